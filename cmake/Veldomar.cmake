@@ -1,0 +1,44 @@
+# Helpers shared by the folder CMakeLists files.
+
+# veldomar_library(<target> SOURCES <files...> [DEPS <targets...>] [GUI])
+# A static library of one src/ folder. GUI libraries are skipped when the build has no GUI.
+function(veldomar_library target)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_GUI AND NOT VELDOMAR_WITH_GUI)
+    return()
+  endif()
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${target} PUBLIC VELDOMAR_DATA_DIR="${VELDOMAR_DATA_DIR}")
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# veldomar_test(<target> SOURCES <files...> [DEPS <targets...>] [GUI])
+# One GoogleTest executable; every test case becomes a ctest test. GUI tests run
+# on Qt's offscreen platform, so no display is needed.
+function(veldomar_test target)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_GUI AND NOT VELDOMAR_WITH_GUI)
+    return()
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    VELDOMAR_FIXTURES_DIR="${VELDOMAR_FIXTURES_DIR}"
+    VELDOMAR_DATA_DIR="${VELDOMAR_DATA_DIR}")
+  set(env "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()
+
+# veldomar_fuzz(<name> SOURCES <files...> [DEPS <targets...>])
+# A libFuzzer target fuzz_<name>; CI runs it briefly on fuzz/corpus/<name>.
+function(veldomar_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(fuzz_${name} ${ARG_SOURCES})
+  target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+endfunction()
