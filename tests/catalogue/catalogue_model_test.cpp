@@ -96,7 +96,7 @@ TEST_F(CatalogueTest, ChoosingAContinent) {
     };
     const Case cases[] = {
         {"4", 4, 4, "##"},
-        {"EU", std::string("EU"), 4, "##"},
+        {"EU", "EU", 4, "##"},
         {"2", 2, 2, "#M"},
         {"AF", std::string("AF"), 2, "#M"},
         {"PI", std::string("PI"), 9, "#M"},
