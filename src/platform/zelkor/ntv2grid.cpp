@@ -389,9 +389,10 @@ public:
     }
 
 private:
-    bool lineError(const std::string& de, const std::string& en)
+    // The message names the line just read, or at the end of the text the line that is missing.
+    bool lineError(const std::string& de, const std::string& en, bool atEnd = false)
     {
-        const std::string number = numberText(static_cast<std::int64_t>(lineNumber_));
+        const std::string number = numberText(static_cast<std::int64_t>(lineNumber_ + (atEnd ? 1 : 0)));
         return fail(error_, "Zeile " + number + ": " + de, "line " + number + ": " + en);
     }
 
@@ -433,7 +434,7 @@ private:
             const std::string_view label = field.label;
             std::string_view line;
             if (!nextLine(line))
-                return lineError(std::string(label) + " fehlt", std::string(label) + " missing");
+                return lineError(std::string(label) + " fehlt", std::string(label) + " missing", true);
             if (line.size() < label.size() || !sameLabel(line.substr(0, label.size()), label))
                 return lineError(std::string(label) + " erwartet", std::string(label) + " expected");
             const std::string_view value = trim(line.substr(label.size()));
