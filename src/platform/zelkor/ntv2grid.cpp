@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cctype>
 #include <cerrno>
@@ -601,7 +602,7 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
 // Writes the bytes to a new file beside the target and renames it over the target.
 bool replaceFile(const std::string& target, const std::vector<unsigned char>& bytes, Ntv2Error& error)
 {
-    static int counter = 0;
+    static std::atomic<int> counter = 0;
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
