@@ -1,4 +1,4 @@
-#include "platform/zelkor/geodesic.h"
+#include "platform/zelkor/geodesic_inverse.h"
 #include "platform/zelkor/zelkor_error.h"
 
 #include <gtest/gtest.h>
