@@ -62,6 +62,8 @@ TEST(ProfileDocument, EditsKeepOrderCommentsAndLineEnds) {
         {"replace keeps comments, order and key spelling", "; top\n[S]\n; note\n Key = old \nB=2\n", "s", "KEY",
          "new", "; top\n[S]\n; note\nKey=new\nB=2\n"},
         {"CRLF file stays CRLF", "[S]\r\nA=1\r\n", "S", "B", "2", "[S]\r\nA=1\r\nB=2\r\n"},
+        {"mixed line ends kept", "[S]\r\nA=1\nB=2\r\n", "S", "B", "3", "[S]\r\nA=1\nB=3\r\n"},
+        {"last line without line end gets one", "[S]\nA=1", "S", "B", "2", "[S]\nA=1\nB=2\n"},
         {"BOM kept", "\xEF\xBB\xBF[S]\nA=1\n", "S", "A", "9", "\xEF\xBB\xBF[S]\nA=9\n"},
         {"file without final line end", "[S]\nA=1", "S", "A", "2", "[S]\nA=2"},
         {"long value kept whole", "[S]\n", "S", "V", std::string(3000, 'v'), "[S]\nV=" + std::string(3000, 'v') + "\n"},

@@ -15,7 +15,8 @@ namespace vdm {
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+// A lone CR (a last line without its LF) counts as a blank, so it never ends up in a name or value.
+constexpr std::string_view kBlanks = " \t\r";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view s) {
@@ -174,7 +175,6 @@ ProfileDocument ProfileDocument::parse(std::string_view text) {
     if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r') {
         doc.lineEnd_ = "\r\n";
     }
-    doc.finalLineEnd_ = text.empty() || text.back() == '\n';
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);
@@ -183,10 +183,12 @@ ProfileDocument ProfileDocument::parse(std::string_view text) {
             end = text.size();
         }
         auto line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
+        std::string lineEnd = last ? "" : "\n";
+        if (!last && !line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
+            lineEnd = "\r\n";
         }
-        doc.lines_.push_back(Line{std::string(line)});
+        doc.lines_.push_back(Line{std::string(line), lineEnd});
         start = end + 1;
     }
     return doc;
@@ -197,13 +199,21 @@ std::string ProfileDocument::text() const {
     if (bom_) {
         out += kUtf8Bom;
     }
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        out += lines_[i].text;
-        if (i + 1 < lines_.size() || finalLineEnd_) {
-            out += lineEnd_;
-        }
+    for (const auto& line : lines_) {
+        out += line.text;
+        out += line.end;
     }
     return out;
+}
+
+ProfileDocument::Line ProfileDocument::newLine(std::string text) { return Line{std::move(text), lineEnd_}; }
+
+// Inserts a line; a line put behind a last line without its line end gives that line one.
+void ProfileDocument::insertLine(std::size_t index, std::string text) {
+    if (index > 0 && lines_[index - 1].end.empty()) {
+        lines_[index - 1].end = lineEnd_;
+    }
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), newLine(std::move(text)));
 }
 
 std::optional<ProfileDocument::SectionRange> ProfileDocument::findSection(std::string_view section) const {
@@ -288,18 +298,16 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key, s
                 insertAt = i + 1;
             }
         }
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                      Line{std::string(trimmed(key)) + "=" + std::string(value)});
+        insertLine(insertAt, std::string(trimmed(key)) + "=" + std::string(value));
         return true;
     }
     const bool hasSections = std::any_of(lines_.begin(), lines_.end(),
                                          [](const Line& l) { return headerName(l.text).has_value(); });
     if (hasSections && !trimmed(lines_.back().text).empty()) {
-        lines_.push_back(Line{});
+        insertLine(lines_.size(), {});
     }
-    lines_.push_back(Line{"[" + std::string(trimmed(section)) + "]"});
-    lines_.push_back(Line{std::string(trimmed(key)) + "=" + std::string(value)});
-    finalLineEnd_ = true;
+    insertLine(lines_.size(), "[" + std::string(trimmed(section)) + "]");
+    insertLine(lines_.size(), std::string(trimmed(key)) + "=" + std::string(value));
     return true;
 }
 

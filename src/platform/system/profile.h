@@ -46,7 +46,8 @@ public:
 
 private:
     struct Line {
-        std::string text;    // without line end
+        std::string text;  // without line end
+        std::string end;   // "\n", "\r\n", or "" for a last line without one
     };
     // Index range [header, end) of a section's lines; header is the index of the "[name]" line.
     struct SectionRange {
@@ -56,10 +57,12 @@ private:
     std::optional<SectionRange> findSection(std::string_view section) const;
     std::optional<std::size_t> findKey(const SectionRange& range, std::string_view key) const;
 
+    Line newLine(std::string text);
+    void insertLine(std::size_t index, std::string text);
+
     std::vector<Line> lines_;
-    std::string lineEnd_ = "\n";
+    std::string lineEnd_ = "\n";  // for new lines: the first line's ending
     bool bom_ = false;
-    bool finalLineEnd_ = true;
 };
 
 // File level. Each call reads the file afresh; a missing or unreadable file reads as empty.
