@@ -111,11 +111,6 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return content;
 }
 
-ProfileDocument loadDocument(const std::string& path) {
-    const auto content = readWholeFile(path);
-    return content ? ProfileDocument::parse(*content) : ProfileDocument{};
-}
-
 std::optional<std::size_t> gFailAfterBytes;
 std::atomic<unsigned> gTempCounter{0};
 
@@ -342,17 +337,22 @@ bool ProfileDocument::removeSection(std::string_view section) {
     return true;
 }
 
+ProfileDocument readProfileDocument(const std::string& path) {
+    const auto content = readWholeFile(path);
+    return content ? ProfileDocument::parse(*content) : ProfileDocument{};
+}
+
 std::optional<std::string> readProfileString(const std::string& path, std::string_view section,
                                              std::string_view key) {
-    return loadDocument(path).value(section, key);
+    return readProfileDocument(path).value(section, key);
 }
 
 std::optional<std::vector<std::string>> readProfileSection(const std::string& path, std::string_view section) {
-    return loadDocument(path).sectionLines(section);
+    return readProfileDocument(path).sectionLines(section);
 }
 
 std::vector<std::string> readProfileSectionNames(const std::string& path) {
-    return loadDocument(path).sectionNames();
+    return readProfileDocument(path).sectionNames();
 }
 
 ProfileStatus writeProfileString(const std::string& path, std::string_view section, std::string_view key,

@@ -66,6 +66,8 @@ private:
 };
 
 // File level. Each call reads the file afresh; a missing or unreadable file reads as empty.
+// A caller that looks up many keys of one file (language texts) reads the document once.
+ProfileDocument readProfileDocument(const std::string& path);
 std::optional<std::string> readProfileString(const std::string& path, std::string_view section,
                                              std::string_view key);
 std::optional<std::vector<std::string>> readProfileSection(const std::string& path,
