@@ -59,60 +59,49 @@ void eachSepField(std::string_view text, const ByteSet& separators, Add add) {
     }
 }
 
-FieldValue numberItem(std::string_view token) { return readNumberComma(token); }
+// The items of a split, at most maxCount, each made by item(token).
+template <typename Each, typename Item>
+auto collect(Each each, std::size_t maxCount, Item item) {
+    std::vector<decltype(item(std::string_view{}))> items;
+    each([&](std::string_view token) {
+        if (items.size() >= maxCount) {
+            return false;
+        }
+        items.push_back(item(token));
+        return true;
+    });
+    return items;
+}
+
+std::string textItem(std::string_view token) { return std::string(token); }
 
 }  // namespace
 
 std::vector<FieldValue> FASTTOKENWHITEARRAY(std::string_view text, std::string_view delimiters,
                                             std::size_t maxCount, bool numeric) {
-    std::vector<FieldValue> items;
-    eachWhiteToken(text, ByteSet(delimiters), [&](std::string_view token) {
-        if (items.size() >= maxCount) {
-            return false;
-        }
-        items.push_back(numeric ? numberItem(token) : FieldValue(std::string(token)));
-        return true;
-    });
-    return items;
+    return collect([&](auto add) { eachWhiteToken(text, ByteSet(delimiters), add); }, maxCount,
+                   [numeric](std::string_view token) {
+                       return numeric ? FieldValue(readNumberComma(token)) : FieldValue(std::string(token));
+                   });
 }
 
 std::vector<std::string> FASTTOKENWHITEARRAY3(std::string_view text, std::string_view delimiters,
                                               std::size_t maxCount) {
-    std::vector<std::string> items;
-    eachWhiteToken(text, ByteSet(delimiters), [&](std::string_view token) {
-        if (items.size() >= maxCount) {
-            return false;
-        }
-        items.emplace_back(token);
-        return true;
-    });
-    return items;
+    return collect([&](auto add) { eachWhiteToken(text, ByteSet(delimiters), add); }, maxCount, textItem);
 }
 
 std::vector<FieldValue> FASTTOKENSEPARRAY(std::string_view text, std::string_view separators,
                                           std::size_t maxCount, bool numeric) {
-    std::vector<FieldValue> items;
-    eachSepField(text, ByteSet(separators), [&](std::string_view field) {
-        if (items.size() >= maxCount) {
-            return false;
-        }
-        items.push_back(numeric && !field.empty() ? numberItem(field) : FieldValue(std::string(field)));
-        return true;
-    });
-    return items;
+    return collect([&](auto add) { eachSepField(text, ByteSet(separators), add); }, maxCount,
+                   [numeric](std::string_view field) {
+                       return numeric && !field.empty() ? FieldValue(readNumberComma(field))
+                                                        : FieldValue(std::string(field));
+                   });
 }
 
 std::vector<std::string> FASTTOKENSEPARRAY3(std::string_view text, std::string_view separators,
                                             std::size_t maxCount) {
-    std::vector<std::string> items;
-    eachSepField(text, ByteSet(separators), [&](std::string_view field) {
-        if (items.size() >= maxCount) {
-            return false;
-        }
-        items.emplace_back(field);
-        return true;
-    });
-    return items;
+    return collect([&](auto add) { eachSepField(text, ByteSet(separators), add); }, maxCount, textItem);
 }
 
 std::string FASTTOKENWHITECOUNT3(std::string_view text, std::string_view delimiters, std::size_t n) {
