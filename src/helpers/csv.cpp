@@ -1,0 +1,198 @@
+#include "helpers/csv.h"
+
+#include "helpers/numbers.h"
+
+namespace vdm {
+
+namespace {
+
+char separatorByte(std::string_view s) { return s.empty() ? ';' : s.front(); }
+char quoteByte(std::string_view s) { return s.empty() ? '"' : s.front(); }
+
+struct CsvField {
+    std::size_t number = 0;  // from 1
+    std::size_t start = 0;   // position of the separator in front, 0 for the first field
+    std::size_t end = 0;     // position of the separator behind, 0 at the end of the line
+    std::size_t length = 0;  // content bytes
+    bool quoted = false;
+    bool lastOfLine = false;  // a separator ends the line behind this field
+};
+
+// Reads the line field by field and calls visit(field, content) until it returns false. Content is
+// collected only for fields where collect(number) holds. A separator that ends the line yields no
+// further field; callers that count one there add it themselves.
+//
+// Quoting: a quote opens a quoted stretch only as a field's first byte. Inside, a doubled quote is one
+// quote byte, a quote before a separator or at the line's end closes, and any other quote is content.
+// Reading a doubled quote before the closing one first keeps fields like a";b intact, so every
+// line the writer makes reads back unchanged.
+template <typename Collect, typename Visit>
+void scanCsv(std::string_view line, char sep, char quote, Collect collect, Visit visit) {
+    std::size_t pos = 0;
+    std::string content;
+    for (std::size_t number = 1; pos < line.size(); ++number) {
+        CsvField field;
+        field.number = number;
+        field.start = number == 1 ? 0 : pos;  // 1-based position of the separator just consumed
+        const bool keep = collect(number);
+        content.clear();
+        auto add = [&](char c) {
+            ++field.length;
+            if (keep) {
+                content += c;
+            }
+        };
+        bool inQuote = line[pos] == quote;
+        field.quoted = inQuote;
+        if (inQuote) {
+            ++pos;
+        }
+        while (pos < line.size()) {
+            const char c = line[pos];
+            if (!inQuote) {
+                if (c == sep) {
+                    break;
+                }
+                add(c);
+                ++pos;
+                continue;
+            }
+            if (c != quote) {
+                add(c);
+                ++pos;
+            } else if (pos + 1 == line.size() || line[pos + 1] == sep) {
+                inQuote = false;
+                ++pos;
+            } else if (line[pos + 1] == quote) {
+                add(quote);
+                pos += 2;
+            } else {
+                add(quote);
+                ++pos;
+            }
+        }
+        if (pos < line.size()) {
+            field.end = pos + 1;
+            ++pos;  // the separator
+            field.lastOfLine = pos == line.size();
+        }
+        if (!visit(field, content)) {
+            return;
+        }
+    }
+}
+
+template <typename Item>
+const std::string* textOf(const Item& item) {
+    if constexpr (std::is_same_v<Item, std::string>) {
+        return &item;
+    } else {
+        return std::get_if<std::string>(&item);
+    }
+}
+
+template <typename Items>
+std::string writeCsv(const Items& fields, std::string_view separator, std::string_view quote,
+                     bool alwaysQuote) {
+    const char sep = separatorByte(separator);
+    const char q = quoteByte(quote);
+    const char special[] = {sep, q, '\0'};
+    std::string line;
+    bool first = true;
+    for (const auto& item : fields) {
+        if (!first) {
+            line += sep;
+        }
+        first = false;
+        const std::string* text = textOf(item);
+        const std::string_view value = text != nullptr ? std::string_view(*text) : std::string_view{};
+        if (!alwaysQuote && value.find_first_of(std::string_view(special, 2)) == std::string_view::npos) {
+            line += value;
+            continue;
+        }
+        line += q;
+        for (const char c : value) {
+            if (c == q) {
+                line += q;
+            }
+            line += c;
+        }
+        line += q;
+    }
+    return line;
+}
+
+}  // namespace
+
+bool FASTFIELDSEPLENCSV(std::string_view line, std::string_view separator, std::string_view quote,
+                        std::size_t n, std::size_t& start, std::size_t& end, std::size_t& length) {
+    if (line.empty()) {
+        return false;
+    }
+    start = end = length = 0;
+    if (n == 0) {
+        n = 1;
+    }
+    bool found = false;
+    scanCsv(
+        line, separatorByte(separator), quoteByte(quote), [](std::size_t) { return false; },
+        [&](const CsvField& field, const std::string&) {
+            if (field.number < n) {
+                return true;
+            }
+            start = field.start;
+            end = field.end;
+            length = field.length;
+            found = true;
+            return false;
+        });
+    return found;
+}
+
+std::string FASTTOKENCSVCOUNT(std::string_view line, std::string_view separator, std::string_view quote,
+                              std::size_t n) {
+    if (n == 0) {
+        n = 1;
+    }
+    std::string result;
+    scanCsv(
+        line, separatorByte(separator), quoteByte(quote), [n](std::size_t number) { return number == n; },
+        [&](const CsvField& field, const std::string& content) {
+            if (field.number < n) {
+                return true;
+            }
+            result = content;
+            return false;
+        });
+    return result;
+}
+
+std::vector<FieldValue> FASTTOKENCSVARRAY(std::string_view line, std::string_view separator,
+                                          std::string_view quote, bool numeric) {
+    std::vector<FieldValue> items;
+    auto item = [numeric](const std::string& content, bool quoted) {
+        return numeric && !quoted ? FieldValue(readNumberComma(content)) : FieldValue(content);
+    };
+    scanCsv(
+        line, separatorByte(separator), quoteByte(quote), [](std::size_t) { return true; },
+        [&](const CsvField& field, const std::string& content) {
+            items.push_back(item(content, field.quoted));
+            if (field.lastOfLine) {
+                items.push_back(item(std::string{}, false));
+            }
+            return true;
+        });
+    return items;
+}
+
+std::string FASTWRITECSVARRAY(const std::vector<FieldValue>& fields, std::string_view separator,
+                              std::string_view quote, bool alwaysQuote) {
+    return writeCsv(fields, separator, quote, alwaysQuote);
+}
+
+std::string FASTWRITECSVARRAY(const std::vector<std::string>& fields, std::string_view separator,
+                              std::string_view quote, bool alwaysQuote) {
+    return writeCsv(fields, separator, quote, alwaysQuote);
+}
+
+}  // namespace vdm

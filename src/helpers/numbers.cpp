@@ -1,0 +1,235 @@
+#include "helpers/numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace vdm {
+
+namespace {
+
+// Widths and decimals come from settings files too; beyond this they only cost memory.
+constexpr int kMaxWidthChars = 1024;
+
+int clampCount(int n) { return std::clamp(n, 0, kMaxWidthChars); }
+
+// The value rounded to `decimals` decimals, no padding; "-" dropped when every digit is 0.
+std::string fixedText(double value, int decimals) {
+    std::string buffer(std::size_t(330 + decimals), '\0');
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::fixed, decimals);
+    buffer.resize(std::size_t(result.ptr - buffer.data()));
+    if (!buffer.empty() && buffer.front() == '-' &&
+        buffer.find_first_not_of("-0.") == std::string::npos) {
+        buffer.erase(0, 1);
+    }
+    return buffer;
+}
+
+std::string stars(int width) { return std::string(std::size_t(clampCount(width)), '*'); }
+
+bool allStars(const std::string& s) { return !s.empty() && s.find_first_not_of('*') == std::string::npos; }
+
+std::string withoutLeadingBlanks(std::string s) {
+    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+    return s;
+}
+
+void firstPointToComma(std::string& s) {
+    if (const auto p = s.find('.'); p != std::string::npos) {
+        s[p] = ',';
+    }
+}
+
+// 1-based position of the point in the value's one-decimal text: its integer part's length plus 1.
+int pointPosition(double value) {
+    const auto text = fixedText(value, 1);
+    const auto p = text.find('.');
+    return p == std::string::npos ? int(text.size()) + 1 : int(p) + 1;
+}
+
+// Decimals reduced so that the integer part, the point and the decimals fit into width.
+int fittedDecimals(double value, int width, int decimals) {
+    if (decimals > 0) {
+        const int p = pointPosition(value);
+        if (p + decimals > width) {
+            decimals = std::max(0, width - p);
+        }
+    }
+    return decimals;
+}
+
+// The normal form before any filling: at most 15 characters of number, then fitted into width.
+std::string normalForm(double value, int width, bool cut) {
+    if (!std::isfinite(value)) {
+        return stars(width);
+    }
+    const auto integerText = fixedText(value, 0);
+    const int integerLength = int(integerText.size());
+    if (integerLength > 14) {
+        return stars(width);  // no room left for a point and a decimal
+    }
+    const int decimals = std::clamp(14 - integerLength, 0, 12);
+    auto text = fixedText(value, decimals);
+    if (cut && text.find('.') != std::string::npos && text.back() == '0') {
+        text.erase(text.find_last_not_of('0') + 1);
+    }
+    if (text.back() == '.') {
+        text += '0';
+    } else if (text.find('.') == std::string::npos) {
+        text += ".0";
+    }
+    if (int(text.size()) <= width) {
+        return text;
+    }
+    if (text.ends_with(".0")) {
+        text.resize(text.size() - 2);
+        return int(text.size()) > width ? stars(width) : text;
+    }
+    const int point = int(text.find('.')) + 1;
+    if (width < point - 1) {
+        return stars(width);
+    }
+    // Rounds the already rounded text once more, as the shown text is what the user saw.
+    return withoutLeadingBlanks(fixedNumber(readNumber(text), width, std::max(0, width - point)));
+}
+
+// Right-aligned in width, filled with blanks or with zeros behind a leading minus sign.
+std::string paddedNumber(double value, int width, int decimals, bool comma, bool zeros) {
+    width = clampCount(width);
+    decimals = std::isfinite(value) ? fittedDecimals(value, width, clampCount(decimals)) : 0;
+    auto text = fixedNumber(value, width, decimals);
+    if (zeros) {
+        const auto minus = text.find('-');
+        std::replace(text.begin(), text.end(), ' ', '0');
+        if (minus != std::string::npos) {
+            text.erase(minus, 1);
+            text.insert(0, 1, '-');
+        }
+    }
+    if (comma && decimals >= 1) {
+        firstPointToComma(text);
+    }
+    return text;
+}
+
+}  // namespace
+
+NumValue::NumValue(std::string_view text) : value_(readNumberComma(text)) {}
+
+double readNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t start = i;
+    bool point = false;
+    bool digits = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) {
+        return 0.0;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + start, text.data() + i, value, std::chars_format::fixed);
+    if (result.ec != std::errc{}) {
+        return 0.0;
+    }
+    return negative ? -value : value;
+}
+
+double readNumberComma(std::string_view text) {
+    const auto comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        return readNumber(text);
+    }
+    std::string copy(text);
+    copy[comma] = '.';
+    return readNumber(copy);
+}
+
+std::string fixedNumber(double value, int width, int decimals) {
+    width = clampCount(width);
+    if (!std::isfinite(value)) {
+        return stars(width);
+    }
+    auto text = fixedText(value, clampCount(decimals));
+    if (int(text.size()) > width) {
+        return stars(width);
+    }
+    text.insert(0, std::size_t(width) - text.size(), ' ');
+    return text;
+}
+
+double INTEG(double value) { return std::trunc(value); }
+
+std::string NORMNUM(NumValue value, int width, bool cut, bool comma) {
+    auto text = normalForm(value.value(), clampCount(width), cut);
+    if (comma) {
+        firstPointToComma(text);
+    }
+    return text;
+}
+
+std::string NORMNUMZERO(NumValue value, int width, bool cut, bool comma) {
+    width = clampCount(width);
+    auto text = normalForm(value.value(), width, cut);
+    if (!allStars(text)) {
+        const bool negative = !text.empty() && text.front() == '-';
+        const std::size_t body = negative ? text.size() - 1 : text.size();
+        const std::size_t target = std::size_t(std::max(0, negative ? width - 1 : width));
+        if (body < target) {
+            text.insert(negative ? 1 : 0, target - body, '0');
+        }
+    }
+    if (comma) {
+        firstPointToComma(text);
+    }
+    return text;
+}
+
+std::string FORMNUM(NumValue value, int width, int decimals, bool comma) {
+    const double v = value.value();
+    if (!std::isfinite(v)) {
+        return stars(width);
+    }
+    decimals = fittedDecimals(v, clampCount(width), clampCount(decimals));
+    auto text = fixedText(v, decimals);
+    if (comma && decimals >= 1) {
+        firstPointToComma(text);
+    }
+    return text;
+}
+
+std::string FORMNUMTAIL(NumValue value, int width, int decimals, bool comma) {
+    auto text = FORMNUM(value, width, decimals, comma);
+    const auto target = std::size_t(clampCount(width));
+    if (text.size() < target) {
+        text.append(target - text.size(), ' ');
+    }
+    return text;
+}
+
+std::string FORMNUMBLANK(NumValue value, int width, int decimals, bool comma) {
+    return paddedNumber(value.value(), width, decimals, comma, false);
+}
+
+std::string FORMNUMZERO(NumValue value, int width, int decimals, bool comma) {
+    return paddedNumber(value.value(), width, decimals, comma, true);
+}
+
+}  // namespace vdm

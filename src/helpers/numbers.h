@@ -1,0 +1,55 @@
+// Number texts of the program: coordinates and parameters as fixed, normal and padded texts, and the
+// reader of a number at the start of a text. Always "." as decimal point, whatever the locale;
+// "," only when a caller asks for it. Owns no state and never touches a global separator setting.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace vdm {
+
+// A value given either as a number or as a text holding one (its first "," read as ".").
+class NumValue {
+public:
+    template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
+    NumValue(T v) : value_(static_cast<double>(v)) {}
+    NumValue(std::string_view text);
+    NumValue(const char* text) : NumValue(std::string_view(text)) {}
+    NumValue(const std::string& text) : NumValue(std::string_view(text)) {}
+    double value() const { return value_; }
+
+private:
+    double value_ = 0.0;
+};
+
+// The number at the start of the text: leading blanks, an optional sign, digits with at most one ".";
+// reading stops at the first other byte. 0 when the text holds no number in front (or one too large).
+double readNumber(std::string_view text);
+// readNumber after the text's first "," has become ".".
+double readNumberComma(std::string_view text);
+
+// The value rounded to `decimals` decimals ("." and the decimals only when decimals >= 1), right-aligned
+// in width with blanks; width asterisks when it does not fit or is not finite. A result that rounds
+// to zero carries no "-".
+std::string fixedNumber(double value, int width, int decimals);
+
+// Integer part, truncated toward zero.
+double INTEG(double value);
+inline double GINTEG(double value) { return INTEG(value); }
+
+// As many decimals as fit into 15 characters (at most 12), at least one digit after the point, fitted
+// into width or width asterisks; cut drops trailing zeros of the fraction.
+std::string NORMNUM(NumValue value, int width = 15, bool cut = false, bool comma = false);
+// NORMNUM's text filled with leading zeros to width, a minus sign kept first.
+std::string NORMNUMZERO(NumValue value, int width = 15, bool cut = false, bool comma = false);
+// The value with the given decimals, fewer when it would not fit width; no filling.
+std::string FORMNUM(NumValue value, int width = 15, int decimals = 2, bool comma = false);
+// FORMNUM's text filled with blanks on the right to width.
+std::string FORMNUMTAIL(NumValue value, int width = 15, int decimals = 2, bool comma = false);
+// Right-aligned in width with leading zeros, a minus sign first; width asterisks when it does not fit.
+std::string FORMNUMZERO(NumValue value, int width = 15, int decimals = 2, bool comma = false);
+// Right-aligned in width with leading blanks; width asterisks when it does not fit.
+std::string FORMNUMBLANK(NumValue value, int width = 15, int decimals = 2, bool comma = false);
+
+}  // namespace vdm

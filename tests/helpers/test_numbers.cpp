@@ -1,0 +1,160 @@
+#include "helpers/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <locale>
+
+namespace vdm {
+namespace {
+
+enum class Fn { Norm, NormZero, Form, FormTail, FormZero, FormBlank };
+
+struct Row {
+    Fn fn;
+    NumValue value;
+    int width;
+    int decimalsOrCut;  // decimals for the FORM functions, cut (0/1) for the NORM functions
+    bool comma;
+    const char* expected;
+};
+
+std::string run(const Row& r) {
+    switch (r.fn) {
+    case Fn::Norm: return NORMNUM(r.value, r.width, r.decimalsOrCut != 0, r.comma);
+    case Fn::NormZero: return NORMNUMZERO(r.value, r.width, r.decimalsOrCut != 0, r.comma);
+    case Fn::Form: return FORMNUM(r.value, r.width, r.decimalsOrCut, r.comma);
+    case Fn::FormTail: return FORMNUMTAIL(r.value, r.width, r.decimalsOrCut, r.comma);
+    case Fn::FormZero: return FORMNUMZERO(r.value, r.width, r.decimalsOrCut, r.comma);
+    case Fn::FormBlank: return FORMNUMBLANK(r.value, r.width, r.decimalsOrCut, r.comma);
+    }
+    return {};
+}
+
+const Row kExamples[] = {
+    {Fn::Norm, 12.5, 15, 1, false, "12.5"},
+    {Fn::Norm, 12.5, 15, 1, true, "12,5"},
+    {Fn::Norm, 5432109.8765, 17, 1, false, "5432109.8765"},
+    {Fn::Norm, 52.123456789012345, 17, 1, false, "52.123456789012"},
+    {Fn::Norm, 0.000012345, 15, 1, false, "0.000012345"},
+    {Fn::Norm, -3.25, 15, 1, false, "-3.25"},
+    {Fn::Norm, 100, 15, 1, false, "100.0"},
+    {Fn::Norm, 0, 15, 1, false, "0.0"},
+    {Fn::Norm, "12,75", 15, 1, false, "12.75"},
+    {Fn::Norm, 1234567.891234, 10, 1, false, "1234567.89"},
+    {Fn::Norm, 99999.96, 7, 1, false, "*******"},
+    {Fn::Norm, 123456789.25, 8, 1, false, "********"},
+    {Fn::Norm, -177, 12, 1, false, "-177.0"},
+    {Fn::Norm, 298.25722356328, 10, 1, false, "298.257224"},
+    {Fn::Norm, "", 12, 1, false, "0.0"},
+    {Fn::Norm, "abc", 15, 1, false, "0.0"},
+    {Fn::Norm, "1,234.5", 15, 1, false, "1.234"},
+    {Fn::Norm, 12345678901234.0, 15, 1, false, "12345678901234"},  // ".0" dropped to fit
+    {Fn::Norm, 12345678901234.0, 16, 1, false, "12345678901234.0"},
+    {Fn::Norm, 1e15, 17, 1, false, "*****************"},  // no room for a point
+    {Fn::NormZero, 12.5, 17, 0, false, "0012.500000000000"},
+    {Fn::NormZero, -12.5, 17, 0, false, "-0012.50000000000"},
+    {Fn::NormZero, 12.5, 12, 1, false, "0000000012.5"},
+    {Fn::NormZero, 12.5, 12, 1, true, "0000000012,5"},
+    {Fn::NormZero, -0.125, 14, 1, false, "-000000000.125"},
+    {Fn::NormZero, 1234567.891234, 10, 1, false, "1234567.89"},
+    {Fn::NormZero, 123.4567, 17, 0, false, "00123.45670000000"},
+    {Fn::NormZero, 99999.96, 7, 1, false, "*******"},
+    {Fn::Form, 12.3456, 15, 3, false, "12.346"},
+    {Fn::Form, 12.3456, 15, 2, true, "12,35"},
+    {Fn::Form, "12,3456", 15, 2, false, "12.35"},
+    {Fn::Form, 5432109.87654, 17, 3, false, "5432109.877"},
+    {Fn::Form, 9.6, 17, 0, false, "10"},
+    {Fn::Form, 49.6, 17, 0, false, "50"},
+    {Fn::Form, 9.96, 15, 2, false, "9.96"},
+    {Fn::Form, 123456.789, 8, 3, false, "123456.8"},
+    {Fn::Form, 123.4, 4, 2, false, "123"},
+    {Fn::Form, 5, 15, 0, true, "5"},
+    {Fn::Form, 123456789.0, 4, 2, false, "123456789"},  // never cut: the whole integer part
+    {Fn::Form, -0.001, 15, 2, false, "0.00"},
+    {Fn::FormTail, 12.3456, 17, 5, false, "12.34560         "},
+    {Fn::FormTail, -1.5, 10, 2, false, "-1.50     "},
+    {Fn::FormTail, 123456.789, 8, 3, false, "123456.8"},
+    {Fn::FormZero, 12.3456, 10, 2, false, "0000012.35"},
+    {Fn::FormZero, -12.3456, 10, 2, false, "-000012.35"},
+    {Fn::FormZero, 12.3456, 10, 2, true, "0000012,35"},
+    {Fn::FormZero, 123456.789, 8, 3, false, "123456.8"},
+    {Fn::FormZero, -3.7, 6, 0, false, "-00004"},
+    {Fn::FormZero, 1234567.4, 5, 0, false, "*****"},
+    {Fn::FormBlank, 12.3456, 10, 2, false, "     12.35"},
+    {Fn::FormBlank, -12.3456, 10, 2, false, "    -12.35"},
+    {Fn::FormBlank, 123456.789, 8, 3, false, "123456.8"},
+    {Fn::FormBlank, 1234567.4, 5, 0, false, "*****"},
+};
+
+void checkExamples() {
+    for (const auto& r : kExamples) {
+        SCOPED_TRACE(testing::Message() << "fn " << int(r.fn) << " value " << r.value.value() << " width "
+                                        << r.width << " arg " << r.decimalsOrCut << " comma " << r.comma);
+        EXPECT_EQ(run(r), r.expected);
+    }
+    EXPECT_EQ(NORMNUM(12.5), "12.500000000000");
+    EXPECT_EQ(FORMNUM(12.3456), "12.35");
+    EXPECT_EQ(FORMNUM("abc"), "0.00");
+    EXPECT_EQ(FORMNUMTAIL(1.0), "1.00           ");
+}
+
+TEST(Numbers, WorkedExamples) { checkExamples(); }
+
+// A German locale's decimal comma must change no number, and formatting must not change the locale.
+TEST(Numbers, WorkedExamplesUnderGermanLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    }
+    const auto previousGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    checkExamples();
+    EXPECT_DOUBLE_EQ(readNumber("  -12.5x"), -12.5);
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    std::locale::global(previousGlobal);
+    std::setlocale(LC_ALL, previous.c_str());
+}
+
+TEST(Numbers, ReaderTakesTheNumberInFront) {
+    const struct {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"12.5", 12.5}, {"  -3.25abc", -3.25}, {"+7", 7},    {".5", 0.5},   {"5.", 5},
+        {"1.2.3", 1.2}, {"1e5", 1},            {"", 0},      {"abc", 0},    {"-", 0},
+        {" .", 0},      {"- 5", 0},            {"\t5", 0},   {"007", 7},
+        {"1234567890123456789012345678901234567890", 1234567890123456789012345678901234567890.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(readNumber(c.text), c.expected);
+    }
+    EXPECT_DOUBLE_EQ(readNumberComma("1,234.5"), 1.234);
+    EXPECT_EQ(readNumber(std::string(400, '9')), 0.0);  // beyond double: no number
+}
+
+TEST(Numbers, IntegTruncatesTowardZero) {
+    const double cases[][2] = {{2.7, 2}, {-2.7, -2}, {-0.3, 0}, {5, 5}, {-1e20, -1e20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(INTEG(c[0]), c[1]);
+        EXPECT_EQ(GINTEG(c[0]), c[1]);
+    }
+}
+
+TEST(Numbers, OutOfRangeArgumentsStayBounded) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(NORMNUM(inf, 6), "******");
+    EXPECT_EQ(FORMNUM(std::nan(""), 4), "****");
+    EXPECT_EQ(FORMNUMZERO(-inf, 3), "***");
+    EXPECT_EQ(FORMNUMBLANK(1.5, 0, 2), "");
+    EXPECT_EQ(FORMNUM(1.5, 15, -3), "2");
+    EXPECT_EQ(FORMNUMTAIL(1.0, 1 << 30, 2).size(), 1024u);
+    EXPECT_EQ(FORMNUM(-1e300, 15, 2).size(), 302u);  // the whole integer part, never cut
+}
+
+}  // namespace
+}  // namespace vdm

@@ -1,0 +1,177 @@
+#include "platform/system/profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vdm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProfileFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vdm_profile_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = (dir_ / "veldomar.ini").string();
+    }
+    void TearDown() override {
+        failProfileWritesAfterForTesting(std::nullopt);
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir_);
+    }
+    void put(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
+    std::string get() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::size_t filesInDir() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}));
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST(ProfileDocument, EditsKeepOrderCommentsAndLineEnds) {
+    struct Case {
+        const char* name;
+        std::string before;
+        const char* section;
+        const char* key;
+        std::string value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"new file gets section on first line", "", "S", "A", "1", "[S]\nA=1\n"},
+        {"new section behind one blank line", "[X]\nk=v\n", "S", "A", "1", "[X]\nk=v\n\n[S]\nA=1\n"},
+        {"existing blank line not doubled", "[X]\nk=v\n\n", "S", "A", "1", "[X]\nk=v\n\n[S]\nA=1\n"},
+        {"Fen is not ProgrammFen", "[ProgrammFen]\nx=1\n", "Fen", "x", "2",
+         "[ProgrammFen]\nx=1\n\n[Fen]\nx=2\n"},
+        {"file without sections gets no gap", "; just a comment\n", "S", "A", "1", "; just a comment\n[S]\nA=1\n"},
+        {"second key goes to its section, before the gap", "[S]\nA=1\n\n[T]\nB=2\n", "s", "C", "3",
+         "[S]\nA=1\nC=3\n\n[T]\nB=2\n"},
+        {"replace keeps comments, order and key spelling", "; top\n[S]\n; note\n Key = old \nB=2\n", "s", "KEY",
+         "new", "; top\n[S]\n; note\nKey=new\nB=2\n"},
+        {"CRLF file stays CRLF", "[S]\r\nA=1\r\n", "S", "B", "2", "[S]\r\nA=1\r\nB=2\r\n"},
+        {"mixed line ends kept", "[S]\r\nA=1\nB=2\r\n", "S", "B", "3", "[S]\r\nA=1\nB=3\r\n"},
+        {"last line without line end gets one", "[S]\nA=1", "S", "B", "2", "[S]\nA=1\nB=2\n"},
+        {"BOM kept", "\xEF\xBB\xBF[S]\nA=1\n", "S", "A", "9", "\xEF\xBB\xBF[S]\nA=9\n"},
+        {"file without final line end", "[S]\nA=1", "S", "A", "2", "[S]\nA=2"},
+        {"long value kept whole", "[S]\n", "S", "V", std::string(3000, 'v'), "[S]\nV=" + std::string(3000, 'v') + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = ProfileDocument::parse(c.before);
+        ASSERT_TRUE(doc.setValue(c.section, c.key, c.value));
+        EXPECT_EQ(doc.text(), c.after);
+        EXPECT_EQ(ProfileDocument::parse(doc.text()).value(c.section, c.key), c.value);
+    }
+}
+
+TEST(ProfileDocument, ReadsTrimmedCaseInsensitiveAndMissingAsNothing) {
+    std::string many = "[Many]\n";
+    for (int i = 1; i <= 120; ++i) {
+        many += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    }
+    const auto doc = ProfileDocument::parse("[Config]\r\nSprache =  ger  \r\n;Sprache=eng\r\nEmpty=\r\n"
+                                            "[config]\nSprache=second\n" + many);
+    EXPECT_EQ(doc.value("CONFIG", "sprache"), "ger");  // first of duplicate sections wins
+    EXPECT_EQ(doc.value("Config", "Empty"), "");
+    EXPECT_EQ(doc.value("Config", "Missing"), std::nullopt);
+    EXPECT_EQ(doc.value("Nowhere", "Sprache"), std::nullopt);
+    EXPECT_EQ(doc.value("Many", "K120"), "120");
+    EXPECT_EQ(doc.sectionLines("Many")->size(), 120u);
+    EXPECT_EQ(doc.sectionLines("Config"), (std::vector<std::string>{"Sprache =  ger", "Empty="}));
+    EXPECT_EQ(doc.sectionNames(), (std::vector<std::string>{"Config", "config", "Many"}));
+}
+
+TEST(ProfileDocument, RefusesNamesThatWouldChangeTheFileStructure) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"", "k", "v"}, {"S", "", "v"}, {"S", "k", "a\nb"}, {"S", "k", "a\r[X]"}, {"S]x", "k", "v"},
+        {"S", "a=b", "v"}, {"S", "[T]", "v"}, {"S", ";k", "v"}, {"S\n", "k", "v"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "|" + c.key + "|" + c.value);
+        auto doc = ProfileDocument::parse("[S]\nk=old\n");
+        EXPECT_FALSE(doc.setValue(c.section, c.key, c.value));
+        EXPECT_EQ(doc.text(), "[S]\nk=old\n");
+    }
+}
+
+TEST(ProfileDocument, RemovesKeysAndSections) {
+    auto doc = ProfileDocument::parse("[A]\na=1\n\n[TempSection]\nt=1\n\n[B]\nb=2\n");
+    EXPECT_TRUE(doc.removeSection("tempsection"));
+    EXPECT_FALSE(doc.removeSection("TempSection"));
+    EXPECT_EQ(doc.text(), "[A]\na=1\n\n[B]\nb=2\n");
+    EXPECT_TRUE(doc.removeKey("B", "B"));
+    EXPECT_FALSE(doc.removeKey("B", "b"));
+    EXPECT_EQ(doc.text(), "[A]\na=1\n\n[B]\n");
+}
+
+TEST_F(ProfileFile, WritesAndReadsBackThroughTheFile) {
+    EXPECT_EQ(readProfileString(path_, "S", "A"), std::nullopt);  // missing file
+    ASSERT_TRUE(writeProfileString(path_, "Config", "Sprache", "ger"));
+    ASSERT_TRUE(writeProfileString(path_, "ProgrammFen", "Pos", "1,2"));
+    ASSERT_TRUE(writeProfileString(path_, "Fen", "Pos", "3,4"));
+    ASSERT_TRUE(writeProfileString(path_, "config", "Sprache", "eng"));
+    EXPECT_EQ(get(), "[Config]\nSprache=eng\n\n[ProgrammFen]\nPos=1,2\n\n[Fen]\nPos=3,4\n");
+    EXPECT_EQ(readProfileString(path_, "FEN", "pos"), "3,4");
+    EXPECT_EQ(readProfileSectionNames(path_), (std::vector<std::string>{"Config", "ProgrammFen", "Fen"}));
+    ASSERT_TRUE(deleteProfileSection(path_, "ProgrammFen"));
+    ASSERT_TRUE(deleteProfileKey(path_, "Fen", "Pos"));
+    EXPECT_EQ(get(), "[Config]\nSprache=eng\n\n[Fen]\n");
+    EXPECT_EQ(filesInDir(), 1u);  // no temporary file left behind
+}
+
+TEST_F(ProfileFile, FailedWriteLeavesTheOldFileWhole) {
+    const std::string before = "[Config]\nSprache=ger\n; keep me\n";
+    put(before);
+    failProfileWritesAfterForTesting(5);
+    const auto status = writeProfileString(path_, "Config", "Sprache", "eng");
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.error.find(path_), std::string::npos);
+    EXPECT_EQ(get(), before);
+    EXPECT_EQ(filesInDir(), 1u);
+}
+
+TEST_F(ProfileFile, UnwritableFolderOrUnreadableFileFails) {
+    put("[S]\nA=1\n");
+    fs::create_directory(dir_ / "sub.ini");  // a folder where a file is expected cannot be read
+    const auto status = writeProfileString((dir_ / "sub.ini").string(), "S", "A", "2");
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.error.find("sub.ini"), std::string::npos);
+    EXPECT_FALSE(writeProfileString((dir_ / "missing" / "x.ini").string(), "S", "A", "2"));
+    if (::geteuid() != 0) {  // root writes into read-only folders anyway
+        fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_FALSE(writeProfileString(path_, "S", "A", "2"));
+        EXPECT_EQ(get(), "[S]\nA=1\n");
+    }
+}
+
+TEST_F(ProfileFile, RewriteKeepsFileModeAndSymlink) {
+    put("[S]\nA=1\n");
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const auto link = dir_ / "link.ini";
+    fs::create_symlink(path_, link);
+    ASSERT_TRUE(writeProfileString(link.string(), "S", "A", "2"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(get(), "[S]\nA=2\n");
+    EXPECT_EQ(fs::status(path_).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+}  // namespace
+}  // namespace vdm
