@@ -1,5 +1,8 @@
 #include "graphics/colortable.h"
 
+#include <cstddef>
+#include <iterator>
+
 namespace vdm::graphics {
 
 std::vector<ColorRow> gColorArray;
