@@ -49,6 +49,8 @@ using FontFace = std::variant<std::monostate, long, std::string>;
 // One point row of the group methods: {x, y} or {x, y, colour}; a line-group row may hold
 // four values {x1, y1, x2, y2}.
 struct WorldRow {
+  WorldRow(std::vector<double> v) : values(std::move(v)) {}  // NOLINT: rows are written as brace lists
+  WorldRow(std::vector<double> v, KitColor c) : values(std::move(v)), color(c) {}
   std::vector<double> values;
   std::optional<KitColor> color;
 };

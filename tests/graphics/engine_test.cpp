@@ -157,6 +157,7 @@ TEST(EngineRefresh, ExposedPartsComeBackFromTheBitmap) {
   EXPECT_EQ(pixelAt(screen, 20, 20), QColor(0, 0, 255));
   EXPECT_EQ(pixelAt(*g.PREFRESHMEMDC_, 20, 20), QColor(0, 0, 255));
   EXPECT_EQ(g.GETPOINTCOLOR(20, 20), 0xFF0000u);
+  EXPECT_EQ(widget.grab().toImage().pixelColor(20, 79 - 20), QColor(0, 0, 255));  // the widget shows it
 
   screen.fill(Qt::green);  // another window painted over ours
   g.INTERNREFRESH(QRect(0, 0, 0, 80));
