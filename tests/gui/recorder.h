@@ -54,9 +54,10 @@ class Recorder : public Base {
   }
 };
 
+// The application object exists before any member of a derived fixture is built.
 class GuiTest : public ::testing::Test {
  protected:
-  void SetUp() override { testApp(); }
+  GuiTest() { testApp(); }
 };
 
 }  // namespace vdm::gui::testing

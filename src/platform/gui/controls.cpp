@@ -347,7 +347,12 @@ void RadioButton::SetCaption(const std::string& caption) {
 }
 
 void RadioButton::nextCheckState() {
-  if (!isChecked()) setChecked(true);
+  // Inside a group Qt clears the previously checked button through this call.
+  if (group() != nullptr) {
+    QRadioButton::nextCheckState();
+  } else if (!isChecked()) {
+    setChecked(true);
+  }
 }
 
 GroupBox::GroupBox(Window* owner, const std::string& name, Point origin, Dimension size, const std::string& caption)

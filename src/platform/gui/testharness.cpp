@@ -1,6 +1,9 @@
 #include "platform/gui/testharness.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -42,7 +45,10 @@ void pressKey(QWidget* widget, int qtKey, unsigned qtModifiers) {
 }
 
 void clickWidget(QWidget* widget) {
-  const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+  // Check boxes and radio buttons take clicks only on their mark and text, which start left.
+  const bool markAtLeft = qobject_cast<QCheckBox*>(widget) != nullptr || qobject_cast<QRadioButton*>(widget) != nullptr;
+  const QPointF centre(markAtLeft ? std::min(6.0, widget->width() / 2.0) : widget->width() / 2.0,
+                       widget->height() / 2.0);
   const QPointF global = widget->mapToGlobal(centre);
   QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(widget, &press);

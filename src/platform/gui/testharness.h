@@ -21,7 +21,7 @@ App& testApp();
 void typeText(QWidget* widget, const std::string& text);
 // One key press and release; `qtKey` a Qt::Key value, `qtModifiers` Qt::KeyboardModifiers bits.
 void pressKey(QWidget* widget, int qtKey, unsigned qtModifiers = 0);
-// A left click in the middle of the widget.
+// A left click in the middle of the widget (on the mark of a check box or radio button).
 void clickWidget(QWidget* widget);
 // Chooses item `itemNo` (1-based) of the combo box with the keyboard, as a user would.
 void chooseComboItem(ComboBox& combo, int itemNo);
