@@ -116,7 +116,7 @@ Dimension Control::Size() const { return {widget_->width(), widget_->height()}; 
 
 void Control::SetSize(Dimension size) { widget_->resize(size.width, size.height); }
 
-BoundingBox Control::Box() const { return boxFromQtRect(widget_->geometry(), areaHeight()); }
+BoundingBox Control::ControlArea() const { return boxFromQtRect(widget_->geometry(), areaHeight()); }
 
 void Control::Enable() {
   widget_->setEnabled(true);

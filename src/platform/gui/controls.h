@@ -68,7 +68,7 @@ class Control {
   void SetOrigin(Point origin);
   Dimension Size() const;
   void SetSize(Dimension size);  // keeps the top-left corner, as the platform does
-  BoundingBox Box() const;
+  BoundingBox ControlArea() const;  // origin and size as one box
 
   void Enable();
   void Disable();
