@@ -136,6 +136,10 @@ TEST_F(WindowsTest, ChildWindowsOfTheShellLiveInsideItInCreationOrder) {
   EXPECT_EQ(shell.GetAllChildWindows(), (std::vector<Window*>{first, second}));
   EXPECT_EQ(shell.OwnedWindows(), (std::vector<Window*>{first, second, dialog}));
 
+  // The sub-window's title bar and border come on top of the canvas.
+  first->SetCanvasSize({180, 90});
+  EXPECT_EQ(first->CanvasArea(), (BoundingBox{0, 0, 180, 90}));
+  EXPECT_GT(first->SubWindow()->height(), 90);
   // Origins of an MDI child count in the shell's canvas.
   first->SetSize({200, 100});
   first->SetOrigin({20, 30});

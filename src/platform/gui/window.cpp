@@ -47,9 +47,13 @@ std::string commandKey(const std::string& name) {
 
 Dimension toDimension(const QSize& size) { return {size.width(), size.height()}; }
 
+// Lays out the widgets from the window down to `widget` now; hidden widgets get no resize
+// events, so each level is placed after the one that holds it.
 void activateLayouts(QWidget* widget) {
-  for (QWidget* w = widget; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
-    if (QLayout* layout = w->layout()) {
+  std::vector<QWidget*> chain;
+  for (QWidget* w = widget; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) chain.push_back(w);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (QLayout* layout = (*it)->layout()) {
       layout->invalidate();
       layout->activate();
     }
@@ -302,9 +306,13 @@ BoundingBox Window::CanvasArea() const {
 }
 
 Dimension Window::chromeSize() const {
-  if (!canvas_ || TopWidget() == nullptr) return {};
+  QWidget* top = TopWidget();
+  if (!canvas_ || top == nullptr) return {};
+  // A hidden frame may still be too small to hold its own title bar and borders, which would
+  // hide what they take; give it room before measuring.
+  if (!top->isVisible()) top->resize(std::max(top->width(), 1000), std::max(top->height(), 1000));
   activateLayouts(canvas_);
-  const QSize outer = TopWidget()->size();
+  const QSize outer = top->size();
   return {outer.width() - canvas_->width(), outer.height() - canvas_->height()};
 }
 
