@@ -1,0 +1,82 @@
+#include "platform/gui/testharness.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <algorithm>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/gui/app.h"
+#include "platform/gui/controls.h"
+
+namespace vdm::gui {
+
+App& testApp() {
+  static int argc = 1;
+  static char name[] = "veldomar-test";
+  static char* argv[] = {name, nullptr};
+  if (App::instance() != nullptr) return *App::instance();
+  // Kept to the end of the process: Qt's own globals are gone by the time static objects die.
+  return *new App(argc, argv);
+}
+
+namespace {
+
+void sendKey(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+  QApplication::sendEvent(widget, &release);
+}
+
+}  // namespace
+
+void typeText(QWidget* widget, const std::string& text) {
+  for (const QChar ch : QString::fromStdString(text)) {
+    const int key = ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.unicode();
+    sendKey(widget, ch.isLetter() && ch.toUpper().unicode() <= 'Z' ? key : ch.unicode(), Qt::NoModifier, QString(ch));
+  }
+}
+
+void pressKey(QWidget* widget, int qtKey, unsigned qtModifiers) {
+  sendKey(widget, qtKey, Qt::KeyboardModifiers::fromInt(static_cast<int>(qtModifiers)), QString());
+}
+
+void clickWidget(QWidget* widget) {
+  // Check boxes and radio buttons take clicks only on their mark and text, which start left.
+  const bool markAtLeft = qobject_cast<QCheckBox*>(widget) != nullptr || qobject_cast<QRadioButton*>(widget) != nullptr;
+  const QPointF centre(markAtLeft ? std::min(6.0, widget->width() / 2.0) : widget->width() / 2.0,
+                       widget->height() / 2.0);
+  const QPointF global = widget->mapToGlobal(centre);
+  QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+}
+
+void chooseComboItem(ComboBox& combo, int itemNo) {
+  pressKey(&combo, Qt::Key_Home);
+  for (int n = 1; n < itemNo; ++n) pressKey(&combo, Qt::Key_Down);
+}
+
+void waitMs(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() >= timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+}  // namespace vdm::gui
