@@ -149,6 +149,7 @@ bool resolveSide(const SideRequest& r, int sourceRef, double x, Side& side, bool
     side.ref = s.tables.ref(ref);
     if (side.ref->method == RefMethod::Coupled) return refuse(Msg::UnknownRef, {num(r.ref)});
     if (side.ref->method == RefMethod::User) return refuse(Msg::UserRef, {num(r.ref)});
+    if (side.ref->method == RefMethod::Grid && side.ref->grid.empty()) return refuse(Msg::ActiveGrid, {num(ref)});
     side.ell = s.tables.ellipsoid(side.ref->ellipsoid);
     if (!side.ell || side.ell->aM <= 0) return refuse(Msg::UnknownEllipsoid, {num(side.ref->ellipsoid)});
     if (!unitOf(*side.cs, r.unit, side.unitMetres)) return false;
@@ -181,7 +182,7 @@ const PipelineCache::Entry* pipelineFor(const Side& a, const Side& b) {
     if (const auto* e = s.cache->find(key)) return e;
     std::vector<std::string> steps;
     Refusal r;
-    if (!buildSteps(a, b, findGridFile, steps, r)) {
+    if (!buildSteps(s.tables, a, b, findGridFile, steps, r)) {
         refuse(r);
         return nullptr;
     }

@@ -39,8 +39,6 @@ std::vector<std::string> definitionSteps(const std::string& def) {
     return steps;
 }
 
-bool isSphere(const Ellipsoid& e) { return e.invF == 0 && e.bM == e.aM; }
-
 bool sameDatum(const Side& s, const Side& t) {
     if (s.ref == t.ref) return true;
     const RefSystem& a = *s.ref;
@@ -58,6 +56,18 @@ bool sameDatum(const Side& s, const Side& t) {
     }
 }
 
+// Partner datum of a grid reference, when it has a link of its own (not a grid or a coupling).
+const Tables* gTables = nullptr;
+
+const RefSystem* partnerOf(const RefSystem& r) {
+    if (!gTables || r.ntvPartner == 0) return nullptr;
+    const RefSystem* p = gTables->ref(r.ntvPartner);
+    if (!p || (p->method != RefMethod::None && p->method != RefMethod::Helmert)) return nullptr;
+    return p;
+}
+
+const Ellipsoid* ellipsoidOf(const RefSystem& r) { return gTables ? gTables->ellipsoid(r.ellipsoid) : nullptr; }
+
 constexpr const char* kHubCart = "+proj=cart +ellps=WGS84";
 
 // Steps from geographic radians on the side's datum to geographic radians on the WGS 84 hub.
@@ -66,7 +76,7 @@ bool toHubSteps(const Side& side, const GridFinder& findGrid, std::vector<std::s
     const std::string cart = "+proj=cart" + ellipsoidParams(*side.ell);
     switch (r.method) {
     case RefMethod::None:
-        if (isSphere(*side.ell)) return true;  // sphere references keep latitude and longitude
+        // A null geocentric translation, as EPSG's null links are: X/Y/Z are kept.
         steps.push_back(cart);
         steps.push_back(inverted(kHubCart));
         return true;
@@ -102,7 +112,15 @@ bool toHubSteps(const Side& side, const GridFinder& findGrid, std::vector<std::s
         if (p.find(' ') != std::string::npos) p = "\"" + p + "\"";
         std::string step = "+proj=hgridshift +grids=" + p;
         steps.push_back(r.gridInverse ? inverted(step) : step);
-        return true;
+        // The grid ends on its partner datum, which then takes its own link to the hub; so a
+        // grid between two datums that both have Helmert links (LV03 -> LV95) stays exact.
+        const RefSystem* partner = partnerOf(r);
+        if (!partner) return true;
+        Side next = side;
+        next.ref = partner;
+        next.ell = ellipsoidOf(*partner);
+        if (!next.ell) return true;
+        return toHubSteps(next, findGrid, steps, refusal);
     }
     case RefMethod::User:
         refusal = {Msg::UserRef, {std::to_string(r.number)}};
@@ -157,8 +175,9 @@ void reverseInto(std::vector<std::string> forward, std::vector<std::string>& ste
 
 }  // namespace
 
-bool buildSteps(const Side& source, const Side& target, const GridFinder& findGrid, std::vector<std::string>& steps,
-                Refusal& refusal) {
+bool buildSteps(const Tables& tables, const Side& source, const Side& target, const GridFinder& findGrid,
+                std::vector<std::string>& steps, Refusal& refusal) {
+    gTables = &tables;
     std::vector<std::string> all;
     if (!inputSteps(source, all, refusal)) return false;
     if (!sameDatum(source, target)) {

@@ -41,8 +41,8 @@ using GridFinder = std::function<std::filesystem::path(const std::string&)>;
 // The pipeline steps from source to target: input and output are radians for geographic
 // notations, metres (in the side's unit) for projected, metres for geocentric. An empty result
 // means identity. Adjacent steps that undo each other are removed.
-bool buildSteps(const Side& source, const Side& target, const GridFinder& findGrid, std::vector<std::string>& steps,
-                Refusal& refusal);
+bool buildSteps(const Tables& tables, const Side& source, const Side& target, const GridFinder& findGrid,
+                std::vector<std::string>& steps, Refusal& refusal);
 // "+proj=pipeline +step …" of steps.
 std::string pipelineText(const std::vector<std::string>& steps);
 
