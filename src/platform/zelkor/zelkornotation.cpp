@@ -13,6 +13,10 @@ namespace {
 // exact integer arithmetic. 180 degrees are 6.48e14 nano-seconds, well inside 2^53.
 constexpr double kNanoPerUnit = 1e9;
 constexpr std::int64_t kNano = 1'000'000'000;
+// Decimal minutes keep 1e-11 minute (6e-10 seconds), finer than the packed seconds, so that a
+// value goes from seconds to minutes and back to the digit; 360 degrees are 2.2e15 units.
+constexpr double kUnitsPerMinute = 1e11;
+constexpr std::int64_t kMinuteUnits = 100'000'000'000;
 constexpr double kMaxPackedAbs = 4e6;  // beyond any packed angle (360 degrees = 3600000)
 
 }  // namespace
@@ -35,21 +39,22 @@ std::optional<double> notationToDegrees(int notation, double value) {
         return value * 0.9;
     case kNotationPackedDms: {
         if (a > kMaxPackedAbs) return std::nullopt;
+        // Validity is judged on the value as given; 59.99999999999 seconds are valid and
+        // carry into the next minute through the rounding below.
+        if (std::fmod(std::floor(a / 100), 100) >= 60 || std::fmod(a, 100) >= 60) return std::nullopt;
         const auto n = static_cast<std::int64_t>(std::llround(a * kNanoPerUnit));
         const std::int64_t deg = n / (10000 * kNano);
         const std::int64_t min = (n / (100 * kNano)) % 100;
         const std::int64_t sec = n % (100 * kNano);
-        if (min >= 60 || sec >= 60 * kNano) return std::nullopt;
         return sign * (static_cast<double>(deg) + static_cast<double>(min) / 60.0 +
                        static_cast<double>(sec) / (3600.0 * kNanoPerUnit));
     }
     case kNotationPackedDm: {
-        if (a > kMaxPackedAbs) return std::nullopt;
-        const auto n = static_cast<std::int64_t>(std::llround(a * kNanoPerUnit));
-        const std::int64_t deg = n / (100 * kNano);
-        const std::int64_t min = n % (100 * kNano);
-        if (min >= 60 * kNano) return std::nullopt;
-        return sign * (static_cast<double>(deg) + static_cast<double>(min) / (60.0 * kNanoPerUnit));
+        if (a > kMaxPackedAbs || std::fmod(a, 100) >= 60) return std::nullopt;
+        const auto n = static_cast<std::int64_t>(std::llround(a * kUnitsPerMinute));
+        const std::int64_t deg = n / (100 * kMinuteUnits);
+        const std::int64_t min = n % (100 * kMinuteUnits);
+        return sign * (static_cast<double>(deg) + static_cast<double>(min) / (60.0 * kUnitsPerMinute));
     }
     default:
         return std::nullopt;
@@ -73,10 +78,10 @@ double degreesToNotation(int notation, double degrees) {
         return sign * (static_cast<double>(packed) / kNanoPerUnit);
     }
     case kNotationPackedDm: {
-        const auto n = static_cast<std::int64_t>(std::llround(a * 60.0 * kNanoPerUnit));
-        const std::int64_t deg = n / (60 * kNano);
-        const std::int64_t min = n % (60 * kNano);
-        return sign * (static_cast<double>(deg * 100 * kNano + min) / kNanoPerUnit);
+        const auto n = static_cast<std::int64_t>(std::llround(a * 60.0 * kUnitsPerMinute));
+        const std::int64_t deg = n / (60 * kMinuteUnits);
+        const std::int64_t min = n % (60 * kMinuteUnits);
+        return sign * (static_cast<double>(deg * 100 * kMinuteUnits + min) / kUnitsPerMinute);
     }
     default:
         return degrees;
@@ -163,8 +168,8 @@ std::optional<double> evalStripExpression(std::string_view expr, int strip, bool
 }
 
 std::string formatNumber(double v) {
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[400];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     if (ec != std::errc()) return "nan";
     return std::string(buf, p);
 }

@@ -19,10 +19,10 @@ inline constexpr int kNotationGon = 34;        // gon (400 per circle), from Gre
 bool isNumericNotation(int notation);
 
 // One value of a notation to degrees. Refuses (nullopt) NaN, infinity and packed values whose
-// minutes or seconds are 60 or more. Packed values are read to 1e-9 of their last unit.
+// minutes or seconds are 60 or more. Packed values are read to 1e-9 second or 1e-11 minute.
 std::optional<double> notationToDegrees(int notation, double value);
 
-// Degrees to one value of a notation. Packed values are rounded to 1e-9 of their last unit with
+// Degrees to one value of a notation. Packed values are rounded to 1e-9 second or 1e-11 minute with
 // exact carries, so 59.9999999999 seconds become the next minute and never 60 seconds.
 double degreesToNotation(int notation, double degrees);
 
