@@ -1,0 +1,105 @@
+// The geodetic library: set-up, transformations and catalogue queries in the library's own
+// numbering of coordinate systems, reference systems, units, strips and ellipsoids.
+// Owns the tables of data/zelkor/, the PROJ context and the cache of transformation pipelines.
+// Knows nothing of windows, of the catalogue of countries or of files of points.
+//
+// Conventions of every call:
+// - Numbers of systems, references, units, strips and ellipsoids are 16-bit words (0..65535); a
+//   negative or larger value is refused.
+// - Each call returns true on success. A refusal returns false, leaves the results as they were
+//   and keeps a text for geterrorcode in the language set by setlanguage (1 German, 2 English).
+// - Projected coordinates are in the selected unit (unit 1 metre), eastings x and northings y as
+//   the system's axes say; geographic notations: 1 packed DDDMMSS.sss, 6 decimal degrees,
+//   32 packed DDDMM.mmm, 33 radians, 34 gon; x is the longitude (Greenwich), y the latitude.
+//   Geocentric X/Y/Z in metres, the height argument carrying Z. Heights are ellipsoidal, metres.
+// - Strips: 0 = take the strip from the easting's millions (source) or from the longitude
+//   (target), 1..360 = that strip, 1000 = none. With the without-strip flag the easting carries
+//   no strip number in its millions.
+// - Threading: all calls belong to one thread (the GUI thread). The pipeline cache and the
+//   last error text are not locked; a second thread needs its own process.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// ---- Set-up and texts -------------------------------------------------------------------
+
+// Folder holding the library's tables (coordsystems.csv …). Default: $VELDOMAR_DATA_DIR/zelkor
+// when that variable is set, else the build tree's data/zelkor. Takes effect at setdllinit.
+void setDataFolder(const std::filesystem::path& folder);
+// A user folder searched for grid files before PROJ's data folder; empty clears it.
+void setGridFolder(const std::filesystem::path& folder);
+
+// Loads the tables and checks that PROJ and its database are usable; refuses with a text that
+// names what is missing. May be called again to reload.
+bool setdllinit();
+// The text of the last refused call (empty when nothing was refused).
+bool geterrorcode(std::string& text);
+// Accepted for compatibility: 0 or 1. The library always works on the calling thread.
+bool setmultithreading(int on);
+// Accepted for compatibility: 0 or 1.
+bool setstaticuse(int on);
+// Accepted for compatibility: 0 or 1. Texts are always returned as copies.
+bool setstringallocate(int on);
+// 1 German, 2 English; any other value is refused and keeps the language.
+bool setlanguage(int language);
+// Accepted for compatibility: 0 or 1. No call of the library waits long enough to need it.
+bool seteventloop(int on);
+// Version text of the library and of the PROJ it uses.
+bool getdllversion(std::string& text);
+// Disclaimer, several lines separated by CR LF, in the language set.
+bool getdisclaimer(std::string& text);
+// Area-limit test: 1 on, 0 off (default off). With it on, a point of a zoned system that lies
+// more than one zone width from its zone's central meridian is refused.
+bool setcoordarea(int on);
+
+// ---- Transformations --------------------------------------------------------------------
+
+// One point from source to target in 2D. sourceText is the notation text of a system written as
+// text (empty for numeric notations). On success x2 and y2 hold the result; targetText is
+// emptied (systems written as text are not offered by this library and are refused).
+bool coordtransex(double x, double y, std::string_view sourceText, int sourceSystem, int sourceRef,
+                  int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
+                  std::string& targetText, int targetSystem, int targetRef, int targetUnit, int targetStrip,
+                  bool targetWithoutStrip);
+// The same in 3D: h is the ellipsoidal height in metres (Z for geocentric), h2 the result.
+bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, int sourceSystem, int sourceRef,
+                    int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
+                    std::string& targetText, double& h2, int targetSystem, int targetRef, int targetUnit,
+                    int targetStrip, bool targetWithoutStrip);
+// The same point in another notation or system on one reference (reference 1100 keeps the
+// datum of the old system). x and y may be the same variables as x2 and y2. The last argument
+// is accepted for compatibility (0). Strips are taken automatically.
+bool coordtrans4(double x, double y, int oldSystem, int oldRef, double& x2, double& y2, int newSystem, int newRef,
+                 int reserved);
+
+// ---- Catalogue queries ------------------------------------------------------------------
+
+// Short name of a coordinate system, reference system, ellipsoid or unit (1..n, 1000 = none).
+bool getcoordname(int system, std::string& name);
+bool getrefname(int ref, std::string& name);
+bool getellname(int ellipsoid, std::string& name);
+bool getunitname(int unit, std::string& name);
+// Description of a coordinate system, several lines separated by CR LF.
+bool getcoordsys(int system, std::string& text);
+// Description of both reference systems and of the datum transformation between them, CR LF
+// separated; with bothDirections also the parameters of the backward direction.
+bool getrefsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem, std::string& text,
+               bool bothDirections);
+// Names and axes (metres) of the ellipsoids of both sides, one word per name (no blanks).
+bool getellsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem, std::string& text);
+// Captions of the X, Y and height fields.
+bool getcoordaxis3d(int system, std::string& xCaption, std::string& yCaption, std::string& hCaption);
+// Templates of the X, Y and height fields with their places before the point (at most 16) and the
+// notation type (0 numeric, 1 one notation text). The two 1000 arguments are accepted as passed.
+bool getcoordform3d(int system, int reserved1, int reserved2, std::string& xTemplate, int& xPlaces,
+                    std::string& yTemplate, int& yPlaces, std::string& hTemplate, int& hPlaces, int& notationType);
+// Whether the system is divided into strips or zones.
+bool getcoordstrstatus(int system, bool& hasStrips);
+// Standard unit (1..n, or 1000 for no unit), whether the unit is fixed, whether there is no unit choice.
+bool getcoordstdunitpar(int system, int& standardUnit, bool& unitFixed, bool& noUnitChoice);
+// Standard reference system of a coordinate system, with its name.
+bool getcoordstdrefsys(int system, std::string& refName, int& ref);
+// Whether the system's reference system is fixed (follows the coordinate system).
+bool getcoordfixref(int system, bool& refFixed);

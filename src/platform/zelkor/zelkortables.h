@@ -1,0 +1,109 @@
+// Tables of the geodetic library: coordinate systems, reference systems, ellipsoids and units.
+// Owns the rows read from the CSV files of the data folder and their lookup by number.
+// Knows nothing of PROJ or of the calls of the library.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelkor {
+
+// Texts of the library exist in two languages; index 0 German, 1 English.
+using Names = std::array<std::string, 2>;
+
+enum class CoordKind { Notation, Geocentric, Text, Tile, Family, Single, User };
+
+struct CoordSystem {
+    int number = 0;
+    CoordKind kind = CoordKind::Single;
+    Names name;
+    std::string proj;       // PROJ conversion, "{…}" placeholders use `strip`; empty: not computable
+    int stripFirst = 0;     // admissible strips stripFirst..stripLast; 0 = no strips
+    int stripLast = 0;
+    int stdUnit = 1;
+    bool unitFixed = false;
+    bool noUnitChoice = false;
+    int stdRef = 10;
+    bool fixedRef = false;
+    std::array<Names, 3> axes;   // X, Y, height captions
+    std::array<Names, 3> forms;  // X, Y, height templates (length = places before the point)
+    int notationType = 0;        // 0 numeric, otherwise one notation text
+    int epsg = 0;
+    std::string remark;          // how the system is defined when no PROJ string exists
+    bool hasStrips() const { return stripFirst > 0; }
+};
+
+enum class RefMethod { None, Helmert, Grid, Coupled, User };
+
+struct RefSystem {
+    int number = 0;
+    Names name;
+    int ellipsoid = 0;
+    RefMethod method = RefMethod::None;
+    bool hasParams = false;               // Helmert: parameters known
+    std::array<double, 7> helmert{};      // tx ty tz (m), rx ry rz (arc-seconds), ds (ppm)
+    bool coordinateFrame = false;         // rotation convention; false = position vector
+    std::string grid;                     // grid file name (found without regard to case)
+    bool gridInverse = false;             // apply the file inversely to reach the hub
+    double primeMeridianDeg = 0;          // informative: all our longitudes count from Greenwich
+    int ntvPartner = 0;
+    int ntvEquiv = 0;
+    int epsgDatum = 0;
+    int epsgOp = 0;
+};
+
+struct Ellipsoid {
+    int number = 0;
+    Names name;
+    double aM = 0;     // semi-major axis, metres
+    double invF = 0;   // inverse flattening, 0 when bM defines the shape
+    double bM = 0;     // semi-minor axis, metres, 0 when invF defines it
+    int epsg = 0;
+    double semiMinor() const { return invF != 0 ? aM - aM / invF : bM; }
+};
+
+struct Unit {
+    int number = 0;
+    Names name;
+    double metres = 0;  // length of one unit in metres; 0 for "no unit"
+};
+
+class Tables {
+public:
+    // Reads coordsystems.csv, refsystems.csv, ellipsoids.csv and units.csv of folder.
+    // On failure returns false and names the file and line in error.
+    bool load(const std::filesystem::path& folder, std::string& error);
+
+    const CoordSystem* coord(int number) const { return find(coords_, coordIndex_, number); }
+    const RefSystem* ref(int number) const { return find(refs_, refIndex_, number); }
+    const Ellipsoid* ellipsoid(int number) const { return find(ellipsoids_, ellIndex_, number); }
+    const Unit* unit(int number) const { return find(units_, unitIndex_, number); }
+
+    const std::vector<CoordSystem>& coords() const { return coords_; }
+    const std::vector<RefSystem>& refs() const { return refs_; }
+    const std::vector<Ellipsoid>& ellipsoids() const { return ellipsoids_; }
+    bool empty() const { return coords_.empty(); }
+
+private:
+    using Index = std::vector<std::int32_t>;  // number (0..65535) -> row + 1, 0 = none
+    template <class T>
+    static const T* find(const std::vector<T>& rows, const Index& index, int number) {
+        if (number < 0 || number >= static_cast<int>(index.size()) || index[number] == 0) return nullptr;
+        return &rows[index[number] - 1];
+    }
+    std::vector<CoordSystem> coords_;
+    std::vector<RefSystem> refs_;
+    std::vector<Ellipsoid> ellipsoids_;
+    std::vector<Unit> units_;
+    Index coordIndex_, refIndex_, ellIndex_, unitIndex_;
+};
+
+// Splits one CSV record (RFC 4180 quoting, no embedded line breaks) into fields.
+std::vector<std::string> splitCsvLine(std::string_view line);
+
+}  // namespace zelkor

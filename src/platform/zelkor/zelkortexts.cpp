@@ -1,0 +1,92 @@
+#include "platform/zelkor/zelkortexts.h"
+
+#include <array>
+#include <utility>
+
+namespace zelkor {
+
+namespace {
+
+struct Pair {
+    Msg id;
+    const char* de;
+    const char* en;
+};
+
+constexpr Pair kTexts[] = {
+    {Msg::NotInitialised, "Die Geodäsie-Bibliothek ist nicht initialisiert.",
+     "The geodetic library is not initialised."},
+    {Msg::DataLoad, "Die Tabellen der Geodäsie-Bibliothek sind nicht lesbar: %1",
+     "The tables of the geodetic library cannot be read: %1"},
+    {Msg::ProjUnusable, "Die Rechenbibliothek PROJ ist nicht verwendbar: %1",
+     "The PROJ arithmetic library is not usable: %1"},
+    {Msg::UnknownCoord, "Koordinatensystem %1 ist unbekannt.", "Coordinate system %1 is unknown."},
+    {Msg::UnknownRef, "Bezugssystem %1 ist unbekannt.", "Reference system %1 is unknown."},
+    {Msg::UnknownUnit, "Einheit %1 ist unbekannt.", "Unit %1 is unknown."},
+    {Msg::UnknownEllipsoid, "Ellipsoid %1 ist unbekannt.", "Ellipsoid %1 is unknown."},
+    {Msg::UnknownLanguage, "Sprache %1 ist unbekannt (1 Deutsch, 2 Englisch).",
+     "Language %1 is unknown (1 German, 2 English)."},
+    {Msg::NoDefinition, "Für Koordinatensystem %1 liegt keine Rechenvorschrift vor.",
+     "Coordinate system %1 has no computable definition."},
+    {Msg::TextNotation, "Koordinatensystem %1 wird als Notationstext geschrieben; diese Notation wird nicht unterstützt.",
+     "Coordinate system %1 is written as a notation text; this notation is not supported."},
+    {Msg::UserSystem, "Das benutzerdefinierte Koordinatensystem %1 ist nicht festgelegt.",
+     "The user-defined coordinate system %1 is not set."},
+    {Msg::NoParameters, "Für Bezugssystem %1 sind keine Transformationsparameter bekannt.",
+     "Reference system %1 has no known transformation parameters."},
+    {Msg::GridMissing, "Die Gitterdatei %1 von Bezugssystem %2 wurde nicht gefunden.",
+     "The grid file %1 of reference system %2 was not found."},
+    {Msg::ActiveGrid, "Bezugssystem %1 braucht eine aktive NTv2-Gitterdatei; es ist keine gewählt.",
+     "Reference system %1 needs an active NTv2 grid file; none is chosen."},
+    {Msg::UserRef, "Das benutzerdefinierte Bezugssystem %1 ist nicht festgelegt.",
+     "The user-defined reference system %1 is not set."},
+    {Msg::StripMissing, "Koordinatensystem %1: ohne Streifennummer im Rechtswert muss der Streifen gewählt werden.",
+     "Coordinate system %1: without a strip number in the easting the strip must be chosen."},
+    {Msg::StripOutside, "Streifen %1 gibt es in Koordinatensystem %2 nicht (erlaubt %3 bis %4).",
+     "Strip %1 does not exist in coordinate system %2 (allowed %3 to %4)."},
+    {Msg::InvalidValue, "Die Koordinate ist keine gültige Zahl.", "The coordinate is not a valid number."},
+    {Msg::InvalidNotation, "Der Wert passt nicht zur Notation von Koordinatensystem %1 (Minuten oder Sekunden ab 60).",
+     "The value does not fit the notation of coordinate system %1 (minutes or seconds of 60 or more)."},
+    {Msg::LatitudeRange, "Die Breite liegt außerhalb von -90 bis 90 Grad.",
+     "The latitude lies outside -90 to 90 degrees."},
+    {Msg::LongitudeRange, "Die Länge liegt außerhalb von -360 bis 360 Grad.",
+     "The longitude lies outside -360 to 360 degrees."},
+    {Msg::NotTransformable, "Der Punkt lässt sich in diesem System nicht berechnen.",
+     "The point cannot be computed in this system."},
+    {Msg::OutsideArea, "Der Punkt liegt außerhalb des Bereichs von Koordinatensystem %1, Streifen %2.",
+     "The point lies outside the area of coordinate system %1, strip %2."},
+    {Msg::PipelineFailed, "Die Transformation ließ sich nicht aufbauen: %1",
+     "The transformation could not be set up: %1"},
+    {Msg::Disclaimer,
+     "Zelkor Geodäsie-Bibliothek\r\nAlle Angaben ohne Gewähr.\r\nDie Ergebnisse beruhen auf den Parametern des "
+     "EPSG-Datensatzes und den Rechenverfahren von PROJ. Prüfen Sie Ergebnisse, bevor Sie sie für Vermessungen "
+     "verwenden.",
+     "Zelkor geodetic library\r\nNo warranty of any kind.\r\nResults rest on the parameters of the EPSG dataset and "
+     "the arithmetic of PROJ. Check results before you use them for surveying."},
+    {Msg::NoUnit, "keine Einheit", "no unit"},
+};
+
+}  // namespace
+
+std::string text(int language, Msg m, std::initializer_list<std::string_view> args) {
+    const char* pattern = "";
+    for (const auto& p : kTexts) {
+        if (p.id == m) {
+            pattern = language == 1 ? p.de : p.en;
+            break;
+        }
+    }
+    std::string out;
+    for (const char* c = pattern; *c; ++c) {
+        if (*c == '%' && c[1] >= '1' && c[1] <= '9') {
+            std::size_t k = static_cast<std::size_t>(c[1] - '1');
+            if (k < args.size()) out.append(*(args.begin() + k));
+            ++c;
+        } else {
+            out += *c;
+        }
+    }
+    return out;
+}
+
+}  // namespace zelkor

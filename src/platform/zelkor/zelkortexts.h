@@ -1,0 +1,43 @@
+// Texts of the geodetic library in German and English: refusals, disclaimer, captions.
+// Owns the wording; knows nothing of when a text is used.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace zelkor {
+
+enum class Msg {
+    NotInitialised,
+    DataLoad,            // %1 detail
+    ProjUnusable,        // %1 detail
+    UnknownCoord,        // %1 number
+    UnknownRef,          // %1 number
+    UnknownUnit,         // %1 number
+    UnknownEllipsoid,    // %1 number
+    UnknownLanguage,     // %1 number
+    NoDefinition,        // %1 system
+    TextNotation,        // %1 system
+    UserSystem,          // %1 system
+    NoParameters,        // %1 reference
+    GridMissing,         // %1 file, %2 reference
+    ActiveGrid,          // %1 reference
+    UserRef,             // %1 reference
+    StripMissing,        // %1 system
+    StripOutside,        // %1 strip, %2 system, %3 first, %4 last
+    InvalidValue,
+    InvalidNotation,     // %1 system
+    LatitudeRange,
+    LongitudeRange,
+    NotTransformable,
+    OutsideArea,         // %1 system, %2 strip
+    PipelineFailed,      // %1 detail
+    Disclaimer,
+    NoUnit,
+};
+
+// Text of m in language (1 German, 2 English) with %1, %2 … replaced by args.
+std::string text(int language, Msg m, std::initializer_list<std::string_view> args = {});
+
+}  // namespace zelkor

@@ -1,0 +1,160 @@
+// Transformations of the geodetic library against results of cs2cs on the same definitions.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/zelkor/zelkor.h"
+#include "platform/zelkor/zelkortables.h"
+
+namespace {
+
+std::string lastError() {
+    std::string e;
+    geterrorcode(e);
+    return e;
+}
+
+double toDouble(const std::string& s) {
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+int toInt(const std::string& s) { return static_cast<int>(toDouble(s)); }
+
+class Transform : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(setdllinit()) << lastError();
+        ASSERT_TRUE(setlanguage(2));
+        setcoordarea(0);
+    }
+};
+
+TEST_F(Transform, AgreesWithCs2csOnEveryContinent) {
+    std::ifstream in(std::string(VELDOMAR_FIXTURES_DIR) + "/zelkor/transformations.csv");
+    ASSERT_TRUE(in);
+    std::string line;
+    std::getline(in, line);
+    int cases = 0;
+    while (std::getline(in, line)) {
+        auto f = zelkor::splitCsvLine(line);
+        ASSERT_EQ(f.size(), 18u) << line;
+        SCOPED_TRACE(f[0]);
+        const bool threeD = f[1] == "3";
+        double x2 = 0, y2 = 0, h2 = 0;
+        std::string text;
+        bool ok = threeD ? coordtrans3dex(toDouble(f[7]), toDouble(f[8]), {}, toDouble(f[9]), toInt(f[2]), toInt(f[3]),
+                                          toInt(f[4]), toInt(f[5]), f[6] == "1", x2, y2, text, h2, toInt(f[10]),
+                                          toInt(f[11]), toInt(f[12]), toInt(f[13]), f[14] == "1")
+                         : coordtransex(toDouble(f[7]), toDouble(f[8]), {}, toInt(f[2]), toInt(f[3]), toInt(f[4]),
+                                        toInt(f[5]), f[6] == "1", x2, y2, text, toInt(f[10]), toInt(f[11]),
+                                        toInt(f[12]), toInt(f[13]), f[14] == "1");
+        ASSERT_TRUE(ok) << lastError();
+        const bool geographic = toInt(f[10]) == 6;
+        const double tol = geographic ? 1e-9 : 1e-4;
+        EXPECT_NEAR(x2, toDouble(f[15]), tol);
+        EXPECT_NEAR(y2, toDouble(f[16]), tol);
+        if (threeD) {
+            EXPECT_NEAR(h2, toDouble(f[17]), 1e-4);
+        }
+        ++cases;
+    }
+    EXPECT_GE(cases, 40);
+}
+
+TEST_F(Transform, RefusesPointsOutsideTheSystemsRange) {
+    struct Case {
+        const char* what;
+        double x, y;
+        int system, ref, strip;
+        bool withoutStrip;
+        int targetSystem, targetRef, targetStrip;
+        const char* textPart;
+    };
+    const Case cases[] = {
+        {"latitude beyond 90", 10.0, 91.0, 6, 10, 1000, false, 3, 4, 32, "latitude"},
+        {"packed latitude beyond 90", 100000.0, 903000.0, 1, 10, 1000, false, 3, 4, 32, "latitude"},
+        {"NaN easting", std::nan(""), 5500000.0, 2, 17, 3, false, 3, 4, 32, "not a valid number"},
+        {"infinite northing", 3500000.0, INFINITY, 2, 17, 3, false, 3, 4, 32, "not a valid number"},
+        {"packed seconds of 60", 93060.0, 500000.0, 1, 10, 1000, false, 3, 4, 32, "60 or more"},
+        {"packed minutes of 60", 1060.0, 5000.0, 32, 10, 1000, false, 3, 4, 32, "60 or more"},
+        {"strip outside the list", 3500000.0, 5500000.0, 2, 17, 121, false, 3, 4, 32, "Strip 121"},
+        {"strip from easting outside", 99500000.0, 5500000.0, 3, 4, 0, false, 6, 10, 1000, "Strip 99"},
+        {"target strip outside", 9.0, 50.0, 6, 10, 1000, false, 3, 4, 61, "Strip 61"},
+        {"no strip in easting, none chosen", 500000.0, 5500000.0, 2, 17, 0, true, 3, 4, 32, "strip must be chosen"},
+        {"reference without parameters", 500000.0, 5500000.0, 3, 336, 50, false, 6, 10, 1000, "no known"},
+        {"grid file not present", 500000.0, 5500000.0, 5, 681, 1000, false, 6, 10, 1000, "OSTN15"},
+        {"active grid not chosen", 9.0, 50.0, 6, 208, 1000, false, 3, 4, 32, "active NTv2"},
+        {"text notation", 0.0, 0.0, 51, 10, 1000, false, 6, 10, 1000, "notation text"},
+        {"unknown system", 0.0, 0.0, 4999, 10, 1000, false, 6, 10, 1000, "4999 is unknown"},
+        {"unknown reference", 9.0, 50.0, 6, 4999, 1000, false, 3, 4, 32, "4999 is unknown"},
+        {"negative system number", 9.0, 50.0, -6, 10, 1000, false, 3, 4, 32, "unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        double x2 = 1.5, y2 = 2.5;
+        std::string text;
+        EXPECT_FALSE(coordtransex(c.x, c.y, {}, c.system, c.ref, 1, c.strip, c.withoutStrip, x2, y2, text,
+                                  c.targetSystem, c.targetRef, 1, c.targetStrip, false));
+        EXPECT_NE(lastError().find(c.textPart), std::string::npos) << lastError();
+        EXPECT_EQ(x2, 1.5);
+        EXPECT_EQ(y2, 2.5);
+    }
+}
+
+TEST_F(Transform, RefusalTextsFollowTheLanguage) {
+    double x2 = 0, y2 = 0;
+    std::string text;
+    ASSERT_TRUE(setlanguage(1));
+    EXPECT_FALSE(coordtransex(10, 95, {}, 6, 10, 1000, 1000, false, x2, y2, text, 3, 4, 1, 32, false));
+    EXPECT_EQ(lastError(), "Die Breite liegt außerhalb von -90 bis 90 Grad.");
+    ASSERT_TRUE(setlanguage(2));
+    EXPECT_FALSE(coordtransex(10, 95, {}, 6, 10, 1000, 1000, false, x2, y2, text, 3, 4, 1, 32, false));
+    EXPECT_EQ(lastError(), "The latitude lies outside -90 to 90 degrees.");
+    EXPECT_FALSE(setlanguage(3));
+    EXPECT_NE(lastError().find("Language 3"), std::string::npos);
+}
+
+TEST_F(Transform, AreaTestRefusesPointsFarFromTheirZone) {
+    double x2 = 0, y2 = 0;
+    std::string text;
+    // 20 degrees east lies far outside UTM zone 32 (central meridian 9 degrees).
+    EXPECT_TRUE(coordtransex(20, 50, {}, 6, 4, 1000, 1000, false, x2, y2, text, 3, 4, 1, 32, false)) << lastError();
+    ASSERT_TRUE(setcoordarea(1));
+    EXPECT_FALSE(coordtransex(20, 50, {}, 6, 4, 1000, 1000, false, x2, y2, text, 3, 4, 1, 32, false));
+    EXPECT_NE(lastError().find("outside the area"), std::string::npos);
+    EXPECT_TRUE(coordtransex(10, 50, {}, 6, 4, 1000, 1000, false, x2, y2, text, 3, 4, 1, 32, false)) << lastError();
+    setcoordarea(0);
+}
+
+TEST_F(Transform, TargetStripZeroFollowsTheLongitude) {
+    const struct {
+        double lon;
+        int expectedMillions;
+    } cases[] = {{6.5, 2}, {7.6, 3}, {13.4, 4}, {-1.0, 120 /* central meridian 360 = 0 degrees */}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lon);
+        double x2 = 0, y2 = 0;
+        std::string text;
+        ASSERT_TRUE(coordtransex(c.lon, 50, {}, 6, 17, 1000, 1000, false, x2, y2, text, 2, 17, 1, 0, false))
+            << lastError();
+        EXPECT_EQ(static_cast<int>(std::floor(x2 / 1e6)), c.expectedMillions);
+    }
+}
+
+TEST(Setup, RefusesAMissingDataFolderWithAText) {
+    setDataFolder("/nonexistent/zelkor");
+    EXPECT_FALSE(setdllinit());
+    std::string e;
+    geterrorcode(e);
+    EXPECT_NE(e.find("coordsystems.csv"), std::string::npos) << e;
+    setDataFolder(std::string(VELDOMAR_DATA_DIR) + "/zelkor");
+    EXPECT_TRUE(setdllinit());
+}
+
+}  // namespace
