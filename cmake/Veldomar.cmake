@@ -67,8 +67,13 @@ function(veldomar_folder_test target)
   if(NOT sources)
     return()
   endif()
+  # Without the GUI a test on a GUI library is left out; with it, a missing target is an error,
+  # so a misspelt dependency never drops a test silently.
   foreach(dep IN LISTS ARG_DEPS)
     if(NOT TARGET ${dep})
+      if(VELDOMAR_WITH_GUI)
+        message(FATAL_ERROR "${target}: no target ${dep}")
+      endif()
       return()
     endif()
   endforeach()
