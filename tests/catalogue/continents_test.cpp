@@ -46,6 +46,25 @@ const std::vector<StoredContinent>& storedContinents() {
           {"#W", 14, 18, 4, 39}, {"TR", 44, 47, 11, 4}, {"AL", 1, 1, 4, 8}, {"UA", 46, 48, 4, 4},
           {"MK", 31, 35, 4, 2}, {"IS", 20, 23, 11, 11}, {"XK", 22, 27, 3, 2}, {"GL", 16, 21, 11, 4},
           {"FO", 11, 11, 4, 5}, {"##", 50, 50, 0, 0}}},
+        {"North America", northAmericaEntries,
+         {{"US-#M", 69, 69, 9, 14}, {"FX", 1, 15, 2, 5}, {"US-AL", 17, 17, 5, 10}, {"US-AK", 18, 18, 22, 11},
+          {"US-AS", 19, 19, 2, 12}, {"US-AZ", 20, 20, 7, 10}, {"US-AR", 21, 21, 5, 10}, {"US-CA", 22, 22, 15, 12},
+          {"US-CO", 23, 23, 7, 10}, {"US-CT", 24, 24, 3, 10}, {"US-DE", 25, 25, 3, 10}, {"US-FL", 26, 26, 8, 10},
+          {"US-GA", 27, 27, 5, 10}, {"US-HI", 28, 28, 12, 13}, {"US-ID", 29, 29, 7, 12}, {"US-IL", 30, 30, 5, 10},
+          {"US-IN", 31, 31, 5, 10}, {"US-IA", 32, 32, 5, 10}, {"US-KS", 33, 33, 5, 10}, {"US-KY", 34, 34, 6, 10},
+          {"US-LA", 35, 35, 7, 10}, {"US-ME", 36, 36, 8, 10}, {"US-MD", 37, 37, 3, 10}, {"US-MA", 38, 38, 5, 10},
+          {"US-MI", 39, 39, 11, 10}, {"US-MN", 40, 40, 7, 10}, {"US-MS", 42, 42, 6, 10}, {"US-MO", 43, 43, 7, 10},
+          {"US-MT", 44, 44, 5, 12}, {"US-NE", 45, 45, 4, 10}, {"US-NV", 46, 46, 7, 10}, {"US-NH", 47, 47, 3, 10},
+          {"US-NJ", 48, 48, 3, 10}, {"US-NM", 49, 49, 7, 10}, {"US-NY", 50, 50, 9, 10}, {"US-NC", 51, 51, 3, 10},
+          {"US-ND", 52, 52, 5, 10}, {"US-OH", 53, 53, 5, 10}, {"US-OK", 54, 54, 5, 10}, {"US-OR", 55, 55, 6, 10},
+          {"US-PA", 56, 56, 5, 10}, {"US-RI", 57, 57, 3, 10}, {"US-SC", 58, 58, 4, 10}, {"US-SD", 59, 59, 5, 10},
+          {"US-TN", 60, 60, 3, 10}, {"US-TX", 61, 61, 15, 12}, {"US-UT", 62, 62, 7, 10}, {"US-VT", 63, 63, 3, 10},
+          {"US-VA", 64, 64, 6, 10}, {"US-WA", 65, 65, 5, 10}, {"US-WV", 66, 66, 5, 10}, {"US-WI", 67, 67, 9, 10},
+          {"US-WY", 68, 68, 10, 10}, {"CA-#M", 16, 14, 22, 11}, {"CA-AB", 3, 1, 7, 14}, {"CA-BC", 4, 2, 2, 18},
+          {"CA-MB", 5, 3, 4, 10}, {"CA-NB", 6, 4, 4, 15}, {"CA-NL", 7, 5, 7, 22}, {"CA-NS", 9, 7, 9, 15},
+          {"CA-ON", 11, 9, 13, 18}, {"CA-PE", 12, 10, 4, 13}, {"CA-QC", 13, 11, 13, 20}, {"CA-SK", 14, 12, 1, 16},
+          {"CA-NT", 8, 6, 2, 10}, {"CA-NU", 10, 8, 2, 10}, {"CA-YT", 15, 13, 2, 10}, {"#W", 2, 16, 4, 47},
+          {"US-MN", 41, 41, 94, 6}, {"##", 70, 70, 0, 0}}},
         {"Africa", africaEntries,
          {{"#M", 6, 6, 5, 4}, {"RE", 2, 2, 3, 3}, {"YT", 1, 1, 2, 4}, {"MA", 3, 4, 10, 2}, {"ZA", 5, 5, 10, 3},
           {"MU", 4, 3, 8, 6}, {"##", 7, 7, 0, 0}}},
@@ -227,6 +246,19 @@ TEST_F(LoadedContinentTest, DisplayNamesAtTheirPositions) {
         {4, "eng", 24, "INSPIRE© (Europe)", 40},
         {4, "eng", 49, "Multinational Coordinate Systems", 1},
         {4, "eng", 50, "All Coordinate Systems", 50},
+        {5, "ger", 1, "Französisch Saint-Pierre und Miquelon (FX)", 2},
+        {5, "ger", 2, "GPS Messungen - ITRS-Epochen", 68},
+        {5, "ger", 6, "Kanada New Brunswick (CA-NB)", 58},
+        {5, "ger", 7, "Kanada Neufundland und Labrador (CA-NL)", 59},
+        {5, "ger", 16, "Kanada Multinationale Koordinatensysteme", 54},
+        {5, "eng", 1, "Canada Alberta (CA-AB)", 55},
+        {5, "eng", 14, "Canada Multinational Coordinate Systems", 54},
+        {5, "eng", 15, "French Saint-Pierre and Miquelon (FX)", 2},
+        {5, "fra", 16, "GPS Measurements - ITRS epochs", 68},
+        {5, "eng", 40, "USA Minnesota (US-MN) - General", 26},
+        {5, "eng", 41, "USA Minnesota (US-MN) - Counties", 69},
+        {5, "ger", 69, "USA Multinationale Koordinatensysteme", 1},
+        {5, "eng", 70, "All Coordinate Systems", 70},
         {2, "ger", 3, "Marokko (MA)", 4},
         {2, "ger", 4, "Mauritius (MU)", 6},
         {2, "eng", 3, "Mauritius (MU)", 6},
@@ -282,6 +314,8 @@ TEST_F(LoadedContinentTest, EntryForAllSystemsWorkedResults) {
                          {886, 630}, {2, 17}, {150, 4}, {151, 4}}},
         {4, "eng", 342, {{3, 329}, {6, 221}, {32, 221}, {1, 221}, {500, 10}, {35, 25}, {95, 25}, {885, 25},
                          {886, 25}, {2, 3}, {150, 675}, {151, 675}}},
+        {5, "ger", 428, {{3, 149}, {6, 372}, {32, 372}, {1, 372}, {34, 150}, {500, 10}}},
+        {5, "eng", 428, {{3, 791}, {6, 372}, {32, 372}, {1, 372}, {34, 150}, {500, 10}}},
         {2, "ger", 34, {{3, 10}, {60, 146}, {6, 618}, {32, 618}, {1, 618}, {500, 10}}},
         {2, "eng", 34, {{3, 618}, {60, 146}, {6, 618}, {500, 10}}},
         {8, "ger", 17, {{3, 306}, {978, 782}, {979, 782}, {6, 10}}},
@@ -394,6 +428,12 @@ TEST(ContinentTables, FirstEntryInDisplayOrderToStoreASystem) {
         {"Europe", europeEntries, true, 886, 22},  {"Europe", europeEntries, false, 886, 14},
         {"Europe", europeEntries, true, 150, 40},  {"Europe", europeEntries, false, 150, 46},
         {"Europe", europeEntries, true, 151, 40},  {"Europe", europeEntries, false, 151, 46},
+        {"North America", northAmericaEntries, true, 3, 2},    {"North America", northAmericaEntries, false, 3, 55},
+        {"North America", northAmericaEntries, true, 6, 68},   {"North America", northAmericaEntries, false, 6, 68},
+        {"North America", northAmericaEntries, true, 32, 68},  {"North America", northAmericaEntries, false, 32, 68},
+        {"North America", northAmericaEntries, true, 1, 68},   {"North America", northAmericaEntries, false, 1, 68},
+        {"North America", northAmericaEntries, true, 34, 2},   {"North America", northAmericaEntries, false, 34, 2},
+        {"North America", northAmericaEntries, true, 500, 0},  {"North America", northAmericaEntries, false, 500, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.german ? " ger " : " eng ") + std::to_string(c.system));
@@ -471,14 +511,24 @@ TEST_F(LoadedContinentTest, EpsgLookUpFindsLowestMatchingEntry) {
     }
 }
 
-TEST_F(LoadedContinentTest, ContinentsStillToBeStoredOfferWhatCompletionGives) {
-    for (int continent : {5}) {
-        SCOPED_TRACE(continent);
-        load("ger", continent);
-        ASSERT_EQ(catalogue.ALANDLISTE_.size(), 1u);
-        EXPECT_EQ(catalogue.ALANDLISTE_[0], (CountryRow{"Alle Koordinatensysteme", 1}));
-        EXPECT_EQ(pairs(1), (PairList{{6, 10}, {32, 10}, {1, 10}, {500, 10}, {1000, 1000}, {1100, 1000}}));
-        EXPECT_EQ(references(1), (ReferenceList{10, 208, 209, 1100, 1200, 1150, 1000}));
+TEST_F(LoadedContinentTest, NorthAmericaCompletedEntries) {
+    load("eng", 5);
+    EXPECT_EQ(catalogue.ALANDCODES_[25], "US-MN");
+    EXPECT_EQ(catalogue.ALANDCODES_[68], "US-MN");
+    EXPECT_EQ(std::count(catalogue.ALANDCODES_.begin(), catalogue.ALANDCODES_.end(), "US-MN"), 2);
+    // The GPS entry stores 6, 32 and 1 and lacks reference 10 until completion.
+    EXPECT_EQ(pairs(68), (PairList{{6, 372}, {32, 372}, {1, 372}, {3, 371}, {500, 10}, {1000, 1000}, {1100, 1000}}));
+    ASSERT_EQ(references(68).size(), 54u);
+    EXPECT_EQ(references(68)[47], 10);
+    EXPECT_EQ(pairs(64), (PairList{{3, 791}, {6, 10}, {32, 10}, {1, 10}, {500, 10}, {1000, 1000}, {1100, 1000}}));
+    EXPECT_EQ(PairList(pairs(70).end() - 3, pairs(70).end()), (PairList{{500, 10}, {1000, 1000}, {1100, 1000}}));
+    // Every state list offers the references of its pairs.
+    for (int i = 1; i <= 69; ++i) {
+        const auto stored = expandPairs(northAmericaEntries()[static_cast<std::size_t>(i) - 1].pairs);
+        const auto refs = expandReferences(northAmericaEntries()[static_cast<std::size_t>(i) - 1].references);
+        for (const Pair& pair : stored) {
+            EXPECT_NE(std::find(refs.begin(), refs.end(), pair.reference), refs.end()) << i << " " << pair.system;
+        }
     }
 }
 
