@@ -95,8 +95,8 @@ TEST_F(CatalogueTest, ChoosingAContinent) {
         std::string firstCode;
     };
     const Case cases[] = {
-        {"4", 4, 4, "##"},
-        {"EU", "EU", 4, "##"},
+        {"4", 4, 4, "#M"},
+        {"EU", "EU", 4, "#M"},
         {"2", 2, 2, "#M"},
         {"AF", std::string("AF"), 2, "#M"},
         {"PI", std::string("PI"), 9, "#M"},

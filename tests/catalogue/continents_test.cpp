@@ -32,6 +32,39 @@ struct StoredContinent {
 
 const std::vector<StoredContinent>& storedContinents() {
     static const std::vector<StoredContinent> continents{
+        {"Europe", europeEntries,
+         {{"#M", 49, 49, 19, 19}, {"BG", 4, 5, 4, 6}, {"BE", 2, 3, 9, 11}, {"DE", 6, 14, 9, 21},
+          {"FR", 13, 13, 27, 12}, {"GB", 17, 19, 11, 23}, {"LU", 27, 31, 3, 6}, {"NL", 30, 34, 4, 14},
+          {"AT", 33, 2, 17, 9}, {"CH", 39, 46, 5, 14}, {"IT", 21, 26, 8, 34}, {"PL", 34, 37, 11, 9},
+          {"DK", 5, 9, 10, 4}, {"CZ", 45, 8, 10, 9}, {"IE", 19, 25, 6, 12}, {"PT", 35, 38, 10, 28},
+          {"ES", 43, 44, 7, 15}, {"HU", 47, 22, 3, 9}, {"SE", 38, 45, 34, 6}, {"NO", 32, 36, 36, 8},
+          {"FI", 12, 12, 6, 5}, {"SK", 41, 42, 10, 9}, {"GR", 15, 20, 8, 6}, {"SI", 42, 43, 4, 8},
+          {"EE", 10, 10, 7, 7}, {"LT", 26, 30, 7, 6}, {"LV", 24, 28, 7, 6}, {"CY", 48, 7, 2, 4},
+          {"MT", 28, 32, 1, 2}, {"DE", 9, 17, 43, 2}, {"LI", 25, 29, 5, 11}, {"RU", 37, 40, 4, 14},
+          {"DE", 8, 16, 30, 12}, {"DE", 7, 15, 10, 94}, {"RO", 36, 39, 4, 10}, {"HR", 23, 6, 4, 6},
+          {"BA", 3, 4, 2, 5}, {"ME", 29, 33, 3, 4}, {"RS", 40, 41, 3, 7}, {"#M", 18, 24, 6, 1},
+          {"#W", 14, 18, 4, 39}, {"TR", 44, 47, 11, 4}, {"AL", 1, 1, 4, 8}, {"UA", 46, 48, 4, 4},
+          {"MK", 31, 35, 4, 2}, {"IS", 20, 23, 11, 11}, {"XK", 22, 27, 3, 2}, {"GL", 16, 21, 11, 4},
+          {"FO", 11, 11, 4, 5}, {"##", 50, 50, 0, 0}}},
+        {"North America", northAmericaEntries,
+         {{"US-#M", 69, 69, 9, 14}, {"FX", 1, 15, 2, 5}, {"US-AL", 17, 17, 5, 10}, {"US-AK", 18, 18, 22, 11},
+          {"US-AS", 19, 19, 2, 12}, {"US-AZ", 20, 20, 7, 10}, {"US-AR", 21, 21, 5, 10}, {"US-CA", 22, 22, 15, 12},
+          {"US-CO", 23, 23, 7, 10}, {"US-CT", 24, 24, 3, 10}, {"US-DE", 25, 25, 3, 10}, {"US-FL", 26, 26, 8, 10},
+          {"US-GA", 27, 27, 5, 10}, {"US-HI", 28, 28, 12, 13}, {"US-ID", 29, 29, 7, 12}, {"US-IL", 30, 30, 5, 10},
+          {"US-IN", 31, 31, 5, 10}, {"US-IA", 32, 32, 5, 10}, {"US-KS", 33, 33, 5, 10}, {"US-KY", 34, 34, 6, 10},
+          {"US-LA", 35, 35, 7, 10}, {"US-ME", 36, 36, 8, 10}, {"US-MD", 37, 37, 3, 10}, {"US-MA", 38, 38, 5, 10},
+          {"US-MI", 39, 39, 11, 10}, {"US-MN", 40, 40, 7, 10}, {"US-MS", 42, 42, 6, 10}, {"US-MO", 43, 43, 7, 10},
+          {"US-MT", 44, 44, 5, 12}, {"US-NE", 45, 45, 4, 10}, {"US-NV", 46, 46, 7, 10}, {"US-NH", 47, 47, 3, 10},
+          {"US-NJ", 48, 48, 3, 10}, {"US-NM", 49, 49, 7, 10}, {"US-NY", 50, 50, 9, 10}, {"US-NC", 51, 51, 3, 10},
+          {"US-ND", 52, 52, 5, 10}, {"US-OH", 53, 53, 5, 10}, {"US-OK", 54, 54, 5, 10}, {"US-OR", 55, 55, 6, 10},
+          {"US-PA", 56, 56, 5, 10}, {"US-RI", 57, 57, 3, 10}, {"US-SC", 58, 58, 4, 10}, {"US-SD", 59, 59, 5, 10},
+          {"US-TN", 60, 60, 3, 10}, {"US-TX", 61, 61, 15, 12}, {"US-UT", 62, 62, 7, 10}, {"US-VT", 63, 63, 3, 10},
+          {"US-VA", 64, 64, 6, 10}, {"US-WA", 65, 65, 5, 10}, {"US-WV", 66, 66, 5, 10}, {"US-WI", 67, 67, 9, 10},
+          {"US-WY", 68, 68, 10, 10}, {"CA-#M", 16, 14, 22, 11}, {"CA-AB", 3, 1, 7, 14}, {"CA-BC", 4, 2, 2, 18},
+          {"CA-MB", 5, 3, 4, 10}, {"CA-NB", 6, 4, 4, 15}, {"CA-NL", 7, 5, 7, 22}, {"CA-NS", 9, 7, 9, 15},
+          {"CA-ON", 11, 9, 13, 18}, {"CA-PE", 12, 10, 4, 13}, {"CA-QC", 13, 11, 13, 20}, {"CA-SK", 14, 12, 1, 16},
+          {"CA-NT", 8, 6, 2, 10}, {"CA-NU", 10, 8, 2, 10}, {"CA-YT", 15, 13, 2, 10}, {"#W", 2, 16, 4, 47},
+          {"US-MN", 41, 41, 94, 6}, {"##", 70, 70, 0, 0}}},
         {"Africa", africaEntries,
          {{"#M", 6, 6, 5, 4}, {"RE", 2, 2, 3, 3}, {"YT", 1, 1, 2, 4}, {"MA", 3, 4, 10, 2}, {"ZA", 5, 5, 10, 3},
           {"MU", 4, 3, 8, 6}, {"##", 7, 7, 0, 0}}},
@@ -198,6 +231,34 @@ TEST_F(LoadedContinentTest, DisplayNamesAtTheirPositions) {
         int index;
     };
     const Case cases[] = {
+        {4, "ger", 1, "Albanien (AL)", 43},
+        {4, "ger", 44, "Türkei (TR)", 42},
+        {4, "ger", 45, "Tschechien (CZ)", 14},
+        {4, "ger", 49, "Multinationale Koordinatensysteme", 1},
+        {4, "ger", 50, "Alle Koordinatensysteme", 50},
+        {4, "eng", 1, "Albania (AL)", 43},
+        {4, "fra", 2, "Austria (AT)", 9},
+        {4, "eng", 14, "Germany (DE) - General", 4},
+        {4, "eng", 15, "Germany (DE) - Federal States", 34},
+        {4, "eng", 16, "Germany (DE) - Lagestatus", 33},
+        {4, "eng", 17, "Germany (DE) - Prussian Land Register", 30},
+        {4, "eng", 23, "Iceland (IS)", 46},
+        {4, "eng", 24, "INSPIRE© (Europe)", 40},
+        {4, "eng", 49, "Multinational Coordinate Systems", 1},
+        {4, "eng", 50, "All Coordinate Systems", 50},
+        {5, "ger", 1, "Französisch Saint-Pierre und Miquelon (FX)", 2},
+        {5, "ger", 2, "GPS Messungen - ITRS-Epochen", 68},
+        {5, "ger", 6, "Kanada New Brunswick (CA-NB)", 58},
+        {5, "ger", 7, "Kanada Neufundland und Labrador (CA-NL)", 59},
+        {5, "ger", 16, "Kanada Multinationale Koordinatensysteme", 54},
+        {5, "eng", 1, "Canada Alberta (CA-AB)", 55},
+        {5, "eng", 14, "Canada Multinational Coordinate Systems", 54},
+        {5, "eng", 15, "French Saint-Pierre and Miquelon (FX)", 2},
+        {5, "fra", 16, "GPS Measurements - ITRS epochs", 68},
+        {5, "eng", 40, "USA Minnesota (US-MN) - General", 26},
+        {5, "eng", 41, "USA Minnesota (US-MN) - Counties", 69},
+        {5, "ger", 69, "USA Multinationale Koordinatensysteme", 1},
+        {5, "eng", 70, "All Coordinate Systems", 70},
         {2, "ger", 3, "Marokko (MA)", 4},
         {2, "ger", 4, "Mauritius (MU)", 6},
         {2, "eng", 3, "Mauritius (MU)", 6},
@@ -249,6 +310,12 @@ TEST_F(LoadedContinentTest, EntryForAllSystemsWorkedResults) {
         std::vector<Pair> taken;
     };
     const Case cases[] = {
+        {4, "ger", 342, {{3, 329}, {6, 221}, {32, 221}, {1, 221}, {500, 10}, {35, 630}, {95, 630}, {885, 630},
+                         {886, 630}, {2, 17}, {150, 4}, {151, 4}}},
+        {4, "eng", 342, {{3, 329}, {6, 221}, {32, 221}, {1, 221}, {500, 10}, {35, 25}, {95, 25}, {885, 25},
+                         {886, 25}, {2, 3}, {150, 675}, {151, 675}}},
+        {5, "ger", 428, {{3, 149}, {6, 372}, {32, 372}, {1, 372}, {34, 150}, {500, 10}}},
+        {5, "eng", 428, {{3, 791}, {6, 372}, {32, 372}, {1, 372}, {34, 150}, {500, 10}}},
         {2, "ger", 34, {{3, 10}, {60, 146}, {6, 618}, {32, 618}, {1, 618}, {500, 10}}},
         {2, "eng", 34, {{3, 618}, {60, 146}, {6, 618}, {500, 10}}},
         {8, "ger", 17, {{3, 306}, {978, 782}, {979, 782}, {6, 10}}},
@@ -338,14 +405,130 @@ TEST_F(LoadedContinentTest, StoredOrderIsKept) {
     EXPECT_EQ(pairs(11)[42], (Pair{972, 10}));
 }
 
-TEST_F(LoadedContinentTest, ContinentsStillToBeStoredOfferWhatCompletionGives) {
-    for (int continent : {4, 5}) {
-        SCOPED_TRACE(continent);
-        load("ger", continent);
-        ASSERT_EQ(catalogue.ALANDLISTE_.size(), 1u);
-        EXPECT_EQ(catalogue.ALANDLISTE_[0], (CountryRow{"Alle Koordinatensysteme", 1}));
-        EXPECT_EQ(pairs(1), (PairList{{6, 10}, {32, 10}, {1, 10}, {500, 10}, {1000, 1000}, {1100, 1000}}));
-        EXPECT_EQ(references(1), (ReferenceList{10, 208, 209, 1100, 1200, 1150, 1000}));
+// The entry for all systems takes each system from the first entry in display order that stores it, so the
+// stored tables decide it: which entry comes first for the systems whose pair depends on the language.
+TEST(ContinentTables, FirstEntryInDisplayOrderToStoreASystem) {
+    struct Case {
+        const char* name;
+        std::span<const EntryRow> (*rows)();
+        bool german;
+        int system;
+        int index;  // 0: no entry stores the system
+    };
+    const Case cases[] = {
+        {"Europe", europeEntries, true, 3, 43},    {"Europe", europeEntries, false, 3, 43},
+        {"Europe", europeEntries, true, 6, 41},    {"Europe", europeEntries, false, 6, 41},
+        {"Europe", europeEntries, true, 32, 41},   {"Europe", europeEntries, false, 32, 41},
+        {"Europe", europeEntries, true, 1, 41},    {"Europe", europeEntries, false, 1, 41},
+        {"Europe", europeEntries, true, 500, 0},   {"Europe", europeEntries, false, 500, 0},
+        {"Europe", europeEntries, true, 2, 4},     {"Europe", europeEntries, false, 2, 14},
+        {"Europe", europeEntries, true, 35, 22},   {"Europe", europeEntries, false, 35, 14},
+        {"Europe", europeEntries, true, 95, 22},   {"Europe", europeEntries, false, 95, 14},
+        {"Europe", europeEntries, true, 885, 22},  {"Europe", europeEntries, false, 885, 14},
+        {"Europe", europeEntries, true, 886, 22},  {"Europe", europeEntries, false, 886, 14},
+        {"Europe", europeEntries, true, 150, 40},  {"Europe", europeEntries, false, 150, 46},
+        {"Europe", europeEntries, true, 151, 40},  {"Europe", europeEntries, false, 151, 46},
+        {"North America", northAmericaEntries, true, 3, 2},    {"North America", northAmericaEntries, false, 3, 55},
+        {"North America", northAmericaEntries, true, 6, 68},   {"North America", northAmericaEntries, false, 6, 68},
+        {"North America", northAmericaEntries, true, 32, 68},  {"North America", northAmericaEntries, false, 32, 68},
+        {"North America", northAmericaEntries, true, 1, 68},   {"North America", northAmericaEntries, false, 1, 68},
+        {"North America", northAmericaEntries, true, 34, 2},   {"North America", northAmericaEntries, false, 34, 2},
+        {"North America", northAmericaEntries, true, 500, 0},  {"North America", northAmericaEntries, false, 500, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.german ? " ger " : " eng ") + std::to_string(c.system));
+        const auto rows = c.rows();
+        std::vector<int> byPosition(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            byPosition[static_cast<std::size_t>(c.german ? rows[i].positionDe : rows[i].positionEn) - 1] =
+                static_cast<int>(i) + 1;
+        }
+        int first = 0;
+        for (int index : byPosition) {
+            const auto pairs = expandPairs(rows[static_cast<std::size_t>(index) - 1].pairs);
+            if (std::any_of(pairs.begin(), pairs.end(), [&c](const Pair& p) { return p.system == c.system; })) {
+                first = index;
+                break;
+            }
+        }
+        EXPECT_EQ(first, c.index);
+    }
+}
+
+TEST_F(LoadedContinentTest, EuropeCompletedEntries) {
+    const ReferenceList fixedTail{208, 209, 1100, 1200, 1150, 1000};
+    const PairList userPairs{{1000, 1000}, {1100, 1000}};
+    load("ger", 4);
+    EXPECT_EQ(pairs(10), (PairList{{36, 8}, {7, 26}, {104, 26}, {888, 26}, {3, 27}, {6, 10}, {32, 10}, {1, 10},
+                                   {500, 10}, {1000, 1000}, {1100, 1000}}));
+    EXPECT_EQ(references(10), (ReferenceList{4, 26, 8, 27, 347, 348, 214, 215, 626, 627, 16, 10, 11, 2, 208, 209,
+                                             1100, 1200, 1150, 1000}));
+    EXPECT_EQ(pairs(4).size(), 15u);
+    EXPECT_EQ(references(4).size(), 27u);
+    EXPECT_EQ(pairs(40), (PairList{{535, 4}, {150, 4}, {151, 4}, {6, 4}, {32, 4}, {1, 4}, {500, 10}, {1000, 1000},
+                                   {1100, 1000}}));
+    EXPECT_EQ(references(40), (ReferenceList{4, 10, 208, 209, 1100, 1200, 1150, 1000}));
+    EXPECT_EQ(pairs(41).size(), 7u);
+    EXPECT_EQ(pairs(41)[4], (Pair{500, 10}));
+    ASSERT_EQ(references(41).size(), 46u);
+    EXPECT_EQ(references(41)[39], 10);
+    EXPECT_EQ(pairs(29).size(), 7u);
+    EXPECT_EQ(pairs(29).front(), (Pair{3, 64}));
+    EXPECT_EQ(references(29).size(), 8u);
+    EXPECT_EQ(pairs(30).size(), 49u);
+    EXPECT_EQ(references(30), (ReferenceList{1, 17, 10, 208, 209, 1100, 1200, 1150, 1000}));
+
+    for (const std::string sprache : {"ger", "eng"}) {
+        SCOPED_TRACE(sprache);
+        load(sprache, 4);
+        const ReferenceList& all = references(50);
+        ASSERT_EQ(all.size(), 377u);
+        EXPECT_EQ(ReferenceList(all.begin(), all.begin() + 9), (ReferenceList{10, 327, 612, 328, 330, 332, 329, 331, 4}));
+        EXPECT_EQ(ReferenceList(all.end() - 6, all.end()), fixedTail);
+        EXPECT_EQ(PairList(pairs(50).end() - 2, pairs(50).end()), userPairs);
+    }
+}
+
+TEST_F(LoadedContinentTest, EpsgLookUpFindsLowestMatchingEntry) {
+    struct Case {
+        std::string continent;
+        std::string code;
+        int system;
+        int reference;
+        std::optional<int> index;
+    };
+    const Case cases[] = {
+        {"EU", "DE", 3, 4, 4},
+        {"EU", "#M", 535, 4, 1},
+        {"EU", "DE", 113, 1200, 30},  // reference 1200 comes with completion
+        {"EU", "DE", 3, 27, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code + " " + std::to_string(c.system) + ":" + std::to_string(c.reference));
+        catalogue.setSprache("eng");
+        catalogue.SETDATENKONT(c.continent);
+        EXPECT_EQ(catalogue.findEntry(c.code, c.system, c.reference), c.index);
+    }
+}
+
+TEST_F(LoadedContinentTest, NorthAmericaCompletedEntries) {
+    load("eng", 5);
+    EXPECT_EQ(catalogue.ALANDCODES_[25], "US-MN");
+    EXPECT_EQ(catalogue.ALANDCODES_[68], "US-MN");
+    EXPECT_EQ(std::count(catalogue.ALANDCODES_.begin(), catalogue.ALANDCODES_.end(), "US-MN"), 2);
+    // The GPS entry stores 6, 32 and 1 and lacks reference 10 until completion.
+    EXPECT_EQ(pairs(68), (PairList{{6, 372}, {32, 372}, {1, 372}, {3, 371}, {500, 10}, {1000, 1000}, {1100, 1000}}));
+    ASSERT_EQ(references(68).size(), 54u);
+    EXPECT_EQ(references(68)[47], 10);
+    EXPECT_EQ(pairs(64), (PairList{{3, 791}, {6, 10}, {32, 10}, {1, 10}, {500, 10}, {1000, 1000}, {1100, 1000}}));
+    EXPECT_EQ(PairList(pairs(70).end() - 3, pairs(70).end()), (PairList{{500, 10}, {1000, 1000}, {1100, 1000}}));
+    // Every state list offers the references of its pairs.
+    for (int i = 1; i <= 69; ++i) {
+        const auto stored = expandPairs(northAmericaEntries()[static_cast<std::size_t>(i) - 1].pairs);
+        const auto refs = expandReferences(northAmericaEntries()[static_cast<std::size_t>(i) - 1].references);
+        for (const Pair& pair : stored) {
+            EXPECT_NE(std::find(refs.begin(), refs.end(), pair.reference), refs.end()) << i << " " << pair.system;
+        }
     }
 }
 
