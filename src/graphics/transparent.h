@@ -20,7 +20,6 @@ constexpr std::int64_t kUserRepaintSelf = 144;   // to a kit control: repaint ov
 constexpr std::int64_t kUserCheckStateSet = 225;  // to the owner: lParam is the control (gui::Control*)
 constexpr std::uint32_t kMsgSizing = 0x214;        // a frame drag begins
 constexpr std::uint32_t kMsgExitSizeMove = 0x232;  // the frame drag ended
-constexpr std::uint32_t kMsgSize = 5;
 constexpr std::uint32_t kMsgLeftButtonUp = 0x202;  // with 99/99: a split bar was let go
 constexpr std::int64_t kSplitBarReleasedParam = 99;
 
