@@ -1,0 +1,123 @@
+#include "graphics/printerbase.h"
+
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace vdm::graphics {
+
+namespace {
+
+constexpr long kMinDrawablePixels = 11;
+
+long percentOf(long length, double percent) { return whole(static_cast<double>(length) * percent / 100.0); }
+
+}  // namespace
+
+// The printer page seen through the printout area: every draw pass is clipped to the area.
+class PrintAreaDevice : public GraphicsDevice {
+ public:
+  PrintAreaDevice(PrinterDevice* printer, const PrintArea& area) : GraphicsDevice(kDevicePrinter), printer_(printer), area_(area) {}
+  QSize CanvasArea() const override { return printer_ != nullptr ? printer_->CanvasArea() : QSize(0, 0); }
+  std::unique_ptr<DrawContext> passOneContext() override {
+    if (printer_ == nullptr) return nullptr;
+    std::unique_ptr<DrawContext> context = printer_->passOneContext();
+    if (context) {
+      const int top = context->qtY(area_.y + area_.height - 1);
+      context->painter().setClipRect(QRect(static_cast<int>(area_.x), top, static_cast<int>(area_.width),
+                                           static_cast<int>(area_.height)));
+    }
+    return context;
+  }
+
+ private:
+  PrinterDevice* printer_;
+  PrintArea area_;
+};
+
+PrintArea printAreaFromPercent(QSize page, std::optional<double> percentX, std::optional<double> percentY,
+                               std::optional<double> percentWidth, std::optional<double> percentHeight) {
+  const long pageWidth = std::max(0, page.width());
+  const long pageHeight = std::max(0, page.height());
+  PrintArea area;
+  if (percentX && *percentX >= 0) {
+    area.x = percentOf(pageWidth, *percentX);
+  } else if (percentX && percentY && *percentY > 0) {
+    area.x = percentOf(pageHeight, *percentY);
+  } else {
+    area.x = -1;
+  }
+  if (percentY && *percentY >= 0) {
+    area.y = percentOf(pageHeight, *percentY);
+  } else {
+    area.y = percentY ? area.x : -1;
+  }
+  area.x = std::max(area.x, 0L);
+  area.y = std::max(area.y, 0L);
+  if (percentWidth && *percentWidth >= 0) {
+    area.width = percentOf(pageWidth, *percentWidth);
+  } else if (percentWidth && percentHeight && *percentHeight > 0) {
+    area.width = percentOf(pageHeight, *percentHeight);
+  } else {
+    area.width = -1;
+  }
+  if (percentHeight && *percentHeight >= 0) {
+    area.height = percentOf(pageHeight, *percentHeight);
+  } else {
+    area.height = percentHeight ? area.width : -1;
+  }
+  if (area.width <= 0) area.width = pageWidth;
+  if (area.height <= 0) area.height = pageHeight;
+  // Margins and sizes beyond the page would print off the paper: keep the area on the page.
+  area.x = std::min(area.x, pageWidth);
+  area.y = std::min(area.y, pageHeight);
+  area.width = std::min(area.width, pageWidth - area.x);
+  area.height = std::min(area.height, pageHeight - area.y);
+  return area;
+}
+
+GPRINTER::GPRINTER(std::string jobName, PrinterDevice* device, std::optional<double> percentX,
+                   std::optional<double> percentY, std::optional<double> percentWidth,
+                   std::optional<double> percentHeight)
+    : jobName_(std::move(jobName)), printer_(device) {
+  const QSize page = printer_ != nullptr ? printer_->CanvasArea() : QSize(0, 0);
+  area_ = printAreaFromPercent(page, percentX, percentY, percentWidth, percentHeight);
+  device_ = std::make_unique<PrintAreaDevice>(printer_, area_);
+  OGRAPHICS_ = std::make_unique<GRAPHICS>(*device_, static_cast<unsigned long>(area_.x),
+                                          static_cast<unsigned long>(area_.y), area_.width, area_.height);
+}
+
+GPRINTER::~GPRINTER() = default;
+
+void GPRINTER::PAINTNEW() {
+  if (!OGRAPHICS_ || OGRAPHICS_->ODEVICE_ == nullptr) return;
+  OGRAPHICS_->INTERNSETDEVPAR();
+  if (area_.width < kMinDrawablePixels || area_.height < kMinDrawablePixels) return;
+  PAINT(*OGRAPHICS_);
+}
+
+bool GPRINTER::PRINT(int pageCount, std::string* error) {
+  const auto fail = [&](const std::string& text) {
+    if (error != nullptr) *error = text;
+    return false;
+  };
+  if (printer_ == nullptr || OGRAPHICS_->ODEVICE_ == nullptr) return fail(jobName_ + ": no printing device");
+  const std::string file = printer_->printer().outputFileName().toStdString();
+  printer_->printer().setDocName(QString::fromStdString(jobName_));
+  if (!printer_->begin()) return fail(file + ": the print job cannot start");
+  for (int page = 1; page <= pageCount; ++page) {
+    if (page > 1 && !printer_->newPage()) {
+      printer_->finish();
+      return fail(file + ": cannot start page " + std::to_string(page));
+    }
+    PRINTEREXPOSE(page);
+  }
+  if (!printer_->finish()) return fail(file + ": the printout cannot be written");
+  return true;
+}
+
+void GPRINTER::DESTROY() {
+  if (OGRAPHICS_) OGRAPHICS_->DESTROY();
+}
+
+}  // namespace vdm::graphics

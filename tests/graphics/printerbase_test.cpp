@@ -1,0 +1,153 @@
+// Printer base: the printout area from page percentages, kept on the page, and a PDF printout
+// whose ink stays inside that area (rendered back with pdftoppm when it is installed).
+#include "graphics/printerbase.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace vdm::graphics {
+namespace {
+
+using Pct = std::optional<double>;
+
+TEST(PrintArea, FromPercentagesOfThePage) {
+  const struct Case {
+    const char* what;
+    QSize page;
+    Pct x, y, width, height;
+    PrintArea expected;
+  } cases[] = {
+      {"square from the width", {4800, 6800}, 12.5, 20, 75, -1, {600, 1360, 3600, 3600}},
+      {"square on a landscape page", {6800, 4800}, 22, 10, 56, -1, {1496, 480, 3808, 3808}},
+      {"left margin equals the lower one", {4000, 6000}, -1, 10, 50, 50, {600, 600, 2000, 3000}},
+      {"nothing given: the whole page", {4000, 6000}, {}, {}, {}, {}, {0, 0, 4000, 6000}},
+      {"width 0: the whole width", {4000, 6000}, 0, 10, 0, 50, {0, 600, 4000, 3000}},
+      {"negative left with lower 0", {4000, 6000}, -1, 0, 50, 50, {0, 0, 2000, 3000}},
+      {"width beyond the page is cut at its edge", {4000, 6000}, 60, 50, 80, 80, {2400, 3000, 1600, 3000}},
+      {"square beyond the top is cut", {4000, 6000}, 10, 90, 50, -1, {400, 5400, 2000, 600}},
+      {"margin beyond the page leaves nothing", {4000, 6000}, 150, 0, 10, 10, {4000, 0, 0, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(printAreaFromPercent(c.page, c.x, c.y, c.width, c.height), c.expected);
+  }
+}
+
+// A printout that tries to cover far more than its area in black.
+class Flood : public GPRINTER {
+ public:
+  using GPRINTER::GPRINTER;
+  void PAINT(GRAPHICS& g) override {
+    ++paints;
+    g.SETFILLCOLOR(16).SETLINECOLOR(16);
+    g.PAINTRECTANGLE(-5000, -5000, 40000, 40000, 1);
+  }
+  int paints = 0;
+};
+
+// Box of the pixels darker than mid grey; empty when there are none.
+QRect inkBox(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box;
+}
+
+TEST(Printout, InkStaysInsideTheAreaOnThePage) {
+  const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  constexpr int kPrinterDpi = 300;
+  constexpr int kRenderDpi = 50;
+  const struct Case {
+    const char* name;
+    Pct x, y, width, height;
+  } cases[] = {
+      {"inside", 20, 10, 50, 30},
+      {"beyond", 60, 50, 80, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pdf = dir.filePath(QString(c.name) + ".pdf");
+    PrinterDevice printer(pdf, kPrinterDpi);
+    Flood job("Test printout", &printer, c.x, c.y, c.width, c.height);
+    std::string error;
+    ASSERT_TRUE(job.PRINT(1, &error)) << error;
+    EXPECT_EQ(job.paints, 1);
+
+    const QString prefix = dir.filePath(c.name);
+    QProcess render;
+    render.start(pdftoppm, {"-r", QString::number(kRenderDpi), "-png", "-singlefile", pdf, prefix});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage image(prefix + ".png");
+    ASSERT_FALSE(image.isNull());
+
+    // The area in page pixels (top-left origin), moved by the page's margins on the paper.
+    const QSize page = printer.CanvasArea();
+    const QPointF margin = printer.printer().pageRect(QPrinter::DevicePixel).topLeft();
+    const PrintArea& a = job.area();
+    EXPECT_LE(a.x + a.width, page.width());
+    EXPECT_LE(a.y + a.height, page.height());
+    const double scale = double(kRenderDpi) / kPrinterDpi;
+    const QRect expected(qRound((margin.x() + a.x) * scale), qRound((margin.y() + page.height() - a.y - a.height) * scale),
+                         qRound(a.width * scale), qRound(a.height * scale));
+    const QRect ink = inkBox(image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NEAR(ink.left(), expected.left(), 2);
+    EXPECT_NEAR(ink.top(), expected.top(), 2);
+    EXPECT_NEAR(ink.right(), expected.right(), 2);
+    EXPECT_NEAR(ink.bottom(), expected.bottom(), 2);
+  }
+}
+
+TEST(Printout, FailuresAreReported) {
+  QTemporaryDir dir;
+  PrinterDevice unwritable(dir.filePath("missing/folder/out.pdf"));
+  const struct Case {
+    const char* what;
+    PrinterDevice* device;
+    const char* errorPart;
+  } cases[] = {
+      {"no printing device", nullptr, "no printing device"},
+      {"file cannot be written", &unwritable, "out.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Flood job("Job", c.device);
+    std::string error;
+    EXPECT_FALSE(job.PRINT(1, &error));
+    EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    EXPECT_EQ(job.paints, 0);
+  }
+}
+
+TEST(Printout, AreaOfTenPixelsOrLessPrintsNothing) {
+  QTemporaryDir dir;
+  PrinterDevice printer(dir.filePath("thin.pdf"), 300);
+  const int page = printer.CanvasArea().width();
+  Flood thin("Thin", &printer, 0, 0, 10.0 * 100 / page, 50);  // ten pixels wide
+  EXPECT_EQ(thin.area().width, 10);
+  thin.PRINT();
+  EXPECT_EQ(thin.paints, 0);
+  PrinterDevice other(dir.filePath("wide.pdf"), 300);
+  Flood wideJob("Wide", &other, 0, 0, 11.0 * 100 / page, 50);  // eleven
+  EXPECT_EQ(wideJob.area().width, 11);
+  wideJob.PRINT();
+  EXPECT_EQ(wideJob.paints, 1);
+}
+
+}  // namespace
+}  // namespace vdm::graphics

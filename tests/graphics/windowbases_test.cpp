@@ -1,0 +1,364 @@
+// Window bases: PAINT only for full repaints, exposes served from the refresh bitmap, one PAINT
+// per resize burst, timer 1, the child walk, transparent check boxes, split and tab containers.
+#include "graphics/splitwindows.h"
+#include "graphics/windowbases.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/testharness.h"
+
+#include <QMdiArea>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vdm::graphics {
+namespace {
+
+const QColor kCanvasRed(220, 30, 30);
+
+// A kit window that fills its canvas red and counts what the base calls.
+template <class Base>
+class Counted : public Base {
+ public:
+  using Base::Base;
+  void PAINT(GRAPHICS& g) override {
+    ++paints;
+    g.SETFILLCOLOR(kCanvasRed).SETLINECOLOR(kCanvasRed);
+    g.PAINTRECTANGLE(0, 0, static_cast<double>(g.GETDEVICEWIDTH()), static_cast<double>(g.GETDEVICEHEIGHT()), 1);
+  }
+  void EXPOSE(const gui::ExposeEvent& event) override {
+    ++exposes;
+    Base::EXPOSE(event);
+  }
+  void TIMEREVENT(unsigned long interval) override {
+    ++ticks;
+    lastInterval = interval;
+  }
+  bool DISPATCH(const gui::DispatchEvent& event) override {
+    if (event.message == gui::Message::User && event.userCode == kMsgUser && event.wParam == kUserCheckStateSet) {
+      ++checkNotices;
+    }
+    return Base::DISPATCH(event);
+  }
+  int paints = 0;
+  int exposes = 0;
+  int ticks = 0;
+  int checkNotices = 0;
+  unsigned long lastInterval = 0;
+};
+
+template <class W>
+QWidget* surfaceOf(W& window) {
+  if (auto* mdi = qobject_cast<QMdiArea*>(window.Canvas())) return mdi->viewport();
+  return window.Canvas();
+}
+
+QColor pixelAt(QWidget* widget, int x, int y) { return widget->grab().toImage().pixelColor(x, y); }
+
+template <class W>
+void showAndSettle(W& window) {
+  window.SetDeleteOnClose(false);
+  window.Show();
+  ASSERT_TRUE(gui::waitUntil([&] { return window.paints > 0; }, 3000));
+  gui::waitMs(30);
+}
+
+// One window kind under test: makes the window and hands it to the checks.
+struct KindCase {
+  const char* name;
+  std::function<void(const std::function<void(gui::Window&, int&, int&, std::function<void()>)>&)> run;
+};
+
+template <class W, class... Args>
+void withWindow(const std::function<void(gui::Window&, int&, int&, std::function<void()>)>& check, Args... args) {
+  auto window = std::make_unique<Counted<W>>(args...);
+  showAndSettle(*window);
+  check(*window, window->paints, window->exposes, [&] { window->PAINTNEW(); });
+  window->Destroy();
+}
+
+const KindCase kKinds[] = {
+    {"top", [](auto check) { withWindow<GTOPAPPWINDOW>(check, nullptr); }},
+    {"child", [](auto check) { withWindow<GCHILDAPPWINDOW>(check, nullptr); }},
+    {"data", [](auto check) { withWindow<GDATAWINDOW>(check, nullptr); }},
+    {"dialog", [](auto check) { withWindow<GDIALOGWINDOW>(check, nullptr, false); }},
+    {"shell", [](auto check) { withWindow<GSHELLWINDOW>(check, nullptr); }},
+};
+
+TEST(WindowBases, PaintRunsOnlyForFullRepaints) {
+  gui::testApp();
+  struct Step {
+    const char* what;
+    std::function<void(gui::Window&, const std::function<void()>&)> act;
+    int paintsAdded;
+  };
+  const Step steps[] = {
+      {"a partial expose is copied from the bitmap",
+       [](gui::Window& w, auto&) {
+         QWidget* surface = w.Canvas();
+         if (auto* mdi = qobject_cast<QMdiArea*>(surface)) surface = mdi->viewport();
+         surface->repaint(QRect(5, 5, 60, 40));
+       },
+       0},
+      {"hiding and showing again uncovers without PAINT",
+       [](gui::Window& w, auto&) {
+         w.Hide();
+         gui::waitMs(20);
+         w.Show();
+         gui::waitMs(50);
+       },
+       0},
+      {"a burst of resizes gives one PAINT",
+       [](gui::Window& w, auto&) {
+         for (int i = 1; i <= 6; ++i) w.SetCanvasSize({300 + 7 * i, 200 + 3 * i});
+         gui::waitMs(80);
+       },
+       1},
+      {"PAINTNEW repaints at once", [](gui::Window&, const std::function<void()>& paintNew) { paintNew(); }, 1},
+  };
+  for (const KindCase& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    kind.run([&](gui::Window& window, int& paints, int& exposes, std::function<void()> paintNew) {
+      EXPECT_EQ(paints, 1) << "the first expose paints once";
+      for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = paints;
+        const int exposesBefore = exposes;
+        step.act(window, paintNew);
+        gui::waitMs(30);
+        EXPECT_EQ(paints - before, step.paintsAdded);
+        QWidget* surface = window.Canvas();
+        if (auto* mdi = qobject_cast<QMdiArea*>(surface)) surface = mdi->viewport();
+        if (step.paintsAdded == 0) {
+          EXPECT_GT(exposes, exposesBefore) << "an expose did happen";
+        }
+        // Whatever served the expose, the canvas shows the picture, and grabbing it paints nothing.
+        const int beforeGrab = paints;
+        EXPECT_EQ(pixelAt(surface, 20, 20), kCanvasRed);
+        EXPECT_EQ(pixelAt(surface, surface->width() - 3, surface->height() - 3), kCanvasRed);
+        EXPECT_EQ(paints, beforeGrab);
+      }
+    });
+  }
+}
+
+TEST(WindowBases, TimerOneCallsTimereventWithItsInterval) {
+  gui::testApp();
+  Counted<GCHILDAPPWINDOW> window(nullptr);
+  showAndSettle(window);
+  // Timer 2, started past the base, does not reach TIMEREVENT while timer 1 is off.
+  window.StartTimer(2, 10);
+  gui::waitMs(60);
+  window.StopTimer(2);
+  EXPECT_EQ(window.ticks, 0);
+
+  window.SETTIMER(15);
+  EXPECT_TRUE(gui::waitUntil([&] { return window.ticks >= 2; }, 2000));
+  EXPECT_EQ(window.lastInterval, 15u);
+  window.SETTIMER(0);
+  gui::waitMs(20);
+  const int stopped = window.ticks;
+  gui::waitMs(80);
+  EXPECT_EQ(window.ticks, stopped);
+  EXPECT_FALSE(window.IsTimerRunning(1));
+
+  window.SETTIMER(15);
+  window.Destroy();  // stops the timer with the window
+  EXPECT_FALSE(window.IsTimerRunning(1));
+}
+
+// An owner-drawn kit control: repaints itself when its owner's canvas changed.
+class KitLabel : public gui::FixedText, public KitPaintable {
+ public:
+  using gui::FixedText::FixedText;
+  void PAINTNEW() override { ++repaints; }
+  int repaints = 0;
+};
+
+TEST(WindowBases, ChildWalkGoesPastForeignWidgetsAndHiddenControls) {
+  gui::testApp();
+  Counted<GCHILDAPPWINDOW> window(nullptr);
+  auto* foreign = new QWidget(window.Canvas());  // no GUI object behind it
+  foreign->setGeometry(0, 0, 10, 10);
+  auto* first = new KitLabel(&window, "FIRST", {20, 20}, {60, 20}, "a");
+  auto* hidden = new KitLabel(&window, "HIDDEN", {20, 60}, {60, 20}, "b");
+  hidden->Hide();
+  auto* last = new KitLabel(&window, "LAST", {200, 200}, {60, 20}, "c");
+  showAndSettle(window);
+
+  first->repaints = last->repaints = 0;
+  window.PAINTNEW();
+  EXPECT_EQ(first->repaints, 1);
+  EXPECT_EQ(last->repaints, 1) << "the walk goes on after a widget without GUI object";
+  EXPECT_EQ(hidden->repaints, 0);
+
+  // An expose tells only the kit controls inside the exposed area.
+  gui::waitMs(30);
+  first->repaints = last->repaints = 0;
+  window.Canvas()->repaint(gui::qtRectFromBox({0, 0}, {100, 100}, window.Canvas()->height()));
+  EXPECT_EQ(first->repaints, 1);
+  EXPECT_EQ(last->repaints, 0);
+  window.Destroy();
+}
+
+TEST(WindowBases, ControlSharesAreaOnlyWhenOverlapping) {
+  gui::testApp();
+  Counted<GCHILDAPPWINDOW> window(nullptr);
+  auto* text = new gui::FixedText(&window, "T", {50, 50}, {40, 20}, "x");
+  const struct {
+    gui::BoundingBox area;
+    bool shares;
+  } cases[] = {
+      {{0, 0, 60, 60}, true},    // overlaps the lower-left corner
+      {{0, 0, 50, 50}, false},   // touches the corner only
+      {{90, 50, 120, 70}, false},  // touches the right edge
+      {{60, 55, 70, 60}, true},  // inside
+      {{200, 200, 220, 220}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.area.left);
+    EXPECT_EQ(CONTROLSHARESAREA(*text, c.area), c.shares);
+  }
+}
+
+TEST(TransparentControls, CheckStateRestoresTheCanvasUnderTheControl) {
+  gui::testApp();
+  struct Case {
+    const char* name;
+    bool ownerShown;
+    bool focused;
+    int notices;
+  };
+  const Case cases[] = {
+      {"shown owner", true, false, 1},
+      {"focused box still notifies", true, true, 1},
+      {"hidden owner sends nothing", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counted<GDATAWINDOW> window(nullptr);
+    auto* box = new gui::CheckBox(&window, "BOX", {30, 30}, {160, 24}, "On");
+    auto* radio = new gui::RadioButton(&window, "RADIO", {30, 80}, {160, 24}, "One");
+    window.POSTINIT();
+    if (c.ownerShown) showAndSettle(window);
+    if (c.focused) box->SetFocus();
+    const int paints = window.paints;
+    box->SetChecked(true);
+    radio->SetChecked(true);
+    gui::waitMs(40);
+    EXPECT_EQ(window.checkNotices, 2 * c.notices);
+    EXPECT_EQ(window.paints, paints) << "the state change costs no PAINT";
+    if (c.ownerShown) {
+      EXPECT_TRUE(box->Checked());
+      // Right of the caption the check box shows the canvas, restored from the refresh bitmap.
+      const QPoint insideBox = box->geometry().topLeft() + QPoint(150, 12);
+      const QPoint insideRadio = radio->geometry().topLeft() + QPoint(150, 12);
+      EXPECT_EQ(pixelAt(window.Canvas(), insideBox.x(), insideBox.y()), kCanvasRed);
+      EXPECT_EQ(pixelAt(window.Canvas(), insideRadio.x(), insideRadio.y()), kCanvasRed);
+      // Opaque controls once transparency is off.
+      window.SETTRANSPARENT(false, true);
+      gui::waitMs(30);
+      EXPECT_NE(pixelAt(window.Canvas(), insideBox.x(), insideBox.y()), kCanvasRed);
+      EXPECT_EQ(window.paints, paints);
+    }
+    window.Destroy();
+  }
+}
+
+TEST(TransparentControls, DisablingAFixedTextKeepsTheCanvasUnderIt) {
+  gui::testApp();
+  Counted<GDIALOGWINDOW> window(nullptr, false);
+  auto* text = new gui::FixedText(&window, "TEXT", {20, 20}, {200, 24}, "Label");
+  window.POSTINIT();
+  showAndSettle(window);
+  const int paints = window.paints;
+  text->Disable();
+  gui::waitMs(30);
+  const QPoint inside = text->geometry().topLeft() + QPoint(190, 12);
+  EXPECT_EQ(pixelAt(window.Canvas(), inside.x(), inside.y()), kCanvasRed);
+  text->Enable();
+  gui::waitMs(30);
+  EXPECT_EQ(pixelAt(window.Canvas(), inside.x(), inside.y()), kCanvasRed);
+  EXPECT_EQ(window.paints, paints);
+  window.Destroy();
+}
+
+TEST(ContainerWindows, SplitWindowRepaintsItsKitPanes) {
+  gui::testApp();
+  GSPLITWINDOW split(nullptr);
+  split.SetDeleteOnClose(false);
+  auto* left = new Counted<GCHILDAPPWINDOW>(&split);
+  auto* right = new Counted<GDATAWINDOW>(&split);
+  split.SetPane(left, 0);
+  split.SetPane(right, 1);
+  split.Show();
+  ASSERT_TRUE(gui::waitUntil([&] { return left->paints > 0 && right->paints > 0; }, 3000));
+  gui::waitMs(30);
+  EXPECT_EQ(split.paneCount(), 2);
+
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool leftExposed;
+    bool rightExposed;
+  };
+  const Case cases[] = {
+      {"bar released notice", [&] { split.SendMessage(kMsgLeftButtonUp, 99, 99); }, true, true},
+      {"other button-up parameters", [&] { split.SendMessage(kMsgLeftButtonUp, 1, 99); }, false, false},
+      {"end of a move without drag", [&] { split.SendMessage(kMsgExitSizeMove); }, false, false},
+      {"end of a frame drag skips data panes",
+       [&] {
+         split.SendMessage(kMsgSizing, 8, 0);
+         split.SendMessage(kMsgExitSizeMove);
+       },
+       true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int leftBefore = left->exposes;
+    const int rightBefore = right->exposes;
+    const int paintsBefore = left->paints + right->paints;
+    c.act();
+    gui::waitMs(40);
+    EXPECT_EQ(left->exposes > leftBefore, c.leftExposed);
+    EXPECT_EQ(right->exposes > rightBefore, c.rightExposed);
+    EXPECT_EQ(left->paints + right->paints, paintsBefore);
+  }
+  split.Destroy();
+}
+
+TEST(ContainerWindows, TabWindowShowsAndRepaintsTheSelectedPage) {
+  gui::testApp();
+  GTABWINDOW tabs(nullptr);
+  tabs.SetDeleteOnClose(false);
+  auto* first = new Counted<GDATAWINDOW>(&tabs);
+  auto* second = new Counted<GCHILDAPPWINDOW>(&tabs);
+  EXPECT_EQ(tabs.tabControl().AppendTab(first, "First"), 1);
+  EXPECT_EQ(tabs.tabControl().AppendTab(second, "Second"), 2);
+  tabs.SetCanvasSize({500, 360});
+  tabs.Show();
+  ASSERT_TRUE(gui::waitUntil([&] { return first->paints > 0; }, 3000));
+  EXPECT_EQ(second->paints, 0) << "a page not shown is not painted";
+  // The page fills the tab control's display area.
+  EXPECT_GT(first->Canvas()->width(), 400);
+  EXPECT_GT(first->Canvas()->height(), 250);
+
+  tabs.tabControl().SelectTab(2);
+  ASSERT_TRUE(gui::waitUntil([&] { return second->paints > 0; }, 3000));
+  gui::waitMs(40);
+  EXPECT_EQ(tabs.tabControl().SelectedTabPage(), second);
+  const int paints = second->paints;
+  const int exposes = second->exposes;
+  tabs.SendMessage(kMsgSizing, 8, 0);
+  tabs.SendMessage(kMsgExitSizeMove);
+  gui::waitMs(40);
+  EXPECT_GT(second->exposes, exposes);
+  EXPECT_EQ(second->paints, paints);
+  tabs.Destroy();
+}
+
+}  // namespace
+}  // namespace vdm::graphics
