@@ -10,9 +10,30 @@ namespace vdm::graphics {
 
 namespace {
 
-// Draws a line the way the original system did: the end pixel is left out.
+// Draws a line the way the original system did: the end pixel is left out. Thin lines end one
+// step before it, drawn with both ends (Qt leaves out the lower or right end, whichever it is).
 void drawSegment(DrawContext& context, QPoint from, QPoint to) {
-  context.painter().drawLine(qtPoint(context, from), qtPoint(context, to));
+  QPainter& painter = context.painter();
+  const QPen pen = painter.pen();
+  if (pen.widthF() > 1.0) {
+    painter.drawLine(qtPoint(context, from), qtPoint(context, to));
+    return;
+  }
+  const long long dx = static_cast<long long>(to.x()) - from.x();
+  const long long dy = static_cast<long long>(to.y()) - from.y();
+  const long long steps = std::max(std::llabs(dx), std::llabs(dy));
+  if (steps == 0) return;
+  const QPoint last(from.x() + static_cast<int>(std::llround(double(dx) * double(steps - 1) / double(steps))),
+                    from.y() + static_cast<int>(std::llround(double(dy) * double(steps - 1) / double(steps))));
+  QPen closed = pen;
+  closed.setCapStyle(Qt::SquareCap);
+  painter.setPen(closed);
+  if (last == from) {
+    painter.drawPoint(qtPoint(context, from));
+  } else {
+    painter.drawLine(qtPoint(context, from), qtPoint(context, last));
+  }
+  painter.setPen(pen);
 }
 
 // The 8 x 8 hatch tiles, top row first; each tile starts with a line at the top-left of its cell.

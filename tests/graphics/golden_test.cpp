@@ -1,18 +1,10 @@
-// A test canvas drawn on a memory image and compared with a kept picture. Font rasterising
-// differs a little between machines, so pixels may differ slightly and a few may differ fully.
+// A test canvas drawn on a memory image and compared with a kept picture.
 #include "graphics/graphics.h"
 
-#include <QImage>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include "golden.h"
 
 namespace vdm::graphics {
 namespace {
-
-constexpr int kChannelTolerance = 40;
-constexpr double kDifferingPixelBudget = 0.02;
 
 void drawTestCanvas(GRAPHICS& g) {
   g.SETWORLDSYSNORM(false);
@@ -59,35 +51,11 @@ void drawTestCanvas(GRAPHICS& g) {
   g.SETSTRINGSHADOW(4.0, 8, 7).SETSTRINGCOLOR(12).PAINTSTRINGSHADOW(700, 120, "Shadow");
 }
 
-bool closeEnough(QRgb a, QRgb b) {
-  return std::abs(qRed(a) - qRed(b)) <= kChannelTolerance && std::abs(qGreen(a) - qGreen(b)) <= kChannelTolerance &&
-         std::abs(qBlue(a) - qBlue(b)) <= kChannelTolerance;
-}
-
 TEST(GoldenImage, TestCanvasMatchesTheKeptPicture) {
   MemoryDevice device(QSize(400, 300));
   GRAPHICS g(device);
   drawTestCanvas(g);
-  const QImage& actual = device.image();
-  const QString rendered = QString::fromStdString(::testing::TempDir()) + "/graphics_canvas.png";
-  ASSERT_TRUE(actual.save(rendered)) << rendered.toStdString();
-
-  const QString golden = QStringLiteral(VELDOMAR_FIXTURES_DIR "/graphics/canvas.png");
-  if (std::getenv("VELDOMAR_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(actual.save(golden)) << golden.toStdString();
-  }
-  QImage expected(golden);
-  ASSERT_FALSE(expected.isNull()) << "missing " << golden.toStdString() << "; rendered " << rendered.toStdString();
-  expected = expected.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(expected.size(), actual.size());
-  long differing = 0;
-  for (int y = 0; y < actual.height(); ++y) {
-    for (int x = 0; x < actual.width(); ++x) {
-      if (!closeEnough(actual.pixel(x, y), expected.pixel(x, y))) ++differing;
-    }
-  }
-  const long budget = static_cast<long>(kDifferingPixelBudget * actual.width() * actual.height());
-  EXPECT_LE(differing, budget) << "compare " << rendered.toStdString() << " with " << golden.toStdString();
+  testing::expectMatchesGolden(device.image(), QStringLiteral("canvas.png"));
 }
 
 }  // namespace
