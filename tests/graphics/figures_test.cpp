@@ -2,28 +2,20 @@
 // markers, checked on the device image and, for windows, on the refresh bitmap.
 #include "graphics/graphics.h"
 
+#include "surfaces.h"
+
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <ostream>
 #include <tuple>
-
-// Readable colours in failure messages.
-inline void PrintTo(const QColor& color, std::ostream* os) { *os << color.name().toStdString(); }
 
 namespace vdm::graphics {
 namespace {
 
-QColor pixelAt(const QImage& image, int x, int y) { return image.pixelColor(x, image.height() - 1 - y); }
-
-// The surfaces of one engine: the device image and, on a window, its refresh bitmap.
-std::vector<const QImage*> surfaces(RecordingDevice& device, const GRAPHICS& g) {
-  std::vector<const QImage*> all{&device.image()};
-  if (g.PREFRESHMEMDC_) all.push_back(g.PREFRESHMEMDC_);
-  return all;
-}
+using testing::pixelAt;
+using testing::surfaces;
 
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
