@@ -10,37 +10,30 @@ namespace vdm::graphics {
 
 namespace {
 
-// Runs `paint` on pass 1 and then pass 2, stopping at the first pass without a surface.
-template <class Paint>
-void forEachPass(OBJECTSHAPE& object, Paint&& paint) {
-  for (int pass = 1; pass <= 2; ++pass) {
-    std::unique_ptr<DrawContext> context = object.SELECTDRAWDC(pass);
-    if (!context) return;
-    if (!context->setRasterMode(object.OGRAPH_->NRASTERMODE_)) continue;
-    paint(*context);
-  }
-}
-
-QPoint qtPoint(const DrawContext& context, QPoint device) { return QPoint(device.x(), context.qtY(device.y())); }
-
-void setPixel(DrawContext& context, QPoint device, std::uint32_t rgb) {
-  QPainter& painter = context.painter();
-  painter.setPen(QPen(GRAPHICS::qcolor(rgb), 0));
-  painter.drawPoint(qtPoint(context, device));
-}
-
-// Draws a line the way the original system did: the end pixel is left out.
+// Draws a line the way the original system did: the end pixel is left out. Thin lines end one
+// step before it, drawn with both ends (Qt leaves out the lower or right end, whichever it is).
 void drawSegment(DrawContext& context, QPoint from, QPoint to) {
-  context.painter().drawLine(qtPoint(context, from), qtPoint(context, to));
-}
-
-// An outline rectangle covering device pixels x1..x2 and y1..y2 (y-up), both corners included.
-void drawBox(DrawContext& context, long x1, long y1, long x2, long y2) {
-  const int left = static_cast<int>(std::min(x1, x2));
-  const int right = static_cast<int>(std::max(x1, x2));
-  const int top = context.qtY(std::max(y1, y2));
-  const int bottom = context.qtY(std::min(y1, y2));
-  context.painter().drawRect(left, top, right - left, bottom - top);
+  QPainter& painter = context.painter();
+  const QPen pen = painter.pen();
+  if (pen.widthF() > 1.0) {
+    painter.drawLine(qtPoint(context, from), qtPoint(context, to));
+    return;
+  }
+  const long long dx = static_cast<long long>(to.x()) - from.x();
+  const long long dy = static_cast<long long>(to.y()) - from.y();
+  const long long steps = std::max(std::llabs(dx), std::llabs(dy));
+  if (steps == 0) return;
+  const QPoint last(from.x() + static_cast<int>(std::llround(double(dx) * double(steps - 1) / double(steps))),
+                    from.y() + static_cast<int>(std::llround(double(dy) * double(steps - 1) / double(steps))));
+  QPen closed = pen;
+  closed.setCapStyle(Qt::SquareCap);
+  painter.setPen(closed);
+  if (last == from) {
+    painter.drawPoint(qtPoint(context, from));
+  } else {
+    painter.drawLine(qtPoint(context, from), qtPoint(context, last));
+  }
+  painter.setPen(pen);
 }
 
 // The 8 x 8 hatch tiles, top row first; each tile starts with a line at the top-left of its cell.
@@ -143,6 +136,27 @@ std::vector<double> flatten(const std::vector<WorldRow>& rows, double shiftX, do
 
 }  // namespace
 
+QPoint qtPoint(const DrawContext& context, QPoint device) { return QPoint(device.x(), context.qtY(device.y())); }
+
+void setPixel(DrawContext& context, QPoint device, std::uint32_t rgb) {
+  QPainter& painter = context.painter();
+  painter.setPen(QPen(GRAPHICS::qcolor(rgb), 0));
+  painter.drawPoint(qtPoint(context, device));
+}
+
+void drawBox(DrawContext& context, long x1, long y1, long x2, long y2) {
+  const int left = static_cast<int>(std::min(x1, x2));
+  const int right = static_cast<int>(std::max(x1, x2));
+  const int top = context.qtY(std::max(y1, y2));
+  const int bottom = context.qtY(std::min(y1, y2));
+  context.painter().drawRect(left, top, right - left, bottom - top);
+}
+
+void fillDeviceRect(DrawContext& context, long x, long y, long width, long height, const QColor& color) {
+  if (width <= 0 || height <= 0) return;
+  context.painter().fillRect(QRect(int(x), context.qtY(y + height - 1), int(width), int(height)), color);
+}
+
 // ---------------------------------------------------------------- base
 
 OBJECTSHAPE::~OBJECTSHAPE() { OGRAPH_ = nullptr; }
@@ -151,12 +165,18 @@ std::unique_ptr<DrawContext> OBJECTSHAPE::SELECTDRAWDC(int pass) {
   GraphicsDevice* device = OGRAPH_ ? OGRAPH_->ODEVICE_ : nullptr;
   if (!device) return nullptr;
   const long type = device->NDEVICETYP_;
-  if (pass == 1 && type >= kDeviceWindow && type <= kDeviceMetafile) return device->passOneContext();
+  std::unique_ptr<DrawContext> context;
+  if (pass == 1 && type >= kDeviceWindow && type <= kDeviceMetafile) context = device->passOneContext();
   if (pass == 2 && type == kDeviceWindow && OGRAPH_->PREFRESHMEMDC_) {
     QImage* bitmap = OGRAPH_->PREFRESHMEMDC_;
-    return std::make_unique<DrawContext>(bitmap, bitmap->height(), bitmap);
+    context = std::make_unique<DrawContext>(bitmap, bitmap->height(), bitmap);
   }
-  return nullptr;
+  // The clip of the last clip request stays on every surface until the next one replaces it.
+  if (context && OGRAPH_->clipBox()) {
+    const QRect& box = *OGRAPH_->clipBox();
+    context->painter().setClipRect(QRect(box.x(), context->qtY(box.y() + box.height() - 1), box.width(), box.height()));
+  }
+  return context;
 }
 
 QBrush OBJECTSHAPE::CREATEBMPBRUSH(const std::array<std::uint32_t, 64>& pattern) {

@@ -43,9 +43,30 @@ struct FillStyle {
 // Decodes the fill code. `noFillFor160` is the rule of rectangles and ellipses; polygons fill solid.
 FillStyle decodeFill(const GRAPHICS& g, bool fillOn, bool noFillFor160);
 void applyFill(QPainter& painter, const FillStyle& fill);
+
 // The thin pen of outlines and the geometric pen of lines.
 QPen areaPen(const GRAPHICS& g);
 QPen linePen(const GRAPHICS& g);
+
+// Qt pixel of a device pixel (y-up) on the pass's surface.
+QPoint qtPoint(const DrawContext& context, QPoint device);
+void setPixel(DrawContext& context, QPoint device, std::uint32_t rgb);
+// An outline rectangle covering device pixels x1..x2 and y1..y2 (y-up), both corners included.
+void drawBox(DrawContext& context, long x1, long y1, long x2, long y2);
+// Fills device pixels x..x+width-1, y..y+height-1 (y-up) with a solid colour; nothing when empty.
+void fillDeviceRect(DrawContext& context, long x, long y, long width, long height, const QColor& color);
+
+// Runs `paint` on pass 1 and then pass 2, stopping at the first pass without a surface. With
+// `useRasterMode` the engine's pen mix applies and the no-operation mix skips the pass.
+template <class Paint>
+void forEachPass(OBJECTSHAPE& object, Paint&& paint, bool useRasterMode = true) {
+  for (int pass = 1; pass <= 2; ++pass) {
+    std::unique_ptr<DrawContext> context = object.SELECTDRAWDC(pass);
+    if (!context) return;
+    if (useRasterMode && !context->setRasterMode(object.OGRAPH_->NRASTERMODE_)) continue;
+    paint(*context);
+  }
+}
 
 class OBJECTDEVICEVALUES : public OBJECTSHAPE {
  public:

@@ -1,5 +1,7 @@
 #include "graphics/graphics.h"
 
+#include "graphics/areaobjects.h"
+#include "graphics/curveobjects.h"
 #include "graphics/drawobjects.h"
 
 #include <QGuiApplication>
@@ -653,7 +655,208 @@ GRAPHICS& GRAPHICS::PAINTSAVEDAREA(double x, double y, double width, double heig
   return *this;
 }
 
+GRAPHICS& GRAPHICS::PAINTRECTANGLEROUNDED(double x, double y, double width, double height, double cornerWidth,
+                                          double cornerHeight, long fill, long align) {
+  OBJECTRECTANGLEROUNDED object(*this, x, y, width, height, cornerWidth, cornerHeight, fill, align);
+  drawObject(object);
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTELLIPSECURVE(double x, double y, double radiusX, double radiusY, double startAngle,
+                                      double endAngle, long align) {
+  OBJECTELLIPSEPART object(*this, x, y, radiusX, radiusY, startAngle, endAngle, 0, 0, align);
+  drawObject(object);
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTELLIPSESEGMENT(double x, double y, double radiusX, double radiusY, double startAngle,
+                                        double endAngle, long fill, long align) {
+  OBJECTELLIPSEPART object(*this, x, y, radiusX, radiusY, startAngle, endAngle, 1, fill, align);
+  drawObject(object);
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTELLIPSESECTOR(double x, double y, double radiusX, double radiusY, double startAngle,
+                                       double endAngle, long fill, long align) {
+  OBJECTELLIPSEPART object(*this, x, y, radiusX, radiusY, startAngle, endAngle, 2, fill, align);
+  drawObject(object);
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTSPLINE(const std::vector<WorldRow>& points, double smoothing) {
+  OBJECTSPLINE object(*this, points, smoothing);
+  drawObject(object);
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTBEZIER(const std::vector<QPointF>& points, bool smooth, long fill) {
+  OBJECTBEZIER object(*this, points, smooth, fill);
+  drawObject(object);
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTFLOODFILL(double x, double y) {
+  if (GETDEVICETYPE() == kDevicePrinter) return *this;
+  OBJECTFILLING object(*this, x, y);
+  drawObject(object);
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTERASECANVAS() {
+  OBJECTERASECANVAS object(*this);
+  drawObject(object);
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTFRAMECANVAS() {
+  OBJECTFRAMECANVAS object(*this);
+  drawObject(object);
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTERASEAREA(double x, double y, double width, double height, long align) {
+  OBJECTERASEAREA object(*this, x, y, width, height, align);
+  drawObject(object);
+  return *this;
+}
+
+namespace {
+// Colour transitions in black-and-white mode run with strength 5 on white; the background comes back after.
+template <class Draw>
+void withTransitionColours(GRAPHICS& g, double& strength, Draw&& draw) {
+  const std::uint32_t background = g.NBACKGRCOLOR_;
+  if (g.LBLACKWHITE_) {
+    strength = 5.0;
+    g.NBACKGRCOLOR_ = 0x00FFFFFFu;
+  }
+  draw();
+  if (g.LBLACKWHITE_) g.NBACKGRCOLOR_ = background;
+}
+}  // namespace
+
+GRAPHICS& GRAPHICS::PAINTGRADIENTCANVAS(double strength, long direction) {
+  withTransitionColours(*this, strength, [&] {
+    OBJECTGRADIENTCANVAS object(*this, strength, direction);
+    drawObject(object);
+  });
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTSPOTCANVAS(double strength, long spotType) {
+  withTransitionColours(*this, strength, [&] {
+    OBJECTSPOTCANVAS object(*this, strength, spotType);
+    drawObject(object);
+  });
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTGRADIENTAREA(double x, double y, double width, double height, double strength,
+                                      long direction, long align) {
+  withTransitionColours(*this, strength, [&] {
+    OBJECTGRADIENTAREA object(*this, x, y, width, height, direction, strength, align);
+    drawObject(object);
+  });
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTSPOTAREA(double x, double y, double width, double height, double strength, long align,
+                                  long spotType) {
+  const std::optional<QRect> savedBox = clipBox_;
+  const unsigned long saved[4] = {NCLIPX_, NCLIPY_, NCLIPWIDTH_, NCLIPHEIGHT_};
+  const long units = (FFACTORX_ != 1.0 || FFACTORY_ != 1.0) ? 1 : 0;
+  SETCLIPREGION(x, y, width, height, units, align);
+  PAINTSPOTCANVAS(strength, spotType);
+  // The former clip comes back exactly, also when there was none.
+  clipBox_ = savedBox;
+  NCLIPX_ = saved[0];
+  NCLIPY_ = saved[1];
+  NCLIPWIDTH_ = saved[2];
+  NCLIPHEIGHT_ = saved[3];
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::PAINTCONTROL(const QWidget* control, long shape, long fill) {
+  if (GETDEVICETYPE() != kDeviceWindow || !control) return *this;
+  const long originX = NORIGINX_, originY = NORIGINY_, offsetX = NOFFSETX_, offsetY = NOFFSETY_;
+  const double factorX = FFACTORX_, factorY = FFACTORY_;
+  NORIGINX_ = 0;
+  NORIGINY_ = 0;
+  NOFFSETX_ = OORIGIN_.x();
+  NOFFSETY_ = OORIGIN_.y();
+  FFACTORX_ = 1.0;
+  FFACTORY_ = 1.0;
+
+  const long w = control->width();
+  const long h = control->height();
+  // The control's lower-left corner, counted upward from the bottom of its owner.
+  const long ownerHeight = control->parentWidget() ? control->parentWidget()->height() : NMAXHEIGHT_ + NTOPSPACE_;
+  const long left = control->x();
+  const long bottom = ownerHeight - control->y() - h;
+  const double cx = double(left + w / 2);
+  const double cy = double(bottom + h / 2);
+  const double sinA = std::sin(kPi / 4.0);
+  switch (shape) {
+    case 0: {
+      const long r = whole(double(std::min(w, h)) / 2.0);
+      const long w2 = whole(double(w - r) + double(r) / sinA);
+      const long h2 = whole(double(h - r) + double(r) / sinA);
+      PAINTRECTANGLEROUNDED(cx, cy, double(w2), double(h2), double(r), double(r), fill, kAlignCentre);
+      break;
+    }
+    case 1:
+      PAINTELLIPSE(cx, cy, double(whole(double(w) / 2.0 / sinA)), double(whole(double(h) / 2.0 / sinA)), fill,
+                   kAlignCentre);
+      break;
+    case 2:
+      PAINTELLIPSE(cx, cy, double(whole(std::max(double(w), double(h)) / 2.0 / sinA)),
+                   double(whole(std::max(double(w), double(h)) / 2.0 / sinA)), fill, kAlignCentre);
+      break;
+    case 3:
+    case 4: {
+      const double m = double(std::max(w, h));
+      const double cos30 = std::cos(kPi / 6.0);
+      const double outer = m * cos30;
+      const double inner = outer / 2.0 / cos30;
+      const int count = shape == 3 ? 12 : 24;
+      const double step = shape == 3 ? 30.0 : 15.0;
+      std::vector<QPointF> vertices;
+      for (int i = 0; i < count; ++i) {
+        const double radius = i % 2 == 0 ? outer : inner;
+        const double angle = i * step / kDegPerRad;
+        vertices.emplace_back(cx + std::sin(angle) * radius, cy + std::cos(angle) * radius);
+      }
+      PAINTPOLYGON(vertices, fill);
+      break;
+    }
+    default: break;
+  }
+  NORIGINX_ = originX;
+  NORIGINY_ = originY;
+  NOFFSETX_ = offsetX;
+  NOFFSETY_ = offsetY;
+  FFACTORX_ = factorX;
+  FFACTORY_ = factorY;
+  return *this;
+}
+
+GRAPHICS& GRAPHICS::SETCLIPREGION() {
+  return SETCLIPREGION(0.0, 0.0, double(ODIM_.width()), double(ODIM_.height()), 0, 0);
+}
+
+GRAPHICS& GRAPHICS::SETCLIPREGION(double x, double y, double width, double height, long units, long align) {
+  OBJECTCLIPREGION object(*this, x, y, width, height, units, align);
+  drawObject(object);
+  return *this;
+}
+
 // ---------------------------------------------------------------- text
+
+GRAPHICS& GRAPHICS::PAINTSTRINGRING(double x, double y, double radius, double angle, long justify, long direction,
+                                    const std::string& text, long align) {
+  OBJECTSTRINGRING object(*this, x, y, radius, angle, justify, direction, text, align);
+  drawObject(object);
+  return *this;
+}
 
 GRAPHICS& GRAPHICS::PAINTSTRING(double x, double y, const std::string& text, long align, long bkMode) {
   OBJECTSTRING object(*this, x, y, text, align, bkMode, false);

@@ -171,6 +171,40 @@ class GRAPHICS {
   GRAPHICS& PAINTMARKERGROUP(const std::vector<WorldRow>& points, double offsetX = 0.0, double offsetY = 0.0);
   GRAPHICS& PAINTCROSS(double x, double y);
   GRAPHICS& PAINTSAVEDAREA(double x, double y, double width, double height, long align = 0);
+  // Corners are quarter ellipses of the given corner width and height.
+  GRAPHICS& PAINTRECTANGLEROUNDED(double x, double y, double width, double height, double cornerWidth,
+                                  double cornerHeight, long fill = 0, long align = 0);
+  // Ellipse parts between two compass angles in degrees (0 up, 90 right), swept clockwise from the first.
+  GRAPHICS& PAINTELLIPSECURVE(double x, double y, double radiusX, double radiusY, double startAngle, double endAngle,
+                              long align = 10);
+  GRAPHICS& PAINTELLIPSESEGMENT(double x, double y, double radiusX, double radiusY, double startAngle,
+                                double endAngle, long fill = 0, long align = 10);
+  GRAPHICS& PAINTELLIPSESECTOR(double x, double y, double radiusX, double radiusY, double startAngle, double endAngle,
+                               long fill = 0, long align = 10);
+  // The graph of y(x) through the points (rows {x, y} or {x, y, weight}), smoothed when the parameter is above 0.
+  GRAPHICS& PAINTSPLINE(const std::vector<WorldRow>& points, double smoothing = 0.0);
+  // Cubic segments over 3k + 1 points; `smooth` mirrors the control points at every joint.
+  GRAPHICS& PAINTBEZIER(const std::vector<QPointF>& points, bool smooth = false, long fill = 0);
+  // Fills the connected area of the seed pixel's colour; nothing on a printer or a metafile.
+  GRAPHICS& PAINTFLOODFILL(double x, double y);
+  GRAPHICS& PAINTERASECANVAS();
+  GRAPHICS& PAINTFRAMECANVAS();
+  GRAPHICS& PAINTERASEAREA(double x, double y, double width, double height, long align = 0);
+  // Colour transitions from the background to the gradient colour; strength 0..20, 10 ends on the colour.
+  GRAPHICS& PAINTGRADIENTCANVAS(double strength = 6.0, long direction = 0);
+  GRAPHICS& PAINTSPOTCANVAS(double strength = 6.0, long spotType = 7);
+  GRAPHICS& PAINTGRADIENTAREA(double x, double y, double width, double height, double strength = 6.0,
+                              long direction = 0, long align = 0);
+  GRAPHICS& PAINTSPOTAREA(double x, double y, double width, double height, double strength, long align,
+                          long spotType);
+  // A figure around a child control of the window (shapes 0 to 4), in pixels of the canvas.
+  GRAPHICS& PAINTCONTROL(const QWidget* control, long shape, long fill);
+  // Restricts later drawing to a rectangle: world units with units 1, else device pixels of the canvas.
+  GRAPHICS& SETCLIPREGION();
+  GRAPHICS& SETCLIPREGION(double x, double y, double width, double height, long units = 0, long align = 0);
+  // The clip in device pixels (y-up, x and y the lower-left pixel); none until a clip is requested.
+  const std::optional<QRect>& clipBox() const { return clipBox_; }
+  void setClipBox(std::optional<QRect> box) { clipBox_ = box; }
 
   // ---- text
   GRAPHICS& PAINTSTRING(double x, double y, const std::string& text, long align = 0, long bkMode = 10);
@@ -178,6 +212,9 @@ class GRAPHICS {
   GRAPHICS& PAINTSTRING3D(double x, double y, const std::string& text, long align = 0);
   double GETSTRINGWIDTH(const std::string& text);
   double GETSTRINGHEIGHT(const std::string& text);
+  // The first 200 characters of the text along a circle; justify 0 starts, 2 centres, others end at the angle.
+  GRAPHICS& PAINTSTRINGRING(double x, double y, double radius, double angle, long justify, long direction,
+                            const std::string& text, long align = 10);
   // Escapement of the current font in tenths of a degree.
   long fontEscapement() const { return fontEscapement_; }
 
@@ -254,6 +291,7 @@ class GRAPHICS {
   void shadowOffsets(double d, double& shadowX, double& shadowY, double& textX, double& textY, double x,
                      double y) const;
   long fontEscapement_ = 0;
+  std::optional<QRect> clipBox_;
 };
 
 // The kit's version number.

@@ -1,18 +1,10 @@
-// A test canvas drawn on a memory image and compared with a kept picture. Font rasterising
-// differs a little between machines, so pixels may differ slightly and a few may differ fully.
+// A test canvas drawn on a memory image and compared with a kept picture.
 #include "graphics/graphics.h"
 
-#include <QImage>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include "golden.h"
 
 namespace vdm::graphics {
 namespace {
-
-constexpr int kChannelTolerance = 40;
-constexpr double kDifferingPixelBudget = 0.02;
 
 void drawTestCanvas(GRAPHICS& g) {
   g.SETWORLDSYSNORM(false);
@@ -59,35 +51,53 @@ void drawTestCanvas(GRAPHICS& g) {
   g.SETSTRINGSHADOW(4.0, 8, 7).SETSTRINGCOLOR(12).PAINTSTRINGSHADOW(700, 120, "Shadow");
 }
 
-bool closeEnough(QRgb a, QRgb b) {
-  return std::abs(qRed(a) - qRed(b)) <= kChannelTolerance && std::abs(qGreen(a) - qGreen(b)) <= kChannelTolerance &&
-         std::abs(qBlue(a) - qBlue(b)) <= kChannelTolerance;
+// Canvas, area and curve objects over a spot background.
+void drawObjectsCanvas(GRAPHICS& g) {
+  g.SETWORLDSYSNORM(false);
+  g.SETBACKGROUNDCOLOR(14).SETGRADIENTCOLOR(3).PAINTSPOTCANVAS(15, 7);
+  g.SETLINECOLOR(16).SETLINEWIDTH(2).PAINTFRAMECANVAS().SETLINEWIDTH(1);
+  g.SETBACKGROUNDCOLOR(15).SETGRADIENTCOLOR(9).PAINTGRADIENTAREA(20, 700, 300, 250, 10, 3);
+  g.PAINTERASEAREA(360, 700, 120, 250);
+
+  // A polygon with an inner ring, and a flood fill inside a drawn outline.
+  g.SETFILLCOLOR(10).PAINTPOLYGON({{520, 700}, {760, 700}, {760, 950}, {520, 950}, {520, 700},
+                                   {580, 760}, {580, 890}, {700, 890}, {700, 760}, {580, 760}},
+                                  1);
+  g.SETLINECOLOR(16).SETFILLCOLOR(15).PAINTELLIPSE(880, 820, 90, 110, 1).PAINTLINE(790, 820, 970, 820);
+  g.SETFILLCOLOR(12).SETFILLHATCHCOLOR(16).SETFILLHATCH(4).PAINTFLOODFILL(880, 870).SETFILLHATCH(32);
+
+  // Ellipse parts and a rounded rectangle.
+  g.SETFILLCOLOR(11).PAINTELLIPSESECTOR(100, 500, 70, 90, 30, 300, 1);
+  g.SETFILLCOLOR(13).PAINTELLIPSESEGMENT(280, 500, 70, 90, 200, 340, 1);
+  g.SETLINECOLOR(4).PAINTELLIPSECURVE(420, 500, 60, 80, 270, 90);
+  g.SETLINECOLOR(16).SETFILLCOLOR(6).PAINTRECTANGLEROUNDED(620, 500, 200, 160, 40, 40, 1, kAlignCentre);
+
+  // Curves: an interpolating and a smoothing spline through one table, and a Bezier chain.
+  const std::vector<WorldRow> table = {{{20, 120}}, {{120, 300}}, {{220, 150}}, {{320, 330}}, {{420, 180}},
+                                       {{520, 260}}};
+  g.SETLINECOLOR(12).PAINTSPLINE(table).SETLINECOLOR(9).PAINTSPLINE(table, 3);
+  g.SETMARKERSURFACE(5).SETMARKERSIZE(5).SETLINECOLOR(16).PAINTMARKERGROUP(table);
+  g.SETFILLCOLOR(7).PAINTBEZIER({{560, 60}, {600, 380}, {700, 380}, {740, 200}, {780, 20}, {820, 120}, {560, 60}},
+                                true, 1);
+
+  // Text along a ring.
+  g.SETSTRINGFONT(FontFace{std::string("Arial")}, 0.0, 11.0, 2L, 2L, 0.0);
+  g.SETSTRINGCOLOR(4).PAINTSTRINGRING(900, 250, 75, 180, 2, 1, "Veldomar ring");
+  g.SETSTRINGCOLOR(16).PAINTSTRINGRING(900, 250, 75, 0, 2, 3, "around the point");
+}
+
+TEST(GoldenImage, ObjectsCanvasMatchesTheKeptPicture) {
+  MemoryDevice device(QSize(400, 300));
+  GRAPHICS g(device);
+  drawObjectsCanvas(g);
+  testing::expectMatchesGolden(device.image(), QStringLiteral("objects.png"));
 }
 
 TEST(GoldenImage, TestCanvasMatchesTheKeptPicture) {
   MemoryDevice device(QSize(400, 300));
   GRAPHICS g(device);
   drawTestCanvas(g);
-  const QImage& actual = device.image();
-  const QString rendered = QString::fromStdString(::testing::TempDir()) + "/graphics_canvas.png";
-  ASSERT_TRUE(actual.save(rendered)) << rendered.toStdString();
-
-  const QString golden = QStringLiteral(VELDOMAR_FIXTURES_DIR "/graphics/canvas.png");
-  if (std::getenv("VELDOMAR_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(actual.save(golden)) << golden.toStdString();
-  }
-  QImage expected(golden);
-  ASSERT_FALSE(expected.isNull()) << "missing " << golden.toStdString() << "; rendered " << rendered.toStdString();
-  expected = expected.convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(expected.size(), actual.size());
-  long differing = 0;
-  for (int y = 0; y < actual.height(); ++y) {
-    for (int x = 0; x < actual.width(); ++x) {
-      if (!closeEnough(actual.pixel(x, y), expected.pixel(x, y))) ++differing;
-    }
-  }
-  const long budget = static_cast<long>(kDifferingPixelBudget * actual.width() * actual.height());
-  EXPECT_LE(differing, budget) << "compare " << rendered.toStdString() << " with " << golden.toStdString();
+  testing::expectMatchesGolden(device.image(), QStringLiteral("canvas.png"));
 }
 
 }  // namespace
