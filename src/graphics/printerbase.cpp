@@ -93,6 +93,8 @@ void GPRINTER::PAINTNEW() {
   if (!OGRAPHICS_ || OGRAPHICS_->ODEVICE_ == nullptr) return;
   OGRAPHICS_->INTERNSETDEVPAR();
   if (area_.width < kMinDrawablePixels || area_.height < kMinDrawablePixels) return;
+  // Output stays inside the printout area, whatever the last PAINT clipped to.
+  OGRAPHICS_->SETCLIPREGION();
   PAINT(*OGRAPHICS_);
 }
 

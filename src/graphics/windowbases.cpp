@@ -168,6 +168,8 @@ void GWindowBase<Base>::PAINTNEW() {
   if (destroyed_ || !OGRAPHICS_) return;
   OGRAPHICS_->INTERNSETDEVPAR();
   if (OGRAPHICS_->ODIM_.width() < kMinDrawablePixels || OGRAPHICS_->ODIM_.height() < kMinDrawablePixels) return;
+  // A clip narrowed by the last PAINT must not carry over into this one.
+  OGRAPHICS_->SETCLIPREGION();
   bool draw = false;
   switch (kind_) {
     case KitWindowKind::Top:
