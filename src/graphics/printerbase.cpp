@@ -94,7 +94,8 @@ void GPRINTER::PAINTNEW() {
   OGRAPHICS_->INTERNSETDEVPAR();
   if (area_.width < kMinDrawablePixels || area_.height < kMinDrawablePixels) return;
   // Output stays inside the printout area, whatever the last PAINT clipped to.
-  OGRAPHICS_->SETCLIPREGION();
+  OGRAPHICS_->SETCLIPREGION(double(OGRAPHICS_->OORIGIN_.x()), double(OGRAPHICS_->OORIGIN_.y()),
+                             double(OGRAPHICS_->ODIM_.width()), double(OGRAPHICS_->ODIM_.height()), 0, 0);
   PAINT(*OGRAPHICS_);
 }
 

@@ -169,7 +169,7 @@ void GWindowBase<Base>::PAINTNEW() {
   OGRAPHICS_->INTERNSETDEVPAR();
   if (OGRAPHICS_->ODIM_.width() < kMinDrawablePixels || OGRAPHICS_->ODIM_.height() < kMinDrawablePixels) return;
   // A clip narrowed by the last PAINT must not carry over into this one.
-  OGRAPHICS_->SETCLIPREGION();
+  OGRAPHICS_->SETCLIPREGION(0.0, 0.0, double(OGRAPHICS_->ODIM_.width()), double(OGRAPHICS_->ODIM_.height()), 0, 0);
   bool draw = false;
   switch (kind_) {
     case KitWindowKind::Top:
