@@ -774,7 +774,10 @@ bool activateGrid(const std::string& file) {
     Ntv2Grid grid;
     if (!readGrid(file, grid)) return false;
     const Ntv2Overview& o = grid.overview;
-    auto ellipsoid = [](double a, double b, int number) {
+    // Headers round the axes to the millimetre: a table ellipsoid within that is the one meant.
+    auto ellipsoid = [&s](double a, double b, int number) {
+        for (const Ellipsoid& known : s.tables.ellipsoids())
+            if (std::fabs(known.aM - a) <= 1e-3 && std::fabs(known.semiMinor() - b) <= 1e-3) return known;
         Ellipsoid e;
         e.number = number;
         e.aM = a;
