@@ -1,5 +1,5 @@
 #include "platform/zelkor/geodesic_inverse.h"
-#include "platform/zelkor/zelkor_error.h"
+#include "platform/zelkor/zelkor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,13 @@
 #include <vector>
 
 namespace {
+
+std::string lastErrorText()
+{
+    std::string text;
+    geterrorcode(text);
+    return text;
+}
 
 constexpr double kDistanceToleranceM = 1e-4;
 constexpr double kAzimuthToleranceDeg = 1e-9;
@@ -56,6 +63,7 @@ double angleDifferenceDeg(double a, double b)
 
 TEST(Geodesic, InverseMatchesGeodOnLongShortAndAntipodalLines)
 {
+    ASSERT_TRUE(setdllinit());
     const std::vector<ReferenceLine> lines = loadReferenceLines();
     ASSERT_GE(lines.size(), 10u);
     for (const ReferenceLine& ref : lines) {
@@ -87,6 +95,7 @@ TEST(Geodesic, InverseMatchesGeodOnLongShortAndAntipodalLines)
 
 TEST(Geodesic, RefusesOutOfRangeInputWithText)
 {
+    ASSERT_TRUE(setdllinit());
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {
@@ -104,18 +113,15 @@ TEST(Geodesic, RefusesOutOfRangeInputWithText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        zelkorClearError();
         double distance = 123, forward = 45, backward = 67;
         EXPECT_FALSE(vincentyinverse(c.lon1, c.lat1, c.lon2, c.lat2, distance, forward, backward, c.referenceSystem));
         EXPECT_EQ(distance, 123);
         EXPECT_EQ(forward, 45);
         EXPECT_EQ(backward, 67);
-        EXPECT_FALSE(zelkorLastError().en.empty());
-        EXPECT_FALSE(zelkorLastError().de.empty());
+        EXPECT_FALSE(lastErrorText().empty());
     }
     double distance = 0, forward = 0, backward = 0;
     EXPECT_TRUE(vincentyinverse(8, 50, 9, 51, distance, forward, backward, kZelkorRefSysGps));
-    EXPECT_TRUE(zelkorLastError().en.empty());
 }
 
 } // namespace

@@ -9,6 +9,10 @@ that EPSG cannot give (notations, user systems, coupled reference systems,
 composed or epoch-evaluated parameter sets) are taken from the input and marked
 "hand" in the origin column.
 
+Rows of data/catalogue/new-systems.csv (kind coord|ref, number, names, EPSG code, EPSG link
+to WGS 84, standard reference, note), when that file exists, join the input. epsg.csv maps EPSG
+codes to our numbers and to a catalogue entry by the rules of epsg_table.py.
+
 Usage: make_tables.py [--proj-db /usr/share/proj/proj.db] [--out data/zelkor]
 The build never runs this script; the tables it writes are committed.
 """
@@ -19,7 +23,10 @@ import math
 import os
 import re
 import sqlite3
+import subprocess
 import sys
+
+import epsg_table
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -47,7 +54,72 @@ def warn(text):
 
 def read_input(name):
     with open(os.path.join(HERE, "input", name), newline="", encoding="utf-8") as f:
-        return list(csv.DictReader(f))
+        rows = list(csv.DictReader(f))
+    return rows + EXTRA_INPUT.get(name, [])
+
+
+# Rows of data/catalogue/new-systems.csv turned into input rows, by input file name.
+EXTRA_INPUT = {}
+
+HELMERT_INPUT_METHOD = {9603: "helmert3", 9606: "helmert7_pv", 9607: "helmert7_cf"}
+UNIT_NAME_BY_EPSG = {9001: "metre", 9003: "US survey foot", 9085: "Indian yard (1937)"}
+
+
+def projinfo_conversion(code):
+    """The PROJ conversion of EPSG:code without datum, ellipsoid and units, or None."""
+    try:
+        out = subprocess.run(["projinfo", f"EPSG:{code}", "-o", "PROJ", "-q"], capture_output=True, text=True,
+                             check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    keep = [t for t in out.split() if not re.match(
+        r"\+(ellps|datum|towgs84|nadgrids|units|to_meter|no_defs|type|a|b|rf|pm)(=|$)", t)]
+    return " ".join(keep) if keep and keep[0].startswith("+proj=") else None
+
+
+def read_new_systems(epsg):
+    """Adds the rows of data/catalogue/new-systems.csv (kind coord|ref) to the input, if the file exists."""
+    path = os.path.join(ROOT, "data", "catalogue", "new-systems.csv")
+    if not os.path.exists(path):
+        return
+    with open(path, newline="", encoding="utf-8") as f:
+        rows = list(csv.DictReader(f))
+    for r in rows:
+        code = r.get("epsg", "").strip()
+        if r.get("kind") == "coord":
+            proj = projinfo_conversion(code) if code.isdigit() else None
+            if proj is None:
+                warn(f"new coordinate system {r['number']}: EPSG:{code} has no PROJ conversion")
+            unit = epsg.one("select a.uom_code from projected_crs p join axis a on "
+                            "a.coordinate_system_code=p.coordinate_system_code where p.auth_name='EPSG' and p.code=? "
+                            "order by a.coordinate_system_order limit 1", code) if code.isdigit() else None
+            EXTRA_INPUT.setdefault("coordinate-systems.csv", []).append({
+                "number": r["number"], "kind": "single", "name_en": r["name_en"], "name_de": r["name_de"],
+                "proj_definition": proj or r.get("note", ""), "strips": "none", "example_epsg": code,
+                "std_unit": UNIT_NAME_BY_EPSG.get(int(unit[0]) if unit else 9001, "metre"), "area": "",
+                "confidence": "", "note": f"(ref {r['std_ref']}) " + r.get("note", "") if r.get("std_ref") else
+                r.get("note", "")})
+        elif r.get("kind") == "ref":
+            datum = epsg.one("select code, ellipsoid_code from geodetic_datum where auth_name='EPSG' and code=?", code)
+            if datum is None:
+                crs = epsg.one("select datum_code from geodetic_crs where auth_name='EPSG' and code=?", code)
+                datum = epsg.one("select code, ellipsoid_code from geodetic_datum where auth_name='EPSG' and "
+                                 "code=?", crs[0]) if crs else None
+            op = r.get("to_wgs84_epsg", "").strip()
+            method, params = "helmert3", ""
+            h = epsg.helmert(int(op)) if op.isdigit() else None
+            g = epsg.grid(int(op)) if op.isdigit() and h is None else None
+            if h and h["method"] in HELMERT_INPUT_METHOD:
+                method = HELMERT_INPUT_METHOD[h["method"]]
+            elif g:
+                method, params = "grid", g[0]
+            elif op.isdigit():
+                warn(f"new reference {r['number']}: EPSG:{op} is neither a Helmert set nor a grid")
+            EXTRA_INPUT.setdefault("reference-systems.csv", []).append({
+                "number": r["number"], "name_en": r["name_en"], "name_de": r["name_de"],
+                "epsg_datum": str(datum[0]) if datum else "", "ellipsoid_epsg": str(datum[1]) if datum else "",
+                "to_wgs84_epsg": op, "method": method, "params": params, "grid": "", "area": "",
+                "confidence": "", "note": r.get("note", "")})
 
 
 def write_table(path, header, rows):
@@ -394,6 +466,7 @@ def main():
     args = ap.parse_args()
     epsg = Epsg(args.proj_db)
     os.makedirs(args.out, exist_ok=True)
+    read_new_systems(epsg)
 
     ell = make_ellipsoids(epsg)
     refs = make_refsystems(epsg, ell, args.grid_dir)
@@ -412,10 +485,15 @@ def main():
                  "notation_type", "epsg", "origin", "remark"], cs)
     write_table(os.path.join(args.out, "units.csv"),
                 ["number", "name_de", "name_en", "metres", "epsg", "origin"], units)
+    mapper = epsg_table.EpsgMapper(epsg.db, cs, refs, units,
+                                   epsg_table.read_catalogue(os.path.join(ROOT, "src", "catalogue")),
+                                   epsg_table.read_countries())
+    epsg_rows = mapper.rows()
+    write_table(os.path.join(args.out, "epsg.csv"), epsg_table.HEADER, epsg_rows)
     for w in warnings:
         print("warning:", w, file=sys.stderr)
     print(f"{len(cs)} coordinate systems, {len(refs)} reference systems, {len(ell)} ellipsoids, "
-          f"{len(units)} units written to {args.out}")
+          f"{len(units)} units, {len(epsg_rows)} EPSG codes written to {args.out}")
 
 
 if __name__ == "__main__":

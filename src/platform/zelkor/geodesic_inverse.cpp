@@ -1,6 +1,7 @@
 #include "platform/zelkor/geodesic_inverse.h"
 
-#include "platform/zelkor/zelkor_error.h"
+#include "platform/zelkor/zelkorinternal.h"
+#include "platform/zelkor/zelkortables.h"
 
 #include <cmath>
 #include <string>
@@ -47,42 +48,30 @@ bool solveGeodesicInverse(double semiMajorM, double flattening, double lon1Deg, 
 
 } // namespace zelkor
 
-namespace {
-
-struct Ellipsoid {
-    double semiMajorM;
-    double flattening;
-};
-
-// Until the reference-system tables serve this function, it knows the one system its callers use.
-bool ellipsoidOfReferenceSystem(int referenceSystem, Ellipsoid& ellipsoid)
-{
-    if (referenceSystem == kZelkorRefSysGps) {
-        ellipsoid = {6378137.0, 1.0 / 298.257223563};
-        return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool vincentyinverse(double lon1, double lat1, double lon2, double lat2, double& distance, double& forwardAzimuth,
     double& backwardAzimuth, int referenceSystem)
 {
-    Ellipsoid ellipsoid{};
-    if (!ellipsoidOfReferenceSystem(referenceSystem, ellipsoid)) {
-        const std::string number = std::to_string(referenceSystem);
-        zelkorSetError("Bezugssystem " + number + " unbekannt", "reference system " + number + " unknown");
+    const zelkor::Tables* tables = zelkor::loadedTables();
+    const zelkor::RefSystem* ref = tables ? tables->ref(referenceSystem) : nullptr;
+    const zelkor::Ellipsoid* ellipsoid = ref ? tables->ellipsoid(ref->ellipsoid) : nullptr;
+    if (!tables) {
+        zelkor::setLastError("Die Geodäsie-Bibliothek ist nicht initialisiert.", "The geodetic library is not initialised.");
         return false;
     }
+    if (!ellipsoid || ellipsoid->aM <= 0) {
+        const std::string number = std::to_string(referenceSystem);
+        zelkor::setLastError("Bezugssystem " + number + " hat kein bekanntes Ellipsoid.",
+            "Reference system " + number + " has no known ellipsoid.");
+        return false;
+    }
+    const double flattening = (ellipsoid->aM - ellipsoid->semiMinor()) / ellipsoid->aM;
     zelkor::GeodesicInverse result;
-    if (!zelkor::solveGeodesicInverse(ellipsoid.semiMajorM, ellipsoid.flattening, lon1, lat1, lon2, lat2, result)) {
-        zelkorSetError("Koordinaten außerhalb des gültigen Bereichs", "coordinates out of range");
+    if (!zelkor::solveGeodesicInverse(ellipsoid->aM, flattening, lon1, lat1, lon2, lat2, result)) {
+        zelkor::setLastError("Koordinaten außerhalb des gültigen Bereichs", "coordinates out of range");
         return false;
     }
     distance = result.distanceM;
     forwardAzimuth = result.forwardAzimuthDeg;
     backwardAzimuth = result.backwardAzimuthDeg;
-    zelkorClearError();
     return true;
 }

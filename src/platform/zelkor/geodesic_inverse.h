@@ -1,6 +1,6 @@
 // Inverse geodetic problem on an ellipsoid (distance and azimuths between two points), solved
-// with PROJ's geodesic routines. Owns no state beyond the last error text; knows nothing of
-// coordinate systems or notations.
+// with PROJ's geodesic routines. Owns no state; takes the ellipsoid of a reference system from the
+// library's tables and knows nothing of coordinate systems or notations.
 #pragma once
 
 namespace zelkor {
@@ -25,7 +25,8 @@ inline constexpr int kZelkorRefSysGps = 10;
 
 // Distance in metres and forward and backward azimuth in degrees [0, 360) between point 1
 // (lon1, lat1) and point 2 (lon2, lat2), decimal degrees, on the ellipsoid of referenceSystem.
-// FALSE, with the library's last error set, for a latitude outside [-90, 90], a value that is
-// not a number, or a reference system whose ellipsoid is not known here.
+// FALSE, with the library's last error set, before setdllinit, for a latitude outside [-90, 90],
+// a value that is not a number, or a reference system without a known ellipsoid (the coupled
+// and user reference systems among them).
 bool vincentyinverse(double lon1, double lat1, double lon2, double lat2, double& distance, double& forwardAzimuth,
     double& backwardAzimuth, int referenceSystem);

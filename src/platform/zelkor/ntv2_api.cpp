@@ -1,13 +1,13 @@
 #include "platform/zelkor/ntv2_api.h"
 
 #include "platform/zelkor/ntv2grid.h"
-#include "platform/zelkor/zelkor_error.h"
+#include "platform/zelkor/zelkorinternal.h"
 
 namespace {
 
 bool refuse(zelkor::Ntv2Error error)
 {
-    zelkorSetError(std::move(error.de), std::move(error.en));
+    zelkor::setLastError(error.de, error.en);
     return false;
 }
 
@@ -32,7 +32,6 @@ bool getntvheader(const std::string& file, int format, std::string& text)
     if (!readHeaders(file, format, grid))
         return false;
     text = zelkor::formatNtv2Overview(grid.overview);
-    zelkorClearError();
     return true;
 }
 
@@ -44,7 +43,6 @@ bool getntvgridheader(const std::string& file, int format, int subGrid, std::str
     if (subGrid < 0 || static_cast<std::size_t>(subGrid) > grid.subGrids.size())
         return refuse({"kein solches Teilgitter", "no such sub-grid"});
     text = zelkor::formatNtv2SubGridHeaders(grid, subGrid);
-    zelkorClearError();
     return true;
 }
 
@@ -53,6 +51,5 @@ bool convntvascii2bin(const std::string& asciiFile, const std::string& binaryFil
     zelkor::Ntv2Error error;
     if (!zelkor::convertNtv2AsciiToBinary(asciiFile, binaryFile, error))
         return refuse(std::move(error));
-    zelkorClearError();
     return true;
 }

@@ -1,5 +1,5 @@
 // The geodetic library's NTv2 file functions under the names the parameter windows call.
-// Owns nothing; a refusal leaves its text in the library's last error (zelkor_error.h).
+// Owns nothing; a refusal leaves its text as the library's last error (geterrorcode).
 // Knows nothing of the windows or of the grid in use for transformations.
 #pragma once
 

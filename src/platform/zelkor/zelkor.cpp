@@ -2,11 +2,15 @@
 
 #include <proj.h>
 
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
+#include "platform/zelkor/ntv2grid.h"
+#include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkornotation.h"
 #include "platform/zelkor/zelkorpipeline.h"
 #include "platform/zelkor/zelkortables.h"
@@ -29,6 +33,26 @@ struct ContextDeleter {
     void operator()(PJ_CONTEXT* c) const { proj_context_destroy(c); }
 };
 
+struct PjDeleter {
+    void operator()(PJ* p) const { proj_destroy(p); }
+};
+
+// One user coordinate system: its type and parameters, and the system they define.
+struct UserCoord {
+    int type = 0;
+    std::array<double, 8> params{};
+    CoordSystem cs;
+};
+
+// The extra parameters of the last transformed point.
+struct Extra {
+    bool on = false;
+    bool valid = false;
+    std::array<double, 8> values{};
+    std::string projOfLast;                  // definition behind `factors`
+    std::unique_ptr<PJ, PjDeleter> factors;  // projection for meridian convergence
+};
+
 // Everything the library keeps between calls. One thread uses it (see zelkor.h).
 struct State {
     std::filesystem::path dataFolder;
@@ -40,6 +64,16 @@ struct State {
     int language = 2;
     bool areaTest = false;
     std::string lastError;
+    // The active grid file of 208/209 and the two datums it joins.
+    std::string activeGrid;
+    Ntv2Overview activeHeader;
+    RefSystem activeFrom, activeTo;
+    Ellipsoid activeEllFrom, activeEllTo;
+    bool polyValid = false;
+    std::array<UserCoord, 2> userCoords;
+    RefSystem userRef;
+    std::array<Ellipsoid, 2> userEll;  // source, target
+    Extra extra;
     bool ready() const { return cache != nullptr && !tables.empty(); }
 };
 
@@ -75,24 +109,37 @@ bool isWord(int v) { return v >= 0 && v <= kMaxWord; }
 
 const std::string& pick(const Names& n) { return n[state().language == 1 ? 0 : 1]; }
 
-std::filesystem::path findGridFile(const std::string& name) {
-    const State& s = state();
-    for (const auto& folder : {s.gridFolder, s.projDataFolder}) {
-        if (folder.empty()) continue;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-            std::string f = entry.path().filename().string();
-            if (f.size() != name.size()) continue;
-            bool same = true;
-            for (std::size_t i = 0; i < f.size() && same; ++i)
-                same = std::tolower(static_cast<unsigned char>(f[i])) == std::tolower(static_cast<unsigned char>(name[i]));
-            if (same && entry.is_regular_file(ec)) return entry.path();
-        }
+// The entry of folder whose name equals name without regard to case; empty when none.
+std::filesystem::path findInFolder(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string f = entry.path().filename().string();
+        if (f.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < f.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(f[i])) == std::tolower(static_cast<unsigned char>(name[i]));
+        if (same && entry.is_regular_file(ec)) return entry.path();
     }
     return {};
 }
 
+std::filesystem::path findGridFile(const std::string& name) {
+    const State& s = state();
+    if (std::filesystem::path(name).is_absolute()) return name;
+    for (const auto& folder : {s.gridFolder, s.projDataFolder}) {
+        if (folder.empty()) continue;
+        if (auto p = findInFolder(folder, name); !p.empty()) return p;
+    }
+    return {};
+}
+
+constexpr int kUserCoord1 = 1000;
+constexpr int kUserCoord2 = 1100;
+constexpr int kUserRef = 1000;
+
 const CoordSystem* coordOrRefuse(int number) {
+    for (const UserCoord& u : state().userCoords)
+        if (u.type != 0 && u.cs.number == number) return &u.cs;
     const CoordSystem* c = isWord(number) ? state().tables.coord(number) : nullptr;
     if (!c) refuse(Msg::UnknownCoord, {num(number)});
     return c;
@@ -148,9 +195,19 @@ bool resolveSide(const SideRequest& r, int sourceRef, double x, Side& side, bool
     if (!resolveRef(r.ref, *side.cs, sourceRef, ref)) return false;
     side.ref = s.tables.ref(ref);
     if (side.ref->method == RefMethod::Coupled) return refuse(Msg::UnknownRef, {num(r.ref)});
-    if (side.ref->method == RefMethod::User) return refuse(Msg::UserRef, {num(r.ref)});
-    if (side.ref->method == RefMethod::Grid && side.ref->grid.empty()) return refuse(Msg::ActiveGrid, {num(ref)});
-    side.ell = s.tables.ellipsoid(side.ref->ellipsoid);
+    if (ref == kRefActiveGridFrom || ref == kRefActiveGridTo) {
+        if (s.activeGrid.empty()) return refuse(Msg::ActiveGrid, {num(ref)});
+        const bool from = ref == kRefActiveGridFrom;
+        side.ref = from ? &s.activeFrom : &s.activeTo;
+        side.ell = from ? &s.activeEllFrom : &s.activeEllTo;
+    } else if (side.ref->method == RefMethod::User) {
+        if (s.userRef.method != RefMethod::User) return refuse(Msg::UserRef, {num(r.ref)});
+        side.ref = &s.userRef;
+        side.ell = &s.userEll[isSource ? 0 : 1];
+    } else {
+        if (side.ref->method == RefMethod::Grid && side.ref->grid.empty()) return refuse(Msg::ActiveGrid, {num(ref)});
+        side.ell = s.tables.ellipsoid(side.ref->ellipsoid);
+    }
     if (!side.ell || side.ell->aM <= 0) return refuse(Msg::UnknownEllipsoid, {num(side.ref->ellipsoid)});
     if (!unitOf(*side.cs, r.unit, side.unitMetres)) return false;
     side.withoutStrip = false;
@@ -162,7 +219,7 @@ bool resolveSide(const SideRequest& r, int sourceRef, double x, Side& side, bool
             side.strip = 0;  // chosen from the longitude later
             return true;
         }
-        if (r.withoutStrip) return refuse(Msg::StripMissing, {num(r.system)});
+        if (r.withoutStrip || !side.cs->stripInEasting) return refuse(Msg::StripMissing, {num(r.system)});
         side.strip = static_cast<int>(std::floor(x * side.unitMetres / kStripMillionsM));
     } else {
         side.strip = r.strip;
@@ -233,6 +290,54 @@ bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& l
     return true;
 }
 
+// Central meridian and meridian convergence (degrees) of a side at a point on its datum.
+void meridianOf(const Side& side, double lonDeg, double latDeg, double& meridian, double& convergence) {
+    meridian = convergence = kNoExtraValue;
+    const CoordSystem& cs = *side.cs;
+    if (cs.proj.empty() || (cs.kind != CoordKind::Single && cs.kind != CoordKind::Family)) return;
+    auto def = expandTemplate(cs.proj, side.strip, side.withoutStrip);
+    if (!def || def->rfind("+proj=pipeline", 0) == 0) return;
+    for (const char* key : {" +lon_0=", " +lonc="}) {
+        std::size_t p = def->find(key);
+        if (p == std::string::npos) continue;
+        p += std::char_traits<char>::length(key);
+        double v = 0;
+        auto [end, ec] = std::from_chars(def->data() + p, def->data() + def->size(), v);
+        if (ec == std::errc()) meridian = v;
+        (void)end;
+        break;
+    }
+    Extra& e = state().extra;
+    std::string full = *def + " +a=" + formatNumber(side.ell->aM) + " +b=" + formatNumber(side.ell->semiMinor());
+    if (full != e.projOfLast || !e.factors) {
+        e.factors.reset(proj_create(state().ctx.get(), full.c_str()));
+        e.projOfLast = full;
+    }
+    if (!e.factors) return;
+    proj_errno_reset(e.factors.get());
+    PJ_FACTORS f = proj_factors(e.factors.get(), proj_coord(proj_torad(lonDeg), proj_torad(latDeg), 0, 0));
+    if (proj_errno(e.factors.get()) == 0 && std::isfinite(f.meridian_convergence))
+        convergence = proj_todeg(f.meridian_convergence);
+}
+
+bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& lonDeg, double& latDeg);
+
+// The extra parameters of a point transformed from a to b; a failure leaves them unavailable
+// and the last error text as it was.
+void computeExtra(const Side& a, const Side& b, const PJ_COORD& in) {
+    State& s = state();
+    s.extra.valid = false;
+    const std::string keep = s.lastError;
+    auto& v = s.extra.values;
+    if (!geographicOf(a, in, a, v[0], v[1]) || !geographicOf(a, in, b, v[4], v[5])) {
+        s.lastError = keep;
+        return;
+    }
+    meridianOf(a, v[0], v[1], v[2], v[3]);
+    meridianOf(b, v[4], v[5], v[6], v[7]);
+    s.extra.valid = true;
+}
+
 bool transform(double x, double y, std::string_view text, double h, const SideRequest& src, double& x2, double& y2,
                std::string& text2, double& h2, const SideRequest& tgt) {
     State& s = state();
@@ -286,10 +391,29 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
     }
     h2 = c.xyzt.z;
     text2.clear();
+    if (s.extra.on) computeExtra(a, b, in);
     return true;
 }
 
+// User ellipsoid of a side back to WGS 84 (ellipsoid 10, or its EPSG axes before the tables load).
+void resetUserEllipsoid(int side) {
+    Ellipsoid e;
+    if (const Ellipsoid* w = state().tables.ellipsoid(10)) e = *w;
+    else e.aM = 6378137.0, e.invF = 298.257223563;
+    e.number = kUserRef;
+    e.name = {"Benutzerellipsoid", "User ellipsoid"};
+    state().userEll[side] = e;
+}
+
 }  // namespace
+
+namespace zelkor {
+
+void setLastError(const std::string& de, const std::string& en) { state().lastError = state().language == 1 ? de : en; }
+
+const Tables* loadedTables() { return state().ready() ? &state().tables : nullptr; }
+
+}  // namespace zelkor
 
 void setDataFolder(const std::filesystem::path& folder) { state().dataFolder = folder; }
 
@@ -315,6 +439,11 @@ bool setdllinit() {
     if (!t.load(folder, error)) return refuse(Msg::DataLoad, {error});
     s.tables = std::move(t);
     s.cache = std::make_unique<PipelineCache>(s.ctx.get());
+    s.extra.factors.reset();
+    s.extra.projOfLast.clear();
+    s.extra.valid = false;
+    for (int side = 0; side < 2; ++side)
+        if (s.userEll[side].aM == 0) resetUserEllipsoid(side);
     s.lastError.clear();
     return true;
 }
@@ -577,5 +706,466 @@ bool getcoordfixref(int system, bool& refFixed) {
     const CoordSystem* c = coordOrRefuse(system);
     if (!c) return false;
     refFixed = c->fixedRef;
+    return true;
+}
+
+// ---- EPSG codes -------------------------------------------------------------------------
+
+bool getepsg2zelkor(int code, int& system, int& ref, int& strip, bool& withoutStrip, bool& threeD, int& unit,
+                    std::string& continent, std::string& country) {
+    if (!ready()) return false;
+    const EpsgRow* e = isWord(code) ? state().tables.epsg(code) : nullptr;
+    if (!e) return refuse(Msg::UnknownEpsg, {num(code)});
+    system = e->system;
+    ref = e->ref;
+    strip = e->strip;
+    withoutStrip = e->withoutStrip;
+    threeD = e->threeD;
+    unit = e->unit;
+    continent = e->continent;
+    country = e->country;
+    return true;
+}
+
+bool getepsgcrsname(int code, std::string& name) {
+    if (!ready()) return false;
+    const EpsgRow* e = isWord(code) ? state().tables.epsg(code) : nullptr;
+    if (!e) return refuse(Msg::UnknownEpsg, {num(code)});
+    name = e->name;
+    return true;
+}
+
+// ---- NTv2 grid files --------------------------------------------------------------------
+
+namespace {
+
+// Reads and checks a whole binary grid; refuses with the reader's text.
+bool readGrid(const std::string& file, Ntv2Grid& grid) {
+    Ntv2Error error;
+    if (readNtv2BinaryFile(file, Ntv2Read::WithNodes, grid, error)) return true;
+    return refuse(Msg::GridUnreadable, {file, state().language == 1 ? error.de : error.en});
+}
+
+std::string squeezed(std::string_view name) {
+    std::string out;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The reference system a grid header's datum name stands for, or kNtvNoEquivalent.
+int equivalentOfDatumName(std::string_view headerName) {
+    static constexpr std::pair<std::string_view, int> kAliases[] = {
+        {"DHDN", 17}, {"ETRS", 4}, {"NTF", 6}, {"RGF93", 24}, {"NAD27", 66}, {"WGS84", 10}};
+    const std::string name = squeezed(headerName);
+    if (name.empty()) return kNtvNoEquivalent;
+    for (const auto& [prefix, ref] : kAliases)
+        if (name.rfind(prefix, 0) == 0) return ref;
+    for (const RefSystem& r : state().tables.refs()) {
+        const bool linked = r.method == RefMethod::None || (r.method == RefMethod::Helmert && r.hasParams);
+        if (linked && (squeezed(r.name[0]) == name || squeezed(r.name[1]) == name)) return r.number;
+    }
+    return kNtvNoEquivalent;
+}
+
+bool activateGrid(const std::string& file) {
+    State& s = state();
+    if (!ready()) return false;
+    Ntv2Grid grid;
+    if (!readGrid(file, grid)) return false;
+    const Ntv2Overview& o = grid.overview;
+    // Headers round the axes to the millimetre: a table ellipsoid within that is the one meant.
+    auto ellipsoid = [&s](double a, double b, int number) {
+        for (const Ellipsoid& known : s.tables.ellipsoids())
+            if (std::fabs(known.aM - a) <= 1e-3 && std::fabs(known.semiMinor() - b) <= 1e-3) return known;
+        Ellipsoid e;
+        e.number = number;
+        e.aM = a;
+        e.bM = b;
+        return e;
+    };
+    if (!(o.majorF > 0 && o.minorF > 0 && o.minorF <= o.majorF && o.majorT > 0 && o.minorT > 0 &&
+          o.minorT <= o.majorT))
+        return refuse(Msg::GridUnreadable, {file, "MAJOR/MINOR"});
+    s.activeGrid = std::filesystem::absolute(file).string();
+    s.activeHeader = o;
+    s.activeEllFrom = ellipsoid(o.majorF, o.minorF, 0);
+    s.activeEllTo = ellipsoid(o.majorT, o.minorT, 0);
+    // The grid leads from the FROM datum to the TO datum, which stands on the hub as a null link.
+    s.activeTo = RefSystem{};
+    s.activeTo.number = kRefActiveGridTo;
+    s.activeTo.method = RefMethod::None;
+    s.activeFrom = RefSystem{};
+    s.activeFrom.number = kRefActiveGridFrom;
+    s.activeFrom.method = RefMethod::Grid;
+    s.activeFrom.grid = s.activeGrid;
+    s.activeFrom.partnerRef = &s.activeTo;
+    s.activeFrom.partnerEll = &s.activeEllTo;
+    s.cache->clear();
+    return true;
+}
+
+const RefSystem* ntvRefOrRefuse(int ref) {
+    const RefSystem* r = refOrRefuse(ref);
+    if (r && r->method != RefMethod::Grid) {
+        refuse(Msg::NotNtv, {num(ref)});
+        return nullptr;
+    }
+    return r;
+}
+
+}  // namespace
+
+bool setntvbinaryfile(const std::string& file) { return activateGrid(file); }
+
+bool setntvbinautofile(const std::string& file) {
+    if (!ready()) return false;
+    if (!file.empty()) return activateGrid(file);
+    state().activeGrid.clear();
+    state().cache->clear();
+    return true;
+}
+
+bool setntvbinautodir(const std::string& folder) {
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return refuse(Msg::NotAFolder, {folder});
+    setGridFolder(folder);
+    return true;
+}
+
+bool getntvrefstatus(int ref, bool& isNtv) {
+    if (!ready()) return false;
+    const RefSystem* r = refOrRefuse(ref);
+    if (!r) return false;
+    isNtv = r->method == RefMethod::Grid;
+    return true;
+}
+
+bool getntvrefbelong(int ref, int& partner) {
+    if (!ready()) return false;
+    const RefSystem* r = ntvRefOrRefuse(ref);
+    if (!r) return false;
+    if (r->ntvPartner == 0 && ref != kRefActiveGridFrom && ref != kRefActiveGridTo)
+        return refuse(Msg::NotNtv, {num(ref)});
+    partner = ref == kRefActiveGridFrom ? kRefActiveGridTo : ref == kRefActiveGridTo ? kRefActiveGridFrom : r->ntvPartner;
+    return true;
+}
+
+bool getntvrefequiv(int ref, int& equivalent) {
+    if (!ready()) return false;
+    const RefSystem* r = ntvRefOrRefuse(ref);
+    if (!r) return false;
+    const State& s = state();
+    if (ref == kRefActiveGridFrom || ref == kRefActiveGridTo) {
+        equivalent = s.activeGrid.empty() ? kNtvNoEquivalent
+                     : equivalentOfDatumName(ref == kRefActiveGridFrom ? s.activeHeader.systemF : s.activeHeader.systemT);
+    } else {
+        equivalent = r->ntvEquiv != 0 ? r->ntvEquiv : kNtvNoEquivalent;
+    }
+    return true;
+}
+
+bool getntvdirmatch(int ref, const std::string& folder, std::string& file) {
+    if (!ready()) return false;
+    const RefSystem* r = ntvRefOrRefuse(ref);
+    if (!r) return false;
+    if (r->grid.empty()) return refuse(Msg::ActiveGrid, {num(ref)});
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return refuse(Msg::NotAFolder, {folder});
+    std::filesystem::path found = findInFolder(folder, r->grid);
+    if (found.empty()) return refuse(Msg::GridNotInFolder, {r->grid, folder});
+    Ntv2Grid grid;
+    if (!readGrid(found.string(), grid)) return false;
+    file = found.string();
+    return true;
+}
+
+bool setntvpolyvalid(int on) {
+    if (on != 0 && on != 1) return false;
+    state().polyValid = on == 1;
+    return true;
+}
+
+// ---- User-defined systems ---------------------------------------------------------------
+
+namespace {
+
+enum class Par { Lon, Lat, Scale, False, Width, Flag, Azimuth };
+
+struct ParDef {
+    Par kind;
+    const char* key;  // PROJ key; empty for parameters the builder reads itself
+    const char* de;
+    const char* en;
+};
+
+struct UserType {
+    int type;
+    const char* de;
+    const char* en;
+    const char* proj;  // "+proj=…" with the fixed terms of the type
+    std::array<ParDef, 8> pars;
+    int count;
+};
+
+constexpr ParDef kLon0{Par::Lon, "lon_0", "Mittelmeridian [Grad]", "Central meridian [deg]"};
+constexpr ParDef kLat0{Par::Lat, "lat_0", "Breite des Ursprungs [Grad]", "Latitude of origin [deg]"};
+constexpr ParDef kK{Par::Scale, "k_0", "Maßstabsfaktor", "Scale factor"};
+constexpr ParDef kX0{Par::False, "x_0", "Falscher Rechtswert [m]", "False easting [m]"};
+constexpr ParDef kY0{Par::False, "y_0", "Falscher Hochwert [m]", "False northing [m]"};
+constexpr ParDef kLat1{Par::Lat, "lat_1", "1. Standardparallele [Grad]", "1st standard parallel [deg]"};
+constexpr ParDef kLat2{Par::Lat, "lat_2", "2. Standardparallele [Grad]", "2nd standard parallel [deg]"};
+constexpr ParDef kLatTs{Par::Lat, "lat_ts", "Breite wahren Maßstabs [Grad]", "Latitude of true scale [deg]"};
+constexpr ParDef kLonC{Par::Lon, "lonc", "Länge des Projektionszentrums [Grad]", "Longitude of centre [deg]"};
+constexpr ParDef kAlpha{Par::Azimuth, "alpha", "Azimut der Mittellinie [Grad]", "Azimuth of centre line [deg]"};
+constexpr ParDef kGamma{Par::Azimuth, "gamma", "Drehwinkel des Gitters [Grad]", "Rectified grid angle [deg]"};
+constexpr ParDef kCm1{Par::Lon, "", "Mittelmeridian des 1. Streifens [Grad]", "Central meridian of strip 1 [deg]"};
+constexpr ParDef kWidth{Par::Width, "", "Streifenbreite [Grad]", "Strip width [deg]"};
+constexpr ParDef kStripFlag{Par::Flag, "", "Streifennummer im Rechtswert (1 ja, 0 nein)",
+                            "Strip number in the easting (1 yes, 0 no)"};
+constexpr ParDef kNone{Par::False, "", "", ""};
+
+// Parameters in the order the caller passes them; type 2 is the zoned transverse Mercator whose
+// defaults -177, 6, 500000, 0, 0.9996, 0, 0 give UTM.
+constexpr UserType kUserTypes[] = {
+    {1, "Transversale Mercator", "Transverse Mercator", "+proj=tmerc", {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone}, 5},
+    {2, "Transversale Mercator in Streifen", "Transverse Mercator in strips", "+proj=tmerc",
+     {kCm1, kWidth, kX0, kY0, kK, kLat0, kStripFlag, kNone}, 7},
+    {3, "Lambert konform konisch (1 Parallele)", "Lambert conformal conic (1 parallel)", "+proj=lcc",
+     {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone}, 5},
+    {4, "Lambert konform konisch (2 Parallelen)", "Lambert conformal conic (2 parallels)", "+proj=lcc",
+     {kLon0, kLat0, kLat1, kLat2, kX0, kY0, kNone, kNone}, 6},
+    {5, "Mercator", "Mercator", "+proj=merc", {kLon0, kLatTs, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
+    {6, "Schiefachsige stereographische", "Oblique stereographic", "+proj=sterea",
+     {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone}, 5},
+    {7, "Polare stereographische", "Polar stereographic", "+proj=stere",
+     {kLon0, kLat0, kLatTs, kX0, kY0, kNone, kNone, kNone}, 5},
+    {8, "Cassini-Soldner", "Cassini-Soldner", "+proj=cass", {kLon0, kLat0, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
+    {9, "Albers flächentreu konisch", "Albers equal-area conic", "+proj=aea",
+     {kLon0, kLat0, kLat1, kLat2, kX0, kY0, kNone, kNone}, 6},
+    {10, "Lambert flächentreu azimutal", "Lambert azimuthal equal-area", "+proj=laea",
+     {kLon0, kLat0, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
+    {11, "Abstandstreu zylindrisch", "Equidistant cylindrical", "+proj=eqc",
+     {kLon0, kLatTs, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
+    {12, "Polykonisch", "Polyconic", "+proj=poly", {kLon0, kLat0, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
+    {13, "Schiefachsige Mercator (Hotine)", "Oblique Mercator (Hotine)", "+proj=omerc +no_uoff",
+     {kLonC, kLat0, kAlpha, kGamma, kK, kX0, kY0, kNone}, 7},
+    {14, "Abstandstreu azimutal", "Azimuthal equidistant", "+proj=aeqd",
+     {kLon0, kLat0, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
+    {15, "Transversale Mercator, Süd orientiert", "Transverse Mercator, south oriented", "+proj=tmerc +axis=wsu",
+     {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone}, 5},
+    {16, "Sinusoidal", "Sinusoidal", "+proj=sinu", {kLon0, kX0, kY0, kNone, kNone, kNone, kNone, kNone}, 3},
+    {19, "Mollweide", "Mollweide", "+proj=moll", {kLon0, kX0, kY0, kNone, kNone, kNone, kNone, kNone}, 3},
+};
+
+const UserType* userType(int type) {
+    for (const UserType& t : kUserTypes)
+        if (t.type == type) return &t;
+    return nullptr;
+}
+
+constexpr double kMaxFalseM = 1e9;
+
+bool parameterAdmissible(const ParDef& d, double v, int type) {
+    if (!std::isfinite(v)) return false;
+    switch (d.kind) {
+    case Par::Lon: return v >= -360 && v <= 360;
+    case Par::Lat: return type == 7 && std::string_view(d.key) == "lat_0" ? std::fabs(v) == 90 : std::fabs(v) <= 90;
+    case Par::Scale: return v >= 0.1 && v <= 10;
+    case Par::False: return std::fabs(v) <= kMaxFalseM;
+    case Par::Width: return v >= 0.1 && v <= 360;
+    case Par::Flag: return v == 0 || v == 1;
+    case Par::Azimuth: return v >= -360 && v <= 360;
+    }
+    return false;
+}
+
+// A strip expression "a*strip+b" for the template of zoned systems.
+std::string linear(double perStrip, double constant) {
+    std::string t = formatNumber(perStrip) + "*strip";
+    if (constant >= 0) t += "+";
+    return t + formatNumber(constant);
+}
+
+bool setUserCoord(int slot, int type, const std::array<double, 8>& p) {
+    State& s = state();
+    if (!ready()) return false;
+    const int number = slot == 0 ? kUserCoord1 : kUserCoord2;
+    UserCoord& u = s.userCoords[slot];
+    if (type == 0) {
+        u.type = 0;
+        s.cache->clear();
+        return true;
+    }
+    const UserType* t = isWord(type) ? userType(type) : nullptr;
+    if (!t) return refuse(Msg::UnknownUserType, {num(type)});
+    for (int i = 0; i < t->count; ++i)
+        if (!parameterAdmissible(t->pars[i], p[i], type))
+            return refuse(Msg::UserParameter,
+                          {state().language == 1 ? t->pars[i].de : t->pars[i].en, formatNumber(p[i])});
+    const CoordSystem* row = s.tables.coord(number);
+    CoordSystem cs = row ? *row : CoordSystem{};
+    cs.number = number;
+    cs.kind = CoordKind::Single;
+    cs.stripFirst = cs.stripLast = 0;
+    cs.stripInEasting = true;
+    cs.epsg = 0;
+    std::string proj = t->proj;
+    if (type == 2) {
+        const double width = p[1];
+        cs.kind = CoordKind::Family;
+        cs.stripFirst = 1;
+        cs.stripLast = std::max(1, static_cast<int>(std::floor(360.0 / width + 1e-9)));
+        cs.stripInEasting = p[6] == 1;
+        proj += " +lat_0=" + formatNumber(p[5]) + " +lon_0={" + linear(width, p[0] - width) + "} +k_0=" +
+                formatNumber(p[4]) + " +x_0=" +
+                (cs.stripInEasting ? "{strip*1000000+" + formatNumber(p[2]) + "}" : formatNumber(p[2])) +
+                " +y_0=" + formatNumber(p[3]);
+    } else {
+        for (int i = 0; i < t->count; ++i) proj += std::string(" +") + t->pars[i].key + "=" + formatNumber(p[i]);
+        if (type == 3) proj += " +lat_1=" + formatNumber(p[1]);
+    }
+    cs.proj = proj;
+    u.type = type;
+    u.params = p;
+    u.cs = std::move(cs);
+    s.cache->clear();
+    return true;
+}
+
+bool setUserEllipsoid(int side, int number, double a, double b) {
+    State& s = state();
+    if (!ready()) return false;
+    if (number == 0) {
+        resetUserEllipsoid(side);
+        s.cache->clear();
+        return true;
+    }
+    constexpr double kMinAxisM = 6000000.0, kMaxAxisM = 6700000.0, kMaxInvF = 2000.0;
+    const bool axesOk = number == kUserRef && a >= kMinAxisM && a <= kMaxAxisM && b >= kMinAxisM &&
+                        b <= kMaxAxisM && a >= b && (a == b || a / (a - b) <= kMaxInvF);
+    if (!axesOk) return refuse(Msg::UserEllipsoid, {num(number)});
+    Ellipsoid& e = s.userEll[side];
+    e.aM = a;
+    e.bM = b;
+    e.invF = 0;
+    s.cache->clear();
+    return true;
+}
+
+bool getEllipsoid(int side, int number, double& a, double& b) {
+    if (!ready()) return false;
+    const Ellipsoid* e = number == kUserRef ? &state().userEll[side]
+                         : isWord(number)   ? state().tables.ellipsoid(number)
+                                            : nullptr;
+    if (!e || e->aM <= 0) return refuse(Msg::UnknownEllipsoid, {num(number)});
+    a = e->aM;
+    b = e->semiMinor();
+    return true;
+}
+
+}  // namespace
+
+bool setusercoordsys1(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7,
+                      double p8) {
+    return setUserCoord(0, type, {p1, p2, p3, p4, p5, p6, p7, p8});
+}
+
+bool setusercoordsys2(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7,
+                      double p8) {
+    return setUserCoord(1, type, {p1, p2, p3, p4, p5, p6, p7, p8});
+}
+
+bool getusercoordtyp(int type, std::string& name) {
+    const UserType* t = isWord(type) ? userType(type) : nullptr;
+    if (!t) return refuse(Msg::UnknownUserType, {num(type)});
+    name = state().language == 1 ? t->de : t->en;
+    return true;
+}
+
+bool getusercoordpar(int type, std::string& names) {
+    const UserType* t = isWord(type) ? userType(type) : nullptr;
+    if (!t) return refuse(Msg::UnknownUserType, {num(type)});
+    names.clear();
+    for (int i = 0; i < t->count; ++i) names += std::string(state().language == 1 ? t->pars[i].de : t->pars[i].en) + "\r\n";
+    names += "\r\n";
+    return true;
+}
+
+bool setuserrefsys(int method, double tx, double ty, double tz, double rx, double ry, double rz, double scalePpm) {
+    State& s = state();
+    if (!ready()) return false;
+    if (method == 0) {
+        s.userRef = RefSystem{};
+        s.cache->clear();
+        return true;
+    }
+    if (method < 1 || method > 4) return refuse(Msg::UnknownUserMethod, {num(method)});
+    constexpr double kMaxShiftM = 10000.0, kMaxRotationSec = 100.0, kMaxScalePpm = 1000.0;
+    const bool de = s.language == 1;
+    struct Check {
+        double v, limit;
+        const char* de;
+        const char* en;
+    };
+    const bool molodensky = method == 4;
+    const Check checks[] = {
+        {tx, kMaxShiftM, "Verschiebung X", "Shift X"},       {ty, kMaxShiftM, "Verschiebung Y", "Shift Y"},
+        {tz, kMaxShiftM, "Verschiebung Z", "Shift Z"},       {rx, molodensky ? 0 : kMaxRotationSec, "Drehung X", "Rotation X"},
+        {ry, molodensky ? 0 : kMaxRotationSec, "Drehung Y", "Rotation Y"},
+        {rz, molodensky ? 0 : kMaxRotationSec, "Drehung Z", "Rotation Z"},
+        {scalePpm, molodensky ? 0 : kMaxScalePpm, "Maßstab", "Scale"},
+    };
+    for (const Check& c : checks)
+        if (!(std::fabs(c.v) <= c.limit)) return refuse(Msg::UserParameter, {de ? c.de : c.en, formatNumber(c.v)});
+    RefSystem r;
+    const RefSystem* row = s.tables.ref(kUserRef);
+    if (row) r.name = row->name;
+    r.number = kUserRef;
+    r.method = RefMethod::User;
+    r.hasParams = true;
+    r.helmert = {tx, ty, tz, rx, ry, rz, scalePpm};
+    r.coordinateFrame = method == 1;
+    r.exactRotation = method == 3;
+    r.molodensky = molodensky;
+    s.userRef = r;
+    s.cache->clear();
+    return true;
+}
+
+bool setuserellsource(int number, double semiMajor, double semiMinor) {
+    return setUserEllipsoid(0, number, semiMajor, semiMinor);
+}
+
+bool setuserelltarget(int number, double semiMajor, double semiMinor) {
+    return setUserEllipsoid(1, number, semiMajor, semiMinor);
+}
+
+bool getellsource(int number, double& semiMajor, double& semiMinor) { return getEllipsoid(0, number, semiMajor, semiMinor); }
+
+bool getelltarget(int number, double& semiMajor, double& semiMinor) { return getEllipsoid(1, number, semiMajor, semiMinor); }
+
+// ---- Extra parameters -------------------------------------------------------------------
+
+bool setcalcextra(int on) {
+    if (on != 0 && on != 1) return false;
+    state().extra.on = on == 1;
+    state().extra.valid = false;
+    return true;
+}
+
+bool coordcalcextra(double& sourceLon, double& sourceLat, double& sourceMeridian, double& sourceConvergence,
+                    double& targetLon, double& targetLat, double& targetMeridian, double& targetConvergence) {
+    const Extra& e = state().extra;
+    if (!e.on || !e.valid) return refuse(Msg::ExtraOff);
+    const auto& v = e.values;
+    sourceLon = v[0];
+    sourceLat = v[1];
+    sourceMeridian = v[2];
+    sourceConvergence = v[3];
+    targetLon = v[4];
+    targetLat = v[5];
+    targetMeridian = v[6];
+    targetConvergence = v[7];
     return true;
 }

@@ -23,6 +23,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/zelkor/geodesic_inverse.h"
+#include "platform/zelkor/ntv2_api.h"
+
 // ---- Set-up and texts -------------------------------------------------------------------
 
 // Folder holding the library's tables (coordsystems.csv …). Default: $VELDOMAR_DATA_DIR/zelkor
@@ -103,3 +106,82 @@ bool getcoordstdunitpar(int system, int& standardUnit, bool& unitFixed, bool& no
 bool getcoordstdrefsys(int system, std::string& refName, int& ref);
 // Whether the system's reference system is fixed (follows the coordinate system).
 bool getcoordfixref(int system, bool& refFixed);
+
+// ---- EPSG codes -------------------------------------------------------------------------
+
+// The library's selection for an EPSG coordinate reference system: coordinate system, reference
+// system, strip (1000 none), without-strip flag, whether the CRS is three-dimensional, unit
+// (1000 none), and the catalogue's continent code ("" for the worldwide systems) and country code
+// of the entry that offers it. Refuses codes outside 0..65535 and codes the library cannot map.
+bool getepsg2zelkor(int code, int& system, int& ref, int& strip, bool& withoutStrip, bool& threeD, int& unit,
+                    std::string& continent, std::string& country);
+// EPSG's name of the coordinate reference system; refused like getepsg2zelkor.
+bool getepsgcrsname(int code, std::string& name);
+
+// ---- NTv2 grid files --------------------------------------------------------------------
+
+// Reference system of an NTv2 reference without a Helmert equivalent.
+inline constexpr int kNtvNoEquivalent = 5000;
+// Reference systems of the active grid file: its source (SYSTEM_F) and target (SYSTEM_T) datum.
+inline constexpr int kRefActiveGridFrom = 208;
+inline constexpr int kRefActiveGridTo = 209;
+
+// Makes a binary grid file the active grid of 208/209. The whole file is read and checked; a
+// damaged, truncated or missing file is refused with a text and the active grid stays.
+bool setntvbinaryfile(const std::string& file);
+// The same for the grid that automatic assignment chose; an empty name clears the active grid.
+bool setntvbinautofile(const std::string& file);
+// Folder searched first (names compared without regard to case) for the grid files of NTv2
+// reference systems; an empty name clears it. A name that is not a folder is refused.
+bool setntvbinautodir(const std::string& folder);
+// Whether the reference system is transformed with an NTv2 grid (208 and 209 included).
+bool getntvrefstatus(int ref, bool& isNtv);
+// The partner of an NTv2 reference system (the datum its grid leads to); refused for others.
+bool getntvrefbelong(int ref, int& partner);
+// The reference system with a Helmert link for the same datum, or kNtvNoEquivalent. For 208/209
+// it is found from the active grid's SYSTEM_F / SYSTEM_T names.
+bool getntvrefequiv(int ref, int& equivalent);
+// The grid file of an NTv2 reference system in folder (name compared without regard to case),
+// checked as setntvbinaryfile checks it; the full path on success.
+bool getntvdirmatch(int ref, const std::string& folder, std::string& file);
+// Test of points against the grid's area: 1 on, 0 off. Points outside every sub-grid are refused
+// either way, because no shift exists for them; the setting is kept for the callers.
+bool setntvpolyvalid(int on);
+
+// ---- User-defined systems ---------------------------------------------------------------
+
+// User coordinate system 1 (number 1000) and 2 (number 1100): type and eight parameters in the
+// order getusercoordpar names them (unused ones are ignored). Type 0 resets the system to "not
+// set". Parameters outside their ranges are refused with a text and the system stays as it was.
+bool setusercoordsys1(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7,
+                      double p8);
+bool setusercoordsys2(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7,
+                      double p8);
+// Name of a user coordinate-system type (1..16 and 19).
+bool getusercoordtyp(int type, std::string& name);
+// Parameter names of a type, one a line, lines ended by CR LF, an empty line ending the list.
+bool getusercoordpar(int type, std::string& names);
+// User reference system 1000: method 1 Helmert coordinate frame, 2 Helmert position vector,
+// 3 Helmert position vector with the rigorous rotation matrix, 4 Molodensky (translations only);
+// shifts in metres, rotations in arc seconds, scale in ppm, from the source to the target datum,
+// between the source and the target user ellipsoid. Method 0 resets it to "not set".
+bool setuserrefsys(int method, double tx, double ty, double tz, double rx, double ry, double rz, double scalePpm);
+// User ellipsoid 1000 of the source or target side by its semi-axes in metres (6,000,000 to
+// 6,700,000, a >= b, inverse flattening at most 2000). Number 0 resets it to WGS 84.
+bool setuserellsource(int number, double semiMajor, double semiMinor);
+bool setuserelltarget(int number, double semiMajor, double semiMinor);
+// Semi-axes of an ellipsoid; 1000 gives the side's user ellipsoid.
+bool getellsource(int number, double& semiMajor, double& semiMinor);
+bool getelltarget(int number, double& semiMajor, double& semiMinor);
+
+// ---- Extra parameters -------------------------------------------------------------------
+
+// Value of coordcalcextra where a system has no such value.
+inline constexpr double kNoExtraValue = -9999.0;
+// With 1 every following successful transformation also computes the extra parameters.
+bool setcalcextra(int on);
+// Of the last transformed point: longitude, latitude (degrees, each side's datum), central
+// meridian and meridian convergence (degrees) of the source, then of the target. Refused when
+// the computation is off or no point was transformed since it was switched on.
+bool coordcalcextra(double& sourceLon, double& sourceLat, double& sourceMeridian, double& sourceConvergence,
+                    double& targetLon, double& targetLat, double& targetMeridian, double& targetConvergence);

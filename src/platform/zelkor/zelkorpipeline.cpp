@@ -60,6 +60,7 @@ bool sameDatum(const Side& s, const Side& t) {
 const Tables* gTables = nullptr;
 
 const RefSystem* partnerOf(const RefSystem& r) {
+    if (r.partnerRef) return r.partnerRef;
     if (!gTables || r.ntvPartner == 0) return nullptr;
     const RefSystem* p = gTables->ref(r.ntvPartner);
     if (!p || (p->method != RefMethod::None && p->method != RefMethod::Helmert)) return nullptr;
@@ -69,6 +70,8 @@ const RefSystem* partnerOf(const RefSystem& r) {
 const Ellipsoid* ellipsoidOf(const RefSystem& r) { return gTables ? gTables->ellipsoid(r.ellipsoid) : nullptr; }
 
 constexpr const char* kHubCart = "+proj=cart +ellps=WGS84";
+
+std::string helmertStep(const RefSystem& r);
 
 // Steps from geographic radians on the side's datum to geographic radians on the WGS 84 hub.
 bool toHubSteps(const Side& side, const GridFinder& findGrid, std::vector<std::string>& steps, Refusal& refusal) {
@@ -85,16 +88,8 @@ bool toHubSteps(const Side& side, const GridFinder& findGrid, std::vector<std::s
             refusal = {Msg::NoParameters, {std::to_string(r.number)}};
             return false;
         }
-        const auto& p = r.helmert;
-        std::string h = "+proj=helmert +x=" + formatNumber(p[0]) + " +y=" + formatNumber(p[1]) +
-                        " +z=" + formatNumber(p[2]);
-        if (p[3] != 0 || p[4] != 0 || p[5] != 0 || p[6] != 0) {
-            h += " +rx=" + formatNumber(p[3]) + " +ry=" + formatNumber(p[4]) + " +rz=" + formatNumber(p[5]) +
-                 " +s=" + formatNumber(p[6]);
-            h += r.coordinateFrame ? " +convention=coordinate_frame" : " +convention=position_vector";
-        }
         steps.push_back(cart);
-        steps.push_back(h);
+        steps.push_back(helmertStep(r));
         steps.push_back(inverted(kHubCart));
         return true;
     }
@@ -118,7 +113,7 @@ bool toHubSteps(const Side& side, const GridFinder& findGrid, std::vector<std::s
         if (!partner) return true;
         Side next = side;
         next.ref = partner;
-        next.ell = ellipsoidOf(*partner);
+        next.ell = r.partnerEll ? r.partnerEll : ellipsoidOf(*partner);
         if (!next.ell) return true;
         return toHubSteps(next, findGrid, steps, refusal);
     }
@@ -169,6 +164,35 @@ bool inputSteps(const Side& side, std::vector<std::string>& steps, Refusal& refu
     return true;
 }
 
+std::string helmertStep(const RefSystem& r) {
+    const auto& p = r.helmert;
+    std::string h = "+proj=helmert +x=" + formatNumber(p[0]) + " +y=" + formatNumber(p[1]) + " +z=" + formatNumber(p[2]);
+    if (p[3] != 0 || p[4] != 0 || p[5] != 0 || p[6] != 0) {
+        h += " +rx=" + formatNumber(p[3]) + " +ry=" + formatNumber(p[4]) + " +rz=" + formatNumber(p[5]) +
+             " +s=" + formatNumber(p[6]);
+        h += r.coordinateFrame ? " +convention=coordinate_frame" : " +convention=position_vector";
+        if (r.exactRotation) h += " +exact";
+    }
+    return h;
+}
+
+// The user datum shift from the source side's ellipsoid to the target side's, on geographic radians.
+void userShiftSteps(const Side& source, const Side& target, std::vector<std::string>& steps) {
+    const RefSystem& r = *source.ref;
+    if (r.molodensky) {
+        const double fs = 1 - source.ell->semiMinor() / source.ell->aM;
+        const double ft = 1 - target.ell->semiMinor() / target.ell->aM;
+        steps.push_back("+proj=molodensky" + ellipsoidParams(*source.ell) + " +da=" +
+                        formatNumber(target.ell->aM - source.ell->aM) + " +df=" + formatNumber(ft - fs) +
+                        " +dx=" + formatNumber(r.helmert[0]) + " +dy=" + formatNumber(r.helmert[1]) +
+                        " +dz=" + formatNumber(r.helmert[2]));
+        return;
+    }
+    steps.push_back("+proj=cart" + ellipsoidParams(*source.ell));
+    steps.push_back(helmertStep(r));
+    steps.push_back("+inv +proj=cart" + ellipsoidParams(*target.ell));
+}
+
 void reverseInto(std::vector<std::string> forward, std::vector<std::string>& steps) {
     for (auto it = forward.rbegin(); it != forward.rend(); ++it) steps.push_back(inverted(*it));
 }
@@ -180,7 +204,14 @@ bool buildSteps(const Tables& tables, const Side& source, const Side& target, co
     gTables = &tables;
     std::vector<std::string> all;
     if (!inputSteps(source, all, refusal)) return false;
-    if (!sameDatum(source, target)) {
+    const bool userShift = source.ref->method == RefMethod::User || target.ref->method == RefMethod::User;
+    if (userShift) {
+        if (source.ref != target.ref) {
+            refusal = {Msg::UserRefOneSide, {}};
+            return false;
+        }
+        userShiftSteps(source, target, all);
+    } else if (!sameDatum(source, target)) {
         if (!toHubSteps(source, findGrid, all, refusal)) return false;
         std::vector<std::string> targetToHub;
         if (!toHubSteps(target, findGrid, targetToHub, refusal)) return false;

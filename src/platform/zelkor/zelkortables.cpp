@@ -1,5 +1,6 @@
 #include "platform/zelkor/zelkortables.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -243,7 +244,34 @@ bool loadUnits(const CsvFile& f, std::vector<Unit>& rows, std::vector<std::int32
     return true;
 }
 
+bool loadEpsg(const CsvFile& f, std::vector<EpsgRow>& rows, std::string& error) {
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        EpsgRow e;
+        int flag3d = 0, flagStrip = 0;
+        bool ok = toInt(f.get(i, "epsg"), e.epsg) && toInt(f.get(i, "system"), e.system) &&
+                  toInt(f.get(i, "ref"), e.ref) && toInt(f.get(i, "strip"), e.strip) &&
+                  toInt(f.get(i, "without_strip"), flagStrip) && toInt(f.get(i, "three_d"), flag3d) &&
+                  toInt(f.get(i, "unit"), e.unit);
+        if (!ok || e.epsg <= 0 || e.epsg > kMaxNumber || (!rows.empty() && rows.back().epsg >= e.epsg)) {
+            error = f.where(i) + ": malformed row";
+            return false;
+        }
+        e.withoutStrip = flagStrip != 0;
+        e.threeD = flag3d != 0;
+        e.name = f.get(i, "name");
+        e.continent = f.get(i, "continent");
+        e.country = f.get(i, "country");
+        rows.push_back(std::move(e));
+    }
+    return true;
+}
+
 }  // namespace
+
+const EpsgRow* Tables::epsg(int code) const {
+    auto it = std::lower_bound(epsg_.begin(), epsg_.end(), code, [](const EpsgRow& r, int c) { return r.epsg < c; });
+    return it != epsg_.end() && it->epsg == code ? &*it : nullptr;
+}
 
 bool Tables::load(const std::filesystem::path& folder, std::string& error) {
     Tables t;
@@ -254,6 +282,11 @@ bool Tables::load(const std::filesystem::path& folder, std::string& error) {
     if (!loadCoords(coords, t.coords_, t.coordIndex_, error) || !loadRefs(refs, t.refs_, t.refIndex_, error) ||
         !loadEllipsoids(ells, t.ellipsoids_, t.ellIndex_, error) || !loadUnits(units, t.units_, t.unitIndex_, error))
         return false;
+    std::error_code ec;
+    if (std::filesystem::exists(folder / "epsg.csv", ec)) {
+        CsvFile epsg;
+        if (!epsg.open(folder / "epsg.csv", error) || !loadEpsg(epsg, t.epsg_, error)) return false;
+    }
     if (t.coords_.empty() || t.refs_.empty() || t.ellipsoids_.empty() || t.units_.empty()) {
         error = folder.string() + ": a table is empty";
         return false;

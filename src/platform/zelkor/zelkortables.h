@@ -35,6 +35,7 @@ struct CoordSystem {
     int notationType = 0;        // 0 numeric, otherwise one notation text
     int epsg = 0;
     std::string remark;          // how the system is defined when no PROJ string exists
+    bool stripInEasting = true;  // zoned eastings may carry the strip number in their millions
     bool hasStrips() const { return stripFirst > 0; }
 };
 
@@ -55,6 +56,11 @@ struct RefSystem {
     int ntvEquiv = 0;
     int epsgDatum = 0;
     int epsgOp = 0;
+    bool exactRotation = false;           // Helmert with the rigorous rotation matrix
+    bool molodensky = false;              // user shift: Molodensky, translations only
+    // A datum the grid leads to that is not in the tables (the active grid's target datum).
+    const RefSystem* partnerRef = nullptr;
+    const struct Ellipsoid* partnerEll = nullptr;
 };
 
 struct Ellipsoid {
@@ -73,9 +79,24 @@ struct Unit {
     double metres = 0;  // length of one unit in metres; 0 for "no unit"
 };
 
+// One EPSG coordinate reference system and the selection that reproduces it.
+struct EpsgRow {
+    int epsg = 0;
+    std::string name;
+    int system = 0;
+    int ref = 0;
+    int strip = 1000;
+    bool withoutStrip = false;
+    bool threeD = false;
+    int unit = 1000;
+    std::string continent;
+    std::string country;
+};
+
 class Tables {
 public:
-    // Reads coordsystems.csv, refsystems.csv, ellipsoids.csv and units.csv of folder.
+    // Reads coordsystems.csv, refsystems.csv, ellipsoids.csv, units.csv and, when present,
+    // epsg.csv of folder.
     // On failure returns false and names the file and line in error.
     bool load(const std::filesystem::path& folder, std::string& error);
 
@@ -83,6 +104,7 @@ public:
     const RefSystem* ref(int number) const { return find(refs_, refIndex_, number); }
     const Ellipsoid* ellipsoid(int number) const { return find(ellipsoids_, ellIndex_, number); }
     const Unit* unit(int number) const { return find(units_, unitIndex_, number); }
+    const EpsgRow* epsg(int code) const;
 
     const std::vector<CoordSystem>& coords() const { return coords_; }
     const std::vector<RefSystem>& refs() const { return refs_; }
@@ -100,6 +122,7 @@ private:
     std::vector<RefSystem> refs_;
     std::vector<Ellipsoid> ellipsoids_;
     std::vector<Unit> units_;
+    std::vector<EpsgRow> epsg_;  // ascending by code
     Index coordIndex_, refIndex_, ellIndex_, unitIndex_;
 };
 

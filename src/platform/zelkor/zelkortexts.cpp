@@ -64,6 +64,28 @@ constexpr Pair kTexts[] = {
      "Zelkor geodetic library\r\nNo warranty of any kind.\r\nResults rest on the parameters of the EPSG dataset and "
      "the arithmetic of PROJ. Check results before you use them for surveying."},
     {Msg::NoUnit, "keine Einheit", "no unit"},
+    {Msg::UnknownEpsg, "Für den EPSG-Code %1 kennt die Bibliothek kein Koordinatensystem.",
+     "The library knows no coordinate system for EPSG code %1."},
+    {Msg::NotNtv, "Bezugssystem %1 wird nicht mit einer NTv2-Gitterdatei berechnet.",
+     "Reference system %1 is not computed with an NTv2 grid file."},
+    {Msg::GridUnreadable, "Die Gitterdatei %1 ist nicht verwendbar: %2", "The grid file %1 cannot be used: %2"},
+    {Msg::GridNotInFolder, "Die Gitterdatei %1 liegt nicht im Ordner %2.", "The grid file %1 is not in folder %2."},
+    {Msg::NotAFolder, "%1 ist kein Ordner.", "%1 is not a folder."},
+    {Msg::UnknownUserType, "Den Typ %1 eines benutzerdefinierten Koordinatensystems gibt es nicht.",
+     "There is no user coordinate-system type %1."},
+    {Msg::UserParameter, "Der Parameter \"%1\" liegt mit %2 außerhalb des zulässigen Bereichs.",
+     "The parameter \"%1\" is out of range at %2."},
+    {Msg::UnknownUserMethod, "Die Transformationsmethode %1 gibt es nicht (1 bis 4).",
+     "There is no transformation method %1 (1 to 4)."},
+    {Msg::UserEllipsoid,
+     "Benutzerellipsoid %1: die Halbachsen müssen zwischen 6000000 und 6700000 m liegen, a nicht kleiner als b, "
+     "Kehrwert der Abplattung höchstens 2000.",
+     "User ellipsoid %1: the semi-axes must lie from 6000000 to 6700000 m, a not below b, inverse flattening at "
+     "most 2000."},
+    {Msg::UserRefOneSide, "Der benutzerdefinierte Datumsübergang gilt nur, wenn beide Seiten ihn wählen.",
+     "The user-defined datum shift applies only when both sides choose it."},
+    {Msg::ExtraOff, "Für den letzten Punkt liegen keine Zusatzparameter vor.",
+     "No extra parameters are available for the last point."},
 };
 
 }  // namespace

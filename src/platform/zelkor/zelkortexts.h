@@ -35,6 +35,17 @@ enum class Msg {
     PipelineFailed,      // %1 detail
     Disclaimer,
     NoUnit,
+    UnknownEpsg,         // %1 code
+    NotNtv,              // %1 reference
+    GridUnreadable,      // %1 file, %2 detail
+    GridNotInFolder,     // %1 file, %2 folder
+    NotAFolder,          // %1 folder
+    UnknownUserType,     // %1 type
+    UserParameter,       // %1 parameter name, %2 value
+    UnknownUserMethod,   // %1 method
+    UserEllipsoid,       // %1 number
+    UserRefOneSide,
+    ExtraOff,
 };
 
 // Text of m in language (1 German, 2 English) with %1, %2 … replaced by args.
