@@ -1,0 +1,163 @@
+#include "platform/gui/placement_qt.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStyle>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/gui/controls.h"
+#include "platform/gui/window.h"
+
+namespace vdm::gui {
+namespace {
+
+constexpr char kDisabledByLock[] = "vdmDisabledByLock";
+constexpr char kControlsLocked[] = "vdmControlsLocked";
+constexpr char kCaptionFlags[] = "vdmCaptionFlags";
+
+QRect primaryMonitor() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry() : QRect();
+}
+
+QRect allMonitors() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  return QGuiApplication::screens().size() > 1 ? screen->virtualGeometry() : screen->geometry();
+}
+
+int captionHeight() {
+  const QStyle* style = QApplication::style();
+  return style != nullptr ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+}
+
+// The shell's canvas when the window lives inside the shell, else null (its origin counts on the desktop).
+QWidget* shellCanvasOf(const Window& window) {
+  const QMdiSubWindow* sub = window.SubWindow();
+  return sub != nullptr && sub->mdiArea() != nullptr ? sub->mdiArea()->viewport() : nullptr;
+}
+
+QRect screenRectOf(const QWidget* widget) {
+  return widget->isWindow() ? widget->frameGeometry() : QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// A rectangle on the screen (Qt's y downward) in the coordinates the window's origin counts in, as
+// Window::Origin measures them.
+BoundingBox inOriginSpace(const Window& window, QRect onScreen) {
+  int areaHeight = 0;
+  if (const QWidget* canvas = shellCanvasOf(window)) {
+    onScreen.translate(-canvas->mapToGlobal(QPoint(0, 0)));
+    areaHeight = canvas->height();
+  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    areaHeight = screen->virtualGeometry().height();
+  }
+  const int bottom = flipY(areaHeight, onScreen.y(), onScreen.height());
+  return {onScreen.x(), bottom, onScreen.x() + onScreen.width(), bottom + onScreen.height()};
+}
+
+BoundingBox shellCanvasBox(const QWidget* canvas) { return {0, 0, canvas->width(), canvas->height()}; }
+
+QRect belowCaption(QRect box) {
+  box.setTop(box.top() + std::min(captionHeight(), box.height()));
+  return box;
+}
+
+void setCaptionFlags(QWidget* top, Qt::WindowFlags flags) {
+  if (top->isWindow()) {
+    // Changing a shown window's flags the ordinary way hides it, which would end a running modal dialog.
+    top->overrideWindowFlags(flags);
+    if (QWindow* handle = top->windowHandle()) handle->setFlags(flags);
+    return;
+  }
+  const bool shown = top->isVisible();
+  top->setWindowFlags(flags);
+  if (shown) top->show();
+}
+
+bool takesPartInLock(const Control* control, const std::vector<const Control*>& exceptions) {
+  if (control == nullptr || control->Widget() == nullptr) return false;
+  if (dynamic_cast<const FixedText*>(control) != nullptr || dynamic_cast<const GroupBox*>(control) != nullptr) {
+    return false;
+  }
+  return std::find(exceptions.begin(), exceptions.end(), control) == exceptions.end();
+}
+
+}  // namespace
+
+int GETFIRSTMONITORWIDTH() { return primaryMonitor().width(); }
+int GETFIRSTMONITORHEIGHT() { return primaryMonitor().height(); }
+int GETMONITORWIDTH() { return allMonitors().width(); }
+int GETMONITORHEIGHT() { return allMonitors().height(); }
+
+BoundingBox placementArea(const Window& window) {
+  if (const QWidget* canvas = shellCanvasOf(window)) return shellCanvasBox(canvas);
+  return inOriginSpace(window, allMonitors());
+}
+
+BoundingBox centringArea(const Window& window) {
+  if (const QWidget* canvas = shellCanvasOf(window)) return shellCanvasBox(canvas);
+  const Window* owner = window.Owner();
+  const QWidget* ownerTop = owner != nullptr ? owner->TopWidget() : nullptr;
+  if (ownerTop != nullptr && ownerTop->isVisible()) return inOriginSpace(window, belowCaption(screenRectOf(ownerTop)));
+  return inOriginSpace(window, belowCaption(primaryMonitor()));
+}
+
+BoundingBox primaryMonitorArea(const Window& window) { return inOriginSpace(window, primaryMonitor()); }
+
+int DISABLECAPTIONEXIT(Window* window) {
+  QWidget* top = window != nullptr ? window->TopWidget() : nullptr;
+  if (top == nullptr) return 0;
+  const Qt::WindowFlags flags = top->windowFlags();
+  if (!top->property(kCaptionFlags).isValid()) top->setProperty(kCaptionFlags, flags.toInt());
+  setCaptionFlags(top, (flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                           ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint));
+  return 0;
+}
+
+int ENABLECAPTIONEXIT(Window* window) {
+  QWidget* top = window != nullptr ? window->TopWidget() : nullptr;
+  if (top == nullptr) return 0;
+  const QVariant saved = top->property(kCaptionFlags);
+  const Qt::WindowFlags flags = saved.isValid()
+                                    ? Qt::WindowFlags::fromInt(saved.toInt())
+                                    : top->windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  top->setProperty(kCaptionFlags, QVariant());
+  setCaptionFlags(top, flags);
+  return 0;
+}
+
+void DISABLEALLACTIVCONTROLS(Window& window, const std::vector<const Control*>& exceptions) {
+  for (Control* control : window.GetAllChildren()) {
+    if (!takesPartInLock(control, exceptions)) continue;
+    QWidget* widget = control->Widget();
+    // Only the control's own state counts: a disabled frame (a modal dialog above it) does not.
+    if (widget->testAttribute(Qt::WA_ForceDisabled)) continue;
+    control->Disable();
+    widget->setProperty(kDisabledByLock, true);
+  }
+  window.setProperty(kControlsLocked, true);
+}
+
+void ENABLEALLACTIVCONTROLS(Window& window, const std::vector<const Control*>& exceptions) {
+  const bool locked = window.property(kControlsLocked).toBool();
+  for (Control* control : window.GetAllChildren()) {
+    if (control == nullptr || control->Widget() == nullptr) continue;
+    QWidget* widget = control->Widget();
+    const bool disabledByLock = widget->property(kDisabledByLock).toBool();
+    widget->setProperty(kDisabledByLock, QVariant());
+    if (takesPartInLock(control, exceptions) && (!locked || disabledByLock)) control->Enable();
+  }
+  window.setProperty(kControlsLocked, QVariant());
+}
+
+Dimension GETTEXTSIZE(const Control* control, const std::string& text) {
+  return control != nullptr ? control->SizeText(text) : Dimension{};
+}
+
+}  // namespace vdm::gui

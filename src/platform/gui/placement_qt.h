@@ -1,0 +1,47 @@
+// The window layer's side of placing and locking windows: monitor sizes, the boxes a window's origin may move
+// in, the caption's buttons, and disabling a window's controls for a while. Owns the record of which controls
+// a lock disabled. Measures and applies only: the placement arithmetic lives above, with the helpers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gui/geometry.h"
+
+namespace vdm::gui {
+
+class Control;
+class Window;
+
+// Width and height of the primary monitor in pixels; 0 without a screen.
+int GETFIRSTMONITORWIDTH();
+int GETFIRSTMONITORHEIGHT();
+// The box around all monitors when more than one is attached, otherwise the primary monitor.
+int GETMONITORWIDTH();
+int GETMONITORHEIGHT();
+
+// Boxes in the coordinates of the window's origin (y upward; the shell's canvas for a window inside the
+// shell, otherwise the desktop):
+// - where the window may stand: the shell's canvas, or every monitor;
+BoundingBox placementArea(const Window& window);
+// - what it is centred over: the shell's canvas, the owner's outer box below its caption, or, without a
+//   shown owner, the primary monitor below a caption's height;
+BoundingBox centringArea(const Window& window);
+// - the primary monitor.
+BoundingBox primaryMonitorArea(const Window& window);
+
+// Remove and restore the buttons of the window's caption (close box, system menu, minimise and maximise);
+// restoring gives back the buttons it had. A null window is left alone. Result 0.
+int DISABLECAPTIONEXIT(Window* window);
+int ENABLECAPTIONEXIT(Window* window);
+
+// Disable every control of the window except fixed texts, group boxes and the exceptions, remembering which
+// ones this disabled. Enabling afterwards enables exactly those, so a control that was disabled for its own
+// reasons stays disabled; on a window that was not locked it enables every such control.
+void DISABLEALLACTIVCONTROLS(Window& window, const std::vector<const Control*>& exceptions = {});
+void ENABLEALLACTIVCONTROLS(Window& window, const std::vector<const Control*>& exceptions = {});
+
+// Width and height of the text in the control's font; 0 by 0 without a control.
+Dimension GETTEXTSIZE(const Control* control, const std::string& text);
+
+}  // namespace vdm::gui
