@@ -49,7 +49,12 @@ PrintingDevice::PrintingDevice(const std::string& deviceDriverPort) : PrintingDe
 
 PrintingDevice::~PrintingDevice() = default;
 
-bool PrintingDevice::IsValid() const { return printer_->isValid(); }
+bool PrintingDevice::IsValid() const {
+  if (!printer_->outputFileName().isEmpty()) return true;
+  // Without printers Qt quietly turns to PDF output, which without a file prints nowhere.
+  const QString name = printer_->printerName();
+  return !name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull();
+}
 
 bool PrintingDevice::Setup(Window* owner) {
   return dialogProvider().setupPrinter(*printer_, owner != nullptr ? owner->TopWidget() : nullptr);
