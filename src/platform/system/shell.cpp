@@ -110,9 +110,13 @@ std::string findOnPath(const std::string& name, std::string_view pathVariable)
     while (start <= pathVariable.size()) {
         std::size_t end = pathVariable.find(':', start);
         if (end == std::string_view::npos) end = pathVariable.size();
-        std::string folder(pathVariable.substr(start, end - start));
+        std::string_view folder = pathVariable.substr(start, end - start);
         if (folder.empty()) folder = ".";
-        const std::string candidate = folder + "/" + name;
+        std::string candidate;
+        candidate.reserve(folder.size() + 1 + name.size());
+        candidate.append(folder);
+        candidate.push_back('/');
+        candidate.append(name);
         if (isExecutableFile(candidate)) return candidate;
         start = end + 1;
     }

@@ -35,7 +35,8 @@ void setShellOpener(ShellOpener* opener);
 // Starts `program` (a path, or a name looked up on PATH) with its arguments as a process of its
 // own that outlives the caller, never through a shell. False, with the reason, when it could not
 // be started.
-bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error);
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                   std::string* error = nullptr);
 
 // Full path of an executable `name` on the search path `pathVariable` (a PATH value); "" when none.
 std::string findOnPath(const std::string& name, std::string_view pathVariable);
