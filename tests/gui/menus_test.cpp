@@ -127,7 +127,6 @@ TEST_F(MenusTest, AnItemWithoutCommandReachesMenuCommandAndF1WorksWithoutModifie
 TEST_F(MenusTest, MenuInitArrivesBeforeAPopupOpens) {
   shell.Show();
   QMenu* popup = menu->Popup(1)->QtMenu();
-  popup->setTitle("HILFE");
   popup->popup(QPoint(10, 10));
   ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }, 2000));
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"MENUINIT HILFE"}));
