@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gui/desktop.h"
 #include "platform/gui/window.h"
 
 namespace vdm::gui {
@@ -25,6 +26,7 @@ App::App(int& argc, char** argv) {
   // Qt takes the user's locale at start-up; numbers are written with "." everywhere.
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setQuitOnLastWindowClosed(false);
+  installDesktopServices();
   instance_ = this;
 }
 

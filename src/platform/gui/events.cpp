@@ -7,33 +7,44 @@
 
 namespace vdm::gui {
 
+namespace {
+
+// Named keys in both directions; the first row of a code is the Qt key it maps back to.
+constexpr struct {
+  int qtKey;
+  int keyCode;
+} kNamedKeys[] = {
+    {Qt::Key_Backspace, kKeyBackspace}, {Qt::Key_Tab, kKeyTab},         {Qt::Key_Backtab, kKeyTab},
+    {Qt::Key_Return, kKeyReturn},       {Qt::Key_Enter, kKeyReturn},    {Qt::Key_Shift, kKeyShift},
+    {Qt::Key_Control, kKeyControl},     {Qt::Key_Alt, kKeyAlt},         {Qt::Key_Escape, kKeyEscape},
+    {Qt::Key_Space, kKeySpace},         {Qt::Key_PageUp, kKeyPageUp},   {Qt::Key_PageDown, kKeyPageDown},
+    {Qt::Key_End, kKeyEnd},             {Qt::Key_Home, kKeyHome},       {Qt::Key_Left, kKeyLeft},
+    {Qt::Key_Up, kKeyUp},               {Qt::Key_Right, kKeyRight},     {Qt::Key_Down, kKeyDown},
+    {Qt::Key_Insert, kKeyInsert},       {Qt::Key_Delete, kKeyDelete},
+};
+
+constexpr int kKeyF24 = kKeyF1 + 23;
+
+}  // namespace
+
 int keyCodeFromQt(int qtKey) {
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return kKeyF1 + (qtKey - Qt::Key_F1);
-  switch (qtKey) {
-    case Qt::Key_Backspace: return kKeyBackspace;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return kKeyTab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return kKeyReturn;
-    case Qt::Key_Shift: return kKeyShift;
-    case Qt::Key_Control: return kKeyControl;
-    case Qt::Key_Alt: return kKeyAlt;
-    case Qt::Key_Escape: return kKeyEscape;
-    case Qt::Key_Space: return kKeySpace;
-    case Qt::Key_PageUp: return kKeyPageUp;
-    case Qt::Key_PageDown: return kKeyPageDown;
-    case Qt::Key_End: return kKeyEnd;
-    case Qt::Key_Home: return kKeyHome;
-    case Qt::Key_Left: return kKeyLeft;
-    case Qt::Key_Up: return kKeyUp;
-    case Qt::Key_Right: return kKeyRight;
-    case Qt::Key_Down: return kKeyDown;
-    case Qt::Key_Insert: return kKeyInsert;
-    case Qt::Key_Delete: return kKeyDelete;
-    default: return kKeyUnknown;
+  for (const auto& named : kNamedKeys) {
+    if (named.qtKey == qtKey) return named.keyCode;
   }
+  return kKeyUnknown;
+}
+
+int qtKeyFromKeyCode(int keyCode) {
+  if (keyCode >= 'A' && keyCode <= 'Z') return Qt::Key_A + (keyCode - 'A');
+  if (keyCode >= '0' && keyCode <= '9') return Qt::Key_0 + (keyCode - '0');
+  if (keyCode >= kKeyF1 && keyCode <= kKeyF24) return Qt::Key_F1 + (keyCode - kKeyF1);
+  for (const auto& named : kNamedKeys) {
+    if (named.keyCode == keyCode) return named.qtKey;
+  }
+  return 0;
 }
 
 unsigned modifiersFromQt(unsigned qtModifiers) {

@@ -131,6 +131,16 @@ struct MenuInitEvent {
   QMenu* menu = nullptr;
 };
 
+// A menu item, its accelerator or its tool-bar button was chosen.
+struct MenuCommandEvent {
+  int id = 0;
+  std::string name;  // the command name of the item's label
+};
+
+// Maps a key code above (letters, digits, F1 to F24, the named keys) back to a Qt::Key value;
+// 0 for a code without one.
+int qtKeyFromKeyCode(int keyCode);
+
 // Maps a Qt key (Qt::Key value) to the key codes above; unknown keys give kKeyUnknown.
 int keyCodeFromQt(int qtKey);
 unsigned modifiersFromQt(unsigned qtModifiers);

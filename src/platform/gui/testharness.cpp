@@ -11,6 +11,11 @@
 #include "platform/gui/app.h"
 #include "platform/gui/controls.h"
 
+// Qt's own entry to the shortcut map, the one its test library uses for simulated keys.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* receiver, ulong timestamp, int key,
+                                               Qt::KeyboardModifiers modifiers, const QString& text = QString(),
+                                               bool autoRepeat = false, ushort count = 1);
+
 namespace vdm::gui {
 
 App& testApp() {
@@ -32,6 +37,17 @@ void sendKey(QWidget* widget, int qtKey, Qt::KeyboardModifiers modifiers, const 
 }
 
 }  // namespace
+
+void pressShortcut(QWidget* widget, int qtKey, unsigned qtModifiers) {
+  QWidget* top = widget->window();
+  top->activateWindow();
+  QApplication::setActiveWindow(top);
+  QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : widget;
+  const auto modifiers = Qt::KeyboardModifiers::fromInt(static_cast<int>(qtModifiers));
+  // The desktop offers every key press to the shortcuts first; only an unused key goes on.
+  if (qt_sendShortcutOverrideEvent(target, 0, qtKey, modifiers)) return;
+  sendKey(target, qtKey, modifiers, QString());
+}
 
 void typeText(QWidget* widget, const std::string& text) {
   for (const QChar ch : QString::fromStdString(text)) {

@@ -21,6 +21,9 @@ App& testApp();
 void typeText(QWidget* widget, const std::string& text);
 // One key press and release; `qtKey` a Qt::Key value, `qtModifiers` Qt::KeyboardModifiers bits.
 void pressKey(QWidget* widget, int qtKey, unsigned qtModifiers = 0);
+// A key press and release as the desktop delivers it to the active window, so that shortcuts
+// (menu accelerators) see it first. The widget's window must be shown.
+void pressShortcut(QWidget* widget, int qtKey, unsigned qtModifiers = 0);
 // A left click in the middle of the widget (on the mark of a check box or radio button).
 void clickWidget(QWidget* widget);
 // Chooses item `itemNo` (1-based) of the combo box with the keyboard, as a user would.

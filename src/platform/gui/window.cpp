@@ -9,9 +9,13 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTimer>
@@ -22,6 +26,8 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/convert_p.h"
 #include "platform/gui/frames_p.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/statusbar.h"
 
 namespace vdm::gui {
 
@@ -395,6 +401,118 @@ bool Window::invokeCommand(const std::string& name) {
   const std::function<void()> command = it->second;
   command();
   return true;
+}
+
+void Window::placeBar(BarKind kind, QWidget* widget) {
+  if (!frame_) return;
+  auto* main = qobject_cast<QMainWindow*>(frame_.data());
+  auto* box = main == nullptr ? qobject_cast<QVBoxLayout*>(frame_->layout()) : nullptr;
+  if (main == nullptr && box == nullptr) return;
+  switch (kind) {
+    case BarKind::Menu:
+      if (main != nullptr) {
+        main->setMenuWidget(widget);  // deletes the previous bar, which the window made
+      } else {
+        QWidget* previous = box->menuBar();
+        box->setMenuBar(widget);
+        delete previous;
+      }
+      break;
+    case BarKind::Tool: {
+      auto* bar = qobject_cast<QToolBar*>(widget);
+      if (main != nullptr) {
+        for (QToolBar* old : main->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+          main->removeToolBar(old);
+          old->setParent(nullptr);
+        }
+        if (bar != nullptr) {
+          main->addToolBar(bar);
+          bar->show();
+        }
+      } else {
+        if (QLayoutItem* first = box->itemAt(0); first != nullptr && qobject_cast<QToolBar*>(first->widget())) {
+          QWidget* old = first->widget();
+          box->removeWidget(old);
+          old->setParent(nullptr);
+        }
+        if (bar != nullptr) {
+          box->insertWidget(0, bar);
+          bar->show();
+        }
+      }
+      break;
+    }
+    case BarKind::Status: {
+      QWidget* holder = main != nullptr ? static_cast<QWidget*>(main->statusBar()) : frame_.data();
+      for (QObject* child : holder->children()) {
+        auto* old = qobject_cast<QWidget*>(child);
+        if (old == nullptr || !old->property("vdmStatusRow").toBool()) continue;
+        if (main != nullptr) main->statusBar()->removeWidget(old);
+        else box->removeWidget(old);
+        old->setParent(nullptr);
+      }
+      if (widget != nullptr) {
+        widget->setProperty("vdmStatusRow", true);
+        if (main != nullptr) main->statusBar()->addWidget(widget, 1);
+        else box->addWidget(widget);
+        widget->show();
+      }
+      if (main != nullptr) main->statusBar()->setVisible(widget != nullptr);
+      break;
+    }
+  }
+  activateLayouts(canvas_);
+}
+
+void Window::SetMenu(Menu* menu) {
+  if (menu_ != nullptr && menu_ != menu) menu_->detach();
+  for (QShortcut* shortcut : frame_ ? frame_->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly) : QList<QShortcut*>()) {
+    if (shortcut->property("vdmAccelerator").toBool()) delete shortcut;
+  }
+  menu_ = menu;
+  if (menu == nullptr) {
+    placeBar(BarKind::Menu, nullptr);
+    return;
+  }
+  auto* bar = new QMenuBar;
+  // The bar lives in the frame; a frame that is the program's own window uses the desktop's
+  // global menu only where the user's desktop asks for it.
+  bar->setNativeMenuBar(false);
+  placeBar(BarKind::Menu, bar);
+  menu->attach(this, bar);
+  if (const Accelerator* accelerator = menu->GetAccelerator(); accelerator != nullptr && frame_) {
+    const QPointer<Menu> target(menu);
+    for (const AcceleratorEntry& entry : accelerator->Entries()) {
+      const QKeySequence keys = Accelerator::keySequence(entry);
+      if (keys.isEmpty()) continue;
+      auto* shortcut = new QShortcut(keys, frame_.data());
+      shortcut->setProperty("vdmAccelerator", true);
+      shortcut->setContext(Qt::WindowShortcut);
+      const int id = entry.id;
+      QObject::connect(shortcut, &QShortcut::activated, this, [target, id] {
+        if (target != nullptr) target->Trigger(id);
+      });
+    }
+  }
+}
+
+void Window::SetToolBar(ToolBar* toolBar) {
+  if (toolBar_ != nullptr && toolBar_ != toolBar) toolBar_->attach(nullptr);
+  toolBar_ = toolBar;
+  placeBar(BarKind::Tool, toolBar != nullptr ? toolBar->Widget() : nullptr);
+  if (toolBar != nullptr) toolBar->attach(this);
+}
+
+void Window::SetStatusBar(StatusBar* statusBar) {
+  statusBar_ = statusBar;
+  placeBar(BarKind::Status, statusBar != nullptr ? statusBar->Widget() : nullptr);
+}
+
+void Window::notifyMenuCommand(int id, const std::string& name) {
+  if (destroyed_) return;
+  const QPointer<Window> self(this);
+  if (!name.empty() && invokeCommand(name)) return;
+  if (self) MENUCOMMAND({id, name});
 }
 
 void Window::StartTimer(int id, int intervalMs) {

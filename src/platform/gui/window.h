@@ -18,6 +18,8 @@
 
 #include "platform/gui/events.h"
 #include "platform/gui/geometry.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/statusbar.h"
 
 class QImage;
 class QMdiArea;
@@ -98,11 +100,22 @@ class Window : public QObject {
   Control* FindControl(const std::string& name) const;
   std::vector<Window*> OwnedWindows() const;
 
-  // Named commands: a push button's click (and later a menu item) calls the command of its
-  // name; names compare without regard to ASCII case. Without one, BUTTONCLICK is called.
+  // Named commands: a push button's click, a menu item, its accelerator and its tool-bar button
+  // call the command of their name; names compare without regard to ASCII case. Without one,
+  // BUTTONCLICK (push buttons) or MENUCOMMAND (menu items) is called.
   void registerCommand(const std::string& name, std::function<void()> command);
   bool hasCommand(const std::string& name) const;
   bool invokeCommand(const std::string& name);
+
+  // Menu bar, tool bar and status bar shown in the window's frame. Each is owned by whoever
+  // created it (a bar made with this window as parent dies with it); setting another one
+  // takes the previous one off the frame without deleting it, nullptr takes it off.
+  void SetMenu(Menu* menu);
+  Menu* GetMenu() const { return menu_.data(); }
+  void SetToolBar(ToolBar* toolBar);
+  ToolBar* GetToolBar() const { return toolBar_.data(); }
+  void SetStatusBar(StatusBar* statusBar);
+  StatusBar* GetStatusBar() const { return statusBar_.data(); }
 
   // Numbered timers: starting a running id restarts it with the new interval.
   void StartTimer(int id, int intervalMs);
@@ -134,6 +147,7 @@ class Window : public QObject {
   virtual void EDITCHANGE(const ControlEvent&) {}
   virtual void EDITFOCUSCHANGE(const EditFocusEvent&) {}
   virtual void MENUINIT(const MenuInitEvent&) {}
+  virtual void MENUCOMMAND(const MenuCommandEvent&) {}
   virtual void KEYDOWN(const KeyEvent&) {}
   virtual void KEYUP(const KeyEvent&) {}
   virtual void MOUSEBUTTONDOWN(const MouseEvent&) {}
@@ -152,6 +166,7 @@ class Window : public QObject {
   void notifyEditChange(Control* control);
   void notifyEditFocus(Control* control, bool gotFocus);
   void notifyMenuInit(QMenu* menu);
+  void notifyMenuCommand(int id, const std::string& name);  // a menu item, accelerator or tool-bar button
   bool routeClose();  // a close request from the frame: true when it may close
   void routeExpose(QPainter& painter, const QRect& exposed);
   void routeResize(const QSize& oldSize, const QSize& newSize);
@@ -176,6 +191,9 @@ class Window : public QObject {
 
  private:
   void onTimer(int id);
+  // Puts a bar widget into the frame (or takes it out when `widget` is nullptr).
+  enum class BarKind { Menu, Tool, Status };
+  void placeBar(BarKind kind, QWidget* widget);
   // Outer size minus canvas size, with the frame's layout brought up to date.
   Dimension chromeSize() const;
   // What the window manager adds around a top-level window (title bar, border).
@@ -188,6 +206,9 @@ class Window : public QObject {
   std::vector<Control*> controls_;
   std::map<std::string, std::function<void()>> commands_;
   std::map<int, QTimer*> timers_;
+  QPointer<Menu> menu_;
+  QPointer<ToolBar> toolBar_;
+  QPointer<StatusBar> statusBar_;
   bool destroyed_ = false;
   bool deleteOnClose_ = true;
 };

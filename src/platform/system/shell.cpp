@@ -1,0 +1,243 @@
+#include "platform/system/shell.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+namespace vdm {
+
+namespace {
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+void setError(std::string* error, std::string text)
+{
+    if (error != nullptr) *error = std::move(text);
+}
+
+bool isExecutableFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+class BuiltInOpener : public ShellOpener {
+public:
+    bool openUrl(const std::string& address, std::string* error) override
+    {
+        return startDetached("xdg-open", {address}, error);
+    }
+    bool openFile(const std::string& path, std::string* error) override
+    {
+        return startDetached("xdg-open", {path}, error);
+    }
+    bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      std::string* error) override
+    {
+        return startDetached(program, arguments, error);
+    }
+};
+
+std::mutex gOpenerMutex;
+ShellOpener* gOpener = nullptr;
+
+std::mutex gCaptionMutex;
+std::function<std::string(int)> gCaptionSource;
+
+std::string englishButtonCaption(int button)
+{
+    switch (button) {
+    case kButtonOk: return "OK";
+    case kButtonCancel: return "Cancel";
+    case kButtonAbort: return "&Abort";
+    case kButtonRetry: return "&Retry";
+    case kButtonIgnore: return "&Ignore";
+    case kButtonYes: return "&Yes";
+    case kButtonNo: return "&No";
+    case kButtonHelp: return "Help";
+    default: return {};
+    }
+}
+
+}  // namespace
+
+bool isBrowserAddress(std::string_view address)
+{
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f) return false;
+    }
+    const std::size_t colon = address.find(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string scheme = lowerAscii(address.substr(0, colon));
+    const std::string_view rest = address.substr(colon + 1);
+    if (scheme == "mailto") return !rest.empty();
+    if (scheme != "http" && scheme != "https") return false;
+    return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
+}
+
+ShellOpener& shellOpener()
+{
+    static BuiltInOpener builtIn;
+    const std::lock_guard lock(gOpenerMutex);
+    return gOpener != nullptr ? *gOpener : builtIn;
+}
+
+void setShellOpener(ShellOpener* opener)
+{
+    const std::lock_guard lock(gOpenerMutex);
+    gOpener = opener;
+}
+
+std::string findOnPath(const std::string& name, std::string_view pathVariable)
+{
+    if (name.empty() || name.find('/') != std::string::npos) return {};
+    std::size_t start = 0;
+    while (start <= pathVariable.size()) {
+        std::size_t end = pathVariable.find(':', start);
+        if (end == std::string_view::npos) end = pathVariable.size();
+        std::string_view folder = pathVariable.substr(start, end - start);
+        if (folder.empty()) folder = ".";
+        std::string candidate;
+        candidate.reserve(folder.size() + 1 + name.size());
+        candidate.append(folder);
+        candidate.push_back('/');
+        candidate.append(name);
+        if (isExecutableFile(candidate)) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error)
+{
+    if (program.empty()) {
+        setError(error, "no program given");
+        return false;
+    }
+    const char* path = std::getenv("PATH");
+    const std::string resolved =
+        program.find('/') != std::string::npos ? program : findOnPath(program, path != nullptr ? path : "/usr/bin:/bin");
+    if (resolved.empty() || !isExecutableFile(resolved)) {
+        setError(error, program + ": no such program");
+        return false;
+    }
+    // Everything the child needs is built before fork: between fork and exec only
+    // async-signal-safe calls are allowed.
+    std::vector<std::string> storage;
+    storage.reserve(arguments.size() + 1);
+    storage.push_back(program);
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : storage) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        setError(error, program + ": " + std::strerror(errno));
+        return false;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int code = errno;
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        setError(error, program + ": " + std::strerror(code));
+        return false;
+    }
+    if (child == 0) {
+        // The middle process ends at once, so the program is nobody's child to reap; the pipe
+        // closes on a successful exec and carries errno otherwise.
+        ::close(pipeFds[0]);
+        ::setsid();
+        const pid_t grandChild = ::fork();
+        if (grandChild != 0) {
+            if (grandChild < 0) {
+                const int code = errno;
+                (void)!::write(pipeFds[1], &code, sizeof code);
+            }
+            ::_exit(0);
+        }
+        ::execv(resolved.c_str(), argv.data());
+        const int code = errno;
+        (void)!::write(pipeFds[1], &code, sizeof code);
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int code = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(pipeFds[0], &code, sizeof code);
+    } while (got < 0 && errno == EINTR);
+    ::close(pipeFds[0]);
+    if (got == static_cast<ssize_t>(sizeof code)) {
+        setError(error, program + ": " + std::strerror(code));
+        return false;
+    }
+    return true;
+}
+
+bool openWebAddress(const std::string& address, std::string* error)
+{
+    if (!isBrowserAddress(address)) {
+        setError(error, "\"" + address + "\" is not a web or mail address");
+        return false;
+    }
+    return shellOpener().openUrl(address, error);
+}
+
+bool openWithAssociatedProgram(const std::string& path, std::string* error)
+{
+    std::error_code code;
+    if (path.empty() || !std::filesystem::exists(path, code)) {
+        setError(error, path + ": no such file");
+        return false;
+    }
+    // An absolute path cannot be taken for an option or an address by the program that opens it.
+    const std::filesystem::path absolute = std::filesystem::absolute(path, code);
+    return shellOpener().openFile(code ? path : absolute.string(), error);
+}
+
+bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error)
+{
+    if (program.empty()) {
+        setError(error, "no program given");
+        return false;
+    }
+    return shellOpener().startProgram(program, arguments, error);
+}
+
+std::string desktopButtonCaption(int button)
+{
+    std::function<std::string(int)> source;
+    {
+        const std::lock_guard lock(gCaptionMutex);
+        source = gCaptionSource;
+    }
+    return source ? source(button) : englishButtonCaption(button);
+}
+
+void setButtonCaptionSource(std::function<std::string(int button)> source)
+{
+    const std::lock_guard lock(gCaptionMutex);
+    gCaptionSource = std::move(source);
+}
+
+}  // namespace vdm

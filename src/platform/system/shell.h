@@ -1,0 +1,68 @@
+// What the desktop offers a program: opening web addresses and files with the programs the user
+// chose for them, starting programs, and the captions of the standard dialog buttons.
+// Owns the process-wide opener and caption source; knows nothing of windows or of Qt (the GUI
+// layer installs its own opener and captions when the application starts).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vdm {
+
+// True for the addresses the browser may receive: http:// and https:// with a host, and mailto:
+// with an addressee. Anything else (file:, javascript:, a bare command, blanks or control
+// characters anywhere) is refused.
+bool isBrowserAddress(std::string_view address);
+
+// Where openings and program starts go. Every call returns at once; true when the request was
+// handed on, with the reason in `error` otherwise.
+class ShellOpener {
+public:
+    virtual ~ShellOpener() = default;
+    virtual bool openUrl(const std::string& address, std::string* error) = 0;
+    virtual bool openFile(const std::string& path, std::string* error) = 0;
+    virtual bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              std::string* error) = 0;
+};
+
+// The opener in use: the one installed last, else one that starts xdg-open and programs itself.
+ShellOpener& shellOpener();
+// Installs `opener` (not owned) for the whole process; nullptr brings back the built-in one.
+void setShellOpener(ShellOpener* opener);
+
+// Starts `program` (a path, or a name looked up on PATH) with its arguments as a process of its
+// own that outlives the caller, never through a shell. False, with the reason, when it could not
+// be started.
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                   std::string* error = nullptr);
+
+// Full path of an executable `name` on the search path `pathVariable` (a PATH value); "" when none.
+std::string findOnPath(const std::string& name, std::string_view pathVariable);
+
+// The checked entry points the program calls: a web address that is not a browser address, a
+// file that does not exist, or an empty program name is refused with a reason.
+bool openWebAddress(const std::string& address, std::string* error = nullptr);
+bool openWithAssociatedProgram(const std::string& path, std::string* error = nullptr);
+bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                  std::string* error = nullptr);
+
+// Standard buttons, numbered as message boxes number them.
+enum StandardButton : int {
+    kButtonOk = 1,
+    kButtonCancel = 2,
+    kButtonAbort = 3,
+    kButtonRetry = 4,
+    kButtonIgnore = 5,
+    kButtonYes = 6,
+    kButtonNo = 7,
+    kButtonHelp = 9,
+};
+
+// The desktop's caption of a standard button, possibly with its "&" mnemonic; "" for a number
+// that names no standard button. Without an installed source the English captions serve.
+std::string desktopButtonCaption(int button);
+void setButtonCaptionSource(std::function<std::string(int button)> source);
+
+}  // namespace vdm
