@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gui/app.h"
+#include "platform/gui/controls.h"
 #include "platform/gui/testharness.h"
 #include "platform/gui/window.h"
 
