@@ -1,5 +1,6 @@
 #include "controls/dlgmsg.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include "helpers/sounds.h"
@@ -36,7 +37,8 @@ int placeBox(WAITBOX& box, int x, int yFromTop) {
   if (top == nullptr) return yFromTop;
   top->move(x, yFromTop);
   if (!top->isVisible()) top->show();
-  top->raise();
+  // Platforms without a stacking order (the offscreen one of tests) only complain about raise.
+  if (QGuiApplication::platformName() != "offscreen") top->raise();
   return yFromTop + box.Size().height;
 }
 

@@ -41,6 +41,35 @@ struct MenuRow {
   std::optional<int> toolbarImage;    // >= 0 a standard image, -n image n of the bitmap strip
   bool isSeparator() const { return key == kMenuSeparator; }
   bool isHeader() const { return !isSeparator() && position.has_value(); }
+
+  // Rows as the shell writes them: header(key, command, 0), item(key, command),
+  // item(key, command).accelerator('B', kAccelControl, "Ctrl+B"), separator().
+  static MenuRow header(MenuKey key, std::string command, int position) {
+    MenuRow row;
+    row.key = std::move(key);
+    row.command = std::move(command);
+    row.position = position;
+    return row;
+  }
+  static MenuRow item(MenuKey key, std::string command, bool checked = false, bool disabled = false) {
+    MenuRow row;
+    row.key = std::move(key);
+    row.command = std::move(command);
+    row.checked = checked;
+    row.disabled = disabled;
+    return row;
+  }
+  static MenuRow separator() { return {}; }
+  MenuRow accelerator(int keyCode, std::optional<unsigned> flags, std::optional<std::string> text = {}) && {
+    acceleratorKey = keyCode;
+    acceleratorFlags = flags;
+    shortcutText = std::move(text);
+    return std::move(*this);
+  }
+  MenuRow image(int toolbar) && {
+    toolbarImage = toolbar;
+    return std::move(*this);
+  }
 };
 
 // One language's texts: one entry per row, as GETSPRACHFILEMENUE gives them.

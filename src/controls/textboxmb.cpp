@@ -76,9 +76,11 @@ TEXTBOXMB::TEXTBOXMB(gui::Window* owner, const std::string& title, const std::st
   if (layout_.naturalWidth + pictureRoom < buttonRow) textWidth = buttonRow - pictureRoom;
 
   // From the bottom: margin, buttons, gap, then the block of text and picture, margin. A picture
-  // taller than the text makes the block taller, so that it never leaves the box at the top.
+  // centred on the text may use the margins; one taller than that makes the block taller, so that
+  // it never leaves the box at the top.
   const int blockBottom = kTextBoxMarginPx + kTextBoxButtonHeightPx + kTextBoxTextGapPx;
-  const int blockHeight = std::max(textHeight, pictureSize.height);
+  const bool pictureOverflows = pictureSize.height > textHeight + 2 * kTextBoxMarginPx;
+  const int blockHeight = pictureOverflows ? pictureSize.height : textHeight;
   const int width = textWidth + 2 * kTextBoxMarginPx + pictureRoom;
   const int height = blockBottom + blockHeight + kTextBoxMarginPx;
   SetCanvasSize({width, height});
@@ -106,7 +108,7 @@ TEXTBOXMB::TEXTBOXMB(gui::Window* owner, const std::string& title, const std::st
   }
 
   if (pictureControl_ != nullptr) {
-    const int pictureBottom = blockHeight > textHeight ? blockBottom
+    const int pictureBottom = pictureOverflows ? blockBottom
                                                        : blockBottom + textHeight / 2 - pictureSize.height / 2;
     pictureControl_->SetOrigin({kTextBoxMarginPx, pictureBottom});
     pictureControl_->Show();
