@@ -1,4 +1,5 @@
 #include "controls/textboxmb.h"
+#include "controls/messagepicture.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -28,21 +29,9 @@ TEXTBOXMB::TEXTBOXMB(gui::Window* owner, const std::string& title, const std::st
   if (buttonWidth < kTextBoxMinButtonWidthPx) buttonWidth = kTextBoxDefaultButtonWidthPx;
   SetBackground(QBrush(QApplication::palette().color(QPalette::Base)));
 
-  QIcon titleIcon = predefinedIcon(4);
-  if (const int* number = std::get_if<int>(&picture); number != nullptr && *number > 0) {
-    picture = predefinedIcon(*number);
-  }
-  if (const QIcon* icon = std::get_if<QIcon>(&picture); icon != nullptr && !icon->isNull()) {
-    titleIcon = *icon;
-    auto* control = new gui::FixedIcon(this, "PICTURE", {0, 0});
-    control->SetIcon(*icon);
-    pictureControl_ = control;
-  } else if (const QPixmap* bitmap = std::get_if<QPixmap>(&picture); bitmap != nullptr && !bitmap->isNull()) {
-    auto* control = new gui::FixedBitmap(this, "PICTURE", {0, 0});
-    control->SetBitmap(*bitmap);
-    pictureControl_ = control;
-  }
-  SetIcon(titleIcon);
+  const MessagePicture shownPicture = createMessagePicture(*this, std::move(picture));
+  pictureControl_ = shownPicture.control;
+  SetIcon(shownPicture.titleIcon);
   const gui::Dimension pictureSize = pictureControl_ != nullptr ? pictureControl_->Size() : gui::Dimension{};
 
   std::array<std::string, kTextBoxMaxButtons> shown;

@@ -1,4 +1,5 @@
 #include "controls/waitbox.h"
+#include "controls/messagepicture.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -38,21 +39,9 @@ WAITBOX::WAITBOX(gui::Window* /*owner*/, std::optional<std::string> title, std::
     top->installEventFilter(this);
   }
 
-  QIcon titleIcon = predefinedIcon(4);
-  if (const int* number = std::get_if<int>(&picture); number != nullptr && *number > 0) {
-    picture = predefinedIcon(*number);
-  }
-  if (const QIcon* icon = std::get_if<QIcon>(&picture); icon != nullptr && !icon->isNull()) {
-    titleIcon = *icon;
-    auto* control = new gui::FixedIcon(this, "PICTURE", {0, 0});
-    control->SetIcon(*icon);
-    pictureControl_ = control;
-  } else if (const QPixmap* bitmap = std::get_if<QPixmap>(&picture); bitmap != nullptr && !bitmap->isNull()) {
-    auto* control = new gui::FixedBitmap(this, "PICTURE", {0, 0});
-    control->SetBitmap(*bitmap);
-    pictureControl_ = control;
-  }
-  SetIcon(titleIcon);
+  const MessagePicture shownPicture = createMessagePicture(*this, std::move(picture));
+  pictureControl_ = shownPicture.control;
+  SetIcon(shownPicture.titleIcon);
   if (pictureControl_ != nullptr) {
     pictureSize_ = pictureControl_->Size();
     pictureControl_->Hide();
