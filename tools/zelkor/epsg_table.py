@@ -11,10 +11,11 @@ datum with known parameters; the lowest-numbered reference of the datum.
 
 Continent and country, in this order:
 1. catalogue entries (not "##") whose pairs hold the system and whose reference list holds the
-   reference; among them the one whose country is named in the CRS's area of use and has the
+   reference; among them the one whose country is named in the CRS's area of use (by the EPSG
+   name input/countries.csv gives the entry's code, else by the entry's own name) and has the
    largest share of its own extent inside the CRS's area (ties: the larger country); else the
-   first such entry of the worldwide systems, else the first multinational ("#") one, else the
-   first one;
+   first such entry of the worldwide systems, else the first multinational one (a "#" in the
+   code, as "#M" or "US-#M"), else the first one;
 2. countries named in the CRS's area of use (catalogue entry names and input/countries.csv),
    the one with the largest share of its own extent inside the CRS's area (ties: the larger);
 3. otherwise the worldwide systems: continent "" and country "##".
