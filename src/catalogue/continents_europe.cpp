@@ -81,7 +81,7 @@ constexpr EntryRow kEurope[] = {
     {"PT", "Portugal (PT)", "Portugal (PT)", 35, 38,
      "3:4 3136:4 3137:3155 3138:3157 3139:3157 3140:3152 3141:3160 3142:3158 3143:3169 3144:3169",
      "4 3152-3175 2 10 11"},
-    // Systems from EPSG 5634 5635; references (EPSG datum via transformation) 3176 = 1035 via 4084, 3177 = 6728 via
+    // Systems from EPSG 5634 4083; references (EPSG datum via transformation) 3176 = 1035 via 4084, 3177 = 6728 via
     // 15815, 3178 = 1286 via 9743, 3179 = 6230 via 1133, 3180 = 6230 via 1145, 3181 = 6230 via 1633, 3182 = 6230 via
     // 1275, 3183 = 6230 via 15964, 3184 = 6230 via 1134, 3185 = 6230 via 1989, 3186 = 6230 via 1985.
     {"ES", "Spanien (ES)", "Spain (ES)", 43, 44,

@@ -111,6 +111,11 @@ TEST_F(LibraryCalls, EpsgCodesGiveTheSelectionAndCatalogueEntry) {
         {4978, 500, 10, 1000, false, true, 1, "", "##", "WGS 84"},
         {3106, 3001, 3003, 1000, false, false, 1, "AS", "BD", "Gulshan 303 / TM 90 NE"},
         {5235, 3006, 3005, 1000, false, false, 1, "AS", "LK", "SLD99 / Sri Lanka Grid 1999"},
+        // North American codes name the state or province entry of the catalogue, and State Plane
+        // systems take the reference the catalogue pairs them with.
+        {26917, 3, 447, 17, true, false, 1, "NA", "US-SC", "NAD83 / UTM zone 17N"},
+        {26929, 159, 447, 1000, false, false, 1, "NA", "US-AL", "NAD83 / Alabama East"},
+        {2953, 3280, 73, 1000, false, false, 1, "NA", "CA-NB", "NAD83(CSRS) / New Brunswick Stereographic"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -67,6 +67,65 @@ TEST_F(Transform, AgreesWithCs2csOnEveryContinent) {
     EXPECT_GE(cases, 40);
 }
 
+// Links to WGS 84 that EPSG gives as a chain (prime meridian rotation, null step, geographic offset onto
+// another datum) or as a Molodensky-Badekas set, against PROJ's own pipeline of that EPSG operation.
+TEST_F(Transform, ChainedEpsgLinksAgreeWithTheirOperation) {
+    const struct {
+        const char* what;
+        int ref;
+        double lon, lat, wgsLon, wgsLat;
+    } cases[] = {
+        {"Greek: offset onto GGRS87, EPSG:8643", 3204, 23.7, 38.0, 23.70177215303, 38.00097143673},
+        {"Greek (Athens): rotation and offset, EPSG:8644", 3205, 23.7, 38.0, 23.70177215303, 38.00097143673},
+        {"LUREF: Molodensky-Badekas, EPSG:5484", 3111, 6.1, 49.6, 6.10145175508, 49.60106071965},
+        {"Monte Mario (Rome), EPSG:8175", 3135, 12.5, 41.9, 12.49982212200, 41.90064817642},
+        {"ED50 via ETRS89, EPSG:8569", 3200, 10.0, 60.0, 9.99860712589, 59.99955460256},
+        {"NGO 1948 (Oslo), EPSG:8639", 3197, 10.8, 60.0, 10.79515897350, 60.00077881682},
+        {"Lisbon (Lisbon), EPSG:5838", 3157, -8.5, 39.0, -8.50121177204, 39.00157961838},
+        {"Lisbon 1890 (Lisbon), EPSG:8649", 3160, -8.5, 39.0, -8.50131635715, 39.00153880015},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        double lon = 0, lat = 0;
+        std::string text;
+        ASSERT_TRUE(coordtransex(c.lon, c.lat, {}, 6, c.ref, 1000, 1000, false, lon, lat, text, 6, 10, 1000, 1000,
+                                 false))
+            << lastError();
+        EXPECT_NEAR(lon, c.wgsLon, 1e-8);
+        EXPECT_NEAR(lat, c.wgsLat, 1e-8);
+    }
+}
+
+// West- and south-orientated conversions count the easting (and northing) the other way from their
+// false origin: westing = FE - E, northing = FN + N, southing = FN - N of the plain method.
+TEST_F(Transform, OrientatedConversionsCountFromTheirFalseOrigin) {
+    const struct {
+        const char* what;
+        int system, ref;
+        double lon, lat, x, y;
+    } cases[] = {
+        // Plain Lambert 1SP (65 N, 18 W, international ellipsoid) gives E -72082.873766, N -54892.471938.
+        {"Hjorsey 1955 / Lambert 1955, west orientated", 3246, 3242, -19.5, 64.5, 572082.873766, 445107.528062},
+        // Plain Bonne (39 40 N, 8 07 54.862 W, Bessel) gives E -66715.304504, N -95921.485162.
+        {"Lisbon 1890 / Portugal Bonne New, south orientated", 3142, 3158, -8.9, 38.8, 66715.304504, 95921.485162},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        double x = 0, y = 0, lon = 0, lat = 0;
+        std::string text;
+        ASSERT_TRUE(coordtransex(c.lon, c.lat, {}, 6, c.ref, 1000, 1000, false, x, y, text, c.system, c.ref, 1, 1000,
+                                 false))
+            << lastError();
+        EXPECT_NEAR(x, c.x, 1e-4);
+        EXPECT_NEAR(y, c.y, 1e-4);
+        ASSERT_TRUE(coordtransex(x, y, {}, c.system, c.ref, 1, 1000, false, lon, lat, text, 6, c.ref, 1000, 1000,
+                                 false))
+            << lastError();
+        EXPECT_NEAR(lon, c.lon, 1e-9);
+        EXPECT_NEAR(lat, c.lat, 1e-9);
+    }
+}
+
 TEST_F(Transform, RefusesPointsOutsideTheSystemsRange) {
     struct Case {
         const char* what;

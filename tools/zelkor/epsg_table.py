@@ -11,10 +11,11 @@ datum with known parameters; the lowest-numbered reference of the datum.
 
 Continent and country, in this order:
 1. catalogue entries (not "##") whose pairs hold the system and whose reference list holds the
-   reference; among them the one whose country is named in the CRS's area of use and has the
+   reference; among them the one whose country is named in the CRS's area of use (by the EPSG
+   name input/countries.csv gives the entry's code, else by the entry's own name) and has the
    largest share of its own extent inside the CRS's area (ties: the larger country); else the
-   first such entry of the worldwide systems, else the first multinational ("#") one, else the
-   first one;
+   first such entry of the worldwide systems, else the first multinational one (a "#" in the
+   code, as "#M" or "US-#M"), else the first one;
 2. countries named in the CRS's area of use (catalogue entry names and input/countries.csv),
    the one with the largest share of its own extent inside the CRS's area (ties: the larger);
 3. otherwise the worldwide systems: continent "" and country "##".
@@ -67,7 +68,8 @@ def read_catalogue(folder):
                     continue
                 pairs = set(runs(joined(e.group(6)), True))
                 refs = {n for n, _ in runs(joined(e.group(7)), False)}
-                name_en = re.sub(r"\s*\([^)]*\)\s*$", "", e.group(3))
+                # "Germany (DE) - General" and "USA Alabama (US-AL)" name the country before the code.
+                name_en = re.sub(r"\s*\([^)]*\).*$", "", e.group(3))
                 entries.append({"continent": continent, "code": code, "name": name_en, "pairs": pairs,
                                 "refs": refs})
     return entries
@@ -104,6 +106,9 @@ def same(ours, theirs):
     name_a, a = ours
     name_b, b = theirs
     if name_a != name_b:
+        return False
+    # The order of the axes does not change a system, their direction does (westing, southing).
+    if set(a.get("axis", "enu")[:2]) != set(b.get("axis", "enu")[:2]):
         return False
     for key in set(a) | set(b):
         if key in ("axis", "south", "units"):
@@ -147,6 +152,7 @@ class EpsgMapper:
         self.refs = refs
         self.catalogue = catalogue
         self.countries = countries
+        self.epsg_name_by_code = {c["code"]: c["epsg_name"] for c in countries}
         self.unit_by_epsg = {u["epsg"]: u["number"] for u in units if u["epsg"] != ""}
         self.uom = {int(c): (t, f) for c, t, f in db.execute(
             "select code, type, conv_factor from unit_of_measure where auth_name='EPSG'") if str(c).isdigit()}
@@ -290,18 +296,22 @@ class EpsgMapper:
                 best, best_key = cand, key
         return best
 
+    def entry_name(self, entry):
+        """The name EPSG's areas use for the entry's country: from input/countries.csv when it lists the code."""
+        return self.epsg_name_by_code.get(entry["code"], entry["name"])
+
     def place(self, system, ref, ext):
         entries = [e for e in self.catalogue if (system, ref) in e["pairs"] or
                    (any(s == system for s, _ in e["pairs"]) and ref in e["refs"])]
         if entries:
-            countries = [e for e in entries if not e["code"].startswith("#")]
-            pick = self.best_named([(e["continent"], e["code"], e["name"]) for e in countries], ext)
+            countries = [e for e in entries if "#" not in e["code"]]
+            pick = self.best_named([(e["continent"], e["code"], self.entry_name(e)) for e in countries], ext)
             if pick:
                 return pick[0], pick[1]
             first = ([e for e in entries if e["continent"] == ""] or
-                     [e for e in entries if e["code"].startswith("#")] or entries)[0]
+                     [e for e in entries if "#" in e["code"]] or entries)[0]
             return first["continent"], first["code"]
-        known = [(e["continent"], e["code"], e["name"]) for e in self.catalogue if not e["code"].startswith("#")]
+        known = [(e["continent"], e["code"], self.entry_name(e)) for e in self.catalogue if "#" not in e["code"]]
         known += [(c["continent"], c["code"], c["epsg_name"]) for c in self.countries]
         pick = self.best_named(known, ext)
         if pick:

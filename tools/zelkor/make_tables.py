@@ -10,7 +10,8 @@ composed or epoch-evaluated parameter sets) are taken from the input and marked
 "hand" in the origin column.
 
 Rows of data/catalogue/new-systems.csv (kind coord|ref, number, names, EPSG code, EPSG link
-to WGS 84, standard reference, note), when that file exists, join the input. epsg.csv maps EPSG
+to WGS 84, standard reference, note), when that file exists, join the input; a row whose number
+the input already holds for the same EPSG object is left to the input. epsg.csv maps EPSG
 codes to our numbers and to a catalogue entry by the rules of epsg_table.py.
 
 Usage: make_tables.py [--proj-db /usr/share/proj/proj.db] [--out data/zelkor]
@@ -42,7 +43,7 @@ UNITS = [
     (7, 9094, "Goldküsten-Fuß"),
     (8, 9041, "Britischer Fuß (Sears 1922)"),
 ]
-UNIT_BY_NAME = {"metre": 1, "US survey foot": 4, "Indian yard (1937)": 5}
+UNIT_BY_NAME = {"metre": 1, "foot": 3, "US survey foot": 4, "Indian yard (1937)": 5}
 NO_UNIT = 1000
 
 warnings = []
@@ -62,7 +63,20 @@ def read_input(name):
 EXTRA_INPUT = {}
 
 HELMERT_INPUT_METHOD = {9603: "helmert3", 9606: "helmert7_pv", 9607: "helmert7_cf"}
-UNIT_NAME_BY_EPSG = {9001: "metre", 9003: "US survey foot", 9085: "Indian yard (1937)"}
+UNIT_NAME_BY_EPSG = {9001: "metre", 9002: "foot", 9003: "US survey foot", 9085: "Indian yard (1937)"}
+# Molodensky-Badekas methods, by the rotation convention of their parameters.
+BADEKAS_CONVENTION = {9636: "cf", 1039: "cf", 1063: "cf", 1034: "pv", 1061: "pv", 1062: "pv"}
+LONGITUDE_ROTATION = 9601
+GEOGRAPHIC_OFFSETS = 9619
+# Conversions PROJ has no string for, written as the plain method with the easting (and northing)
+# counted the other way: the axis flip negates the false origin too, so it is given negated.
+ORIENTED_METHODS = {9826: "lcc", 9828: "bonne"}
+
+
+def number_text(v):
+    """A parameter of a PROJ text: degrees and metres rounded below a micrometre, no trailing ".0"."""
+    v = round(float(v), 12) + 0.0
+    return str(int(v)) if v == int(v) else repr(v)
 
 
 def projinfo_conversion(code):
@@ -77,17 +91,153 @@ def projinfo_conversion(code):
     return " ".join(keep) if keep and keep[0].startswith("+proj=") else None
 
 
+def angle_deg(epsg, value, uom):
+    if int(uom) == 9110:
+        return epsg_table.dms_to_deg(value)
+    if int(uom) == 9102:
+        return value
+    if int(uom) == 9105:
+        return value * 0.9
+    return value * epsg.uom(uom) / epsg.uom(9102)
+
+
+def prime_meridian_deg(epsg, datum):
+    """Greenwich longitude of the datum's prime meridian in degrees (0 when unknown)."""
+    row = epsg.one("select pm.longitude, pm.uom_code from geodetic_datum d join prime_meridian pm on "
+                   "pm.auth_name=d.prime_meridian_auth_name and pm.code=d.prime_meridian_code "
+                   "where d.auth_name='EPSG' and d.code=?", datum) if datum else None
+    return angle_deg(epsg, row[0], row[1]) if row else 0.0
+
+
+def oriented_conversion(epsg, code):
+    """PROJ text of a west- or south-orientated conversion PROJ cannot write itself, or None."""
+    row = epsg.one("select c.* from projected_crs p join conversion_table c on c.auth_name=p.conversion_auth_name "
+                   "and c.code=p.conversion_code where p.auth_name='EPSG' and p.code=?", code)
+    if row is None:
+        return None
+    cols = [d[0] for d in epsg.db.execute("select * from conversion_table limit 0").description]
+    r = dict(zip(cols, row))
+    name = ORIENTED_METHODS.get(int(r["method_code"]))
+    if name is None:
+        return None
+    p = {}
+    for i in range(1, 8):
+        pc, v, u = r[f"param{i}_code"], r[f"param{i}_value"], r[f"param{i}_uom_code"]
+        if pc is None or v is None:
+            continue
+        kind = epsg.one("select type from unit_of_measure where auth_name='EPSG' and code=?", u)[0]
+        p[int(pc)] = angle_deg(epsg, v, u) if kind == "angle" else v * epsg.uom(u)
+    lat, lon = p.get(8801, 0.0), p.get(8802, 0.0)
+    fe, fn = p.get(8806, 0.0), p.get(8807, 0.0)
+    if name == "lcc":
+        return (f"+proj=lcc +lat_1={number_text(lat)} +lat_0={number_text(lat)} +lon_0={number_text(lon)} "
+                f"+k_0={number_text(p.get(8805, 1.0))} +x_0={number_text(-fe)} +y_0={number_text(fn)} +axis=wnu")
+    return (f"+proj=bonne +lat_1={number_text(lat)} +lon_0={number_text(lon)} +x_0={number_text(-fe)} "
+            f"+y_0={number_text(-fn)} +axis=wsu")
+
+
+def from_greenwich(definition, pm):
+    """The definition with its central longitudes counted from Greenwich instead of the prime meridian."""
+    def shifted(m):
+        v = float(m.group(2)) + pm
+        v = v - 360 if v > 180 else v + 360 if v <= -180 else v
+        return f"+{m.group(1)}={number_text(v)}"
+    return re.sub(r"\+(lon_0|lonc)=([-+0-9.eE]+)", shifted, definition)
+
+
+def coord_definition(epsg, code):
+    """PROJ conversion of EPSG:code with Greenwich longitudes, or None when neither PROJ nor we can write it."""
+    proj = projinfo_conversion(code) or oriented_conversion(epsg, code)
+    if proj is None:
+        return None
+    pm = prime_meridian_deg(epsg, epsg.datum_of_crs(int(code)))
+    return from_greenwich(proj, pm) if pm else proj
+
+
+def badekas_as_helmert(epsg, code):
+    """An EPSG Molodensky-Badekas set as the equivalent 7-parameter set (same rotation and scale)."""
+    row = epsg.one("select px, py, pz, pivot_uom_code from helmert_transformation_table "
+                   "where auth_name='EPSG' and code=?", code)
+    h = epsg.helmert(code)
+    k = epsg.uom(row[3])
+    pivot = [row[0] * k, row[1] * k, row[2] * k]
+    t, (rx, ry, rz), ds = h["params"][:3], [math.radians(v / 3600) for v in h["params"][3:6]], h["params"][6]
+    if BADEKAS_CONVENTION[h["method"]] == "pv":
+        rx, ry, rz = -rx, -ry, -rz
+    # Coordinate-frame matrix of the small-angle form, as both sets use it.
+    m = [[1, rz, -ry], [-rz, 1, rx], [ry, -rx, 1]]
+    scale = 1 + ds * 1e-6
+    shift = [t[i] + pivot[i] - scale * sum(m[i][j] * pivot[j] for j in range(3)) for i in range(3)]
+    params = shift + h["params"][3:7]
+    return params, "helmert7_cf" if BADEKAS_CONVENTION[h["method"]] == "cf" else "helmert7_pv"
+
+
+def resolve_link(epsg, op):
+    """How an EPSG link to WGS 84 is kept in our tables: (method, params, extra) or None.
+
+    A concatenated operation is resolved into its steps: longitude rotations drop out (our longitudes
+    count from Greenwich already) and so do null translations; what remains must be one Helmert set,
+    a grid or a geographic offset followed by the link of the partner datum (extra "partner_op").
+    """
+    steps = [s for (s,) in epsg.db.execute(
+        "select step_code from concatenated_operation_step where operation_auth_name='EPSG' and operation_code=? "
+        "order by step_number", (op,))] or [op]
+    kept = []
+    for s in steps:
+        other = epsg.one("select method_code from other_transformation where auth_name='EPSG' and code=?", s)
+        if other and int(other[0]) == LONGITUDE_ROTATION:
+            continue
+        h = epsg.helmert(s)
+        if h and not any(h["params"]) and not h["rate"]:
+            continue
+        kept.append(int(s))
+    if not kept:
+        return "none", "", {}
+    first, rest = kept[0], kept[1:]
+    partner = {"partner_op": str(rest[0])} if len(rest) == 1 else {}
+    if len(rest) > 1:
+        return None
+    h = epsg.helmert(first)
+    if h and not rest:
+        if h["method"] in BADEKAS_CONVENTION:
+            params, method = badekas_as_helmert(epsg, first)
+            return method, ";".join(repr(v) for v in params), {"op": str(first), "badekas": True}
+        return HELMERT_INPUT_METHOD.get(h["method"], "helmert3"), "", {"op": str(first)}
+    g = epsg.grid(first)
+    if g:
+        return "grid", g[0], partner
+    other = epsg.one("select method_code, param1_value, param1_uom_code, param2_value, param2_uom_code "
+                     "from other_transformation where auth_name='EPSG' and code=?", first)
+    if other and int(other[0]) == GEOGRAPHIC_OFFSETS and partner:
+        sec = epsg.uom(9104)
+        offsets = {"dlat_sec": fmt(other[1] * epsg.uom(other[2]) / sec),
+                   "dlon_sec": fmt(other[3] * epsg.uom(other[4]) / sec)}
+        return "offset", "", dict(partner, **offsets)
+    return None
+
+
 def read_new_systems(epsg):
-    """Adds the rows of data/catalogue/new-systems.csv (kind coord|ref) to the input, if the file exists."""
+    """Adds the rows of data/catalogue/new-systems.csv (kind coord|ref) to the input, if the file exists.
+
+    A row whose number the hand-made input already holds for the same EPSG object is the same system and is
+    left to the input; the same number for another object is an error."""
     path = os.path.join(ROOT, "data", "catalogue", "new-systems.csv")
     if not os.path.exists(path):
         return
     with open(path, newline="", encoding="utf-8") as f:
         rows = list(csv.DictReader(f))
+    given = {}
+    for name, key in (("coordinate-systems.csv", "example_epsg"), ("reference-systems.csv", "epsg_datum")):
+        with open(os.path.join(HERE, "input", name), newline="", encoding="utf-8") as f:
+            given[name] = {r["number"]: r[key] for r in csv.DictReader(f)}
     for r in rows:
         code = r.get("epsg", "").strip()
         if r.get("kind") == "coord":
-            proj = projinfo_conversion(code) if code.isdigit() else None
+            if r["number"] in given["coordinate-systems.csv"]:
+                if given["coordinate-systems.csv"][r["number"]] != code:
+                    sys.exit(f"new coordinate system {r['number']}: the input gives that number to another system")
+                continue
+            proj = coord_definition(epsg, code) if code.isdigit() else None
             if proj is None:
                 warn(f"new coordinate system {r['number']}: EPSG:{code} has no PROJ conversion")
             unit = epsg.one("select a.uom_code from projected_crs p join axis a on "
@@ -98,28 +248,40 @@ def read_new_systems(epsg):
                 "proj_definition": proj or r.get("note", ""), "strips": "none", "example_epsg": code,
                 "std_unit": UNIT_NAME_BY_EPSG.get(int(unit[0]) if unit else 9001, "metre"), "area": "",
                 "confidence": "", "note": f"(ref {r['std_ref']}) " + r.get("note", "") if r.get("std_ref") else
-                r.get("note", "")})
+                r.get("note", ""), "std_ref": r.get("std_ref", "")})
         elif r.get("kind") == "ref":
             datum = epsg.one("select code, ellipsoid_code from geodetic_datum where auth_name='EPSG' and code=?", code)
             if datum is None:
                 crs = epsg.one("select datum_code from geodetic_crs where auth_name='EPSG' and code=?", code)
                 datum = epsg.one("select code, ellipsoid_code from geodetic_datum where auth_name='EPSG' and "
                                  "code=?", crs[0]) if crs else None
+            if r["number"] in given["reference-systems.csv"]:
+                if datum is None or given["reference-systems.csv"][r["number"]] != str(datum[0]):
+                    sys.exit(f"new reference {r['number']}: the input gives that number to another datum")
+                continue
             op = r.get("to_wgs84_epsg", "").strip()
-            method, params = "helmert3", ""
-            h = epsg.helmert(int(op)) if op.isdigit() else None
-            g = epsg.grid(int(op)) if op.isdigit() and h is None else None
-            if h and h["method"] in HELMERT_INPUT_METHOD:
-                method = HELMERT_INPUT_METHOD[h["method"]]
-            elif g:
-                method, params = "grid", g[0]
+            method, params, extra = "helmert3", "", {}
+            link = resolve_link(epsg, int(op)) if op.isdigit() else None
+            if link:
+                method, params, extra = link
             elif op.isdigit():
                 warn(f"new reference {r['number']}: EPSG:{op} is neither a Helmert set nor a grid")
-            EXTRA_INPUT.setdefault("reference-systems.csv", []).append({
-                "number": r["number"], "name_en": r["name_en"], "name_de": r["name_de"],
-                "epsg_datum": str(datum[0]) if datum else "", "ellipsoid_epsg": str(datum[1]) if datum else "",
-                "to_wgs84_epsg": op, "method": method, "params": params, "grid": "", "area": "",
-                "confidence": "", "note": r.get("note", "")})
+            note = r.get("note", "")
+            if extra.get("badekas"):
+                note += "; Molodensky-Badekas set converted exactly to an equivalent Helmert"
+            row = {"number": r["number"], "name_en": r["name_en"], "name_de": r["name_de"],
+                   "epsg_datum": str(datum[0]) if datum else "", "ellipsoid_epsg": str(datum[1]) if datum else "",
+                   "to_wgs84_epsg": op, "method": method, "params": params, "grid": "", "area": "",
+                   "confidence": "", "note": note}
+            # The operation our parameters come from, when the link is a chain of which only one step counts.
+            row["helmert_op"] = extra.get("op", op)
+            for key in ("partner_op", "dlat_sec", "dlon_sec"):
+                if key in extra:
+                    row[key] = extra[key]
+            pm = prime_meridian_deg(epsg, datum[0]) if datum else 0.0
+            if pm:
+                row["prime_meridian_deg"] = fmt(pm)
+            EXTRA_INPUT.setdefault("reference-systems.csv", []).append(row)
 
 
 def write_table(path, header, rows):
@@ -252,7 +414,12 @@ def parse_params(text):
 def make_refsystems(epsg, ellipsoids, grid_dir):
     ell_by_epsg = {e["epsg"]: e["number"] for e in ellipsoids if e["epsg"]}
     rows = []
-    for r in read_input("reference-systems.csv"):
+    inputs = read_input("reference-systems.csv")
+    ref_by_op = {}
+    for r in inputs:
+        if r["to_wgs84_epsg"].isdigit() and r["method"] not in ("grid", "coupled", "user", "offset"):
+            ref_by_op.setdefault(r["to_wgs84_epsg"], r["number"])
+    for r in inputs:
         num = r["number"]
         note = r["note"]
         method = r["method"]
@@ -274,15 +441,25 @@ def make_refsystems(epsg, ellipsoids, grid_dir):
                 ss = (v - d - mm / 100) * 10000
                 deg = sign * (d + mm / 60 + ss / 3600)
             out["prime_meridian_deg"] = fmt(deg)
+        if r.get("prime_meridian_deg"):
+            out["prime_meridian_deg"] = r["prime_meridian_deg"]
         m = re.search(r"partner (\d+)", note)
         if m:
             out["ntv_partner"] = m.group(1)
+        if r.get("partner_op"):
+            out["ntv_partner"] = ref_by_op.get(r["partner_op"], "")
+            if not out["ntv_partner"]:
+                warn(f"reference {num}: no reference links its partner datum by EPSG:{r['partner_op']}")
         m = re.search(r"getntvrefequiv = (\d+)", note)
         if m:
             out["ntv_equiv"] = m.group(1)
 
         if method in ("coupled", "user"):
             out["method"] = method
+        elif method == "offset":
+            out["method"] = "offset"
+            out["dlat_sec"], out["dlon_sec"] = r["dlat_sec"], r["dlon_sec"]
+            out["origin"] = "epsg"
         elif method == "grid":
             out["method"] = "grid"
             if r["params"] == "(active file)":
@@ -335,7 +512,7 @@ def fill_helmert(epsg, r, out):
             "helmert7_cf": "coordinate_frame"}.get(method)
     if method == "helmert15_epoch":
         conv = "coordinate_frame" if "coordinate frame" in r["note"] else "position_vector"
-    code = r["to_wgs84_epsg"]
+    code = r.get("helmert_op") or r["to_wgs84_epsg"]
     h = epsg.helmert(int(code)) if code.isdigit() else None
     if h and not h["rate"] and h["method"] in HELMERT_METHODS:
         p = h["params"]
@@ -358,6 +535,8 @@ def fill_helmert(epsg, r, out):
     out["convention"] = conv
 
 
+# A conversion whose result is an angle, not a length.
+ANGULAR = re.compile(r"\+xy_out=(grad|deg|rad)\b")
 PURE_PROJ = re.compile(r"^(\+[A-Za-z_0-9]+(=[^\s{}]+|=\{[0-9a-z*+\- ]+\})?\s*)+$")
 
 
@@ -379,14 +558,15 @@ def make_coordsystems(epsg, refs):
             out["proj"] = d
         else:
             out["remark"] = r["proj_definition"]
-        if kind in ("notation", "text", "user", "tile"):
+        if kind in ("notation", "text", "user", "tile") or ANGULAR.search(d):
             out["origin"] = "hand"
         unit = r["std_unit"]
         out["std_unit"] = UNIT_BY_NAME.get(unit, NO_UNIT if unit.startswith("none") else 1)
-        out["unit_fixed"] = 1 if kind in ("notation", "text", "tile", "geocentric") else 0
+        out["unit_fixed"] = 1 if kind in ("notation", "text", "tile", "geocentric") or ANGULAR.search(d) else 0
         out["no_unit_choice"] = 1 if out["std_unit"] == NO_UNIT else 0
-        std_ref = None
-        if r["example_epsg"]:
+        # A standard reference the row names itself wins over the first one of the system's datum.
+        std_ref = int(r["std_ref"]) if r.get("std_ref") else None
+        if std_ref is None and r["example_epsg"]:
             datum = epsg.datum_of_crs(int(r["example_epsg"]))
             std_ref = ref_by_datum.get(datum)
         if std_ref is None:
@@ -404,7 +584,11 @@ def make_coordsystems(epsg, refs):
 def set_axes_and_forms(out, d):
     kind = out["kind"]
     hde, hen = "Ell. Höhe", "Ell. height"
-    if kind == "notation":
+    if kind == "single" and ANGULAR.search(d):
+        # A geographic notation of its own (another unit or meridian), written as a conversion.
+        xde, yde, xen, yen = "Länge", "Breite", "Longitude", "Latitude"
+        fde, fen = ("GGG", "GG"), ("DDD", "DD")
+    elif kind == "notation":
         n = out["number"]
         xde, yde, xen, yen = "Länge", "Breite", "Longitude", "Latitude"
         forms = {1: ("GGGMMSS", "GGMMSS"), 6: ("GGG", "GG"), 32: ("GGGMM", "GGMM"),
@@ -426,6 +610,8 @@ def set_axes_and_forms(out, d):
             xde, yde, xen, yen = "Hochwert", "Rechtswert", "Northing", "Easting"
         elif "+axis=wsu" in d:
             xde, yde, xen, yen = "Westwert (Y)", "Südwert (X)", "Westing (Y)", "Southing (X)"
+        elif "+axis=wnu" in d:
+            xde, yde, xen, yen = "Westwert", "Hochwert", "Westing", "Northing"
         elif "+axis=swu" in d:
             xde, yde, xen, yen = "Südwert (X)", "Westwert (Y)", "Southing (X)", "Westing (Y)"
         places = 7
@@ -477,7 +663,7 @@ def main():
                 ["number", "name_de", "name_en", "a_m", "inv_f", "b_m", "epsg", "origin"], ell)
     write_table(os.path.join(args.out, "refsystems.csv"),
                 ["number", "name_de", "name_en", "ellipsoid", "method", "tx_m", "ty_m", "tz_m", "rx_sec",
-                 "ry_sec", "rz_sec", "ds_ppm", "convention", "grid", "grid_inverse", "grid2",
+                 "ry_sec", "rz_sec", "ds_ppm", "convention", "grid", "grid_inverse", "grid2", "dlat_sec", "dlon_sec",
                  "prime_meridian_deg", "ntv_partner", "ntv_equiv", "epsg_datum", "epsg_op", "origin"], refs)
     write_table(os.path.join(args.out, "coordsystems.csv"),
                 ["number", "kind", "name_de", "name_en", "proj", "strips", "std_unit", "unit_fixed",

@@ -558,6 +558,12 @@ std::string refDescription(const RefSystem& r) {
     case RefMethod::Grid:
         t += (de ? "\r\nGitterdatei " : "\r\ngrid file ") + r.grid;
         break;
+    case RefMethod::Offset:
+        t += (de ? "\r\nVersatz Breite " : "\r\noffset latitude ") + formatNumber(r.offsetLatSec) +
+             (de ? "\" Länge " : "\" longitude ") + formatNumber(r.offsetLonSec) + "\"";
+        if (const RefSystem* p = state().tables.ref(r.ntvPartner))
+            t += (de ? " auf " : " onto ") + pick(p->name);
+        break;
     default:
         break;
     }

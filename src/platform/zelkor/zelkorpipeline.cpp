@@ -117,6 +117,21 @@ bool toHubSteps(const Side& side, const GridFinder& findGrid, std::vector<std::s
         if (!next.ell) return true;
         return toHubSteps(next, findGrid, steps, refusal);
     }
+    case RefMethod::Offset: {
+        // Latitude and longitude shifted onto the partner datum, whose own link leads on to the hub.
+        const RefSystem* partner = partnerOf(r);
+        const Ellipsoid* partnerEll = partner ? ellipsoidOf(*partner) : nullptr;
+        if (!partnerEll) {
+            refusal = {Msg::NoParameters, {std::to_string(r.number)}};
+            return false;
+        }
+        steps.push_back("+proj=geogoffset +dlat=" + formatNumber(r.offsetLatSec) +
+                        " +dlon=" + formatNumber(r.offsetLonSec));
+        Side next = side;
+        next.ref = partner;
+        next.ell = partnerEll;
+        return toHubSteps(next, findGrid, steps, refusal);
+    }
     case RefMethod::User:
         refusal = {Msg::UserRef, {std::to_string(r.number)}};
         return false;

@@ -183,6 +183,7 @@ RefMethod methodOf(std::string_view s) {
     if (s == "grid") return RefMethod::Grid;
     if (s == "coupled") return RefMethod::Coupled;
     if (s == "user") return RefMethod::User;
+    if (s == "offset") return RefMethod::Offset;
     return RefMethod::None;
 }
 
@@ -199,6 +200,9 @@ bool loadRefs(const CsvFile& f, std::vector<RefSystem>& rows, std::vector<std::i
         std::string_view op = f.get(i, "epsg_op");
         if (op.find('+') == std::string_view::npos) ok = ok && toInt(op, r.epsgOp);
         r.method = methodOf(f.get(i, "method"));
+        ok = ok && toDouble(f.get(i, "dlat_sec"), r.offsetLatSec) && toDouble(f.get(i, "dlon_sec"), r.offsetLonSec);
+        // An offset only leads to its partner datum; without one it would end nowhere.
+        ok = ok && (r.method != RefMethod::Offset || r.ntvPartner != 0);
         r.hasParams = r.method == RefMethod::Helmert && !f.get(i, "tx_m").empty();
         for (int k = 0; k < 7 && r.hasParams; ++k) ok = ok && toDouble(f.get(i, kParams[k]), r.helmert[k]);
         if (!ok) {

@@ -39,7 +39,8 @@ struct CoordSystem {
     bool hasStrips() const { return stripFirst > 0; }
 };
 
-enum class RefMethod { None, Helmert, Grid, Coupled, User };
+// Offset: a fixed shift of latitude and longitude onto the partner datum, which then takes its own link.
+enum class RefMethod { None, Helmert, Grid, Coupled, User, Offset };
 
 struct RefSystem {
     int number = 0;
@@ -51,6 +52,8 @@ struct RefSystem {
     bool coordinateFrame = false;         // rotation convention; false = position vector
     std::string grid;                     // grid file name (found without regard to case)
     bool gridInverse = false;             // apply the file inversely to reach the hub
+    double offsetLatSec = 0;              // Offset: added to the latitude, arc-seconds
+    double offsetLonSec = 0;              // Offset: added to the longitude, arc-seconds
     double primeMeridianDeg = 0;          // informative: all our longitudes count from Greenwich
     int ntvPartner = 0;
     int ntvEquiv = 0;
