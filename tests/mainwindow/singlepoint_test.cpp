@@ -214,6 +214,7 @@ TEST_F(SinglePointTest, ARefusedPointClearsTheTargetAndShowsTheLibrarysText) {
   type(w().ODCKOORDQY, "5500000");
   w().BUTBERECHNEN();
   ASSERT_FALSE(w().ODCKOORDZX->text().isEmpty());
+  const std::string before = protocol();
   // An easting whose strip number the system does not have.
   w().ODCNKSSOLLQ->setText("2");
   type(w().ODCKOORDQX, "3999999999");
@@ -225,7 +226,7 @@ TEST_F(SinglePointTest, ARefusedPointClearsTheTargetAndShowsTheLibrarysText) {
   EXPECT_FALSE(expected.empty());
   EXPECT_EQ(controls::gMeldung->GETFEHLER(), expected);
   EXPECT_TRUE(w().ODCKOORDQX->hasFocus());
-  EXPECT_FALSE(fs::exists(gPfadProto + kProtocolFileName));
+  EXPECT_EQ(protocol(), before);
 }
 
 TEST_F(SinglePointTest, AValueTooWideForItsFieldIsAnErrorNeverStarsOrAZero) {
