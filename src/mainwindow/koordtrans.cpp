@@ -111,6 +111,7 @@ void DTAKOORDTRANS::init() {
   PROSET3DMODUS(false, true, true);
 
   installHoverDescriptions();
+  installEditingKeys();
   FARBENNEU();
   GROESSENEU();
   TOOLTIPNEU();
@@ -292,6 +293,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROSET3DMODUS(bool want3D, bool setRadios, bool fo
   }
   ODCELLHGTQ->clear();
   ODCELLHGTZ->clear();
+  setMenuMark("MENUE1_2_10", want3D);
   if (!want3D) {
     ODCKOORDZX->clear();
     ODCKOORDZY->clear();

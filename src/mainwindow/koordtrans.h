@@ -16,6 +16,7 @@
 
 #include "catalogue/catalogue.h"
 #include "catalogue/zelkor_names.h"
+#include "controls/keyforwarding.h"
 #include "helpers/language.h"
 #include "mainwindow/koordtrans_layout.h"
 
@@ -44,6 +45,22 @@ extern bool g3DModus;
 // A GPS position is being handed over to the main window.
 extern bool gGpsTransfer;
 
+// ---- single point, selection chain, modes and editing keys (program-wide state)
+// A batch command file runs: locks change nothing and no confirmation is asked.
+extern bool gBatchModus;
+// A file transformation runs: recalculation, editing events and the calculate command wait.
+extern bool gDateiLaeuft;
+// Program-wide copy of the main window's file mode.
+extern bool gDateiModus;
+// Folder of the protocol file, ending in "/"; empty: the user-data folder's "UserData/".
+extern std::string gPfadProto;
+inline constexpr const char* kProtocolFileName = "protocol_vdm.log";
+// Packed angles rounded to `decimals` decimals with the carry of 60 seconds or minutes:
+// GRADROUNDG for sign, degrees, minutes, seconds (DDDMMSS.s), GRADROUNDN for DDDMM.m.
+double GRADROUNDG(double value, int decimals);
+double GRADROUNDN(double value, int decimals);
+// ---- end of single point, selection chain, modes and editing keys
+
 // Wanted decimals of a side: 0 to 9, automatic or normal form.
 inline constexpr int kNksAuto = 100;
 inline constexpr int kNksNormal = 1000;
@@ -55,7 +72,9 @@ inline constexpr const char* kDefaultSystemString = "000000000000000000000000F00
 // One row of the profile: {key, value}.
 using ProfilePair = std::pair<std::string, std::string>;
 
-class DTAKOORDTRANS : public DTAKOORDTRANS_VO {
+class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
+                      public controls::TasteKeyboardOwner,
+                      public controls::TasteMouseOwner {
  public:
   // Creates the window with the shell (or any window) as owner and runs INIT.
   explicit DTAKOORDTRANS(gui::Window* owner = nullptr);
@@ -107,6 +126,46 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO {
 
   // --- Modes
   DTAKOORDTRANS& PROSET3DMODUS(bool want3D, bool setRadios, bool force = false);
+
+  // ---- single point, selection chain, modes and editing keys
+  // The calculate command of the button, Enter and every recalculation.
+  DTAKOORDTRANS& BERECHNEN();
+  // The calculate button: a calculation the user asked for, so it writes a protocol line.
+  DTAKOORDTRANS& BUTBERECHNEN();
+  // The typed point through the geodetic library into the target fields.
+  DTAKOORDTRANS& BERECHNENWERT();
+  // The easting multiplied by `factor`, keeping a strip number held in its millions.
+  double MULTISTRSYSQ(double x, double factor);
+  double MULTISTRSYSZ(double x, double factor);
+  // Write a point in the side's decimals; false (fields cleared, error shown) when a value does
+  // not fit its field.
+  bool SCHREIBEQUELL(double x, double y, const std::string& text, double h);
+  bool SCHREIBEZIEL(double x, double y, const std::string& text, double h);
+  // The point in another notation of the same geographic coordinates (systems 1, 6, 32, 33, 34).
+  bool NOTATIONWECHSEL(double& x, double& y, int oldSystem, int newSystem);
+  // Appends the value line of a calculation to the protocol file; false when it could not be
+  // written (reported through the message object).
+  bool SCHREIBEPROTOKOLLWERT(double x, double y, const std::string& text, double h, double x2, double y2,
+                             const std::string& text2, double h2);
+  // Locks (false) or unlocks (true) the application around a long operation. Locks nest: only
+  // the unlock that matches the first lock lifts it.
+  DTAKOORDTRANS& CONTROLZUGRIFF(bool access);
+  int lockDepth() const { return lockDepth_; }
+  DTAKOORDTRANS& SETBEREICHSGRENZEN(bool on);
+  DTAKOORDTRANS& PROBEREICHSGRENZEN();
+  DTAKOORDTRANS& SETAUTOBEZSYSTEM(bool on);
+  DTAKOORDTRANS& PROAUTOBEZSYSTEM();
+  void BUTTONCLICK(const gui::ControlEvent& event) override;
+  void EDITCHANGE(const gui::ControlEvent& event) override;
+  void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;
+  // Editing keys of the value fields and the clipboard operations on a whole point.
+  void TASTEKEYBOARD(const std::string& editName, bool ctrl, int keyCode, char asciiChar) override;
+  void TASTEGEDRMOUSE(gui::Control& control) override;
+  DTAKOORDTRANS& TASTEAUSSCHNEIDEN();
+  DTAKOORDTRANS& TASTEKOPIEREN();
+  DTAKOORDTRANS& TASTEEINFUEGEN();
+  DTAKOORDTRANS& TASTELOESCHEN();
+  // ---- end of single point, selection chain, modes and editing keys
 
   // --- Profile in ini section "ProgrammFen"
   std::vector<ProfilePair> PROFILPRG2ARRAY() const;
@@ -262,6 +321,20 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO {
   std::vector<catalogue::Pair> koordRowsZ_;
   std::string lastHoverControl_;
   bool destroyedProfileWritten_ = false;
+
+  // ---- single point, selection chain, modes and editing keys
+  enum class FieldSide { None, Source, Target };
+  FieldSide sideOfField(const std::string& name) const;
+  bool writeSide(SideRefs s, double x, double y, const std::string& text, double h);
+  double multiplyEasting(const SideRefs& s, double x, double factor) const;
+  void setMenuMark(const char* item, bool on);
+  void userCalculation();
+  void askLeaveFileMode(bool byMouse);
+  std::string sidePoint(FieldSide side) const;
+  void installEditingKeys();
+  int lockDepth_ = 0;
+  int shownSystemQ_ = 0;  // the source system shown before a choice in its box
+  // ---- end of single point, selection chain, modes and editing keys
 };
 
 }  // namespace vdm::mainwindow

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "controls/dlgmsg.h"
+#include "helpers/numbers.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
 #include "platform/zelkor/zelkor.h"
@@ -56,6 +58,11 @@ std::optional<std::string> widenLegacy(const std::string& r) {
     case 32: return r.substr(0, 16) + "00000000F0008" + r.substr(16, 12) + "0000" + r.substr(28, 4) + "F";
     default: return std::nullopt;
   }
+}
+
+// Notations of the same geographic coordinates: a typed point converts between them.
+bool isNotationSystem(int system) {
+  return system == 1 || system == 6 || system == 32 || system == 33 || system == 34;
 }
 
 template <class Row>
@@ -142,8 +149,10 @@ DTAKOORDTRANS& DTAKOORDTRANS::KOORDZIEL() {
 }
 
 void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
-  DTAKOORDTRANS_VO::LISTBOXSELECT(event);
   const std::string& name = event.name;
+  // The box already shows the new row; the system shown before is the one the chain last set.
+  const int oldSystemQ = name == "COMKOORDQ" ? shownSystemQ_ : 0;
+  DTAKOORDTRANS_VO::LISTBOXSELECT(event);
   const SideRefs q = sideRefs(catalogue::Side::Source);
   const SideRefs z = sideRefs(catalogue::Side::Target);
   auto isBoxOf = [&](const SideRefs& s) {
@@ -187,6 +196,7 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
     setComboValue(s.koord, first.system);
     setComboValue(s.bez, first.reference);
   };
+  const bool recalculate = !LDATEIMODUS_;
 
   if (continentQ) {
     landSide(q);
@@ -200,10 +210,30 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
   }
   if (systemQ) {
     chainSystem(q);
-    // A new source system, country or continent discards the typed point.
-    LOESCHEZIEL();
-    LOESCHEQUELL();
+    const int newSystem = comboValue(q.koord);
+    shownSystemQ_ = newSystem;
+    bool kept = false;
+    if (isNotationSystem(oldSystemQ) && isNotationSystem(newSystem)) {
+      double x = readNumber(ODCKOORDQX->text().toStdString());
+      double y = readNumber(ODCKOORDQY->text().toStdString());
+      const double h = readNumber(ODCELLHGTQ->text().toStdString());
+      if (NOTATIONWECHSEL(x, y, oldSystemQ, newSystem)) {
+        if (SCHREIBEQUELL(x, y, std::string(), h) && recalculate) {
+          BERECHNEN();
+          kept = true;
+        }
+      } else if (controls::gMeldung != nullptr) {
+        std::string error;
+        geterrorcode(error);
+        controls::gMeldung->MELDUNGFEHLER(error);
+      }
+    }
+    if (!kept) {
+      LOESCHEZIEL();
+      LOESCHEQUELL();
+    }
   }
+  if ((name == "COMBEZQ" || name == "COMEINHQ") && recalculate) BERECHNEN();
   if (name == "COMSTRQ") strnumSide(q);
 
   if (continentZ) {
@@ -216,8 +246,15 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
     selectFirstPair(z);
     systemZ = true;
   }
-  if (systemZ) chainSystem(z);
-  if (name == "COMSTRZ") strnumSide(z);
+  if (systemZ) {
+    chainSystem(z);
+    if (recalculate) BERECHNEN();
+  }
+  if ((name == "COMBEZZ" || name == "COMEINHZ") && recalculate) BERECHNEN();
+  if (name == "COMSTRZ") {
+    strnumSide(z);
+    if (recalculate) BERECHNEN();
+  }
 
   ODCKOORDQX->SetFocus();
   OFOCUS_ = ODCKOORDQX;
@@ -294,6 +331,7 @@ void DTAKOORDTRANS::applySide(SideRefs s, std::string_view record, int userConti
   s.ohneStr->SetChecked(record.size() >= kSideLength && record[kSideLength - 1] == 'T');
   strnumSide(s);
   textSide(s);
+  if (s.side == catalogue::Side::Source) shownSystemQ_ = comboValue(s.koord);
 }
 
 DTAKOORDTRANS& DTAKOORDTRANS::SYSTEMEINSTELLUNG(const std::string& cSystem, int nSide, bool lClear) {

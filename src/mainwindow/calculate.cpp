@@ -1,0 +1,371 @@
+// The single point: the calculate command, the typed point through the geodetic library with the
+// summands and multipliers of both sides, the fields written in each side's decimals, the
+// carry-correct rounding of packed angles, the notation change and the protocol's value lines.
+#include <QLineEdit>
+
+#include <cmath>
+#include <fstream>
+
+#include "controls/dlgmsg.h"
+#include "helpers/codepages.h"
+#include "helpers/files.h"
+#include "helpers/numbers.h"
+#include "helpers/paths.h"
+#include "mainwindow/koordtrans.h"
+#include "mainwindow/koordtrans_side.h"
+#include "platform/zelkor/zelkor.h"
+
+namespace vdm::mainwindow {
+
+bool gBatchModus = false;
+bool gDateiLaeuft = false;
+bool gDateiModus = false;
+std::string gPfadProto;
+
+namespace {
+
+// A value field shows at most 17 characters.
+constexpr int kFieldWidth = 17;
+constexpr double kStripFactor = 1000000.0;
+// Reference system that keeps the datum of the old system: only the notation changes.
+constexpr int kNeutralReference = 1100;
+constexpr int kSystemPackedSeconds = 1;
+constexpr int kSystemPackedMinutes = 32;
+constexpr int kTextValueTooWide = 88;
+constexpr int kTextProtocolNotWritten = 89;
+constexpr const char* kCrLf = "\r\n";
+
+std::string text(const gui::SingleLineEdit* edit) { return edit->text().toStdString(); }
+
+std::string trimmed(const std::string& value) {
+  const auto first = value.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return value.substr(first, value.find_last_not_of(' ') - first + 1);
+}
+
+double roundTo(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
+}
+
+// Adds `step` away from zero when the two digits above `below` exceed 59.
+double carry(double v, double below, double step) {
+  const double digits = std::fabs(std::trunc(v / below) - std::trunc(v / (below * 100.0)) * 100.0);
+  if (digits > 59.0) v += v >= 0.0 ? step : -step;
+  return v;
+}
+
+// A number text fits its field when it is complete and short enough to read back unchanged.
+bool fits(const std::string& number) {
+  return !number.empty() && number.size() <= static_cast<std::size_t>(kFieldWidth) &&
+         number.find('*') == std::string::npos;
+}
+
+void reportError(const std::string& message) {
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(message);
+}
+
+std::string withName(std::string message, const std::string& name) {
+  const auto mark = message.find('#');
+  if (mark != std::string::npos) return message.replace(mark, 1, name);
+  return message + " " + name;
+}
+
+std::string libraryError() {
+  std::string error;
+  geterrorcode(error);
+  return error;
+}
+
+}  // namespace
+
+double GRADROUNDG(double value, int decimals) {
+  double v = roundTo(value, decimals);
+  v = carry(v, 1.0, 40.0);
+  return carry(v, 100.0, 4000.0);
+}
+
+double GRADROUNDN(double value, int decimals) { return carry(roundTo(value, decimals), 1.0, 40.0); }
+
+DTAKOORDTRANS& DTAKOORDTRANS::BUTBERECHNEN() {
+  if (controls::gMeldung != nullptr && controls::gMeldung->STATUSFEHLER()) controls::gMeldung->HIDEFEHLER();
+  userCalculation();
+  return *this;
+}
+
+void DTAKOORDTRANS::userCalculation() {
+  LBENUTZERRECHNUNG_ = true;
+  BERECHNEN();
+  LBENUTZERRECHNUNG_ = false;
+}
+
+DTAKOORDTRANS& DTAKOORDTRANS::BERECHNEN() {
+  if (LDATEIMODUS_ && WLAUFSTATUS_ == 1) WLAUFSTATUS_ = 2;
+  if (gDateiLaeuft) return *this;
+  if (LDATEIMODUS_) {
+    // File runs are started by the file engine, which this window does not carry: the command
+    // leaves the fields and the run state as they are.
+    WLAUFSTATUS_ = 0;
+    return *this;
+  }
+  if (ODCKOORDQX->text().isEmpty() && ODCKOORDQY->text().isEmpty()) return *this;
+  return BERECHNENWERT();
+}
+
+double DTAKOORDTRANS::multiplyEasting(const SideRefs& s, double x, double factor) const {
+  if (!s.streifen || s.ohneStr->Checked()) return x * factor;
+  const int strip = comboValue(s.str);
+  double prefix = 0.0;
+  double rest = 0.0;
+  if (strip == 0) {
+    rest = x - std::floor(x / kStripFactor) * kStripFactor;
+    prefix = x - rest;
+  } else {
+    prefix = strip * kStripFactor;
+    rest = x - prefix;
+  }
+  return prefix + rest * factor;
+}
+
+double DTAKOORDTRANS::MULTISTRSYSQ(double x, double factor) {
+  return multiplyEasting(sideRefs(catalogue::Side::Source), x, factor);
+}
+
+double DTAKOORDTRANS::MULTISTRSYSZ(double x, double factor) {
+  return multiplyEasting(sideRefs(catalogue::Side::Target), x, factor);
+}
+
+bool DTAKOORDTRANS::writeSide(SideRefs s, double x, double y, const std::string& notation, double h) {
+  const bool source = s.side == catalogue::Side::Source;
+  if (source && !gDateiLaeuft && !gGpsTransfer && s.x->text().isEmpty()) {
+    s.x->SetFocus();
+    return true;
+  }
+  int d = s.nksMax;
+  if (s.nks <= 9) d = std::min(s.nks, d);
+  std::string textX;
+  std::string textY;
+  bool ok = true;
+  if (s.nkoordTyp == 0) {
+    const int system = comboValue(s.koord);
+    if (system == kSystemPackedSeconds) {
+      x = GRADROUNDG(x, d);
+      y = GRADROUNDG(y, d);
+    } else if (system == kSystemPackedMinutes) {
+      x = GRADROUNDN(x, d);
+      y = GRADROUNDN(y, d);
+    }
+    textX = s.nks == kNksNormal ? NORMNUM(x, kFieldWidth, true) : FORMNUM(x, kFieldWidth, d);
+    textY = s.nks == kNksNormal ? NORMNUM(y, kFieldWidth, true) : FORMNUM(y, kFieldWidth, d);
+    ok = fits(textX) && fits(textY);
+  } else {
+    textX = trimmed(notation);
+  }
+  std::string textH;
+  if (g3DModus) {
+    int dh = s.nksMaxH;
+    if (s.nks <= 9) dh = std::min(s.nks, dh);
+    textH = s.nks == kNksNormal ? NORMNUM(h, kFieldWidth, true) : FORMNUM(h, kFieldWidth, dh);
+    ok = ok && fits(textH);
+  }
+  if (!ok) {
+    // A value the field cannot show would read back as another number: it is an error, and a
+    // result that cannot be shown is not shown at all.
+    if (!source) LOESCHEZIEL();
+    reportError(meldung(kTextValueTooWide));
+    ODCKOORDQX->SetFocus();
+    return false;
+  }
+  s.x->setText(QString::fromStdString(textX));
+  s.y->setText(QString::fromStdString(textY));
+  if (g3DModus) s.h->setText(QString::fromStdString(textH));
+  if (source && !gDateiLaeuft && !gGpsTransfer) s.x->SetFocus();
+  return true;
+}
+
+bool DTAKOORDTRANS::SCHREIBEQUELL(double x, double y, const std::string& notation, double h) {
+  return writeSide(sideRefs(catalogue::Side::Source), x, y, notation, h);
+}
+
+bool DTAKOORDTRANS::SCHREIBEZIEL(double x, double y, const std::string& notation, double h) {
+  return writeSide(sideRefs(catalogue::Side::Target), x, y, notation, h);
+}
+
+DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERT() {
+  if (ODCKOORDQX->text().isEmpty()) {
+    ODCKOORDQX->SetFocus();
+    return *this;
+  }
+  const SideRefs q = sideRefs(catalogue::Side::Source);
+  const SideRefs z = sideRefs(catalogue::Side::Target);
+  double x = 0.0, y = 0.0, h = 0.0;
+  std::string notation;
+  if (NKOORDTYPQ_ == 0) {
+    x = readNumber(text(ODCKOORDQX));
+    y = readNumber(text(ODCKOORDQY));
+  } else {
+    notation = trimmed(text(ODCKOORDQX));
+  }
+  if (g3DModus) h = readNumber(text(ODCELLHGTQ));
+  if (!SCHREIBEQUELL(x, y, notation, h)) return *this;
+
+  if (NKOORDTYPQ_ == 0) {
+    if (LMULTIQUELL_) {
+      x = multiplyEasting(q, x, readNumber(CXMULTIQ_));
+      y *= readNumber(CYMULTIQ_);
+    }
+    if (LKONSTQUELL_) {
+      x += readNumber(CXKONSTQ_);
+      y += readNumber(CYKONSTQ_);
+    }
+  }
+
+  double x2 = 0.0, y2 = 0.0, h2 = 0.0;
+  std::string notation2;
+  const int sysQ = comboValue(q.koord), refQ = comboValue(q.bez), unitQ = comboValue(q.einh), strQ = comboValue(q.str);
+  const int sysZ = comboValue(z.koord), refZ = comboValue(z.bez), unitZ = comboValue(z.einh), strZ = comboValue(z.str);
+  const bool ohneQ = q.ohneStr->Checked();
+  const bool ohneZ = z.ohneStr->Checked();
+  const bool ok = g3DModus ? coordtrans3dex(x, y, notation, h, sysQ, refQ, unitQ, strQ, ohneQ, x2, y2, notation2, h2,
+                                            sysZ, refZ, unitZ, strZ, ohneZ)
+                           : coordtransex(x, y, notation, sysQ, refQ, unitQ, strQ, ohneQ, x2, y2, notation2, sysZ,
+                                          refZ, unitZ, strZ, ohneZ);
+  if (!ok) {
+    LOESCHEZIEL();
+    reportError(libraryError());
+    ODCKOORDQX->SetFocus();
+    return *this;
+  }
+  if (NKOORDTYPZ_ == 0) {
+    notation2.clear();
+    if (LMULTIZIEL_) {
+      x2 = multiplyEasting(z, x2, readNumber(CXMULTIZ_));
+      y2 *= readNumber(CYMULTIZ_);
+    }
+    if (LKONSTZIEL_) {
+      x2 += readNumber(CXKONSTZ_);
+      y2 += readNumber(CYKONSTZ_);
+    }
+  } else {
+    x2 = 0.0;
+    y2 = 0.0;
+  }
+  if (!g3DModus) h2 = 0.0;
+  if (!SCHREIBEZIEL(x2, y2, notation2, h2)) return *this;
+  if (LBENUTZERRECHNUNG_) SCHREIBEPROTOKOLLWERT(x, y, notation, h, x2, y2, notation2, h2);
+  return *this;
+}
+
+bool DTAKOORDTRANS::NOTATIONWECHSEL(double& x, double& y, int oldSystem, int newSystem) {
+  double x2 = x;
+  double y2 = y;
+  if (!coordtrans4(x, y, oldSystem, kNeutralReference, x2, y2, newSystem, kNeutralReference, 0)) return false;
+  x = x2;
+  y = y2;
+  return true;
+}
+
+// ---------------------------------------------------------------- protocol
+
+namespace {
+
+// The name, strip and reference lines of one side.
+std::string sideLines(const gui::ComboBox* system, const gui::ComboBox* strip, const gui::ComboBox* reference) {
+  auto shown = [](const gui::ComboBox* box) { return box->GetItem(box->CurrentItemNo()); };
+  std::string lines = shown(system) + kCrLf;
+  bool noStrips = false;
+  for (int item = 1; item <= strip->ItemCount(); ++item) {
+    const gui::ItemValue value = strip->GetItemValue(item);
+    if (const auto* number = std::get_if<std::int64_t>(&value); number != nullptr && *number == kNoChoice) {
+      noStrips = true;
+    }
+  }
+  if (!noStrips) {
+    std::string label = shown(strip);
+    const auto bracket = label.find(" (");
+    if (bracket != std::string::npos && bracket > 0) label.resize(bracket);
+    lines += label + kCrLf;
+  }
+  return lines + shown(reference) + kCrLf;
+}
+
+std::string valuePart(int notationType, int system, int decimals, double x, double y, const std::string& notation,
+                      double h) {
+  std::string part;
+  if (notationType == 0) {
+    if (system == kSystemPackedSeconds) {
+      x = GRADROUNDG(x, decimals);
+      y = GRADROUNDG(y, decimals);
+    } else if (system == kSystemPackedMinutes) {
+      x = GRADROUNDN(x, decimals);
+      y = GRADROUNDN(y, decimals);
+    }
+    part = FORMNUMZERO(x, kFieldWidth, decimals) + " " + FORMNUMZERO(y, kFieldWidth, decimals);
+    if (g3DModus) part += " " + NORMNUMZERO(h, kFieldWidth);
+  } else {
+    part = notation;
+    if (g3DModus) part += " " + FORMNUMZERO(h, 9, 4);
+  }
+  return part;
+}
+
+// What the protocol holds of earlier value lines, for the program's whole run.
+std::string& lastProtocolHeader() {
+  static std::string header = "X";
+  return header;
+}
+std::string& lastProtocolLine() {
+  static std::string line = "X";
+  return line;
+}
+
+std::string protocolFolder() {
+  if (!gPfadProto.empty()) return gPfadProto;
+  return userDataFolder() + "UserData/";
+}
+
+}  // namespace
+
+bool DTAKOORDTRANS::SCHREIBEPROTOKOLLWERT(double x, double y, const std::string& notation, double h, double x2,
+                                          double y2, const std::string& notation2, double h2) {
+  const std::string header = sideLines(ODCCOMKOORDQ, ODCCOMSTRQ, ODCCOMBEZQ) + "   -->" + kCrLf +
+                             sideLines(ODCCOMKOORDZ, ODCCOMSTRZ, ODCCOMBEZZ) + std::string(20, '-') + kCrLf;
+  const std::string line =
+      valuePart(NKOORDTYPQ_, comboValue(ODCCOMKOORDQ), WNKSMAXQ_, x, y, notation, h) + " --> " +
+      valuePart(NKOORDTYPZ_, comboValue(ODCCOMKOORDZ), WNKSMAXZ_, x2, y2, notation2, h2);
+  if (line == lastProtocolLine()) return true;
+
+  const std::string folder = protocolFolder();
+  const std::string path = folder + kProtocolFileName;
+  if (!ISDIR(folder) && !DIRMAKEPATH(folder)) {
+    reportError(withName(meldung(kTextProtocolNotWritten), path));
+    return false;
+  }
+  // The first protocol of a program run replaces an older one; later ones append to it.
+  std::ofstream file(path, std::ios::binary | (LPROTOKOLLBEREIT_ ? std::ios::app : std::ios::trunc));
+  if (!file) {
+    LPROTOKOLLBEREIT_ = false;
+    reportError(withName(meldung(kTextProtocolNotWritten), path));
+    return false;
+  }
+  LPROTOKOLLBEREIT_ = true;
+  std::string block;
+  const bool newHeader = header != lastProtocolHeader();
+  if (newHeader) {
+    file.seekp(0, std::ios::end);
+    if (file.tellp() > 0) block += kCrLf + std::string(50, '-') + kCrLf;
+    block += header;
+  }
+  block += line + kCrLf;
+  file << CONVUNICODE2ANSI(CONVUTF82UNICODE(block));
+  file.close();
+  if (!file) {
+    reportError(withName(meldung(kTextProtocolNotWritten), path));
+    return false;
+  }
+  if (newHeader) lastProtocolHeader() = header;
+  lastProtocolLine() = line;
+  return true;
+}
+
+}  // namespace vdm::mainwindow

@@ -1,0 +1,525 @@
+// The main window at work on one point: calculation against an outside reference, refusals and
+// values too wide for their fields, the protocol line, the recalculating selection chain with its
+// notation change, the application lock, the mode switches with their menu marks, the editing keys
+// and the clipboard.
+#include <QApplication>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "controls/dlgmsg.h"
+#include "controls/keyforwarding.h"
+#include "controls/menuextra.h"
+#include "helpers/language.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/testharness.h"
+#include "platform/zelkor/zelkor.h"
+
+namespace vdm::mainwindow {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shell's menu items the main window marks or locks, plus one it must leave alone.
+std::vector<controls::MenuRow> shellMenuRows() {
+  std::vector<controls::MenuRow> rows{controls::MenuRow::header(std::string("MENUE1"), "PROGRAMM", 0)};
+  for (const char* item : {"MENUE1_1_10", "MENUE1_2_5", "MENUE1_2_6", "MENUE1_2_10", "MENUE1_3_1", "MENUE1_3_13"}) {
+    rows.push_back(controls::MenuRow::item(std::string(item), item));
+  }
+  return rows;
+}
+
+class SinglePointTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gui::testApp();
+    ASSERT_TRUE(setdllinit());
+    loadLanguageTable();
+    controls::installControlForwarding();
+  }
+
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("vdm_singlepoint_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    shellLook().iniFile.clear();
+    gPfadProto = (folder_ / "proto").string() + "/";
+    gSprache = "eng";
+    meldung_ = std::make_unique<controls::DLGMSG>();
+    controls::gMeldung = meldung_.get();
+    shell_ = std::make_unique<gui::ShellWindow>();
+    shell_->SetDeleteOnClose(false);
+    shell_->SetCanvasSize({1100, 850});
+    menu_ = new controls::MENUEXTRA(shell_.get(), shellMenuRows());
+    shell_->SetMenu(menu_);
+    shell_->Show();
+    window_ = std::make_unique<DTAKOORDTRANS>(shell_.get());
+    window_->SetDeleteOnClose(false);
+    window_->Show();
+    gui::waitMs(20);
+  }
+
+  void TearDown() override {
+    w().PROSET3DMODUS(false, true);
+    window_->Destroy();
+    window_.reset();
+    shell_->Destroy();
+    shell_.reset();
+    controls::gMeldung = nullptr;
+    meldung_.reset();
+    gBatchModus = false;
+    fs::remove_all(folder_);
+  }
+
+  DTAKOORDTRANS& w() { return *window_; }
+
+  void choose(gui::ComboBox* box, int value) {
+    const int item = box->FindItemValue(static_cast<std::int64_t>(value));
+    ASSERT_GT(item, 0) << box->Name() << " has no row " << value;
+    gui::chooseComboItem(*box, item);
+    gui::waitMs(5);
+  }
+
+  // Germany (general): Gauss-Krueger zone 3 on DHDN (West German set 1) to UTM zone 32 on ETRS89,
+  // metres, three decimals on the target.
+  void germany() {
+    choose(w().ODCCOMKONTQ, 4);
+    int country = 0;
+    for (int item = 1; item <= w().ODCCOMLANDQ->ItemCount(); ++item) {
+      if (w().ODCCOMLANDQ->GetItem(item) == "Germany (DE) - General") {
+        country = static_cast<int>(std::get<std::int64_t>(w().ODCCOMLANDQ->GetItemValue(item)));
+      }
+    }
+    ASSERT_GT(country, 0);
+    std::string index = std::to_string(country);
+    index.insert(0, 4 - index.size(), '0');
+    w().SYSTEMEINSTELLUNG("0004" + index + "000200010001" "0003F" "0004" + index + "000300040001" "0032F", 0, true);
+    w().ODCNKSSOLLZ->setText("3");
+    ASSERT_EQ(w().WNKSZ_, 3);
+  }
+
+  // One choice of the user in a box, without the rows a keyboard walk would pass on the way.
+  void pick(gui::ComboBox* box, int value) {
+    ASSERT_TRUE(DTAKOORDTRANS::setComboValue(box, value)) << box->Name() << " has no row " << value;
+    w().LISTBOXSELECT({box, box->Name()});
+  }
+
+  void type(QLineEdit* edit, const std::string& text) {
+    edit->setFocus();
+    edit->clear();
+    gui::typeText(edit, text);
+  }
+
+  std::string shown(const QLineEdit* edit) const { return edit->text().toStdString(); }
+
+  std::string protocol() const {
+    std::ifstream file(gPfadProto + kProtocolFileName, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  fs::path folder_;
+  std::unique_ptr<controls::DLGMSG> meldung_;
+  std::unique_ptr<gui::ShellWindow> shell_;
+  controls::MENUEXTRA* menu_ = nullptr;
+  std::unique_ptr<DTAKOORDTRANS> window_;
+};
+
+TEST_F(SinglePointTest, TheCalculateButtonGivesTheOutsideReferenceIn2DAnd3D) {
+  // Expected values made once with PROJ for EPSG:31467 -> EPSG:25832 through the library's reference 1
+  // (the Helmert set of EPSG:1673, coordinate frame; +towgs84 takes it with the rotations negated).
+  // 2D, the height taken as 0:
+  //   echo "3500000 5500000 0" | cs2cs -f %.6f +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel
+  //     +towgs84=582,105,414,1.04,0.35,-3.08,8.3 +to +proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0
+  //   -> 499925.531816  5498240.184892
+  // 3D, with the height carried through the Helmert step:
+  //   echo "3500000 5500000 100" | cct -d 6 +proj=pipeline +step +inv +proj=tmerc +lon_0=9 +x_0=3500000
+  //     +ellps=bessel +step +proj=cart +ellps=bessel +step +proj=helmert +x=582 +y=105 +z=414 +rx=-1.04
+  //     +ry=-0.35 +rz=3.08 +s=8.3 +convention=coordinate_frame +step +inv +proj=cart +ellps=GRS80
+  //     +step +proj=utm +zone=32 +ellps=GRS80
+  //   -> 499925.531615  5498240.186726  149.885003
+  // The easting shows with its zone number 32 in front.
+  const struct {
+    bool threeD;
+    const char* x;
+    const char* y;
+    const char* h;
+  } cases[] = {
+      {false, "32499925.532", "5498240.185", ""},
+      {true, "32499925.532", "5498240.187", "149.885"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.threeD ? "3D" : "2D");
+    w().PROSET3DMODUS(c.threeD, true);
+    germany();
+    type(w().ODCKOORDQX, "3500000");
+    type(w().ODCKOORDQY, "5500000");
+    if (c.threeD) type(w().ODCELLHGTQ, "100");
+    gui::clickWidget(w().OCCBUTBERECHNEN);
+    EXPECT_EQ(shown(w().ODCKOORDZX), c.x);
+    EXPECT_EQ(shown(w().ODCKOORDZY), c.y);
+    EXPECT_EQ(shown(w().ODCELLHGTZ), c.h);
+    // The source is written back in its own decimals.
+    EXPECT_EQ(shown(w().ODCKOORDQX), "3500000.0000000");
+    EXPECT_TRUE(w().ODCKOORDQX->hasFocus());
+  }
+  // Each user calculation wrote one value line under its system header.
+  const std::string lines = protocol();
+  EXPECT_NE(lines.find("003500000.0000000 005500000.0000000 --> 32499925.53181"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("   -->\r\n"), std::string::npos);
+  EXPECT_NE(lines.find(" 00100.00000000000 --> 32499925.53161"), std::string::npos) << lines;
+}
+
+TEST_F(SinglePointTest, OnlyTheUsersOwnCalculationsWriteTheProtocol) {
+  germany();
+  type(w().ODCKOORDQX, "3500000");
+  type(w().ODCKOORDQY, "5500000");
+  w().BERECHNEN();  // as a recalculation does
+  EXPECT_FALSE(fs::exists(gPfadProto + kProtocolFileName));
+  w().BUTBERECHNEN();
+  const std::string once = protocol();
+  ASSERT_FALSE(once.empty());
+  w().BUTBERECHNEN();  // the same line again is not repeated
+  EXPECT_EQ(protocol(), once);
+  choose(w().ODCCOMKOORDZ, 3);  // a target choice recalculates without writing
+  EXPECT_EQ(protocol(), once);
+}
+
+TEST_F(SinglePointTest, AProtocolThatCannotBeWrittenIsReported) {
+  germany();
+  std::ofstream(folder_ / "file").put('x');
+  gPfadProto = (folder_ / "file").string() + "/";
+  type(w().ODCKOORDQX, "3500001");
+  type(w().ODCKOORDQY, "5500001");
+  w().BUTBERECHNEN();
+  EXPECT_FALSE(w().ODCKOORDZX->text().isEmpty());  // the result still shows
+  EXPECT_NE(controls::gMeldung->GETFEHLER().find("protocol_vdm.log"), std::string::npos)
+      << controls::gMeldung->GETFEHLER();
+}
+
+TEST_F(SinglePointTest, ARefusedPointClearsTheTargetAndShowsTheLibrarysText) {
+  germany();
+  type(w().ODCKOORDQX, "3500000");
+  type(w().ODCKOORDQY, "5500000");
+  w().BUTBERECHNEN();
+  ASSERT_FALSE(w().ODCKOORDZX->text().isEmpty());
+  const std::string before = protocol();
+  // An easting whose strip number the system does not have.
+  w().ODCNKSSOLLQ->setText("2");
+  type(w().ODCKOORDQX, "3999999999");
+  w().BUTBERECHNEN();
+  EXPECT_TRUE(w().ODCKOORDZX->text().isEmpty());
+  EXPECT_TRUE(w().ODCKOORDZY->text().isEmpty());
+  std::string expected;
+  geterrorcode(expected);
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), expected);
+  EXPECT_TRUE(w().ODCKOORDQX->hasFocus());
+  EXPECT_EQ(protocol(), before);
+}
+
+TEST_F(SinglePointTest, AValueTooWideForItsFieldIsAnErrorNeverStarsOrAZero) {
+  germany();
+  type(w().ODCKOORDQX, "3500000");
+  type(w().ODCKOORDQY, "5500000");
+  w().BUTBERECHNEN();
+  // A result too wide for the target field clears the target instead of showing a cut number.
+  EXPECT_FALSE(w().SCHREIBEZIEL(1e30, 5.0, "", 0.0));
+  EXPECT_TRUE(w().ODCKOORDZX->text().isEmpty());
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), w().meldung(88));
+  // A typed value that cannot be written back is not calculated and stays as typed.
+  type(w().ODCKOORDQX, "123456789012345678");
+  w().BUTBERECHNEN();
+  EXPECT_EQ(shown(w().ODCKOORDQX), "123456789012345678");
+  EXPECT_TRUE(w().ODCKOORDZX->text().isEmpty());
+}
+
+TEST(PackedAngles, RoundingCarriesSecondsAndMinutes) {
+  const struct {
+    bool seconds;  // GRADROUNDG, else GRADROUNDN
+    double value;
+    int decimals;
+    double expected;
+  } cases[] = {
+      {true, 502959.996, 2, 503000.00},   {true, 505959.996, 2, 510000.00}, {true, -502959.996, 2, -503000.00},
+      {true, 1234512.344, 2, 1234512.34}, {false, 5059.9996, 3, 5100.000}, {false, -1259.99996, 3, -1300.000},
+      {false, 4530.1234, 2, 4530.12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_NEAR(c.seconds ? GRADROUNDG(c.value, c.decimals) : GRADROUNDN(c.value, c.decimals), c.expected, 1e-9);
+  }
+}
+
+TEST_F(SinglePointTest, MultipliersKeepTheStripNumberOfAnEasting) {
+  germany();
+  w().ODCCOMSTRQ->SelectItem(1);  // the strip from the easting
+  const struct {
+    int strip;
+    double x;
+    double expected;
+  } cases[] = {{0, 3500000.0, 4000000.0}, {4, 3500000.0, 3000000.0}, {0, -250000.0, -1000000.0 + 1500000.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    DTAKOORDTRANS::setComboValue(w().ODCCOMSTRQ, c.strip);
+    EXPECT_DOUBLE_EQ(w().MULTISTRSYSQ(c.x, 2.0), c.expected);
+  }
+  w().ODCOHNESTRQ->Enable();
+  w().ODCOHNESTRQ->SetChecked(true);
+  EXPECT_DOUBLE_EQ(w().MULTISTRSYSQ(500000.0, 2.0), 1000000.0);
+}
+
+TEST_F(SinglePointTest, TheSourceSystemChainConvertsWithinTheNotationsAndClearsOtherwise) {
+  germany();
+  choose(w().ODCCOMKONTQ, 10);  // worldwide: every system the library knows
+  choose(w().ODCCOMLANDQ, static_cast<int>(w().katalog().ASYSTEMPAAREQ_.size()));
+  choose(w().ODCCOMKOORDQ, 1);
+  w().ODCNKSSOLLQ->setText("4");
+  const struct {
+    int system;
+    const char* x;  // what the source shows afterwards
+    const char* y;
+  } cases[] = {
+      {6, "10.5000", "50.2500"},      // 10 30 00, 50 15 00
+      {32, "1030.0000", "5015.0000"},
+      {34, "11.6667", "55.8333"},
+      {1, "103000.1080", "501459.8920"},  // from the gon the field showed, to four decimals
+      {3, "", ""},                    // another kind of system discards the point
+  };
+  type(w().ODCKOORDQX, "103000");
+  type(w().ODCKOORDQY, "501500");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system);
+    pick(w().ODCCOMKOORDQ, c.system);
+    EXPECT_EQ(shown(w().ODCKOORDQX), c.x);
+    EXPECT_EQ(shown(w().ODCKOORDQY), c.y);
+    EXPECT_TRUE(w().ODCKOORDQX->hasFocus());
+  }
+  // The target side recalculates and keeps the point; a source strip choice changes nothing.
+  w().SYSTEMEINSTELLUNG(w().systemString().substr(0, 25) + "0004000100030004000100320" "F", 0, false);
+  pick(w().ODCCOMKOORDQ, 6);
+  type(w().ODCKOORDQX, "9");
+  type(w().ODCKOORDQY, "50");
+  w().BERECHNEN();
+  const std::string before = shown(w().ODCKOORDZX);
+  ASSERT_FALSE(before.empty());
+  pick(w().ODCCOMSTRQ, 0);
+  EXPECT_EQ(shown(w().ODCKOORDZX), before);
+  pick(w().ODCCOMSTRZ, 33);
+  EXPECT_NE(shown(w().ODCKOORDZX), before);
+  EXPECT_EQ(shown(w().ODCKOORDQX), "9.0000");
+}
+
+TEST_F(SinglePointTest, TheListOfAllSystemsIsSortedByNameWithTheUserSystemsLast) {
+  choose(w().ODCCOMKONTQ, 4);
+  choose(w().ODCCOMLANDQ, static_cast<int>(w().katalog().ASYSTEMPAAREQ_.size()));
+  const int rows = w().ODCCOMKOORDQ->ItemCount();
+  ASSERT_GT(rows, 3);
+  for (int item = 2; item <= rows - 2; ++item) {
+    EXPECT_LE(w().ODCCOMKOORDQ->GetItem(item - 1), w().ODCCOMKOORDQ->GetItem(item)) << item;
+  }
+  EXPECT_EQ(std::get<std::int64_t>(w().ODCCOMKOORDQ->GetItemValue(rows - 1)), 1000);
+  EXPECT_EQ(std::get<std::int64_t>(w().ODCCOMKOORDQ->GetItemValue(rows)), 1100);
+}
+
+TEST_F(SinglePointTest, ALockDisablesExactlyTheListedControlsAndNestedLocksLiftAtTheLastUnlock) {
+  germany();
+  const std::vector<std::string> usable = {
+      "BUTBERECHNEN",    "KOORDZX",         "KOORDZY",         "ELLHGTZ",        "BUTMAPSERVICEOSM",
+      "BUTMAPSERVICEGM", "BUTMAPSERVICEGE", "BUTMAPSERVICEINFO", "BUTINFO",        "BUTFRAKTAL",
+      "BUTTRANSHILFE",   "BUTKOPEINFHIL",   "BUTRECHOPINFO",   "BUTNOTATHIL",    "BUTEPSGHIL",
+      "BUTEPSGLISTE",    "BUTSYSTEMHIL",    "BUTBEZWECHSHIL",  "BUTITRSHIL",     "BUTEINHEITHIL",
+      "BUTSTREIFENHIL",  "BUT2D3DHIL",      "BUTAUTOBEZHIL",   "BUTBERGRENZHIL"};
+  auto locked = [&] {
+    for (gui::Control* control : w().GetAllChildren()) {
+      const bool isStatic =
+          dynamic_cast<gui::FixedText*>(control) != nullptr || dynamic_cast<gui::GroupBox*>(control) != nullptr;
+      if (isStatic) continue;
+      const bool stays = std::find(usable.begin(), usable.end(), control->Name()) != usable.end();
+      EXPECT_EQ(control->IsEnabled(), stays) << control->Name();
+    }
+    EXPECT_FALSE(menu_->IsEnabled(menu_->SUCHEITEM(std::string("MENUE1_2_10"))));
+    EXPECT_FALSE(menu_->IsEnabled(menu_->SUCHEITEM(std::string("MENUE1_1_10"))));
+    EXPECT_TRUE(menu_->IsEnabled(menu_->SUCHEITEM(std::string("MENUE1_3_13"))));
+  };
+  w().CONTROLZUGRIFF(false);
+  locked();
+  w().CONTROLZUGRIFF(false);  // a second operation locks inside the first
+  w().CONTROLZUGRIFF(true);
+  {
+    SCOPED_TRACE("still held by the outer lock");
+    locked();
+  }
+  w().CONTROLZUGRIFF(true);
+  EXPECT_EQ(w().lockDepth(), 0);
+  EXPECT_TRUE(w().ODCKOORDQX->IsEnabled());
+  EXPECT_TRUE(w().ODCCOMKOORDQ->IsEnabled());
+  EXPECT_TRUE(w().ODCCOMSTRQ->IsEnabled());
+  EXPECT_TRUE(menu_->IsEnabled(menu_->SUCHEITEM(std::string("MENUE1_2_10"))));
+  // A system without strips keeps its strip list disabled after the unlock.
+  choose(w().ODCCOMKOORDZ, 4);
+  const bool stripsZ = w().ODCCOMSTRZ->IsEnabled();
+  w().CONTROLZUGRIFF(false);
+  w().CONTROLZUGRIFF(true);
+  EXPECT_EQ(w().ODCCOMSTRZ->IsEnabled(), stripsZ);
+
+  gBatchModus = true;
+  w().CONTROLZUGRIFF(false);
+  EXPECT_TRUE(w().ODCKOORDQX->IsEnabled());
+  EXPECT_EQ(w().lockDepth(), 0);
+  gBatchModus = false;
+}
+
+TEST_F(SinglePointTest, SwitchesKeepTheirMenuMarksInStep) {
+  auto mark = [&](const char* item) { return menu_->ISCHECKED(std::string(item)); };
+  gui::clickWidget(w().OCCRADIO3D);
+  EXPECT_TRUE(g3DModus);
+  EXPECT_TRUE(mark("MENUE1_2_10"));
+  gui::clickWidget(w().OCCRADIO2D);
+  EXPECT_FALSE(mark("MENUE1_2_10"));
+  gui::clickWidget(w().ODCBEREICHSGRENZEN);
+  EXPECT_TRUE(mark("MENUE1_2_6"));
+  w().SETBEREICHSGRENZEN(false);
+  EXPECT_FALSE(w().ODCBEREICHSGRENZEN->Checked());
+  EXPECT_FALSE(mark("MENUE1_2_6"));
+  gui::clickWidget(w().ODCAUTOBEZSYSTEM);
+  EXPECT_TRUE(mark("MENUE1_2_5"));
+  EXPECT_TRUE(w().ODCKOORDQX->hasFocus());
+}
+
+TEST_F(SinglePointTest, ValueFieldsTakePointsForCommasAndTheDecimalsFieldsOnlyValidCodes) {
+  type(w().ODCKOORDQX, "12,5");
+  EXPECT_EQ(shown(w().ODCKOORDQX), "12.5");
+  EXPECT_EQ(w().ODCKOORDQX->cursorPosition(), 4);
+  const struct {
+    const char* typed;
+    const char* shown;
+    int wish;
+  } cases[] = {{"7", "7", 7}, {"N", "N", kNksNormal}, {"x", "N", kNksNormal}, {"a", "A", kNksAuto}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    w().ODCNKSSOLLZ->setFocus();
+    gui::typeText(w().ODCNKSSOLLZ, c.typed);
+    EXPECT_EQ(shown(w().ODCNKSSOLLZ), c.shown);
+    EXPECT_EQ(w().WNKSZ_, c.wish);
+  }
+  w().ODCNKSSOLLZ->clear();  // deleting brings the setting back
+  EXPECT_EQ(shown(w().ODCNKSSOLLZ), "A");
+}
+
+TEST_F(SinglePointTest, EnterWalksThroughThePointAndCalculates) {
+  germany();
+  for (const bool threeD : {false, true}) {
+    SCOPED_TRACE(threeD ? "3D" : "2D");
+    w().PROSET3DMODUS(threeD, true);
+    w().LOESCHEZIEL();
+    type(w().ODCKOORDQX, "3500000");
+    gui::pressKey(w().ODCKOORDQX, Qt::Key_Return);
+    EXPECT_TRUE(w().ODCKOORDQY->hasFocus());
+    gui::typeText(w().ODCKOORDQY, "5500000");
+    gui::pressKey(w().ODCKOORDQY, Qt::Key_Return);
+    if (threeD) {
+      EXPECT_TRUE(w().ODCELLHGTQ->hasFocus());
+      EXPECT_TRUE(w().ODCKOORDZX->text().isEmpty());
+      gui::typeText(w().ODCELLHGTQ, "100");
+      gui::pressKey(w().ODCELLHGTQ, Qt::Key_Return);
+    }
+    EXPECT_TRUE(w().ODCKOORDQX->hasFocus());
+    EXPECT_EQ(shown(w().ODCKOORDZX), "32499925.532");
+  }
+  EXPECT_FALSE(protocol().empty());
+}
+
+TEST_F(SinglePointTest, CopyCutPasteAndClearActOnTheWholePoint) {
+  gui::Clipboard clipboard;
+  w().PROSET3DMODUS(true, true);
+  type(w().ODCKOORDQX, "1.5");
+  type(w().ODCKOORDQY, "2.5");
+  type(w().ODCELLHGTQ, "3");
+  gui::pressKey(w().ODCKOORDQY, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard.GetText(), "1.5 2.5 3");
+  // A selection is copied as it is.
+  w().ODCKOORDQY->setFocus();
+  w().ODCKOORDQY->setSelection(0, 1);
+  gui::pressKey(w().ODCKOORDQY, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard.GetText(), "2");
+  // Cut without a selection takes the point and empties the side.
+  type(w().ODCKOORDQY, "2.5");
+  gui::pressKey(w().ODCKOORDQY, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(clipboard.GetText(), "1.5 2.5 3");
+  EXPECT_TRUE(w().ODCKOORDQX->text().isEmpty());
+  EXPECT_TRUE(w().ODCELLHGTQ->text().isEmpty());
+  gui::pressKey(w().ODCKOORDQX, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(shown(w().ODCKOORDQX), "1.5");
+  EXPECT_EQ(shown(w().ODCKOORDQY), "2.5");
+  EXPECT_EQ(shown(w().ODCELLHGTQ), "3");
+  gui::pressKey(w().ODCKOORDQY, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(w().ODCKOORDQX->text().isEmpty());
+  EXPECT_TRUE(w().ODCKOORDQY->text().isEmpty());
+  // An empty side leaves the clipboard alone.
+  clipboard.SetText("kept");
+  gui::pressKey(w().ODCKOORDQX, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(clipboard.GetText(), "kept");
+}
+
+TEST_F(SinglePointTest, PastedTextsSplitIntoTheSourcePoint) {
+  const struct {
+    const char* clip;
+    bool threeD;
+    const char* focus;
+    const char* x;
+    const char* y;
+    const char* h;
+  } cases[] = {
+      {"10 20", false, "KOORDQX", "10", "20", ""},
+      {"10\t20", false, "KOORDQX", "10", "20", ""},
+      {"10;20", false, "KOORDQX", "10", "20", ""},
+      {"10/20", false, "KOORDQX", "10", "20", ""},
+      {"10\r\n20\r\n", false, "KOORDQX", "10", "20", ""},
+      {"10  20", false, "KOORDQX", "10", "20", ""},  // a run of blanks is one separator
+      {"10  20  30", true, "KOORDQX", "10", "20", "30"},
+      {"10 ; 20", false, "KOORDQX", "10", "20", ""},
+      {"10;;30", true, "KOORDQX", "10", "", "30"},  // explicit separators keep an empty value
+      {"1,5 2,5 9", false, "KOORDQY", "1.5", "2.5", ""},
+      {"7\r\n", false, "KOORDZX", "7", "0", ""},  // one value from a target field replaces X
+      {"  ", false, "KOORDQX", "0", "0", ""},
+      {"123456789 123456789 123456789 123456789 123456789 123456789 99", false, "KOORDQX", "123456789",
+       "123456789", ""},
+  };
+  gui::Clipboard clipboard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip);
+    w().PROSET3DMODUS(c.threeD, true);
+    w().ODCKOORDQX->setText("0");
+    w().ODCKOORDQY->setText("0");
+    clipboard.SetText(c.clip);
+    auto* field = dynamic_cast<QLineEdit*>(w().control(c.focus));
+    field->setFocus();
+    gui::waitMs(2);
+    w().TASTEEINFUEGEN();
+    EXPECT_EQ(shown(w().ODCKOORDQX), c.x);
+    EXPECT_EQ(shown(w().ODCKOORDQY), c.y);
+    EXPECT_EQ(shown(w().ODCELLHGTQ), c.h);
+  }
+  // One value in a source field goes in at the caret.
+  w().ODCKOORDQX->setText("12");
+  w().ODCKOORDQX->setFocus();
+  w().ODCKOORDQX->setCursorPosition(1);
+  clipboard.SetText("5");
+  gui::pressKey(w().ODCKOORDQX, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(shown(w().ODCKOORDQX), "152");
+}
+
+}  // namespace
+}  // namespace vdm::mainwindow
