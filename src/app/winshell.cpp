@@ -79,6 +79,11 @@ void WINSHELL::buildStatusBar() {
 
 void WINSHELL::SHOW(gui::ShowState state) {
   Show(state);
+  if (!placedShown_ && state == gui::ShowState::Normal) {
+    placedShown_ = true;
+    gui::App::ProcessEvents();
+    placeShell();
+  }
   QWidget* top = TopWidget();
   if (top != nullptr) top->setEnabled(false);
   const int waitMs = gBegruessung ? kGreetingWaitMs : kShortWaitMs;

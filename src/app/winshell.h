@@ -13,6 +13,7 @@
 
 #include "graphics/windowbases.h"
 #include "helpers/language.h"
+#include "helpers/placement.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/help.h"
 #include "platform/gui/printer.h"
@@ -145,6 +146,8 @@ class WINSHELL : public graphics::GSHELLWINDOW {
 
  private:
   void buildStatusBar();
+  // Puts the shell where its settings say; again once it is shown, when its frame is known.
+  void placeShell();
   void followMinimise();
   void AUFRAEUMEN();
 
@@ -154,6 +157,8 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   std::unique_ptr<gui::PrintingDevice> printer_;
   std::unique_ptr<gui::HelpDisplay> help_;
   MainWindowPort* mainWindow_ = nullptr;
+  PlacementBox geometry_;
+  bool placedShown_ = false;
   bool minimised_ = false;
   bool greetingDrawn_ = false;
   int shownMode_ = 1000;

@@ -42,6 +42,10 @@ int colourComponent(const std::string& text, std::size_t start) {
 
 }  // namespace
 
+void WINSHELL::placeShell() {
+  FENAUFFENPOSITIONIEREN(*this, geometry_.x, geometry_.y, geometry_.width, geometry_.height);
+}
+
 std::string WINSHELL::settingsFile() const { return gPfadUser + kIniFileName; }
 
 void WINSHELL::PROFILLADEN() {
@@ -50,15 +54,16 @@ void WINSHELL::PROFILLADEN() {
 
   const std::string view = read("Ansicht");
   if (view.empty()) {
-    FENAUFFENPOSITIONIEREN(*this, kDefaultOriginPx, kDefaultOriginPx, kStandardWidth, kStandardHeight);
+    geometry_ = {kDefaultOriginPx, kDefaultOriginPx, kStandardWidth, kStandardHeight};
   } else {
     const auto field = [&view](int n) {
       const std::size_t start = static_cast<std::size_t>(n) * kGeometryFieldChars;
       if (start >= view.size()) return 0;
       return static_cast<int>(readNumber(std::string_view(view).substr(start, kGeometryFieldChars)));
     };
-    FENAUFFENPOSITIONIEREN(*this, field(0), field(1), field(2), field(3));
+    geometry_ = {field(0), field(1), field(2), field(3)};
   }
+  placeShell();
 
   const std::string language = read("Sprache");
   gSprache = !language.empty() && ISSPRACHE(language) ? language : SPRACHEZUWEISEN();
