@@ -57,6 +57,8 @@ class Shell : public ::testing::Test {
     // A settings file of this version without the greeting, so that each start waits 0.5 s.
     ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(gProgTitel) + " " + gVersion, ini()));
     ASSERT_TRUE(WRITEINISTRING("Config", "Begruessung", "F", ini()));
+    // English texts whatever the locale of the test run.
+    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "eng", ini()));
     ToolWindow::closedCount = 0;
     gBatchModus = false;
   }
