@@ -317,3 +317,32 @@ TEST(LanguageForLocale, MapsTheUsersLanguageToTheProgramsCodes) {
 
 }  // namespace
 }  // namespace vdm::app::test
+
+namespace vdm::app::test {
+namespace {
+
+TEST_F(Shell, RegisteredWindowsAreMinimisedAndRestoredWithTheShell) {
+  WINSHELL* shell = start();
+  ASSERT_NE(shell, nullptr);
+  auto* dialog = new ToolWindow(*shell, "AKTPAR", kChildDialog);
+  auto* alone = new ToolWindow(*shell, "NTV2", kChildDialog);
+  alone->Show(gui::ShowState::Minimized);  // minimised by the user before
+
+  shell->Show(gui::ShowState::Minimized);
+  ASSERT_TRUE(gui::waitUntil([&] { return shell->minimisedWithWindows(); }, 2000));
+  EXPECT_TRUE(dialog->IsIconic());
+
+  // Written while minimised: the geometry keeps its last value, the open dialogs do not count.
+  ASSERT_TRUE(WRITEINISTRING("Config", "Ansicht", "kept", ini()));
+  ASSERT_TRUE(shell->PROFILSICHERN());
+  EXPECT_EQ(config("Ansicht"), "kept");
+  EXPECT_EQ(config("FensOffen"), "");
+
+  shell->Show(gui::ShowState::Normal);
+  ASSERT_TRUE(gui::waitUntil([&] { return !shell->minimisedWithWindows(); }, 2000));
+  EXPECT_FALSE(dialog->IsIconic());
+  EXPECT_FALSE(alone->IsIconic());  // restored together with the others
+}
+
+}  // namespace
+}  // namespace vdm::app::test
