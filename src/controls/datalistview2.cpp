@@ -1,0 +1,114 @@
+#include "controls/datalistview2.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <cctype>
+
+namespace vdm {
+
+namespace {
+
+// Samples of the width rule: upper case, lower case counted five times, and digits.
+const std::string kUpperSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZ_";
+const std::string kLowerSample = "abcdefghijklmnopqrstuvwxyz ";
+const std::string kDigitSample = "1234567890";
+constexpr int kLowerWeight = 5;
+constexpr int kSampleLength = 27 + kLowerWeight * 27 + 10;
+constexpr int kCaptionMarginPixels = 15;
+constexpr int kFieldMarginPixels = 20;
+
+bool isTextField(char type) { return type == 'C' || type == 'M'; }
+
+}  // namespace
+
+std::string properCase(const std::string& text) {
+  std::string result = text;
+  bool wordStart = true;
+  for (char& c : result) {
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(wordStart ? std::toupper(u) : std::tolower(u));
+    wordStart = c == ' ';
+  }
+  return result;
+}
+
+int LISTVIEWCOLUMN::CALCULATENEWWIDTH(int columnNo, DATALISTVIEW2& view) {
+  const int n = std::min(std::max(WIDTH, DATALISTVIEW2::kMinWidthChars), DATALISTVIEW2::kMaxWidthChars);
+  int pixels = 0;
+  if (isTextField(FIELDSPEC.type)) {
+    pixels = (view.textWidth(kUpperSample) + kLowerWeight * view.textWidth(kLowerSample) +
+              view.textWidth(kDigitSample)) * n / kSampleLength;
+  } else {
+    pixels = view.textWidth(kDigitSample) * n / 10;
+  }
+  const int caption = view.textWidth(CAPTION);
+  pixels = caption > pixels ? caption + kCaptionMarginPixels : pixels + kFieldMarginPixels;
+  view.setColumnWidth(columnNo - 1, pixels);
+  WIDTH = n;
+  return n;
+}
+
+int DATALISTVIEW2::textWidth(const std::string& text) const {
+  return QFontMetrics(font()).horizontalAdvance(QString::fromStdString(text));
+}
+
+void DATALISTVIEW2::SetServer(table::WorkArea* server) {
+  server_ = server;
+  AUTOLAYOUT();
+  REFRESH();
+}
+
+void DATALISTVIEW2::AUTOLAYOUT() {
+  if (server_ == nullptr) return;
+  setUpdatesEnabled(false);
+  DeleteAll();
+  columns_.clear();
+  setColumnCount(0);
+  const int count = server_->fieldCount();
+  setColumnCount(count);
+  for (int i = 1; i <= count; ++i) {
+    const table::FieldInfo* field = server_->field(i);
+    if (field == nullptr) continue;
+    LISTVIEWCOLUMN column;
+    column.WIDTH = field->width;
+    column.FIELDSPEC = *field;
+    column.CAPTION = properCase(field->name);
+    headerItem()->setText(i - 1, QString::fromStdString(column.CAPTION));
+    column.CALCULATENEWWIDTH(i, *this);
+    columns_.push_back(column);
+  }
+  setUpdatesEnabled(true);
+}
+
+void DATALISTVIEW2::REFRESH() {
+  DeleteAll();
+  if (server_ == nullptr) return;
+  setUpdatesEnabled(false);
+  const int count = std::min(server_->fieldCount(), columnCount());
+  QList<QTreeWidgetItem*> rows;
+  for (server_->goTop(); !server_->eof(); server_->skip()) {
+    auto* item = new QTreeWidgetItem();
+    for (int i = 1; i <= count; ++i) {
+      item->setText(i - 1, QString::fromStdString(server_->fieldText(i)));
+      if (!isTextField(server_->field(i)->type)) item->setTextAlignment(i - 1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    rows.append(item);
+  }
+  addTopLevelItems(rows);
+  server_->goTop();
+  setUpdatesEnabled(true);
+}
+
+const std::optional<QFont>& DATALISTVIEW2::FONT(const std::optional<QFont>& font) {
+  if (font == font_) return font_;
+  font_ = font;
+  setFont(font ? *font : QApplication::font());
+  AUTOLAYOUT();
+  if (server_ != nullptr) REFRESH();
+  return font_;
+}
+
+}  // namespace vdm

@@ -1,0 +1,27 @@
+#include "controls/opensavedialog.h"
+
+namespace vdm {
+
+OPENSAVEDIALOG::OPENSAVEDIALOG(gui::Window* owner, const std::string& initialPath, bool open)
+    : gui::StandardFileDialog(owner, initialPath, open) {
+  SetFlags(gui::kOfnPathMustExist | gui::kOfnExplorer | gui::kOfnEnableSizing |
+           (open ? gui::kOfnFileMustExist : gui::kOfnHideReadOnly));
+}
+
+bool OPENSAVEDIALOG::Show() {
+  // The base keeps the filter index the user ended on, chosen or cancelled, for the next showing.
+  const bool chosen = gui::StandardFileDialog::Show();
+  const std::vector<std::string>& paths = FileNames();
+  if (!chosen || paths.empty()) {
+    choice_ = std::string();
+    return false;
+  }
+  if (paths.size() == 1) {
+    choice_ = paths.front();
+  } else {
+    choice_ = paths;
+  }
+  return true;
+}
+
+}  // namespace vdm

@@ -1,0 +1,267 @@
+// The main transformation window: the whole transformation state as members, its life cycle
+// (creation, language, tooltips, colours, size, background, timers, profile on close), the
+// system-dependent lists of each side and the selection chain that fills them from the catalogue.
+// Owns the catalogue of countries and systems; reaches the shell only through its owner window
+// and the shell look below, and the geodetic library through its catalogue queries.
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/zelkor_names.h"
+#include "helpers/language.h"
+#include "mainwindow/koordtrans_layout.h"
+
+namespace vdm::mainwindow {
+
+// What the main window reads of the shell's settings. The application frame fills it from its
+// own settings before the window is created and after every change (then calls FARBENNEU,
+// TOOLTIPNEU); until then it holds the program's default look.
+struct ShellLook {
+  // Rows 1 to 5: input fields, result fields, lists, buttons and background, gradient.
+  std::array<QColor, 5> farben{QColor(255, 255, 255), QColor(255, 255, 225), QColor(255, 255, 255),
+                               QColor(200, 215, 235), QColor(250, 250, 255)};
+  double gradient = 15.0;  // 0 flat
+  long gradRichtung = 7;
+  bool tooltip = true;
+  std::string iniFile;  // the program's veldomar.ini; empty: the profile is neither read nor written
+};
+ShellLook& shellLook();
+
+class DTAKOORDTRANS;
+
+// The one main window, from the second step of its creation until it is destroyed.
+extern DTAKOORDTRANS* gKoordTrans;
+// 3D mode; PROSET3DMODUS is its only writer.
+extern bool g3DModus;
+// A GPS position is being handed over to the main window.
+extern bool gGpsTransfer;
+
+// Wanted decimals of a side: 0 to 9, automatic or normal form.
+inline constexpr int kNksAuto = 100;
+inline constexpr int kNksNormal = 1000;
+// Number of the unit and strip rows that stand for "no choice".
+inline constexpr int kNoChoice = 1000;
+// The default selection record of both sides.
+inline constexpr const char* kDefaultSystemString = "000000000000000000000000F000000000000000000000000F";
+
+// One row of the profile: {key, value}.
+using ProfilePair = std::pair<std::string, std::string>;
+
+class DTAKOORDTRANS : public DTAKOORDTRANS_VO {
+ public:
+  // Creates the window with the shell (or any window) as owner and runs INIT.
+  explicit DTAKOORDTRANS(gui::Window* owner = nullptr);
+  ~DTAKOORDTRANS() override;
+
+  // --- Life cycle and shell-wide settings
+  bool DISPATCH(const gui::DispatchEvent& event) override;
+  void TIMEREVENT(unsigned long intervalMs) override;  // the main window's timer 1 during a file run
+  void DESTROY() override;
+  void PAINT(graphics::GRAPHICS& graphics) override;
+  void LISTBOXSELECT(const gui::ControlEvent& event) override;
+  DTAKOORDTRANS& GROESSENEU();
+  DTAKOORDTRANS& FARBENNEU();
+  DTAKOORDTRANS& TOOLTIPNEU();
+  DTAKOORDTRANS& SPRACHE();
+
+  // --- Catalogue (forwarded to the owned catalogue)
+  void DATENKONTINENT();
+  void DATENEINHEIT();
+  int SETDATENKONT(const catalogue::ContinentChoice& continent);
+  std::vector<catalogue::StripRow> DATENSTREIFEN(int system);
+  catalogue::Catalogue& katalog() { return katalog_; }
+  const catalogue::Catalogue& katalog() const { return katalog_; }
+
+  // --- System-dependent lists of each side
+  DTAKOORDTRANS& TEXTQUELL();
+  DTAKOORDTRANS& TEXTZIEL();
+  DTAKOORDTRANS& EINHEITQUELL(std::optional<int> unit = std::nullopt);
+  DTAKOORDTRANS& EINHEITZIEL(std::optional<int> unit = std::nullopt);
+  DTAKOORDTRANS& STREIFENQUELL();
+  DTAKOORDTRANS& STREIFENZIEL();
+  DTAKOORDTRANS& STRNUMQUELL();
+  DTAKOORDTRANS& STRNUMZIEL();
+
+  // --- Selection chain: country lists, system and reference lists, selection records
+  DTAKOORDTRANS& LANDQUELL();
+  DTAKOORDTRANS& LANDZIEL();
+  DTAKOORDTRANS& KOORDQUELL();
+  DTAKOORDTRANS& KOORDZIEL();
+  // Applies a 50-character selection record (or a legacy 42/36/32 one) to side 0 both, 1 source,
+  // 2 target; lClear empties the value fields afterwards.
+  DTAKOORDTRANS& SYSTEMEINSTELLUNG(const std::string& cSystem, int nSide, bool lClear);
+  // The record of the current selections of both sides.
+  std::string systemString() const;
+  // The default continent and country index of the user's locale.
+  void GETUSERLAND(int& continent, int& country) const;
+  DTAKOORDTRANS& LOESCHEQUELL();
+  DTAKOORDTRANS& LOESCHEZIEL();
+
+  // --- Modes
+  DTAKOORDTRANS& PROSET3DMODUS(bool want3D, bool setRadios, bool force = false);
+
+  // --- Profile in ini section "ProgrammFen"
+  std::vector<ProfilePair> PROFILPRG2ARRAY() const;
+  DTAKOORDTRANS& PROFILARRAY2PRG(const std::vector<ProfilePair>& pairs);
+  DTAKOORDTRANS& PROFILINI2ARRAY();
+  // False when a value could not be written to the ini file.
+  bool PROFILARRAY2INI();
+
+  // Value of a selection box (the number of its selected row, 0 when none) and its assignment
+  // (selects the first row with that number, or none).
+  static int comboValue(const gui::ComboBox* box);
+  static bool setComboValue(gui::ComboBox* box, int value);
+  // Text n of the window's numbered texts.
+  const std::string& meldung(int number) const { return AMELDUNGEN_[number]; }
+
+  // --- Control groups
+  std::vector<gui::SingleLineEdit*> AEDITFELDER_;
+  std::vector<gui::SingleLineEdit*> AZIELFELDER_;
+  std::vector<gui::ComboBox*> ACOMBOBOXEN_;
+  std::vector<gui::PushButton*> ABUTTONS_;
+  QPointer<QWidget> OFOCUS_;  // the edit that last had the focus
+
+  // --- Window and calculation state
+  bool LDATEIMODUS_ = false;
+  bool LBENUTZERRECHNUNG_ = false;
+  int WLAUFSTATUS_ = 0;  // 0 idle, 1 running, 2 stop requested
+  bool LANZEIGEN_ = false;
+  bool LSTREIFENQ_ = false;
+  bool LSTREIFENZ_ = false;
+  int WNKSQ_ = kNksAuto;
+  int WNKSZ_ = kNksAuto;
+  int WNKSMAXQ_ = 0;
+  int WNKSMAXZ_ = 0;
+  int WNKSMAXQX_ = 0;
+  int WNKSMAXQY_ = 0;
+  int WNKSMAXZX_ = 0;
+  int WNKSMAXZY_ = 0;
+  int WNKSMAXQH_ = 0;
+  int WNKSMAXZH_ = 0;
+  int NKOORDTYPQ_ = 0;
+  int NKOORDTYPZ_ = 0;
+
+  // --- Texts
+  NumberedTexts AMELDUNGEN_;
+
+  // --- Summands and multipliers
+  bool LMULTIQUELL_ = false;
+  bool LMULTIZIEL_ = false;
+  std::string CXMULTIQ_, CYMULTIQ_, CXMULTIZ_, CYMULTIZ_;
+  bool LKONSTQUELL_ = false;
+  bool LKONSTZIEL_ = false;
+  std::string CXKONSTQ_, CYKONSTQ_, CXKONSTZ_, CYKONSTZ_;
+
+  // --- User coordinate systems
+  int NKOORD1_ = 0;
+  int NKOORD2_ = 0;
+  double NPAR11_ = 0, NPAR12_ = 0, NPAR13_ = 0, NPAR14_ = 0, NPAR15_ = 0, NPAR16_ = 0, NPAR17_ = 0, NPAR18_ = 0;
+  double NPAR21_ = 0, NPAR22_ = 0, NPAR23_ = 0, NPAR24_ = 0, NPAR25_ = 0, NPAR26_ = 0, NPAR27_ = 0, NPAR28_ = 0;
+  std::string CKKOM_;
+
+  // --- User ellipsoids
+  int NELLQ_ = 0;
+  int NELLZ_ = 0;
+  double NHAGRQ_ = 0, NHAKLQ_ = 0, NHAGRZ_ = 0, NHAKLZ_ = 0;
+  std::string CEKOM_;
+
+  // --- User datum shift
+  int WDATYP_ = 0;
+  int WUETYP_ = 0;
+  double NVX1_ = 0, NVY1_ = 0, NVZ1_ = 0, NDRX1_ = 0, NDRY1_ = 0, NDRZ1_ = 0, NMAS1_ = 0;
+  double NVX2_ = 0, NVY2_ = 0, NVZ2_ = 0, NDRX2_ = 0, NDRY2_ = 0, NDRZ2_ = 0, NMAS2_ = 0;
+  std::string CBKOM_;
+
+  // --- NTv2 grids
+  std::string CDATEINAMENTV2_;
+  std::string CVERZNAMENTV2_;
+  bool LZUORDAUTONTV2_ = false;
+  bool LPOLYVALIDNTV2_ = false;
+
+  // --- Comments
+  std::string CHKOM_;
+  std::string CDKOM_;
+
+  // --- File run: files and options
+  std::string CDATEINAMEQ_, CDATEINAMEZ_;
+  bool LTEXTQUELL_ = false, LCSVQUELL_ = false, LDBASEQUELL_ = false, LSHAPEQUELL_ = false, LGENERQUELL_ = false;
+  bool LTEXTZIEL_ = false, LCSVZIEL_ = false, LDBASEZIEL_ = false, LSHAPEZIEL_ = false, LGENERZIEL_ = false,
+       LKMLZIEL_ = false, LGPXZIEL_ = false;
+  int NLESEPOSITION_ = 0;
+  int NPUNKTBEZPOS_ = 0;
+  int NPUNKTBESPOS_ = 0;
+  int NZEICHENXANZAHL_ = 0, NZEICHENYANZAHL_ = 0, NZEICHENZANZAHL_ = 0;
+  int NZEILENUEBERLESEN_ = 0;
+  bool LSEPARATORQUELL_ = false;
+  std::string CSEPARATORQUELL_;
+  bool LZEILENUNAB_ = false;
+  bool LFUEHRLEERZINKL_ = false;
+  bool LDEZIKOMMAQ_ = false, LDEZIKOMMAZ_ = false;
+  bool LKOORDVERTAUSCHTQ_ = false, LKOORDVERTAUSCHTZ_ = false;
+  bool LWORTFILTERAKTIV_ = false;
+  int NWORTFILTERCOUNT_ = 0;
+  std::string CWORTFILTER1_, CWORTFILTER2_, CWORTFILTER3_;
+  bool LWORTFILTERUND_ = false;
+  bool LWORTSELEKTAKTIV_ = false;
+  int NWORTSELEKTCOUNT_ = 0;
+  std::string CWORTSELEKT1_, CWORTSELEKT2_, CWORTSELEKT3_;
+  bool LWORTSELEKTUND_ = false;
+  bool LLEERZEILEAKTIV_ = false;
+  bool LWERTBESCHRAENKEN_ = false;
+  std::string CXMIN_, CXMAX_, CYMIN_, CYMAX_;
+  int NNACHKOMMAANZAHL_ = 0;
+  bool LNACHKOMMAAUTO_ = false, LNACHKOMMAOPT_ = false;
+  bool LSEPARATORZIEL_ = false;
+  std::string CSEPARATORZIEL_;
+  bool LQUELLUNDZIEL_ = false;
+  bool LDATEIERWEITERN_ = false;
+  bool LNULLFUEHREND_ = false;
+  bool LTEXTUEBERNAHME_ = false, LFILTERUEBERNAHME_ = false, LFELDUEBERNAHME_ = false;
+  bool LSCHREIBEFEHLER_ = false;
+  std::string CSHAPEOBJEKT_;
+  bool LTEXTUEBERNAHMEAKTIV_ = false, LFELDUEBERNAHMEAKTIV_ = false, LFILTERUEBERNAHMEAKTIV_ = false,
+       LWERTUEBERNAHMEAKTIV_ = false, LPUNKTTEXTAKTIV_ = false, LFILTERAKTIV_ = false;
+
+  // --- Run state of a file run (the files are owned by the run itself)
+  bool LPROTOKOLLBEREIT_ = false;
+  bool LTEMPOFFEN_ = false;
+  bool LOBJEKTMODUS_ = false;
+  long NBYTEPOSQ_ = 0;
+  std::string CTEXTVOR_, CTEXTXY_, CTEXTYH_, CTEXTNACH_;
+  std::string CPUNKTBEZ_, CPUNKTBES_;
+
+ private:
+  struct SideRefs;
+  SideRefs sideRefs(catalogue::Side side);
+  void init();
+  void textSide(SideRefs s);
+  void einheitSide(SideRefs s, std::optional<int> unit);
+  void streifenSide(SideRefs s);
+  void strnumSide(SideRefs s);
+  void landSide(SideRefs s);
+  void koordSide(SideRefs s);
+  void applySide(SideRefs s, std::string_view record, int userContinent, int userCountry);
+  void chainSystem(SideRefs s);
+  void fillContinentBoxes();
+  void colourGroup(const std::vector<QWidget*>& widgets, const QColor& colour);
+  void installHoverDescriptions();
+  int pairReference(const SideRefs& s) const;
+
+  catalogue::ZelkorNames names_;
+  catalogue::Catalogue katalog_{names_};
+  // Per side, the pair behind each row of the coordinate-system box.
+  std::vector<catalogue::Pair> koordRowsQ_;
+  std::vector<catalogue::Pair> koordRowsZ_;
+  std::string lastHoverControl_;
+  bool destroyedProfileWritten_ = false;
+};
+
+}  // namespace vdm::mainwindow

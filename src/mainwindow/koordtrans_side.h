@@ -1,0 +1,39 @@
+// The controls and members of one side of the main window, so that each source/target pair of
+// methods is one function over a side. Internal to the main window's sources.
+#pragma once
+
+#include "mainwindow/koordtrans.h"
+
+namespace vdm::mainwindow {
+
+struct DTAKOORDTRANS::SideRefs {
+  catalogue::Side side;
+  gui::ComboBox* kont;
+  gui::ComboBox* land;
+  gui::ComboBox* koord;
+  gui::ComboBox* bez;
+  gui::ComboBox* einh;
+  gui::ComboBox* str;
+  gui::CheckBox* ohneStr;
+  gui::SingleLineEdit* x;
+  gui::SingleLineEdit* y;
+  gui::SingleLineEdit* h;
+  gui::SingleLineEdit* epsg;
+  gui::FixedText* axisX;
+  gui::FixedText* axisY;
+  gui::FixedText* axisH;
+  gui::FixedText* notation;
+  gui::FixedText* epsgName;
+  int& nkoordTyp;
+  int& nksMaxX;
+  int& nksMaxY;
+  int& nksMax;
+  int& nksMaxH;
+  int& nks;
+  bool& streifen;
+  std::vector<catalogue::PairList>& paare;
+  std::vector<catalogue::ReferenceList>& bezug;
+  std::vector<catalogue::Pair>& koordRows;
+};
+
+}  // namespace vdm::mainwindow

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/table/table.h"
+
+namespace vdm::table {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPoints = std::string(VELDOMAR_FIXTURES_DIR) + "/table/points.dbf";
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("vdm_table_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+    tableSettings() = TableSettings{};
+  }
+  void TearDown() override {
+    closeAllAreas();
+    tableSettings() = TableSettings{};
+    fs::remove_all(dir_);
+  }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(TableTest, ReadsTheFieldListAndEveryRecordOfATableMadeByShapelibsTools) {
+  std::string error;
+  ASSERT_TRUE(DBUSEUNIVERSAL(kPoints, "quell", true, true, &error)) << error;
+  ASSERT_TRUE(isAliasOpen("QUELL"));
+  WorkArea& area = *workArea("Quell");
+  const std::vector<FieldInfo> expected = {
+      {"NAME", 'C', 12, 0}, {"EASTING", 'N', 12, 3}, {"NORTHING", 'N', 12, 3}, {"CODE", 'N', 2, 0}};
+  EXPECT_EQ(area.fields(), expected);
+  EXPECT_EQ(area.fieldLength(2), 12);
+  EXPECT_EQ(area.fieldLength(5), 0);
+  EXPECT_EQ(area.field(0), nullptr);
+  EXPECT_EQ(area.charSet(), CharSet::Ansi);
+
+  const struct {
+    std::string name;
+    double easting;
+    std::string eastingText;
+    double code;
+  } rows[] = {
+      {"P1", 4468503.112, "4468503.112", 7},
+      {"M\xC3\xBChle", 4468600.5, "4468600.500", 12},  // stored in the ANSI code page
+      {"P3", -12.5, "-12.500", 3},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_FALSE(area.eof());
+    EXPECT_EQ(std::get<std::string>(area.fieldGet(1)), row.name);
+    EXPECT_DOUBLE_EQ(std::get<double>(area.fieldGet(2)), row.easting);
+    EXPECT_EQ(area.fieldText(2), row.eastingText);
+    EXPECT_DOUBLE_EQ(std::get<double>(area.fieldGet(4)), row.code);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(area.fieldGet(9)));
+    area.skip();
+  }
+  EXPECT_TRUE(area.eof());
+  // At the end every field reads as empty of its type; skipping further stays at the end.
+  EXPECT_EQ(std::get<std::string>(area.fieldGet(1)), "");
+  EXPECT_EQ(std::get<double>(area.fieldGet(2)), 0.0);
+  area.skip(5);
+  EXPECT_EQ(area.recNo(), 4);
+  area.goTop();
+  EXPECT_EQ(area.recNo(), 1);
+
+  EXPECT_FALSE(area.fieldPut(1, std::string("X")));  // opened for reading only
+  EXPECT_FALSE(area.appendBlank());
+  EXPECT_TRUE(closeArea("QUELL"));
+  EXPECT_FALSE(isAliasOpen("QUELL"));
+  EXPECT_TRUE(closeArea("QUELL"));  // closing what is not open is harmless
+}
+
+TEST_F(TableTest, DeletedRecordsAreHiddenUnlessTheSettingShowsThem) {
+  // Mark the first and the last of the three records as deleted.
+  std::string bytes = readBytes(kPoints);
+  const unsigned headerLength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+  const unsigned recordLength = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+  bytes[headerLength] = '*';
+  bytes[headerLength + 2 * recordLength] = '*';
+  writeBytes(path("deleted.dbf"), bytes);
+
+  const struct {
+    bool hide;
+    std::vector<std::string> names;
+  } cases[] = {{true, {"M\xC3\xBChle"}}, {false, {"P1", "M\xC3\xBChle", "P3"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hide);
+    tableSettings().hideDeleted = c.hide;
+    ASSERT_TRUE(DBUSEUNIVERSAL(path("deleted.dbf"), "QUELL", true, true));
+    std::vector<std::string> names;
+    for (WorkArea* area = workArea("QUELL"); !area->eof(); area->skip()) names.push_back(area->fieldText(1));
+    EXPECT_EQ(names, c.names);
+    closeArea("QUELL");
+  }
+}
+
+TEST_F(TableTest, CreatedTableTakesValuesOfEveryTypeAndKeepsThemOverAReopen) {
+  const std::vector<FieldInfo> fields = {{"KOORDXZ", 'C', 17, 0},
+                                         {"WERT", 'N', 8, 2},
+                                         {"TAG", 'D', 8, 0},
+                                         {"OK", 'L', 1, 0},
+                                         {"KURZ", 'C', 4, 0}};
+  std::string error;
+  ASSERT_TRUE(createTable(path("ziel.dbf"), fields, "FK1954", &error)) << error;
+  ASSERT_TRUE(closeArea("FK1954"));
+  ASSERT_TRUE(DBUSEUNIVERSAL(path("ziel.dbf"), "ZIEL", true, false, &error)) << error;
+  WorkArea& area = *workArea("ZIEL");
+  EXPECT_EQ(area.fields(), fields);
+  EXPECT_TRUE(area.eof());
+  EXPECT_FALSE(area.fieldPut(1, std::string("x")));  // no current record
+
+  struct Row {
+    FieldValue text, number, date, logical, shortText;
+  };
+  const Row written[] = {
+      {std::string("     12.346"), 12.3456, Date{2024, 5, 20}, true, std::string("\xC3\x84nderung")},
+      {std::monostate{}, -0.001, Date{}, false, std::string("ab")},
+      {std::string("x"), 123456.0, std::monostate{}, std::monostate{}, std::monostate{}},
+  };
+  for (const Row& row : written) {
+    ASSERT_TRUE(area.appendBlank());
+    EXPECT_TRUE(area.fieldPut(1, row.text));
+    EXPECT_TRUE(area.fieldPut(2, row.number));
+    EXPECT_TRUE(area.fieldPut(3, row.date));
+    EXPECT_TRUE(area.fieldPut(4, row.logical));
+    EXPECT_TRUE(area.fieldPut(5, row.shortText));
+  }
+  // Pairings the field cannot hold are refused.
+  EXPECT_FALSE(area.fieldPut(2, std::string("12")));
+  EXPECT_FALSE(area.fieldPut(1, 1.0));
+  EXPECT_FALSE(area.fieldPut(6, std::string("x")));
+  ASSERT_TRUE(closeArea("ZIEL", &error)) << error;
+
+  ASSERT_TRUE(DBUSEUNIVERSAL(path("ziel.dbf"), "ZIEL", true, true));
+  WorkArea& again = *workArea("ZIEL");
+  ASSERT_EQ(again.recordCount(), 3);
+  const struct {
+    std::string text, numberText, shortText;
+    Date date;
+    bool logical;
+  } expected[] = {
+      {"     12.346", "12.35", "\xC3\x84nde", {2024, 5, 20}, true},  // cut to 4 characters
+      {"", "0.00", "ab", {}, false},                                   // no "-0.00"
+      {"x", "********", "", {}, false},                                // too wide for 8 characters
+  };
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.numberText);
+    EXPECT_EQ(again.fieldText(1), e.text);
+    EXPECT_EQ(again.fieldText(2), e.numberText);
+    EXPECT_EQ(std::get<Date>(again.fieldGet(3)), e.date);
+    EXPECT_EQ(std::get<bool>(again.fieldGet(4)), e.logical);
+    EXPECT_EQ(std::get<std::string>(again.fieldGet(5)), e.shortText);
+    again.skip();
+  }
+}
+
+TEST_F(TableTest, NumbersAreWrittenAndReadWithAPointUnderAGermanLocale) {
+  const std::string old = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  ASSERT_TRUE(createTable(path("zahl.dbf"), {{"X", 'N', 12, 3}}, "ZIEL"));
+  WorkArea& area = *workArea("ZIEL");
+  ASSERT_TRUE(area.appendBlank());
+  ASSERT_TRUE(area.fieldPut(1, 4468503.1126));
+  EXPECT_EQ(area.fieldText(1), "4468503.113");
+  EXPECT_DOUBLE_EQ(std::get<double>(area.fieldGet(1)), 4468503.113);
+  closeArea("ZIEL");
+  DBUSEUNIVERSAL(kPoints, "QUELL", true, true);
+  EXPECT_DOUBLE_EQ(std::get<double>(workArea("QUELL")->fieldGet(3)), 5333780.475);
+  std::setlocale(LC_ALL, old.c_str());
+}
+
+TEST_F(TableTest, TheCharacterSetSettingMarksNewTablesAndDecidesForUnmarkedOnes) {
+  // A new table carries the setting; its texts are stored in that code page.
+  const struct {
+    CharSet setting;
+    unsigned char marking;
+    char storedUmlaut;  // "ü" in cp1252 and in cp850
+  } cases[] = {{CharSet::Ansi, 0x57, '\xFC'}, {CharSet::Oem, 0x02, '\x81'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.setting));
+    tableSettings().charSet = c.setting;
+    ASSERT_TRUE(createTable(path("cs.dbf"), {{"NAME", 'C', 8, 0}}, "ZIEL"));
+    WorkArea& area = *workArea("ZIEL");
+    EXPECT_EQ(area.charSet(), c.setting);
+    ASSERT_TRUE(area.appendBlank());
+    ASSERT_TRUE(area.fieldPut(1, std::string("M\xC3\xBChle")));
+    ASSERT_TRUE(closeArea("ZIEL"));
+    const std::string bytes = readBytes(path("cs.dbf"));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[29]), c.marking);
+    EXPECT_NE(bytes.find(std::string("M") + c.storedUmlaut + "hle"), std::string::npos);
+
+    // The marking, not the setting, decides how the table is read.
+    tableSettings().charSet = c.setting == CharSet::Ansi ? CharSet::Oem : CharSet::Ansi;
+    ASSERT_TRUE(DBUSEUNIVERSAL(path("cs.dbf"), "QUELL", true, true));
+    EXPECT_EQ(workArea("QUELL")->charSet(), c.setting);
+    EXPECT_EQ(workArea("QUELL")->fieldText(1), "M\xC3\xBChle");
+    closeArea("QUELL");
+  }
+
+  // Without a marking the setting decides.
+  std::string bytes = readBytes(path("cs.dbf"));
+  bytes[29] = 0;
+  writeBytes(path("unmarked.dbf"), bytes);
+  tableSettings().charSet = CharSet::Oem;
+  ASSERT_TRUE(DBUSEUNIVERSAL(path("unmarked.dbf"), "QUELL", true, true));
+  EXPECT_EQ(workArea("QUELL")->charSet(), CharSet::Oem);
+  EXPECT_EQ(workArea("QUELL")->fieldText(1), "M\xC3\xBChle");
+}
+
+TEST_F(TableTest, DamagedOrMissingTablesAndBusyAliasesAreRefused) {
+  const std::string good = readBytes(kPoints);
+  auto patched = [&](std::size_t at, std::string bytes) {
+    std::string copy = good;
+    copy.replace(at, bytes.size(), bytes);
+    return copy;
+  };
+  const struct {
+    std::string name;
+    std::string bytes;
+    bool readOnly;
+  } damaged[] = {
+      {"empty", "", true},
+      {"header only", good.substr(0, 40), true},
+      {"header length beyond the file", patched(8, std::string("\xFF\x7F", 2)), true},
+      {"header length below one field", patched(8, std::string("\x30\x00", 2)), true},
+      {"record shorter than its fields", patched(10, std::string("\x10\x00", 2)), true},
+      {"field wider than the record", patched(0x30, std::string("\xF0", 1)), true},
+      {"cut short, for writing", good.substr(0, good.size() - 40), false},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.name);
+    writeBytes(path("bad.dbf"), d.bytes);
+    std::string error;
+    EXPECT_FALSE(DBUSEUNIVERSAL(path("bad.dbf"), "QUELL", true, d.readOnly, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(isAliasOpen("QUELL"));
+  }
+
+  // A table cut short is read as far as its records go.
+  writeBytes(path("short.dbf"), good.substr(0, good.size() - 40));
+  ASSERT_TRUE(DBUSEUNIVERSAL(path("short.dbf"), "QUELL", true, true));
+  EXPECT_EQ(workArea("QUELL")->recordCount(), 2);
+
+  std::string error;
+  EXPECT_FALSE(DBUSEUNIVERSAL(kPoints, "quell", true, true, &error));
+  EXPECT_NE(error.find("in use"), std::string::npos);
+  EXPECT_FALSE(DBUSEUNIVERSAL(path("missing.dbf"), "TABLE", true, true));
+  EXPECT_FALSE(isAliasOpen("TABLE"));
+}
+
+TEST_F(TableTest, ImpossibleFieldListsCreateNoTable) {
+  const struct {
+    std::string name;
+    std::vector<FieldInfo> fields;
+  } cases[] = {
+      {"no field", {}},
+      {"empty name", {{"", 'C', 10, 0}}},
+      {"name too long", {{"ELEVENCHARS", 'C', 10, 0}}},
+      {"text too wide", {{"A", 'C', 255, 0}}},
+      {"decimals without room", {{"A", 'N', 4, 3}}},
+      {"unknown type", {{"A", 'X', 4, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(createTable(path("t.dbf"), c.fields, "ZIEL", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(path("t.dbf")));
+    EXPECT_FALSE(isAliasOpen("ZIEL"));
+  }
+  std::string error;
+  EXPECT_FALSE(createTable(path("no/such/folder/t.dbf"), {{"A", 'C', 4, 0}}, "ZIEL", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace vdm::table
