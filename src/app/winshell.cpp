@@ -8,6 +8,8 @@
 
 #include "app/appglobals.h"
 #include "app/startpaths.h"
+#include "controls/pictures.h"
+#include "controls/statusbar2.h"
 #include "helpers/sysquery.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dialogs.h"
@@ -48,6 +50,7 @@ void bringToTop(gui::Window& window) {
 
 WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
   gShell = this;
+  SetIcon(controls::ICOAPP_VO());
   buildStatusBar();
   SetMinMaxBoxes(true, false);  // the shell cannot be maximised
   printer_ = std::make_unique<gui::PrintingDevice>();
@@ -55,17 +58,23 @@ WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
   WININIT();
   SPRACHENLADEN();
   PROFILLADEN();
+  meldung_ = std::make_unique<controls::DLGMSG>();
+  controls::gMeldung = meldung_.get();
+  SETMENUEITEMS();
+  menu_ = new controls::MENUEXTRA(this, menuRows_);
+  registerCommand("PROBEENDEN", [this] { PROBEENDEN(); });
   SPRACHE();
   minimised_ = false;
 }
 
 WINSHELL::~WINSHELL() {
+  if (controls::gMeldung == meldung_.get()) controls::gMeldung = nullptr;
   if (gShell == this) gShell = nullptr;
   if (gDrucker == printer_.get()) gDrucker = nullptr;
 }
 
 void WINSHELL::buildStatusBar() {
-  auto* bar = new gui::StatusBar(this);
+  auto* bar = new controls::STATUSBAR2(this);
   bar->AddMessageArea();
   bar->AddItem(kStatusItem, kStatusItemWidthPx);
   bar->AddItem(kDateItem, kDateItemWidthPx);
@@ -96,11 +105,24 @@ void WINSHELL::SHOW(gui::ShowState state) {
 
 void WINSHELL::ATTACHMAINWINDOW(MainWindowPort* mainWindow) {
   mainWindow_ = mainWindow;
-  SETTIMER(mainWindow_ != nullptr ? kTimer1Ms : 0);
+  if (mainWindow_ != nullptr) {
+    mainWindow_->GROESSENEU();
+    StartTimer(kShellTimerId, static_cast<int>(kTimer1Ms));
+  } else {
+    StopTimer(kShellTimerId);
+  }
   Repaint();
 }
 
-void WINSHELL::TIMEREVENT(unsigned long /*intervalMs*/) { SHOWMODUS(); }
+void WINSHELL::SETMENUEITEMS() {
+  using controls::MenuRow;
+  menuRows_ = {
+      MenuRow::header(std::string("MENUE1_1"), "PROGRAMM", 0),
+      MenuRow::item(std::string("MENUE1_1_10"), "PROBEENDEN").accelerator('B', gui::kAccelControl, "Ctrl+B"),
+  };
+}
+
+void WINSHELL::PROBEENDEN() { EndWindow(); }
 
 void WINSHELL::SHOWMODUS() {
   if (mainWindow_ == nullptr || statusBar_ == nullptr) return;
@@ -135,6 +157,7 @@ void WINSHELL::PAINT(graphics::GRAPHICS& g) {
 bool WINSHELL::DISPATCH(const gui::DispatchEvent& event) {
   const bool result = GSHELLWINDOW::DISPATCH(event);
   if (event.message == gui::Message::StateChange) followMinimise();
+  if (event.message == gui::Message::Timer && event.wParam == kShellTimerId && mainWindow_ != nullptr) SHOWMODUS();
   return result;
 }
 
@@ -181,8 +204,12 @@ void WINSHELL::DESTROY() {
   closing_ = true;
   // The settings first, so that nothing later in the shut-down can lose them.
   PROFILSICHERN();
-  SETTIMER(0);
+  StopTimer(kShellTimerId);
   FENFENSTERSCHLIESSEN();
+  if (meldung_ != nullptr) {
+    if (controls::gMeldung == meldung_.get()) controls::gMeldung = nullptr;
+    meldung_.reset();
+  }
   if (mainWindow_ != nullptr) {
     gui::Window& main = mainWindow_->window();
     mainWindow_ = nullptr;
@@ -196,6 +223,7 @@ void WINSHELL::DESTROY() {
 
 void WINSHELL::AUFRAEUMEN() {
   ASPR_ = NumberedTexts();
+  menuRows_.clear();
   WINEXIT();
   for (QBrush& brush : gPinsel) brush = QBrush();
   for (QColor& colour : gFarben) colour = QColor();

@@ -1,6 +1,7 @@
 // The shell: the program's frame window with its status bar, the shared printing device, the
-// registry of open tool, viewer and fractal windows, the program-wide settings and the language of
-// its own texts. Owns gShell, gChildList, gDrucker and the help display; knows the main window and
+// registry of open tool, viewer and fractal windows, the program-wide settings, its menu, the
+// message object and the language of its own texts. Owns gShell, gChildList, gDrucker, gMeldung
+// and the help display; knows the main window and
 // the registered windows only through MainWindowPort, ShellChild and the table of window factories.
 #pragma once
 
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/dlgmsg.h"
+#include "controls/menuextra.h"
 #include "graphics/windowbases.h"
 #include "helpers/language.h"
 #include "helpers/placement.h"
@@ -94,8 +97,7 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   void ATTACHMAINWINDOW(MainWindowPort* mainWindow);
   MainWindowPort* mainWindow() const { return mainWindow_; }
 
-  // Timer 1: the status bar's mode text (the batch poll joins here).
-  void TIMEREVENT(unsigned long intervalMs) override;
+  // Each tick of timer 1 (started by the main window) refreshes the status bar's mode text.
   void SHOWMODUS();
   void PAINT(graphics::GRAPHICS& graphics) override;
   bool DISPATCH(const gui::DispatchEvent& event) override;
@@ -133,6 +135,13 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   bool PROFILSICHERN();
   std::string settingsFile() const;
 
+  // --- Menu. The definition rows, the menu built from them, and the exit command.
+  void SETMENUEITEMS();
+  const std::vector<controls::MenuRow>& menuRows() const { return menuRows_; }
+  controls::MENUEXTRA* menu() const { return menu_.data(); }
+  // Ends the program as the close box does, exit question included.
+  void PROBEENDEN();
+
   // --- Languages.
   void SPRACHENLADEN();
   std::string SPRACHEZUWEISEN() const;
@@ -156,6 +165,9 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   QPointer<gui::StatusBar> statusBar_;
   std::unique_ptr<gui::PrintingDevice> printer_;
   std::unique_ptr<gui::HelpDisplay> help_;
+  std::unique_ptr<controls::DLGMSG> meldung_;
+  std::vector<controls::MenuRow> menuRows_;
+  QPointer<controls::MENUEXTRA> menu_;
   MainWindowPort* mainWindow_ = nullptr;
   PlacementBox geometry_;
   bool placedShown_ = false;
@@ -165,6 +177,9 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   std::string shownLanguage_ = "xxx";
   bool closing_ = false;
 };
+
+// The status bar's mode texts and the timer that refreshes them.
+inline constexpr int kShellTimerId = 1;
 
 // Brings a window to the front (inside the shell for a window that lives there).
 void bringToTop(gui::Window& window);

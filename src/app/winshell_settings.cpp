@@ -172,6 +172,7 @@ std::string WINSHELL::SPRACHEZUWEISEN() const {
 void WINSHELL::SPRACHE() {
   ASPR_ = GETSPRACHFILETEXT("WINSHELL");
   SetCaption(std::string(gProgTitel) + " " + gVersion);
+  if (menu_ != nullptr) menu_->SPRACHEARRAY(GETSPRACHFILEMENUE("WINSHELL", menu_->CommandSymbols()));
   help_ = std::make_unique<gui::HelpDisplay>(gPfadUser + kHelpFolderName, gSprache == "ger" ? "ger" : "eng");
   Repaint();
 }

@@ -112,9 +112,21 @@ TEST_F(Shell, StartsShowsItselfAndSavesItsSettingsWhenClosed) {
   ASSERT_NE(shell->helpDisplay(), nullptr);
   EXPECT_TRUE(shell->helpDisplay()->PagePath("a_koordinatentrafo").has_value());
 
+  ASSERT_NE(controls::gMeldung, nullptr);
+  ASSERT_NE(shell->menu(), nullptr);
+  const int exitId = shell->menu()->SUCHEITEM(std::string("MENUE1_1_10"));
+  ASSERT_NE(exitId, -1);
+  EXPECT_EQ(shell->menu()->GetLabel(exitId)->caption, "&Exit\tCtrl+B");
+
+  // The exit command of the menu closes the shell after the exit question.
   gSprache = "ger";
-  ASSERT_TRUE(closeShell());
+  gEndeNachfrage = true;
+  provider.messageBoxAnswers = {kButtonYes};
+  EXPECT_TRUE(shell->menu()->Trigger(exitId));
+  gui::waitMs(20);
+  EXPECT_EQ(provider.messageBoxRequests.size(), 1u);
   EXPECT_EQ(gShell, nullptr);
+  EXPECT_EQ(controls::gMeldung, nullptr);
   EXPECT_EQ(gDrucker, nullptr);
   EXPECT_EQ(config("Ansicht"), "00100001200050000400");
   EXPECT_EQ(config("Sprache"), "ger");
@@ -122,7 +134,6 @@ TEST_F(Shell, StartsShowsItselfAndSavesItsSettingsWhenClosed) {
   EXPECT_EQ(config("Gradient"), "015");
   EXPECT_EQ(config("DateiPfadQ"), user + "UserData/");
   EXPECT_EQ(config("FensOffen"), "");
-  EXPECT_TRUE(provider.messageBoxRequests.empty());
 }
 
 TEST_F(Shell, RefusedGeodeticLibraryShowsItsErrorAndOpensNoWindow) {
@@ -284,22 +295,28 @@ TEST_F(Shell, SettingsReadDefaultsAndToleratePoorValues) {
 TEST_F(Shell, StatusBarShowsTheModeOnceAMainWindowRuns) {
   WINSHELL* shell = start();
   ASSERT_NE(shell, nullptr);
-  shell->SHOWMODUS();
+  const auto tick = [shell] {
+    gui::DispatchEvent timer;
+    timer.message = gui::Message::Timer;
+    timer.wParam = kShellTimerId;
+    shell->DISPATCH(timer);
+  };
+  tick();
   EXPECT_EQ(shell->statusBar()->GetText(WINSHELL::kStatusItem), "");  // no main window yet
-  EXPECT_EQ(shell->timerInterval(), 0u);
+  EXPECT_FALSE(shell->IsTimerRunning(kShellTimerId));
 
   FakeMainWindow main(*shell);
   shell->ATTACHMAINWINDOW(&main);
-  EXPECT_EQ(shell->timerInterval(), WINSHELL::kTimer1Ms);
-  shell->TIMEREVENT(WINSHELL::kTimer1Ms);
+  EXPECT_EQ(shell->TimerInterval(kShellTimerId), static_cast<int>(WINSHELL::kTimer1Ms));
+  tick();
   EXPECT_EQ(shell->statusBar()->GetText(WINSHELL::kStatusItem), "Single points");
   gDateiModus = true;
-  shell->TIMEREVENT(WINSHELL::kTimer1Ms);
+  tick();
   EXPECT_EQ(shell->statusBar()->GetText(WINSHELL::kStatusItem), "Files");
   gDateiModus = false;
   gSprache = "ger";
   shell->SPRACHE();
-  shell->TIMEREVENT(WINSHELL::kTimer1Ms);
+  tick();
   EXPECT_EQ(shell->statusBar()->GetText(WINSHELL::kStatusItem), "Einzelpunkte");
   gSprache = "eng";
 }
