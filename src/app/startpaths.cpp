@@ -1,0 +1,225 @@
+#include "app/startpaths.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <algorithm>
+#include <optional>
+#include <filesystem>
+
+#include "helpers/ini.h"
+#include "helpers/numbers.h"
+#include "helpers/paths.h"
+#include "helpers/sysquery.h"
+#include "platform/gui/dialogs.h"
+#include "platform/system/drives.h"
+#include "platform/system/sysinfo.h"
+
+namespace vdm::app {
+
+std::string gPfadProgData;
+std::string gPfadIni;
+std::string gPfadUser;
+bool gNetzInstallation = false;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxBackupNumbers = 100;
+
+std::string environmentFolder(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] == '\0') return {};
+  return withTrailingSlash(value);
+}
+
+// The calendar day (local time) of a file's date; nullopt when the file cannot be examined.
+std::optional<long> fileDay(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  std::tm local{};
+  if (localtime_r(&info.st_mtime, &local) == nullptr) return std::nullopt;
+  return (local.tm_year + 1900L) * 10000L + (local.tm_mon + 1L) * 100L + local.tm_mday;
+}
+
+bool copyKeepingDate(const std::string& source, const std::string& target) {
+  std::error_code ec;
+  if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) return false;
+  fs::last_write_time(target, fs::last_write_time(source, ec), ec);
+  return true;
+}
+
+// The last five characters of a stored "Version" value from the first digit, sign or point on.
+std::string_view versionTail(std::string_view stored) {
+  if (stored.size() > 5) stored.remove_prefix(stored.size() - 5);
+  while (!stored.empty() && (stored.front() < '0' || stored.front() > '9') && stored.front() != '-' &&
+         stored.front() != '.') {
+    stored.remove_prefix(1);
+  }
+  return stored;
+}
+
+StartResult copyFailure(const std::string& folder) { return {false, std::string(kErrorCopyFiles) + "\n" + folder}; }
+
+bool removeFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  return !fs::exists(path, ec);
+}
+
+// Keeps a copy of a settings file that is about to be replaced; false when it could not be made.
+bool backupSettingsFile(const std::string& path, const std::string& versionLabel) {
+  const std::string stem = path + ".bak-" + versionLabel;
+  std::error_code ec;
+  for (int number = 1; number <= kMaxBackupNumbers; ++number) {
+    const std::string name = number == 1 ? stem : stem + "-" + std::to_string(number);
+    if (fs::exists(name, ec)) continue;
+    return fs::copy_file(path, name, ec) && !ec;
+  }
+  return false;
+}
+
+bool writeFreshHeader(const std::string& file, const std::string& versionValue) {
+  return WRITEINISTRING("Copyright", "Copyright", kCopyrightNotice, file) &&
+         WRITEINISTRING("Copyright", "Version", versionValue, file);
+}
+
+}  // namespace
+
+std::string findProgramDataFolder() {
+  if (std::string folder = environmentFolder("VELDOMAR_DATA_DIR"); !folder.empty()) return folder;
+  if (ISDIR(VELDOMAR_DATA_DIR)) return withTrailingSlash(VELDOMAR_DATA_DIR);
+  return programDataFolder();
+}
+
+std::string findUserFolder() {
+  if (std::string folder = environmentFolder("VELDOMAR_USER_DIR"); !folder.empty()) return folder;
+  return userDataFolder();
+}
+
+bool isNewerByDay(const std::string& source, const std::string& target) {
+  const std::optional<long> targetDay = fileDay(target);
+  if (!targetDay) return true;
+  const std::optional<long> sourceDay = fileDay(source);
+  return sourceDay && *sourceDay > *targetDay;
+}
+
+bool copyNewerFiles(const std::vector<DirectoryRow>& files, const std::string& targetFolder) {
+  for (const DirectoryRow& row : files) {
+    const std::string source = row.folder + row.name;
+    const std::string target = targetFolder + row.name;
+    // A single failed copy is not an error by itself: only the first file decides below.
+    if (isNewerByDay(source, target)) copyKeepingDate(source, target);
+  }
+  return !files.empty() && FFILE(targetFolder + files.front().name);
+}
+
+StartResult copyHelpFiles(const std::string& progData, const std::string& user) {
+  const std::string sourceRoot = progData + kHelpFolderName;
+  const std::string targetRoot = user + kHelpFolderName;
+  std::vector<std::string> languages;
+  std::error_code ec;
+  for (fs::directory_iterator it(sourceRoot, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec)) languages.push_back(it->path().filename().string());
+  }
+  std::sort(languages.begin(), languages.end());
+  if (languages.empty()) return copyFailure(targetRoot);
+  for (const std::string& language : languages) {
+    const std::string target = targetRoot + language + "/";
+    if (!DIRMAKEPATH(target) || !copyNewerFiles(DIRECTORYA({sourceRoot + language + "/*"}), target)) {
+      return copyFailure(target);
+    }
+  }
+  return {};
+}
+
+StartResult copySampleFiles(const std::string& progData, const std::string& user) {
+  const std::string target = user + kSampleTargetName;
+  if (!ISDIR(target) && !DIRMAKEEX(target)) return copyFailure(target);
+  const std::string source = progData + kSampleSourceName;
+  if (!copyNewerFiles(DIRECTORYA({source + "test_*.*", source + "veldomar.$$$"}), target)) return copyFailure(target);
+  return {};
+}
+
+double storedVersionNumber(std::string_view stored) { return readNumber(versionTail(stored)); }
+
+StartResult prepareSettingsFile(const StartFolders& folders, std::string_view progTitel, std::string_view version) {
+  const std::string shared = folders.ini + kIniFileName;
+  const std::string own = folders.user + kIniFileName;
+  const bool twoFiles = folders.ini != folders.user;
+  const std::string versionValue = std::string(progTitel) + " " + std::string(version);
+
+  if (FFILE(shared)) {
+    const std::string stored = GETINISTRING("Copyright", "Version", shared);
+    const double oldVersion = storedVersionNumber(stored);
+    const double newVersion = readNumber(version);
+    bool upgradeInPlace = newVersion > oldVersion;
+    if (INTEG(newVersion) > INTEG(oldVersion)) {
+      // Settings of an older major version may not fit this program: start anew, but never
+      // without a copy the user can go back to.
+      const std::string label = oldVersion > 0 ? std::string(versionTail(stored)) : std::string("0");
+      const bool kept = backupSettingsFile(shared, label) &&
+                        (!twoFiles || !FFILE(own) || backupSettingsFile(own, label));
+      if (kept) {
+        removeFile(shared);
+        if (twoFiles) removeFile(own);
+        upgradeInPlace = false;
+      }
+    }
+    if (upgradeInPlace) {
+      WRITEINISTRING("Copyright", "Version", versionValue, shared);
+      if (twoFiles) WRITEINISTRING("Copyright", "Version", versionValue, own);
+    }
+  }
+  if (!FFILE(shared)) {
+    writeFreshHeader(shared, versionValue);
+    if (twoFiles && !FFILE(own)) writeFreshHeader(own, versionValue);
+  }
+  if (!FFILE(shared)) return {false, std::string(kErrorCreateIni) + "\n" + shared};
+  if (twoFiles && !FFILE(own)) return {false, std::string(kErrorCreateIni) + "\n" + own};
+  return {};
+}
+
+StartResult preparePaths() {
+  gNetzInstallation = false;
+  StartFolders folders;
+  folders.progData = findProgramDataFolder();
+  const int driveKind = driveKindOf(folders.progData);
+  if (driveKind == kDriveUnknown || driveKind == kDriveNoRoot || !ISDIR(folders.progData)) {
+    return {false, std::string(kErrorDirectoryAccess) + "\n" + folders.progData};
+  }
+  folders.network = driveKind == kDriveNetwork;
+
+  // The user folder: the configured one, and for a network installation one per login below the
+  // program data as the last resort.
+  const std::string configured = findUserFolder();
+  if (!configured.empty() && DIRMAKEPATH(configured)) {
+    folders.user = configured;
+  } else if (folders.network) {
+    const std::string name = GETNETUSERNAME();
+    const std::string perUser = folders.progData + "user/" + name + "/";
+    if (!name.empty() && DIRMAKEPATH(perUser)) folders.user = perUser;
+  }
+  if (folders.user.empty()) return {false, kErrorCreateUserFolder};
+  // A network installation shares one settings file beside its program data.
+  folders.ini = folders.network ? folders.progData : folders.user;
+
+  gPfadProgData = folders.progData;
+  gPfadIni = folders.ini;
+  gPfadUser = folders.user;
+  gNetzInstallation = folders.network;
+
+  if (StartResult help = copyHelpFiles(folders.progData, folders.user); !help.ok) return help;
+  if (StartResult samples = copySampleFiles(folders.progData, folders.user); !samples.ok) return samples;
+  return prepareSettingsFile(folders, gProgTitel, gVersion);
+}
+
+bool GETPFADE() {
+  const StartResult result = preparePaths();
+  if (!result.ok && !result.message.empty()) gui::InfoBox(nullptr, gProgTitel, result.message);
+  return result.ok;
+}
+
+}  // namespace vdm::app

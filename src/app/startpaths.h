@@ -1,0 +1,82 @@
+// The program's folders and the user's copies of the help, sample and settings files, prepared
+// once at start before any window exists. Owns gPfadProgData, gPfadIni, gPfadUser and
+// gNetzInstallation; knows no window: the caller shows the message of a failure.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "helpers/files.h"
+
+namespace vdm::app {
+
+// Folders fixed for the whole run, each ending in "/".
+extern std::string gPfadProgData;  // language files, help pages, samples, geodetic tables
+extern std::string gPfadIni;       // folder of the shared settings file
+extern std::string gPfadUser;      // the user's settings, help pages, samples, batch file, protocol
+extern bool gNetzInstallation;     // the program data lie on a network drive
+
+// The fixed start-up messages; shown before any language file is read, so never translated.
+inline constexpr char kErrorDirectoryAccess[] = "Error on access to directory";
+inline constexpr char kErrorCreateUserFolder[] = "Error on create the programs data directory";
+inline constexpr char kErrorCopyFiles[] = "Error on copy files to";
+inline constexpr char kErrorCreateIni[] = "Error on create INI-file";
+
+inline constexpr char kIniFileName[] = "veldomar.ini";
+inline constexpr char kHelpFolderName[] = "help/";         // below the program data and the user folder
+inline constexpr char kSampleSourceName[] = "samples/";    // below the program data
+inline constexpr char kSampleTargetName[] = "UserData/";   // below the user folder
+inline constexpr char kCopyrightNotice[] = "Copyright (C) HobrakSoft. All rights reserved.";
+
+// $VELDOMAR_DATA_DIR when set, else the data/ folder of the source tree the program was built
+// from when it exists, else the installed share/veldomar/ beside the executable's bin/.
+std::string findProgramDataFolder();
+// $VELDOMAR_USER_DIR when set (tests and portable set-ups), else the XDG user-data folder.
+std::string findUserFolder();
+
+struct StartFolders {
+  std::string progData;
+  std::string ini;
+  std::string user;
+  bool network = false;
+};
+
+struct StartResult {
+  bool ok = true;
+  std::string message;  // the text to show when not ok
+};
+
+// True when `source` is dated on a later calendar day than `target`, or `target` is missing.
+bool isNewerByDay(const std::string& source, const std::string& target);
+
+// Copies each listed file into `targetFolder` (ending in "/") when it is missing there or the
+// listed one is newer by whole days, keeping the file's date. True when something was listed and
+// the first listed file is present in the target afterwards.
+bool copyNewerFiles(const std::vector<DirectoryRow>& files, const std::string& targetFolder);
+
+// The help pages: every file of each language folder below `progData` + "help/" into the same
+// folder below `user` + "help/".
+StartResult copyHelpFiles(const std::string& progData, const std::string& user);
+// The sample files "test_*.*" and "veldomar.$$$" into `user` + "UserData/".
+StartResult copySampleFiles(const std::string& progData, const std::string& user);
+
+// The version number of a stored "Version" value: the number in its last five characters, 0 when
+// there is none.
+double storedVersionNumber(std::string_view stored);
+
+// Creates veldomar.ini in the ini folder (and in the user folder when that is another one) or
+// brings its "Version" up to date. A new major version, or a file without a version, starts the
+// settings anew; the old file is first kept as "veldomar.ini.bak-<old version>", and when that
+// copy cannot be made the old settings stay and only the version is brought up to date.
+StartResult prepareSettingsFile(const StartFolders& folders, std::string_view progTitel, std::string_view version);
+
+// The whole preparation: folders found and created, help and samples copied, settings file in
+// place. Sets the folder globals; the message names what failed.
+StartResult preparePaths();
+
+// preparePaths, and on failure its message in an information box without owner. True when the
+// program may go on.
+bool GETPFADE();
+
+}  // namespace vdm::app

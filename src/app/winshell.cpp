@@ -1,0 +1,236 @@
+#include "app/winshell.h"
+
+#include <QDate>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QThread>
+#include <QWidget>
+
+#include "app/appglobals.h"
+#include "app/startpaths.h"
+#include "controls/pictures.h"
+#include "controls/statusbar2.h"
+#include "helpers/sysquery.h"
+#include "platform/gui/app.h"
+#include "platform/gui/dialogs.h"
+
+namespace vdm::app {
+
+WINSHELL* gShell = nullptr;
+gui::PrintingDevice* gDrucker = nullptr;
+
+namespace {
+
+constexpr int kGreetingWaitMs = 4000;
+constexpr int kShortWaitMs = 500;
+constexpr int kWaitStepMs = 100;
+// The status bar's mode and date fields, wide enough for the longest mode text.
+constexpr int kStatusItemWidthPx = 150;
+constexpr int kDateItemWidthPx = 100;
+constexpr int kStatusTimeOutSeconds = 7;
+// Texts of the shell: the greeting lines, the exit question, the mode texts.
+constexpr int kTextGreeting1 = 6;
+constexpr int kTextGreeting2 = 7;
+constexpr int kTextExitQuestion = 9;
+constexpr int kTextModeSingle = 17;
+
+}  // namespace
+
+void bringToTop(gui::Window& window) {
+  if (QMdiSubWindow* sub = window.SubWindow(); sub != nullptr && sub->mdiArea() != nullptr) {
+    sub->mdiArea()->setActiveSubWindow(sub);
+    sub->raise();
+    return;
+  }
+  if (QWidget* top = window.TopWidget()) {
+    top->raise();
+    top->activateWindow();
+  }
+}
+
+WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
+  gShell = this;
+  SetIcon(controls::ICOAPP_VO());
+  buildStatusBar();
+  SetMinMaxBoxes(true, false);  // the shell cannot be maximised
+  printer_ = std::make_unique<gui::PrintingDevice>();
+  gDrucker = printer_.get();
+  WININIT();
+  SPRACHENLADEN();
+  PROFILLADEN();
+  meldung_ = std::make_unique<controls::DLGMSG>();
+  controls::gMeldung = meldung_.get();
+  SETMENUEITEMS();
+  menu_ = new controls::MENUEXTRA(this, menuRows_);
+  registerCommand("PROBEENDEN", [this] { PROBEENDEN(); });
+  SPRACHE();
+  minimised_ = false;
+}
+
+WINSHELL::~WINSHELL() {
+  if (controls::gMeldung == meldung_.get()) controls::gMeldung = nullptr;
+  if (gShell == this) gShell = nullptr;
+  if (gDrucker == printer_.get()) gDrucker = nullptr;
+}
+
+void WINSHELL::buildStatusBar() {
+  auto* bar = new controls::STATUSBAR2(this);
+  bar->AddMessageArea();
+  bar->AddItem(kStatusItem, kStatusItemWidthPx);
+  bar->AddItem(kDateItem, kDateItemWidthPx);
+  bar->SetText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString(), kDateItem);
+  bar->AddClock();
+  bar->SetErrorMessageBeep(false);
+  bar->SetTimeOut(kStatusTimeOutSeconds);
+  SetStatusBar(bar);
+  statusBar_ = bar;
+}
+
+void WINSHELL::SHOW(gui::ShowState state) {
+  Show(state);
+  if (!placedShown_ && state == gui::ShowState::Normal) {
+    placedShown_ = true;
+    gui::App::ProcessEvents();
+    placeShell();
+  }
+  QWidget* top = TopWidget();
+  if (top != nullptr) top->setEnabled(false);
+  const int waitMs = gBegruessung ? kGreetingWaitMs : kShortWaitMs;
+  for (int elapsed = kWaitStepMs; elapsed <= waitMs; elapsed += kWaitStepMs) {
+    gui::App::ProcessEvents();
+    QThread::msleep(kWaitStepMs);
+  }
+  if (top != nullptr) top->setEnabled(true);
+}
+
+void WINSHELL::ATTACHMAINWINDOW(MainWindowPort* mainWindow) {
+  mainWindow_ = mainWindow;
+  if (mainWindow_ != nullptr) {
+    mainWindow_->GROESSENEU();
+    StartTimer(kShellTimerId, static_cast<int>(kTimer1Ms));
+  } else {
+    StopTimer(kShellTimerId);
+  }
+  Repaint();
+}
+
+void WINSHELL::SETMENUEITEMS() {
+  using controls::MenuRow;
+  menuRows_ = {
+      MenuRow::header(std::string("MENUE1_1"), "PROGRAMM", 0),
+      MenuRow::item(std::string("MENUE1_1_10"), "PROBEENDEN").accelerator('B', gui::kAccelControl, "Ctrl+B"),
+  };
+}
+
+void WINSHELL::PROBEENDEN() { EndWindow(); }
+
+void WINSHELL::SHOWMODUS() {
+  if (mainWindow_ == nullptr || statusBar_ == nullptr) return;
+  const int mode = gBatchModus ? 3 : gDateiModus ? 2 : 1;
+  if (mode == shownMode_ && gSprache == shownLanguage_) return;
+  statusBar_->SetText(ASPR_[kTextModeSingle + mode - 1], kStatusItem);
+  shownMode_ = mode;
+  shownLanguage_ = gSprache;
+}
+
+void WINSHELL::PAINT(graphics::GRAPHICS& g) {
+  // The greeting is drawn once; the main window covers it afterwards. Without a main window the
+  // shell keeps drawing it, so its canvas never stays blank after a resize.
+  if (IsIconic() || !IsVisible() || (greetingDrawn_ && mainWindow_ != nullptr)) return;
+  greetingDrawn_ = true;
+  g.SETBACKGROUNDCOLOR(gFarbenStandard[3]);
+  g.SETGRADIENTCOLOR(16);
+  g.PAINTSPOTCANVAS(10, 7);
+  const long width = g.GETDEVICEWIDTH();
+  const long height = g.GETDEVICEHEIGHT();
+  g.SETWORLDORIGIN(static_cast<double>(width / 2), static_cast<double>(height / 2));
+  g.SETSTRINGFONT(graphics::FontFace(std::string("Arial")), 36, 72, 2, 0, 0);
+  g.SETSTRINGCOLOR(15);
+  g.SETSTRINGSHADOW(6, 16, 7);
+  g.PAINTSTRINGSHADOW(0, height * 0.25, gProgTitel, graphics::kAlignCentre);
+  g.SETSTRINGFONT(graphics::FontFace(std::string("Arial")), 17, 34, 0, 0, 0);
+  g.SETSTRINGSHADOW(4, 16, 7);
+  g.PAINTSTRINGSHADOW(0, 0, ASPR_[kTextGreeting1], graphics::kAlignCentre);
+  g.PAINTSTRINGSHADOW(0, height * -0.1, ASPR_[kTextGreeting2], graphics::kAlignCentre);
+}
+
+bool WINSHELL::DISPATCH(const gui::DispatchEvent& event) {
+  const bool result = GSHELLWINDOW::DISPATCH(event);
+  if (event.message == gui::Message::StateChange) followMinimise();
+  if (event.message == gui::Message::Timer && event.wParam == kShellTimerId && mainWindow_ != nullptr) SHOWMODUS();
+  return result;
+}
+
+void WINSHELL::ACTIVATE() {
+  if (mainWindow_ != nullptr) mainWindow_->window().SetFocus();
+}
+
+void WINSHELL::RESIZE(const gui::ResizeEvent& event) {
+  GSHELLWINDOW::RESIZE(event);
+  if (mainWindow_ != nullptr) mainWindow_->GROESSENEU();
+  followMinimise();
+}
+
+// The registered windows are minimised with the shell and restored with it.
+void WINSHELL::followMinimise() {
+  if (IsIconic() && !minimised_) {
+    minimised_ = true;
+    for (std::size_t i = 0; i < gChildList.size(); ++i) {
+      gui::Window* window = gChildList[i].window;
+      if (window != nullptr && !window->IsIconic()) {
+        window->Show(gui::ShowState::Minimized);
+        gui::App::ProcessEvents();
+      }
+    }
+  } else if (!IsIconic() && minimised_) {
+    minimised_ = false;
+    for (std::size_t i = 0; i < gChildList.size(); ++i) {
+      gui::Window* window = gChildList[i].window;
+      if (window != nullptr && window->IsIconic()) {
+        window->Show(gui::ShowState::Normal);
+        gui::App::ProcessEvents();
+      }
+    }
+  }
+}
+
+bool WINSHELL::QUERYCLOSE() {
+  if (!gEndeNachfrage || gBatchModus) return true;
+  return gui::askYesNo(this, gProgTitel, ASPR_[kTextExitQuestion]);
+}
+
+void WINSHELL::DESTROY() {
+  if (closing_) return;
+  closing_ = true;
+  // The settings first, so that nothing later in the shut-down can lose them.
+  PROFILSICHERN();
+  StopTimer(kShellTimerId);
+  FENFENSTERSCHLIESSEN();
+  if (meldung_ != nullptr) {
+    if (controls::gMeldung == meldung_.get()) controls::gMeldung = nullptr;
+    meldung_.reset();
+  }
+  if (mainWindow_ != nullptr) {
+    gui::Window& main = mainWindow_->window();
+    mainWindow_ = nullptr;
+    main.Destroy();
+  }
+  help_.reset();
+  GSHELLWINDOW::DESTROY();
+  AUFRAEUMEN();
+  if (gui::App* app = gui::App::instance()) app->Quit();
+}
+
+void WINSHELL::AUFRAEUMEN() {
+  ASPR_ = NumberedTexts();
+  menuRows_.clear();
+  WINEXIT();
+  for (QBrush& brush : gPinsel) brush = QBrush();
+  for (QColor& colour : gFarben) colour = QColor();
+  for (QColor& colour : gFarbenStandard) colour = QColor();
+  gDrucker = nullptr;
+  printer_.reset();
+  if (gShell == this) gShell = nullptr;
+}
+
+}  // namespace vdm::app

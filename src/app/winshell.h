@@ -1,0 +1,192 @@
+// The shell: the program's frame window with its status bar, the shared printing device, the
+// registry of open tool, viewer and fractal windows, the program-wide settings, its menu, the
+// message object and the language of its own texts. Owns gShell, gChildList, gDrucker, gMeldung
+// and the help display; knows the main window and
+// the registered windows only through MainWindowPort, ShellChild and the table of window factories.
+#pragma once
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/dlgmsg.h"
+#include "controls/menuextra.h"
+#include "graphics/windowbases.h"
+#include "helpers/language.h"
+#include "helpers/placement.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/help.h"
+#include "platform/gui/printer.h"
+#include "platform/gui/statusbar.h"
+
+namespace vdm::app {
+
+class WINSHELL;
+
+// What the shell needs of the main window, which lives in a folder above this one.
+class MainWindowPort {
+ public:
+  virtual ~MainWindowPort() = default;
+  virtual gui::Window& window() = 0;
+  // Fits the main window into the shell's client area.
+  virtual void GROESSENEU() = 0;
+  // Any of the summand and multiplier switches of source or target is on.
+  virtual bool summandOrMultiplierOn() const { return false; }
+};
+
+// What a registered window may answer beyond the GUI layer's Window. A window without it is
+// closed with Destroy and skipped by the broadcasts of language, tooltips and colours.
+class ShellChild {
+ public:
+  virtual ~ShellChild() = default;
+  // Closes the window, storing its own settings; its close path calls REMOVECHILD.
+  virtual void BUTBEENDEN() = 0;
+  virtual void SPRACHE() {}
+  virtual void TOOLTIPNEU() {}
+  virtual void FARBENNEU() {}
+};
+
+enum ChildKind : long { kChildDialog = 1, kChildViewer = 2, kChildFractal = 3 };
+enum PrintWay : long { kPrintImage = 1, kPrintRedraw = 2 };
+
+// One registered window. The window pointer becomes null when the window is deleted.
+struct ChildRow {
+  QPointer<gui::Window> window;
+  std::string key;  // upper case, e.g. "AKTPAR"
+  long kind = kChildDialog;
+  std::string fileStem;  // name of the window's saved image, without extension
+  long printWay = kPrintImage;
+};
+
+// The registry's rows in the order of registration; empty outside the shell's life.
+extern std::vector<ChildRow> gChildList;
+extern WINSHELL* gShell;
+extern gui::PrintingDevice* gDrucker;
+
+// How the window of a registry key is created and shown; the window registers itself while it
+// is created. Later windows add their factory once at program start; a second one for a key
+// replaces the first.
+using WindowFactory = std::function<void(WINSHELL& shell)>;
+void registerWindowFactory(const std::string& key, WindowFactory factory);
+void removeWindowFactory(const std::string& key);
+bool hasWindowFactory(const std::string& key);
+
+// The keys of the dialogs that are reopened at start when they were open at the last end.
+const std::vector<std::string>& reopenableWindowKeys();
+
+class WINSHELL : public graphics::GSHELLWINDOW {
+ public:
+  static constexpr int kStandardWidth = 721;
+  static constexpr int kStandardHeight = 655;
+  static constexpr unsigned long kTimer1Ms = 3000;
+  static constexpr int kMaxReopenedWindows = 30;
+  static constexpr const char* kStatusItem = "SB_STATUS";
+  static constexpr const char* kDateItem = "SB_DATE";
+
+  // Creates the shell and sets gShell; the settings, texts and registry are ready afterwards.
+  explicit WINSHELL(gui::Window* owner = nullptr);
+  ~WINSHELL() override;
+
+  // Shows the shell and waits with input disabled: 4 s with the greeting, 0.5 s without.
+  void SHOW(gui::ShowState state = gui::ShowState::Normal);
+  // The main window: the shell fits it on resizes and gives it the focus; timer 1 runs while a
+  // main window is attached. nullptr detaches it.
+  void ATTACHMAINWINDOW(MainWindowPort* mainWindow);
+  MainWindowPort* mainWindow() const { return mainWindow_; }
+
+  // Each tick of timer 1 (started by the main window) refreshes the status bar's mode text.
+  void SHOWMODUS();
+  void PAINT(graphics::GRAPHICS& graphics) override;
+  bool DISPATCH(const gui::DispatchEvent& event) override;
+  void ACTIVATE() override;
+  void RESIZE(const gui::ResizeEvent& event) override;
+  // The exit question, unless it is switched off or a batch runs.
+  bool QUERYCLOSE() override;
+  // The shut-down order: settings saved, registered windows closed, main window ended,
+  // globals released, application quit.
+  void DESTROY() override;
+
+  // --- Child-window registry.
+  void WININIT();
+  void WINEXIT();
+  void REGISTERCHILD(gui::Window* window, const std::string& key, long kind, const std::string& fileStem,
+                     long printWay);
+  void REMOVECHILD(gui::Window* window);
+  // The window of the first row with exactly this key.
+  bool WINGET(const std::string& key, gui::Window*& window) const;
+  gui::Window* WINGET(const std::string& key) const;
+  long WINCOUNT() const;
+  // Row n (1-based); false for a number outside 1 to WINCOUNT.
+  bool WININDEX(long n, ChildRow& row) const;
+  // Closes the window of the key when it is open, else creates it through its factory. False
+  // when it is not open and no factory is known.
+  bool TOGGLEWINDOW(const std::string& key);
+  // Reopens the dialogs of the last run ("FensOffen"), then the summand window when needed.
+  void FENSTEROEFFNEN();
+  // Closes every registered window, the last registered first.
+  void FENFENSTERSCHLIESSEN();
+
+  // --- Settings in section "Config" of the user's settings file.
+  void PROFILLADEN();
+  // False when the file could not be written; the user has then been told.
+  bool PROFILSICHERN();
+  std::string settingsFile() const;
+
+  // --- Menu. The definition rows, the menu built from them, and the exit command.
+  void SETMENUEITEMS();
+  const std::vector<controls::MenuRow>& menuRows() const { return menuRows_; }
+  controls::MENUEXTRA* menu() const { return menu_.data(); }
+  // Ends the program as the close box does, exit question included.
+  void PROBEENDEN();
+
+  // --- Languages.
+  void SPRACHENLADEN();
+  std::string SPRACHEZUWEISEN() const;
+  void SPRACHE();
+  const NumberedTexts& texts() const { return ASPR_; }
+
+  gui::StatusBar* statusBar() const { return statusBar_.data(); }
+  gui::HelpDisplay* helpDisplay() const { return help_.get(); }
+  gui::Clipboard& clipboard() { return OCLIPBOARD_; }
+  bool minimisedWithWindows() const { return minimised_; }
+
+ private:
+  void buildStatusBar();
+  // Puts the shell where its settings say; again once it is shown, when its frame is known.
+  void placeShell();
+  void followMinimise();
+  void AUFRAEUMEN();
+
+  gui::Clipboard OCLIPBOARD_;
+  NumberedTexts ASPR_;
+  QPointer<gui::StatusBar> statusBar_;
+  std::unique_ptr<gui::PrintingDevice> printer_;
+  std::unique_ptr<gui::HelpDisplay> help_;
+  std::unique_ptr<controls::DLGMSG> meldung_;
+  std::vector<controls::MenuRow> menuRows_;
+  QPointer<controls::MENUEXTRA> menu_;
+  MainWindowPort* mainWindow_ = nullptr;
+  PlacementBox geometry_;
+  bool placedShown_ = false;
+  bool minimised_ = false;
+  bool greetingDrawn_ = false;
+  int shownMode_ = 1000;
+  std::string shownLanguage_ = "xxx";
+  bool closing_ = false;
+};
+
+// The status bar's mode texts and the timer that refreshes them.
+inline constexpr int kShellTimerId = 1;
+
+// Brings a window to the front (inside the shell for a window that lives there).
+void bringToTop(gui::Window& window);
+
+// The language code for a locale name such as "de_DE.UTF-8": the program's codes for German,
+// French, Portuguese, Spanish (with Catalan and Basque), Italian, Greek, Slovenian and the
+// Serbo-Croatian languages, "eng" for every other.
+std::string languageCodeForLocale(const std::string& localeName);
+
+}  // namespace vdm::app

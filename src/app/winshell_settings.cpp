@@ -1,0 +1,180 @@
+// The shell's settings in section "Config" and the language of its own texts.
+#include <QLocale>
+
+#include <algorithm>
+
+#include "app/appglobals.h"
+#include "app/startpaths.h"
+#include "app/winshell.h"
+#include "helpers/ini.h"
+#include "helpers/numbers.h"
+#include "helpers/placement.h"
+#include "helpers/sysquery.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/placement_qt.h"
+
+namespace vdm::app {
+
+namespace {
+
+constexpr char kSection[] = "Config";
+constexpr int kDefaultOriginPx = 50;
+constexpr int kGeometryFieldChars = 5;
+constexpr int kColourTextChars = 45;
+constexpr double kDefaultGradient = 15.0;
+constexpr int kDefaultGradientDirection = 7;
+constexpr int kTextSettingsNotSaved = 20;
+
+bool readLogic(const std::string& value) { return value.empty() || value == "T"; }
+std::string logicText(bool value) { return value ? "T" : "F"; }
+
+// The digits of a whole number with leading zeros, a minus sign first.
+std::string zeroPadded(double value, int width) { return FORMNUMZERO(value, width, 0); }
+
+std::string folderOrUserData(const std::string& value) {
+  if (!value.empty() && ISDIR(value)) return withTrailingSlash(value);
+  return gPfadUser + kSampleTargetName;
+}
+
+int colourComponent(const std::string& text, std::size_t start) {
+  return std::clamp(static_cast<int>(readNumber(std::string_view(text).substr(start, 3))), 0, 255);
+}
+
+}  // namespace
+
+void WINSHELL::placeShell() {
+  FENAUFFENPOSITIONIEREN(*this, geometry_.x, geometry_.y, geometry_.width, geometry_.height);
+}
+
+std::string WINSHELL::settingsFile() const { return gPfadUser + kIniFileName; }
+
+void WINSHELL::PROFILLADEN() {
+  const std::string file = settingsFile();
+  const auto read = [&file](const char* key) { return GETINISTRING(kSection, key, file); };
+
+  const std::string view = read("Ansicht");
+  if (view.empty()) {
+    geometry_ = {kDefaultOriginPx, kDefaultOriginPx, kStandardWidth, kStandardHeight};
+  } else {
+    const auto field = [&view](int n) {
+      const std::size_t start = static_cast<std::size_t>(n) * kGeometryFieldChars;
+      if (start >= view.size()) return 0;
+      return static_cast<int>(readNumber(std::string_view(view).substr(start, kGeometryFieldChars)));
+    };
+    geometry_ = {field(0), field(1), field(2), field(3)};
+  }
+  placeShell();
+
+  const std::string language = read("Sprache");
+  gSprache = !language.empty() && ISSPRACHE(language) ? language : SPRACHEZUWEISEN();
+
+  gFarbenStandard = defaultWindowColours();
+  const std::string colours = read("Farben");
+  for (int n = 0; n < kWindowColourCount; ++n) {
+    if (colours.size() < static_cast<std::size_t>(kColourTextChars)) {
+      gFarben[n] = gFarbenStandard[n];
+    } else {
+      const std::size_t start = static_cast<std::size_t>(9 * n);
+      gFarben[n] = QColor(colourComponent(colours, start), colourComponent(colours, start + 3),
+                          colourComponent(colours, start + 6));
+    }
+    gPinsel[n] = QBrush(gFarben[n]);
+  }
+  gFarbenText = colours;
+
+  const std::string gradient = read("Gradient");
+  gGradient = gradient.empty() ? kDefaultGradient : readNumber(gradient);
+  const std::string direction = read("GradDir");
+  gGradRichtung = direction.empty() ? kDefaultGradientDirection : static_cast<int>(readNumber(direction));
+
+  gTooltip = readLogic(read("Tooltip"));
+  gBegruessung = readLogic(read("Begruessung"));
+  gEndeNachfrage = readLogic(read("EndeNachfrage"));
+  gDateiNachfrage = readLogic(read("DateiNachfrage"));
+
+  gDateiPfadQ = folderOrUserData(read("DateiPfadQ"));
+  gDateiPfadZ = folderOrUserData(read("DateiPfadZ"));
+  gDateiPfadG = folderOrUserData(read("DateiPfadG"));
+  gDateiPfadN = folderOrUserData(read("DateiPfadN"));
+  gDateiPfadP = folderOrUserData(read("DateiPfadP"));
+  gDateiPfadB = folderOrUserData(read("DateiPfadB"));
+  gPfadKonf = folderOrUserData(read("DateiPfadK"));
+
+  gTextIntern = readLogic(read("TextIntern"));
+  gDBaseIntern = readLogic(read("dBaseIntern"));
+  gTextEditor = read("TextEditor");
+  gDBaseEditor = read("dBaseEditor");
+}
+
+bool WINSHELL::PROFILSICHERN() {
+  const std::string file = settingsFile();
+  bool written = true;
+  const auto write = [&file, &written](const char* key, const std::string& value) {
+    written = WRITEINISTRING(kSection, key, value, file) && written;
+  };
+  write("Farben", gFarbenText);
+  write("Gradient", zeroPadded(gGradient, 3));
+  write("GradDir", zeroPadded(gGradRichtung, 3));
+  if (!IsIconic()) {
+    const gui::Point origin = Origin();
+    const gui::Dimension size = Size();
+    write("Ansicht", zeroPadded(origin.x, kGeometryFieldChars) + zeroPadded(origin.y, kGeometryFieldChars) +
+                         zeroPadded(size.width, kGeometryFieldChars) + zeroPadded(size.height, kGeometryFieldChars));
+  }
+  write("Sprache", gSprache);
+  write("Tooltip", logicText(gTooltip));
+  write("Begruessung", logicText(gBegruessung));
+  write("EndeNachfrage", logicText(gEndeNachfrage));
+  write("DateiNachfrage", logicText(gDateiNachfrage));
+  write("DateiPfadQ", gDateiPfadQ);
+  write("DateiPfadZ", gDateiPfadZ);
+  write("DateiPfadG", gDateiPfadG);
+  write("DateiPfadN", gDateiPfadN);
+  write("DateiPfadP", gDateiPfadP);
+  write("DateiPfadK", gPfadKonf);
+  write("DateiPfadB", gDateiPfadB);
+
+  std::string open;
+  for (const ChildRow& row : gChildList) {
+    if (row.kind == kChildDialog && row.window != nullptr && !row.window->IsIconic()) {
+      open += (open.empty() ? "" : " ") + row.key;
+    }
+  }
+  write("FensOffen", open);
+  write("TextIntern", logicText(gTextIntern));
+  write("dBaseIntern", logicText(gDBaseIntern));
+  write("TextEditor", gTextEditor);
+  write("dBaseEditor", gDBaseEditor);
+  if (!written) gui::ErrorBox(this, ASPR_[kTextSettingsNotSaved] + "\n" + file, gProgTitel);
+  return written;
+}
+
+void WINSHELL::SPRACHENLADEN() { gSprachTab = readLanguageTable(gPfadProgData); }
+
+std::string languageCodeForLocale(const std::string& localeName) {
+  const std::string language = localeName.substr(0, localeName.find_first_of("_.@-"));
+  static const std::pair<const char*, const char*> kCodes[] = {
+      {"de", "ger"}, {"fr", "fra"}, {"pt", "prt"}, {"es", "spa"}, {"ca", "spa"}, {"eu", "spa"}, {"it", "ita"},
+      {"el", "ell"}, {"sl", "slv"}, {"hr", "bos"}, {"sr", "bos"}, {"bs", "bos"}};
+  for (const auto& [iso, code] : kCodes) {
+    if (language == iso) return code;
+  }
+  return "eng";
+}
+
+std::string WINSHELL::SPRACHEZUWEISEN() const {
+  const std::string code = languageCodeForLocale(QLocale::system().name().toStdString());
+  if (ISSPRACHE(code)) return code;
+  if (ISSPRACHE("eng")) return "eng";
+  return gSprachTab.empty() ? std::string("eng") : gSprachTab.front().code;
+}
+
+void WINSHELL::SPRACHE() {
+  ASPR_ = GETSPRACHFILETEXT("WINSHELL");
+  SetCaption(std::string(gProgTitel) + " " + gVersion);
+  if (menu_ != nullptr) menu_->SPRACHEARRAY(GETSPRACHFILEMENUE("WINSHELL", menu_->CommandSymbols()));
+  help_ = std::make_unique<gui::HelpDisplay>(gPfadUser + kHelpFolderName, gSprache == "ger" ? "ger" : "eng");
+  Repaint();
+}
+
+}  // namespace vdm::app

@@ -1,0 +1,74 @@
+// Shared set-up of the application-frame tests: a temporary user folder (and, where a test needs
+// one, a program-data folder of its own) named through the environment for the test's length.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace vdm::app::test {
+
+namespace fs = std::filesystem;
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A fresh folder below the system's temporary folder, removed again at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "vdm_app_XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline void writeFile(const std::string& path, const std::string& text) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A copy of the program data without the geodetic tables, or with parts left out.
+inline void copyProgramData(const std::string& target, bool withHelp = true, bool withSamples = true,
+                            bool withTables = false) {
+  const fs::path source = VELDOMAR_DATA_DIR;
+  fs::create_directories(target);
+  for (const char* name : {"vdm_eng.lng", "vdm_ger.lng"}) fs::copy_file(source / name, fs::path(target) / name);
+  if (withHelp) fs::copy(source / "help", fs::path(target) / "help", fs::copy_options::recursive);
+  if (withSamples) fs::copy(source / "samples", fs::path(target) / "samples", fs::copy_options::recursive);
+  if (withTables) fs::copy(source / "zelkor", fs::path(target) / "zelkor", fs::copy_options::recursive);
+}
+
+}  // namespace vdm::app::test

@@ -1,0 +1,365 @@
+#include "app/winshell.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/appglobals.h"
+#include "app/appstart.h"
+#include "app/startpaths.h"
+#include "apptest.h"
+#include "helpers/ini.h"
+#include "helpers/sysquery.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/testharness.h"
+#include "platform/system/shell.h"
+
+namespace vdm::app::test {
+namespace {
+
+// A tool window as the later dialogs and viewers are: it registers while it is created and
+// leaves the registry when it closes.
+class ToolWindow : public gui::ChildAppWindow, public ShellChild {
+ public:
+  static inline int closedCount = 0;
+  ToolWindow(WINSHELL& shell, const std::string& key, long kind) : gui::ChildAppWindow(&shell) {
+    shell.REGISTERCHILD(this, key, kind, "vdm_" + key, kPrintImage);
+    Show();
+  }
+  void BUTBEENDEN() override { Destroy(); }
+  void DESTROY() override {
+    ++closedCount;
+    if (gShell != nullptr) gShell->REMOVECHILD(this);
+  }
+};
+
+class FakeMainWindow : public MainWindowPort {
+ public:
+  explicit FakeMainWindow(WINSHELL& shell) : window_(new gui::ChildAppWindow(&shell)) {}
+  ~FakeMainWindow() override {
+    if (gShell != nullptr && gShell->mainWindow() == this) gShell->ATTACHMAINWINDOW(nullptr);
+  }
+  gui::Window& window() override { return *window_; }
+  void GROESSENEU() override {}
+  bool summandOrMultiplierOn() const override { return summands; }
+  bool summands = false;
+
+ private:
+  gui::ChildAppWindow* window_;
+};
+
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gui::testApp();
+    fs::create_directories(user);
+    // A settings file of this version without the greeting, so that each start waits 0.5 s.
+    ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(gProgTitel) + " " + gVersion, ini()));
+    ASSERT_TRUE(WRITEINISTRING("Config", "Begruessung", "F", ini()));
+    // English texts whatever the locale of the test run.
+    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "eng", ini()));
+    ToolWindow::closedCount = 0;
+    gBatchModus = false;
+  }
+  void TearDown() override {
+    if (gShell != nullptr) {
+      gEndeNachfrage = false;
+      gShell->EndWindow();
+    }
+    gui::waitMs(20);
+    for (const char* key : {"AKTPAR", "NTV2", "GPSPOS", "SUMMULT"}) removeWindowFactory(key);
+  }
+  // The start up to the event loop, with the window factories of the test registered.
+  WINSHELL* start() {
+    for (const char* key : {"AKTPAR", "NTV2", "GPSPOS", "SUMMULT"}) {
+      const long kind = std::string(key) == "GPSPOS" ? kChildViewer : kChildDialog;
+      registerWindowFactory(key, [key = std::string(key), kind](WINSHELL& shell) { new ToolWindow(shell, key, kind); });
+    }
+    return STARTWINDOWS();
+  }
+  bool closeShell() {
+    gEndeNachfrage = false;
+    const bool closed = gShell->EndWindow();
+    gui::waitMs(20);
+    return closed;
+  }
+  std::string ini() const { return user + kIniFileName; }
+  std::string config(const char* key) const { return GETINISTRING("Config", key, ini()); }
+
+  TempFolder temp;
+  std::string user = temp.path() + "veldomar/";
+  ScopedEnv userEnv{"VELDOMAR_USER_DIR", user};
+  ScopedEnv dataEnv{"VELDOMAR_DATA_DIR", VELDOMAR_DATA_DIR};
+  gui::ScriptedDialogProvider provider;
+  gui::ScopedDialogProvider scopedProvider{&provider};
+};
+
+TEST_F(Shell, StartsShowsItselfAndSavesItsSettingsWhenClosed) {
+  ASSERT_TRUE(WRITEINISTRING("Config", "Ansicht", "00100001200050000400", ini()));
+  WINSHELL* shell = start();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(gShell, shell);
+  EXPECT_TRUE(shell->IsVisible());
+  EXPECT_TRUE(shell->TopWidget()->isEnabled());
+  EXPECT_EQ(shell->Caption(), std::string(gProgTitel) + " " + gVersion);
+  EXPECT_EQ(shell->Origin().x, 100);
+  EXPECT_EQ(shell->Origin().y, 120);
+  EXPECT_EQ(shell->Size().width, 500);
+  EXPECT_EQ(shell->Size().height, 400);
+  EXPECT_EQ(shell->statusBar()->GetText(WINSHELL::kDateItem).size(), 10u);
+  ASSERT_NE(gDrucker, nullptr);
+  ASSERT_NE(shell->helpDisplay(), nullptr);
+  EXPECT_TRUE(shell->helpDisplay()->PagePath("a_koordinatentrafo").has_value());
+
+  ASSERT_NE(controls::gMeldung, nullptr);
+  ASSERT_NE(shell->menu(), nullptr);
+  const int exitId = shell->menu()->SUCHEITEM(std::string("MENUE1_1_10"));
+  ASSERT_NE(exitId, -1);
+  EXPECT_EQ(shell->menu()->GetLabel(exitId)->caption, "&Exit\tCtrl+B");
+
+  // The exit command of the menu closes the shell after the exit question.
+  gSprache = "ger";
+  gEndeNachfrage = true;
+  provider.messageBoxAnswers = {kButtonYes};
+  EXPECT_TRUE(shell->menu()->Trigger(exitId));
+  gui::waitMs(20);
+  EXPECT_EQ(provider.messageBoxRequests.size(), 1u);
+  EXPECT_EQ(gShell, nullptr);
+  EXPECT_EQ(controls::gMeldung, nullptr);
+  EXPECT_EQ(gDrucker, nullptr);
+  EXPECT_EQ(config("Ansicht"), "00100001200050000400");
+  EXPECT_EQ(config("Sprache"), "ger");
+  EXPECT_EQ(config("Begruessung"), "F");
+  EXPECT_EQ(config("Gradient"), "015");
+  EXPECT_EQ(config("DateiPfadQ"), user + "UserData/");
+  EXPECT_EQ(config("FensOffen"), "");
+}
+
+TEST_F(Shell, RefusedGeodeticLibraryShowsItsErrorAndOpensNoWindow) {
+  const std::string data = temp.path() + "data/";
+  copyProgramData(data, true, true, /*withTables=*/false);
+  ScopedEnv dataDir("VELDOMAR_DATA_DIR", data);
+  EXPECT_EQ(start(), nullptr);
+  EXPECT_EQ(gShell, nullptr);
+  ASSERT_EQ(provider.messageBoxRequests.size(), 1u);
+  EXPECT_EQ(provider.messageBoxRequests[0].icon, gui::BoxIcon::Error);
+  EXPECT_EQ(provider.messageBoxRequests[0].caption, gProgTitel);
+  EXPECT_NE(provider.messageBoxRequests[0].text.find("zelkor"), std::string::npos)
+      << provider.messageBoxRequests[0].text;
+  for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_FALSE(widget->isVisible());
+}
+
+TEST_F(Shell, RegistryFindsWholeKeysAndForgetsClosedWindows) {
+  WINSHELL* shell = start();
+  ASSERT_NE(shell, nullptr);
+  gui::Window* none = nullptr;
+  EXPECT_FALSE(shell->WINGET("GPS", none));
+
+  auto* plot = new ToolWindow(*shell, "GPSPOS", kChildViewer);
+  EXPECT_EQ(shell->WINGET("GPS"), nullptr);  // "GPS" never finds "GPSPOS"
+  auto* first = new ToolWindow(*shell, "GPS", kChildDialog);
+  auto* second = new ToolWindow(*shell, "GPS", kChildDialog);
+  EXPECT_EQ(shell->WINGET("GPS"), first);
+  EXPECT_EQ(shell->WINCOUNT(), 3);
+
+  ChildRow row;
+  EXPECT_FALSE(shell->WININDEX(0, row));
+  EXPECT_FALSE(shell->WININDEX(4, row));
+  ASSERT_TRUE(shell->WININDEX(1, row));
+  EXPECT_EQ(row.window, plot);
+  EXPECT_EQ(row.key, "GPSPOS");
+  EXPECT_EQ(row.kind, kChildViewer);
+  EXPECT_EQ(row.fileStem, "vdm_GPSPOS");
+
+  gui::ChildAppWindow stranger(shell);
+  shell->REMOVECHILD(&stranger);  // not registered: no row changes
+  EXPECT_EQ(shell->WINCOUNT(), 3);
+
+  first->BUTBEENDEN();
+  EXPECT_EQ(shell->WINGET("GPS"), second);
+  EXPECT_EQ(shell->WINCOUNT(), 2);
+
+  // A window that ends without leaving the registry itself still leaves it.
+  auto* careless = new gui::ChildAppWindow(shell);
+  shell->REGISTERCHILD(careless, "TEXTQUELL", kChildViewer, "vdm_TextSorce", kPrintImage);
+  careless->Destroy();
+  EXPECT_EQ(shell->WINGET("TEXTQUELL"), nullptr);
+  EXPECT_EQ(shell->WINCOUNT(), 2);
+}
+
+TEST_F(Shell, OpenDialogsAreStoredClosedAndReopenedAtTheNextStart) {
+  WINSHELL* shell = start();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_TRUE(shell->TOGGLEWINDOW("AKTPAR"));
+  EXPECT_NE(shell->WINGET("AKTPAR"), nullptr);
+  EXPECT_FALSE(shell->TOGGLEWINDOW("NOFACTORY"));
+  new ToolWindow(*shell, "TEXTQUELL", kChildViewer);  // viewers are not reopened
+  shell->TOGGLEWINDOW("NTV2");
+  shell->WINGET("NTV2")->Show(gui::ShowState::Minimized);  // nor minimised dialogs
+  shell->TOGGLEWINDOW("SUMMULT");
+  ASSERT_EQ(shell->WINCOUNT(), 4);
+
+  ASSERT_TRUE(closeShell());
+  EXPECT_EQ(ToolWindow::closedCount, 4);
+  EXPECT_TRUE(gChildList.empty());
+  EXPECT_EQ(config("FensOffen"), "AKTPAR SUMMULT");
+
+  // Unknown keys and viewer keys are skipped; a key given twice opens and closes again.
+  ASSERT_TRUE(WRITEINISTRING("Config", "FensOffen", "GPSPOS  BOGUS AKTPAR NTV2 NTV2", ini()));
+  shell = start();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_NE(shell->WINGET("AKTPAR"), nullptr);
+  EXPECT_EQ(shell->WINGET("NTV2"), nullptr);
+  EXPECT_EQ(shell->WINGET("GPSPOS"), nullptr);
+  EXPECT_EQ(shell->WINCOUNT(), 1);
+}
+
+TEST_F(Shell, ReopensAtMostThirtyKeysAndTheSummandWindowWhenSwitchedOn) {
+  std::string keys;
+  for (int i = 0; i < WINSHELL::kMaxReopenedWindows; ++i) keys += "BOGUS ";
+  ASSERT_TRUE(WRITEINISTRING("Config", "FensOffen", keys + "AKTPAR", ini()));
+  WINSHELL* shell = start();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(shell->WINCOUNT(), 0);
+
+  FakeMainWindow main(*shell);
+  main.summands = true;
+  shell->ATTACHMAINWINDOW(&main);
+  shell->FENSTEROEFFNEN();
+  EXPECT_NE(shell->WINGET("SUMMULT"), nullptr);
+  shell->FENSTEROEFFNEN();  // already open: brought to the top, not closed
+  EXPECT_NE(shell->WINGET("SUMMULT"), nullptr);
+}
+
+TEST_F(Shell, ExitQuestionDecidesUnlessSwitchedOffOrInABatch) {
+  WINSHELL* shell = start();
+  ASSERT_NE(shell, nullptr);
+  gEndeNachfrage = true;
+  provider.messageBoxAnswers = {kButtonNo};
+  EXPECT_FALSE(shell->EndWindow());
+  EXPECT_EQ(gShell, shell);
+  ASSERT_EQ(provider.messageBoxRequests.size(), 1u);
+  EXPECT_EQ(provider.messageBoxRequests[0].buttons, gui::BoxButtons::YesNo);
+  EXPECT_EQ(provider.messageBoxRequests[0].text, "Do you really want to end the program?");
+
+  gBatchModus = true;
+  EXPECT_TRUE(shell->EndWindow());
+  EXPECT_EQ(provider.messageBoxRequests.size(), 1u);
+  EXPECT_EQ(gShell, nullptr);
+  gBatchModus = false;
+}
+
+TEST_F(Shell, SettingsReadDefaultsAndToleratePoorValues) {
+  WINSHELL* shell = start();
+  ASSERT_NE(shell, nullptr);
+  struct Case {
+    const char* key;
+    const char* value;
+    std::function<bool()> holds;
+  };
+  const std::string fortyFour(44, '1');
+  const Case cases[] = {
+      {"Tooltip", "", [] { return gTooltip; }},
+      {"Tooltip", "T", [] { return gTooltip; }},
+      {"Tooltip", "t", [] { return !gTooltip; }},
+      {"Tooltip", "0", [] { return !gTooltip; }},
+      {"Gradient", "", [] { return gGradient == 15.0; }},
+      {"Gradient", "008", [] { return gGradient == 8.0; }},
+      {"GradDir", "", [] { return gGradRichtung == 7; }},
+      {"Farben", fortyFour.c_str(),
+       [&] { return gFarben == defaultWindowColours() && gFarbenText == fortyFour; }},
+      {"Farben", "010020030040050060070080090100110120130140150",
+       [] { return gFarben[0] == QColor(10, 20, 30) && gFarben[4] == QColor(130, 140, 150) &&
+                   gPinsel[4].color() == QColor(130, 140, 150); }},
+      {"Farben", "999xyz000000000000000000000000000000000000000",
+       [] { return gFarben[0] == QColor(255, 0, 0); }},
+      {"DateiPfadQ", "/no/such/folder/", [this] { return gDateiPfadQ == user + "UserData/"; }},
+      {"DateiPfadZ", "/tmp", [] { return gDateiPfadZ == "/tmp/"; }},
+      {"Sprache", "xyz", [] { return ISSPRACHE(gSprache); }},
+      {"Sprache", "ger", [] { return gSprache == "ger"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    ASSERT_TRUE(WRITEINISTRING("Config", c.key, c.value, ini()));
+    shell->PROFILLADEN();
+    EXPECT_TRUE(c.holds());
+  }
+  // Colours that were not understood are written back as they were read.
+  ASSERT_TRUE(WRITEINISTRING("Config", "Farben", fortyFour, ini()));
+  shell->PROFILLADEN();
+  ASSERT_TRUE(shell->PROFILSICHERN());
+  EXPECT_EQ(config("Farben"), fortyFour);
+}
+
+TEST_F(Shell, StatusBarShowsTheModeOnceAMainWindowRuns) {
+  WINSHELL* shell = start();
+  ASSERT_NE(shell, nullptr);
+  const auto tick = [shell] {
+    gui::DispatchEvent timer;
+    timer.message = gui::Message::Timer;
+    timer.wParam = kShellTimerId;
+    shell->DISPATCH(timer);
+  };
+  tick();
+  EXPECT_EQ(shell->statusBar()->GetText(WINSHELL::kStatusItem), "");  // no main window yet
+  EXPECT_FALSE(shell->IsTimerRunning(kShellTimerId));
+
+  FakeMainWindow main(*shell);
+  shell->ATTACHMAINWINDOW(&main);
+  EXPECT_EQ(shell->TimerInterval(kShellTimerId), static_cast<int>(WINSHELL::kTimer1Ms));
+  tick();
+  EXPECT_EQ(shell->statusBar()->GetText(WINSHELL::kStatusItem), "Single points");
+  gDateiModus = true;
+  tick();
+  EXPECT_EQ(shell->statusBar()->GetText(WINSHELL::kStatusItem), "Files");
+  gDateiModus = false;
+  gSprache = "ger";
+  shell->SPRACHE();
+  tick();
+  EXPECT_EQ(shell->statusBar()->GetText(WINSHELL::kStatusItem), "Einzelpunkte");
+  gSprache = "eng";
+}
+
+TEST(LanguageForLocale, MapsTheUsersLanguageToTheProgramsCodes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"de_DE.UTF-8", "ger"}, {"de_AT", "ger"}, {"fr_FR", "fra"}, {"pt_BR", "prt"}, {"ca_ES", "spa"},
+      {"eu_ES", "spa"},       {"es", "spa"},    {"it_IT", "ita"}, {"el_GR", "ell"}, {"sl_SI", "slv"},
+      {"sr_RS@latin", "bos"}, {"hr_HR", "bos"}, {"en_GB", "eng"}, {"C", "eng"},     {"", "eng"}};
+  for (const auto& [locale, code] : cases) {
+    SCOPED_TRACE(locale);
+    EXPECT_EQ(languageCodeForLocale(locale), code);
+  }
+}
+
+}  // namespace
+}  // namespace vdm::app::test
+
+namespace vdm::app::test {
+namespace {
+
+TEST_F(Shell, RegisteredWindowsAreMinimisedAndRestoredWithTheShell) {
+  WINSHELL* shell = start();
+  ASSERT_NE(shell, nullptr);
+  auto* dialog = new ToolWindow(*shell, "AKTPAR", kChildDialog);
+  auto* alone = new ToolWindow(*shell, "NTV2", kChildDialog);
+  alone->Show(gui::ShowState::Minimized);  // minimised by the user before
+
+  shell->Show(gui::ShowState::Minimized);
+  ASSERT_TRUE(gui::waitUntil([&] { return shell->minimisedWithWindows(); }, 2000));
+  EXPECT_TRUE(dialog->IsIconic());
+
+  // Written while minimised: the geometry keeps its last value, the open dialogs do not count.
+  ASSERT_TRUE(WRITEINISTRING("Config", "Ansicht", "kept", ini()));
+  ASSERT_TRUE(shell->PROFILSICHERN());
+  EXPECT_EQ(config("Ansicht"), "kept");
+  EXPECT_EQ(config("FensOffen"), "");
+
+  shell->Show(gui::ShowState::Normal);
+  ASSERT_TRUE(gui::waitUntil([&] { return !shell->minimisedWithWindows(); }, 2000));
+  EXPECT_FALSE(dialog->IsIconic());
+  EXPECT_FALSE(alone->IsIconic());  // restored together with the others
+}
+
+}  // namespace
+}  // namespace vdm::app::test

@@ -1,0 +1,188 @@
+#include "app/startpaths.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "apptest.h"
+#include "helpers/ini.h"
+#include "helpers/sysquery.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/testharness.h"
+
+namespace vdm::app::test {
+namespace {
+
+class StartPaths : public ::testing::Test {
+ protected:
+  TempFolder temp;
+  std::string user = temp.path() + "home/veldomar/";
+  ScopedEnv userEnv{"VELDOMAR_USER_DIR", user};
+  ScopedEnv dataEnv{"VELDOMAR_DATA_DIR", VELDOMAR_DATA_DIR};
+
+  std::string ini() const { return user + kIniFileName; }
+};
+
+TEST_F(StartPaths, FirstStartCreatesFoldersCopiesFilesAndWritesTheSettingsFile) {
+  const StartResult first = preparePaths();
+  ASSERT_TRUE(first.ok) << first.message;
+  EXPECT_EQ(gPfadUser, user);
+  EXPECT_EQ(gPfadIni, user);
+  EXPECT_FALSE(gNetzInstallation);
+  for (const char* file : {"UserData/test_points.txt", "UserData/test_points.csv", "UserData/test_points.dbf",
+                           "UserData/veldomar.$$$", "help/eng/index.html", "help/ger/index.html",
+                           "help/eng/a_koordinatentrafo.html", "help/ger/a_ntv2datei.html"}) {
+    EXPECT_TRUE(fs::is_regular_file(user + file)) << file;
+  }
+  EXPECT_EQ(GETINISTRING("Copyright", "Version", ini()), std::string(gProgTitel) + " " + gVersion);
+  EXPECT_FALSE(GETINISTRING("Copyright", "Copyright", ini()).empty());
+
+  // A second start finds everything in place and keeps what the user stored.
+  ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "ger", ini()));
+  const StartResult second = preparePaths();
+  ASSERT_TRUE(second.ok) << second.message;
+  EXPECT_EQ(GETINISTRING("Config", "Sprache", ini()), "ger");
+  EXPECT_EQ(GETINISTRING("Copyright", "Version", ini()), std::string(gProgTitel) + " " + gVersion);
+}
+
+TEST_F(StartPaths, StoredVersionDecidesBetweenKeepingUpdatingAndStartingAnew) {
+  struct Case {
+    const char* stored;        // nullptr: no "Version" key
+    bool keptSettings;         // the user's key survives
+    const char* versionAfter;  // "Version" afterwards
+    const char* backup;        // name of the copy kept, or nullptr
+  };
+  const std::string current = std::string(gProgTitel) + " " + gVersion;
+  const Case cases[] = {
+      {"VELDOMARpro 26.90", false, current.c_str(), "veldomar.ini.bak-26.90"},
+      {nullptr, false, current.c_str(), "veldomar.ini.bak-0"},
+      {"VELDOMARpro 27.10", true, current.c_str(), nullptr},
+      {"VELDOMARpro 27.50", true, "VELDOMARpro 27.50", nullptr},
+      {"VELDOMARpro 27.4", true, "VELDOMARpro 27.4", nullptr},  // 27.4 is above 27.32
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored != nullptr ? c.stored : "(none)");
+    fs::remove_all(user);
+    fs::create_directories(user);
+    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "fra", ini()));
+    if (c.stored != nullptr) {
+      ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", c.stored, ini()));
+    }
+
+    const StartResult result = preparePaths();
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(GETINISTRING("Config", "Sprache", ini()), c.keptSettings ? "fra" : "");
+    EXPECT_EQ(GETINISTRING("Copyright", "Version", ini()), c.versionAfter);
+    if (c.backup != nullptr) {
+      EXPECT_EQ(GETINISTRING("Config", "Sprache", user + c.backup), "fra");
+    }
+    EXPECT_EQ(fs::exists(user + "veldomar.ini.bak-26.90") || fs::exists(user + "veldomar.ini.bak-0"),
+              c.backup != nullptr);
+  }
+}
+
+TEST_F(StartPaths, AnEarlierBackupIsNeverOverwritten) {
+  fs::create_directories(user);
+  writeFile(user + "veldomar.ini.bak-26.90", "earlier copy");
+  ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", "VELDOMARpro 26.90", ini()));
+  ASSERT_TRUE(preparePaths().ok);
+  EXPECT_EQ(readFile(user + "veldomar.ini.bak-26.90"), "earlier copy");
+  EXPECT_EQ(GETINISTRING("Copyright", "Version", user + "veldomar.ini.bak-26.90-2"), "VELDOMARpro 26.90");
+}
+
+TEST(StoredVersion, IsTheNumberInTheLastFiveCharacters) {
+  const std::pair<const char*, double> cases[] = {{"VELDOMARpro 27.32", 27.32}, {"VELDOMARpro 26.9", 26.9},
+                                                  {"27.10", 27.10},              {"", 0.0},
+                                                  {"VELDOMARpro", 0.0},          {"x 9.5", 9.5}};
+  for (const auto& [stored, number] : cases) {
+    SCOPED_TRACE(stored);
+    EXPECT_DOUBLE_EQ(storedVersionNumber(stored), number);
+  }
+}
+
+TEST(CopyNewer, ComparesWholeDaysOnly) {
+  TempFolder temp;
+  const std::string source = temp.path() + "source/";
+  const std::string target = temp.path() + "target/";
+  fs::create_directories(source);
+  fs::create_directories(target);
+  const auto now = fs::file_time_type::clock::now();
+  using std::chrono::hours;
+  struct Case {
+    const char* name;
+    std::optional<hours> targetAge;  // nullopt: no copy in the target yet
+    hours sourceAge;
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"missing.txt", std::nullopt, hours(0), true},
+      {"older_by_days.txt", hours(72), hours(0), true},
+      {"same_day.txt", hours(0), hours(0), false},
+      {"target_newer.txt", hours(0), hours(72), false},
+  };
+  std::vector<DirectoryRow> rows;
+  for (const Case& c : cases) {
+    writeFile(source + c.name, "new");
+    fs::last_write_time(source + c.name, now - c.sourceAge);
+    if (c.targetAge) {
+      writeFile(target + c.name, "old");
+      fs::last_write_time(target + c.name, now - *c.targetAge);
+    }
+    rows.push_back({c.name, 3, now, source});
+  }
+  // A copy dated earlier the same day keeps its place.
+  fs::last_write_time(target + "same_day.txt", now - std::chrono::minutes(1));
+
+  EXPECT_TRUE(copyNewerFiles(rows, target));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readFile(target + c.name), c.replaced ? "new" : "old");
+  }
+  // The copy keeps the date of its source, so it is not copied again at the next start.
+  EXPECT_EQ(fs::last_write_time(target + "missing.txt"), fs::last_write_time(source + "missing.txt"));
+  EXPECT_FALSE(copyNewerFiles({}, target));
+}
+
+TEST_F(StartPaths, FailuresNameWhatWentWrong) {
+  const std::string data = temp.path() + "data/";
+  struct Case {
+    const char* name;
+    bool help;
+    bool samples;
+    std::string userFolder;
+    std::string message;
+  };
+  writeFile(temp.path() + "plainfile", "x");
+  const Case cases[] = {
+      {"no help pages", false, true, user, std::string(kErrorCopyFiles) + "\n" + user + "help/"},
+      {"no samples", true, false, user, std::string(kErrorCopyFiles) + "\n" + user + "UserData/"},
+      {"user folder cannot be made", true, true, temp.path() + "plainfile/veldomar/", kErrorCreateUserFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data);
+    fs::remove_all(user);
+    copyProgramData(data, c.help, c.samples);
+    ScopedEnv dataDir("VELDOMAR_DATA_DIR", data);
+    ScopedEnv userDir("VELDOMAR_USER_DIR", c.userFolder);
+    const StartResult result = preparePaths();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, c.message);
+  }
+}
+
+TEST_F(StartPaths, FailureIsShownInAnInformationBox) {
+  gui::testApp();
+  ScopedEnv dataDir("VELDOMAR_DATA_DIR", temp.path() + "no such folder/");
+  gui::ScriptedDialogProvider provider;
+  gui::ScopedDialogProvider scoped(&provider);
+  EXPECT_FALSE(GETPFADE());
+  ASSERT_EQ(provider.messageBoxRequests.size(), 1u);
+  EXPECT_EQ(provider.messageBoxRequests[0].caption, gProgTitel);
+  EXPECT_EQ(provider.messageBoxRequests[0].text,
+            std::string(kErrorDirectoryAccess) + "\n" + temp.path() + "no such folder/");
+}
+
+}  // namespace
+}  // namespace vdm::app::test
