@@ -93,5 +93,18 @@ TEST_F(LayoutTest, ControlsOfALayoutTableStandAtTheConvertedPixelRectangles) {
   EXPECT_EQ(controls[4]->TextValue(), "");
 }
 
+TEST(ComboBoxLayout, ClosedBoxKeepsItsTopAndShowsTheRestAsItsOpenList) {
+  testApp();
+  DialogWindow dialog(nullptr, false);
+  dialog.SetCanvasSize({300, 300});
+  auto* combo = new ComboBox(&dialog, "COMBO", {10, 50}, {120, 200});
+  const int closed = combo->sizeHint().height();
+  ASSERT_LT(closed, 200);
+  EXPECT_EQ(combo->height(), closed);
+  // The top edge stays where the layout put it: 300 - (50 + 200) = 50 from the top.
+  EXPECT_EQ(combo->geometry().top(), 50);
+  EXPECT_GE(combo->maxVisibleItems(), 1);
+}
+
 }  // namespace
 }  // namespace vdm::gui::testing

@@ -98,7 +98,16 @@ TEST_F(KoordTransTest, EveryControlOfTheLayoutStandsAtItsPlaceWithItsLanguageCap
     EXPECT_EQ(spec.id, static_cast<int>(100 + i));
     gui::Control* control = w().control(spec.name);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->Widget()->geometry(), gui::dialogRectToPixels(spec.x, spec.y, spec.width, spec.height, base));
+    const QRect designed = gui::dialogRectToPixels(spec.x, spec.y, spec.width, spec.height, base);
+    const QRect shown = control->Widget()->geometry();
+    if (dynamic_cast<gui::ComboBox*>(control) != nullptr) {
+      // A combo box's layout height includes its open list; closed, it keeps its top edge.
+      EXPECT_EQ(shown.topLeft(), designed.topLeft());
+      EXPECT_EQ(shown.width(), designed.width());
+      EXPECT_LE(shown.height(), designed.height());
+    } else {
+      EXPECT_EQ(shown, designed);
+    }
   }
   // Captions and descriptions come from the English file; a control the file names keeps nothing
   // of its German design caption.

@@ -198,6 +198,22 @@ ComboBox::ComboBox(Window* owner, const std::string& name, Point origin, Dimensi
     });
     lineEdit()->installEventFilter(controlEventFilter());
   }
+  designHeight_ = size.height;
+  fitClosedHeight();
+}
+
+void ComboBox::fitClosedHeight() {
+  const int closed = sizeHint().height();
+  if (designHeight_ <= closed) return;
+  const QRect box = geometry();
+  setGeometry(box.x(), box.y(), box.width(), closed);
+  const int rowHeight = std::max(1, fontMetrics().height());
+  setMaxVisibleItems(std::max(1, (designHeight_ - closed) / rowHeight));
+}
+
+void ComboBox::changeEvent(QEvent* event) {
+  QComboBox::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fitClosedHeight();
 }
 
 int ComboBox::AddItem(const std::string& text, const ItemValue& value) {

@@ -150,6 +150,15 @@ class ComboBox : public QComboBox, public Control, public ListItems {
   void SelectItem(int itemNo) override;
   std::string TextValue() const override;
   void SetTextValue(const std::string& value) override;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // A layout gives a combo box the height of its open list; the closed box takes the height its
+  // font needs, keeps its top edge, and the rest sets how many rows the open list shows.
+  void fitClosedHeight();
+  int designHeight_ = 0;
 };
 
 class ListBox : public QListWidget, public Control, public ListItems {
