@@ -177,8 +177,9 @@ DTAKOORDTRANS& DTAKOORDTRANS::GROESSENEU() {
   if (shell == nullptr) return *this;
   // The shell's status bar stands outside its canvas here, so the canvas is the free area.
   const gui::BoundingBox area = shell->CanvasArea();
-  SetOrigin({0, 0});
+  // Size first: the origin counts from the lower-left corner, so it must be set for the final size.
   SetSize({area.Width(), area.Height()});
+  SetOrigin({0, 0});
   return *this;
 }
 
