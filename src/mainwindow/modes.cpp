@@ -132,7 +132,12 @@ DTAKOORDTRANS& DTAKOORDTRANS::SETAUTOBEZSYSTEM(bool on) {
   return *this;
 }
 
-DTAKOORDTRANS& DTAKOORDTRANS::PROAUTOBEZSYSTEM() { return SETAUTOBEZSYSTEM(ODCAUTOBEZSYSTEM->Checked()); }
+// The box has already toggled itself; the main window's switch brings the menu mark in line.
+DTAKOORDTRANS& DTAKOORDTRANS::PROAUTOBEZSYSTEM() {
+  DTAKOORDTRANS* window = gKoordTrans != nullptr ? gKoordTrans : this;
+  window->SETAUTOBEZSYSTEM(ODCAUTOBEZSYSTEM->Checked());
+  return *this;
+}
 
 void DTAKOORDTRANS::BUTTONCLICK(const gui::ControlEvent& event) {
   DTAKOORDTRANS_VO::BUTTONCLICK(event);

@@ -42,6 +42,8 @@ class KoordTransTest : public ::testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     shellLook().iniFile = (folder_ / "veldomar.ini").string();
+    // The default country of an empty selection follows the user's locale; these tests expect none.
+    DTAKOORDTRANS::setUserLocaleSource([] { return std::string("C"); });
     gSprache = "eng";
     shell_ = std::make_unique<gui::ShellWindow>();
     shell_->SetDeleteOnClose(false);
@@ -55,6 +57,7 @@ class KoordTransTest : public ::testing::Test {
     shell_->Destroy();
     shell_.reset();
     fs::remove_all(folder_);
+    DTAKOORDTRANS::setUserLocaleSource(nullptr);
     gSprache = "eng";
   }
 

@@ -396,6 +396,9 @@ TEST_F(SinglePointTest, SwitchesKeepTheirMenuMarksInStep) {
   gui::clickWidget(w().ODCAUTOBEZSYSTEM);
   EXPECT_TRUE(mark("MENUE1_2_5"));
   EXPECT_TRUE(w().ODCKOORDQX->hasFocus());
+  w().SETAUTOBEZSYSTEM(false);
+  EXPECT_FALSE(w().ODCAUTOBEZSYSTEM->Checked());
+  EXPECT_FALSE(mark("MENUE1_2_5"));
 }
 
 TEST_F(SinglePointTest, ValueFieldsTakePointsForCommasAndTheDecimalsFieldsOnlyValidCodes) {
