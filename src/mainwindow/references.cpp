@@ -144,6 +144,7 @@ void DTAKOORDTRANS::matchReferences(catalogue::Side selfSide, bool otherLeads) {
       if (k >= 1 && static_cast<std::size_t>(k) <= other.paare.size() &&
           !other.paare[static_cast<std::size_t>(k) - 1].empty()) {
         setComboValue(other.koord, other.paare[static_cast<std::size_t>(k) - 1].front().system);
+        if (other.side == catalogue::Side::Source) shownSystemQ_ = comboValue(other.koord);
       }
       // The lists that follow a coordinate system must describe the one now shown.
       textSide(other);

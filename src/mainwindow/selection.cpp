@@ -82,9 +82,16 @@ int DTAKOORDTRANS::pairReference(const SideRefs& s) const {
 
 void DTAKOORDTRANS::chainSystem(SideRefs s) {
   textSide(s);
-  bool refFixed = false;
-  const bool fixed = getcoordfixref(comboValue(s.koord), refFixed) && refFixed;
-  if (ODCAUTOBEZSYSTEM->Checked() || fixed) setComboValue(s.bez, pairReference(s));
+  const int system = comboValue(s.koord);
+  if (ODCAUTOBEZSYSTEM->Checked() || ISREFFIXED(system)) setComboValue(s.bez, pairReference(s));
+  // A new system follows the other side's coupled reference, except the user-defined systems,
+  // which lead with their own.
+  const bool otherLeads = system != 1000 && system != 1100;
+  if (s.side == catalogue::Side::Source) {
+    BEZSYSQUELLABGL(otherLeads);
+  } else {
+    BEZSYSZIELABGL(otherLeads);
+  }
   einheitSide(s, std::nullopt);
   streifenSide(s);
   strnumSide(s);
@@ -192,6 +199,7 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
       LOESCHEQUELL();
     }
   }
+  if (name == "COMBEZQ") BEZSYSQUELLABGL(false);
   if ((name == "COMBEZQ" || name == "COMEINHQ") && recalculate) BERECHNEN();
   if (name == "COMSTRQ") strnumSide(q);
 
@@ -209,12 +217,14 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
     chainSystem(z);
     if (recalculate) BERECHNEN();
   }
+  if (name == "COMBEZZ") BEZSYSZIELABGL(false);
   if ((name == "COMBEZZ" || name == "COMEINHZ") && recalculate) BERECHNEN();
   if (name == "COMSTRZ") {
     strnumSide(z);
     if (recalculate) BERECHNEN();
   }
 
+  if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();
   ODCKOORDQX->SetFocus();
   OFOCUS_ = ODCKOORDQX;
 }

@@ -321,6 +321,59 @@ TEST_F(SinglePointTest, TheSourceSystemChainConvertsWithinTheNotationsAndClearsO
   EXPECT_EQ(shown(w().ODCKOORDQX), "9.0000");
 }
 
+TEST_F(SinglePointTest, AnNtv2ReferenceChosenOnTheSourceDragsTheTargetAndRecalculates) {
+  // Expected value made once with PROJ through the BeTA2007 grid:
+  //   echo "3500000 5500000 0" | cs2cs -f %.6f +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel
+  //     +nadgrids=BETA2007.gsb +to +proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0
+  //   -> 499924.831621  5498239.538937
+  const fs::path grids = folder_ / "Grids";
+  fs::create_directories(grids);
+  fs::copy_file("/usr/share/proj/BETA2007.gsb", grids / "BETA2007.gsb", fs::copy_options::overwrite_existing);
+  w().LZUORDAUTONTV2_ = true;
+  w().CVERZNAMENTV2_ = grids.string() + "/";
+  // Source: the German federal states on DHDN; target: another continent.
+  w().SYSTEMEINSTELLUNG("000400340002001700010003F" "000100010006001000000000F", 0, true);
+  w().ODCNKSSOLLZ->setText("3");
+  ASSERT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMKONTZ), 1);
+  type(w().ODCKOORDQX, "3500000");
+  type(w().ODCKOORDQY, "5500000");
+  pick(w().ODCCOMBEZQ, 117);  // DHDN through the BeTA2007 grid
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMKONTZ), 4);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMLANDZ), 34);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMKOORDZ), 3);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMBEZZ), 4);  // its partner, ETRS89
+  EXPECT_EQ(fs::path(w().CDATEINAMENTV2_).filename(), "BETA2007.gsb");
+  EXPECT_EQ(shown(w().ODCKOORDZX), "32499924.832");
+  EXPECT_EQ(shown(w().ODCKOORDZY), "5498239.539");
+  EXPECT_EQ(shown(w().ODCKOORDQX), "3500000.0000000");  // the typed point stays
+}
+
+TEST_F(SinglePointTest, ASystemWithAFixedReferenceLocksItsReferenceBoxAndRecalculates) {
+  // Expected value made once: the point to WGS84 with PROJ (the Helmert set of the first test),
+  //   -> 8.9989686655 E, 49.6367140710 N,
+  // then onto the 256 x 256 world square of the ellipsoidal Mercator projection of WGS84:
+  //   x = (lon + 180) / 360 * 256, y = (1 - ln(tan(pi/4 + lat/2) * ((1 - e sin lat) / (1 + e sin lat))^(e/2)) / pi) / 2 * 256
+  //   -> 134.399267  87.429550
+  germany();
+  // Target: the world coordinates of the web maps, whose reference the library fixes.
+  w().SYSTEMEINSTELLUNG(w().systemString().substr(0, 25) + "001000020952000400010000F", 0, false);
+  type(w().ODCKOORDQX, "3500000");
+  type(w().ODCKOORDQY, "5500000");
+  pick(w().ODCCOMKOORDZ, 582);
+  EXPECT_FALSE(w().ODCCOMBEZZ->IsEnabled());
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMBEZZ), 265);
+  EXPECT_EQ(shown(w().ODCKOORDZX), "134.399");
+  EXPECT_EQ(shown(w().ODCKOORDZY), "87.430");
+  // A file run's unlock keeps the box locked; a system without a fixed reference frees it.
+  w().CONTROLZUGRIFF(false);
+  w().CONTROLZUGRIFF(true);
+  EXPECT_FALSE(w().ODCCOMBEZZ->IsEnabled());
+  EXPECT_TRUE(w().ODCCOMKOORDZ->IsEnabled());
+  pick(w().ODCCOMKONTZ, 4);
+  ASSERT_FALSE(w().ISREFFIXED(DTAKOORDTRANS::comboValue(w().ODCCOMKOORDZ)));
+  EXPECT_TRUE(w().ODCCOMBEZZ->IsEnabled());
+}
+
 TEST_F(SinglePointTest, TheListOfAllSystemsIsSortedByNameWithTheUserSystemsLast) {
   choose(w().ODCCOMKONTQ, 4);
   choose(w().ODCCOMLANDQ, static_cast<int>(w().katalog().ASYSTEMPAAREQ_.size()));
