@@ -306,7 +306,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
     std::function<void()> refreshCurrentParameters;  // the open current-parameters window, if any
     std::function<void()> ntv2TakeOver;              // the open NTv2 window takes the settings over
     std::function<void()> dialogsTakeOver;           // open parameter dialogs show the loaded profile
-    std::function<void(bool)> fileModeChanged;       // the program-wide mirror of the file mode
     std::string userFolder;                          // the user-data folder, ending in "/"
     std::string konfFolder;                          // folder of the last profile file, ending in "/"
   };
@@ -385,6 +384,9 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   void setMenuMark(const char* item, bool on);
   void userCalculation();
   void askLeaveFileMode(bool byMouse);
+  // File mode and its program-wide mirror on or off; the typed source point is read-only while it
+  // is on (the height only when `height` is set, in 3D mode).
+  void setFileMode(bool on, bool height);
   std::string sidePoint(FieldSide side) const;
   void installEditingKeys();
   int lockDepth_ = 0;

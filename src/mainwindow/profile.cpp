@@ -404,9 +404,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
 
   SETAUTOBEZSYSTEM(false);
   if (value("ParaBezAuto") == "T") SETAUTOBEZSYSTEM(true);
-  const bool areaLimits = value("ParaBerGrenz") == "T";
-  setcoordarea(areaLimits ? 1 : 0);
-  ODCBEREICHSGRENZEN->SetChecked(areaLimits);
+  SETBEREICHSGRENZEN(false);
+  if (value("ParaBerGrenz") == "T") SETBEREICHSGRENZEN(true);
 
   // NTv2: a file or folder that no longer exists is dropped; a grid that moved into the user's
   // data folder is found there again.
@@ -431,11 +430,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     CDATEINAMEZ_ = absolutePath(target);
   }
 
-  LDATEIMODUS_ = !CDATEINAMEQ_.empty() && !CDATEINAMEZ_.empty();
-  ODCKOORDQX->setReadOnly(LDATEIMODUS_);
-  ODCKOORDQY->setReadOnly(LDATEIMODUS_);
-  if (g3DModus) ODCELLHGTQ->setReadOnly(LDATEIMODUS_);
-  if (shellLinks().fileModeChanged) shellLinks().fileModeChanged(LDATEIMODUS_);
+  setFileMode(!CDATEINAMEQ_.empty() && !CDATEINAMEZ_.empty(), true);
 
   if (const std::string v = value("ParaKonstCheck"); v.size() == 4) {
     LKONSTQUELL_ = isOn(v[0]);

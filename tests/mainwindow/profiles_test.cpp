@@ -180,6 +180,7 @@ TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder)
   EXPECT_EQ(w().CDATEINAMEZ_, (data / "Out.TXT").string());
   EXPECT_EQ(w().CVERZNAMENTV2_, data.string() + "/");
   EXPECT_TRUE(w().LDATEIMODUS_);
+  EXPECT_TRUE(gDateiModus);
   EXPECT_TRUE(w().ODCKOORDQX->isReadOnly());
 
   // The files moved into the user's data folder (its name now in lower case); the old folder is gone.
@@ -200,6 +201,7 @@ TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder)
   pairs[25].second.clear();
   w().PROFILARRAY2PRG(pairs);
   EXPECT_FALSE(w().LDATEIMODUS_);
+  EXPECT_FALSE(gDateiModus);
   EXPECT_FALSE(w().ODCKOORDQX->isReadOnly());
 }
 
