@@ -22,72 +22,29 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/testharness.h"
 #include "platform/zelkor/zelkor.h"
+#include "window_fixture.h"
 
 namespace vdm::mainwindow {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The shell's menu items the main window marks or locks, plus one it must leave alone.
-std::vector<controls::MenuRow> shellMenuRows() {
-  std::vector<controls::MenuRow> rows{controls::MenuRow::header(std::string("MENUE1"), "PROGRAMM", 0)};
-  for (const char* item : {"MENUE1_1_10", "MENUE1_2_5", "MENUE1_2_6", "MENUE1_2_10", "MENUE1_3_1", "MENUE1_3_13"}) {
-    rows.push_back(controls::MenuRow::item(std::string(item), item));
-  }
-  return rows;
-}
-
-class SinglePointTest : public ::testing::Test {
+class SinglePointTest : public testing::MainWindowTest {
  protected:
   static void SetUpTestSuite() {
-    gui::testApp();
-    ASSERT_TRUE(setdllinit());
-    loadLanguageTable();
+    MainWindowTest::SetUpTestSuite();
     controls::installControlForwarding();
   }
 
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vdm_singlepoint_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    shellLook().iniFile.clear();
+    MainWindowTest::SetUp();
     gPfadProto = (folder_ / "proto").string() + "/";
-    gSprache = "eng";
-    meldung_ = std::make_unique<controls::DLGMSG>();
-    controls::gMeldung = meldung_.get();
-    shell_ = std::make_unique<gui::ShellWindow>();
-    shell_->SetDeleteOnClose(false);
-    shell_->SetCanvasSize({1100, 850});
-    menu_ = new controls::MENUEXTRA(shell_.get(), shellMenuRows());
-    shell_->SetMenu(menu_);
-    shell_->Show();
-    window_ = std::make_unique<DTAKOORDTRANS>(shell_.get());
-    window_->SetDeleteOnClose(false);
-    window_->Show();
-    gui::waitMs(20);
   }
 
   void TearDown() override {
     w().PROSET3DMODUS(false, true);
-    window_->Destroy();
-    window_.reset();
-    shell_->Destroy();
-    shell_.reset();
-    controls::gMeldung = nullptr;
-    meldung_.reset();
     gBatchModus = false;
-    fs::remove_all(folder_);
-  }
-
-  DTAKOORDTRANS& w() { return *window_; }
-
-  void choose(gui::ComboBox* box, int value) {
-    const int item = box->FindItemValue(static_cast<std::int64_t>(value));
-    ASSERT_GT(item, 0) << box->Name() << " has no row " << value;
-    gui::chooseComboItem(*box, item);
-    gui::waitMs(5);
+    MainWindowTest::TearDown();
   }
 
   // Germany (general): Gauss-Krueger zone 3 on DHDN (West German set 1) to UTM zone 32 on ETRS89,
@@ -128,12 +85,6 @@ class SinglePointTest : public ::testing::Test {
     text << file.rdbuf();
     return text.str();
   }
-
-  fs::path folder_;
-  std::unique_ptr<controls::DLGMSG> meldung_;
-  std::unique_ptr<gui::ShellWindow> shell_;
-  controls::MENUEXTRA* menu_ = nullptr;
-  std::unique_ptr<DTAKOORDTRANS> window_;
 };
 
 TEST_F(SinglePointTest, TheCalculateButtonGivesTheOutsideReferenceIn2DAnd3D) {
