@@ -168,11 +168,16 @@ void DTAKOORDTRANS::askLeaveFileMode(bool byMouse) {
   if (gui::dialogProvider().messageBox(request) != kButtonYes) return;
   CDATEINAMEQ_.clear();
   CDATEINAMEZ_.clear();
-  LDATEIMODUS_ = false;
-  gDateiModus = false;
-  ODCKOORDQX->setReadOnly(false);
-  ODCKOORDQY->setReadOnly(NKOORDTYPQ_ != 0);
-  if (byMouse && g3DModus) ODCELLHGTQ->setReadOnly(false);
+  setFileMode(false, byMouse);
+}
+
+void DTAKOORDTRANS::setFileMode(bool on, bool height) {
+  LDATEIMODUS_ = on;
+  gDateiModus = on;
+  ODCKOORDQX->setReadOnly(on);
+  // A system written in one field never takes a typed second value.
+  ODCKOORDQY->setReadOnly(on || NKOORDTYPQ_ != 0);
+  if (height && g3DModus) ODCELLHGTQ->setReadOnly(on);
 }
 
 DTAKOORDTRANS& DTAKOORDTRANS::TASTEKOPIEREN() {

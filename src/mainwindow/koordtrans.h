@@ -9,8 +9,10 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -297,6 +299,58 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   std::string CTEXTVOR_, CTEXTXY_, CTEXTYH_, CTEXTNACH_;
   std::string CPUNKTBEZ_, CPUNKTBES_;
 
+  // ---- system string, references, user systems, default country, profiles
+  // What the window asks of the shell and its child windows; the application frame fills the
+  // hooks, an empty hook does nothing.
+  struct ShellLinks {
+    std::function<void()> refreshCurrentParameters;  // the open current-parameters window, if any
+    std::function<void()> ntv2TakeOver;              // the open NTv2 window takes the settings over
+    std::function<void()> dialogsTakeOver;           // open parameter dialogs show the loaded profile
+    std::string userFolder;                          // the user-data folder, ending in "/"
+    std::string konfFolder;                          // folder of the last profile file, ending in "/"
+  };
+  static ShellLinks& shellLinks();
+  // Where the user's locale name ("de_DE.UTF-8") comes from; none: the environment.
+  static void setUserLocaleSource(std::function<std::string()> source);
+  // The default continent and country index of a locale name; false when no rule names it.
+  static bool userLandOf(std::string_view locale, int& continent, int& country);
+
+  // Reference systems: fixed, neutral and coupled ones, NTv2 partners and grids.
+  bool ISREFFIXED(int system) const;
+  bool ISNEUTRALBEZSYS(int reference) const;
+  long NEUTRALBEZSYS(const std::vector<int>& references, int preferred) const;
+  DTAKOORDTRANS& BEZSYSQUELLABGL(bool otherLeads);
+  DTAKOORDTRANS& BEZSYSZIELABGL(bool otherLeads);
+  DTAKOORDTRANS& ELLIPSUEBERGANG();
+  DTAKOORDTRANS& NTVDATEIAUTOZUW(int reference, bool force = false);
+  DTAKOORDTRANS& PROSETPOLYVALID(bool on);
+
+  // User-defined systems (mode 1 first, 2 second, 3 both) and the file-run defaults.
+  bool BENUTZERKOORDSYS(int mode);
+  DTAKOORDTRANS& BENUTZERELLIPSOID(int mode);
+  DTAKOORDTRANS& BENUTZERBEZSYS();
+  DTAKOORDTRANS& STANDARDKOORDSYS(int mode);
+  DTAKOORDTRANS& STANDARDELLIPSOID(int mode);
+  DTAKOORDTRANS& STANDARDBEZSYS();
+  DTAKOORDTRANS& STANDARDDATEIPARA();
+  DTAKOORDTRANS& SETLOGIC();
+
+  // Profile files: loads one (an empty path asks the user) and returns the profile comment;
+  // saves one under a name the user chooses, with the description as its comment.
+  std::string PROKONFLADEN(const std::string& path = std::string());
+  DTAKOORDTRANS& PROKONFSICHERN(const std::string& description);
+  // The profile file's lines and the pairs they hold; nullopt when the header is not there.
+  static std::string profileFileText(const std::vector<ProfilePair>& pairs);
+  static std::optional<std::vector<ProfilePair>> profileFilePairs(std::string_view text);
+
+  int lastNtvReference_ = 0;  // reference system of the last automatic grid search
+
+ private:
+  void matchReferences(catalogue::Side self, bool otherLeads);
+  void handOverRefused(int text);
+  bool pathInUserData(std::string& path, bool folderSuffices) const;
+  // ---- end of system string, references, user systems, default country, profiles
+
  private:
   struct SideRefs;
   SideRefs sideRefs(catalogue::Side side);
@@ -330,6 +384,9 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   void setMenuMark(const char* item, bool on);
   void userCalculation();
   void askLeaveFileMode(bool byMouse);
+  // File mode and its program-wide mirror on or off; the typed source point is read-only while it
+  // is on (the height only when `height` is set, in 3D mode).
+  void setFileMode(bool on, bool height);
   std::string sidePoint(FieldSide side) const;
   void installEditingKeys();
   int lockDepth_ = 0;

@@ -41,9 +41,9 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 }
 
 // The controls a system does not allow: a fixed reference system, no unit choice, no strips.
-void addSystemLocks(int system, const char* bez, const char* einh, const char* str, std::vector<std::string>& out) {
-  bool refFixed = false;
-  if (getcoordfixref(system, refFixed) && refFixed) out.emplace_back(bez);
+void addSystemLocks(int system, bool refFixed, const char* bez, const char* einh, const char* str,
+                    std::vector<std::string>& out) {
+  if (refFixed) out.emplace_back(bez);
   int standard = 0;
   bool unitFixed = false;
   bool noChoice = false;
@@ -104,8 +104,10 @@ DTAKOORDTRANS& DTAKOORDTRANS::CONTROLZUGRIFF(bool access) {
   }
   if (shell != nullptr) gui::ENABLECAPTIONEXIT(shell);
   std::vector<std::string> stayDisabled;
-  addSystemLocks(comboValue(ODCCOMKOORDQ), "COMBEZQ", "COMEINHQ", "COMSTRQ", stayDisabled);
-  addSystemLocks(comboValue(ODCCOMKOORDZ), "COMBEZZ", "COMEINHZ", "COMSTRZ", stayDisabled);
+  const int systemQ = comboValue(ODCCOMKOORDQ);
+  const int systemZ = comboValue(ODCCOMKOORDZ);
+  addSystemLocks(systemQ, ISREFFIXED(systemQ), "COMBEZQ", "COMEINHQ", "COMSTRQ", stayDisabled);
+  addSystemLocks(systemZ, ISREFFIXED(systemZ), "COMBEZZ", "COMEINHZ", "COMSTRZ", stayDisabled);
   for (gui::Control* control : GetAllChildren()) {
     if (!isStatic(control) && !contains(stayDisabled, control->Name())) control->Enable();
   }
@@ -132,7 +134,12 @@ DTAKOORDTRANS& DTAKOORDTRANS::SETAUTOBEZSYSTEM(bool on) {
   return *this;
 }
 
-DTAKOORDTRANS& DTAKOORDTRANS::PROAUTOBEZSYSTEM() { return SETAUTOBEZSYSTEM(ODCAUTOBEZSYSTEM->Checked()); }
+// The box has already toggled itself; the main window's switch brings the menu mark in line.
+DTAKOORDTRANS& DTAKOORDTRANS::PROAUTOBEZSYSTEM() {
+  DTAKOORDTRANS* window = gKoordTrans != nullptr ? gKoordTrans : this;
+  window->SETAUTOBEZSYSTEM(ODCAUTOBEZSYSTEM->Checked());
+  return *this;
+}
 
 void DTAKOORDTRANS::BUTTONCLICK(const gui::ControlEvent& event) {
   DTAKOORDTRANS_VO::BUTTONCLICK(event);

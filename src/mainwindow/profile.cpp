@@ -1,9 +1,17 @@
-// The main window's profile in section "ProgrammFen" of the program's ini file: the selections
-// of both sides, the wanted decimals, the 3D, automatic-reference and area-limit switches and the
-// profile comment, flattened into {key, value} pairs and applied in their fixed order.
-#include <algorithm>
+// The main window's profile: its whole kept state flattened into 30 {key, value} pairs, applied
+// back in a fixed order with a default for every missing or malformed value, and kept in section
+// "ProgrammFen" of the program's ini file.
+#include <QString>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "helpers/files.h"
 #include "helpers/ini.h"
+#include "helpers/numbers.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/zelkor/zelkor.h"
 
@@ -12,9 +20,93 @@ namespace vdm::mainwindow {
 namespace {
 
 constexpr const char* kSection = "ProgrammFen";
-constexpr const char* kKeys[] = {"ParaKoord", "ParaDezimal", "Para3D", "ParaBezAuto", "ParaBerGrenz", "ParaKomKoTr"};
+constexpr const char* kKeys[] = {
+    "ParaKoord",         "ParaDezimal",       "Para3D",           "ParaBezAuto",       "ParaBerGrenz",
+    "ParaKonstCheck",    "ParaAddKonstQuell", "ParaAddKonstZiel", "ParaMultiplikQuell", "ParaMultiplikZiel",
+    "ParaZuordAutoNtv2", "ParaDateiNameNtv2", "ParaVerzNameNtv2", "ParaPolyValidNtv2", "ParaKomKoTr",
+    "ParaBezSys",        "ParaKomBezSys",     "ParaKoordSys1",    "ParaKoordSys2",     "ParaKomKoordSys",
+    "ParaEllipsQ",       "ParaEllipsZ",       "ParaKomEllips",    "ParaDateiKonf",     "ParaDateiQ",
+    "ParaDateiZ",        "ParaWortFilter",    "ParaWortSelekt",   "ParaWertBeschr",    "ParaKomDatei"};
+
+constexpr int kConstantWidth = 12;
+constexpr int kDatumWidth = 12;
+constexpr int kSystemWidth = 14;
+constexpr int kAxisWidth = 15;
+constexpr int kLegacyAxisWidth = 12;
+constexpr std::size_t kDatumLength = 170;
+constexpr std::size_t kSystemLength = 114;
+constexpr std::size_t kEllipsoidLength = 34;
+constexpr std::size_t kLegacyEllipsoidLength = 28;
+constexpr std::size_t kFileOptionsLength = 59;
+constexpr int kWordWidth = 20;
+constexpr int kLimitWidth = 12;
+// Wide enough for any value a summand or multiplier field can carry.
+constexpr int kFreeNumberWidth = 32;
 
 std::string logic(bool on) { return on ? "T" : "F"; }
+bool isOn(char c) { return c == 'T'; }
+
+std::string digits(long value, int width) {
+  long most = 1;
+  for (int i = 0; i < width; ++i) most *= 10;
+  char buffer[24];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::clamp(value, 0L, most - 1));
+  (void)error;
+  const std::string text(buffer, end);
+  return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
+}
+
+// A number in exactly `width` characters, zero-filled. A value whose integer part does not fit is
+// written in exponent form rather than as asterisks, so that it is not lost.
+std::string number(NumValue value, int width) {
+  std::string text = NORMNUMZERO(value, width, true);
+  if (text.find('*') == std::string::npos) return text;
+  const double v = value.value();
+  if (!std::isfinite(v)) return NORMNUMZERO(0.0, width, true);
+  for (int precision = 15; precision >= 0; --precision) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, precision);
+    if (error != std::errc()) continue;
+    text.assign(buffer, end);
+    if (static_cast<int>(text.size()) > width) continue;
+    const bool negative = text.front() == '-';
+    text.insert(negative ? 1 : 0, static_cast<std::size_t>(width) - text.size(), '0');
+    return text;
+  }
+  return std::string(static_cast<std::size_t>(width), '*');
+}
+
+// The text cut or filled with blanks to `width` characters.
+std::string padded(const std::string& text, int width) {
+  QString q = QString::fromStdString(text).left(width);
+  return q.leftJustified(width, u' ').toStdString();
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  return QString::fromStdString(text).trimmed().toStdString();
+}
+
+// `length` characters from the 1-based position; shorter or empty at the end of the text.
+std::string field(const std::string& text, int position, int length) {
+  return QString::fromStdString(text).mid(position - 1, length).toStdString();
+}
+
+// The number at the start of a field: leading blanks, a sign, digits, a point, an exponent; else 0.
+double fieldNumber(const std::string& text, int position, int length) {
+  const std::string f = field(text, position, length);
+  std::string_view view(f);
+  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+  if (!view.empty() && view.front() == '+') view.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+  (void)end;
+  return error == std::errc() && std::isfinite(value) ? value : 0.0;
+}
 
 std::string decimalsCode(int wish) {
   if (wish == kNksNormal) return "N";
@@ -28,29 +120,278 @@ int decimalsWish(char code) {
   return kNksAuto;
 }
 
-const std::string* valueOf(const std::vector<ProfilePair>& pairs, std::string_view key) {
-  const auto found = std::find_if(pairs.begin(), pairs.end(), [&](const ProfilePair& p) { return p.first == key; });
-  return found == pairs.end() ? nullptr : &found->second;
+// Values that start or end with a blank are kept in quotes in the ini file, whose reader trims
+// every value; so are values that are quoted themselves.
+constexpr std::string_view kIniBlanks = " \t\r";
+
+std::string toIni(const std::string& value) {
+  if (value.empty()) return value;
+  const bool edgeBlank = kIniBlanks.find(value.front()) != std::string_view::npos ||
+                         kIniBlanks.find(value.back()) != std::string_view::npos;
+  const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+  return edgeBlank || quoted ? '"' + value + '"' : value;
+}
+
+std::string fromIni(std::string value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+  return value;
+}
+
+const char* sourceFormat(const DTAKOORDTRANS& w) {
+  if (w.LTEXTQUELL_) return "TXT";
+  if (w.LCSVQUELL_) return "CSV";
+  if (w.LDBASEQUELL_) return "DBF";
+  if (w.LSHAPEQUELL_) return "SHP";
+  if (w.LGENERQUELL_) return "GEN";
+  return "TXT";
+}
+
+const char* targetFormat(const DTAKOORDTRANS& w) {
+  if (w.LTEXTZIEL_) return "TXT";
+  if (w.LCSVZIEL_) return "CSV";
+  if (w.LDBASEZIEL_) return "DBF";
+  if (w.LSHAPEZIEL_) return "SHP";
+  if (w.LGENERZIEL_) return "GEN";
+  if (w.LKMLZIEL_) return "KML";
+  if (w.LGPXZIEL_) return "GPX";
+  return "TXT";
+}
+
+// A separator in its one position; an empty one is kept as a blank.
+char separatorChar(const std::string& separator) { return separator.empty() ? ' ' : separator.front(); }
+
+std::string fileOptions(const DTAKOORDTRANS& w) {
+  std::string o;
+  o += digits(w.NLESEPOSITION_, 3) + digits(w.NPUNKTBEZPOS_, 3) + digits(w.NPUNKTBESPOS_, 3);
+  o += digits(w.NZEICHENXANZAHL_, 2) + digits(w.NZEICHENYANZAHL_, 2) + digits(w.NZEICHENZANZAHL_, 2);
+  o += digits(w.NZEILENUEBERLESEN_, 3);
+  o += separatorChar(w.CSEPARATORQUELL_);
+  o += sourceFormat(w);
+  o += logic(w.LZEILENUNAB_) + logic(w.LSEPARATORQUELL_) + logic(w.LDEZIKOMMAQ_) + logic(w.LKOORDVERTAUSCHTQ_);
+  o += logic(w.LWORTFILTERAKTIV_) + digits(w.NWORTFILTERCOUNT_, 1) + logic(w.LWORTFILTERUND_);
+  o += logic(w.LWORTSELEKTAKTIV_) + digits(w.NWORTSELEKTCOUNT_, 1) + logic(w.LWORTSELEKTUND_);
+  o += logic(w.LLEERZEILEAKTIV_) + logic(w.LWERTBESCHRAENKEN_) + logic(w.LFUEHRLEERZINKL_);
+  o += "FFF";
+  o += digits(w.NNACHKOMMAANZAHL_, 1);
+  o += separatorChar(w.CSEPARATORZIEL_);
+  o += logic(w.LNACHKOMMAAUTO_) + logic(w.LNACHKOMMAOPT_) + logic(w.LQUELLUNDZIEL_) + logic(w.LDATEIERWEITERN_) +
+       logic(w.LNULLFUEHREND_);
+  o += targetFormat(w);
+  o += logic(w.LTEXTUEBERNAHME_) + logic(w.LSEPARATORZIEL_) + logic(w.LSCHREIBEFEHLER_) + logic(w.LFELDUEBERNAHME_) +
+       logic(w.LFILTERUEBERNAHME_) + logic(w.LDEZIKOMMAZ_) + logic(w.LKOORDVERTAUSCHTZ_);
+  o += w.CSHAPEOBJEKT_.empty() ? 'P' : w.CSHAPEOBJEKT_.front();
+  o += "FFF";
+  return o;
+}
+
+void applyFileOptions(DTAKOORDTRANS& w, const std::string& o) {
+  auto num = [&](int position, int length) { return static_cast<int>(fieldNumber(o, position, length)); };
+  auto on = [&](int position) { return isOn(o[static_cast<std::size_t>(position) - 1]); };
+  auto digit = [&](int position) {
+    const char c = o[static_cast<std::size_t>(position) - 1];
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+  };
+  w.NLESEPOSITION_ = num(1, 3);
+  w.NPUNKTBEZPOS_ = num(4, 3);
+  w.NPUNKTBESPOS_ = num(7, 3);
+  w.NZEICHENXANZAHL_ = num(10, 2);
+  w.NZEICHENYANZAHL_ = num(12, 2);
+  w.NZEICHENZANZAHL_ = num(14, 2);
+  w.NZEILENUEBERLESEN_ = num(16, 3);
+  w.CSEPARATORQUELL_ = std::string(1, o[18]);
+  const std::string source = o.substr(19, 3);
+  w.LTEXTQUELL_ = w.LCSVQUELL_ = w.LDBASEQUELL_ = w.LSHAPEQUELL_ = w.LGENERQUELL_ = false;
+  if (source == "CSV") w.LCSVQUELL_ = true;
+  else if (source == "DBF") w.LDBASEQUELL_ = true;
+  else if (source == "SHP") w.LSHAPEQUELL_ = true;
+  else if (source == "GEN") w.LGENERQUELL_ = true;
+  else w.LTEXTQUELL_ = true;
+  w.LZEILENUNAB_ = on(23);
+  w.LSEPARATORQUELL_ = on(24);
+  w.LDEZIKOMMAQ_ = on(25);
+  w.LKOORDVERTAUSCHTQ_ = on(26);
+  w.LWORTFILTERAKTIV_ = on(27);
+  w.NWORTFILTERCOUNT_ = digit(28);
+  w.LWORTFILTERUND_ = on(29);
+  w.LWORTSELEKTAKTIV_ = on(30);
+  w.NWORTSELEKTCOUNT_ = digit(31);
+  w.LWORTSELEKTUND_ = on(32);
+  w.LLEERZEILEAKTIV_ = on(33);
+  w.LWERTBESCHRAENKEN_ = on(34);
+  w.LFUEHRLEERZINKL_ = on(35);
+  w.NNACHKOMMAANZAHL_ = digit(39);
+  w.CSEPARATORZIEL_ = std::string(1, o[39]);
+  w.LNACHKOMMAAUTO_ = on(41);
+  w.LNACHKOMMAOPT_ = on(42);
+  w.LQUELLUNDZIEL_ = on(43);
+  w.LDATEIERWEITERN_ = on(44);
+  w.LNULLFUEHREND_ = on(45);
+  const std::string target = o.substr(45, 3);
+  w.LTEXTZIEL_ = w.LCSVZIEL_ = w.LDBASEZIEL_ = w.LSHAPEZIEL_ = w.LGENERZIEL_ = w.LKMLZIEL_ = w.LGPXZIEL_ = false;
+  if (target == "CSV") w.LCSVZIEL_ = true;
+  else if (target == "DBF") w.LDBASEZIEL_ = true;
+  else if (target == "SHP") w.LSHAPEZIEL_ = true;
+  else if (target == "GEN") w.LGENERZIEL_ = true;
+  else if (target == "KML") w.LKMLZIEL_ = true;
+  else if (target == "GPX") w.LGPXZIEL_ = true;
+  else w.LTEXTZIEL_ = true;
+  w.LTEXTUEBERNAHME_ = on(49);
+  w.LSEPARATORZIEL_ = on(50);
+  w.LSCHREIBEFEHLER_ = on(51);
+  w.LFELDUEBERNAHME_ = on(52);
+  w.LFILTERUEBERNAHME_ = on(53);
+  w.LDEZIKOMMAZ_ = on(54);
+  w.LKOORDVERTAUSCHTZ_ = on(55);
+  const char shape = o[55];
+  w.CSHAPEOBJEKT_ = std::string(1, shape == 'L' || shape == 'Y' ? shape : 'P');
+}
+
+// Three words of `width` characters each, trailing blanks of the whole removed.
+std::string joinedWords(std::initializer_list<const std::string*> words, int width) {
+  std::string joined;
+  for (const std::string* word : words) joined += padded(*word, width);
+  return withoutTrailingBlanks(joined);
+}
+
+bool isFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+std::string absolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
 }
 
 }  // namespace
 
+bool DTAKOORDTRANS::pathInUserData(std::string& path, bool folderSuffices) const {
+  if (isFile(path)) return true;
+  if (folderSuffices && ISDIR(GETPATHALONE(path))) return true;
+  std::string folder = shellLinks().userFolder;
+  if (folder.empty()) return false;
+  const std::string moved = withTrailingSlash(folder) + "UserData/" + GETFILEALONE(path);
+  const std::string found = findFileIgnoringCase(moved);
+  if (!found.empty()) {
+    path = found;
+    return true;
+  }
+  if (!folderSuffices) return false;
+  path = moved;
+  return ISDIR(GETPATHALONE(moved));
+}
+
 std::vector<ProfilePair> DTAKOORDTRANS::PROFILPRG2ARRAY() const {
+  auto pair2 = [](const std::string& x, const std::string& y, int width) {
+    return number(NumValue(x), width) + number(NumValue(y), width);
+  };
+  std::string datum;
+  for (const double v : {NVX1_, NVY1_, NVZ1_, NDRX1_, NDRY1_, NDRZ1_, NMAS1_, NVX2_, NVY2_, NVZ2_, NDRX2_, NDRY2_,
+                         NDRZ2_, NMAS2_}) {
+    datum += number(v, kDatumWidth);
+  }
+  datum += digits(WDATYP_, 1) + digits(WUETYP_, 1);
+  std::string system1;
+  for (const double v : {NPAR11_, NPAR12_, NPAR13_, NPAR14_, NPAR15_, NPAR16_, NPAR17_, NPAR18_}) {
+    system1 += number(v, kSystemWidth);
+  }
+  system1 += digits(NKOORD1_, 2);
+  std::string system2;
+  for (const double v : {NPAR21_, NPAR22_, NPAR23_, NPAR24_, NPAR25_, NPAR26_, NPAR27_, NPAR28_}) {
+    system2 += number(v, kSystemWidth);
+  }
+  system2 += digits(NKOORD2_, 2);
+
   return {
       {"ParaKoord", systemString()},
       {"ParaDezimal", ODCNKSSOLLQ->text().toStdString() + ODCNKSSOLLZ->text().toStdString()},
       {"Para3D", logic(g3DModus)},
       {"ParaBezAuto", logic(ODCAUTOBEZSYSTEM->Checked())},
       {"ParaBerGrenz", logic(ODCBEREICHSGRENZEN->Checked())},
+      {"ParaKonstCheck", logic(LKONSTQUELL_) + logic(LMULTIQUELL_) + logic(LKONSTZIEL_) + logic(LMULTIZIEL_)},
+      {"ParaAddKonstQuell", pair2(CXKONSTQ_, CYKONSTQ_, kConstantWidth)},
+      {"ParaAddKonstZiel", pair2(CXKONSTZ_, CYKONSTZ_, kConstantWidth)},
+      {"ParaMultiplikQuell", pair2(CXMULTIQ_, CYMULTIQ_, kConstantWidth)},
+      {"ParaMultiplikZiel", pair2(CXMULTIZ_, CYMULTIZ_, kConstantWidth)},
+      {"ParaZuordAutoNtv2", logic(LZUORDAUTONTV2_)},
+      {"ParaDateiNameNtv2", withoutTrailingBlanks(CDATEINAMENTV2_)},
+      {"ParaVerzNameNtv2", withoutTrailingBlanks(CVERZNAMENTV2_)},
+      {"ParaPolyValidNtv2", logic(LPOLYVALIDNTV2_)},
       {"ParaKomKoTr", CHKOM_},
+      {"ParaBezSys", datum},
+      {"ParaKomBezSys", CBKOM_},
+      {"ParaKoordSys1", system1},
+      {"ParaKoordSys2", system2},
+      {"ParaKomKoordSys", CKKOM_},
+      {"ParaEllipsQ", number(NHAGRQ_, kAxisWidth) + number(NHAKLQ_, kAxisWidth) + digits(NELLQ_, 4)},
+      {"ParaEllipsZ", number(NHAGRZ_, kAxisWidth) + number(NHAKLZ_, kAxisWidth) + digits(NELLZ_, 4)},
+      {"ParaKomEllips", CEKOM_},
+      {"ParaDateiKonf", fileOptions(*this)},
+      {"ParaDateiQ", withoutTrailingBlanks(CDATEINAMEQ_)},
+      {"ParaDateiZ", withoutTrailingBlanks(CDATEINAMEZ_)},
+      {"ParaWortFilter", joinedWords({&CWORTFILTER1_, &CWORTFILTER2_, &CWORTFILTER3_}, kWordWidth)},
+      {"ParaWortSelekt", joinedWords({&CWORTSELEKT1_, &CWORTSELEKT2_, &CWORTSELEKT3_}, kWordWidth)},
+      {"ParaWertBeschr", joinedWords({&CXMIN_, &CXMAX_, &CYMIN_, &CYMAX_}, kLimitWidth)},
+      {"ParaKomDatei", CDKOM_},
   };
 }
 
 DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pairs) {
+  auto find = [&](std::string_view key) -> const std::string* {
+    const auto found = std::find_if(pairs.begin(), pairs.end(), [&](const ProfilePair& p) { return p.first == key; });
+    return found == pairs.end() ? nullptr : &found->second;
+  };
   auto value = [&](std::string_view key) {
-    const std::string* found = valueOf(pairs, key);
+    const std::string* found = find(key);
     return found != nullptr ? *found : std::string();
   };
+  auto length = [](const std::string& text) { return static_cast<std::size_t>(QString::fromStdString(text).size()); };
+
+  // User ellipsoids, coordinate systems and datum shift first: a selection may name them.
+  auto ellipsoid = [&](const char* key, double& major, double& minor, int& number, int side) {
+    const std::string v = value(key);
+    if (length(v) == kEllipsoidLength || length(v) == kLegacyEllipsoidLength) {
+      const int width = length(v) == kEllipsoidLength ? kAxisWidth : kLegacyAxisWidth;
+      major = fieldNumber(v, 1, width);
+      minor = fieldNumber(v, width + 1, width);
+      number = static_cast<int>(fieldNumber(v, 2 * width + 1, 4));
+      BENUTZERELLIPSOID(side);
+    } else {
+      STANDARDELLIPSOID(side);
+    }
+  };
+  ellipsoid("ParaEllipsQ", NHAGRQ_, NHAKLQ_, NELLQ_, 1);
+  ellipsoid("ParaEllipsZ", NHAGRZ_, NHAKLZ_, NELLZ_, 2);
+  CEKOM_ = value("ParaKomEllips");
+
+  auto userSystem = [&](const char* key, int& type, double* const (&p)[8], int set) {
+    const std::string v = value(key);
+    if (length(v) != kSystemLength) {
+      STANDARDKOORDSYS(set);
+      return;
+    }
+    for (int i = 0; i < 8; ++i) *p[i] = fieldNumber(v, 1 + i * kSystemWidth, kSystemWidth);
+    type = static_cast<int>(fieldNumber(v, 113, 2));
+    if (type == 0 || !BENUTZERKOORDSYS(set)) STANDARDKOORDSYS(set);
+  };
+  userSystem("ParaKoordSys1", NKOORD1_, {&NPAR11_, &NPAR12_, &NPAR13_, &NPAR14_, &NPAR15_, &NPAR16_, &NPAR17_, &NPAR18_},
+             1);
+  userSystem("ParaKoordSys2", NKOORD2_, {&NPAR21_, &NPAR22_, &NPAR23_, &NPAR24_, &NPAR25_, &NPAR26_, &NPAR27_, &NPAR28_},
+             2);
+  CKKOM_ = value("ParaKomKoordSys");
+
+  if (const std::string v = value("ParaBezSys"); length(v) == kDatumLength) {
+    double* const shifts[14] = {&NVX1_, &NVY1_, &NVZ1_, &NDRX1_, &NDRY1_, &NDRZ1_, &NMAS1_,
+                                &NVX2_, &NVY2_, &NVZ2_, &NDRX2_, &NDRY2_, &NDRZ2_, &NMAS2_};
+    for (int i = 0; i < 14; ++i) *shifts[i] = fieldNumber(v, 1 + i * kDatumWidth, kDatumWidth);
+    WDATYP_ = static_cast<int>(fieldNumber(v, 169, 1));
+    WUETYP_ = static_cast<int>(fieldNumber(v, 170, 1));
+    BENUTZERBEZSYS();
+  } else {
+    STANDARDBEZSYS();
+  }
+  CBKOM_ = value("ParaKomBezSys");
 
   PROSET3DMODUS(false, true);
   if (value("Para3D") == "T") PROSET3DMODUS(true, true);
@@ -61,22 +402,96 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
   ODCNKSSOLLQ->setText(QString::fromStdString(decimalsCode(WNKSQ_)));
   ODCNKSSOLLZ->setText(QString::fromStdString(decimalsCode(WNKSZ_)));
 
-  ODCAUTOBEZSYSTEM->SetChecked(value("ParaBezAuto") == "T");
-  const bool areaLimits = value("ParaBerGrenz") == "T";
-  setcoordarea(areaLimits ? 1 : 0);
-  ODCBEREICHSGRENZEN->SetChecked(areaLimits);
+  SETAUTOBEZSYSTEM(false);
+  if (value("ParaBezAuto") == "T") SETAUTOBEZSYSTEM(true);
+  SETBEREICHSGRENZEN(false);
+  if (value("ParaBerGrenz") == "T") SETBEREICHSGRENZEN(true);
+
+  // NTv2: a file or folder that no longer exists is dropped; a grid that moved into the user's
+  // data folder is found there again.
+  if (value("ParaZuordAutoNtv2") == "T") LZUORDAUTONTV2_ = true;
+  CDATEINAMENTV2_.clear();
+  if (std::string grid = value("ParaDateiNameNtv2"); !grid.empty() && pathInUserData(grid, false)) {
+    if (setntvbinautofile(grid)) CDATEINAMENTV2_ = grid;
+  }
+  const std::string folder = value("ParaVerzNameNtv2");
+  CVERZNAMENTV2_ = !folder.empty() && ISDIR(folder) ? folder : std::string();
+  if (const std::string poly = value("ParaPolyValidNtv2"); !poly.empty()) PROSETPOLYVALID(poly == "T");
 
   SYSTEMEINSTELLUNG(value("ParaKoord"), 0, true);
 
+  CDATEINAMEQ_.clear();
+  if (std::string source = value("ParaDateiQ"); !source.empty() && pathInUserData(source, false)) {
+    CDATEINAMEQ_ = absolutePath(source);
+  }
+  CDATEINAMEZ_.clear();
+  if (std::string target = value("ParaDateiZ"); !target.empty()) {
+    pathInUserData(target, true);
+    CDATEINAMEZ_ = absolutePath(target);
+  }
+
+  setFileMode(!CDATEINAMEQ_.empty() && !CDATEINAMEZ_.empty(), true);
+
+  if (const std::string v = value("ParaKonstCheck"); v.size() == 4) {
+    LKONSTQUELL_ = isOn(v[0]);
+    LMULTIQUELL_ = isOn(v[1]);
+    LKONSTZIEL_ = isOn(v[2]);
+    LMULTIZIEL_ = isOn(v[3]);
+  } else {
+    LKONSTQUELL_ = LMULTIQUELL_ = LKONSTZIEL_ = LMULTIZIEL_ = false;
+  }
+  auto constants = [&](const char* key, std::string& x, std::string& y, const char* neutral) {
+    const std::string* v = find(key);
+    if (v == nullptr) {
+      x = y = neutral;
+      return;
+    }
+    if (!v->empty()) {
+      x = NORMNUM(fieldNumber(*v, 1, kConstantWidth), kFreeNumberWidth, true);
+      y = NORMNUM(fieldNumber(*v, 1 + kConstantWidth, kConstantWidth), kFreeNumberWidth, true);
+    }
+    if (x.empty()) x = neutral;
+    if (y.empty()) y = neutral;
+  };
+  constants("ParaAddKonstQuell", CXKONSTQ_, CYKONSTQ_, "0.0");
+  constants("ParaAddKonstZiel", CXKONSTZ_, CYKONSTZ_, "0.0");
+  constants("ParaMultiplikQuell", CXMULTIQ_, CYMULTIQ_, "1.0");
+  constants("ParaMultiplikZiel", CXMULTIZ_, CYMULTIZ_, "1.0");
+
   const std::string comment = value("ParaKomKoTr");
   CHKOM_ = comment.empty() ? meldung(47) : comment;
+
+  if (const std::string v = value("ParaDateiKonf"); v.size() == kFileOptionsLength) {
+    applyFileOptions(*this, v);
+  } else {
+    STANDARDDATEIPARA();
+  }
+
+  auto words = [&](const char* key, std::string* const (&w)[3], int& count, bool upper) {
+    const std::string v = value(key);
+    for (int i = 0; i < 3; ++i) {
+      QString word = QString::fromStdString(field(v, 1 + i * kWordWidth, kWordWidth)).trimmed();
+      *w[i] = (upper ? word.toUpper() : word).toStdString();
+    }
+    count = !w[2]->empty() ? 3 : !w[1]->empty() ? 2 : !w[0]->empty() ? 1 : 0;
+  };
+  words("ParaWortFilter", {&CWORTFILTER1_, &CWORTFILTER2_, &CWORTFILTER3_}, NWORTFILTERCOUNT_, true);
+  words("ParaWortSelekt", {&CWORTSELEKT1_, &CWORTSELEKT2_, &CWORTSELEKT3_}, NWORTSELEKTCOUNT_, false);
+  const std::string limits = value("ParaWertBeschr");
+  std::string* const bounds[4] = {&CXMIN_, &CXMAX_, &CYMIN_, &CYMAX_};
+  for (int i = 0; i < 4; ++i) *bounds[i] = trimmed(field(limits, 1 + i * kLimitWidth, kLimitWidth));
+
+  SETLOGIC();
+  CDKOM_ = value("ParaKomDatei");
   return *this;
 }
 
 DTAKOORDTRANS& DTAKOORDTRANS::PROFILINI2ARRAY() {
   const std::string& file = shellLook().iniFile;
   std::vector<ProfilePair> pairs;
-  for (const char* key : kKeys) pairs.emplace_back(key, file.empty() ? std::string() : GETINISTRING(kSection, key, file));
+  for (const char* key : kKeys) {
+    pairs.emplace_back(key, file.empty() ? std::string() : fromIni(GETINISTRING(kSection, key, file)));
+  }
   return PROFILARRAY2PRG(pairs);
 }
 
@@ -84,7 +499,9 @@ bool DTAKOORDTRANS::PROFILARRAY2INI() {
   const std::string& file = shellLook().iniFile;
   if (file.empty()) return true;
   bool written = true;
-  for (const auto& [key, value] : PROFILPRG2ARRAY()) written = WRITEINISTRING(kSection, key, value, file) && written;
+  for (const auto& [key, value] : PROFILPRG2ARRAY()) {
+    written = WRITEINISTRING(kSection, key, toIni(value), file) && written;
+  }
   return written;
 }
 

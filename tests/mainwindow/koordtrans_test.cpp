@@ -1,4 +1,4 @@
-// The main transformation window inside a plain shell window: its controls and their texts,
+// The main transformation window inside a shell window: its controls and their texts,
 // the language switch, the lists that follow a coordinate system, the selection chain and the
 // selection record, and the profile that survives closing and reopening.
 #include <QCoreApplication>
@@ -21,71 +21,14 @@
 #include "platform/gui/statusbar.h"
 #include "platform/gui/testharness.h"
 #include "platform/zelkor/zelkor.h"
+#include "window_fixture.h"
 
 namespace vdm::mainwindow {
 namespace {
 
 namespace fs = std::filesystem;
 
-class KoordTransTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    gui::testApp();
-    ASSERT_TRUE(setdllinit());
-    loadLanguageTable();
-  }
-
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vdm_mainwindow_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    shellLook().iniFile = (folder_ / "veldomar.ini").string();
-    gSprache = "eng";
-    shell_ = std::make_unique<gui::ShellWindow>();
-    shell_->SetDeleteOnClose(false);
-    shell_->SetCanvasSize({1100, 850});
-    shell_->Show();
-    open();
-  }
-
-  void TearDown() override {
-    close();
-    shell_->Destroy();
-    shell_.reset();
-    fs::remove_all(folder_);
-    gSprache = "eng";
-  }
-
-  void open() {
-    window_ = std::make_unique<DTAKOORDTRANS>(shell_.get());
-    window_->SetDeleteOnClose(false);
-    window_->Show();
-    gui::waitMs(20);
-  }
-
-  void close() {
-    if (!window_) return;
-    window_->Destroy();
-    window_.reset();
-  }
-
-  // Chooses the row carrying `value` as the user would, so that the selection handler runs.
-  void choose(gui::ComboBox* box, int value) {
-    const int item = box->FindItemValue(static_cast<std::int64_t>(value));
-    ASSERT_GT(item, 0) << box->Name() << " has no row " << value;
-    gui::chooseComboItem(*box, item);
-    gui::waitMs(5);
-  }
-
-  DTAKOORDTRANS& w() { return *window_; }
-  static int value(const gui::ComboBox* box) { return DTAKOORDTRANS::comboValue(box); }
-
-  fs::path folder_;
-  std::unique_ptr<gui::ShellWindow> shell_;
-  std::unique_ptr<DTAKOORDTRANS> window_;
-};
+using KoordTransTest = testing::MainWindowTest;
 
 TEST_F(KoordTransTest, EveryControlOfTheLayoutStandsAtItsPlaceWithItsLanguageCaption) {
   const gui::DialogBaseUnits base = gui::baseUnitsOf(gui::makeFont("MS Shell Dlg", 8));

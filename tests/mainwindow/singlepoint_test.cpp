@@ -22,72 +22,29 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/testharness.h"
 #include "platform/zelkor/zelkor.h"
+#include "window_fixture.h"
 
 namespace vdm::mainwindow {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The shell's menu items the main window marks or locks, plus one it must leave alone.
-std::vector<controls::MenuRow> shellMenuRows() {
-  std::vector<controls::MenuRow> rows{controls::MenuRow::header(std::string("MENUE1"), "PROGRAMM", 0)};
-  for (const char* item : {"MENUE1_1_10", "MENUE1_2_5", "MENUE1_2_6", "MENUE1_2_10", "MENUE1_3_1", "MENUE1_3_13"}) {
-    rows.push_back(controls::MenuRow::item(std::string(item), item));
-  }
-  return rows;
-}
-
-class SinglePointTest : public ::testing::Test {
+class SinglePointTest : public testing::MainWindowTest {
  protected:
   static void SetUpTestSuite() {
-    gui::testApp();
-    ASSERT_TRUE(setdllinit());
-    loadLanguageTable();
+    MainWindowTest::SetUpTestSuite();
     controls::installControlForwarding();
   }
 
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vdm_singlepoint_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    shellLook().iniFile.clear();
+    MainWindowTest::SetUp();
     gPfadProto = (folder_ / "proto").string() + "/";
-    gSprache = "eng";
-    meldung_ = std::make_unique<controls::DLGMSG>();
-    controls::gMeldung = meldung_.get();
-    shell_ = std::make_unique<gui::ShellWindow>();
-    shell_->SetDeleteOnClose(false);
-    shell_->SetCanvasSize({1100, 850});
-    menu_ = new controls::MENUEXTRA(shell_.get(), shellMenuRows());
-    shell_->SetMenu(menu_);
-    shell_->Show();
-    window_ = std::make_unique<DTAKOORDTRANS>(shell_.get());
-    window_->SetDeleteOnClose(false);
-    window_->Show();
-    gui::waitMs(20);
   }
 
   void TearDown() override {
     w().PROSET3DMODUS(false, true);
-    window_->Destroy();
-    window_.reset();
-    shell_->Destroy();
-    shell_.reset();
-    controls::gMeldung = nullptr;
-    meldung_.reset();
     gBatchModus = false;
-    fs::remove_all(folder_);
-  }
-
-  DTAKOORDTRANS& w() { return *window_; }
-
-  void choose(gui::ComboBox* box, int value) {
-    const int item = box->FindItemValue(static_cast<std::int64_t>(value));
-    ASSERT_GT(item, 0) << box->Name() << " has no row " << value;
-    gui::chooseComboItem(*box, item);
-    gui::waitMs(5);
+    MainWindowTest::TearDown();
   }
 
   // Germany (general): Gauss-Krueger zone 3 on DHDN (West German set 1) to UTM zone 32 on ETRS89,
@@ -128,12 +85,6 @@ class SinglePointTest : public ::testing::Test {
     text << file.rdbuf();
     return text.str();
   }
-
-  fs::path folder_;
-  std::unique_ptr<controls::DLGMSG> meldung_;
-  std::unique_ptr<gui::ShellWindow> shell_;
-  controls::MENUEXTRA* menu_ = nullptr;
-  std::unique_ptr<DTAKOORDTRANS> window_;
 };
 
 TEST_F(SinglePointTest, TheCalculateButtonGivesTheOutsideReferenceIn2DAnd3D) {
@@ -321,6 +272,59 @@ TEST_F(SinglePointTest, TheSourceSystemChainConvertsWithinTheNotationsAndClearsO
   EXPECT_EQ(shown(w().ODCKOORDQX), "9.0000");
 }
 
+TEST_F(SinglePointTest, AnNtv2ReferenceChosenOnTheSourceDragsTheTargetAndRecalculates) {
+  // Expected value made once with PROJ through the BeTA2007 grid:
+  //   echo "3500000 5500000 0" | cs2cs -f %.6f +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel
+  //     +nadgrids=BETA2007.gsb +to +proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0
+  //   -> 499924.831621  5498239.538937
+  const fs::path grids = folder_ / "Grids";
+  fs::create_directories(grids);
+  fs::copy_file("/usr/share/proj/BETA2007.gsb", grids / "BETA2007.gsb", fs::copy_options::overwrite_existing);
+  w().LZUORDAUTONTV2_ = true;
+  w().CVERZNAMENTV2_ = grids.string() + "/";
+  // Source: the German federal states on DHDN; target: another continent.
+  w().SYSTEMEINSTELLUNG("000400340002001700010003F" "000100010006001000000000F", 0, true);
+  w().ODCNKSSOLLZ->setText("3");
+  ASSERT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMKONTZ), 1);
+  type(w().ODCKOORDQX, "3500000");
+  type(w().ODCKOORDQY, "5500000");
+  pick(w().ODCCOMBEZQ, 117);  // DHDN through the BeTA2007 grid
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMKONTZ), 4);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMLANDZ), 34);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMKOORDZ), 3);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMBEZZ), 4);  // its partner, ETRS89
+  EXPECT_EQ(fs::path(w().CDATEINAMENTV2_).filename(), "BETA2007.gsb");
+  EXPECT_EQ(shown(w().ODCKOORDZX), "32499924.832");
+  EXPECT_EQ(shown(w().ODCKOORDZY), "5498239.539");
+  EXPECT_EQ(shown(w().ODCKOORDQX), "3500000.0000000");  // the typed point stays
+}
+
+TEST_F(SinglePointTest, ASystemWithAFixedReferenceLocksItsReferenceBoxAndRecalculates) {
+  // Expected value made once: the point to WGS84 with PROJ (the Helmert set of the first test),
+  //   -> 8.9989686655 E, 49.6367140710 N,
+  // then onto the 256 x 256 world square of the ellipsoidal Mercator projection of WGS84:
+  //   x = (lon + 180) / 360 * 256, y = (1 - ln(tan(pi/4 + lat/2) * ((1 - e sin lat) / (1 + e sin lat))^(e/2)) / pi) / 2 * 256
+  //   -> 134.399267  87.429550
+  germany();
+  // Target: the world coordinates of the web maps, whose reference the library fixes.
+  w().SYSTEMEINSTELLUNG(w().systemString().substr(0, 25) + "001000020952000400010000F", 0, false);
+  type(w().ODCKOORDQX, "3500000");
+  type(w().ODCKOORDQY, "5500000");
+  pick(w().ODCCOMKOORDZ, 582);
+  EXPECT_FALSE(w().ODCCOMBEZZ->IsEnabled());
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMBEZZ), 265);
+  EXPECT_EQ(shown(w().ODCKOORDZX), "134.399");
+  EXPECT_EQ(shown(w().ODCKOORDZY), "87.430");
+  // A file run's unlock keeps the box locked; a system without a fixed reference frees it.
+  w().CONTROLZUGRIFF(false);
+  w().CONTROLZUGRIFF(true);
+  EXPECT_FALSE(w().ODCCOMBEZZ->IsEnabled());
+  EXPECT_TRUE(w().ODCCOMKOORDZ->IsEnabled());
+  pick(w().ODCCOMKONTZ, 4);
+  ASSERT_FALSE(w().ISREFFIXED(DTAKOORDTRANS::comboValue(w().ODCCOMKOORDZ)));
+  EXPECT_TRUE(w().ODCCOMBEZZ->IsEnabled());
+}
+
 TEST_F(SinglePointTest, TheListOfAllSystemsIsSortedByNameWithTheUserSystemsLast) {
   choose(w().ODCCOMKONTQ, 4);
   choose(w().ODCCOMLANDQ, static_cast<int>(w().katalog().ASYSTEMPAAREQ_.size()));
@@ -396,6 +400,9 @@ TEST_F(SinglePointTest, SwitchesKeepTheirMenuMarksInStep) {
   gui::clickWidget(w().ODCAUTOBEZSYSTEM);
   EXPECT_TRUE(mark("MENUE1_2_5"));
   EXPECT_TRUE(w().ODCKOORDQX->hasFocus());
+  w().SETAUTOBEZSYSTEM(false);
+  EXPECT_FALSE(w().ODCAUTOBEZSYSTEM->Checked());
+  EXPECT_FALSE(mark("MENUE1_2_5"));
 }
 
 TEST_F(SinglePointTest, ValueFieldsTakePointsForCommasAndTheDecimalsFieldsOnlyValidCodes) {

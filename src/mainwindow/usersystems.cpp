@@ -1,0 +1,211 @@
+// The user-defined coordinate systems, ellipsoids and datum shift handed to the geodetic library,
+// with their built-in defaults; the defaults of the file-run options and the switches a file run
+// derives from them.
+#include "controls/dlgmsg.h"
+#include "helpers/sounds.h"
+#include "mainwindow/koordtrans.h"
+#include "mainwindow/koordtrans_side.h"
+#include "platform/zelkor/zelkor.h"
+
+namespace vdm::mainwindow {
+
+namespace {
+
+constexpr int kUserSystemType = 2;
+constexpr double kUserSystemDefaults[7] = {-177, 6, 500000, 0, 0.9996, 0, 0};
+constexpr int kDefaultEllipsoid = 10;
+constexpr double kFallbackSemiMajorM = 6370000;
+constexpr double kFallbackSemiMinorM = 6350000;
+constexpr int kUserEllipsoid = 1000;
+constexpr int kUserSystem1 = 1000;
+constexpr int kUserSystem2 = 1100;
+
+constexpr int kTextRefusedReference = 20;
+constexpr int kTextRefusedSystem = 54;
+constexpr int kTextRefusedEllipsoid = 55;
+
+bool firstOf(int mode) { return mode == 1 || mode == 3; }
+bool secondOf(int mode) { return mode == 2 || mode == 3; }
+
+}  // namespace
+
+void DTAKOORDTRANS::handOverRefused(int text) {
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(meldung(text), std::string());
+  if (IsVisible()) TON("SystemHand");
+}
+
+bool DTAKOORDTRANS::BENUTZERKOORDSYS(int mode) {
+  using SetUser = bool (*)(int, double, double, double, double, double, double, double, double);
+  // Hands one system over; a refused one is reset in the library, the window keeps its values.
+  auto handOver = [&](SetUser set, int type, const double (&p)[8], int number) {
+    if (!set(type, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7])) {
+      set(0, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+      return false;
+    }
+    if (comboValue(ODCCOMKOORDQ) == number) STREIFENQUELL();
+    if (comboValue(ODCCOMKOORDZ) == number) STREIFENZIEL();
+    return true;
+  };
+  bool accepted = true;
+  if (firstOf(mode)) {
+    const double p[8] = {NPAR11_, NPAR12_, NPAR13_, NPAR14_, NPAR15_, NPAR16_, NPAR17_, NPAR18_};
+    accepted = handOver(&setusercoordsys1, NKOORD1_, p, kUserSystem1);
+  }
+  if (mode == 2 || (mode == 3 && accepted)) {
+    const double p[8] = {NPAR21_, NPAR22_, NPAR23_, NPAR24_, NPAR25_, NPAR26_, NPAR27_, NPAR28_};
+    accepted = handOver(&setusercoordsys2, NKOORD2_, p, kUserSystem2);
+  }
+  if (!accepted) handOverRefused(kTextRefusedSystem);
+  if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();
+  return accepted;
+}
+
+DTAKOORDTRANS& DTAKOORDTRANS::BENUTZERELLIPSOID(int mode) {
+  bool accepted = true;
+  if (firstOf(mode)) {
+    accepted = setuserellsource(kUserEllipsoid, NHAGRQ_, NHAKLQ_);
+    if (!accepted) setuserellsource(0, NHAGRQ_, NHAKLQ_);
+  }
+  if (mode == 2 || (mode == 3 && accepted)) {
+    accepted = setuserelltarget(kUserEllipsoid, NHAGRZ_, NHAKLZ_);
+    if (!accepted) setuserelltarget(0, NHAGRZ_, NHAKLZ_);
+  }
+  if (!accepted) handOverRefused(kTextRefusedEllipsoid);
+  if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();
+  return *this;
+}
+
+DTAKOORDTRANS& DTAKOORDTRANS::BENUTZERBEZSYS() {
+  double v[7] = {};
+  if (WUETYP_ == 1) {
+    const double one[7] = {NVX1_, NVY1_, NVZ1_, NDRX1_, NDRY1_, NDRZ1_, NMAS1_};
+    std::copy(std::begin(one), std::end(one), v);
+  } else if (WUETYP_ == 2) {
+    const double sum[7] = {NVX1_ + NVX2_,   NVY1_ + NVY2_,   NVZ1_ + NVZ2_,  NDRX1_ + NDRX2_,
+                           NDRY1_ + NDRY2_, NDRZ1_ + NDRZ2_, NMAS1_ + NMAS2_};
+    std::copy(std::begin(sum), std::end(sum), v);
+  }
+  if (!setuserrefsys(WDATYP_, v[0], v[1], v[2], v[3], v[4], v[5], v[6])) {
+    setuserrefsys(0, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+    handOverRefused(kTextRefusedReference);
+  }
+  if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();
+  return *this;
+}
+
+DTAKOORDTRANS& DTAKOORDTRANS::STANDARDKOORDSYS(int mode) {
+  // The eighth parameter is not part of the defaults and keeps its value.
+  auto reset = [](int& type, double* const (&p)[7]) {
+    type = kUserSystemType;
+    for (int i = 0; i < 7; ++i) *p[i] = kUserSystemDefaults[i];
+  };
+  if (firstOf(mode)) reset(NKOORD1_, {&NPAR11_, &NPAR12_, &NPAR13_, &NPAR14_, &NPAR15_, &NPAR16_, &NPAR17_});
+  if (secondOf(mode)) reset(NKOORD2_, {&NPAR21_, &NPAR22_, &NPAR23_, &NPAR24_, &NPAR25_, &NPAR26_, &NPAR27_});
+  CKKOM_.clear();
+  BENUTZERKOORDSYS(mode);
+  return *this;
+}
+
+DTAKOORDTRANS& DTAKOORDTRANS::STANDARDELLIPSOID(int mode) {
+  double semiMajor = 0;
+  double semiMinor = 0;
+  if (!getellsource(kDefaultEllipsoid, semiMajor, semiMinor)) {
+    semiMajor = kFallbackSemiMajorM;
+    semiMinor = kFallbackSemiMinorM;
+  }
+  if (firstOf(mode)) {
+    NELLQ_ = kDefaultEllipsoid;
+    NHAGRQ_ = semiMajor;
+    NHAKLQ_ = semiMinor;
+  }
+  if (secondOf(mode)) {
+    NELLZ_ = kDefaultEllipsoid;
+    NHAGRZ_ = semiMajor;
+    NHAKLZ_ = semiMinor;
+  }
+  CEKOM_.clear();
+  BENUTZERELLIPSOID(mode);
+  return *this;
+}
+
+DTAKOORDTRANS& DTAKOORDTRANS::STANDARDBEZSYS() {
+  WDATYP_ = 1;
+  WUETYP_ = 1;
+  for (double* v : {&NVX1_, &NVY1_, &NVZ1_, &NDRX1_, &NDRY1_, &NDRZ1_, &NMAS1_, &NVX2_, &NVY2_, &NVZ2_, &NDRX2_,
+                    &NDRY2_, &NDRZ2_, &NMAS2_}) {
+    *v = 0;
+  }
+  CBKOM_.clear();
+  BENUTZERBEZSYS();
+  return *this;
+}
+
+DTAKOORDTRANS& DTAKOORDTRANS::STANDARDDATEIPARA() {
+  LTEXTQUELL_ = true;
+  LCSVQUELL_ = LDBASEQUELL_ = LSHAPEQUELL_ = LGENERQUELL_ = false;
+  LZEILENUNAB_ = false;
+  LSEPARATORQUELL_ = false;
+  CSEPARATORQUELL_ = ";";
+  NLESEPOSITION_ = 1;
+  NPUNKTBEZPOS_ = 0;
+  NPUNKTBESPOS_ = 0;
+  NZEICHENXANZAHL_ = NZEICHENYANZAHL_ = NZEICHENZANZAHL_ = 99;
+  LFUEHRLEERZINKL_ = false;
+  LDEZIKOMMAQ_ = false;
+  LKOORDVERTAUSCHTQ_ = false;
+  NZEILENUEBERLESEN_ = 0;
+  LLEERZEILEAKTIV_ = false;
+  LWORTFILTERAKTIV_ = false;
+  NWORTFILTERCOUNT_ = 0;
+  CWORTFILTER1_.clear();
+  CWORTFILTER2_.clear();
+  CWORTFILTER3_.clear();
+  LWORTFILTERUND_ = false;
+  LWORTSELEKTAKTIV_ = false;
+  NWORTSELEKTCOUNT_ = 0;
+  CWORTSELEKT1_.clear();
+  CWORTSELEKT2_.clear();
+  CWORTSELEKT3_.clear();
+  LWORTSELEKTUND_ = false;
+  LWERTBESCHRAENKEN_ = false;
+  CXMIN_.clear();
+  CXMAX_.clear();
+  CYMIN_.clear();
+  CYMAX_.clear();
+  LTEXTZIEL_ = true;
+  LCSVZIEL_ = LDBASEZIEL_ = LSHAPEZIEL_ = LGENERZIEL_ = LKMLZIEL_ = LGPXZIEL_ = false;
+  NNACHKOMMAANZAHL_ = 2;
+  LNACHKOMMAAUTO_ = true;
+  LNACHKOMMAOPT_ = false;
+  LSEPARATORZIEL_ = false;
+  CSEPARATORZIEL_ = ";";
+  LDATEIERWEITERN_ = false;
+  LNULLFUEHREND_ = false;
+  LQUELLUNDZIEL_ = false;
+  LSCHREIBEFEHLER_ = false;
+  LTEXTUEBERNAHME_ = LFILTERUEBERNAHME_ = LFELDUEBERNAHME_ = false;
+  LDEZIKOMMAZ_ = false;
+  LKOORDVERTAUSCHTZ_ = false;
+  CSHAPEOBJEKT_ = "P";
+  CDKOM_.clear();
+  LTEXTUEBERNAHMEAKTIV_ = LFELDUEBERNAHMEAKTIV_ = LFILTERUEBERNAHMEAKTIV_ = LWERTUEBERNAHMEAKTIV_ =
+      LPUNKTTEXTAKTIV_ = LFILTERAKTIV_ = false;
+  return *this;
+}
+
+DTAKOORDTRANS& DTAKOORDTRANS::SETLOGIC() {
+  const bool lineText = LTEXTQUELL_ && !LZEILENUNAB_;
+  LTEXTUEBERNAHMEAKTIV_ = LTEXTUEBERNAHME_ && LTEXTZIEL_ && (lineText || LCSVQUELL_ || LGENERQUELL_ || LSHAPEQUELL_);
+  LFELDUEBERNAHMEAKTIV_ = LFELDUEBERNAHME_ && ((LCSVQUELL_ && LCSVZIEL_) || (LDBASEQUELL_ && LDBASEZIEL_));
+  LFILTERUEBERNAHMEAKTIV_ =
+      LFILTERUEBERNAHME_ && ((LTEXTZIEL_ && (lineText || LCSVQUELL_)) || (LCSVZIEL_ && LCSVQUELL_));
+  LWERTUEBERNAHMEAKTIV_ =
+      LFILTERUEBERNAHME_ && LWERTBESCHRAENKEN_ && (LTEXTZIEL_ || LCSVZIEL_) && (lineText || LCSVQUELL_);
+  const bool anyFilter = (LWORTFILTERAKTIV_ && NWORTFILTERCOUNT_ > 0) || (LWORTSELEKTAKTIV_ && NWORTSELEKTCOUNT_ > 0) ||
+                         LLEERZEILEAKTIV_ || NZEILENUEBERLESEN_ > 0;
+  LFILTERAKTIV_ = (anyFilter && (lineText || LCSVQUELL_)) || (LDBASEQUELL_ && NZEILENUEBERLESEN_ > 0);
+  LPUNKTTEXTAKTIV_ = (LKMLZIEL_ || LGPXZIEL_) && (NPUNKTBEZPOS_ > 0 || NPUNKTBESPOS_ > 0);
+  return *this;
+}
+
+}  // namespace vdm::mainwindow

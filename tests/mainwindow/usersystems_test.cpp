@@ -1,0 +1,115 @@
+// User-defined systems handed to the geodetic library: accepted ones refill the strip lists, a
+// refused one is reset in the library with its text shown; the defaults; the file-run defaults
+// and the switches a file run derives from its options.
+#include "window_fixture.h"
+
+namespace vdm::mainwindow::testing {
+namespace {
+
+using UserSystemsTest = MainWindowTest;
+
+TEST_F(UserSystemsTest, ARefusedSystemIsResetWithZeroAndReportedWhileTheWindowKeepsItsValues) {
+  w().STANDARDKOORDSYS(3);
+  EXPECT_EQ(w().NKOORD1_, 2);
+  EXPECT_EQ(w().NPAR15_, 0.9996);
+  EXPECT_EQ(takeError(), "");
+
+  // A scale of -1 is outside every range the library accepts.
+  w().NPAR15_ = -1;
+  w().NPAR25_ = -1;
+  const struct {
+    const char* what;
+    int mode;
+    bool accepted;
+  } cases[] = {
+      {"system 1 refused: system 2 is not handed over", 3, false},
+      {"system 2 alone refused", 2, false},
+      {"another mode hands nothing over", 4, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(w().BENUTZERKOORDSYS(c.mode), c.accepted);
+    EXPECT_EQ(takeError(), c.accepted ? "" : "The user coordinate system was refused");
+    EXPECT_EQ(w().NPAR15_, -1);  // the window keeps what the user typed
+  }
+  // The library holds the reset system: user system 1000 cannot transform now.
+  double x = 0, y = 0;
+  std::string text;
+  EXPECT_FALSE(coordtransex(9, 50, "", 6, 10, 1, 0, false, x, y, text, 1000, 10, 1, 0, false));
+  w().STANDARDKOORDSYS(1);
+  EXPECT_TRUE(coordtransex(9, 50, "", 6, 10, 1, 0, false, x, y, text, 1000, 10, 1, 0, false));
+}
+
+TEST_F(UserSystemsTest, EllipsoidsAndTheDatumShiftFallBackAndReportTheirOwnTexts) {
+  w().STANDARDELLIPSOID(3);
+  EXPECT_EQ(w().NELLQ_, 10);
+  EXPECT_GT(w().NHAGRZ_, 6e6);
+  w().CEKOM_ = "note";
+  w().NHAGRZ_ = 100;  // not an earth ellipsoid
+  w().BENUTZERELLIPSOID(2);
+  EXPECT_EQ(takeError(), "The user ellipsoid was refused");
+  w().STANDARDELLIPSOID(2);
+  EXPECT_EQ(takeError(), "");
+  EXPECT_TRUE(w().CEKOM_.empty());
+
+  w().STANDARDBEZSYS();
+  EXPECT_EQ(takeError(), "");
+  w().WDATYP_ = 9;  // no such method
+  w().BENUTZERBEZSYS();
+  EXPECT_EQ(takeError(), "The user reference system was refused");
+}
+
+TEST_F(UserSystemsTest, TheFileRunSwitchesFollowFromTheOptions) {
+  struct Case {
+    const char* what;
+    void (*set)(DTAKOORDTRANS&);
+    bool text, field, filter, value, pointText, filterActive;
+  };
+  const Case cases[] = {
+      {"defaults", [](DTAKOORDTRANS&) {}, false, false, false, false, false, false},
+      {"CSV to CSV copying fields and filtered lines",
+       [](DTAKOORDTRANS& w) {
+         w.LTEXTQUELL_ = w.LTEXTZIEL_ = false;
+         w.LCSVQUELL_ = w.LCSVZIEL_ = w.LFELDUEBERNAHME_ = w.LFILTERUEBERNAHME_ = true;
+       },
+       false, true, true, false, false, false},
+      {"dBase source skipping two lines",
+       [](DTAKOORDTRANS& w) {
+         w.LTEXTQUELL_ = false;
+         w.LDBASEQUELL_ = true;
+         w.NZEILENUEBERLESEN_ = 2;
+       },
+       false, false, false, false, false, true},
+      {"text not in lines skipping two lines",
+       [](DTAKOORDTRANS& w) {
+         w.LZEILENUNAB_ = true;
+         w.NZEILENUEBERLESEN_ = 2;
+       },
+       false, false, false, false, false, false},
+      {"KML target with point names",
+       [](DTAKOORDTRANS& w) {
+         w.LTEXTZIEL_ = false;
+         w.LKMLZIEL_ = true;
+         w.NPUNKTBEZPOS_ = 3;
+       },
+       false, false, false, false, true, false},
+      {"text to text copying text and a value window",
+       [](DTAKOORDTRANS& w) { w.LTEXTUEBERNAHME_ = w.LFILTERUEBERNAHME_ = w.LWERTBESCHRAENKEN_ = true; },
+       true, false, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w().STANDARDDATEIPARA();
+    c.set(w());
+    w().SETLOGIC();
+    EXPECT_EQ(w().LTEXTUEBERNAHMEAKTIV_, c.text);
+    EXPECT_EQ(w().LFELDUEBERNAHMEAKTIV_, c.field);
+    EXPECT_EQ(w().LFILTERUEBERNAHMEAKTIV_, c.filter);
+    EXPECT_EQ(w().LWERTUEBERNAHMEAKTIV_, c.value);
+    EXPECT_EQ(w().LPUNKTTEXTAKTIV_, c.pointText);
+    EXPECT_EQ(w().LFILTERAKTIV_, c.filterActive);
+  }
+}
+
+}  // namespace
+}  // namespace vdm::mainwindow::testing

@@ -1,0 +1,123 @@
+// A main window inside a shell window with the menu items it marks or locks, for the tests of its
+// behaviour: a folder of its own for the ini file and any files a test writes, the message lines,
+// a fixed user locale and the helpers that choose rows and read selections.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controls/dlgmsg.h"
+#include "controls/menuextra.h"
+#include "helpers/language.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/testharness.h"
+#include "platform/zelkor/zelkor.h"
+
+namespace vdm::mainwindow::testing {
+
+namespace fs = std::filesystem;
+
+// The shell's menu items the main window marks or locks, plus one it must leave alone.
+inline std::vector<controls::MenuRow> shellMenuRows() {
+  std::vector<controls::MenuRow> rows{controls::MenuRow::header(std::string("MENUE1"), "PROGRAMM", 0)};
+  for (const char* item : {"MENUE1_1_10", "MENUE1_2_5", "MENUE1_2_6", "MENUE1_2_10", "MENUE1_3_1", "MENUE1_3_13"}) {
+    rows.push_back(controls::MenuRow::item(std::string(item), item));
+  }
+  return rows;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gui::testApp();
+    ASSERT_TRUE(setdllinit());
+    loadLanguageTable();
+  }
+
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("vdm_mw3_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    shellLook().iniFile = (folder_ / "veldomar.ini").string();
+    DTAKOORDTRANS::shellLinks() = {};
+    DTAKOORDTRANS::shellLinks().userFolder = folder_.string() + "/";
+    DTAKOORDTRANS::setUserLocaleSource([] { return std::string("C"); });
+    gSprache = "eng";
+    meldung_ = std::make_unique<controls::DLGMSG>();
+    controls::gMeldung = meldung_.get();
+    meldung_->MELDUNGFEHLER("-", std::string());
+    shell_ = std::make_unique<gui::ShellWindow>();
+    shell_->SetDeleteOnClose(false);
+    shell_->SetCanvasSize({1100, 850});
+    menu_ = new controls::MENUEXTRA(shell_.get(), shellMenuRows());
+    shell_->SetMenu(menu_);
+    shell_->Show();
+    open();
+  }
+
+  void TearDown() override {
+    close();
+    shell_->Destroy();
+    shell_.reset();
+    controls::gMeldung = nullptr;
+    meldung_.reset();
+    DTAKOORDTRANS::shellLinks() = {};
+    DTAKOORDTRANS::setUserLocaleSource(nullptr);
+    fs::remove_all(folder_);
+    gSprache = "eng";
+  }
+
+  void open() {
+    window_ = std::make_unique<DTAKOORDTRANS>(shell_.get());
+    window_->SetDeleteOnClose(false);
+    window_->Show();
+    gui::waitMs(20);
+  }
+
+  void close() {
+    if (!window_) return;
+    window_->Destroy();
+    window_.reset();
+  }
+
+  // The latest error line, or "" when none was shown since the last call.
+  std::string takeError() {
+    const std::string text = meldung_->GETFEHLER();
+    meldung_->MELDUNGFEHLER("-", std::string());
+    return text == "-" ? std::string() : text;
+  }
+
+  static std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // Chooses the row carrying `value` as the user would, so that the selection handler runs.
+  void choose(gui::ComboBox* box, int value) {
+    const int item = box->FindItemValue(static_cast<std::int64_t>(value));
+    ASSERT_GT(item, 0) << box->Name() << " has no row " << value;
+    gui::chooseComboItem(*box, item);
+    gui::waitMs(5);
+  }
+
+  DTAKOORDTRANS& w() { return *window_; }
+  static int value(const gui::ComboBox* box) { return DTAKOORDTRANS::comboValue(box); }
+
+  fs::path folder_;
+  std::unique_ptr<controls::DLGMSG> meldung_;
+  std::unique_ptr<gui::ShellWindow> shell_;
+  controls::MENUEXTRA* menu_ = nullptr;  // owned by the shell
+  std::unique_ptr<DTAKOORDTRANS> window_;
+};
+
+}  // namespace vdm::mainwindow::testing
