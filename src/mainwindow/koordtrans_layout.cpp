@@ -160,29 +160,29 @@ Qt::Alignment alignmentOf(unsigned flags) {
   return align;
 }
 
-void applySettings(gui::Control& control, const KoordTransControlSpec& spec) {
-  control.SetFont(koordTransFont(spec.font));
+void applySettings(gui::Control& control, const KoordTransControlSpec& item) {
+  control.SetFont(koordTransFont(item.font));
   QWidget* widget = control.Widget();
   if (auto* edit = dynamic_cast<gui::SingleLineEdit*>(&control)) {
-    const bool upper = (spec.flags & kLayoutUpperCase) != 0;
-    const bool digits = (spec.flags & kLayoutDigitsOnly) != 0;
+    const bool upper = (item.flags & kLayoutUpperCase) != 0;
+    const bool digits = (item.flags & kLayoutDigitsOnly) != 0;
     if (upper || digits) edit->setValidator(new FieldValidator(upper, digits, edit));
-    edit->setReadOnly((spec.flags & kLayoutReadOnly) != 0);
-    if (spec.textLimit > 0) edit->setMaxLength(spec.textLimit);
-    if ((spec.flags & kLayoutAlignRight) != 0) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if ((spec.flags & kLayoutOverwrite) != 0) edit->installEventFilter(new OverwriteFilter(edit));
+    edit->setReadOnly((item.flags & kLayoutReadOnly) != 0);
+    if (item.textLimit > 0) edit->setMaxLength(item.textLimit);
+    if ((item.flags & kLayoutAlignRight) != 0) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if ((item.flags & kLayoutOverwrite) != 0) edit->installEventFilter(new OverwriteFilter(edit));
   } else if (auto* text = dynamic_cast<gui::FixedText*>(&control)) {
-    text->setAlignment(alignmentOf(spec.flags));
-    text->setWordWrap(spec.height >= 20);
+    text->setAlignment(alignmentOf(item.flags));
+    text->setWordWrap(item.height >= 20);
   } else if (auto* box = dynamic_cast<gui::ComboBox*>(&control)) {
     box->setMaxVisibleItems(12);
   }
   // Tab stops: edits, lists, check boxes and push buttons, in id order (the creation order);
   // never the radio buttons, texts or frames.
-  const bool tabStop = spec.kind == ControlKind::SingleLineEdit || spec.kind == ControlKind::ComboBox ||
-                       spec.kind == ControlKind::CheckBox || spec.kind == ControlKind::PushButton;
+  const bool tabStop = item.kind == ControlKind::SingleLineEdit || item.kind == ControlKind::ComboBox ||
+                       item.kind == ControlKind::CheckBox || item.kind == ControlKind::PushButton;
   widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::NoFocus);
-  if (spec.kind == ControlKind::GroupBox) widget->lower();  // frames stand behind the controls they hold
+  if (item.kind == ControlKind::GroupBox) widget->lower();  // frames stand behind the controls they hold
 }
 
 template <class T>
@@ -214,8 +214,8 @@ DTAKOORDTRANS_VO::DTAKOORDTRANS_VO(gui::Window* owner) : GDATAWINDOW(owner) {
   layout.width = kKoordTransWidthDlu;
   layout.height = kKoordTransHeightDlu;
   layout.items.reserve(kLayout.size());
-  for (const KoordTransControlSpec& spec : kLayout) {
-    layout.items.push_back({spec.kind, spec.name, spec.caption, spec.x, spec.y, spec.width, spec.height});
+  for (const KoordTransControlSpec& item : kLayout) {
+    layout.items.push_back({item.kind, item.name, item.caption, item.x, item.y, item.width, item.height});
   }
   const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -228,9 +228,9 @@ DTAKOORDTRANS_VO::DTAKOORDTRANS_VO(gui::Window* owner) : GDATAWINDOW(owner) {
   POSTINIT();
 }
 
-const KoordTransControlSpec* DTAKOORDTRANS_VO::spec(const std::string& name) const {
-  for (const KoordTransControlSpec& spec : kLayout) {
-    if (name == spec.name) return &spec;
+const KoordTransControlSpec* DTAKOORDTRANS_VO::layoutItem(const std::string& name) const {
+  for (const KoordTransControlSpec& item : kLayout) {
+    if (name == item.name) return &item;
   }
   return nullptr;
 }

@@ -60,7 +60,7 @@ class DTAKOORDTRANS_VO : public graphics::GDATAWINDOW {
 
   // The control of the layout with that name; null for a name the layout does not have.
   gui::Control* control(const std::string& name) const { return FindControl(name); }
-  const KoordTransControlSpec* spec(const std::string& name) const;
+  const KoordTransControlSpec* layoutItem(const std::string& name) const;
 
   // Source side
   gui::SingleLineEdit* ODCKOORDQX = nullptr;

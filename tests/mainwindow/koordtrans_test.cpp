@@ -36,12 +36,12 @@ TEST_F(KoordTransTest, EveryControlOfTheLayoutStandsAtItsPlaceWithItsLanguageCap
   ASSERT_EQ(table.size(), 88u);
   ASSERT_EQ(w().GetAllChildren().size(), 88u);
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const KoordTransControlSpec& spec = table[i];
-    SCOPED_TRACE(spec.name);
-    EXPECT_EQ(spec.id, static_cast<int>(100 + i));
-    gui::Control* control = w().control(spec.name);
+    const KoordTransControlSpec& item = table[i];
+    SCOPED_TRACE(item.name);
+    EXPECT_EQ(item.id, static_cast<int>(100 + i));
+    gui::Control* control = w().control(item.name);
     ASSERT_NE(control, nullptr);
-    const QRect designed = gui::dialogRectToPixels(spec.x, spec.y, spec.width, spec.height, base);
+    const QRect designed = gui::dialogRectToPixels(item.x, item.y, item.width, item.height, base);
     const QRect shown = control->Widget()->geometry();
     if (dynamic_cast<gui::ComboBox*>(control) != nullptr) {
       // A combo box's layout height includes its open list; closed, it keeps its top edge.
@@ -79,11 +79,11 @@ TEST_F(KoordTransTest, EveryControlOfTheLayoutStandsAtItsPlaceWithItsLanguageCap
 
 TEST_F(KoordTransTest, TabStopsAreTheEditsListsCheckBoxesAndButtonsInIdOrder) {
   std::vector<std::string> expected;
-  for (const KoordTransControlSpec& spec : koordTransLayoutTable()) {
-    const bool stop = spec.kind == gui::ControlKind::SingleLineEdit || spec.kind == gui::ControlKind::ComboBox ||
-                      spec.kind == gui::ControlKind::CheckBox || spec.kind == gui::ControlKind::PushButton;
-    EXPECT_EQ(w().control(spec.name)->Widget()->focusPolicy() == Qt::StrongFocus, stop) << spec.name;
-    if (stop) expected.push_back(spec.name);
+  for (const KoordTransControlSpec& item : koordTransLayoutTable()) {
+    const bool stop = item.kind == gui::ControlKind::SingleLineEdit || item.kind == gui::ControlKind::ComboBox ||
+                      item.kind == gui::ControlKind::CheckBox || item.kind == gui::ControlKind::PushButton;
+    EXPECT_EQ(w().control(item.name)->Widget()->focusPolicy() == Qt::StrongFocus, stop) << item.name;
+    if (stop) expected.push_back(item.name);
   }
   std::vector<std::string> chain;
   QWidget* first = w().ODCKOORDQX;
