@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QHeaderView>
-#include <QTreeWidgetItem>
 #include <algorithm>
 #include <cctype>
 
@@ -46,7 +44,7 @@ int LISTVIEWCOLUMN::CALCULATENEWWIDTH(int columnNo, DATALISTVIEW2& view) {
   }
   const int caption = view.textWidth(CAPTION);
   pixels = caption > pixels ? caption + kCaptionMarginPixels : pixels + kFieldMarginPixels;
-  view.setColumnWidth(columnNo - 1, pixels);
+  view.SetColumnWidth(columnNo, pixels);
   WIDTH = n;
   return n;
 }
@@ -64,20 +62,22 @@ void DATALISTVIEW2::SetServer(table::WorkArea* server) {
 void DATALISTVIEW2::AUTOLAYOUT() {
   if (server_ == nullptr) return;
   setUpdatesEnabled(false);
-  DeleteAll();
+  DeleteAllColumns();
   columns_.clear();
-  setColumnCount(0);
   const int count = server_->fieldCount();
-  setColumnCount(count);
   for (int i = 1; i <= count; ++i) {
     const table::FieldInfo* field = server_->field(i);
-    if (field == nullptr) continue;
     LISTVIEWCOLUMN column;
-    column.WIDTH = field->width;
-    column.FIELDSPEC = *field;
-    column.CAPTION = properCase(field->name);
-    headerItem()->setText(i - 1, QString::fromStdString(column.CAPTION));
-    column.CALCULATENEWWIDTH(i, *this);
+    if (field != nullptr) {
+      column.WIDTH = field->width;
+      column.FIELDSPEC = *field;
+      column.CAPTION = properCase(field->name);
+    }
+    // Numbers line up at their right edge.
+    const Align align = field != nullptr && !isTextField(field->type) ? Align::Right : Align::Left;
+    const int columnNo = AddColumn(column.CAPTION, column.CAPTION, 0, align);
+    if (field == nullptr) continue;  // the column keeps its place so that the later ones match their fields
+    column.CALCULATENEWWIDTH(columnNo, *this);
     columns_.push_back(column);
   }
   setUpdatesEnabled(true);
@@ -87,17 +87,14 @@ void DATALISTVIEW2::REFRESH() {
   DeleteAll();
   if (server_ == nullptr) return;
   setUpdatesEnabled(false);
-  const int count = std::min(server_->fieldCount(), columnCount());
-  QList<QTreeWidgetItem*> rows;
+  const int count = std::min(server_->fieldCount(), ColumnCount());
+  std::vector<std::vector<std::string>> rows;
   for (server_->goTop(); !server_->eof(); server_->skip()) {
-    auto* item = new QTreeWidgetItem();
-    for (int i = 1; i <= count; ++i) {
-      item->setText(i - 1, QString::fromStdString(server_->fieldText(i)));
-      if (!isTextField(server_->field(i)->type)) item->setTextAlignment(i - 1, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    rows.append(item);
+    std::vector<std::string>& texts = rows.emplace_back();
+    texts.reserve(static_cast<std::size_t>(count));
+    for (int i = 1; i <= count; ++i) texts.push_back(server_->fieldText(i));
   }
-  addTopLevelItems(rows);
+  AddRows(rows);
   server_->goTop();
   setUpdatesEnabled(true);
 }

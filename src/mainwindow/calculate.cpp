@@ -309,13 +309,15 @@ std::string valuePart(int notationType, int system, int decimals, double x, doub
   return part;
 }
 
-// What the protocol holds of earlier value lines, for the program's whole run.
+// What the protocol holds of earlier value lines, for the program's whole run: repeats are
+// left out, and a header is written only when the systems changed.
+constexpr const char* kNoProtocolLineYet = "X";
 std::string& lastProtocolHeader() {
-  static std::string header = "X";
+  static std::string header = kNoProtocolLineYet;
   return header;
 }
 std::string& lastProtocolLine() {
-  static std::string line = "X";
+  static std::string line = kNoProtocolLineYet;
   return line;
 }
 
@@ -325,6 +327,13 @@ std::string protocolFolder() {
 }
 
 }  // namespace
+
+// The program itself never calls this: tests, which run one main window after the other in a
+// single process, start each from the state of a program that has written no value line yet.
+void forgetProtocolValueLines() {
+  lastProtocolHeader() = kNoProtocolLineYet;
+  lastProtocolLine() = kNoProtocolLineYet;
+}
 
 bool DTAKOORDTRANS::SCHREIBEPROTOKOLLWERT(double x, double y, const std::string& notation, double h, double x2,
                                           double y2, const std::string& notation2, double h2) {

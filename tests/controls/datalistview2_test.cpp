@@ -98,5 +98,24 @@ TEST_F(DataListViewTest, AnotherFontMeasuresTheColumnsAgain) {
   EXPECT_EQ(view.font(), QApplication::font());
 }
 
+TEST_F(DataListViewTest, AnotherTableReplacesTheColumnsAndNumbersStandRightAligned) {
+  ASSERT_TRUE(table::DBUSEUNIVERSAL(kPoints, "TABLE", true, true));
+  DATALISTVIEW2 view(&owner, "DLVDBASE", {0, 0}, {400, 300});
+  view.SetServer(table::workArea("TABLE"));
+  ASSERT_EQ(view.RowCount(), 3);
+  EXPECT_EQ(view.topLevelItem(0)->textAlignment(0) & Qt::AlignRight, 0);
+  EXPECT_EQ(view.topLevelItem(0)->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
+
+  const std::string file = (std::filesystem::temp_directory_path() / "vdm_dlv_other.dbf").string();
+  ASSERT_TRUE(table::createTable(file, {{"ID", 'N', 6, 0}, {"LABEL", 'C', 8, 0}}, "OTHER"));
+  view.SetServer(table::workArea("OTHER"));
+  EXPECT_EQ(view.ColumnCount(), 2);
+  EXPECT_EQ(view.ColumnName(2), "Label");
+  EXPECT_EQ(view.ColumnName(3), "");
+  EXPECT_EQ(view.RowCount(), 0);
+  EXPECT_EQ(view.Columns().size(), 2u);
+  std::filesystem::remove(file);
+}
+
 }  // namespace
 }  // namespace vdm

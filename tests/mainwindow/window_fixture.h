@@ -19,6 +19,12 @@
 #include "platform/gui/testharness.h"
 #include "platform/zelkor/zelkor.h"
 
+namespace vdm::mainwindow {
+// Defined with the protocol writer, whose memory of the last header and value line lasts as long
+// as the process: every test starts from a program that has written no value line yet.
+void forgetProtocolValueLines();
+}  // namespace vdm::mainwindow
+
 namespace vdm::mainwindow::testing {
 
 namespace fs = std::filesystem;
@@ -51,6 +57,7 @@ class MainWindowTest : public ::testing::Test {
     DTAKOORDTRANS::shellLinks().userFolder = folder_.string() + "/";
     DTAKOORDTRANS::setUserLocaleSource([] { return std::string("C"); });
     gSprache = "eng";
+    forgetProtocolValueLines();
     meldung_ = std::make_unique<controls::DLGMSG>();
     controls::gMeldung = meldung_.get();
     meldung_->MELDUNGFEHLER("-", std::string());

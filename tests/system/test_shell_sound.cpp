@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +188,63 @@ TEST(Sound, ThemeFilesAndPlayersAreFound)
     EXPECT_EQ(soundPlayerCommand("x.oga", both), (std::vector<std::string>{paplay.string(), "x.oga"}));
     EXPECT_EQ(soundPlayerCommand("x.wav", onlyAplay), (std::vector<std::string>{aplay.string(), "-q", "x.wav"}));
     EXPECT_TRUE(soundPlayerCommand("x.oga", onlyAplay).empty());
+}
+
+// Whether `holds` comes true within a few seconds; a child's end is seen only some time after it.
+template <typename Predicate>
+bool eventually(Predicate holds)
+{
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (holds()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return holds();
+}
+
+// Gone means ended and reaped: a zombie still answers signal 0.
+bool processGone(int pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+std::string fileText(const fs::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Sound, ANewSoundCutsOffTheOneStillPlaying)
+{
+    ScratchFolder scratch;
+    const fs::path error = scratch.touch("sounds/freedesktop/dialog-error.oga");
+    scratch.touch("sounds/freedesktop/dialog-information.oga");
+    // A stand-in player that tells who it is and plays for far longer than the test runs.
+    const fs::path player = scratch.touch("bin/paplay", true);
+    std::ofstream(player) << "#!/bin/sh\necho $$ > \"$1.pid\"\nexec sleep 60\n";
+    const std::vector<std::string> roots = {(scratch.path() / "sounds").string()};
+    DesktopSound sound(roots, (scratch.path() / "bin").string());
+
+    ASSERT_TRUE(sound.playAlias("SystemHand"));
+    const int first = sound.playingProcessId();
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(eventually([&] { return fileText(error.string() + ".pid") == std::to_string(first) + "\n"; }));
+
+    ASSERT_TRUE(sound.playAlias("SystemAsterisk"));
+    const int second = sound.playingProcessId();
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(eventually([&] { return processGone(first); }));
+    EXPECT_EQ(::kill(second, 0), 0);
+
+    // A player that ends on its own is reaped as well and no longer counts as playing.
+    ::kill(second, SIGTERM);
+    EXPECT_TRUE(eventually([&] { return processGone(second) && sound.playingProcessId() == 0; }));
+
+    // Without a sound file or a player nothing starts and the caller falls back to the tone.
+    EXPECT_FALSE(sound.playAlias("KeinAlias"));
+    DesktopSound withoutPlayer(roots, (scratch.path() / "leer").string());
+    EXPECT_FALSE(withoutPlayer.playAlias("SystemHand"));
+    EXPECT_EQ(withoutPlayer.playingProcessId(), 0);
 }
 
 }  // namespace

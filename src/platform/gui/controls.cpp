@@ -479,8 +479,9 @@ ListView::ListView(Window* owner, const std::string& name, Point origin, Dimensi
   viewport()->installEventFilter(controlEventFilter());
 }
 
-int ListView::AddColumn(const std::string& name, const std::string& caption, int widthPixels) {
+int ListView::AddColumn(const std::string& name, const std::string& caption, int widthPixels, Align align) {
   columnNames_.push_back(name);
+  columnAligns_.push_back(align);
   const int column = static_cast<int>(columnNames_.size());
   setColumnCount(column);
   QTreeWidgetItem* header = headerItem();
@@ -498,12 +499,34 @@ void ListView::SetColumnWidth(int column, int widthPixels) {
   if (column >= 1 && column <= columnCount()) setColumnWidth(column - 1, widthPixels);
 }
 
-int ListView::AddRow(const std::vector<std::string>& texts) {
-  auto* item = new QTreeWidgetItem(this);
-  for (std::size_t i = 0; i < texts.size() && static_cast<int>(i) < columnCount(); ++i) {
-    item->setText(static_cast<int>(i), qs(texts[i]));
+void ListView::DeleteAllColumns() {
+  DeleteAll();
+  columnNames_.clear();
+  columnAligns_.clear();
+  setColumnCount(0);
+}
+
+QTreeWidgetItem* ListView::makeRow(const std::vector<std::string>& texts) const {
+  auto* item = new QTreeWidgetItem();
+  const std::size_t count = std::min(texts.size(), columnAligns_.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const int column = static_cast<int>(i);
+    item->setText(column, qs(texts[i]));
+    if (columnAligns_[i] == Align::Right) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
   }
+  return item;
+}
+
+int ListView::AddRow(const std::vector<std::string>& texts) {
+  addTopLevelItem(makeRow(texts));
   return topLevelItemCount();
+}
+
+void ListView::AddRows(const std::vector<std::vector<std::string>>& rows) {
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(rows.size()));
+  for (const std::vector<std::string>& texts : rows) items.append(makeRow(texts));
+  addTopLevelItems(items);
 }
 
 std::string ListView::GetText(int row, int column) const {

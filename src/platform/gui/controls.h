@@ -274,12 +274,19 @@ class FixedBitmap : public QLabel, public Control {
 class ListView : public QTreeWidget, public Control {
   Q_OBJECT
  public:
+  enum class Align { Left, Right };
+
   ListView(Window* owner, const std::string& name, Point origin, Dimension size);
-  int AddColumn(const std::string& name, const std::string& caption, int widthPixels);
+  // Adds a column at the right end; its texts sit at its left or right edge. Its number (1-based).
+  int AddColumn(const std::string& name, const std::string& caption, int widthPixels, Align align = Align::Left);
   int ColumnCount() const { return columnCount(); }
   std::string ColumnName(int column) const;  // column 1-based
   void SetColumnWidth(int column, int widthPixels);
+  // Removes every column and with them every row, which would have nothing left to show.
+  void DeleteAllColumns();
   int AddRow(const std::vector<std::string>& texts);
+  // Appends many rows at once, far faster than one AddRow after the other.
+  void AddRows(const std::vector<std::vector<std::string>>& rows);
   int RowCount() const { return topLevelItemCount(); }
   std::string GetText(int row, int column) const;
   void SetText(int row, int column, const std::string& text);
@@ -289,7 +296,10 @@ class ListView : public QTreeWidget, public Control {
   void SelectRow(int row);
 
  private:
+  QTreeWidgetItem* makeRow(const std::vector<std::string>& texts) const;
+
   std::vector<std::string> columnNames_;
+  std::vector<Align> columnAligns_;
   bool programmatic_ = false;
 };
 

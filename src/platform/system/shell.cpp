@@ -1,6 +1,8 @@
 #include "platform/system/shell.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace vdm {
 
@@ -123,28 +127,50 @@ std::string findOnPath(const std::string& name, std::string_view pathVariable)
     return {};
 }
 
-bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error)
+namespace {
+
+// The executable `program` names: itself when it holds a "/", else its match on PATH; "" with
+// the reason in `error` when there is none.
+std::string resolveProgram(const std::string& program, std::string* error)
 {
     if (program.empty()) {
         setError(error, "no program given");
-        return false;
+        return {};
     }
     const char* path = std::getenv("PATH");
-    const std::string resolved =
+    std::string resolved =
         program.find('/') != std::string::npos ? program : findOnPath(program, path != nullptr ? path : "/usr/bin:/bin");
     if (resolved.empty() || !isExecutableFile(resolved)) {
         setError(error, program + ": no such program");
-        return false;
+        return {};
     }
+    return resolved;
+}
+
+// Argument strings and the null-terminated pointer list that exec takes, built before any fork.
+struct ArgumentVector {
+    std::vector<std::string> storage;
+    std::vector<char*> argv;
+
+    ArgumentVector(const std::string& program, const std::vector<std::string>& arguments)
+    {
+        storage.reserve(arguments.size() + 1);
+        storage.push_back(program);
+        storage.insert(storage.end(), arguments.begin(), arguments.end());
+        for (std::string& argument : storage) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+    }
+};
+
+}  // namespace
+
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error)
+{
+    const std::string resolved = resolveProgram(program, error);
+    if (resolved.empty()) return false;
     // Everything the child needs is built before fork: between fork and exec only
     // async-signal-safe calls are allowed.
-    std::vector<std::string> storage;
-    storage.reserve(arguments.size() + 1);
-    storage.push_back(program);
-    storage.insert(storage.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : storage) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    ArgumentVector argv(program, arguments);
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -172,7 +198,7 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
             }
             ::_exit(0);
         }
-        ::execv(resolved.c_str(), argv.data());
+        ::execv(resolved.c_str(), argv.argv.data());
         const int code = errno;
         (void)!::write(pipeFds[1], &code, sizeof code);
         ::_exit(127);
@@ -189,6 +215,80 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
     ::close(pipeFds[0]);
     if (got == static_cast<ssize_t>(sizeof code)) {
         setError(error, program + ": " + std::strerror(code));
+        return false;
+    }
+    return true;
+}
+
+struct SingleChildProgram::State {
+    std::mutex mutex;
+    pid_t running = 0;  // started and not yet reaped
+};
+
+SingleChildProgram::SingleChildProgram() : state_(std::make_shared<State>()) {}
+
+int SingleChildProgram::runningProcessId() const
+{
+    const std::lock_guard lock(state_->mutex);
+    return state_->running;
+}
+
+bool SingleChildProgram::start(const std::string& program, const std::vector<std::string>& arguments,
+                               std::string* error)
+{
+    const std::string resolved = resolveProgram(program, error);
+    if (resolved.empty()) return false;
+    ArgumentVector argv(program, arguments);
+
+    const std::lock_guard lock(state_->mutex);
+    // The child is not reaped while `running` names it (see the waiter below), so this signal
+    // cannot reach a stranger that inherited a recycled process id.
+    if (state_->running > 0) ::kill(state_->running, SIGTERM);
+
+    // The child must be able to die of SIGTERM whatever this thread blocks or ignores.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigset_t terminate;
+    ::sigemptyset(&none);
+    ::sigemptyset(&terminate);
+    ::sigaddset(&terminate, SIGTERM);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &terminate);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    const int code = ::posix_spawn(&child, resolved.c_str(), nullptr, &attributes, argv.argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (code != 0) {
+        setError(error, program + ": " + std::strerror(code));
+        return false;
+    }
+    state_->running = child;
+
+    // The waiter first waits for the end without reaping, forgets the child under the lock, and
+    // only then reaps it: the process id stays taken as long as anyone may signal it.
+    auto wait = [state = state_, child] {
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        {
+            const std::lock_guard waiterLock(state->mutex);
+            if (state->running == child) state->running = 0;
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    };
+    try {
+        std::thread(std::move(wait)).detach();
+    } catch (const std::system_error& failure) {
+        // Without a waiter the child would stay a zombie: end it here, which takes no time.
+        ::kill(child, SIGKILL);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        state_->running = 0;
+        setError(error, program + ": " + failure.what());
         return false;
     }
     return true;

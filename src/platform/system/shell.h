@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,24 @@ void setShellOpener(ShellOpener* opener);
 // be started.
 bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
                    std::string* error = nullptr);
+
+// One program at a time, started as a child of this process with an argument list (never through
+// a shell) and kept: starting the next one stops the one still running with SIGTERM. A waiting
+// thread reaps every child the moment it ends, so none is left a zombie and no caller ever waits.
+// A child still running when the object goes away runs on to its end.
+class SingleChildProgram {
+public:
+    SingleChildProgram();
+    // Stops the running child, then starts `program` (a path, or a name looked up on PATH). False,
+    // with the reason, when it could not be started.
+    bool start(const std::string& program, const std::vector<std::string>& arguments, std::string* error = nullptr);
+    // The process id of the child still running, 0 when none.
+    int runningProcessId() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
 
 // Full path of an executable `name` on the search path `pathVariable` (a PATH value); "" when none.
 std::string findOnPath(const std::string& name, std::string_view pathVariable);

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/system/shell.h"
-
 namespace vdm {
 
 namespace {
@@ -137,14 +135,26 @@ std::vector<std::string> soundPlayerCommand(const std::string& file, std::string
     return {};
 }
 
+DesktopSound::DesktopSound(std::vector<std::string> themeRoots, std::string pathVariable)
+    : themeRoots_(std::move(themeRoots)), pathVariable_(std::move(pathVariable))
+{
+}
+
 bool DesktopSound::playAlias(const std::string& alias)
 {
-    const std::string file = findSoundFile(soundNameForAlias(alias), soundThemeRoots());
+    const std::string file =
+        findSoundFile(soundNameForAlias(alias), themeRoots_ ? *themeRoots_ : soundThemeRoots());
     if (file.empty()) return false;
-    const char* path = std::getenv("PATH");
-    const std::vector<std::string> command = soundPlayerCommand(file, path != nullptr ? path : "/usr/bin:/bin");
+    std::string pathVariable;
+    if (pathVariable_) {
+        pathVariable = *pathVariable_;
+    } else {
+        const char* path = std::getenv("PATH");
+        pathVariable = path != nullptr ? path : "/usr/bin:/bin";
+    }
+    const std::vector<std::string> command = soundPlayerCommand(file, pathVariable);
     if (command.empty()) return false;
-    return startDetached(command.front(), std::vector<std::string>(command.begin() + 1, command.end()), nullptr);
+    return player_.start(command.front(), std::vector<std::string>(command.begin() + 1, command.end()), nullptr);
 }
 
 void DesktopSound::tone(int /*frequencyHz*/, int /*durationMs*/)

@@ -1,12 +1,16 @@
 // Message sounds: the desktop's sound theme file of a system sound alias ("SystemHand",
 // "SystemAsterisk", "SystemExclamation" ...) played by a sound player found on PATH, and a plain
-// tone. Owns the process-wide sound output; knows nothing of Qt (the GUI layer installs the beep).
+// tone. Owns the process-wide sound output and the player process it keeps; knows nothing of Qt
+// (the GUI layer installs the beep).
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/system/shell.h"
 
 namespace vdm {
 
@@ -46,11 +50,25 @@ std::string findSoundFile(const std::string& soundName, const std::vector<std::s
 // .wav files; empty when no player fits.
 std::vector<std::string> soundPlayerCommand(const std::string& file, std::string_view pathVariable);
 
-// The desktop's sound output, built from the parts above.
+// The desktop's sound output, built from the parts above. One sound at a time: a new sound cuts
+// off the one still playing.
 class DesktopSound : public SoundOutput {
 public:
+    // Sound themes under soundThemeRoots() and players on $PATH.
+    DesktopSound() = default;
+    // Sound themes under `themeRoots` and players on `pathVariable` (a PATH value).
+    DesktopSound(std::vector<std::string> themeRoots, std::string pathVariable);
+
     bool playAlias(const std::string& alias) override;
     void tone(int frequencyHz, int durationMs) override;
+
+    // The process id of the player still playing, 0 when none.
+    int playingProcessId() const { return player_.runningProcessId(); }
+
+private:
+    std::optional<std::vector<std::string>> themeRoots_;
+    std::optional<std::string> pathVariable_;
+    SingleChildProgram player_;
 };
 
 }  // namespace vdm
