@@ -353,7 +353,7 @@ bool DTAKOORDTRANS::SCHREIBEPROTOKOLLWERT(double x, double y, const std::string&
   // The first protocol of a program run replaces an older one; later ones append to it.
   std::ofstream file(path, std::ios::binary | (LPROTOKOLLBEREIT_ ? std::ios::app : std::ios::trunc));
   if (!file) {
-    LPROTOKOLLBEREIT_ = false;
+    // The protocol stays ready: a later open after this failure must append, not empty it.
     reportError(withName(meldung(kTextProtocolNotWritten), path));
     return false;
   }

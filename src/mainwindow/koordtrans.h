@@ -394,4 +394,9 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // ---- end of single point, selection chain, modes and editing keys
 };
 
+// Forgets the protocol writer's last header and value line, which otherwise last as long as the
+// process. The program never calls it; tests start each window from a program that has written
+// no value line yet.
+void forgetProtocolValueLines();
+
 }  // namespace vdm::mainwindow

@@ -159,6 +159,29 @@ TEST_F(SinglePointTest, AProtocolThatCannotBeWrittenIsReported) {
       << controls::gMeldung->GETFEHLER();
 }
 
+TEST_F(SinglePointTest, AFailedProtocolWriteDoesNotEmptyTheProtocolLater) {
+  germany();
+  type(w().ODCKOORDQX, "3500000");
+  type(w().ODCKOORDQY, "5500000");
+  w().BUTBERECHNEN();
+  const std::string first = protocol();
+  ASSERT_FALSE(first.empty());
+  // The protocol cannot be opened for a moment: a folder stands in its place.
+  const fs::path log = gPfadProto + kProtocolFileName;
+  const fs::path aside = folder_ / "aside.log";
+  fs::rename(log, aside);
+  fs::create_directory(log);
+  type(w().ODCKOORDQX, "3500001");
+  w().BUTBERECHNEN();
+  fs::remove(log);
+  fs::rename(aside, log);
+  type(w().ODCKOORDQX, "3500002");
+  w().BUTBERECHNEN();
+  const std::string after = protocol();
+  EXPECT_EQ(after.rfind(first, 0), 0u) << after;  // what was written before is still there
+  EXPECT_GT(after.size(), first.size());
+}
+
 TEST_F(SinglePointTest, ARefusedPointClearsTheTargetAndShowsTheLibrarysText) {
   germany();
   type(w().ODCKOORDQX, "3500000");

@@ -19,12 +19,6 @@
 #include "platform/gui/testharness.h"
 #include "platform/zelkor/zelkor.h"
 
-namespace vdm::mainwindow {
-// Defined with the protocol writer, whose memory of the last header and value line lasts as long
-// as the process: every test starts from a program that has written no value line yet.
-void forgetProtocolValueLines();
-}  // namespace vdm::mainwindow
-
 namespace vdm::mainwindow::testing {
 
 namespace fs = std::filesystem;
