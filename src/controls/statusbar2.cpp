@@ -1,7 +1,5 @@
 #include "controls/statusbar2.h"
 
-#include <QApplication>
-
 #include "platform/gui/window.h"
 
 namespace vdm::controls {
@@ -16,21 +14,8 @@ STATUSBAR2::STATUSBAR2(gui::Window* owner) : gui::StatusBar(owner) {
 
 void STATUSBAR2::SetMessage(const std::optional<std::string>& text, int level) {
   if (!text || level < gui::kMessageLevelPermanent || level > gui::kMessageLevelError) return;
-  levelTexts_[level] = *text;
-  const bool blank = isBlank(*text);
-  if (level == gui::kMessageLevelError && !blank && errorMessageBeep_) QApplication::beep();
-  const bool message = !blank || level == gui::kMessageLevelPermanent;
-  if (message) messages_[level] = *text;
-  if (level >= displayedLevel_) {
-    if (message) {
-      showMessage(*text, level);
-    } else {
-      int shown = displayedLevel_;
-      while (shown > 0 && (!messages_[shown] || messages_[shown]->empty())) --shown;
-      showMessage(shown > 0 ? *messages_[shown] : std::string(), shown);
-    }
-  }
-  if (level != gui::kMessageLevelPermanent && timeOut_ >= 1) timeOutPending_ = true;
+  // An empty text lets a lower level show again but keeps this level's last message.
+  storeMessage(*text, level, false);
 }
 
 }  // namespace vdm::controls

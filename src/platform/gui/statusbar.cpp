@@ -86,18 +86,22 @@ void StatusBar::showMessage(const std::string& text, int level) {
 
 void StatusBar::SetMessage(const std::optional<std::string>& text, int level) {
   if (!text || level < kMessageLevelPermanent || level > kMessageLevelError) return;
-  levelTexts_[level] = *text;
-  const bool blank = isBlank(*text);
+  storeMessage(*text, level, true);
+}
+
+void StatusBar::storeMessage(const std::string& text, int level, bool blankWithdraws) {
+  levelTexts_[level] = text;
+  const bool blank = isBlank(text);
   if (level == kMessageLevelError && !blank && errorMessageBeep_) QApplication::beep();
   const bool message = !blank || level == kMessageLevelPermanent;
   if (message) {
-    messages_[level] = *text;
-  } else {
+    messages_[level] = text;
+  } else if (blankWithdraws) {
     messages_[level].reset();
   }
   if (level >= displayedLevel_) {
     if (message) {
-      showMessage(*text, level);
+      showMessage(text, level);
     } else {
       int shown = displayedLevel_;
       while (shown > 0 && (!messages_[shown] || messages_[shown]->empty())) --shown;

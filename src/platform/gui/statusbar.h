@@ -78,6 +78,9 @@ class StatusBar : public QObject {
   bool errorMessageBeep_ = true;
   // Puts `text` into the message area as the message of `level` and restarts the time-out count.
   void showMessage(const std::string& text, int level);
+  // SetMessage's work; with `blankWithdraws` an empty text at levels 2 to 4 withdraws the stored
+  // message of its level, without it the stored message stays for a later fall-back.
+  void storeMessage(const std::string& text, int level, bool blankWithdraws);
   // True when `text` holds nothing but blanks, tabs and line ends.
   static bool isBlank(const std::string& text);
 
