@@ -239,6 +239,16 @@ TEST_F(TextNotation, UncomputedNotationsAndPointsOutsideAreRefusedInBothLanguage
     }
 }
 
+// Grid references stand on their grid's own datum unless another reference is chosen.
+TEST_F(TextNotation, GridReferencesDefaultToTheirGridsDatum) {
+    for (auto [system, ref] : {std::pair{53, kOsgb36}, {657, kOsgb36}, {658, kOsgb36}, {659, kTm75}}) {
+        std::string name;
+        int standard = 0;
+        ASSERT_TRUE(getcoordstdrefsys(system, name, standard));
+        EXPECT_EQ(standard, ref) << system;
+    }
+}
+
 // A numeric value passed with a text, and a text passed to a numeric system, are refused.
 TEST_F(TextNotation, TextOnlyWhereTheSystemIsWrittenAsText) {
     double x = 0, y = 0;
