@@ -236,7 +236,6 @@ std::string encodeGeohash36(double lon, double lat) {
 
 // ---- Open Location Code: five pairs of base 20 (latitude first), then 5 x 4 grid cells -------
 
-constexpr std::size_t kOlcPairChars = 10;
 constexpr std::size_t kOlcSeparatorAt = 8;
 constexpr std::size_t kOlcMaxGridChars = 5;
 constexpr std::array<int, 5> kOlcLatRadices = {9, 20, 20, 20, 20};
