@@ -139,11 +139,12 @@ protected:
     // Why the library may refuse this pair by design; empty when it must transform.
     static std::string expectedRefusal(int system, int reference) {
         const auto& s = systems_->at(system);
-        if (s.at("proj").empty()) {
-            return "system without a projection";
+        const bool writtenAsText = s.at("notation_type") != "0";
+        if (writtenAsText && kTextsNotComputed.count(system)) {
+            return "notation the library does not compute";
         }
-        if (s.at("notation_type") != "0") {
-            return "system written as text";
+        if (!writtenAsText && s.at("proj").empty()) {
+            return "system without a projection";
         }
         const auto& r = references_->at(reference);
         const std::string& method = r.at("method");
@@ -175,6 +176,12 @@ protected:
         }
         return 0.001 + squared * kEarthRadiusM;
     }
+
+    // Hexagonal cell indexes, Natural Area Codes and map sheet notations.
+    static inline const std::set<int> kTextsNotComputed = {893, 894, 895, 963, 964};
+    // The largest cell a text system writes (GARS, 5 minutes): a round trip through a text lands
+    // within half its diagonal.
+    static constexpr double kLargestTextCellM = 9300;
 
     static Table* systems_;
     static Table* references_;
@@ -255,19 +262,28 @@ TEST_F(CatalogueGeodesy, EveryPairRoundTripsThroughWgs84WithinAMillimetre) {
                         // point: a plane round trip drops it, which moves points by millimetres where
                         // the two ellipsoids lie far apart.
                         double x = 0, y = 0, h = 0, lon2 = 0, lat2 = 0, h2 = 0;
-                        std::string text;
+                        std::string text, none;
                         if (!coordtrans3dex(lon, lat, "", 0, kDecimalDegrees, kWgs84, 1000, 1000, false, x, y, text, h,
                                             pair.system, pair.reference, unit, strip, false) ||
-                            !coordtrans3dex(x, y, "", h, pair.system, pair.reference, unit, strip, false, lon2, lat2,
-                                            text, h2, kDecimalDegrees, kWgs84, 1000, 1000, false)) {
+                            !coordtrans3dex(x, y, text, h, pair.system, pair.reference, unit, strip, false, lon2, lat2,
+                                            none, h2, kDecimalDegrees, kWgs84, 1000, 1000, false)) {
                             geterrorcode(lastError);
                             continue;
                         }
                         transformed = true;
                         double dx = (lon2 - lon) * kMetresPerDegree * std::cos(lat * M_PI / 180);
                         double dy = (lat2 - lat) * kMetresPerDegree;
-                        EXPECT_LT(std::hypot(dx, dy, h2), allowanceM(pair.reference))
-                            << "at " << lon << " " << lat << " strip " << strip;
+                        if (text.empty()) {
+                            EXPECT_LT(std::hypot(dx, dy, h2), allowanceM(pair.reference))
+                                << "at " << lon << " " << lat << " strip " << strip;
+                            break;
+                        }
+                        // A text names a cell: the point comes back within it and is written the same again.
+                        EXPECT_LT(std::hypot(dx, dy), kLargestTextCellM / 1.4) << text;
+                        std::string again;
+                        EXPECT_TRUE(coordtrans3dex(lon2, lat2, "", h2, kDecimalDegrees, kWgs84, 1000, 1000, false, x, y,
+                                                   again, h, pair.system, pair.reference, unit, strip, false));
+                        EXPECT_EQ(again, text);
                         break;
                     }
                     if (transformed) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +131,44 @@ TEST_F(SinglePointTest, TheCalculateButtonGivesTheOutsideReferenceIn2DAnd3D) {
   EXPECT_NE(lines.find("003500000.0000000 005500000.0000000 --> 32499925.53181"), std::string::npos) << lines;
   EXPECT_NE(lines.find("   -->\r\n"), std::string::npos);
   EXPECT_NE(lines.find(" 00100.00000000000 --> 32499925.53161"), std::string::npos) << lines;
+}
+
+TEST_F(SinglePointTest, ASystemWrittenAsTextTakesAndGivesOneText) {
+  // Both sides on Europe's list of all systems: decimal degrees on WGS 84 to MGRS and back.
+  choose(w().ODCCOMKONTQ, 4);
+  choose(w().ODCCOMLANDQ, static_cast<int>(w().katalog().ASYSTEMPAAREQ_.size()));
+  choose(w().ODCCOMKONTZ, 4);
+  choose(w().ODCCOMLANDZ, static_cast<int>(w().katalog().ASYSTEMPAAREZ_.size()));
+  pick(w().ODCCOMKOORDQ, 6);
+  pick(w().ODCCOMBEZQ, 10);
+  pick(w().ODCCOMKOORDZ, 51);
+  pick(w().ODCCOMBEZZ, 10);
+  ASSERT_EQ(w().NKOORDTYPQ_, 0);
+  ASSERT_NE(w().NKOORDTYPZ_, 0);
+  type(w().ODCKOORDQX, "13.4");
+  type(w().ODCKOORDQY, "52.52");
+  gui::clickWidget(w().OCCBUTBERECHNEN);
+  const std::string mgrs = shown(w().ODCKOORDZX);
+  EXPECT_EQ(mgrs.rfind("33UUU", 0), 0u) << mgrs;
+  EXPECT_EQ(mgrs.size(), 15u) << mgrs;
+  EXPECT_EQ(shown(w().ODCKOORDZY), "");
+
+  // The text goes back as the source, blanks around it trimmed, to the square's centre.
+  pick(w().ODCCOMKOORDQ, 51);
+  pick(w().ODCCOMBEZQ, 10);
+  pick(w().ODCCOMKOORDZ, 6);
+  pick(w().ODCCOMBEZZ, 10);
+  ASSERT_NE(w().NKOORDTYPQ_, 0);
+  type(w().ODCKOORDQX, "  " + mgrs + " ");
+  gui::clickWidget(w().OCCBUTBERECHNEN);
+  const auto degrees = [](const std::string& text) {
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+  };
+  // Within the metre the text carries.
+  EXPECT_NEAR(degrees(shown(w().ODCKOORDZX)), 13.4, 2e-5);
+  EXPECT_NEAR(degrees(shown(w().ODCKOORDZY)), 52.52, 1e-5);
 }
 
 TEST_F(SinglePointTest, OnlyTheUsersOwnCalculationsWriteTheProtocol) {

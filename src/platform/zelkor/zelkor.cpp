@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/zelkor/ntv2grid.h"
+#include "platform/zelkor/textnotation.h"
 #include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkornotation.h"
 #include "platform/zelkor/zelkorpipeline.h"
@@ -338,19 +339,110 @@ void computeExtra(const Side& a, const Side& b, const PJ_COORD& in) {
     s.extra.valid = true;
 }
 
+// Outside text shown in a refusal: control characters replaced, cut short on a character boundary.
+std::string shownText(std::string_view text) {
+    constexpr std::size_t kShownBytes = 40;
+    std::string s;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (s.size() >= kShownBytes && (c & 0xC0) != 0x80) return s + "...";
+        s += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
+    return s;
+}
+
+// UTM carriers of MGRS: the zoned families of both hemispheres, eastings without zone number.
+constexpr int kUtmNorth = 3;
+constexpr int kUtmSouth = 60;
+constexpr int kBritishGrid = 5;
+constexpr int kIrishGrid = 56;
+
+// The polar stereographic grids of MGRS, not in the tables; their numbers lie beyond every
+// 16-bit system so that their pipelines have keys of their own.
+const CoordSystem* upsSystem(bool south) {
+    static const CoordSystem north = [] {
+        CoordSystem c;
+        c.number = 70001;
+        c.proj = "+proj=ups";
+        return c;
+    }();
+    static const CoordSystem southern = [] {
+        CoordSystem c;
+        c.number = 70002;
+        c.proj = "+proj=ups +south";
+        return c;
+    }();
+    return south ? &southern : &north;
+}
+
+// Makes side a numeric side on the system that carries its text: geographic degrees, one of the
+// national grids or the MGRS zone of pos.
+bool setCarrier(Side& side, TextCarrier carrier, const TextPosition& pos) {
+    const Tables& t = state().tables;
+    side.unitMetres = 1;
+    side.strip = kNoStrip;
+    side.withoutStrip = false;
+    switch (carrier) {
+    case TextCarrier::Geographic: side.cs = t.coord(kGeographicDegrees); break;
+    case TextCarrier::BritishGrid: side.cs = t.coord(kBritishGrid); break;
+    case TextCarrier::IrishGrid: side.cs = t.coord(kIrishGrid); break;
+    case TextCarrier::Mgrs:
+        if (pos.zone == 0) {
+            side.cs = upsSystem(pos.south);
+        } else {
+            side.cs = t.coord(pos.south ? kUtmSouth : kUtmNorth);
+            side.strip = pos.zone;
+            side.withoutStrip = true;
+        }
+        break;
+    case TextCarrier::None: side.cs = nullptr; break;
+    }
+    return side.cs != nullptr || refuse(Msg::NoDefinition, {num(kGeographicDegrees)});
+}
+
 bool transform(double x, double y, std::string_view text, double h, const SideRequest& src, double& x2, double& y2,
                std::string& text2, double& h2, const SideRequest& tgt) {
     State& s = state();
     if (!s.ready()) return refuse(Msg::NotInitialised);
     Side a, b;
     if (!resolveSide(src, 0, x, a, true)) return false;
-    if (a.cs->kind == CoordKind::Text || !text.empty()) {
-        if (a.cs->kind != CoordKind::Text) return refuse(Msg::InvalidValue);
-        return refuse(Msg::TextNotation, {num(a.cs->number)});
+    if (a.cs->kind != CoordKind::Text && !text.empty()) return refuse(Msg::InvalidValue);
+    const CoordSystem* sourceText = a.cs->kind == CoordKind::Text ? a.cs : nullptr;
+    TextPosition sourcePos;
+    if (sourceText) {
+        const TextCarrier carrier = textCarrier(sourceText->number);
+        if (carrier == TextCarrier::None) return refuse(Msg::TextNotation, {num(sourceText->number)});
+        if (!decodeText(sourceText->number, text, mgrsOldLettering(a.ell->aM), sourcePos))
+            return refuse(Msg::TextInvalid, {num(sourceText->number), shownText(text)});
+        if (!setCarrier(a, carrier, sourcePos)) return false;
+        x = sourcePos.x;
+        y = sourcePos.y;
     }
     if (!resolveSide(tgt, a.ref->number, 0, b, false)) return false;
     PJ_COORD in;
     if (!sideInput(a, x, y, h, in)) return false;
+    if (sourceText && textCarrier(sourceText->number) == TextCarrier::Mgrs) {
+        // The row letters fix the northing only together with the band: a text whose square lies
+        // outside its band names no point.
+        double lon = 0, lat = 0;
+        if (!geographicOf(a, in, a, lon, lat)) return false;
+        if (lat < sourcePos.bandSouthDeg - sourcePos.toleranceDeg || lat > sourcePos.bandNorthDeg + sourcePos.toleranceDeg)
+            return refuse(Msg::TextInvalid, {num(sourceText->number), shownText(text)});
+    }
+    const CoordSystem* targetText = b.cs->kind == CoordKind::Text ? b.cs : nullptr;
+    TextPosition targetPos;
+    double targetLat = 0;
+    if (targetText) {
+        const TextCarrier carrier = textCarrier(targetText->number);
+        if (carrier == TextCarrier::None) return refuse(Msg::TextNotation, {num(targetText->number)});
+        if (carrier == TextCarrier::Mgrs) {
+            double lon = 0;
+            if (!geographicOf(a, in, b, lon, targetLat)) return false;
+            targetPos.zone = mgrsZone(lon, targetLat);
+            targetPos.south = targetLat < 0;
+        }
+        if (!setCarrier(b, carrier, targetPos)) return false;
+    }
 
     if (b.strip == 0 || (s.areaTest && a.cs->hasStrips())) {
         double lon = 0, lat = 0;
@@ -380,17 +472,30 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
     if (!e) return false;
     PJ_COORD c = in;
     if (!run(*e, c)) return refuse(Msg::NotTransformable);
-    if (b.cs->kind == CoordKind::Notation) {
+    if (targetText) {
+        targetPos.x = c.xyzt.x;
+        targetPos.y = c.xyzt.y;
+        if (b.cs->kind == CoordKind::Notation) {
+            targetPos.x = proj_todeg(c.lp.lam);
+            targetPos.y = proj_todeg(c.lp.phi);
+        }
+        std::string written;
+        if (!encodeText(targetText->number, targetPos, targetLat, mgrsOldLettering(b.ell->aM), written))
+            return refuse(Msg::TextOutside, {num(targetText->number)});
+        x2 = y2 = 0;
+        text2 = written;
+    } else if (b.cs->kind == CoordKind::Notation) {
         double lat = proj_todeg(c.lp.phi);
         if (std::fabs(lat) > 90) return refuse(Msg::LatitudeRange);
         x2 = degreesToNotation(b.cs->number, proj_todeg(c.lp.lam));
         y2 = degreesToNotation(b.cs->number, lat);
+        text2.clear();
     } else {
         x2 = c.xyzt.x;
         y2 = c.xyzt.y;
+        text2.clear();
     }
     h2 = c.xyzt.z;
-    text2.clear();
     if (s.extra.on) computeExtra(a, b, in);
     return true;
 }

@@ -28,8 +28,15 @@ constexpr Pair kTexts[] = {
      "Language %1 is unknown (1 German, 2 English)."},
     {Msg::NoDefinition, "Für Koordinatensystem %1 liegt keine Rechenvorschrift vor.",
      "Coordinate system %1 has no computable definition."},
-    {Msg::TextNotation, "Koordinatensystem %1 wird als Notationstext geschrieben; diese Notation wird nicht unterstützt.",
-     "Coordinate system %1 is written as a notation text; this notation is not supported."},
+    {Msg::TextNotation,
+     "Koordinatensystem %1 wird als Notationstext geschrieben, den diese Bibliothek nicht berechnet "
+     "(Sechseck-Zellindizes, Natural Area Code und Kartenblattschnitte werden nicht unterstützt).",
+     "Coordinate system %1 is written as a notation text this library does not compute "
+     "(hexagonal cell indexes, Natural Area Codes and map sheet notations are not supported)."},
+    {Msg::TextInvalid, "Der Text \"%2\" ist kein gültiger Notationstext von Koordinatensystem %1.",
+     "The text \"%2\" is not a valid notation text of coordinate system %1."},
+    {Msg::TextOutside, "Der Punkt liegt außerhalb des Bereichs, den die Notation von Koordinatensystem %1 abdeckt.",
+     "The point lies outside the area the notation of coordinate system %1 covers."},
     {Msg::UserSystem, "Das benutzerdefinierte Koordinatensystem %1 ist nicht festgelegt.",
      "The user-defined coordinate system %1 is not set."},
     {Msg::NoParameters, "Für Bezugssystem %1 sind keine Transformationsparameter bekannt.",

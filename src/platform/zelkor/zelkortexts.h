@@ -19,6 +19,8 @@ enum class Msg {
     UnknownLanguage,     // %1 number
     NoDefinition,        // %1 system
     TextNotation,        // %1 system
+    TextInvalid,         // %1 system, %2 text
+    TextOutside,         // %1 system
     UserSystem,          // %1 system
     NoParameters,        // %1 reference
     GridMissing,         // %1 file, %2 reference
