@@ -14,23 +14,15 @@
 #include <unistd.h>
 
 #include "platform/zelkor/zelkor.h"
+#include "test_support.h"
 #include "platform/zelkor/zelkortables.h"
 
 namespace {
 
+using zelkor_test::lastError;
+using zelkor_test::toDouble;
+
 namespace fs = std::filesystem;
-
-std::string lastError() {
-    std::string e;
-    geterrorcode(e);
-    return e;
-}
-
-double toDouble(const std::string& s) {
-    double v = 0;
-    std::from_chars(s.data(), s.data() + s.size(), v);
-    return v;
-}
 
 std::vector<double> numbers(const std::string& s) {
     std::vector<double> out;

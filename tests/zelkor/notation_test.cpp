@@ -5,15 +5,12 @@
 #include <string>
 
 #include "platform/zelkor/zelkor.h"
+#include "test_support.h"
 #include "platform/zelkor/zelkornotation.h"
 
 namespace {
 
-std::string lastError() {
-    std::string e;
-    geterrorcode(e);
-    return e;
-}
+using zelkor_test::lastError;
 
 // One point in all five notations.
 struct Point {

@@ -9,8 +9,11 @@
 
 #include "platform/zelkor/textnotation.h"
 #include "platform/zelkor/zelkor.h"
+#include "test_support.h"
 
 namespace {
+
+using zelkor_test::lastError;
 
 constexpr int kDegrees = 6;
 constexpr int kUtmNorth = 3;
@@ -21,12 +24,6 @@ constexpr int kOsgb36 = 13;
 constexpr int kTm75 = 35;
 constexpr int kNad27 = 66;
 constexpr double kMetresPerDegree = 111320.0;
-
-std::string lastError() {
-    std::string e;
-    geterrorcode(e);
-    return e;
-}
 
 // A numeric point to text on the same reference.
 bool toText(double x, double y, int system, int ref, int strip, int textSystem, std::string& text) {

@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "platform/zelkor/zelkor.h"
+#include "test_support.h"
 #include "platform/zelkor/zelkortables.h"
 
 namespace {
 
-std::string lastError() {
-    std::string e;
-    geterrorcode(e);
-    return e;
-}
-
-double toDouble(const std::string& s) {
-    double v = 0;
-    std::from_chars(s.data(), s.data() + s.size(), v);
-    return v;
-}
+using zelkor_test::lastError;
+using zelkor_test::toDouble;
 
 int toInt(const std::string& s) { return static_cast<int>(toDouble(s)); }
 
