@@ -29,9 +29,15 @@ function(veldomar_test target)
     VELDOMAR_FIXTURES_DIR="${VELDOMAR_FIXTURES_DIR}"
     VELDOMAR_DATA_DIR="${VELDOMAR_DATA_DIR}")
   set(env "QT_QPA_PLATFORM=offscreen")
+  # GUI tests carry the label "gui": the sanitizer run checks them without leak detection, since
+  # the desktop's font and platform libraries keep memory until the process ends.
+  set(labels "core")
+  if(ARG_GUI)
+    set(labels "gui")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}")
 endfunction()
 
 # veldomar_fuzz(<name> SOURCES <files...> [DEPS <targets...>])

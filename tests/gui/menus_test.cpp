@@ -144,9 +144,11 @@ TEST_F(MenusTest, CheckMarksAndStatesAreTheProgramsToSet) {
   EXPECT_FALSE(menu->IsEnabled(24507));
   EXPECT_TRUE(menu->DisableItem(24505));  // a popup header disables its whole popup
   EXPECT_FALSE(menu->Popup(1)->QtMenu()->menuAction()->isEnabled());
-  for (auto operation : {&Menu::CheckItem, &Menu::UncheckItem, &Menu::EnableItem, &Menu::DisableItem}) {
-    EXPECT_FALSE((menu->*operation)(99999));
-  }
+  // An unknown id changes nothing and says so.
+  EXPECT_FALSE(menu->CheckItem(99999));
+  EXPECT_FALSE(menu->UncheckItem(99999));
+  EXPECT_FALSE(menu->EnableItem(99999));
+  EXPECT_FALSE(menu->DisableItem(99999));
   EXPECT_FALSE(menu->GetLabel(99999).has_value());
   ASSERT_TRUE(menu->RegisterItem(24502, {"PROSPRACHE", "&Sprache", "Sprache wählen"}));
   EXPECT_EQ(menu->GetLabel(24502)->caption, "&Sprache");
