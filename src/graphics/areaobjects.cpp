@@ -30,6 +30,22 @@ Area deviceRect(const GRAPHICS& g, double x, double y, double w, double h, long 
 
 std::uint32_t channel(std::uint32_t rgb, int shift) { return (rgb >> shift) & 255u; }
 
+// One transition over the whole drawing area, strip by strip (rows or columns, counted from the
+// area's start or its end); only the strips that cross `part` are painted, and only inside it.
+void paintGradientSteps(DrawContext& c, const Area& a, const Area& part, bool rows, bool fromStart,
+                        const std::vector<std::uint32_t>& ramp) {
+  for (long i = 1; i <= static_cast<long>(ramp.size()); ++i) {
+    const QColor color = GRAPHICS::qcolor(ramp[static_cast<size_t>(i - 1)]);
+    if (rows) {
+      const long row = fromStart ? a.y + i - 1 : a.y + a.h - i;
+      if (row >= part.y && row < part.y + part.h) fillDeviceRect(c, part.x, row, part.w, 1, color);
+    } else {
+      const long column = fromStart ? a.x + i - 1 : a.x + a.w - i;
+      if (column >= part.x && column < part.x + part.w) fillDeviceRect(c, column, part.y, 1, part.h, color);
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<float> gradientStretch(double strength) {
@@ -88,20 +104,8 @@ void OBJECTGRADIENTCANVAS::DRAW() {
   const bool columns = NDIRECTION_ == 2 || NDIRECTION_ == 3;
   const long count = columns ? a.w : a.h;
   const std::vector<std::uint32_t> ramp = colorRamp(OGRAPH_->NBACKGRCOLOR_, OGRAPH_->NGRADIENTCOLOR_, *stretch, count);
-  forEachPass(
-      *this,
-      [&](DrawContext& c) {
-        for (long i = 1; i <= count; ++i) {
-          const QColor color = colorOf(ramp[static_cast<size_t>(i - 1)]);
-          switch (NDIRECTION_) {
-            case 1: fillDeviceRect(c, a.x, a.y + i - 1, a.w, 1, color); break;
-            case 2: fillDeviceRect(c, a.x + a.w - i, a.y, 1, a.h, color); break;
-            case 3: fillDeviceRect(c, a.x + i - 1, a.y, 1, a.h, color); break;
-            default: fillDeviceRect(c, a.x, a.y + a.h - i, a.w, 1, color); break;
-          }
-        }
-      },
-      false);
+  const bool fromStart = NDIRECTION_ == 1 || NDIRECTION_ == 3;
+  forEachPass(*this, [&](DrawContext& c) { paintGradientSteps(c, a, a, !columns, fromStart, ramp); }, false);
 }
 
 // ---------------------------------------------------------------- rectangles
@@ -130,21 +134,9 @@ void OBJECTGRADIENTAREA::DRAW() {
   const std::vector<std::uint32_t> ramp = colorRamp(OGRAPH_->NBACKGRCOLOR_, OGRAPH_->NGRADIENTCOLOR_, *stretch, count);
   // Each step lands where the same step of a transition over the whole area lands; only the
   // steps inside the rectangle are painted.
-  forEachPass(
-      *this,
-      [&](DrawContext& c) {
-        for (long i = 1; i <= count; ++i) {
-          const QColor color = colorOf(ramp[static_cast<size_t>(i - 1)]);
-          if (direction_ == 1 || direction_ == 0) {
-            const long row = direction_ == 1 ? a.y + i - 1 : a.y + a.h - i;
-            if (row >= r.y && row < r.y + r.h) fillDeviceRect(c, r.x, row, r.w, 1, color);
-          } else {
-            const long column = direction_ == 3 ? a.x + i - 1 : a.x + a.w - i;
-            if (column >= r.x && column < r.x + r.w) fillDeviceRect(c, column, r.y, 1, r.h, color);
-          }
-        }
-      },
-      false);
+  const bool rows = direction_ == 0 || direction_ == 1;
+  const bool fromStart = direction_ == 1 || direction_ == 3;
+  forEachPass(*this, [&](DrawContext& c) { paintGradientSteps(c, a, r, rows, fromStart, ramp); }, false);
 }
 
 void OBJECTSPOTCANVAS::DRAW() {
