@@ -590,5 +590,29 @@ TEST_F(SinglePointTest, PastedTextsSplitIntoTheSourcePoint) {
   EXPECT_EQ(shown(w().ODCKOORDQX), "152");
 }
 
+// A fresh window opens on a northing-first zoned system with the zone taken from the easting: the
+// zone number stands in front of the easting, the second field, whatever the northing's millions.
+TEST_F(SinglePointTest, AFreshWindowTakesTheZoneFromTheEastingOfItsFirstSystem) {
+  ASSERT_EQ(value(w().ODCCOMKOORDQ), 535);
+  ASSERT_EQ(value(w().ODCCOMSTRQ), 0);
+  std::string northing, easting, height;
+  ASSERT_TRUE(getcoordaxis3d(535, northing, easting, height));
+  EXPECT_EQ(northing, "Northing");
+  EXPECT_EQ(easting, "Easting");
+  type(w().ODCKOORDQX, "5800000");
+  type(w().ODCKOORDQY, "32500000");
+  gui::clickWidget(w().OCCBUTBERECHNEN);
+  EXPECT_EQ(takeError(), "");
+  EXPECT_FALSE(shown(w().ODCKOORDZX).empty());
+  EXPECT_FALSE(shown(w().ODCKOORDZY).empty());
+  // Without the zone number the easting names no zone, and the point is refused instead of landing
+  // in the zone of the northing's millions.
+  type(w().ODCKOORDQX, "5594344.786");
+  type(w().ODCKOORDQY, "535460.446");
+  gui::clickWidget(w().OCCBUTBERECHNEN);
+  EXPECT_NE(takeError(), "");
+  EXPECT_EQ(shown(w().ODCKOORDZX), "");
+}
+
 }  // namespace
 }  // namespace vdm::mainwindow

@@ -132,6 +132,7 @@ CoordKind kindOf(std::string_view s) {
     if (s == "geocentric") return CoordKind::Geocentric;
     if (s == "text") return CoordKind::Text;
     if (s == "tile") return CoordKind::Tile;
+    if (s == "tileindex") return CoordKind::TileIndex;
     if (s == "family") return CoordKind::Family;
     if (s == "user") return CoordKind::User;
     return CoordKind::Single;

@@ -16,7 +16,9 @@ namespace zelkor {
 // Texts of the library exist in two languages; index 0 German, 1 English.
 using Names = std::array<std::string, 2>;
 
-enum class CoordKind { Notation, Geocentric, Text, Tile, Family, Single, User };
+// TileIndex: Web Mercator tiles of 256 pixels, written as whole tile numbers (floored as a target,
+// read as the tile's centre as a source).
+enum class CoordKind { Notation, Geocentric, Text, Tile, TileIndex, Family, Single, User };
 
 struct CoordSystem {
     int number = 0;

@@ -62,6 +62,11 @@ constexpr Pair kTexts[] = {
      "The point cannot be computed in this system."},
     {Msg::OutsideArea, "Der Punkt liegt außerhalb des Bereichs von Koordinatensystem %1, Streifen %2.",
      "The point lies outside the area of coordinate system %1, strip %2."},
+    {Msg::OutsideSquare,
+     "Der Punkt liegt außerhalb des Quadrats von Koordinatensystem %1 (Web Mercator reicht bis 85,0511 Grad "
+     "nördlicher und südlicher Breite).",
+     "The point lies outside the square of coordinate system %1 (Web Mercator reaches to 85.0511 degrees north and "
+     "south)."},
     {Msg::PipelineFailed, "Die Transformation ließ sich nicht aufbauen: %1",
      "The transformation could not be set up: %1"},
     {Msg::Disclaimer,

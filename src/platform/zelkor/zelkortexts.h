@@ -34,6 +34,7 @@ enum class Msg {
     LongitudeRange,
     NotTransformable,
     OutsideArea,         // %1 system, %2 strip
+    OutsideSquare,       // %1 system
     PipelineFailed,      // %1 detail
     Disclaimer,
     NoUnit,
