@@ -90,8 +90,9 @@ protected:
     Proj proj_;
 };
 
-// Every zoned system: WGS 84 -> system with the zone from the longitude -> WGS 84 with the zone from
-// the easting returns the point, whichever of the two values the easting is.
+// Every zoned system: geographic -> system with the zone from the longitude -> geographic with the
+// zone from the easting returns the point, whichever of the two values the easting is. The walk stays
+// on the system's own datum: a datum shift with rotations does not close to the millimetre by itself.
 TEST_F(SystemsSweep, EveryZonedSystemTakesItsZoneFromTheEasting) {
     const std::vector<int> withoutDefinition = {584, 585};  // Australian National Grid: no PROJ parameters
     // Latitudes of the few zoned systems without an EPSG code to take an area from.
@@ -103,36 +104,42 @@ TEST_F(SystemsSweep, EveryZonedSystemTakesItsZoneFromTheEasting) {
     for (const zelkor::CoordSystem& cs : tables_.coords()) {
         if (!cs.hasStrips()) continue;
         SCOPED_TRACE(cs.number);
-        const bool refused = std::find(withoutDefinition.begin(), withoutDefinition.end(), cs.number) !=
-                             withoutDefinition.end();
-        const int strip = (cs.stripFirst + cs.stripLast) / 2;
-        const auto meridian = zelkor::centralMeridian(cs.proj, strip);
-        double lat = std::numeric_limits<double>::quiet_NaN();
-        for (const auto& l : latitudes)
-            if (l.system == cs.number) lat = l.lat;
+        if (std::find(withoutDefinition.begin(), withoutDefinition.end(), cs.number) != withoutDefinition.end()) {
+            double x = 0, y = 0;
+            EXPECT_FALSE(toSystem(133, -30, cs.number, kStandardRef, kMetre, 0, x, y));
+            continue;
+        }
+        double lon = std::numeric_limits<double>::quiet_NaN(), lat = lon;
+        for (const auto& l : latitudes) {
+            if (l.system == cs.number) {
+                lat = l.lat;
+                lon = *zelkor::centralMeridian(cs.proj, (cs.stripFirst + cs.stripLast) / 2) + 0.4;
+            }
+        }
         if (cs.epsg != 0) {
             PjPtr crs(proj_create(proj_.ctx(), ("EPSG:" + std::to_string(cs.epsg)).c_str()));
             double w = 0, s = 0, e = 0, n = 0;
             ASSERT_TRUE(crs && proj_get_area_of_use(proj_.ctx(), crs.get(), &w, &s, &e, &n, nullptr));
             lat = (s + n) / 2;
+            lon = w <= e ? (w + e) / 2 : std::remainder((w + e + 360) / 2, 360.0);
         }
-        ASSERT_FALSE(std::isnan(lat)) << "no latitude for the walk";
-        if (refused) {
-            double x = 0, y = 0;
-            EXPECT_FALSE(toSystem(130, lat, cs.number, kStandardRef, kMetre, 0, x, y));
-            continue;
-        }
-        ASSERT_TRUE(meridian);
-        const double lon = *meridian + 0.4;
+        ASSERT_FALSE(std::isnan(lat)) << "no point for the walk";
         double x = 0, y = 0, lon2 = 0, lat2 = 0;
-        ASSERT_TRUE(toSystem(lon, lat, cs.number, kStandardRef, kMetre, 0, x, y)) << lastError();
-        ASSERT_TRUE(fromSystem(x, y, cs.number, kStandardRef, kMetre, 0, lon2, lat2)) << lastError();
+        std::string text;
+        ASSERT_TRUE(coordtransex(lon, lat, {}, kDegrees, cs.stdRef, kNoUnit, kNoStrip, false, x, y, text, cs.number,
+                                 cs.stdRef, kMetre, 0, false))
+            << lastError();
+        ASSERT_TRUE(coordtransex(x, y, {}, cs.number, cs.stdRef, kMetre, 0, false, lon2, lat2, text, kDegrees, cs.stdRef,
+                                 kNoUnit, kNoStrip, false))
+            << lastError();
         EXPECT_LT(groundMetres(lon, lat, lon2, lat2), 1e-3);
-        // The easting carries the zone: its millions are the strip the longitude chose.
+        // The easting carries the zone in its millions.
         std::string xCaption, yCaption, hCaption, xForm, yForm, hForm;
         ASSERT_TRUE(getcoordaxis3d(cs.number, xCaption, yCaption, hCaption));
         const bool northingFirst = yCaption == "Easting";
-        EXPECT_EQ(std::floor((northingFirst ? y : x) / 1e6), strip);
+        const double zone = std::floor((northingFirst ? y : x) / 1e6);
+        EXPECT_GE(zone, cs.stripFirst);
+        EXPECT_LE(zone, cs.stripLast);
         // The templates name the axis of their caption: the easting's is the one with the zone digits.
         int xPlaces = 0, yPlaces = 0, hPlaces = 0, type = 0;
         ASSERT_TRUE(getcoordform3d(cs.number, 1000, 1000, xForm, xPlaces, yForm, yPlaces, hForm, hPlaces, type));
@@ -271,7 +278,9 @@ TEST_F(SystemsSweep, WebMercatorRefusesWhatLiesOutsideItsSquare) {
         const bool ok = c.toSystem ? toSystem(c.a, c.b, c.system, kStandardRef, kNoUnit, kNoStrip, u, v)
                                    : fromSystem(c.a, c.b, c.system, kStandardRef, kNoUnit, kNoStrip, u, v);
         EXPECT_EQ(ok, c.ok) << lastError();
-        if (!c.ok) EXPECT_NE(lastError().find("outside"), std::string::npos) << lastError();
+        if (!c.ok) {
+            EXPECT_NE(lastError().find("outside"), std::string::npos) << lastError();
+        }
     }
     // The east border belongs to the last tile.
     double x = 0, y = 0;

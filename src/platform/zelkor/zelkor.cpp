@@ -580,8 +580,9 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
         if (!webMercatorSquare(b, box) || !insideSquare(b, box, c.xy.x, c.xy.y)) return false;
         if (b.cs->kind == CoordKind::TileIndex) {
             // The tile that holds the point; the east and south borders belong to the last tile.
-            c.xy.x = std::clamp(std::floor(c.xy.x), box[0], box[2] - 1);
-            c.xy.y = std::clamp(std::floor(c.xy.y), box[1], box[3] - 1);
+            // The square's corners are whole tile numbers up to rounding.
+            c.xy.x = std::clamp(std::floor(c.xy.x), std::round(box[0]), std::round(box[2]) - 1);
+            c.xy.y = std::clamp(std::floor(c.xy.y), std::round(box[1]), std::round(box[3]) - 1);
         }
     }
     if (targetText) {
