@@ -364,9 +364,9 @@ TEST_F(SinglePointTest, AnNtv2ReferenceChosenOnTheSourceDragsTheTargetAndRecalcu
 TEST_F(SinglePointTest, ASystemWithAFixedReferenceLocksItsReferenceBoxAndRecalculates) {
   // Expected value made once: the point to WGS84 with PROJ (the Helmert set of the first test),
   //   -> 8.9989686655 E, 49.6367140710 N,
-  // then onto the 256 x 256 world square of the ellipsoidal Mercator projection of WGS84:
-  //   x = (lon + 180) / 360 * 256, y = (1 - ln(tan(pi/4 + lat/2) * ((1 - e sin lat) / (1 + e sin lat))^(e/2)) / pi) / 2 * 256
-  //   -> 134.399267  87.429550
+  // then onto the 256 x 256 world square of Web Mercator, the WGS84 latitude taken on the sphere:
+  //   x = (lon + 180) / 360 * 256, y = (1 - ln(tan(pi/4 + lat/2)) / pi) / 2 * 256
+  //   -> 134.399267  87.221455
   germany();
   // Target: the world coordinates of the web maps, whose reference the library fixes.
   w().SYSTEMEINSTELLUNG(w().systemString().substr(0, 25) + "001000020952000400010000F", 0, false);
@@ -376,7 +376,7 @@ TEST_F(SinglePointTest, ASystemWithAFixedReferenceLocksItsReferenceBoxAndRecalcu
   EXPECT_FALSE(w().ODCCOMBEZZ->IsEnabled());
   EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMBEZZ), 265);
   EXPECT_EQ(shown(w().ODCKOORDZX), "134.399");
-  EXPECT_EQ(shown(w().ODCKOORDZY), "87.430");
+  EXPECT_EQ(shown(w().ODCKOORDZY), "87.221");
   // A file run's unlock keeps the box locked; a system without a fixed reference frees it.
   w().CONTROLZUGRIFF(false);
   w().CONTROLZUGRIFF(true);

@@ -301,14 +301,20 @@ bool sideInput(const Side& side, double x, double y, double h, PJ_COORD& c) {
     return true;
 }
 
-// The side's geographic position in degrees, through a pipeline to decimal degrees on its datum.
-bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& lonDeg, double& latDeg) {
-    Side geo = onDatumOf;
+// Decimal degrees on the datum of side.
+bool degreesSideOf(const Side& side, Side& geo) {
+    geo = side;
     geo.cs = state().tables.coord(kGeographicDegrees);
     geo.unitMetres = 1;
     geo.strip = kNoStrip;
     geo.withoutStrip = false;
-    if (!geo.cs) return refuse(Msg::UnknownCoord, {num(kGeographicDegrees)});
+    return geo.cs != nullptr || refuse(Msg::UnknownCoord, {num(kGeographicDegrees)});
+}
+
+// The side's geographic position in degrees, through a pipeline to decimal degrees on its datum.
+bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& lonDeg, double& latDeg) {
+    Side geo;
+    if (!degreesSideOf(onDatumOf, geo)) return false;
     const auto* e = pipelineFor(from, geo);
     if (!e) return false;
     if (!run(*e, c)) return refuse(Msg::NotTransformable);
@@ -433,12 +439,8 @@ bool isWebMercator(const CoordSystem& cs) { return cs.proj.find("+proj=webmerc")
 
 // The square a Web Mercator side covers, in its own values and unit: {min x, min y, max x, max y}.
 bool webMercatorSquare(const Side& side, std::array<double, 4>& box) {
-    Side geo = side;
-    geo.cs = state().tables.coord(kGeographicDegrees);
-    geo.unitMetres = 1;
-    geo.strip = kNoStrip;
-    geo.withoutStrip = false;
-    if (!geo.cs) return refuse(Msg::UnknownCoord, {num(kGeographicDegrees)});
+    Side geo;
+    if (!degreesSideOf(side, geo)) return false;
     const auto* e = pipelineFor(geo, side);
     if (!e) return false;
     PJ_COORD sw = proj_coord(proj_torad(-180.0), proj_torad(-kWebMercatorMaxLatDeg), 0, 0);
