@@ -68,6 +68,7 @@ struct State {
     // The active grid file of 208/209 and the two datums it joins.
     std::string activeGrid;
     Ntv2Overview activeHeader;
+    std::unique_ptr<Ntv2ShiftCheck> activeShifts;
     RefSystem activeFrom, activeTo;
     Ellipsoid activeEllFrom, activeEllTo;
     bool polyValid = false;
@@ -339,6 +340,28 @@ void computeExtra(const Side& a, const Side& b, const PJ_COORD& in) {
     s.extra.valid = true;
 }
 
+// Whether the active grid's shifts where this point needed them are usable. PROJ reads the nodes
+// itself and would turn a damaged one into a wrong number or a refusal without reason. The grid
+// joins its source datum (208) to the rest, so its input is the point on 208: the source point,
+// or the result (out; when PROJ gave none, the point on the grid's target datum, which lies
+// within the shift of it).
+bool activeShiftsUsable(const Side& a, const PJ_COORD& in, const Side& b, const PJ_COORD* out) {
+    State& s = state();
+    const bool fromSource = a.ref == &s.activeFrom;
+    if (fromSource == (b.ref == &s.activeFrom) || !s.activeShifts) return true;
+    double lon = 0, lat = 0;
+    Side onTarget = b;
+    onTarget.ref = &s.activeTo;
+    onTarget.ell = &s.activeEllTo;
+    const bool located = fromSource ? geographicOf(a, in, a, lon, lat)
+                         : out      ? geographicOf(b, *out, b, lon, lat)
+                                    : geographicOf(a, in, onTarget, lon, lat);
+    if (!located) return false;
+    Ntv2Error error;
+    if (s.activeShifts->checkAt(lon, lat, error)) return true;
+    return refuse(Msg::GridUnreadable, {s.activeGrid, s.language == 1 ? error.de : error.en});
+}
+
 // Outside text shown in a refusal: control characters replaced, cut short on a character boundary.
 std::string shownText(std::string_view text) {
     constexpr std::size_t kShownBytes = 40;
@@ -471,7 +494,9 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
     const auto* e = pipelineFor(a, b);
     if (!e) return false;
     PJ_COORD c = in;
-    if (!run(*e, c)) return refuse(Msg::NotTransformable);
+    const bool ran = run(*e, c);
+    if (!activeShiftsUsable(a, in, b, ran ? &c : nullptr)) return false;
+    if (!ran) return refuse(Msg::NotTransformable);
     if (targetText) {
         targetPos.x = c.xyzt.x;
         targetPos.y = c.xyzt.y;
@@ -850,10 +875,14 @@ bool getepsgcrsname(int code, std::string& name) {
 
 namespace {
 
-// Reads and checks a whole binary grid; refuses with the reader's text.
-bool readGrid(const std::string& file, Ntv2Grid& grid) {
+// Checks a binary grid for transformations without reading its nodes into memory: headers,
+// sub-grid limits against the file's size, and the shifts of small grids (Ntv2ShiftCheck);
+// refuses with the reader's text.
+bool readGrid(const std::string& file, Ntv2Grid& grid, Ntv2ShiftCheck& shifts) {
     Ntv2Error error;
-    if (readNtv2BinaryFile(file, Ntv2Read::WithNodes, grid, error)) return true;
+    if (readNtv2BinaryFile(file, Ntv2Read::HeadersOnly, grid, error) && checkNtv2Transformable(grid.overview, error) &&
+        shifts.open(file, grid, error))
+        return true;
     return refuse(Msg::GridUnreadable, {file, state().language == 1 ? error.de : error.en});
 }
 
@@ -883,7 +912,8 @@ bool activateGrid(const std::string& file) {
     State& s = state();
     if (!ready()) return false;
     Ntv2Grid grid;
-    if (!readGrid(file, grid)) return false;
+    auto shifts = std::make_unique<Ntv2ShiftCheck>();
+    if (!readGrid(file, grid, *shifts)) return false;
     const Ntv2Overview& o = grid.overview;
     // Headers round the axes to the millimetre: a table ellipsoid within that is the one meant.
     auto ellipsoid = [&s](double a, double b, int number) {
@@ -895,11 +925,9 @@ bool activateGrid(const std::string& file) {
         e.bM = b;
         return e;
     };
-    if (!(o.majorF > 0 && o.minorF > 0 && o.minorF <= o.majorF && o.majorT > 0 && o.minorT > 0 &&
-          o.minorT <= o.majorT))
-        return refuse(Msg::GridUnreadable, {file, "MAJOR/MINOR"});
     s.activeGrid = std::filesystem::absolute(file).string();
     s.activeHeader = o;
+    s.activeShifts = std::move(shifts);
     s.activeEllFrom = ellipsoid(o.majorF, o.minorF, 0);
     s.activeEllTo = ellipsoid(o.majorT, o.minorT, 0);
     // The grid leads from the FROM datum to the TO datum, which stands on the hub as a null link.
@@ -933,6 +961,7 @@ bool setntvbinautofile(const std::string& file) {
     if (!ready()) return false;
     if (!file.empty()) return activateGrid(file);
     state().activeGrid.clear();
+    state().activeShifts.reset();
     state().cache->clear();
     return true;
 }
@@ -986,7 +1015,8 @@ bool getntvdirmatch(int ref, const std::string& folder, std::string& file) {
     std::filesystem::path found = findInFolder(folder, r->grid);
     if (found.empty()) return refuse(Msg::GridNotInFolder, {r->grid, folder});
     Ntv2Grid grid;
-    if (!readGrid(found.string(), grid)) return false;
+    Ntv2ShiftCheck shifts;
+    if (!readGrid(found.string(), grid, shifts)) return false;
     file = found.string();
     return true;
 }
