@@ -563,10 +563,10 @@ bool setdllinit() {
     std::error_code ec;
     if (!db || !std::filesystem::is_regular_file(db, ec)) return refuse(Msg::ProjUnusable, {"proj.db"});
     s.projDataFolder = std::filesystem::path(db).parent_path();
-    std::string error;
+    Names error;
     Tables t;
     std::filesystem::path folder = s.dataFolder.empty() ? defaultDataFolder() : s.dataFolder;
-    if (!t.load(folder, error)) return refuse(Msg::DataLoad, {error});
+    if (!t.load(folder, error)) return refuse(Msg::DataLoad, {pick(error)});
     s.tables = std::move(t);
     s.cache = std::make_unique<PipelineCache>(s.ctx.get());
     s.extra.factors.reset();
