@@ -189,8 +189,11 @@ struct SideRequest {
 
 bool resolveSide(const SideRequest& r, int sourceRef, double x, Side& side, bool isSource) {
     State& s = state();
-    if (!isWord(r.system) || !isWord(r.ref) || !isWord(r.unit) || !isWord(r.strip))
-        return refuse(Msg::UnknownCoord, {num(r.system)});
+    // Each argument outside the words is named itself, not as the system it came with.
+    if (!isWord(r.system)) return refuse(Msg::UnknownCoord, {num(r.system)});
+    if (!isWord(r.ref)) return refuse(Msg::UnknownRef, {num(r.ref)});
+    if (!isWord(r.unit)) return refuse(Msg::UnknownUnit, {num(r.unit)});
+    if (!isWord(r.strip)) return refuse(Msg::StripArgument, {num(r.strip)});
     side.cs = coordOrRefuse(r.system);
     if (!side.cs) return false;
     int ref = 0;
