@@ -16,8 +16,8 @@ protected:
 
 TEST_F(Catalogue, EveryNumberHasAGermanAndAnEnglishName) {
     zelkor::Tables t;
-    std::string error;
-    ASSERT_TRUE(t.load(std::string(VELDOMAR_DATA_DIR) + "/zelkor", error)) << error;
+    zelkor::Names error;
+    ASSERT_TRUE(t.load(std::string(VELDOMAR_DATA_DIR) + "/zelkor", error)) << error[1];
     EXPECT_GE(t.coords().size(), 608u);
     EXPECT_GE(t.refs().size(), 532u);
     for (int language : {1, 2}) {

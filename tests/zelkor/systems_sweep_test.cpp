@@ -73,8 +73,8 @@ protected:
         ASSERT_TRUE(setdllinit()) << lastError();
         ASSERT_TRUE(setlanguage(2));
         setcoordarea(0);
-        std::string error;
-        ASSERT_TRUE(tables_.load(std::filesystem::path(VELDOMAR_DATA_DIR) / "zelkor", error)) << error;
+        zelkor::Names error;
+        ASSERT_TRUE(tables_.load(std::filesystem::path(VELDOMAR_DATA_DIR) / "zelkor", error)) << error[1];
     }
     bool toSystem(double lon, double lat, int system, int ref, int unit, int strip, double& x, double& y) {
         std::string text;

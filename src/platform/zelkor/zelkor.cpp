@@ -71,6 +71,7 @@ struct State {
     // The active grid file of 208/209 and the two datums it joins.
     std::string activeGrid;
     Ntv2Overview activeHeader;
+    std::unique_ptr<Ntv2ShiftCheck> activeShifts;
     RefSystem activeFrom, activeTo;
     Ellipsoid activeEllFrom, activeEllTo;
     bool polyValid = false;
@@ -214,8 +215,11 @@ bool stripFromEasting(const Side& side, double easting, int& strip) {
 
 bool resolveSide(const SideRequest& r, int sourceRef, double x, double y, Side& side, bool isSource) {
     State& s = state();
-    if (!isWord(r.system) || !isWord(r.ref) || !isWord(r.unit) || !isWord(r.strip))
-        return refuse(Msg::UnknownCoord, {num(r.system)});
+    // Each argument outside the words is named itself, not as the system it came with.
+    if (!isWord(r.system)) return refuse(Msg::UnknownCoord, {num(r.system)});
+    if (!isWord(r.ref)) return refuse(Msg::UnknownRef, {num(r.ref)});
+    if (!isWord(r.unit)) return refuse(Msg::UnknownUnit, {num(r.unit)});
+    if (!isWord(r.strip)) return refuse(Msg::StripArgument, {num(r.strip)});
     side.cs = coordOrRefuse(r.system);
     if (!side.cs) return false;
     int ref = 0;
@@ -369,6 +373,28 @@ void computeExtra(const Side& a, const Side& b, const PJ_COORD& in) {
     meridianOf(a, v[0], v[1], v[2], v[3]);
     meridianOf(b, v[4], v[5], v[6], v[7]);
     s.extra.valid = true;
+}
+
+// Whether the active grid's shifts where this point needed them are usable. PROJ reads the nodes
+// itself and would turn a damaged one into a wrong number or a refusal without reason. The grid
+// joins its source datum (208) to the rest, so its input is the point on 208: the source point,
+// or the result (out; when PROJ gave none, the point on the grid's target datum, which lies
+// within the shift of it).
+bool activeShiftsUsable(const Side& a, const PJ_COORD& in, const Side& b, const PJ_COORD* out) {
+    State& s = state();
+    const bool fromSource = a.ref == &s.activeFrom;
+    if (fromSource == (b.ref == &s.activeFrom) || !s.activeShifts) return true;
+    double lon = 0, lat = 0;
+    Side onTarget = b;
+    onTarget.ref = &s.activeTo;
+    onTarget.ell = &s.activeEllTo;
+    const bool located = fromSource ? geographicOf(a, in, a, lon, lat)
+                         : out      ? geographicOf(b, *out, b, lon, lat)
+                                    : geographicOf(a, in, onTarget, lon, lat);
+    if (!located) return false;
+    Ntv2Error error;
+    if (s.activeShifts->checkAt(lon, lat, error)) return true;
+    return refuse(Msg::GridUnreadable, {s.activeGrid, s.language == 1 ? error.de : error.en});
 }
 
 // Outside text shown in a refusal: control characters replaced, cut short on a character boundary.
@@ -564,10 +590,12 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
 
     const PipelineCache::Entry* e = nullptr;
     PJ_COORD c = in;
+    bool ran = false;
     if (src.ref == kRefMostAccurate || tgt.ref == kRefMostAccurate) {
         if (!mostAccuratePipeline(a, b, in, e)) return false;
         // A point the operation's area holds but its grid does not takes the links of both datums.
-        if (e && !run(*e, c)) {
+        if (e) ran = run(*e, c);
+        if (e && !ran) {
             e = nullptr;
             c = in;
         }
@@ -575,8 +603,10 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
     if (!e) {
         e = pipelineFor(a, b);
         if (!e) return false;
-        if (!run(*e, c)) return refuse(Msg::NotTransformable);
+        ran = run(*e, c);
     }
+    if (!activeShiftsUsable(a, in, b, ran ? &c : nullptr)) return false;
+    if (!ran) return refuse(Msg::NotTransformable);
     if (isWebMercator(*b.cs)) {
         std::array<double, 4> box{};
         if (!webMercatorSquare(b, box) || !insideSquare(b, box, c.xy.x, c.xy.y)) return false;
@@ -653,10 +683,10 @@ bool setdllinit() {
     std::error_code ec;
     if (!db || !std::filesystem::is_regular_file(db, ec)) return refuse(Msg::ProjUnusable, {"proj.db"});
     s.projDataFolder = std::filesystem::path(db).parent_path();
-    std::string error;
+    Names error;
     Tables t;
     std::filesystem::path folder = s.dataFolder.empty() ? defaultDataFolder() : s.dataFolder;
-    if (!t.load(folder, error)) return refuse(Msg::DataLoad, {error});
+    if (!t.load(folder, error)) return refuse(Msg::DataLoad, {pick(error)});
     s.tables = std::move(t);
     s.cache = std::make_unique<PipelineCache>(s.ctx.get());
     s.datumOps.clear();
@@ -972,10 +1002,14 @@ bool getepsgcrsname(int code, std::string& name) {
 
 namespace {
 
-// Reads and checks a whole binary grid; refuses with the reader's text.
-bool readGrid(const std::string& file, Ntv2Grid& grid) {
+// Checks a binary grid for transformations without reading its nodes into memory: headers,
+// sub-grid limits against the file's size, and the shifts of small grids (Ntv2ShiftCheck);
+// refuses with the reader's text.
+bool readGrid(const std::string& file, Ntv2Grid& grid, Ntv2ShiftCheck& shifts) {
     Ntv2Error error;
-    if (readNtv2BinaryFile(file, Ntv2Read::WithNodes, grid, error)) return true;
+    if (readNtv2BinaryFile(file, Ntv2Read::HeadersOnly, grid, error) && checkNtv2Transformable(grid.overview, error) &&
+        shifts.open(file, grid, error))
+        return true;
     return refuse(Msg::GridUnreadable, {file, state().language == 1 ? error.de : error.en});
 }
 
@@ -1005,7 +1039,8 @@ bool activateGrid(const std::string& file) {
     State& s = state();
     if (!ready()) return false;
     Ntv2Grid grid;
-    if (!readGrid(file, grid)) return false;
+    auto shifts = std::make_unique<Ntv2ShiftCheck>();
+    if (!readGrid(file, grid, *shifts)) return false;
     const Ntv2Overview& o = grid.overview;
     // Headers round the axes to the millimetre: a table ellipsoid within that is the one meant.
     auto ellipsoid = [&s](double a, double b, int number) {
@@ -1017,11 +1052,9 @@ bool activateGrid(const std::string& file) {
         e.bM = b;
         return e;
     };
-    if (!(o.majorF > 0 && o.minorF > 0 && o.minorF <= o.majorF && o.majorT > 0 && o.minorT > 0 &&
-          o.minorT <= o.majorT))
-        return refuse(Msg::GridUnreadable, {file, "MAJOR/MINOR"});
     s.activeGrid = std::filesystem::absolute(file).string();
     s.activeHeader = o;
+    s.activeShifts = std::move(shifts);
     s.activeEllFrom = ellipsoid(o.majorF, o.minorF, 0);
     s.activeEllTo = ellipsoid(o.majorT, o.minorT, 0);
     // The grid leads from the FROM datum to the TO datum, which stands on the hub as a null link.
@@ -1055,6 +1088,7 @@ bool setntvbinautofile(const std::string& file) {
     if (!ready()) return false;
     if (!file.empty()) return activateGrid(file);
     state().activeGrid.clear();
+    state().activeShifts.reset();
     state().cache->clear();
     return true;
 }
@@ -1108,7 +1142,8 @@ bool getntvdirmatch(int ref, const std::string& folder, std::string& file) {
     std::filesystem::path found = findInFolder(folder, r->grid);
     if (found.empty()) return refuse(Msg::GridNotInFolder, {r->grid, folder});
     Ntv2Grid grid;
-    if (!readGrid(found.string(), grid)) return false;
+    Ntv2ShiftCheck shifts;
+    if (!readGrid(found.string(), grid, shifts)) return false;
     file = found.string();
     return true;
 }

@@ -98,12 +98,28 @@ struct EpsgRow {
     std::string country;
 };
 
+// One table file: the name its messages show and its text.
+struct TableFile {
+    std::string name;
+    std::string text;
+};
+
+// The texts of the tables; the EPSG table is optional.
+struct TableFiles {
+    TableFile coords, refs, ellipsoids, units;
+    std::optional<TableFile> epsg;
+};
+
 class Tables {
 public:
     // Reads coordsystems.csv, refsystems.csv, ellipsoids.csv, units.csv and, when present,
-    // epsg.csv of folder.
-    // On failure returns false and names the file and line in error.
-    bool load(const std::filesystem::path& folder, std::string& error);
+    // epsg.csv of folder, and parses them. On failure returns false, keeps the tables as they
+    // were and gives the reason in German and English.
+    bool load(const std::filesystem::path& folder, Names& error);
+    // Every file must have a header with the columns the library reads, every row as many fields
+    // as its header, and every value within its range, numbers of other tables included. A
+    // refusal names the file, the line and the column.
+    bool parse(const TableFiles& files, Names& error);
 
     const CoordSystem* coord(int number) const { return find(coords_, coordIndex_, number); }
     const RefSystem* ref(int number) const { return find(refs_, refIndex_, number); }

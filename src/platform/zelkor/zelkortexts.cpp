@@ -51,6 +51,8 @@ constexpr Pair kTexts[] = {
      "Coordinate system %1: without a strip number in the easting the strip must be chosen."},
     {Msg::StripOutside, "Streifen %1 gibt es in Koordinatensystem %2 nicht (erlaubt %3 bis %4).",
      "Strip %1 does not exist in coordinate system %2 (allowed %3 to %4)."},
+    {Msg::StripArgument, "Streifen %1 gibt es nicht (0 automatisch, 1 bis 360, 1000 ohne Streifen).",
+     "Strip %1 does not exist (0 automatic, 1 to 360, 1000 without strip)."},
     {Msg::InvalidValue, "Die Koordinate ist keine gültige Zahl.", "The coordinate is not a valid number."},
     {Msg::InvalidNotation, "Der Wert passt nicht zur Notation von Koordinatensystem %1 (Minuten oder Sekunden ab 60).",
      "The value does not fit the notation of coordinate system %1 (minutes or seconds of 60 or more)."},

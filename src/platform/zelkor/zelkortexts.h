@@ -28,6 +28,7 @@ enum class Msg {
     UserRef,             // %1 reference
     StripMissing,        // %1 system
     StripOutside,        // %1 strip, %2 system, %3 first, %4 last
+    StripArgument,       // %1 strip
     InvalidValue,
     InvalidNotation,     // %1 system
     LatitudeRange,
