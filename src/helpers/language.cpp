@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -12,6 +10,7 @@
 #include "helpers/numbers.h"
 #include "helpers/paths.h"
 #include "platform/system/codepage_iconv.h"
+#include "platform/system/regularfile.h"
 
 namespace vdm {
 
@@ -64,12 +63,12 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     }
 }
 
+// Language files are small; anything larger than this is not one and is not read into memory.
+constexpr std::size_t kMaxLanguageFileBytes = 64u << 20;
+
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    int error = 0;
+    return readRegularFile(path, error, kMaxLanguageFileBytes);
 }
 
 struct CacheEntry {

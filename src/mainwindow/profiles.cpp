@@ -2,6 +2,8 @@
 // profile pair, saved and loaded on the user's demand; and the links to the shell that the
 // main window's settings need.
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +13,7 @@
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
+#include "platform/system/regularfile.h"
 
 namespace vdm::mainwindow {
 
@@ -29,6 +32,7 @@ constexpr int kTextAllFilter = 50;
 constexpr int kTextNotProfile = 52;
 constexpr int kTextSaveCaption = 53;
 constexpr int kTextNotWritten = 90;
+constexpr int kTextNotRegular = 95;
 
 bool isUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
@@ -57,6 +61,7 @@ std::string oneLine(std::string value) {
 void showError(const std::string& text) {
   if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text);
 }
+
 
 }  // namespace
 
@@ -117,22 +122,24 @@ std::string DTAKOORDTRANS::PROKONFLADEN(const std::string& given) {
   if (path.empty()) return CHKOM_;
   links.konfFolder = GETPATHALONE(path);
 
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  std::ifstream in(path, std::ios::binary);
-  if (error || !in) {
-    showError(path + ": " + meldung(kTextNotOpened));
+  int error = 0;
+  const std::optional<std::string> text = readRegularFile(path, error, kMaxProfileBytes);
+  if (!text && error != EFBIG) {
+    showError(path + ": " + meldung(error == kErrorNotRegularFile ? kTextNotRegular : kTextNotOpened));
     return CHKOM_;
   }
-  std::string text;
-  if (size <= kMaxProfileBytes) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  const std::optional<std::vector<ProfilePair>> pairs =
-      size <= kMaxProfileBytes ? profileFilePairs(text) : std::nullopt;
+  const std::optional<std::vector<ProfilePair>> pairs = text ? profileFilePairs(*text) : std::nullopt;
   if (!pairs) {
     showError(path + ": " + meldung(kTextNotProfile));
     return CHKOM_;
   }
+  // A damaged profile is not applied at all: half of one would mix with the settings in place.
+  if (const std::string damage = profileFileDamage(*text, *pairs); !damage.empty()) {
+    showError(path + ": " + damage);
+    return CHKOM_;
+  }
   PROFILARRAY2PRG(*pairs);
+  reportReplacedProfileValues(path);
   if (links.dialogsTakeOver) links.dialogsTakeOver();
   return CHKOM_;
 }
