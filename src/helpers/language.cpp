@@ -14,8 +14,15 @@
 
 namespace vdm {
 
+std::string_view builtInEnglishBytes();  // generated from the English language file
+
 std::string gSprache = "eng";
 std::vector<SprachRow> gSprachTab;
+
+std::shared_ptr<const LanguageFile> builtInEnglishFile() {
+    static const auto file = std::make_shared<const LanguageFile>(LanguageFile::parse(builtInEnglishBytes()));
+    return file;
+}
 
 namespace {
 
@@ -81,11 +88,12 @@ struct CacheEntry {
 std::mutex gCacheMutex;
 std::map<std::string, CacheEntry> gCache;
 
-// The current language's file and the English one; texts come from the first that holds them, each
-// converted from its own file's code page.
+// The current language's file, the English one and the built-in English texts; texts come from the first
+// that holds them, each converted from its own file's code page.
 struct TextSources {
     std::shared_ptr<const LanguageFile> current;
     std::shared_ptr<const LanguageFile> english;
+    std::shared_ptr<const LanguageFile> builtIn = builtInEnglishFile();
 
     static TextSources now() {
         TextSources sources;
@@ -97,11 +105,21 @@ struct TextSources {
     }
 
     std::optional<std::string> text(std::string_view section, std::string_view key) const {
-        if (current) {
-            if (auto found = current->text(section, key)) return found;
+        for (const auto* file : {&current, &english, &builtIn}) {
+            if (*file) {
+                if (auto found = (*file)->text(section, key)) return found;
+            }
         }
-        if (english) return english->text(section, key);
         return std::nullopt;
+    }
+
+    std::vector<IniPair> list(std::string_view section) const {
+        for (const auto* file : {&current, &english, &builtIn}) {
+            if (*file) {
+                if (auto rows = (*file)->list(section); !rows.empty()) return rows;
+            }
+        }
+        return {};
     }
 };
 
@@ -187,6 +205,10 @@ std::shared_ptr<const LanguageFile> cachedLanguageFile(const std::string& path) 
     auto file = std::make_shared<const LanguageFile>(LanguageFile::parse(*bytes));
     gCache[path] = CacheEntry{time, size, ansi, file};
     return file;
+}
+
+bool isStorableLanguage(std::string_view code) {
+    return code == "eng" || (ISSPRACHE(code) && code != "???");
 }
 
 void reloadLanguageFiles() {
@@ -314,9 +336,7 @@ std::vector<MenuText> GETSPRACHFILEMENUE(std::string_view className, const std::
 std::vector<IniPair> GETSPRACHFILELIST(std::string_view className, std::string_view list) {
     const auto sources = TextSources::now();
     const std::string section = sectionName(className, "_" + std::string(list));
-    std::vector<IniPair> rows;
-    if (sources.current) rows = sources.current->list(section);
-    if (rows.empty() && sources.english) rows = sources.english->list(section);
+    std::vector<IniPair> rows = sources.list(section);
     if (rows.empty()) rows.push_back(IniPair{"-", "-"});
     return rows;
 }
