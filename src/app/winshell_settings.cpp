@@ -63,7 +63,11 @@ void WINSHELL::PROFILLADEN() {
       if (start >= view.size()) return 0;
       return static_cast<int>(readNumber(std::string_view(view).substr(start, kGeometryFieldChars)));
     };
-    geometry_ = {field(0), field(1), field(2), field(3)};
+    // A size that is not positive cannot be a window's: the standard size takes its place, and
+    // placeShell pulls the whole window onto the screens.
+    const int width = field(2);
+    const int height = field(3);
+    geometry_ = {field(0), field(1), width > 0 ? width : kStandardWidth, height > 0 ? height : kStandardHeight};
   }
   placeShell();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 
 #include <fstream>
 #include <QWidget>
@@ -329,6 +330,34 @@ TEST_F(Shell, AnUnusableLanguageFallsBackToEnglishWithAMessageAndIsNeverStored) 
     EXPECT_EQ(shell->texts()[9], "Do you really want to end the program?");
     ASSERT_TRUE(closeShell());
     EXPECT_EQ(config("Sprache"), "eng");
+  }
+}
+
+// Saved geometry from a damaged settings file is pulled onto the screens at load; a size that is not
+// positive becomes the standard size, so the window is usable and what is saved at exit is sound.
+TEST_F(Shell, DamagedGeometryIsClippedToTheScreensAtLoad) {
+  const struct {
+    const char* view;
+    int width;  // wanted before clipping to the screen
+    int height;
+  } cases[] = {
+      {"-9999-9999-9999-9999", WINSHELL::kStandardWidth, WINSHELL::kStandardHeight},
+      {"99999999990050000400", 500, 400},
+      {"00100001200000000000", WINSHELL::kStandardWidth, WINSHELL::kStandardHeight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.view);
+    ASSERT_TRUE(WRITEINISTRING("Config", "Ansicht", c.view, ini()));
+    WINSHELL* shell = start();
+    ASSERT_NE(shell, nullptr);
+    const QRect screen = shell->TopWidget()->screen()->availableGeometry();
+    EXPECT_EQ(shell->Size().width, std::min(c.width, screen.width()));
+    EXPECT_EQ(shell->Size().height, std::min(c.height, screen.height()));
+    EXPECT_GE(shell->Origin().x, 0);
+    EXPECT_GE(shell->Origin().y, 0);
+    EXPECT_LE(shell->Origin().x + shell->Size().width, screen.width());
+    ASSERT_TRUE(closeShell());
+    EXPECT_EQ(config("Ansicht").find('-'), std::string::npos) << config("Ansicht");
   }
 }
 
