@@ -162,6 +162,10 @@ class WINSHELL : public graphics::GSHELLWINDOW {
 
   gui::Clipboard OCLIPBOARD_;
   NumberedTexts ASPR_;
+  // Why the stored language was not used (a text number, 0 for none, and the file it names); shown
+  // once the texts are loaded.
+  int languageNote_ = 0;
+  std::string languageNoteFile_;
   QPointer<gui::StatusBar> statusBar_;
   std::unique_ptr<gui::PrintingDevice> printer_;
   std::unique_ptr<gui::HelpDisplay> help_;

@@ -342,12 +342,21 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // The profile file's lines and the pairs they hold; nullopt when the header is not there.
   static std::string profileFileText(const std::vector<ProfilePair>& pairs);
   static std::optional<std::vector<ProfilePair>> profileFilePairs(std::string_view text);
+  // What makes a profile file's text damaged (its last line cut off, a key missing), "" when nothing does.
+  std::string profileFileDamage(std::string_view text, const std::vector<ProfilePair>& pairs) const;
 
   int lastNtvReference_ = 0;  // reference system of the last automatic grid search
 
  private:
   void matchReferences(catalogue::Side self, bool otherLeads);
   void handOverRefused(int text);
+  // BENUTZERELLIPSOID and BENUTZERBEZSYS that tell whether the library accepted the values.
+  bool handOverEllipsoids(int mode);
+  bool handOverReferenceSystem();
+  // The profile keys whose values PROFILARRAY2PRG could not read or use and replaced by their
+  // defaults; shown once, naming `file`, and forgotten.
+  void reportReplacedProfileValues(const std::string& file);
+  std::vector<std::string> replacedProfileKeys_;
   bool pathInUserData(std::string& path, bool folderSuffices) const;
   // ---- end of system string, references, user systems, default country, profiles
 

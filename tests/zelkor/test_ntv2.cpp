@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -561,6 +562,23 @@ TEST(Ntv2Ascii, RefusesDamagedGridsWithLineNumber)
         EXPECT_FALSE(zelkor::parseNtv2Ascii(c.text, Ntv2Read::WithNodes, grid, error));
         EXPECT_NE(error.en.find(c.line), std::string::npos) << error.en;
         EXPECT_FALSE(error.de.empty());
+    }
+}
+
+// A pipe, folder or device named as a grid is refused at once, not waited on nor read as a short file.
+TEST(Ntv2Files, OnlyRegularFilesAreOpened)
+{
+    TempDir dir;
+    const std::string pipe = dir.file("pipe.gsb");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, dir.path().string(), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        zelkor::Ntv2Grid grid;
+        zelkor::Ntv2Error error;
+        EXPECT_FALSE(zelkor::readNtv2BinaryFile(path, Ntv2Read::HeadersOnly, grid, error));
+        EXPECT_EQ(error.en, "not a regular file: " + path);
+        EXPECT_FALSE(zelkor::readNtv2AsciiFile(path, Ntv2Read::HeadersOnly, grid, error));
+        EXPECT_EQ(error.en, "not a regular file: " + path);
     }
 }
 

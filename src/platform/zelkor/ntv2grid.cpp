@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/system/regularfile.h"
+
 namespace zelkor {
 namespace {
 
@@ -520,9 +522,13 @@ private:
 
 bool openRegularFile(const std::string& path, std::ifstream& stream, std::uint64_t& size, Ntv2Error& error)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    int openError = 0;
+    const int fd = vdm::openRegularFile(path, openError);
+    if (fd < 0 && openError == vdm::kErrorNotRegularFile)
+        return fail(error, "keine gewöhnliche Datei: " + path, "not a regular file: " + path);
+    if (fd < 0)
         return fail(error, "Datei nicht gefunden: " + path, "file not found: " + path);
+    ::close(fd);
     stream.open(path, std::ios::binary);
     if (!stream)
         return fail(error, "Datei kann nicht geöffnet werden: " + path, "cannot open file: " + path);
