@@ -28,6 +28,7 @@ import subprocess
 import sys
 
 import epsg_table
+import proj_capi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -86,6 +87,11 @@ def projinfo_conversion(code):
                              check=True).stdout
     except (OSError, subprocess.CalledProcessError):
         return None
+    return conversion_of(out)
+
+
+def conversion_of(out):
+    """The conversion of a PROJ text of a CRS: without datum, ellipsoid and units, or None."""
     keep = [t for t in out.split() if not re.match(
         r"\+(ellps|datum|towgs84|nadgrids|units|to_meter|no_defs|type|a|b|rf|pm)(=|$)", t)]
     return " ".join(keep) if keep and keep[0].startswith("+proj=") else None
@@ -145,9 +151,10 @@ def from_greenwich(definition, pm):
     return re.sub(r"\+(lon_0|lonc)=([-+0-9.eE]+)", shifted, definition)
 
 
-def coord_definition(epsg, code):
-    """PROJ conversion of EPSG:code with Greenwich longitudes, or None when neither PROJ nor we can write it."""
-    proj = projinfo_conversion(code) or oriented_conversion(epsg, code)
+def coord_definition(epsg, code, proj_text=None):
+    """PROJ conversion of EPSG:code with Greenwich longitudes, or None when neither PROJ nor we can write it.
+    proj_text: PROJ's text of the CRS when the caller has it already (else projinfo is asked)."""
+    proj = (conversion_of(proj_text) if proj_text else projinfo_conversion(code)) or oriented_conversion(epsg, code)
     if proj is None:
         return None
     pm = prime_meridian_deg(epsg, epsg.datum_of_crs(int(code)))
@@ -671,9 +678,11 @@ def main():
                  "notation_type", "epsg", "origin", "remark"], cs)
     write_table(os.path.join(args.out, "units.csv"),
                 ["number", "name_de", "name_en", "metres", "epsg", "origin"], units)
+    api = proj_capi.ProjApi()
     mapper = epsg_table.EpsgMapper(epsg.db, cs, refs, units,
                                    epsg_table.read_catalogue(os.path.join(ROOT, "src", "catalogue")),
-                                   epsg_table.read_countries())
+                                   epsg_table.read_countries(), api,
+                                   lambda code: coord_definition(epsg, code, api.proj_string(code)), args.grid_dir)
     epsg_rows = mapper.rows()
     write_table(os.path.join(args.out, "epsg.csv"), epsg_table.HEADER, epsg_rows)
     for w in warnings:
