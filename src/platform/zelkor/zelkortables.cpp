@@ -265,6 +265,12 @@ bool loadEpsg(const CsvFile& f, std::vector<EpsgRow>& rows, std::string& error) 
         e.name = f.get(i, "name");
         e.continent = f.get(i, "continent");
         e.country = f.get(i, "country");
+        const std::string_view refused = f.get(i, "refused");
+        e.otherMeridian = refused == "meridian";
+        if (!refused.empty() && (!e.otherMeridian || e.system != 0)) {
+            error = f.where(i) + ": unknown refusal";
+            return false;
+        }
         rows.push_back(std::move(e));
     }
     return true;

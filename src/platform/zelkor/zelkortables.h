@@ -94,6 +94,9 @@ struct EpsgRow {
     int unit = 1000;
     std::string continent;
     std::string country;
+    // Known but refused: the CRS counts its longitudes from a prime meridian that no notation of
+    // ours counts from (system is then 0).
+    bool otherMeridian = false;
 };
 
 class Tables {
