@@ -15,11 +15,11 @@ function(veldomar_library target)
   endif()
 endfunction()
 
-# veldomar_test(<target> SOURCES <files...> [DEPS <targets...>] [GUI] [LABELS <labels...>])
+# veldomar_test(<target> SOURCES <files...> [DEPS <targets...>] [GUI] [LABELS <label>])
 # One GoogleTest executable; every test case becomes a ctest test. GUI tests run
-# on Qt's offscreen platform, so no display is needed. LABELS adds ctest labels (e.g. "slow").
+# on Qt's offscreen platform, so no display is needed. LABELS gives another ctest label (e.g. "slow").
 function(veldomar_test target)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABELS" "SOURCES;DEPS" ${ARGN})
   if(ARG_GUI AND NOT VELDOMAR_WITH_GUI)
     return()
   endif()
@@ -35,7 +35,10 @@ function(veldomar_test target)
   if(ARG_GUI)
     set(labels "gui")
   endif()
-  list(APPEND labels ${ARG_LABELS})
+  # A label of its own (e.g. "slow") replaces "core": discovered tests take one label value.
+  if(ARG_LABELS)
+    set(labels ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}")
@@ -66,10 +69,10 @@ function(veldomar_folder_library target)
   endif()
 endfunction()
 
-# veldomar_folder_test(<target> [DEPS <targets...>] [GUI] [LABELS <labels...>])
+# veldomar_folder_test(<target> [DEPS <targets...>] [GUI] [LABELS <label>])
 # One test executable of every .cpp in the calling folder.
 function(veldomar_folder_test target)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABELS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
