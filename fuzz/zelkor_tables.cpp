@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "axes_en,form_de,form_en,notation_type,epsg,remark\n"
         "2,family,GK,GK,+proj=tmerc,1-120,1,0,0,1,0,R|H|h,E|N|h,RR|HH|h,EE|NN|h,0,31467,\n"};
     files.epsg = zelkor::TableFile{"epsg.csv",
-        "epsg,name,system,ref,strip,without_strip,three_d,unit,continent,country\n31467,GK,2,1,3,0,0,1,EU,DE\n"};
+        "epsg,name,system,ref,strip,without_strip,three_d,unit,continent,country,refused\n31467,GK,2,1,3,0,0,1,EU,DE,\n4807,NTF,0,0,1000,0,0,1000,,,meridian\n"};
     zelkor::TableFile* order[] = {&files.units, &files.ellipsoids, &files.refs, &files.coords, &*files.epsg};
 
     std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -42,8 +42,8 @@ TableFiles soundTables() {
                 "2,family,GK,GK,+proj=tmerc,1-120,1,0,0,1,0,R|H|h,E|N|h,RR|HH|h,EE|NN|h,0,31467,\n"
                 "6,notation,Geo,Geo,+proj=longlat,,1000,1,1,10,0,L|B|h,L|B|h,G|G|h,D|D|h,0,4326,\n"};
     f.epsg = zelkor::TableFile{"epsg.csv",
-                               "epsg,name,system,ref,strip,without_strip,three_d,unit,continent,country\n"
-                               "4326,WGS 84,6,10,1000,0,0,1000,,##\n31467,DHDN / GK 3,2,1,3,0,0,1,EU,DE\n"};
+                               "epsg,name,system,ref,strip,without_strip,three_d,unit,continent,country,refused\n"
+                               "4326,WGS 84,6,10,1000,0,0,1000,,##,\n31467,DHDN / GK 3,2,1,3,0,0,1,EU,DE,\n"};
     return f;
 }
 

@@ -28,6 +28,7 @@ import subprocess
 import sys
 
 import epsg_table
+import proj_capi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -87,6 +88,12 @@ def projinfo_conversion(code, authority="EPSG", own_ellipsoid=False):
                              check=True).stdout
     except (OSError, subprocess.CalledProcessError):
         return None
+    return conversion_of(out, own_ellipsoid)
+
+
+def conversion_of(out, own_ellipsoid=False):
+    """The conversion of a PROJ text of a CRS: without datum and units, or None; its ellipsoid only
+    with own_ellipsoid."""
     dropped = r"datum|towgs84|nadgrids|units|to_meter|no_defs|type|pm" + ("" if own_ellipsoid else r"|ellps|a|b|rf")
     keep = [t for t in out.split() if not re.match(rf"\+({dropped})(=|$)", t)]
     return " ".join(keep) if keep and keep[0].startswith("+proj=") else None
@@ -146,9 +153,10 @@ def from_greenwich(definition, pm):
     return re.sub(r"\+(lon_0|lonc)=([-+0-9.eE]+)", shifted, definition)
 
 
-def coord_definition(epsg, code):
-    """PROJ conversion of EPSG:code with Greenwich longitudes, or None when neither PROJ nor we can write it."""
-    proj = projinfo_conversion(code) or oriented_conversion(epsg, code)
+def coord_definition(epsg, code, proj_text=None):
+    """PROJ conversion of EPSG:code with Greenwich longitudes, or None when neither PROJ nor we can write it.
+    proj_text: PROJ's text of the CRS when the caller has it already (else projinfo is asked)."""
+    proj = (conversion_of(proj_text) if proj_text else projinfo_conversion(code)) or oriented_conversion(epsg, code)
     if proj is None:
         return None
     pm = prime_meridian_deg(epsg, epsg.datum_of_crs(int(code)))
@@ -725,9 +733,11 @@ def main():
                  "notation_type", "epsg", "origin", "remark"], cs)
     write_table(os.path.join(args.out, "units.csv"),
                 ["number", "name_de", "name_en", "metres", "epsg", "origin"], units)
+    api = proj_capi.ProjApi()
     mapper = epsg_table.EpsgMapper(epsg.db, cs, refs, units,
                                    epsg_table.read_catalogue(os.path.join(ROOT, "src", "catalogue")),
-                                   epsg_table.read_countries())
+                                   epsg_table.read_countries(), api,
+                                   lambda code: coord_definition(epsg, code, api.proj_string(code)), args.grid_dir)
     epsg_rows = mapper.rows()
     write_table(os.path.join(args.out, "epsg.csv"), epsg_table.HEADER, epsg_rows)
     for w in warnings:

@@ -974,11 +974,29 @@ bool getcoordfixref(int system, bool& refFixed) {
 
 // ---- EPSG codes -------------------------------------------------------------------------
 
+namespace {
+
+// The row of an EPSG code the library maps, or nullptr after refusing with the reason.
+const EpsgRow* mappedEpsg(int code) {
+    const EpsgRow* e = isWord(code) ? state().tables.epsg(code) : nullptr;
+    if (!e) {
+        refuse(Msg::UnknownEpsg, {num(code)});
+        return nullptr;
+    }
+    if (e->otherMeridian) {
+        refuse(Msg::EpsgMeridian, {num(code), e->name});
+        return nullptr;
+    }
+    return e;
+}
+
+}  // namespace
+
 bool getepsg2zelkor(int code, int& system, int& ref, int& strip, bool& withoutStrip, bool& threeD, int& unit,
                     std::string& continent, std::string& country) {
     if (!ready()) return false;
-    const EpsgRow* e = isWord(code) ? state().tables.epsg(code) : nullptr;
-    if (!e) return refuse(Msg::UnknownEpsg, {num(code)});
+    const EpsgRow* e = mappedEpsg(code);
+    if (!e) return false;
     system = e->system;
     ref = e->ref;
     strip = e->strip;
@@ -992,8 +1010,8 @@ bool getepsg2zelkor(int code, int& system, int& ref, int& strip, bool& withoutSt
 
 bool getepsgcrsname(int code, std::string& name) {
     if (!ready()) return false;
-    const EpsgRow* e = isWord(code) ? state().tables.epsg(code) : nullptr;
-    if (!e) return refuse(Msg::UnknownEpsg, {num(code)});
+    const EpsgRow* e = mappedEpsg(code);
+    if (!e) return false;
     name = e->name;
     return true;
 }

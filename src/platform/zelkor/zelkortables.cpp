@@ -388,11 +388,25 @@ bool Tables::parse(const TableFiles& files, Names& error) {
     if (files.epsg) {
         Table epsg(*files.epsg, error);
         if (!epsg.check({"epsg", "name", "system", "ref", "strip", "without_strip", "three_d", "unit", "continent",
-                         "country"}))
+                         "country", "refused"}))
             return false;
         for (std::size_t i = 0; i < epsg.size(); ++i) {
             epsg.select(i);
             EpsgRow e;
+            // A known code that is refused (its longitudes count from a meridian no notation of
+            // ours counts from) carries no system.
+            if (!epsg.choice("refused", {"", "meridian"})) return false;
+            e.otherMeridian = epsg.text("refused") == "meridian";
+            if (e.otherMeridian) {
+                if (!epsg.integer("epsg", 1, kMaxNumber, e.epsg, false) ||
+                    !epsg.integer("system", 0, 0, e.system, false))
+                    return false;
+                if (!t.epsg_.empty() && t.epsg_.back().epsg >= e.epsg)
+                    return epsg.fieldFail("epsg", "nicht aufsteigend sortiert", "not in ascending order");
+                e.name = epsg.text("name");
+                t.epsg_.push_back(std::move(e));
+                continue;
+            }
             bool ok = epsg.integer("epsg", 1, kMaxNumber, e.epsg, false) &&
                       epsg.integer("system", 1, kMaxNumber, e.system, false) &&
                       epsg.known("system", t.coord(e.system) != nullptr, "Koordinatensystem", "coordinate system") &&

@@ -96,6 +96,9 @@ struct EpsgRow {
     int unit = 1000;
     std::string continent;
     std::string country;
+    // Known but refused: the CRS counts its longitudes from a prime meridian that no notation of
+    // ours counts from (system is then 0).
+    bool otherMeridian = false;
 };
 
 // One table file: the name its messages show and its text.

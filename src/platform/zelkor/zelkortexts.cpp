@@ -80,6 +80,11 @@ constexpr Pair kTexts[] = {
     {Msg::NoUnit, "keine Einheit", "no unit"},
     {Msg::UnknownEpsg, "Für den EPSG-Code %1 kennt die Bibliothek kein Koordinatensystem.",
      "The library knows no coordinate system for EPSG code %1."},
+    {Msg::EpsgMeridian,
+     "EPSG-Code %1 (%2) zählt die Längen von einem anderen Nullmeridian als Greenwich; dafür hat die Bibliothek "
+     "keine Schreibweise.",
+     "EPSG code %1 (%2) counts longitudes from a prime meridian other than Greenwich; the library has no notation "
+     "for it."},
     {Msg::NotNtv, "Bezugssystem %1 wird nicht mit einer NTv2-Gitterdatei berechnet.",
      "Reference system %1 is not computed with an NTv2 grid file."},
     {Msg::GridUnreadable, "Die Gitterdatei %1 ist nicht verwendbar: %2", "The grid file %1 cannot be used: %2"},

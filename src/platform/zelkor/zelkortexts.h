@@ -40,6 +40,7 @@ enum class Msg {
     Disclaimer,
     NoUnit,
     UnknownEpsg,         // %1 code
+    EpsgMeridian,        // %1 code, %2 CRS name
     NotNtv,              // %1 reference
     GridUnreadable,      // %1 file, %2 detail
     GridNotInFolder,     // %1 file, %2 folder
