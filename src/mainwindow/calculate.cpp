@@ -17,9 +17,6 @@
 
 namespace vdm::mainwindow {
 
-bool gBatchModus = false;
-bool gDateiLaeuft = false;
-bool gDateiModus = false;
 std::string gPfadProto;
 
 namespace {

@@ -20,6 +20,7 @@
 #include "catalogue/zelkor_names.h"
 #include "controls/keyforwarding.h"
 #include "helpers/language.h"
+#include "helpers/runflags.h"
 #include "mainwindow/koordtrans_layout.h"
 
 namespace vdm::mainwindow {
@@ -48,12 +49,10 @@ extern bool g3DModus;
 extern bool gGpsTransfer;
 
 // ---- single point, selection chain, modes and editing keys (program-wide state)
-// A batch command file runs: locks change nothing and no confirmation is asked.
-extern bool gBatchModus;
-// A file transformation runs: recalculation, editing events and the calculate command wait.
-extern bool gDateiLaeuft;
-// Program-wide copy of the main window's file mode.
-extern bool gDateiModus;
+// The program-wide run flags (batch run, file run, file mode); one definition for all windows.
+using vdm::gBatchModus;
+using vdm::gDateiLaeuft;
+using vdm::gDateiModus;
 // Folder of the protocol file, ending in "/"; empty: the user-data folder's "UserData/".
 extern std::string gPfadProto;
 inline constexpr const char* kProtocolFileName = "protocol_vdm.log";
