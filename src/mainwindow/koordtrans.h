@@ -128,6 +128,10 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // --- Modes
   DTAKOORDTRANS& PROSET3DMODUS(bool want3D, bool setRadios, bool force = false);
 
+  // --- EPSG codes: the code typed beside a side becomes that side's whole selection.
+  DTAKOORDTRANS& BUTEPSGQ();
+  DTAKOORDTRANS& BUTEPSGZ();
+
   // ---- single point, selection chain, modes and editing keys
   // The calculate command of the button, Enter and every recalculation.
   DTAKOORDTRANS& BERECHNEN();
@@ -383,11 +387,14 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   void setMenuMark(const char* item, bool on);
   void userCalculation();
   void askLeaveFileMode(bool byMouse);
+  // Tells the user that file runs are not available and leaves file mode when it is on.
+  void leaveUnavailableFileMode();
   // File mode and its program-wide mirror on or off; the typed source point is read-only while it
   // is on (the height only when `height` is set, in 3D mode).
   void setFileMode(bool on, bool height);
   std::string sidePoint(FieldSide side) const;
   void installEditingKeys();
+  void epsgSide(SideRefs s, SideRefs other);
   int lockDepth_ = 0;
   int shownSystemQ_ = 0;  // the source system shown before a choice in its box
   // ---- end of single point, selection chain, modes and editing keys
