@@ -203,6 +203,7 @@ void DTAKOORDTRANS::leaveUnavailableFileMode() {
 void DTAKOORDTRANS::setFileMode(bool on, bool height) {
   LDATEIMODUS_ = on;
   gDateiModus = on;
+  if (shellLinks().modeChanged) shellLinks().modeChanged();
   ODCKOORDQX->setReadOnly(on);
   // A system written in one field never takes a typed second value.
   ODCKOORDQY->setReadOnly(on || NKOORDTYPQ_ != 0);

@@ -309,6 +309,7 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
     std::function<void()> refreshCurrentParameters;  // the open current-parameters window, if any
     std::function<void()> ntv2TakeOver;              // the open NTv2 window takes the settings over
     std::function<void()> dialogsTakeOver;           // open parameter dialogs show the loaded profile
+    std::function<void()> modeChanged;               // the shell shows the new mode at once
     std::string userFolder;                          // the user-data folder, ending in "/"
     std::string konfFolder;                          // folder of the last profile file, ending in "/"
   };

@@ -4,6 +4,7 @@
 
 #include "app/appglobals.h"
 #include "app/appstart.h"
+#include "app/startpaths.h"
 #include "mainwindow/koordtrans.h"
 
 namespace vdm::program {
@@ -19,6 +20,15 @@ class KoordTransPort : public app::MainWindowPort {
     look.gradRichtung = app::gGradRichtung;
     look.tooltip = app::gTooltip;
     look.iniFile = shell.settingsFile();
+    // The folders the shell resolved at start: the protocol's, the user data the profile's files
+    // may have moved into, and the folder of the last profile file.
+    mainwindow::gPfadProto = app::gDateiPfadP;
+    mainwindow::DTAKOORDTRANS::ShellLinks& links = mainwindow::DTAKOORDTRANS::shellLinks();
+    links.userFolder = app::gPfadUser;
+    links.konfFolder = app::gPfadKonf;
+    links.modeChanged = [] {
+      if (app::gShell != nullptr) app::gShell->SHOWMODUS();
+    };
     window_ = new mainwindow::DTAKOORDTRANS(&shell);
     window_->Show();
   }
