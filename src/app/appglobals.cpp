@@ -26,10 +26,6 @@ std::string gDateiPfadP;
 std::string gPfadKonf;
 std::string gDateiPfadB;
 
-bool gDateiModus = false;
-bool gBatchModus = false;
-bool gDateiLaeuft = false;
-
 WindowColours defaultWindowColours() {
   return {QColor(220, 250, 235), QColor(255, 225, 225), QColor(240, 225, 255), QColor(153, 204, 153),
           QColor(222, 240, 222)};

@@ -9,6 +9,8 @@
 #include <array>
 #include <string>
 
+#include "helpers/runflags.h"
+
 namespace vdm::app {
 
 inline constexpr int kWindowColourCount = 5;
@@ -42,9 +44,10 @@ extern std::string gDateiPfadP;
 extern std::string gPfadKonf;
 extern std::string gDateiPfadB;
 
-extern bool gDateiModus;   // the main window works on files
-extern bool gBatchModus;   // a batch command file is being run
-extern bool gDateiLaeuft;  // a file run is going
+// The run flags are program-wide: the shell and the windows read the same three values.
+using vdm::gBatchModus;
+using vdm::gDateiLaeuft;
+using vdm::gDateiModus;
 
 // The five default colours.
 WindowColours defaultWindowColours();

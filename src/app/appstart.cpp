@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/startpaths.h"
+#include "controls/keyforwarding.h"
 #include "helpers/sysquery.h"
 #include "platform/gui/dialogs.h"
 #include "platform/zelkor/zelkor.h"
@@ -41,6 +42,8 @@ WINSHELL* STARTWINDOWS() {
   // Numbers are formatted with "." by the helpers whatever the locale, and the GUI layer keeps
   // the numeric locale at "C"; dates are shown day.month.year by the windows that show them.
   if (!initGeodeticLibrary()) return nullptr;
+  // Enter, the editing keys and clicks in the edits reach their windows only through this.
+  controls::installControlForwarding();
   auto* shell = new WINSHELL(nullptr);
   shell->SHOW();
   if (const MainWindowFactory& create = mainWindowFactory()) shell->ATTACHMAINWINDOW(create(*shell));

@@ -107,6 +107,8 @@ void WINSHELL::ATTACHMAINWINDOW(MainWindowPort* mainWindow) {
   mainWindow_ = mainWindow;
   if (mainWindow_ != nullptr) {
     mainWindow_->GROESSENEU();
+    // The mode shows from the start, not only at the timer's first tick.
+    SHOWMODUS();
     StartTimer(kShellTimerId, static_cast<int>(kTimer1Ms));
   } else {
     StopTimer(kShellTimerId);

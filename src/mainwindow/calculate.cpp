@@ -17,9 +17,6 @@
 
 namespace vdm::mainwindow {
 
-bool gBatchModus = false;
-bool gDateiLaeuft = false;
-bool gDateiModus = false;
 std::string gPfadProto;
 
 namespace {
@@ -103,9 +100,10 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNEN() {
   if (LDATEIMODUS_ && WLAUFSTATUS_ == 1) WLAUFSTATUS_ = 2;
   if (gDateiLaeuft) return *this;
   if (LDATEIMODUS_) {
-    // File runs are started by the file engine, which this window does not carry: the command
-    // leaves the fields and the run state as they are.
+    // File runs are started by the file engine, which this window does not carry: rather than
+    // doing nothing in a mode the user cannot work in, the window says so and leaves file mode.
     WLAUFSTATUS_ = 0;
+    leaveUnavailableFileMode();
     return *this;
   }
   if (ODCKOORDQX->text().isEmpty() && ODCKOORDQY->text().isEmpty()) return *this;

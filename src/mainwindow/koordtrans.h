@@ -20,6 +20,7 @@
 #include "catalogue/zelkor_names.h"
 #include "controls/keyforwarding.h"
 #include "helpers/language.h"
+#include "helpers/runflags.h"
 #include "mainwindow/koordtrans_layout.h"
 
 namespace vdm::mainwindow {
@@ -48,12 +49,10 @@ extern bool g3DModus;
 extern bool gGpsTransfer;
 
 // ---- single point, selection chain, modes and editing keys (program-wide state)
-// A batch command file runs: locks change nothing and no confirmation is asked.
-extern bool gBatchModus;
-// A file transformation runs: recalculation, editing events and the calculate command wait.
-extern bool gDateiLaeuft;
-// Program-wide copy of the main window's file mode.
-extern bool gDateiModus;
+// The program-wide run flags (batch run, file run, file mode); one definition for all windows.
+using vdm::gBatchModus;
+using vdm::gDateiLaeuft;
+using vdm::gDateiModus;
 // Folder of the protocol file, ending in "/"; empty: the user-data folder's "UserData/".
 extern std::string gPfadProto;
 inline constexpr const char* kProtocolFileName = "protocol_vdm.log";
@@ -128,6 +127,10 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
 
   // --- Modes
   DTAKOORDTRANS& PROSET3DMODUS(bool want3D, bool setRadios, bool force = false);
+
+  // --- EPSG codes: the code typed beside a side becomes that side's whole selection.
+  DTAKOORDTRANS& BUTEPSGQ();
+  DTAKOORDTRANS& BUTEPSGZ();
 
   // ---- single point, selection chain, modes and editing keys
   // The calculate command of the button, Enter and every recalculation.
@@ -306,6 +309,7 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
     std::function<void()> refreshCurrentParameters;  // the open current-parameters window, if any
     std::function<void()> ntv2TakeOver;              // the open NTv2 window takes the settings over
     std::function<void()> dialogsTakeOver;           // open parameter dialogs show the loaded profile
+    std::function<void()> modeChanged;               // the shell shows the new mode at once
     std::string userFolder;                          // the user-data folder, ending in "/"
     std::string konfFolder;                          // folder of the last profile file, ending in "/"
   };
@@ -393,11 +397,14 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   void setMenuMark(const char* item, bool on);
   void userCalculation();
   void askLeaveFileMode(bool byMouse);
+  // Tells the user that file runs are not available and leaves file mode when it is on.
+  void leaveUnavailableFileMode();
   // File mode and its program-wide mirror on or off; the typed source point is read-only while it
   // is on (the height only when `height` is set, in 3D mode).
   void setFileMode(bool on, bool height);
   std::string sidePoint(FieldSide side) const;
   void installEditingKeys();
+  void epsgSide(SideRefs s, SideRefs other);
   int lockDepth_ = 0;
   int shownSystemQ_ = 0;  // the source system shown before a choice in its box
   // ---- end of single point, selection chain, modes and editing keys

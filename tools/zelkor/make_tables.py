@@ -599,7 +599,9 @@ def make_coordsystems(epsg, refs):
             out["origin"] = "hand"
         unit = r["std_unit"]
         out["std_unit"] = UNIT_BY_NAME.get(unit, NO_UNIT if unit.startswith("none") else 1)
-        out["unit_fixed"] = 1 if kind in ("notation", "text", "tile", "geocentric") or ANGULAR.search(d) else 0
+        # A system without a unit has nothing to fix: it offers no unit choice instead.
+        out["unit_fixed"] = 1 if out["std_unit"] != NO_UNIT and (
+            kind in ("notation", "text", "tile", "geocentric") or ANGULAR.search(d)) else 0
         out["no_unit_choice"] = 1 if out["std_unit"] == NO_UNIT else 0
         # A standard reference the row names itself wins over the first one of the system's datum.
         std_ref = int(r["std_ref"]) if r.get("std_ref") else None

@@ -164,7 +164,8 @@ bool unitOf(const CoordSystem& cs, int unit, double& metres) {
     if (cs.kind == CoordKind::Notation || cs.kind == CoordKind::Text || cs.kind == CoordKind::Tile ||
         cs.kind == CoordKind::TileIndex)
         return true;
-    if (unit == kNoUnit || cs.unitFixed) unit = cs.stdUnit == kNoUnit ? 1 : cs.stdUnit;
+    // A fixed unit, and a system without a unit, ignore the unit the caller gives.
+    if (unit == kNoUnit || cs.unitFixed || cs.noUnitChoice) unit = cs.stdUnit == kNoUnit ? 1 : cs.stdUnit;
     const Unit* u = isWord(unit) ? state().tables.unit(unit) : nullptr;
     if (!u || u->metres <= 0) return refuse(Msg::UnknownUnit, {num(unit)});
     metres = u->metres;
