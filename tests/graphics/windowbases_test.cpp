@@ -5,6 +5,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/testharness.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QScreen>
 #include <QWidget>
@@ -39,6 +40,7 @@ class Counted : public Base {
     lastInterval = interval;
   }
   bool DISPATCH(const gui::DispatchEvent& event) override {
+    if (event.message == gui::Message::Timer) ++timerMessages;
     if (event.message == gui::Message::User && event.userCode == kMsgUser && event.wParam == kUserCheckStateSet) {
       ++checkNotices;
     }
@@ -48,6 +50,7 @@ class Counted : public Base {
   int exposes = 0;
   int ticks = 0;
   int checkNotices = 0;
+  int timerMessages = 0;
   unsigned long lastInterval = 0;
 };
 
@@ -60,6 +63,12 @@ QWidget* surfaceOf(W& window) {
 QColor pixelAt(QWidget* widget, int x, int y) { return widget->grab().toImage().pixelColor(x, y); }
 
 constexpr int kDeadlineMs = 5000;
+
+// Delivers what is queued now (posted messages, update requests) without letting time pass.
+void deliverQueued() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
 
 // Resizes the canvas and waits until the canvas has the size; the expose follows at once.
 void resizeAndExpose(gui::Window& window, int width, int height) {
@@ -246,18 +255,22 @@ TEST(WindowBases, TimerOneCallsTimereventWithItsInterval) {
   Counted<GCHILDAPPWINDOW> window(nullptr);
   showAndSettle(window);
   // Timer 2, started past the base, does not reach TIMEREVENT while timer 1 is off.
+  const auto timer2Ticks = [&] { return window.timerMessages - window.ticks; };
   window.StartTimer(2, 10);
-  gui::waitMs(60);
+  ASSERT_TRUE(gui::waitUntil([&] { return timer2Ticks() >= 4; }, kDeadlineMs));
   window.StopTimer(2);
   EXPECT_EQ(window.ticks, 0);
 
   window.SETTIMER(15);
-  EXPECT_TRUE(gui::waitUntil([&] { return window.ticks >= 2; }, 2000));
+  EXPECT_TRUE(gui::waitUntil([&] { return window.ticks >= 2; }, kDeadlineMs));
   EXPECT_EQ(window.lastInterval, 15u);
   window.SETTIMER(0);
-  gui::waitMs(20);
   const int stopped = window.ticks;
-  gui::waitMs(80);
+  // A witness on timer 2 ticks five times at the same pace: a running timer 1 would have too.
+  const int witnessStart = timer2Ticks();
+  window.StartTimer(2, 15);
+  ASSERT_TRUE(gui::waitUntil([&] { return timer2Ticks() >= witnessStart + 5; }, kDeadlineMs));
+  window.StopTimer(2);
   EXPECT_EQ(window.ticks, stopped);
   EXPECT_FALSE(window.IsTimerRunning(1));
 
@@ -292,7 +305,7 @@ TEST(WindowBases, ChildWalkGoesPastForeignWidgetsAndHiddenControls) {
   EXPECT_EQ(hidden->repaints, 0);
 
   // An expose tells only the kit controls inside the exposed area.
-  gui::waitMs(30);
+  deliverQueued();
   first->repaints = last->repaints = 0;
   window.Canvas()->repaint(gui::qtRectFromBox({0, 0}, {100, 100}, window.Canvas()->height()));
   EXPECT_EQ(first->repaints, 1);
@@ -344,7 +357,7 @@ TEST(TransparentControls, CheckStateRestoresTheCanvasUnderTheControl) {
     const int paints = window.paints;
     box->SetChecked(true);
     radio->SetChecked(true);
-    gui::waitMs(40);
+    deliverQueued();
     EXPECT_EQ(window.checkNotices, 2 * c.notices);
     EXPECT_EQ(window.paints, paints) << "the state change costs no PAINT";
     if (c.ownerShown) {
@@ -356,7 +369,7 @@ TEST(TransparentControls, CheckStateRestoresTheCanvasUnderTheControl) {
       EXPECT_EQ(pixelAt(window.Canvas(), insideRadio.x(), insideRadio.y()), kCanvasRed);
       // Opaque controls once transparency is off.
       window.SETTRANSPARENT(false, true);
-      gui::waitMs(30);
+      deliverQueued();
       EXPECT_NE(pixelAt(window.Canvas(), insideBox.x(), insideBox.y()), kCanvasRed);
       EXPECT_EQ(window.paints, paints);
     }
@@ -372,11 +385,11 @@ TEST(TransparentControls, DisablingAFixedTextKeepsTheCanvasUnderIt) {
   showAndSettle(window);
   const int paints = window.paints;
   text->Disable();
-  gui::waitMs(30);
+  deliverQueued();
   const QPoint inside = text->geometry().topLeft() + QPoint(190, 12);
   EXPECT_EQ(pixelAt(window.Canvas(), inside.x(), inside.y()), kCanvasRed);
   text->Enable();
-  gui::waitMs(30);
+  deliverQueued();
   EXPECT_EQ(pixelAt(window.Canvas(), inside.x(), inside.y()), kCanvasRed);
   EXPECT_EQ(window.paints, paints);
   window.Destroy();
@@ -392,7 +405,7 @@ TEST(ContainerWindows, SplitWindowRepaintsItsKitPanes) {
   split.SetPane(right, 1);
   split.Show();
   ASSERT_TRUE(gui::waitUntil([&] { return left->paints > 0 && right->paints > 0; }, 3000));
-  gui::waitMs(30);
+  deliverQueued();
   EXPECT_EQ(split.paneCount(), 2);
 
   struct Case {
@@ -418,7 +431,7 @@ TEST(ContainerWindows, SplitWindowRepaintsItsKitPanes) {
     const int rightBefore = right->exposes;
     const int paintsBefore = left->paints + right->paints;
     c.act();
-    gui::waitMs(40);
+    deliverQueued();
     EXPECT_EQ(left->exposes > leftBefore, c.leftExposed);
     EXPECT_EQ(right->exposes > rightBefore, c.rightExposed);
     EXPECT_EQ(left->paints + right->paints, paintsBefore);
@@ -444,13 +457,13 @@ TEST(ContainerWindows, TabWindowShowsAndRepaintsTheSelectedPage) {
 
   tabs.tabControl().SelectTab(2);
   ASSERT_TRUE(gui::waitUntil([&] { return second->paints > 0; }, 3000));
-  gui::waitMs(40);
+  deliverQueued();
   EXPECT_EQ(tabs.tabControl().SelectedTabPage(), second);
   const int paints = second->paints;
   const int exposes = second->exposes;
   tabs.SendMessage(kMsgSizing, 8, 0);
   tabs.SendMessage(kMsgExitSizeMove);
-  gui::waitMs(40);
+  deliverQueued();
   EXPECT_GT(second->exposes, exposes);
   EXPECT_EQ(second->paints, paints);
   tabs.Destroy();
