@@ -43,6 +43,7 @@ WINSHELL* STARTWINDOWS() {
   if (!initGeodeticLibrary()) return nullptr;
   auto* shell = new WINSHELL(nullptr);
   shell->SHOW();
+  shell->reportSettingsNotices(settingsNotices());
   if (const MainWindowFactory& create = mainWindowFactory()) shell->ATTACHMAINWINDOW(create(*shell));
   shell->FENSTEROEFFNEN();
   return shell;
