@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/startpaths.h"
+#include "helpers/ini.h"
 #include "helpers/sysquery.h"
 #include "platform/gui/dialogs.h"
 #include "platform/zelkor/zelkor.h"
@@ -41,11 +42,14 @@ WINSHELL* STARTWINDOWS() {
   // Numbers are formatted with "." by the helpers whatever the locale, and the GUI layer keeps
   // the numeric locale at "C"; dates are shown day.month.year by the windows that show them.
   if (!initGeodeticLibrary()) return nullptr;
+  // The shell, the main window and the windows of the last run read the settings file once.
+  IniGroup startLoad(gPfadUser + kIniFileName);
   auto* shell = new WINSHELL(nullptr);
   shell->SHOW();
   shell->reportSettingsNotices(settingsNotices());
   if (const MainWindowFactory& create = mainWindowFactory()) shell->ATTACHMAINWINDOW(create(*shell));
   shell->FENSTEROEFFNEN();
+  startLoad.finish();  // the start writes nothing; should a window have written, it is kept
   return shell;
 }
 

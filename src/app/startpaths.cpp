@@ -166,17 +166,17 @@ StartResult prepareSettingsFile(const StartFolders& folders, std::string_view pr
   if (twoFiles) removeStaleProfileTemps(own);
 
   // A file that cannot be read is neither reset nor rewritten: the user may still mend it.
-  const auto unreadable = [&result](const std::string& file) {
-    if (!FFILE(file)) return false;
-    const ProfileFileRead read = readProfileFile(file);
-    if (read.readable) return false;
-    result.notices.push_back({SettingsNotice::Kind::Unreadable, file, read.status.reason, {}});
+  const auto unreadable = [&result](const IniGroup& copy) {
+    if (copy.readProblem().empty()) return false;
+    result.notices.push_back({SettingsNotice::Kind::Unreadable, copy.file(), copy.readProblem(), {}});
     return true;
   };
-  const bool sharedUnreadable = unreadable(shared);
-  const bool ownUnreadable = twoFiles && unreadable(own);
+  std::optional<IniGroup> sharedCopy;
+  if (FFILE(shared)) sharedCopy.emplace(shared);
+  const bool sharedUnreadable = sharedCopy && unreadable(*sharedCopy);
+  const bool ownUnreadable = twoFiles && FFILE(own) && unreadable(IniGroup(own));
 
-  if (FFILE(shared) && !sharedUnreadable) {
+  if (sharedCopy && !sharedUnreadable) {
     const std::string stored = GETINISTRING("Copyright", "Version", shared);
     const double oldVersion = storedVersionNumber(stored);
     const double newVersion = readNumber(version);
@@ -186,12 +186,13 @@ StartResult prepareSettingsFile(const StartFolders& folders, std::string_view pr
       // without a copy the user can go back to.
       const std::string label = oldVersion > 0 ? std::string(versionTail(stored)) : std::string("0");
       const std::string found = oldVersion > 0 ? label : std::string();
-      const std::optional<std::string> sharedCopy = backupSettingsFile(shared, label);
+      const std::optional<std::string> sharedBackup = backupSettingsFile(shared, label);
       std::optional<std::string> ownCopy;
-      if (sharedCopy && twoFiles && FFILE(own)) ownCopy = backupSettingsFile(own, label);
-      if (sharedCopy && (!twoFiles || !FFILE(own) || ownCopy)) {
+      if (sharedBackup && twoFiles && FFILE(own)) ownCopy = backupSettingsFile(own, label);
+      if (sharedBackup && (!twoFiles || !FFILE(own) || ownCopy)) {
+        sharedCopy.reset();
         removeFile(shared);
-        result.notices.push_back({SettingsNotice::Kind::StartedAnew, shared, found, *sharedCopy});
+        result.notices.push_back({SettingsNotice::Kind::StartedAnew, shared, found, *sharedBackup});
         if (ownCopy) {
           removeFile(own);
           result.notices.push_back({SettingsNotice::Kind::StartedAnew, own, found, *ownCopy});
@@ -201,9 +202,11 @@ StartResult prepareSettingsFile(const StartFolders& folders, std::string_view pr
     }
     if (upgradeInPlace) {
       WRITEINISTRING("Copyright", "Version", versionValue, shared);
+      sharedCopy->finish();
       if (twoFiles && !ownUnreadable) WRITEINISTRING("Copyright", "Version", versionValue, own);
     }
   }
+  sharedCopy.reset();
   std::string reason;
   if (!FFILE(shared)) {
     writeSettingsHeader(shared, progTitel, version, &reason);

@@ -59,13 +59,10 @@ IniGroup::~IniGroup() {
     copies.erase(std::remove(copies.begin(), copies.end(), copy_), copies.end());
 }
 
-bool IniGroup::unreadable() const { return !copy_->read.readable; }
+const std::string& IniGroup::readProblem() const { return copy_->read.status.reason; }
 
 bool IniGroup::finish() {
     error_.clear();
-    if (!owner_) {
-        return true;
-    }
     const ProfileStatus status = writeProfileFile(file_, copy_->read);
     if (!status.ok) {
         error_ = status.reason;

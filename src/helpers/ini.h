@@ -33,9 +33,10 @@ std::vector<IniPair> GETINISECTION(const std::string& section, const std::string
 
 // One load or one save of a file. While a group for a file is open, GETINISTRING, GETINISECTION
 // and WRITEINISTRING on that file (the same path text) work on one copy of it read when the group
-// began, and finish() writes all changes back as one atomic replacement. A group opened while one
-// for the same file is open joins it: its finish() writes nothing, the first group writes. A group
-// that ends without finish() writes nothing. GUI thread only.
+// began, and finish() writes the changes back as one atomic replacement. A group opened while one
+// for the same file is open shares its copy, so a start or an exit that holds a group reads the
+// file once for all the loads or saves inside it; each finish() writes what is pending in the
+// copy. Changes that no finish() wrote are dropped with the last group. GUI thread only.
 class IniGroup {
 public:
     explicit IniGroup(std::string file);
@@ -43,13 +44,14 @@ public:
     IniGroup(const IniGroup&) = delete;
     IniGroup& operator=(const IniGroup&) = delete;
 
-    // Writes the changes made since the group began or last finished, when there are any; false
+    // Writes the changes the copy holds since it was read or last written, when there are any; false
     // when the file could not be written (it is then unchanged) or, having existed, could not be read.
     bool finish();
     // What went wrong in the last finish(), without the file's name; empty after a success.
     const std::string& error() const { return error_; }
-    // The file exists but could not be read when the group began; the copy is empty then.
-    bool unreadable() const;
+    // Why the file, which exists, could not be read when the copy was made (the copy is empty
+    // then); empty when it was read or is missing.
+    const std::string& readProblem() const;
     const std::string& file() const { return file_; }
 
     struct Copy;

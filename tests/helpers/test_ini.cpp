@@ -97,16 +97,19 @@ TEST_F(IniFile, AGroupReadsOnceAndWritesAllItsChangesInOneReplacement) {
         EXPECT_FALSE(WRITEINISTRING("Config", "Bad", "a\nb", file_));  // a refused value stays checked
         EXPECT_EQ(get(), "[Config]\nSprache=eng\n");
 
-        // A group opened inside joins: it writes nothing itself.
-        IniGroup inner(file_);
-        ASSERT_TRUE(WRITEINISTRING("Config", "Inner", "1", file_));
-        EXPECT_TRUE(inner.finish());
-        EXPECT_EQ(profileReplacementCount(), before);
-
         EXPECT_TRUE(save.finish());
         EXPECT_TRUE(save.error().empty());
+        EXPECT_EQ(profileReplacementCount(), before + 1);
+
+        // A group opened inside shares the copy read once and writes only when it has changes.
+        IniGroup inner(file_);
+        EXPECT_EQ(GETINISTRING("Config", "K21", file_), "21");
+        EXPECT_TRUE(inner.finish());
+        EXPECT_EQ(profileReplacementCount(), before + 1);
+        ASSERT_TRUE(WRITEINISTRING("Config", "Inner", "1", file_));
+        EXPECT_TRUE(inner.finish());
+        EXPECT_EQ(profileReplacementCount(), before + 2);
     }
-    EXPECT_EQ(profileReplacementCount(), before + 1);
     EXPECT_EQ(GETINISTRING("Config", "Sprache", file_), "ger");
     EXPECT_EQ(GETINISTRING("Config", "K21", file_), "21");
     EXPECT_EQ(GETINISTRING("Config", "Inner", file_), "1");
@@ -118,7 +121,7 @@ TEST_F(IniFile, AGroupReadsOnceAndWritesAllItsChangesInOneReplacement) {
         ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "fra", file_));
     }
     EXPECT_EQ(GETINISTRING("Config", "Sprache", file_), "ger");
-    EXPECT_EQ(profileReplacementCount(), before + 1);
+    EXPECT_EQ(profileReplacementCount(), before + 2);
 }
 
 TEST_F(IniFile, AGroupThatCannotWriteSaysWhyAndLeavesTheFileWhole) {

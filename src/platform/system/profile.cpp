@@ -24,6 +24,7 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr char32_t kReplacementChar = 0xFFFD;
+constexpr std::size_t kSpareLines = 256;
 // A temporary file of a running process older than this is left over from an earlier process
 // that had the same number.
 constexpr auto kStaleTempAge = std::chrono::hours(1);
@@ -340,6 +341,8 @@ ProfileDocument ProfileDocument::parse(std::string_view text) {
         decoded = utf16ToUtf8(text, doc.encoding_ == ProfileEncoding::Utf16Be);
         text = decoded;
     }
+    // Room for the lines a save adds, so that its first new key does not move every line.
+    doc.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + kSpareLines);
     std::size_t start = 0;
     while (start < text.size()) {
         auto end = text.find_first_of("\r\n", start);
@@ -359,6 +362,9 @@ ProfileDocument ProfileDocument::parse(std::string_view text) {
             doc.lineEnd_ = lineEnd;
         }
         doc.lines_.push_back(Line{std::string(text.substr(start, end - start)), std::move(lineEnd)});
+        if (headerName(doc.lines_.back().text)) {
+            doc.headers_.push_back(doc.lines_.size() - 1);
+        }
         start = next;
     }
     return doc;
@@ -366,6 +372,11 @@ ProfileDocument ProfileDocument::parse(std::string_view text) {
 
 std::string ProfileDocument::text() const {
     std::string out;
+    std::size_t size = kUtf8Bom.size();
+    for (const auto& line : lines_) {
+        size += line.text.size() + line.end.size();
+    }
+    out.reserve(size);
     if (encoding_ == ProfileEncoding::Utf8Bom) {
         out += kUtf8Bom;
     }
@@ -389,19 +400,33 @@ void ProfileDocument::insertLine(std::size_t index, std::string text) {
     if (index > 0 && lines_[index - 1].end.empty()) {
         lines_[index - 1].end = lineEnd_;
     }
+    const bool header = headerName(text).has_value();
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), newLine(std::move(text)));
+    auto later = std::lower_bound(headers_.begin(), headers_.end(), index);
+    for (auto it = later; it != headers_.end(); ++it) {
+        ++*it;
+    }
+    if (header) {
+        headers_.insert(later, index);
+    }
+}
+
+// Erases the lines [first, end) and keeps the header index in step.
+void ProfileDocument::eraseLines(std::size_t first, std::size_t end) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto from = std::lower_bound(headers_.begin(), headers_.end(), first);
+    const auto to = std::lower_bound(from, headers_.end(), end);
+    for (auto it = to; it != headers_.end(); ++it) {
+        *it -= end - first;
+    }
+    headers_.erase(from, to);
 }
 
 std::optional<ProfileDocument::SectionRange> ProfileDocument::findSection(std::string_view section) const {
     const auto wanted = trimmed(section);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = headerName(lines_[i].text);
-        if (name && sameName(*name, wanted)) {
-            std::size_t end = i + 1;
-            while (end < lines_.size() && !headerName(lines_[end].text)) {
-                ++end;
-            }
-            return SectionRange{i, end};
+    for (std::size_t h = 0; h < headers_.size(); ++h) {
+        if (sameName(*headerName(lines_[headers_[h]].text), wanted)) {
+            return SectionRange{headers_[h], h + 1 < headers_.size() ? headers_[h + 1] : lines_.size()};
         }
     }
     return std::nullopt;
@@ -422,10 +447,8 @@ bool ProfileDocument::hasSection(std::string_view section) const { return findSe
 
 std::vector<std::string> ProfileDocument::sectionNames() const {
     std::vector<std::string> names;
-    for (const auto& line : lines_) {
-        if (const auto name = headerName(line.text)) {
-            names.emplace_back(*name);
-        }
+    for (const std::size_t header : headers_) {
+        names.emplace_back(*headerName(lines_[header].text));
     }
     return names;
 }
@@ -477,9 +500,7 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key, s
         insertLine(insertAt, std::string(trimmed(key)) + "=" + std::string(value));
         return true;
     }
-    const bool hasSections = std::any_of(lines_.begin(), lines_.end(),
-                                         [](const Line& l) { return headerName(l.text).has_value(); });
-    if (hasSections && !trimmed(lines_.back().text).empty()) {
+    if (!headers_.empty() && !trimmed(lines_.back().text).empty()) {
         insertLine(lines_.size(), {});
     }
     insertLine(lines_.size(), "[" + std::string(trimmed(section)) + "]");
@@ -496,7 +517,7 @@ bool ProfileDocument::removeKey(std::string_view section, std::string_view key) 
     if (!index) {
         return false;
     }
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*index));
+    eraseLines(*index, *index + 1);
     return true;
 }
 
@@ -513,8 +534,7 @@ bool ProfileDocument::removeSection(std::string_view section) {
             --first;
         }
     }
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first),
-                 lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+    eraseLines(first, range->end);
     return true;
 }
 

@@ -68,8 +68,10 @@ private:
 
     Line newLine(std::string text);
     void insertLine(std::size_t index, std::string text);
+    void eraseLines(std::size_t first, std::size_t end);
 
     std::vector<Line> lines_;
+    std::vector<std::size_t> headers_;  // indices of the "[name]" lines, ascending
     std::string lineEnd_ = "\n";  // for new lines: the first line's ending
     ProfileEncoding encoding_ = ProfileEncoding::Bytes;
 };
