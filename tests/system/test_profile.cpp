@@ -74,7 +74,13 @@ TEST(ProfileDocument, EditsKeepOrderCommentsAndLineEnds) {
         auto doc = ProfileDocument::parse(c.before);
         ASSERT_TRUE(doc.setValue(c.section, c.key, c.value));
         EXPECT_EQ(doc.text(), c.after);
-        EXPECT_EQ(ProfileDocument::parse(doc.text()).value(c.section, c.key), c.value);
+        // The edited document finds every section as a fresh read of its text does.
+        const auto reread = ProfileDocument::parse(doc.text());
+        EXPECT_EQ(reread.value(c.section, c.key), c.value);
+        ASSERT_EQ(doc.sectionNames(), reread.sectionNames());
+        for (const auto& name : reread.sectionNames()) {
+            EXPECT_EQ(doc.sectionLines(name), reread.sectionLines(name)) << name;
+        }
     }
 }
 
@@ -164,6 +170,13 @@ TEST(ProfileDocument, RemovesKeysAndSections) {
     EXPECT_TRUE(doc.removeKey("B", "B"));
     EXPECT_FALSE(doc.removeKey("B", "b"));
     EXPECT_EQ(doc.text(), "[A]\na=1\n\n[B]\n");
+    // Sections behind removed and added lines are still found.
+    EXPECT_TRUE(doc.removeKey("A", "a"));
+    ASSERT_TRUE(doc.setValue("A", "c", "3"));
+    ASSERT_TRUE(doc.setValue("B", "d", "4"));
+    EXPECT_EQ(doc.sectionNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(doc.value("B", "d"), "4");
+    EXPECT_EQ(doc.text(), "[A]\nc=3\n\n[B]\nd=4\n");
 }
 
 TEST_F(ProfileFile, WritesAndReadsBackThroughTheFile) {
