@@ -7,6 +7,7 @@
 #include "app/startpaths.h"
 #include "controls/keyforwarding.h"
 #include "graphics/graphics.h"
+#include "helpers/ini.h"
 #include "helpers/sysquery.h"
 #include "platform/gui/dialogs.h"
 #include "platform/zelkor/zelkor.h"
@@ -53,6 +54,8 @@ WINSHELL* STARTWINDOWS() {
   if (!initGeodeticLibrary()) return nullptr;
   // Enter, the editing keys and clicks in the edits reach their windows only through this.
   controls::installControlForwarding();
+  // The shell, the main window and the windows of the last run read the settings file once.
+  IniGroup startLoad(gPfadUser + kIniFileName);
   auto* shell = new WINSHELL(nullptr);
   const QPointer<WINSHELL> alive(shell);
   shell->SHOW();
@@ -61,8 +64,10 @@ WINSHELL* STARTWINDOWS() {
     gClosedDuringGreeting = true;
     return nullptr;
   }
+  shell->reportSettingsNotices(settingsNotices());
   if (const MainWindowFactory& create = mainWindowFactory()) shell->ATTACHMAINWINDOW(create(*shell));
   shell->FENSTEROEFFNEN();
+  startLoad.finish();  // the start writes nothing; should a window have written, it is kept
   return shell;
 }
 

@@ -31,6 +31,8 @@ bool gNetzInstallation = false;
 
 namespace {
 
+std::vector<SettingsNotice> gSettingsNotices;
+
 namespace fs = std::filesystem;
 
 constexpr int kMaxBackupNumbers = 100;
@@ -142,23 +144,18 @@ bool removeFile(const std::string& path) {
   return !fs::exists(path, ec);
 }
 
-// Keeps a copy of a settings file that is about to be replaced; false when it could not be made.
-bool backupSettingsFile(const std::string& path, const std::string& versionLabel) {
+// Keeps a copy of a settings file that is about to be replaced; its path, or nothing when it
+// could not be made.
+std::optional<std::string> backupSettingsFile(const std::string& path, const std::string& versionLabel) {
   const std::string stem = path + ".bak-" + versionLabel;
   std::error_code ec;
   for (int number = 1; number <= kMaxBackupNumbers; ++number) {
     const std::string name = number == 1 ? stem : stem + "-" + std::to_string(number);
     if (fs::exists(name, ec)) continue;
-    return fs::copy_file(path, name, ec) && !ec;
+    if (fs::copy_file(path, name, ec) && !ec) return name;
+    return std::nullopt;
   }
-  return false;
-}
-
-// "" when the header was written, else the cause with the file's name.
-std::string writeFreshHeader(const std::string& file, const std::string& versionValue) {
-  ProfileStatus status = writeProfileString(file, "Copyright", "Copyright", kCopyrightNotice);
-  if (status) status = writeProfileString(file, "Copyright", "Version", versionValue);
-  return status ? std::string() : status.error;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -228,43 +225,82 @@ StartResult copySampleFiles(const std::string& progData, const std::string& user
 
 double storedVersionNumber(std::string_view stored) { return readNumber(versionTail(stored)); }
 
+bool writeSettingsHeader(const std::string& file, std::string_view progTitel, std::string_view version,
+                         std::string* reason) {
+  IniGroup header(file);
+  WRITEINISTRING("Copyright", "Copyright", kCopyrightNotice, file);
+  WRITEINISTRING("Copyright", "Version", std::string(progTitel) + " " + std::string(version), file);
+  const bool written = header.finish();
+  if (reason != nullptr) *reason = header.error();
+  return written;
+}
+
 StartResult prepareSettingsFile(const StartFolders& folders, std::string_view progTitel, std::string_view version) {
+  StartResult result;
   const std::string shared = folders.ini + kIniFileName;
   const std::string own = folders.user + kIniFileName;
   const bool twoFiles = folders.ini != folders.user;
   const std::string versionValue = std::string(progTitel) + " " + std::string(version);
 
-  if (FFILE(shared)) {
+  removeStaleProfileTemps(shared);
+  if (twoFiles) removeStaleProfileTemps(own);
+
+  // A file that cannot be read is neither reset nor rewritten: the user may still mend it.
+  const auto unreadable = [&result](const IniGroup& copy) {
+    if (copy.readProblem().empty()) return false;
+    result.notices.push_back({SettingsNotice::Kind::Unreadable, copy.file(), copy.readProblem(), {}});
+    return true;
+  };
+  std::optional<IniGroup> sharedCopy;
+  if (FFILE(shared)) sharedCopy.emplace(shared);
+  const bool sharedUnreadable = sharedCopy && unreadable(*sharedCopy);
+  const bool ownUnreadable = twoFiles && FFILE(own) && unreadable(IniGroup(own));
+
+  if (sharedCopy && !sharedUnreadable) {
     const std::string stored = GETINISTRING("Copyright", "Version", shared);
     const double oldVersion = storedVersionNumber(stored);
     const double newVersion = readNumber(version);
     bool upgradeInPlace = newVersion > oldVersion;
-    if (INTEG(newVersion) > INTEG(oldVersion)) {
+    if (INTEG(newVersion) > INTEG(oldVersion) && !ownUnreadable) {
       // Settings of an older major version may not fit this program: start anew, but never
       // without a copy the user can go back to.
       const std::string label = oldVersion > 0 ? std::string(versionTail(stored)) : std::string("0");
-      const bool kept = backupSettingsFile(shared, label) &&
-                        (!twoFiles || !FFILE(own) || backupSettingsFile(own, label));
-      if (kept) {
+      const std::string found = oldVersion > 0 ? label : std::string();
+      const std::optional<std::string> sharedBackup = backupSettingsFile(shared, label);
+      std::optional<std::string> ownCopy;
+      if (sharedBackup && twoFiles && FFILE(own)) ownCopy = backupSettingsFile(own, label);
+      if (sharedBackup && (!twoFiles || !FFILE(own) || ownCopy)) {
+        sharedCopy.reset();
         removeFile(shared);
-        if (twoFiles) removeFile(own);
+        result.notices.push_back({SettingsNotice::Kind::StartedAnew, shared, found, *sharedBackup});
+        if (ownCopy) {
+          removeFile(own);
+          result.notices.push_back({SettingsNotice::Kind::StartedAnew, own, found, *ownCopy});
+        }
         upgradeInPlace = false;
       }
     }
     if (upgradeInPlace) {
       WRITEINISTRING("Copyright", "Version", versionValue, shared);
-      if (twoFiles) WRITEINISTRING("Copyright", "Version", versionValue, own);
+      sharedCopy->finish();
+      if (twoFiles && !ownUnreadable) WRITEINISTRING("Copyright", "Version", versionValue, own);
     }
   }
-  std::string cause;
+  sharedCopy.reset();
+  std::string reason;
   if (!FFILE(shared)) {
-    cause = writeFreshHeader(shared, versionValue);
-    if (twoFiles && !FFILE(own) && cause.empty()) cause = writeFreshHeader(own, versionValue);
+    writeSettingsHeader(shared, progTitel, version, &reason);
+    if (twoFiles && !FFILE(own)) writeSettingsHeader(own, progTitel, version, &reason);
   }
-  if (!FFILE(shared)) return {false, std::string(kErrorCreateIni) + "\n" + (cause.empty() ? shared : cause)};
-  if (twoFiles && !FFILE(own)) return {false, std::string(kErrorCreateIni) + "\n" + (cause.empty() ? own : cause)};
-  return {};
+  const auto createFailure = [&reason](const std::string& file) {
+    return std::string(kErrorCreateIni) + "\n" + file + (reason.empty() ? "" : "\n" + reason);
+  };
+  if (!FFILE(shared)) return {false, createFailure(shared), std::move(result.notices)};
+  if (twoFiles && !FFILE(own)) return {false, createFailure(own), std::move(result.notices)};
+  return result;
 }
+
+const std::vector<SettingsNotice>& settingsNotices() { return gSettingsNotices; }
 
 StartResult preparePaths() {
   gNetzInstallation = false;
@@ -304,6 +340,7 @@ StartResult preparePaths() {
 
 bool GETPFADE() {
   const StartResult result = preparePaths();
+  gSettingsNotices = result.notices;
   if (!result.ok && !result.message.empty()) gui::InfoBox(nullptr, gProgTitel, result.message);
   return result.ok;
 }

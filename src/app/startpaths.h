@@ -44,9 +44,23 @@ struct StartFolders {
   bool network = false;
 };
 
+// Something about the settings file the user must hear once the shell can speak their language.
+struct SettingsNotice {
+  enum class Kind {
+    Unreadable,   // the file exists but cannot be read: the program runs on its defaults
+    StartedAnew,  // the file could not be used and was replaced by a new one
+  };
+  Kind kind = Kind::Unreadable;
+  std::string file;
+  std::string detail;  // Unreadable: the system's reason; StartedAnew: the version found, "" for none
+  std::string backup;  // StartedAnew: the copy that keeps the earlier settings
+  bool operator==(const SettingsNotice&) const = default;
+};
+
 struct StartResult {
   bool ok = true;
   std::string message;  // the text to show when not ok
+  std::vector<SettingsNotice> notices{};
 };
 
 // True when `source` is dated on a later calendar day than `target`, or `target` is missing.
@@ -73,10 +87,20 @@ StartResult copySampleFiles(const std::string& progData, const std::string& user
 double storedVersionNumber(std::string_view stored);
 
 // Creates veldomar.ini in the ini folder (and in the user folder when that is another one) or
-// brings its "Version" up to date. A new major version, or a file without a version, starts the
-// settings anew; the old file is first kept as "veldomar.ini.bak-<old version>", and when that
-// copy cannot be made the old settings stay and only the version is brought up to date.
+// brings its "Version" up to date. A new major version, or a file without a readable version,
+// starts the settings anew; the old file is first kept as "veldomar.ini.bak-<old version>", and
+// when that copy cannot be made the old settings stay and only the version is brought up to date.
+// A file that cannot be read is left alone. Both are told in the result's notices. Temporary
+// files of a save that was killed are removed first.
 StartResult prepareSettingsFile(const StartFolders& folders, std::string_view progTitel, std::string_view version);
+
+// The two keys of section "Copyright" that a new settings file starts with; false (with the
+// reason) when the file could not be written.
+bool writeSettingsHeader(const std::string& file, std::string_view progTitel, std::string_view version,
+                         std::string* reason = nullptr);
+
+// The notices of the last preparation (GETPFADE), for the shell to show.
+const std::vector<SettingsNotice>& settingsNotices();
 
 // The whole preparation: folders found and created, help and samples copied, settings file in
 // place. Sets the folder globals; the message names what failed.

@@ -11,6 +11,7 @@
 #include "app/startpaths.h"
 #include "controls/pictures.h"
 #include "controls/statusbar2.h"
+#include "helpers/ini.h"
 #include "helpers/sysquery.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dialogs.h"
@@ -209,6 +210,8 @@ bool WINSHELL::QUERYCLOSE() {
 void WINSHELL::DESTROY() {
   if (closing_) return;
   closing_ = true;
+  // One read of the settings file for the saves of the shell and the main window.
+  IniGroup exitCopy(settingsFile());
   // The settings first, so that nothing later in the shut-down can lose them.
   PROFILSICHERN();
   StopTimer(kShellTimerId);

@@ -24,6 +24,8 @@
 
 namespace vdm::app {
 
+struct SettingsNotice;
+
 class WINSHELL;
 
 // What the shell needs of the main window, which lives in a folder above this one.
@@ -135,6 +137,9 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   // False when the file could not be written; the user has then been told.
   bool PROFILSICHERN();
   std::string settingsFile() const;
+  // Tells what the start found wrong with the settings files (unreadable, started anew), one
+  // information box each.
+  void reportSettingsNotices(const std::vector<SettingsNotice>& notices);
 
   // --- Menu. The definition rows, the menu built from them, and the exit command.
   void SETMENUEITEMS();

@@ -26,6 +26,10 @@ constexpr int kDefaultGradientDirection = 7;
 constexpr int kTextSettingsNotSaved = 20;
 constexpr int kTextLanguageUnusable = 30;
 constexpr int kTextNoLanguageFiles = 31;
+constexpr int kTextSettingsUnreadable = 21;
+constexpr int kTextSettingsWithoutVersion = 22;
+constexpr int kTextSettingsOfOldVersion = 23;
+constexpr int kTextSettingsKeptIn = 24;
 
 bool readLogic(const std::string& value) { return value.empty() || value == "T"; }
 std::string logicText(bool value) { return value ? "T" : "F"; }
@@ -52,6 +56,7 @@ std::string WINSHELL::settingsFile() const { return gPfadUser + kIniFileName; }
 
 void WINSHELL::PROFILLADEN() {
   const std::string file = settingsFile();
+  const IniGroup load(file);
   const auto read = [&file](const char* key) { return GETINISTRING(kSection, key, file); };
 
   const std::string view = read("Ansicht");
@@ -129,9 +134,12 @@ void WINSHELL::PROFILLADEN() {
 
 bool WINSHELL::PROFILSICHERN() {
   const std::string file = settingsFile();
-  bool written = true;
-  const auto write = [&file, &written](const char* key, const std::string& value) {
-    written = WRITEINISTRING(kSection, key, value, file) && written;
+  IniGroup save(file);
+  // A file deleted while the program ran comes back whole, so that the next start keeps it.
+  if (GETINISTRING("Copyright", "Version", file).empty()) writeSettingsHeader(file, gProgTitel, gVersion);
+  std::string refusedKeys;
+  const auto write = [&file, &refusedKeys](const char* key, const std::string& value) {
+    if (!WRITEINISTRING(kSection, key, value, file)) refusedKeys += (refusedKeys.empty() ? "" : ", ") + std::string(key);
   };
   write("Farben", gFarbenText);
   write("Gradient", zeroPadded(gGradient, 3));
@@ -166,8 +174,27 @@ bool WINSHELL::PROFILSICHERN() {
   write("dBaseIntern", logicText(gDBaseIntern));
   write("TextEditor", gTextEditor);
   write("dBaseEditor", gDBaseEditor);
-  if (!written) gui::ErrorBox(this, ASPR_[kTextSettingsNotSaved] + "\n" + file, gProgTitel);
-  return written;
+  const bool written = save.finish();
+  if (!written || !refusedKeys.empty()) {
+    // The keys a value with a line break could not be written to are named; the others are saved.
+    const std::string reason = !written ? save.error() : "Config: " + refusedKeys;
+    gui::ErrorBox(this, ASPR_[kTextSettingsNotSaved] + "\n" + file + "\n" + reason, gProgTitel);
+  }
+  return written && refusedKeys.empty();
+}
+
+void WINSHELL::reportSettingsNotices(const std::vector<SettingsNotice>& notices) {
+  for (const SettingsNotice& notice : notices) {
+    std::string text;
+    if (notice.kind == SettingsNotice::Kind::Unreadable) {
+      text = ASPR_[kTextSettingsUnreadable] + "\n" + notice.file + "\n" + notice.detail;
+    } else {
+      std::string lead = notice.detail.empty() ? ASPR_[kTextSettingsWithoutVersion] : ASPR_[kTextSettingsOfOldVersion];
+      if (const auto hash = lead.find('#'); hash != std::string::npos) lead.replace(hash, 1, notice.detail);
+      text = lead + "\n" + notice.file + "\n" + ASPR_[kTextSettingsKeptIn] + "\n" + notice.backup;
+    }
+    gui::InfoBox(this, gProgTitel, text);
+  }
 }
 
 void WINSHELL::SPRACHENLADEN() { gSprachTab = readLanguageTable(gPfadProgData); }

@@ -5,10 +5,11 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 
-#include <iostream>
 #include <variant>
 
 #include "mainwindow/koordtrans_side.h"
+#include "helpers/sysquery.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/statusbar.h"
 
 namespace vdm::mainwindow {
@@ -24,6 +25,7 @@ constexpr int kIndicatorTimer = 2;
 constexpr int kIndicatorMs = 500;
 constexpr int kShellBatchTimer = 1;
 constexpr int kShellBatchMs = 3000;
+constexpr int kTextSettingsNotSaved = 99;
 
 // Shows the description of the control under the mouse in the owner's status bar, once per
 // control entered.
@@ -146,8 +148,9 @@ void DTAKOORDTRANS::TIMEREVENT(unsigned long /*intervalMs*/) { LANZEIGEN_ = true
 void DTAKOORDTRANS::DESTROY() {
   if (!destroyedProfileWritten_) {
     destroyedProfileWritten_ = true;
-    if (!PROFILARRAY2INI()) {
-      std::cerr << "veldomar: the main window's settings could not be written to " << shellLook().iniFile << '\n';
+    if (std::string reason; !PROFILARRAY2INI(&reason)) {
+      gui::ErrorBox(Owner(), meldung(kTextSettingsNotSaved) + "\n" + shellLook().iniFile + "\n" + reason,
+                    gProgTitel);
     }
   }
   AEDITFELDER_.clear();

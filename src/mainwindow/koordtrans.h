@@ -176,8 +176,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   std::vector<ProfilePair> PROFILPRG2ARRAY() const;
   DTAKOORDTRANS& PROFILARRAY2PRG(const std::vector<ProfilePair>& pairs);
   DTAKOORDTRANS& PROFILINI2ARRAY();
-  // False when a value could not be written to the ini file.
-  bool PROFILARRAY2INI();
+  // False when the ini file could not be written; `reason` then says why. One write of the file.
+  bool PROFILARRAY2INI(std::string* reason = nullptr);
 
   // Value of a selection box (the number of its selected row, 0 when none) and its assignment
   // (selects the first row with that number, or none).

@@ -611,6 +611,7 @@ std::string DTAKOORDTRANS::profileFileDamage(std::string_view text, const std::v
 
 DTAKOORDTRANS& DTAKOORDTRANS::PROFILINI2ARRAY() {
   const std::string& file = shellLook().iniFile;
+  const IniGroup load(file);
   std::vector<ProfilePair> pairs;
   for (const char* key : kKeys) {
     pairs.emplace_back(key, file.empty() ? std::string() : fromIni(GETINISTRING(kSection, key, file)));
@@ -630,14 +631,17 @@ void DTAKOORDTRANS::reportReplacedProfileValues(const std::string& file) {
   }
 }
 
-bool DTAKOORDTRANS::PROFILARRAY2INI() {
+bool DTAKOORDTRANS::PROFILARRAY2INI(std::string* reason) {
   const std::string& file = shellLook().iniFile;
   if (file.empty()) return true;
-  bool written = true;
+  IniGroup save(file);
+  std::string refused;
   for (const auto& [key, value] : PROFILPRG2ARRAY()) {
-    written = WRITEINISTRING(kSection, key, toIni(value), file) && written;
+    if (!WRITEINISTRING(kSection, key, toIni(value), file)) refused += (refused.empty() ? "" : ", ") + key;
   }
-  return written;
+  const bool written = save.finish();
+  if (reason != nullptr) *reason = !written ? save.error() : refused.empty() ? std::string() : kSection + (": " + refused);
+  return written && refused.empty();
 }
 
 }  // namespace vdm::mainwindow

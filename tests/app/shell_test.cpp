@@ -6,6 +6,8 @@
 #include <QScreen>
 
 #include <fstream>
+
+#include <algorithm>
 #include <QWidget>
 
 #include "app/appglobals.h"
@@ -17,6 +19,7 @@
 #include "helpers/sysquery.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/testharness.h"
+#include "platform/system/profile.h"
 #include "platform/system/shell.h"
 
 namespace vdm::app::test {
@@ -358,6 +361,99 @@ TEST_F(Shell, DamagedGeometryIsClippedToTheScreensAtLoad) {
     EXPECT_LE(shell->Origin().x + shell->Size().width, screen.width());
     ASSERT_TRUE(closeShell());
     EXPECT_EQ(config("Ansicht").find('-'), std::string::npos) << config("Ansicht");
+  }
+}
+
+TEST_F(Shell, AFullExitReplacesTheSettingsFileOnce) {
+  ASSERT_NE(start(), nullptr);
+  const auto before = profileReplacementCount();
+  ASSERT_TRUE(closeShell());
+  EXPECT_EQ(profileReplacementCount(), before + 1);
+  EXPECT_EQ(config("Begruessung"), "F");
+  EXPECT_EQ(config("TextIntern"), "T");  // the last key of the save
+}
+
+// UTF-16 text of an ASCII string with the little-endian byte-order mark, as editors save it.
+std::string utf16(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (const char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+// What the start does with damaged settings files at one path: read what can be read, start anew
+// with a message naming the file and the copy of the old one, or say that the file cannot be read.
+TEST_F(Shell, DamagedSettingsFilesAreReadOrStartedAnewWithAMessage) {
+  enum class Told { Nothing, StartedAnew, Unreadable };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Told told;
+    bool deleteWhileRunning = false;
+  };
+  const std::string good = "[Copyright]\nVersion=" + std::string(gProgTitel) + " " + gVersion +
+                           "\n[Config]\nBegruessung=F\nSprache=ger\n";
+  std::string crOnly = good;
+  std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+  std::string randomBytes;
+  unsigned seed = 12345;
+  for (int i = 0; i < 4096; ++i) randomBytes += static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  std::vector<Case> cases = {
+      {"CR-only line ends", crOnly, Told::Nothing},
+      {"UTF-16", utf16(good), Told::Nothing},
+      {"section Copyright missing", "[Config]\nBegruessung=F\nSprache=ger\n", Told::StartedAnew},
+      {"random bytes", randomBytes, Told::StartedAnew},
+      {"deleted while the program ran", good, Told::Nothing, true},
+  };
+  if (::geteuid() != 0) cases.push_back({"unreadable", good, Told::Unreadable});  // root reads anyway
+  const std::string backup = user + "veldomar.ini.bak-0";
+  const std::string staleTemp = ini() + ".tmp999999999_0";  // beyond any process number
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(backup);
+    writeFile(ini(), c.bytes);
+    writeFile(staleTemp, "a save killed before its rename");
+    if (c.told == Told::Unreadable) fs::permissions(ini(), fs::perms::none);
+    provider.messageBoxRequests.clear();
+
+    WINSHELL* shell = start();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_FALSE(fs::exists(staleTemp));
+    const NumberedTexts texts = shell->texts();  // kept beyond the shell
+    if (c.told == Told::Nothing) {
+      EXPECT_TRUE(provider.messageBoxRequests.empty());
+      EXPECT_EQ(gSprache, "ger");
+    } else {
+      ASSERT_EQ(provider.messageBoxRequests.size(), 1u);
+      const std::string& text = provider.messageBoxRequests[0].text;
+      if (c.told == Told::StartedAnew) {
+        EXPECT_EQ(text, texts[22] + "\n" + ini() + "\n" + texts[24] + "\n" + backup);
+        EXPECT_EQ(readFile(backup), c.bytes);
+      } else {
+        EXPECT_EQ(text.rfind(texts[21] + "\n" + ini() + "\n", 0), 0u) << text;
+        EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
+      }
+    }
+    if (c.deleteWhileRunning) fs::remove(ini());
+
+    provider.messageBoxRequests.clear();
+    gSprache = "ger";
+    ASSERT_TRUE(closeShell());
+    if (c.told == Told::Unreadable) {
+      // The settings cannot be saved either, and the exit says so rather than writing over the file.
+      ASSERT_EQ(provider.messageBoxRequests.size(), 1u);
+      EXPECT_EQ(provider.messageBoxRequests[0].text.rfind(texts[20] + "\n" + ini() + "\n", 0), 0u);
+      fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_EQ(readFile(ini()), c.bytes);
+      continue;
+    }
+    // Whatever the start found, the next start finds a whole file with this run's settings.
+    EXPECT_TRUE(provider.messageBoxRequests.empty());
+    EXPECT_EQ(GETINISTRING("Copyright", "Version", ini()), std::string(gProgTitel) + " " + gVersion);
+    EXPECT_EQ(config("Sprache"), "ger");
+    if (c.name == std::string("UTF-16")) {
+      EXPECT_EQ(readFile(ini()).substr(0, 2), "\xFF\xFE");
+    }
   }
 }
 

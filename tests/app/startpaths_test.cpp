@@ -76,6 +76,12 @@ TEST_F(StartPaths, StoredVersionDecidesBetweenKeepingUpdatingAndStartingAnew) {
     EXPECT_EQ(GETINISTRING("Copyright", "Version", ini()), c.versionAfter);
     if (c.backup != nullptr) {
       EXPECT_EQ(GETINISTRING("Config", "Sprache", user + c.backup), "fra");
+      // The start tells that it started anew, which version it found and where the old file is.
+      const SettingsNotice told{SettingsNotice::Kind::StartedAnew, ini(), c.stored != nullptr ? "26.90" : "",
+                                user + c.backup};
+      EXPECT_EQ(result.notices, std::vector<SettingsNotice>{told});
+    } else {
+      EXPECT_TRUE(result.notices.empty());
     }
     EXPECT_EQ(fs::exists(user + "veldomar.ini.bak-26.90") || fs::exists(user + "veldomar.ini.bak-0"),
               c.backup != nullptr);

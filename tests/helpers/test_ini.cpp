@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/system/profile.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,6 +79,63 @@ TEST_F(IniFile, GetIniSectionGivesValueKeyRows) {
     const auto rows = GETINISECTION("Many", file_);
     ASSERT_EQ(rows.size(), 120u);
     EXPECT_EQ(rows.back(), (IniPair{"120", "K120"}));
+}
+
+TEST_F(IniFile, AGroupReadsOnceAndWritesAllItsChangesInOneReplacement) {
+    put("[Config]\nSprache=eng\n");
+    const auto before = profileReplacementCount();
+    {
+        IniGroup save(file_);
+        // Changes are seen by later reads of the group, and the file stays as it was until finish.
+        ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "ger", file_));
+        for (int i = 0; i < 22; ++i) {
+            ASSERT_TRUE(WRITEINISTRING("Config", "K" + std::to_string(i), std::to_string(i), file_));
+        }
+        ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaKoord", "x", file_));
+        EXPECT_EQ(GETINISTRING("Config", "Sprache", file_), "ger");
+        EXPECT_EQ(GETINISECTION("ProgrammFen", file_), (std::vector<IniPair>{{"x", "ParaKoord"}}));
+        EXPECT_FALSE(WRITEINISTRING("Config", "Bad", "a\nb", file_));  // a refused value stays checked
+        EXPECT_EQ(get(), "[Config]\nSprache=eng\n");
+
+        EXPECT_TRUE(save.finish());
+        EXPECT_TRUE(save.error().empty());
+        EXPECT_EQ(profileReplacementCount(), before + 1);
+
+        // A group opened inside shares the copy read once and writes only when it has changes.
+        IniGroup inner(file_);
+        EXPECT_EQ(GETINISTRING("Config", "K21", file_), "21");
+        EXPECT_TRUE(inner.finish());
+        EXPECT_EQ(profileReplacementCount(), before + 1);
+        ASSERT_TRUE(WRITEINISTRING("Config", "Inner", "1", file_));
+        EXPECT_TRUE(inner.finish());
+        EXPECT_EQ(profileReplacementCount(), before + 2);
+    }
+    EXPECT_EQ(GETINISTRING("Config", "Sprache", file_), "ger");
+    EXPECT_EQ(GETINISTRING("Config", "K21", file_), "21");
+    EXPECT_EQ(GETINISTRING("Config", "Inner", file_), "1");
+    EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaKoord", file_), "x");
+
+    // Outside a group every call goes to the file again; a group left without finish writes nothing.
+    {
+        IniGroup discarded(file_);
+        ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "fra", file_));
+    }
+    EXPECT_EQ(GETINISTRING("Config", "Sprache", file_), "ger");
+    EXPECT_EQ(profileReplacementCount(), before + 2);
+}
+
+TEST_F(IniFile, AGroupThatCannotWriteSaysWhyAndLeavesTheFileWhole) {
+    put("[Config]\nSprache=eng\n");
+    IniGroup save(file_);
+    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "ger", file_));
+    failProfileWritesAfterForTesting(3);
+    EXPECT_FALSE(save.finish());
+    failProfileWritesAfterForTesting(std::nullopt);
+    EXPECT_NE(save.error().find("No space left on device"), std::string::npos) << save.error();
+    EXPECT_EQ(get(), "[Config]\nSprache=eng\n");
+    // The next attempt writes what the failed one could not.
+    EXPECT_TRUE(save.finish());
+    EXPECT_EQ(get(), "[Config]\nSprache=ger\n");
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 #include "helpers/ini.h"
 #include "helpers/language.h"
 #include "mainwindow/koordtrans.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/dialogunits.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/testharness.h"
+#include "platform/system/profile.h"
 #include "platform/zelkor/zelkor.h"
 #include "window_fixture.h"
 
@@ -331,9 +333,29 @@ TEST_F(KoordTransTest, ClosingWritesTheProfileAndReopeningRestoresIt) {
 }
 
 TEST_F(KoordTransTest, AProfileThatCannotBeWrittenIsReportedNotPretended) {
-  shellLook().iniFile = (folder_ / "missing" / "veldomar.ini").string();
-  EXPECT_FALSE(w().PROFILARRAY2INI());
+  const std::string missing = (folder_ / "missing" / "veldomar.ini").string();
+  shellLook().iniFile = missing;
+  std::string reason;
+  EXPECT_FALSE(w().PROFILARRAY2INI(&reason));
+  EXPECT_NE(reason.find("No such file or directory"), std::string::npos) << reason;
+
+  // Closing the window says so in a message box naming the file and the cause.
+  gui::ScriptedDialogProvider provider;
+  gui::ScopedDialogProvider scoped(&provider);
+  close();
+  ASSERT_EQ(provider.messageBoxRequests.size(), 1u);
+  EXPECT_EQ(provider.messageBoxRequests[0].icon, gui::BoxIcon::Error);
+  EXPECT_EQ(provider.messageBoxRequests[0].text,
+            GETSPRACHFILETEXT("DTAKOORDTRANS")[99] + "\n" + missing + "\n" + reason);
   shellLook().iniFile = (folder_ / "veldomar.ini").string();
+}
+
+TEST_F(KoordTransTest, ClosingWritesTheWholeProfileInOneReplacement) {
+  const auto before = profileReplacementCount();
+  close();
+  EXPECT_EQ(profileReplacementCount(), before + 1);
+  EXPECT_FALSE(GETINISTRING("ProgrammFen", "ParaDateiKonf", shellLook().iniFile).empty());
+  open();
 }
 
 TEST_F(KoordTransTest, ColoursChangeOnlyTheGroupsWhoseBrushChanged) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -73,8 +74,58 @@ TEST(ProfileDocument, EditsKeepOrderCommentsAndLineEnds) {
         auto doc = ProfileDocument::parse(c.before);
         ASSERT_TRUE(doc.setValue(c.section, c.key, c.value));
         EXPECT_EQ(doc.text(), c.after);
-        EXPECT_EQ(ProfileDocument::parse(doc.text()).value(c.section, c.key), c.value);
+        // The edited document finds every section as a fresh read of its text does.
+        const auto reread = ProfileDocument::parse(doc.text());
+        EXPECT_EQ(reread.value(c.section, c.key), c.value);
+        ASSERT_EQ(doc.sectionNames(), reread.sectionNames());
+        for (const auto& name : reread.sectionNames()) {
+            EXPECT_EQ(doc.sectionLines(name), reread.sectionLines(name)) << name;
+        }
     }
+}
+
+// UTF-16 text of an ASCII string, with the byte-order mark when asked.
+std::string utf16(std::string_view ascii, bool bigEndian, bool mark = true) {
+    std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (const char c : ascii) {
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+}
+
+TEST(ProfileDocument, ReadsAndKeepsTheEncodingsAndLineEndsEditorsLeave) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string after;  // after setting S/B=2
+    };
+    const Case cases[] = {
+        {"CR-only line ends", "[S]\rA=1\r", "[S]\rA=1\rB=2\r"},
+        {"CR-only without a last line end", "[S]\rA=1", "[S]\rA=1\rB=2\r"},
+        {"UTF-16 little-endian", utf16("[S]\r\nA=1\r\n", false), utf16("[S]\r\nA=1\r\nB=2\r\n", false)},
+        {"UTF-16 big-endian", utf16("[S]\nA=1\n", true), utf16("[S]\nA=1\nB=2\n", true)},
+        {"UTF-16 without a byte-order mark is written with one", utf16("[S]\nA=1\n", false, false),
+         utf16("[S]\nA=1\nB=2\n", false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = ProfileDocument::parse(c.before);
+        EXPECT_EQ(doc.value("S", "A"), "1");
+        ASSERT_TRUE(doc.setValue("S", "B", "2"));
+        EXPECT_EQ(doc.text(), c.after);
+    }
+    // Text beyond ASCII survives the round trip through UTF-16; a byte that is no UTF-8 is kept as
+    // its Latin-1 character rather than lost.
+    const std::string umlaut = "\xC3\xA4 \xF0\x9F\x8C\x8D";  // a-umlaut, a globe (a surrogate pair)
+    auto doc = ProfileDocument::parse(utf16("[S]\n", false));
+    ASSERT_TRUE(doc.setValue("S", "U", umlaut));
+    ASSERT_TRUE(doc.setValue("S", "L", "\xE4"));
+    const auto back = ProfileDocument::parse(doc.text());
+    EXPECT_EQ(back.value("S", "U"), umlaut);
+    EXPECT_EQ(back.value("S", "L"), "\xC3\xA4");
+    // A damaged UTF-16 text reads with replacement characters instead of failing.
+    EXPECT_EQ(ProfileDocument::parse(utf16("[S]\nA=", false) + std::string("\x00\xD8\n\0", 4)).value("S", "A"),
+              "\xEF\xBF\xBD");
 }
 
 TEST(ProfileDocument, ReadsTrimmedCaseInsensitiveAndMissingAsNothing) {
@@ -119,6 +170,13 @@ TEST(ProfileDocument, RemovesKeysAndSections) {
     EXPECT_TRUE(doc.removeKey("B", "B"));
     EXPECT_FALSE(doc.removeKey("B", "b"));
     EXPECT_EQ(doc.text(), "[A]\na=1\n\n[B]\n");
+    // Sections behind removed and added lines are still found.
+    EXPECT_TRUE(doc.removeKey("A", "a"));
+    ASSERT_TRUE(doc.setValue("A", "c", "3"));
+    ASSERT_TRUE(doc.setValue("B", "d", "4"));
+    EXPECT_EQ(doc.sectionNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(doc.value("B", "d"), "4");
+    EXPECT_EQ(doc.text(), "[A]\nc=3\n\n[B]\nd=4\n");
 }
 
 TEST_F(ProfileFile, WritesAndReadsBackThroughTheFile) {
@@ -171,6 +229,74 @@ TEST_F(ProfileFile, RewriteKeepsFileModeAndSymlink) {
     EXPECT_EQ(get(), "[S]\nA=2\n");
     EXPECT_EQ(fs::status(path_).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(ProfileFile, OneReadAndOneReplacementForAnyNumberOfEdits) {
+    put("[Config]\nA=1\n");
+    auto read = readProfileFile(path_);
+    ASSERT_TRUE(read.readable);
+    const auto before = profileReplacementCount();
+    EXPECT_TRUE(writeProfileFile(path_, read));  // unchanged: nothing written
+    EXPECT_EQ(profileReplacementCount(), before);
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_TRUE(read.document.setValue("Config", "K" + std::to_string(i), std::to_string(i)));
+    }
+    EXPECT_TRUE(writeProfileFile(path_, read));
+    EXPECT_EQ(profileReplacementCount(), before + 1);
+    EXPECT_EQ(readProfileString(path_, "Config", "K24"), "24");
+    EXPECT_EQ(filesInDir(), 1u);
+
+    // A file that exists but cannot be read is never rewritten from the empty copy.
+    fs::create_directory(dir_ / "folder.ini");
+    auto unreadable = readProfileFile((dir_ / "folder.ini").string());
+    EXPECT_FALSE(unreadable.readable);
+    EXPECT_NE(unreadable.status.error.find("folder.ini"), std::string::npos);
+    EXPECT_FALSE(unreadable.status.reason.empty());
+    ASSERT_TRUE(unreadable.document.setValue("S", "A", "1"));
+    EXPECT_FALSE(writeProfileFile((dir_ / "folder.ini").string(), unreadable));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.ini"));
+}
+
+TEST_F(ProfileFile, StaleTemporaryFilesOfKilledSavesAreRemovedOthersKept) {
+    // A process number that no longer runs: a child that has ended and been collected.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string running = std::to_string(::getppid());
+    const std::string own = std::to_string(::getpid());
+    put("[S]\nA=1\n");
+    const struct {
+        std::string name;
+        bool removed;
+        bool old = false;
+    } cases[] = {
+        {"veldomar.ini.tmp" + dead + "_0", true},
+        {"veldomar.ini.tmp" + own + "_7", true},  // this process is not saving, so an earlier one left it
+        {"veldomar.ini.tmp" + running + "_1", false},  // another running instance may be saving
+        {"veldomar.ini.tmp" + running + "_2", true, true},  // but not for an hour
+        {"other.ini.tmp" + dead + "_0", false},
+        {"veldomar.ini.tmp" + dead + "_0.bak", false},
+        {"veldomar.ini.tmp" + dead, false},
+        {"veldomar.ini.tmpx_1", false},
+        {"veldomar.ini.bak-26.90", false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir_ / c.name) << "partial";
+        if (c.old) {
+            fs::last_write_time(dir_ / c.name, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        }
+    }
+    const auto removed = removeStaleProfileTemps(path_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs::exists(dir_ / c.name), !c.removed);
+        EXPECT_EQ(std::count(removed.begin(), removed.end(), (dir_ / c.name).string()), c.removed ? 1 : 0);
+    }
+    EXPECT_EQ(get(), "[S]\nA=1\n");
 }
 
 }  // namespace
