@@ -17,6 +17,11 @@ class KoordTransPort : public vdm::app::MainWindowPort {
     look.gradRichtung = vdm::app::gGradRichtung;
     look.tooltip = vdm::app::gTooltip;
     look.iniFile = shell.settingsFile();
+    look.dateiNachfrage = vdm::app::gDateiNachfrage;
+    vdm::mainwindow::gPfadProto = vdm::app::gDateiPfadP;
+    vdm::mainwindow::DTAKOORDTRANS::shellLinks().fileFolderChosen = [](bool source, const std::string& folder) {
+      (source ? vdm::app::gDateiPfadQ : vdm::app::gDateiPfadZ) = folder;
+    };
     window_ = new vdm::mainwindow::DTAKOORDTRANS(&shell);
     window_->Show();
   }

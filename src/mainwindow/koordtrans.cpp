@@ -95,7 +95,6 @@ void DTAKOORDTRANS::init() {
                OCCBUTBERGRENZHIL};
 
   LDATEIMODUS_ = false;
-  LPROTOKOLLBEREIT_ = false;
   LBENUTZERRECHNUNG_ = false;
   LSTREIFENQ_ = false;
   LSTREIFENZ_ = false;
