@@ -17,13 +17,14 @@ void setMainWindowFactory(MainWindowFactory factory);
 
 // The start before the event loop: folders and files, the geodetic library, the shell (shown),
 // the main window and the windows of the last run. nullptr after a failure, whose message has
-// been shown; no window exists then.
+// been shown, or when the user closed the shell during its greeting; no window exists then.
 WINSHELL* STARTWINDOWS();
 
 class APP : public gui::App {
  public:
   APP(int& argc, char** argv) : gui::App(argc, argv) {}
-  // The whole run; the exit code: 0 after a normal end, 1 after a failed start.
+  // The whole run; the exit code: 0 after a normal end (also a close during the greeting), 1 after
+  // a failed start.
   int START();
 };
 

@@ -1,8 +1,12 @@
 #include "app/startpaths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <algorithm>
 #include <optional>
@@ -14,6 +18,8 @@
 #include "helpers/sysquery.h"
 #include "platform/gui/dialogs.h"
 #include "platform/system/drives.h"
+#include "platform/system/profile.h"
+#include "platform/system/regularfile.h"
 #include "platform/system/sysinfo.h"
 
 namespace vdm::app {
@@ -44,11 +50,78 @@ std::optional<long> fileDay(const std::string& path) {
   return (local.tm_year + 1900L) * 10000L + (local.tm_mon + 1L) * 100L + local.tm_mday;
 }
 
-bool copyKeepingDate(const std::string& source, const std::string& target) {
-  std::error_code ec;
-  if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) return false;
-  fs::last_write_time(target, fs::last_write_time(source, ec), ec);
+std::optional<std::size_t> gFailCopiesAfterBytes;
+std::size_t gCopiedBytes = 0;  // since the limit above was set
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    if (gFailCopiesAfterBytes && gCopiedBytes >= *gFailCopiesAfterBytes) {
+      errno = ENOSPC;
+      return false;
+    }
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+    gCopiedBytes += static_cast<std::size_t>(n);
+  }
   return true;
+}
+
+// Copies through a temporary file beside the target that is renamed over it once it is whole, so
+// that a failed copy (a full disk) never leaves a short file in the target's place. Keeps the
+// source's date. "" on success, else the cause.
+std::string copyKeepingDate(const std::string& source, const std::string& target) {
+  int error = 0;
+  const int in = openRegularFile(source, error);
+  if (in < 0) return fileErrorText(error);
+  const std::string temporary = target + ".tmp" + std::to_string(::getpid());
+  const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    error = errno;
+    ::close(in);
+    return std::strerror(error);
+  }
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) break;
+    if (n < 0 || !writeAll(out, buffer, static_cast<std::size_t>(n))) {
+      ok = false;
+      error = errno;
+      break;
+    }
+  }
+  ::close(in);
+  if (::close(out) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  std::error_code ec;
+  if (ok) fs::last_write_time(temporary, fs::last_write_time(source, ec), ec);
+  if (ok && fs::file_size(temporary, ec) != fs::file_size(source, ec)) {
+    ok = false;
+    error = EIO;
+  }
+  if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) ::unlink(temporary.c_str());
+  return ok ? std::string() : std::string(std::strerror(error));
+}
+
+// A copy is due when the target is missing, older by whole days, or of another size than its
+// source (left short by an earlier failure).
+bool copyIsDue(const std::string& source, const std::string& target) {
+  if (isNewerByDay(source, target)) return true;
+  std::error_code ec;
+  const auto sourceSize = fs::file_size(source, ec);
+  if (ec) return false;
+  const auto targetSize = fs::file_size(target, ec);
+  return ec || targetSize != sourceSize;
 }
 
 // The last five characters of a stored "Version" value from the first digit, sign or point on.
@@ -81,9 +154,11 @@ bool backupSettingsFile(const std::string& path, const std::string& versionLabel
   return false;
 }
 
-bool writeFreshHeader(const std::string& file, const std::string& versionValue) {
-  return WRITEINISTRING("Copyright", "Copyright", kCopyrightNotice, file) &&
-         WRITEINISTRING("Copyright", "Version", versionValue, file);
+// "" when the header was written, else the cause with the file's name.
+std::string writeFreshHeader(const std::string& file, const std::string& versionValue) {
+  ProfileStatus status = writeProfileString(file, "Copyright", "Copyright", kCopyrightNotice);
+  if (status) status = writeProfileString(file, "Copyright", "Version", versionValue);
+  return status ? std::string() : status.error;
 }
 
 }  // namespace
@@ -106,14 +181,22 @@ bool isNewerByDay(const std::string& source, const std::string& target) {
   return sourceDay && *sourceDay > *targetDay;
 }
 
-bool copyNewerFiles(const std::vector<DirectoryRow>& files, const std::string& targetFolder) {
+void failCopiesAfterBytesForTesting(std::optional<std::size_t> bytes) {
+  gFailCopiesAfterBytes = bytes;
+  gCopiedBytes = 0;
+}
+
+StartResult copyNewerFiles(const std::vector<DirectoryRow>& files, const std::string& targetFolder) {
+  if (files.empty()) return copyFailure(targetFolder);
   for (const DirectoryRow& row : files) {
     const std::string source = row.folder + row.name;
     const std::string target = targetFolder + row.name;
-    // A single failed copy is not an error by itself: only the first file decides below.
-    if (isNewerByDay(source, target)) copyKeepingDate(source, target);
+    if (!copyIsDue(source, target)) continue;
+    if (const std::string cause = copyKeepingDate(source, target); !cause.empty()) {
+      return {false, std::string(kErrorCopyFiles) + "\n" + target + ": " + cause};
+    }
   }
-  return !files.empty() && FFILE(targetFolder + files.front().name);
+  return {};
 }
 
 StartResult copyHelpFiles(const std::string& progData, const std::string& user) {
@@ -128,8 +211,9 @@ StartResult copyHelpFiles(const std::string& progData, const std::string& user) 
   if (languages.empty()) return copyFailure(targetRoot);
   for (const std::string& language : languages) {
     const std::string target = targetRoot + language + "/";
-    if (!DIRMAKEPATH(target) || !copyNewerFiles(DIRECTORYA({sourceRoot + language + "/*"}), target)) {
-      return copyFailure(target);
+    if (!DIRMAKEPATH(target)) return copyFailure(target);
+    if (StartResult copied = copyNewerFiles(DIRECTORYA({sourceRoot + language + "/*"}), target); !copied.ok) {
+      return copied;
     }
   }
   return {};
@@ -139,8 +223,7 @@ StartResult copySampleFiles(const std::string& progData, const std::string& user
   const std::string target = user + kSampleTargetName;
   if (!ISDIR(target) && !DIRMAKEEX(target)) return copyFailure(target);
   const std::string source = progData + kSampleSourceName;
-  if (!copyNewerFiles(DIRECTORYA({source + "test_*.*", source + "veldomar.$$$"}), target)) return copyFailure(target);
-  return {};
+  return copyNewerFiles(DIRECTORYA({source + "test_*.*", source + "veldomar.$$$"}), target);
 }
 
 double storedVersionNumber(std::string_view stored) { return readNumber(versionTail(stored)); }
@@ -173,12 +256,13 @@ StartResult prepareSettingsFile(const StartFolders& folders, std::string_view pr
       if (twoFiles) WRITEINISTRING("Copyright", "Version", versionValue, own);
     }
   }
+  std::string cause;
   if (!FFILE(shared)) {
-    writeFreshHeader(shared, versionValue);
-    if (twoFiles && !FFILE(own)) writeFreshHeader(own, versionValue);
+    cause = writeFreshHeader(shared, versionValue);
+    if (twoFiles && !FFILE(own) && cause.empty()) cause = writeFreshHeader(own, versionValue);
   }
-  if (!FFILE(shared)) return {false, std::string(kErrorCreateIni) + "\n" + shared};
-  if (twoFiles && !FFILE(own)) return {false, std::string(kErrorCreateIni) + "\n" + own};
+  if (!FFILE(shared)) return {false, std::string(kErrorCreateIni) + "\n" + (cause.empty() ? shared : cause)};
+  if (twoFiles && !FFILE(own)) return {false, std::string(kErrorCreateIni) + "\n" + (cause.empty() ? own : cause)};
   return {};
 }
 
@@ -195,14 +279,16 @@ StartResult preparePaths() {
   // The user folder: the configured one, and for a network installation one per login below the
   // program data as the last resort.
   const std::string configured = findUserFolder();
+  std::string tried = configured;
   if (!configured.empty() && DIRMAKEPATH(configured)) {
     folders.user = configured;
   } else if (folders.network) {
     const std::string name = GETNETUSERNAME();
     const std::string perUser = folders.progData + "user/" + name + "/";
+    if (!name.empty()) tried = perUser;
     if (!name.empty() && DIRMAKEPATH(perUser)) folders.user = perUser;
   }
-  if (folders.user.empty()) return {false, kErrorCreateUserFolder};
+  if (folders.user.empty()) return {false, std::string(kErrorCreateUserFolder) + "\n" + tried};
   // A network installation shares one settings file beside its program data.
   folders.ini = folders.network ? folders.progData : folders.user;
 

@@ -3,6 +3,8 @@
 // gNetzInstallation; knows no window: the caller shows the message of a failure.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,10 +52,15 @@ struct StartResult {
 // True when `source` is dated on a later calendar day than `target`, or `target` is missing.
 bool isNewerByDay(const std::string& source, const std::string& target);
 
-// Copies each listed file into `targetFolder` (ending in "/") when it is missing there or the
-// listed one is newer by whole days, keeping the file's date. True when something was listed and
-// the first listed file is present in the target afterwards.
-bool copyNewerFiles(const std::vector<DirectoryRow>& files, const std::string& targetFolder);
+// Copies each listed file into `targetFolder` (ending in "/") when it is missing there, the listed
+// one is newer by whole days or the two differ in size, keeping the file's date. Each copy goes
+// through a temporary file, so a failed one leaves the old file in place. Fails when nothing was
+// listed, or at the first copy that fails, naming that file and the cause ("No space left on
+// device").
+StartResult copyNewerFiles(const std::vector<DirectoryRow>& files, const std::string& targetFolder);
+// Makes the copies fail with a full disk once this many bytes were written by all of them together
+// (tests only); nullopt turns it off.
+void failCopiesAfterBytesForTesting(std::optional<std::size_t> bytes);
 
 // The help pages: every file of each language folder below `progData` + "help/" into the same
 // folder below `user` + "help/".

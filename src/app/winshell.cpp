@@ -3,7 +3,8 @@
 #include <QDate>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/appglobals.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kGreetingWaitMs = 4000;
 constexpr int kShortWaitMs = 500;
-constexpr int kWaitStepMs = 100;
 // The status bar's mode and date fields, wide enough for the longest mode text.
 constexpr int kStatusItemWidthPx = 150;
 constexpr int kDateItemWidthPx = 100;
@@ -93,13 +93,18 @@ void WINSHELL::SHOW(gui::ShowState state) {
     gui::App::ProcessEvents();
     placeShell();
   }
-  QWidget* top = TopWidget();
+  if (greeting_) return;  // already waiting further up the stack
+  const QPointer<WINSHELL> self(this);
+  const QPointer<QWidget> top = TopWidget();
   if (top != nullptr) top->setEnabled(false);
-  const int waitMs = gBegruessung ? kGreetingWaitMs : kShortWaitMs;
-  for (int elapsed = kWaitStepMs; elapsed <= waitMs; elapsed += kWaitStepMs) {
-    gui::App::ProcessEvents();
-    QThread::msleep(kWaitStepMs);
-  }
+  // The wait lets events run; closing the shell during it ends the wait at once.
+  greeting_ = true;
+  QEventLoop wait;
+  QTimer::singleShot(gBegruessung ? kGreetingWaitMs : kShortWaitMs, &wait, &QEventLoop::quit);
+  QObject::connect(this, &gui::Window::ended, &wait, &QEventLoop::quit);
+  wait.exec();
+  if (self == nullptr) return;
+  greeting_ = false;
   if (top != nullptr) top->setEnabled(true);
 }
 
@@ -107,6 +112,8 @@ void WINSHELL::ATTACHMAINWINDOW(MainWindowPort* mainWindow) {
   mainWindow_ = mainWindow;
   if (mainWindow_ != nullptr) {
     mainWindow_->GROESSENEU();
+    // The mode shows from the start, not only at the timer's first tick.
+    SHOWMODUS();
     StartTimer(kShellTimerId, static_cast<int>(kTimer1Ms));
   } else {
     StopTimer(kShellTimerId);

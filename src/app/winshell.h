@@ -90,7 +90,8 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   explicit WINSHELL(gui::Window* owner = nullptr);
   ~WINSHELL() override;
 
-  // Shows the shell and waits with input disabled: 4 s with the greeting, 0.5 s without.
+  // Shows the shell and waits with input disabled: 4 s with the greeting, 0.5 s without, or until
+  // the shell is closed.
   void SHOW(gui::ShowState state = gui::ShowState::Normal);
   // The main window: the shell fits it on resizes and gives it the focus; timer 1 runs while a
   // main window is attached. nullptr detaches it.
@@ -162,6 +163,10 @@ class WINSHELL : public graphics::GSHELLWINDOW {
 
   gui::Clipboard OCLIPBOARD_;
   NumberedTexts ASPR_;
+  // Why the stored language was not used (a text number, 0 for none, and the file it names); shown
+  // once the texts are loaded.
+  int languageNote_ = 0;
+  std::string languageNoteFile_;
   QPointer<gui::StatusBar> statusBar_;
   std::unique_ptr<gui::PrintingDevice> printer_;
   std::unique_ptr<gui::HelpDisplay> help_;
@@ -173,6 +178,7 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   bool placedShown_ = false;
   bool minimised_ = false;
   bool greetingDrawn_ = false;
+  bool greeting_ = false;  // SHOW is waiting
   int shownMode_ = 1000;
   std::string shownLanguage_ = "xxx";
   bool closing_ = false;

@@ -24,6 +24,8 @@ constexpr int kColourTextChars = 45;
 constexpr double kDefaultGradient = 15.0;
 constexpr int kDefaultGradientDirection = 7;
 constexpr int kTextSettingsNotSaved = 20;
+constexpr int kTextLanguageUnusable = 30;
+constexpr int kTextNoLanguageFiles = 31;
 
 bool readLogic(const std::string& value) { return value.empty() || value == "T"; }
 std::string logicText(bool value) { return value ? "T" : "F"; }
@@ -61,12 +63,31 @@ void WINSHELL::PROFILLADEN() {
       if (start >= view.size()) return 0;
       return static_cast<int>(readNumber(std::string_view(view).substr(start, kGeometryFieldChars)));
     };
-    geometry_ = {field(0), field(1), field(2), field(3)};
+    // A size that is not positive cannot be a window's: the standard size takes its place, and
+    // placeShell pulls the whole window onto the screens.
+    const int width = field(2);
+    const int height = field(3);
+    geometry_ = {field(0), field(1), width > 0 ? width : kStandardWidth, height > 0 ? height : kStandardHeight};
   }
   placeShell();
 
+  // A stored language whose file is missing or damaged gives way to English, and the user is told
+  // which file could not be used.
   const std::string language = read("Sprache");
-  gSprache = !language.empty() && ISSPRACHE(language) ? language : SPRACHEZUWEISEN();
+  const bool installed = ISSPRACHE(language) && isStorableLanguage(language);
+  gSprache = installed ? language : SPRACHEZUWEISEN();
+  languageNote_ = 0;
+  if (!isStorableLanguage(gSprachTab.empty() ? std::string() : gSprachTab.front().code)) {
+    languageNote_ = kTextNoLanguageFiles;
+    languageNoteFile_ = gPfadProgData;
+  } else if (!language.empty() && !installed) {
+    std::string shown = language;
+    for (char& c : shown) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == '/') c = '?';
+    }
+    languageNote_ = kTextLanguageUnusable;
+    languageNoteFile_ = gPfadProgData + "vdm_" + shown + ".lng";
+  }
 
   gFarbenStandard = defaultWindowColours();
   const std::string colours = read("Farben");
@@ -121,7 +142,7 @@ bool WINSHELL::PROFILSICHERN() {
     write("Ansicht", zeroPadded(origin.x, kGeometryFieldChars) + zeroPadded(origin.y, kGeometryFieldChars) +
                          zeroPadded(size.width, kGeometryFieldChars) + zeroPadded(size.height, kGeometryFieldChars));
   }
-  write("Sprache", gSprache);
+  if (isStorableLanguage(gSprache)) write("Sprache", gSprache);
   write("Tooltip", logicText(gTooltip));
   write("Begruessung", logicText(gBegruessung));
   write("EndeNachfrage", logicText(gEndeNachfrage));
@@ -166,7 +187,8 @@ std::string WINSHELL::SPRACHEZUWEISEN() const {
   const std::string code = languageCodeForLocale(QLocale::system().name().toStdString());
   if (ISSPRACHE(code)) return code;
   if (ISSPRACHE("eng")) return "eng";
-  return gSprachTab.empty() ? std::string("eng") : gSprachTab.front().code;
+  // Without any installed language the built-in English texts are used.
+  return !gSprachTab.empty() && isStorableLanguage(gSprachTab.front().code) ? gSprachTab.front().code : "eng";
 }
 
 void WINSHELL::SPRACHE() {
@@ -174,6 +196,12 @@ void WINSHELL::SPRACHE() {
   SetCaption(std::string(gProgTitel) + " " + gVersion);
   if (menu_ != nullptr) menu_->SPRACHEARRAY(GETSPRACHFILEMENUE("WINSHELL", menu_->CommandSymbols()));
   help_ = std::make_unique<gui::HelpDisplay>(gPfadUser + kHelpFolderName, gSprache == "ger" ? "ger" : "eng");
+  if (languageNote_ != 0 && controls::gMeldung != nullptr) {
+    std::string note = ASPR_[languageNote_];
+    if (const std::size_t mark = note.find('#'); mark != std::string::npos) note.replace(mark, 1, languageNoteFile_);
+    controls::gMeldung->MELDUNGFEHLER(note);
+    languageNote_ = 0;
+  }
   Repaint();
 }
 

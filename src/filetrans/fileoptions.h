@@ -122,9 +122,10 @@ inline constexpr int kTextKmlExtension = 56;
 inline constexpr int kTextKmlQuestion = 71;
 inline constexpr int kTextGpxExtension = 88;
 inline constexpr int kTextWriteFailed = 90;
-inline constexpr int kTextNotRegularFile = 92;
 inline constexpr int kTextReadFailed = 93;
 inline constexpr int kTextRunWhileRunning = 94;
+inline constexpr int kTextNotRegularFile = 95;
+inline constexpr int kTextFormatNotAvailable = 100;
 
 }  // namespace vdm::filetrans
 

@@ -21,7 +21,6 @@ constexpr int kGeographicSystem = 6;
 constexpr int kWgs84Reference = 10;
 constexpr const char* kSoundHand = "SystemHand";
 constexpr const char* kSoundAsterisk = "SystemAsterisk";
-constexpr int kTextFormatNotAvailable = 95;
 
 bool gRunActive = false;
 

@@ -13,6 +13,7 @@
 
 #include "helpers/codepages.h"
 #include "helpers/files.h"
+#include "platform/system/regularfile.h"
 
 namespace vdm::filetrans {
 
@@ -48,11 +49,6 @@ std::string temporaryNameBeside(const std::string& path) {
 
 std::string systemErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-bool isRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 bool sameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
   const bool same = std::filesystem::equivalent(a, b, ec);
@@ -64,13 +60,8 @@ bool sameFile(const std::string& a, const std::string& b) {
 SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std::string& error) {
   file_.close();
   start_ = 0;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    error = systemErrorText(errno);
-    return Open::CannotOpen;
-  }
-  if (!S_ISREG(info.st_mode)) return Open::NotRegular;
   if (!file_.open(path, kSourceReadBytes)) {
+    if (file_.error() == kErrorNotRegularFile) return Open::NotRegular;
     error = systemErrorText(file_.error());
     return Open::CannotOpen;
   }
@@ -81,7 +72,9 @@ SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std:
   }
   FSEEKLARGE(file_, 0, 0);
   if (textSource && *size >= 3) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Three bytes through the line reader would be a line; a second descriptor reads them raw.
+    int openError = 0;
+    const int fd = openRegularFile(path, openError);
     unsigned char head[3] = {0, 0, 0};
     if (fd >= 0) {
       if (::read(fd, head, 3) == 3 && std::memcmp(head, kByteOrderMark, 3) == 0) start_ = 3;

@@ -17,10 +17,6 @@ inline constexpr const char* kProtocolFileName = "protocol_vdm.log";
 // The system's text for an error number, for messages that name a file.
 std::string systemErrorText(int error);
 
-// True when `path` names an existing regular file (links followed); false for folders, pipes,
-// devices and sockets, which a run must never open: reading a pipe can block for ever.
-bool isRegularFile(const std::string& path);
-
 // Two names of one file (hard or symbolic links, other spellings); false when either is missing.
 bool sameFile(const std::string& a, const std::string& b);
 

@@ -5,6 +5,8 @@
 #include "graphics/drawobjects.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QFontMetricsF>
 #include <QScreen>
 
@@ -958,8 +960,18 @@ long generationFromVersionText(const std::string& text) {
   return 27;
 }
 
+long generationForQt(const QVersionNumber& qt) {
+  // Qt's own version text would match by accident ("6.2.0" holds "2.0", "6.12.8" holds "2.8"),
+  // so the generation follows the major version: every Qt the program builds on offers what the
+  // window code's newest branches expect.
+  constexpr int kFirstCurrentMajor = 6;
+  constexpr long kCurrentGeneration = 28;
+  constexpr long kDefaultGeneration = 27;
+  return qt.majorVersion() >= kFirstCurrentMajor ? kCurrentGeneration : kDefaultGeneration;
+}
+
 long GETVOVERSION() {
-  gLaufzeitVersion = generationFromVersionText(qVersion());
+  gLaufzeitVersion = generationForQt(QLibraryInfo::version());
   return gLaufzeitVersion;
 }
 

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QVersionNumber>
 
 #include <array>
 #include <cstdint>
@@ -296,9 +297,14 @@ class GRAPHICS {
 
 // The kit's version number.
 double GETGRAPHICSVERSION();
-// The runtime generation number (20, 25, 26, 27 or 28), also kept in gLaufzeitVersion.
+// The runtime generation number (20, 25, 26, 27 or 28) of the Qt the program runs on, also kept
+// in gLaufzeitVersion.
 long GETVOVERSION();
+// The generation of a runtime version text: the first of "2.0", "2.5", "2.6", "2.7", "2.8" in it,
+// else 27.
 long generationFromVersionText(const std::string& text);
+// The generation of a Qt version: 28 from Qt 6 on, else 27.
+long generationForQt(const QVersionNumber& qt);
 extern long gLaufzeitVersion;
 // The kit's start-up procedure, run once before the first window opens.
 void INITFUNCTION();

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPrinter>
 #include <QSvgGenerator>
 #include <QWidget>
@@ -58,7 +59,8 @@ DrawContext::DrawContext(QPainter* shared, int surfaceHeight) : painter_(shared)
 
 DrawContext::~DrawContext() {
   if (own_) {
-    own_->end();
+    // A reader of the surface may have ended the painter already; ending twice makes Qt warn.
+    if (own_->isActive()) own_->end();
   } else {
     painter_->restore();
   }
@@ -68,7 +70,11 @@ DrawContext::~DrawContext() {
 bool DrawContext::setRasterMode(long mode) {
   if (mode == kRasterNop) return false;
   const auto composition = compositionFor(mode);
-  painter_->setCompositionMode(composition && image_ ? *composition : QPainter::CompositionMode_SourceOver);
+  // The screen of a window is a raster surface too: it must mix like the refresh bitmap, or an
+  // expose would show another picture than the copies served from the bitmap later.
+  const QPaintEngine* engine = painter_->paintEngine();
+  const bool rasterSurface = image_ != nullptr || (engine != nullptr && engine->type() == QPaintEngine::Raster);
+  painter_->setCompositionMode(composition && rasterSurface ? *composition : QPainter::CompositionMode_SourceOver);
   return true;
 }
 

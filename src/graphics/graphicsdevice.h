@@ -52,7 +52,8 @@ class DrawContext {
   // Qt row of device row y (y-up, 0 = bottom row).
   int qtY(long deviceY) const { return surfaceHeight_ - 1 - static_cast<int>(deviceY); }
   // Sets the pen mix; returns false when nothing is to be drawn (the no-operation mix).
-  // Mixes other than copy act on raster images only; other surfaces draw as copy.
+  // Mixes other than copy act on raster surfaces (images, a window's screen); vector surfaces
+  // (printer, metafile) draw as copy.
   bool setRasterMode(long mode);
   int dpiX() const;
   int dpiY() const;

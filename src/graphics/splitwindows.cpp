@@ -38,7 +38,9 @@ void GSPLITWINDOW::repaintKitPanes(bool includeDataWindows) {
 
 bool GSPLITWINDOW::DISPATCH(const gui::DispatchEvent& event) {
   const bool result = gui::SplitWindow::DISPATCH(event);
-  if (event.message == gui::Message::User && event.userCode == kMsgSizing) {
+  if (event.message == gui::Message::Resize) {
+    dragWatch_.noteResize();
+  } else if (event.message == gui::Message::User && event.userCode == kMsgSizing) {
     LSIZING_ = true;
   } else if (event.message == gui::Message::User && event.userCode == kMsgExitSizeMove) {
     if (LSIZING_) {
@@ -54,7 +56,7 @@ bool GSPLITWINDOW::DISPATCH(const gui::DispatchEvent& event) {
 
 // ---------------------------------------------------------------- tab window
 
-GTABWINDOW::GTABWINDOW(gui::Window* owner) : gui::ChildAppWindow(owner) {
+GTABWINDOW::GTABWINDOW(gui::Window* owner) : gui::ChildAppWindow(owner), dragWatch_(*this) {
   OTABCONTROL_ = new gui::TabControl(this, "TABCONTROL", {0, 0}, {1, 1});
   // The tab control always fills the canvas.
   auto* layout = new QVBoxLayout(Canvas());
@@ -112,7 +114,9 @@ void GTABWINDOW::RESIZE(const gui::ResizeEvent& event) {
 bool GTABWINDOW::DISPATCH(const gui::DispatchEvent& event) {
   const bool result = gui::ChildAppWindow::DISPATCH(event);
   gui::Window* page = selectedKitPage();
-  if (event.message == gui::Message::User && event.userCode == kMsgSizing) {
+  if (event.message == gui::Message::Resize) {
+    dragWatch_.noteResize();
+  } else if (event.message == gui::Message::User && event.userCode == kMsgSizing) {
     LSIZING_ = true;
   } else if (event.message == gui::Message::User && event.userCode == kMsgExitSizeMove) {
     if (LSIZING_) {

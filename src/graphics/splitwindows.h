@@ -13,7 +13,8 @@ namespace vdm::graphics {
 
 class GSPLITWINDOW : public gui::SplitWindow {
  public:
-  explicit GSPLITWINDOW(gui::Window* owner = nullptr, bool horizontal = true) : gui::SplitWindow(owner, horizontal) {}
+  explicit GSPLITWINDOW(gui::Window* owner = nullptr, bool horizontal = true)
+      : gui::SplitWindow(owner, horizontal), dragWatch_(*this) {}
   // Shows the window, counts the panes and shows the panes that are data windows.
   void Show(gui::ShowState state = gui::ShowState::Normal) override;
   bool DISPATCH(const gui::DispatchEvent& event) override;
@@ -22,6 +23,7 @@ class GSPLITWINDOW : public gui::SplitWindow {
  private:
   void repaintKitPanes(bool includeDataWindows);
 
+  FrameDragWatch dragWatch_;
   bool LSIZING_ = false;
   unsigned short WPANECOUNT_ = 0;
 };
@@ -45,6 +47,7 @@ class GTABWINDOW : public gui::ChildAppWindow {
  private:
   gui::Window* selectedKitPage() const;
 
+  FrameDragWatch dragWatch_;
   bool LSIZING_ = false;
   QPointer<gui::TabControl> OTABCONTROL_;
 };

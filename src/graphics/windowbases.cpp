@@ -67,6 +67,32 @@ void CanvasDevice::setBackgroundBrush(const QColor& color) {
   if (window_ && window_->Background().color() != color) window_->SetBackground(QBrush(color));
 }
 
+FrameDragWatch::FrameDragWatch(gui::Window& window) : window_(window) {
+  quiet_.setSingleShot(true);
+  quiet_.setInterval(kDragQuietMs);
+  QObject::connect(&quiet_, &QTimer::timeout, &window, [this] { dragEnded(); });
+}
+
+void FrameDragWatch::noteResize() {
+  if (window_.IsDestroyed() || !window_.IsVisible()) return;
+  const bool burst = sinceResize_.isValid() && sinceResize_.elapsed() < kDragQuietMs;
+  sinceResize_.start();
+  if (dragging_) {
+    quiet_.start();
+  } else if (burst) {
+    dragging_ = true;
+    quiet_.start();
+    constexpr std::int64_t kEdgeBottomRight = 8;
+    window_.SendMessage(kMsgSizing, kEdgeBottomRight, 0);
+  }
+}
+
+void FrameDragWatch::dragEnded() {
+  if (!dragging_) return;
+  dragging_ = false;
+  if (!window_.IsDestroyed()) window_.SendMessage(kMsgExitSizeMove, 0, 0);
+}
+
 bool CONTROLSHARESAREA(const gui::Control& control, const gui::BoundingBox& area) {
   return control.ControlArea().Intersects(area);
 }
@@ -85,6 +111,7 @@ void GWindowBase<Base>::initKit() {
   }
   device_ = std::make_unique<CanvasDevice>(*this, surface);
   OGRAPHICS_ = std::make_unique<GRAPHICS>(*device_);
+  dragWatch_ = std::make_unique<FrameDragWatch>(*this);
 }
 
 template <class Base>
@@ -117,6 +144,9 @@ bool GWindowBase<Base>::DISPATCH(const gui::DispatchEvent& event) {
       break;
     case gui::Message::Activate:
       if (formWindow) this->Repaint();
+      break;
+    case gui::Message::Resize:
+      if (!destroyed_) dragWatch_->noteResize();
       break;
     case gui::Message::User:
       if (event.userCode == kMsgSizing) {

@@ -9,8 +9,10 @@
 #include "graphics/transparent.h"
 #include "platform/gui/window.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -58,6 +60,29 @@ class CanvasDevice : public GraphicsDevice {
   QImage offscreen_;  // pass 1 outside an expose: one pixel, clipped away
 };
 
+// Turns the user's drag of a window's frame into the sizing messages the kit windows act on. Qt
+// tells of no drag, only of resizes: a resize within kDragQuietMs of the one before starts a
+// drag (kMsgSizing), kDragQuietMs without a resize ends it (kMsgExitSizeMove). A single resize
+// (maximise, restore, a size set by the program) is no drag and repaints as usual.
+class FrameDragWatch {
+ public:
+  static constexpr int kDragQuietMs = 250;
+  explicit FrameDragWatch(gui::Window& window);
+  // Called for every resize of the window's canvas.
+  void noteResize();
+  bool dragging() const { return dragging_; }
+  // No drag runs and the next resize would be taken for a single one.
+  bool settled() const { return !dragging_ && (!sinceResize_.isValid() || sinceResize_.elapsed() >= kDragQuietMs); }
+
+ private:
+  void dragEnded();
+
+  gui::Window& window_;
+  QTimer quiet_;
+  QElapsedTimer sinceResize_;
+  bool dragging_ = false;
+};
+
 // True when the control's box and the area overlap; boxes that only touch do not.
 bool CONTROLSHARESAREA(const gui::Control& control, const gui::BoundingBox& area);
 
@@ -90,6 +115,7 @@ class GWindowBase : public Base, public KitPaintable {
 
   GRAPHICS& graphics() { return *OGRAPHICS_; }
   bool resizing() const { return LRESIZEAKTIV_; }
+  const FrameDragWatch& dragWatch() const { return *dragWatch_; }
 
   const long NDEVICETYP_ = kDeviceWindow;
 
@@ -107,6 +133,7 @@ class GWindowBase : public Base, public KitPaintable {
   bool fullRepaintDue() const;
 
   KitWindowKind kind_;
+  std::unique_ptr<FrameDragWatch> dragWatch_;
   long NLASTWIDTH_ = -1;
   long NLASTHEIGHT_ = -1;
   unsigned long NTIMERINTERVAL_ = 0;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -12,11 +10,19 @@
 #include "helpers/numbers.h"
 #include "helpers/paths.h"
 #include "platform/system/codepage_iconv.h"
+#include "platform/system/regularfile.h"
 
 namespace vdm {
 
+std::string_view builtInEnglishBytes();  // generated from the English language file
+
 std::string gSprache = "eng";
 std::vector<SprachRow> gSprachTab;
+
+std::shared_ptr<const LanguageFile> builtInEnglishFile() {
+    static const auto file = std::make_shared<const LanguageFile>(LanguageFile::parse(builtInEnglishBytes()));
+    return file;
+}
 
 namespace {
 
@@ -64,12 +70,12 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     }
 }
 
+// Language files are small; anything larger than this is not one and is not read into memory.
+constexpr std::size_t kMaxLanguageFileBytes = 64u << 20;
+
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    int error = 0;
+    return readRegularFile(path, error, kMaxLanguageFileBytes);
 }
 
 struct CacheEntry {
@@ -82,11 +88,12 @@ struct CacheEntry {
 std::mutex gCacheMutex;
 std::map<std::string, CacheEntry> gCache;
 
-// The current language's file and the English one; texts come from the first that holds them, each
-// converted from its own file's code page.
+// The current language's file, the English one and the built-in English texts; texts come from the first
+// that holds them, each converted from its own file's code page.
 struct TextSources {
     std::shared_ptr<const LanguageFile> current;
     std::shared_ptr<const LanguageFile> english;
+    std::shared_ptr<const LanguageFile> builtIn = builtInEnglishFile();
 
     static TextSources now() {
         TextSources sources;
@@ -98,11 +105,21 @@ struct TextSources {
     }
 
     std::optional<std::string> text(std::string_view section, std::string_view key) const {
-        if (current) {
-            if (auto found = current->text(section, key)) return found;
+        for (const auto* file : {&current, &english, &builtIn}) {
+            if (*file) {
+                if (auto found = (*file)->text(section, key)) return found;
+            }
         }
-        if (english) return english->text(section, key);
         return std::nullopt;
+    }
+
+    std::vector<IniPair> list(std::string_view section) const {
+        for (const auto* file : {&current, &english, &builtIn}) {
+            if (*file) {
+                if (auto rows = (*file)->list(section); !rows.empty()) return rows;
+            }
+        }
+        return {};
     }
 };
 
@@ -188,6 +205,10 @@ std::shared_ptr<const LanguageFile> cachedLanguageFile(const std::string& path) 
     auto file = std::make_shared<const LanguageFile>(LanguageFile::parse(*bytes));
     gCache[path] = CacheEntry{time, size, ansi, file};
     return file;
+}
+
+bool isStorableLanguage(std::string_view code) {
+    return code == "eng" || (ISSPRACHE(code) && code != "???");
 }
 
 void reloadLanguageFiles() {
@@ -315,9 +336,7 @@ std::vector<MenuText> GETSPRACHFILEMENUE(std::string_view className, const std::
 std::vector<IniPair> GETSPRACHFILELIST(std::string_view className, std::string_view list) {
     const auto sources = TextSources::now();
     const std::string section = sectionName(className, "_" + std::string(list));
-    std::vector<IniPair> rows;
-    if (sources.current) rows = sources.current->list(section);
-    if (rows.empty() && sources.english) rows = sources.english->list(section);
+    std::vector<IniPair> rows = sources.list(section);
     if (rows.empty()) rows.push_back(IniPair{"-", "-"});
     return rows;
 }

@@ -69,6 +69,10 @@ private:
 std::shared_ptr<const LanguageFile> cachedLanguageFile(const std::string& path);
 // Forgets every parsed file, so that the next look-up reads the files again.
 void reloadLanguageFiles();
+// The English texts built into the program: texts come from them when the English file is missing or damaged.
+std::shared_ptr<const LanguageFile> builtInEnglishFile();
+// True for a language that may be kept in the settings: an installed one, or English, which is built in.
+bool isStorableLanguage(std::string_view code);
 
 // Caption and description of one control; "" where neither file holds the text.
 struct ControlText {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/system/regularfile.h"
+
 static_assert(sizeof(off_t) == 8, "positions beyond 4 GiB need a 64-bit off_t");
 
 namespace vdm {
@@ -33,11 +35,8 @@ LargeFile& LargeFile::operator=(LargeFile&& other) noexcept
 bool LargeFile::open(const std::string& path, std::size_t bufferBytes)
 {
     close();
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = errno;
-        return false;
-    }
+    fd_ = openRegularFile(path, error_);
+    if (fd_ < 0) return false;
     buffer_.assign(std::max<std::size_t>(bufferBytes, 1), '\0');
     error_ = 0;
     return true;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/regularfile.h"
+
 namespace vdm {
 
 inline constexpr int kFileErrorEndOfFile = 257;
@@ -24,7 +26,8 @@ public:
     LargeFile(const LargeFile&) = delete;
     LargeFile& operator=(const LargeFile&) = delete;
 
-    // Opens `path` for reading; false with error() set to the system's error number on failure.
+    // Opens the regular file `path` for reading; false with error() set to the system's error number, or to
+    // kErrorNotRegularFile for a folder, FIFO or device, on failure.
     // `bufferBytes` is the size of each read from the system (at least 1).
     bool open(const std::string& path, std::size_t bufferBytes = kDefaultReadBufferBytes);
     void close();

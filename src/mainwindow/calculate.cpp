@@ -28,7 +28,7 @@ constexpr double kStripFactor = 1000000.0;
 constexpr int kNeutralReference = 1100;
 constexpr int kSystemPackedSeconds = 1;
 constexpr int kSystemPackedMinutes = 32;
-constexpr int kTextValueTooWide = 88;
+constexpr int kTextValueTooWide = 92;
 constexpr int kTextProtocolNotWritten = 89;
 constexpr const char* kCrLf = "\r\n";
 

@@ -26,6 +26,7 @@ constexpr int kKeyPaste = 86;
 constexpr std::size_t kPasteLengthMax = 60;
 constexpr std::size_t kPasteValuesMax = 3;
 constexpr int kTextLeaveFileMode = 62;
+constexpr int kTextFilesUnavailable = 91;
 
 bool isBlankText(const QString& text) { return text.trimmed().isEmpty(); }
 
@@ -108,6 +109,11 @@ void DTAKOORDTRANS::installEditingKeys() {
     if (dynamic_cast<gui::SingleLineEdit*>(control) != nullptr) control->Widget()->installEventFilter(filter);
   }
   registerCommand("BUTBERECHNEN", [this] { BUTBERECHNEN(); });
+  registerCommand("BUTEPSGQ", [this] { BUTEPSGQ(); });
+  registerCommand("BUTEPSGZ", [this] { BUTEPSGZ(); });
+  // The file dialog comes with the file engine; until then the button says so and, in file mode,
+  // is the way back to single points.
+  registerCommand("BUTDATEIPARAMETER", [this] { leaveUnavailableFileMode(); });
 }
 
 DTAKOORDTRANS::FieldSide DTAKOORDTRANS::sideOfField(const std::string& name) const {
@@ -125,7 +131,16 @@ std::string DTAKOORDTRANS::sidePoint(FieldSide side) const {
 }
 
 void DTAKOORDTRANS::TASTEKEYBOARD(const std::string& editName, bool ctrl, int keyCode, char /*asciiChar*/) {
-  if (editName == "SLEEPSGQ" || editName == "SLEEPSGZ") return;  // the EPSG codes apply themselves
+  if (editName == "SLEEPSGQ" || editName == "SLEEPSGZ") {
+    // Enter applies the typed code as the side's button does; other keys belong to the edit.
+    if (keyCode != gui::kKeyReturn) return;
+    if (editName == "SLEEPSGQ") {
+      BUTEPSGQ();
+    } else {
+      BUTEPSGZ();
+    }
+    return;
+  }
   const FieldSide side = sideOfField(editName);
   if (side == FieldSide::None) return;
   if (LDATEIMODUS_) {
@@ -171,9 +186,24 @@ void DTAKOORDTRANS::askLeaveFileMode(bool byMouse) {
   setFileMode(false, byMouse);
 }
 
+void DTAKOORDTRANS::leaveUnavailableFileMode() {
+  if (!gBatchModus) {
+    gui::MessageBoxRequest request;
+    request.caption = gProgTitel;
+    request.text = meldung(kTextFilesUnavailable);
+    request.buttons = gui::BoxButtons::Ok;
+    request.icon = gui::BoxIcon::Information;
+    request.parent = Frame();
+    gui::dialogProvider().messageBox(request);
+  }
+  // The file names stay for the file dialog and the profile; only the mode goes.
+  if (LDATEIMODUS_) setFileMode(false, true);
+}
+
 void DTAKOORDTRANS::setFileMode(bool on, bool height) {
   LDATEIMODUS_ = on;
   gDateiModus = on;
+  if (shellLinks().modeChanged) shellLinks().modeChanged();
   ODCKOORDQX->setReadOnly(on);
   // A system written in one field never takes a typed second value.
   ODCKOORDQY->setReadOnly(on || NKOORDTYPQ_ != 0);

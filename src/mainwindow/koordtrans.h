@@ -127,6 +127,10 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // --- Modes
   DTAKOORDTRANS& PROSET3DMODUS(bool want3D, bool setRadios, bool force = false);
 
+  // --- EPSG codes: the code typed beside a side becomes that side's whole selection.
+  DTAKOORDTRANS& BUTEPSGQ();
+  DTAKOORDTRANS& BUTEPSGZ();
+
   // ---- single point, selection chain, modes and editing keys
   // The calculate command of the button, Enter and every recalculation.
   DTAKOORDTRANS& BERECHNEN();
@@ -323,6 +327,7 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
     std::function<void()> openFileDialog;            // brings up the file dialog
     // The folder of the last chosen source (true) or target file, kept in the settings.
     std::function<void(bool source, const std::string& folder)> fileFolderChosen;
+    std::function<void()> modeChanged;               // the shell shows the new mode at once
     std::string userFolder;                          // the user-data folder, ending in "/"
     std::string konfFolder;                          // folder of the last profile file, ending in "/"
   };
@@ -359,12 +364,21 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // The profile file's lines and the pairs they hold; nullopt when the header is not there.
   static std::string profileFileText(const std::vector<ProfilePair>& pairs);
   static std::optional<std::vector<ProfilePair>> profileFilePairs(std::string_view text);
+  // What makes a profile file's text damaged (its last line cut off, a key missing), "" when nothing does.
+  std::string profileFileDamage(std::string_view text, const std::vector<ProfilePair>& pairs) const;
 
   int lastNtvReference_ = 0;  // reference system of the last automatic grid search
 
  private:
   void matchReferences(catalogue::Side self, bool otherLeads);
   void handOverRefused(int text);
+  // BENUTZERELLIPSOID and BENUTZERBEZSYS that tell whether the library accepted the values.
+  bool handOverEllipsoids(int mode);
+  bool handOverReferenceSystem();
+  // The profile keys whose values PROFILARRAY2PRG could not read or use and replaced by their
+  // defaults; shown once, naming `file`, and forgotten.
+  void reportReplacedProfileValues(const std::string& file);
+  std::vector<std::string> replacedProfileKeys_;
   bool pathInUserData(std::string& path, bool folderSuffices) const;
   // ---- end of system string, references, user systems, default country, profiles
 
@@ -401,6 +415,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   void setMenuMark(const char* item, bool on);
   void userCalculation();
   void askLeaveFileMode(bool byMouse);
+  // Tells the user that file runs are not available and leaves file mode when it is on.
+  void leaveUnavailableFileMode();
   // File mode and its program-wide mirror on or off; the typed source point is read-only while it
   // is on (the height only when `height` is set, in 3D mode).
   void setFileMode(bool on, bool height);
@@ -411,6 +427,7 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   filetrans::RunResult lastRun_;
   std::string sidePoint(FieldSide side) const;
   void installEditingKeys();
+  void epsgSide(SideRefs s, SideRefs other);
   int lockDepth_ = 0;
   int shownSystemQ_ = 0;  // the source system shown before a choice in its box
   // ---- end of single point, selection chain, modes and editing keys

@@ -1,5 +1,6 @@
 #include "mainwindow/koordtrans_layout.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QValidator>
@@ -225,6 +226,12 @@ DTAKOORDTRANS_VO::DTAKOORDTRANS_VO(gui::Window* owner) : GDATAWINDOW(owner) {
   SetCaption("");
   setObjectName("DTAKOORDTRANS_VO");
   bindMembers();
+  // 2D and 3D exclude each other: checking one clears the other, and a click on the checked one
+  // keeps it checked.
+  auto* dimensions = new QButtonGroup(this);
+  dimensions->setExclusive(true);
+  dimensions->addButton(OCCRADIO2D);
+  dimensions->addButton(OCCRADIO3D);
   POSTINIT();
 }
 

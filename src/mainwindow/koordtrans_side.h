@@ -36,4 +36,7 @@ struct DTAKOORDTRANS::SideRefs {
   std::vector<catalogue::Pair>& koordRows;
 };
 
+// A field of a selection record: 0 to 9999 as four digits with leading zeros.
+std::string fourDigits(int value);
+
 }  // namespace vdm::mainwindow

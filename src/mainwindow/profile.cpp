@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "controls/dlgmsg.h"
 #include "helpers/files.h"
 #include "helpers/ini.h"
 #include "helpers/numbers.h"
@@ -42,8 +43,23 @@ constexpr int kWordWidth = 20;
 constexpr int kLimitWidth = 12;
 // Wide enough for any value a summand or multiplier field can carry.
 constexpr int kFreeNumberWidth = 32;
+constexpr int kTextKeyMissing = 96;
+constexpr int kTextLastLineCut = 97;
+constexpr int kTextValuesReplaced = 98;
+
+// What each of the 59 characters of the packed file-run options must be: "d" a digit, "b" "T" or
+// "F", "*" anything (separators, format names, reserved places).
+constexpr std::string_view kFileOptionsPattern =
+    "dddddddddddddddddd****bbbbbdbbdbbbb***d*bbbbb***bbbbbbb****";
+static_assert(kFileOptionsPattern.size() == kFileOptionsLength);
 
 std::string logic(bool on) { return on ? "T" : "F"; }
+
+// The text with its "#" replaced by the argument.
+std::string withArgument(std::string text, const std::string& argument) {
+  if (const std::size_t mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, argument);
+  return text;
+}
 bool isOn(char c) { return c == 'T'; }
 
 std::string digits(long value, int width) {
@@ -96,16 +112,49 @@ std::string field(const std::string& text, int position, int length) {
   return QString::fromStdString(text).mid(position - 1, length).toStdString();
 }
 
-// The number at the start of a field: leading blanks, a sign, digits, a point, an exponent; else 0.
-double fieldNumber(const std::string& text, int position, int length) {
+// The number a field holds: blanks around it and a leading "+" allowed, nothing else; nothing when
+// the field is empty, holds anything else or a value that is not finite.
+std::optional<double> readField(const std::string& text, int position, int length) {
   const std::string f = field(text, position, length);
   std::string_view view(f);
   while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+  while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
   if (!view.empty() && view.front() == '+') view.remove_prefix(1);
   double value = 0;
   const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-  (void)end;
-  return error == std::errc() && std::isfinite(value) ? value : 0.0;
+  if (view.empty() || error != std::errc() || end != view.data() + view.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The UTF-8 characters of a text, one string each; a byte that starts no valid character stands alone.
+std::vector<std::string> utf8Characters(const std::string& text) {
+  std::vector<std::string> characters;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    for (std::size_t k = 1; k < length; ++k) {
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) {
+        length = 1;
+        break;
+      }
+    }
+    characters.push_back(text.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+bool matchesFileOptionsPattern(const std::vector<std::string>& o) {
+  if (o.size() != kFileOptionsLength) return false;
+  for (std::size_t i = 0; i < o.size(); ++i) {
+    const char kind = kFileOptionsPattern[i];
+    const bool one = o[i].size() == 1;
+    if (kind == 'd' && !(one && o[i][0] >= '0' && o[i][0] <= '9')) return false;
+    if (kind == 'b' && !(one && (o[i][0] == 'T' || o[i][0] == 'F'))) return false;
+  }
+  return true;
 }
 
 std::string decimalsCode(int wish) {
@@ -157,8 +206,11 @@ const char* targetFormat(const DTAKOORDTRANS& w) {
   return "TXT";
 }
 
-// A separator in its one position; an empty one is kept as a blank.
-char separatorChar(const std::string& separator) { return separator.empty() ? ' ' : separator.front(); }
+// A separator in its one position, as a whole character so that the value stays valid UTF-8; an empty
+// one is kept as a blank.
+std::string separatorChar(const std::string& separator) {
+  return separator.empty() ? std::string(" ") : utf8Characters(separator).front();
+}
 
 std::string fileOptions(const DTAKOORDTRANS& w) {
   std::string o;
@@ -184,12 +236,20 @@ std::string fileOptions(const DTAKOORDTRANS& w) {
   return o;
 }
 
-void applyFileOptions(DTAKOORDTRANS& w, const std::string& o) {
-  auto num = [&](int position, int length) { return static_cast<int>(fieldNumber(o, position, length)); };
-  auto on = [&](int position) { return isOn(o[static_cast<std::size_t>(position) - 1]); };
-  auto digit = [&](int position) {
-    const char c = o[static_cast<std::size_t>(position) - 1];
-    return c >= '0' && c <= '9' ? c - '0' : 0;
+// `o` holds the 59 characters, checked against kFileOptionsPattern.
+void applyFileOptions(DTAKOORDTRANS& w, const std::vector<std::string>& o) {
+  auto at = [&](int position) -> const std::string& { return o[static_cast<std::size_t>(position) - 1]; };
+  auto num = [&](int position, int length) {
+    int value = 0;
+    for (int i = 0; i < length; ++i) value = value * 10 + (at(position + i)[0] - '0');
+    return value;
+  };
+  auto on = [&](int position) { return isOn(at(position)[0]); };
+  auto digit = [&](int position) { return at(position)[0] - '0'; };
+  auto text = [&](int position, int length) {
+    std::string joined;
+    for (int i = 0; i < length; ++i) joined += at(position + i);
+    return joined;
   };
   w.NLESEPOSITION_ = num(1, 3);
   w.NPUNKTBEZPOS_ = num(4, 3);
@@ -198,8 +258,8 @@ void applyFileOptions(DTAKOORDTRANS& w, const std::string& o) {
   w.NZEICHENYANZAHL_ = num(12, 2);
   w.NZEICHENZANZAHL_ = num(14, 2);
   w.NZEILENUEBERLESEN_ = num(16, 3);
-  w.CSEPARATORQUELL_ = std::string(1, o[18]);
-  const std::string source = o.substr(19, 3);
+  w.CSEPARATORQUELL_ = at(19);
+  const std::string source = text(20, 3);
   w.LTEXTQUELL_ = w.LCSVQUELL_ = w.LDBASEQUELL_ = w.LSHAPEQUELL_ = w.LGENERQUELL_ = false;
   if (source == "CSV") w.LCSVQUELL_ = true;
   else if (source == "DBF") w.LDBASEQUELL_ = true;
@@ -220,13 +280,13 @@ void applyFileOptions(DTAKOORDTRANS& w, const std::string& o) {
   w.LWERTBESCHRAENKEN_ = on(34);
   w.LFUEHRLEERZINKL_ = on(35);
   w.NNACHKOMMAANZAHL_ = digit(39);
-  w.CSEPARATORZIEL_ = std::string(1, o[39]);
+  w.CSEPARATORZIEL_ = at(40);
   w.LNACHKOMMAAUTO_ = on(41);
   w.LNACHKOMMAOPT_ = on(42);
   w.LQUELLUNDZIEL_ = on(43);
   w.LDATEIERWEITERN_ = on(44);
   w.LNULLFUEHREND_ = on(45);
-  const std::string target = o.substr(45, 3);
+  const std::string target = text(46, 3);
   w.LTEXTZIEL_ = w.LCSVZIEL_ = w.LDBASEZIEL_ = w.LSHAPEZIEL_ = w.LGENERZIEL_ = w.LKMLZIEL_ = w.LGPXZIEL_ = false;
   if (target == "CSV") w.LCSVZIEL_ = true;
   else if (target == "DBF") w.LDBASEZIEL_ = true;
@@ -242,8 +302,8 @@ void applyFileOptions(DTAKOORDTRANS& w, const std::string& o) {
   w.LFILTERUEBERNAHME_ = on(53);
   w.LDEZIKOMMAZ_ = on(54);
   w.LKOORDVERTAUSCHTZ_ = on(55);
-  const char shape = o[55];
-  w.CSHAPEOBJEKT_ = std::string(1, shape == 'L' || shape == 'Y' ? shape : 'P');
+  const std::string& shape = at(56);
+  w.CSHAPEOBJEKT_ = shape == "L" || shape == "Y" ? shape : std::string("P");
 }
 
 // Three words of `width` characters each, trailing blanks of the whole removed.
@@ -347,19 +407,42 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     return found != nullptr ? *found : std::string();
   };
   auto length = [](const std::string& text) { return static_cast<std::size_t>(QString::fromStdString(text).size()); };
+  // A value that is there but cannot be read or used gives way to its default, and its key is
+  // reported, so that a damaged setting never turns silently into 0.
+  replacedProfileKeys_.clear();
+  auto replaced = [&](const char* key) { replacedProfileKeys_.emplace_back(key); };
+  auto switchOn = [&](const char* key) {
+    const std::string v = value(key);
+    if (!v.empty() && v != "T" && v != "F") replaced(key);
+    return v == "T";
+  };
+  // Every field of a fixed record, or nothing when one of them cannot be read.
+  auto readFields = [](const std::string& v, std::initializer_list<std::pair<int, int>> places)
+      -> std::optional<std::vector<double>> {
+    std::vector<double> numbers;
+    for (const auto& [position, width] : places) {
+      const std::optional<double> number = readField(v, position, width);
+      if (!number) return std::nullopt;
+      numbers.push_back(*number);
+    }
+    return numbers;
+  };
 
-  // User ellipsoids, coordinate systems and datum shift first: a selection may name them.
+  // User ellipsoids, coordinate systems and datum shift first: a selection may name them. Refused
+  // values are not kept, so that they are never saved back.
   auto ellipsoid = [&](const char* key, double& major, double& minor, int& number, int side) {
     const std::string v = value(key);
     if (length(v) == kEllipsoidLength || length(v) == kLegacyEllipsoidLength) {
       const int width = length(v) == kEllipsoidLength ? kAxisWidth : kLegacyAxisWidth;
-      major = fieldNumber(v, 1, width);
-      minor = fieldNumber(v, width + 1, width);
-      number = static_cast<int>(fieldNumber(v, 2 * width + 1, 4));
-      BENUTZERELLIPSOID(side);
-    } else {
-      STANDARDELLIPSOID(side);
+      if (const auto f = readFields(v, {{1, width}, {width + 1, width}, {2 * width + 1, 4}})) {
+        major = (*f)[0];
+        minor = (*f)[1];
+        number = static_cast<int>((*f)[2]);
+        if (handOverEllipsoids(side)) return;
+      }
     }
+    if (!v.empty()) replaced(key);
+    STANDARDELLIPSOID(side);
   };
   ellipsoid("ParaEllipsQ", NHAGRQ_, NHAKLQ_, NELLQ_, 1);
   ellipsoid("ParaEllipsZ", NHAGRZ_, NHAKLZ_, NELLZ_, 2);
@@ -367,13 +450,22 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
 
   auto userSystem = [&](const char* key, int& type, double* const (&p)[8], int set) {
     const std::string v = value(key);
-    if (length(v) != kSystemLength) {
-      STANDARDKOORDSYS(set);
-      return;
+    const auto f = length(v) == kSystemLength
+                       ? readFields(v, {{1, kSystemWidth}, {15, kSystemWidth}, {29, kSystemWidth}, {43, kSystemWidth},
+                                        {57, kSystemWidth}, {71, kSystemWidth}, {85, kSystemWidth}, {99, kSystemWidth},
+                                        {113, 2}})
+                       : std::nullopt;
+    if (f) {
+      for (int i = 0; i < 8; ++i) *p[i] = (*f)[static_cast<std::size_t>(i)];
+      type = static_cast<int>((*f)[8]);
+      if (type == 0) {
+        STANDARDKOORDSYS(set);
+        return;
+      }
+      if (BENUTZERKOORDSYS(set)) return;
     }
-    for (int i = 0; i < 8; ++i) *p[i] = fieldNumber(v, 1 + i * kSystemWidth, kSystemWidth);
-    type = static_cast<int>(fieldNumber(v, 113, 2));
-    if (type == 0 || !BENUTZERKOORDSYS(set)) STANDARDKOORDSYS(set);
+    if (!v.empty()) replaced(key);
+    STANDARDKOORDSYS(set);
   };
   userSystem("ParaKoordSys1", NKOORD1_, {&NPAR11_, &NPAR12_, &NPAR13_, &NPAR14_, &NPAR15_, &NPAR16_, &NPAR17_, &NPAR18_},
              1);
@@ -381,42 +473,57 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
              2);
   CKKOM_ = value("ParaKomKoordSys");
 
-  if (const std::string v = value("ParaBezSys"); length(v) == kDatumLength) {
+  const auto datum = [&]() {
+    const std::string v = value("ParaBezSys");
+    if (length(v) != kDatumLength) return false;
+    std::vector<double> numbers;
+    for (int i = 0; i < 16; ++i) {
+      const std::optional<double> n = i < 14 ? readField(v, 1 + i * kDatumWidth, kDatumWidth) : readField(v, 155 + i, 1);
+      if (!n) return false;
+      numbers.push_back(*n);
+    }
     double* const shifts[14] = {&NVX1_, &NVY1_, &NVZ1_, &NDRX1_, &NDRY1_, &NDRZ1_, &NMAS1_,
                                 &NVX2_, &NVY2_, &NVZ2_, &NDRX2_, &NDRY2_, &NDRZ2_, &NMAS2_};
-    for (int i = 0; i < 14; ++i) *shifts[i] = fieldNumber(v, 1 + i * kDatumWidth, kDatumWidth);
-    WDATYP_ = static_cast<int>(fieldNumber(v, 169, 1));
-    WUETYP_ = static_cast<int>(fieldNumber(v, 170, 1));
-    BENUTZERBEZSYS();
-  } else {
+    for (int i = 0; i < 14; ++i) *shifts[i] = numbers[static_cast<std::size_t>(i)];
+    WDATYP_ = static_cast<int>(numbers[14]);
+    WUETYP_ = static_cast<int>(numbers[15]);
+    return handOverReferenceSystem();
+  };
+  if (!datum()) {
+    if (!value("ParaBezSys").empty()) replaced("ParaBezSys");
     STANDARDBEZSYS();
   }
   CBKOM_ = value("ParaKomBezSys");
 
   PROSET3DMODUS(false, true);
-  if (value("Para3D") == "T") PROSET3DMODUS(true, true);
+  if (switchOn("Para3D")) PROSET3DMODUS(true, true);
 
   const std::string decimals = value("ParaDezimal");
+  if (decimals.size() > 2 || decimals.find_first_not_of("0123456789AN") != std::string::npos) {
+    replaced("ParaDezimal");
+  }
   WNKSQ_ = decimalsWish(decimals.empty() ? ' ' : decimals.front());
   WNKSZ_ = decimalsWish(decimals.empty() ? ' ' : decimals.back());
   ODCNKSSOLLQ->setText(QString::fromStdString(decimalsCode(WNKSQ_)));
   ODCNKSSOLLZ->setText(QString::fromStdString(decimalsCode(WNKSZ_)));
 
   SETAUTOBEZSYSTEM(false);
-  if (value("ParaBezAuto") == "T") SETAUTOBEZSYSTEM(true);
+  if (switchOn("ParaBezAuto")) SETAUTOBEZSYSTEM(true);
   SETBEREICHSGRENZEN(false);
-  if (value("ParaBerGrenz") == "T") SETBEREICHSGRENZEN(true);
+  if (switchOn("ParaBerGrenz")) SETBEREICHSGRENZEN(true);
 
   // NTv2: a file or folder that no longer exists is dropped; a grid that moved into the user's
   // data folder is found there again.
-  if (value("ParaZuordAutoNtv2") == "T") LZUORDAUTONTV2_ = true;
+  if (switchOn("ParaZuordAutoNtv2")) LZUORDAUTONTV2_ = true;
   CDATEINAMENTV2_.clear();
   if (std::string grid = value("ParaDateiNameNtv2"); !grid.empty() && pathInUserData(grid, false)) {
     if (setntvbinautofile(grid)) CDATEINAMENTV2_ = grid;
   }
   const std::string folder = value("ParaVerzNameNtv2");
   CVERZNAMENTV2_ = !folder.empty() && ISDIR(folder) ? folder : std::string();
-  if (const std::string poly = value("ParaPolyValidNtv2"); !poly.empty()) PROSETPOLYVALID(poly == "T");
+  if (const std::string poly = value("ParaPolyValidNtv2"); !poly.empty()) {
+    if (switchOn("ParaPolyValidNtv2") || poly == "F") PROSETPOLYVALID(poly == "T");
+  }
 
   SYSTEMEINSTELLUNG(value("ParaKoord"), 0, true);
 
@@ -432,12 +539,13 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
 
   setFileMode(!CDATEINAMEQ_.empty() && !CDATEINAMEZ_.empty(), true);
 
-  if (const std::string v = value("ParaKonstCheck"); v.size() == 4) {
+  if (const std::string v = value("ParaKonstCheck"); v.size() == 4 && v.find_first_not_of("TF") == std::string::npos) {
     LKONSTQUELL_ = isOn(v[0]);
     LMULTIQUELL_ = isOn(v[1]);
     LKONSTZIEL_ = isOn(v[2]);
     LMULTIZIEL_ = isOn(v[3]);
   } else {
+    if (!v.empty()) replaced("ParaKonstCheck");
     LKONSTQUELL_ = LMULTIQUELL_ = LKONSTZIEL_ = LMULTIZIEL_ = false;
   }
   auto constants = [&](const char* key, std::string& x, std::string& y, const char* neutral) {
@@ -447,8 +555,11 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
       return;
     }
     if (!v->empty()) {
-      x = NORMNUM(fieldNumber(*v, 1, kConstantWidth), kFreeNumberWidth, true);
-      y = NORMNUM(fieldNumber(*v, 1 + kConstantWidth, kConstantWidth), kFreeNumberWidth, true);
+      const std::optional<double> vx = readField(*v, 1, kConstantWidth);
+      const std::optional<double> vy = readField(*v, 1 + kConstantWidth, kConstantWidth);
+      x = vx ? NORMNUM(*vx, kFreeNumberWidth, true) : std::string(neutral);
+      y = vy ? NORMNUM(*vy, kFreeNumberWidth, true) : std::string(neutral);
+      if (!vx || !vy) replaced(key);
     }
     if (x.empty()) x = neutral;
     if (y.empty()) y = neutral;
@@ -461,9 +572,11 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
   const std::string comment = value("ParaKomKoTr");
   CHKOM_ = comment.empty() ? meldung(47) : comment;
 
-  if (const std::string v = value("ParaDateiKonf"); v.size() == kFileOptionsLength) {
-    applyFileOptions(*this, v);
+  const std::string options = value("ParaDateiKonf");
+  if (const std::vector<std::string> o = utf8Characters(options); matchesFileOptionsPattern(o)) {
+    applyFileOptions(*this, o);
   } else {
+    if (!options.empty()) replaced("ParaDateiKonf");
     STANDARDDATEIPARA();
   }
 
@@ -486,13 +599,35 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
   return *this;
 }
 
+std::string DTAKOORDTRANS::profileFileDamage(std::string_view text, const std::vector<ProfilePair>& pairs) const {
+  // Every line the program writes ends in CR LF, so a last line without its end was cut off.
+  if (!text.empty() && text.back() != '\n') return meldung(kTextLastLineCut);
+  for (const char* key : kKeys) {
+    const bool present = std::any_of(pairs.begin(), pairs.end(), [&](const ProfilePair& p) { return p.first == key; });
+    if (!present) return withArgument(meldung(kTextKeyMissing), key);
+  }
+  return {};
+}
+
 DTAKOORDTRANS& DTAKOORDTRANS::PROFILINI2ARRAY() {
   const std::string& file = shellLook().iniFile;
   std::vector<ProfilePair> pairs;
   for (const char* key : kKeys) {
     pairs.emplace_back(key, file.empty() ? std::string() : fromIni(GETINISTRING(kSection, key, file)));
   }
-  return PROFILARRAY2PRG(pairs);
+  PROFILARRAY2PRG(pairs);
+  reportReplacedProfileValues(file);
+  return *this;
+}
+
+void DTAKOORDTRANS::reportReplacedProfileValues(const std::string& file) {
+  if (replacedProfileKeys_.empty()) return;
+  std::string keys;
+  for (const std::string& key : replacedProfileKeys_) keys += (keys.empty() ? "" : ", ") + key;
+  replacedProfileKeys_.clear();
+  if (controls::gMeldung != nullptr) {
+    controls::gMeldung->MELDUNGFEHLER(file + ": " + withArgument(meldung(kTextValuesReplaced), keys));
+  }
 }
 
 bool DTAKOORDTRANS::PROFILARRAY2INI() {

@@ -30,14 +30,6 @@ int fieldNumber(std::string_view record, std::size_t from, std::size_t length) {
   return error == std::errc() ? value : 0;
 }
 
-std::string fourDigits(int value) {
-  char buffer[16];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::clamp(value, 0, 9999));
-  (void)error;
-  std::string digits(buffer, end);
-  return std::string(4 - digits.size(), '0') + digits;
-}
-
 bool isBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
@@ -53,6 +45,14 @@ std::optional<std::string> widenLegacy(const std::string& r) {
 }
 
 }  // namespace
+
+std::string fourDigits(int value) {
+  char buffer[16];
+  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::clamp(value, 0, 9999));
+  (void)error;
+  std::string digits(buffer, end);
+  return std::string(4 - digits.size(), '0') + digits;
+}
 
 std::string DTAKOORDTRANS::systemString() const {
   std::string record;

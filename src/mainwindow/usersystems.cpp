@@ -61,6 +61,11 @@ bool DTAKOORDTRANS::BENUTZERKOORDSYS(int mode) {
 }
 
 DTAKOORDTRANS& DTAKOORDTRANS::BENUTZERELLIPSOID(int mode) {
+  handOverEllipsoids(mode);
+  return *this;
+}
+
+bool DTAKOORDTRANS::handOverEllipsoids(int mode) {
   bool accepted = true;
   if (firstOf(mode)) {
     accepted = setuserellsource(kUserEllipsoid, NHAGRQ_, NHAKLQ_);
@@ -72,10 +77,15 @@ DTAKOORDTRANS& DTAKOORDTRANS::BENUTZERELLIPSOID(int mode) {
   }
   if (!accepted) handOverRefused(kTextRefusedEllipsoid);
   if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();
-  return *this;
+  return accepted;
 }
 
 DTAKOORDTRANS& DTAKOORDTRANS::BENUTZERBEZSYS() {
+  handOverReferenceSystem();
+  return *this;
+}
+
+bool DTAKOORDTRANS::handOverReferenceSystem() {
   double v[7] = {};
   if (WUETYP_ == 1) {
     const double one[7] = {NVX1_, NVY1_, NVZ1_, NDRX1_, NDRY1_, NDRZ1_, NMAS1_};
@@ -85,12 +95,13 @@ DTAKOORDTRANS& DTAKOORDTRANS::BENUTZERBEZSYS() {
                            NDRY1_ + NDRY2_, NDRZ1_ + NDRZ2_, NMAS1_ + NMAS2_};
     std::copy(std::begin(sum), std::end(sum), v);
   }
-  if (!setuserrefsys(WDATYP_, v[0], v[1], v[2], v[3], v[4], v[5], v[6])) {
+  const bool accepted = setuserrefsys(WDATYP_, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+  if (!accepted) {
     setuserrefsys(0, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
     handOverRefused(kTextRefusedReference);
   }
   if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();
-  return *this;
+  return accepted;
 }
 
 DTAKOORDTRANS& DTAKOORDTRANS::STANDARDKOORDSYS(int mode) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
+
+#include <fstream>
 #include <QWidget>
 
 #include "app/appglobals.h"
 #include "app/appstart.h"
 #include "app/startpaths.h"
 #include "apptest.h"
+#include "controls/dlgmsg.h"
 #include "helpers/ini.h"
 #include "helpers/sysquery.h"
 #include "platform/gui/dialogs.h"
@@ -290,6 +294,71 @@ TEST_F(Shell, SettingsReadDefaultsAndToleratePoorValues) {
   shell->PROFILLADEN();
   ASSERT_TRUE(shell->PROFILSICHERN());
   EXPECT_EQ(config("Farben"), fortyFour);
+}
+
+// A language whose file is missing or damaged gives way to English with a message naming the file;
+// without any language file the built-in English texts are used; an unknown language is never stored.
+TEST_F(Shell, AnUnusableLanguageFallsBackToEnglishWithAMessageAndIsNeverStored) {
+  const struct {
+    const char* what;
+    const char* stored;
+    bool languageFiles;
+    std::string note;  // "<data>" stands for the program data folder
+  } cases[] = {
+      {"language not installed", "fra", true, "The language file <data>vdm_fra.lng is missing or damaged: English is used"},
+      {"placeholder code", "???", true, "The language file <data>vdm_???.lng is missing or damaged: English is used"},
+      {"control character", "x\x01y", true, "The language file <data>vdm_x?y.lng is missing or damaged: English is used"},
+      {"no language files", "ger", false, "No usable language file in <data>: the built-in English texts are used"},
+      {"damaged English file only", "", false, "No usable language file in <data>: the built-in English texts are used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = temp.path() + "data_" + std::to_string(&c - cases) + "/";
+    copyProgramData(data, true, true, /*withTables=*/true);
+    if (!c.languageFiles) {
+      fs::remove(data + "vdm_ger.lng");
+      std::ofstream(data + "vdm_eng.lng", std::ios::trunc) << "[LANGUAGE]\r\nLANG_ISO=eng\r\n";  // no LANG_TEXT
+    }
+    ScopedEnv dataDir("VELDOMAR_DATA_DIR", data);
+    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", c.stored, ini()));
+    WINSHELL* shell = start();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(gSprache, "eng");
+    std::string note = c.note;
+    note.replace(note.find("<data>"), 6, data);
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), note);
+    EXPECT_EQ(shell->texts()[9], "Do you really want to end the program?");
+    ASSERT_TRUE(closeShell());
+    EXPECT_EQ(config("Sprache"), "eng");
+  }
+}
+
+// Saved geometry from a damaged settings file is pulled onto the screens at load; a size that is not
+// positive becomes the standard size, so the window is usable and what is saved at exit is sound.
+TEST_F(Shell, DamagedGeometryIsClippedToTheScreensAtLoad) {
+  const struct {
+    const char* view;
+    int width;  // wanted before clipping to the screen
+    int height;
+  } cases[] = {
+      {"-9999-9999-9999-9999", WINSHELL::kStandardWidth, WINSHELL::kStandardHeight},
+      {"99999999990050000400", 500, 400},
+      {"00100001200000000000", WINSHELL::kStandardWidth, WINSHELL::kStandardHeight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.view);
+    ASSERT_TRUE(WRITEINISTRING("Config", "Ansicht", c.view, ini()));
+    WINSHELL* shell = start();
+    ASSERT_NE(shell, nullptr);
+    const QRect screen = shell->TopWidget()->screen()->availableGeometry();
+    EXPECT_EQ(shell->Size().width, std::min(c.width, screen.width()));
+    EXPECT_EQ(shell->Size().height, std::min(c.height, screen.height()));
+    EXPECT_GE(shell->Origin().x, 0);
+    EXPECT_GE(shell->Origin().y, 0);
+    EXPECT_LE(shell->Origin().x + shell->Size().width, screen.width());
+    ASSERT_TRUE(closeShell());
+    EXPECT_EQ(config("Ansicht").find('-'), std::string::npos) << config("Ansicht");
+  }
 }
 
 TEST_F(Shell, StatusBarShowsTheModeOnceAMainWindowRuns) {

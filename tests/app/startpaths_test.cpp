@@ -134,14 +134,47 @@ TEST(CopyNewer, ComparesWholeDaysOnly) {
   // A copy dated earlier the same day keeps its place.
   fs::last_write_time(target + "same_day.txt", now - std::chrono::minutes(1));
 
-  EXPECT_TRUE(copyNewerFiles(rows, target));
+  EXPECT_TRUE(copyNewerFiles(rows, target).ok);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(readFile(target + c.name), c.replaced ? "new" : "old");
   }
   // The copy keeps the date of its source, so it is not copied again at the next start.
   EXPECT_EQ(fs::last_write_time(target + "missing.txt"), fs::last_write_time(source + "missing.txt"));
-  EXPECT_FALSE(copyNewerFiles({}, target));
+  EXPECT_FALSE(copyNewerFiles({}, target).ok);
+}
+
+// A full disk at first start leaves no short copy behind and names the file and the cause; the next
+// start completes the copies, and a copy left short by an older program (its date new) is replaced.
+TEST_F(StartPaths, AFullDiskLeavesNoShortCopiesAndIsReportedWithTheFile) {
+  const std::string data = temp.path() + "data/";
+  copyProgramData(data);
+  ScopedEnv dataDir("VELDOMAR_DATA_DIR", data);
+  failCopiesAfterBytesForTesting(20000);
+  const StartResult full = preparePaths();
+  failCopiesAfterBytesForTesting(std::nullopt);
+  EXPECT_FALSE(full.ok);
+  EXPECT_EQ(full.message.rfind(std::string(kErrorCopyFiles) + "\n" + user + "help/", 0), 0u) << full.message;
+  EXPECT_NE(full.message.find(": No space left on device"), std::string::npos) << full.message;
+
+  auto everyCopyIsWhole = [&] {
+    std::size_t copies = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(user + "help/")) {
+      if (!entry.is_regular_file()) continue;
+      ++copies;
+      const std::string relative = fs::relative(entry.path(), user).string();
+      EXPECT_EQ(readFile(entry.path().string()), readFile(data + relative)) << relative;
+    }
+    return copies;
+  };
+  everyCopyIsWhole();
+  ASSERT_TRUE(preparePaths().ok);
+  EXPECT_GT(everyCopyIsWhole(), 10u);
+
+  const std::string sample = user + "UserData/veldomar.$$$";
+  std::ofstream(sample, std::ios::trunc).close();  // empty, dated today
+  ASSERT_TRUE(preparePaths().ok);
+  EXPECT_EQ(readFile(sample), readFile(data + "samples/veldomar.$$$"));
 }
 
 TEST_F(StartPaths, FailuresNameWhatWentWrong) {
@@ -157,7 +190,8 @@ TEST_F(StartPaths, FailuresNameWhatWentWrong) {
   const Case cases[] = {
       {"no help pages", false, true, user, std::string(kErrorCopyFiles) + "\n" + user + "help/"},
       {"no samples", true, false, user, std::string(kErrorCopyFiles) + "\n" + user + "UserData/"},
-      {"user folder cannot be made", true, true, temp.path() + "plainfile/veldomar/", kErrorCreateUserFolder},
+      {"user folder cannot be made", true, true, temp.path() + "plainfile/veldomar/",
+       std::string(kErrorCreateUserFolder) + "\n" + temp.path() + "plainfile/veldomar/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

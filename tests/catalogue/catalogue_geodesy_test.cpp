@@ -273,6 +273,16 @@ TEST_F(CatalogueGeodesy, EveryPairRoundTripsThroughWgs84WithinAMillimetre) {
                         transformed = true;
                         double dx = (lon2 - lon) * kMetresPerDegree * std::cos(lat * M_PI / 180);
                         double dy = (lat2 - lat) * kMetresPerDegree;
+                        if (systems_->at(pair.system).at("kind") == "tileindex") {
+                            // A tile number names a tile: its centre is written as the same tile again.
+                            double tx = 0, ty = 0, th = 0;
+                            EXPECT_TRUE(coordtrans3dex(lon2, lat2, "", h2, kDecimalDegrees, kWgs84, 1000, 1000, false,
+                                                       tx, ty, none, th, pair.system, pair.reference, unit, strip,
+                                                       false));
+                            EXPECT_EQ(tx, x);
+                            EXPECT_EQ(ty, y);
+                            break;
+                        }
                         if (text.empty()) {
                             EXPECT_LT(std::hypot(dx, dy, h2), allowanceM(pair.reference))
                                 << "at " << lon << " " << lat << " strip " << strip;

@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -211,9 +213,50 @@ TEST(EngineVersion, RuntimeGenerationFromVersionText) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(generationFromVersionText(c.text), c.generation);
   }
-  INITFUNCTION();
-  EXPECT_NE(gLaufzeitVersion, 0);
   EXPECT_DOUBLE_EQ(GETGRAPHICSVERSION(), 12.05);
+}
+
+TEST(EngineVersion, GenerationOfTheRunningQtFollowsItsMajorVersion) {
+  // Qt's own version texts would match the runtime texts by accident.
+  EXPECT_EQ(generationFromVersionText("6.2.0"), 20);
+  const struct {
+    QVersionNumber qt;
+    long generation;
+  } cases[] = {{QVersionNumber(6, 2, 0), 28}, {QVersionNumber(6, 12, 8), 28}, {QVersionNumber(6, 5, 3), 28},
+               {QVersionNumber(7, 0, 0), 28}, {QVersionNumber(5, 15, 2), 27}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.qt.toString().toStdString());
+    EXPECT_EQ(generationForQt(c.qt), c.generation);
+  }
+  gLaufzeitVersion = 0;
+  INITFUNCTION();
+  EXPECT_EQ(gLaufzeitVersion, generationForQt(QLibraryInfo::version()));
+  EXPECT_EQ(GETVOVERSION(), gLaufzeitVersion);
+}
+
+// Fails the test on any Qt warning while it lives.
+class NoQtWarnings {
+ public:
+  NoQtWarnings() { previous_ = qInstallMessageHandler(&NoQtWarnings::handle); }
+  ~NoQtWarnings() { qInstallMessageHandler(previous_); }
+
+ private:
+  static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg) ADD_FAILURE() << "Qt said: " << message.toStdString();
+  }
+  QtMessageHandler previous_ = nullptr;
+};
+
+TEST(EnginePointColour, ReadsThePixelWithoutAQtWarning) {
+  QWidget widget;
+  widget.resize(100, 80);
+  WindowDevice window(&widget);
+  GRAPHICS g(window);
+  g.SETFILLCOLOR(9).SETLINECOLOR(9).PAINTRECTANGLE(10, 10, 30, 20, 1);
+  NoQtWarnings quiet;
+  EXPECT_EQ(g.GETPOINTCOLOR(20, 20), 0xFF0000u);
+  EXPECT_EQ(g.GETPOINTCOLOR(5, 5), 0xFFFFFFu);
+  EXPECT_EQ(g.GETPOINTCOLOR(500, 20), kInvalidColor) << "outside the bitmap";
 }
 
 }  // namespace

@@ -86,6 +86,63 @@ void drawObjectsCanvas(GRAPHICS& g) {
   g.SETSTRINGCOLOR(16).PAINTSTRINGRING(900, 250, 75, 0, 2, 3, "around the point");
 }
 
+// Device pixel (x, y), y counted upward from the bottom row, as an RGB value (red in the low byte).
+std::uint32_t devicePixel(const QImage& image, int x, int y) {
+  const QRgb c = image.pixel(x, image.height() - 1 - y);
+  return static_cast<std::uint32_t>(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16));
+}
+
+// Exact pixels of the kept canvases, worked out from the mapping: on 400 x 300 pixels the
+// normalised world system has the factors 0.4 and 0.3 and world (0, 0) on pixel (1, 1), so
+// world (x, y) lands on (round(0.4 x) + 1, round(0.3 y) + 1).
+TEST(GoldenImage, FiguresLandOnThePixelsOfTheMapping) {
+  MemoryDevice canvasDevice(QSize(400, 300));
+  GRAPHICS canvas(canvasDevice);
+  drawTestCanvas(canvas);
+  const QImage& c = canvasDevice.image();
+  const std::uint32_t outline = canvas.toRgb(16);
+  const std::uint32_t background = canvas.toRgb(17);
+  const std::uint32_t lineColour = canvas.toRgb(1);
+  const struct {
+    const char* what;
+    int x, y;
+    std::uint32_t rgb;
+  } pixels[] = {
+      // PAINTRECTANGLE(20, 380, 220, 260): corners (9, 115) and (97, 193).
+      {"rectangle lower-left corner", 9, 115, outline},
+      {"rectangle upper-right corner", 97, 193, outline},
+      {"rectangle upper-left corner", 9, 193, outline},
+      {"rectangle lower-right corner", 97, 115, outline},
+      {"left of the rectangle", 8, 115, background},
+      {"below the rectangle", 9, 114, background},
+      {"right of the rectangle", 98, 193, background},
+      {"above the rectangle", 97, 194, background},
+      // PAINTLINE(20, 950, 480, 950): from (9, 286) to (193, 286), the end pixel left out.
+      {"line start", 9, 286, lineColour},
+      {"last pixel of the line", 192, 286, lineColour},
+      {"line end pixel", 193, 286, background},
+      {"before the line start", 8, 286, background},
+  };
+  for (const auto& p : pixels) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(devicePixel(c, p.x, p.y), p.rgb);
+  }
+
+  // The flood fill from (880, 870), pixel (353, 262), fills the upper half of the ellipse around
+  // (353, 247) and stops at the line through its centre, row 247.
+  MemoryDevice objectsDevice(QSize(400, 300));
+  GRAPHICS objects(objectsDevice);
+  drawObjectsCanvas(objects);
+  const QImage& o = objectsDevice.image();
+  const std::uint32_t ellipseFill = objects.toRgb(15);
+  for (int x = 335; x <= 371; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(devicePixel(o, x, 247), objects.toRgb(16)) << "the line bounds the fill";
+    EXPECT_EQ(devicePixel(o, x, 246), ellipseFill) << "below the line nothing is filled";
+    EXPECT_NE(devicePixel(o, x, 248), ellipseFill) << "the fill reaches the line";
+  }
+}
+
 TEST(GoldenImage, ObjectsCanvasMatchesTheKeptPicture) {
   MemoryDevice device(QSize(400, 300));
   GRAPHICS g(device);

@@ -5,7 +5,9 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/testharness.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@ class Counted : public Base {
     lastInterval = interval;
   }
   bool DISPATCH(const gui::DispatchEvent& event) override {
+    if (event.message == gui::Message::Timer) ++timerMessages;
     if (event.message == gui::Message::User && event.userCode == kMsgUser && event.wParam == kUserCheckStateSet) {
       ++checkNotices;
     }
@@ -47,6 +50,7 @@ class Counted : public Base {
   int exposes = 0;
   int ticks = 0;
   int checkNotices = 0;
+  int timerMessages = 0;
   unsigned long lastInterval = 0;
 };
 
@@ -58,25 +62,52 @@ QWidget* surfaceOf(W& window) {
 
 QColor pixelAt(QWidget* widget, int x, int y) { return widget->grab().toImage().pixelColor(x, y); }
 
+constexpr int kDeadlineMs = 5000;
+
+// Delivers what is queued now (posted messages, update requests) without letting time pass.
+void deliverQueued() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+// Resizes the canvas and waits until the canvas has the size; the expose follows at once.
+void resizeAndExpose(gui::Window& window, int width, int height) {
+  window.SetCanvasSize({width, height});
+  QWidget* surface = window.Canvas();
+  ASSERT_TRUE(gui::waitUntil([&] { return surface->size() == QSize(width, height); }, kDeadlineMs));
+  if (auto* mdi = qobject_cast<QMdiArea*>(surface)) surface = mdi->viewport();
+  surface->repaint();
+}
+
 template <class W>
 void showAndSettle(W& window) {
   window.SetDeleteOnClose(false);
   window.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return window.paints > 0; }, 3000));
-  gui::waitMs(30);
+  ASSERT_TRUE(gui::waitUntil([&] { return window.paints > 0 && window.dragWatch().settled(); }, kDeadlineMs));
 }
+
+// What the checks see of a window under test.
+struct Probe {
+  gui::Window& window;
+  int& paints;
+  int& exposes;
+  std::function<void()> paintNew;
+  std::function<bool()> settled;  // no frame drag runs or is about to start
+};
 
 // One window kind under test: makes the window and hands it to the checks.
 struct KindCase {
   const char* name;
-  std::function<void(const std::function<void(gui::Window&, int&, int&, std::function<void()>)>&)> run;
+  std::function<void(const std::function<void(Probe&)>&)> run;
 };
 
 template <class W, class... Args>
-void withWindow(const std::function<void(gui::Window&, int&, int&, std::function<void()>)>& check, Args... args) {
+void withWindow(const std::function<void(Probe&)>& check, Args... args) {
   auto window = std::make_unique<Counted<W>>(args...);
   showAndSettle(*window);
-  check(*window, window->paints, window->exposes, [&] { window->PAINTNEW(); });
+  Probe probe{*window, window->paints, window->exposes, [&] { window->PAINTNEW(); },
+              [&] { return window->dragWatch().settled(); }};
+  check(probe);
   window->Destroy();
 }
 
@@ -92,57 +123,131 @@ TEST(WindowBases, PaintRunsOnlyForFullRepaints) {
   gui::testApp();
   struct Step {
     const char* what;
-    std::function<void(gui::Window&, const std::function<void()>&)> act;
+    std::function<void(Probe&)> act;
     int paintsAdded;
   };
   const Step steps[] = {
       {"a partial expose is copied from the bitmap",
-       [](gui::Window& w, auto&) {
-         QWidget* surface = w.Canvas();
+       [](Probe& p) {
+         QWidget* surface = p.window.Canvas();
          if (auto* mdi = qobject_cast<QMdiArea*>(surface)) surface = mdi->viewport();
          surface->repaint(QRect(5, 5, 60, 40));
        },
        0},
       {"hiding and showing again uncovers without PAINT",
-       [](gui::Window& w, auto&) {
-         w.Hide();
-         gui::waitMs(20);
-         w.Show();
-         gui::waitMs(50);
+       [](Probe& p) {
+         p.window.Hide();
+         ASSERT_TRUE(gui::waitUntil([&] { return !p.window.IsVisible(); }, kDeadlineMs));
+         p.window.Show();
        },
        0},
-      {"a burst of resizes gives one PAINT",
-       [](gui::Window& w, auto&) {
-         for (int i = 1; i <= 6; ++i) w.SetCanvasSize({300 + 7 * i, 200 + 3 * i});
-         gui::waitMs(80);
-       },
+      {"a single resize repaints at the new size",
+       [](Probe& p) { p.window.SetCanvasSize({p.window.Canvas()->width() + 9, p.window.Canvas()->height() + 5}); },
        1},
-      {"PAINTNEW repaints at once", [](gui::Window&, const std::function<void()>& paintNew) { paintNew(); }, 1},
+      {"PAINTNEW repaints at once", [](Probe& p) { p.paintNew(); }, 1},
   };
   for (const KindCase& kind : kKinds) {
     SCOPED_TRACE(kind.name);
-    kind.run([&](gui::Window& window, int& paints, int& exposes, std::function<void()> paintNew) {
-      EXPECT_EQ(paints, 1) << "the first expose paints once";
+    kind.run([&](Probe& probe) {
+      EXPECT_EQ(probe.paints, 1) << "the first expose paints once";
       for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        const int before = paints;
-        const int exposesBefore = exposes;
-        step.act(window, paintNew);
-        gui::waitMs(30);
-        EXPECT_EQ(paints - before, step.paintsAdded);
-        QWidget* surface = window.Canvas();
+        const int before = probe.paints;
+        const int exposesBefore = probe.exposes;
+        step.act(probe);
+        ASSERT_TRUE(gui::waitUntil([&] { return probe.exposes > exposesBefore && probe.settled(); }, kDeadlineMs))
+            << "an expose follows";
+        EXPECT_EQ(probe.paints - before, step.paintsAdded);
+        QWidget* surface = probe.window.Canvas();
         if (auto* mdi = qobject_cast<QMdiArea*>(surface)) surface = mdi->viewport();
-        if (step.paintsAdded == 0) {
-          EXPECT_GT(exposes, exposesBefore) << "an expose did happen";
-        }
         // Whatever served the expose, the canvas shows the picture, and grabbing it paints nothing.
-        const int beforeGrab = paints;
+        const int beforeGrab = probe.paints;
         EXPECT_EQ(pixelAt(surface, 20, 20), kCanvasRed);
         EXPECT_EQ(pixelAt(surface, surface->width() - 3, surface->height() - 3), kCanvasRed);
-        EXPECT_EQ(paints, beforeGrab);
+        EXPECT_EQ(probe.paints, beforeGrab);
       }
     });
   }
+}
+
+// A user's drag of the frame reaches the window as a burst of resizes, each with its expose.
+template <class W, class... Args>
+void expectOnePaintPerDrag(Args... args) {
+  Counted<W> window(args...);
+  showAndSettle(window);
+  const int before = window.paints;
+  constexpr int kSteps = 12;
+  for (int i = 1; i <= kSteps; ++i) resizeAndExpose(window, 320 + 6 * i, 220 + 4 * i);
+  EXPECT_TRUE(window.resizing()) << "the burst is taken for a drag";
+  const int duringDrag = window.paints - before;
+  EXPECT_LE(duringDrag, 1) << "only the step before the burst was recognised may paint";
+  ASSERT_TRUE(gui::waitUntil([&] { return !window.resizing() && window.paints > before + duringDrag; }, kDeadlineMs));
+  EXPECT_EQ(window.paints - before - duringDrag, 1) << "the end of the drag paints once";
+  QWidget* surface = surfaceOf(window);
+  EXPECT_EQ(pixelAt(surface, surface->width() - 3, surface->height() - 3), kCanvasRed);
+  window.Destroy();
+}
+
+TEST(WindowBases, FrameDragPaintsOnceAtItsEnd) {
+  gui::testApp();
+  const struct {
+    const char* name;
+    std::function<void()> run;
+  } kinds[] = {
+      {"top", [] { expectOnePaintPerDrag<GTOPAPPWINDOW>(nullptr); }},
+      {"child", [] { expectOnePaintPerDrag<GCHILDAPPWINDOW>(nullptr); }},
+      {"data", [] { expectOnePaintPerDrag<GDATAWINDOW>(nullptr); }},
+      {"dialog", [] { expectOnePaintPerDrag<GDIALOGWINDOW>(nullptr, false); }},
+      {"shell", [] { expectOnePaintPerDrag<GSHELLWINDOW>(nullptr); }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    kind.run();
+  }
+}
+
+TEST(WindowBases, RasterModeOnTheScreenMatchesTheRefreshBitmap) {
+  gui::testApp();
+  // Red, then white mixed in by XOR: cyan on the bitmap, and on the screen of the expose.
+  class XorWindow : public GCHILDAPPWINDOW {
+   public:
+    using GCHILDAPPWINDOW::GCHILDAPPWINDOW;
+    void PAINT(GRAPHICS& g) override {
+      ++paints;
+      const double w = static_cast<double>(g.GETDEVICEWIDTH());
+      const double h = static_cast<double>(g.GETDEVICEHEIGHT());
+      g.SETFILLCOLOR(QColor(255, 0, 0)).SETLINECOLOR(QColor(255, 0, 0)).PAINTRECTANGLE(0, 0, w, h, 1);
+      g.SETRASTERMODE(7).SETFILLCOLOR(QColor(255, 255, 255)).SETLINECOLOR(QColor(255, 255, 255));
+      g.PAINTRECTANGLE(0, 0, w, h, 1);
+      g.SETRASTERMODE(kRasterCopyPen);
+    }
+    int paints = 0;
+  };
+  XorWindow window(nullptr);
+  window.SetDeleteOnClose(false);
+  window.SetCanvasSize({200, 120});
+  window.Show();
+  // The first expose is a full repaint: PAINT draws on the screen and on the bitmap at once.
+  ASSERT_TRUE(gui::waitUntil([&] { return window.paints > 0; }, kDeadlineMs));
+  ASSERT_NE(window.graphics().PREFRESHMEMDC_, nullptr);
+  const QImage& bitmap = *window.graphics().PREFRESHMEMDC_;
+  QWidget* canvas = window.Canvas();
+  // What the screen holds now, without a new paint (a widget grab would copy the bitmap again).
+  const QPoint offset = canvas->mapTo(canvas->window(), QPoint(0, 0));
+  QImage screen;
+  ASSERT_TRUE(gui::waitUntil(
+      [&] {
+        screen = canvas->screen()->grabWindow(canvas->window()->winId()).toImage();
+        return !screen.isNull() && screen.pixelColor(offset + QPoint(100, 60)) != QColor(Qt::white);
+      },
+      kDeadlineMs));
+  EXPECT_EQ(window.paints, 1);
+  for (const QPoint at : {QPoint(10, 10), QPoint(100, 60), QPoint(190, 110)}) {
+    SCOPED_TRACE(at.x());
+    EXPECT_EQ(bitmap.pixelColor(at), QColor(0, 255, 255));
+    EXPECT_EQ(screen.pixelColor(offset + at), bitmap.pixelColor(at));
+  }
+  window.Destroy();
 }
 
 TEST(WindowBases, TimerOneCallsTimereventWithItsInterval) {
@@ -150,18 +255,22 @@ TEST(WindowBases, TimerOneCallsTimereventWithItsInterval) {
   Counted<GCHILDAPPWINDOW> window(nullptr);
   showAndSettle(window);
   // Timer 2, started past the base, does not reach TIMEREVENT while timer 1 is off.
+  const auto timer2Ticks = [&] { return window.timerMessages - window.ticks; };
   window.StartTimer(2, 10);
-  gui::waitMs(60);
+  ASSERT_TRUE(gui::waitUntil([&] { return timer2Ticks() >= 4; }, kDeadlineMs));
   window.StopTimer(2);
   EXPECT_EQ(window.ticks, 0);
 
   window.SETTIMER(15);
-  EXPECT_TRUE(gui::waitUntil([&] { return window.ticks >= 2; }, 2000));
+  EXPECT_TRUE(gui::waitUntil([&] { return window.ticks >= 2; }, kDeadlineMs));
   EXPECT_EQ(window.lastInterval, 15u);
   window.SETTIMER(0);
-  gui::waitMs(20);
   const int stopped = window.ticks;
-  gui::waitMs(80);
+  // A witness on timer 2 ticks five times at the same pace: a running timer 1 would have too.
+  const int witnessStart = timer2Ticks();
+  window.StartTimer(2, 15);
+  ASSERT_TRUE(gui::waitUntil([&] { return timer2Ticks() >= witnessStart + 5; }, kDeadlineMs));
+  window.StopTimer(2);
   EXPECT_EQ(window.ticks, stopped);
   EXPECT_FALSE(window.IsTimerRunning(1));
 
@@ -196,7 +305,7 @@ TEST(WindowBases, ChildWalkGoesPastForeignWidgetsAndHiddenControls) {
   EXPECT_EQ(hidden->repaints, 0);
 
   // An expose tells only the kit controls inside the exposed area.
-  gui::waitMs(30);
+  deliverQueued();
   first->repaints = last->repaints = 0;
   window.Canvas()->repaint(gui::qtRectFromBox({0, 0}, {100, 100}, window.Canvas()->height()));
   EXPECT_EQ(first->repaints, 1);
@@ -248,7 +357,7 @@ TEST(TransparentControls, CheckStateRestoresTheCanvasUnderTheControl) {
     const int paints = window.paints;
     box->SetChecked(true);
     radio->SetChecked(true);
-    gui::waitMs(40);
+    deliverQueued();
     EXPECT_EQ(window.checkNotices, 2 * c.notices);
     EXPECT_EQ(window.paints, paints) << "the state change costs no PAINT";
     if (c.ownerShown) {
@@ -260,7 +369,7 @@ TEST(TransparentControls, CheckStateRestoresTheCanvasUnderTheControl) {
       EXPECT_EQ(pixelAt(window.Canvas(), insideRadio.x(), insideRadio.y()), kCanvasRed);
       // Opaque controls once transparency is off.
       window.SETTRANSPARENT(false, true);
-      gui::waitMs(30);
+      deliverQueued();
       EXPECT_NE(pixelAt(window.Canvas(), insideBox.x(), insideBox.y()), kCanvasRed);
       EXPECT_EQ(window.paints, paints);
     }
@@ -276,11 +385,11 @@ TEST(TransparentControls, DisablingAFixedTextKeepsTheCanvasUnderIt) {
   showAndSettle(window);
   const int paints = window.paints;
   text->Disable();
-  gui::waitMs(30);
+  deliverQueued();
   const QPoint inside = text->geometry().topLeft() + QPoint(190, 12);
   EXPECT_EQ(pixelAt(window.Canvas(), inside.x(), inside.y()), kCanvasRed);
   text->Enable();
-  gui::waitMs(30);
+  deliverQueued();
   EXPECT_EQ(pixelAt(window.Canvas(), inside.x(), inside.y()), kCanvasRed);
   EXPECT_EQ(window.paints, paints);
   window.Destroy();
@@ -296,7 +405,7 @@ TEST(ContainerWindows, SplitWindowRepaintsItsKitPanes) {
   split.SetPane(right, 1);
   split.Show();
   ASSERT_TRUE(gui::waitUntil([&] { return left->paints > 0 && right->paints > 0; }, 3000));
-  gui::waitMs(30);
+  deliverQueued();
   EXPECT_EQ(split.paneCount(), 2);
 
   struct Case {
@@ -322,7 +431,7 @@ TEST(ContainerWindows, SplitWindowRepaintsItsKitPanes) {
     const int rightBefore = right->exposes;
     const int paintsBefore = left->paints + right->paints;
     c.act();
-    gui::waitMs(40);
+    deliverQueued();
     EXPECT_EQ(left->exposes > leftBefore, c.leftExposed);
     EXPECT_EQ(right->exposes > rightBefore, c.rightExposed);
     EXPECT_EQ(left->paints + right->paints, paintsBefore);
@@ -348,13 +457,13 @@ TEST(ContainerWindows, TabWindowShowsAndRepaintsTheSelectedPage) {
 
   tabs.tabControl().SelectTab(2);
   ASSERT_TRUE(gui::waitUntil([&] { return second->paints > 0; }, 3000));
-  gui::waitMs(40);
+  deliverQueued();
   EXPECT_EQ(tabs.tabControl().SelectedTabPage(), second);
   const int paints = second->paints;
   const int exposes = second->exposes;
   tabs.SendMessage(kMsgSizing, 8, 0);
   tabs.SendMessage(kMsgExitSizeMove);
-  gui::waitMs(40);
+  deliverQueued();
   EXPECT_GT(second->exposes, exposes);
   EXPECT_EQ(second->paints, paints);
   tabs.Destroy();

@@ -56,7 +56,12 @@ TEST_F(WindowsTest, TimerOneTicksThroughDispatchAndStops) {
   EXPECT_TRUE(window.IsTimerRunning(1));
   EXPECT_EQ(window.TimerInterval(1), 10);
   ASSERT_TRUE(waitUntil([&] { return window.ticks == 3; }, 5000));
-  waitMs(60);
+  // A witness timer at the same pace ticks five times: a running timer 1 would have ticked too.
+  int witness = 0;
+  QTimer pace;
+  QObject::connect(&pace, &QTimer::timeout, [&] { ++witness; });
+  pace.start(10);
+  ASSERT_TRUE(waitUntil([&] { return witness >= 5; }, 5000));
   EXPECT_EQ(window.ticks, 3);
   EXPECT_FALSE(window.IsTimerRunning(1));
   EXPECT_EQ(window.calls, (std::vector<std::string>{"TIMER 1", "TIMER 1", "TIMER 1"}));

@@ -139,9 +139,10 @@ TEST(LineReader, ReportsFilesThatCannotBeRead)
     EXPECT_EQ(file.error(), EBADF);
     EXPECT_EQ(FSEEKLARGE(file, 0), std::nullopt);
 
-    ASSERT_TRUE(file.open(scratch.path()));  // a folder opens but cannot be read
+    EXPECT_FALSE(file.open(scratch.path()));  // a folder is refused before anything is read
+    EXPECT_EQ(file.error(), kErrorNotRegularFile);
     EXPECT_EQ(FREADLINELARGE(file), "");
-    EXPECT_EQ(file.error(), EISDIR);
+    EXPECT_EQ(file.error(), EBADF);
 }
 
 }  // namespace

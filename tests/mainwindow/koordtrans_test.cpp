@@ -168,14 +168,14 @@ struct SystemCase {
 
 TEST_F(KoordTransTest, ChoosingASystemSetsCaptionsTemplatesUnitsAndStrips) {
   const SystemCase cases[] = {
-      // A fixed unit outside the unit list offers unit 1 alone.
-      {1, "geographic", "Longitude", "Latitude", "DDDMMSS.SS\nDDMMSS.SS\nHHHHH.HH", 0, false, 1, 1, false, 1,
+      // A system without a unit offers the one row "no unit".
+      {1, "geographic", "Longitude", "Latitude", "DDDMMSS.SS\nDDMMSS.SS\nHHHHH.HH", 0, false, 1, kNoChoice, false, 1,
        kNoChoice, false},
       {2, "Gauss-Krueger", "Easting", "Northing", "EEEEEEEEE.EE\nNNNNNNNN.NN\nHHHHH.HH", 0, false, -1, 1, true, 121, 0,
        true},
       {3, "UTM", "Easting", "Northing", "EEEEEEEE.EE\nNNNNNNNN.NN\nHHHHH.HH", 0, false, -1, 1, true, 61, 0, true},
       {500, "geocentric", "X", "Y", "XXXXXXXX.XX\nYYYYYYYY.YY\nZZZZZZZZ.ZZ", 0, false, 1, 1, false, 1, kNoChoice, false},
-      {51, "text notation", "Notation", "-", "AAAAAAAAAAAA\n------------\nHHHHH.HH", 1, true, 1, 1, false, 1,
+      {51, "text notation", "Notation", "-", "AAAAAAAAAAAA\n------------\nHHHHH.HH", 1, true, 1, kNoChoice, false, 1,
        kNoChoice, false},
   };
   w().ODCNKSSOLLQ->setText("2");
@@ -267,7 +267,7 @@ TEST_F(KoordTransTest, SelectionRecordsAreWidenedOrReplacedAndEveryFieldFallsBac
       {"legacy 42 gets unit 0, then 1", "0004" "0004" "0003" "0010" "0032" "T" "0004" "0004" "0002" "0010" "0003" "F",
        "00040004000300100001" "0032T" "00040004000200100001" "0003F", false},
       {"strip 361 becomes row 0", "000400040003001000010361F000400040001001000000000T",
-       "00040004000300100001" "0000F" "00040004000100100001" "1000F", false},
+       "00040004000300100001" "0000F" "00040004000100101000" "1000F", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,7 +1,10 @@
 // The main window's profile: profile files saved and loaded back (against a stored file), files
 // that are not profiles, values whose blanks matter in the ini file, numbers too wide for their
 // field, file names that keep their case and are found again in the user's data folder, and the
-// defaults of an empty profile.
+// defaults of an empty profile; files that are no regular files or are damaged, values that cannot be read
+// or used and give way to their defaults, and separators outside ASCII.
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include "helpers/ini.h"
@@ -75,9 +78,17 @@ class ProfilesTest : public MainWindowTest {
     w().CDKOM_ = "run note";
   }
 
+  static void setValue(std::vector<ProfilePair>& pairs, const std::string& key, const std::string& value) {
+    for (auto& pair : pairs) {
+      if (pair.first == key) pair.second = value;
+    }
+  }
+
   gui::ScriptedDialogProvider dialogs_;
   std::unique_ptr<gui::ScopedDialogProvider> scope_;
 };
+
+constexpr char kReplaced[] = ": values that could not be read or used were replaced by their defaults: ";
 
 TEST_F(ProfilesTest, ASavedProfileFileMatchesTheStoredOneAndLoadsBackToTheSameState) {
   setDistinctState();
@@ -127,6 +138,124 @@ TEST_F(ProfilesTest, FilesThatAreNoProfilesAreRefusedWithTheirText) {
   EXPECT_EQ(takeError(), "");
   ASSERT_EQ(dialogs_.fileRequests.size(), 1u);
   EXPECT_EQ(dialogs_.fileRequests[0].filters[0].patterns, "*.kna");
+}
+
+TEST_F(ProfilesTest, PipesFoldersAndDamagedFilesAreRefusedWholeNamingTheFileAndTheFault) {
+  setDistinctState();
+  const std::string good = DTAKOORDTRANS::profileFileText(w().PROFILPRG2ARRAY());
+  const std::string withoutLastLines = good.substr(0, good.find("ParaDateiQ"));
+  const struct {
+    const char* what;
+    const char* name;
+    std::string content;  // "fifo" and "folder" make those instead of a file
+    std::string error;
+  } cases[] = {
+      {"FIFO without a writer", "pipe.kna", "fifo", "is not a regular file (a folder, pipe or device)"},
+      {"folder", "folder.kna", "folder", "is not a regular file (a folder, pipe or device)"},
+      {"last line cut off", "cut.kna", good.substr(0, good.size() - 7),
+       "damaged settings file, nothing was loaded: the last line is cut off"},
+      {"last lines missing", "short.kna", withoutLastLines,
+       "damaged settings file, nothing was loaded: the key ParaDateiQ is missing"},
+      {"header only", "header.kna", "VELDOMAR KNA\r\n",
+       "damaged settings file, nothing was loaded: the key ParaKoord is missing"},
+  };
+  w().PROFILARRAY2PRG({});
+  const std::vector<ProfilePair> before = w().PROFILPRG2ARRAY();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = folder_ / c.name;
+    if (c.content == "fifo") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (c.content == "folder") {
+      fs::create_directory(path);
+    } else {
+      std::ofstream(path, std::ios::binary) << c.content;
+    }
+    w().CHKOM_ = "kept";
+    EXPECT_EQ(w().PROKONFLADEN(path.string()), "kept");
+    EXPECT_EQ(takeError(), path.string() + ": " + c.error);
+    w().CHKOM_ = before[14].second;
+    EXPECT_EQ(w().PROFILPRG2ARRAY(), before);
+  }
+}
+
+TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNamedOnce) {
+  const std::string refusedEllipsoid = "0000005000000.00000005000000.01000";  // axes far below the earth's
+  const struct {
+    const char* key;
+    std::string value;
+    std::function<void(DTAKOORDTRANS&)> check;
+  } cases[] = {
+      {"ParaMultiplikZiel", "abcdefghijklmnopqrstuvwxyz",
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIZ_ + " " + w.CYMULTIZ_, "1.0 1.0"); }},
+      {"ParaAddKonstQuell", "0000000000.0000000000x0.5",
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXKONSTQ_ + " " + w.CYKONSTQ_, "0.0 0.0"); }},
+      {"Para3D", "J", [](DTAKOORDTRANS&) { EXPECT_FALSE(g3DModus); }},
+      {"ParaKonstCheck", "TTX", [](DTAKOORDTRANS& w) { EXPECT_FALSE(w.LKONSTQUELL_ || w.LMULTIQUELL_); }},
+      {"ParaEllipsQ", refusedEllipsoid,
+       [](DTAKOORDTRANS& w) {
+         EXPECT_EQ(w.NELLQ_, 10);
+         EXPECT_GT(w.NHAGRQ_, 6e6);
+       }},
+      {"ParaKoordSys1", std::string(112, '?') + "02", [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NPAR13_, 500000); }},
+      {"ParaBezSys", "0000000001.0" + std::string(10, '0') + "1e" + std::string(144, '0') + "11", [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NVX1_, 0); }},
+      {"ParaDateiKonf", "00100300099999900X;TXTFFFFF0FF0FFFFFFF2;TFFFFTXTFFFFFFFPFFF",
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NZEICHENXANZAHL_, 99); }},
+  };
+  w().PROFILARRAY2PRG({});
+  const std::vector<ProfilePair> defaults = w().PROFILPRG2ARRAY();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::vector<ProfilePair> pairs = defaults;
+    setValue(pairs, c.key, c.value);
+    const fs::path path = folder_ / "damaged.kna";
+    std::ofstream(path, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
+    w().PROKONFLADEN(path.string());
+    EXPECT_EQ(takeError(), path.string() + kReplaced + c.key);
+    c.check(w());
+    // Only what was accepted is kept, so the next save holds the default in place of the damage.
+    EXPECT_EQ(w().PROFILPRG2ARRAY(), defaults);
+  }
+}
+
+TEST_F(ProfilesTest, AnUnreadableIniValueIsReplacedAtStartNamedOnceAndSavedSound) {
+  close();
+  const std::string& ini = shellLook().iniFile;
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaMultiplikZiel", "abcdefghijklmnopqrstuvwxyz", ini));
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaBezAuto", "yes", ini));
+  takeError();
+  open();
+  EXPECT_EQ(takeError(), ini + kReplaced + "ParaBezAuto, ParaMultiplikZiel");
+  EXPECT_EQ(w().CXMULTIZ_, "1.0");
+  EXPECT_EQ(w().CYMULTIZ_, "1.0");
+  close();
+  EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaMultiplikZiel", ini), "0000000001.00000000001.0");
+  open();
+  EXPECT_EQ(takeError(), "");
+}
+
+TEST_F(ProfilesTest, SeparatorsOutsideAsciiStayWholeAndTheProfileReadsBackAsSaved) {
+  setDistinctState();
+  w().CSEPARATORQUELL_ = "\xC2\xA7";      // section sign
+  w().CSEPARATORZIEL_ = "\xE2\x82\xAC";  // euro sign
+  const std::vector<ProfilePair> saved = w().PROFILPRG2ARRAY();
+  const std::string options = saved[23].second;
+  EXPECT_EQ(QString::fromStdString(options).size(), 59);
+  EXPECT_EQ(QString::fromStdString(options).toStdString(), options);  // valid UTF-8
+
+  const fs::path file = folder_ / "signs.kna";
+  answer(file);
+  w().PROKONFSICHERN(saved[14].second);
+  w().PROFILARRAY2PRG({});
+  w().PROKONFLADEN(file.string());
+  EXPECT_EQ(takeError(), "");
+  EXPECT_EQ(w().PROFILPRG2ARRAY(), saved);
+  EXPECT_EQ(w().CSEPARATORQUELL_, "\xC2\xA7");
+
+  close();
+  open();
+  EXPECT_EQ(w().CSEPARATORZIEL_, "\xE2\x82\xAC");
+  EXPECT_EQ(w().PROFILPRG2ARRAY(), saved);
 }
 
 TEST_F(ProfilesTest, ProfileFileLinesKeepBlanksTheFirstKeyCountsAndShortLinesAreEmpty) {

@@ -252,7 +252,7 @@ TEST_F(SinglePointTest, AValueTooWideForItsFieldIsAnErrorNeverStarsOrAZero) {
   // A result too wide for the target field clears the target instead of showing a cut number.
   EXPECT_FALSE(w().SCHREIBEZIEL(1e30, 5.0, "", 0.0));
   EXPECT_TRUE(w().ODCKOORDZX->text().isEmpty());
-  EXPECT_EQ(controls::gMeldung->GETFEHLER(), w().meldung(88));
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), w().meldung(92));
   // A typed value that cannot be written back is not calculated and stays as typed.
   type(w().ODCKOORDQX, "123456789012345678");
   w().BUTBERECHNEN();
@@ -366,9 +366,9 @@ TEST_F(SinglePointTest, AnNtv2ReferenceChosenOnTheSourceDragsTheTargetAndRecalcu
 TEST_F(SinglePointTest, ASystemWithAFixedReferenceLocksItsReferenceBoxAndRecalculates) {
   // Expected value made once: the point to WGS84 with PROJ (the Helmert set of the first test),
   //   -> 8.9989686655 E, 49.6367140710 N,
-  // then onto the 256 x 256 world square of the ellipsoidal Mercator projection of WGS84:
-  //   x = (lon + 180) / 360 * 256, y = (1 - ln(tan(pi/4 + lat/2) * ((1 - e sin lat) / (1 + e sin lat))^(e/2)) / pi) / 2 * 256
-  //   -> 134.399267  87.429550
+  // then onto the 256 x 256 world square of Web Mercator, the WGS84 latitude taken on the sphere:
+  //   x = (lon + 180) / 360 * 256, y = (1 - ln(tan(pi/4 + lat/2)) / pi) / 2 * 256
+  //   -> 134.399267  87.221455
   germany();
   // Target: the world coordinates of the web maps, whose reference the library fixes.
   w().SYSTEMEINSTELLUNG(w().systemString().substr(0, 25) + "001000020952000400010000F", 0, false);
@@ -378,7 +378,7 @@ TEST_F(SinglePointTest, ASystemWithAFixedReferenceLocksItsReferenceBoxAndRecalcu
   EXPECT_FALSE(w().ODCCOMBEZZ->IsEnabled());
   EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMBEZZ), 265);
   EXPECT_EQ(shown(w().ODCKOORDZX), "134.399");
-  EXPECT_EQ(shown(w().ODCKOORDZY), "87.430");
+  EXPECT_EQ(shown(w().ODCKOORDZY), "87.221");
   // A file run's unlock keeps the box locked; a system without a fixed reference frees it.
   w().CONTROLZUGRIFF(false);
   w().CONTROLZUGRIFF(true);
@@ -590,6 +590,30 @@ TEST_F(SinglePointTest, PastedTextsSplitIntoTheSourcePoint) {
   clipboard.SetText("5");
   gui::pressKey(w().ODCKOORDQX, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(shown(w().ODCKOORDQX), "152");
+}
+
+// A fresh window opens on a northing-first zoned system with the zone taken from the easting: the
+// zone number stands in front of the easting, the second field, whatever the northing's millions.
+TEST_F(SinglePointTest, AFreshWindowTakesTheZoneFromTheEastingOfItsFirstSystem) {
+  ASSERT_EQ(value(w().ODCCOMKOORDQ), 535);
+  ASSERT_EQ(value(w().ODCCOMSTRQ), 0);
+  std::string northing, easting, height;
+  ASSERT_TRUE(getcoordaxis3d(535, northing, easting, height));
+  EXPECT_EQ(northing, "Northing");
+  EXPECT_EQ(easting, "Easting");
+  type(w().ODCKOORDQX, "5800000");
+  type(w().ODCKOORDQY, "32500000");
+  gui::clickWidget(w().OCCBUTBERECHNEN);
+  EXPECT_EQ(takeError(), "");
+  EXPECT_FALSE(shown(w().ODCKOORDZX).empty());
+  EXPECT_FALSE(shown(w().ODCKOORDZY).empty());
+  // Without the zone number the easting names no zone, and the point is refused instead of landing
+  // in the zone of the northing's millions.
+  type(w().ODCKOORDQX, "5594344.786");
+  type(w().ODCKOORDQY, "535460.446");
+  gui::clickWidget(w().OCCBUTBERECHNEN);
+  EXPECT_NE(takeError(), "");
+  EXPECT_EQ(shown(w().ODCKOORDZX), "");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ protected:
 
 TEST_F(Catalogue, EveryNumberHasAGermanAndAnEnglishName) {
     zelkor::Tables t;
-    std::string error;
-    ASSERT_TRUE(t.load(std::string(VELDOMAR_DATA_DIR) + "/zelkor", error)) << error;
+    zelkor::Names error;
+    ASSERT_TRUE(t.load(std::string(VELDOMAR_DATA_DIR) + "/zelkor", error)) << error[1];
     EXPECT_GE(t.coords().size(), 608u);
     EXPECT_GE(t.refs().size(), 532u);
     for (int language : {1, 2}) {
@@ -81,16 +81,16 @@ TEST_F(Catalogue, ReportsTheSystemsProperties) {
         const char* xCaption;
         int notationType;
     } cases[] = {
-        {1, false, 1000, true, true, 10, false, 7, "Longitude", 0},
+        {1, false, 1000, false, true, 10, false, 7, "Longitude", 0},
         {2, true, 1, false, false, 1, false, 9, "Easting", 0},
         {3, true, 1, false, false, 4, false, 8, "Easting", 0},
         {5, false, 1, false, false, 13, false, 7, "Easting", 0},
-        {51, false, 1000, true, true, 10, false, 12, "Notation", 1},
+        {51, false, 1000, false, true, 10, false, 12, "Notation", 1},
         {192, false, 1, false, false, 72, false, 7, "Easting", 0},
         {195, false, 4, false, false, 66, false, 8, "Easting", 0},
         {500, false, 1, true, false, 10, false, 8, "X", 0},
         {535, true, 1, false, false, 4, false, 8, "Northing", 0},
-        {904, false, 1000, true, true, 265, true, 7, "Easting", 0},
+        {904, false, 1000, false, true, 265, true, 7, "Easting", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.system);

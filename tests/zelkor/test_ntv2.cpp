@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -511,7 +512,7 @@ TEST(Ntv2Binary, RefusesDamagedGridsWithText)
     writeFile(dir.file("cut.gsb"), std::string(good.begin(), good.begin() + kSub2 + 90));
     std::string text;
     EXPECT_FALSE(getntvgridheader(dir.file("cut.gsb"), kNtvFormatBinary, 0, text));
-    EXPECT_EQ(lastErrorText(), "sub-grid 2: header cut off");
+    EXPECT_EQ(lastErrorText(), "sub-grid 2: file truncated in the header");
 }
 
 TEST(Ntv2Binary, AcceptsAGridWithoutEndRecord)
@@ -564,4 +565,178 @@ TEST(Ntv2Ascii, RefusesDamagedGridsWithLineNumber)
     }
 }
 
+// A pipe, folder or device named as a grid is refused at once, not waited on nor read as a short file.
+TEST(Ntv2Files, OnlyRegularFilesAreOpened)
+{
+    TempDir dir;
+    const std::string pipe = dir.file("pipe.gsb");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, dir.path().string(), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        zelkor::Ntv2Grid grid;
+        zelkor::Ntv2Error error;
+        EXPECT_FALSE(zelkor::readNtv2BinaryFile(path, Ntv2Read::HeadersOnly, grid, error));
+        EXPECT_EQ(error.en, "not a regular file: " + path);
+        EXPECT_FALSE(zelkor::readNtv2AsciiFile(path, Ntv2Read::HeadersOnly, grid, error));
+        EXPECT_EQ(error.en, "not a regular file: " + path);
+    }
+}
+
 } // namespace
+
+// ---- activation for transformations --------------------------------------------------------------
+
+namespace activation {
+
+class Ntv2Activation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(setdllinit()) << lastErrorText();
+        ASSERT_TRUE(setlanguage(2));
+    }
+    void TearDown() override
+    {
+        setntvbinautofile("");
+        setlanguage(2);
+    }
+    static bool shift(double lon, double lat, int fromRef, int toRef, double& lon2, double& lat2)
+    {
+        std::string text;
+        return coordtransex(lon, lat, {}, 6, fromRef, 1000, 1000, false, lon2, lat2, text, 6, toRef, 1000, 1000, false);
+    }
+    TempDir dir;
+};
+
+TEST_F(Ntv2Activation, RefusesWhatTheTransformationCannotUseNamingFileAndFault)
+{
+    const std::vector<unsigned char> good = binaryOf(makeTestGrid());
+    constexpr std::size_t kSub1 = 176;
+    constexpr std::size_t kNodes1 = 176 + 176;
+    constexpr std::size_t kValue = 8;
+    using Bytes = std::vector<unsigned char>;
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+        const char* en; // part of the English text
+        const char* de; // part of the German text
+    };
+    const Case cases[] = {
+        {"overview label in lower case", [](Bytes& b) { std::memcpy(b.data() + 3 * 16, "gs_type ", 8); },
+            "label GS_TYPE must be in upper case", "Kennung GS_TYPE muss groß"},
+        {"sub-grid label in lower case", [](Bytes& b) { std::memcpy(b.data() + kSub1 + 4 * 16, "s_lat   ", 8); },
+            "sub-grid 1: label S_LAT must be in upper case", "Teilgitter 1: Kennung S_LAT"},
+        {"GS_TYPE MINUTES", [](Bytes& b) { std::memcpy(b.data() + 3 * 16 + kValue, "MINUTES ", 8); },
+            "GS_TYPE MINUTES: transformations need SECONDS", "Transformationen brauchen SECONDS"},
+        {"MAJOR_F infinite",
+            [](Bytes& b) { put<double>(b, 7 * 16 + kValue, std::numeric_limits<double>::infinity()); },
+            "MAJOR_F inf does not lie from 6000000 to 6700000 m", "MAJOR_F inf liegt nicht"},
+        {"MINOR_T not a number",
+            [](Bytes& b) { put<double>(b, 10 * 16 + kValue, std::numeric_limits<double>::quiet_NaN()); },
+            "MINOR_T nan", "MINOR_T nan"},
+        {"MAJOR_T zero", [](Bytes& b) { put<double>(b, 9 * 16 + kValue, 0.0); }, "MAJOR_T 0.000", "MAJOR_T 0.000"},
+        {"MINOR_F above MAJOR_F", [](Bytes& b) { put<double>(b, 8 * 16 + kValue, 6377397.156); },
+            "MINOR_F or MINOR_T larger", "MINOR_F oder MINOR_T größer"},
+        {"latitude shift not a number",
+            [](Bytes& b) { put<float>(b, kNodes1 + 12 * 16, std::numeric_limits<float>::quiet_NaN()); },
+            "sub-grid 1: row 3, column 3: latitude shift nan", "Teilgitter 1: Zeile 3, Spalte 3: Breitenverschiebung nan"},
+        {"longitude shift infinite",
+            [](Bytes& b) { put<float>(b, kNodes1 + 24 * 16 + 4, -std::numeric_limits<float>::infinity()); },
+            "row 5, column 5: longitude shift -inf", "Längenverschiebung -inf"},
+        {"shift 3e38 in the child", [](Bytes& b) { put<float>(b, kNodes1 + 25 * 16 + 176 + 8 * 16, 3e38f); },
+            "sub-grid 2: row 3, column 3: latitude shift 3e+38 is no value up to 3600 seconds", "3e+38"},
+        {"truncated in the nodes", [](Bytes& b) { b.resize(kNodes1 + 10 * 16); },
+            "sub-grid 1: file truncated in the nodes", "Datei abgeschnitten in den Knoten"},
+        {"truncated in the overview", [](Bytes& b) { b.resize(100); }, "file truncated in the overview header",
+            "Datei abgeschnitten im Übersichtskopf"},
+    };
+    const std::string intact = dir.file("intact.gsb");
+    writeFile(intact, std::string(good.begin(), good.end()));
+    ASSERT_TRUE(setntvbinaryfile(intact)) << lastErrorText();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = good;
+        c.damage(bytes);
+        const std::string file = dir.file("damaged.gsb");
+        writeFile(file, std::string(bytes.begin(), bytes.end()));
+        for (int language : {2, 1}) {
+            ASSERT_TRUE(setlanguage(language));
+            EXPECT_FALSE(setntvbinaryfile(file));
+            const std::string text = lastErrorText();
+            EXPECT_NE(text.find(file), std::string::npos) << text;
+            EXPECT_NE(text.find(language == 2 ? c.en : c.de), std::string::npos) << text;
+        }
+        setlanguage(2);
+        // The header display still shows a grid whose layout is sound.
+        std::string header;
+        EXPECT_EQ(getntvheader(file, kNtvFormatBinary, header), std::string_view(c.name).find("case") == std::string_view::npos &&
+                std::string_view(c.name).find("truncated") == std::string_view::npos);
+    }
+    // The intact grid stays active through every refusal.
+    double lon = 0, lat = 0;
+    ASSERT_TRUE(shift(8.3, 50.1, 208, 209, lon, lat)) << lastErrorText();
+    EXPECT_NEAR(lat, 50.1 + kParentModel.latShift(50.1 * 3600, -8.3 * 3600) / 3600, 1e-9);
+}
+
+// A grid too large to check whole is checked where points need it: a damaged node refuses the
+// points of its cells in both directions and no others.
+TEST_F(Ntv2Activation, LargeGridIsCheckedWhereAPointNeedsIt)
+{
+    // 2049 x 2049 nodes of one second over 50..50.57 N, 8..8.57 E: more node bytes than the
+    // whole-file check takes, as a sparse file of zero shifts with one NaN at row 1001, column 1001
+    // (counted from the south-east).
+    constexpr std::int32_t kSide = 2049;
+    constexpr std::uint64_t kNodeBytes = std::uint64_t{kSide} * kSide * 16;
+    static_assert(kNodeBytes > zelkor::Ntv2ShiftCheck::kWholeCheckBytes);
+    Ntv2Grid one = makeTestGrid();
+    one.overview.numFile = 1;
+    one.subGrids.resize(1);
+    std::vector<unsigned char> headers = binaryOf(one);
+    headers.resize(352);
+    constexpr std::size_t kSub1 = 176, kValue = 8;
+    put<double>(headers, kSub1 + 4 * 16 + kValue, 180000.0);
+    put<double>(headers, kSub1 + 5 * 16 + kValue, 180000.0 + kSide - 1);
+    put<double>(headers, kSub1 + 6 * 16 + kValue, -28800.0 - (kSide - 1));
+    put<double>(headers, kSub1 + 7 * 16 + kValue, -28800.0);
+    put<double>(headers, kSub1 + 8 * 16 + kValue, 1.0);
+    put<double>(headers, kSub1 + 9 * 16 + kValue, 1.0);
+    put<std::int32_t>(headers, kSub1 + 10 * 16 + kValue, kSide * kSide);
+    const std::string file = dir.file("large.gsb");
+    writeFile(file, std::string(headers.begin(), headers.end()));
+    fs::resize_file(file, headers.size() + kNodeBytes);
+    {
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(headers.size() + (1000u * kSide + 1000u) * 16));
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        out.write(reinterpret_cast<const char*>(&nan), sizeof nan);
+        ASSERT_TRUE(out.good());
+    }
+    ASSERT_TRUE(setntvbinaryfile(file)) << lastErrorText();
+
+    // Column 1001 lies 1000 seconds west of the east limit (8.57 E), row 1001 1000 seconds north.
+    const double nearLon = (28800 + 2048 - 1000.5) / 3600.0;
+    const double nearLat = (180000 + 1000.5) / 3600.0;
+    struct Point {
+        double lon, lat;
+        bool usable;
+    };
+    const Point points[] = {{8.01, 50.01, true}, {nearLon, nearLat, false}, {nearLon - 0.01, nearLat, true},
+        {nearLon, nearLat - 1.5 / 3600, false}};
+    for (const Point& p : points) {
+        SCOPED_TRACE(shortest(p.lon) + " " + shortest(p.lat));
+        for (auto [from, to] : {std::pair{208, 209}, std::pair{209, 208}}) {
+            double lon = 0, lat = 0;
+            EXPECT_EQ(shift(p.lon, p.lat, from, to, lon, lat), p.usable) << lastErrorText();
+            if (p.usable) {
+                EXPECT_NEAR(lon, p.lon, 1e-12);
+                EXPECT_NEAR(lat, p.lat, 1e-12);
+            } else {
+                EXPECT_NE(lastErrorText().find(file + " cannot be used: sub-grid 1: row 1001, column 1001: latitude shift nan"),
+                    std::string::npos)
+                    << lastErrorText();
+            }
+        }
+    }
+}
+
+} // namespace activation

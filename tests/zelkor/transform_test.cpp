@@ -171,6 +171,40 @@ TEST_F(Transform, RefusalTextsFollowTheLanguage) {
     EXPECT_NE(lastError().find("Language 3"), std::string::npos);
 }
 
+// A number outside its range is named as the argument it is, on either side.
+TEST_F(Transform, RefusalsNameTheWrongArgument) {
+    struct Case {
+        int sourceSystem, sourceRef, sourceUnit, targetRef, targetUnit, targetStrip;
+        const char* en;
+        const char* de;
+    };
+    const Case cases[] = {
+        {-3, 10, 1000, 4, 1, 32, "Coordinate system -3 is unknown.", "Koordinatensystem -3 ist unbekannt."},
+        {6, -1, 1000, 4, 1, 32, "Reference system -1 is unknown.", "Bezugssystem -1 ist unbekannt."},
+        {6, 10, 1000, 70000, 1, 32, "Reference system 70000 is unknown.", "Bezugssystem 70000 ist unbekannt."},
+        {6, 10, 99999, 4, 1, 32, "Unit 99999 is unknown.", "Einheit 99999 ist unbekannt."},
+        {6, 10, 1000, 4, -5, 32, "Unit -5 is unknown.", "Einheit -5 ist unbekannt."},
+        {6, 10, 1000, 4, 1, -3, "Strip -3 does not exist (0 automatic, 1 to 360, 1000 without strip).",
+         "Streifen -3 gibt es nicht (0 automatisch, 1 bis 360, 1000 ohne Streifen)."},
+        {6, 10, 1000, 4, 1, 70000, "Strip 70000 does not exist (0 automatic, 1 to 360, 1000 without strip).",
+         "Streifen 70000 gibt es nicht (0 automatisch, 1 bis 360, 1000 ohne Streifen)."},
+        {6, 10, 1000, 4, 1, 400, "Strip 400 does not exist in coordinate system 3 (allowed 1 to 60).",
+         "Streifen 400 gibt es in Koordinatensystem 3 nicht (erlaubt 1 bis 60)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.en);
+        for (int language : {2, 1}) {
+            ASSERT_TRUE(setlanguage(language));
+            double x2 = 0, y2 = 0;
+            std::string text;
+            EXPECT_FALSE(coordtransex(9, 50, {}, c.sourceSystem, c.sourceRef, c.sourceUnit, 1000, false, x2, y2, text, 3,
+                                      c.targetRef, c.targetUnit, c.targetStrip, false));
+            EXPECT_EQ(lastError(), language == 2 ? c.en : c.de);
+        }
+    }
+    setlanguage(2);
+}
+
 TEST_F(Transform, AreaTestRefusesPointsFarFromTheirZone) {
     double x2 = 0, y2 = 0;
     std::string text;

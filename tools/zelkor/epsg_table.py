@@ -1,24 +1,26 @@
 """EPSG code -> our coordinate system, reference system, strip, unit, continent and country.
 
-Used by make_tables.py. A projected CRS of proj.db is taken when its conversion equals one of
-our coordinate systems (for zoned systems: one strip, with or without the strip number in the
-easting) and its datum is one of our reference systems; geographic 2D/3D CRSs map to the decimal
-degree notation 6, geocentric ones to system 500.
+Used by make_tables.py; asks PROJ itself (proj_capi.py) what a CRS is and how it reaches WGS 84.
 
-Reference for a datum, in this order: the system's standard reference when it has that datum;
-a reference that a catalogue entry pairs with the system; the lowest-numbered reference of the
-datum with known parameters; the lowest-numbered reference of the datum.
+Coordinate system: a projected CRS maps when PROJ's text of its conversion (longitudes from
+Greenwich) equals one of our systems (zoned systems: one strip, with or without the strip number in
+the easting) and its axis unit is one of ours; geographic CRSs map to the notation of their angle
+unit counted from their own prime meridian (decimal degrees, gon, radians from Greenwich; a
+conversion of ours such as gon from Paris), geocentric ones to system 500. A geographic CRS on
+another prime meridian that no notation of ours counts from is written as refused ("meridian").
 
-Continent and country, in this order:
-1. catalogue entries (not "##") whose pairs hold the system and whose reference list holds the
-   reference; among them the one whose country is named in the CRS's area of use (by the EPSG
-   name input/countries.csv gives the entry's code, else by the entry's own name) and has the
-   largest share of its own extent inside the CRS's area (ties: the larger country); else the
-   first such entry of the worldwide systems, else the first multinational one (a "#" in the
-   code, as "#M" or "US-#M"), else the first one;
-2. countries named in the CRS's area of use (catalogue entry names and input/countries.csv),
-   the one with the largest share of its own extent inside the CRS's area (ties: the larger);
-3. otherwise the worldwide systems: continent "" and country "##".
+Reference system: PROJ's operation from WGS 84 to the CRS at the centre of its area of use; the
+references of the datum whose EPSG link (or grid) is that operation, when the library has one;
+otherwise those with the datum's most general link (the widest area of use); a datum without any
+usable link keeps all its references (the selection still serves without a datum change).
+
+Continent and country: the catalogue entry (not multinational) whose country holds that centre,
+the smallest such country, among the entries that offer a candidate system and reference as the
+main window searches them (the system in a pair, the reference in the entry's list). Otherwise, by
+the names in the CRS's area of use (input/countries.csv gives EPSG's name of an entry's country),
+the worldwide systems, a multinational entry, or continent "" and country "##".
+Among equivalent references and systems the system's standard reference, one a catalogue entry
+pairs with the system, then the lowest number wins.
 """
 
 import csv
@@ -77,12 +79,6 @@ def read_catalogue(folder):
 
 # ---- conversions --------------------------------------------------------------------------------
 
-METHOD_PROJ = {9807: "tmerc", 9801: "lcc", 9802: "lcc", 9820: "laea", 9822: "aea", 9804: "merc",
-               9805: "merc", 9809: "sterea", 9806: "cass", 9810: "stere", 9829: "stere", 9812: "omerc",
-               9815: "omerc", 1024: "webmerc", 9818: "poly", 9842: "eqc", 1028: "eqc"}
-PARAM_KEY = {8801: "lat_0", 8802: "lon_0", 8805: "k", 8806: "x_0", 8807: "y_0", 8821: "lat_0", 8822: "lon_0",
-             8823: "lat_1", 8824: "lat_2", 8826: "x_0", 8827: "y_0", 8811: "lat_0", 8812: "lonc", 8813: "alpha",
-             8814: "gamma", 8815: "k", 8816: "x_0", 8817: "y_0", 8832: "lat_ts", 8833: "lon_0", 8823.0: "lat_1"}
 DEFAULTS = {"k": 1.0}
 
 
@@ -99,6 +95,15 @@ def parse_proj(definition):
             values[key] = v
     if name == "lcc" and "lat_2" not in values and "lat_1" in values:
         values["lat_2"] = values["lat_1"]
+    if name == "merc" and "wktext" in values:
+        # PROJ writes Web Mercator as spherical Mercator formulas on an ellipsoidal datum.
+        values = {k: v for k, v in values.items() if k not in ("wktext", "lat_ts", "k")}
+        name = "webmerc"
+    if name == "utm" and isinstance(values.get("zone"), float):
+        south = "south" in values
+        values = {"lat_0": 0.0, "lon_0": values["zone"] * 6 - 183, "k": 0.9996, "x_0": 500000.0,
+                  "y_0": 10000000.0 if south else 0.0}
+        name = "tmerc"
     return name, values
 
 
@@ -145,17 +150,51 @@ def dms_to_deg(v):
     return sign * (d + m / 60 + s / 3600)
 
 
+# Angle units of geographic CRSs by EPSG unit code, as our notations name them.
+ANGLE_UNIT = {9102: "deg", 9122: "deg", 9108: "deg", 9105: "grad", 9101: "rad"}
+# Greenwich notations by unit: decimal degrees, gon, radians.
+GREENWICH_NOTATION = {"deg": 6, "grad": 34, "rad": 33}
+UNIT_DEGREES = {"deg": 1.0, "grad": 0.9, "rad": 180 / math.pi}
+# Operation tables whose areas tell how general a link to WGS 84 is.
+OPERATION_TABLES = ("helmert_transformation", "grid_transformation", "concatenated_operation",
+                    "other_transformation")
+
+
+def meridian_notations(coords):
+    """{(unit, prime meridian in degrees rounded): system} of our geographic notations that count from another
+    meridian: a conversion to the unit followed by an offset of the longitude."""
+    out = {}
+    for c in coords:
+        m = re.search(r"\+xy_out=(grad|deg|rad)\b.*\+proj=affine \+xoff=([-+0-9.eE]+)\s*$", c.get("proj") or "")
+        if m and c["kind"] == "single":
+            out[(m.group(1), round(-float(m.group(2)) * UNIT_DEGREES[m.group(1)], 6))] = int(c["number"])
+    return out
+
+
+def sphere_area(box):
+    """Area of a latitude/longitude rectangle (south, north, west, east) on the unit sphere."""
+    s, n, w, e = box
+    if e < w:
+        e += 360
+    return max(0.0, math.sin(math.radians(n)) - math.sin(math.radians(s))) * math.radians(e - w)
+
+
 class EpsgMapper:
-    def __init__(self, db, coords, refs, units, catalogue, countries):
+    """proj: a proj_capi.ProjApi; definition(code): our PROJ text of a projected CRS's conversion, or None."""
+
+    def __init__(self, db, coords, refs, units, catalogue, countries, proj, definition, grid_dir="/usr/share/proj"):
         self.db = db
+        self.grid_dir = grid_dir
         self.coords = coords
         self.refs = refs
         self.catalogue = catalogue
         self.countries = countries
+        self.proj = proj
+        self.definition = definition
         self.epsg_name_by_code = {c["code"]: c["epsg_name"] for c in countries}
-        self.unit_by_epsg = {u["epsg"]: u["number"] for u in units if u["epsg"] != ""}
-        self.uom = {int(c): (t, f) for c, t, f in db.execute(
-            "select code, type, conv_factor from unit_of_measure where auth_name='EPSG'") if str(c).isdigit()}
+        self.unit_by_epsg = {int(u["epsg"]): int(u["number"]) for u in units if str(u["epsg"]) != ""}
+        self.system_by_number = {int(c["number"]): c for c in coords}
+        self.meridian_notation = meridian_notations(coords)
         self.index = {}
         for c in coords:
             if not c.get("proj") or c["kind"] not in ("single", "family"):
@@ -169,80 +208,89 @@ class EpsgMapper:
                 self.add(parse_proj(c["proj"]), c, 1000, False)
         self.paired = {}
         for e in catalogue:
-            for s, r in e["pairs"]:
-                self.paired.setdefault(s, set()).add(r)
+            for sys_, r in e["pairs"]:
+                self.paired.setdefault(sys_, set()).add(r)
         self.extent_cache = {}
+        self.area_cache = {}
 
     def add(self, parsed, c, strip, without):
-        key = (parsed[0], round(parsed[1].get("lon_0", parsed[1].get("lonc", 0.0)), 4))
-        self.index.setdefault(key, []).append((parsed, c, strip, without))
+        self.index.setdefault(self.key(parsed), []).append((parsed, c, strip, without))
 
-    def angle(self, v, uom):
-        if uom == 9110:
-            return dms_to_deg(v)
-        t, f = self.uom[uom]
-        return v * f / (math.pi / 180)
+    @staticmethod
+    def key(parsed):
+        return parsed[0], round(parsed[1].get("lon_0", parsed[1].get("lonc", 0.0)), 4)
 
-    def conversion(self, code):
-        row = self.db.execute("select * from conversion_table where auth_name='EPSG' and code=?", (code,)).fetchone()
-        if row is None:
-            return None
-        cols = [d[0] for d in self.db.execute("select * from conversion_table limit 0").description]
-        r = dict(zip(cols, row))
-        try:
-            name = METHOD_PROJ.get(int(r["method_code"]))
-        except (TypeError, ValueError):
-            return None
-        if name is None:
-            return None
-        values = {}
-        for i in range(1, 8):
-            pc, v, u = r.get(f"param{i}_code"), r.get(f"param{i}_value"), r.get(f"param{i}_uom_code")
-            if pc is None or v is None:
-                continue
-            key = PARAM_KEY.get(int(pc))
-            if key is None:
-                return None
-            u = int(u)
-            t, f = self.uom[u] if u in self.uom else ("", 1.0)
-            if t == "angle":
-                v = self.angle(v, u)
-            elif t == "length":
-                v = v * f
-            values[key] = v
-        if int(r["method_code"]) == 9801:
-            values["lat_1"] = values.get("lat_0", 0.0)
-            values["lat_2"] = values["lat_1"]
-        return name, values
+    def matches(self, parsed):
+        """Every (system row, strip, without-strip flag) whose conversion equals parsed, in our order."""
+        return [(c, strip, without) for ours, c, strip, without in self.index.get(self.key(parsed), [])
+                if same(ours, parsed)]
 
-    def match(self, parsed):
-        key = (parsed[0], round(parsed[1].get("lon_0", parsed[1].get("lonc", 0.0)), 4))
-        for ours, c, strip, without in self.index.get(key, []):
-            if same(ours, parsed):
-                return c, strip, without
-        return None
+    # ---- reference systems ----
 
-    def ref_for(self, datum, system):
+    def usable(self, r):
+        """Whether the library can compute a link to WGS 84 with the reference."""
+        method = r.get("method")
+        if method in ("none", "offset"):
+            return True
+        if method == "helmert":
+            return str(r.get("tx_m", "")) != ""
+        if method == "grid":
+            return bool(r.get("grid")) and os.path.exists(os.path.join(self.grid_dir, r["grid"]))
+        return False
+
+    def grid_names(self, names):
+        """The file names of grids as PROJ names them, with the names they replace (grid_alternatives)."""
+        out = {n.lower() for n in names}
+        for n in names:
+            for row in self.db.execute("select original_grid_name, old_proj_grid_name from grid_alternatives "
+                                       "where proj_grid_name=? or original_grid_name=?", (n, n)):
+                out.update(v.lower() for v in row if v)
+        return out
+
+    def op_area(self, op):
+        """Area (unit sphere) of the widest extent EPSG gives the operation; 0 when it has none."""
+        if not op or not str(op).isdigit():
+            return 0.0
+        if op not in self.area_cache:
+            rows = self.db.execute(
+                "select e.south_lat, e.north_lat, e.west_lon, e.east_lon from usage u join extent e on "
+                "u.extent_auth_name=e.auth_name and u.extent_code=e.code where u.object_auth_name='EPSG' and "
+                "u.object_code=? and u.object_table_name in (%s)" % ",".join("?" * len(OPERATION_TABLES)),
+                (str(op),) + OPERATION_TABLES).fetchall()
+            self.area_cache[op] = max((sphere_area(r) for r in rows if None not in r), default=0.0)
+        return self.area_cache[op]
+
+    def ref_candidates(self, datum, operation):
+        """References of the datum equivalent for the code: those holding the operation PROJ uses at the centre
+        of its area of use; else those with the datum's most general link (widest area); else, when the datum
+        has no usable link, all its references (a selection that works without a datum change)."""
         cands = [r for r in self.refs if r["epsg_datum"] and int(r["epsg_datum"]) == datum
                  and r.get("method") not in ("coupled", "user")]
-        if not cands:
-            return None
-        nums = [int(r["number"]) for r in cands]
+        usable = [r for r in cands if self.usable(r)]
+        if operation and not operation["ballpark"]:
+            grids = self.grid_names(operation["grids"])
+            held = [r for r in usable if (str(r.get("epsg_op", "")).isdigit() and int(r["epsg_op"]) in
+                                          operation["steps"]) or (r["method"] == "grid" and r["grid"].lower() in grids)]
+            if held:
+                return [int(r["number"]) for r in held]
+        general = [r for r in usable if r["method"] != "grid"]
+        if general:
+            widest = max(self.op_area(r.get("epsg_op")) for r in general)
+            return [int(r["number"]) for r in general if self.op_area(r.get("epsg_op")) == widest]
+        return [int(r["number"]) for r in cands]
+
+    def preferred(self, refs, system):
+        """Among equivalent references: the system's standard one, one a catalogue entry pairs with the system,
+        the lowest number."""
         if system is not None:
-            if int(system["std_ref"]) in nums:
+            if int(system["std_ref"]) in refs:
                 return int(system["std_ref"])
-            for n in sorted(nums):
+            for n in sorted(refs):
                 if n in self.paired.get(int(system["number"]), ()):
                     return n
-        usable = [int(r["number"]) for r in cands if r.get("method") == "none" or r.get("tx_m")]
-        return min(usable) if usable else min(nums)
+        return min(refs)
 
-    def extent(self, table, code):
-        row = self.db.execute(
-            "select e.name, e.description, e.south_lat, e.north_lat, e.west_lon, e.east_lon from usage u join "
-            "extent e on u.extent_auth_name=e.auth_name and u.extent_code=e.code where u.object_table_name=? "
-            "and u.object_auth_name='EPSG' and u.object_code=? order by e.code limit 1", (table, str(code))).fetchone()
-        return row
+    # ---- catalogue entries ----
 
     def country_box(self, epsg_name):
         if epsg_name not in self.extent_cache:
@@ -254,6 +302,14 @@ class EpsgMapper:
                     break
             self.extent_cache[epsg_name] = row
         return self.extent_cache[epsg_name]
+
+    @staticmethod
+    def holds(box, point):
+        s, n, w, e = box
+        lon, lat = point
+        if not s <= lat <= n:
+            return False
+        return w <= lon <= e if w <= e else (lon >= w or lon <= e)
 
     @staticmethod
     def share(box, area):
@@ -284,7 +340,7 @@ class EpsgMapper:
         if not ext:
             return None
         text = (ext[0] or "") + " " + (ext[1] or "")
-        area = ext[2:6]
+        area = ext[2:6] if None not in ext[2:6] else (-90.0, 90.0, -180.0, 180.0)
         best, best_key = None, None
         for cand in candidates:
             if not self.named(text, cand[2]):
@@ -300,9 +356,40 @@ class EpsgMapper:
         """The name EPSG's areas use for the entry's country: from input/countries.csv when it lists the code."""
         return self.epsg_name_by_code.get(entry["code"], entry["name"])
 
+    @staticmethod
+    def offers(entry, system, ref):
+        """The main window's test: the system stands in one of the entry's pairs and the reference in its list."""
+        return ref in entry["refs"] and any(s == system for s, _ in entry["pairs"])
+
+    def choose(self, systems, refs, centre, ext):
+        """(system choice, reference, continent, country) for the candidate systems (our order) and equivalent
+        references: the catalogue entry whose country holds the centre of the code's area of use (the smallest
+        such country) and offers a candidate pair; else the first system with the preferred reference, placed
+        by the names in the area of use."""
+        best = None
+        if centre is not None:
+            for e in self.catalogue:
+                if "#" in e["code"]:
+                    continue
+                box = self.country_box(self.entry_name(e))
+                if not box or not self.holds(box, centre):
+                    continue
+                for choice in systems:
+                    number = int(choice[0]["number"])
+                    offered = [r for r in refs if self.offers(e, number, r)]
+                    if offered:
+                        key = sphere_area(box)
+                        if best is None or key < best[0]:
+                            best = (key, choice, self.preferred(offered, choice[0]), e["continent"], e["code"])
+                        break
+        if best:
+            return best[1:]
+        choice = systems[0]
+        ref = self.preferred(refs, choice[0])
+        return (choice, ref) + self.place(int(choice[0]["number"]), ref, ext)
+
     def place(self, system, ref, ext):
-        entries = [e for e in self.catalogue if (system, ref) in e["pairs"] or
-                   (any(s == system for s, _ in e["pairs"]) and ref in e["refs"])]
+        entries = [e for e in self.catalogue if self.offers(e, system, ref)]
         if entries:
             countries = [e for e in entries if "#" not in e["code"]]
             pick = self.best_named([(e["continent"], e["code"], self.entry_name(e)) for e in countries], ext)
@@ -318,55 +405,95 @@ class EpsgMapper:
             return pick[0], pick[1]
         return "", "##"
 
+    # ---- EPSG objects ----
+
+    def extent(self, table, code):
+        return self.db.execute(
+            "select e.name, e.description, e.south_lat, e.north_lat, e.west_lon, e.east_lon from usage u join "
+            "extent e on u.extent_auth_name=e.auth_name and u.extent_code=e.code where u.object_table_name=? "
+            "and u.object_auth_name='EPSG' and u.object_code=? order by e.code limit 1", (table, str(code))).fetchone()
+
     def axis_unit(self, cs_code):
         row = self.db.execute("select uom_code from axis where coordinate_system_auth_name='EPSG' and "
                               "coordinate_system_code=? order by coordinate_system_order limit 1",
                               (cs_code,)).fetchone()
         return int(row[0]) if row else None
 
+    def prime_meridian(self, datum):
+        """(name, Greenwich longitude in degrees) of the datum's prime meridian."""
+        row = self.db.execute("select pm.name, pm.longitude, pm.uom_code from geodetic_datum d join prime_meridian pm "
+                              "on pm.auth_name=d.prime_meridian_auth_name and pm.code=d.prime_meridian_code "
+                              "where d.auth_name='EPSG' and d.code=?", (datum,)).fetchone()
+        if not row:
+            return "Greenwich", 0.0
+        uom = int(row[2])
+        if uom == 9110:
+            return row[0], dms_to_deg(row[1])
+        return row[0], row[1] * UNIT_DEGREES.get(ANGLE_UNIT.get(uom, "deg"), 1.0)
+
+    def geographic_system(self, datum, cs_code):
+        """Our notation of a geographic CRS (its unit, counted from its prime meridian), or None."""
+        unit = ANGLE_UNIT.get(self.axis_unit(cs_code))
+        if unit is None:
+            return None
+        _, pm = self.prime_meridian(datum)
+        if abs(pm) < 1e-9:
+            return GREENWICH_NOTATION[unit]
+        return self.meridian_notation.get((unit, round(pm, 6)))
+
     def rows(self):
         out = []
-        geo = {int(c["number"]): c for c in self.coords}
-        for code, name, cs_code, geod, conv in self.db.execute(
-                "select code, name, coordinate_system_code, geodetic_crs_code, conversion_code from projected_crs "
-                "where auth_name='EPSG' and deprecated=0 and geodetic_crs_auth_name='EPSG'").fetchall():
-            if not str(code).isdigit():
+        for code, name, cs_code, geod in self.db.execute(
+                "select code, name, coordinate_system_code, geodetic_crs_code from projected_crs "
+                "where auth_name='EPSG' and geodetic_crs_auth_name='EPSG' order by deprecated, code").fetchall():
+            if not str(code).isdigit() or int(code) > 65535:
                 continue
-            parsed = self.conversion(conv)
-            if parsed is None:
-                continue
-            hit = self.match(parsed)
-            if hit is None:
-                continue
-            system, strip, without = hit
+            definition = self.definition(int(code))
+            systems = self.matches(parse_proj(definition)) if definition else []
             datum = self.db.execute("select datum_code from geodetic_crs where auth_name='EPSG' and code=?",
                                     (geod,)).fetchone()
-            ref = self.ref_for(int(datum[0]), system) if datum else None
             unit = self.unit_by_epsg.get(self.axis_unit(cs_code))
-            if ref is None or unit is None:
+            if not systems or datum is None or unit is None:
                 continue
-            out.append(self.row(int(code), name, int(system["number"]), ref, strip, without, False, unit,
-                                self.extent("projected_crs", code)))
-        for code, name, kind, datum in self.db.execute(
-                "select code, name, type, datum_code from geodetic_crs where auth_name='EPSG' and deprecated=0 "
-                "and datum_auth_name='EPSG'").fetchall():
-            if not str(code).isdigit():
+            row = self.row(int(code), name, systems, int(datum[0]), False, unit, "projected_crs")
+            if row:
+                out.append(row)
+        for code, name, kind, datum, cs_code in self.db.execute(
+                "select code, name, type, datum_code, coordinate_system_code from geodetic_crs "
+                "where auth_name='EPSG' and datum_auth_name='EPSG' order by deprecated, code").fetchall():
+            if not str(code).isdigit() or int(code) > 65535:
                 continue
-            system = 500 if kind == "geocentric" else 6
-            ref = self.ref_for(int(datum), geo.get(system))
-            if ref is None:
+            number = 500 if kind == "geocentric" else self.geographic_system(int(datum), cs_code)
+            if number is None:
+                pm_name, pm = self.prime_meridian(int(datum))
+                if pm:
+                    out.append(self.refusal(int(code), name, "meridian"))
                 continue
-            out.append(self.row(int(code), name, system, ref, 1000, False, kind != "geographic 2D",
-                                1 if system == 500 else 1000, self.extent("geodetic_crs", code)))
-        out = [r for r in out if int(r["epsg"]) <= 65535]
+            system = self.system_by_number[number]
+            row = self.row(int(code), name, [(system, 1000, False)], int(datum), kind != "geographic 2D",
+                           1 if number == 500 else 1000, "geodetic_crs")
+            if row:
+                out.append(row)
         out.sort(key=lambda r: int(r["epsg"]))
         return out
 
-    def row(self, code, name, system, ref, strip, without, three_d, unit, ext):
-        continent, country = self.place(system, ref, ext)
-        return {"epsg": code, "name": name, "system": system, "ref": ref, "strip": strip,
+    def row(self, code, name, systems, datum, three_d, unit, table):
+        operation = self.proj.operation_at_centre(code)
+        refs = self.ref_candidates(datum, operation)
+        if not refs:
+            return None
+        centre = operation["centre"] if operation else self.proj.centre(code)
+        (system, strip, without), ref, continent, country = self.choose(systems, refs, centre,
+                                                                       self.extent(table, code))
+        return {"epsg": code, "name": name, "system": int(system["number"]), "ref": ref, "strip": strip,
                 "without_strip": 1 if without else 0, "three_d": 1 if three_d else 0, "unit": unit,
-                "continent": continent, "country": country}
+                "continent": continent, "country": country, "refused": ""}
+
+    @staticmethod
+    def refusal(code, name, reason):
+        """A code the library knows but refuses, with the reason its text names."""
+        return {"epsg": code, "name": name, "system": 0, "ref": 0, "strip": 1000, "without_strip": 0,
+                "three_d": 0, "unit": 1000, "continent": "", "country": "", "refused": reason}
 
 
 def read_countries():
@@ -375,4 +502,5 @@ def read_countries():
         return list(csv.DictReader(f))
 
 
-HEADER = ["epsg", "name", "system", "ref", "strip", "without_strip", "three_d", "unit", "continent", "country"]
+HEADER = ["epsg", "name", "system", "ref", "strip", "without_strip", "three_d", "unit", "continent", "country",
+          "refused"]

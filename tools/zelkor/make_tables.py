@@ -28,6 +28,7 @@ import subprocess
 import sys
 
 import epsg_table
+import proj_capi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -79,15 +80,22 @@ def number_text(v):
     return str(int(v)) if v == int(v) else repr(v)
 
 
-def projinfo_conversion(code):
-    """The PROJ conversion of EPSG:code without datum, ellipsoid and units, or None."""
+def projinfo_conversion(code, authority="EPSG", own_ellipsoid=False):
+    """The PROJ conversion of authority:code without datum and units, or None; its ellipsoid only with
+    own_ellipsoid (a conversion computed on another ellipsoid than its datum's)."""
     try:
-        out = subprocess.run(["projinfo", f"EPSG:{code}", "-o", "PROJ", "-q"], capture_output=True, text=True,
+        out = subprocess.run(["projinfo", f"{authority}:{code}", "-o", "PROJ", "-q"], capture_output=True, text=True,
                              check=True).stdout
     except (OSError, subprocess.CalledProcessError):
         return None
-    keep = [t for t in out.split() if not re.match(
-        r"\+(ellps|datum|towgs84|nadgrids|units|to_meter|no_defs|type|a|b|rf|pm)(=|$)", t)]
+    return conversion_of(out, own_ellipsoid)
+
+
+def conversion_of(out, own_ellipsoid=False):
+    """The conversion of a PROJ text of a CRS: without datum and units, or None; its ellipsoid only
+    with own_ellipsoid."""
+    dropped = r"datum|towgs84|nadgrids|units|to_meter|no_defs|type|pm" + ("" if own_ellipsoid else r"|ellps|a|b|rf")
+    keep = [t for t in out.split() if not re.match(rf"\+({dropped})(=|$)", t)]
     return " ".join(keep) if keep and keep[0].startswith("+proj=") else None
 
 
@@ -145,9 +153,10 @@ def from_greenwich(definition, pm):
     return re.sub(r"\+(lon_0|lonc)=([-+0-9.eE]+)", shifted, definition)
 
 
-def coord_definition(epsg, code):
-    """PROJ conversion of EPSG:code with Greenwich longitudes, or None when neither PROJ nor we can write it."""
-    proj = projinfo_conversion(code) or oriented_conversion(epsg, code)
+def coord_definition(epsg, code, proj_text=None):
+    """PROJ conversion of EPSG:code with Greenwich longitudes, or None when neither PROJ nor we can write it.
+    proj_text: PROJ's text of the CRS when the caller has it already (else projinfo is asked)."""
+    proj = (conversion_of(proj_text) if proj_text else projinfo_conversion(code)) or oriented_conversion(epsg, code)
     if proj is None:
         return None
     pm = prime_meridian_deg(epsg, epsg.datum_of_crs(int(code)))
@@ -540,7 +549,35 @@ ANGULAR = re.compile(r"\+xy_out=(grad|deg|rad)\b")
 PURE_PROJ = re.compile(r"^(\+[A-Za-z_0-9]+(=[^\s{}]+|=\{[0-9a-z*+\- ]+\})?\s*)+$")
 
 
+# Web Mercator of the Google/OSM systems: the sphere's circumference in metres at a = 6378137 m.
+WEB_MERCATOR_CIRCUMFERENCE_M = 2 * math.pi * 6378137.0
+TILE_INDEX = re.compile(r"^pixel coordinates of zoom (\d+) divided by 256")
+# The county systems of Minnesota, kept in proj.db under ESRI names on NAD83(HARN).
+MINNESOTA_COUNTY = re.compile(r"^MnDOT county zone (.+?):")
+MINNESOTA_PREFIX = "NAD_1983_HARN_Adj_MN_"
+NAD83_HARN_REF = 446
+
+
+def tile_index_definition(zoom):
+    """Web Mercator scaled to whole tiles of 256 pixels at zoom: 0..2^zoom from west and north."""
+    tiles = 2 ** zoom
+    k = tiles / WEB_MERCATOR_CIRCUMFERENCE_M
+    return (f"+proj=pipeline +step +proj=webmerc +step +proj=affine +s11={k!r} +s22={-k!r} "
+            f"+xoff={number_text(tiles / 2)} +yoff={number_text(tiles / 2)}")
+
+
+def minnesota_county_codes(epsg):
+    """ESRI codes of the county systems by the county's name in lower-case letters and digits only."""
+    codes = {}
+    for code, name in epsg.db.execute("select code, name from projected_crs where auth_name='ESRI' and name like ?",
+                                      (MINNESOTA_PREFIX + "%_Meters",)):
+        county = name[len(MINNESOTA_PREFIX):-len("_Meters")]
+        codes[re.sub(r"[^a-z0-9]", "", county.lower())] = code
+    return codes
+
+
 def make_coordsystems(epsg, refs):
+    county_codes = minnesota_county_codes(epsg)
     ref_by_datum = {}
     for r in refs:
         if r["epsg_datum"] and r.get("method") in ("none", "helmert") and r.get("tx_m", "x") != "":
@@ -562,7 +599,9 @@ def make_coordsystems(epsg, refs):
             out["origin"] = "hand"
         unit = r["std_unit"]
         out["std_unit"] = UNIT_BY_NAME.get(unit, NO_UNIT if unit.startswith("none") else 1)
-        out["unit_fixed"] = 1 if kind in ("notation", "text", "tile", "geocentric") or ANGULAR.search(d) else 0
+        # A system without a unit has nothing to fix: it offers no unit choice instead.
+        out["unit_fixed"] = 1 if out["std_unit"] != NO_UNIT and (
+            kind in ("notation", "text", "tile", "geocentric") or ANGULAR.search(d)) else 0
         out["no_unit_choice"] = 1 if out["std_unit"] == NO_UNIT else 0
         # A standard reference the row names itself wins over the first one of the system's datum.
         std_ref = int(r["std_ref"]) if r.get("std_ref") else None
@@ -576,7 +615,25 @@ def make_coordsystems(epsg, refs):
             std_ref = 265
         out["std_ref"] = std_ref
         out["fixed_ref"] = 1 if kind == "tile" else 0
-        set_axes_and_forms(out, d)
+        m = TILE_INDEX.match(d) if kind == "tile" else None
+        if m:
+            # A tile index is the whole part of the tile coordinates; the library floors and centres.
+            out["kind"] = "tileindex"
+            out["proj"] = tile_index_definition(int(m.group(1)))
+            out.pop("remark", None)
+        m = MINNESOTA_COUNTY.match(d)
+        if m:
+            code = county_codes.get(re.sub(r"[^a-z0-9]", "", m.group(1).lower()))
+            proj = projinfo_conversion(code, "ESRI", own_ellipsoid=True) if code else None
+            if proj:
+                # The county's grid takes NAD83(HARN) latitudes and longitudes as they are and projects
+                # them onto its own ellipsoid, enlarged to the county's height (or scales them for it).
+                out["proj"] = proj
+                out.pop("remark", None)
+                out["std_ref"] = NAD83_HARN_REF
+            else:
+                warn(f"coordinate system {num}: no ESRI county system for {m.group(1)}")
+        set_axes_and_forms(out, out.get("proj", d))
         rows.append(out)
     return rows
 
@@ -601,6 +658,9 @@ def set_axes_and_forms(out, d):
         hde = hen = "Z"
         fde = fen = ("XXXXXXXX", "YYYYYYYY")
         return finish(out, xde, yde, hde, xen, yen, hen, fde, fen, "ZZZZZZZZ")
+    elif kind == "tileindex":
+        xde, yde, xen, yen = "Kachel X", "Kachel Y", "Tile X", "Tile Y"
+        fde = fen = ("XXXXXXX", "YYYYYYY")
     elif kind in ("text", "tile") and not out.get("proj"):
         xde, yde, xen, yen = "Notation", "-", "Notation", "-"
         fde = fen = ("AAAAAAAAAAAA", "")
@@ -621,6 +681,10 @@ def set_axes_and_forms(out, d):
             places = 8
         fde = ("R" * places, "H" * 7 if places < 8 else "H" * 8)
         fen = ("E" * places, "N" * 7 if places < 8 else "N" * 8)
+        if re.search(r"\+axis=[ns]", d):
+            # Northing first: the templates follow the captions, so the easting's template (with its
+            # zone digits) stands in the second field.
+            fde, fen = fde[::-1], fen[::-1]
     finish(out, xde, yde, hde, xen, yen, hen, fde, fen, None)
 
 
@@ -671,9 +735,11 @@ def main():
                  "notation_type", "epsg", "origin", "remark"], cs)
     write_table(os.path.join(args.out, "units.csv"),
                 ["number", "name_de", "name_en", "metres", "epsg", "origin"], units)
+    api = proj_capi.ProjApi()
     mapper = epsg_table.EpsgMapper(epsg.db, cs, refs, units,
                                    epsg_table.read_catalogue(os.path.join(ROOT, "src", "catalogue")),
-                                   epsg_table.read_countries())
+                                   epsg_table.read_countries(), api,
+                                   lambda code: coord_definition(epsg, code, api.proj_string(code)), args.grid_dir)
     epsg_rows = mapper.rows()
     write_table(os.path.join(args.out, "epsg.csv"), epsg_table.HEADER, epsg_rows)
     for w in warnings:

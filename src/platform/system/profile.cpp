@@ -11,6 +11,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/system/regularfile.h"
+
 namespace vdm {
 
 namespace {
@@ -90,23 +92,12 @@ bool validNames(std::string_view section, std::string_view key, std::string_view
     return k.find('=') == std::string_view::npos && k.front() != '[' && !isComment(k);
 }
 
+// A FIFO or device in place of the file is refused rather than read, which could wait for ever.
 std::optional<std::string> readWholeFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return std::nullopt;
-    }
-    std::string content;
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        content.append(buffer, n);
-    }
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (failed) {
-        errno = err != 0 ? err : EIO;
-        return std::nullopt;
+    int error = 0;
+    auto content = readRegularFile(path, error);
+    if (!content) {
+        errno = error;
     }
     return content;
 }
@@ -115,7 +106,7 @@ std::optional<std::size_t> gFailAfterBytes;
 std::atomic<unsigned> gTempCounter{0};
 
 std::string errorText(const std::string& path, const char* what, int err) {
-    return "Cannot write " + path + ": " + what + " (" + std::strerror(err) + ")";
+    return "Cannot write " + path + ": " + what + " (" + fileErrorText(err) + ")";
 }
 
 bool writeAll(int fd, std::string_view content) {

@@ -19,6 +19,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/system/regularfile.h"
+
 namespace zelkor {
 namespace {
 
@@ -98,17 +100,42 @@ std::string cleanText(std::string_view raw)
     return text;
 }
 
+std::string_view withoutPadding(std::string_view text)
+{
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.remove_suffix(1);
+    return text;
+}
+
 bool sameLabel(std::string_view found, std::string_view expected)
 {
-    while (!found.empty() && (found.back() == ' ' || found.back() == '\0'))
-        found.remove_suffix(1);
-    return std::ranges::equal(found, expected,
+    return std::ranges::equal(withoutPadding(found), expected,
         [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
+
+// PROJ finds binary grids by their labels in upper case only; a label in other case would pass
+// the headers here and then fail every transformation.
+bool exactLabel(std::string_view found, std::string_view expected)
+{
+    return withoutPadding(found) == expected;
 }
 
 std::string subGridContext(std::size_t index, bool german)
 {
     return (german ? "Teilgitter " : "sub-grid ") + numberText(static_cast<std::int64_t>(index + 1)) + ": ";
+}
+
+// Rows and columns of nodes that the limits and increments of a checked header describe.
+bool gridShape(const Ntv2SubGridHeader& h, std::int64_t& rows, std::int64_t& columns)
+{
+    const double rowSteps = (h.nLat - h.sLat) / h.latInc;
+    const double columnSteps = (h.wLong - h.eLong) / h.longInc;
+    constexpr double kMaxSteps = 1e9;
+    if (!(rowSteps < kMaxSteps) || !(columnSteps < kMaxSteps))
+        return false;
+    rows = static_cast<std::int64_t>(std::floor(rowSteps + 0.5)) + 1;
+    columns = static_cast<std::int64_t>(std::floor(columnSteps + 0.5)) + 1;
+    return true;
 }
 
 // Rows and columns from the limits, as the nodes must be laid out; false when they do not
@@ -125,13 +152,10 @@ bool checkSubGridHeader(const Ntv2SubGridHeader& h, std::size_t index, Ntv2Error
         return fail(error, de + "Schrittweite nicht positiv", en + "increment not positive");
     if (h.nLat < h.sLat || h.wLong < h.eLong)
         return fail(error, de + "Grenzen vertauscht", en + "limits in the wrong order");
-    const double rowSteps = (h.nLat - h.sLat) / h.latInc;
-    const double columnSteps = (h.wLong - h.eLong) / h.longInc;
-    constexpr double kMaxSteps = 1e9;
-    if (!(rowSteps < kMaxSteps) || !(columnSteps < kMaxSteps))
+    std::int64_t rows = 0;
+    std::int64_t columns = 0;
+    if (!gridShape(h, rows, columns))
         return fail(error, de + "zu viele Knoten", en + "too many nodes");
-    const auto rows = static_cast<std::int64_t>(std::floor(rowSteps + 0.5)) + 1;
-    const auto columns = static_cast<std::int64_t>(std::floor(columnSteps + 0.5)) + 1;
     if (h.gsCount <= 0 || rows * columns != h.gsCount) {
         return fail(error,
             de + "GS_COUNT " + numberText(h.gsCount) + " passt nicht zu " + numberText(rows) + " x " +
@@ -200,12 +224,13 @@ public:
     {
         const std::uint64_t size = source_.size();
         std::array<unsigned char, kHeaderBytes> header{};
-        if (size < kHeaderBytes)
-            return fail(error_, "zu kurz für einen NTv2-Kopf", "too short for an NTv2 header");
-        if (!readBytes(0, header.size(), header.data()))
+        const std::size_t first = static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderBytes));
+        if (!readBytes(0, first, header.data()))
             return false;
-        if (!sameLabel(labelOf(header.data()), "NUM_OREC"))
+        if (first < kTextBytes || !sameLabel(labelOf(header.data()), "NUM_OREC"))
             return fail(error_, "keine binäre NTv2-Datei", "not a binary NTv2 file");
+        if (size < kHeaderBytes)
+            return fail(error_, "Datei abgeschnitten im Übersichtskopf", "file truncated in the overview header");
         // NUM_OREC is 11 in every NTv2 file; its bytes tell the byte order.
         bigEndian_ = false;
         if (intAt(header.data() + 8) != static_cast<std::int32_t>(kHeaderRecords)) {
@@ -217,20 +242,18 @@ public:
             return false;
         if (!checkOverviewCounts(grid.overview, error_))
             return false;
-        // Every sub-grid takes at least a header and one node: a NUM_FILE beyond that is damage,
-        // caught before anything is allocated for it.
+        // Every sub-grid takes at least a header and one node; sub-grids are added as the file
+        // holds them, so a NUM_FILE beyond the file's size reads as the truncation it shows.
         const std::uint64_t maxSubGrids = (size - kHeaderBytes) / (kHeaderBytes + kRecordBytes);
-        if (static_cast<std::uint64_t>(grid.overview.numFile) > maxSubGrids)
-            return fail(error_, "NUM_FILE größer als die Datei erlaubt", "NUM_FILE larger than the file can hold");
-
-        grid.subGrids.assign(static_cast<std::size_t>(grid.overview.numFile), {});
+        const auto subGrids = static_cast<std::size_t>(grid.overview.numFile);
+        grid.subGrids.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(subGrids, maxSubGrids)));
         std::uint64_t offset = kHeaderBytes;
-        for (std::size_t i = 0; i < grid.subGrids.size(); ++i) {
-            Ntv2SubGrid& sub = grid.subGrids[i];
+        for (std::size_t i = 0; i < subGrids; ++i) {
+            Ntv2SubGrid& sub = grid.subGrids.emplace_back();
             const std::string de = subGridContext(i, true);
             const std::string en = subGridContext(i, false);
             if (size - offset < kHeaderBytes)
-                return fail(error_, de + "Kopf abgeschnitten", en + "header cut off");
+                return fail(error_, de + "Datei abgeschnitten im Kopf", en + "file truncated in the header");
             if (!readBytes(offset, header.size(), header.data()))
                 return false;
             if (!decodeHeader(header.data(), kSubGridFields, sub.header, de, en))
@@ -240,7 +263,7 @@ public:
             offset += kHeaderBytes;
             const std::uint64_t nodeBytes = static_cast<std::uint64_t>(sub.header.gsCount) * kRecordBytes;
             if (size - offset < nodeBytes)
-                return fail(error_, de + "Knoten abgeschnitten", en + "nodes cut off");
+                return fail(error_, de + "Datei abgeschnitten in den Knoten", en + "file truncated in the nodes");
             if (what == Ntv2Read::WithNodes && !readNodes(offset, sub))
                 return false;
             offset += nodeBytes;
@@ -280,7 +303,11 @@ private:
         for (std::size_t r = 0; r < fields.size(); ++r) {
             const unsigned char* record = header + r * kRecordBytes;
             const unsigned char* value = record + kTextBytes;
-            if (!sameLabel(labelOf(record), fields[r].label)) {
+            if (!exactLabel(labelOf(record), fields[r].label)) {
+                if (sameLabel(labelOf(record), fields[r].label)) {
+                    return fail(error_, de + "Kennung " + fields[r].label + " muss groß geschrieben sein",
+                        en + "label " + fields[r].label + " must be in upper case");
+                }
                 return fail(error_, de + "Kennung " + fields[r].label + " erwartet",
                     en + "label " + fields[r].label + " expected");
             }
@@ -495,9 +522,13 @@ private:
 
 bool openRegularFile(const std::string& path, std::ifstream& stream, std::uint64_t& size, Ntv2Error& error)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    int openError = 0;
+    const int fd = vdm::openRegularFile(path, openError);
+    if (fd < 0 && openError == vdm::kErrorNotRegularFile)
+        return fail(error, "keine gewöhnliche Datei: " + path, "not a regular file: " + path);
+    if (fd < 0)
         return fail(error, "Datei nicht gefunden: " + path, "file not found: " + path);
+    ::close(fd);
     stream.open(path, std::ios::binary);
     if (!stream)
         return fail(error, "Datei kann nicht geöffnet werden: " + path, "cannot open file: " + path);
@@ -726,6 +757,208 @@ bool convertNtv2AsciiToBinary(const std::string& asciiPath, const std::string& b
         return false;
     std::vector<unsigned char> bytes;
     return serializeNtv2Binary(grid, bytes, error) && replaceFile(binaryPath, bytes, error);
+}
+
+bool checkNtv2Transformable(const Ntv2Overview& overview, Ntv2Error& error)
+{
+    if (overview.gsType != "SECONDS") {
+        return fail(error, "GS_TYPE " + overview.gsType + ": Transformationen brauchen SECONDS",
+            "GS_TYPE " + overview.gsType + ": transformations need SECONDS");
+    }
+    constexpr double kMinAxisM = 6'000'000;
+    constexpr double kMaxAxisM = 6'700'000;
+    const std::pair<const char*, double> axes[] = {{"MAJOR_F", overview.majorF}, {"MINOR_F", overview.minorF},
+        {"MAJOR_T", overview.majorT}, {"MINOR_T", overview.minorT}};
+    for (const auto& [label, value] : axes) {
+        if (!(value >= kMinAxisM && value <= kMaxAxisM)) {
+            return fail(error, std::string(label) + " " + numberText(value, 3) + " liegt nicht zwischen 6000000 und 6700000 m",
+                std::string(label) + " " + numberText(value, 3) + " does not lie from 6000000 to 6700000 m");
+        }
+    }
+    if (overview.minorF > overview.majorF || overview.minorT > overview.majorT)
+        return fail(error, "MINOR_F oder MINOR_T größer als die große Halbachse", "MINOR_F or MINOR_T larger than the semi-major axis");
+    return true;
+}
+
+namespace {
+
+constexpr std::int64_t kBlockNodes = 4096;
+constexpr std::uint8_t kBlockUnread = 0;
+constexpr std::uint8_t kBlockSound = 1;
+constexpr std::uint8_t kBlockDamaged = 2;
+
+bool readAt(int fd, std::uint64_t offset, std::size_t count, unsigned char* target)
+{
+    while (count > 0) {
+        const ssize_t got = ::pread(fd, target, count, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        target += got;
+        offset += static_cast<std::uint64_t>(got);
+        count -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::int32_t decodedInt(const unsigned char* bytes, bool bigEndian)
+{
+    std::array<unsigned char, 4> raw{};
+    std::memcpy(raw.data(), bytes, raw.size());
+    if (bigEndian != (std::endian::native == std::endian::big))
+        std::ranges::reverse(raw);
+    return std::bit_cast<std::int32_t>(raw);
+}
+
+float decodedFloat(const unsigned char* bytes, bool bigEndian)
+{
+    return std::bit_cast<float>(decodedInt(bytes, bigEndian));
+}
+
+std::string floatText(float value)
+{
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+} // namespace
+
+Ntv2ShiftCheck::~Ntv2ShiftCheck()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool Ntv2ShiftCheck::open(const std::string& path, const Ntv2Grid& grid, Ntv2Error& error)
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    areas_.clear();
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        return fail(error, "Datei kann nicht geöffnet werden: " + path, "cannot open file: " + path);
+    std::array<unsigned char, kRecordBytes> first{};
+    if (!readAt(fd_, 0, first.size(), first.data()))
+        return fail(error, "Datei kann nicht gelesen werden: " + path, "cannot read file: " + path);
+    // NUM_OREC is 11 in every NTv2 file; its bytes tell the byte order.
+    bigEndian_ = decodedInt(first.data() + kTextBytes, false) != static_cast<std::int32_t>(kHeaderRecords);
+
+    std::uint64_t offset = kHeaderBytes;
+    std::uint64_t nodeBytes = 0;
+    for (const Ntv2SubGrid& sub : grid.subGrids) {
+        Area area;
+        area.header = sub.header;
+        offset += kHeaderBytes;
+        area.nodeOffset = offset;
+        if (!gridShape(sub.header, area.rows, area.columns) || area.rows * area.columns != sub.header.gsCount)
+            return fail(error, "Teilgitter passt nicht zu GS_COUNT", "sub-grid does not match GS_COUNT");
+        const std::uint64_t bytes = static_cast<std::uint64_t>(sub.header.gsCount) * kRecordBytes;
+        offset += bytes;
+        nodeBytes += bytes;
+        areas_.push_back(std::move(area));
+    }
+    if (nodeBytes > kWholeCheckBytes)
+        return true;
+    for (std::size_t a = 0; a < areas_.size(); ++a) {
+        for (std::int64_t node = 0; node < areas_[a].header.gsCount; node += kBlockNodes) {
+            if (!scanBlock(a, node / kBlockNodes, error))
+                return false;
+            const std::int64_t end = std::min<std::int64_t>(node + kBlockNodes, areas_[a].header.gsCount);
+            for (std::int64_t n = node; areas_[a].blocks[static_cast<std::size_t>(node / kBlockNodes)] == kBlockDamaged && n < end; ++n) {
+                if (!checkNode(a, n, error))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Ntv2ShiftCheck::checkAt(double lonDeg, double latDeg, Ntv2Error& error)
+{
+    const double lat = latDeg * 3600;
+    const double lonWest = -lonDeg * 3600;
+    for (std::size_t a = 0; a < areas_.size(); ++a) {
+        const Ntv2SubGridHeader& h = areas_[a].header;
+        // Points on a limit belong to the sub-grid, whatever rounding moved them by.
+        const double latSlack = h.latInc * 1e-9;
+        const double lonSlack = h.longInc * 1e-9;
+        if (!(lat >= h.sLat - latSlack && lat <= h.nLat + latSlack && lonWest >= h.eLong - lonSlack &&
+                lonWest <= h.wLong + lonSlack))
+            continue;
+        const std::int64_t rows = areas_[a].rows;
+        const std::int64_t columns = areas_[a].columns;
+        const auto row = std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor((lat - h.sLat) / h.latInc)), 0, rows - 1);
+        const auto column =
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor((lonWest - h.eLong) / h.longInc)), 0, columns - 1);
+        // The four nodes of the cell, which the interpolation uses.
+        for (std::int64_t r : {row, std::min(row + 1, rows - 1)}) {
+            for (std::int64_t c : {column, std::min(column + 1, columns - 1)}) {
+                if (!checkNode(a, r * columns + c, error))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Ntv2ShiftCheck::checkNode(std::size_t area, std::int64_t node, Ntv2Error& error)
+{
+    const std::int64_t block = node / kBlockNodes;
+    if (!scanBlock(area, block, error))
+        return false;
+    if (areas_[area].blocks[static_cast<std::size_t>(block)] == kBlockSound)
+        return true;
+    // A block with damage somewhere: this node itself decides.
+    std::array<unsigned char, 8> record{};
+    if (!readAt(fd_, areas_[area].nodeOffset + static_cast<std::uint64_t>(node) * kRecordBytes, record.size(), record.data()))
+        return fail(error, "Lesefehler in den Knoten", "read error in the nodes");
+    return usable(area, node, record.data(), error);
+}
+
+bool Ntv2ShiftCheck::scanBlock(std::size_t area, std::int64_t block, Ntv2Error& error)
+{
+    Area& a = areas_[area];
+    if (a.blocks.empty())
+        a.blocks.assign(static_cast<std::size_t>((a.header.gsCount + kBlockNodes - 1) / kBlockNodes), kBlockUnread);
+    std::uint8_t& state = a.blocks[static_cast<std::size_t>(block)];
+    if (state != kBlockUnread)
+        return true;
+    const std::int64_t first = block * kBlockNodes;
+    const std::int64_t count = std::min<std::int64_t>(kBlockNodes, a.header.gsCount - first);
+    buffer_.resize(static_cast<std::size_t>(count) * kRecordBytes);
+    if (fd_ < 0 ||
+        !readAt(fd_, a.nodeOffset + static_cast<std::uint64_t>(first) * kRecordBytes, buffer_.size(), buffer_.data()))
+        return fail(error, "Lesefehler in den Knoten", "read error in the nodes");
+    state = kBlockSound;
+    Ntv2Error ignored;
+    for (std::int64_t n = 0; n < count && state == kBlockSound; ++n) {
+        if (!usable(area, first + n, buffer_.data() + static_cast<std::size_t>(n) * kRecordBytes, ignored))
+            state = kBlockDamaged;
+    }
+    return true;
+}
+
+bool Ntv2ShiftCheck::usable(std::size_t area, std::int64_t node, const unsigned char* record, Ntv2Error& error) const
+{
+    for (int k = 0; k < 2; ++k) {
+        const float value = decodedFloat(record + k * 4, bigEndian_);
+        if (std::fabs(value) <= kNtv2MaxShiftSeconds)
+            continue;
+        const std::int64_t columns = areas_[area].columns;
+        const std::string row = numberText(node / columns + 1);
+        const std::string column = numberText(node % columns + 1);
+        const std::string limit = numberText(kNtv2MaxShiftSeconds, 0);
+        return fail(error,
+            subGridContext(area, true) + "Zeile " + row + ", Spalte " + column + ": " +
+                (k == 0 ? "Breitenverschiebung " : "Längenverschiebung ") + floatText(value) + " ist kein Wert bis " +
+                limit + " Sekunden",
+            subGridContext(area, false) + "row " + row + ", column " + column + ": " +
+                (k == 0 ? "latitude shift " : "longitude shift ") + floatText(value) + " is no value up to " + limit +
+                " seconds");
+    }
+    return true;
 }
 
 std::string formatNtv2Overview(const Ntv2Overview& overview)

@@ -103,6 +103,54 @@ bool serializeNtv2Binary(const Ntv2Grid& grid, std::vector<unsigned char>& bytes
 // existing target untouched.
 bool convertNtv2AsciiToBinary(const std::string& asciiPath, const std::string& binaryPath, Ntv2Error& error);
 
+// What a transformation needs of a grid beyond a sound layout: shifts in SECONDS (the only unit
+// PROJ applies) and four semi-axes that describe an earth ellipsoid (6,000,000 to 6,700,000 m,
+// minor not above major), since the two datums of the grid take their ellipsoids from them.
+bool checkNtv2Transformable(const Ntv2Overview& overview, Ntv2Error& error);
+
+// Largest shift, in seconds, that a datum grid can hold: one degree, far beyond any real datum
+// difference, so that a larger value can only be damage.
+inline constexpr double kNtv2MaxShiftSeconds = 3600.0;
+
+// The shifts of a binary grid file, checked where transformations need them. PROJ reads the
+// nodes itself and turns a damaged one (NaN, infinite, 3e38) into a wrong number, not an error.
+// A grid whose nodes take at most kWholeCheckBytes is checked whole when it is opened; of a
+// larger one only the blocks around the points asked for are read, once each, so a grid of any
+// size costs little time and memory.
+class Ntv2ShiftCheck {
+public:
+    static constexpr std::uint64_t kWholeCheckBytes = 64ull << 20;
+
+    Ntv2ShiftCheck() = default;
+    Ntv2ShiftCheck(const Ntv2ShiftCheck&) = delete;
+    Ntv2ShiftCheck& operator=(const Ntv2ShiftCheck&) = delete;
+    ~Ntv2ShiftCheck();
+
+    // Opens path, whose headers readNtv2BinaryFile read into grid; false with a text when the
+    // file cannot be opened or, for a small grid, a shift is unusable.
+    bool open(const std::string& path, const Ntv2Grid& grid, Ntv2Error& error);
+    // Checks the nodes around a point (degrees, longitude positive east) in every sub-grid that
+    // holds it; false names the sub-grid, row, column and value of the first unusable shift.
+    bool checkAt(double lonDeg, double latDeg, Ntv2Error& error);
+
+private:
+    struct Area {
+        Ntv2SubGridHeader header;
+        std::uint64_t nodeOffset = 0; // file offset of the first node
+        std::int64_t rows = 0;
+        std::int64_t columns = 0;
+        std::vector<std::uint8_t> blocks; // state of each block of nodes; sized when first needed
+    };
+    bool checkNode(std::size_t area, std::int64_t node, Ntv2Error& error);
+    bool scanBlock(std::size_t area, std::int64_t block, Ntv2Error& error);
+    bool usable(std::size_t area, std::int64_t node, const unsigned char* record, Ntv2Error& error) const;
+
+    int fd_ = -1;
+    bool bigEndian_ = false;
+    std::vector<Area> areas_;
+    std::vector<unsigned char> buffer_;
+};
+
 // Header texts, one "LABEL    value" line per record, lines ended by CR LF.
 std::string formatNtv2Overview(const Ntv2Overview& overview);
 // subGrid 0: every sub-grid header, separated by an empty line; 1..NUM_FILE: that one only.

@@ -2,6 +2,7 @@
 
 #include <proj.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/zelkor/datumoperations.h"
 #include "platform/zelkor/ntv2grid.h"
 #include "platform/zelkor/textnotation.h"
 #include "platform/zelkor/zelkorinternal.h"
@@ -26,7 +28,7 @@ constexpr int kNoStrip = 1000;
 constexpr int kNoUnit = 1000;
 constexpr int kRefKeepDatum = 1100;     // both sides keep the datum of the source system
 constexpr int kRefStandard = 1150;      // each side uses its system's standard reference
-constexpr int kRefSystemGrid = 1200;    // system-bound grid; without one, like 1150
+constexpr int kRefMostAccurate = 1200;  // PROJ's most accurate operation at the point; without one, like 1150
 constexpr int kGeographicDegrees = 6;
 constexpr double kStripMillionsM = 1e6;
 
@@ -62,12 +64,14 @@ struct State {
     Tables tables;
     std::unique_ptr<PJ_CONTEXT, ContextDeleter> ctx;
     std::unique_ptr<PipelineCache> cache;
+    DatumOperations datumOps;
     int language = 2;
     bool areaTest = false;
     std::string lastError;
     // The active grid file of 208/209 and the two datums it joins.
     std::string activeGrid;
     Ntv2Overview activeHeader;
+    std::unique_ptr<Ntv2ShiftCheck> activeShifts;
     RefSystem activeFrom, activeTo;
     Ellipsoid activeEllFrom, activeEllTo;
     bool polyValid = false;
@@ -149,7 +153,7 @@ const CoordSystem* coordOrRefuse(int number) {
 // A reference number as the side will compute it: coupled references resolved.
 bool resolveRef(int ref, const CoordSystem& own, int sourceResolved, int& out) {
     if (ref == kRefKeepDatum) out = sourceResolved != 0 ? sourceResolved : own.stdRef;
-    else if (ref == kRefStandard || ref == kRefSystemGrid) out = own.stdRef;
+    else if (ref == kRefStandard || ref == kRefMostAccurate) out = own.stdRef;
     else out = ref;
     if (!isWord(out) || !state().tables.ref(out)) return refuse(Msg::UnknownRef, {num(ref)});
     return true;
@@ -157,8 +161,11 @@ bool resolveRef(int ref, const CoordSystem& own, int sourceResolved, int& out) {
 
 bool unitOf(const CoordSystem& cs, int unit, double& metres) {
     metres = 1;
-    if (cs.kind == CoordKind::Notation || cs.kind == CoordKind::Text || cs.kind == CoordKind::Tile) return true;
-    if (unit == kNoUnit || cs.unitFixed) unit = cs.stdUnit == kNoUnit ? 1 : cs.stdUnit;
+    if (cs.kind == CoordKind::Notation || cs.kind == CoordKind::Text || cs.kind == CoordKind::Tile ||
+        cs.kind == CoordKind::TileIndex)
+        return true;
+    // A fixed unit, and a system without a unit, ignore the unit the caller gives.
+    if (unit == kNoUnit || cs.unitFixed || cs.noUnitChoice) unit = cs.stdUnit == kNoUnit ? 1 : cs.stdUnit;
     const Unit* u = isWord(unit) ? state().tables.unit(unit) : nullptr;
     if (!u || u->metres <= 0) return refuse(Msg::UnknownUnit, {num(unit)});
     metres = u->metres;
@@ -186,10 +193,34 @@ struct SideRequest {
     bool withoutStrip;
 };
 
-bool resolveSide(const SideRequest& r, int sourceRef, double x, Side& side, bool isSource) {
+// Whether the system's first value is the northing (PROJ axis order beginning with n or s), so that
+// its easting, which carries the zone in its millions, is the second value.
+bool northingFirst(const CoordSystem& cs) {
+    const std::size_t p = cs.proj.find("+axis=");
+    if (p == std::string::npos || p + 6 >= cs.proj.size()) return false;
+    const char first = cs.proj[p + 6];
+    return first == 'n' || first == 's';
+}
+
+// The zone a source easting names in its millions. The value is checked before it becomes an int,
+// so an infinite or huge easting is refused with a text instead of wrapping round.
+bool stripFromEasting(const Side& side, double easting, int& strip) {
+    const double zone = std::floor(easting * side.unitMetres / kStripMillionsM);
+    if (!std::isfinite(zone)) return refuse(Msg::InvalidValue);
+    const CoordSystem& cs = *side.cs;
+    if (zone < cs.stripFirst || zone > cs.stripLast)
+        return refuse(Msg::StripOutside, {formatNumber(zone), num(cs.number), num(cs.stripFirst), num(cs.stripLast)});
+    strip = static_cast<int>(zone);
+    return true;
+}
+
+bool resolveSide(const SideRequest& r, int sourceRef, double x, double y, Side& side, bool isSource) {
     State& s = state();
-    if (!isWord(r.system) || !isWord(r.ref) || !isWord(r.unit) || !isWord(r.strip))
-        return refuse(Msg::UnknownCoord, {num(r.system)});
+    // Each argument outside the words is named itself, not as the system it came with.
+    if (!isWord(r.system)) return refuse(Msg::UnknownCoord, {num(r.system)});
+    if (!isWord(r.ref)) return refuse(Msg::UnknownRef, {num(r.ref)});
+    if (!isWord(r.unit)) return refuse(Msg::UnknownUnit, {num(r.unit)});
+    if (!isWord(r.strip)) return refuse(Msg::StripArgument, {num(r.strip)});
     side.cs = coordOrRefuse(r.system);
     if (!side.cs) return false;
     int ref = 0;
@@ -221,7 +252,7 @@ bool resolveSide(const SideRequest& r, int sourceRef, double x, Side& side, bool
             return true;
         }
         if (r.withoutStrip || !side.cs->stripInEasting) return refuse(Msg::StripMissing, {num(r.system)});
-        side.strip = static_cast<int>(std::floor(x * side.unitMetres / kStripMillionsM));
+        return stripFromEasting(side, northingFirst(*side.cs) ? y : x, side.strip);
     } else {
         side.strip = r.strip;
     }
@@ -275,14 +306,20 @@ bool sideInput(const Side& side, double x, double y, double h, PJ_COORD& c) {
     return true;
 }
 
-// The side's geographic position in degrees, through a pipeline to decimal degrees on its datum.
-bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& lonDeg, double& latDeg) {
-    Side geo = onDatumOf;
+// Decimal degrees on the datum of side.
+bool degreesSideOf(const Side& side, Side& geo) {
+    geo = side;
     geo.cs = state().tables.coord(kGeographicDegrees);
     geo.unitMetres = 1;
     geo.strip = kNoStrip;
     geo.withoutStrip = false;
-    if (!geo.cs) return refuse(Msg::UnknownCoord, {num(kGeographicDegrees)});
+    return geo.cs != nullptr || refuse(Msg::UnknownCoord, {num(kGeographicDegrees)});
+}
+
+// The side's geographic position in degrees, through a pipeline to decimal degrees on its datum.
+bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& lonDeg, double& latDeg) {
+    Side geo;
+    if (!degreesSideOf(onDatumOf, geo)) return false;
     const auto* e = pipelineFor(from, geo);
     if (!e) return false;
     if (!run(*e, c)) return refuse(Msg::NotTransformable);
@@ -337,6 +374,28 @@ void computeExtra(const Side& a, const Side& b, const PJ_COORD& in) {
     meridianOf(a, v[0], v[1], v[2], v[3]);
     meridianOf(b, v[4], v[5], v[6], v[7]);
     s.extra.valid = true;
+}
+
+// Whether the active grid's shifts where this point needed them are usable. PROJ reads the nodes
+// itself and would turn a damaged one into a wrong number or a refusal without reason. The grid
+// joins its source datum (208) to the rest, so its input is the point on 208: the source point,
+// or the result (out; when PROJ gave none, the point on the grid's target datum, which lies
+// within the shift of it).
+bool activeShiftsUsable(const Side& a, const PJ_COORD& in, const Side& b, const PJ_COORD* out) {
+    State& s = state();
+    const bool fromSource = a.ref == &s.activeFrom;
+    if (fromSource == (b.ref == &s.activeFrom) || !s.activeShifts) return true;
+    double lon = 0, lat = 0;
+    Side onTarget = b;
+    onTarget.ref = &s.activeTo;
+    onTarget.ell = &s.activeEllTo;
+    const bool located = fromSource ? geographicOf(a, in, a, lon, lat)
+                         : out      ? geographicOf(b, *out, b, lon, lat)
+                                    : geographicOf(a, in, onTarget, lon, lat);
+    if (!located) return false;
+    Ntv2Error error;
+    if (s.activeShifts->checkAt(lon, lat, error)) return true;
+    return refuse(Msg::GridUnreadable, {s.activeGrid, s.language == 1 ? error.de : error.en});
 }
 
 // Outside text shown in a refusal: control characters replaced, cut short on a character boundary.
@@ -400,12 +459,65 @@ bool setCarrier(Side& side, TextCarrier carrier, const TextPosition& pos) {
     return side.cs != nullptr || refuse(Msg::NoDefinition, {num(kGeographicDegrees)});
 }
 
+// Web Mercator ends where the square of its world ends: atan(sinh(pi)) north and south.
+constexpr double kWebMercatorMaxLatDeg = 85.05112877980659;
+
+bool isWebMercator(const CoordSystem& cs) { return cs.proj.find("+proj=webmerc") != std::string::npos; }
+
+// The square a Web Mercator side covers, in its own values and unit: {min x, min y, max x, max y}.
+bool webMercatorSquare(const Side& side, std::array<double, 4>& box) {
+    Side geo;
+    if (!degreesSideOf(side, geo)) return false;
+    const auto* e = pipelineFor(geo, side);
+    if (!e) return false;
+    PJ_COORD sw = proj_coord(proj_torad(-180.0), proj_torad(-kWebMercatorMaxLatDeg), 0, 0);
+    PJ_COORD ne = proj_coord(proj_torad(180.0), proj_torad(kWebMercatorMaxLatDeg), 0, 0);
+    if (!run(*e, sw) || !run(*e, ne)) return refuse(Msg::NotTransformable);
+    box = {std::min(sw.xy.x, ne.xy.x), std::min(sw.xy.y, ne.xy.y), std::max(sw.xy.x, ne.xy.x),
+           std::max(sw.xy.y, ne.xy.y)};
+    return true;
+}
+
+// Whether a value lies in the square; a rounding's width beyond the border still counts as on it.
+bool insideSquare(const Side& side, const std::array<double, 4>& box, double x, double y) {
+    const double tolerance = 1e-9 * (box[2] - box[0]);
+    if (x >= box[0] - tolerance && x <= box[2] + tolerance && y >= box[1] - tolerance && y <= box[3] + tolerance)
+        return true;
+    return refuse(Msg::OutsideSquare, {num(side.cs->number)});
+}
+
+// The pipeline through PROJ's most accurate operation between the datums of both sides at the point.
+// entry stays null when PROJ knows none there that is better than the links of both datums to WGS 84.
+bool mostAccuratePipeline(const Side& a, const Side& b, const PJ_COORD& in, const PipelineCache::Entry*& entry) {
+    entry = nullptr;
+    State& s = state();
+    const int from = a.ref->epsgDatum, to = b.ref->epsgDatum;
+    if (from == 0 || to == 0 || from == to) return true;
+    double lon = 0, lat = 0;
+    if (!geographicOf(a, in, a, lon, lat)) return false;
+    const int k = s.datumOps.choose(s.ctx.get(), from, to, lon, lat);
+    if (k < 0) return true;
+    auto key = keyOf(a, b);
+    // References are 16-bit numbers: above them each operation of the pair has a key of its own.
+    key[1] = a.ref->number + (kMaxWord + 1) * (k + 1);
+    if ((entry = s.cache->find(key))) return true;
+    std::vector<std::string> steps;
+    Refusal r;
+    if (!buildSteps(s.tables, a, b, findGridFile, steps, r, &s.datumOps.candidates(s.ctx.get(), from, to)[k].steps))
+        return refuse(r);
+    std::string error;
+    auto e = s.cache->insert(key, steps, error);
+    if (!e) return refuse(Msg::PipelineFailed, {error});
+    entry = *e;
+    return true;
+}
+
 bool transform(double x, double y, std::string_view text, double h, const SideRequest& src, double& x2, double& y2,
                std::string& text2, double& h2, const SideRequest& tgt) {
     State& s = state();
     if (!s.ready()) return refuse(Msg::NotInitialised);
     Side a, b;
-    if (!resolveSide(src, 0, x, a, true)) return false;
+    if (!resolveSide(src, 0, x, y, a, true)) return false;
     if (a.cs->kind != CoordKind::Text && !text.empty()) return refuse(Msg::InvalidValue);
     const CoordSystem* sourceText = a.cs->kind == CoordKind::Text ? a.cs : nullptr;
     TextPosition sourcePos;
@@ -418,9 +530,18 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
         x = sourcePos.x;
         y = sourcePos.y;
     }
-    if (!resolveSide(tgt, a.ref->number, 0, b, false)) return false;
+    if (!resolveSide(tgt, a.ref->number, 0, 0, b, false)) return false;
+    if (a.cs->kind == CoordKind::TileIndex) {
+        // A tile index names the whole tile; it is read at the tile's centre.
+        x = std::floor(x) + 0.5;
+        y = std::floor(y) + 0.5;
+    }
     PJ_COORD in;
     if (!sideInput(a, x, y, h, in)) return false;
+    if (isWebMercator(*a.cs)) {
+        std::array<double, 4> box{};
+        if (!webMercatorSquare(a, box) || !insideSquare(a, box, x, y)) return false;
+    }
     if (sourceText && textCarrier(sourceText->number) == TextCarrier::Mgrs) {
         // The row letters fix the northing only together with the band: a text whose square lies
         // outside its band names no point.
@@ -468,10 +589,35 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
             return refuse(Msg::OutsideArea, {num(b.cs->number), num(b.strip)});
     }
 
-    const auto* e = pipelineFor(a, b);
-    if (!e) return false;
+    const PipelineCache::Entry* e = nullptr;
     PJ_COORD c = in;
-    if (!run(*e, c)) return refuse(Msg::NotTransformable);
+    bool ran = false;
+    if (src.ref == kRefMostAccurate || tgt.ref == kRefMostAccurate) {
+        if (!mostAccuratePipeline(a, b, in, e)) return false;
+        // A point the operation's area holds but its grid does not takes the links of both datums.
+        if (e) ran = run(*e, c);
+        if (e && !ran) {
+            e = nullptr;
+            c = in;
+        }
+    }
+    if (!e) {
+        e = pipelineFor(a, b);
+        if (!e) return false;
+        ran = run(*e, c);
+    }
+    if (!activeShiftsUsable(a, in, b, ran ? &c : nullptr)) return false;
+    if (!ran) return refuse(Msg::NotTransformable);
+    if (isWebMercator(*b.cs)) {
+        std::array<double, 4> box{};
+        if (!webMercatorSquare(b, box) || !insideSquare(b, box, c.xy.x, c.xy.y)) return false;
+        if (b.cs->kind == CoordKind::TileIndex) {
+            // The tile that holds the point; the east and south borders belong to the last tile.
+            // The square's corners are whole tile numbers up to rounding.
+            c.xy.x = std::clamp(std::floor(c.xy.x), std::round(box[0]), std::round(box[2]) - 1);
+            c.xy.y = std::clamp(std::floor(c.xy.y), std::round(box[1]), std::round(box[3]) - 1);
+        }
+    }
     if (targetText) {
         targetPos.x = c.xyzt.x;
         targetPos.y = c.xyzt.y;
@@ -538,12 +684,13 @@ bool setdllinit() {
     std::error_code ec;
     if (!db || !std::filesystem::is_regular_file(db, ec)) return refuse(Msg::ProjUnusable, {"proj.db"});
     s.projDataFolder = std::filesystem::path(db).parent_path();
-    std::string error;
+    Names error;
     Tables t;
     std::filesystem::path folder = s.dataFolder.empty() ? defaultDataFolder() : s.dataFolder;
-    if (!t.load(folder, error)) return refuse(Msg::DataLoad, {error});
+    if (!t.load(folder, error)) return refuse(Msg::DataLoad, {pick(error)});
     s.tables = std::move(t);
     s.cache = std::make_unique<PipelineCache>(s.ctx.get());
+    s.datumOps.clear();
     s.extra.factors.reset();
     s.extra.projOfLast.clear();
     s.extra.valid = false;
@@ -737,6 +884,12 @@ bool getrefsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem,
     const bool de = state().language == 1;
     text = (de ? "Ausgangssystem: " : "Source: ") + refDescription(*a) + "\r\n\r\n" + (de ? "Zielsystem: " : "Target: ") +
            refDescription(*b);
+    if (sourceRef == kRefMostAccurate || targetRef == kRefMostAccurate) {
+        text += de ? "\r\n\r\nDatumsübergang: die genaueste Transformation, die PROJ zwischen beiden Datums am Punkt "
+                     "kennt, Gitter eingeschlossen, soweit installiert; ohne eine bessere die Parameter oben."
+                   : "\r\n\r\nDatum change: the most accurate transformation PROJ knows between both datums at the "
+                     "point, grids included where installed; without a better one the parameters above.";
+    }
     if (bothDirections) {
         text += de ? "\r\n\r\nRückrichtung: dieselben Parameter mit umgekehrtem Vorzeichen über WGS84"
                    : "\r\n\r\nBackward: the same parameters with opposite signs through WGS84";
@@ -822,11 +975,29 @@ bool getcoordfixref(int system, bool& refFixed) {
 
 // ---- EPSG codes -------------------------------------------------------------------------
 
+namespace {
+
+// The row of an EPSG code the library maps, or nullptr after refusing with the reason.
+const EpsgRow* mappedEpsg(int code) {
+    const EpsgRow* e = isWord(code) ? state().tables.epsg(code) : nullptr;
+    if (!e) {
+        refuse(Msg::UnknownEpsg, {num(code)});
+        return nullptr;
+    }
+    if (e->otherMeridian) {
+        refuse(Msg::EpsgMeridian, {num(code), e->name});
+        return nullptr;
+    }
+    return e;
+}
+
+}  // namespace
+
 bool getepsg2zelkor(int code, int& system, int& ref, int& strip, bool& withoutStrip, bool& threeD, int& unit,
                     std::string& continent, std::string& country) {
     if (!ready()) return false;
-    const EpsgRow* e = isWord(code) ? state().tables.epsg(code) : nullptr;
-    if (!e) return refuse(Msg::UnknownEpsg, {num(code)});
+    const EpsgRow* e = mappedEpsg(code);
+    if (!e) return false;
     system = e->system;
     ref = e->ref;
     strip = e->strip;
@@ -840,8 +1011,8 @@ bool getepsg2zelkor(int code, int& system, int& ref, int& strip, bool& withoutSt
 
 bool getepsgcrsname(int code, std::string& name) {
     if (!ready()) return false;
-    const EpsgRow* e = isWord(code) ? state().tables.epsg(code) : nullptr;
-    if (!e) return refuse(Msg::UnknownEpsg, {num(code)});
+    const EpsgRow* e = mappedEpsg(code);
+    if (!e) return false;
     name = e->name;
     return true;
 }
@@ -850,10 +1021,14 @@ bool getepsgcrsname(int code, std::string& name) {
 
 namespace {
 
-// Reads and checks a whole binary grid; refuses with the reader's text.
-bool readGrid(const std::string& file, Ntv2Grid& grid) {
+// Checks a binary grid for transformations without reading its nodes into memory: headers,
+// sub-grid limits against the file's size, and the shifts of small grids (Ntv2ShiftCheck);
+// refuses with the reader's text.
+bool readGrid(const std::string& file, Ntv2Grid& grid, Ntv2ShiftCheck& shifts) {
     Ntv2Error error;
-    if (readNtv2BinaryFile(file, Ntv2Read::WithNodes, grid, error)) return true;
+    if (readNtv2BinaryFile(file, Ntv2Read::HeadersOnly, grid, error) && checkNtv2Transformable(grid.overview, error) &&
+        shifts.open(file, grid, error))
+        return true;
     return refuse(Msg::GridUnreadable, {file, state().language == 1 ? error.de : error.en});
 }
 
@@ -883,7 +1058,8 @@ bool activateGrid(const std::string& file) {
     State& s = state();
     if (!ready()) return false;
     Ntv2Grid grid;
-    if (!readGrid(file, grid)) return false;
+    auto shifts = std::make_unique<Ntv2ShiftCheck>();
+    if (!readGrid(file, grid, *shifts)) return false;
     const Ntv2Overview& o = grid.overview;
     // Headers round the axes to the millimetre: a table ellipsoid within that is the one meant.
     auto ellipsoid = [&s](double a, double b, int number) {
@@ -895,11 +1071,9 @@ bool activateGrid(const std::string& file) {
         e.bM = b;
         return e;
     };
-    if (!(o.majorF > 0 && o.minorF > 0 && o.minorF <= o.majorF && o.majorT > 0 && o.minorT > 0 &&
-          o.minorT <= o.majorT))
-        return refuse(Msg::GridUnreadable, {file, "MAJOR/MINOR"});
     s.activeGrid = std::filesystem::absolute(file).string();
     s.activeHeader = o;
+    s.activeShifts = std::move(shifts);
     s.activeEllFrom = ellipsoid(o.majorF, o.minorF, 0);
     s.activeEllTo = ellipsoid(o.majorT, o.minorT, 0);
     // The grid leads from the FROM datum to the TO datum, which stands on the hub as a null link.
@@ -933,6 +1107,7 @@ bool setntvbinautofile(const std::string& file) {
     if (!ready()) return false;
     if (!file.empty()) return activateGrid(file);
     state().activeGrid.clear();
+    state().activeShifts.reset();
     state().cache->clear();
     return true;
 }
@@ -986,7 +1161,8 @@ bool getntvdirmatch(int ref, const std::string& folder, std::string& file) {
     std::filesystem::path found = findInFolder(folder, r->grid);
     if (found.empty()) return refuse(Msg::GridNotInFolder, {r->grid, folder});
     Ntv2Grid grid;
-    if (!readGrid(found.string(), grid)) return false;
+    Ntv2ShiftCheck shifts;
+    if (!readGrid(found.string(), grid, shifts)) return false;
     file = found.string();
     return true;
 }

@@ -103,7 +103,8 @@ bool getcoordform3d(int system, int reserved1, int reserved2, std::string& xTemp
                     std::string& yTemplate, int& yPlaces, std::string& hTemplate, int& hPlaces, int& notationType);
 // Whether the system is divided into strips or zones.
 bool getcoordstrstatus(int system, bool& hasStrips);
-// Standard unit (1..n, or 1000 for no unit), whether the unit is fixed, whether there is no unit choice.
+// Standard unit (1..n, or 1000 for no unit), whether the unit is fixed (never for a system without
+// a unit), whether there is no unit choice.
 bool getcoordstdunitpar(int system, int& standardUnit, bool& unitFixed, bool& noUnitChoice);
 // Standard reference system of a coordinate system, with its name.
 bool getcoordstdrefsys(int system, std::string& refName, int& ref);

@@ -20,7 +20,8 @@ std::string inverted(const std::string& step) {
     return "+inv " + step;
 }
 
-// The steps of one PROJ definition, which may itself be a pipeline.
+}  // namespace
+
 std::vector<std::string> definitionSteps(const std::string& def) {
     std::vector<std::string> steps;
     const std::string marker = "+step ";
@@ -38,6 +39,8 @@ std::vector<std::string> definitionSteps(const std::string& def) {
     }
     return steps;
 }
+
+namespace {
 
 bool sameDatum(const Side& s, const Side& t) {
     if (s.ref == t.ref) return true;
@@ -79,6 +82,10 @@ bool toHubSteps(const Side& side, const GridFinder& findGrid, std::vector<std::s
     const std::string cart = "+proj=cart" + ellipsoidParams(*side.ell);
     switch (r.method) {
     case RefMethod::None:
+        // A sphere without a datum of its own carries the WGS 84 latitude and longitude unchanged, as
+        // PROJ's Web Mercator and spherical projections take them; through geocentric coordinates the
+        // geocentric latitude would pass for the geodetic one (some 20 km off).
+        if (side.ell->semiMinor() == side.ell->aM) return true;
         // A null geocentric translation, as EPSG's null links are: X/Y/Z are kept.
         steps.push_back(cart);
         steps.push_back(inverted(kHubCart));
@@ -175,7 +182,13 @@ bool inputSteps(const Side& side, std::vector<std::string>& steps, Refusal& refu
     if (side.unitMetres != 1)
         steps.push_back("+proj=unitconvert +xy_in=" + formatNumber(side.unitMetres) + " +xy_out=1");
     auto defSteps = definitionSteps(*def);
-    for (auto it = defSteps.rbegin(); it != defSteps.rend(); ++it) steps.push_back(inverted(*it + ell));
+    for (auto it = defSteps.rbegin(); it != defSteps.rend(); ++it) {
+        // A conversion with an ellipsoid of its own (a grid scaled to a county's height) projects the
+        // datum's latitudes and longitudes onto that ellipsoid.
+        const bool ownEllipsoid = it->find("+a=") != std::string::npos || it->find("+ellps=") != std::string::npos ||
+                                  it->find("+R=") != std::string::npos;
+        steps.push_back(inverted(ownEllipsoid ? *it : *it + ell));
+    }
     return true;
 }
 
@@ -215,12 +228,18 @@ void reverseInto(std::vector<std::string> forward, std::vector<std::string>& ste
 }  // namespace
 
 bool buildSteps(const Tables& tables, const Side& source, const Side& target, const GridFinder& findGrid,
-                std::vector<std::string>& steps, Refusal& refusal) {
+                std::vector<std::string>& steps, Refusal& refusal, const std::vector<std::string>* datumSteps) {
     gTables = &tables;
     std::vector<std::string> all;
     if (!inputSteps(source, all, refusal)) return false;
     const bool userShift = source.ref->method == RefMethod::User || target.ref->method == RefMethod::User;
-    if (userShift) {
+    if (datumSteps) {
+        // Written as the inverse of the degree steps that PROJ's operations begin and end with, so
+        // that each pair cancels below.
+        all.push_back("+inv +proj=unitconvert +xy_in=deg +xy_out=rad");
+        all.insert(all.end(), datumSteps->begin(), datumSteps->end());
+        all.push_back("+inv +proj=unitconvert +xy_in=rad +xy_out=deg");
+    } else if (userShift) {
         if (source.ref != target.ref) {
             refusal = {Msg::UserRefOneSide, {}};
             return false;

@@ -40,9 +40,14 @@ using GridFinder = std::function<std::filesystem::path(const std::string&)>;
 
 // The pipeline steps from source to target: input and output are radians for geographic
 // notations, metres (in the side's unit) for projected, metres for geocentric. An empty result
-// means identity. Adjacent steps that undo each other are removed.
+// means identity. Adjacent steps that undo each other are removed. With datumSteps (on longitude and
+// latitude in degrees, from the source's datum to the target's) these replace the links of both
+// datums to the WGS 84 hub.
 bool buildSteps(const Tables& tables, const Side& source, const Side& target, const GridFinder& findGrid,
-                std::vector<std::string>& steps, Refusal& refusal);
+                std::vector<std::string>& steps, Refusal& refusal,
+                const std::vector<std::string>* datumSteps = nullptr);
+// The steps of one PROJ definition, which may itself be a pipeline.
+std::vector<std::string> definitionSteps(const std::string& def);
 // "+proj=pipeline +step …" of steps.
 std::string pipelineText(const std::vector<std::string>& steps);
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
-#include <map>
+#include <iterator>
 
 namespace zelkor {
 
@@ -37,65 +38,161 @@ std::vector<std::string> splitCsvLine(std::string_view line) {
 namespace {
 
 constexpr int kMaxNumber = 65535;
+constexpr int kNoUnit = 1000;
+constexpr int kNoEquivalent = 5000;
+constexpr int kLastStrip = 360;
+constexpr int kNoStrip = 1000;
+constexpr double kMinAxisM = 6'000'000;
+constexpr double kMaxAxisM = 6'700'000;
 
-// One table file: its header and a row accessor by column name.
-class CsvFile {
+std::string inQuotes(std::string_view value) {
+    std::string out = "\"";
+    for (char c : value.substr(0, 40)) out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    return out + (value.size() > 40 ? "...\"" : "\"");
+}
+
+std::string shown(double v) {
+    char buffer[64];
+    constexpr double kWhole = 1e15;  // whole numbers below this are shown without exponent
+    auto [end, ec] = v == std::floor(v) && std::fabs(v) < kWhole
+                         ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(v))
+                         : std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+// One table file: its header, its rows with their line numbers, and typed access to the fields
+// of the current row. Every refusal names the file, the line and the column.
+class Table {
 public:
-    bool open(const std::filesystem::path& path, std::string& error) {
-        path_ = path;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = path.string() + ": cannot be read";
-            return false;
+    Table(const TableFile& file, Names& error) : name_(file.name), error_(error) {
+        std::string_view text = file.text;
+        if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+        int line = 0;
+        while (!text.empty()) {
+            const std::size_t end = std::min(text.find('\n'), text.size());
+            std::string_view l = text.substr(0, end);
+            text.remove_prefix(std::min(end + 1, text.size()));
+            ++line;
+            if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+            if (line == 1) {
+                header_ = splitCsvLine(l);
+                continue;
+            }
+            if (l.empty()) continue;
+            rows_.push_back(splitCsvLine(l));
+            lines_.push_back(line);
         }
-        std::string line;
-        if (!std::getline(in, line)) {
-            error = path.string() + ": empty";
-            return false;
+    }
+
+    // The header must hold every column named; each row as many fields as the header.
+    bool check(std::initializer_list<std::string_view> required) {
+        if (header_.empty() || (header_.size() == 1 && header_[0].empty()))
+            return fail("die Datei ist leer oder hat keine Kopfzeile", "the file is empty or has no header line");
+        for (std::size_t i = 0; i < header_.size(); ++i) {
+            for (std::size_t k = 0; k < i; ++k) {
+                if (header_[k] == header_[i])
+                    return fail("Zeile 1: Spalte " + inQuotes(header_[i]) + " doppelt", "line 1: column " + inQuotes(header_[i]) + " given twice");
+            }
         }
-        auto header = splitCsvLine(line);
-        for (std::size_t i = 0; i < header.size(); ++i) columns_[header[i]] = i;
-        while (std::getline(in, line)) {
-            if (line.empty() || line == "\r") continue;
-            rows_.push_back(splitCsvLine(line));
+        for (std::string_view column : required) {
+            if (std::find(header_.begin(), header_.end(), column) == header_.end())
+                return fail("Zeile 1: Spalte " + inQuotes(column) + " fehlt in der Kopfzeile",
+                            "line 1: column " + inQuotes(column) + " is missing in the header");
+        }
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            if (rows_[r].size() != header_.size()) {
+                const std::string where = std::to_string(lines_[r]), got = std::to_string(rows_[r].size()),
+                                  want = std::to_string(header_.size());
+                return fail("Zeile " + where + ": " + got + " Felder, die Kopfzeile hat " + want,
+                            "line " + where + ": " + got + " fields where the header has " + want);
+            }
         }
         return true;
     }
+
     std::size_t size() const { return rows_.size(); }
-    std::string_view get(std::size_t row, const std::string& column) const {
-        auto it = columns_.find(column);
-        if (it == columns_.end() || it->second >= rows_[row].size()) return {};
-        return rows_[row][it->second];
+    void select(std::size_t row) { row_ = row; }
+    int line() const { return lines_[row_]; }
+
+    std::string_view text(std::string_view column) const {
+        const auto it = std::find(header_.begin(), header_.end(), column);
+        return rows_[row_][static_cast<std::size_t>(it - header_.begin())];
     }
-    std::string where(std::size_t row) const { return path_.string() + ", line " + std::to_string(row + 2); }
+
+    // A whole number lo..hi; an empty field reads as emptyValue when allowEmpty.
+    bool integer(std::string_view column, int lo, int hi, int& out, bool allowEmpty = true, int emptyValue = 0) {
+        const std::string_view s = text(column);
+        if (s.empty()) {
+            out = emptyValue;
+            return allowEmpty || fieldFail(column, "ist leer", "is empty");
+        }
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        if (ec != std::errc() || p != s.data() + s.size())
+            return fieldFail(column, inQuotes(s) + " ist keine ganze Zahl", inQuotes(s) + " is not a whole number");
+        return inRange(column, out >= lo && out <= hi, s, shown(lo), shown(hi));
+    }
+
+    // A finite number lo..hi; an empty field reads as 0 when allowEmpty.
+    bool real(std::string_view column, double lo, double hi, double& out, bool allowEmpty = true) {
+        const std::string_view s = text(column);
+        if (s.empty()) {
+            out = 0;
+            return allowEmpty || fieldFail(column, "ist leer", "is empty");
+        }
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(out))
+            return fieldFail(column, inQuotes(s) + " ist keine Zahl", inQuotes(s) + " is not a number");
+        return inRange(column, out >= lo && out <= hi, s, shown(lo), shown(hi));
+    }
+
+    bool flag(std::string_view column, bool& out) {
+        int v = 0;
+        if (!integer(column, 0, 1, v)) return false;
+        out = v != 0;
+        return true;
+    }
+
+    // One of the words given.
+    bool choice(std::string_view column, std::initializer_list<std::string_view> words) {
+        const std::string_view s = text(column);
+        if (std::find(words.begin(), words.end(), s) != words.end()) return true;
+        std::string list;
+        for (std::string_view w : words) list += (list.empty() ? "" : ", ") + inQuotes(w);
+        return fieldFail(column, inQuotes(s) + " ist keiner der Werte " + list, inQuotes(s) + " is none of " + list);
+    }
+
+    // A number that must name a row of another table.
+    bool known(std::string_view column, bool exists, std::string_view whatDe, std::string_view whatEn) {
+        if (exists) return true;
+        const std::string_view s = text(column);
+        return fieldFail(column, std::string(whatDe) + " " + std::string(s) + " gibt es nicht",
+                         std::string(whatEn) + " " + std::string(s) + " does not exist");
+    }
+
+    bool fieldFail(std::string_view column, const std::string& de, const std::string& en) {
+        const std::string where = std::to_string(line());
+        return fail("Zeile " + where + ", Spalte " + std::string(column) + ": " + de,
+                    "line " + where + ", column " + std::string(column) + ": " + en);
+    }
+
+    bool fail(const std::string& de, const std::string& en) {
+        error_ = {name_ + ": " + de, name_ + ": " + en};
+        return false;
+    }
 
 private:
-    std::filesystem::path path_;
-    std::map<std::string, std::size_t> columns_;
+    bool inRange(std::string_view column, bool ok, std::string_view s, const std::string& lo, const std::string& hi) {
+        return ok || fieldFail(column, s.empty() ? "ist leer" : std::string(s) + " liegt nicht zwischen " + lo + " und " + hi,
+                               std::string(s) + " lies outside " + lo + " to " + hi);
+    }
+
+    std::string name_;
+    Names& error_;
+    std::vector<std::string> header_;
     std::vector<std::vector<std::string>> rows_;
+    std::vector<int> lines_;
+    std::size_t row_ = 0;
 };
-
-bool toInt(std::string_view s, int& out) {
-    if (s.empty()) {
-        out = 0;
-        return true;
-    }
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool toDouble(std::string_view s, double& out) {
-    if (s.empty()) {
-        out = 0;
-        return true;
-    }
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-Names names(const CsvFile& f, std::size_t row, const std::string& stem) {
-    return {std::string(f.get(row, stem + "_de")), std::string(f.get(row, stem + "_en"))};
-}
 
 std::array<std::string, 3> splitBars(std::string_view s) {
     std::array<std::string, 3> out;
@@ -110,18 +207,16 @@ std::array<std::string, 3> splitBars(std::string_view s) {
     return out;
 }
 
+Names names(const Table& t, std::string_view stem) {
+    return {std::string(t.text(std::string(stem) + "_de")), std::string(t.text(std::string(stem) + "_en"))};
+}
+
 template <class T>
-bool addIndexed(std::vector<T>& rows, std::vector<std::int32_t>& index, T row, const std::string& where,
-                std::string& error) {
-    if (row.number <= 0 || row.number > kMaxNumber) {
-        error = where + ": number out of range";
-        return false;
-    }
+bool addIndexed(std::vector<T>& rows, std::vector<std::int32_t>& index, T row, Table& t) {
     if (index.empty()) index.assign(kMaxNumber + 1, 0);
-    if (index[row.number] != 0) {
-        error = where + ": number " + std::to_string(row.number) + " given twice";
-        return false;
-    }
+    if (index[row.number] != 0)
+        return t.fieldFail("number", "Nummer " + std::to_string(row.number) + " doppelt",
+                           "number " + std::to_string(row.number) + " given twice");
     rows.push_back(std::move(row));
     index[rows.back().number] = static_cast<std::int32_t>(rows.size());
     return true;
@@ -132,50 +227,10 @@ CoordKind kindOf(std::string_view s) {
     if (s == "geocentric") return CoordKind::Geocentric;
     if (s == "text") return CoordKind::Text;
     if (s == "tile") return CoordKind::Tile;
+    if (s == "tileindex") return CoordKind::TileIndex;
     if (s == "family") return CoordKind::Family;
     if (s == "user") return CoordKind::User;
     return CoordKind::Single;
-}
-
-bool loadCoords(const CsvFile& f, std::vector<CoordSystem>& rows, std::vector<std::int32_t>& index,
-                std::string& error) {
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        CoordSystem c;
-        bool ok = toInt(f.get(i, "number"), c.number) && toInt(f.get(i, "std_unit"), c.stdUnit) &&
-                  toInt(f.get(i, "std_ref"), c.stdRef) && toInt(f.get(i, "notation_type"), c.notationType) &&
-                  toInt(f.get(i, "epsg"), c.epsg);
-        int flag = 0;
-        ok = ok && toInt(f.get(i, "unit_fixed"), flag);
-        c.unitFixed = flag != 0;
-        ok = ok && toInt(f.get(i, "no_unit_choice"), flag);
-        c.noUnitChoice = flag != 0;
-        ok = ok && toInt(f.get(i, "fixed_ref"), flag);
-        c.fixedRef = flag != 0;
-        std::string_view strips = f.get(i, "strips");
-        if (!strips.empty()) {
-            auto dash = strips.find('-');
-            ok = ok && toInt(strips.substr(0, dash), c.stripFirst);
-            c.stripLast = c.stripFirst;
-            if (dash != std::string_view::npos) ok = ok && toInt(strips.substr(dash + 1), c.stripLast);
-            ok = ok && c.stripFirst >= 1 && c.stripLast >= c.stripFirst && c.stripLast <= 360;
-        }
-        if (!ok) {
-            error = f.where(i) + ": malformed row";
-            return false;
-        }
-        c.kind = kindOf(f.get(i, "kind"));
-        c.name = names(f, i, "name");
-        c.proj = f.get(i, "proj");
-        c.remark = f.get(i, "remark");
-        auto axesDe = splitBars(f.get(i, "axes_de")), axesEn = splitBars(f.get(i, "axes_en"));
-        auto formDe = splitBars(f.get(i, "form_de")), formEn = splitBars(f.get(i, "form_en"));
-        for (std::size_t k = 0; k < 3; ++k) {
-            c.axes[k] = {axesDe[k], axesEn[k]};
-            c.forms[k] = {formDe[k], formEn[k]};
-        }
-        if (!addIndexed(rows, index, std::move(c), f.where(i), error)) return false;
-    }
-    return true;
 }
 
 RefMethod methodOf(std::string_view s) {
@@ -187,116 +242,225 @@ RefMethod methodOf(std::string_view s) {
     return RefMethod::None;
 }
 
-bool loadRefs(const CsvFile& f, std::vector<RefSystem>& rows, std::vector<std::int32_t>& index,
-              std::string& error) {
-    static const char* const kParams[7] = {"tx_m", "ty_m", "tz_m", "rx_sec", "ry_sec", "rz_sec", "ds_ppm"};
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        RefSystem r;
-        int inverse = 0;
-        bool ok = toInt(f.get(i, "number"), r.number) && toInt(f.get(i, "ellipsoid"), r.ellipsoid) &&
-                  toInt(f.get(i, "grid_inverse"), inverse) && toInt(f.get(i, "ntv_partner"), r.ntvPartner) &&
-                  toInt(f.get(i, "ntv_equiv"), r.ntvEquiv) && toInt(f.get(i, "epsg_datum"), r.epsgDatum) &&
-                  toDouble(f.get(i, "prime_meridian_deg"), r.primeMeridianDeg);
-        std::string_view op = f.get(i, "epsg_op");
-        if (op.find('+') == std::string_view::npos) ok = ok && toInt(op, r.epsgOp);
-        r.method = methodOf(f.get(i, "method"));
-        ok = ok && toDouble(f.get(i, "dlat_sec"), r.offsetLatSec) && toDouble(f.get(i, "dlon_sec"), r.offsetLonSec);
-        // An offset only leads to its partner datum; without one it would end nowhere.
-        ok = ok && (r.method != RefMethod::Offset || r.ntvPartner != 0);
-        r.hasParams = r.method == RefMethod::Helmert && !f.get(i, "tx_m").empty();
-        for (int k = 0; k < 7 && r.hasParams; ++k) ok = ok && toDouble(f.get(i, kParams[k]), r.helmert[k]);
-        if (!ok) {
-            error = f.where(i) + ": malformed row";
-            return false;
-        }
-        r.coordinateFrame = f.get(i, "convention") == "coordinate_frame";
-        r.gridInverse = inverse != 0;
-        r.grid = f.get(i, "grid");
-        r.name = names(f, i, "name");
-        if (!addIndexed(rows, index, std::move(r), f.where(i), error)) return false;
-    }
-    return true;
-}
-
-bool loadEllipsoids(const CsvFile& f, std::vector<Ellipsoid>& rows, std::vector<std::int32_t>& index,
-                    std::string& error) {
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        Ellipsoid e;
-        bool ok = toInt(f.get(i, "number"), e.number) && toDouble(f.get(i, "a_m"), e.aM) &&
-                  toDouble(f.get(i, "inv_f"), e.invF) && toDouble(f.get(i, "b_m"), e.bM) &&
-                  toInt(f.get(i, "epsg"), e.epsg);
-        if (!ok || e.aM < 0 || e.invF < 0 || e.bM < 0 || e.bM > e.aM) {
-            error = f.where(i) + ": malformed row";
-            return false;
-        }
-        e.name = names(f, i, "name");
-        if (!addIndexed(rows, index, std::move(e), f.where(i), error)) return false;
-    }
-    return true;
-}
-
-bool loadUnits(const CsvFile& f, std::vector<Unit>& rows, std::vector<std::int32_t>& index, std::string& error) {
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        Unit u;
-        if (!toInt(f.get(i, "number"), u.number) || !toDouble(f.get(i, "metres"), u.metres) || u.metres < 0) {
-            error = f.where(i) + ": malformed row";
-            return false;
-        }
-        u.name = names(f, i, "name");
-        if (!addIndexed(rows, index, std::move(u), f.where(i), error)) return false;
-    }
-    return true;
-}
-
-bool loadEpsg(const CsvFile& f, std::vector<EpsgRow>& rows, std::string& error) {
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        EpsgRow e;
-        int flag3d = 0, flagStrip = 0;
-        bool ok = toInt(f.get(i, "epsg"), e.epsg) && toInt(f.get(i, "system"), e.system) &&
-                  toInt(f.get(i, "ref"), e.ref) && toInt(f.get(i, "strip"), e.strip) &&
-                  toInt(f.get(i, "without_strip"), flagStrip) && toInt(f.get(i, "three_d"), flag3d) &&
-                  toInt(f.get(i, "unit"), e.unit);
-        if (!ok || e.epsg <= 0 || e.epsg > kMaxNumber || (!rows.empty() && rows.back().epsg >= e.epsg)) {
-            error = f.where(i) + ": malformed row";
-            return false;
-        }
-        e.withoutStrip = flagStrip != 0;
-        e.threeD = flag3d != 0;
-        e.name = f.get(i, "name");
-        e.continent = f.get(i, "continent");
-        e.country = f.get(i, "country");
-        rows.push_back(std::move(e));
-    }
-    return true;
-}
-
 }  // namespace
+
+bool Tables::parse(const TableFiles& files, Names& error) {
+    Tables t;
+
+    Table units(files.units, error);
+    if (!units.check({"number", "name_de", "name_en", "metres"})) return false;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        units.select(i);
+        Unit u;
+        // "No unit" has no length.
+        if (!units.integer("number", 1, kMaxNumber, u.number, false) || !units.real("metres", 1e-6, 1e6, u.metres))
+            return false;
+        u.name = names(units, "name");
+        if (!addIndexed(t.units_, t.unitIndex_, std::move(u), units)) return false;
+    }
+
+    if (t.units_.empty()) return units.fail("die Tabelle hat keine Zeilen", "the table has no rows");
+
+    Table ells(files.ellipsoids, error);
+    if (!ells.check({"number", "name_de", "name_en", "a_m", "inv_f", "b_m", "epsg"})) return false;
+    for (std::size_t i = 0; i < ells.size(); ++i) {
+        ells.select(i);
+        Ellipsoid e;
+        if (!ells.integer("number", 1, kMaxNumber, e.number, false) || !ells.real("a_m", kMinAxisM, kMaxAxisM, e.aM) ||
+            !ells.real("inv_f", 100, 1000, e.invF) || !ells.real("b_m", kMinAxisM, kMaxAxisM, e.bM) ||
+            !ells.integer("epsg", 1, kMaxNumber, e.epsg))
+            return false;
+        // The user ellipsoid's row holds no axes; every other row a and exactly one of 1/f and b.
+        if (e.aM == 0 && (e.invF != 0 || e.bM != 0))
+            return ells.fieldFail("a_m", "fehlt neben inv_f oder b_m", "is missing beside inv_f or b_m");
+        if (e.aM != 0 && (e.invF == 0) == (e.bM == 0))
+            return ells.fieldFail("inv_f", "genau eines von inv_f und b_m muss angegeben sein",
+                                  "exactly one of inv_f and b_m must be given");
+        if (e.bM > e.aM) return ells.fieldFail("b_m", "größer als a_m", "larger than a_m");
+        e.name = names(ells, "name");
+        if (!addIndexed(t.ellipsoids_, t.ellIndex_, std::move(e), ells)) return false;
+    }
+
+    if (t.ellipsoids_.empty()) return ells.fail("die Tabelle hat keine Zeilen", "the table has no rows");
+
+    static constexpr const char* kParams[7] = {"tx_m", "ty_m", "tz_m", "rx_sec", "ry_sec", "rz_sec", "ds_ppm"};
+    static constexpr double kParamLimits[7] = {10000, 10000, 10000, 1000, 1000, 1000, 1000};
+    Table refs(files.refs, error);
+    if (!refs.check({"number", "name_de", "name_en", "ellipsoid", "method", "tx_m", "ty_m", "tz_m", "rx_sec", "ry_sec",
+                     "rz_sec", "ds_ppm", "convention", "grid", "grid_inverse", "dlat_sec", "dlon_sec",
+                     "prime_meridian_deg", "ntv_partner", "ntv_equiv", "epsg_datum", "epsg_op"}))
+        return false;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        refs.select(i);
+        RefSystem r;
+        bool inverse = false;
+        bool ok = refs.integer("number", 1, kMaxNumber, r.number, false) &&
+                  refs.choice("method", {"none", "helmert", "grid", "coupled", "user", "offset"});
+        r.method = methodOf(refs.text("method"));
+        // Grids, user shifts and couplings may take their ellipsoid from elsewhere.
+        const bool ownEllipsoid = r.method != RefMethod::Grid && r.method != RefMethod::User && r.method != RefMethod::Coupled;
+        ok = ok && refs.integer("ellipsoid", 1, kMaxNumber, r.ellipsoid, !ownEllipsoid) &&
+             refs.known("ellipsoid", r.ellipsoid == 0 || t.ellipsoid(r.ellipsoid), "Ellipsoid", "ellipsoid") &&
+             refs.flag("grid_inverse", inverse) && refs.integer("ntv_partner", 1, kMaxNumber, r.ntvPartner) &&
+             refs.integer("ntv_equiv", 1, kMaxNumber, r.ntvEquiv) && refs.integer("epsg_datum", 1, kMaxNumber, r.epsgDatum) &&
+             refs.real("prime_meridian_deg", -180, 180, r.primeMeridianDeg) &&
+             refs.real("dlat_sec", -3600, 3600, r.offsetLatSec) && refs.real("dlon_sec", -3600, 3600, r.offsetLonSec) &&
+             refs.choice("convention", {"", "coordinate_frame", "position_vector"});
+        if (!ok) return false;
+        // A concatenated operation ("a+b") is kept only as the datum's documentation.
+        const std::string_view op = refs.text("epsg_op");
+        if (op.find('+') == std::string_view::npos && !refs.integer("epsg_op", 1, kMaxNumber, r.epsgOp)) return false;
+        // An offset only leads to its partner datum; without one it would end nowhere.
+        if (r.method == RefMethod::Offset && r.ntvPartner == 0)
+            return refs.fieldFail("ntv_partner", "fehlt für die Methode offset", "is missing for method offset");
+        r.hasParams = r.method == RefMethod::Helmert && !refs.text("tx_m").empty();
+        for (int k = 0; k < 7; ++k) {
+            if (r.hasParams) {
+                if (!refs.real(kParams[k], -kParamLimits[k], kParamLimits[k], r.helmert[k], false)) return false;
+            } else if (!refs.text(kParams[k]).empty()) {
+                return refs.fieldFail(kParams[k], "ohne tx_m oder Methode helmert", "without tx_m or method helmert");
+            }
+        }
+        r.coordinateFrame = refs.text("convention") == "coordinate_frame";
+        r.gridInverse = inverse;
+        r.grid = refs.text("grid");
+        r.name = names(refs, "name");
+        if (!addIndexed(t.refs_, t.refIndex_, std::move(r), refs)) return false;
+    }
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        refs.select(i);
+        const RefSystem& r = t.refs_[i];
+        if (!refs.known("ntv_partner", r.ntvPartner == 0 || t.ref(r.ntvPartner), "Bezugssystem", "reference system") ||
+            !refs.known("ntv_equiv", r.ntvEquiv == 0 || r.ntvEquiv == kNoEquivalent || t.ref(r.ntvEquiv), "Bezugssystem",
+                        "reference system"))
+            return false;
+    }
+
+    if (t.refs_.empty()) return refs.fail("die Tabelle hat keine Zeilen", "the table has no rows");
+
+    Table coords(files.coords, error);
+    if (!coords.check({"number", "kind", "name_de", "name_en", "proj", "strips", "std_unit", "unit_fixed",
+                       "no_unit_choice", "std_ref", "fixed_ref", "axes_de", "axes_en", "form_de", "form_en",
+                       "notation_type", "epsg", "remark"}))
+        return false;
+    for (std::size_t i = 0; i < coords.size(); ++i) {
+        coords.select(i);
+        CoordSystem c;
+        bool ok = coords.integer("number", 1, kMaxNumber, c.number, false) &&
+                  coords.choice("kind", {"notation", "geocentric", "text", "tile", "tileindex", "family", "single", "user"}) &&
+                  coords.integer("std_unit", 1, kMaxNumber, c.stdUnit, false) &&
+                  coords.known("std_unit", c.stdUnit == kNoUnit || t.unit(c.stdUnit), "Einheit", "unit") &&
+                  coords.integer("std_ref", 1, kMaxNumber, c.stdRef, false) &&
+                  coords.known("std_ref", t.ref(c.stdRef) != nullptr, "Bezugssystem", "reference system") &&
+                  coords.flag("unit_fixed", c.unitFixed) && coords.flag("no_unit_choice", c.noUnitChoice) &&
+                  coords.flag("fixed_ref", c.fixedRef) && coords.integer("notation_type", 0, 1, c.notationType) &&
+                  coords.integer("epsg", 1, kMaxNumber, c.epsg);
+        if (!ok) return false;
+        const std::string_view strips = coords.text("strips");
+        if (!strips.empty()) {
+            const auto dash = strips.find('-');
+            auto number = [](std::string_view s, int& v) {
+                auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+                return ec == std::errc() && p == s.data() + s.size();
+            };
+            ok = number(strips.substr(0, dash), c.stripFirst);
+            c.stripLast = c.stripFirst;
+            if (dash != std::string_view::npos) ok = ok && number(strips.substr(dash + 1), c.stripLast);
+            if (!ok || c.stripFirst < 1 || c.stripLast < c.stripFirst || c.stripLast > kLastStrip)
+                return coords.fieldFail("strips", inQuotes(strips) + " ist kein Bereich in 1 bis 360",
+                                        inQuotes(strips) + " is no range within 1 to 360");
+        }
+        c.kind = kindOf(coords.text("kind"));
+        c.name = names(coords, "name");
+        c.proj = coords.text("proj");
+        c.remark = coords.text("remark");
+        auto axesDe = splitBars(coords.text("axes_de")), axesEn = splitBars(coords.text("axes_en"));
+        auto formDe = splitBars(coords.text("form_de")), formEn = splitBars(coords.text("form_en"));
+        for (std::size_t k = 0; k < 3; ++k) {
+            c.axes[k] = {axesDe[k], axesEn[k]};
+            c.forms[k] = {formDe[k], formEn[k]};
+        }
+        if (!addIndexed(t.coords_, t.coordIndex_, std::move(c), coords)) return false;
+    }
+
+    if (t.coords_.empty()) return coords.fail("die Tabelle hat keine Zeilen", "the table has no rows");
+
+    if (files.epsg) {
+        Table epsg(*files.epsg, error);
+        if (!epsg.check({"epsg", "name", "system", "ref", "strip", "without_strip", "three_d", "unit", "continent",
+                         "country", "refused"}))
+            return false;
+        for (std::size_t i = 0; i < epsg.size(); ++i) {
+            epsg.select(i);
+            EpsgRow e;
+            // A known code that is refused (its longitudes count from a meridian no notation of
+            // ours counts from) carries no system.
+            if (!epsg.choice("refused", {"", "meridian"})) return false;
+            e.otherMeridian = epsg.text("refused") == "meridian";
+            if (e.otherMeridian) {
+                if (!epsg.integer("epsg", 1, kMaxNumber, e.epsg, false) ||
+                    !epsg.integer("system", 0, 0, e.system, false))
+                    return false;
+                if (!t.epsg_.empty() && t.epsg_.back().epsg >= e.epsg)
+                    return epsg.fieldFail("epsg", "nicht aufsteigend sortiert", "not in ascending order");
+                e.name = epsg.text("name");
+                t.epsg_.push_back(std::move(e));
+                continue;
+            }
+            bool ok = epsg.integer("epsg", 1, kMaxNumber, e.epsg, false) &&
+                      epsg.integer("system", 1, kMaxNumber, e.system, false) &&
+                      epsg.known("system", t.coord(e.system) != nullptr, "Koordinatensystem", "coordinate system") &&
+                      epsg.integer("ref", 1, kMaxNumber, e.ref, false) &&
+                      epsg.known("ref", t.ref(e.ref) != nullptr, "Bezugssystem", "reference system") &&
+                      epsg.integer("strip", 1, kNoStrip, e.strip, false) &&
+                      epsg.known("strip", e.strip <= kLastStrip || e.strip == kNoStrip, "Streifen", "strip") &&
+                      epsg.flag("without_strip", e.withoutStrip) && epsg.flag("three_d", e.threeD) &&
+                      epsg.integer("unit", 1, kMaxNumber, e.unit, false) &&
+                      epsg.known("unit", e.unit == kNoUnit || t.unit(e.unit), "Einheit", "unit");
+            if (!ok) return false;
+            if (!t.epsg_.empty() && t.epsg_.back().epsg >= e.epsg)
+                return epsg.fieldFail("epsg", "nicht aufsteigend sortiert", "not in ascending order");
+            e.name = epsg.text("name");
+            e.continent = epsg.text("continent");
+            e.country = epsg.text("country");
+            t.epsg_.push_back(std::move(e));
+        }
+    }
+
+    *this = std::move(t);
+    return true;
+}
 
 const EpsgRow* Tables::epsg(int code) const {
     auto it = std::lower_bound(epsg_.begin(), epsg_.end(), code, [](const EpsgRow& r, int c) { return r.epsg < c; });
     return it != epsg_.end() && it->epsg == code ? &*it : nullptr;
 }
 
-bool Tables::load(const std::filesystem::path& folder, std::string& error) {
-    Tables t;
-    CsvFile coords, refs, ells, units;
-    if (!coords.open(folder / "coordsystems.csv", error) || !refs.open(folder / "refsystems.csv", error) ||
-        !ells.open(folder / "ellipsoids.csv", error) || !units.open(folder / "units.csv", error))
-        return false;
-    if (!loadCoords(coords, t.coords_, t.coordIndex_, error) || !loadRefs(refs, t.refs_, t.refIndex_, error) ||
-        !loadEllipsoids(ells, t.ellipsoids_, t.ellIndex_, error) || !loadUnits(units, t.units_, t.unitIndex_, error))
+bool Tables::load(const std::filesystem::path& folder, Names& error) {
+    auto read = [&](const char* name, TableFile& file) {
+        const std::filesystem::path path = folder / name;
+        file.name = path.string();
+        std::error_code ec;
+        std::ifstream in;
+        if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+        if (!in.is_open()) {
+            error = {file.name + ": nicht lesbar", file.name + ": cannot be read"};
+            return false;
+        }
+        file.text.assign(std::istreambuf_iterator<char>(in), {});
+        if (in.bad()) {
+            error = {file.name + ": Lesefehler", file.name + ": read error"};
+            return false;
+        }
+        return true;
+    };
+    TableFiles files;
+    if (!read("coordsystems.csv", files.coords) || !read("refsystems.csv", files.refs) ||
+        !read("ellipsoids.csv", files.ellipsoids) || !read("units.csv", files.units))
         return false;
     std::error_code ec;
-    if (std::filesystem::exists(folder / "epsg.csv", ec)) {
-        CsvFile epsg;
-        if (!epsg.open(folder / "epsg.csv", error) || !loadEpsg(epsg, t.epsg_, error)) return false;
-    }
-    if (t.coords_.empty() || t.refs_.empty() || t.ellipsoids_.empty() || t.units_.empty()) {
-        error = folder.string() + ": a table is empty";
-        return false;
-    }
-    *this = std::move(t);
-    return true;
+    if (std::filesystem::exists(folder / "epsg.csv", ec) && !read("epsg.csv", files.epsg.emplace())) return false;
+    return parse(files, error);
 }
 
 }  // namespace zelkor

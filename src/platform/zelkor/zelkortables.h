@@ -16,7 +16,9 @@ namespace zelkor {
 // Texts of the library exist in two languages; index 0 German, 1 English.
 using Names = std::array<std::string, 2>;
 
-enum class CoordKind { Notation, Geocentric, Text, Tile, Family, Single, User };
+// TileIndex: Web Mercator tiles of 256 pixels, written as whole tile numbers (floored as a target,
+// read as the tile's centre as a source).
+enum class CoordKind { Notation, Geocentric, Text, Tile, TileIndex, Family, Single, User };
 
 struct CoordSystem {
     int number = 0;
@@ -94,14 +96,33 @@ struct EpsgRow {
     int unit = 1000;
     std::string continent;
     std::string country;
+    // Known but refused: the CRS counts its longitudes from a prime meridian that no notation of
+    // ours counts from (system is then 0).
+    bool otherMeridian = false;
+};
+
+// One table file: the name its messages show and its text.
+struct TableFile {
+    std::string name;
+    std::string text;
+};
+
+// The texts of the tables; the EPSG table is optional.
+struct TableFiles {
+    TableFile coords, refs, ellipsoids, units;
+    std::optional<TableFile> epsg;
 };
 
 class Tables {
 public:
     // Reads coordsystems.csv, refsystems.csv, ellipsoids.csv, units.csv and, when present,
-    // epsg.csv of folder.
-    // On failure returns false and names the file and line in error.
-    bool load(const std::filesystem::path& folder, std::string& error);
+    // epsg.csv of folder, and parses them. On failure returns false, keeps the tables as they
+    // were and gives the reason in German and English.
+    bool load(const std::filesystem::path& folder, Names& error);
+    // Every file must have a header with the columns the library reads, every row as many fields
+    // as its header, and every value within its range, numbers of other tables included. A
+    // refusal names the file, the line and the column.
+    bool parse(const TableFiles& files, Names& error);
 
     const CoordSystem* coord(int number) const { return find(coords_, coordIndex_, number); }
     const RefSystem* ref(int number) const { return find(refs_, refIndex_, number); }

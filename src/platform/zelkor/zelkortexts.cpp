@@ -51,6 +51,8 @@ constexpr Pair kTexts[] = {
      "Coordinate system %1: without a strip number in the easting the strip must be chosen."},
     {Msg::StripOutside, "Streifen %1 gibt es in Koordinatensystem %2 nicht (erlaubt %3 bis %4).",
      "Strip %1 does not exist in coordinate system %2 (allowed %3 to %4)."},
+    {Msg::StripArgument, "Streifen %1 gibt es nicht (0 automatisch, 1 bis 360, 1000 ohne Streifen).",
+     "Strip %1 does not exist (0 automatic, 1 to 360, 1000 without strip)."},
     {Msg::InvalidValue, "Die Koordinate ist keine gültige Zahl.", "The coordinate is not a valid number."},
     {Msg::InvalidNotation, "Der Wert passt nicht zur Notation von Koordinatensystem %1 (Minuten oder Sekunden ab 60).",
      "The value does not fit the notation of coordinate system %1 (minutes or seconds of 60 or more)."},
@@ -62,6 +64,11 @@ constexpr Pair kTexts[] = {
      "The point cannot be computed in this system."},
     {Msg::OutsideArea, "Der Punkt liegt außerhalb des Bereichs von Koordinatensystem %1, Streifen %2.",
      "The point lies outside the area of coordinate system %1, strip %2."},
+    {Msg::OutsideSquare,
+     "Der Punkt liegt außerhalb des Quadrats von Koordinatensystem %1 (Web Mercator reicht bis 85,0511 Grad "
+     "nördlicher und südlicher Breite).",
+     "The point lies outside the square of coordinate system %1 (Web Mercator reaches to 85.0511 degrees north and "
+     "south)."},
     {Msg::PipelineFailed, "Die Transformation ließ sich nicht aufbauen: %1",
      "The transformation could not be set up: %1"},
     {Msg::Disclaimer,
@@ -73,6 +80,11 @@ constexpr Pair kTexts[] = {
     {Msg::NoUnit, "keine Einheit", "no unit"},
     {Msg::UnknownEpsg, "Für den EPSG-Code %1 kennt die Bibliothek kein Koordinatensystem.",
      "The library knows no coordinate system for EPSG code %1."},
+    {Msg::EpsgMeridian,
+     "EPSG-Code %1 (%2) zählt die Längen von einem anderen Nullmeridian als Greenwich; dafür hat die Bibliothek "
+     "keine Schreibweise.",
+     "EPSG code %1 (%2) counts longitudes from a prime meridian other than Greenwich; the library has no notation "
+     "for it."},
     {Msg::NotNtv, "Bezugssystem %1 wird nicht mit einer NTv2-Gitterdatei berechnet.",
      "Reference system %1 is not computed with an NTv2 grid file."},
     {Msg::GridUnreadable, "Die Gitterdatei %1 ist nicht verwendbar: %2", "The grid file %1 cannot be used: %2"},

@@ -28,16 +28,19 @@ enum class Msg {
     UserRef,             // %1 reference
     StripMissing,        // %1 system
     StripOutside,        // %1 strip, %2 system, %3 first, %4 last
+    StripArgument,       // %1 strip
     InvalidValue,
     InvalidNotation,     // %1 system
     LatitudeRange,
     LongitudeRange,
     NotTransformable,
     OutsideArea,         // %1 system, %2 strip
+    OutsideSquare,       // %1 system
     PipelineFailed,      // %1 detail
     Disclaimer,
     NoUnit,
     UnknownEpsg,         // %1 code
+    EpsgMeridian,        // %1 code, %2 CRS name
     NotNtv,              // %1 reference
     GridUnreadable,      // %1 file, %2 detail
     GridNotInFolder,     // %1 file, %2 folder

@@ -1,0 +1,110 @@
+// The EPSG codes of the two sides: a code typed beside a side (applied by its button or by Enter)
+// becomes that side's continent, country, systems, unit and strip through the geodetic library's
+// EPSG table and the catalogue, with the continent coupling of the other side.
+#include <charconv>
+#include <string>
+
+#include "controls/dlgmsg.h"
+#include "mainwindow/koordtrans.h"
+#include "mainwindow/koordtrans_side.h"
+#include "platform/zelkor/zelkor.h"
+
+namespace vdm::mainwindow {
+
+namespace {
+
+constexpr int kTextEpsgUnknown = 79;
+constexpr int kTextNoEpsg = 83;
+constexpr long long kEpsgCodeMax = 65535;
+constexpr std::size_t kSideRecordLength = 25;
+
+// The leading whole number of a typed code ("12ab" is 12); no digits read as 0, and a number too
+// large for any code reads as one above the largest.
+long long leadingNumber(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return 0;
+  long long value = 0;
+  const char* first = text.data() + start;
+  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) return *first == '-' ? -kEpsgCodeMax - 1 : kEpsgCodeMax + 1;
+  return error == std::errc() ? value : 0;
+}
+
+std::string withCode(std::string message, long long code) {
+  const std::string number = std::to_string(code);
+  for (auto mark = message.find('#'); mark != std::string::npos; mark = message.find('#', mark + number.size())) {
+    message.replace(mark, 1, number);
+  }
+  return message;
+}
+
+}  // namespace
+
+DTAKOORDTRANS& DTAKOORDTRANS::BUTEPSGQ() {
+  epsgSide(sideRefs(catalogue::Side::Source), sideRefs(catalogue::Side::Target));
+  return *this;
+}
+
+DTAKOORDTRANS& DTAKOORDTRANS::BUTEPSGZ() {
+  epsgSide(sideRefs(catalogue::Side::Target), sideRefs(catalogue::Side::Source));
+  return *this;
+}
+
+void DTAKOORDTRANS::epsgSide(SideRefs s, SideRefs other) {
+  if (gDateiLaeuft) return;
+  const long long code = leadingNumber(s.epsg->text().toStdString());
+  if (code == 0) return;
+  auto fail = [&](const std::string& libraryText) {
+    s.epsgName->SetCaption(meldung(kTextNoEpsg));
+    const std::string message = libraryText.empty() ? withCode(meldung(kTextEpsgUnknown), code) : libraryText;
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(message);
+  };
+  if (code < 0 || code > kEpsgCodeMax) return fail({});
+
+  int system = 0, reference = 0, strip = 0, unit = 0;
+  bool withoutStrip = false, threeD = false;
+  std::string continentCode, countryCode;
+  if (!getepsg2zelkor(static_cast<int>(code), system, reference, strip, withoutStrip, threeD, unit, continentCode,
+                      countryCode)) {
+    std::string text;
+    geterrorcode(text);
+    // A refusal without a text of its own still names the code.
+    return fail(text);
+  }
+  const int continentBefore = comboValue(s.kont);
+  const int continent = SETDATENKONT(continentCode);
+  const std::optional<int> country = katalog_.findEntry(countryCode, system, reference);
+  if (!country) return fail({});
+
+  const bool source = s.side == catalogue::Side::Source;
+  std::string record = fourDigits(continent) + fourDigits(*country) + fourDigits(system) + fourDigits(reference) +
+                       fourDigits(unit) + fourDigits(strip) + (withoutStrip ? 'T' : 'F');
+  const std::string filler(2 * kSideRecordLength - record.size(), '0');
+  record = source ? record + filler : filler + record;
+  const auto otherHalf = [&] {
+    const std::string both = systemString();
+    return source ? both.substr(kSideRecordLength) : both.substr(0, kSideRecordLength);
+  };
+  const std::string otherBefore = otherHalf();
+
+  SYSTEMEINSTELLUNG(record, source ? 1 : 2, true);
+  if (threeD) PROSET3DMODUS(true, true);
+  std::string name;
+  if (getepsgcrsname(static_cast<int>(code), name)) {
+    s.epsgName->SetCaption("EPSG " + std::to_string(code) + ": " + name);
+  }
+  // A code of another continent takes the other side along, unless either side shows the
+  // worldwide systems; the selection handler refills it from that continent's first country.
+  const int worldwide = static_cast<int>(katalog_.AKONTINENTLISTE_.size());
+  if (continent != continentBefore && continent != worldwide && comboValue(other.kont) != worldwide &&
+      comboValue(other.kont) != continent) {
+    setComboValue(other.kont, continent);
+    LISTBOXSELECT({other.kont, other.kont->Name()});
+  }
+  if (otherHalf() != otherBefore) {
+    other.epsg->clear();
+    other.epsgName->SetCaption(meldung(kTextNoEpsg));
+  }
+}
+
+}  // namespace vdm::mainwindow

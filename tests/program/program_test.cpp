@@ -1,0 +1,379 @@
+// The program as the user starts it: the same wiring and start as main(), then driven through
+// its windows with keys and clicks. Nothing here installs behaviour of its own.
+#include "program/program.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/appglobals.h"
+#include "app/appstart.h"
+#include "app/startpaths.h"
+#include "app/winshell.h"
+#include "controls/dlgmsg.h"
+#include "helpers/ini.h"
+#include "helpers/sysquery.h"
+#include "helpers/runflags.h"
+#include "filetrans/runfiles.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/testharness.h"
+#include "platform/system/shell.h"
+
+namespace vdm::program {
+namespace {
+
+namespace fs = std::filesystem;
+using mainwindow::DTAKOORDTRANS;
+
+constexpr int kWaitMs = 5000;
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class Program : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gui::testApp();
+    wireProgram();
+  }
+
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vdm_program_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern + "/";
+    user_ = root_ + "veldomar/";
+    fs::create_directories(user_);
+    userEnv_.emplace("VELDOMAR_USER_DIR", user_);
+    dataEnv_.emplace("VELDOMAR_DATA_DIR", VELDOMAR_DATA_DIR);
+    // A settings file of this version without the greeting, English texts whatever the locale.
+    ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(vdm::gProgTitel) + " " + vdm::gVersion, ini()));
+    ASSERT_TRUE(WRITEINISTRING("Config", "Begruessung", "F", ini()));
+    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "eng", ini()));
+    ASSERT_TRUE(WRITEINISTRING("Config", "DateiNachfrage", "F", ini()));
+    // One process runs program after program; each starts as if no value line was written yet.
+    mainwindow::forgetProtocolValueLines();
+  }
+
+  void TearDown() override {
+    if (app::gShell != nullptr) {
+      app::gEndeNachfrage = false;
+      app::gShell->EndWindow();
+      gui::waitMs(20);
+    }
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // What main() does before its event loop; the test's own event processing runs the loop.
+  DTAKOORDTRANS& start() {
+    app::WINSHELL* shell = app::STARTWINDOWS();
+    EXPECT_NE(shell, nullptr);
+    EXPECT_NE(mainwindow::gKoordTrans, nullptr);
+    gui::waitMs(20);
+    return *mainwindow::gKoordTrans;
+  }
+
+  std::string ini() const { return user_ + app::kIniFileName; }
+  std::string status() const { return app::gShell->statusBar()->GetText(app::WINSHELL::kStatusItem); }
+
+  static void type(QLineEdit* edit, const std::string& text) {
+    edit->setFocus();
+    edit->clear();
+    gui::typeText(edit, text);
+  }
+  static std::string shown(const QLineEdit* edit) { return edit->text().toStdString(); }
+
+  std::string protocol() const {
+    std::ifstream file(user_ + "UserData/" + filetrans::kProtocolFileName, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  std::string root_;
+  std::string user_;
+  std::optional<ScopedEnv> userEnv_;
+  std::optional<ScopedEnv> dataEnv_;
+  gui::ScriptedDialogProvider dialogs_;
+  gui::ScopedDialogProvider scopedDialogs_{&dialogs_};
+};
+
+TEST_F(Program, StartsWithItsMainWindowInTheShell) {
+  DTAKOORDTRANS& w = start();
+  EXPECT_EQ(&app::gShell->mainWindow()->window(), static_cast<gui::Window*>(&w));
+  EXPECT_TRUE(w.IsVisible());
+  EXPECT_TRUE(gui::waitUntil([&] { return status() == "Single points"; }, kWaitMs)) << status();
+}
+
+
+TEST_F(Program, EnterWalksThroughThePointCalculatesAndAppliesEpsgCodes) {
+  DTAKOORDTRANS& w = start();
+  // Enter in the EPSG fields: Gauss-Krueger zone 3 on DHDN to UTM zone 32 on ETRS89.
+  type(w.ODCSLEEPSGQ, "31467");
+  gui::pressKey(w.ODCSLEEPSGQ, Qt::Key_Return);
+  type(w.ODCSLEEPSGZ, "25832");
+  gui::pressKey(w.ODCSLEEPSGZ, Qt::Key_Return);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMKOORDQ), 2);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMSTRQ), 3);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMKOORDZ), 3);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMSTRZ), 32);
+  EXPECT_EQ(w.ODCTEXT11->Caption().rfind("EPSG 31467: ", 0), 0u) << w.ODCTEXT11->Caption();
+  EXPECT_EQ(w.ODCTEXT12->Caption().rfind("EPSG 25832: ", 0), 0u) << w.ODCTEXT12->Caption();
+  type(w.ODCNKSSOLLZ, "3");
+
+  type(w.ODCKOORDQX, "3500000");
+  gui::pressKey(w.ODCKOORDQX, Qt::Key_Return);
+  EXPECT_TRUE(w.ODCKOORDQY->hasFocus());
+  EXPECT_TRUE(w.ODCKOORDZX->text().isEmpty());
+  gui::typeText(w.ODCKOORDQY, "5500000");
+  gui::pressKey(w.ODCKOORDQY, Qt::Key_Return);
+  EXPECT_TRUE(w.ODCKOORDQX->hasFocus());
+  // EPSG 31467 brings DHDN with the BeTA2007 grid, whose partner is WGS 84; once the other side
+  // shows ETRS89 the window keeps the neutral DHDN set (EPSG:1777, position vector), and cs2cs
+  // with that set gives 499925.163457 5498239.803699.
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMBEZQ), 17);
+  EXPECT_EQ(shown(w.ODCKOORDZX), "499925.163");
+  EXPECT_EQ(shown(w.ODCKOORDZY), "5498239.804");
+}
+
+TEST_F(Program, EachCalculationOfANewPointWritesItsProtocolLineAndARepeatNone) {
+  DTAKOORDTRANS& w = start();
+  type(w.ODCSLEEPSGQ, "31467");
+  gui::pressKey(w.ODCSLEEPSGQ, Qt::Key_Return);
+  auto valueLines = [&] {
+    const std::string text = protocol();
+    int lines = 0;
+    for (auto at = text.find(" --> "); at != std::string::npos; at = text.find(" --> ", at + 1)) ++lines;
+    return lines;
+  };
+  const struct {
+    const char* x;
+    const char* y;
+    bool byEnter;
+    int lines;  // value lines in the protocol afterwards
+  } steps[] = {
+      {"3500000", "5500000", true, 1},
+      {"3500100", "5500000", false, 2},
+      {"3500100", "5500000", true, 2},  // the same calculation again repeats no line
+      {"3500000", "5500000", false, 3},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.x) + (step.byEnter ? " by Enter" : " by button"));
+    type(w.ODCKOORDQX, step.x);
+    type(w.ODCKOORDQY, step.y);
+    if (step.byEnter) {
+      gui::pressKey(w.ODCKOORDQY, Qt::Key_Return);
+    } else {
+      gui::clickWidget(w.OCCBUTBERECHNEN);
+    }
+    EXPECT_FALSE(w.ODCKOORDZX->text().isEmpty());
+    EXPECT_EQ(valueLines(), step.lines) << protocol();
+  }
+}
+
+TEST_F(Program, EpsgCodesRefuseWhatTheyCannotApplyAndSwitchTo3D) {
+  DTAKOORDTRANS& w = start();
+  const std::string noEpsg = w.meldung(83);
+  const struct {
+    const char* code;
+    int system;         // source system afterwards
+    const char* error;  // error line, "" for none
+    bool threeD;
+  } cases[] = {
+      {"31467", 2, "", false},
+      {"", 2, "", false},  // an empty field: nothing happens
+      {"70000", 2, "The EPSG code 70000 is not available", false},
+      {"4978", 500, "", true},
+      {"25832", 3, "", true},  // a two-dimensional code leaves 3D mode on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    type(w.ODCSLEEPSGQ, c.code);
+    gui::pressKey(w.ODCSLEEPSGQ, Qt::Key_Return);
+    EXPECT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMKOORDQ), c.system);
+    const std::string error = controls::gMeldung->GETFEHLER();
+    EXPECT_EQ(error == "-" ? std::string() : error, c.error);
+    if (*c.error != '\0') {
+      EXPECT_EQ(w.ODCTEXT11->Caption(), noEpsg);
+    }
+    EXPECT_EQ(mainwindow::g3DModus, c.threeD);
+    EXPECT_EQ(w.OCCRADIO3D->Checked(), c.threeD);
+    EXPECT_EQ(shown(w.ODCSLEEPSGQ), c.code);  // the typed code stays
+  }
+}
+
+TEST_F(Program, TheTwoAndThreeDimensionalButtonsAreOneGroup) {
+  DTAKOORDTRANS& w = start();
+  const struct {
+    gui::RadioButton* clicked;
+    bool threeD;
+  } clicks[] = {{w.OCCRADIO3D, true}, {w.OCCRADIO2D, false}, {w.OCCRADIO2D, false}, {w.OCCRADIO3D, true}};
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.clicked->Name());
+    gui::clickWidget(click.clicked);
+    EXPECT_EQ(w.OCCRADIO3D->Checked(), click.threeD);
+    EXPECT_EQ(w.OCCRADIO2D->Checked(), !click.threeD);
+    EXPECT_EQ(mainwindow::g3DModus, click.threeD);
+  }
+}
+
+TEST_F(Program, TheUnitBoxFollowsTheSystemsUnit) {
+  DTAKOORDTRANS& w = start();
+  const int allUnits = static_cast<int>(w.katalog().AEINHEITEN_.size());
+  const struct {
+    const char* what;
+    const char* epsg;  // "" : the text notation 51 from the list of all systems
+    int rows;          // 0: every unit
+    int unit;
+    const char* shown;
+    bool enabled;
+  } cases[] = {
+      {"metric", "31467", 0, 1, "Metre", true},
+      {"US survey feet", "2227", 0, 4, "US survey foot", true},
+      {"degrees", "4326", 1, mainwindow::kNoChoice, "No unit", false},
+      {"geocentric", "4978", 1, 1, "Metre", false},
+      {"text notation", "", 1, mainwindow::kNoChoice, "No unit", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (*c.epsg != '\0') {
+      type(w.ODCSLEEPSGQ, c.epsg);
+      gui::pressKey(w.ODCSLEEPSGQ, Qt::Key_Return);
+    } else {
+      gui::chooseComboItem(*w.ODCCOMKONTQ, w.ODCCOMKONTQ->FindItemValue(std::int64_t{10}));
+      gui::chooseComboItem(*w.ODCCOMLANDQ, w.ODCCOMLANDQ->ItemCount());
+      gui::chooseComboItem(*w.ODCCOMKOORDQ, w.ODCCOMKOORDQ->FindItemValue(std::int64_t{51}));
+      ASSERT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMKOORDQ), 51);
+    }
+    EXPECT_EQ(w.ODCCOMEINHQ->ItemCount(), c.rows == 0 ? allUnits : c.rows);
+    EXPECT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMEINHQ), c.unit);
+    EXPECT_EQ(w.ODCCOMEINHQ->GetItem(w.ODCCOMEINHQ->CurrentItemNo()), c.shown);
+    EXPECT_EQ(w.ODCCOMEINHQ->IsEnabled(), c.enabled);
+  }
+}
+
+
+// A profile that names a source and a target file starts the program in file mode; each way back
+// leads to single points again, and the question answered No keeps file mode.
+TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
+  const std::string source = root_ + "Points.TXT";
+  std::ofstream(source) << "3500000 5500000\n";
+  const std::string target = root_ + "Out.TXT";
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+  enum class Way { WorkWithFiles, KeyInSource, ClickInSource };
+  const struct {
+    const char* what;
+    Way way;
+    int answer;            // to the question, when one is asked
+    int text;              // the window's text shown or asked
+    bool stays;            // file mode stays on
+  } cases[] = {
+      {"work with files", Way::WorkWithFiles, kButtonOk, 91, false},
+      {"key in the source, yes", Way::KeyInSource, kButtonYes, 62, false},
+      {"click in the source, yes", Way::ClickInSource, kButtonYes, 62, false},
+      {"key in the source, no", Way::KeyInSource, kButtonNo, 62, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DTAKOORDTRANS& w = start();
+    ASSERT_TRUE(w.LDATEIMODUS_);
+    EXPECT_TRUE(gDateiModus);
+    EXPECT_EQ(status(), "Files");
+    EXPECT_TRUE(w.ODCKOORDQX->isReadOnly());
+    dialogs_.messageBoxRequests.clear();
+    dialogs_.messageBoxAnswers = {c.answer};
+    switch (c.way) {
+      case Way::WorkWithFiles: gui::clickWidget(w.OCCBUTDATEIPARAMETER); break;
+      case Way::KeyInSource:
+        w.ODCKOORDQX->setFocus();
+        gui::typeText(w.ODCKOORDQX, "1");
+        break;
+      case Way::ClickInSource: gui::clickWidget(w.ODCKOORDQX); break;
+    }
+    ASSERT_EQ(dialogs_.messageBoxRequests.size(), 1u);
+    EXPECT_EQ(dialogs_.messageBoxRequests.front().text, w.meldung(c.text));
+    EXPECT_EQ(w.LDATEIMODUS_, c.stays);
+    EXPECT_EQ(gDateiModus, c.stays);
+    EXPECT_EQ(status(), c.stays ? "Files" : "Single points");
+    EXPECT_EQ(w.ODCKOORDQX->isReadOnly(), c.stays);
+    // Back in single points the typed point calculates again.
+    if (!c.stays) {
+      for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+        type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
+        gui::pressKey(epsg, Qt::Key_Return);
+      }
+      type(w.ODCKOORDQX, "3500000");
+      type(w.ODCKOORDQY, "5500000");
+      gui::clickWidget(w.OCCBUTBERECHNEN);
+      EXPECT_EQ(shown(w.ODCKOORDZX).substr(0, 10), "499925.163");
+    }
+    app::gEndeNachfrage = false;
+    app::gShell->EndWindow();
+    gui::waitMs(20);
+    // The program's own close saved the profile; the next start reads the files again.
+    ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
+    ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+  }
+}
+
+// A profile that names a text source and target starts in file mode; calculate runs the file
+// through the same transformation as a typed point, the button stops a run meanwhile and is
+// itself again afterwards.
+TEST_F(Program, CalculateInFileModeRunsTheFile) {
+  const std::string source = root_ + "Points.txt";
+  std::ofstream(source) << "3500000;5500000\r\n3500000;5500000\r\nno point\r\n";
+  const std::string target = root_ + "Out.txt";
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+  DTAKOORDTRANS& w = start();
+  ASSERT_TRUE(w.LDATEIMODUS_);
+  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+    type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
+    gui::pressKey(epsg, Qt::Key_Return);
+  }
+  // What the file dialog sets: values divided by ";" in the source and the target.
+  w.LSEPARATORQUELL_ = true;
+  w.LSEPARATORZIEL_ = true;
+  const std::string caption = w.OCCBUTBERECHNEN->Caption();
+  gui::clickWidget(w.OCCBUTBERECHNEN);
+  EXPECT_FALSE(gDateiLaeuft);
+  EXPECT_EQ(w.OCCBUTBERECHNEN->Caption(), caption);
+  EXPECT_EQ(w.lastRun().points, 2);
+  EXPECT_EQ(w.lastRun().errors, 1);
+  std::ifstream out(target, std::ios::binary);
+  std::stringstream text;
+  text << out.rdbuf();
+  // The values cs2cs gives with the DHDN set the window keeps (see the EPSG test above), in the
+  // target system's own decimals.
+  EXPECT_EQ(text.str(), "499925.16345655;5498239.80369943\r\n499925.16345655;5498239.80369943\r\n");
+  EXPECT_NE(protocol().find(w.meldung(5) + " 3: " + w.meldung(23)), std::string::npos) << protocol();
+}
+
+}  // namespace
+}  // namespace vdm::program

@@ -1,0 +1,111 @@
+// EPSG codes whose systems the geodetic library expresses map to them; the others are refused
+// with a text that says why.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/zelkor/zelkor.h"
+#include "test_support.h"
+
+namespace {
+
+using zelkor_test::lastError;
+
+class EpsgCodes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(setdllinit()) << lastError();
+        ASSERT_TRUE(setlanguage(2));
+    }
+};
+
+TEST_F(EpsgCodes, ExpressibleCodesMapToTheLibrarysSystems) {
+    struct Expect {
+        int code, system, ref, strip, unit;
+        const char* country;
+    };
+    const Expect cases[] = {
+        {2056, 36, 8, 1000, 1, "CH"},       // CH1903+ / LV95 (oblique Mercator as PROJ writes it)
+        {21781, 7, 214, 1000, 1, "CH"},     // CH1903 / LV03, with the set PROJ uses
+        {27572, 9, 23, 1000, 1, "FR"},      // NTF (Paris) / Lambert II étendu, longitudes from Paris
+        {5514, 95, 25, 1000, 1, "CZ"},      // S-JTSK / Krovak East North
+        {28402, 4, 100, 2, 1, "UZ"},        // Pulkovo 1942 / Gauss-Kruger zone 2 (deprecated code)
+        {3857, 952, 10, 1000, 1, ""},       // WGS 84 / Pseudo-Mercator
+        {4807, 996, 23, 1000, 1000, "FR"},  // NTF (Paris) geographic in gon from Paris
+        {3677, 380, 465, 1000, 4, "US-UT"}, // a State Plane system in US survey feet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        int system = 0, ref = 0, strip = 0, unit = 0;
+        bool withoutStrip = false, threeD = false;
+        std::string continent, country;
+        ASSERT_TRUE(getepsg2zelkor(c.code, system, ref, strip, withoutStrip, threeD, unit, continent, country))
+            << lastError();
+        EXPECT_EQ(system, c.system);
+        EXPECT_EQ(ref, c.ref);
+        EXPECT_EQ(strip, c.strip);
+        EXPECT_EQ(unit, c.unit);
+        if (*c.country) {
+            EXPECT_EQ(country, c.country);
+        }
+    }
+}
+
+// The datum shift follows the operation PROJ uses at the centre of the code's area of use.
+TEST_F(EpsgCodes, ReferenceFollowsTheOperationUsedWhereTheCodeIsUsed) {
+    struct Expect {
+        int code, ref;
+        const char *continent, *country, *why;
+    };
+    const Expect cases[] = {
+        {23030, 758, "EU", "GB", "ED50 / UTM 30N: centre in the British Isles, EPSG:1138"},
+        {31467, 671, "EU", "DE", "DHDN / GK zone 3: BeTA2007 grid, EPSG:15949"},
+        {25832, 4, "EU", "NO", "ETRS89 / UTM 32N: centre of 6-12E, 38-84N lies in Norway"},
+        {26917, 72, "NA", "CA-ON", "NAD83 / UTM 17N: centre in Ontario"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        int system = 0, ref = 0, strip = 0, unit = 0;
+        bool withoutStrip = false, threeD = false;
+        std::string continent, country;
+        ASSERT_TRUE(getepsg2zelkor(c.code, system, ref, strip, withoutStrip, threeD, unit, continent, country))
+            << lastError();
+        EXPECT_EQ(ref, c.ref);
+        EXPECT_EQ(continent, c.continent);
+        EXPECT_EQ(country, c.country);
+    }
+}
+
+TEST_F(EpsgCodes, InexpressibleCodesAreRefusedWithTheReason) {
+    struct Expect {
+        int code;
+        const char* textPart;
+        const char* why;
+    };
+    const Expect cases[] = {
+        {4801, "prime meridian other than Greenwich", "Bern 1898 (Bern): degrees from Bern"},
+        {4802, "prime meridian other than Greenwich", "Bogota 1975 (Bogota)"},
+        {4803, "prime meridian other than Greenwich", "Lisbon (Lisbon)"},
+        {4805, "prime meridian other than Greenwich", "MGI (Ferro)"},
+        {4806, "prime meridian other than Greenwich", "Monte Mario (Rome)"},
+        {4815, "prime meridian other than Greenwich", "Greek (Athens)"},
+        {4817, "prime meridian other than Greenwich", "NGO 1948 (Oslo)"},
+        {2009, "knows no coordinate system", "NAD27(CGQ77): a datum without a reference system"},
+        {2000, "knows no coordinate system", "British West Indies Grid: a projection without a system"},
+        {24370, "knows no coordinate system", "India zone 0 in Indian yards (1962): a unit without a number"},
+        {70000, "knows no coordinate system", "beyond 16 bits"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        int system = 77, ref = 0, strip = 0, unit = 0;
+        bool withoutStrip = false, threeD = false;
+        std::string continent, country, name = "kept";
+        EXPECT_FALSE(getepsg2zelkor(c.code, system, ref, strip, withoutStrip, threeD, unit, continent, country));
+        EXPECT_NE(lastError().find(c.textPart), std::string::npos) << lastError();
+        EXPECT_EQ(system, 77);
+        EXPECT_FALSE(getepsgcrsname(c.code, name));
+        EXPECT_EQ(name, "kept");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+"""What PROJ itself makes of an EPSG coordinate reference system, through its C API (ctypes).
+
+For one code: the PROJ text of the CRS, the centre of its area of use and the operation that
+proj_create_crs_to_crs chooses from WGS 84 to it at that centre (its EPSG transformation codes,
+the grids it reads, whether it is only a ballpark shift). The generators use it so that the
+EPSG table follows PROJ's choices instead of guessing them.
+"""
+
+import ctypes
+import ctypes.util
+
+_PJ = ctypes.c_void_p
+# Values of proj.h's PJ_TYPE.
+_TYPE_TRANSFORMATION = 22
+_TYPE_CONCATENATED = 23
+_TYPE_OTHER_OPERATION = 24
+_PJ_FWD = 1
+_PROJ_5 = 0
+_LOG_NONE = 0
+
+
+class _Coord(ctypes.Structure):
+    _fields_ = [("v", ctypes.c_double * 4)]
+
+
+def _load():
+    name = ctypes.util.find_library("proj")
+    for candidate in (name, "libproj.so.25", "libproj.so"):
+        if not candidate:
+            continue
+        try:
+            return ctypes.CDLL(candidate)
+        except OSError:
+            continue
+    raise OSError("PROJ's library (libproj) was not found")
+
+
+class ProjApi:
+    def __init__(self):
+        lib = _load()
+
+        def sig(name, res, *args):
+            f = getattr(lib, name)
+            f.restype = res
+            f.argtypes = list(args)
+            return f
+
+        dbl = ctypes.POINTER(ctypes.c_double)
+        self._ctx = sig("proj_context_create", _PJ)()
+        sig("proj_log_level", ctypes.c_int, _PJ, ctypes.c_int)(self._ctx, _LOG_NONE)
+        self._create = sig("proj_create", _PJ, _PJ, ctypes.c_char_p)
+        self._area = sig("proj_get_area_of_use", ctypes.c_int, _PJ, _PJ, dbl, dbl, dbl, dbl,
+                         ctypes.POINTER(ctypes.c_char_p))
+        self._c2c = sig("proj_create_crs_to_crs_from_pj", _PJ, _PJ, _PJ, _PJ, _PJ, _PJ)
+        self._normalise = sig("proj_normalize_for_visualization", _PJ, _PJ, _PJ)
+        self._trans = sig("proj_trans", _Coord, _PJ, ctypes.c_int, _Coord)
+        self._last = sig("proj_trans_get_last_used_operation", _PJ, _PJ)
+        self._name = sig("proj_get_name", ctypes.c_char_p, _PJ)
+        self._id_auth = sig("proj_get_id_auth_name", ctypes.c_char_p, _PJ, ctypes.c_int)
+        self._id_code = sig("proj_get_id_code", ctypes.c_char_p, _PJ, ctypes.c_int)
+        self._type = sig("proj_get_type", ctypes.c_int, _PJ)
+        self._steps = sig("proj_concatoperation_get_step_count", ctypes.c_int, _PJ, _PJ)
+        self._step = sig("proj_concatoperation_get_step", _PJ, _PJ, _PJ, ctypes.c_int)
+        self._grid_count = sig("proj_coordoperation_get_grid_used_count", ctypes.c_int, _PJ, _PJ)
+        cp = ctypes.POINTER(ctypes.c_char_p)
+        ip = ctypes.POINTER(ctypes.c_int)
+        self._grid = sig("proj_coordoperation_get_grid_used", ctypes.c_int, _PJ, _PJ, ctypes.c_int, cp, cp, cp,
+                         cp, ip, ip, ip)
+        self._proj_string = sig("proj_as_proj_string", ctypes.c_char_p, _PJ, _PJ, ctypes.c_int, _PJ)
+        self._destroy = sig("proj_destroy", _PJ, _PJ)
+        self._wgs84 = self._create(self._ctx, b"EPSG:4326")
+
+    def proj_string(self, code):
+        """PROJ's text of EPSG:code, or None when PROJ cannot write one."""
+        crs = self._create(self._ctx, f"EPSG:{code}".encode())
+        if not crs:
+            return None
+        try:
+            text = self._proj_string(self._ctx, crs, _PROJ_5, None)
+            return text.decode() if text else None
+        finally:
+            self._destroy(crs)
+
+    def centre(self, code):
+        """(longitude, latitude) of the centre of the CRS's area of use, or None."""
+        crs = self._create(self._ctx, f"EPSG:{code}".encode())
+        if not crs:
+            return None
+        try:
+            return self._centre(crs)
+        finally:
+            self._destroy(crs)
+
+    def _centre(self, crs):
+        w, s, e, n = (ctypes.c_double() for _ in range(4))
+        if not self._area(self._ctx, crs, ctypes.byref(w), ctypes.byref(s), ctypes.byref(e), ctypes.byref(n), None):
+            return None
+        west, east = w.value, e.value
+        if west < -180:
+            return None
+        if west > east:
+            east += 360
+        lon = (west + east) / 2
+        return (lon - 360 if lon > 180 else lon), (s.value + n.value) / 2
+
+    def operation_at_centre(self, code):
+        """The operation PROJ uses from WGS 84 to EPSG:code at the centre of its area of use:
+        {"centre": (lon, lat), "steps": {EPSG codes}, "grids": {file names}, "ballpark": bool},
+        or None when PROJ has no area or no operation."""
+        crs = self._create(self._ctx, f"EPSG:{code}".encode())
+        if not crs:
+            return None
+        try:
+            centre = self._centre(crs)
+            if centre is None:
+                return None
+            raw = self._c2c(self._ctx, self._wgs84, crs, None, None)
+            if not raw:
+                return None
+            op = self._normalise(self._ctx, raw)
+            self._destroy(raw)
+            if not op:
+                return None
+            try:
+                self._trans(op, _PJ_FWD, _Coord((ctypes.c_double * 4)(centre[0], centre[1], 0, 0)))
+                used = self._last(op)
+                out = {"centre": centre, "steps": set(), "grids": set(), "ballpark": False}
+                if used:
+                    self._collect(used, out)
+                    self._destroy(used)
+                return out
+            finally:
+                self._destroy(op)
+        finally:
+            self._destroy(crs)
+
+    def _collect(self, op, out):
+        kind = self._type(op)
+        code = self._epsg_code(op)
+        if kind == _TYPE_CONCATENATED:
+            if code:
+                out["steps"].add(code)
+            for i in range(self._steps(self._ctx, op)):
+                step = self._step(self._ctx, op, i)
+                if step:
+                    self._collect(step, out)
+                    self._destroy(step)
+            return
+        if kind not in (_TYPE_TRANSFORMATION, _TYPE_OTHER_OPERATION):
+            return
+        name = (self._name(op) or b"").decode()
+        if "Ballpark" in name:
+            out["ballpark"] = True
+        if code:
+            out["steps"].add(code)
+        for i in range(self._grid_count(self._ctx, op)):
+            short = ctypes.c_char_p()
+            if self._grid(self._ctx, op, i, ctypes.byref(short), None, None, None, None, None, None) and short.value:
+                out["grids"].add(short.value.decode())
+
+    def _epsg_code(self, op):
+        """The EPSG code of an operation, also of its inverse or of the one it derives from."""
+        auth, code = self._id_auth(op, 0), self._id_code(op, 0)
+        if not auth or not code or b"EPSG" not in auth or not code.isdigit():
+            return None
+        return int(code)
