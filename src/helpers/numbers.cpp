@@ -232,4 +232,28 @@ std::string FORMNUMZERO(NumValue value, int width, int decimals, bool comma) {
     return paddedNumber(value.value(), width, decimals, comma, true);
 }
 
+namespace {
+
+double roundTo(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+// Adds `step` away from zero when the two digits above `below` exceed 59.
+double carry(double v, double below, double step) {
+    const double digits = std::fabs(std::trunc(v / below) - std::trunc(v / (below * 100.0)) * 100.0);
+    if (digits > 59.0) v += v >= 0.0 ? step : -step;
+    return v;
+}
+
+}  // namespace
+
+double GRADROUNDG(double value, int decimals) {
+    double v = roundTo(value, decimals);
+    v = carry(v, 1.0, 40.0);
+    return carry(v, 100.0, 4000.0);
+}
+
+double GRADROUNDN(double value, int decimals) { return carry(roundTo(value, decimals), 1.0, 40.0); }
+
 }  // namespace vdm

@@ -52,4 +52,9 @@ std::string FORMNUMZERO(NumValue value, int width = 15, int decimals = 2, bool c
 // Right-aligned in width with leading blanks; width asterisks when it does not fit.
 std::string FORMNUMBLANK(NumValue value, int width = 15, int decimals = 2, bool comma = false);
 
+// Packed angles rounded to `decimals` decimals with the carry of 60 seconds or minutes:
+// GRADROUNDG for sign, degrees, minutes, seconds (DDDMMSS.s), GRADROUNDN for DDDMM.m.
+double GRADROUNDG(double value, int decimals);
+double GRADROUNDN(double value, int decimals);
+
 }  // namespace vdm

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 
 #include <cmath>
-#include <fstream>
 
 #include "controls/dlgmsg.h"
+#include "filetrans/runfiles.h"
 #include "helpers/codepages.h"
 #include "helpers/files.h"
 #include "helpers/numbers.h"
@@ -28,7 +28,7 @@ constexpr double kStripFactor = 1000000.0;
 constexpr int kNeutralReference = 1100;
 constexpr int kSystemPackedSeconds = 1;
 constexpr int kSystemPackedMinutes = 32;
-constexpr int kTextValueTooWide = 88;
+constexpr int kTextValueTooWide = 92;
 constexpr int kTextProtocolNotWritten = 89;
 constexpr const char* kCrLf = "\r\n";
 
@@ -38,18 +38,6 @@ std::string trimmed(const std::string& value) {
   const auto first = value.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return value.substr(first, value.find_last_not_of(' ') - first + 1);
-}
-
-double roundTo(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  return std::round(value * scale) / scale;
-}
-
-// Adds `step` away from zero when the two digits above `below` exceed 59.
-double carry(double v, double below, double step) {
-  const double digits = std::fabs(std::trunc(v / below) - std::trunc(v / (below * 100.0)) * 100.0);
-  if (digits > 59.0) v += v >= 0.0 ? step : -step;
-  return v;
 }
 
 // A number text fits its field when it is complete and short enough to read back unchanged.
@@ -76,14 +64,6 @@ std::string libraryError() {
 
 }  // namespace
 
-double GRADROUNDG(double value, int decimals) {
-  double v = roundTo(value, decimals);
-  v = carry(v, 1.0, 40.0);
-  return carry(v, 100.0, 4000.0);
-}
-
-double GRADROUNDN(double value, int decimals) { return carry(roundTo(value, decimals), 1.0, 40.0); }
-
 DTAKOORDTRANS& DTAKOORDTRANS::BUTBERECHNEN() {
   if (controls::gMeldung != nullptr && controls::gMeldung->STATUSFEHLER()) controls::gMeldung->HIDEFEHLER();
   userCalculation();
@@ -100,10 +80,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNEN() {
   if (LDATEIMODUS_ && WLAUFSTATUS_ == 1) WLAUFSTATUS_ = 2;
   if (gDateiLaeuft) return *this;
   if (LDATEIMODUS_) {
-    // File runs are started by the file engine, which this window does not carry: rather than
-    // doing nothing in a mode the user cannot work in, the window says so and leaves file mode.
-    WLAUFSTATUS_ = 0;
-    leaveUnavailableFileMode();
+    startFileRun();
     return *this;
   }
   if (ODCKOORDQX->text().isEmpty() && ODCKOORDQY->text().isEmpty()) return *this;
@@ -319,18 +296,19 @@ std::string& lastProtocolLine() {
   return line;
 }
 
+}  // namespace
+
 std::string protocolFolder() {
-  if (!gPfadProto.empty()) return gPfadProto;
+  if (!gPfadProto.empty()) return withTrailingSlash(gPfadProto);
   return userDataFolder() + "UserData/";
 }
-
-}  // namespace
 
 // The program itself never calls this: tests, which run one main window after the other in a
 // single process, start each from the state of a program that has written no value line yet.
 void forgetProtocolValueLines() {
   lastProtocolHeader() = kNoProtocolLineYet;
   lastProtocolLine() = kNoProtocolLineYet;
+  filetrans::ProtocolFile::forgetOpenedBefore();
 }
 
 bool DTAKOORDTRANS::SCHREIBEPROTOKOLLWERT(double x, double y, const std::string& notation, double h, double x2,
@@ -342,32 +320,21 @@ bool DTAKOORDTRANS::SCHREIBEPROTOKOLLWERT(double x, double y, const std::string&
       valuePart(NKOORDTYPZ_, comboValue(ODCCOMKOORDZ), WNKSMAXZ_, x2, y2, notation2, h2);
   if (line == lastProtocolLine()) return true;
 
-  const std::string folder = protocolFolder();
-  const std::string path = folder + kProtocolFileName;
-  if (!ISDIR(folder) && !DIRMAKEPATH(folder)) {
-    reportError(withName(meldung(kTextProtocolNotWritten), path));
+  filetrans::ProtocolFile protocol;
+  if (!protocol.open(protocolFolder())) {
+    reportError(withName(meldung(kTextProtocolNotWritten), filetrans::ProtocolFile::pathIn(protocolFolder())));
     return false;
   }
-  // The first protocol of a program run replaces an older one; later ones append to it.
-  std::ofstream file(path, std::ios::binary | (LPROTOKOLLBEREIT_ ? std::ios::app : std::ios::trunc));
-  if (!file) {
-    // The protocol stays ready: a later open after this failure must append, not empty it.
-    reportError(withName(meldung(kTextProtocolNotWritten), path));
-    return false;
-  }
-  LPROTOKOLLBEREIT_ = true;
   std::string block;
   const bool newHeader = header != lastProtocolHeader();
   if (newHeader) {
-    file.seekp(0, std::ios::end);
-    if (file.tellp() > 0) block += kCrLf + std::string(50, '-') + kCrLf;
+    if (protocol.size() > 0) block += kCrLf + std::string(50, '-') + kCrLf;
     block += header;
   }
   block += line + kCrLf;
-  file << CONVUNICODE2ANSI(CONVUTF82UNICODE(block));
-  file.close();
-  if (!file) {
-    reportError(withName(meldung(kTextProtocolNotWritten), path));
+  protocol.write(block);
+  if (!protocol.close()) {
+    reportError(withName(meldung(kTextProtocolNotWritten), protocol.path()));
     return false;
   }
   if (newHeader) lastProtocolHeader() = header;

@@ -97,7 +97,6 @@ void DTAKOORDTRANS::init() {
                OCCBUTBERGRENZHIL};
 
   LDATEIMODUS_ = false;
-  LPROTOKOLLBEREIT_ = false;
   LBENUTZERRECHNUNG_ = false;
   LSTREIFENQ_ = false;
   LSTREIFENZ_ = false;

@@ -19,6 +19,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/zelkor_names.h"
 #include "controls/keyforwarding.h"
+#include "filetrans/filerun.h"
 #include "helpers/language.h"
 #include "helpers/runflags.h"
 #include "mainwindow/koordtrans_layout.h"
@@ -36,6 +37,7 @@ struct ShellLook {
   long gradRichtung = 7;
   bool tooltip = true;
   std::string iniFile;  // the program's veldomar.ini; empty: the profile is neither read nor written
+  bool dateiNachfrage = true;  // ask before a file run starts
 };
 ShellLook& shellLook();
 
@@ -55,11 +57,8 @@ using vdm::gDateiLaeuft;
 using vdm::gDateiModus;
 // Folder of the protocol file, ending in "/"; empty: the user-data folder's "UserData/".
 extern std::string gPfadProto;
-inline constexpr const char* kProtocolFileName = "protocol_vdm.log";
-// Packed angles rounded to `decimals` decimals with the carry of 60 seconds or minutes:
-// GRADROUNDG for sign, degrees, minutes, seconds (DDDMMSS.s), GRADROUNDN for DDDMM.m.
-double GRADROUNDG(double value, int decimals);
-double GRADROUNDN(double value, int decimals);
+// The folder of the protocol file in use, ending in "/".
+std::string protocolFolder();
 // ---- end of single point, selection chain, modes and editing keys
 
 // Wanted decimals of a side: 0 to 9, automatic or normal form.
@@ -171,6 +170,22 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   DTAKOORDTRANS& TASTEEINFUEGEN();
   DTAKOORDTRANS& TASTELOESCHEN();
   // ---- end of single point, selection chain, modes and editing keys
+
+  // --- File mode and file runs
+  // A chosen source or target file (empty: the stored name is checked again); file mode is on
+  // exactly while both are set. Nothing changes while a run is going.
+  void ACTIVATEDATEIQ(const std::string& name);
+  void ACTIVATEDATEIZ(const std::string& name);
+  // Leaves file mode and forgets both files.
+  void DEACTIVATEDATEIEN();
+  // Runs the file transformation with the window's files and options.
+  DTAKOORDTRANS& BERECHNENDATEI();
+  // The options of a run as the window holds them now.
+  filetrans::FileOptions runOptions();
+  // One side's selection, coordinate form and decimals into the options.
+  void runSideOptions(filetrans::FileOptions& options, bool sourceSide);
+  // The result of the last file run of this window.
+  const filetrans::RunResult& lastRun() const { return lastRun_; }
 
   // --- Profile in ini section "ProgrammFen"
   std::vector<ProfilePair> PROFILPRG2ARRAY() const;
@@ -295,7 +310,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
        LWERTUEBERNAHMEAKTIV_ = false, LPUNKTTEXTAKTIV_ = false, LFILTERAKTIV_ = false;
 
   // --- Run state of a file run (the files are owned by the run itself)
-  bool LPROTOKOLLBEREIT_ = false;
   bool LTEMPOFFEN_ = false;
   bool LOBJEKTMODUS_ = false;
   long NBYTEPOSQ_ = 0;
@@ -309,6 +323,10 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
     std::function<void()> refreshCurrentParameters;  // the open current-parameters window, if any
     std::function<void()> ntv2TakeOver;              // the open NTv2 window takes the settings over
     std::function<void()> dialogsTakeOver;           // open parameter dialogs show the loaded profile
+    std::function<void()> fileDialogTakeOver;        // the open file dialog shows the file names
+    std::function<void()> openFileDialog;            // brings up the file dialog
+    // The folder of the last chosen source (true) or target file, kept in the settings.
+    std::function<void(bool source, const std::string& folder)> fileFolderChosen;
     std::function<void()> modeChanged;               // the shell shows the new mode at once
     std::string userFolder;                          // the user-data folder, ending in "/"
     std::string konfFolder;                          // folder of the last profile file, ending in "/"
@@ -402,6 +420,11 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // File mode and its program-wide mirror on or off; the typed source point is read-only while it
   // is on (the height only when `height` is set, in 3D mode).
   void setFileMode(bool on, bool height);
+  void activateFile(const std::string& name, bool source);
+  // Asks (unless a batch runs or the question is off) and runs the file transformation, the
+  // calculate button turned into the stop button meanwhile; false when the user declined.
+  bool startFileRun();
+  filetrans::RunResult lastRun_;
   std::string sidePoint(FieldSide side) const;
   void installEditingKeys();
   void epsgSide(SideRefs s, SideRefs other);

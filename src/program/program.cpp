@@ -20,12 +20,16 @@ class KoordTransPort : public app::MainWindowPort {
     look.gradRichtung = app::gGradRichtung;
     look.tooltip = app::gTooltip;
     look.iniFile = shell.settingsFile();
+    look.dateiNachfrage = app::gDateiNachfrage;
     // The folders the shell resolved at start: the protocol's, the user data the profile's files
     // may have moved into, and the folder of the last profile file.
     mainwindow::gPfadProto = app::gDateiPfadP;
     mainwindow::DTAKOORDTRANS::ShellLinks& links = mainwindow::DTAKOORDTRANS::shellLinks();
     links.userFolder = app::gPfadUser;
     links.konfFolder = app::gPfadKonf;
+    links.fileFolderChosen = [](bool source, const std::string& folder) {
+      (source ? app::gDateiPfadQ : app::gDateiPfadZ) = folder;
+    };
     links.modeChanged = [] {
       if (app::gShell != nullptr) app::gShell->SHOWMODUS();
     };

@@ -19,6 +19,8 @@
 #include "controls/keyforwarding.h"
 #include "controls/menuextra.h"
 #include "helpers/language.h"
+#include "helpers/numbers.h"
+#include "filetrans/runfiles.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/testharness.h"
@@ -81,7 +83,7 @@ class SinglePointTest : public testing::MainWindowTest {
   std::string shown(const QLineEdit* edit) const { return edit->text().toStdString(); }
 
   std::string protocol() const {
-    std::ifstream file(gPfadProto + kProtocolFileName, std::ios::binary);
+    std::ifstream file(gPfadProto + filetrans::kProtocolFileName, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -176,7 +178,7 @@ TEST_F(SinglePointTest, OnlyTheUsersOwnCalculationsWriteTheProtocol) {
   type(w().ODCKOORDQX, "3500000");
   type(w().ODCKOORDQY, "5500000");
   w().BERECHNEN();  // as a recalculation does
-  EXPECT_FALSE(fs::exists(gPfadProto + kProtocolFileName));
+  EXPECT_FALSE(fs::exists(gPfadProto + filetrans::kProtocolFileName));
   w().BUTBERECHNEN();
   const std::string once = protocol();
   ASSERT_FALSE(once.empty());
@@ -206,7 +208,7 @@ TEST_F(SinglePointTest, AFailedProtocolWriteDoesNotEmptyTheProtocolLater) {
   const std::string first = protocol();
   ASSERT_FALSE(first.empty());
   // The protocol cannot be opened for a moment: a folder stands in its place.
-  const fs::path log = gPfadProto + kProtocolFileName;
+  const fs::path log = gPfadProto + filetrans::kProtocolFileName;
   const fs::path aside = folder_ / "aside.log";
   fs::rename(log, aside);
   fs::create_directory(log);
@@ -250,7 +252,7 @@ TEST_F(SinglePointTest, AValueTooWideForItsFieldIsAnErrorNeverStarsOrAZero) {
   // A result too wide for the target field clears the target instead of showing a cut number.
   EXPECT_FALSE(w().SCHREIBEZIEL(1e30, 5.0, "", 0.0));
   EXPECT_TRUE(w().ODCKOORDZX->text().isEmpty());
-  EXPECT_EQ(controls::gMeldung->GETFEHLER(), w().meldung(88));
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), w().meldung(92));
   // A typed value that cannot be written back is not calculated and stays as typed.
   type(w().ODCKOORDQX, "123456789012345678");
   w().BUTBERECHNEN();

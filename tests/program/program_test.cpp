@@ -21,6 +21,7 @@
 #include "helpers/ini.h"
 #include "helpers/sysquery.h"
 #include "helpers/runflags.h"
+#include "filetrans/runfiles.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/testharness.h"
@@ -107,7 +108,7 @@ class Program : public ::testing::Test {
   static std::string shown(const QLineEdit* edit) { return edit->text().toStdString(); }
 
   std::string protocol() const {
-    std::ifstream file(user_ + "UserData/" + mainwindow::kProtocolFileName, std::ios::binary);
+    std::ifstream file(user_ + "UserData/" + filetrans::kProtocolFileName, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -285,7 +286,7 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
   const std::string target = root_ + "Out.TXT";
   ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
   ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
-  enum class Way { WorkWithFiles, Calculate, KeyInSource, ClickInSource };
+  enum class Way { WorkWithFiles, KeyInSource, ClickInSource };
   const struct {
     const char* what;
     Way way;
@@ -294,7 +295,6 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
     bool stays;            // file mode stays on
   } cases[] = {
       {"work with files", Way::WorkWithFiles, kButtonOk, 91, false},
-      {"calculate", Way::Calculate, kButtonOk, 91, false},
       {"key in the source, yes", Way::KeyInSource, kButtonYes, 62, false},
       {"click in the source, yes", Way::ClickInSource, kButtonYes, 62, false},
       {"key in the source, no", Way::KeyInSource, kButtonNo, 62, true},
@@ -310,7 +310,6 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
     dialogs_.messageBoxAnswers = {c.answer};
     switch (c.way) {
       case Way::WorkWithFiles: gui::clickWidget(w.OCCBUTDATEIPARAMETER); break;
-      case Way::Calculate: gui::clickWidget(w.OCCBUTBERECHNEN); break;
       case Way::KeyInSource:
         w.ODCKOORDQX->setFocus();
         gui::typeText(w.ODCKOORDQX, "1");
@@ -341,6 +340,39 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
     ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
     ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
   }
+}
+
+// A profile that names a text source and target starts in file mode; calculate runs the file
+// through the same transformation as a typed point, the button stops a run meanwhile and is
+// itself again afterwards.
+TEST_F(Program, CalculateInFileModeRunsTheFile) {
+  const std::string source = root_ + "Points.txt";
+  std::ofstream(source) << "3500000;5500000\r\n3500000;5500000\r\nno point\r\n";
+  const std::string target = root_ + "Out.txt";
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+  DTAKOORDTRANS& w = start();
+  ASSERT_TRUE(w.LDATEIMODUS_);
+  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+    type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
+    gui::pressKey(epsg, Qt::Key_Return);
+  }
+  // What the file dialog sets: values divided by ";" in the source and the target.
+  w.LSEPARATORQUELL_ = true;
+  w.LSEPARATORZIEL_ = true;
+  const std::string caption = w.OCCBUTBERECHNEN->Caption();
+  gui::clickWidget(w.OCCBUTBERECHNEN);
+  EXPECT_FALSE(gDateiLaeuft);
+  EXPECT_EQ(w.OCCBUTBERECHNEN->Caption(), caption);
+  EXPECT_EQ(w.lastRun().points, 2);
+  EXPECT_EQ(w.lastRun().errors, 1);
+  std::ifstream out(target, std::ios::binary);
+  std::stringstream text;
+  text << out.rdbuf();
+  // The values cs2cs gives with the DHDN set the window keeps (see the EPSG test above), in the
+  // target system's own decimals.
+  EXPECT_EQ(text.str(), "499925.16345655;5498239.80369943\r\n499925.16345655;5498239.80369943\r\n");
+  EXPECT_NE(protocol().find(w.meldung(5) + " 3: " + w.meldung(23)), std::string::npos) << protocol();
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+// The settings of one file run as the main window holds them: formats, reading and writing
+// options, factors and summands, the selections of both sides and the numbered texts.
+// Plain data; knows nothing of windows or of how the options were chosen.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace vdm::filetrans {
+
+enum class SourceFormat { None, Text, Csv, DBase, Shape, Generate };
+enum class TargetFormat { None, Text, Csv, DBase, Shape, Generate, Kml, Gpx };
+
+// One side's choice as the geodetic library takes it.
+struct Selection {
+  int system = 0;
+  int reference = 0;
+  int unit = 0;
+  int strip = 0;
+  bool withoutStrip = false;
+  // The system keeps strip numbers in the millions of its easting (a strip list and no
+  // without-strip flag): a factor then multiplies only the part below the millions.
+  bool stripInEasting = false;
+};
+
+// Factors and summands of one side, as the window keeps them (texts with ".").
+struct Scaling {
+  bool multiply = false;
+  std::string xFactor, yFactor;
+  bool add = false;
+  std::string xSummand, ySummand;
+};
+
+struct FileOptions {
+  SourceFormat source = SourceFormat::None;
+  TargetFormat target = TargetFormat::None;
+  std::string sourcePath;  // full path names
+  std::string targetPath;
+
+  // Text sources: values of one point across several lines; fields by separator (else columns).
+  bool acrossLines = false;
+  bool bySeparator = true;
+  std::string sourceSeparator = ";";
+  int readPosition = 0;  // field (separator, CSV, dBase) or character position (columns), from 1
+  int widthX = 0, widthY = 0, widthH = 0;
+  bool leadingBlanksInField = false;
+  bool swappedSource = false;
+  bool decimalCommaSource = false;
+  int pointNamePosition = 0;
+  int pointDescriptionPosition = 0;
+  int headerLines = 0;
+
+  // Value window on the source values; an empty (or blank) bound is no bound.
+  bool valueWindow = false;
+  std::string xMin, xMax, yMin, yMax;
+
+  // Target writing.
+  bool targetBySeparator = true;
+  std::string targetSeparator = ";";
+  bool swappedTarget = false;
+  bool decimalCommaTarget = false;
+  bool decimalsAuto = false;
+  bool decimalsMax = false;
+  int decimals = 3;
+  bool leadingZeros = false;
+  bool sourceAndTarget = false;
+  bool extendTarget = false;
+  bool errorsIntoTarget = false;
+  std::string shapeObject;  // "L" line, "Y" polygon, else points
+
+  // Derived flags, as the main window computes them before a run.
+  bool textTakeOver = false;
+  bool fieldTakeOver = false;
+  bool filterTakeOver = false;
+  bool valueTakeOver = false;
+  bool filterActive = false;
+  bool pointTexts = false;
+
+  // Coordinate form of each side: 0 numbers, otherwise one notation text.
+  int notationSource = 0;
+  int notationTarget = 0;
+  // Own decimals of x, y and height of each side's system.
+  int ownDecimalsXQ = 3, ownDecimalsYQ = 3, ownDecimalsHQ = 3;
+  int ownDecimalsXZ = 3, ownDecimalsYZ = 3, ownDecimalsHZ = 3;
+
+  Selection sourceSelection;
+  Selection targetSelection;
+  Scaling sourceScaling;
+  Scaling targetScaling;
+  bool threeD = false;
+};
+
+// The main window's numbered texts that a run uses, 1-based as the language file numbers them.
+struct RunTexts {
+  std::array<std::string, 101> text;
+  const std::string& operator[](int number) const { return text.at(static_cast<std::size_t>(number)); }
+};
+
+// Numbers of the texts a run uses.
+inline constexpr int kTextLine = 5;
+inline constexpr int kTextCancelled = 6;
+inline constexpr int kTextErrors = 7;
+inline constexpr int kTextPointsTransformed = 9;
+inline constexpr int kTextShapeExtension = 13;
+inline constexpr int kTextGenerateExtension = 14;
+inline constexpr int kTextSameFile = 15;
+inline constexpr int kTextProtocolAsFile = 16;
+inline constexpr int kTextLineTooLong = 21;
+inline constexpr int kTextEmptyLine = 22;
+inline constexpr int kTextNotANumber = 23;
+inline constexpr int kTextDBaseExtension = 26;
+inline constexpr int kTextCannotOpen = 27;
+inline constexpr int kTextEmptyFile = 28;
+inline constexpr int kTextTooFewFields = 29;
+inline constexpr int kTextUnsuitableField = 30;
+inline constexpr int kTextTargetTooFewFields = 31;
+inline constexpr int kTextTargetFieldsDiffer = 32;
+inline constexpr int kTextPoint = 42;
+inline constexpr int kTextNotationWithShape = 46;
+inline constexpr int kTextKmlExtension = 56;
+inline constexpr int kTextKmlQuestion = 71;
+inline constexpr int kTextGpxExtension = 88;
+inline constexpr int kTextWriteFailed = 90;
+inline constexpr int kTextReadFailed = 93;
+inline constexpr int kTextRunWhileRunning = 94;
+inline constexpr int kTextNotRegularFile = 95;
+inline constexpr int kTextFormatNotAvailable = 100;
+
+}  // namespace vdm::filetrans
+
+namespace vdm::filetrans {
+
+// An easting multiplied by `factor`; a strip number held in its millions is kept as it is.
+// With strip 0 the strip comes from the easting's own millions.
+inline double multiplyEasting(double x, double factor, const Selection& side) {
+  constexpr double kStripFactor = 1000000.0;
+  if (!side.stripInEasting) return x * factor;
+  const double prefix = side.strip == 0 ? x - (x - std::floor(x / kStripFactor) * kStripFactor)
+                                        : side.strip * kStripFactor;
+  return prefix + (x - prefix) * factor;
+}
+
+}  // namespace vdm::filetrans

@@ -1,0 +1,461 @@
+// The file run driver.
+#include "filetrans/filerun.h"
+
+#include <chrono>
+#include <memory>
+
+#include "filetrans/runfiles.h"
+#include "filetrans/textwriter.h"
+#include "helpers/numbers.h"
+#include "platform/zelkor/zelkor.h"
+
+namespace vdm::filetrans {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Records between two looks at the clock: cheap enough per record, fine enough for 40 ms.
+constexpr long kRecordsPerClockLook = 64;
+constexpr int kGeographicSystem = 6;
+constexpr int kWgs84Reference = 10;
+constexpr const char* kSoundHand = "SystemHand";
+constexpr const char* kSoundAsterisk = "SystemAsterisk";
+
+bool gRunActive = false;
+
+bool isObjectFormat(SourceFormat f) { return f == SourceFormat::Shape || f == SourceFormat::Generate; }
+bool isObjectFormat(TargetFormat f) { return f == TargetFormat::Shape || f == TargetFormat::Generate; }
+
+std::string lowerExtension(const std::string& path) {
+  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  return tail;
+}
+
+// Error lines go to the protocol and, when asked, into a text target.
+class RunErrors : public ErrorSink {
+ public:
+  RunErrors(ProtocolFile& protocol, bool protocolOpen) : protocol_(protocol), protocolOpen_(protocolOpen) {}
+  void errorLine(const std::string& line) override {
+    if (writer != nullptr) writer->errorLine(line);
+    if (protocolOpen_) protocol_.writeLine(line);
+  }
+  PointWriter* writer = nullptr;
+
+ private:
+  ProtocolFile& protocol_;
+  bool protocolOpen_;
+};
+
+class Run {
+ public:
+  Run(FileOptions& options, const RunTexts& texts, const RunFolders& folders, RunHost& host, const LineFilter& filter)
+      : o_(options), t_(texts), folders_(folders), host_(host), filter_(filter) {}
+  RunResult go();
+
+ private:
+  bool openSource();
+  bool openTarget();
+  void failOpening(const std::string& path, int text, const std::string& reason = {});
+  void endEarly();
+  void loop();
+  void showRunError(const std::string& text);
+  std::string progress(long counter) const;
+  bool transform(const PointValues& in, PointValues& out);
+  void tick();
+
+  FileOptions& o_;
+  const RunTexts& t_;
+  const RunFolders& folders_;
+  RunHost& host_;
+  const LineFilter& filter_;
+  RunResult result_;
+
+  ProtocolFile protocol_;
+  bool protocolOpen_ = false;
+  SourceFile source_;
+  TargetFile target_;
+  TemporaryObjectFile temporary_;
+  RecordTexts record_;
+  std::unique_ptr<RunErrors> errors_;
+  std::unique_ptr<PointReader> reader_;
+  std::unique_ptr<PointWriter> writer_;
+
+  bool objectMode_ = false;
+  bool directKmlGpx_ = false;
+  bool lineBased_ = true;
+  std::string label_;
+  long pointCounter_ = 0;
+  long lineCounter_ = 0;
+  long errorCount_ = 0;
+  bool headerWritten_ = false;
+  bool displayDue_ = true;
+  std::string pending_;
+  std::string failure_;  // a file that could not be read or written ends the run with this
+  PointValues asRead_;
+  PointValues target_point_;
+  Clock::time_point lastEvents_ = Clock::now();
+  Clock::time_point lastDisplay_ = Clock::now();
+};
+
+void Run::failOpening(const std::string& path, int text, const std::string& reason) {
+  std::string message = path + (text == kTextDBaseExtension ? " " : ": ") + t_[text];
+  if (!reason.empty()) message += " (" + reason + ")";
+  host_.showError(message, {});
+}
+
+bool Run::openSource() {
+  const std::string& path = o_.sourcePath;
+  switch (o_.source) {
+    case SourceFormat::None:
+      return true;
+    case SourceFormat::Shape:
+    case SourceFormat::Generate:
+      if (lowerExtension(path) != (o_.source == SourceFormat::Shape ? ".shp" : ".gen")) {
+        failOpening(path, o_.source == SourceFormat::Shape ? kTextShapeExtension : kTextGenerateExtension);
+        return false;
+      }
+      break;
+    case SourceFormat::DBase:
+      if (lowerExtension(path) != ".dbf") {
+        failOpening(path, kTextDBaseExtension);
+        return false;
+      }
+      break;
+    default:
+      break;
+  }
+  if (o_.target != TargetFormat::None && sameFile(path, o_.targetPath)) {
+    // A link or another spelling of the target must never let the target empty its source.
+    host_.showError(t_[kTextSameFile], {});
+    return false;
+  }
+  const bool textSource = o_.source == SourceFormat::Text || o_.source == SourceFormat::Csv;
+  const bool lineReader = o_.source == SourceFormat::Text && !o_.acrossLines && o_.bySeparator;
+  if (!lineReader) {
+    failOpening(path, kTextFormatNotAvailable);
+    return false;
+  }
+  std::string reason;
+  switch (source_.open(path, textSource, reason)) {
+    case SourceFile::Open::Ok:
+      break;
+    case SourceFile::Open::NotRegular:
+      failOpening(path, kTextNotRegularFile);
+      return false;
+    case SourceFile::Open::Empty:
+      failOpening(path, kTextEmptyFile);
+      return false;
+    case SourceFile::Open::CannotOpen:
+      failOpening(path, kTextCannotOpen, reason);
+      return false;
+  }
+  reader_ = std::make_unique<TextLineSeparatorReader>(source_.file(), o_, t_, record_, *errors_,
+                                                      o_.notationSource != 0, filter_);
+  return true;
+}
+
+bool Run::openTarget() {
+  const std::string& path = o_.targetPath;
+  const std::string ext = lowerExtension(path);
+  switch (o_.target) {
+    case TargetFormat::None:
+      return true;
+    case TargetFormat::Shape:
+    case TargetFormat::Generate:
+    case TargetFormat::Kml:
+    case TargetFormat::Gpx: {
+      static constexpr struct {
+        TargetFormat format;
+        const char* extension;
+        int text;
+      } kObjectTargets[] = {{TargetFormat::Shape, ".shp", kTextShapeExtension},
+                            {TargetFormat::Generate, ".gen", kTextGenerateExtension},
+                            {TargetFormat::Kml, ".kml", kTextKmlExtension},
+                            {TargetFormat::Gpx, ".gpx", kTextGpxExtension}};
+      for (const auto& row : kObjectTargets) {
+        if (row.format == o_.target && ext != row.extension) {
+          failOpening(path, row.text);
+          return false;
+        }
+      }
+      break;
+    }
+    case TargetFormat::DBase:
+      if (ext != ".dbf") {
+        failOpening(path, kTextDBaseExtension);
+        return false;
+      }
+      break;
+    default:
+      break;
+  }
+  if (o_.target != TargetFormat::Text) {
+    failOpening(path, kTextFormatNotAvailable);
+    return false;
+  }
+  if (!target_.open(path, o_.extendTarget)) {
+    failOpening(path, kTextCannotOpen, target_.failure());
+    return false;
+  }
+  writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_);
+  errors_->writer = writer_.get();
+  return true;
+}
+
+// A run whose files did not all open: the protocol keeps the reason, nothing else is touched.
+void Run::endEarly() {
+  if (protocolOpen_) {
+    if (protocol_.size() > 0) protocol_.write("\r\n");
+    protocol_.writeLine(host_.lastError());
+    protocol_.close();
+  }
+  source_.close();
+  if (writer_) writer_->abandon();
+  target_.discard();
+  temporary_.close();
+  result_.failed = true;
+  result_.message = host_.lastError();
+}
+
+std::string Run::progress(long counter) const {
+  return label_ + ": " + std::to_string(counter) + "\n" + t_[kTextErrors] + ": " + std::to_string(errorCount_);
+}
+
+// Called before the error is counted: the run's first error is shown at once, later ones at most
+// one per display tick.
+void Run::showRunError(const std::string& text) {
+  if (errorCount_ == 0) {
+    host_.showError(text, kSoundHand);
+  } else if (displayDue_) {
+    displayDue_ = false;
+    if (!pending_.empty()) {
+      host_.showError(pending_, {});
+      pending_.clear();
+      host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));
+    }
+  } else {
+    pending_ = text;
+  }
+}
+
+void Run::tick() {
+  const auto now = Clock::now();
+  if (now - lastEvents_ >= std::chrono::milliseconds(kEventSliceMs)) {
+    lastEvents_ = now;
+    host_.processEvents();
+  }
+  if (now - lastDisplay_ >= std::chrono::milliseconds(kDisplayTickMs)) {
+    lastDisplay_ = now;
+    displayDue_ = true;
+  }
+}
+
+bool Run::transform(const PointValues& in, PointValues& out) {
+  const Selection& q = o_.sourceSelection;
+  const Selection& z = o_.targetSelection;
+  out.notation.clear();
+  if (o_.threeD) {
+    return coordtrans3dex(in.x, in.y, in.notation, in.h, q.system, q.reference, q.unit, q.strip, q.withoutStrip,
+                          out.x, out.y, out.notation, out.h, z.system, z.reference, z.unit, z.strip, z.withoutStrip);
+  }
+  return coordtransex(in.x, in.y, in.notation, q.system, q.reference, q.unit, q.strip, q.withoutStrip, out.x, out.y,
+                      out.notation, z.system, z.reference, z.unit, z.strip, z.withoutStrip);
+}
+
+void Run::loop() {
+  const bool numericSource = o_.notationSource == 0;
+  const bool numericTarget = o_.notationTarget == 0;
+  const Scaling& sq = o_.sourceScaling;
+  const Scaling& sz = o_.targetScaling;
+  double fxq = 1, fyq = 1, axq = 0, ayq = 0, fxz = 1, fyz = 1, axz = 0, ayz = 0;
+  if (numericSource && sq.multiply) fxq = readNumber(sq.xFactor), fyq = readNumber(sq.yFactor);
+  if (numericSource && sq.add) axq = readNumber(sq.xSummand), ayq = readNumber(sq.ySummand);
+  if (numericTarget && sz.multiply) fxz = readNumber(sz.xFactor), fyz = readNumber(sz.yFactor);
+  if (numericTarget && sz.add) axz = readNumber(sz.xSummand), ayz = readNumber(sz.ySummand);
+
+  PointValues point, scaled, transformed;
+  std::string errorText;
+  for (long pass = 0;; ++pass) {
+    ++pointCounter_;
+    ++lineCounter_;
+    if (pass % kRecordsPerClockLook == 0) {
+      tick();
+      if (host_.stopRequested()) {
+        const std::string line = label_ + " " + std::to_string(pointCounter_) + ": " + t_[kTextCancelled];
+        errors_->errorLine(line);
+        ++errorCount_;
+        --pointCounter_;
+        result_.stopped = true;
+        return;
+      }
+    }
+    errorText.clear();
+    const int code = reader_->read(point, errorText, lineCounter_);
+    if (!errorText.empty()) showRunError(errorText);
+    switch (code) {
+      case kPointRead:
+        break;
+      case kSourceEnd:
+        --pointCounter_;
+        --lineCounter_;
+        if (!reader_->readFailure().empty()) {
+          failure_ = o_.sourcePath + ": " + t_[kTextReadFailed] + " (" + reader_->readFailure() + ")";
+        }
+        return;
+      case kReadError:
+      case kErrorCopied:
+        if (code == kErrorCopied) writer_->copyLine(record_.before);
+        ++errorCount_;
+        --pointCounter_;
+        continue;
+      case kFilteredCopied:
+      case kOutsideCopied:
+        writer_->copyLine(record_.before);
+        --pointCounter_;
+        continue;
+      default:  // skipped, dropped, outside and not copied
+        --pointCounter_;
+        continue;
+    }
+    asRead_ = point;
+    scaled = point;
+    if (numericSource) {
+      if (sq.multiply) {
+        scaled.x = multiplyEasting(scaled.x, fxq, o_.sourceSelection);
+        scaled.y *= fyq;
+      }
+      if (sq.add) {
+        scaled.x += axq;
+        scaled.y += ayq;
+      }
+    }
+    if (!transform(scaled, transformed)) {
+      std::string reason;
+      geterrorcode(reason);
+      const std::string line = label_ + " " + std::to_string(lineBased_ ? lineCounter_ : pointCounter_) + ": " + reason;
+      errors_->errorLine(line);
+      showRunError(line);
+      ++errorCount_;
+      --pointCounter_;
+      continue;
+    }
+    if (numericTarget) {
+      transformed.notation.clear();
+      if (sz.multiply) {
+        transformed.x = multiplyEasting(transformed.x, fxz, o_.targetSelection);
+        transformed.y *= fyz;
+      }
+      if (sz.add) {
+        transformed.x += axz;
+        transformed.y += ayz;
+      }
+    } else {
+      transformed.x = 0.0;
+      transformed.y = 0.0;
+    }
+    if (!o_.threeD) transformed.h = 0.0;
+    target_point_ = transformed;
+    if (displayDue_) {
+      displayDue_ = false;
+      host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));
+    }
+    if (!headerWritten_) {
+      if (directKmlGpx_) writer_->header();
+      headerWritten_ = true;
+    }
+    writer_->writePoint(scaled, transformed, pointCounter_);
+    if (!writer_->writeFailure().empty()) {
+      failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
+      return;
+    }
+  }
+}
+
+RunResult Run::go() {
+  objectMode_ = isObjectFormat(o_.source) || isObjectFormat(o_.target);
+  directKmlGpx_ = !objectMode_ && (o_.target == TargetFormat::Kml || o_.target == TargetFormat::Gpx);
+  bool goOn = !((o_.notationSource != 0 && isObjectFormat(o_.source)) ||
+                (o_.notationTarget != 0 && isObjectFormat(o_.target)));
+  if (!goOn) host_.showError(t_[kTextNotationWithShape], {});
+  protocolOpen_ = protocol_.open(folders_.protocol);
+  errors_ = std::make_unique<RunErrors>(protocol_, protocolOpen_);
+  if (goOn) goOn = openSource();
+  if (goOn) goOn = openTarget();
+  if (goOn && objectMode_) goOn = temporary_.create(folders_.user);
+  if (!goOn) {
+    endEarly();
+    return result_;
+  }
+
+  result_.started = true;
+  host_.access(false);
+  if (protocolOpen_) protocol_.write(host_.protocolHeader());
+
+  if ((o_.target == TargetFormat::Kml || o_.target == TargetFormat::Gpx) &&
+      (o_.targetSelection.system != kGeographicSystem || o_.targetSelection.reference != kWgs84Reference)) {
+    if (host_.askGeographicTarget(o_) == RunHost::Answer::Cancel) {
+      host_.showError(t_[kTextCancelled], {});
+      if (protocolOpen_) protocol_.writeLine(t_[kTextCancelled]);
+      goOn = false;
+    }
+  }
+
+  if (goOn) {
+    lineBased_ = (o_.source == SourceFormat::Text && !o_.acrossLines) || o_.source == SourceFormat::Csv ||
+                 o_.source == SourceFormat::DBase;
+    label_ = t_[lineBased_ ? kTextLine : kTextPoint];
+    loop();
+    if (failure_.empty()) {
+      if (directKmlGpx_ && headerWritten_) writer_->trailer();
+      host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));
+      if (writer_->finish()) {
+        std::string message = std::to_string(pointCounter_) + " " + t_[kTextPointsTransformed];
+        if (errorCount_ > 0) {
+          message += ", " + std::to_string(errorCount_) + " " + t_[kTextErrors];
+          host_.showError(message, {});
+        } else {
+          host_.showSuccess(message);
+        }
+        if (protocolOpen_) protocol_.writeLine(message);
+        result_.message = message;
+      } else {
+        failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
+      }
+    }
+    if (!failure_.empty()) {
+      // A source or target that failed ends the run as a failure; the target stays as it was.
+      writer_->abandon();
+      host_.showError(failure_, kSoundHand);
+      if (protocolOpen_) protocol_.writeLine(failure_);
+      result_.failed = true;
+      result_.message = failure_;
+    }
+  } else {
+    writer_->finish();
+  }
+  result_.points = pointCounter_;
+  result_.errors = errorCount_;
+  if (goOn && errorCount_ == 0 && failure_.empty()) host_.sound(kSoundAsterisk);
+  host_.access(true);
+  if (protocolOpen_) protocol_.close();
+  source_.close();
+  temporary_.close();
+  return result_;
+}
+
+}  // namespace
+
+bool runActive() { return gRunActive; }
+
+RunResult runFile(FileOptions& options, const RunTexts& texts, const RunFolders& folders, RunHost& host,
+                  const LineFilter& filter) {
+  if (gRunActive) return RunResult{.failed = true, .message = texts[kTextRunWhileRunning]};
+  gRunActive = true;
+  RunResult result = Run(options, texts, folders, host, filter).go();
+  gRunActive = false;
+  return result;
+}
+
+}  // namespace vdm::filetrans

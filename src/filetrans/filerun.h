@@ -1,0 +1,67 @@
+// The file run: opens the run's files, reads the source record by record, transforms each point
+// through the geodetic library as a single point is transformed, writes it to the target, keeps
+// the counts, writes error lines to the protocol, and ends with one message.
+// Drives the readers and writers of the formats; reaches the window only through RunHost.
+#pragma once
+
+#include <string>
+
+#include "filetrans/contract.h"
+#include "filetrans/fileoptions.h"
+#include "filetrans/textlinereader.h"
+
+namespace vdm::filetrans {
+
+// What a run asks of the window that drives it. Every hook has a harmless default, so a batch
+// run or a benchmark can drive a run without a window.
+class RunHost {
+ public:
+  enum class Answer { Yes, No, Cancel };
+  virtual ~RunHost() = default;
+  // Lets waiting events run; called on a clock, not per record.
+  virtual void processEvents() {}
+  // The user asked the run to stop (read after each processEvents).
+  virtual bool stopRequested() const { return false; }
+  virtual void showError(const std::string& /*text*/, const std::string& /*sound*/) {}
+  virtual void showSuccess(const std::string& /*text*/) {}
+  // The text of the last error shown, for the protocol of a run that could not start.
+  virtual std::string lastError() const { return {}; }
+  // At most every display tick: the source point as read, the target point, the progress text.
+  virtual void display(const PointValues& /*source*/, const PointValues& /*target*/,
+                       const std::string& /*progress*/) {}
+  // KML and GPX take geographic WGS 84 degrees: may the target side be switched? With Yes the
+  // host switches it and updates the target selection and form in `options`.
+  virtual Answer askGeographicTarget(FileOptions& /*options*/) { return Answer::No; }
+  // Locks (false) and unlocks (true) the window and its tools around the run.
+  virtual void access(bool /*allowed*/) {}
+  virtual void sound(const std::string& /*alias*/) {}
+  // The protocol's head of a run: files and systems.
+  virtual std::string protocolHeader() const { return {}; }
+};
+
+struct RunFolders {
+  std::string protocol;  // folder of the protocol file, ending in "/"
+  std::string user;      // the user-data folder (temporary object file), ending in "/"
+};
+
+struct RunResult {
+  bool started = false;  // the files opened and the record loop was reached
+  bool stopped = false;  // ended by a stop request
+  bool failed = false;   // a file could not be opened, read or written
+  long points = 0;       // transformed points
+  long errors = 0;       // records counted as errors (a stop counts as one)
+  std::string message;   // the end message or the failure shown
+};
+
+// Seconds between two refreshes of the display, and between two passes of waiting events.
+inline constexpr int kDisplayTickMs = 500;
+inline constexpr int kEventSliceMs = 40;
+
+// Runs one file transformation. Refuses a second run while one is going.
+RunResult runFile(FileOptions& options, const RunTexts& texts, const RunFolders& folders, RunHost& host,
+                  const LineFilter& filter = {});
+
+// True while a run is going in this program.
+bool runActive();
+
+}  // namespace vdm::filetrans

@@ -1,0 +1,271 @@
+// The files of a file run: source, target, protocol and the temporary object file.
+#include "filetrans/runfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "helpers/codepages.h"
+#include "helpers/files.h"
+#include "platform/system/regularfile.h"
+
+namespace vdm::filetrans {
+
+namespace {
+
+constexpr std::size_t kOutputBufferBytes = 1 << 20;
+constexpr std::size_t kSourceReadBytes = 1 << 20;
+constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
+
+std::atomic<bool> gProtocolOpenedBefore{false};
+std::atomic<unsigned> gTemporaryCounter{0};
+
+bool writeAll(int fd, const char* data, std::size_t size, int& error) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A name beside `path` that no other run of any instance uses.
+std::string temporaryNameBeside(const std::string& path) {
+  return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(++gTemporaryCounter);
+}
+
+}  // namespace
+
+std::string systemErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const bool same = std::filesystem::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+// ---------------------------------------------------------------- source
+
+SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std::string& error) {
+  file_.close();
+  start_ = 0;
+  if (!file_.open(path, kSourceReadBytes)) {
+    if (file_.error() == kErrorNotRegularFile) return Open::NotRegular;
+    error = systemErrorText(file_.error());
+    return Open::CannotOpen;
+  }
+  const auto size = FSEEKLARGE(file_, 0, 2);
+  if (!size || *size < 1) {
+    file_.close();
+    return Open::Empty;
+  }
+  FSEEKLARGE(file_, 0, 0);
+  if (textSource && *size >= 3) {
+    // Three bytes through the line reader would be a line; a second descriptor reads them raw.
+    int openError = 0;
+    const int fd = openRegularFile(path, openError);
+    unsigned char head[3] = {0, 0, 0};
+    if (fd >= 0) {
+      if (::read(fd, head, 3) == 3 && std::memcmp(head, kByteOrderMark, 3) == 0) start_ = 3;
+      ::close(fd);
+    }
+  }
+  if (start_ > 0) FSEEKLARGE(file_, start_, 0);
+  return Open::Ok;
+}
+
+// ---------------------------------------------------------------- target
+
+TargetFile::~TargetFile() {
+  if (fd_ >= 0) discard();
+}
+
+void TargetFile::fail(int error) {
+  if (failure_.empty()) failure_ = systemErrorText(error);
+}
+
+bool TargetFile::open(const std::string& path, bool extend) {
+  if (fd_ >= 0) discard();
+  path_ = path;
+  temporary_.clear();
+  extended_ = false;
+  oldLength_ = 0;
+  written_ = 0;
+  buffer_.clear();
+  buffer_.reserve(kOutputBufferBytes);
+  failure_.clear();
+  struct stat info {};
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) {
+    fail(EINVAL);
+    return false;
+  }
+  if (extend && exists) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+      fail(errno);
+      return false;
+    }
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end < 0) {
+      fail(errno);
+      ::close(fd_);
+      fd_ = -1;
+      return false;
+    }
+    oldLength_ = end;
+    extended_ = true;
+    return true;
+  }
+  temporary_ = temporaryNameBeside(path);
+  const mode_t mode = exists ? (info.st_mode & 07777) : 0666;
+  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd_ < 0) {
+    fail(errno);
+    temporary_.clear();
+    return false;
+  }
+  return true;
+}
+
+bool TargetFile::flush() {
+  if (fd_ < 0 || !failure_.empty()) return failure_.empty();
+  int error = 0;
+  if (!writeAll(fd_, buffer_.data(), buffer_.size(), error)) {
+    fail(error);
+    return false;
+  }
+  buffer_.clear();
+  return true;
+}
+
+bool TargetFile::write(std::string_view bytes) {
+  if (fd_ < 0 || !failure_.empty()) return false;
+  if (buffer_.size() + bytes.size() > kOutputBufferBytes && !flush()) return false;
+  buffer_.append(bytes);
+  written_ += static_cast<std::int64_t>(bytes.size());
+  return true;
+}
+
+bool TargetFile::commit() {
+  if (fd_ < 0) return failure_.empty();
+  bool ok = flush();
+  if (ok && ::fsync(fd_) != 0) {
+    fail(errno);
+    ok = false;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && ok) {
+    fail(errno);
+    ok = false;
+  }
+  if (ok && !temporary_.empty() && ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    fail(errno);
+    ok = false;
+  }
+  if (!ok) {
+    discard();
+    return false;
+  }
+  temporary_.clear();
+  extended_ = false;
+  return true;
+}
+
+void TargetFile::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  buffer_.clear();
+  if (!temporary_.empty()) {
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  } else if (extended_) {
+    // An extended target loses what this run appended, nothing more.
+    if (::truncate(path_.c_str(), oldLength_) != 0) fail(errno);
+  }
+  extended_ = false;
+}
+
+// ---------------------------------------------------------------- protocol
+
+ProtocolFile::~ProtocolFile() { close(); }
+
+bool ProtocolFile::openedBefore() { return gProtocolOpenedBefore.load(); }
+void ProtocolFile::forgetOpenedBefore() { gProtocolOpenedBefore = false; }
+
+bool ProtocolFile::open(const std::string& folder) {
+  close();
+  failed_ = false;
+  path_ = pathIn(folder);
+  if (!ISDIR(folder) && !DIRMAKEPATH(folder)) return false;
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  // Only a protocol that opens starts anew; a failed opening leaves the old one untouched.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (gProtocolOpenedBefore ? O_APPEND : O_TRUNC);
+  fd_ = ::open(path_.c_str(), flags, 0666);
+  if (fd_ < 0) return false;
+  if (!gProtocolOpenedBefore) {
+    // O_TRUNC emptied it; later openings append.
+    gProtocolOpenedBefore = true;
+  }
+  ::lseek(fd_, 0, SEEK_END);
+  return true;
+}
+
+std::int64_t ProtocolFile::size() const {
+  if (fd_ < 0) return 0;
+  struct stat info {};
+  return ::fstat(fd_, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
+bool ProtocolFile::write(std::string_view text) {
+  if (fd_ < 0) return false;
+  const std::string ansi = CONVUNICODE2ANSI(CONVUTF82UNICODE(text));
+  int error = 0;
+  if (!writeAll(fd_, ansi.data(), ansi.size(), error)) failed_ = true;
+  return !failed_;
+}
+
+bool ProtocolFile::writeLine(std::string_view line) {
+  std::string text(line);
+  text += "\r\n";
+  return write(text);
+}
+
+bool ProtocolFile::close() {
+  if (fd_ < 0) return !failed_;
+  if (::close(fd_) != 0) failed_ = true;
+  fd_ = -1;
+  return !failed_;
+}
+
+// ---------------------------------------------------------------- temporary object file
+
+bool TemporaryObjectFile::create(const std::string& folder) {
+  close();
+  path_ = folder + "veldomar." + std::to_string(::getpid()) + "_" + std::to_string(++gTemporaryCounter) + ".tmp";
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd_ < 0) path_.clear();
+  return fd_ >= 0;
+}
+
+void TemporaryObjectFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!path_.empty()) ::unlink(path_.c_str());
+  path_.clear();
+}
+
+}  // namespace vdm::filetrans

@@ -1,0 +1,136 @@
+// The files of a file run: the source opened for reading (byte-order mark skipped), the target
+// written under a temporary name beside it (or extended and cut back on failure), the program's
+// protocol file, and the temporary object file of runs through the object formats.
+// Owns the descriptors and the output buffers; knows nothing of the records they carry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "helpers/linereader.h"
+
+namespace vdm::filetrans {
+
+inline constexpr const char* kProtocolFileName = "protocol_vdm.log";
+
+// The system's text for an error number, for messages that name a file.
+std::string systemErrorText(int error);
+
+// Two names of one file (hard or symbolic links, other spellings); false when either is missing.
+bool sameFile(const std::string& a, const std::string& b);
+
+// The source of a text, CSV, shapefile or Generate run.
+class SourceFile {
+ public:
+  enum class Open { Ok, CannotOpen, NotRegular, Empty };
+  // Opens for reading; a text source skips a UTF-8 byte-order mark. `error` gets the system's
+  // reason when the file cannot be opened.
+  Open open(const std::string& path, bool textSource, std::string& error);
+  LargeFile& file() { return file_; }
+  // Byte position at which reading starts: 3 behind a byte-order mark, else 0.
+  std::int64_t startPosition() const { return start_; }
+  void close() { file_.close(); }
+
+ private:
+  LargeFile file_;
+  std::int64_t start_ = 0;
+};
+
+// The target of a run. A new target is written under a temporary name in its own folder and
+// takes its real name only at commit(), so a failed run never leaves half a file behind; an
+// extended target is appended to and cut back to its old length by discard().
+class TargetFile {
+ public:
+  TargetFile() = default;
+  ~TargetFile();
+  TargetFile(const TargetFile&) = delete;
+  TargetFile& operator=(const TargetFile&) = delete;
+
+  // Creates (or, with `extend` and an existing file, opens for appending) the target; false
+  // with the system's reason in failure().
+  bool open(const std::string& path, bool extend);
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  // Appends bytes through the output buffer; false once any write has failed.
+  bool write(std::string_view bytes);
+  bool failed() const { return !failure_.empty(); }
+  // The system's reason of the first failure, empty while all went well.
+  const std::string& failure() const { return failure_; }
+  // Bytes written so far by this run (the extended file's old length not counted).
+  std::int64_t bytesWritten() const { return written_; }
+  // Writes what is buffered, syncs, closes and gives the file its name; false (and the file
+  // discarded) when any of it fails.
+  bool commit();
+  // Leaves the target as it was before the run: the temporary file removed, an extended file
+  // cut back to its old length.
+  void discard();
+
+ private:
+  bool flush();
+  void fail(int error);
+
+  int fd_ = -1;
+  std::string path_;
+  std::string temporary_;  // empty when the target itself is extended
+  bool extended_ = false;  // an existing target is being appended to
+  std::int64_t oldLength_ = 0;
+  std::int64_t written_ = 0;
+  std::string buffer_;
+  std::string failure_;
+};
+
+// The protocol file "protocol_vdm.log". The first successful opening of a program run starts a
+// new protocol; every later one appends, also after a failed opening in between.
+class ProtocolFile {
+ public:
+  ProtocolFile() = default;
+  ~ProtocolFile();
+  ProtocolFile(const ProtocolFile&) = delete;
+  ProtocolFile& operator=(const ProtocolFile&) = delete;
+
+  static std::string pathIn(const std::string& folder) { return folder + kProtocolFileName; }
+  // Opens the protocol in `folder` (ending in "/"), creating the folder when needed.
+  bool open(const std::string& folder);
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+  // Size of the open protocol in bytes.
+  std::int64_t size() const;
+  // Appends UTF-8 text, converted to the ANSI code page, as it stands (no line end added).
+  bool write(std::string_view text);
+  // Appends one line and CR LF.
+  bool writeLine(std::string_view line);
+  bool failed() const { return failed_; }
+  // Closes; false when a write or the close failed since the opening.
+  bool close();
+  // Whether this program run has opened a protocol yet (tests start from a fresh program).
+  static bool openedBefore();
+  static void forgetOpenedBefore();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  bool failed_ = false;
+};
+
+// The temporary object file of a run through the object formats: a name of its own per run and
+// program instance, in the user-data folder, removed when closed.
+class TemporaryObjectFile {
+ public:
+  TemporaryObjectFile() = default;
+  ~TemporaryObjectFile() { close(); }
+  TemporaryObjectFile(const TemporaryObjectFile&) = delete;
+  TemporaryObjectFile& operator=(const TemporaryObjectFile&) = delete;
+
+  bool create(const std::string& folder);
+  bool isOpen() const { return fd_ >= 0; }
+  int descriptor() const { return fd_; }
+  const std::string& path() const { return path_; }
+  void close();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace vdm::filetrans

@@ -1,0 +1,366 @@
+// Text readers with one point per line, values divided by a separator.
+#include "filetrans/textlinereader.h"
+
+#include <algorithm>
+
+#include "filetrans/runfiles.h"
+#include "helpers/csv.h"
+#include "helpers/numbers.h"
+#include "helpers/tokens.h"
+
+namespace vdm::filetrans {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool blankLine(const std::string& line) {
+  return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+std::string trimmedBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+// Start of the n-th (from 1, overlapping) occurrence of `search` in `text`, or npos.
+std::size_t nthOccurrence(std::string_view text, std::string_view search, int n) {
+  std::size_t at = std::string_view::npos;
+  std::size_t from = 0;
+  for (int i = 0; i < n; ++i) {
+    at = text.find(search, from);
+    if (at == std::string_view::npos) return at;
+    from = at + 1;
+  }
+  return at;
+}
+
+// A value read forwards from `i`: digits, the first point, a sign or blanks only while nothing
+// has been taken. Sets `end` behind it; false when no digit, point or sign was taken.
+bool valueForwards(std::string_view work, std::size_t i, std::string& value, std::size_t& end) {
+  value.clear();
+  bool point = false;
+  for (; i < work.size(); ++i) {
+    const char c = work[i];
+    if (isDigit(c)) {
+      value += c;
+    } else if (c == '.' && !point) {
+      point = true;
+      value += c;
+    } else if ((c == '+' || c == '-') && value.empty()) {
+      value += c;
+    } else if (c == ' ' && value.empty()) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  end = i;
+  return !value.empty();
+}
+
+}  // namespace
+
+std::optional<double> valueBound(const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+  return readNumber(text);
+}
+
+TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
+                                                 RecordTexts& record, ErrorSink& errors, bool notation,
+                                                 LineFilter filter)
+    : file_(file),
+      options_(options),
+      texts_(texts),
+      record_(record),
+      errors_(errors),
+      notation_(notation),
+      filter_(std::move(filter)) {
+  if (options.valueWindow) {
+    xMin_ = valueBound(options.xMin);
+    xMax_ = valueBound(options.xMax);
+    yMin_ = valueBound(options.yMin);
+    yMax_ = valueBound(options.yMax);
+  }
+}
+
+int TextLineSeparatorReader::read(PointValues& point, std::string& errorLine, long counter) {
+  return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
+}
+
+int TextLineSeparatorReader::fail(int text, std::string& errorLine, long counter) {
+  errorLine = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[text];
+  errors_.errorLine(errorLine);
+  return kReadError;
+}
+
+int TextLineSeparatorReader::frame(std::string& errorLine, long counter) {
+  line_ = FREADLINELARGE(file_, kMaxLineChars);
+  if (file_.error() == kFileErrorEndOfFile) return kSourceEnd;
+  if (file_.error() != 0) {
+    // A source that cannot be read on is not a file of empty lines: the run ends with it.
+    readFailure_ = systemErrorText(file_.error());
+    return kSourceEnd;
+  }
+  if (file_.lineTooLong()) return fail(kTextLineTooLong, errorLine, counter);
+  if (options_.filterActive && filter_) {
+    const int code = filter_(line_, counter);
+    if (code != kPointRead) return code;
+  }
+  if (blankLine(line_)) {
+    fail(kTextEmptyLine, errorLine, counter);
+    if (options_.textTakeOver) {
+      record_.before.clear();
+      return kErrorCopied;
+    }
+    return kReadError;
+  }
+  return -1;
+}
+
+bool TextLineSeparatorReader::outside(double value, bool xAxis) const {
+  if (!options_.valueWindow) return false;
+  const auto& lower = xAxis ? xMin_ : yMin_;
+  const auto& upper = xAxis ? xMax_ : yMax_;
+  return (lower && value < *lower) || (upper && value > *upper);
+}
+
+int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorLine, long counter) {
+  const bool pieces = options_.textTakeOver;
+  if (pieces || options_.valueTakeOver) {
+    record_.before.clear();
+    record_.between1.clear();
+    record_.between2.clear();
+    record_.after.clear();
+  }
+  if (options_.pointTexts) {
+    record_.pointName.clear();
+    record_.pointDescription.clear();
+  }
+  if (const int code = frame(errorLine, counter); code >= 0) return code;
+
+  const std::string& sep = options_.sourceSeparator;
+  enum class Failure { None, NotANumber, Outside } failure = Failure::None;
+  std::string first, second, height;
+  std::size_t end = 0;
+
+  // The read position: the fields in front of it belong to the text in front.
+  std::string_view rest = line_;
+  if (options_.readPosition > 1) {
+    const std::size_t at = nthOccurrence(line_, sep, options_.readPosition - 1);
+    if (at != std::string::npos) {
+      if (pieces) record_.before.append(line_, 0, at + 1);
+      rest = rest.substr(at + 1);
+    } else {
+      if (pieces) record_.before += line_;
+      rest = {};
+    }
+  }
+  work_.assign(rest);
+  if (options_.decimalCommaSource) std::replace(work_.begin(), work_.end(), ',', '.');
+  const std::string_view work = work_;
+
+  const std::size_t s = sep.empty() ? std::string::npos : work.find(sep);
+  if (s == std::string::npos || s == 0) {
+    failure = Failure::NotANumber;
+  } else {
+    // Quick test: a digit must stand on both sides of the separator.
+    std::size_t i = s;
+    if (work[i - 1] == '"') --i;
+    while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '.')) --i;
+    std::size_t j = s + 1;
+    if (j < work.size() && work[j] == '"') ++j;
+    while (j < work.size() && (work[j] == ' ' || work[j] == '+' || work[j] == '-' || work[j] == '.')) ++j;
+    if (i == 0 || !isDigit(work[i - 1]) || j >= work.size() || !isDigit(work[j])) failure = Failure::NotANumber;
+  }
+
+  if (failure == Failure::None) {
+    // The first value, read backwards from the separator.
+    std::size_t i = s;
+    if (work[i - 1] == '"') --i;
+    bool taken = false;
+    bool point = false;
+    std::size_t start = i;
+    while (start > 0) {
+      const char c = work[start - 1];
+      if (isDigit(c)) {
+        taken = true;
+      } else if (c == '.' && !point) {
+        point = true;
+        taken = true;
+      } else if (c == ' ' && !taken) {
+      } else if ((c == '+' || c == '-') && taken) {
+        --start;
+        break;
+      } else {
+        break;
+      }
+      --start;
+    }
+    for (std::size_t k = start; k < i; ++k) {
+      if (work[k] != ' ') first += work[k];
+    }
+    if (pieces) {
+      std::size_t cut = start;
+      if (cut > 0 && work[cut - 1] == '"') --cut;
+      record_.before.append(work.substr(0, cut));
+    }
+    const double v1 = readNumber(first);
+    if (outside(v1, !options_.swappedSource)) failure = Failure::Outside;
+
+    if (failure == Failure::None) {
+      std::size_t j = s + 1;
+      if (j < work.size() && work[j] == '"') ++j;
+      if (!valueForwards(work, j, second, end)) {
+        failure = Failure::NotANumber;
+      } else if (outside(readNumber(second), options_.swappedSource)) {
+        failure = Failure::Outside;
+      }
+    }
+    if (failure == Failure::None && options_.threeD) {
+      const std::string_view tail = work.substr(end);
+      const std::size_t t = tail.find(sep);
+      std::size_t k = end + (t == std::string_view::npos ? 0 : t + 1);
+      if (k < work.size() && work[k] == '"') ++k;
+      if (!valueForwards(work, k, height, end)) failure = Failure::NotANumber;
+    }
+    if (failure == Failure::None && pieces) {
+      if (end < work.size() && work[end] == '"') ++end;
+      if (work.size() - std::min(end, work.size()) >= 2) record_.after.append(work.substr(end));
+    }
+  }
+
+  if (failure == Failure::Outside) {
+    if (options_.valueTakeOver) {
+      record_.before = line_;
+      record_.between1.clear();
+      record_.between2.clear();
+      record_.after.clear();
+      return kOutsideCopied;
+    }
+    return kSkipped;
+  }
+  if (failure == Failure::NotANumber) {
+    fail(kTextNotANumber, errorLine, counter);
+    if (pieces) {
+      record_.before = line_;
+      record_.between1.clear();
+      record_.between2.clear();
+      record_.after.clear();
+      return kErrorCopied;
+    }
+    return kReadError;
+  }
+  if (options_.pointTexts) {
+    if (options_.pointNamePosition > 0) {
+      record_.pointName = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointNamePosition));
+    }
+    if (options_.pointDescriptionPosition > 0) {
+      record_.pointDescription = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointDescriptionPosition));
+    }
+  }
+  const double a = readNumber(first);
+  const double b = readNumber(second);
+  point.x = options_.swappedSource ? b : a;
+  point.y = options_.swappedSource ? a : b;
+  point.h = options_.threeD ? readNumber(height) : 0.0;
+  point.notation.clear();
+  return kPointRead;
+}
+
+int TextLineSeparatorReader::readNotation(PointValues& point, std::string& errorLine, long counter) {
+  const bool pieces = options_.textTakeOver;
+  if (pieces) {
+    record_.before.clear();
+    record_.between1.clear();
+    record_.between2.clear();
+    record_.after.clear();
+  }
+  if (options_.pointTexts) {
+    record_.pointName.clear();
+    record_.pointDescription.clear();
+  }
+  if (const int code = frame(errorLine, counter); code >= 0) return code;
+
+  const std::string& sep = options_.sourceSeparator;
+  std::string_view work = line_;
+  std::string before;
+  if (options_.readPosition > 1) {
+    const std::size_t at = nthOccurrence(line_, sep, options_.readPosition - 1);
+    if (at != std::string::npos) {
+      before.assign(line_, 0, at + 1);
+      work = work.substr(at + 1);
+    } else {
+      before = line_;
+      work = {};
+    }
+  }
+  bool ok = false;
+  std::string text, height;
+  std::size_t end = 0;
+  const std::size_t s = sep.empty() ? std::string::npos : work.find(sep);
+  if (s != std::string::npos) {
+    std::size_t i = s;
+    if (i > 0 && work[i - 1] == '"') --i;
+    while (i > 0 && work[i - 1] == ' ') --i;
+    std::size_t start = i;
+    int letters = 0, digits = 0;
+    while (start > 0 && (isLetter(work[start - 1]) || isDigit(work[start - 1]))) {
+      (isDigit(work[start - 1]) ? digits : letters)++;
+      --start;
+    }
+    ok = letters > 0 && digits > 0 && i - start >= 3;
+    if (ok) {
+      text.assign(work.substr(start, i - start));
+      std::size_t cut = start;
+      if (cut > 0 && work[cut - 1] == '"') --cut;
+      before.append(work.substr(0, cut));
+      end = s + 1;
+      if (options_.threeD) {
+        std::size_t k = s + 1;
+        bool point = false;
+        for (; k < work.size(); ++k) {
+          const char c = work[k];
+          if (isDigit(c) || (c == '.' && !point) || ((c == '+' || c == '-') && k == s + 1)) {
+            point = point || c == '.';
+            height += c;
+          } else {
+            break;
+          }
+        }
+        ok = !height.empty();
+        end = k;
+      }
+    }
+  }
+  if (!ok) {
+    fail(kTextNotANumber, errorLine, counter);
+    if (pieces) {
+      record_.before = line_;
+      record_.after.clear();
+      return kErrorCopied;
+    }
+    return kReadError;
+  }
+  if (pieces) {
+    record_.before = before;
+    if (end < work.size()) record_.after.assign(work.substr(end));
+  }
+  if (options_.pointTexts) {
+    if (options_.pointNamePosition > 0) {
+      record_.pointName = trimmedBlanks(FASTTOKENWHITECOUNT3(line_, sep, options_.pointNamePosition));
+    }
+    if (options_.pointDescriptionPosition > 0) {
+      record_.pointDescription = trimmedBlanks(FASTTOKENWHITECOUNT3(line_, sep, options_.pointDescriptionPosition));
+    }
+  }
+  point.notation = text;
+  point.h = options_.threeD ? readNumber(height) : 0.0;
+  point.x = 0.0;
+  point.y = 0.0;
+  return kPointRead;
+}
+
+}  // namespace vdm::filetrans

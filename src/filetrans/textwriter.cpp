@@ -1,0 +1,173 @@
+// The text target writer.
+#include "filetrans/textwriter.h"
+
+#include "helpers/numbers.h"
+
+namespace vdm::filetrans {
+
+namespace {
+
+constexpr int kBaseWidth = 17;
+constexpr int kMaxDecimals = 12;
+constexpr std::size_t kNotationWidth = 19;
+constexpr int kSystemPackedSeconds = 1;
+constexpr int kSystemPackedMinutes = 32;
+
+std::string trimmedSpaces(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+void dropLast(std::string& text, const std::string& sep) {
+  if (!sep.empty() && !text.empty() && text.back() == sep.front()) text.pop_back();
+}
+
+void dropFirst(std::string& text, const std::string& sep) {
+  if (!sep.empty() && !text.empty() && text.front() == sep.front()) text.erase(0, 1);
+}
+
+// Packed angles are rounded with the carry of 60 seconds or minutes before they are written.
+double sexagesimal(double value, int system, int decimals) {
+  if (system == kSystemPackedSeconds) return GRADROUNDG(value, decimals);
+  if (system == kSystemPackedMinutes) return GRADROUNDN(value, decimals);
+  return value;
+}
+
+}  // namespace
+
+TextTargetWriter::TextTargetWriter(TargetFile& file, const FileOptions& options, RecordTexts& record)
+    : file_(file), options_(options), record_(record) {}
+
+TextTargetWriter::Format TextTargetWriter::format(int ownDecimals) const {
+  if (options_.decimalsAuto) return {kBaseWidth, ownDecimals};
+  const int n = options_.decimalsMax ? kMaxDecimals : options_.decimals;
+  // The width keeps the places in front of the point that the automatic width gives them.
+  int width = kBaseWidth + n - ownDecimals;
+  if (n == 0) --width;
+  return {width, n};
+}
+
+std::string TextTargetWriter::number(double value, Format f) const {
+  const bool comma = options_.decimalCommaTarget;
+  if (options_.leadingZeros) return FORMNUMZERO(value, f.width, f.decimals, comma);
+  if (options_.targetBySeparator) return FORMNUM(value, f.width, f.decimals, comma);
+  return FORMNUMBLANK(value, f.width, f.decimals, comma);
+}
+
+std::string TextTargetWriter::notation(const std::string& text) const {
+  std::string t = trimmedSpaces(text);
+  if (options_.targetBySeparator && !options_.leadingZeros) return t;
+  if (t.size() < kNotationWidth) t.insert(0, kNotationWidth - t.size(), options_.leadingZeros ? '*' : ' ');
+  return t;
+}
+
+std::string TextTargetWriter::pointLine(const PointValues& q, const PointValues& z) {
+  const bool threeD = options_.threeD;
+  const bool numericQ = options_.notationSource == 0;
+  const bool numericZ = options_.notationTarget == 0;
+  const std::string& s = options_.targetSeparator;
+  const bool separated = options_.targetBySeparator;
+
+  std::string xq, yq, hq, xz, yz, hz, textq, textz;
+  if (options_.sourceAndTarget) {
+    if (numericQ) {
+      const Format fx = format(options_.ownDecimalsXQ);
+      const Format fy = format(options_.ownDecimalsYQ);
+      const int system = options_.sourceSelection.system;
+      xq = number(sexagesimal(q.x, system, fx.decimals), fx);
+      yq = number(sexagesimal(q.y, system, fy.decimals), fy);
+    } else {
+      textq = notation(q.notation);
+    }
+    if (threeD) hq = number(q.h, format(options_.ownDecimalsHQ));
+  }
+  if (numericZ) {
+    const Format fx = format(options_.ownDecimalsXZ);
+    const Format fy = format(options_.ownDecimalsYZ);
+    const int system = options_.targetSelection.system;
+    xz = number(sexagesimal(z.x, system, fx.decimals), fx);
+    yz = number(sexagesimal(z.y, system, fy.decimals), fy);
+    if (options_.swappedTarget) std::swap(xz, yz);
+  } else {
+    textz = notation(z.notation);
+  }
+  if (threeD) hz = number(z.h, format(options_.ownDecimalsHZ));
+
+  const std::string join = separated ? s : std::string(" ");
+  std::string line;
+  if (options_.sourceAndTarget) {
+    if (numericQ) {
+      line += xq + join + yq + join;
+    } else {
+      line += textq + join;
+    }
+    if (threeD) line += hq + join;
+  }
+
+  if (options_.textTakeOver && separated) {
+    std::string& vor = record_.before;
+    std::string& zw1 = record_.between1;
+    std::string& zw2 = record_.between2;
+    std::string& nach = record_.after;
+    vor = trimmedSpaces(vor);
+    dropLast(vor, s);
+    zw1 = trimmedSpaces(zw1);
+    dropLast(zw1, s);
+    dropFirst(zw1, s);
+    if (threeD) {
+      zw2 = trimmedSpaces(zw2);
+      dropLast(zw2, s);
+      dropFirst(zw2, s);
+    }
+    nach = trimmedSpaces(nach);
+    dropFirst(nach, s);
+    if (!blank(vor)) line += vor + s;
+    if (numericZ) {
+      line += xz + s;
+      if (!blank(zw1)) line += zw1 + s;
+      line += yz;
+    } else {
+      line += textz;
+    }
+    if (threeD) {
+      if (!blank(zw2)) line += s + zw2;
+      line += s + hz;
+    }
+    if (!blank(nach)) line += s + nach;
+  } else if (options_.textTakeOver) {
+    const RecordTexts& r = record_;
+    line += r.before;
+    if (numericZ) {
+      line += xz + (blank(r.between1) ? std::string(" ") : r.between1) + yz;
+      if (threeD) line += (blank(r.between2) ? std::string(" ") : r.between2) + hz;
+    } else {
+      line += textz + (blank(r.between2) ? std::string(" ") : r.between2);
+      if (threeD) line += hz;
+    }
+    line += r.after;
+  } else {
+    line += numericZ ? xz + join + yz : textz;
+    if (threeD) line += join + hz;
+  }
+  return line;
+}
+
+void TextTargetWriter::writePoint(const PointValues& source, const PointValues& target, long /*n*/) {
+  line_ = pointLine(source, target);
+  line_ += "\r\n";
+  file_.write(line_);
+}
+
+void TextTargetWriter::copyLine(std::string_view line) {
+  file_.write(line);
+  file_.write("\r\n");
+}
+
+void TextTargetWriter::errorLine(std::string_view line) {
+  if (options_.errorsIntoTarget) copyLine(line);
+}
+
+}  // namespace vdm::filetrans

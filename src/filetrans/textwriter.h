@@ -1,0 +1,43 @@
+// The writer of text targets: one line per point with the source values (when asked), the text
+// of the source record around its coordinates (when carried over) and the target values,
+// divided by the target separator or set in fixed columns.
+// Writes through the run's target file; knows nothing of sources or of the transformation.
+#pragma once
+
+#include <string>
+
+#include "filetrans/contract.h"
+#include "filetrans/fileoptions.h"
+#include "filetrans/runfiles.h"
+
+namespace vdm::filetrans {
+
+class TextTargetWriter : public PointWriter {
+ public:
+  TextTargetWriter(TargetFile& file, const FileOptions& options, RecordTexts& record);
+  void writePoint(const PointValues& source, const PointValues& target, long n) override;
+  void copyLine(std::string_view line) override;
+  void errorLine(std::string_view line) override;
+  bool finish() override { return file_.commit(); }
+  void abandon() override { file_.discard(); }
+  const std::string& writeFailure() const override { return file_.failure(); }
+
+  // The line of one point, without its line end.
+  std::string pointLine(const PointValues& source, const PointValues& target);
+
+ private:
+  struct Format {
+    int width = 17;
+    int decimals = 3;
+  };
+  Format format(int ownDecimals) const;
+  std::string number(double value, Format format) const;
+  std::string notation(const std::string& text) const;
+
+  TargetFile& file_;
+  const FileOptions& options_;
+  RecordTexts& record_;
+  std::string line_;
+};
+
+}  // namespace vdm::filetrans

@@ -1,0 +1,272 @@
+// Whole file runs: the numbers of a text run against PROJ, the protocol's error lines and the
+// end message, a stop request, source and target that are one file, failed writes, the
+// extension of a target, and the protocol's first opening.
+#include <proj.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include "engine_fixture.h"
+#include "helpers/numbers.h"
+
+namespace vdm::filetrans {
+namespace {
+
+// GK zone 3 on DHDN with the library's standard DHDN set (EPSG:1673, coordinate frame) to
+// UTM 32 on ETRS89, as PROJ computes it.
+class ProjReference {
+ public:
+  ProjReference() {
+    ctx_ = proj_context_create();
+    pj_ = proj_create_crs_to_crs(
+        ctx_,
+        "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel "
+        "+towgs84=582,105,414,1.04,0.35,-3.08,8.3 +type=crs",
+        "+proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0 +type=crs", nullptr);
+  }
+  ~ProjReference() {
+    proj_destroy(pj_);
+    proj_context_destroy(ctx_);
+  }
+  void forward(double x, double y, double& e, double& n) const {
+    const PJ_COORD c = proj_trans(pj_, PJ_FWD, proj_coord(x, y, 0, 0));
+    e = c.xy.x;
+    n = c.xy.y;
+  }
+
+ private:
+  PJ_CONTEXT* ctx_ = nullptr;
+  PJ* pj_ = nullptr;
+};
+
+std::string pointFile(int count, std::vector<std::pair<double, double>>& points) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const double x = 3450000.0 + 97.123 * i;
+    const double y = 5450000.0 + 53.711 * i;
+    points.emplace_back(x, y);
+    text += FORMNUM(x, 17, 3) + ";" + FORMNUM(y, 17, 3) + "\r\n";
+  }
+  return text;
+}
+
+TEST_F(EngineTest, ThousandPointsAgreeWithProjAndTheEndMessageCountsThem) {
+  std::vector<std::pair<double, double>> points;
+  writeFile(dir_ + "in.txt", "\xEF\xBB\xBF" + pointFile(1000, points));
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  RecordingHost host;
+  const RunResult result = runFile(o, texts_, folders_, host);
+  ASSERT_TRUE(result.started);
+  EXPECT_FALSE(result.failed);
+  EXPECT_EQ(result.points, 1000);
+  EXPECT_EQ(result.errors, 0);
+  ASSERT_EQ(host.successes.size(), 1u);
+  EXPECT_EQ(host.successes[0], "1000 " + texts_[kTextPointsTransformed]);
+  EXPECT_EQ(host.sounds.back(), "SystemAsterisk");
+  EXPECT_EQ(host.accessCalls, (std::vector<bool>{false, true}));
+
+  const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+  ASSERT_EQ(lines.size(), 1000u);
+  ProjReference proj;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    double e = 0, n = 0;
+    proj.forward(points[i].first, points[i].second, e, n);
+    EXPECT_EQ(lines[i], FORMNUM(e, 17, 3) + ";" + FORMNUM(n, 17, 3)) << "point " << i + 1;
+  }
+  // Nothing of the run is left beside the target.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
+  writeFile(dir_ + "in.txt", "3500000;5500000\r\n\r\nno point\r\n500000;5500000\r\n3500100;5500100\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  RecordingHost host;
+  const RunResult result = runFile(o, texts_, folders_, host);
+  EXPECT_EQ(result.points, 2);
+  EXPECT_EQ(result.errors, 3);
+  const std::string message = "2 " + texts_[kTextPointsTransformed] + ", 3 " + texts_[kTextErrors];
+  EXPECT_EQ(result.message, message);
+  ASSERT_FALSE(host.errors.empty());
+  EXPECT_EQ(host.errors.front(), texts_[kTextLine] + " 2: " + texts_[kTextEmptyLine]);
+  EXPECT_EQ(host.sounds.front(), "SystemHand");
+  EXPECT_EQ(host.errors.back(), message);
+  const std::vector<std::string> lines = linesOf(protocol());
+  const auto has = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has(texts_[kTextLine] + " 2: " + texts_[kTextEmptyLine]));
+  EXPECT_TRUE(has(texts_[kTextLine] + " 3: " + texts_[kTextNotANumber]));
+  bool libraryLine = false;
+  for (const std::string& line : lines) libraryLine = libraryLine || line.rfind(texts_[kTextLine] + " 4: ", 0) == 0;
+  EXPECT_TRUE(libraryLine);
+  EXPECT_EQ(lines.back(), message);
+  EXPECT_EQ(linesOf(readFile(dir_ + "out.txt")).size(), 2u);
+}
+
+TEST_F(EngineTest, AStopRequestEndsTheRunWithTheCountsSoFar) {
+  std::vector<std::pair<double, double>> points;
+  writeFile(dir_ + "in.txt", pointFile(300000, points));
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  RecordingHost host;
+  host.stopAfterEvents = 2;
+  const RunResult result = runFile(o, texts_, folders_, host);
+  ASSERT_TRUE(result.stopped);
+  EXPECT_GT(result.points, 0);
+  EXPECT_LT(result.points, 300000);
+  EXPECT_EQ(result.errors, 1);
+  // What was transformed before the stop stays in the target, whole lines only.
+  EXPECT_EQ(linesOf(readFile(dir_ + "out.txt")).size(), static_cast<std::size_t>(result.points));
+  const std::vector<std::string> lines = linesOf(protocol());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2],
+            texts_[kTextLine] + " " + std::to_string(result.points + 1) + ": " + texts_[kTextCancelled]);
+}
+
+TEST_F(EngineTest, SourceAndTargetAsOneFileAreRefusedWhateverTheName) {
+  const std::string source = dir_ + "in.txt";
+  const std::string original = "3500000;5500000\r\n";
+  writeFile(source, original);
+  ASSERT_EQ(::symlink(source.c_str(), (dir_ + "link.txt").c_str()), 0);
+  ASSERT_EQ(::link(source.c_str(), (dir_ + "hard.txt").c_str()), 0);
+  for (const char* target : {"in.txt", "link.txt", "hard.txt", "sub/../in.txt"}) {
+    SCOPED_TRACE(target);
+    std::filesystem::create_directories(dir_ + "sub");
+    FileOptions o = textRun(source, dir_ + target);
+    RecordingHost host;
+    const RunResult result = runFile(o, texts_, folders_, host);
+    EXPECT_TRUE(result.failed);
+    EXPECT_FALSE(result.started);
+    ASSERT_FALSE(host.errors.empty());
+    EXPECT_EQ(host.errors.back(), texts_[kTextSameFile]);
+    EXPECT_EQ(readFile(source), original);
+  }
+}
+
+TEST_F(EngineTest, SourcesThatCannotBeReadAreNamed) {
+  ASSERT_EQ(::mkfifo((dir_ + "pipe.txt").c_str(), 0600), 0);
+  writeFile(dir_ + "empty.txt", "");
+  const struct {
+    const char* name;
+    int text;
+  } cases[] = {{"pipe.txt", kTextNotRegularFile}, {"empty.txt", kTextEmptyFile}, {"missing.txt", kTextCannotOpen}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileOptions o = textRun(dir_ + c.name, dir_ + "out.txt");
+    RecordingHost host;
+    const RunResult result = runFile(o, texts_, folders_, host);
+    EXPECT_TRUE(result.failed);
+    ASSERT_FALSE(host.errors.empty());
+    EXPECT_EQ(host.errors.back().rfind(dir_ + c.name + ": " + texts_[c.text], 0), 0u) << host.errors.back();
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "out.txt"));
+    // The protocol keeps the reason.
+    EXPECT_EQ(linesOf(protocol()).back(), host.errors.back());
+  }
+}
+
+// A failed write ends the run as a failure naming the target, and leaves no half file behind: a
+// new target does not appear, an extended one is cut back to what it held.
+TEST_F(EngineTest, AFailedWriteLeavesTheTargetAsItWas) {
+  std::vector<std::pair<double, double>> points;
+  writeFile(dir_ + "in.txt", pointFile(200000, points));
+  const std::string old = "kept line\r\n";
+  writeFile(dir_ + "extended.txt", old);
+  for (const char* target : {"new.txt", "extended.txt"}) {
+    SCOPED_TRACE(target);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Files may grow to 1 MiB in this process only; a larger write fails with EFBIG.
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{1 << 20, 1 << 20};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      FileOptions o = textRun(dir_ + "in.txt", dir_ + target);
+      o.extendTarget = true;
+      RecordingHost host;
+      const RunResult result = runFile(o, texts_, folders_, host);
+      const bool named = !host.errors.empty() &&
+                         host.errors.back().rfind(dir_ + target + ": " + texts_[kTextWriteFailed], 0) == 0;
+      ::_exit(result.failed && named ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (std::string(target) == "new.txt") {
+      EXPECT_FALSE(std::filesystem::exists(dir_ + target));
+    } else {
+      EXPECT_EQ(readFile(dir_ + target), old);
+    }
+  }
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(EngineTest, AnExtendedTargetKeepsWhatItHeld) {
+  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
+  writeFile(dir_ + "out.txt", "first run\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.extendTarget = true;
+  RecordingHost host;
+  ASSERT_FALSE(runFile(o, texts_, folders_, host).failed);
+  const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "first run");
+}
+
+TEST_F(EngineTest, TheFirstProtocolOfAProgramRunStartsAnewLaterOnesAppend) {
+  ProtocolFile protocol;
+  writeFile(dir_ + "blocked", "a file where the protocol folder should be");
+  EXPECT_FALSE(protocol.open(dir_ + "blocked/"));
+  writeFile(dir_ + kProtocolFileName, "old protocol\r\n");
+  // A failed opening leaves the old protocol alone.
+  EXPECT_EQ(readFile(dir_ + kProtocolFileName), "old protocol\r\n");
+  ASSERT_TRUE(protocol.open(dir_));
+  EXPECT_EQ(protocol.size(), 0);
+  ASSERT_TRUE(protocol.writeLine("first"));
+  ASSERT_TRUE(protocol.close());
+  ASSERT_TRUE(protocol.open(dir_));
+  ASSERT_TRUE(protocol.writeLine("second"));
+  ASSERT_TRUE(protocol.close());
+  EXPECT_EQ(readFile(dir_ + kProtocolFileName), "first\r\nsecond\r\n");
+}
+
+TEST_F(EngineTest, TemporaryObjectFilesOfTwoRunsNeverShareAName) {
+  TemporaryObjectFile a;
+  TemporaryObjectFile b;
+  ASSERT_TRUE(a.create(dir_));
+  ASSERT_TRUE(b.create(dir_));
+  EXPECT_NE(a.path(), b.path());
+  const std::string path = a.path();
+  a.close();
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(EngineTest, TargetsMustCarryTheirFormatsExtension) {
+  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
+  const struct {
+    TargetFormat format;
+    const char* name;
+    int text;
+  } cases[] = {{TargetFormat::Kml, "out.txt", kTextKmlExtension},
+               {TargetFormat::Gpx, "out.kml", kTextGpxExtension},
+               {TargetFormat::Shape, "out.SHX", kTextShapeExtension}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + c.name);
+    o.target = c.format;
+    RecordingHost host;
+    EXPECT_TRUE(runFile(o, texts_, folders_, host).failed);
+    ASSERT_FALSE(host.errors.empty());
+    EXPECT_EQ(host.errors.back(), dir_ + c.name + ": " + texts_[c.text]);
+  }
+}
+
+}  // namespace
+}  // namespace vdm::filetrans

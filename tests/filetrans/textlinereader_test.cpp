@@ -1,0 +1,190 @@
+// The text line reader by separator: one table of lines and options, each with the code, the
+// point and the text pieces it must give.
+#include "engine_fixture.h"
+#include "filetrans/textlinereader.h"
+
+namespace vdm::filetrans {
+namespace {
+
+class Sink : public ErrorSink {
+ public:
+  void errorLine(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+struct Case {
+  const char* what;
+  std::string line;
+  int code;
+  double x = 0, y = 0, h = 0;
+  std::string before = {}, after = {};
+  int errorText = 0;  // the text number in the error line, 0 for none
+};
+
+struct Options {
+  std::string separator = ";";
+  bool threeD = false;
+  bool takeOver = false;
+  bool swapped = false;
+  bool comma = false;
+  int position = 0;
+  std::string xMin = {}, xMax = {}, yMin = {}, yMax = {};
+  bool valueTakeOver = false;
+};
+
+class LineReaderTest : public EngineTest {
+ protected:
+  void check(const Options& opt, const std::vector<Case>& cases, bool notation = false) {
+    std::string text;
+    for (const Case& c : cases) text += c.line + "\r\n";
+    const std::string path = dir_ + "lines.txt";
+    writeFile(path, text);
+    FileOptions o;
+    o.sourceSeparator = opt.separator;
+    o.threeD = opt.threeD;
+    o.textTakeOver = opt.takeOver;
+    o.swappedSource = opt.swapped;
+    o.decimalCommaSource = opt.comma;
+    o.readPosition = opt.position;
+    o.valueWindow = !opt.xMin.empty() || !opt.xMax.empty() || !opt.yMin.empty() || !opt.yMax.empty();
+    o.xMin = opt.xMin;
+    o.xMax = opt.xMax;
+    o.yMin = opt.yMin;
+    o.yMax = opt.yMax;
+    o.valueTakeOver = opt.valueTakeOver;
+    SourceFile source;
+    std::string reason;
+    ASSERT_EQ(source.open(path, true, reason), SourceFile::Open::Ok);
+    RecordTexts record;
+    Sink sink;
+    TextLineSeparatorReader reader(source.file(), o, texts_, record, sink, notation);
+    long counter = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      PointValues p;
+      std::string error;
+      sink.lines.clear();
+      EXPECT_EQ(reader.read(p, error, ++counter), c.code);
+      if (c.code == kPointRead) {
+        if (notation) {
+          EXPECT_EQ(p.notation, "32UMV1234567");
+        } else {
+          EXPECT_DOUBLE_EQ(p.x, c.x);
+          EXPECT_DOUBLE_EQ(p.y, c.y);
+        }
+        EXPECT_DOUBLE_EQ(p.h, c.h);
+      }
+      if (opt.takeOver || opt.valueTakeOver) {
+        EXPECT_EQ(record.before, c.before);
+        EXPECT_EQ(record.after, c.after);
+      }
+      if (c.errorText > 0) {
+        const std::string expected = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[c.errorText];
+        EXPECT_EQ(error, expected);
+        ASSERT_EQ(sink.lines.size(), 1u);
+        EXPECT_EQ(sink.lines[0], expected);
+      } else {
+        EXPECT_TRUE(error.empty()) << error;
+        EXPECT_TRUE(sink.lines.empty());
+      }
+    }
+    PointValues p;
+    std::string error;
+    EXPECT_EQ(reader.read(p, error, ++counter), kSourceEnd);
+    EXPECT_TRUE(reader.readFailure().empty());
+  }
+};
+
+TEST_F(LineReaderTest, NumbersDividedBySemicolons) {
+  check({}, {
+                {"plain", "350.25;580.5", kPointRead, 350.25, 580.5},
+                {"closing separator", "350.25;580.5;", kPointRead, 350.25, 580.5},
+                {"signs", "-12.5;+7", kPointRead, -12.5, 7},
+                {"quoted", "\"12.5\";\"7.3\"", kPointRead, 12.5, 7.3},
+                {"sign alone", "1;- 5", kPointRead, 1, 0},
+                {"blanks around", "  1.5 ; 2.5  ", kPointRead, 1.5, 2.5},
+                {"no separator", "350.25 580.5", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+                {"letters", "abc;def", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+                {"empty line", "", kReadError, 0, 0, 0, {}, {}, kTextEmptyLine},
+                {"blanks and tabs", " \t ", kReadError, 0, 0, 0, {}, {}, kTextEmptyLine},
+                {"too long", std::string(1001, '1'), kReadError, 0, 0, 0, {}, {}, kTextLineTooLong},
+                {"exactly 1000", "1.5;2.5;" + std::string(992, 'x'), kPointRead, 1.5, 2.5},
+            });
+}
+
+TEST_F(LineReaderTest, HeightsInThreeD) {
+  Options o;
+  o.threeD = true;
+  check(o, {
+               {"height", "1;2;3", kPointRead, 1, 2, 3},
+               {"height behind a blank", "1;2 3", kPointRead, 1, 2, 3},
+               {"no height", "1;2", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+               {"empty height", "1;2;", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+           });
+}
+
+TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
+  Options blank;
+  blank.separator = " ";
+  check(blank, {
+                   {"several blanks", "1.5   2.5", kPointRead, 1.5, 2.5},
+                   {"leading blank", " 1.5 2.5", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+               });
+  Options tab;
+  tab.separator = "\t";
+  check(tab, {{"two tabs", "1\t\t2", kReadError, 0, 0, 0, {}, {}, kTextNotANumber}});
+  Options position;
+  position.position = 3;
+  position.takeOver = true;
+  check(position, {
+                      {"third field", "P1;A;100;200", kPointRead, 100, 200, 0, "P1;A;", {}},
+                      {"text behind", "P1;A;100;200;P7", kPointRead, 100, 200, 0, "P1;A;", ";P7"},
+                      {"too few fields", "P1;100", kErrorCopied, 0, 0, 0, "P1;100", {}, kTextNotANumber},
+                      {"empty line copied", "", kErrorCopied, 0, 0, 0, {}, {}, kTextEmptyLine},
+                  });
+  Options swapped;
+  swapped.swapped = true;
+  check(swapped, {{"y first", "580.5;350.25", kPointRead, 350.25, 580.5}});
+  Options comma;
+  comma.comma = true;
+  check(comma, {{"decimal comma", "350,25;580,5", kPointRead, 350.25, 580.5}});
+}
+
+TEST_F(LineReaderTest, ValueWindowSkipsOrCopies) {
+  Options o;
+  o.xMin = "100";
+  o.xMax = "200";
+  o.yMax = " ";
+  check(o, {
+               {"on the bound", "100;5", kPointRead, 100, 5},
+               {"below", "99.9;5", kSkipped},
+               {"blank bound not applied", "150;1e9", kPointRead, 150, 1},
+           });
+  o.valueTakeOver = true;
+  check(o, {{"copied", "250;5", kOutsideCopied, 0, 0, 0, "250;5", {}}});
+}
+
+TEST_F(LineReaderTest, NotationTexts) {
+  Options o;
+  o.takeOver = true;
+  check(o,
+        {
+            {"text and rest", "32UMV1234567;rest", kPointRead, 0, 0, 0, {}, "rest"},
+            {"too short", "U3;", kErrorCopied, 0, 0, 0, "U3;", {}, kTextNotANumber},
+            {"letters only", "ABCD;", kErrorCopied, 0, 0, 0, "ABCD;", {}, kTextNotANumber},
+            {"no separator", "32UMV1234567", kErrorCopied, 0, 0, 0, "32UMV1234567", {}, kTextNotANumber},
+        },
+        true);
+  Options three;
+  three.threeD = true;
+  check(three,
+        {
+            {"height", "32UMV1234567;56.7;x", kPointRead, 0, 0, 56.7},
+            {"blank before height", "32UMV1234567; 56.7", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+            {"comma ends the height", "32UMV1234567;56,7", kPointRead, 0, 0, 56},
+        },
+        true);
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
