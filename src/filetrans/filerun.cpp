@@ -1,12 +1,17 @@
 // The file run driver.
 #include "filetrans/filerun.h"
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <memory>
 
+#include "filetrans/objectpoints.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textwriter.h"
 #include "helpers/numbers.h"
+#include "objectfiles/shapesource.h"
+#include "objectfiles/shapetarget.h"
 #include "platform/zelkor/zelkor.h"
 
 namespace vdm::filetrans {
@@ -64,6 +69,9 @@ class Run {
   std::string progress(long counter) const;
   bool transform(const PointValues& in, PointValues& out);
   void tick();
+  bool objectsIn();
+  bool objectsOut();
+  void objectFailure(const objectfiles::Conversion& c);
 
   FileOptions& o_;
   const RunTexts& t_;
@@ -81,6 +89,8 @@ class Run {
   std::unique_ptr<RunErrors> errors_;
   std::unique_ptr<PointReader> reader_;
   std::unique_ptr<PointWriter> writer_;
+  ObjectCursor cursor_;
+  std::unique_ptr<objectfiles::ShapeTarget> shapeTarget_;
 
   bool objectMode_ = false;
   bool directKmlGpx_ = false;
@@ -133,7 +143,7 @@ bool Run::openSource() {
   }
   const bool textSource = o_.source == SourceFormat::Text || o_.source == SourceFormat::Csv;
   const bool lineReader = o_.source == SourceFormat::Text && !o_.acrossLines && o_.bySeparator;
-  if (!lineReader) {
+  if (!lineReader && o_.source != SourceFormat::Shape) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
@@ -150,6 +160,11 @@ bool Run::openSource() {
     case SourceFile::Open::CannotOpen:
       failOpening(path, kTextCannotOpen, reason);
       return false;
+  }
+  if (o_.source == SourceFormat::Shape) {
+    // Read through the temporary object file once it exists (objectsIn).
+    reader_ = std::make_unique<TempPointReader>(cursor_, o_, record_);
+    return true;
   }
   reader_ = std::make_unique<TextLineSeparatorReader>(source_.file(), o_, t_, record_, *errors_,
                                                       o_.notationSource != 0, filter_);
@@ -190,6 +205,11 @@ bool Run::openTarget() {
       break;
     default:
       break;
+  }
+  if (o_.target == TargetFormat::Shape) {
+    shapeTarget_ = std::make_unique<objectfiles::ShapeTarget>(path);
+    writer_ = std::make_unique<TempPointWriter>(cursor_, o_);
+    return true;
   }
   if (o_.target != TargetFormat::Text) {
     failOpening(path, kTextFormatNotAvailable);
@@ -373,6 +393,84 @@ void Run::loop() {
   }
 }
 
+// A converter's end as the run's failure: its text, what stands in the text's "#", the file.
+void Run::objectFailure(const objectfiles::Conversion& c) {
+  std::string text = t_[c.text];
+  const auto mark = text.find('#');
+  if (mark != std::string::npos) {
+    failure_ = (o_.source == SourceFormat::Shape ? o_.sourcePath : o_.targetPath) + ": " + text.replace(mark, 1, c.detail);
+  } else {
+    failure_ = c.detail.empty() ? text : text + ": " + c.detail;
+  }
+}
+
+// Bridges the object converters to the run's host: events on the run's clock, hints, protocol lines.
+class ObjectHost : public objectfiles::ConversionHost {
+ public:
+  ObjectHost(RunHost& host, const RunTexts& texts, ProtocolFile* protocol, const std::function<void()>& tick)
+      : host_(host), t_(texts), protocol_(protocol), tick_(tick) {}
+  bool stopRequested() override {
+    if (++calls_ % 64 == 0) tick_();
+    return host_.stopRequested();
+  }
+  void hint(int text) override { host_.showError(t_[text], {}); }
+  void sideFile(int text, const std::string& path) override {
+    if (protocol_ != nullptr) protocol_->writeLine(t_[text] + ": " + path);
+  }
+  void progress(long) override {}
+
+ private:
+  RunHost& host_;
+  const RunTexts& t_;
+  ProtocolFile* protocol_;
+  const std::function<void()>& tick_;
+  long calls_ = 0;
+};
+
+// An object source is flattened into the temporary object file before the point loop.
+bool Run::objectsIn() {
+  if (o_.source != SourceFormat::Shape) return true;
+  source_.close();
+  const std::function<void()> tick = [this] { this->tick(); };
+  ObjectHost host(host_, t_, protocolOpen_ ? &protocol_ : nullptr, tick);
+  const objectfiles::Conversion c = objectfiles::convertShapeToTemp(o_.sourcePath, cursor_.fd, o_.threeD, host);
+  if (c.text == objectfiles::kTextCancelled) {
+    result_.stopped = true;
+    errorCount_ = 1;
+    const std::string line = label_ + " 1: " + t_[kTextCancelled];
+    errors_->errorLine(line);
+    return false;
+  }
+  if (!c.ok()) objectFailure(c);
+  return c.ok();
+}
+
+// An object target is built from the temporary object file after the point loop, under
+// temporary names that take the real ones only when all of it was written.
+bool Run::objectsOut() {
+  if (!shapeTarget_) return true;
+  if (!writer_->finish()) {
+    failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
+    return false;
+  }
+  const std::function<void()> tick = [this] { this->tick(); };
+  ObjectHost host(host_, t_, protocolOpen_ ? &protocol_ : nullptr, tick);
+  objectfiles::Conversion c = shapeTarget_->convert(cursor_.fd, o_.threeD, host);
+  if (c.ok()) c = shapeTarget_->commit();
+  if (c.text == objectfiles::kTextCancelled) {
+    shapeTarget_->discard();
+    result_.stopped = true;
+    ++errorCount_;
+    errors_->errorLine(label_ + " " + std::to_string(pointCounter_) + ": " + t_[kTextCancelled]);
+    return false;
+  }
+  if (!c.ok()) {
+    shapeTarget_->discard();
+    objectFailure(c);
+  }
+  return c.ok();
+}
+
 RunResult Run::go() {
   objectMode_ = isObjectFormat(o_.source) || isObjectFormat(o_.target);
   directKmlGpx_ = !objectMode_ && (o_.target == TargetFormat::Kml || o_.target == TargetFormat::Gpx);
@@ -383,7 +481,14 @@ RunResult Run::go() {
   errors_ = std::make_unique<RunErrors>(protocol_, protocolOpen_);
   if (goOn) goOn = openSource();
   if (goOn) goOn = openTarget();
-  if (goOn && objectMode_) goOn = temporary_.create(folders_.user);
+  if (goOn && objectMode_) {
+    goOn = temporary_.create(folders_.user);
+    if (!goOn) failOpening(temporary_.path().empty() ? folders_.user : temporary_.path(), kTextCannotOpen,
+                           systemErrorText(errno));
+    cursor_.fd = temporary_.descriptor();
+    cursor_.inPlace = isObjectFormat(o_.source) && o_.target != TargetFormat::Text &&
+                      o_.target != TargetFormat::Csv && o_.target != TargetFormat::DBase;
+  }
   if (!goOn) {
     endEarly();
     return result_;
@@ -406,7 +511,10 @@ RunResult Run::go() {
     lineBased_ = (o_.source == SourceFormat::Text && !o_.acrossLines) || o_.source == SourceFormat::Csv ||
                  o_.source == SourceFormat::DBase;
     label_ = t_[lineBased_ ? kTextLine : kTextPoint];
-    loop();
+    if (objectsIn()) {
+      loop();
+      if (failure_.empty() && !result_.stopped) objectsOut();
+    }
     if (failure_.empty()) {
       if (directKmlGpx_ && headerWritten_) writer_->trailer();
       host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));

@@ -1,0 +1,44 @@
+// What the object converters ask of the run that calls them, and how they end.
+// Plain interface; knows nothing of windows or of the run's formats.
+#pragma once
+
+#include <string>
+
+namespace vdm::objectfiles {
+
+// Numbers of the run's texts the converters use (the main window's numbered texts).
+inline constexpr int kTextCancelled = 6;
+inline constexpr int kTextNoRecords = 23;
+inline constexpr int kTextSideFile = 66;
+inline constexpr int kTextNoHeights = 67;
+inline constexpr int kTextDamagedShape = 77;
+inline constexpr int kTextUnusableShapeType = 78;
+inline constexpr int kTextWriteFailed = 90;
+inline constexpr int kTextReadFailed = 93;
+
+class ConversionHost {
+ public:
+  virtual ~ConversionHost() = default;
+  // Lets waiting events run when it is time to; true when the user asked the run to stop.
+  virtual bool stopRequested() = 0;
+  // A hint that does not end the conversion.
+  virtual void hint(int text) = 0;
+  // A side file read or written, for the protocol.
+  virtual void sideFile(int text, const std::string& path) = 0;
+  // The count of objects converted so far, for the progress display.
+  virtual void progress(long count) = 0;
+};
+
+// The end of a conversion: text 0 when it succeeded; otherwise the text's number and what
+// stands in its "#" (a byte offset, a shape type) or behind it (a file and the system's reason).
+struct Conversion {
+  int text = 0;
+  std::string detail;
+  bool ok() const { return text == 0; }
+};
+
+// The name of a shapefile's side file: the path with its last four characters replaced by the
+// extension, in the case of the main file's own extension.
+std::string sideFileName(const std::string& shpPath, const char* lowerExtension);
+
+}  // namespace vdm::objectfiles

@@ -1,0 +1,221 @@
+// The shapefile source.
+#include "objectfiles/shapesource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "objectfiles/tempobject.h"
+
+namespace vdm::objectfiles {
+
+namespace {
+
+constexpr std::int64_t kHeaderBytes = 100;
+constexpr std::int32_t kFileCode = 9994;
+
+class ReadOnlyFile {
+ public:
+  ~ReadOnlyFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool open(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
+      return false;
+    }
+    size_ = st.st_size;
+    return true;
+  }
+  // Bytes read at `offset` (fewer at the end); -1 with errno on a failed read.
+  std::int64_t readAt(std::int64_t offset, char* data, std::size_t size) const {
+    std::size_t got = 0;
+    while (got < size) {
+      const ssize_t n = ::pread(fd_, data + got, size - got, offset + static_cast<std::int64_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return -1;
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(got);
+  }
+  std::int64_t size() const { return size_; }
+
+ private:
+  int fd_ = -1;
+  std::int64_t size_ = 0;
+};
+
+bool hasZ(std::int32_t type) { return type >= 11 && type <= 18; }
+
+// One shape's points into the temporary file.
+class ShapeFlattener {
+ public:
+  ShapeFlattener(TempAppender& out) : out_(out) {}
+  // False when the content does not hold what its counts say (damaged), or a write failed.
+  bool flatten(std::int32_t rid, std::int32_t rec, std::int32_t type, const std::vector<char>& c, bool& damaged);
+
+ private:
+  bool put(std::int32_t rid, std::int32_t type, std::int32_t prt, std::int32_t rec, const char* xy, double z) {
+    TempRecord r{rid, type, prt, rec, readLeDouble(xy), readLeDouble(xy + 8), z};
+    return out_.append(r);
+  }
+  TempAppender& out_;
+};
+
+bool ShapeFlattener::flatten(std::int32_t rid, std::int32_t rec, std::int32_t type, const std::vector<char>& c,
+                             bool& damaged) {
+  const std::int64_t size = static_cast<std::int64_t>(c.size());
+  const char* b = c.data();
+  damaged = true;
+  switch (type) {
+    case 1: case 21: case 11: {
+      if (size < (type == 11 ? 28 : 20)) return false;
+      damaged = false;
+      return put(rid, type, 1, rec, b + 4, type == 11 ? readLeDouble(b + 20) : 0.0);
+    }
+    case 8: case 18: case 28: {
+      if (size < 40) return false;
+      const std::int64_t p = readLe32(b + 36);
+      const std::int64_t zAt = 40 + 16 * p + 16;
+      if (p < 0 || 40 + 16 * p > size || (type == 18 && zAt + 8 * p > size)) return false;
+      damaged = false;
+      for (std::int64_t k = 0; k < p; ++k) {
+        const double z = type == 18 ? readLeDouble(b + zAt + 8 * k) : 0.0;
+        if (!put(rid, type, 1, rec, b + 40 + 16 * k, z)) return false;
+      }
+      return true;
+    }
+    default: {  // polylines, polygons and multipatches
+      if (size < 44) return false;
+      const std::int64_t n = readLe32(b + 36);
+      const std::int64_t p = readLe32(b + 40);
+      if (n < 0 || p < 0 || (n == 0 && p > 0)) return false;
+      const std::int64_t pointsAt = 44 + (type == 31 ? 8 : 4) * n;
+      const std::int64_t zAt = pointsAt + 16 * p + 16;
+      if (pointsAt + 16 * p > size || ((type == 13 || type == 15) && zAt + 8 * p > size)) return false;
+      // Part starts must rise within the points; the first part always starts at the first point.
+      std::int64_t previous = 0;
+      for (std::int64_t q = 1; q < n; ++q) {
+        const std::int64_t start = readLe32(b + 44 + 4 * q);
+        if (start < previous || start > p) return false;
+        previous = start;
+      }
+      damaged = false;
+      std::int64_t part = 1;
+      std::int64_t nextStart = n > 1 ? readLe32(b + 48) : p;
+      for (std::int64_t k = 0; k < p; ++k) {
+        while (k >= nextStart && part < n) {
+          ++part;
+          nextStart = part < n ? readLe32(b + 44 + 4 * part) : p;
+        }
+        const double z = (type == 13 || type == 15) ? readLeDouble(b + zAt + 8 * k) : 0.0;
+        if (!put(rid, type, static_cast<std::int32_t>(part), rec, b + pointsAt + 16 * k, z)) return false;
+      }
+      return true;
+    }
+  }
+}
+
+bool knownType(std::int32_t t) {
+  switch (t) {
+    case 0: case 1: case 3: case 5: case 8: case 11: case 13: case 15: case 18: case 21: case 23: case 25:
+    case 28: case 31:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Conversion convertShapeToTemp(const std::string& shpPath, int tempFd, bool threeD, ConversionHost& host) {
+  auto fail = [](int text, std::string detail) { return Conversion{text, std::move(detail)}; };
+  auto damagedAt = [&](std::int64_t offset) { return fail(kTextDamagedShape, std::to_string(offset)); };
+  auto truncated = [&] { return fail(kTextReadFailed, shpPath); };
+
+  ReadOnlyFile shp;
+  if (!shp.open(shpPath)) return fail(kTextReadFailed, shpPath + " (" + std::strerror(errno) + ")");
+  ReadOnlyFile shx;
+  const std::string shxPath = sideFileName(shpPath, ".shx");
+  const bool indexed = shx.open(shxPath);
+  if (indexed) host.sideFile(kTextSideFile, shxPath);
+
+  char header[kHeaderBytes];
+  if (shp.readAt(0, header, sizeof header) < kHeaderBytes) return truncated();
+  if (readBe32(header) != kFileCode) return damagedAt(0);
+  const std::int64_t fileLength = std::int64_t{readBe32(header + 24)} * 2;
+  if (fileLength < 0) return damagedAt(24);
+
+  TempAppender out(tempFd);
+  ShapeFlattener flattener(out);
+  std::int64_t position = kHeaderBytes;
+  std::int64_t indexPosition = kHeaderBytes;
+  std::int32_t rec = 0;
+  bool written = false;
+  std::vector<char> content;
+  for (;;) {
+    if (host.stopRequested()) return fail(kTextCancelled, {});
+    std::int64_t indexLength = -1;
+    if (indexed) {
+      char entry[8];
+      const std::int64_t got = shx.readAt(indexPosition, entry, sizeof entry);
+      if (got < 8) break;  // the end of the index (a piece of an entry is no entry)
+      indexPosition += 8;
+      position = std::int64_t{readBe32(entry)} * 2;
+      indexLength = readBe32(entry + 4);
+      // An entry must point at a whole record header inside the file.
+      if (position < kHeaderBytes || position + 8 > fileLength || position + 8 > shp.size())
+        return damagedAt(indexPosition - 8);
+    }
+    if (position >= fileLength) break;
+    char recordHeader[8];
+    const std::int64_t got = shp.readAt(position, recordHeader, sizeof recordHeader);
+    if (got == 0) break;
+    if (got < 8) return truncated();
+    const std::int64_t recordAt = position;
+    position += 8;
+    const std::int32_t rid = readBe32(recordHeader);
+    const std::int64_t headerLength = readBe32(recordHeader + 4);
+    auto fits = [&](std::int64_t words) { return words >= 0 && position + 2 * words <= fileLength; };
+    std::int64_t words = -1;
+    if (indexed && indexLength != headerLength && fits(indexLength)) {
+      words = indexLength;
+    } else if (fits(headerLength)) {
+      words = headerLength;
+    } else {
+      return damagedAt(recordAt);
+    }
+    if (words == 0) continue;
+    ++rec;
+    host.progress(rec);
+    const std::int64_t bytes = 2 * words;
+    if (position + bytes > shp.size()) return truncated();
+    content.resize(static_cast<std::size_t>(bytes));
+    if (shp.readAt(position, content.data(), content.size()) < bytes) return truncated();
+    position += bytes;
+    if (bytes < 4) return damagedAt(recordAt);
+    const std::int32_t type = readLe32(content.data());
+    if (!knownType(type)) return fail(kTextUnusableShapeType, std::to_string(type));
+    if (!written && threeD && type != 0 && !hasZ(type)) host.hint(kTextNoHeights);
+    if (type == 0) continue;
+    bool damaged = false;
+    if (!flattener.flatten(rid, rec, type, content, damaged)) {
+      if (damaged) return damagedAt(recordAt);
+      break;
+    }
+    written = true;
+  }
+  if (!out.flush()) return fail(kTextWriteFailed, "(" + out.failure() + ")");
+  return {};
+}
+
+}  // namespace vdm::objectfiles
