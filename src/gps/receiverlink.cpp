@@ -1,0 +1,260 @@
+// The GPS dialog's link to its receiver (see receiverlink.h).
+#include "gps/receiverlink.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QEventLoop>
+
+#include <algorithm>
+
+namespace vdm {
+namespace {
+
+// The serial watcher's notice, posted to the link from the watcher thread.
+const QEvent::Type kCommNoticeEvent = static_cast<QEvent::Type>(QEvent::User + 0x44);
+
+class CommNoticeEvent : public QEvent {
+public:
+    explicit CommNoticeEvent(unsigned notice) : QEvent(kCommNoticeEvent), notice(notice) {}
+    unsigned notice;
+};
+
+// All rates of the dialog's list, with their codes; the link offers those the port can do.
+constexpr LineRow kAllBaudRows[] = {{115200, 1}, {57600, 2}, {38400, 3}, {19200, 4}, {9600, 5},
+                                    {4800, 6},   {2400, 7},  {1200, 8},  {600, 9},    {300, 10}};
+// The search tries the rates in this order of codes.
+constexpr int kSearchBaudCodes[] = {6, 5, 4, 3, 2, 1, 7, 8, 9, 10};
+constexpr int kDefaultBaudCode = 6;
+
+// Link settings, the same for opening and every search candidate: a read returns at once with what
+// is there, or waits at most 50 ms for the first byte.
+constexpr std::uint32_t kLinkReadConstantMs = 50;
+constexpr long long kLinkReceiveQueueBytes = 128;
+
+// Texts of the dialog's list.
+constexpr int kTextClosed = 2, kTextNoReceiver = 3, kTextLinked = 4, kTextAlreadyOpen = 6,
+              kTextNotOpen = 7, kTextGpsNone = 11, kTextGpsFound = 12, kTextTooFewPorts = 19;
+
+}  // namespace
+
+const std::vector<LineRow>& ReceiverLink::bitRows() {
+    static const std::vector<LineRow> rows{{8, 1}, {7, 2}};
+    return rows;
+}
+const std::vector<LineRow>& ReceiverLink::parityRows() {
+    static const std::vector<LineRow> rows{{0, 0}, {1, 1}, {2, 2}};
+    return rows;
+}
+const std::vector<LineRow>& ReceiverLink::stopBitRows() {
+    static const std::vector<LineRow> rows{{0, 0}, {2, 2}};
+    return rows;
+}
+
+ReceiverLink::ReceiverLink(LinkHost& host, QObject* parent)
+    : QObject(parent),
+      host_(host),
+      // postEvent is safe from any thread and the link outlives the port's watcher (the port is a
+      // member and stops its watcher before the link goes).
+      port_([this](unsigned notice) { QCoreApplication::postEvent(this, new CommNoticeEvent(notice)); }),
+      buffer_(kBufferLength, ' ') {
+    const auto& accepted = SERIALMT::acceptedBaudRates();
+    for (const LineRow& row : kAllBaudRows)
+        if (std::find(accepted.begin(), accepted.end(), row.value) != accepted.end()) baudRows_.push_back(row);
+    for (std::size_t i = 0; i < baudRows_.size(); ++i)
+        if (baudRows_[i].code == kDefaultBaudCode) selection_.baud = static_cast<int>(i);
+    CHECKPORTS();
+    connect(&portTimer_, &QTimer::timeout, this, [this] {
+        if (!port_.ISOPEN() && !searching_) CHECKPORTS();
+    });
+    portTimer_.start(kPortListRefreshMs);
+}
+
+ReceiverLink::~ReceiverLink() {
+    portTimer_.stop();
+    port_.CLOSE();
+    port_.DISABLEEVENTS();
+    QCoreApplication::removePostedEvents(this, kCommNoticeEvent);
+}
+
+bool ReceiverLink::event(QEvent* e) {
+    if (e->type() == kCommNoticeEvent) {
+        if (static_cast<CommNoticeEvent*>(e)->notice == kCommNoticeReceived) readWaiting();
+        return true;
+    }
+    return QObject::event(e);
+}
+
+void ReceiverLink::readWaiting() {
+    // One notice may find many bytes waiting, or none when an earlier notice drained them.
+    while (port_.ISOPEN() && port_.PENDING() != 0) {
+        std::string one;
+        if (!port_.READ(one, 1) || one.empty()) continue;
+        const auto c = static_cast<unsigned char>(one[0]);
+        host_.characterRead(c);
+        if (c >= 32 || c == '\r' || c == '\n') {
+            buffer_.erase(0, 1);
+            buffer_.push_back(static_cast<char>(c));
+        }
+    }
+}
+
+void ReceiverLink::processEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void ReceiverLink::showStatus(int portText, int gpsText) {
+    textPort_ = portText;
+    textGps_ = gpsText;
+    host_.statusChanged(portText, gpsText);
+}
+
+bool ReceiverLink::receiverCheck() {
+    port_.SETTIMEOUT(kMaxDword, kMaxDword, kLinkReadConstantMs);
+    port_.SETBUFFERSIZE(kLinkReceiveQueueBytes);
+    port_.ENABLEEVENTS(kCommEventReceived);
+    buffer_.assign(kBufferLength, ' ');
+    for (int cycle = 0; cycle < kCheckCycles; ++cycle) {
+        processEventsFor(kCheckCycleMs);
+        // A close clicked meanwhile ends the wait: there is no receiver to hear any more.
+        if (!port_.ISOPEN()) return false;
+        if (buffer_.find("$GP") != std::string::npos && buffer_.find('\n') != std::string::npos) return true;
+    }
+    return false;
+}
+
+void ReceiverLink::BUTOEFFNEN(bool messages) {
+    if (port_.ISOPEN()) {
+        host_.errorMessage(kTextAlreadyOpen);
+        return;
+    }
+    if (ports_.empty()) {
+        host_.errorMessage(kTextTooFewPorts);
+        return;
+    }
+    const Selection s = selection_;
+    const auto valid = [](int row, std::size_t size) { return row >= 0 && static_cast<std::size_t>(row) < size; };
+    // A list without a current row has no setting to give: the open fails like a wrong setting.
+    bool linked = false;
+    if (valid(s.port, ports_.size()) && valid(s.baud, baudRows_.size()) && valid(s.bits, bitRows().size()) &&
+        valid(s.parity, parityRows().size()) && valid(s.stopBits, stopBitRows().size())) {
+        if (port_.OPEN(ports_[s.port], baudRows_[s.baud].value, bitRows()[s.bits].value,
+                       parityRows()[s.parity].value, stopBitRows()[s.stopBits].value)) {
+            linked = receiverCheck();
+        }
+        // An open that failed after the system open still holds the port: release it, so that
+        // the port list keeps refreshing and the next open is not refused as "already open".
+        if (!linked && port_.ISOPEN()) port_.CLOSE();
+    }
+    if (linked) {
+        host_.portStateChanged(true);
+        showStatus(kTextLinked, kTextGpsFound);
+        host_.receiverFound();
+    } else if (messages) {
+        showStatus(kTextNoReceiver, kTextGpsNone);
+        host_.errorMessage(kTextNoReceiver);
+    }
+}
+
+void ReceiverLink::CHECKPORTS() {
+    if (port_.ISOPEN() || searching_) return;
+    std::vector<std::string> found = port_.FINDALLPORTS();
+    if (portsBuilt_ && found.size() == ports_.size()) return;
+    int selected = 0;
+    if (portsBuilt_ && found.size() > ports_.size()) {
+        for (std::size_t i = 0; i < found.size() && selected == 0; ++i)
+            if (std::find(ports_.begin(), ports_.end(), found[i]) == ports_.end()) selected = static_cast<int>(i) + 1;
+    } else if (portsBuilt_) {
+        const std::string current =
+            selection_.port >= 0 && static_cast<std::size_t>(selection_.port) < ports_.size() ? ports_[selection_.port] : "";
+        selected = 1;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (!current.empty() && found[i].starts_with(current)) {
+                selected = static_cast<int>(i) + 1;
+                break;
+            }
+        if (found.empty()) selected = 0;
+    }
+    ports_ = std::move(found);
+    portsBuilt_ = true;
+    selection_.port = selected - 1;
+    host_.portListChanged(ports_, selected);
+}
+
+void ReceiverLink::BUTFINDEN() {
+    if (ports_.size() < 2) {
+        host_.errorMessage(kTextTooFewPorts);
+        return;
+    }
+    cancel_ = false;
+    if (searching_) {
+        cancel_ = true;  // a second click while the search runs
+        return;
+    }
+    searching_ = true;
+    host_.searchRunning(true);
+    BUTOEFFNEN(false);
+    if (!port_.ISOPEN()) {
+        bool found = false;
+        for (std::size_t bits = 0; bits < bitRows().size() && !found && !cancel_; ++bits) {
+            for (std::size_t parity = 0; parity < parityRows().size() && !found && !cancel_; ++parity) {
+                for (std::size_t stop = 0; stop < stopBitRows().size() && !found && !cancel_; ++stop) {
+                    for (std::size_t p = ports_.size(); p-- > 0 && !found && !cancel_;) {
+                        selection_.bits = static_cast<int>(bits);
+                        selection_.parity = static_cast<int>(parity);
+                        selection_.stopBits = static_cast<int>(stop);
+                        selection_.port = static_cast<int>(p);
+                        host_.lineSettingsChanged();
+                        if (!port_.OPEN(ports_[p])) {
+                            if (port_.ISOPEN()) port_.CLOSE();
+                            processEventsFor(0);
+                            continue;
+                        }
+                        for (int code : kSearchBaudCodes) {
+                            auto row = std::find_if(baudRows_.begin(), baudRows_.end(),
+                                                    [code](const LineRow& r) { return r.code == code; });
+                            if (row == baudRows_.end()) continue;  // a rate the port cannot do
+                            selection_.baud = static_cast<int>(row - baudRows_.begin());
+                            host_.lineSettingsChanged();
+                            if (port_.SETPROTOKOL(row->value, bitRows()[bits].value, parityRows()[parity].value,
+                                                  stopBitRows()[stop].value) &&
+                                receiverCheck()) {
+                                found = true;
+                                break;
+                            }
+                            processEventsFor(0);
+                            if (cancel_ || !port_.ISOPEN()) break;
+                        }
+                        if (!found) port_.CLOSE();
+                    }
+                }
+            }
+        }
+        if (found) {
+            host_.portStateChanged(true);
+            showStatus(kTextLinked, kTextGpsFound);
+            host_.receiverFound();
+        } else {
+            showStatus(kTextNoReceiver, kTextGpsNone);
+            host_.errorMessage(kTextNoReceiver);
+        }
+    }
+    host_.searchRunning(false);
+    searching_ = false;
+    cancel_ = false;
+    processEventsFor(0);
+}
+
+void ReceiverLink::BUTSCHLIESSEN() {
+    if (!port_.ISOPEN()) {
+        host_.errorMessage(kTextNotOpen);
+        return;
+    }
+    port_.CLOSE();
+    host_.portStateChanged(false);
+    showStatus(kTextClosed, kTextGpsNone);
+}
+
+}  // namespace vdm

@@ -1,0 +1,105 @@
+// The GPS dialog's link to its receiver: the list of ports (refreshed every 6 s while the port is
+// closed), opening with the chosen line settings, the search over ports and settings, and closing.
+// Owns the serial port and the receive buffer the receiver check reads; knows nothing of widgets:
+// the dialog shows what the link reports through LinkHost.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/serial/serialmt.h"
+
+namespace vdm {
+
+// What the dialog does for the link. Text numbers are those of the dialog's own text list.
+class LinkHost {
+public:
+    virtual ~LinkHost() = default;
+    // The port list was rebuilt; `selected` is the 1-based row to select, 0 none.
+    virtual void portListChanged(const std::vector<std::string>& names, int selected) = 0;
+    // The search shows the candidate it tries in the drop-down lists.
+    virtual void lineSettingsChanged() {}
+    virtual void statusChanged(int portText, int gpsText) = 0;
+    virtual void errorMessage(int text) = 0;
+    // Search begins (true) or ends (false): lock or unlock the rest of the program and the
+    // dialog's controls, and give the search button its caption text 38 or 37.
+    virtual void searchRunning(bool running) = 0;
+    // A receiver answered: play the sound, reset the point number, start what follows a link.
+    virtual void receiverFound() {}
+    // The port state changed (simulation check, trigger stop on close).
+    virtual void portStateChanged(bool open) { (void)open; }
+    // Each character read from the port, before any filtering (the raw-data monitor).
+    virtual void characterRead(unsigned char) {}
+};
+
+// One row of each line-setting list: what is shown and the code kept in the settings string.
+struct LineRow {
+    long long value;  // baud rate, data bits, or the parity / stop-bit code passed to the port
+    int code;
+};
+
+class ReceiverLink : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kBufferLength = 1024;
+    static constexpr int kPortListRefreshMs = 6000;
+    static constexpr int kCheckCycles = 110;
+    static constexpr int kCheckCycleMs = 10;
+
+    explicit ReceiverLink(LinkHost& host, QObject* parent = nullptr);
+    ~ReceiverLink() override;
+
+    // The four line-setting lists; the baud list holds only rates the port can do.
+    const std::vector<LineRow>& baudRows() const { return baudRows_; }
+    static const std::vector<LineRow>& bitRows();
+    static const std::vector<LineRow>& parityRows();
+    static const std::vector<LineRow>& stopBitRows();
+    const std::vector<std::string>& portList() const { return ports_; }
+
+    // Current rows (0-based; -1 none) of the five lists, as the dialog's drop-down lists hold them.
+    struct Selection {
+        int port = -1, baud = -1, bits = 0, parity = 0, stopBits = 0;
+    };
+    Selection& selection() { return selection_; }
+
+    void BUTOEFFNEN(bool messages = true);
+    void CHECKPORTS();
+    void BUTFINDEN();
+    void BUTSCHLIESSEN();
+
+    bool isOpen() const { return port_.ISOPEN(); }
+    bool searching() const { return searching_; }
+    SERIALMT& port() { return port_; }
+    const std::string& buffer() const { return buffer_; }
+    int portText() const { return textPort_; }
+    int gpsText() const { return textGps_; }
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    bool receiverCheck();
+    void readWaiting();
+    void showStatus(int portText, int gpsText);
+    // Lets waiting events run for about `ms` milliseconds (receive path, clicks, timers).
+    void processEventsFor(int ms);
+
+    LinkHost& host_;
+    SERIALMT port_;
+    std::vector<LineRow> baudRows_;
+    std::vector<std::string> ports_;
+    bool portsBuilt_ = false;
+    Selection selection_;
+    std::string buffer_;
+    bool searching_ = false;
+    bool cancel_ = false;
+    int textPort_ = 2;
+    int textGps_ = 11;
+    QTimer portTimer_;
+};
+
+}  // namespace vdm

@@ -1,0 +1,435 @@
+// Serial port of the GPS receiver on POSIX terminals (see serialmt.h).
+#include "platform/serial/serialmt.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace vdm {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Family {
+    std::string_view prefix;  // device path before the number
+    int maxNumber;
+};
+constexpr Family kFamilies[] = {
+    {"/dev/ttyS", 255}, {"/dev/ttyUSB", 255}, {"/dev/ttyACM", 255}, {"/dev/pts/", 65535}};
+
+const std::vector<long long> kDataBits{8, 7};
+const std::vector<long long> kParities{0, 1, 2, 3, 4};  // none, odd, even, mark, space
+const std::vector<long long> kStopBits{0, 2};          // one, two
+
+bool accepted(const std::vector<long long>& values, long long value) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+speed_t speedOf(long long baud) {
+    switch (baud) {
+    case 19200: return B19200;
+    case 9600: return B9600;
+    case 4800: return B4800;
+    case 2400: return B2400;
+    case 1200: return B1200;
+    default: return B300;
+    }
+}
+
+// Milliseconds left until `deadline`, for poll (never negative).
+int msLeft(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+}
+
+bool waitFor(int fd, short events, int timeoutMs) {
+    pollfd p{fd, events, 0};
+    for (;;) {
+        int rc = ::poll(&p, 1, timeoutMs);
+        if (rc < 0 && errno == EINTR) continue;
+        return rc > 0 && (p.revents & (events | POLLHUP | POLLERR)) != 0;
+    }
+}
+
+// Terminal devices that are some process's controlling terminal (field 7 of /proc/<pid>/stat).
+std::set<dev_t> controllingTerminals() {
+    std::set<dev_t> result;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        // The command name in parentheses may hold blanks; the fields follow its last ')'.
+        auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 1));
+        std::string state, ppid, pgrp, session, ttyNr;
+        if (fields >> state >> ppid >> pgrp >> session >> ttyNr) {
+            long long tty = 0;
+            auto [p, err] = std::from_chars(ttyNr.data(), ttyNr.data() + ttyNr.size(), tty);
+            if (err == std::errc() && tty != 0) {
+                // The kernel's packed form: minor bits 0-7 and 20-31, major bits 8-19.
+                unsigned v = static_cast<unsigned>(tty);
+                result.insert(makedev((v >> 8) & 0xfff, (v & 0xff) | ((v >> 12) & 0xfff00)));
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+const std::vector<long long>& SERIALMT::acceptedBaudRates() {
+    static const std::vector<long long> rates{19200, 9600, 4800, 2400, 1200, 300};
+    return rates;
+}
+
+std::string SERIALMT::canonicalPortName(std::string_view name) {
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    for (const Family& family : kFamilies) {
+        if (!name.starts_with(family.prefix)) continue;
+        std::string_view digits = name.substr(family.prefix.size());
+        if (digits.empty() || digits.size() > 5 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return {};
+        int number = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (number > family.maxNumber) return {};
+        return std::string(family.prefix) + std::to_string(number);
+    }
+    return {};
+}
+
+SERIALMT::SERIALMT(CommNoticeSink owner) : owner_(std::move(owner)) {}
+
+SERIALMT::~SERIALMT() {
+    DISABLEEVENTS();
+    if (open_ && fd_ >= 0) ::close(fd_);  // even when a purge fails, the descriptor goes
+}
+
+bool SERIALMT::fail(int code, const char* description) {
+    errorCode_ = code;
+    errorDesc_ = description;
+    return false;
+}
+
+void SERIALMT::clearError() {
+    errorCode_ = 0;
+    errorDesc_.clear();
+}
+
+int SERIALMT::GETERROR(std::string& description) {
+    description = errorDesc_;
+    int code = errorCode_;
+    clearError();
+    return code;
+}
+
+bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, long long parity,
+                    long long stopBits, std::uint32_t readInterval, std::uint32_t readMultiplier,
+                    std::uint32_t readConstant, std::uint32_t writeMultiplier,
+                    std::uint32_t writeConstant, long long receiveQueue, long long transmitQueue) {
+    clearError();
+    const std::string path = canonicalPortName(name);
+    if (path.empty()) return fail(2, "Open Port");
+    if (!accepted(acceptedBaudRates(), baud)) return fail(2, "Open Baudrate");
+    if (!accepted(kDataBits, dataBits)) return fail(2, "Open ByteSize");
+    if (!accepted(kParities, parity)) return fail(2, "Open Parity");
+    if (!accepted(kStopBits, stopBits)) return fail(2, "Open StopBits");
+
+    open_ = true;
+    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // The port is ours alone: a second open, from here or from another program, is refused as a
+    // port in use (the lock holds even for root, who passes the exclusive-terminal mode).
+    if (fd_ >= 0 && (!::isatty(fd_) || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (fd_ < 0) {
+        fd_ = -1;
+        open_ = false;
+        return fail(2, "Open CreateFile");
+    }
+    ::ioctl(fd_, TIOCEXCL);
+    // The kernel sizes its own queues; the sizes are kept for the caller's sake only.
+    queues_[0] = receiveQueue < 0 ? 1024 : std::max(receiveQueue, 16LL);
+    queues_[1] = transmitQueue < 0 ? 1024 : std::max(transmitQueue, 16LL);
+    if (::tcflush(fd_, TCIOFLUSH) != 0) return fail(2, "Open PurgeComm");
+    const std::uint32_t t[5] = {readInterval, readMultiplier, readConstant, writeMultiplier, writeConstant};
+    std::copy(std::begin(t), std::end(t), timeouts_);
+    return applyLine(baud, dataBits, parity, stopBits, 2, "Open GetCommState", "Open SetCommState");
+}
+
+bool SERIALMT::applyLine(long long baud, long long dataBits, long long parity, long long stopBits,
+                         int code, const char* getText, const char* setText) {
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0) return fail(code, getText);
+    // Raw bytes both ways: no echo, no line editing, no CR/LF translation, no flow control.
+    ::cfmakeraw(&tio);
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CLOCAL | CREAD | (dataBits == 7 ? CS7 : CS8);
+    if (parity != 0) tio.c_cflag |= PARENB;
+    if (parity == 1 || parity == 3) tio.c_cflag |= PARODD;
+    if (parity == 3 || parity == 4) tio.c_cflag |= CMSPAR;
+    if (stopBits == 2) tio.c_cflag |= CSTOPB;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::cfsetispeed(&tio, speedOf(baud));
+    ::cfsetospeed(&tio, speedOf(baud));
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return fail(code, setText);
+    return true;
+}
+
+bool SERIALMT::SETPROTOKOL(long long baud, long long dataBits, long long parity, long long stopBits) {
+    clearError();
+    if (!accepted(acceptedBaudRates(), baud)) return fail(9, "SetProtokol Baudrate");
+    if (!accepted(kDataBits, dataBits)) return fail(9, "SetProtokol ByteSize");
+    if (!accepted(kParities, parity)) return fail(9, "SetProtokol Parity");
+    if (!accepted(kStopBits, stopBits)) return fail(9, "SetProtokol StopBits");
+    if (!open_ || fd_ < 0) return fail(9, "SetProtokol Port not open");
+    return applyLine(baud, dataBits, parity, stopBits, 9, "SetProtokol GetCommState",
+                     "SetProtokol SetCommState");
+}
+
+bool SERIALMT::SETTIMEOUT(std::uint32_t readInterval, std::uint32_t readMultiplier,
+                          std::uint32_t readConstant, std::uint32_t writeMultiplier,
+                          std::uint32_t writeConstant) {
+    clearError();
+    if (!open_ || fd_ < 0) return fail(10, "SetTimeOut Port not open");
+    const std::uint32_t t[5] = {readInterval, readMultiplier, readConstant, writeMultiplier, writeConstant};
+    std::copy(std::begin(t), std::end(t), timeouts_);
+    return true;
+}
+
+bool SERIALMT::SETBUFFERSIZE(long long receiveQueue, long long transmitQueue) {
+    clearError();
+    if (!open_ || fd_ < 0) return fail(11, "setBufferSize Port not open");
+    queues_[0] = receiveQueue < 0 ? 1024 : std::max(receiveQueue, 16LL);
+    queues_[1] = transmitQueue < 0 ? 1024 : std::max(transmitQueue, 16LL);
+    return true;
+}
+
+std::size_t SERIALMT::PENDING() const {
+    int count = 0;
+    if (!open_ || fd_ < 0 || ::ioctl(fd_, FIONREAD, &count) != 0 || count < 0) return 0;
+    return static_cast<std::size_t>(count);
+}
+
+bool SERIALMT::READ(std::string& text, std::size_t count) {
+    clearError();
+    if (count == 0) return true;
+    if (!open_ || fd_ < 0) return fail(3, "Read ReadFile");
+    std::string buffer(count, '\0');
+    std::size_t got = 0;
+    const auto [interval, multiplier, constant] = std::tuple{timeouts_[0], timeouts_[1], timeouts_[2]};
+    const auto start = Clock::now();
+    // The time-outs keep their serial-driver meaning: interval and multiplier both "no limit" with
+    // a constant means "what is there at once, else wait the constant for the first byte".
+    const bool returnAtOnce = interval == kMaxDword && multiplier == 0 && constant == 0;
+    const bool firstByteWait = interval == kMaxDword && multiplier == kMaxDword && constant != 0 &&
+                               constant != kMaxDword;
+    const bool totalLimit = !firstByteWait && (multiplier != 0 || constant != 0);
+    const auto total = std::chrono::milliseconds(
+        std::min<unsigned long long>(static_cast<unsigned long long>(multiplier) * count + constant, 1ULL << 40));
+    auto deadline = firstByteWait ? start + std::chrono::milliseconds(constant) : start + total;
+    bool result = true;
+    while (got < count) {
+        ssize_t n = ::read(fd_, buffer.data() + got, count - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            if (firstByteWait) break;
+            if (interval != 0 && interval != kMaxDword) {
+                auto next = Clock::now() + std::chrono::milliseconds(interval);
+                deadline = totalLimit ? std::min(deadline, next) : next;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) {
+            result = fail(3, "Read ReadFile");
+            got = 0;
+            break;
+        }
+        if (returnAtOnce || (interval == kMaxDword && got > 0)) break;
+        const bool limited = totalLimit || firstByteWait || (interval != 0 && got > 0);
+        if (limited && msLeft(deadline) == 0) break;
+        if (!waitFor(fd_, POLLIN, limited ? msLeft(deadline) : -1)) {
+            if (limited && msLeft(deadline) == 0) break;
+            // A hang-up with nothing to read: the next read reports it.
+        }
+    }
+    if (got > 0) {
+        text.assign(buffer.data(), got);
+        if (got < count) result = fail(3, "Read Mem2String");
+    }
+    wakeWatcher();
+    return result;
+}
+
+bool SERIALMT::WRITE(std::string_view text) {
+    writing_ = true;
+    clearError();
+    bool result = true;
+    if (!open_ || fd_ < 0) {
+        result = fail(4, "Write WriteFile");
+    } else {
+        constexpr auto kWriteWaitMs = std::chrono::milliseconds(1000);
+        const auto deadline = Clock::now() + kWriteWaitMs;
+        std::size_t written = 0;
+        while (written < text.size()) {
+            ssize_t n = ::write(fd_, text.data() + written, text.size() - written);
+            if (n > 0) {
+                written += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno != EAGAIN) {
+                result = fail(4, "Write WriteFile");
+                break;
+            }
+            if (msLeft(deadline) == 0 || !waitFor(fd_, POLLOUT, msLeft(deadline))) {
+                // Cancel what is still queued, so that a timed-out write sends nothing later and
+                // counts as 0 bytes written; nothing of this call outlives it.
+                ::tcflush(fd_, TCOFLUSH);
+                written = 0;
+                break;
+            }
+        }
+        if (result && written != text.size()) result = fail(4, "Write incomplete");
+    }
+    writing_ = false;
+    return result;
+}
+
+bool SERIALMT::FLUSH() {
+    if (fd_ <= 0 || ::tcflush(fd_, TCIOFLUSH) != 0) return fail(5, "PurgeComm");
+    wakeWatcher();
+    return true;
+}
+
+bool SERIALMT::CLOSE() {
+    if (!open_) return true;
+    if (events_) DISABLEEVENTS();
+    if (::tcflush(fd_, TCIOFLUSH) != 0) return fail(6, "PurgeComm");
+    if (::close(fd_) != 0 && errno != EINTR) return fail(6, "CloseHandle");
+    open_ = false;
+    return true;
+}
+
+bool SERIALMT::ENABLEEVENTS(std::uint32_t mask) {
+    if (events_) return false;
+    if (!open_ || fd_ < 0) return fail(8, "CreateThread");
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd_ < 0) return fail(8, "CreateThread");
+    eventMask_ = mask;
+    stop_ = false;
+    ended_ = false;
+    try {
+        watcher_ = std::thread([this] { watch(); });
+    } catch (const std::system_error&) {
+        ::close(wakeFd_);
+        wakeFd_ = -1;
+        ended_ = true;
+        return fail(8, "CreateThread");
+    }
+    events_ = true;
+    return true;
+}
+
+bool SERIALMT::DISABLEEVENTS() {
+    if (!events_) return true;
+    stop_ = true;
+    wakeWatcher();
+    watcher_.join();  // the watcher's data lives in this object: it must have ended first
+    ::close(wakeFd_);
+    wakeFd_ = -1;
+    events_ = false;
+    return true;
+}
+
+void SERIALMT::wakeWatcher() {
+    if (wakeFd_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] auto n = ::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+// The watcher announces "characters arrived" once, then waits until the reader has taken bytes
+// (or a stop) before it looks at the port again: the port stays readable until it is drained, and
+// announcing on every wake-up would flood the owner.
+void SERIALMT::watch() {
+    const int port = fd_;
+    const int wake = wakeFd_;
+    bool armed = true;
+    while (!stop_) {
+        pollfd fds[2] = {{wake, POLLIN, 0},
+                         {port, static_cast<short>(armed && (eventMask_ & kCommEventReceived) ? POLLIN : 0), 0}};
+        int rc = ::poll(fds, 2, -1);
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc < 0) break;
+        if (fds[0].revents & POLLIN) {
+            std::uint64_t value = 0;
+            [[maybe_unused]] auto n = ::read(wake, &value, sizeof value);
+            armed = true;
+            continue;
+        }
+        if (fds[1].revents & POLLIN) {
+            if (owner_) owner_(kCommNoticeReceived);
+            armed = false;
+        } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            break;  // the port went away: like a failed wait, the watcher ends by itself
+        }
+    }
+    ended_ = true;
+}
+
+std::vector<std::string> SERIALMT::FINDALLPORTS() {
+    std::vector<std::string> found;
+    const std::set<dev_t> sessions = controllingTerminals();
+    for (const Family& family : kFamilies) {
+        std::vector<int> numbers;
+        std::error_code ec;
+        const std::filesystem::path prefix(family.prefix);
+        const auto folder = family.prefix.ends_with('/') ? prefix : prefix.parent_path();
+        const std::string stem = family.prefix.ends_with('/') ? "" : prefix.filename().string();
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string file = entry.path().filename().string();
+            const std::string name = folder.string() + (folder.string().ends_with('/') ? "" : "/") + file;
+            if (!file.starts_with(stem) || canonicalPortName(name) != name) continue;
+            numbers.push_back(std::stoi(file.substr(stem.size())));
+        }
+        std::sort(numbers.begin(), numbers.end());
+        for (int number : numbers) {
+            const std::string name = std::string(family.prefix) + std::to_string(number);
+            struct stat st {};
+            if (::stat(name.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || sessions.count(st.st_rdev)) continue;
+            if (OPEN(name)) found.push_back(name);
+            // A port that failed after its system open is still held: release it before the next probe.
+            if (ISOPEN()) CLOSE();
+        }
+    }
+    return found;
+}
+
+}  // namespace vdm

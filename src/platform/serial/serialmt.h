@@ -1,0 +1,97 @@
+// Serial port of the GPS receiver on POSIX terminals: raw line settings, read and write with
+// time-outs, and a watcher thread that announces received characters to its owner. Owns the port's
+// descriptor and the watcher; knows nothing of windows (the owner's notice sink does the posting).
+//
+// Port names are device paths of the serial families and of pseudo-terminals: /dev/ttyS<n>,
+// /dev/ttyUSB<n>, /dev/ttyACM<n>, /dev/pts/<n>. Failures are a false result plus a code and a fixed
+// English description (codes 2 to 11, see ERRORCODE); no operation throws or shows a message.
+// Every method runs on the owner's thread; the watcher only calls the notice sink.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace vdm {
+
+// Called on the watcher thread; must be safe to call from there (e.g. post an event).
+// Its argument is the notice: kCommNoticeReceived when characters arrived.
+using CommNoticeSink = std::function<void(unsigned notice)>;
+
+inline constexpr unsigned kCommNoticeReceived = 1;
+inline constexpr std::uint32_t kCommEventReceived = 1;  // event mask bit: characters arrived
+inline constexpr std::uint32_t kMaxDword = 4294967295u;  // "no limit" / "return at once" time-out
+
+class SERIALMT {
+public:
+    explicit SERIALMT(CommNoticeSink owner = {});
+    ~SERIALMT();
+    SERIALMT(const SERIALMT&) = delete;
+    SERIALMT& operator=(const SERIALMT&) = delete;
+
+    // Time-outs in milliseconds, queue sizes in bytes; the object must be closed.
+    bool OPEN(std::string_view name = "/dev/ttyS0", long long baud = 9600, long long dataBits = 8,
+              long long parity = 0, long long stopBits = 0, std::uint32_t readInterval = 0,
+              std::uint32_t readMultiplier = 5, std::uint32_t readConstant = 100,
+              std::uint32_t writeMultiplier = 5, std::uint32_t writeConstant = 100,
+              long long receiveQueue = 1024, long long transmitQueue = 1024);
+    bool CLOSE();
+    // Up to `count` bytes into `text`; it is replaced only when at least one byte arrived.
+    bool READ(std::string& text, std::size_t count = 1);
+    bool WRITE(std::string_view text);
+    std::size_t PENDING() const;
+    bool FLUSH();
+    bool ISOPEN() const { return open_; }
+    bool ISWRITING() const { return writing_; }
+    std::string ERRORCODE() const { return std::to_string(errorCode_); }
+    const std::string& ERRORDESC() const { return errorDesc_; }
+    int GETERROR(std::string& description);
+    bool SETTIMEOUT(std::uint32_t readInterval = 0, std::uint32_t readMultiplier = 100,
+                    std::uint32_t readConstant = 1000, std::uint32_t writeMultiplier = 0,
+                    std::uint32_t writeConstant = 1000);
+    bool SETPROTOKOL(long long baud = 9600, long long dataBits = 8, long long parity = 0,
+                     long long stopBits = 0);
+    bool SETBUFFERSIZE(long long receiveQueue = 1024, long long transmitQueue = 1024);
+    bool ENABLEEVENTS(std::uint32_t mask);
+    bool DISABLEEVENTS();
+    // Names of the ports that OPEN accepts with its defaults, serial families first, each in
+    // ascending number. Pseudo-terminals that are some process's controlling terminal (a shell's)
+    // are left out: probing them would disturb the session.
+    std::vector<std::string> FINDALLPORTS();
+
+    // Line settings the port accepts (baud rates in the order of preference).
+    static const std::vector<long long>& acceptedBaudRates();
+    // The canonical device path of a port name, or "" when it names no port of the families.
+    static std::string canonicalPortName(std::string_view name);
+    int descriptor() const { return fd_; }
+
+private:
+    bool fail(int code, const char* description);
+    void clearError();
+    bool applyLine(long long baud, long long dataBits, long long parity, long long stopBits,
+                   int code, const char* getText, const char* setText);
+    void watch();
+    void wakeWatcher();
+
+    CommNoticeSink owner_;
+    int fd_ = 0;  // 0 before the first OPEN, -1 after a failed system open
+    bool open_ = false;
+    bool writing_ = false;
+    int errorCode_ = 0;
+    std::string errorDesc_;
+    std::uint32_t timeouts_[5] = {0, 5, 100, 5, 100};
+    long long queues_[2] = {1024, 1024};
+
+    bool events_ = false;
+    std::thread watcher_;
+    int wakeFd_ = -1;  // eventfd: stop request or "the reader took bytes, watch again"
+    std::uint32_t eventMask_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> ended_{true};
+};
+
+}  // namespace vdm

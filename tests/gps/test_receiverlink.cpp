@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <fcntl.h>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+#include "../serial/ptypair.h"
+#include "gps/receiverlink.h"
+
+namespace vdm {
+namespace {
+
+using test::PtyPair;
+
+struct RecordingHost : LinkHost {
+    std::vector<std::string> names;
+    int selected = -1;
+    std::vector<int> errors;
+    int found = 0;
+    void portListChanged(const std::vector<std::string>& n, int s) override {
+        names = n;
+        selected = s;
+    }
+    void statusChanged(int, int) override {}
+    void errorMessage(int text) override { errors.push_back(text); }
+    void searchRunning(bool) override {}
+    void receiverFound() override { ++found; }
+};
+
+// Runs the event loop until `condition` holds or the deadline passes.
+template <class Condition>
+bool runUntil(Condition condition, int limitMs) {
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(limitMs);
+    while (!condition() && deadline.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return condition();
+}
+
+// A receiver on the other end of a pseudo-terminal: one sentence every 50 ms until it goes.
+class TalkingReceiver {
+public:
+    explicit TalkingReceiver(const std::string& device) : fd_(::open(device.c_str(), O_RDWR | O_NOCTTY)) {
+        thread_ = std::thread([this] {
+            const std::string sentence = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+            while (!stop_) {
+                [[maybe_unused]] auto n = ::write(fd_, sentence.data(), sentence.size());
+                std::unique_lock lock(mutex_);
+                wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stop_.load(); });
+            }
+        });
+    }
+    ~TalkingReceiver() {
+        stop_ = true;
+        wake_.notify_all();
+        thread_.join();
+        ::close(fd_);
+    }
+
+private:
+    int fd_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+};
+
+class ReceiverLinkTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "test_gps";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) app_ = new QCoreApplication(argc, argv);
+    }
+    static QCoreApplication* app_;
+};
+QCoreApplication* ReceiverLinkTest::app_ = nullptr;
+
+TEST_F(ReceiverLinkTest, OffersOnlyRatesThePortCanDo) {
+    RecordingHost host;
+    ReceiverLink link(host);
+    std::vector<long long> rates;
+    for (const LineRow& row : link.baudRows()) rates.push_back(row.value);
+    EXPECT_EQ(rates, (std::vector<long long>{19200, 9600, 4800, 2400, 1200, 300}));
+    ASSERT_GE(link.selection().baud, 0);
+    EXPECT_EQ(link.baudRows()[link.selection().baud].value, 4800);
+}
+
+TEST_F(ReceiverLinkTest, APseudoTerminalMadeWhileTheLinkRunsJoinsThePortList) {
+    RecordingHost host;
+    ReceiverLink link(host);
+    const std::vector<std::string> before = host.names;
+    PtyPair pair;
+    ASSERT_TRUE(pair.ready());
+    const std::string device = pair.device("a");
+    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), device) == 1; },
+                         ReceiverLink::kPortListRefreshMs + 3000));
+    // A newly attached port is the one selected (other tests may attach theirs at the same time).
+    ASSERT_GT(host.selected, 0);
+    EXPECT_EQ(std::count(before.begin(), before.end(), host.names[host.selected - 1]), 0);
+}
+
+TEST_F(ReceiverLinkTest, OpensATalkingReceiverAndRefusesASilentPort) {
+    RecordingHost host;
+    ReceiverLink link(host);
+    PtyPair pair;
+    ASSERT_TRUE(pair.ready());
+    link.CHECKPORTS();
+    const std::string device = pair.device("a");
+    auto row = std::find(link.portList().begin(), link.portList().end(), device);
+    ASSERT_NE(row, link.portList().end());
+    link.selection().port = static_cast<int>(row - link.portList().begin());
+
+    link.BUTSCHLIESSEN();  // not open yet
+    link.BUTOEFFNEN();     // nobody talks on the other end
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(host.errors, (std::vector<int>{7, 3}));
+    EXPECT_EQ(link.portText(), 3);
+    EXPECT_EQ(link.gpsText(), 11);
+
+    host.errors.clear();
+    {
+        TalkingReceiver receiver(pair.device("b"));
+        link.BUTOEFFNEN();
+        ASSERT_TRUE(link.isOpen());
+        EXPECT_EQ(host.found, 1);
+        EXPECT_EQ(link.portText(), 4);
+        EXPECT_EQ(link.gpsText(), 12);
+        EXPECT_NE(link.buffer().find("$GPRMC"), std::string::npos);
+        EXPECT_EQ(link.buffer().size(), static_cast<std::size_t>(ReceiverLink::kBufferLength));
+        link.BUTOEFFNEN();  // already open
+        EXPECT_EQ(host.errors, std::vector<int>{6});
+        link.BUTSCHLIESSEN();
+    }
+    EXPECT_FALSE(link.isOpen());
+    EXPECT_EQ(link.portText(), 2);
+    EXPECT_EQ(link.gpsText(), 11);
+}
+
+}  // namespace
+}  // namespace vdm
