@@ -4,7 +4,9 @@
 #include <chrono>
 #include <memory>
 
+#include "filetrans/linefilter.h"
 #include "filetrans/runfiles.h"
+#include "filetrans/textcolumnreader.h"
 #include "filetrans/textwriter.h"
 #include "helpers/numbers.h"
 #include "platform/zelkor/zelkor.h"
@@ -132,7 +134,7 @@ bool Run::openSource() {
     return false;
   }
   const bool textSource = o_.source == SourceFormat::Text || o_.source == SourceFormat::Csv;
-  const bool lineReader = o_.source == SourceFormat::Text && !o_.acrossLines && o_.bySeparator;
+  const bool lineReader = o_.source == SourceFormat::Text && !o_.acrossLines;
   if (!lineReader) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
@@ -151,8 +153,15 @@ bool Run::openSource() {
       failOpening(path, kTextCannotOpen, reason);
       return false;
   }
-  reader_ = std::make_unique<TextLineSeparatorReader>(source_.file(), o_, t_, record_, *errors_,
-                                                      o_.notationSource != 0, filter_);
+  // Without a filter of the caller's own the run filters by its options.
+  const LineFilter filter = filter_ ? filter_ : makeLineFilter(o_, record_);
+  if (o_.bySeparator) {
+    reader_ = std::make_unique<TextLineSeparatorReader>(source_.file(), o_, t_, record_, *errors_,
+                                                        o_.notationSource != 0, filter);
+  } else {
+    reader_ = std::make_unique<TextLineColumnReader>(source_.file(), o_, t_, record_, *errors_,
+                                                     o_.notationSource != 0, filter);
+  }
   return true;
 }
 
