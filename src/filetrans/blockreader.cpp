@@ -67,6 +67,13 @@ std::size_t valueBackwards(std::string_view text, std::size_t end, char d) {
     --start;
   }
   if (!taken) return std::string_view::npos;
+  // Digits behind an "e" that follows a mantissa are the number's exponent.
+  if (start >= 2 && (text[start - 1] == 'e' || text[start - 1] == 'E') &&
+      (isDigitChar(text[start - 2]) || text[start - 2] == d) && text.find(d, start) >= end) {
+    if (const std::size_t mantissa = valueBackwards(text, start - 1, d); mantissa != std::string_view::npos) {
+      return mantissa;
+    }
+  }
   if (start >= 2 && (text[start - 1] == ',' || text[start - 1] == '.') && isDigitChar(text[start - 2])) {
     return std::string_view::npos;
   }
@@ -157,7 +164,8 @@ int BlockReader::pointFailed(std::string& errorLine) {
 
 int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point,
                                     std::string& errorLine) {
-  const std::string_view sep = options_.sourceSeparator.empty() ? ";" : options_.sourceSeparator;
+  const std::string_view sep =
+      options_.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options_.sourceSeparator);
   const char d = options_.decimalCommaSource ? ',' : '.';
   // The separator between x and y: a digit on both sides past blanks, signs and points.
   std::size_t s = 0;
@@ -293,7 +301,8 @@ int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, P
 }
 
 int BlockReader::notationBySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point) {
-  const std::string_view sep = options_.sourceSeparator.empty() ? ";" : options_.sourceSeparator;
+  const std::string_view sep =
+      options_.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options_.sourceSeparator);
   std::string text(chunk);
   // A last notation of the file needs no closing separator.
   if (!options_.threeD && bytesRead < kBlockChunkBytes) text += sep;

@@ -107,6 +107,9 @@ struct RunTexts {
   const std::string& operator[](int number) const { return text.at(static_cast<std::size_t>(number)); }
 };
 
+// The source system whose notation texts may hold one blank.
+inline constexpr int kNotationWithBlanksSystem = 894;
+
 // Numbers of the texts a run uses.
 inline constexpr int kTextLine = 5;
 inline constexpr int kTextCancelled = 6;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "filetrans/blockreader.h"
 #include "filetrans/linefilter.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textcolumnreader.h"
@@ -134,8 +135,10 @@ bool Run::openSource() {
     return false;
   }
   const bool textSource = o_.source == SourceFormat::Text || o_.source == SourceFormat::Csv;
-  const bool lineReader = o_.source == SourceFormat::Text && !o_.acrossLines;
-  if (!lineReader) {
+  // Notations written with blanks have no reader yet.
+  const bool textReader = o_.source == SourceFormat::Text &&
+                          !(o_.notationSource != 0 && o_.sourceSelection.system == kNotationWithBlanksSystem);
+  if (!textReader) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
@@ -155,7 +158,12 @@ bool Run::openSource() {
   }
   // Without a filter of the caller's own the run filters by its options.
   const LineFilter filter = filter_ ? filter_ : makeLineFilter(o_, record_);
-  if (o_.bySeparator) {
+  if (o_.acrossLines) {
+    using Kind = BlockReader::Kind;
+    const Kind kind = o_.notationSource != 0 ? (o_.bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)
+                                             : (o_.bySeparator ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
+    reader_ = std::make_unique<BlockReader>(source_.file(), source_.startPosition(), o_, t_, *errors_, kind);
+  } else if (o_.bySeparator) {
     reader_ = std::make_unique<TextLineSeparatorReader>(source_.file(), o_, t_, record_, *errors_,
                                                         o_.notationSource != 0, filter);
   } else {
