@@ -51,6 +51,16 @@ struct FileOptions {
   int pointDescriptionPosition = 0;
   int headerLines = 0;
 
+  // The line filter of line sources: words held in upper case, counts 0 to 3 (0 switches a test
+  // off); a line holding the filter words is dropped, one not holding the selection words too.
+  bool dropEmptyLines = false;
+  int filterWordCount = 0;
+  std::array<std::string, 3> filterWords;
+  bool filterWordsAnd = false;
+  int selectWordCount = 0;
+  std::array<std::string, 3> selectWords;
+  bool selectWordsAnd = false;
+
   // Value window on the source values; an empty (or blank) bound is no bound.
   bool valueWindow = false;
   std::string xMin, xMax, yMin, yMax;
@@ -96,6 +106,9 @@ struct RunTexts {
   std::array<std::string, 101> text;
   const std::string& operator[](int number) const { return text.at(static_cast<std::size_t>(number)); }
 };
+
+// The source system whose notation texts may hold one blank.
+inline constexpr int kNotationWithBlanksSystem = 894;
 
 // Numbers of the texts a run uses.
 inline constexpr int kTextLine = 5;

@@ -6,8 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include "filetrans/blockreader.h"
+#include "filetrans/linefilter.h"
 #include "filetrans/objectpoints.h"
 #include "filetrans/runfiles.h"
+#include "filetrans/textcolumnreader.h"
 #include "filetrans/textwriter.h"
 #include "helpers/numbers.h"
 #include "objectfiles/shapesource.h"
@@ -142,8 +145,10 @@ bool Run::openSource() {
     return false;
   }
   const bool textSource = o_.source == SourceFormat::Text || o_.source == SourceFormat::Csv;
-  const bool lineReader = o_.source == SourceFormat::Text && !o_.acrossLines && o_.bySeparator;
-  if (!lineReader && o_.source != SourceFormat::Shape) {
+  // Notations written with blanks have no reader yet.
+  const bool textReader = o_.source == SourceFormat::Text &&
+                          !(o_.notationSource != 0 && o_.sourceSelection.system == kNotationWithBlanksSystem);
+  if (!textReader && o_.source != SourceFormat::Shape) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
@@ -166,8 +171,20 @@ bool Run::openSource() {
     reader_ = std::make_unique<TempPointReader>(cursor_, o_, record_);
     return true;
   }
-  reader_ = std::make_unique<TextLineSeparatorReader>(source_.file(), o_, t_, record_, *errors_,
-                                                      o_.notationSource != 0, filter_);
+  // Without a filter of the caller's own the run filters by its options.
+  const LineFilter filter = filter_ ? filter_ : makeLineFilter(o_, record_);
+  if (o_.acrossLines) {
+    using Kind = BlockReader::Kind;
+    const Kind kind = o_.notationSource != 0 ? (o_.bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)
+                                             : (o_.bySeparator ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
+    reader_ = std::make_unique<BlockReader>(source_.file(), source_.startPosition(), o_, t_, *errors_, kind);
+  } else if (o_.bySeparator) {
+    reader_ = std::make_unique<TextLineSeparatorReader>(source_.file(), o_, t_, record_, *errors_,
+                                                        o_.notationSource != 0, filter);
+  } else {
+    reader_ = std::make_unique<TextLineColumnReader>(source_.file(), o_, t_, record_, *errors_,
+                                                     o_.notationSource != 0, filter);
+  }
   return true;
 }
 

@@ -111,6 +111,24 @@ std::string FREADLINELARGE(LargeFile& file, std::size_t maxLength)
     }
 }
 
+long FREADLARGE(LargeFile& file, char* out, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        if (file.begin_ == file.end_) {
+            const long got = file.fill();
+            if (got < 0) return -1;
+            if (got == 0) break;
+        }
+        const std::size_t take = std::min(count - done, file.end_ - file.begin_);
+        std::copy_n(file.buffer_.data() + file.begin_, take, out + done);
+        file.begin_ += take;
+        done += take;
+    }
+    file.error_ = 0;
+    return static_cast<long>(done);
+}
+
 std::optional<std::int64_t> FSEEKLARGE(LargeFile& file, std::int64_t offset, int origin)
 {
     if (file.fd_ < 0) {

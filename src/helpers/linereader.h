@@ -44,6 +44,7 @@ public:
 private:
     friend std::string FREADLINELARGE(LargeFile& file, std::size_t maxLength);
     friend std::optional<std::int64_t> FSEEKLARGE(LargeFile& file, std::int64_t offset, int origin);
+    friend long FREADLARGE(LargeFile& file, char* out, std::size_t count);
 
     // Refills an empty buffer: bytes read, 0 at the end, -1 on a read error (error_ set).
     long fill();
@@ -62,6 +63,10 @@ private:
 // skipped, so that it stays one record. "" with error() kFileErrorEndOfFile at the end of the file, "" with the
 // system's error number when reading fails; an empty line is "" with error() 0.
 std::string FREADLINELARGE(LargeFile& file, std::size_t maxLength = 256);
+
+// Up to `count` bytes from the current position into `out`, line ends included: the number read (fewer
+// only at the end of the file), or -1 with error() set when reading fails.
+long FREADLARGE(LargeFile& file, char* out, std::size_t count);
 
 // Moves to `offset` bytes from origin 0 (start of the file), 1 (current position) or 2 (end of the file).
 // The new position, or nullopt (error() set, position unchanged) when the target lies before the start of the

@@ -196,6 +196,13 @@ filetrans::FileOptions DTAKOORDTRANS::runOptions() {
   o.pointNamePosition = NPUNKTBEZPOS_;
   o.pointDescriptionPosition = NPUNKTBESPOS_;
   o.headerLines = NZEILENUEBERLESEN_;
+  o.dropEmptyLines = LLEERZEILEAKTIV_;
+  o.filterWordCount = NWORTFILTERCOUNT_;
+  o.filterWords = {CWORTFILTER1_, CWORTFILTER2_, CWORTFILTER3_};
+  o.filterWordsAnd = LWORTFILTERUND_;
+  o.selectWordCount = NWORTSELEKTCOUNT_;
+  o.selectWords = {CWORTSELEKT1_, CWORTSELEKT2_, CWORTSELEKT3_};
+  o.selectWordsAnd = LWORTSELEKTUND_;
   o.valueWindow = LWERTBESCHRAENKEN_;
   o.xMin = CXMIN_;
   o.xMax = CXMAX_;

@@ -1,0 +1,72 @@
+// Readers of text sources whose points do not stand one per line: the values of a point may
+// spread over lines, several points may share one, and whatever lies between them is passed
+// over. Numbers or one notation text, found by the separator or by digits and field widths.
+// Reads the run's source by byte position; knows nothing of lines, targets or transformations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "filetrans/contract.h"
+#include "filetrans/fileoptions.h"
+#include "filetrans/linereaderbase.h"
+#include "helpers/linereader.h"
+
+namespace vdm::filetrans {
+
+// Bytes looked at for the next point, and bytes a point's values must fit in from its start.
+inline constexpr std::size_t kBlockChunkBytes = 1000;
+inline constexpr std::size_t kBlockValueBytes = 100;
+
+// Bytes of the source from any position, served from one window of the file so that the
+// readers' many short looks at nearby positions cost no system call each.
+class ByteWindow {
+ public:
+  explicit ByteWindow(LargeFile& file) : file_(file) {}
+  // Up to `count` bytes from `position` (fewer at the end of the file).
+  std::string_view at(std::int64_t position, std::size_t count);
+  // The system's error number of a failed read, else 0.
+  int error() const { return error_; }
+
+ private:
+  static constexpr std::size_t kWindowBytes = 64 * 1024;
+  LargeFile& file_;
+  std::string bytes_;
+  std::int64_t start_ = -1;
+  bool endOfFile_ = false;
+  int error_ = 0;
+};
+
+class BlockReader : public PointReader {
+ public:
+  enum class Kind { NumbersBySeparator, NumbersByWidth, NotationBySeparator, NotationByWidth };
+  // `start` is the byte position of the first character (behind a byte-order mark).
+  BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
+              ErrorSink& errors, Kind kind);
+  int read(PointValues& point, std::string& errorLine, long counter) override;
+  const std::string& readFailure() const override { return readFailure_; }
+
+ private:
+  int numbersBySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point, std::string& errorLine);
+  int numbersByWidth(std::string_view chunk, std::size_t bytesRead, PointValues& point, std::string& errorLine);
+  int notationBySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point);
+  int notationByWidth(std::string_view chunk, std::size_t bytesRead, PointValues& point);
+  // Nothing found in a chunk of `bytesRead` bytes: a full chunk keeps its last bytes for the next
+  // call, so that a point cut by the chunk's end is read whole.
+  int nothingFound(std::size_t bytesRead);
+  int pointFailed(std::string& errorLine);
+  std::string_view look(std::int64_t position, std::size_t count);
+
+  ByteWindow window_;
+  std::int64_t position_;
+  const FileOptions& options_;
+  const RunTexts& texts_;
+  ErrorSink& errors_;
+  Kind kind_;
+  ValueWindow values_;
+  long pointsRead_ = 0;
+  std::string readFailure_;
+};
+
+}  // namespace vdm::filetrans

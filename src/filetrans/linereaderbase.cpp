@@ -1,0 +1,115 @@
+// The line frame shared by the column readers and the readers of notations with blanks.
+#include "filetrans/linereaderbase.h"
+
+#include <charconv>
+
+#include "filetrans/runfiles.h"
+
+namespace vdm::filetrans {
+
+std::size_t exponentLength(std::string_view text, std::size_t at) {
+  if (at >= text.size() || (text[at] != 'e' && text[at] != 'E')) return 0;
+  std::size_t i = at + 1;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t digits = i;
+  while (i < text.size() && isDigitChar(text[i])) ++i;
+  return i > digits ? i - at : 0;
+}
+
+double valueOf(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end == text.data()) value = 0.0;
+  return negative ? -value : value;
+}
+
+std::string trimmedText(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+ValueWindow::ValueWindow(const FileOptions& options) : active_(options.valueWindow) {
+  if (!active_) return;
+  xMin_ = valueBound(options.xMin);
+  xMax_ = valueBound(options.xMax);
+  yMin_ = valueBound(options.yMin);
+  yMax_ = valueBound(options.yMax);
+}
+
+bool ValueWindow::outside(double value, bool xAxis) const {
+  if (!active_) return false;
+  const auto& lower = xAxis ? xMin_ : yMin_;
+  const auto& upper = xAxis ? xMax_ : yMax_;
+  return (lower && value < *lower) || (upper && value > *upper);
+}
+
+bool garbageAt(std::string_view text, std::size_t at, std::string_view separator) {
+  if (at >= text.size()) return false;
+  if (!separator.empty() && text.substr(at, separator.size()) == separator) return false;
+  const char c = text[at];
+  return isLetterChar(c) || c == '.' || (c == ',' && at + 1 < text.size() && isDigitChar(text[at + 1]));
+}
+
+LineReaderBase::LineReaderBase(LargeFile& file, const FileOptions& options, const RunTexts& texts,
+                               RecordTexts& record, ErrorSink& errors, LineFilter filter)
+    : file_(file), options_(options), texts_(texts), record_(record), errors_(errors), filter_(std::move(filter)) {}
+
+int LineReaderBase::fail(int text, std::string& errorLine, long counter) {
+  errorLine = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[text];
+  errors_.errorLine(errorLine);
+  return kReadError;
+}
+
+int LineReaderBase::notAPoint(std::string& errorLine, long counter) {
+  fail(kTextNotANumber, errorLine, counter);
+  if (!options_.textTakeOver) return kReadError;
+  record_.before = line_;
+  record_.between1.clear();
+  record_.between2.clear();
+  record_.after.clear();
+  return kErrorCopied;
+}
+
+int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
+  if (pieces) {
+    record_.before.clear();
+    record_.between1.clear();
+    record_.between2.clear();
+    record_.after.clear();
+  }
+  if (options_.pointTexts) {
+    record_.pointName.clear();
+    record_.pointDescription.clear();
+  }
+  line_ = FREADLINELARGE(file_, kMaxLineChars);
+  if (file_.error() == kFileErrorEndOfFile) return kSourceEnd;
+  if (file_.error() != 0) {
+    // A source that cannot be read on is not a file of empty lines: the run ends with it.
+    readFailure_ = systemErrorText(file_.error());
+    return kSourceEnd;
+  }
+  // The reader has already passed over the rest of an over-long line: it stays one record.
+  if (file_.lineTooLong()) return fail(kTextLineTooLong, errorLine, counter);
+  if (options_.filterActive && filter_) {
+    const int code = filter_(line_, counter);
+    if (code != kPointRead) return code;
+  }
+  if (line_.find_first_not_of(" \t") == std::string::npos) {
+    fail(kTextEmptyLine, errorLine, counter);
+    if (options_.textTakeOver) {
+      record_.before.clear();
+      return kErrorCopied;
+    }
+    return kReadError;
+  }
+  return -1;
+}
+
+}  // namespace vdm::filetrans

@@ -1,0 +1,74 @@
+// What the column readers and the readers of notations with blanks share: the line frame (line
+// too long, line filter, empty line), the error line, and the character and number rules.
+// Reads through the run's source file; knows nothing of targets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "filetrans/contract.h"
+#include "filetrans/fileoptions.h"
+#include "filetrans/textlinereader.h"
+#include "helpers/linereader.h"
+
+namespace vdm::filetrans {
+
+inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+inline bool isLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isAlnumChar(char c) { return isDigitChar(c) || isLetterChar(c); }
+
+// The number of a value text as the readers take it: blanks and a "+" in front are passed over,
+// an exponent belongs to it, a sign or a point alone is 0.
+double valueOf(std::string_view text);
+
+// Length of an exponent ("e3", "E-05") at `at`, 0 when none stands there.
+std::size_t exponentLength(std::string_view text, std::size_t at);
+
+// Text trimmed of blanks at both ends.
+std::string trimmedText(std::string_view text);
+
+// The value window of the numeric readers; equal values are inside.
+class ValueWindow {
+ public:
+  explicit ValueWindow(const FileOptions& options);
+  // `xAxis`: the value is an x (the window's x bounds apply).
+  bool outside(double value, bool xAxis) const;
+
+ private:
+  bool active_;
+  std::optional<double> xMin_, xMax_, yMin_, yMax_;
+};
+
+// True when the character at `at` continues a number that a reader ended there (a letter, a
+// second point, or a comma before a digit): the value is then not a number. `separator` (may be
+// empty) is never garbage.
+bool garbageAt(std::string_view text, std::size_t at, std::string_view separator = {});
+
+class LineReaderBase : public PointReader {
+ public:
+  LineReaderBase(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
+                 ErrorSink& errors, LineFilter filter);
+  const std::string& readFailure() const override { return readFailure_; }
+
+ protected:
+  // Empties the pieces a reader fills (the four text pieces when `pieces`, the point texts when
+  // they are collected), then reads the next line into line_ and applies the line frame: -1 when
+  // the line is to be read for a point, else the record's code.
+  int frame(bool pieces, std::string& errorLine, long counter);
+  // Writes the error line with `text` and returns kReadError.
+  int fail(int text, std::string& errorLine, long counter);
+  // A line that is not a point: text 23, and the line copied when text take-over is in force.
+  int notAPoint(std::string& errorLine, long counter);
+
+  LargeFile& file_;
+  const FileOptions& options_;
+  const RunTexts& texts_;
+  RecordTexts& record_;
+  ErrorSink& errors_;
+  LineFilter filter_;
+  std::string line_;
+  std::string readFailure_;
+};
+
+}  // namespace vdm::filetrans

@@ -1,0 +1,133 @@
+// The block text readers: streams of points read one per call, each case with the points and
+// codes the calls give until the end of the source.
+#include "engine_fixture.h"
+#include "filetrans/blockreader.h"
+
+namespace vdm::filetrans {
+namespace {
+
+class Sink : public ErrorSink {
+ public:
+  void errorLine(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+struct Step {
+  int code;
+  double x = 0, y = 0, h = 0;
+  std::string notation = {};
+};
+
+struct BlockCase {
+  const char* what;
+  std::string source;
+  BlockReader::Kind kind;
+  FileOptions o;
+  std::vector<Step> steps;  // the codes other than "nothing here" (3), up to the end
+};
+
+FileOptions with(auto change) {
+  FileOptions o;
+  change(o);
+  return o;
+}
+
+class BlockReaderTest : public EngineTest {
+ protected:
+  void check(const std::vector<BlockCase>& cases) {
+    for (const BlockCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      writeFile(dir_ + "block.txt", c.source);
+      SourceFile source;
+      std::string reason;
+      ASSERT_EQ(source.open(dir_ + "block.txt", true, reason), SourceFile::Open::Ok);
+      Sink sink;
+      BlockReader reader(source.file(), source.startPosition(), c.o, texts_, sink, c.kind);
+      std::vector<Step> got;
+      for (int call = 0; call < 10000; ++call) {
+        PointValues p;
+        std::string error;
+        const int code = reader.read(p, error, call + 1);
+        if (code == kSkipped) continue;
+        got.push_back({code, p.x, p.y, p.h, p.notation});
+        if (code == kSourceEnd) break;
+      }
+      EXPECT_EQ(got.size(), c.steps.size());
+      if (got.size() != c.steps.size()) for (const Step& g : got) ADD_FAILURE() << g.code << " " << g.x << " " << g.y << " " << g.h;
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].code, c.steps[i].code) << got[i].x << " " << got[i].y;
+        if (got[i].code != kPointRead) continue;
+        EXPECT_DOUBLE_EQ(got[i].x, c.steps[i].x);
+        EXPECT_DOUBLE_EQ(got[i].y, c.steps[i].y);
+        EXPECT_DOUBLE_EQ(got[i].h, c.steps[i].h);
+        EXPECT_EQ(got[i].notation, c.steps[i].notation);
+      }
+    }
+  }
+};
+
+using Kind = BlockReader::Kind;
+
+TEST_F(BlockReaderTest, NumbersBySeparator) {
+  const FileOptions plain;
+  const std::string padding(995, ' ');
+  check({
+      {"two points on a line", "1000.5;2000.25 1001.5;2001.25", Kind::NumbersBySeparator, plain,
+       {{kPointRead, 1000.5, 2000.25}, {kPointRead, 1001.5, 2001.25}, {kSourceEnd}}},
+      {"line ends between points", "P1 1;2\r\nP2 3;4\r\n", Kind::NumbersBySeparator, plain,
+       {{kPointRead, 1, 2}, {kPointRead, 3, 4}, {kSourceEnd}}},
+      {"decimal comma", "1000,5;2000,25", Kind::NumbersBySeparator,
+       with([](FileOptions& o) { o.decimalCommaSource = true; }), {{kPointRead, 1000.5, 2000.25}, {kSourceEnd}}},
+      {"comma without the option", "1000,5;2000,25", Kind::NumbersBySeparator, plain,
+       {{kReadError}, {kSourceEnd}}},
+      {"words passed over", "abc;def 10;20", Kind::NumbersBySeparator, plain, {{kPointRead, 10, 20}, {kSourceEnd}}},
+      {"trailing garbage", "12.5;7abc 1;2", Kind::NumbersBySeparator, plain,
+       {{kReadError}, {kPointRead, 1, 2}, {kSourceEnd}}},
+      {"exponent", "1.5e3;2", Kind::NumbersBySeparator, plain, {{kPointRead, 1500, 2}, {kSourceEnd}}},
+      {"swapped", "570;340", Kind::NumbersBySeparator, with([](FileOptions& o) { o.swappedSource = true; }),
+       {{kPointRead, 340, 570}, {kSourceEnd}}},
+      {"outside the window", "999;5 1000;5", Kind::NumbersBySeparator, with([](FileOptions& o) {
+         o.valueWindow = true;
+         o.xMin = "1000";
+       }),
+       {{kOutsideSkipped}, {kPointRead, 1000, 5}, {kSourceEnd}}},
+      {"height", "1;2;3", Kind::NumbersBySeparator, with([](FileOptions& o) { o.threeD = true; }),
+       {{kPointRead, 1, 2, 3}, {kSourceEnd}}},
+      {"no height at the end", "1;2", Kind::NumbersBySeparator, with([](FileOptions& o) { o.threeD = true; }),
+       {{kReadError}, {kSourceEnd}}},
+      {"point across the chunk's end", padding + "1000.5;2000.25", Kind::NumbersBySeparator, plain,
+       {{kPointRead, 1000.5, 2000.25}, {kSourceEnd}}},
+      {"byte-order mark", "\xEF\xBB\xBF" "1;2", Kind::NumbersBySeparator, plain, {{kPointRead, 1, 2}, {kSourceEnd}}},
+  });
+}
+
+TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
+  const auto widths = [](int x, int y) {
+    return with([=](FileOptions& o) {
+      o.widthX = x;
+      o.widthY = y;
+    });
+  };
+  const FileOptions plain;
+  check({
+      {"widths cut a run", "1234567 89", Kind::NumbersByWidth, widths(5, 99),
+       {{kPointRead, 12345, 67}, {kReadError}, {kSourceEnd}}},
+      {"x ends the file", "a 5", Kind::NumbersByWidth, widths(99, 99), {{kReadError}, {kSourceEnd}}},
+      {"notations by separator", "Pt 32U123;Pt 33V456;", Kind::NotationBySeparator, plain,
+       {{kPointRead, 0, 0, 0, "32U123"}, {kPointRead, 0, 0, 0, "33V456"}, {kSourceEnd}}},
+      {"digits only", "123;456;", Kind::NotationBySeparator, plain, {{kSourceEnd}}},
+      {"last notation without separator", "32U123", Kind::NotationBySeparator, plain,
+       {{kPointRead, 0, 0, 0, "32U123"}, {kSourceEnd}}},
+      {"height behind the separator", "32U123;;33V456;7.5", Kind::NotationBySeparator,
+       with([](FileOptions& o) { o.threeD = true; }), {{kPointRead, 0, 0, 7.5, "33V456"}, {kSourceEnd}}},
+      {"notation by width", "xx AB12 yy", Kind::NotationByWidth, widths(99, 0),
+       {{kPointRead, 0, 0, 0, "AB12"}, {kSourceEnd}}},
+      {"notation cut by the width", "xx AB12 yy", Kind::NotationByWidth, widths(3, 0),
+       {{kPointRead, 0, 0, 0, "AB1"}, {kSourceEnd}}},
+      {"digits without letters", "12345 and more", Kind::NotationByWidth, widths(99, 0), {{kSourceEnd}}},
+  });
+}
+
+}  // namespace
+}  // namespace vdm::filetrans

@@ -1,0 +1,251 @@
+// The text line readers by column and the line filter: tables of lines and options, each with
+// the code, the point and the text pieces it must give; one whole run through both.
+#include "engine_fixture.h"
+#include "filetrans/linefilter.h"
+#include "filetrans/textcolumnreader.h"
+
+namespace vdm::filetrans {
+namespace {
+
+class Sink : public ErrorSink {
+ public:
+  void errorLine(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+struct ColumnCase {
+  const char* what;
+  std::string line;
+  FileOptions o;
+  int code;
+  double x = 0, y = 0, h = 0;
+  std::string notation = {};
+  RecordTexts pieces = {};
+};
+
+FileOptions columns(int widthX = 0, int widthY = 0, int widthH = 0) {
+  FileOptions o;
+  o.bySeparator = false;
+  o.textTakeOver = true;
+  o.widthX = widthX;
+  o.widthY = widthY;
+  o.widthH = widthH;
+  return o;
+}
+
+FileOptions with(FileOptions o, auto change) {
+  change(o);
+  return o;
+}
+
+class ColumnReaderTest : public EngineTest {
+ protected:
+  void check(const std::vector<ColumnCase>& cases) {
+    const std::string path = dir_ + "columns.txt";
+    for (const ColumnCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      writeFile(path, c.line + "\r\n");
+      SourceFile source;
+      std::string reason;
+      ASSERT_EQ(source.open(path, true, reason), SourceFile::Open::Ok);
+      RecordTexts record;
+      Sink sink;
+      TextLineColumnReader reader(source.file(), c.o, texts_, record, sink, c.o.notationSource != 0);
+      PointValues p;
+      std::string error;
+      EXPECT_EQ(reader.read(p, error, 1), c.code);
+      if (c.code == kPointRead) {
+        EXPECT_DOUBLE_EQ(p.x, c.x);
+        EXPECT_DOUBLE_EQ(p.y, c.y);
+        EXPECT_DOUBLE_EQ(p.h, c.h);
+        EXPECT_EQ(p.notation, c.notation);
+        EXPECT_TRUE(sink.lines.empty());
+        const RecordTexts& t = c.pieces;
+        const bool pieces = !(t.before + t.between1 + t.between2 + t.after + t.pointName).empty();
+        if (pieces) EXPECT_EQ(record.before, c.pieces.before);
+        if (pieces) EXPECT_EQ(record.between1, c.pieces.between1);
+        if (pieces) EXPECT_EQ(record.between2, c.pieces.between2);
+        if (pieces) EXPECT_EQ(record.after, c.pieces.after);
+        if (pieces) EXPECT_EQ(record.pointName, c.pieces.pointName);
+      } else if (c.code == kErrorCopied) {
+        ASSERT_EQ(sink.lines.size(), 1u);
+        EXPECT_EQ(sink.lines[0], texts_[kTextLine] + " 1: " + texts_[kTextNotANumber]);
+        EXPECT_EQ(record.before, c.line);
+      }
+      EXPECT_EQ(reader.read(p, error, 2), kSourceEnd);
+    }
+  }
+};
+
+TEST_F(ColumnReaderTest, NumbersFoundByTheirDigitsAndWidths) {
+  const auto blanks = [](FileOptions& o) { o.leadingBlanksInField = true; };
+  const auto threeD = [](FileOptions& o) { o.threeD = true; };
+  check({
+      {"no limits", "350.25   580.5", columns(), kPointRead, 350.25, 580.5, 0, {}, {"", "   ", "", ""}},
+      {"widths divide the values", "350.25580.5", columns(6, 5), kPointRead, 350.25, 580.5},
+      {"first digit is the point name's", "P12 350.25 580.5", columns(), kPointRead, 12, 350.25, 0, {},
+       {"P", " ", "", " 580.5"}},
+      {"read position", "P12 350.25 580.5", with(columns(), [](FileOptions& o) { o.readPosition = 5; }), kPointRead,
+       350.25, 580.5, 0, {}, {"P12 ", " ", "", ""}},
+      {"signs and points", "350.25 -5", columns(), kPointRead, 350.25, -5, 0, {}, {"", " ", "", ""}},
+      {"point in front", "350.25 .5", columns(), kPointRead, 350.25, 0.5},
+      {"leading blanks in the field", "PA   350.25 580.5", with(columns(), blanks), kPointRead, 350.25, 580.5, 0, {},
+       {"PA", " ", "", ""}},
+      {"leading blanks not in the field", "PA   350.25 580.5", columns(), kPointRead, 350.25, 580.5, 0, {},
+       {"PA   ", " ", "", ""}},
+      {"unlimited width with leading blanks", "  350.25  580.5", with(columns(), blanks), kPointRead, 350.25,
+       580.5},
+      {"height", "350.25 580.5 12.3 x", with(columns(), threeD), kPointRead, 350.25, 580.5, 12.3, {},
+       {"", " ", " ", " x"}},
+      {"lone sign as height", "350.25 580.5 -", with(columns(), threeD), kPointRead, 350.25, 580.5, 0},
+      {"no height", "350.25 580.5", with(columns(), threeD), kErrorCopied},
+      {"one number", "350.25", columns(), kErrorCopied},
+      {"no digits", "abc def", columns(), kErrorCopied},
+      {"decimal comma", "350,25 580,5", with(columns(), [](FileOptions& o) { o.decimalCommaSource = true; }),
+       kPointRead, 350.25, 580.5},
+      {"comma without the option", "350,25 580,5", columns(), kErrorCopied},
+      {"trailing garbage", "12.5abc 7", columns(), kErrorCopied},
+      {"exponent", "1.5e3 2E-1", columns(), kPointRead, 1500, 0.2},
+      {"swapped", "570 340", with(columns(), [](FileOptions& o) { o.swappedSource = true; }), kPointRead, 340, 570},
+  });
+}
+
+TEST_F(ColumnReaderTest, ValueWindowAndPointNames) {
+  FileOptions window = columns();
+  window.valueWindow = true;
+  window.xMin = "1000";
+  FileOptions copied = window;
+  copied.valueTakeOver = true;
+  FileOptions names = columns();
+  names.pointTexts = true;
+  names.pointNamePosition = 2;
+  FileOptions named = names;
+  named.pointNamePosition = 1;
+  check({
+      {"inside", "1000 5", window, kPointRead, 1000, 5},
+      {"outside", "999 5", window, kSkipped},
+      {"outside and copied", "999 5", copied, kOutsideCopied},
+      {"name from a column", "PA 350.25 580.5", names, kPointRead, 350.25, 580.5, 0, {}, {"PA ", " ", "", "", "A"}},
+      {"name from the first column", "PA 350.25 580.5", named, kPointRead, 350.25, 580.5, 0, {},
+       {"PA ", " ", "", "", "PA"}},
+  });
+}
+
+TEST_F(ColumnReaderTest, NotationsAndTheirHeights) {
+  const auto notation = [](int widthX, int widthH = 0, bool threeD = false) {
+    FileOptions o = columns(widthX, 0, widthH);
+    o.notationSource = 1;
+    o.threeD = threeD;
+    return o;
+  };
+  check({
+      {"width 10", "ABC1234567 rest", notation(10), kPointRead, 0, 0, 0, "ABC1234567", {"", "", "", " rest"}},
+      {"ends at the blank", "ABC1234567 rest", notation(12), kPointRead, 0, 0, 0, "ABC1234567",
+       {"", "", "", " rest"}},
+      {"cut by the width", "ABC1234567 rest", notation(6), kPointRead, 0, 0, 0, "ABC123", {"", "", "", "4567 rest"}},
+      {"text in front", "Pt 32UMV1234567", notation(0), kPointRead, 0, 0, 0, "32UMV1234567", {"Pt ", "", "", ""}},
+      {"one character behind is carried", "ABC123 x", notation(0), kPointRead, 0, 0, 0, "ABC123",
+       {"", "", "", " x"}},
+      {"two characters", "12", notation(0), kErrorCopied},
+      {"three digits", "123", notation(3), kPointRead, 0, 0, 0, "123"},
+      {"width below three", "ABC123", notation(2), kErrorCopied},
+      {"height", "32UMV1234567   123.4 rest", notation(12, 6, true), kPointRead, 0, 0, 123.4, "32UMV1234567",
+       {"", "", "", " rest"}},
+      {"height field cut", "32UMV1234567   123.4 rest", notation(12, 4, true), kPointRead, 0, 0, 123,
+       "32UMV1234567", {"", "", "", "4 rest"}},
+      {"height with text between", "32UMV1234567 x 7 r", notation(12, 0, true), kPointRead, 0, 0, 7, "32UMV1234567",
+       {"", "", " x", " r"}},
+      {"height with a comma", "32UMV1234567 12,5", notation(12, 0, true), kErrorCopied},
+      {"no height", "32UMV1234567 rest", notation(12, 0, true), kErrorCopied},
+  });
+}
+
+TEST(LineFilterTest, HeaderEmptyFilterAndSelectionWords) {
+  struct Case {
+    const char* what;
+    FileOptions o;
+    std::string line;
+    long counter;
+    int code;
+    std::string copy = {};
+  };
+  FileOptions copy;
+  copy.filterTakeOver = true;
+  copy.headerLines = 3;
+  copy.dropEmptyLines = true;
+  FileOptions noCopy = copy;
+  noCopy.filterTakeOver = false;
+  FileOptions orWords = copy;
+  orWords.headerLines = 0;
+  orWords.filterWordCount = 2;
+  orWords.filterWords = {"ABC", "XYZ", ""};
+  orWords.selectWordCount = 1;
+  orWords.selectWords = {"PT", "", ""};
+  FileOptions andWords = orWords;
+  andWords.filterWordsAnd = true;
+  FileOptions select3 = copy;
+  select3.headerLines = 0;
+  select3.selectWordCount = 3;
+  select3.selectWords = {"A1", "B2", "C3"};
+  FileOptions select3And = select3;
+  select3And.selectWordsAnd = true;
+  FileOptions badCount = copy;
+  badCount.headerLines = 0;
+  badCount.selectWordCount = 4;
+  badCount.selectWords = {"NEVER", "", ""};
+  const std::vector<Case> cases = {
+      {"header line", copy, "  Head  ", 3, kFilteredCopied, "  Head"},
+      {"after the header", copy, "1;2", 4, kPointRead},
+      {"header not copied", noCopy, "Head", 1, kDropped},
+      {"empty header line", copy, "", 2, kFilteredCopied, ""},
+      {"blank line copied empty", copy, "  \t ", 4, kFilteredCopied, ""},
+      {"filter word in lower case", orWords, "pt abc 1;2  ", 1, kFilteredCopied, "pt abc 1;2"},
+      {"second word with OR", orWords, "Pt xyz", 1, kFilteredCopied, "Pt xyz"},
+      {"second word alone with AND", andWords, "Pt xyz", 1, kPointRead},
+      {"both words with AND", andWords, "Pt xyz abc", 1, kFilteredCopied, "Pt xyz abc"},
+      {"filter word before selection", orWords, "PT ABC", 1, kFilteredCopied, "PT ABC"},
+      {"selection word missing", orWords, "1;2", 1, kFilteredCopied, "1;2"},
+      {"one of three with OR", select3, "x b2 y", 1, kPointRead},
+      {"one of three with AND", select3And, "x b2 y", 1, kFilteredCopied, "x b2 y"},
+      {"all three with AND", select3And, "c3 a1 b2", 1, kPointRead},
+      {"count outside 1 to 3 tests nothing", badCount, "1;2", 1, kPointRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "as the reader left it";
+    EXPECT_EQ(filterLine(c.o, c.line, c.counter, text), c.code);
+    EXPECT_EQ(text, c.code == kFilteredCopied ? c.copy : "as the reader left it");
+  }
+}
+
+TEST_F(EngineTest, AColumnRunFiltersItsLinesAndCarriesTheTextAround) {
+  writeFile(dir_ + "in.txt",
+            "Points of the survey\r\nP1  3500000.00 5500000.00 end\r\nskip 3500050 5500050\r\n\r\n"
+            "P2  3500100.00 5500100.00\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.bySeparator = false;
+  o.readPosition = 5;
+  o.headerLines = 1;
+  o.dropEmptyLines = true;
+  o.filterWordCount = 1;
+  o.filterWords = {"SKIP", "", ""};
+  o.filterActive = true;
+  o.filterTakeOver = true;
+  o.textTakeOver = true;
+  o.targetBySeparator = true;
+  RecordingHost host;
+  const RunResult result = runFile(o, texts_, folders_, host);
+  EXPECT_EQ(result.points, 2);
+  EXPECT_EQ(result.errors, 0);
+  const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Points of the survey");
+  EXPECT_EQ(lines[1].rfind("P1;", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 4), ";end") << lines[1];
+  EXPECT_EQ(lines[2], "skip 3500050 5500050");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4].rfind("P2;", 0), 0u) << lines[4];
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
