@@ -4,8 +4,11 @@
 #include <chrono>
 #include <memory>
 
+#include "filetrans/gpxwriter.h"
+#include "filetrans/kmlwriter.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textwriter.h"
+#include "helpers/language.h"
 #include "helpers/numbers.h"
 #include "platform/zelkor/zelkor.h"
 
@@ -191,15 +194,23 @@ bool Run::openTarget() {
     default:
       break;
   }
-  if (o_.target != TargetFormat::Text) {
+  const bool xmlTarget = directKmlGpx_;
+  if (o_.target != TargetFormat::Text && !xmlTarget) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
-  if (!target_.open(path, o_.extendTarget)) {
+  // A KML or GPX document is whole or nothing: it is never extended by a second document.
+  if (!target_.open(path, o_.extendTarget && !xmlTarget)) {
     failOpening(path, kTextCannotOpen, target_.failure());
     return false;
   }
-  writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_);
+  if (o_.target == TargetFormat::Kml && xmlTarget) {
+    writer_ = std::make_unique<KmlPointWriter>(target_, o_, record_, gSprache == "ger");
+  } else if (xmlTarget) {
+    writer_ = std::make_unique<GpxPointWriter>(target_, o_, record_, gSprache == "ger");
+  } else {
+    writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_);
+  }
   errors_->writer = writer_.get();
   return true;
 }
@@ -391,7 +402,11 @@ RunResult Run::go() {
 
   result_.started = true;
   host_.access(false);
-  if (protocolOpen_) protocol_.write(host_.protocolHeader());
+  if (protocolOpen_) {
+    // Runs in one protocol are set apart by an empty line.
+    if (protocol_.size() > 0) protocol_.write("\r\n");
+    protocol_.write(host_.protocolHeader());
+  }
 
   if ((o_.target == TargetFormat::Kml || o_.target == TargetFormat::Gpx) &&
       (o_.targetSelection.system != kGeographicSystem || o_.targetSelection.reference != kWgs84Reference)) {
