@@ -402,19 +402,20 @@ RunResult Run::go() {
 
   result_.started = true;
   host_.access(false);
-  if (protocolOpen_) {
-    // Runs in one protocol are set apart by an empty line.
-    if (protocol_.size() > 0) protocol_.write("\r\n");
-    protocol_.write(host_.protocolHeader());
-  }
 
   if ((o_.target == TargetFormat::Kml || o_.target == TargetFormat::Gpx) &&
       (o_.targetSelection.system != kGeographicSystem || o_.targetSelection.reference != kWgs84Reference)) {
     if (host_.askGeographicTarget(o_) == RunHost::Answer::Cancel) {
       host_.showError(t_[kTextCancelled], {});
-      if (protocolOpen_) protocol_.writeLine(t_[kTextCancelled]);
       goOn = false;
     }
+  }
+  // After the question, so that the block names the target system the run writes.
+  if (protocolOpen_) {
+    // Runs in one protocol are set apart by an empty line.
+    if (protocol_.size() > 0) protocol_.write("\r\n");
+    protocol_.write(host_.protocolHeader());
+    if (!goOn) protocol_.writeLine(t_[kTextCancelled]);
   }
 
   if (goOn) {

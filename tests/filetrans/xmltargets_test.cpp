@@ -217,6 +217,41 @@ TEST_F(XmlTargetTest, RunsWithoutPointsLeaveCompleteDocuments) {
   }
 }
 
+// The window may switch the target to geographic WGS 84 before a KML or GPX run; the protocol's
+// block of the run is asked for afterwards, so it names what the run writes.
+TEST_F(XmlTargetTest, TheProtocolBlockFollowsTheGeographicQuestion) {
+  class AskingHost : public RecordingHost {
+   public:
+    explicit AskingHost(Answer answer) : answer_(answer) {}
+    Answer askGeographicTarget(FileOptions&) override {
+      asked_ = true;
+      return answer_;
+    }
+    std::string protocolHeader() const override { return asked_ ? "block after\r\n" : "block before\r\n"; }
+
+   private:
+    Answer answer_;
+    bool asked_ = false;
+  };
+  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
+  const struct {
+    RunHost::Answer answer;
+    const char* protocolStart;
+  } cases[] = {
+      {RunHost::Answer::No, "block after\r\n1 "},
+      {RunHost::Answer::Cancel, "block after\r\nFile transformation cancelled\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.protocolStart);
+    ProtocolFile::forgetOpenedBefore();
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.kml");
+    o.target = TargetFormat::Kml;
+    AskingHost host(c.answer);
+    runFile(o, texts_, folders_, host);
+    EXPECT_EQ(protocol().rfind(c.protocolStart, 0), 0U) << protocol();
+  }
+}
+
 TEST(XmlText, SourceTextsBecomeSafeUtf8) {
   const struct {
     std::string in;
