@@ -7,11 +7,14 @@
 #include <memory>
 
 #include "filetrans/blockreader.h"
+#include "filetrans/gpxwriter.h"
+#include "filetrans/kmlwriter.h"
 #include "filetrans/linefilter.h"
 #include "filetrans/objectpoints.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textcolumnreader.h"
 #include "filetrans/textwriter.h"
+#include "helpers/language.h"
 #include "helpers/numbers.h"
 #include "objectfiles/shapesource.h"
 #include "objectfiles/shapetarget.h"
@@ -228,15 +231,23 @@ bool Run::openTarget() {
     writer_ = std::make_unique<TempPointWriter>(cursor_, o_);
     return true;
   }
-  if (o_.target != TargetFormat::Text) {
+  const bool xmlTarget = directKmlGpx_;
+  if (o_.target != TargetFormat::Text && !xmlTarget) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
-  if (!target_.open(path, o_.extendTarget)) {
+  // A KML or GPX document is whole or nothing: it is never extended by a second document.
+  if (!target_.open(path, o_.extendTarget && !xmlTarget)) {
     failOpening(path, kTextCannotOpen, target_.failure());
     return false;
   }
-  writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_);
+  if (o_.target == TargetFormat::Kml && xmlTarget) {
+    writer_ = std::make_unique<KmlPointWriter>(target_, o_, record_, gSprache == "ger");
+  } else if (xmlTarget) {
+    writer_ = std::make_unique<GpxPointWriter>(target_, o_, record_, gSprache == "ger");
+  } else {
+    writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_);
+  }
   errors_->writer = writer_.get();
   return true;
 }
@@ -513,15 +524,20 @@ RunResult Run::go() {
 
   result_.started = true;
   host_.access(false);
-  if (protocolOpen_) protocol_.write(host_.protocolHeader());
 
   if ((o_.target == TargetFormat::Kml || o_.target == TargetFormat::Gpx) &&
       (o_.targetSelection.system != kGeographicSystem || o_.targetSelection.reference != kWgs84Reference)) {
     if (host_.askGeographicTarget(o_) == RunHost::Answer::Cancel) {
       host_.showError(t_[kTextCancelled], {});
-      if (protocolOpen_) protocol_.writeLine(t_[kTextCancelled]);
       goOn = false;
     }
+  }
+  // After the question, so that the block names the target system the run writes.
+  if (protocolOpen_) {
+    // Runs in one protocol are set apart by an empty line.
+    if (protocol_.size() > 0) protocol_.write("\r\n");
+    protocol_.write(host_.protocolHeader());
+    if (!goOn) protocol_.writeLine(t_[kTextCancelled]);
   }
 
   if (goOn) {

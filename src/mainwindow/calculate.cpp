@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "controls/dlgmsg.h"
+#include "filetrans/protocollines.h"
 #include "filetrans/runfiles.h"
 #include "helpers/codepages.h"
 #include "helpers/files.h"
@@ -244,44 +245,18 @@ bool DTAKOORDTRANS::NOTATIONWECHSEL(double& x, double& y, int oldSystem, int new
 
 namespace {
 
-// The name, strip and reference lines of one side.
-std::string sideLines(const gui::ComboBox* system, const gui::ComboBox* strip, const gui::ComboBox* reference) {
+// What one side's lists show, for the protocol's system lines.
+filetrans::ProtocolSide protocolSide(const gui::ComboBox* system, const gui::ComboBox* strip,
+                                     const gui::ComboBox* reference) {
   auto shown = [](const gui::ComboBox* box) { return box->GetItem(box->CurrentItemNo()); };
-  std::string lines = shown(system) + kCrLf;
-  bool noStrips = false;
+  filetrans::ProtocolSide side{.system = shown(system), .strip = shown(strip), .reference = shown(reference)};
   for (int item = 1; item <= strip->ItemCount(); ++item) {
     const gui::ItemValue value = strip->GetItemValue(item);
     if (const auto* number = std::get_if<std::int64_t>(&value); number != nullptr && *number == kNoChoice) {
-      noStrips = true;
+      side.stripless = true;
     }
   }
-  if (!noStrips) {
-    std::string label = shown(strip);
-    const auto bracket = label.find(" (");
-    if (bracket != std::string::npos && bracket > 0) label.resize(bracket);
-    lines += label + kCrLf;
-  }
-  return lines + shown(reference) + kCrLf;
-}
-
-std::string valuePart(int notationType, int system, int decimals, double x, double y, const std::string& notation,
-                      double h) {
-  std::string part;
-  if (notationType == 0) {
-    if (system == kSystemPackedSeconds) {
-      x = GRADROUNDG(x, decimals);
-      y = GRADROUNDG(y, decimals);
-    } else if (system == kSystemPackedMinutes) {
-      x = GRADROUNDN(x, decimals);
-      y = GRADROUNDN(y, decimals);
-    }
-    part = FORMNUMZERO(x, kFieldWidth, decimals) + " " + FORMNUMZERO(y, kFieldWidth, decimals);
-    if (g3DModus) part += " " + NORMNUMZERO(h, kFieldWidth);
-  } else {
-    part = notation;
-    if (g3DModus) part += " " + FORMNUMZERO(h, 9, 4);
-  }
-  return part;
+  return side;
 }
 
 // What the protocol holds of earlier value lines, for the program's whole run: repeats are
@@ -311,13 +286,20 @@ void forgetProtocolValueLines() {
   filetrans::ProtocolFile::forgetOpenedBefore();
 }
 
+std::string DTAKOORDTRANS::protocolSystemLines() const {
+  return filetrans::protocolSystemLines(protocolSide(ODCCOMKOORDQ, ODCCOMSTRQ, ODCCOMBEZQ),
+                                        protocolSide(ODCCOMKOORDZ, ODCCOMSTRZ, ODCCOMBEZZ));
+}
+
 bool DTAKOORDTRANS::SCHREIBEPROTOKOLLWERT(double x, double y, const std::string& notation, double h, double x2,
                                           double y2, const std::string& notation2, double h2) {
-  const std::string header = sideLines(ODCCOMKOORDQ, ODCCOMSTRQ, ODCCOMBEZQ) + "   -->" + kCrLf +
-                             sideLines(ODCCOMKOORDZ, ODCCOMSTRZ, ODCCOMBEZZ) + std::string(20, '-') + kCrLf;
-  const std::string line =
-      valuePart(NKOORDTYPQ_, comboValue(ODCCOMKOORDQ), WNKSMAXQ_, x, y, notation, h) + " --> " +
-      valuePart(NKOORDTYPZ_, comboValue(ODCCOMKOORDZ), WNKSMAXZ_, x2, y2, notation2, h2);
+  const std::string header = filetrans::protocolValueHeader(protocolSystemLines());
+  const std::string line = filetrans::protocolValueLine(
+      {.notationType = NKOORDTYPQ_, .system = comboValue(ODCCOMKOORDQ), .decimals = WNKSMAXQ_, .x = x, .y = y,
+       .notation = notation, .h = h},
+      {.notationType = NKOORDTYPZ_, .system = comboValue(ODCCOMKOORDZ), .decimals = WNKSMAXZ_, .x = x2, .y = y2,
+       .notation = notation2, .h = h2},
+      g3DModus);
   if (line == lastProtocolLine()) return true;
 
   filetrans::ProtocolFile protocol;

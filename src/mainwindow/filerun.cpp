@@ -9,6 +9,7 @@
 
 #include "controls/dlgmsg.h"
 #include "filetrans/filerun.h"
+#include "filetrans/protocollines.h"
 #include "filetrans/runfiles.h"
 #include "helpers/files.h"
 #include "helpers/paths.h"
@@ -111,7 +112,7 @@ class WindowHost : public filetrans::RunHost {
   void access(bool allowed) override { w_.CONTROLZUGRIFF(allowed); }
   void sound(const std::string& alias) override { TON(alias); }
   std::string protocolHeader() const override {
-    return w_.CDATEINAMEQ_ + "   -->   " + w_.CDATEINAMEZ_ + "\r\n";
+    return filetrans::protocolRunBlock(w_.CDATEINAMEQ_, w_.CDATEINAMEZ_, w_.protocolSystemLines());
   }
 
  private:

@@ -151,6 +151,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // written (reported through the message object).
   bool SCHREIBEPROTOKOLLWERT(double x, double y, const std::string& text, double h, double x2, double y2,
                              const std::string& text2, double h2);
+  // Both sides' selections as the protocol names them (file-run block and value header).
+  std::string protocolSystemLines() const;
   // Locks (false) or unlocks (true) the application around a long operation. Locks nest: only
   // the unlock that matches the first lock lifts it.
   DTAKOORDTRANS& CONTROLZUGRIFF(bool access);

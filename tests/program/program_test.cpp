@@ -373,6 +373,16 @@ TEST_F(Program, CalculateInFileModeRunsTheFile) {
   // target system's own decimals.
   EXPECT_EQ(text.str(), "499925.16345655;5498239.80369943\r\n499925.16345655;5498239.80369943\r\n");
   EXPECT_NE(protocol().find(w.meldung(5) + " 3: " + w.meldung(23)), std::string::npos) << protocol();
+  // The run's block names both files and both systems with the strip of each.
+  const std::string systems = w.protocolSystemLines();
+  EXPECT_EQ(protocol().rfind(std::string(50, '-') + "\r\n" + source + "\r\n   -->\r\n" + target + "\r\n" +
+                                 std::string(20, '-') + "\r\n" + systems + std::string(20, '-') + "\r\n",
+                             0),
+            0U)
+      << protocol();
+  EXPECT_NE(systems.find("   -->\r\n" + w.ODCCOMKOORDZ->GetItem(w.ODCCOMKOORDZ->CurrentItemNo()) + "\r\nZone 32\r\n"),
+            std::string::npos)
+      << systems;
 }
 
 }  // namespace

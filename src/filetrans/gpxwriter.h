@@ -1,0 +1,62 @@
+// The GPX 1.1 document (head, waypoint, track point, tail) and its writer for point sources:
+// waypoints, one track, or one closed track, in WGS 84 longitude and latitude.
+// Writes through the run's target file; knows nothing of sources or of the transformation.
+#pragma once
+
+#include <string>
+
+#include "filetrans/contract.h"
+#include "filetrans/fileoptions.h"
+#include "filetrans/runfiles.h"
+
+namespace vdm::filetrans {
+
+// Pieces of the GPX document, each line ending in CR LF, for every writer of GPX targets.
+namespace gpx {
+// Prolog, gpx element and metadata; texts in German or English.
+std::string head(bool german);
+// Opens a track and its first segment. `closed`: the track of a polygon.
+std::string trackStart(bool german, bool closed);
+// A waypoint or track point; `height` empty in 2D, `name` and `description` already UTF-8
+// (escaped here). A `bare` track point has no name, description and symbol.
+std::string waypoint(const std::string& lat, const std::string& lon, const std::string& height,
+                     const std::string& name, const std::string& description);
+std::string trackPoint(const std::string& lat, const std::string& lon, const std::string& height,
+                       const std::string& name, const std::string& description, bool bare = false);
+std::string trackEnd();
+std::string tail();
+}  // namespace gpx
+
+class GpxPointWriter : public PointWriter {
+ public:
+  GpxPointWriter(TargetFile& file, const FileOptions& options, const RecordTexts& record, bool german);
+  void header() override;
+  void writePoint(const PointValues& source, const PointValues& target, long n) override;
+  void trailer() override;
+  // A GPX document takes no copied source lines.
+  void copyLine(std::string_view /*line*/) override {}
+  // A run without points still leaves a complete document.
+  bool finish() override;
+  void abandon() override { file_.discard(); }
+  const std::string& writeFailure() const override { return file_.failure(); }
+
+ private:
+  struct Texts {
+    std::string lat, lon, height;
+    bool operator==(const Texts&) const = default;
+  };
+  enum class Shape { Points, Track, ClosedTrack };
+
+  TargetFile& file_;
+  const FileOptions& options_;
+  const RecordTexts& record_;
+  const bool german_;
+  Shape shape_;
+  bool headerWritten_ = false;
+  bool trailerWritten_ = false;
+  Texts first_;
+  Texts latest_;
+  std::string piece_;
+};
+
+}  // namespace vdm::filetrans
