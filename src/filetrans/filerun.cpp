@@ -4,6 +4,8 @@
 #include <chrono>
 #include <memory>
 
+#include "filetrans/csvreader.h"
+#include "filetrans/csvwriter.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textwriter.h"
 #include "helpers/numbers.h"
@@ -133,7 +135,8 @@ bool Run::openSource() {
   }
   const bool textSource = o_.source == SourceFormat::Text || o_.source == SourceFormat::Csv;
   const bool lineReader = o_.source == SourceFormat::Text && !o_.acrossLines && o_.bySeparator;
-  if (!lineReader) {
+  const bool csvReader = o_.source == SourceFormat::Csv;
+  if (!lineReader && !csvReader) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
@@ -150,6 +153,11 @@ bool Run::openSource() {
     case SourceFile::Open::CannotOpen:
       failOpening(path, kTextCannotOpen, reason);
       return false;
+  }
+  if (csvReader) {
+    reader_ = std::make_unique<CsvPointReader>(source_.file(), o_, t_, record_, *errors_, o_.notationSource != 0,
+                                               filter_);
+    return true;
   }
   reader_ = std::make_unique<TextLineSeparatorReader>(source_.file(), o_, t_, record_, *errors_,
                                                       o_.notationSource != 0, filter_);
@@ -191,7 +199,7 @@ bool Run::openTarget() {
     default:
       break;
   }
-  if (o_.target != TargetFormat::Text) {
+  if (o_.target != TargetFormat::Text && o_.target != TargetFormat::Csv) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
@@ -199,7 +207,11 @@ bool Run::openTarget() {
     failOpening(path, kTextCannotOpen, target_.failure());
     return false;
   }
-  writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_);
+  if (o_.target == TargetFormat::Csv) {
+    writer_ = std::make_unique<CsvTargetWriter>(target_, o_, record_);
+  } else {
+    writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_);
+  }
   errors_->writer = writer_.get();
   return true;
 }
