@@ -6,6 +6,8 @@
 
 #include "filetrans/csvreader.h"
 #include "filetrans/csvwriter.h"
+#include "filetrans/dbasereader.h"
+#include "filetrans/dbasewriter.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textwriter.h"
 #include "helpers/numbers.h"
@@ -133,6 +135,12 @@ bool Run::openSource() {
     host_.showError(t_[kTextSameFile], {});
     return false;
   }
+  if (o_.source == SourceFormat::DBase) {
+    std::string message;
+    reader_ = openDBaseSource(o_, t_, record_, *errors_, message);
+    if (!reader_) host_.showError(message, {});
+    return reader_ != nullptr;
+  }
   const bool textSource = o_.source == SourceFormat::Text || o_.source == SourceFormat::Csv;
   const bool lineReader = o_.source == SourceFormat::Text && !o_.acrossLines && o_.bySeparator;
   const bool csvReader = o_.source == SourceFormat::Csv;
@@ -198,6 +206,13 @@ bool Run::openTarget() {
       break;
     default:
       break;
+  }
+  if (o_.target == TargetFormat::DBase) {
+    std::string message;
+    writer_ = openDBaseTarget(o_, t_, dynamic_cast<const DBaseReader*>(reader_.get()), message);
+    if (!writer_) host_.showError(message, {});
+    errors_->writer = writer_.get();
+    return writer_ != nullptr;
   }
   if (o_.target != TargetFormat::Text && o_.target != TargetFormat::Csv) {
     failOpening(path, kTextFormatNotAvailable);
