@@ -74,8 +74,9 @@ std::vector<table::FieldInfo> dBaseTargetFields(const FileOptions& o, const DBas
   return fields;
 }
 
-DBaseWriter::DBaseWriter(table::WorkArea& area, const FileOptions& options, const DBaseReader* source)
-    : area_(&area), options_(options), source_(source) {}
+DBaseWriter::DBaseWriter(table::WorkArea& area, const FileOptions& options, const RunTexts& texts,
+                         const DBaseReader* source)
+    : area_(&area), options_(options), texts_(texts), source_(source) {}
 
 DBaseWriter::~DBaseWriter() {
   if (open_) abandon();
@@ -153,7 +154,7 @@ void DBaseWriter::writePoint(const PointValues& source, const PointValues& targe
   for (const std::string& text : coordinateTexts(source, target, fieldNo)) {
     // A text the field cannot hold would be cut without a word: the run stops instead.
     if (static_cast<int>(text.size()) > area_->fieldLength(fieldNo) && failure_.empty()) {
-      failure_ = area_->field(fieldNo)->name + ": \"" + text + "\" > " + std::to_string(area_->fieldLength(fieldNo));
+      failure_ = area_->field(fieldNo)->name + ": " + texts_[kTextLongerThanField] + " (" + text + ")";
     }
     put(fieldNo++, text);
   }
@@ -224,7 +225,7 @@ std::unique_ptr<DBaseWriter> openDBaseTarget(const FileOptions& options, const R
       message = path + ": " + texts[text];
       return nullptr;
     }
-    std::unique_ptr<DBaseWriter> writer(new DBaseWriter(area, options, takeOver));
+    std::unique_ptr<DBaseWriter> writer(new DBaseWriter(area, options, texts, takeOver));
     writer->path_ = path;
     writer->oldRecords_ = area.recordCount();
     return writer;
@@ -242,7 +243,7 @@ std::unique_ptr<DBaseWriter> openDBaseTarget(const FileOptions& options, const R
     message = path + ": " + texts[kTextCannotOpen] + " (" + reason + ")";
     return nullptr;
   }
-  std::unique_ptr<DBaseWriter> writer(new DBaseWriter(*table::workArea(kTargetAlias), options, takeOver));
+  std::unique_ptr<DBaseWriter> writer(new DBaseWriter(*table::workArea(kTargetAlias), options, texts, takeOver));
   writer->path_ = path;
   writer->temporary_ = temporary;
   return writer;

@@ -17,6 +17,8 @@
 namespace vdm::filetrans {
 
 inline constexpr const char* kTargetAlias = "ZIEL";
+// Text of a value longer than its target field.
+inline constexpr int kTextLongerThanField = 43;
 
 // The target's field list: the source's fields in front, the coordinate fields, the source's
 // fields behind (`source` null without field take-over).
@@ -39,11 +41,12 @@ class DBaseWriter : public PointWriter {
  private:
   friend std::unique_ptr<DBaseWriter> openDBaseTarget(const FileOptions&, const RunTexts&, const DBaseReader*,
                                                       std::string&);
-  DBaseWriter(table::WorkArea& area, const FileOptions& options, const DBaseReader* source);
+  DBaseWriter(table::WorkArea& area, const FileOptions& options, const RunTexts& texts, const DBaseReader* source);
   bool put(int fieldNo, const table::FieldValue& value);
 
   table::WorkArea* area_;
   const FileOptions& options_;
+  const RunTexts& texts_;
   const DBaseReader* source_;
   std::string path_;
   std::string temporary_;  // empty when an existing table is extended

@@ -354,7 +354,8 @@ TEST_F(DBaseTest, AFailedTableLeavesNoFileAndAnExtendedOneIsCutBack) {
   PointValues z;
   z.notation = std::string(25, 'A');
   writer->writePoint({}, z, 1);
-  EXPECT_FALSE(writer->writeFailure().empty()) << "a notation text longer than its field is never cut";
+  EXPECT_EQ(writer->writeFailure(), "KOORDZ: " + texts_[kTextLongerThanField] + " (" + z.notation + ")")
+      << "a notation text longer than its field is never cut";
   EXPECT_FALSE(writer->finish());
   writer.reset();
   EXPECT_FALSE(std::filesystem::exists(dir_ + "new.dbf"));
