@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -169,8 +170,17 @@ bool DBaseWriter::finish() {
   const bool closed = table::closeArea(kTargetAlias, &reason);
   open_ = false;
   if (failure_.empty() && !closed) failure_ = reason.empty() ? std::string("cannot write the table") : reason;
-  if (failure_.empty() && !temporary_.empty() && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    failure_ = systemErrorText(errno);
+  if (failure_.empty() && !temporary_.empty()) {
+    // The table reaches the disk before it takes the name of the target.
+    const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!synced) {
+      failure_ = systemErrorText(error);
+    } else if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+      failure_ = systemErrorText(errno);
+    }
   }
   if (!failure_.empty()) {
     open_ = true;  // closed already; abandon only removes or cuts back
