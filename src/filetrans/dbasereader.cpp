@@ -88,7 +88,9 @@ int DBaseReader::read(PointValues& point, std::string& errorLine, long counter) 
   if (options_.pointTexts) {
     record_.pointName.clear();
     record_.pointDescription.clear();
-    if (options_.pointNamePosition > 0) record_.pointName = FASTALLTRIMCHAR(area_->fieldText(options_.pointNamePosition), "\t");
+    if (options_.pointNamePosition > 0) {
+      record_.pointName = FASTALLTRIMCHAR(area_->fieldText(options_.pointNamePosition), "\t");
+    }
     if (options_.pointDescriptionPosition > 0) {
       record_.pointDescription = FASTALLTRIMCHAR(area_->fieldText(options_.pointDescriptionPosition), "\t");
     }

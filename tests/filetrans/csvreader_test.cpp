@@ -156,7 +156,7 @@ TEST_F(CsvReaderTest, ValueWindowTestsXFirstAndFollowsTheSwap) {
 TEST_F(CsvReaderTest, NotationTextsAndPointNames) {
   check({.threeD = true, .notation = true, .namePosition = 3},
         {
-            {"three characters whatever they are", "a b;12,5;  Pt 7 ", kPointRead, 0, 0, 12.5, "", "", 0, "a b", "Pt 7"},
+            {"any three characters", "a b;12,5;  Pt 7 ", kPointRead, 0, 0, 12.5, "", "", 0, "a b", "Pt 7"},
             {"blanks kept, quotes removed", "\" 32U;x\";1", kPointRead, 0, 0, 1, "", "", 0, " 32U;x"},
             {"two characters", "ab;1", kReadError, 0, 0, 0, "", "", kTextNotANumber},
             {"height is no number", "abc;x", kReadError, 0, 0, 0, "", "", kTextNotANumber},

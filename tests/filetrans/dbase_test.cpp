@@ -35,7 +35,8 @@ void makeTable(const std::string& path, const std::vector<FieldInfo>& fields,
   for (const auto& record : records) {
     ASSERT_TRUE(area->appendBlank());
     for (std::size_t i = 0; i < record.size(); ++i) ASSERT_TRUE(area->fieldPut(static_cast<int>(i) + 1, record[i]));
-    if (const auto* s = std::get_if<std::string>(&record[0]); s != nullptr && *s == "DELETED") {
+    const auto* first = record.empty() ? nullptr : std::get_if<std::string>(&record[0]);
+    if (first != nullptr && *first == "DELETED") {
       deleted.push_back(area->recordCount());
     }
   }
@@ -273,7 +274,6 @@ TEST_F(DBaseTest, DBaseToDBaseTakesFieldsOverSkipsDeletedKeepsTheMarkingAndExten
 }
 
 TEST_F(DBaseTest, ExtendRefusesTablesThatDoNotFit) {
-  makeTable(dir_ + "in.txt.dbf", {{"A", 'C', 1, 0}}, {});
   writeFile(dir_ + "in.txt", "3450000;5450000\r\n");
   struct Case {
     const char* what;
