@@ -7,6 +7,10 @@
 #include <memory>
 
 #include "filetrans/blockreader.h"
+#include "filetrans/csvreader.h"
+#include "filetrans/csvwriter.h"
+#include "filetrans/dbasereader.h"
+#include "filetrans/dbasewriter.h"
 #include "filetrans/gpxwriter.h"
 #include "filetrans/kmlwriter.h"
 #include "filetrans/linefilter.h"
@@ -147,11 +151,18 @@ bool Run::openSource() {
     host_.showError(t_[kTextSameFile], {});
     return false;
   }
+  if (o_.source == SourceFormat::DBase) {
+    std::string message;
+    reader_ = openDBaseSource(o_, t_, record_, *errors_, message);
+    if (!reader_) host_.showError(message, {});
+    return reader_ != nullptr;
+  }
   const bool textSource = o_.source == SourceFormat::Text || o_.source == SourceFormat::Csv;
   // Notations written with blanks have no reader yet.
   const bool textReader = o_.source == SourceFormat::Text &&
                           !(o_.notationSource != 0 && o_.sourceSelection.system == kNotationWithBlanksSystem);
-  if (!textReader && o_.source != SourceFormat::Shape) {
+  const bool csvReader = o_.source == SourceFormat::Csv;
+  if (!textReader && !csvReader && o_.source != SourceFormat::Shape) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
@@ -176,7 +187,10 @@ bool Run::openSource() {
   }
   // Without a filter of the caller's own the run filters by its options.
   const LineFilter filter = filter_ ? filter_ : makeLineFilter(o_, record_);
-  if (o_.acrossLines) {
+  if (csvReader) {
+    reader_ = std::make_unique<CsvPointReader>(source_.file(), o_, t_, record_, *errors_, o_.notationSource != 0,
+                                               filter);
+  } else if (o_.acrossLines) {
     using Kind = BlockReader::Kind;
     const Kind kind = o_.notationSource != 0 ? (o_.bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)
                                              : (o_.bySeparator ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
@@ -231,8 +245,15 @@ bool Run::openTarget() {
     writer_ = std::make_unique<TempPointWriter>(cursor_, o_);
     return true;
   }
+  if (o_.target == TargetFormat::DBase) {
+    std::string message;
+    writer_ = openDBaseTarget(o_, t_, dynamic_cast<const DBaseReader*>(reader_.get()), message);
+    if (!writer_) host_.showError(message, {});
+    errors_->writer = writer_.get();
+    return writer_ != nullptr;
+  }
   const bool xmlTarget = directKmlGpx_;
-  if (o_.target != TargetFormat::Text && !xmlTarget) {
+  if (o_.target != TargetFormat::Text && o_.target != TargetFormat::Csv && !xmlTarget) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
@@ -245,6 +266,8 @@ bool Run::openTarget() {
     writer_ = std::make_unique<KmlPointWriter>(target_, o_, record_, gSprache == "ger");
   } else if (xmlTarget) {
     writer_ = std::make_unique<GpxPointWriter>(target_, o_, record_, gSprache == "ger");
+  } else if (o_.target == TargetFormat::Csv) {
+    writer_ = std::make_unique<CsvTargetWriter>(target_, o_, record_);
   } else {
     writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_);
   }

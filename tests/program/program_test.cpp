@@ -25,6 +25,7 @@
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/testharness.h"
+#include "platform/table/table.h"
 #include "platform/system/shell.h"
 
 namespace vdm::program {
@@ -383,6 +384,40 @@ TEST_F(Program, CalculateInFileModeRunsTheFile) {
   EXPECT_NE(systems.find("   -->\r\n" + w.ODCCOMKOORDZ->GetItem(w.ODCCOMKOORDZ->CurrentItemNo()) + "\r\nZone 32\r\n"),
             std::string::npos)
       << systems;
+}
+
+// A CSV source into a dBase table from the window: the name in front of the coordinates is read
+// past, a quoted value with the decimal comma is a number, and the table holds the same values as
+// the text run above.
+TEST_F(Program, CalculateRunsACsvFileIntoADBaseTable) {
+  const std::string source = root_ + "Points.csv";
+  std::ofstream(source) << "P1;\"3500000,0\";5500000\r\nP2;x;5500000\r\n";
+  const std::string target = root_ + "Out.dbf";
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+  DTAKOORDTRANS& w = start();
+  ASSERT_TRUE(w.LDATEIMODUS_);
+  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+    type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
+    gui::pressKey(epsg, Qt::Key_Return);
+  }
+  // What the file dialog sets for these formats.
+  w.LTEXTQUELL_ = false;
+  w.LCSVQUELL_ = true;
+  w.LTEXTZIEL_ = false;
+  w.LDBASEZIEL_ = true;
+  w.NLESEPOSITION_ = 2;
+  w.LDEZIKOMMAQ_ = true;
+  gui::clickWidget(w.OCCBUTBERECHNEN);
+  EXPECT_EQ(w.lastRun().points, 1) << w.lastRun().message;
+  EXPECT_EQ(w.lastRun().errors, 1);
+  ASSERT_TRUE(table::DBUSEUNIVERSAL(target, "LOOK", true, true));
+  table::WorkArea* area = table::workArea("LOOK");
+  ASSERT_EQ(area->recordCount(), 1);
+  EXPECT_EQ(area->field(1)->name, "KOORDXZ");
+  // Right-aligned in the 17 places of the field, in the target system's own decimals.
+  EXPECT_EQ(area->fieldText(1) + ";" + area->fieldText(2), "  499925.16345655; 5498239.80369943");
+  table::closeArea("LOOK");
 }
 
 }  // namespace

@@ -1,0 +1,174 @@
+// CSV point readers.
+#include "filetrans/csvreader.h"
+
+#include <algorithm>
+#include <array>
+
+#include "filetrans/runfiles.h"
+#include "helpers/csv.h"
+#include "helpers/numbers.h"
+#include "helpers/tokens.h"
+
+namespace vdm::filetrans {
+
+namespace {
+
+constexpr const char* kQuote = "\"";
+constexpr std::size_t kMinNotationChars = 3;
+
+bool blankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+struct FieldSpan {
+  bool exists = false;
+  std::size_t start = 0;  // index of the field's first byte (behind the separator in front)
+  std::size_t end = 0;    // index + 1 of the separator behind, 0 when the field ends the line
+  std::size_t length = 0;
+};
+
+FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t n) {
+  FieldSpan f;
+  f.exists = FASTFIELDSEPLENCSV(line, sep, kQuote, n, f.start, f.end, f.length);
+  return f;
+}
+
+}  // namespace
+
+CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
+                               RecordTexts& record, ErrorSink& errors, bool notation, LineFilter filter)
+    : file_(file),
+      options_(options),
+      texts_(texts),
+      record_(record),
+      errors_(errors),
+      notation_(notation),
+      filter_(std::move(filter)),
+      separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator.substr(0, 1)) {
+  if (options.valueWindow && !notation) {
+    xMin_ = valueBound(options.xMin);
+    xMax_ = valueBound(options.xMax);
+    yMin_ = valueBound(options.yMin);
+    yMax_ = valueBound(options.yMax);
+  }
+}
+
+int CsvPointReader::fail(int text, std::string& errorLine, long counter) {
+  errorLine = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[text];
+  errors_.errorLine(errorLine);
+  return kReadError;
+}
+
+int CsvPointReader::failCopied(int text, std::string& errorLine, long counter) {
+  fail(text, errorLine, counter);
+  if (!(options_.textTakeOver || options_.fieldTakeOver)) return kReadError;
+  record_.before = line_;
+  record_.between1.clear();
+  record_.between2.clear();
+  record_.after.clear();
+  return kErrorCopied;
+}
+
+bool CsvPointReader::outside(double value, bool xAxis) const {
+  if (!options_.valueWindow || notation_) return false;
+  const auto& lower = xAxis ? xMin_ : yMin_;
+  const auto& upper = xAxis ? xMax_ : yMax_;
+  return (lower && value < *lower) || (upper && value > *upper);
+}
+
+void CsvPointReader::readPointTexts() {
+  if (!options_.pointTexts) return;
+  const auto take = [&](int position, std::string& into) {
+    if (position <= 0) return;
+    std::string text = FASTALLTRIMCHAR(FASTTOKENCSVCOUNT(line_, separator_, kQuote, position), "\t");
+    if (!text.empty()) into = std::move(text);
+  };
+  take(options_.pointNamePosition, record_.pointName);
+  take(options_.pointDescriptionPosition, record_.pointDescription);
+}
+
+int CsvPointReader::read(PointValues& point, std::string& errorLine, long counter) {
+  const bool pieces = options_.textTakeOver || options_.fieldTakeOver;
+  if (pieces || (!notation_ && options_.valueTakeOver)) {
+    record_.before.clear();
+    record_.between1.clear();
+    record_.between2.clear();
+    record_.after.clear();
+  }
+  if (options_.pointTexts) {
+    if (options_.pointNamePosition != 0) record_.pointName.clear();
+    if (options_.pointDescriptionPosition != 0) record_.pointDescription.clear();
+  }
+
+  line_ = FREADLINELARGE(file_, kMaxLineChars);
+  if (file_.error() == kFileErrorEndOfFile) return kSourceEnd;
+  if (file_.error() != 0) {
+    // A source that cannot be read on is not a file of empty lines: the run ends with it.
+    readFailure_ = systemErrorText(file_.error());
+    return kSourceEnd;
+  }
+  if (file_.lineTooLong()) return fail(kTextLineTooLong, errorLine, counter);
+  if (options_.filterActive && filter_) {
+    const int code = filter_(line_, counter);
+    if (code != kPointRead) return code;
+  }
+  if (blankLine(line_)) {
+    fail(kTextEmptyLine, errorLine, counter);
+    if (options_.textTakeOver) {
+      record_.before.clear();
+      return kErrorCopied;
+    }
+    return kReadError;
+  }
+
+  const std::size_t first = static_cast<std::size_t>(std::max(options_.readPosition, 1));
+  const std::size_t count = (notation_ ? 1 : 2) + (options_.threeD ? 1 : 0);
+  if (pieces) {
+    const FieldSpan lead = fieldSpan(line_, separator_, first);
+    if (first > 1 && lead.exists && lead.length > 0) record_.before.assign(line_, 0, lead.start);
+    const FieldSpan last = fieldSpan(line_, separator_, first + count - 1);
+    if (last.exists && last.length > 0 && last.end > 0) record_.after.assign(line_, last.end - 1);
+  }
+
+  std::array<std::string, 3> values;
+  for (std::size_t i = 0; i < count; ++i) values[i] = FASTTOKENCSVCOUNT(line_, separator_, kQuote, first + i);
+  const std::size_t heightAt = count - 1;
+  bool good = std::all_of(values.begin(), values.begin() + count, [](const auto& v) { return !v.empty(); });
+  if (good && notation_) {
+    good = values[0].size() >= kMinNotationChars;
+    // The notation reader reads a height's decimal comma whatever the setting says.
+    if (good && options_.threeD) {
+      std::replace(values[heightAt].begin(), values[heightAt].end(), ',', '.');
+      good = FASTISVAL(values[heightAt]);
+    }
+  } else if (good) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (options_.decimalCommaSource) std::replace(values[i].begin(), values[i].end(), ',', '.');
+      good = good && FASTISVAL(values[i]);
+    }
+  }
+  if (!good) return failCopied(kTextNotANumber, errorLine, counter);
+
+  double x = 0.0, y = 0.0;
+  if (!notation_) {
+    x = readNumber(values[0]);
+    y = readNumber(values[1]);
+    if (options_.swappedSource) std::swap(x, y);
+    if (outside(x, true) || outside(y, false)) {
+      if (options_.valueTakeOver) {
+        record_.before = line_;
+        record_.between1.clear();
+        record_.between2.clear();
+        record_.after.clear();
+        return kOutsideCopied;
+      }
+      return kSkipped;
+    }
+  }
+  readPointTexts();
+  point.x = x;
+  point.y = y;
+  point.notation = notation_ ? values[0] : std::string();
+  point.h = options_.threeD ? readNumber(values[heightAt]) : 0.0;
+  return kPointRead;
+}
+
+}  // namespace vdm::filetrans

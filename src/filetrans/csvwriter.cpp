@@ -1,0 +1,136 @@
+// The CSV target writer.
+#include "filetrans/csvwriter.h"
+
+#include <variant>
+
+#include "helpers/csv.h"
+#include "helpers/numbers.h"
+#include "helpers/tokens.h"
+
+namespace vdm::filetrans {
+
+namespace {
+
+constexpr const char* kQuote = "\"";
+constexpr int kBaseWidth = 17;
+constexpr int kMaxDecimals = 12;
+constexpr std::size_t kNotationWidth = 19;
+constexpr int kSystemPackedSeconds = 1;
+constexpr int kSystemPackedMinutes = 32;
+
+std::string firstOrSemicolon(const std::string& setting) {
+  return setting.empty() ? std::string(";") : setting.substr(0, 1);
+}
+
+}  // namespace
+
+CsvTargetWriter::CsvTargetWriter(TargetFile& file, const FileOptions& options, RecordTexts& record)
+    : file_(file),
+      options_(options),
+      record_(record),
+      sourceSeparator_(firstOrSemicolon(options.sourceSeparator)),
+      targetSeparator_(firstOrSemicolon(options.targetSeparator)),
+      takeOver_(options.fieldTakeOver && options.source == SourceFormat::Csv) {}
+
+std::string CsvTargetWriter::number(double value, int ownDecimals, int system) const {
+  int decimals = ownDecimals;
+  int width = kBaseWidth;
+  if (!options_.decimalsAuto) {
+    decimals = options_.decimalsMax ? kMaxDecimals : options_.decimals;
+    // The places in front of the point stay those the automatic width gives them.
+    width = kBaseWidth + decimals - ownDecimals - (decimals == 0 ? 1 : 0);
+  }
+  // Packed angles are rounded with the carry of 60 seconds or minutes before they are written.
+  if (system == kSystemPackedSeconds) value = GRADROUNDG(value, decimals);
+  if (system == kSystemPackedMinutes) value = GRADROUNDN(value, decimals);
+  const bool comma = options_.decimalCommaTarget;
+  return options_.leadingZeros ? FORMNUMZERO(value, width, decimals, comma) : FORMNUM(value, width, decimals, comma);
+}
+
+// A piece that the reader cut stands for at least one field, even an empty one: dropping it would
+// shift every later column of the line.
+void CsvTargetWriter::appendSourceFields(const std::string& piece) {
+  if (piece.empty()) {
+    fields_.emplace_back();
+    return;
+  }
+  for (auto& field : FASTTOKENCSVARRAY(piece, sourceSeparator_, kQuote, false)) {
+    fields_.push_back(std::move(std::get<std::string>(field)));
+  }
+}
+
+std::string CsvTargetWriter::pointLine(const PointValues& q, const PointValues& z) {
+  const bool threeD = options_.threeD;
+  constexpr int kHeight = 0;  // heights are never packed angles
+  const auto notation = [&](const std::string& text) {
+    std::string t = FASTALLTRIMCHAR(text, "\t");
+    if (options_.leadingZeros && t.size() < kNotationWidth) t.insert(0, kNotationWidth - t.size(), '*');
+    return t;
+  };
+  fields_.clear();
+  if (takeOver_) {
+    std::string& before = record_.before;
+    if (!before.empty()) {
+      if (before.back() == sourceSeparator_.front()) before.pop_back();
+      appendSourceFields(before);
+    }
+  }
+  if (options_.sourceAndTarget) {
+    if (options_.notationSource == 0) {
+      const int system = options_.sourceSelection.system;
+      fields_.push_back(number(q.x, options_.ownDecimalsXQ, system));
+      fields_.push_back(number(q.y, options_.ownDecimalsYQ, system));
+    } else {
+      fields_.push_back(notation(q.notation));
+    }
+    if (threeD) fields_.push_back(number(q.h, options_.ownDecimalsHQ, kHeight));
+  }
+  if (options_.notationTarget == 0) {
+    const int system = options_.targetSelection.system;
+    fields_.push_back(number(z.x, options_.ownDecimalsXZ, system));
+    fields_.push_back(number(z.y, options_.ownDecimalsYZ, system));
+    if (options_.swappedTarget) std::swap(fields_[fields_.size() - 2], fields_.back());
+  } else {
+    fields_.push_back(notation(z.notation));
+  }
+  if (threeD) fields_.push_back(number(z.h, options_.ownDecimalsHZ, kHeight));
+  if (takeOver_) {
+    std::string& after = record_.after;
+    if (!after.empty()) {
+      if (after.front() == sourceSeparator_.front()) after.erase(0, 1);
+      appendSourceFields(after);
+    }
+  }
+  return FASTWRITECSVARRAY(fields_, targetSeparator_, kQuote, false);
+}
+
+void CsvTargetWriter::writePoint(const PointValues& source, const PointValues& target, long /*n*/) {
+  line_ = pointLine(source, target);
+  line_ += "\r\n";
+  file_.write(line_);
+}
+
+void CsvTargetWriter::copyLine(std::string_view line) {
+  if (options_.source == SourceFormat::Csv && sourceSeparator_ != targetSeparator_ && !line.empty()) {
+    // The copied line takes the target's separator field by field: a separator inside quotes is
+    // content and stays as it is.
+    std::vector<std::string> fields;
+    for (auto& field : FASTTOKENCSVARRAY(line, sourceSeparator_, kQuote, false)) {
+      fields.push_back(std::move(std::get<std::string>(field)));
+    }
+    line_ = FASTWRITECSVARRAY(fields, targetSeparator_, kQuote, false);
+  } else {
+    line_.assign(line);
+  }
+  line_ += "\r\n";
+  file_.write(line_);
+}
+
+void CsvTargetWriter::errorLine(std::string_view line) {
+  if (!options_.errorsIntoTarget) return;
+  line_.assign(line);
+  line_ += "\r\n";
+  file_.write(line_);
+}
+
+}  // namespace vdm::filetrans

@@ -1,0 +1,167 @@
+// The CSV point readers: tables of lines and options, each line with the code, the point and the
+// text pieces it must give.
+#include "engine_fixture.h"
+#include "filetrans/csvreader.h"
+
+namespace vdm::filetrans {
+namespace {
+
+class Sink : public ErrorSink {
+ public:
+  void errorLine(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+struct Case {
+  const char* what;
+  std::string line;
+  int code;
+  double x = 0, y = 0, h = 0;
+  std::string before = {}, after = {};
+  int errorText = 0;  // the text number in the error line, 0 for none
+  std::string notation = {};
+  std::string name = {};
+};
+
+struct Options {
+  std::string separator = ";";
+  bool threeD = false;
+  bool fieldTakeOver = false;
+  bool swapped = false;
+  bool comma = false;
+  int position = 1;
+  std::string xMin = {}, xMax = {}, yMin = {}, yMax = {};
+  bool valueTakeOver = false;
+  bool notation = false;
+  int namePosition = 0;
+};
+
+class CsvReaderTest : public EngineTest {
+ protected:
+  void check(const Options& opt, const std::vector<Case>& cases) {
+    std::string text;
+    for (const Case& c : cases) text += c.line + "\r\n";
+    const std::string path = dir_ + "lines.csv";
+    writeFile(path, text);
+    FileOptions o;
+    o.sourceSeparator = opt.separator;
+    o.threeD = opt.threeD;
+    o.fieldTakeOver = opt.fieldTakeOver;
+    o.swappedSource = opt.swapped;
+    o.decimalCommaSource = opt.comma;
+    o.readPosition = opt.position;
+    o.valueWindow = !opt.xMin.empty() || !opt.xMax.empty() || !opt.yMin.empty() || !opt.yMax.empty();
+    o.xMin = opt.xMin;
+    o.xMax = opt.xMax;
+    o.yMin = opt.yMin;
+    o.yMax = opt.yMax;
+    o.valueTakeOver = opt.valueTakeOver;
+    o.pointTexts = opt.namePosition > 0;
+    o.pointNamePosition = opt.namePosition;
+    SourceFile source;
+    std::string reason;
+    ASSERT_EQ(source.open(path, true, reason), SourceFile::Open::Ok);
+    RecordTexts record;
+    Sink sink;
+    CsvPointReader reader(source.file(), o, texts_, record, sink, opt.notation);
+    long counter = 0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      PointValues p;
+      std::string error;
+      sink.lines.clear();
+      ++counter;
+      EXPECT_EQ(reader.read(p, error, counter), c.code);
+      if (c.code == kPointRead) {
+        if (opt.notation) {
+          EXPECT_EQ(p.notation, c.notation);
+        } else {
+          EXPECT_DOUBLE_EQ(p.x, c.x);
+          EXPECT_DOUBLE_EQ(p.y, c.y);
+        }
+        EXPECT_DOUBLE_EQ(p.h, c.h);
+      }
+      if (opt.fieldTakeOver || opt.valueTakeOver) {
+        EXPECT_EQ(record.before, c.before);
+        EXPECT_EQ(record.after, c.after);
+      }
+      if (opt.namePosition > 0 && c.code == kPointRead) EXPECT_EQ(record.pointName, c.name);
+      if (c.errorText == 0) {
+        EXPECT_TRUE(sink.lines.empty());
+      } else {
+        const std::string expected = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[c.errorText];
+        ASSERT_EQ(sink.lines.size(), 1u);
+        EXPECT_EQ(sink.lines[0], expected);
+        EXPECT_EQ(error, expected);
+      }
+    }
+    PointValues p;
+    std::string error;
+    EXPECT_EQ(reader.read(p, error, ++counter), kSourceEnd);
+  }
+};
+
+TEST_F(CsvReaderTest, NumbersWithFieldTakeOverQuotingAndDecimalComma) {
+  check({.fieldTakeOver = true, .comma = true, .position = 2},
+        {
+            {"quoted value with comma", "P1;\"350,5\";580;rest", kPointRead, 350.5, 580, 0, "P1;", ";rest"},
+            {"separator inside quotes in front", "\"a;b\";1;2;\"x;y\"", kPointRead, 1, 2, 0, "\"a;b\";", ";\"x;y\""},
+            {"y is the last field", "P2;3;4", kPointRead, 3, 4, 0, "P2;"},
+            {"trailing separator", "P3;5;6;", kPointRead, 5, 6, 0, "P3;", ";"},
+            {"name is no number", "P4;x;6;r", kErrorCopied, 0, 0, 0, "P4;x;6;r", "", kTextNotANumber},
+            {"missing y", "P5;7", kErrorCopied, 0, 0, 0, "P5;7", "", kTextNotANumber},
+            {"empty x", "P6;;8", kErrorCopied, 0, 0, 0, "P6;;8", "", kTextNotANumber},
+            {"blank line", "  \t", kReadError, 0, 0, 0, "", "", kTextEmptyLine},
+        });
+}
+
+TEST_F(CsvReaderTest, NumberTest) {
+  check({},
+        {
+            {"letters behind the digits", "12.5abc;1", kPointRead, 12.5, 1},
+            {"minus point digit", "-.5;+2", kPointRead, -0.5, 2},
+            {"blank before digit", " 7;  8", kPointRead, 7, 8},
+            {"minus then blank", "- 1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"two signs", "+-1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"two points", "..1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"letters only", "abc;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"name in front at position 1", "P1;1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"a line of exactly 1000 characters", "1;2;" + std::string(996, 'a'), kPointRead, 1, 2},
+            {"a line of 1001 characters", "1;2;" + std::string(997, 'a'), kReadError, 0, 0, 0, "", "",
+             kTextLineTooLong},
+            {"an empty line", "", kReadError, 0, 0, 0, "", "", kTextEmptyLine},
+        });
+}
+
+TEST_F(CsvReaderTest, EmptySeparatorSettingReadsSemicolonsAndThreeDReadsTheHeight) {
+  check({.separator = "", .threeD = true}, {{"height", "1;2;3,5", kPointRead, 1, 2, 3}});
+  check({.separator = ",", .threeD = true, .comma = true},
+        {{"decimal comma inside quotes", "\"1,5\",\"2,5\",\"3,5\"", kPointRead, 1.5, 2.5, 3.5}});
+}
+
+TEST_F(CsvReaderTest, ValueWindowTestsXFirstAndFollowsTheSwap) {
+  check({.swapped = false, .xMin = "100", .yMax = "50", .valueTakeOver = true},
+        {
+            {"x on the bound", "100;50", kPointRead, 100, 50},
+            {"x below", "99.9;500", kOutsideCopied, 0, 0, 0, "99.9;500"},
+            {"y above", "200;50.1", kOutsideCopied, 0, 0, 0, "200;50.1"},
+        });
+  check({.swapped = true, .xMin = "100"},
+        {
+            {"second field is x, inside", "1;100", kPointRead, 100, 1},
+            {"second field is x, outside", "500;99", kSkipped},
+        });
+}
+
+TEST_F(CsvReaderTest, NotationTextsAndPointNames) {
+  check({.threeD = true, .notation = true, .namePosition = 3},
+        {
+            {"any three characters", "a b;12,5;  Pt 7 ", kPointRead, 0, 0, 12.5, "", "", 0, "a b", "Pt 7"},
+            {"blanks kept, quotes removed", "\" 32U;x\";1", kPointRead, 0, 0, 1, "", "", 0, " 32U;x"},
+            {"two characters", "ab;1", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"height is no number", "abc;x", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+        });
+}
+
+}  // namespace
+}  // namespace vdm::filetrans

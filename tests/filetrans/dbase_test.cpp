@@ -1,0 +1,382 @@
+// dBase sources and targets: the readers' record cases, the checks of the source's and of an
+// extended target's fields, whole runs dBase to dBase (field take-over, deleted records, the
+// character-set marking, extending) and text to dBase, each target read back by GDAL.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine_fixture.h"
+#include "filetrans/dbasereader.h"
+#include "filetrans/dbasewriter.h"
+#include "ogrinfo_probe.h"
+#include "helpers/tokens.h"
+#include "platform/table/table.h"
+
+namespace vdm::filetrans {
+namespace {
+
+using table::FieldInfo;
+using table::FieldValue;
+
+class Sink : public ErrorSink {
+ public:
+  void errorLine(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+// Writes a table; a record whose first value is "DELETED" is marked as deleted.
+void makeTable(const std::string& path, const std::vector<FieldInfo>& fields,
+               const std::vector<std::vector<FieldValue>>& records, table::CharSet charSet = table::CharSet::Ansi) {
+  const table::CharSet kept = table::tableSettings().charSet;
+  table::tableSettings().charSet = charSet;
+  ASSERT_TRUE(table::createTable(path, fields, "MAKE"));
+  table::tableSettings().charSet = kept;
+  table::WorkArea* area = table::workArea("MAKE");
+  std::vector<long> deleted;
+  for (const auto& record : records) {
+    ASSERT_TRUE(area->appendBlank());
+    for (std::size_t i = 0; i < record.size(); ++i) ASSERT_TRUE(area->fieldPut(static_cast<int>(i) + 1, record[i]));
+    const auto* first = record.empty() ? nullptr : std::get_if<std::string>(&record[0]);
+    if (first != nullptr && *first == "DELETED") {
+      deleted.push_back(area->recordCount());
+    }
+  }
+  ASSERT_TRUE(table::closeArea("MAKE"));
+  const int fd = ::open(path.c_str(), O_RDWR);
+  unsigned char head[12];
+  ASSERT_EQ(::pread(fd, head, 12, 0), 12);
+  const long headerBytes = head[8] | (head[9] << 8), recordBytes = head[10] | (head[11] << 8);
+  for (const long n : deleted) ASSERT_EQ(::pwrite(fd, "*", 1, headerBytes + (n - 1) * recordBytes), 1);
+  ::close(fd);
+}
+
+unsigned char byteAt(const std::string& path, long at) {
+  const std::string bytes = readFile(path);
+  return static_cast<unsigned char>(bytes.at(static_cast<std::size_t>(at)));
+}
+
+// The records of a table as texts, field by field.
+std::vector<std::vector<std::string>> tableTexts(const std::string& path) {
+  std::vector<std::vector<std::string>> rows;
+  if (!table::DBUSEUNIVERSAL(path, "LOOK", true, true)) return rows;
+  table::WorkArea* area = table::workArea("LOOK");
+  for (area->goTop(); !area->eof(); area->skip()) {
+    auto& row = rows.emplace_back();
+    for (int n = 1; n <= area->fieldCount(); ++n) row.push_back(area->fieldText(n));
+  }
+  table::closeArea("LOOK");
+  return rows;
+}
+
+class DBaseTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    table::closeAllAreas();
+    EngineTest::TearDown();
+  }
+  FileOptions dbaseRun() const {
+    FileOptions o = textRun(dir_ + "in.dbf", dir_ + "out.dbf");
+    o.source = SourceFormat::DBase;
+    o.target = TargetFormat::DBase;
+    return o;
+  }
+};
+
+TEST_F(DBaseTest, ReaderCasesRecordByRecord) {
+  makeTable(dir_ + "in.dbf", {{"NAME", 'N', 6, 0}, {"X", 'N', 12, 2}, {"Y", 'C', 15, 0}, {"H", 'C', 8, 0}},
+            {
+                {1.0, 1.0, std::string("1"), std::string("1")},
+                {2.0, 2.0, std::string("2"), std::string("2")},
+                {17.0, 350.25, std::string("12,5"), std::string("3,5")},
+                {4.0, 100.0, std::string("  "), std::string("1")},
+                {5.0, 100.0, std::string("abc"), std::string("1")},
+                {6.0, FieldValue{}, std::string("1"), std::string("1")},
+                {7.0, 99.0, std::string("100"), std::string("1")},
+            });
+  FileOptions o = dbaseRun();
+  o.readPosition = 2;
+  o.threeD = true;
+  o.decimalCommaSource = true;
+  o.filterActive = true;
+  o.headerLines = 2;
+  o.valueWindow = true;
+  o.xMin = "100";
+  o.pointTexts = true;
+  o.pointNamePosition = 1;
+  RecordTexts record;
+  Sink sink;
+  std::string message;
+  auto reader = openDBaseSource(o, texts_, record, sink, message);
+  ASSERT_TRUE(reader) << message;
+  struct Case {
+    const char* what;
+    int code;
+    double x = 0, y = 0, h = 0;
+    std::string name = {};
+  };
+  const Case cases[] = {
+      {"header record", kDropped},
+      {"header record", kDropped},
+      {"number and text with decimal comma", kPointRead, 350.25, 12.5, 3.5, "17"},
+      {"blank text field", kReadError},
+      {"letters", kReadError},
+      {"empty numeric field", kReadError},
+      {"x below the window", kOutsideSkipped},
+      {"the end", kSourceEnd},
+      {"stays at the end", kSourceEnd},
+  };
+  long counter = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sink.lines.clear();
+    PointValues p;
+    std::string error;
+    ++counter;
+    EXPECT_EQ(reader->read(p, error, counter), c.code);
+    if (c.code == kPointRead) {
+      EXPECT_DOUBLE_EQ(p.x, c.x);
+      EXPECT_DOUBLE_EQ(p.y, c.y);
+      EXPECT_DOUBLE_EQ(p.h, c.h);
+      EXPECT_EQ(record.pointName, c.name);
+    }
+    if (c.code == kReadError) {
+      const std::string expected = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[kTextNotANumber];
+      EXPECT_EQ(sink.lines, std::vector<std::string>{expected});
+      EXPECT_EQ(error, expected);
+    } else {
+      EXPECT_TRUE(sink.lines.empty());
+    }
+  }
+}
+
+TEST_F(DBaseTest, NotationKeepsTrailingBlanksAndSwapFeedsTheWindow) {
+  makeTable(dir_ + "in.dbf", {{"A", 'C', 20, 0}, {"B", 'N', 10, 1}}, {{std::string("32UMV12345678901"), 50.0}});
+  FileOptions o = dbaseRun();
+  o.notationSource = 1;
+  RecordTexts record;
+  Sink sink;
+  std::string message;
+  {
+    auto reader = openDBaseSource(o, texts_, record, sink, message);
+    ASSERT_TRUE(reader) << message;
+    PointValues p;
+    std::string error;
+    EXPECT_EQ(reader->read(p, error, 1), kPointRead);
+    EXPECT_EQ(p.notation, "32UMV12345678901    ");
+  }
+  makeTable(dir_ + "in2.dbf", {{"A", 'N', 10, 1}, {"B", 'N', 10, 1}}, {{50.0, 150.0}, {150.0, 50.0}});
+  o = dbaseRun();
+  o.sourcePath = dir_ + "in2.dbf";
+  o.swappedSource = true;
+  o.valueWindow = true;
+  o.xMin = "100";
+  auto reader = openDBaseSource(o, texts_, record, sink, message);
+  ASSERT_TRUE(reader) << message;
+  PointValues p;
+  std::string error;
+  EXPECT_EQ(reader->read(p, error, 1), kPointRead);
+  EXPECT_DOUBLE_EQ(p.x, 150.0);
+  EXPECT_EQ(reader->read(p, error, 2), kOutsideSkipped);
+}
+
+TEST_F(DBaseTest, SourceFieldChecks) {
+  makeTable(dir_ + "in.dbf",
+            {{"N", 'C', 5, 0}, {"D", 'D', 8, 0}, {"X", 'N', 10, 2}, {"Y", 'N', 10, 2}, {"H", 'N', 10, 2}}, {});
+  struct Case {
+    const char* what;
+    int position;
+    bool notation;
+    std::string message;
+  };
+  const std::string name = dir_ + "in.dbf";
+  std::string needs6 = texts_[kTextTooFewFields];
+  needs6.replace(needs6.find('#'), 1, "6");
+  const Case cases[] = {
+      {"fits", 3, false, ""},
+      {"height field 6 missing", 4, false, name + ": " + needs6},
+      {"a date where a number is read", 2, false, name + ": " + texts_[kTextUnsuitableField]},
+      {"a number where the notation text is read", 3, true, name + ": " + texts_[kTextUnsuitableField]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileOptions o = dbaseRun();
+    o.readPosition = c.position;
+    o.threeD = true;
+    o.notationSource = c.notation ? 1 : 0;
+    RecordTexts record;
+    Sink sink;
+    std::string message;
+    auto reader = openDBaseSource(o, texts_, record, sink, message);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(reader != nullptr, c.message.empty());
+    EXPECT_EQ(table::isAliasOpen(kSourceAlias), c.message.empty());
+  }
+}
+
+TEST_F(DBaseTest, DBaseToDBaseTakesFieldsOverSkipsDeletedKeepsTheMarkingAndExtends) {
+  const std::vector<FieldInfo> fields = {
+      {"NAME", 'C', 10, 0}, {"NR", 'N', 6, 0}, {"X", 'N', 14, 3}, {"Y", 'C', 17, 0}, {"DAY", 'D', 8, 0},
+      {"OK", 'L', 1, 0},    {"NOTE", 'C', 12, 0}};
+  makeTable(dir_ + "in.dbf", fields,
+            {
+                {std::string("P1"), 1.0, 3450000.0, std::string("5450000.000"), table::Date{2024, 5, 17}, true,
+                 std::string("first")},
+                {std::string("DELETED"), 2.0, 3450100.0, std::string("5450100"), FieldValue{}, false,
+                 std::string("gone")},
+                {std::string("P3"), 3.0, 3450200.5, std::string("5450200.25"), FieldValue{}, false,
+                 std::string("third")},
+                {std::string("P4"), 4.0, 3450300.0, std::string(""), FieldValue{}, false, std::string("no y")},
+            },
+            table::CharSet::Oem);
+  FileOptions o = dbaseRun();
+  o.readPosition = 3;
+  o.fieldTakeOver = true;
+  RecordingHost host;
+  RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 2);
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_EQ(byteAt(dir_ + "out.dbf", 29), byteAt(dir_ + "in.dbf", 29));
+
+  // The same points through a text run give the coordinates the table must hold.
+  writeFile(dir_ + "same.txt", "3450000;5450000\r\n3450200.5;5450200.25\r\n");
+  FileOptions t = textRun(dir_ + "same.txt", dir_ + "same.out");
+  ASSERT_FALSE(runFile(t, texts_, folders_, host).failed);
+  const std::vector<std::string> expected = linesOf(readFile(dir_ + "same.out"));
+  ASSERT_EQ(expected.size(), 2u);
+
+  const auto rows = tableTexts(dir_ + "out.dbf");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], "P1");
+  EXPECT_EQ(rows[0][1], "1");
+  EXPECT_EQ(rows[0][4], "20240517");
+  EXPECT_EQ(rows[0][5], "T");
+  EXPECT_EQ(rows[0][6], "first");
+  EXPECT_EQ(rows[1][0], "P3");
+  EXPECT_EQ(rows[1][6], "third");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(FASTALLTRIMCHAR(rows[i][2], "") + ";" + FASTALLTRIMCHAR(rows[i][3], ""), expected[i]);
+  }
+
+  const ProbeResult probe = ogrinfo({"-ro", "-al", dir_ + "out.dbf"});
+  ASSERT_EQ(probe.exitCode, 0) << probe.output;
+  EXPECT_NE(probe.output.find("Feature Count: 2"), std::string::npos) << probe.output;
+  EXPECT_NE(probe.output.find("KOORDXZ (String) = " + expected[1].substr(0, expected[1].find(';'))), std::string::npos)
+      << probe.output;
+  EXPECT_NE(probe.output.find("NOTE (String) = third"), std::string::npos) << probe.output;
+
+  // Extending appends to the same table.
+  o.extendTarget = true;
+  r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(tableTexts(dir_ + "out.dbf").size(), 4u);
+  EXPECT_EQ(ogrinfo({"-ro", "-al", "-so", dir_ + "out.dbf"}).output.find("Feature Count: 4") != std::string::npos,
+            true);
+}
+
+TEST_F(DBaseTest, ExtendRefusesTablesThatDoNotFit) {
+  writeFile(dir_ + "in.txt", "3450000;5450000\r\n");
+  struct Case {
+    const char* what;
+    std::vector<FieldInfo> fields;
+    int text;
+  };
+  const Case cases[] = {
+      {"wider fields and more of them", {{"A", 'C', 20, 0}, {"B", 'C', 30, 0}, {"C", 'N', 5, 0}}, 0},
+      {"one field too few", {{"A", 'C', 17, 0}}, kTextTargetTooFewFields},
+      {"a narrower field", {{"A", 'C', 17, 0}, {"B", 'C', 16, 0}}, kTextTargetFieldsDiffer},
+      {"a numeric field", {{"A", 'C', 17, 0}, {"B", 'N', 17, 3}}, kTextTargetFieldsDiffer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    makeTable(dir_ + "old.dbf", c.fields, {{}});
+    const std::string before = readFile(dir_ + "old.dbf");
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "old.dbf");
+    o.target = TargetFormat::DBase;
+    o.extendTarget = true;
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    if (c.text == 0) {
+      ASSERT_FALSE(r.failed) << r.message;
+      EXPECT_EQ(tableTexts(dir_ + "old.dbf").size(), 2u);
+    } else {
+      EXPECT_TRUE(r.failed);
+      EXPECT_EQ(r.message, dir_ + "old.dbf: " + texts_[c.text]);
+      EXPECT_EQ(readFile(dir_ + "old.dbf"), before);
+    }
+  }
+}
+
+TEST_F(DBaseTest, TextToDBaseFormatsRightAlignedTexts) {
+  writeFile(dir_ + "in.txt", "3450000;5450000;12.3456\r\n3450000;5450000;-12.3456\r\n");
+  struct Case {
+    const char* what;
+    bool zeros, comma;
+    std::string first, second;
+  };
+  const Case cases[] = {
+      {"blanks", false, false, "           12.346", "          -12.346"},
+      {"leading zeros", true, false, "0000000000012.346", "-000000000012.346"},
+      {"decimal comma", false, true, "           12,346", "          -12,346"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.dbf");
+    o.target = TargetFormat::DBase;
+    o.threeD = true;
+    o.sourceAndTarget = true;
+    o.leadingZeros = c.zeros;
+    o.decimalCommaTarget = c.comma;
+    o.decimals = 5;  // no effect on a table
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(r.failed) << r.message;
+    ASSERT_TRUE(table::DBUSEUNIVERSAL(dir_ + "out.dbf", "LOOK", true, true));
+    table::WorkArea* area = table::workArea("LOOK");
+    EXPECT_EQ(area->field(1)->name, "KOORDXQ");
+    EXPECT_EQ(area->field(6)->name, "ELLHGTZ");
+    // The height of 3D runs passes through the transformation; the source height is as read.
+    EXPECT_EQ(std::get<std::string>(area->fieldGet(3)), c.first);
+    table::closeArea("LOOK");
+    const std::string bytes = readFile(dir_ + "out.dbf");
+    EXPECT_NE(bytes.find(c.first), std::string::npos);
+    EXPECT_NE(bytes.find(c.second), std::string::npos);
+    EXPECT_EQ(ogrinfo({"-ro", "-al", "-so", dir_ + "out.dbf"}).exitCode, 0);
+  }
+}
+
+TEST_F(DBaseTest, AFailedTableLeavesNoFileAndAnExtendedOneIsCutBack) {
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "new.dbf");
+  o.target = TargetFormat::DBase;
+  o.notationTarget = 1;
+  std::string message;
+  auto writer = openDBaseTarget(o, texts_, nullptr, message);
+  ASSERT_TRUE(writer) << message;
+  PointValues z;
+  z.notation = std::string(25, 'A');
+  writer->writePoint({}, z, 1);
+  EXPECT_EQ(writer->writeFailure(), "KOORDZ: " + texts_[kTextLongerThanField] + " (" + z.notation + ")")
+      << "a notation text longer than its field is never cut";
+  EXPECT_FALSE(writer->finish());
+  writer.reset();
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "new.dbf"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().extension() == ".dbf", false) << entry.path();
+  }
+
+  makeTable(dir_ + "old.dbf", {{"KOORDZ", 'C', 19, 0}}, {{std::string("old")}});
+  o.targetPath = dir_ + "old.dbf";
+  o.extendTarget = true;
+  writer = openDBaseTarget(o, texts_, nullptr, message);
+  ASSERT_TRUE(writer) << message;
+  z.notation = "32UMV1234567";
+  writer->writePoint({}, z, 1);
+  writer->writePoint({}, z, 2);
+  writer->abandon();
+  writer.reset();
+  EXPECT_EQ(tableTexts(dir_ + "old.dbf"), (std::vector<std::vector<std::string>>{{"old"}}));
+  const ProbeResult probe = ogrinfo({"-ro", "-al", dir_ + "old.dbf"});
+  EXPECT_NE(probe.output.find("Feature Count: 1"), std::string::npos) << probe.output;
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
