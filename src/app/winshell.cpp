@@ -64,6 +64,7 @@ WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
   SETMENUEITEMS();
   menu_ = new controls::MENUEXTRA(this, menuRows_);
   registerCommand("PROBEENDEN", [this] { PROBEENDEN(); });
+  registerCommand("PROSUMMULT", [this] { TOGGLEWINDOW("SUMMULT"); });
   SPRACHE();
   minimised_ = false;
 }
@@ -127,6 +128,8 @@ void WINSHELL::SETMENUEITEMS() {
   menuRows_ = {
       MenuRow::header(std::string("MENUE1_1"), "PROGRAMM", 0),
       MenuRow::item(std::string("MENUE1_1_10"), "PROBEENDEN").accelerator('B', gui::kAccelControl, "Ctrl+B"),
+      MenuRow::header(std::string("MENUE1_3"), "PARAMETER", 1),
+      MenuRow::item(std::string("MENUE1_3_13"), "PROSUMMULT"),
   };
 }
 

@@ -6,6 +6,7 @@
 #include "app/appstart.h"
 #include "app/startpaths.h"
 #include "mainwindow/koordtrans.h"
+#include "usersystems/toolwindows.h"
 
 namespace vdm::program {
 
@@ -53,6 +54,7 @@ class KoordTransPort : public app::MainWindowPort {
 
 void wireProgram() {
   static KoordTransPort mainWindow;
+  usersystems::registerToolWindows();
   app::setMainWindowFactory([](app::WINSHELL& shell) -> app::MainWindowPort* {
     mainWindow.create(shell);
     return &mainWindow;

@@ -1,0 +1,190 @@
+#include "usersystems/tooldialog.h"
+
+#include <QEvent>
+#include <QPalette>
+
+#include <charconv>
+#include <cstdlib>
+
+#include "app/appglobals.h"
+#include "controls/menuextra.h"
+#include "controls/pictures.h"
+#include "helpers/ini.h"
+#include "helpers/numbers.h"
+#include "helpers/placement.h"
+#include "helpers/sysquery.h"
+#include "platform/gui/controls.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/help.h"
+#include "platform/gui/placement_qt.h"
+#include "platform/gui/statusbar.h"
+
+namespace vdm::usersystems {
+
+namespace {
+
+constexpr int kDefaultPlacePx = 50;
+constexpr int kGeometryFieldWidth = 5;
+// The shell's text that names a settings file it could not write.
+constexpr int kShellTextSettingsNotSaved = 20;
+
+// Shows a control's description in the shell's status bar when the pointer enters it.
+class StatusDescriptions : public QObject {
+ public:
+  explicit StatusDescriptions(ToolDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Enter) return false;
+    for (gui::Control* control : dialog_.GetAllChildren()) {
+      if (control->Widget() == watched) {
+        dialog_.STATUSDESC(*control);
+        break;
+      }
+    }
+    return false;
+  }
+
+ private:
+  ToolDialog& dialog_;
+};
+
+QPalette::ColorRole roleOf(const gui::Control& control) {
+  return dynamic_cast<const gui::PushButton*>(&control) != nullptr ? QPalette::Button : QPalette::Base;
+}
+
+std::string paddedField(int value) {
+  std::string digits(16, '\0');
+  const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), std::abs(value));
+  digits.resize(ec == std::errc() ? static_cast<std::size_t>(end - digits.data()) : 0);
+  const std::size_t width = value < 0 ? kGeometryFieldWidth - 1 : kGeometryFieldWidth;
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return value < 0 ? "-" + digits : digits;
+}
+
+std::string field(const std::string& text, std::size_t from) {
+  return from < text.size() ? text.substr(from, kGeometryFieldWidth) : std::string();
+}
+
+}  // namespace
+
+std::string geometryText(int x, int y) { return paddedField(x) + paddedField(y); }
+
+ToolDialog::ToolDialog(gui::Window* owner, const ToolDialogInfo& info) : GDIALOGWINDOW(owner, false), info_(info) {}
+
+void ToolDialog::initFrame(std::vector<gui::Control*> editFields) {
+  SetIcon(controls::ICOAPP_VO());
+  if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, info_.key, app::kChildDialog, info_.fileStem, app::kPrintImage);
+  setMenuMark(true);
+  AEDITFELDER_ = std::move(editFields);
+  installStatusDescriptions();
+  registerCommand("BUTHILFE", [this] { BUTHILFE(); });
+  registerCommand("BUTBEENDEN", [this] { BUTBEENDEN(); });
+  FARBENNEU();
+  TOOLTIPNEU();
+  PROFILLADEN();
+  SPRACHE();
+}
+
+void ToolDialog::installStatusDescriptions() {
+  auto* filter = new StatusDescriptions(*this);
+  for (gui::Control* control : GetAllChildren()) control->Widget()->installEventFilter(filter);
+}
+
+void ToolDialog::setMenuMark(bool on) {
+  if (app::gShell == nullptr || app::gShell->menu() == nullptr) return;
+  if (on) {
+    app::gShell->menu()->CHECKITEM(std::string(info_.menuItem));
+  } else {
+    app::gShell->menu()->UNCHECKITEM(std::string(info_.menuItem));
+  }
+}
+
+void ToolDialog::FARBENNEU() {
+  const QBrush& brush = app::gPinsel[static_cast<std::size_t>(info_.brush - 1)];
+  if (!AEDITFELDER_.empty() &&
+      AEDITFELDER_.front()->Widget()->palette().brush(roleOf(*AEDITFELDER_.front())) != brush) {
+    for (gui::Control* control : AEDITFELDER_) {
+      QPalette palette = control->Widget()->palette();
+      palette.setBrush(roleOf(*control), brush);
+      control->Widget()->setPalette(palette);
+    }
+  }
+  PAINTNEW();
+}
+
+void ToolDialog::TOOLTIPNEU() {
+  for (gui::Control* control : GetAllChildren()) {
+    control->Widget()->setToolTip(app::gTooltip ? QString::fromStdString(control->Description()) : QString());
+  }
+}
+
+void ToolDialog::SPRACHE() {
+  std::vector<gui::Control*> children;
+  const std::vector<ControlText> rows = GETSPRACHFILECONTROL(info_.className, *this, children);
+  ATEXTE_ = GETSPRACHFILETEXT(info_.className);
+  SetCaption(ATEXTE_[1]);
+  PAINTNEW();
+  applyControlTexts(rows, children);
+  // A new description must reach the tooltips at once.
+  TOOLTIPNEU();
+}
+
+void ToolDialog::PROFILLADEN() {
+  if (app::gShell == nullptr) return;
+  const std::string stored = GETINISTRING(info_.section, "Ansicht", app::gShell->settingsFile());
+  if (stored.empty()) {
+    FENAUFFENPOSITIONIEREN(*this, kDefaultPlacePx, kDefaultPlacePx);
+    return;
+  }
+  const int x = static_cast<int>(readNumber(field(stored, 0)));
+  const int y = static_cast<int>(readNumber(field(stored, kGeometryFieldWidth)));
+  FENAUFFENPOSITIONIEREN(*this, x, y);
+}
+
+void ToolDialog::PROFILSICHERN() {
+  // A minimised window keeps the place it had before.
+  if (IsIconic() || app::gShell == nullptr) return;
+  const gui::Point origin = Origin();
+  const std::string file = app::gShell->settingsFile();
+  if (!WRITEINISTRING(info_.section, "Ansicht", geometryText(origin.x, origin.y), file)) {
+    gui::ErrorBox(nullptr, app::gShell->texts()[kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
+  }
+}
+
+void ToolDialog::STATUSDESC(const gui::Control& control) {
+  if (app::gShell == nullptr || app::gShell->statusBar() == nullptr) return;
+  if (control.Description().empty()) return;
+  app::gShell->statusBar()->SetControlText(control.Description());
+}
+
+void ToolDialog::PAINT(graphics::GRAPHICS& graphics) {
+  if (IsIconic() || !IsVisible()) return;
+  graphics.SETBACKGROUNDCOLOR(app::gFarben[3]);
+  graphics.SETGRADIENTCOLOR(app::gFarben[4]);
+  graphics.PAINTSPOTCANVAS(app::gGradient, app::gGradRichtung);
+}
+
+void ToolDialog::BUTHILFE() {
+  if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr) app::gShell->helpDisplay()->Show(info_.helpTopic);
+}
+
+void ToolDialog::BUTBEENDEN() { EndDialog(0); }
+
+bool ToolDialog::askStandard() { return gui::askYesNo(this, gProgTitel, ATEXTE_[2]); }
+
+void ToolDialog::DESTROY() {
+  if (!ended_) {
+    ended_ = true;
+    BEENDEN();
+  }
+  GDIALOGWINDOW::DESTROY();
+}
+
+void ToolDialog::BEENDEN() {
+  PROFILSICHERN();
+  if (app::gShell != nullptr) app::gShell->REMOVECHILD(this);
+  setMenuMark(false);
+  AEDITFELDER_.clear();
+  ATEXTE_ = NumberedTexts();
+}
+
+}  // namespace vdm::usersystems

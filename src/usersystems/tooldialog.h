@@ -1,0 +1,70 @@
+// The frame every parameter window of the user-defined systems shares: registration with the
+// shell and its menu mark, colours, tooltips, language texts, geometry in "Ansicht", the control
+// descriptions in the shell's status bar, the background and the close path. Owns none of the
+// values a window edits; knows the shell only through its registry, menu, status bar and help.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/winshell.h"
+#include "graphics/windowbases.h"
+#include "helpers/language.h"
+
+namespace vdm::usersystems {
+
+// What distinguishes one member of the frame from another.
+struct ToolDialogInfo {
+  const char* className;  // language sections className + "_CONTROL" / "_STRING"
+  const char* key;        // registry key
+  const char* fileStem;   // name of the window's saved image
+  const char* section;    // section of veldomar.ini holding "Ansicht"
+  const char* menuItem;   // the shell's menu item that carries the check mark while open
+  const char* helpTopic;
+  int brush;              // 1 input fields, 2 result fields
+};
+
+class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild {
+ public:
+  ToolDialog(gui::Window* owner, const ToolDialogInfo& info);
+
+  // Colours of the value controls from the shell's brushes, then a full repaint.
+  void FARBENNEU() override;
+  void TOOLTIPNEU() override;
+  void SPRACHE() override;
+  void PROFILLADEN();
+  void PROFILSICHERN();
+  // The control's description in the shell's status bar.
+  void STATUSDESC(const gui::Control& control);
+  void PAINT(graphics::GRAPHICS& graphics) override;
+  void BUTHILFE();
+  void BUTBEENDEN() override;
+  void DESTROY() override;
+
+  const NumberedTexts& texts() const { return ATEXTE_; }
+  const ToolDialogInfo& info() const { return info_; }
+
+ protected:
+  // The frame's part of creation, once the layout's controls exist: registry, menu mark, colours,
+  // tooltips, geometry, texts. The member then takes over its values and sets the focus.
+  void initFrame(std::vector<gui::Control*> editFields);
+  // The standard button's question; true unless the answer is No.
+  bool askStandard();
+  // Leaving the shell: geometry stored, registry row and menu mark removed, tables released.
+  virtual void BEENDEN();
+
+  std::vector<gui::Control*> AEDITFELDER_;
+  NumberedTexts ATEXTE_;
+
+ private:
+  void setMenuMark(bool on);
+  void installStatusDescriptions();
+
+  ToolDialogInfo info_;
+  bool ended_ = false;
+};
+
+// The "Ansicht" text of a window origin: x and y as five-character zero-padded numbers.
+std::string geometryText(int x, int y);
+
+}  // namespace vdm::usersystems

@@ -1,0 +1,181 @@
+// The summands and multipliers window as the user reaches it in the started program: toggled from
+// the shell's menu command and the main window's button, its texts, and the values the main
+// window's next calculation uses.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/appglobals.h"
+#include "app/appstart.h"
+#include "app/startpaths.h"
+#include "app/winshell.h"
+#include "helpers/ini.h"
+#include "helpers/language.h"
+#include "helpers/sysquery.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/dialogs.h"
+#include "platform/system/shell.h"
+#include "platform/gui/statusbar.h"
+#include "platform/gui/testharness.h"
+#include "program/program.h"
+#include "usersystems/dlgsummult.h"
+
+namespace vdm::usersystems {
+namespace {
+
+namespace fs = std::filesystem;
+using mainwindow::DTAKOORDTRANS;
+
+constexpr int kWaitMs = 5000;
+
+class SummandsWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gui::testApp();
+    program::wireProgram();
+  }
+
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vdm_summands_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern + "/";
+    ::setenv("VELDOMAR_USER_DIR", root_.c_str(), 1);
+    ::setenv("VELDOMAR_DATA_DIR", VELDOMAR_DATA_DIR, 1);
+    ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(vdm::gProgTitel) + " " + vdm::gVersion, ini()));
+    ASSERT_TRUE(WRITEINISTRING("Config", "Begruessung", "F", ini()));
+    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "eng", ini()));
+    ASSERT_NE(app::STARTWINDOWS(), nullptr);
+    ASSERT_NE(mainwindow::gKoordTrans, nullptr);
+  }
+
+  void TearDown() override {
+    if (app::gShell != nullptr) {
+      app::gEndeNachfrage = false;
+      app::gShell->EndWindow();
+      gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs);
+    }
+    ::unsetenv("VELDOMAR_USER_DIR");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::string ini() const { return root_ + app::kIniFileName; }
+  static DTAKOORDTRANS& main() { return *mainwindow::gKoordTrans; }
+  static DLGSUMMULT* open() { return dynamic_cast<DLGSUMMULT*>(app::gShell->WINGET(DLGSUMMULT::kKey)); }
+  static DLGSUMMULT& toggleOpen() {
+    app::gShell->invokeCommand("PROSUMMULT");
+    EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr && open()->IsVisible(); }, kWaitMs));
+    return *open();
+  }
+  static void type(QLineEdit* edit, const std::string& text) {
+    edit->setFocus();
+    edit->clear();
+    gui::typeText(edit, text);
+  }
+
+  std::string root_;
+  gui::ScriptedDialogProvider dialogs_;
+  gui::ScopedDialogProvider scopedDialogs_{&dialogs_};
+};
+
+TEST_F(SummandsWindow, MenuCommandAndMainButtonToggleItWithMenuMarkAndStoredPlace) {
+  DLGSUMMULT& window = toggleOpen();
+  EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_13")));
+  EXPECT_EQ(window.Caption(), "Summands and multipliers");
+  // Opening stores nothing in the main window.
+  EXPECT_FALSE(main().LKONSTQUELL_);
+  EXPECT_EQ(main().CXMULTIQ_, "1.0");
+
+  // The pointer over a control puts its description into the shell's status bar.
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(window.ODCXMULTIQ, &enter);
+  EXPECT_EQ(app::gShell->statusBar()->GetText(), "Factor of the source easting");
+
+  gui::clickWidget(main().OCCBUTSUMMULT);
+  EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kWaitMs));
+  EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_13")));
+  EXPECT_EQ(GETINISTRING("SumMultFenster", "Ansicht", ini()).size(), 10u);
+
+  // The main window's button opens it again.
+  gui::clickWidget(main().OCCBUTSUMMULT);
+  EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr; }, kWaitMs));
+}
+
+TEST_F(SummandsWindow, LanguageSwitchRelabelsIt) {
+  DLGSUMMULT& window = toggleOpen();
+  const std::string before = gSprache;
+  gSprache = "ger";
+  window.SPRACHE();
+  EXPECT_EQ(window.Caption(), "Summanden und Multiplikanden");
+  EXPECT_EQ(window.FindControl("BUTSTANDARD")->Caption(), "Grundeinstellung");
+  gSprache = before;
+  window.SPRACHE();
+  EXPECT_EQ(window.FindControl("BUTSTANDARD")->Caption(), "Defaults");
+}
+
+TEST_F(SummandsWindow, SwitchesCountOnlyWithValuesAndFactorsOfZeroBecomeOne) {
+  DLGSUMMULT& window = toggleOpen();
+  // Focus changes reach only the active window.
+  window.TopWidget()->activateWindow();
+  ASSERT_TRUE(gui::waitUntil([&] { return window.TopWidget()->isActiveWindow(); }, kWaitMs));
+  gui::clickWidget(window.ODCKONSTQUELL);
+  EXPECT_TRUE(window.ODCKONSTQUELL->Checked());
+  EXPECT_FALSE(main().LKONSTQUELL_);  // both summands are still 0
+
+  type(window.ODCXKONSTQ, "5");
+  EXPECT_TRUE(main().LKONSTQUELL_);
+  EXPECT_EQ(main().CXKONSTQ_, "5");
+
+  gui::clickWidget(window.ODCMULTIQUELL);
+  type(window.ODCXMULTIQ, "0");
+  EXPECT_EQ(main().CXMULTIQ_, "0");  // stored as typed until the edit loses the focus
+  window.ODCYMULTIQ->setFocus();
+  EXPECT_TRUE(gui::waitUntil([&] { return window.ODCXMULTIQ->text() == "1.0"; }, kWaitMs));
+  EXPECT_EQ(main().CXMULTIQ_, "1.0");
+  EXPECT_FALSE(main().LMULTIQUELL_);
+  EXPECT_EQ(window.ODCXKONSTQ->text().toStdString(), "5.0");
+
+  // The standard button: No keeps everything, Yes restores the defaults.
+  dialogs_.messageBoxAnswers.push_back(kButtonNo);
+  gui::clickWidget(window.FindControl("BUTSTANDARD")->Widget());
+  EXPECT_TRUE(main().LKONSTQUELL_);
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  gui::clickWidget(window.FindControl("BUTSTANDARD")->Widget());
+  EXPECT_FALSE(main().LKONSTQUELL_);
+  EXPECT_EQ(main().CXKONSTQ_, "0.0");
+  EXPECT_FALSE(window.ODCKONSTQUELL->Checked());
+  ASSERT_EQ(dialogs_.messageBoxRequests.size(), 2u);
+  EXPECT_EQ(dialogs_.messageBoxRequests.back().text, window.texts()[2]);
+}
+
+TEST_F(SummandsWindow, TheNextSinglePointUsesTheTargetValues) {
+  DLGSUMMULT& window = toggleOpen();
+  gui::clickWidget(window.ODCKONSTZIEL);
+  type(window.ODCXKONSTZ, "10");
+  type(window.ODCYKONSTZ, "100");
+  gui::clickWidget(window.ODCMULTIZIEL);
+  type(window.ODCYMULTIZ, "2");
+
+  DTAKOORDTRANS& w = main();
+  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+    type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
+    gui::pressKey(epsg, Qt::Key_Return);
+  }
+  type(w.ODCNKSSOLLZ, "3");
+  type(w.ODCKOORDQX, "3500000");
+  type(w.ODCKOORDQY, "5500000");
+  type(w.ODCELLHGTQ, "");
+  gui::clickWidget(w.OCCBUTBERECHNEN);
+  // Without the window the point gives 499925.163457 5498239.803699: multiplied first, then added.
+  EXPECT_EQ(w.ODCKOORDZX->text().toStdString(), "499935.163");
+  EXPECT_EQ(w.ODCKOORDZY->text().toStdString(), "10996579.607");
+}
+
+}  // namespace
+}  // namespace vdm::usersystems
