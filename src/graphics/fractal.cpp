@@ -565,6 +565,7 @@ void runSlice(unsigned long id) {
   }
   // Out of the table before the caller hears of the end, so that it may start the next picture.
   std::unique_ptr<FractalJob> done = takeJob(id);
+  if (done->object->abandoned()) return;
   done->object->finish();
   if (done->finished) done->finished();
 }

@@ -125,6 +125,8 @@ class OBJECTFRACTAL : public OBJECTSHAPE {
   bool drawSlice(std::optional<std::chrono::steady_clock::time_point> deadline);
   // After the last pixel: stores the zoom target and draws its mark.
   void finish();
+  // The device lost its surface during the drawing.
+  bool abandoned() const { return abandoned_; }
 
   const bool LINTERRUPTIBLE_;
   bool LSTOP_ = false;
