@@ -3,6 +3,7 @@
 #include "graphics/areaobjects.h"
 #include "graphics/curveobjects.h"
 #include "graphics/drawobjects.h"
+#include "graphics/fractal.h"
 
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -119,6 +120,7 @@ void GRAPHICS::init() {
 }
 
 GRAPHICS& GRAPHICS::DESTROY() {
+  stopFractalDrawings(*this);
   if (PREFRESHMEMDC_) INTERNFREEREFRESHBMP();
   if (PSAVEMEMDC_) INTERNFREESAVEDBMP();
   PFONT_.reset();

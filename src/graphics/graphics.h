@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/colortable.h"
+#include "graphics/fractaloptions.h"
 #include "graphics/graphicsdevice.h"
 
 #include <QColor>
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -206,6 +208,15 @@ class GRAPHICS {
   // The clip in device pixels (y-up, x and y the lower-left pixel); none until a clip is requested.
   const std::optional<QRect>& clipBox() const { return clipBox_; }
   void setClipBox(std::optional<QRect> box) { clipBox_ = box; }
+
+  // ---- fractal
+  // Draws an escape-time fractal into the area (world units) as the options choose; writes the
+  // defaults of invalid options back into `options`. An interruptible drawing on a window runs
+  // as a job in timer slices and returns at once; it stops when the next one starts on the same
+  // engine, and `finished` runs when it has painted its last pixel. Otherwise it draws at once.
+  GRAPHICS& PAINTFRACTAL(double x, double y, double width, double height, long align = 0,
+                         FractalOptions* options = nullptr, bool interruptible = false,
+                         std::function<void()> finished = {});
 
   // ---- text
   GRAPHICS& PAINTSTRING(double x, double y, const std::string& text, long align = 0, long bkMode = 10);
