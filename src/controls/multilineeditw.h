@@ -19,7 +19,8 @@ class MULTILINEEDITW : public gui::MultiLineEdit {
   std::u16string_view SETTEXTW(std::u16string_view text);
   // The text with CR LF line ends; "" for an empty control.
   std::u16string GETTEXTW() const;
-  // The control shows every Unicode character.
+  // The control shows every Unicode character: its window keeps its text as UTF-16, with no narrower
+  // form to fall back to, so this holds from creation on, before the window is first shown too.
   bool ISUNICODE() const { return true; }
 };
 

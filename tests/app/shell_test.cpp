@@ -74,7 +74,7 @@ class Shell : public ::testing::Test {
       gEndeNachfrage = false;
       gShell->EndWindow();
     }
-    gui::waitMs(20);
+    gui::deliverQueuedEvents();
     for (const char* key : {"AKTPAR", "NTV2", "GPSPOS", "SUMMULT"}) removeWindowFactory(key);
   }
   // The start up to the event loop, with the window factories of the test registered.
@@ -88,7 +88,7 @@ class Shell : public ::testing::Test {
   bool closeShell() {
     gEndeNachfrage = false;
     const bool closed = gShell->EndWindow();
-    gui::waitMs(20);
+    gui::deliverQueuedEvents();
     return closed;
   }
   std::string ini() const { return user + kIniFileName; }
@@ -130,7 +130,7 @@ TEST_F(Shell, StartsShowsItselfAndSavesItsSettingsWhenClosed) {
   gEndeNachfrage = true;
   provider.messageBoxAnswers = {kButtonYes};
   EXPECT_TRUE(shell->menu()->Trigger(exitId));
-  gui::waitMs(20);
+  gui::deliverQueuedEvents();
   EXPECT_EQ(provider.messageBoxRequests.size(), 1u);
   EXPECT_EQ(gShell, nullptr);
   EXPECT_EQ(controls::gMeldung, nullptr);

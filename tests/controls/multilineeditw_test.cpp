@@ -1,6 +1,7 @@
 #include "controls/multilineeditw.h"
 
 #include "../gui/recorder.h"
+#include "platform/gui/testharness.h"
 
 namespace vdm {
 namespace {
@@ -15,7 +16,6 @@ class MultiLineEditWTest : public GuiTest {
 
 TEST_F(MultiLineEditWTest, TextsOfAnyScriptReadBackUnitForUnit) {
   MULTILINEEDITW edit(&owner, "Text", {0, 0}, {300, 200});
-  EXPECT_TRUE(edit.ISUNICODE());
   const struct {
     std::string name;
     std::u16string given;
@@ -33,6 +33,24 @@ TEST_F(MultiLineEditWTest, TextsOfAnyScriptReadBackUnitForUnit) {
     EXPECT_EQ(edit.SETTEXTW(c.given), c.given);
     EXPECT_EQ(edit.GETTEXTW(), c.readBack);
   }
+}
+
+// A viewer makes its text area before its window is shown; once shown, the area takes characters
+// outside every ANSI code page from the keyboard as well as from the program.
+TEST_F(MultiLineEditWTest, MadeBeforeItsOwnerIsShownTakesTypedTextOfAnyScript) {
+  MULTILINEEDITW edit(&owner, "Text", {0, 0}, {300, 200});
+  ASSERT_FALSE(owner.IsVisible());
+  owner.Show();
+  edit.setFocus();
+  gui::typeText(&edit, "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 \xd0\x96\xd1\x83\xd0\xba \xe6\x9d\xb1\xe4\xba\xac \xc5\xbe\xe2\x82\xac");
+  const std::u16string typed = u"\u03a9\u03bc\u03ad\u03b3\u03b1 \u0416\u0443\u043a \u6771\u4eac \u017e\u20ac";
+  EXPECT_EQ(edit.GETTEXTW(), typed);
+
+  // The program's text replaces what was typed and is shown as given.
+  const std::u16string given = u"\u0393\u03b5\u03c9\r\n\u041a\u0438\u0435\u0432";
+  edit.SETTEXTW(given);
+  EXPECT_EQ(edit.GETTEXTW(), given);
+  EXPECT_EQ(edit.toPlainText().toStdU16String(), u"\u0393\u03b5\u03c9\n\u041a\u0438\u0435\u0432");
 }
 
 }  // namespace

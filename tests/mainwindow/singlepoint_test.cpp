@@ -577,7 +577,7 @@ TEST_F(SinglePointTest, PastedTextsSplitIntoTheSourcePoint) {
     clipboard.SetText(c.clip);
     auto* field = dynamic_cast<QLineEdit*>(w().control(c.focus));
     field->setFocus();
-    gui::waitMs(2);
+    gui::deliverQueuedEvents();
     w().TASTEEINFUEGEN();
     EXPECT_EQ(shown(w().ODCKOORDQX), c.x);
     EXPECT_EQ(shown(w().ODCKOORDQY), c.y);

@@ -80,7 +80,7 @@ class MainWindowTest : public ::testing::Test {
     window_ = std::make_unique<DTAKOORDTRANS>(shell_.get());
     window_->SetDeleteOnClose(false);
     window_->Show();
-    gui::waitMs(20);
+    gui::deliverQueuedEvents();
   }
 
   void close() {
@@ -108,7 +108,7 @@ class MainWindowTest : public ::testing::Test {
     const int item = box->FindItemValue(static_cast<std::int64_t>(value));
     ASSERT_GT(item, 0) << box->Name() << " has no row " << value;
     gui::chooseComboItem(*box, item);
-    gui::waitMs(5);
+    gui::deliverQueuedEvents();
   }
 
   DTAKOORDTRANS& w() { return *window_; }

@@ -83,7 +83,7 @@ class Program : public ::testing::Test {
     if (app::gShell != nullptr) {
       app::gEndeNachfrage = false;
       app::gShell->EndWindow();
-      gui::waitMs(20);
+      gui::deliverQueuedEvents();
     }
     std::error_code ec;
     fs::remove_all(root_, ec);
@@ -94,7 +94,7 @@ class Program : public ::testing::Test {
     app::WINSHELL* shell = app::STARTWINDOWS();
     EXPECT_NE(shell, nullptr);
     EXPECT_NE(mainwindow::gKoordTrans, nullptr);
-    gui::waitMs(20);
+    gui::deliverQueuedEvents();
     return *mainwindow::gKoordTrans;
   }
 
@@ -336,7 +336,7 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
     }
     app::gEndeNachfrage = false;
     app::gShell->EndWindow();
-    gui::waitMs(20);
+    gui::deliverQueuedEvents();
     // The program's own close saved the profile; the next start reads the files again.
     ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
     ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "platform/gui/app.h"
 #include "platform/gui/controls.h"
@@ -93,6 +94,26 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   return true;
+}
+
+void deliverQueuedEvents() {
+  // A handler may queue further events (a close queues the window's deletion); a few rounds deliver
+  // such chains, the bound keeps a handler that queues forever from hanging the test.
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+void runUntilWitnessFires(int ms) {
+  bool fired = false;
+  QTimer witness;
+  witness.setSingleShot(true);
+  QObject::connect(&witness, &QTimer::timeout, [&fired] { fired = true; });
+  witness.start(ms);
+  while (!fired) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace vdm::gui

@@ -32,5 +32,11 @@ void chooseComboItem(ComboBox& combo, int itemNo);
 void waitMs(int ms);
 // Lets events run until `condition` holds or `timeoutMs` have passed; true when it held.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+// Delivers the events already queued, deferred deletes included, and those they queue in turn;
+// does not wait for timers that are not yet due.
+void deliverQueuedEvents();
+// Lets events run until a timer of `ms` milliseconds started now has fired, so that every timer
+// due before it has had its turn: the witness that nothing more happens in that time.
+void runUntilWitnessFires(int ms);
 
 }  // namespace vdm::gui
