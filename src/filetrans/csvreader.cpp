@@ -16,8 +16,6 @@ namespace {
 constexpr const char* kQuote = "\"";
 constexpr std::size_t kMinNotationChars = 3;
 
-bool blankLine(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
-
 struct FieldSpan {
   bool exists = false;
   std::size_t start = 0;  // index of the field's first byte (behind the separator in front)
@@ -35,27 +33,10 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
 
 CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                RecordTexts& record, ErrorSink& errors, bool notation, LineFilter filter)
-    : file_(file),
-      options_(options),
-      texts_(texts),
-      record_(record),
-      errors_(errors),
+    : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
       notation_(notation),
-      filter_(std::move(filter)),
-      separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator.substr(0, 1)) {
-  if (options.valueWindow && !notation) {
-    xMin_ = valueBound(options.xMin);
-    xMax_ = valueBound(options.xMax);
-    yMin_ = valueBound(options.yMin);
-    yMax_ = valueBound(options.yMax);
-  }
-}
-
-int CsvPointReader::fail(int text, std::string& errorLine, long counter) {
-  errorLine = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[text];
-  errors_.errorLine(errorLine);
-  return kReadError;
-}
+      separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator.substr(0, 1)),
+      window_(options) {}
 
 int CsvPointReader::failCopied(int text, std::string& errorLine, long counter) {
   fail(text, errorLine, counter);
@@ -67,12 +48,7 @@ int CsvPointReader::failCopied(int text, std::string& errorLine, long counter) {
   return kErrorCopied;
 }
 
-bool CsvPointReader::outside(double value, bool xAxis) const {
-  if (!options_.valueWindow || notation_) return false;
-  const auto& lower = xAxis ? xMin_ : yMin_;
-  const auto& upper = xAxis ? xMax_ : yMax_;
-  return (lower && value < *lower) || (upper && value > *upper);
-}
+bool CsvPointReader::outside(double value, bool xAxis) const { return !notation_ && window_.outside(value, xAxis); }
 
 void CsvPointReader::readPointTexts() {
   if (!options_.pointTexts) return;
@@ -87,36 +63,8 @@ void CsvPointReader::readPointTexts() {
 
 int CsvPointReader::read(PointValues& point, std::string& errorLine, long counter) {
   const bool pieces = options_.textTakeOver || options_.fieldTakeOver;
-  if (pieces || (!notation_ && options_.valueTakeOver)) {
-    record_.before.clear();
-    record_.between1.clear();
-    record_.between2.clear();
-    record_.after.clear();
-  }
-  if (options_.pointTexts) {
-    if (options_.pointNamePosition != 0) record_.pointName.clear();
-    if (options_.pointDescriptionPosition != 0) record_.pointDescription.clear();
-  }
-
-  line_ = FREADLINELARGE(file_, kMaxLineChars);
-  if (file_.error() == kFileErrorEndOfFile) return kSourceEnd;
-  if (file_.error() != 0) {
-    // A source that cannot be read on is not a file of empty lines: the run ends with it.
-    readFailure_ = systemErrorText(file_.error());
-    return kSourceEnd;
-  }
-  if (file_.lineTooLong()) return fail(kTextLineTooLong, errorLine, counter);
-  if (options_.filterActive && filter_) {
-    const int code = filter_(line_, counter);
-    if (code != kPointRead) return code;
-  }
-  if (blankLine(line_)) {
-    fail(kTextEmptyLine, errorLine, counter);
-    if (options_.textTakeOver) {
-      record_.before.clear();
-      return kErrorCopied;
-    }
-    return kReadError;
+  if (const int code = frame(pieces || (!notation_ && options_.valueTakeOver), errorLine, counter); code >= 0) {
+    return code;
   }
 
   const std::size_t first = static_cast<std::size_t>(std::max(options_.readPosition, 1));

@@ -3,42 +3,28 @@
 // Reads through the run's source file; knows nothing of targets or of the transformation.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "filetrans/contract.h"
-#include "filetrans/fileoptions.h"
-#include "filetrans/textlinereader.h"
-#include "helpers/linereader.h"
+#include "filetrans/linereaderbase.h"
 
 namespace vdm::filetrans {
 
-class CsvPointReader : public PointReader {
+class CsvPointReader : public LineReaderBase {
  public:
   // `notation` reads one notation text per line instead of two numbers.
   CsvPointReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                  ErrorSink& errors, bool notation, LineFilter filter = {});
   int read(PointValues& point, std::string& errorLine, long counter) override;
-  const std::string& readFailure() const override { return readFailure_; }
 
  private:
-  int fail(int text, std::string& errorLine, long counter);
   // The record failed as a point: the whole line becomes the piece to copy.
   int failCopied(int text, std::string& errorLine, long counter);
   bool outside(double value, bool xAxis) const;
   void readPointTexts();
 
-  LargeFile& file_;
-  const FileOptions& options_;
-  const RunTexts& texts_;
-  RecordTexts& record_;
-  ErrorSink& errors_;
   bool notation_;
-  LineFilter filter_;
   std::string separator_;
-  std::optional<double> xMin_, xMax_, yMin_, yMax_;
-  std::string line_;
-  std::string readFailure_;
+  ValueWindow window_;
 };
 
 }  // namespace vdm::filetrans

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "filetrans/runfiles.h"
+#include "helpers/numbers.h"
 
 namespace vdm::filetrans {
 
@@ -33,6 +34,11 @@ std::string trimmedText(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::optional<double> valueBound(const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+  return readNumber(text);
 }
 
 ValueWindow::ValueWindow(const FileOptions& options) : active_(options.valueWindow) {

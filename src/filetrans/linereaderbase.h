@@ -1,4 +1,4 @@
-// What the column readers and the readers of notations with blanks share: the line frame (line
+// What the line readers of text and CSV sources share: the line frame (line
 // too long, line filter, empty line), the error line, and the character and number rules.
 // Reads through the run's source file; knows nothing of targets.
 #pragma once
@@ -9,10 +9,19 @@
 
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
-#include "filetrans/textlinereader.h"
+#include <functional>
 #include "helpers/linereader.h"
 
 namespace vdm::filetrans {
+
+// Longest source line in characters; a longer one is an error of its own.
+inline constexpr std::size_t kMaxLineChars = 1000;
+
+// The line filter of text and CSV sources: 0 the line passes, 4 dropped and copied, 5 dropped.
+using LineFilter = std::function<int(const std::string& line, long counter)>;
+
+// A bound of the value window: none when the text is empty or only blanks.
+std::optional<double> valueBound(const std::string& text);
 
 inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
 inline bool isLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -12,12 +12,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool blankLine(const std::string& line) {
-  return line.find_first_not_of(" \t") == std::string::npos;
-}
 
 std::string trimmedBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
@@ -44,7 +38,7 @@ bool valueForwards(std::string_view work, std::size_t i, std::string& value, std
   bool point = false;
   for (; i < work.size(); ++i) {
     const char c = work[i];
-    if (isDigit(c)) {
+    if (isDigitChar(c)) {
       value += c;
     } else if (c == '.' && !point) {
       point = true;
@@ -63,83 +57,18 @@ bool valueForwards(std::string_view work, std::size_t i, std::string& value, std
 
 }  // namespace
 
-std::optional<double> valueBound(const std::string& text) {
-  if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
-  return readNumber(text);
-}
-
 TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                                  RecordTexts& record, ErrorSink& errors, bool notation,
                                                  LineFilter filter)
-    : file_(file),
-      options_(options),
-      texts_(texts),
-      record_(record),
-      errors_(errors),
-      notation_(notation),
-      filter_(std::move(filter)) {
-  if (options.valueWindow) {
-    xMin_ = valueBound(options.xMin);
-    xMax_ = valueBound(options.xMax);
-    yMin_ = valueBound(options.yMin);
-    yMax_ = valueBound(options.yMax);
-  }
-}
+    : LineReaderBase(file, options, texts, record, errors, std::move(filter)), notation_(notation), window_(options) {}
 
 int TextLineSeparatorReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
 }
 
-int TextLineSeparatorReader::fail(int text, std::string& errorLine, long counter) {
-  errorLine = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[text];
-  errors_.errorLine(errorLine);
-  return kReadError;
-}
-
-int TextLineSeparatorReader::frame(std::string& errorLine, long counter) {
-  line_ = FREADLINELARGE(file_, kMaxLineChars);
-  if (file_.error() == kFileErrorEndOfFile) return kSourceEnd;
-  if (file_.error() != 0) {
-    // A source that cannot be read on is not a file of empty lines: the run ends with it.
-    readFailure_ = systemErrorText(file_.error());
-    return kSourceEnd;
-  }
-  if (file_.lineTooLong()) return fail(kTextLineTooLong, errorLine, counter);
-  if (options_.filterActive && filter_) {
-    const int code = filter_(line_, counter);
-    if (code != kPointRead) return code;
-  }
-  if (blankLine(line_)) {
-    fail(kTextEmptyLine, errorLine, counter);
-    if (options_.textTakeOver) {
-      record_.before.clear();
-      return kErrorCopied;
-    }
-    return kReadError;
-  }
-  return -1;
-}
-
-bool TextLineSeparatorReader::outside(double value, bool xAxis) const {
-  if (!options_.valueWindow) return false;
-  const auto& lower = xAxis ? xMin_ : yMin_;
-  const auto& upper = xAxis ? xMax_ : yMax_;
-  return (lower && value < *lower) || (upper && value > *upper);
-}
-
 int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorLine, long counter) {
   const bool pieces = options_.textTakeOver;
-  if (pieces || options_.valueTakeOver) {
-    record_.before.clear();
-    record_.between1.clear();
-    record_.between2.clear();
-    record_.after.clear();
-  }
-  if (options_.pointTexts) {
-    record_.pointName.clear();
-    record_.pointDescription.clear();
-  }
-  if (const int code = frame(errorLine, counter); code >= 0) return code;
+  if (const int code = frame(pieces || options_.valueTakeOver, errorLine, counter); code >= 0) return code;
 
   const std::string& sep = options_.sourceSeparator;
   enum class Failure { None, NotANumber, Outside } failure = Failure::None;
@@ -173,7 +102,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     std::size_t j = s + 1;
     if (j < work.size() && work[j] == '"') ++j;
     while (j < work.size() && (work[j] == ' ' || work[j] == '+' || work[j] == '-' || work[j] == '.')) ++j;
-    if (i == 0 || !isDigit(work[i - 1]) || j >= work.size() || !isDigit(work[j])) failure = Failure::NotANumber;
+    if (i == 0 || !isDigitChar(work[i - 1]) || j >= work.size() || !isDigitChar(work[j])) failure = Failure::NotANumber;
   }
 
   if (failure == Failure::None) {
@@ -185,7 +114,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     std::size_t start = i;
     while (start > 0) {
       const char c = work[start - 1];
-      if (isDigit(c)) {
+      if (isDigitChar(c)) {
         taken = true;
       } else if (c == '.' && !point) {
         point = true;
@@ -208,14 +137,14 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       record_.before.append(work.substr(0, cut));
     }
     const double v1 = readNumber(first);
-    if (outside(v1, !options_.swappedSource)) failure = Failure::Outside;
+    if (window_.outside(v1, !options_.swappedSource)) failure = Failure::Outside;
 
     if (failure == Failure::None) {
       std::size_t j = s + 1;
       if (j < work.size() && work[j] == '"') ++j;
       if (!valueForwards(work, j, second, end)) {
         failure = Failure::NotANumber;
-      } else if (outside(readNumber(second), options_.swappedSource)) {
+      } else if (window_.outside(readNumber(second), options_.swappedSource)) {
         failure = Failure::Outside;
       }
     }
@@ -272,17 +201,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
 
 int TextLineSeparatorReader::readNotation(PointValues& point, std::string& errorLine, long counter) {
   const bool pieces = options_.textTakeOver;
-  if (pieces) {
-    record_.before.clear();
-    record_.between1.clear();
-    record_.between2.clear();
-    record_.after.clear();
-  }
-  if (options_.pointTexts) {
-    record_.pointName.clear();
-    record_.pointDescription.clear();
-  }
-  if (const int code = frame(errorLine, counter); code >= 0) return code;
+  if (const int code = frame(pieces, errorLine, counter); code >= 0) return code;
 
   const std::string& sep = options_.sourceSeparator;
   std::string_view work = line_;
@@ -307,8 +226,8 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     while (i > 0 && work[i - 1] == ' ') --i;
     std::size_t start = i;
     int letters = 0, digits = 0;
-    while (start > 0 && (isLetter(work[start - 1]) || isDigit(work[start - 1]))) {
-      (isDigit(work[start - 1]) ? digits : letters)++;
+    while (start > 0 && (isLetterChar(work[start - 1]) || isDigitChar(work[start - 1]))) {
+      (isDigitChar(work[start - 1]) ? digits : letters)++;
       --start;
     }
     ok = letters > 0 && digits > 0 && i - start >= 3;
@@ -323,7 +242,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
         bool point = false;
         for (; k < work.size(); ++k) {
           const char c = work[k];
-          if (isDigit(c) || (c == '.' && !point) || ((c == '+' || c == '-') && k == s + 1)) {
+          if (isDigitChar(c) || (c == '.' && !point) || ((c == '+' || c == '-') && k == s + 1)) {
             point = point || c == '.';
             height += c;
           } else {
