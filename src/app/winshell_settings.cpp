@@ -23,6 +23,8 @@ constexpr int kGeometryFieldChars = 5;
 constexpr int kColourTextChars = 45;
 constexpr double kDefaultGradient = 15.0;
 constexpr int kDefaultGradientDirection = 7;
+constexpr double kMaxGradient = 20.0;
+constexpr double kMaxGradientDirection = 7.0;
 constexpr int kTextSettingsNotSaved = 20;
 constexpr int kTextLanguageUnusable = 30;
 constexpr int kTextNoLanguageFiles = 31;
@@ -108,10 +110,14 @@ void WINSHELL::PROFILLADEN() {
   }
   gFarbenText = colours;
 
+  // Out-of-range values (a hand-edited file) fall back to the defaults, so that no later save can
+  // write a value its field cannot hold.
   const std::string gradient = read("Gradient");
-  gGradient = gradient.empty() ? kDefaultGradient : readNumber(gradient);
+  const double strength = gradient.empty() ? kDefaultGradient : readNumber(gradient);
+  gGradient = strength >= 0.0 && strength <= kMaxGradient ? strength : kDefaultGradient;
   const std::string direction = read("GradDir");
-  gGradRichtung = direction.empty() ? kDefaultGradientDirection : static_cast<int>(readNumber(direction));
+  const double code = direction.empty() ? kDefaultGradientDirection : readNumber(direction);
+  gGradRichtung = code >= 0.0 && code <= kMaxGradientDirection ? static_cast<int>(code) : kDefaultGradientDirection;
 
   gTooltip = readLogic(read("Tooltip"));
   gBegruessung = readLogic(read("Begruessung"));

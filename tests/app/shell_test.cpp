@@ -274,6 +274,9 @@ TEST_F(Shell, SettingsReadDefaultsAndToleratePoorValues) {
       {"Gradient", "", [] { return gGradient == 15.0; }},
       {"Gradient", "008", [] { return gGradient == 8.0; }},
       {"GradDir", "", [] { return gGradRichtung == 7; }},
+      {"Gradient", "99999", [] { return gGradient == 15.0; }},
+      {"GradDir", "99999999999", [] { return gGradRichtung == 7; }},
+      {"GradDir", "-3", [] { return gGradRichtung == 7; }},
       {"Farben", fortyFour.c_str(),
        [&] { return gFarben == defaultWindowColours() && gFarbenText == fortyFour; }},
       {"Farben", "010020030040050060070080090100110120130140150",
@@ -292,6 +295,11 @@ TEST_F(Shell, SettingsReadDefaultsAndToleratePoorValues) {
     shell->PROFILLADEN();
     EXPECT_TRUE(c.holds());
   }
+  // A value out of its range is never saved in a form its field cannot hold.
+  ASSERT_TRUE(WRITEINISTRING("Config", "GradDir", "99999999999", ini()));
+  shell->PROFILLADEN();
+  ASSERT_TRUE(shell->PROFILSICHERN());
+  EXPECT_EQ(config("GradDir"), "007");
   // Colours that were not understood are written back as they were read.
   ASSERT_TRUE(WRITEINISTRING("Config", "Farben", fortyFour, ini()));
   shell->PROFILLADEN();
