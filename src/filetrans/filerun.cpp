@@ -20,6 +20,8 @@
 #include "filetrans/textwriter.h"
 #include "helpers/language.h"
 #include "helpers/numbers.h"
+#include "objectfiles/generatesource.h"
+#include "objectfiles/objecttargets.h"
 #include "objectfiles/shapesource.h"
 #include "objectfiles/shapetarget.h"
 #include "platform/zelkor/zelkor.h"
@@ -81,7 +83,8 @@ class Run {
   void tick();
   bool objectsIn();
   bool objectsOut();
-  void objectFailure(const objectfiles::Conversion& c);
+  bool objectTextOut(objectfiles::ConversionHost& host);
+  void objectFailure(const objectfiles::Conversion& c, const std::string& path);
 
   FileOptions& o_;
   const RunTexts& t_;
@@ -101,6 +104,7 @@ class Run {
   std::unique_ptr<PointWriter> writer_;
   ObjectCursor cursor_;
   std::unique_ptr<objectfiles::ShapeTarget> shapeTarget_;
+  bool objectTextTarget_ = false;  // a Generate, KML or GPX target written from the objects
 
   bool objectMode_ = false;
   bool directKmlGpx_ = false;
@@ -162,7 +166,7 @@ bool Run::openSource() {
   const bool textReader = o_.source == SourceFormat::Text &&
                           !(o_.notationSource != 0 && o_.sourceSelection.system == kNotationWithBlanksSystem);
   const bool csvReader = o_.source == SourceFormat::Csv;
-  if (!textReader && !csvReader && o_.source != SourceFormat::Shape) {
+  if (!textReader && !csvReader && !isObjectFormat(o_.source)) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
@@ -180,7 +184,7 @@ bool Run::openSource() {
       failOpening(path, kTextCannotOpen, reason);
       return false;
   }
-  if (o_.source == SourceFormat::Shape) {
+  if (isObjectFormat(o_.source)) {
     // Read through the temporary object file once it exists (objectsIn).
     reader_ = std::make_unique<TempPointReader>(cursor_, o_, record_);
     return true;
@@ -242,6 +246,16 @@ bool Run::openTarget() {
   }
   if (o_.target == TargetFormat::Shape) {
     shapeTarget_ = std::make_unique<objectfiles::ShapeTarget>(path);
+    writer_ = std::make_unique<TempPointWriter>(cursor_, o_);
+    return true;
+  }
+  if (objectMode_ && o_.target != TargetFormat::Text && o_.target != TargetFormat::Csv) {
+    // Written from the transformed objects once the point loop is through.
+    if (!target_.open(path, false)) {
+      failOpening(path, kTextCannotOpen, target_.failure());
+      return false;
+    }
+    objectTextTarget_ = true;
     writer_ = std::make_unique<TempPointWriter>(cursor_, o_);
     return true;
   }
@@ -445,11 +459,11 @@ void Run::loop() {
 }
 
 // A converter's end as the run's failure: its text, what stands in the text's "#", the file.
-void Run::objectFailure(const objectfiles::Conversion& c) {
+void Run::objectFailure(const objectfiles::Conversion& c, const std::string& path) {
   std::string text = t_[c.text];
   const auto mark = text.find('#');
   if (mark != std::string::npos) {
-    failure_ = (o_.source == SourceFormat::Shape ? o_.sourcePath : o_.targetPath) + ": " + text.replace(mark, 1, c.detail);
+    failure_ = path + ": " + text.replace(mark, 1, c.detail);
   } else {
     failure_ = c.detail.empty() ? text : text + ": " + c.detail;
   }
@@ -480,11 +494,14 @@ class ObjectHost : public objectfiles::ConversionHost {
 
 // An object source is flattened into the temporary object file before the point loop.
 bool Run::objectsIn() {
-  if (o_.source != SourceFormat::Shape) return true;
+  if (!isObjectFormat(o_.source)) return true;
   source_.close();
   const std::function<void()> tick = [this] { this->tick(); };
   ObjectHost host(host_, t_, protocolOpen_ ? &protocol_ : nullptr, tick);
-  const objectfiles::Conversion c = objectfiles::convertShapeToTemp(o_.sourcePath, cursor_.fd, o_.threeD, host);
+  const objectfiles::Conversion c =
+      o_.source == SourceFormat::Shape
+          ? objectfiles::convertShapeToTemp(o_.sourcePath, cursor_.fd, o_.threeD, host)
+          : objectfiles::convertGenerateToTemp(o_.sourcePath, cursor_.fd, o_.threeD, host);
   if (c.text == objectfiles::kTextCancelled) {
     result_.stopped = true;
     errorCount_ = 1;
@@ -492,20 +509,21 @@ bool Run::objectsIn() {
     errors_->errorLine(line);
     return false;
   }
-  if (!c.ok()) objectFailure(c);
+  if (!c.ok()) objectFailure(c, o_.sourcePath);
   return c.ok();
 }
 
 // An object target is built from the temporary object file after the point loop, under
 // temporary names that take the real ones only when all of it was written.
 bool Run::objectsOut() {
-  if (!shapeTarget_) return true;
+  if (!shapeTarget_ && !objectTextTarget_) return true;
   if (!writer_->finish()) {
     failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
     return false;
   }
   const std::function<void()> tick = [this] { this->tick(); };
   ObjectHost host(host_, t_, protocolOpen_ ? &protocol_ : nullptr, tick);
+  if (objectTextTarget_) return objectTextOut(host);
   objectfiles::Conversion c = shapeTarget_->convert(cursor_.fd, o_.threeD, host);
   if (c.ok()) c = shapeTarget_->commit();
   if (c.text == objectfiles::kTextCancelled) {
@@ -517,9 +535,49 @@ bool Run::objectsOut() {
   }
   if (!c.ok()) {
     shapeTarget_->discard();
-    objectFailure(c);
+    objectFailure(c, o_.targetPath);
   }
   return c.ok();
+}
+
+// Writes the Generate, KML or GPX target from the objects; it takes its name only when whole.
+bool Run::objectTextOut(objectfiles::ConversionHost& host) {
+  struct Output : objectfiles::TextOutput {
+    explicit Output(TargetFile& f) : file(f) {}
+    bool write(std::string_view text) override { return file.write(text); }
+    TargetFile& file;
+  } out(target_);
+  const bool german = gSprache == "ger";
+  objectfiles::Conversion c;
+  if (o_.target == TargetFormat::Generate) {
+    c = objectfiles::convertTempToGenerate(cursor_.fd, o_.threeD, out, host);
+  } else if (o_.target == TargetFormat::Kml) {
+    c = objectfiles::convertTempToKml(cursor_.fd, german, out, host);
+  } else {
+    objectfiles::GpxPieces pieces{gpx::head(german), gpx::tail(),
+                                  [](const std::string& lat, const std::string& lon, const std::string& height,
+                                     const std::string& name, const std::string& description) {
+                                    return gpx::waypoint(lat, lon, height, name, description);
+                                  },
+                                  [](const std::string& lat, const std::string& lon, const std::string& height,
+                                     const std::string& name, const std::string& description) {
+                                    return gpx::trackPoint(lat, lon, height, name, description);
+                                  }};
+    c = objectfiles::convertTempToGpx(cursor_.fd, o_.threeD, pieces, out, host);
+  }
+  if (c.ok() && !target_.commit()) c = {objectfiles::kTextWriteFailed, {}};
+  if (c.ok()) return true;
+  target_.discard();
+  if (c.text == objectfiles::kTextCancelled) {
+    result_.stopped = true;
+    ++errorCount_;
+    errors_->errorLine(label_ + " " + std::to_string(pointCounter_) + ": " + t_[kTextCancelled]);
+  } else if (c.text == objectfiles::kTextWriteFailed) {
+    failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + target_.failure() + ")";
+  } else {
+    objectFailure(c, o_.targetPath);
+  }
+  return false;
 }
 
 RunResult Run::go() {

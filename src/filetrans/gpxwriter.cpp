@@ -71,7 +71,7 @@ std::string trackPoint(const std::string& lat, const std::string& lon, const std
   if (!height.empty()) out += "    <ele>" + height + "</ele>" + kCrLf;
   if (!bare) {
     out += "    <name>" + xmlEscaped(name) + "</name>" + kCrLf;
-    out += "    <desc>" + xmlEscaped(description) + "</desc>" + kCrLf;
+    if (!description.empty()) out += "    <desc>" + xmlEscaped(description) + "</desc>" + kCrLf;
     out += std::string("    <sym>trackpoint</sym>") + kCrLf;
   }
   return out + "   </trkpt>" + kCrLf;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vdm::objectfiles {
 
@@ -15,6 +16,8 @@ inline constexpr int kTextDamagedShape = 77;
 inline constexpr int kTextUnusableShapeType = 78;
 inline constexpr int kTextWriteFailed = 90;
 inline constexpr int kTextReadFailed = 93;
+inline constexpr int kTextGenerateFormat = 63;
+inline constexpr int kTextGenerateEmpty = 64;
 
 class ConversionHost {
  public:
@@ -27,6 +30,13 @@ class ConversionHost {
   virtual void sideFile(int text, const std::string& path) = 0;
   // The count of objects converted so far, for the progress display.
   virtual void progress(long count) = 0;
+};
+
+// Where an object target writes its text; false once a write has failed.
+class TextOutput {
+ public:
+  virtual ~TextOutput() = default;
+  virtual bool write(std::string_view text) = 0;
 };
 
 // The end of a conversion: text 0 when it succeeded; otherwise the text's number and what
