@@ -65,6 +65,8 @@ WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
   menu_ = new controls::MENUEXTRA(this, menuRows_);
   registerCommand("PROBEENDEN", [this] { PROBEENDEN(); });
   registerCommand("PROSUMMULT", [this] { TOGGLEWINDOW("SUMMULT"); });
+  registerCommand("PROUSERKOORDSYSTEM", [this] { TOGGLEWINDOW("KOORDSYS"); });
+  registerCommand("PROUSERELLIPSOID", [this] { TOGGLEWINDOW("ELLIPSOID"); });
   SPRACHE();
   minimised_ = false;
 }
@@ -130,6 +132,8 @@ void WINSHELL::SETMENUEITEMS() {
       MenuRow::item(std::string("MENUE1_1_10"), "PROBEENDEN").accelerator('B', gui::kAccelControl, "Ctrl+B"),
       MenuRow::header(std::string("MENUE1_3"), "PARAMETER", 1),
       MenuRow::item(std::string("MENUE1_3_13"), "PROSUMMULT"),
+      MenuRow::item(std::string("MENUE1_3_7"), "PROUSERKOORDSYSTEM"),
+      MenuRow::item(std::string("MENUE1_3_8"), "PROUSERELLIPSOID"),
   };
 }
 

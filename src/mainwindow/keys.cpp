@@ -115,6 +115,12 @@ void DTAKOORDTRANS::installEditingKeys() {
   registerCommand("BUTSUMMULT", [this] {
     if (Owner() != nullptr) Owner()->invokeCommand("PROSUMMULT");
   });
+  registerCommand("BUTUSERKOORDSYSTEM", [this] {
+    if (Owner() != nullptr) Owner()->invokeCommand("PROUSERKOORDSYSTEM");
+  });
+  registerCommand("BUTUSERELLIPSOID", [this] {
+    if (Owner() != nullptr) Owner()->invokeCommand("PROUSERELLIPSOID");
+  });
   // The file dialog comes with the file engine; until then the button says so and, in file mode,
   // is the way back to single points.
   registerCommand("BUTDATEIPARAMETER", [this] { leaveUnavailableFileMode(); });

@@ -19,6 +19,7 @@ constexpr double kFallbackSemiMinorM = 6350000;
 constexpr int kUserEllipsoid = 1000;
 constexpr int kUserSystem1 = 1000;
 constexpr int kUserSystem2 = 1100;
+constexpr int kLargestUserType = 19;
 
 constexpr int kTextRefusedReference = 20;
 constexpr int kTextRefusedSystem = 54;
@@ -36,10 +37,14 @@ void DTAKOORDTRANS::handOverRefused(int text) {
 
 bool DTAKOORDTRANS::BENUTZERKOORDSYS(int mode) {
   using SetUser = bool (*)(int, double, double, double, double, double, double, double, double);
-  // Hands one system over; a refused one is reset in the library, the window keeps its values.
-  auto handOver = [&](SetUser set, int type, const double (&p)[8], int number) {
-    if (!set(type, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7])) {
+  // Hands one system over. A refused one is reset in the library and in this window alike, so
+  // that neither holds a definition the other does not; a type code outside the library's table
+  // counts as refused before it reaches the library.
+  auto handOver = [&](SetUser set, int& type, const double (&p)[8], int number) {
+    const bool known = type >= 1 && type <= kLargestUserType;
+    if (!known || !set(type, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7])) {
       set(0, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+      type = 0;
       return false;
     }
     if (comboValue(ODCCOMKOORDQ) == number) STREIFENQUELL();
@@ -67,14 +72,21 @@ DTAKOORDTRANS& DTAKOORDTRANS::BENUTZERELLIPSOID(int mode) {
 
 bool DTAKOORDTRANS::handOverEllipsoids(int mode) {
   bool accepted = true;
-  if (firstOf(mode)) {
-    accepted = setuserellsource(kUserEllipsoid, NHAGRQ_, NHAKLQ_);
-    if (!accepted) setuserellsource(0, NHAGRQ_, NHAKLQ_);
-  }
-  if (mode == 2 || (mode == 3 && accepted)) {
-    accepted = setuserelltarget(kUserEllipsoid, NHAGRZ_, NHAKLZ_);
-    if (!accepted) setuserelltarget(0, NHAGRZ_, NHAKLZ_);
-  }
+  // A refused ellipsoid is reset in the library, and the window takes over what the library then
+  // holds, so that both keep the same semi-axes.
+  auto handOver = [](auto set, auto get, double& semiMajor, double& semiMinor) {
+    if (set(kUserEllipsoid, semiMajor, semiMinor)) return true;
+    set(0, semiMajor, semiMinor);
+    double a = 0;
+    double b = 0;
+    if (get(kUserEllipsoid, a, b)) {
+      semiMajor = a;
+      semiMinor = b;
+    }
+    return false;
+  };
+  if (firstOf(mode)) accepted = handOver(&setuserellsource, &getellsource, NHAGRQ_, NHAKLQ_);
+  if (mode == 2 || (mode == 3 && accepted)) accepted = handOver(&setuserelltarget, &getelltarget, NHAGRZ_, NHAKLZ_);
   if (!accepted) handOverRefused(kTextRefusedEllipsoid);
   if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();
   return accepted;

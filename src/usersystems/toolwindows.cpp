@@ -2,6 +2,8 @@
 
 #include "app/winshell.h"
 #include "mainwindow/koordtrans.h"
+#include "usersystems/dlgellipsoid.h"
+#include "usersystems/dlgkoordsys.h"
 #include "usersystems/dlgsummult.h"
 
 namespace vdm::usersystems {
@@ -10,6 +12,14 @@ void registerToolWindows() {
   app::registerWindowFactory(DLGSUMMULT::kKey, [](app::WINSHELL& /*shell*/) {
     // A top-level window of its own: the shell passes no owner.
     auto* window = new DLGSUMMULT(nullptr);
+    window->Show();
+  });
+  app::registerWindowFactory(DLGKOORDSYS::kKey, [](app::WINSHELL& /*shell*/) {
+    auto* window = new DLGKOORDSYS(nullptr);
+    window->Show();
+  });
+  app::registerWindowFactory(DLGELLIPSOID::kKey, [](app::WINSHELL& /*shell*/) {
+    auto* window = new DLGELLIPSOID(nullptr);
     window->Show();
   });
   // A loaded profile or the main window's defaults reach the open window at once.
@@ -21,6 +31,8 @@ void registerToolWindows() {
     if (before) before();
     if (app::gShell == nullptr) return;
     if (auto* summands = dynamic_cast<DLGSUMMULT*>(app::gShell->WINGET(DLGSUMMULT::kKey))) summands->UEBERNEHMEN();
+    if (auto* systems = dynamic_cast<DLGKOORDSYS*>(app::gShell->WINGET(DLGKOORDSYS::kKey))) systems->UEBERNEHMEN();
+    if (auto* ellipsoids = dynamic_cast<DLGELLIPSOID*>(app::gShell->WINGET(DLGELLIPSOID::kKey))) ellipsoids->UEBERNEHMEN();
   };
 }
 

@@ -1,0 +1,359 @@
+#include "usersystems/dlgellipsoid.h"
+
+#include <QColor>
+#include <QPalette>
+
+#include <variant>
+
+#include "app/appglobals.h"
+#include "app/winshell.h"
+#include "controls/dlgmsg.h"
+#include "controls/opensavedialog.h"
+#include "helpers/numbers.h"
+#include "helpers/sysquery.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/layout.h"
+#include "platform/zelkor/zelkor.h"
+#include "usersystems/usersettings.h"
+
+namespace vdm::usersystems {
+
+namespace {
+
+using K = gui::ControlKind;
+
+constexpr int kWidthDlu = 332;
+constexpr int kHeightDlu = 191;
+constexpr std::array<int, 10> kRadioY{12, 22, 32, 41, 51, 61, 71, 81, 91, 100};
+
+constexpr int kTextOutOfRange = 2;
+constexpr int kTextPredefined = 3;
+constexpr int kTextStandardQuestion = 4;
+constexpr int kTextDefaultComment = 5;
+constexpr int kTextLoadTitle = 6;
+constexpr int kTextFilterKne = 7;
+constexpr int kTextFilterAll = 8;
+constexpr int kTextCannotOpen = 9;
+constexpr int kTextNotKne = 10;
+constexpr int kTextSaveTitle = 11;
+
+const QColor kGroupTextColour(0, 0, 128);
+
+constexpr ToolDialogInfo kInfo{"DLGELLIPSOID", DLGELLIPSOID::kKey, "vdm_UserEll", "EllipsoidFenster", "MENUE1_3_8",
+                               "a_userellipsoid", 1};
+
+gui::DialogLayout layoutOf() {
+  gui::DialogLayout l;
+  l.width = kWidthDlu;
+  l.height = kHeightDlu;
+  auto add = [&l](K kind, std::string name, std::string caption, int x, int y, int w, int h) {
+    l.items.push_back({kind, std::move(name), std::move(caption), x, y, w, h});
+  };
+  const std::string major = "Gro\xC3\x9F" "e Halbachse [m]";
+  add(K::FixedText, "TEXTGRUPPE3", "Auswahl des Quellellipsoids", 2, 2, 163, 9);
+  add(K::GroupBox, "GRUPPE3", "", 2, 7, 163, 108);
+  for (int i = 0; i < 10; ++i) add(K::RadioButton, "RADIOBUTTON" + std::to_string(i + 1), "Ellipsoid", 8, kRadioY[static_cast<std::size_t>(i)], 152, 11);
+  add(K::FixedText, "TEXTGRUPPE1", "Parameter des Quellellipsoids", 2, 118, 163, 8);
+  add(K::GroupBox, "GRUPPE1", "", 2, 123, 163, 46);
+  add(K::SingleLineEdit, "HAGRQ", "", 8, 130, 64, 11);
+  add(K::FixedText, "TEXT1", major, 77, 132, 85, 10);
+  add(K::SingleLineEdit, "HAKLQ", "", 8, 142, 64, 11);
+  add(K::FixedText, "TEXT2", "Kleine Halbachse [m]", 77, 145, 85, 10);
+  add(K::SingleLineEdit, "FLATTZ", "", 173, 155, 64, 11);
+  add(K::FixedText, "TEXT5", "Abplattung [1/f]", 77, 157, 85, 10);
+  add(K::FixedText, "TEXTGRUPPE4", "Auswahl des Zielellipsoids", 168, 2, 162, 9);
+  add(K::GroupBox, "GRUPPE4", "", 168, 7, 162, 108);
+  for (int i = 0; i < 10; ++i) add(K::RadioButton, "RADIOBUTTON" + std::to_string(i + 11), "Ellipsoid", 173, kRadioY[static_cast<std::size_t>(i)], 152, 11);
+  add(K::FixedText, "TEXTGRUPPE2", "Parameter des Zielellipsoids", 168, 118, 162, 8);
+  add(K::GroupBox, "GRUPPE2", "", 168, 123, 162, 46);
+  add(K::SingleLineEdit, "HAGRZ", "", 173, 130, 64, 11);
+  add(K::FixedText, "TEXT3", major, 242, 132, 86, 10);
+  add(K::SingleLineEdit, "HAKLZ", "", 173, 142, 64, 11);
+  add(K::FixedText, "TEXT4", "Kleine Halbachse [m]", 242, 145, 86, 10);
+  add(K::SingleLineEdit, "FLATTQ", "", 8, 155, 64, 11);
+  add(K::FixedText, "TEXT6", "Abplattung [1/f]", 242, 157, 86, 10);
+  add(K::PushButton, "BUTSTANDARD", "Grundeinstellung", 2, 174, 75, 15);
+  add(K::PushButton, "BUTKONFIGURATION", "Einstellung sichern / laden", 82, 174, 96, 15);
+  add(K::PushButton, "BUTHILFE", "Hilfe", 221, 174, 32, 15);
+  add(K::PushButton, "BUTBEENDEN", "Fenster schlie\xC3\x9F" "en", 258, 174, 72, 15);
+  return l;
+}
+
+template <class T>
+T* find(const gui::Window& window, const std::string& name) {
+  return dynamic_cast<T*>(window.FindControl(name));
+}
+
+}  // namespace
+
+const std::array<int, 10> DLGELLIPSOID::kNumbers{10, 4, 1, 2, 3, 66, 6, 13, 36, DLGELLIPSOID::kUserEllipsoid};
+
+DLGELLIPSOID_VO::DLGELLIPSOID_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
+  const gui::DialogLayout layout = layoutOf();
+  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
+  const QFont bold = gui::makeFont("Arial", 8, true);
+  const QFont plain = gui::makeFont("Arial", 8, false);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const K kind = layout.items[i].kind;
+    controls[i]->SetFont(kind == K::SingleLineEdit || kind == K::PushButton ? plain : bold);
+    const std::string& name = layout.items[i].name;
+    if (name.rfind("TEXTGRUPPE", 0) == 0 || name.rfind("GRUPPE", 0) == 0) {
+      QPalette palette = controls[i]->Widget()->palette();
+      palette.setColor(QPalette::WindowText, kGroupTextColour);
+      controls[i]->Widget()->setPalette(palette);
+    }
+    if (kind == K::GroupBox) controls[i]->Widget()->lower();
+  }
+  for (std::size_t i = 0; i < 10; ++i) {
+    radiosQ[i] = find<gui::RadioButton>(*this, "RADIOBUTTON" + std::to_string(i + 1));
+    radiosZ[i] = find<gui::RadioButton>(*this, "RADIOBUTTON" + std::to_string(i + 11));
+  }
+  HAGRQ = find<gui::SingleLineEdit>(*this, "HAGRQ");
+  HAKLQ = find<gui::SingleLineEdit>(*this, "HAKLQ");
+  FLATTQ = find<gui::SingleLineEdit>(*this, "FLATTQ");
+  HAGRZ = find<gui::SingleLineEdit>(*this, "HAGRZ");
+  HAKLZ = find<gui::SingleLineEdit>(*this, "HAKLZ");
+  FLATTZ = find<gui::SingleLineEdit>(*this, "FLATTZ");
+  SetResizable(false);
+  SetCaption("");
+  setObjectName("DLGELLIPSOID_VO");
+  POSTINIT();
+}
+
+DLGELLIPSOID::DLGELLIPSOID(gui::Window* owner) : DLGELLIPSOID_VO(owner) {
+  registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
+  initFrame({HAGRQ, HAKLQ, HAGRZ, HAKLZ, FLATTQ, FLATTZ});
+  UEBERNEHMEN();
+  HAGRQ->SetFocus();
+}
+
+DLGELLIPSOID::Side DLGELLIPSOID::side(bool source) {
+  if (source) return {HAGRQ, HAKLQ, FLATTQ, NMERKHAGRQ_, NMERKHAKLQ_};
+  return {HAGRZ, HAKLZ, FLATTZ, NMERKHAGRZ_, NMERKHAKLZ_};
+}
+
+void DLGELLIPSOID::SPRACHE() {
+  ToolDialog::SPRACHE();
+  for (std::size_t i = 0; i < kNumbers.size(); ++i) {
+    std::string name;
+    if (!getellname(kNumbers[i], name)) continue;
+    const std::string description = kNumbers[i] == kUserEllipsoid ? name : name + " " + ATEXTE_[kTextPredefined];
+    for (gui::RadioButton* radio : {radiosQ[i], radiosZ[i]}) {
+      radio->SetCaption(name);
+      radio->SetDescription(description);
+    }
+  }
+  TOOLTIPNEU();
+}
+
+void DLGELLIPSOID::UEBERNEHMEN() {
+  const mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr) return;
+  WELLQ_ = w->NELLQ_;
+  WELLZ_ = w->NELLZ_;
+  HAGRQ->SetTextValue(axisText(w->NHAGRQ_));
+  HAKLQ->SetTextValue(axisText(w->NHAKLQ_));
+  HAGRZ->SetTextValue(axisText(w->NHAGRZ_));
+  HAKLZ->SetTextValue(axisText(w->NHAKLZ_));
+  CKOMMENTAR_ = w->CEKOM_.empty() ? ATEXTE_[kTextDefaultComment] : w->CEKOM_;
+  ANPASSEN();
+  LGESPEICHERT_ = true;
+}
+
+bool DLGELLIPSOID::report(bool valid) {
+  if (controls::gMeldung != nullptr) {
+    if (valid) {
+      controls::gMeldung->HIDEFEHLER();
+    } else {
+      controls::gMeldung->MELDUNGFEHLER(ATEXTE_[kTextOutOfRange]);
+    }
+  }
+  return valid;
+}
+
+void DLGELLIPSOID::showFlattening(Side s, double major, double minor) {
+  const EllipsoidCheck check = inverseFlatteningOf(major, minor);
+  s.flattening->SetTextValue(report(check.valid) ? flatteningText(check.value) : std::string());
+}
+
+void DLGELLIPSOID::adjustSide(bool source) {
+  const mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  const int number = source ? WELLQ_ : WELLZ_;
+  Side s = side(source);
+  if (number == kUserEllipsoid) {
+    for (gui::Control* c : {s.major, s.minor, s.flattening}) c->Enable();
+    const double mainMajor = w == nullptr ? 0 : (source ? w->NHAGRQ_ : w->NHAGRZ_);
+    const double mainMinor = w == nullptr ? 0 : (source ? w->NHAKLQ_ : w->NHAKLZ_);
+    if (s.rememberedMajor <= 0) s.rememberedMajor = mainMajor;
+    if (s.rememberedMinor <= 0) s.rememberedMinor = mainMinor;
+    s.major->SetTextValue(axisText(s.rememberedMajor));
+    s.minor->SetTextValue(axisText(s.rememberedMinor));
+  } else {
+    double a = 0;
+    double b = 0;
+    if (source ? getellsource(number, a, b) : getelltarget(number, a, b)) {
+      s.major->SetTextValue(axisText(a));
+      s.minor->SetTextValue(axisText(b));
+    }
+    for (gui::Control* c : {s.major, s.minor, s.flattening}) c->Disable();
+  }
+  showFlattening(s, readNumber(s.major->TextValue()), readNumber(s.minor->TextValue()));
+}
+
+void DLGELLIPSOID::ANPASSEN() {
+  for (std::size_t i = 0; i < kNumbers.size(); ++i) {
+    radiosQ[i]->SetChecked(kNumbers[i] == WELLQ_);
+    radiosZ[i]->SetChecked(kNumbers[i] == WELLZ_);
+  }
+  adjustSide(true);
+  adjustSide(false);
+}
+
+void DLGELLIPSOID::SPEICHERN() {
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr) return;
+  w->NELLQ_ = WELLQ_;
+  w->NELLZ_ = WELLZ_;
+  w->NHAGRQ_ = readNumber(HAGRQ->TextValue());
+  w->NHAKLQ_ = readNumber(HAKLQ->TextValue());
+  w->NHAGRZ_ = readNumber(HAGRZ->TextValue());
+  w->NHAKLZ_ = readNumber(HAKLZ->TextValue());
+  w->BENUTZERELLIPSOID(3);
+  w->CEKOM_ = CKOMMENTAR_;
+  LGESPEICHERT_ = true;
+}
+
+void DLGELLIPSOID::BUTTONCLICK(const gui::ControlEvent& event) {
+  DLGELLIPSOID_VO::BUTTONCLICK(event);
+  bool radio = false;
+  for (std::size_t i = 0; i < kNumbers.size(); ++i) {
+    if (event.control == radiosQ[i]) {
+      WELLQ_ = kNumbers[i];
+      radio = true;
+    }
+    if (event.control == radiosZ[i]) {
+      WELLZ_ = kNumbers[i];
+      radio = true;
+    }
+  }
+  if (!radio) return;
+  ANPASSEN();
+  LGESPEICHERT_ = false;
+}
+
+void DLGELLIPSOID::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
+  DLGELLIPSOID_VO::EDITFOCUSCHANGE(event);
+  if (!IsVisible() || event.control == nullptr) return;
+  if (event.gotFocus) {
+    remembered_ = event.control->TextValue();
+    return;
+  }
+  gui::Control* edit = event.control;
+  for (const bool source : {true, false}) {
+    Side s = side(source);
+    if (edit == s.major || edit == s.minor) {
+      const double v = readNumber(edit->TextValue());
+      edit->SetTextValue(axisText(v));
+      if (edit->TextValue() != remembered_) {
+        (edit == s.major ? s.rememberedMajor : s.rememberedMinor) = v;
+        showFlattening(s, s.rememberedMajor, s.rememberedMinor);
+      }
+    } else if (edit == s.flattening) {
+      const double v = readNumber(edit->TextValue());
+      edit->SetTextValue(flatteningText(v));
+      if (edit->TextValue() != remembered_) {
+        const EllipsoidCheck check = semiMinorOf(s.rememberedMajor, v);
+        if (report(check.valid)) {
+          s.minor->SetTextValue(axisText(check.value));
+          s.rememberedMinor = check.value;
+        } else {
+          s.minor->SetTextValue("");
+          s.rememberedMinor = 0.0;
+        }
+      }
+    }
+  }
+  if (edit->TextValue() != remembered_) LGESPEICHERT_ = false;
+}
+
+void DLGELLIPSOID::finishEditing() {
+  if (gui::Control* close = FindControl("BUTBEENDEN")) close->SetFocus();
+}
+
+void DLGELLIPSOID::DEACTIVATE() {
+  DLGELLIPSOID_VO::DEACTIVATE();
+  if (!IsVisible()) return;
+  finishEditing();
+  if (!LGESPEICHERT_) SPEICHERN();
+}
+
+void DLGELLIPSOID::BEENDEN() {
+  finishEditing();
+  if (!LGESPEICHERT_) SPEICHERN();
+  ToolDialog::BEENDEN();
+}
+
+void DLGELLIPSOID::BUTSTANDARD() {
+  if (!gui::askYesNo(this, gProgTitel, ATEXTE_[kTextStandardQuestion])) return;
+  if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDELLIPSOID(3);
+  UEBERNEHMEN();
+}
+
+std::string DLGELLIPSOID::chooseFile(bool open) {
+  OPENSAVEDIALOG dialog(this, app::gPfadKonf + "*.kne", open);
+  dialog.SetStyle(gui::kOfnHideReadOnly, true);
+  dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle]);
+  dialog.SetFilter({"*.kne", "*.*"}, {ATEXTE_[kTextFilterKne], ATEXTE_[kTextFilterAll]}, 1);
+  dialog.SetInitialDirectory(app::gPfadKonf);
+  if (!dialog.SHOW()) return {};
+  const FileChoice choice = dialog.FILENAME();
+  const std::string* path = std::get_if<std::string>(&choice);
+  if (path == nullptr || path->empty()) return {};
+  if (const std::size_t slash = path->rfind('/'); slash != std::string::npos) app::gPfadKonf = path->substr(0, slash + 1);
+  return *path;
+}
+
+void DLGELLIPSOID::PROKONFSICHERN(const std::string& comment) {
+  const std::string path = chooseFile(false);
+  if (path.empty()) return;
+  const KneContent content{WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(),
+                           HAKLZ->TextValue(), comment};
+  if (!writeKneFile(path, content)) {
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpen]);
+    return;
+  }
+  CKOMMENTAR_ = comment;
+}
+
+std::string DLGELLIPSOID::PROKONFLADEN() {
+  const std::string path = chooseFile(true);
+  if (path.empty()) return CKOMMENTAR_;
+  SettingsFileError error = SettingsFileError::None;
+  const std::optional<KneContent> content = readKneFile(path, error);
+  if (!content) {
+    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpen : kTextNotKne;
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[text]);
+    return CKOMMENTAR_;
+  }
+  WELLQ_ = content->sourceNumber;
+  WELLZ_ = content->targetNumber;
+  HAGRQ->SetTextValue(content->sourceMajor);
+  HAKLQ->SetTextValue(content->sourceMinor);
+  HAGRZ->SetTextValue(content->targetMajor);
+  HAKLZ->SetTextValue(content->targetMinor);
+  CKOMMENTAR_ = content->comment;
+  if (WELLQ_ == kUserEllipsoid) {
+    NMERKHAGRQ_ = readNumber(content->sourceMajor);
+    NMERKHAKLQ_ = readNumber(content->sourceMinor);
+  }
+  if (WELLZ_ == kUserEllipsoid) {
+    NMERKHAGRZ_ = readNumber(content->targetMajor);
+    NMERKHAKLZ_ = readNumber(content->targetMinor);
+  }
+  ANPASSEN();
+  SPEICHERN();
+  return CKOMMENTAR_;
+}
+
+}  // namespace vdm::usersystems

@@ -1,0 +1,79 @@
+// The user ellipsoid window: the ellipsoid of the source and of the target side, one of nine the
+// geodetic library knows or the user ellipsoid 1000 typed as semi-axes or with the inverse
+// flattening, with their *.kne settings files. The main window holds the applied values.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/gui/controls.h"
+#include "usersystems/tooldialog.h"
+
+namespace vdm::usersystems {
+
+class DLGELLIPSOID_VO : public ToolDialog {
+ public:
+  explicit DLGELLIPSOID_VO(gui::Window* owner);
+
+  std::array<gui::RadioButton*, 10> radiosQ{};
+  std::array<gui::RadioButton*, 10> radiosZ{};
+  gui::SingleLineEdit* HAGRQ = nullptr;
+  gui::SingleLineEdit* HAKLQ = nullptr;
+  gui::SingleLineEdit* FLATTQ = nullptr;
+  gui::SingleLineEdit* HAGRZ = nullptr;
+  gui::SingleLineEdit* HAKLZ = nullptr;
+  gui::SingleLineEdit* FLATTZ = nullptr;
+};
+
+class DLGELLIPSOID : public DLGELLIPSOID_VO {
+ public:
+  static constexpr const char* kKey = "ELLIPSOID";
+  static constexpr int kUserEllipsoid = 1000;
+  static const std::array<int, 10> kNumbers;
+
+  explicit DLGELLIPSOID(gui::Window* owner = nullptr);
+
+  void UEBERNEHMEN();
+  void ANPASSEN();
+  void SPEICHERN();
+  void BUTSTANDARD();
+  void PROKONFSICHERN(const std::string& comment);
+  std::string PROKONFLADEN();
+
+  void SPRACHE() override;
+  void BUTTONCLICK(const gui::ControlEvent& event) override;
+  void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;
+  void DEACTIVATE() override;
+
+  int sourceNumber() const { return WELLQ_; }
+  int targetNumber() const { return WELLZ_; }
+  bool clean() const { return LGESPEICHERT_; }
+
+ protected:
+  void BEENDEN() override;
+
+ private:
+  struct Side {
+    gui::SingleLineEdit* major;
+    gui::SingleLineEdit* minor;
+    gui::SingleLineEdit* flattening;
+    double& rememberedMajor;
+    double& rememberedMinor;
+  };
+  Side side(bool source);
+  void adjustSide(bool source);
+  // The inverse flattening of the side's axes into its edit; reports values out of range.
+  void showFlattening(Side s, double major, double minor);
+  bool report(bool valid);
+  std::string chooseFile(bool open);
+  void finishEditing();
+
+  int WELLQ_ = 10;
+  int WELLZ_ = 10;
+  double NMERKHAGRQ_ = 0, NMERKHAKLQ_ = 0, NMERKHAGRZ_ = 0, NMERKHAKLZ_ = 0;
+  bool LGESPEICHERT_ = true;
+  std::string CKOMMENTAR_;
+  std::string remembered_;
+};
+
+}  // namespace vdm::usersystems

@@ -1,0 +1,177 @@
+#include "usersystems/usersettings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+#include "helpers/codepages.h"
+#include "helpers/numbers.h"
+#include "platform/system/regularfile.h"
+
+namespace vdm::usersystems {
+
+namespace {
+
+constexpr double kMinSemiAxisM = 6000000.0;
+constexpr double kMaxSemiAxisM = 6700000.0;
+constexpr double kMaxInverseFlattening = 2000.0;
+constexpr int kKnkLines = 20;
+constexpr int kKneLines = 8;
+// A settings file is a few hundred bytes; anything far larger is not one.
+constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
+constexpr int kUtf8CodePage = 65001;
+
+bool axisInRange(double value) { return value >= kMinSemiAxisM && value <= kMaxSemiAxisM; }
+bool flatteningInRange(double value) { return value >= 0.0 && value <= kMaxInverseFlattening; }
+
+std::string digits(int value, std::size_t width) {
+  char buffer[16];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value < 0 ? 0 : value);
+  std::string text(buffer, ec == std::errc() ? end : buffer);
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
+}
+
+// The comment lives as UTF-8 in the program and as the Windows code page in the file.
+std::string toFileText(const std::string& text) {
+  std::string out;
+  return CONVMULTIBYTE2MULTIBYTE(text, kUtf8CodePage, out, kCodePageAnsi) ? out : text;
+}
+std::string fromFileText(const std::string& text) { return CONVANSI2UTF8(text); }
+
+// A line break inside a text would shift every later line of the file.
+std::string oneLine(const std::string& text) {
+  std::string line = text;
+  for (char& c : line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return line;
+}
+
+bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string body;
+  for (const std::string& line : lines) body += toFileText(oneLine(line)) + "\r\n";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  bool ok = true;
+  while (done < body.size()) {
+    const ssize_t n = ::write(fd, body.data() + done, body.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
+}
+
+// The file's lines without their ends, at least `count` of them (missing ones empty).
+std::optional<std::vector<std::string>> readLines(const std::string& path, const char* header, std::size_t count,
+                                                  SettingsFileError& error) {
+  int code = 0;
+  const std::optional<std::string> body = readRegularFile(path, code, kMaxSettingsFileBytes);
+  if (!body) {
+    error = SettingsFileError::CannotOpen;
+    return std::nullopt;
+  }
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < body->size()) {
+    std::size_t end = body->find('\n', from);
+    if (end == std::string::npos) end = body->size();
+    std::string line = body->substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(fromFileText(line));
+    from = end + 1;
+  }
+  if (lines.empty() || lines.front() != header) {
+    error = SettingsFileError::WrongHeader;
+    return std::nullopt;
+  }
+  if (lines.size() < count) lines.resize(count);
+  error = SettingsFileError::None;
+  return lines;
+}
+
+int wordOf(const std::string& text) {
+  const double value = readNumber(text);
+  return value >= 0 && value <= 65535 ? static_cast<int>(value) : 0;
+}
+
+}  // namespace
+
+bool writeKnkFile(const std::string& path, const KnkContent& c) {
+  std::vector<std::string> lines{kKnkHeader, digits(c.type1, 2), digits(c.type2, 2)};
+  lines.insert(lines.end(), c.texts1.begin(), c.texts1.end());
+  lines.insert(lines.end(), c.texts2.begin(), c.texts2.end());
+  lines.push_back(c.comment);
+  return writeLines(path, lines);
+}
+
+std::optional<KnkContent> readKnkFile(const std::string& path, SettingsFileError& error) {
+  const auto lines = readLines(path, kKnkHeader, kKnkLines, error);
+  if (!lines) return std::nullopt;
+  KnkContent c;
+  c.type1 = wordOf((*lines)[1]);
+  c.type2 = wordOf((*lines)[2]);
+  for (int i = 0; i < kUserParameters; ++i) {
+    c.texts1[static_cast<std::size_t>(i)] = (*lines)[static_cast<std::size_t>(3 + i)];
+    c.texts2[static_cast<std::size_t>(i)] = (*lines)[static_cast<std::size_t>(11 + i)];
+  }
+  c.comment = (*lines)[19];
+  return c;
+}
+
+bool writeKneFile(const std::string& path, const KneContent& c) {
+  return writeLines(path, {kKneHeader, digits(c.sourceNumber, 4), digits(c.targetNumber, 4), c.sourceMajor,
+                           c.sourceMinor, c.targetMajor, c.targetMinor, c.comment});
+}
+
+std::optional<KneContent> readKneFile(const std::string& path, SettingsFileError& error) {
+  const auto lines = readLines(path, kKneHeader, kKneLines, error);
+  if (!lines) return std::nullopt;
+  const std::vector<std::string>& l = *lines;
+  return KneContent{wordOf(l[1]), wordOf(l[2]), l[3], l[4], l[5], l[6], l[7]};
+}
+
+std::optional<int> checkedUserType(int code) {
+  if (code < 1 || code > kLargestUserType) return std::nullopt;
+  return code;
+}
+
+std::vector<std::string> splitParameterNames(const std::string& answer) {
+  std::vector<std::string> names;
+  const std::string text = answer + "\r\n";
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t end = text.find("\r\n", from);
+    if (end == std::string::npos || end == from) break;
+    names.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return names;
+}
+
+EllipsoidCheck inverseFlatteningOf(double a, double b) {
+  if (!axisInRange(a) || !axisInRange(b) || a < b) return {false, 0.0};
+  if (a == b) return {true, 0.0};
+  const double x = a / (a - b);
+  return {flatteningInRange(x), x};
+}
+
+EllipsoidCheck semiMinorOf(double a, double x) {
+  if (!axisInRange(a) || !flatteningInRange(x)) return {false, 0.0};
+  if (x == 0.0) return {true, a};
+  const double b = a - a / x;
+  return {axisInRange(b) && a > b, b};
+}
+
+std::string parameterText(double value) { return NORMNUM(value, 12, true); }
+std::string axisText(double value) { return NORMNUM(value, 15, true); }
+std::string flatteningText(double value) { return NORMNUM(value, 10, true); }
+
+}  // namespace vdm::usersystems

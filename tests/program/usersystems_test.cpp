@@ -1,0 +1,299 @@
+// The user coordinate-system and user ellipsoid windows as the started program offers them: opened
+// from the shell's menu and the main window's buttons, their hand-over to the main window and the
+// library, the ellipsoid checks, and their settings files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "app/appglobals.h"
+#include "app/appstart.h"
+#include "app/startpaths.h"
+#include "app/winshell.h"
+#include "controls/dlgmsg.h"
+#include "helpers/ini.h"
+#include "helpers/sysquery.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/testharness.h"
+#include "platform/zelkor/zelkor.h"
+#include "program/program.h"
+#include "usersystems/dlgellipsoid.h"
+#include "usersystems/dlgkoordsys.h"
+#include "usersystems/usersettings.h"
+
+namespace vdm::usersystems {
+namespace {
+
+namespace fs = std::filesystem;
+using mainwindow::DTAKOORDTRANS;
+
+constexpr int kWaitMs = 5000;
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::string& path, const std::string& body) {
+  std::ofstream out(path, std::ios::binary);
+  out << body;
+}
+
+TEST(EllipsoidParameters, ChecksAndConversions) {
+  struct Case {
+    const char* what;
+    bool fromFlattening;
+    double a, given;
+    bool valid;
+    std::string shown;  // the computed value in the window's format
+  };
+  const Case cases[] = {
+      {"sphere from axes", false, 6371000, 6371000, true, "0.0"},
+      {"sphere from 1/f 0", true, 6371000, 0, true, "6371000.0"},
+      {"WGS 84 from 1/f", true, 6378137, 298.257223563, true, "6356752.3142452"},
+      {"quotient above 2000", false, 6378137, 6375000, false, ""},
+      {"1/f 2000 accepted", true, 6378137, 2000, true, "6374947.9315"},
+      {"a at the upper bound", false, 6700000, 6690000, true, "670.0"},
+      {"a below the lower bound", false, 5999999.99, 5990000, false, ""},
+      {"a smaller than b", false, 6378000, 6378137, false, ""},
+      {"1/f 0.5", true, 6378137, 0.5, false, ""},
+      {"1/f 2000.5", true, 6378137, 2000.5, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const EllipsoidCheck check = c.fromFlattening ? semiMinorOf(c.a, c.given) : inverseFlatteningOf(c.a, c.given);
+    EXPECT_EQ(check.valid, c.valid);
+    if (c.valid) EXPECT_EQ(c.fromFlattening ? axisText(check.value) : flatteningText(check.value), c.shown);
+  }
+  EXPECT_EQ(flatteningText(298.25722356328), "298.257224");
+  EXPECT_EQ(parameterText(-177), "-177.0");
+  EXPECT_EQ(parameterText(0.9996), "0.9996");
+}
+
+TEST(SettingsFiles, RoundTripAndRefusals) {
+  const std::string dir = (fs::temp_directory_path() / ("vdm_usersettings_" + std::to_string(::getpid()))).string();
+  fs::create_directories(dir);
+  const KnkContent knk{2, 19, {"-177.0", "6.0", "500000.0", "0.0", "0.9996", "0.0", "0.0", ""},
+                       {"1.5", "", "", "", "", "", "", ""}, "Gr\xC3\xBC\xC3\x9F" "e"};
+  ASSERT_TRUE(writeKnkFile(dir + "/a.knk", knk));
+  const std::string body = readAll(dir + "/a.knk");
+  EXPECT_EQ(body.substr(0, 22), "VELDOMAR KNK\r\n02\r\n19\r\n");
+  EXPECT_EQ(body.substr(body.size() - 7), "Gr\xFC\xDF" "e\r\n");  // the Windows code page in the file
+  SettingsFileError error = SettingsFileError::None;
+  const auto back = readKnkFile(dir + "/a.knk", error);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->type1, 2);
+  EXPECT_EQ(back->type2, 19);
+  EXPECT_EQ(back->texts1, knk.texts1);
+  EXPECT_EQ(back->texts2, knk.texts2);
+  EXPECT_EQ(back->comment, knk.comment);
+
+  const KneContent kne{1000, 4, "6378137.0", "6356752.3142452", "6377397.155", "6356078.963", "mine"};
+  ASSERT_TRUE(writeKneFile(dir + "/a.kne", kne));
+  EXPECT_EQ(readAll(dir + "/a.kne").substr(0, 26), "VELDOMAR KNE\r\n1000\r\n0004\r\n");
+  const auto kneBack = readKneFile(dir + "/a.kne", error);
+  ASSERT_TRUE(kneBack);
+  EXPECT_EQ(kneBack->sourceNumber, 1000);
+  EXPECT_EQ(kneBack->targetNumber, 4);
+  EXPECT_EQ(kneBack->sourceMinor, "6356752.3142452");
+  EXPECT_EQ(kneBack->comment, "mine");
+
+  // A file that ends early reads its missing lines as empty texts.
+  writeAll(dir + "/short.kne", "VELDOMAR KNE\r\n1000\r\n");
+  const auto shortBack = readKneFile(dir + "/short.kne", error);
+  ASSERT_TRUE(shortBack);
+  EXPECT_EQ(shortBack->targetNumber, 0);
+  EXPECT_EQ(shortBack->comment, "");
+
+  struct Refused {
+    const char* what;
+    std::string body;
+    SettingsFileError error;
+  };
+  const Refused refused[] = {
+      {"other kind", "VELDOMAR KNE\r\n02\r\n02\r\n", SettingsFileError::WrongHeader},
+      {"trailing blank", "VELDOMAR KNK \r\n02\r\n02\r\n", SettingsFileError::WrongHeader},
+      {"empty", "", SettingsFileError::WrongHeader},
+      {"binary", std::string("\0\x01\x02", 3), SettingsFileError::WrongHeader},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.what);
+    writeAll(dir + "/bad.knk", r.body);
+    EXPECT_FALSE(readKnkFile(dir + "/bad.knk", error));
+    EXPECT_EQ(error, r.error);
+  }
+  // A folder or a FIFO is no settings file, and reading it must not wait.
+  ASSERT_EQ(::mkfifo((dir + "/fifo.knk").c_str(), 0600), 0);
+  for (const std::string& path : {dir, dir + "/fifo.knk", dir + "/missing.knk"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(readKnkFile(path, error));
+    EXPECT_EQ(error, SettingsFileError::CannotOpen);
+  }
+  EXPECT_FALSE(writeKnkFile(dir + "/no/such/folder.knk", knk));
+  fs::remove_all(dir);
+}
+
+class UserSystemWindows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    gui::testApp();
+    program::wireProgram();
+  }
+
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vdm_usersys_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern + "/";
+    ::setenv("VELDOMAR_USER_DIR", root_.c_str(), 1);
+    ::setenv("VELDOMAR_DATA_DIR", VELDOMAR_DATA_DIR, 1);
+    ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(vdm::gProgTitel) + " " + vdm::gVersion, ini()));
+    ASSERT_TRUE(WRITEINISTRING("Config", "Begruessung", "F", ini()));
+    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "eng", ini()));
+    ASSERT_NE(app::STARTWINDOWS(), nullptr);
+    ASSERT_NE(mainwindow::gKoordTrans, nullptr);
+  }
+
+  void TearDown() override {
+    if (app::gShell != nullptr) {
+      app::gEndeNachfrage = false;
+      app::gShell->EndWindow();
+      gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs);
+    }
+    ::unsetenv("VELDOMAR_USER_DIR");
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::string ini() const { return root_ + app::kIniFileName; }
+  static DTAKOORDTRANS& main() { return *mainwindow::gKoordTrans; }
+  static DLGKOORDSYS* systems() { return dynamic_cast<DLGKOORDSYS*>(app::gShell->WINGET(DLGKOORDSYS::kKey)); }
+  static DLGELLIPSOID* ellipsoids() { return dynamic_cast<DLGELLIPSOID*>(app::gShell->WINGET(DLGELLIPSOID::kKey)); }
+  void choose(const std::string& path) { dialogs_.fileAnswers.push_back({true, {path}, 1}); }
+  static std::string errorLine() { return controls::gMeldung != nullptr ? controls::gMeldung->GETFEHLER() : ""; }
+
+  std::string root_;
+  gui::ScriptedDialogProvider dialogs_;
+  gui::ScopedDialogProvider scopedDialogs_{&dialogs_};
+};
+
+TEST_F(UserSystemWindows, MenuAndButtonsToggleThemAndAnUndefinedSystemBecomesTheDefault) {
+  main().NKOORD1_ = 0;
+  app::gShell->invokeCommand("PROUSERKOORDSYSTEM");
+  ASSERT_TRUE(gui::waitUntil([] { return systems() != nullptr && systems()->IsVisible(); }, kWaitMs));
+  DLGKOORDSYS& w = *systems();
+  EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_7")));
+  EXPECT_EQ(w.Caption(), "User coordinate systems");
+  EXPECT_EQ(main().NKOORD1_, 2);
+  EXPECT_TRUE(w.radios1[1]->Checked());
+  EXPECT_EQ(w.par1[0]->TextValue(), "-177.0");
+  EXPECT_EQ(w.par1[4]->TextValue(), "0.9996");
+  std::string name;
+  ASSERT_TRUE(getusercoordtyp(19, name));
+  EXPECT_EQ(w.radios2[10]->Caption(), name);
+  EXPECT_EQ(w.comment(), w.texts()[4]);
+
+  // Its ellipsoid button opens the ellipsoid window, which the main window's button closes.
+  gui::clickWidget(w.FindControl("BUTUSERELLIPSOID")->Widget());
+  ASSERT_TRUE(gui::waitUntil([] { return ellipsoids() != nullptr; }, kWaitMs));
+  EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_8")));
+  gui::clickWidget(main().OCCBUTUSERELLIPSOID);
+  EXPECT_TRUE(gui::waitUntil([] { return ellipsoids() == nullptr; }, kWaitMs));
+
+  gui::clickWidget(main().OCCBUTUSERKOORDSYSTEM);
+  EXPECT_TRUE(gui::waitUntil([] { return systems() == nullptr; }, kWaitMs));
+  EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_7")));
+  EXPECT_EQ(GETINISTRING("KoordSysFenster", "Ansicht", ini()).size(), 10u);
+}
+
+TEST_F(UserSystemWindows, SettingsFileRoundTripsAndADamagedOneIsRefused) {
+  app::gShell->invokeCommand("PROUSERKOORDSYSTEM");
+  ASSERT_TRUE(gui::waitUntil([] { return systems() != nullptr; }, kWaitMs));
+  DLGKOORDSYS& w = *systems();
+  double before = 0, x = 0, y = 0;
+  std::string text;
+  ASSERT_TRUE(coordtransex(-177.5, 10, {}, 6, 10, 1000, 1000, false, before, y, text, 1000, 10, 1, 1, false));
+  const std::string file = root_ + "Mine.knk";
+  choose(file);
+  w.PROKONFSICHERN("two zones");
+  EXPECT_EQ(app::gPfadKonf, root_);
+  ASSERT_TRUE(fs::is_regular_file(file));  // the name keeps its case
+
+  // A file with another definition: false easting 400 km for system 1, type 19 for system 2
+  // with its parameters left empty, so only system 1 reaches the library.
+  std::string body = readAll(file);
+  body.replace(body.find("500000.0"), 8, "400000.0");
+  writeAll(root_ + "other.knk", body);
+  choose(root_ + "other.knk");
+  EXPECT_EQ(w.PROKONFLADEN(), "two zones");
+  EXPECT_DOUBLE_EQ(main().NPAR13_, 400000.0);
+  EXPECT_EQ(main().NKOORD1_, 2);
+  EXPECT_EQ(main().CKKOM_, "two zones");
+  ASSERT_TRUE(coordtransex(-177.5, 10, {}, 6, 10, 1000, 1000, false, x, y, text, 1000, 10, 1, 1, false));
+  EXPECT_NEAR(before - x, 100000, 1e-6);  // the loaded false easting reached the library
+
+  // Another header, and a type code no table holds: refused with a text, nothing taken over.
+  for (const std::string& bad : {std::string("VELDOMAR KNA\r\n02\r\n02\r\n"), std::string("VELDOMAR KNK\r\n77\r\n02\r\n")}) {
+    writeAll(root_ + "bad.knk", bad);
+    choose(root_ + "bad.knk");
+    EXPECT_EQ(w.PROKONFLADEN(), "two zones");
+    EXPECT_EQ(errorLine(), root_ + "bad.knk: " + w.texts()[9]);
+    EXPECT_EQ(main().NKOORD1_, 2);
+    EXPECT_DOUBLE_EQ(main().NPAR13_, 400000.0);
+  }
+}
+
+TEST_F(UserSystemWindows, ARefusedDefinitionIsResetInTheMainWindowToo) {
+  main().NKOORD1_ = 2;
+  main().NPAR15_ = 0;  // scale factor 0
+  EXPECT_FALSE(main().BENUTZERKOORDSYS(1));
+  EXPECT_EQ(main().NKOORD1_, 0);
+  main().NKOORD2_ = 42;  // no such type
+  EXPECT_FALSE(main().BENUTZERKOORDSYS(2));
+  EXPECT_EQ(main().NKOORD2_, 0);
+
+  main().NHAGRQ_ = 5000000;
+  main().NHAKLQ_ = 4990000;
+  main().BENUTZERELLIPSOID(1);
+  double a = 0, b = 0;
+  ASSERT_TRUE(getellsource(1000, a, b));
+  EXPECT_EQ(main().NHAGRQ_, a);
+  EXPECT_EQ(main().NHAKLQ_, b);
+}
+
+TEST_F(UserSystemWindows, EllipsoidFileLoadsAndAppliesAtOnce) {
+  app::gShell->invokeCommand("PROUSERELLIPSOID");
+  ASSERT_TRUE(gui::waitUntil([] { return ellipsoids() != nullptr; }, kWaitMs));
+  DLGELLIPSOID& w = *ellipsoids();
+  writeAll(root_ + "e.kne", "VELDOMAR KNE\r\n1000\r\n0004\r\n6378137.0\r\n6356752.3142452\r\n1\r\n2\r\nmine\r\n");
+  choose(root_ + "e.kne");
+  EXPECT_EQ(w.PROKONFLADEN(), "mine");
+  EXPECT_EQ(main().NELLQ_, 1000);
+  EXPECT_EQ(main().NELLZ_, 4);
+  EXPECT_EQ(w.FLATTQ->TextValue(), "298.257224");
+  double a = 0, b = 0;
+  ASSERT_TRUE(getellsource(1000, a, b));
+  EXPECT_DOUBLE_EQ(a, 6378137.0);
+  EXPECT_NEAR(b, 6356752.3142452, 1e-6);
+  // The target shows ellipsoid 4 from the library, not the file's texts.
+  ASSERT_TRUE(getelltarget(4, a, b));
+  EXPECT_EQ(w.HAGRZ->TextValue(), axisText(a));
+  EXPECT_TRUE(w.radiosZ[1]->Checked());
+
+  writeAll(root_ + "k.kne", "VELDOMAR KNK\r\n");
+  choose(root_ + "k.kne");
+  EXPECT_EQ(w.PROKONFLADEN(), "mine");
+  EXPECT_EQ(errorLine(), root_ + "k.kne: " + w.texts()[10]);
+
+  choose(root_ + "saved.kne");
+  w.PROKONFSICHERN("again");
+  EXPECT_EQ(readAll(root_ + "saved.kne").substr(0, 26), "VELDOMAR KNE\r\n1000\r\n0004\r\n");
+}
+
+}  // namespace
+}  // namespace vdm::usersystems
