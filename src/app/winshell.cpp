@@ -172,7 +172,11 @@ void WINSHELL::PAINT(graphics::GRAPHICS& g) {
 bool WINSHELL::DISPATCH(const gui::DispatchEvent& event) {
   const bool result = GSHELLWINDOW::DISPATCH(event);
   if (event.message == gui::Message::StateChange) followMinimise();
-  if (event.message == gui::Message::Timer && event.wParam == kShellTimerId && mainWindow_ != nullptr) SHOWMODUS();
+  if (event.message == gui::Message::Timer && event.wParam == kShellTimerId && mainWindow_ != nullptr) {
+    const QPointer<WINSHELL> self(this);
+    BATCHWORK();
+    if (self != nullptr && mainWindow_ != nullptr) SHOWMODUS();
+  }
   return result;
 }
 

@@ -37,6 +37,17 @@ class MainWindowPort {
   virtual void GROESSENEU() = 0;
   // Any of the summand and multiplier switches of source or target is on.
   virtual bool summandOrMultiplierOn() const { return false; }
+  // What a batch command file asks of the main window; a window without them ignores it.
+  // Loads a profile file (an empty path asks the user for one).
+  virtual void PROKONFLADEN(const std::string& /*path*/) {}
+  virtual void SETBEREICHSGRENZEN(bool /*on*/) {}
+  // False blocks the user's access to the program, true gives it back.
+  virtual void CONTROLZUGRIFF(bool /*access*/) {}
+  virtual void DEACTIVATEDATEIEN() {}
+  virtual void ACTIVATEDATEIQ(const std::string& /*path*/) {}
+  virtual void ACTIVATEDATEIZ(const std::string& /*path*/) {}
+  // Runs the transformation of the current source and target files; returns when it is done.
+  virtual void BERECHNEN() {}
 };
 
 // What a registered window may answer beyond the GUI layer's Window. A window without it is
@@ -102,6 +113,9 @@ class WINSHELL : public graphics::GSHELLWINDOW {
 
   // Each tick of timer 1 (started by the main window) refreshes the status bar's mode text.
   void SHOWMODUS();
+  // Runs the batch command file of the user folder when there is one and nothing else runs;
+  // called on each tick of timer 1.
+  void BATCHWORK();
   void PAINT(graphics::GRAPHICS& graphics) override;
   bool DISPATCH(const gui::DispatchEvent& event) override;
   void ACTIVATE() override;
@@ -187,6 +201,9 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   int shownMode_ = 1000;
   std::string shownLanguage_ = "xxx";
   bool closing_ = false;
+  // The command file last refused or left behind (device, inode, size, change time), so that it
+  // is reported once and not run again until it is replaced.
+  std::vector<long long> batchFileSkipped_;
 };
 
 // The status bar's mode texts and the timer that refreshes them.

@@ -45,6 +45,27 @@ class KoordTransPort : public app::MainWindowPort {
     return window_ != nullptr &&
            (window_->LKONSTQUELL_ || window_->LKONSTZIEL_ || window_->LMULTIQUELL_ || window_->LMULTIZIEL_);
   }
+  void PROKONFLADEN(const std::string& path) override {
+    if (window_ != nullptr) window_->PROKONFLADEN(path);
+  }
+  void SETBEREICHSGRENZEN(bool on) override {
+    if (window_ != nullptr) window_->SETBEREICHSGRENZEN(on);
+  }
+  void CONTROLZUGRIFF(bool access) override {
+    if (window_ != nullptr) window_->CONTROLZUGRIFF(access);
+  }
+  void DEACTIVATEDATEIEN() override {
+    if (window_ != nullptr) window_->DEACTIVATEDATEIEN();
+  }
+  void ACTIVATEDATEIQ(const std::string& path) override {
+    if (window_ != nullptr) window_->ACTIVATEDATEIQ(path);
+  }
+  void ACTIVATEDATEIZ(const std::string& path) override {
+    if (window_ != nullptr) window_->ACTIVATEDATEIZ(path);
+  }
+  void BERECHNEN() override {
+    if (window_ != nullptr) window_->BERECHNEN();
+  }
 
  private:
   QPointer<mainwindow::DTAKOORDTRANS> window_;

@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 #include "app/appglobals.h"
 #include "app/appstart.h"
+#include "app/batchfile.h"
 #include "app/startpaths.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
@@ -418,6 +421,95 @@ TEST_F(Program, CalculateRunsACsvFileIntoADBaseTable) {
   // Right-aligned in the 17 places of the field, in the target system's own decimals.
   EXPECT_EQ(area->fieldText(1) + ";" + area->fieldText(2), "  499925.16345655; 5498239.80369943");
   table::closeArea("LOOK");
+}
+
+
+// The batch command file dropped into the user folder of the running program: found by the
+// shell's timer, it runs every text file of a folder into CSV files, is erased, and its
+// $APPCLOSE ends the program without the exit question.
+TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
+  const std::string in = root_ + "in/";
+  const std::string out = root_ + "out/";
+  fs::create_directories(in);
+  fs::create_directories(out);
+  std::ofstream(in + "berlin.txt") << "796987.274;5827473.090\r\n";
+  std::ofstream(in + "muenchen.txt") << "691602.325;5334778.894\r\n";
+  DTAKOORDTRANS& w = start();
+  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+    type(epsg, epsg == w.ODCSLEEPSGQ ? "25832" : "25833");
+    gui::pressKey(epsg, Qt::Key_Return);
+  }
+  // What the file dialog sets: ";"-separated text sources, CSV targets.
+  w.LTEXTQUELL_ = true;
+  w.LSEPARATORQUELL_ = true;
+  w.LTEXTZIEL_ = false;
+  w.LCSVZIEL_ = true;
+  app::gEndeNachfrage = true;
+  dialogs_.messageBoxRequests.clear();
+  const std::string command = user_ + app::kBatchFileName;
+  {
+    std::ofstream file(command + ".part");
+    file << "// converts the folder\r\n$input = " << in << "*.txt\r\n$OUTPUT=" << out
+         << "*.csv\r\n$RUN // both files\r\n$APPCLOSE\r\n";
+  }
+  ::chmod((command + ".part").c_str(), 0600);
+  fs::rename(command + ".part", command);
+  EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, 4 * kWaitMs));
+  EXPECT_FALSE(fs::exists(command));
+  EXPECT_TRUE(dialogs_.messageBoxRequests.empty());
+  EXPECT_FALSE(gBatchModus);
+  auto read = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
+  // The values of cs2cs -f %.8f EPSG:25832 EPSG:25833, in the target system's own decimals.
+  EXPECT_EQ(read(out + "berlin.csv"), "389918.04132048;5819699.13259650\r\n");
+  EXPECT_EQ(read(out + "muenchen.csv"), "245242.41682148;5337243.92778775\r\n");
+}
+
+// Files the shell does not run, and where a finished file goes.
+TEST_F(Program, BatchCommandFileIsRefusedOrMovedWithoutOverwriting) {
+  start();
+  const std::string command = user_ + app::kBatchFileName;
+  const std::string kept = user_ + "UserData/done.$$$";
+  auto write = [&](const std::string& text, mode_t mode) {
+    std::ofstream(command) << text;
+    ::chmod(command.c_str(), mode);
+  };
+  auto read = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
+  controls::DLGMSG& meldung = *controls::gMeldung;
+
+  // Writable by others: refused with a message once, left in place, not run.
+  write("$BATCHRENAME=done.$$$\n", 0666);
+  meldung.STATUSFEHLER(false);
+  app::gShell->BATCHWORK();
+  EXPECT_TRUE(meldung.STATUSFEHLER());
+  EXPECT_NE(meldung.GETFEHLER().find(app::gShell->texts()[25]), std::string::npos) << meldung.GETFEHLER();
+  EXPECT_TRUE(fs::exists(command));
+  EXPECT_FALSE(fs::exists(kept));
+  meldung.STATUSFEHLER(false);
+  app::gShell->BATCHWORK();
+  EXPECT_FALSE(meldung.STATUSFEHLER());
+
+  // Once it is the user's own again it runs and moves under its new name.
+  ::chmod(command.c_str(), 0600);
+  app::gShell->BATCHWORK();
+  EXPECT_FALSE(meldung.STATUSFEHLER()) << meldung.GETFEHLER();
+  EXPECT_FALSE(fs::exists(command));
+  EXPECT_EQ(read(kept), "$BATCHRENAME=done.$$$\n");
+
+  // A name that is taken is never overwritten: the command file is erased instead.
+  write("$BATCHRENAME=done.$$$ // again\n", 0600);
+  app::gShell->BATCHWORK();
+  EXPECT_FALSE(fs::exists(command));
+  EXPECT_EQ(read(kept), "$BATCHRENAME=done.$$$\n");
 }
 
 }  // namespace

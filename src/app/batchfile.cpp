@@ -1,0 +1,159 @@
+#include "app/batchfile.h"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace vdm::app {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+constexpr std::string_view kUserPathWord = "$USERPATH";
+constexpr std::string_view kAppPathWord = "$APPPATH";
+constexpr const char* kUserDataFolder = "UserData";
+constexpr const char* kDefaultTargetExtension = ".out";
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+struct CommandWord {
+  std::string_view word;
+  BatchCommand command;
+};
+
+constexpr CommandWord kCommandWords[] = {
+    {"$CONFIG", BatchCommand::Config},     {"$RANGEOFF", BatchCommand::RangeOff},
+    {"$RANGEON", BatchCommand::RangeOn},   {"$INPUT", BatchCommand::Input},
+    {"$OUTPUT", BatchCommand::Output},     {"$RUN", BatchCommand::Run},
+    {"$MINIMIZE", BatchCommand::Minimize}, {"$MAXIMIZE", BatchCommand::Maximize},
+    {"$APPCLOSE", BatchCommand::AppClose}, {"$BATCHRENAME", BatchCommand::BatchRename},
+};
+
+std::string resolvedArgument(std::string argument, const std::string& userFolder) {
+  const std::string upperArgument = upper(argument);
+  if (const auto at = upperArgument.find(kUserPathWord); at != std::string::npos) {
+    return argument.replace(at, kUserPathWord.size(), userFolder + kUserDataFolder);
+  }
+  if (const auto at = upperArgument.find(kAppPathWord); at != std::string::npos) {
+    std::string folder = userFolder;
+    if (!folder.empty()) folder.pop_back();
+    return argument.replace(at, kAppPathWord.size(), folder);
+  }
+  if (argument.find('/') == std::string::npos) return userFolder + kUserDataFolder + "/" + argument;
+  return argument;
+}
+
+// Folder part with its trailing "/", and the name after it.
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The extension of a file name with its dot; empty when the name has none.
+std::string extensionOf(const std::string& name) {
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+}
+
+std::string stemOf(const std::string& name) {
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The visible regular files of `folder` whose names match `pattern` in any letter case, by name.
+std::vector<std::string> matchingFiles(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::error_code statusError;
+    if (!it->is_regular_file(statusError)) continue;
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+BatchLine parseBatchLine(std::string_view line, const std::string& userFolder) {
+  BatchLine result;
+  if (line.find('$') == std::string_view::npos) return result;
+  if (const auto comment = line.find("//"); comment != std::string_view::npos) line = line.substr(0, comment);
+  line = trimmed(line);
+  if (line.find('$') == std::string_view::npos) return result;
+  result.counted = true;
+  const auto equals = line.find('=');
+  const std::string word = upper(trimmed(line.substr(0, equals)));
+  if (equals != std::string_view::npos) {
+    result.hasArgument = true;
+    result.argument = resolvedArgument(std::string(trimmed(line.substr(equals + 1))), userFolder);
+  }
+  for (const CommandWord& known : kCommandWords) {
+    if (word == known.word) {
+      result.command = known.command;
+      return result;
+    }
+  }
+  return result;
+}
+
+void BatchPairs::addInput(const std::string& argument) {
+  latestLineStart_ = slots_.size();
+  if (argument.find_first_of("*?") == std::string::npos) {
+    slots_.push_back(Slot{argument, std::string(), false});
+    return;
+  }
+  const auto [folder, pattern] = splitPath(argument);
+  for (const std::string& name : matchingFiles(folder, pattern)) {
+    slots_.push_back(Slot{folder + name, folder + stemOf(name) + kDefaultTargetExtension, true});
+  }
+}
+
+void BatchPairs::addOutput(const std::string& argument) {
+  if (argument.find("*.") == std::string::npos) {
+    // Only a single source waits for its target; the sources of a pattern have theirs.
+    if (latestLineStart_ + 1 == slots_.size() && !slots_.back().defaultOutput && slots_.back().output.empty()) {
+      slots_.back().output = argument;
+    }
+    return;
+  }
+  const auto [folder, pattern] = splitPath(argument);
+  const std::string extension = pattern.find("*.*") != std::string::npos ? std::string() : extensionOf(pattern);
+  for (Slot& slot : slots_) {
+    if (!slot.defaultOutput) continue;
+    const std::string name = splitPath(slot.input).second;
+    // Without an extension of its own the target keeps its source's.
+    slot.output = folder + stemOf(name) + (extension.size() > 1 ? extension : extensionOf(name));
+    slot.defaultOutput = false;
+  }
+}
+
+std::vector<BatchPair> BatchPairs::takeComplete() {
+  std::vector<BatchPair> pairs;
+  for (const Slot& slot : slots_) {
+    if (!slot.input.empty() && !slot.output.empty()) pairs.push_back(BatchPair{slot.input, slot.output});
+  }
+  slots_.clear();
+  latestLineStart_ = 0;
+  return pairs;
+}
+
+}  // namespace vdm::app

@@ -1,0 +1,71 @@
+// The batch command file that another program drops into the user folder: the reading of one
+// line into its command and argument, and the pairing of source and target files it names.
+// Owns no state beyond one run's pairs; knows nothing of the windows that carry the commands out.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vdm::app {
+
+inline constexpr const char* kBatchFileName = "veldomar.$$$";
+
+enum class BatchCommand {
+  None,  // a line that says nothing: no "$", only a comment, or an unknown command word
+  Config,
+  RangeOff,
+  RangeOn,
+  Input,
+  Output,
+  Run,
+  Minimize,
+  Maximize,
+  AppClose,
+  BatchRename,
+};
+
+struct BatchLine {
+  BatchCommand command = BatchCommand::None;
+  // The argument with its placeholder or default folder resolved; empty for a line without "=".
+  std::string argument;
+  bool hasArgument = false;
+  // The line held a "$" outside its comment, so the window events run after it.
+  bool counted = false;
+};
+
+// One line of the command file. The command word is the token before "=" (the whole line when
+// there is none), in any letter case; a word that appears elsewhere in the line does not count.
+// `userFolder` ends with "/"; "$USERPATH" stands for its "UserData" subfolder, "$APPPATH" for the
+// folder itself, and an argument without "/" names a file in "UserData".
+BatchLine parseBatchLine(std::string_view line, const std::string& userFolder);
+
+struct BatchPair {
+  std::string input;
+  std::string output;
+};
+
+// The source and target files named since the last run. Each source has its own slot, so a
+// source without a target never moves the targets of later sources.
+class BatchPairs {
+ public:
+  // A file, or a pattern with "*" or "?" whose matching files each get the default target of the
+  // same name with ".out" beside it.
+  void addInput(const std::string& argument);
+  // A target for the source of the latest input line; a pattern with "*." gives the default
+  // targets a folder and an extension instead. A target without a waiting source is dropped.
+  void addOutput(const std::string& argument);
+  // The slots that have both sides, in the order named; the slots are emptied.
+  std::vector<BatchPair> takeComplete();
+
+ private:
+  struct Slot {
+    std::string input;
+    std::string output;
+    bool defaultOutput = false;
+  };
+  std::vector<Slot> slots_;
+  std::size_t latestLineStart_ = 0;
+};
+
+}  // namespace vdm::app

@@ -1,0 +1,192 @@
+// The shell's run of the batch command file: the file's trust check, its lines carried out
+// through the main window, and its removal when done.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/appglobals.h"
+#include "app/batchfile.h"
+#include "app/startpaths.h"
+#include "app/winshell.h"
+#include "controls/dlgmsg.h"
+#include "platform/gui/app.h"
+
+namespace vdm::app {
+
+namespace {
+
+constexpr int kTextCannotOpen = 13;
+constexpr int kTextStarted = 14;
+constexpr int kTextFinished = 15;
+constexpr int kTextFinishedWithErrors = 16;
+constexpr int kTextNotTrusted = 25;
+constexpr int kTextCannotRemove = 26;
+constexpr std::size_t kReadChunkBytes = 65536;
+
+std::vector<long long> fileIdentity(const struct stat& info) {
+  return {static_cast<long long>(info.st_dev), static_cast<long long>(info.st_ino),
+          static_cast<long long>(info.st_size), static_cast<long long>(info.st_ctim.tv_sec),
+          static_cast<long long>(info.st_ctim.tv_nsec)};
+}
+
+// Only a regular file of the user that nobody else may change is obeyed: its commands choose
+// which files are read and written.
+bool trustedCommandFile(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The whole text of the file, read through a descriptor that refuses a symbolic link and is
+// checked to be the file that was examined; nullopt when it cannot be read.
+std::optional<std::string> readCommandFile(const std::string& path, const struct stat& examined) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat opened{};
+  std::string text;
+  bool ok = ::fstat(fd, &opened) == 0 && opened.st_dev == examined.st_dev && opened.st_ino == examined.st_ino &&
+            trustedCommandFile(opened);
+  while (ok) {
+    char buffer[kReadChunkBytes];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
+// Moves the file without ever replacing an existing one.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link fails when the name is taken.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  return ::unlink(from.c_str()) == 0;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+void WINSHELL::BATCHWORK() {
+  if (gBatchModus || gDateiLaeuft) return;
+  if (mainWindow_ == nullptr) return;
+  controls::DLGMSG* meldung = controls::gMeldung;
+  const std::string path = gPfadUser + kBatchFileName;
+  struct stat info{};
+  if (::lstat(path.c_str(), &info) != 0) {
+    batchFileSkipped_.clear();
+    return;
+  }
+  if (fileIdentity(info) == batchFileSkipped_) return;
+  if (!trustedCommandFile(info)) {
+    batchFileSkipped_ = fileIdentity(info);
+    if (meldung != nullptr) meldung->MELDUNGFEHLER(ASPR_[kTextNotTrusted] + " " + path);
+    return;
+  }
+  const std::optional<std::string> text = readCommandFile(path, info);
+  if (!text) {
+    // Perhaps its writer still holds it; the next tick tries again.
+    if (meldung != nullptr) meldung->MELDUNGFEHLER(ASPR_[kTextCannotOpen] + " " + path);
+    return;
+  }
+
+  const QPointer<WINSHELL> self(this);
+  mainWindow_->CONTROLZUGRIFF(false);
+  gBatchModus = true;
+  bool fileModeEnded = false;
+  bool close = false;
+  bool rename = false;
+  std::string renameTarget;
+  BatchPairs pairs;
+  if (meldung != nullptr) {
+    meldung->MELDUNGERFOLG(ASPR_[kTextStarted]);
+    meldung->STATUSFEHLER(false);
+  }
+  SHOWMODUS();
+
+  // Every line is carried out, whatever an earlier one did; the window events run between them,
+  // so the main window must be asked for anew each time.
+  auto main = [&]() -> MainWindowPort* { return self != nullptr ? mainWindow_ : nullptr; };
+  for (const std::string& raw : linesOf(*text)) {
+    const BatchLine line = parseBatchLine(raw, gPfadUser);
+    if (!line.counted) continue;
+    MainWindowPort* target = main();
+    if (target == nullptr) break;
+    switch (line.command) {
+      case BatchCommand::Config: target->PROKONFLADEN(line.argument); break;
+      case BatchCommand::RangeOff: target->SETBEREICHSGRENZEN(false); break;
+      case BatchCommand::RangeOn: target->SETBEREICHSGRENZEN(true); break;
+      case BatchCommand::Input: pairs.addInput(line.argument); break;
+      case BatchCommand::Output: pairs.addOutput(line.argument); break;
+      case BatchCommand::Run:
+        if (!fileModeEnded) {
+          target->DEACTIVATEDATEIEN();
+          fileModeEnded = true;
+        }
+        for (const BatchPair& pair : pairs.takeComplete()) {
+          MainWindowPort* runner = main();
+          if (runner == nullptr) break;
+          runner->ACTIVATEDATEIQ(pair.input);
+          runner->ACTIVATEDATEIZ(pair.output);
+          runner->BERECHNEN();
+          gui::App::ProcessEvents();
+        }
+        break;
+      case BatchCommand::Minimize: SHOW(gui::ShowState::Minimized); break;
+      case BatchCommand::Maximize: SHOW(gui::ShowState::Normal); break;
+      case BatchCommand::AppClose: close = true; break;
+      case BatchCommand::BatchRename:
+        rename = true;
+        renameTarget = line.argument;
+        break;
+      case BatchCommand::None: break;
+    }
+    gui::App::ProcessEvents();
+  }
+
+  // A file that stays would run again at every tick: moved, else erased, else left and reported.
+  const bool removed = (rename && !renameTarget.empty() && renameNoReplace(path, renameTarget)) ||
+                       ::unlink(path.c_str()) == 0;
+  gBatchModus = false;
+  if (self == nullptr) return;
+  if (controls::gMeldung != nullptr) {
+    if (controls::gMeldung->STATUSFEHLER()) {
+      controls::gMeldung->HIDEFEHLER();
+      controls::gMeldung->MELDUNGFEHLER(ASPR_[kTextFinishedWithErrors]);
+    } else {
+      controls::gMeldung->MELDUNGERFOLG(ASPR_[kTextFinished]);
+    }
+  }
+  if (!removed) {
+    struct stat left{};
+    if (::lstat(path.c_str(), &left) == 0) batchFileSkipped_ = fileIdentity(left);
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(ASPR_[kTextCannotRemove] + " " + path);
+  }
+  if (mainWindow_ != nullptr) mainWindow_->CONTROLZUGRIFF(true);
+  if (close) {
+    gBatchModus = true;
+    PROBEENDEN();
+    gBatchModus = false;
+  }
+}
+
+}  // namespace vdm::app

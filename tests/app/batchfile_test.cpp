@@ -1,0 +1,149 @@
+// Reading the lines of the batch command file and pairing the files they name.
+#include "app/batchfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vdm::app {
+namespace {
+
+namespace fs = std::filesystem;
+using C = BatchCommand;
+
+const std::string kUser = "/home/u/veldomar/";
+
+TEST(BatchLineTest, CommandWordArgumentAndPlaceholders) {
+  const struct {
+    const char* line;
+    BatchCommand command;
+    const char* argument;
+    bool counted;
+  } cases[] = {
+      // Lines that say nothing.
+      {"", C::None, "", false},
+      {"just a note without a dollar", C::None, "", false},
+      {"// $RUN behind a comment start", C::None, "", false},
+      {"   //$APPCLOSE", C::None, "", false},
+      {"note // $RUN", C::None, "", false},
+      {"$UNKNOWN", C::None, "", true},
+      {"$RUNNING", C::None, "", true},
+      // Commands in any letter case, with blanks and comments around them.
+      {"$RUN", C::Run, "", true},
+      {"  $run  ", C::Run, "", true},
+      {"$RUN // then the next pair", C::Run, "", true},
+      {"$RUN\r", C::Run, "", true},
+      {"$RangeOff", C::RangeOff, "", true},
+      {"$RANGEON", C::RangeOn, "", true},
+      {"$MINIMIZE", C::Minimize, "", true},
+      {"$maximize", C::Maximize, "", true},
+      {"$APPCLOSE", C::AppClose, "", true},
+      {"$CONFIG", C::Config, "", true},
+      // The word is the token before "=", never a word found elsewhere in the line.
+      {"$OUTPUT=/data/$CONFIG/out.txt", C::Output, "/data/$CONFIG/out.txt", true},
+      {"$RUN $APPCLOSE", C::None, "", true},
+      {"x $RUN", C::None, "", true},
+      {"$INPUT=/in/$RUN.txt", C::Input, "/in/$RUN.txt", true},
+      // Arguments: spacing, default folder, placeholders in any case.
+      {"$input = *.TXT", C::Input, "/home/u/veldomar/UserData/*.TXT", true},
+      {"$CONFIG=job.kna", C::Config, "/home/u/veldomar/UserData/job.kna", true},
+      {"$CONFIG=", C::Config, "/home/u/veldomar/UserData/", true},
+      {"$INPUT=$USERPATH/a.txt", C::Input, "/home/u/veldomar/UserData/a.txt", true},
+      {"$INPUT=$userpath/a.txt", C::Input, "/home/u/veldomar/UserData/a.txt", true},
+      {"$INPUT=$APPPATH/a.txt", C::Input, "/home/u/veldomar/a.txt", true},
+      {"$INPUT=$AppPath/$USERPATH", C::Input, "$AppPath//home/u/veldomar/UserData", true},
+      {"$OUTPUT=/abs/out.csv  // target", C::Output, "/abs/out.csv", true},
+      {"$BATCHRENAME=done.$$$", C::BatchRename, "/home/u/veldomar/UserData/done.$$$", true},
+      {"$OUTPUT=a=b.txt", C::Output, "/home/u/veldomar/UserData/a=b.txt", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const BatchLine line = parseBatchLine(c.line, kUser);
+    EXPECT_EQ(line.command, c.command);
+    EXPECT_EQ(line.argument, c.argument);
+    EXPECT_EQ(line.counted, c.counted);
+  }
+}
+
+class BatchPairsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vdm_batchpairs_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern + "/";
+    for (const char* name : {"a.txt", "b.TXT", "c.csv", ".hidden.txt"}) std::ofstream(dir_ + name) << "1 2\n";
+    fs::create_directory(dir_ + "folder.txt");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::vector<std::string> flat(const std::vector<BatchPair>& pairs) {
+    std::vector<std::string> result;
+    for (const BatchPair& pair : pairs) result.push_back(pair.input + " > " + pair.output);
+    return result;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(BatchPairsTest, PatternsFindVisibleFilesAndGetDefaultOrRebuiltTargets) {
+  const struct {
+    const char* name;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    std::vector<std::string> expected;  // "@" stands for the test folder
+  } cases[] = {
+      {"default targets beside the sources", {"@*.txt"}, {}, {"@a.txt > @a.out", "@b.TXT > @b.out"}},
+      {"folder and extension from the target pattern",
+       {"@*.txt"},
+       {"/out/x*.csv"},
+       {"@a.txt > /out/a.csv", "@b.TXT > /out/b.csv"}},
+      {"a pattern without extension keeps each source's", {"@*.*"}, {"/out/*.*"},
+       {"@a.txt > /out/a.txt", "@b.TXT > /out/b.TXT", "@c.csv > /out/c.csv"}},
+      {"a pattern that matches nothing", {"@*.dbf"}, {"/out/*.csv"}, {}},
+      {"a single source with its target", {"@a.txt"}, {"/out/one.csv"}, {"@a.txt > /out/one.csv"}},
+      {"a single source without a target forms no pair", {"@a.txt"}, {}, {}},
+      {"a target of a single source named .out is kept", {"@a.txt"}, {"/out/kept.out", "/out/*.csv"},
+       {"@a.txt > /out/kept.out"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BatchPairs pairs;
+    auto at = [&](std::string text) {
+      if (const auto p = text.find('@'); p != std::string::npos) text.replace(p, 1, dir_);
+      return text;
+    };
+    for (const std::string& input : c.inputs) pairs.addInput(at(input));
+    for (const std::string& output : c.outputs) pairs.addOutput(at(output));
+    std::vector<std::string> expected;
+    for (const std::string& e : c.expected) {
+      std::string text = e;
+      for (auto p = text.find('@'); p != std::string::npos; p = text.find('@')) text.replace(p, 1, dir_);
+      expected.push_back(text);
+    }
+    EXPECT_EQ(flat(pairs.takeComplete()), expected);
+  }
+}
+
+TEST_F(BatchPairsTest, ASourceWithoutTargetNeverShiftsTheLaterPairs) {
+  BatchPairs pairs;
+  pairs.addInput("/in/first.txt");  // its target is missing
+  pairs.addInput("/in/second.txt");
+  pairs.addOutput("/out/second.csv");
+  pairs.addOutput("/out/surplus.csv");  // no source waits for it
+  pairs.addInput(dir_ + "*.csv");
+  pairs.addOutput("/out/stray.csv");  // the pattern's sources have their targets already
+  pairs.addInput("/in/third.txt");
+  pairs.addOutput("/out/third.csv");
+  EXPECT_EQ(flat(pairs.takeComplete()),
+            (std::vector<std::string>{"/in/second.txt > /out/second.csv", dir_ + "c.csv > " + dir_ + "c.out",
+                                      "/in/third.txt > /out/third.csv"}));
+  // A run empties the slots: the next run starts with new pairs only.
+  EXPECT_TRUE(pairs.takeComplete().empty());
+}
+
+}  // namespace
+}  // namespace vdm::app
