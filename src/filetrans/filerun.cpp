@@ -16,6 +16,7 @@
 #include "filetrans/linefilter.h"
 #include "filetrans/objectpoints.h"
 #include "filetrans/runfiles.h"
+#include "filetrans/shaperun.h"
 #include "filetrans/textcolumnreader.h"
 #include "filetrans/textwriter.h"
 #include "helpers/language.h"
@@ -675,7 +676,10 @@ RunResult runFile(FileOptions& options, const RunTexts& texts, const RunFolders&
                   const LineFilter& filter) {
   if (gRunActive) return RunResult{.failed = true, .message = texts[kTextRunWhileRunning]};
   gRunActive = true;
-  RunResult result = Run(options, texts, folders, host, filter).go();
+  // A shapefile into a shapefile is copied record by record, without the temporary object file.
+  RunResult result = options.source == SourceFormat::Shape && options.target == TargetFormat::Shape
+                         ? runShapeToShape(options, texts, folders, host)
+                         : Run(options, texts, folders, host, filter).go();
   gRunActive = false;
   return result;
 }

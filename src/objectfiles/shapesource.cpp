@@ -1,58 +1,17 @@
 // The shapefile source.
 #include "objectfiles/shapesource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "objectfiles/shaperecords.h"
 #include "objectfiles/tempobject.h"
 
 namespace vdm::objectfiles {
 
 namespace {
-
-constexpr std::int64_t kHeaderBytes = 100;
-constexpr std::int32_t kFileCode = 9994;
-
-class ReadOnlyFile {
- public:
-  ~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool open(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = -1;
-      return false;
-    }
-    size_ = st.st_size;
-    return true;
-  }
-  // Bytes read at `offset` (fewer at the end); -1 with errno on a failed read.
-  std::int64_t readAt(std::int64_t offset, char* data, std::size_t size) const {
-    std::size_t got = 0;
-    while (got < size) {
-      const ssize_t n = ::pread(fd_, data + got, size - got, offset + static_cast<std::int64_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return -1;
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(got);
-  }
-  std::int64_t size() const { return size_; }
-
- private:
-  int fd_ = -1;
-  std::int64_t size_ = 0;
-};
 
 bool hasZ(std::int32_t type) { return type >= 11 && type <= 18; }
 
@@ -142,67 +101,37 @@ Conversion convertShapeToTemp(const std::string& shpPath, int tempFd, bool three
   auto damagedAt = [&](std::int64_t offset) { return fail(kTextDamagedShape, std::to_string(offset)); };
   auto truncated = [&] { return fail(kTextReadFailed, shpPath); };
 
-  ReadOnlyFile shp;
-  if (!shp.open(shpPath)) return fail(kTextReadFailed, shpPath + " (" + std::strerror(errno) + ")");
-  ReadOnlyFile shx;
-  const std::string shxPath = sideFileName(shpPath, ".shx");
-  const bool indexed = shx.open(shxPath);
-  if (indexed) host.sideFile(kTextSideFile, shxPath);
-
-  char header[kHeaderBytes];
-  if (shp.readAt(0, header, sizeof header) < kHeaderBytes) return truncated();
-  if (readBe32(header) != kFileCode) return damagedAt(0);
-  const std::int64_t fileLength = std::int64_t{readBe32(header + 24)} * 2;
-  if (fileLength < 0) return damagedAt(24);
+  ShapeRecords records;
+  switch (records.open(shpPath)) {
+    case ShapeRecords::Open::Ok:
+      break;
+    case ShapeRecords::Open::CannotOpen:
+      return fail(kTextReadFailed, shpPath + " (" + std::strerror(records.readError()) + ")");
+    case ShapeRecords::Open::TooShort:
+      return truncated();
+    case ShapeRecords::Open::NotAShapefile:
+      return damagedAt(0);
+  }
+  if (records.indexed()) host.sideFile(kTextSideFile, records.indexPath());
 
   TempAppender out(tempFd);
   ShapeFlattener flattener(out);
-  std::int64_t position = kHeaderBytes;
-  std::int64_t indexPosition = kHeaderBytes;
   std::int32_t rec = 0;
+  std::int32_t rid = 0;
   bool written = false;
   std::vector<char> content;
   for (;;) {
     if (host.stopRequested()) return fail(kTextCancelled, {});
-    std::int64_t indexLength = -1;
-    if (indexed) {
-      char entry[8];
-      const std::int64_t got = shx.readAt(indexPosition, entry, sizeof entry);
-      if (got < 8) break;  // the end of the index (a piece of an entry is no entry)
-      indexPosition += 8;
-      position = std::int64_t{readBe32(entry)} * 2;
-      indexLength = readBe32(entry + 4);
-      // An entry must point at a whole record header inside the file.
-      if (position < kHeaderBytes || position + 8 > fileLength || position + 8 > shp.size())
-        return damagedAt(indexPosition - 8);
-    }
-    if (position >= fileLength) break;
-    char recordHeader[8];
-    const std::int64_t got = shp.readAt(position, recordHeader, sizeof recordHeader);
-    if (got == 0) break;
-    if (got < 8) return truncated();
-    const std::int64_t recordAt = position;
-    position += 8;
-    const std::int32_t rid = readBe32(recordHeader);
-    const std::int64_t headerLength = readBe32(recordHeader + 4);
-    auto fits = [&](std::int64_t words) { return words >= 0 && position + 2 * words <= fileLength; };
-    std::int64_t words = -1;
-    if (indexed && indexLength != headerLength && fits(indexLength)) {
-      words = indexLength;
-    } else if (fits(headerLength)) {
-      words = headerLength;
-    } else {
-      return damagedAt(recordAt);
-    }
-    if (words == 0) continue;
+    const ShapeRecords::Next next = records.next(rid, content);
+    if (next == ShapeRecords::Next::End) break;
+    // A file shorter than its header says is damaged, not at its end.
+    if (next == ShapeRecords::Next::ShortFile || next == ShapeRecords::Next::ReadFailed) return truncated();
+    if (next == ShapeRecords::Next::Damaged) return damagedAt(records.damagedAt());
+    const std::int64_t recordAt = records.recordAt();
+    if (content.empty()) continue;
     ++rec;
     host.progress(rec);
-    const std::int64_t bytes = 2 * words;
-    if (position + bytes > shp.size()) return truncated();
-    content.resize(static_cast<std::size_t>(bytes));
-    if (shp.readAt(position, content.data(), content.size()) < bytes) return truncated();
-    position += bytes;
-    if (bytes < 4) return damagedAt(recordAt);
+    if (content.size() < 4) return damagedAt(recordAt);
     const std::int32_t type = readLe32(content.data());
     if (!knownType(type)) return fail(kTextUnusableShapeType, std::to_string(type));
     if (!written && threeD && type != 0 && !hasZ(type)) host.hint(kTextNoHeights);

@@ -10,60 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "objectfiles/shapelibhooks.h"
 #include "objectfiles/tempobject.h"
 
 namespace vdm::objectfiles {
 
 namespace {
-
-// shapelib writes through these hooks so that every failed write, flush and close is seen.
-thread_local int tWriteError = 0;
-
-SAFile hookOpen(const char* name, const char* access) {
-  return reinterpret_cast<SAFile>(std::fopen(name, access));
-}
-SAOffset hookRead(void* p, SAOffset size, SAOffset n, SAFile f) {
-  return std::fread(p, size, n, reinterpret_cast<FILE*>(f));
-}
-SAOffset hookWrite(void* p, SAOffset size, SAOffset n, SAFile f) {
-  const SAOffset done = std::fwrite(p, size, n, reinterpret_cast<FILE*>(f));
-  if (done != n && tWriteError == 0) tWriteError = errno != 0 ? errno : EIO;
-  return done;
-}
-SAOffset hookSeek(SAFile f, SAOffset offset, int whence) {
-  return static_cast<SAOffset>(std::fseek(reinterpret_cast<FILE*>(f), static_cast<long>(offset), whence));
-}
-SAOffset hookTell(SAFile f) { return static_cast<SAOffset>(std::ftell(reinterpret_cast<FILE*>(f))); }
-int hookFlush(SAFile f) {
-  const int rc = std::fflush(reinterpret_cast<FILE*>(f));
-  if (rc != 0 && tWriteError == 0) tWriteError = errno;
-  return rc;
-}
-int hookClose(SAFile f) {
-  FILE* file = reinterpret_cast<FILE*>(f);
-  int rc = std::fflush(file);
-  if (rc == 0) rc = ::fsync(::fileno(file));
-  if (std::fclose(file) != 0) rc = -1;
-  if (rc != 0 && tWriteError == 0) tWriteError = errno != 0 ? errno : EIO;
-  return rc;
-}
-int hookRemove(const char* name) { return std::remove(name); }
-void hookError(const char*) {}
-
-SAHooks writeHooks() {
-  SAHooks hooks;
-  SASetupDefaultHooks(&hooks);
-  hooks.FOpen = hookOpen;
-  hooks.FRead = hookRead;
-  hooks.FWrite = hookWrite;
-  hooks.FSeek = hookSeek;
-  hooks.FTell = hookTell;
-  hooks.FFlush = hookFlush;
-  hooks.FClose = hookClose;
-  hooks.Remove = hookRemove;
-  hooks.Error = hookError;
-  return hooks;
-}
 
 // The type written for an object's type, or 0 when the type cannot be written.
 int writtenType(std::int32_t shp, bool threeD) {
@@ -126,11 +78,11 @@ void ShapeTarget::discard() {
 }
 
 Conversion ShapeTarget::convert(int tempFd, bool threeD, ConversionHost& host) {
-  tWriteError = 0;
+  shapelibWriteError() = 0;
   SAHooks hooks = writeHooks();
   written_ = true;
   auto writeFailed = [&](const std::string& file) {
-    return Conversion{kTextWriteFailed, file + " (" + std::strerror(tWriteError != 0 ? tWriteError : EIO) + ")"};
+    return Conversion{kTextWriteFailed, file + " (" + std::strerror(shapelibWriteError() != 0 ? shapelibWriteError() : EIO) + ")"};
   };
 
   TempScanner scanner(tempFd);
@@ -221,20 +173,20 @@ Conversion ShapeTarget::convert(int tempFd, bool threeD, ConversionHost& host) {
     if (isPolygon(type % 10)) SHPRewindObject(shp, shape);
     const int id = SHPWriteObject(shp, -1, shape);
     SHPDestroyObject(shape);
-    if (id < 0 || tWriteError != 0) {
+    if (id < 0 || shapelibWriteError() != 0) {
       result = writeFailed(shp_);
       break;
     }
-    if (!DBFWriteIntegerAttribute(dbf, shapeNumber, ridField, object.rid) || tWriteError != 0) {
+    if (!DBFWriteIntegerAttribute(dbf, shapeNumber, ridField, object.rid) || shapelibWriteError() != 0) {
       result = writeFailed(dbf_);
       break;
     }
     ++shapeNumber;
   }
   SHPClose(shp);
-  if (result.ok() && tWriteError != 0) result = writeFailed(shp_);
+  if (result.ok() && shapelibWriteError() != 0) result = writeFailed(shp_);
   DBFClose(dbf);
-  if (result.ok() && tWriteError != 0) result = writeFailed(dbf_);
+  if (result.ok() && shapelibWriteError() != 0) result = writeFailed(dbf_);
   return result;
 }
 

@@ -1017,6 +1017,23 @@ bool getepsgcrsname(int code, std::string& name) {
     return true;
 }
 
+bool getzelkor2epsg(int system, int ref, int unit, int strip, bool withoutStrip, int& code) {
+    if (!ready()) return false;
+    const CoordSystem* cs = isWord(system) ? state().tables.coord(system) : nullptr;
+    const bool strips = cs != nullptr && cs->hasStrips();
+    // The lowest two-dimensional code that gives back this selection; a system without strips
+    // or units ignores those choices.
+    for (int c = 1; c <= 65535; ++c) {
+        const EpsgRow* e = state().tables.epsg(c);
+        if (e == nullptr || e->otherMeridian || e->threeD || e->system != system || e->ref != ref) continue;
+        if (strips && (e->strip != strip || e->withoutStrip != withoutStrip)) continue;
+        if (e->unit != 1000 && e->unit != unit) continue;
+        code = c;
+        return true;
+    }
+    return refuse(Msg::NotTransformable, {});
+}
+
 // ---- NTv2 grid files --------------------------------------------------------------------
 
 namespace {

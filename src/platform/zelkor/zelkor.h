@@ -121,6 +121,9 @@ bool getepsg2zelkor(int code, int& system, int& ref, int& strip, bool& withoutSt
                     std::string& continent, std::string& country);
 // EPSG's name of the coordinate reference system; refused like getepsg2zelkor.
 bool getepsgcrsname(int code, std::string& name);
+// The EPSG code of a selection (the lowest two-dimensional one); refused when no code gives it
+// back, e.g. a zoned system whose strip follows each point's longitude (strip 0).
+bool getzelkor2epsg(int system, int ref, int unit, int strip, bool withoutStrip, int& code);
 
 // ---- NTv2 grid files --------------------------------------------------------------------
 

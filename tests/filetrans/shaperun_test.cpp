@@ -1,0 +1,219 @@
+// Shapefile into shapefile: the target read back by ogrinfo, its coordinates against GDAL's own
+// reprojection of the same file, the attribute table and companions carried over, and targets
+// that a stop or a damaged source leave untouched.
+#include <shapefil.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "engine_fixture.h"
+#include "filetrans/shaperun.h"
+#include "ogrinfo_probe.h"
+
+namespace vdm::filetrans {
+namespace {
+
+bool runProgram(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+const Selection kUtm32{3, 10, 1, 32, true, false};
+const Selection kGeographic{6, 10, 1000, 1000, false, false};
+
+// A shape type and the vertices of its records; an empty record is a null shape.
+struct Layer {
+  int type;
+  std::vector<std::vector<std::array<double, 3>>> records;
+};
+
+void writeLayer(const std::string& base, const Layer& layer, bool withTable) {
+  SHPHandle shp = SHPCreate(base.c_str(), layer.type);
+  ASSERT_NE(shp, nullptr);
+  DBFHandle dbf = withTable ? DBFCreate(base.c_str()) : nullptr;
+  if (dbf != nullptr) DBFAddField(dbf, "NAME", FTString, 10, 0);
+  int row = 0;
+  for (const auto& rec : layer.records) {
+    std::vector<double> x, y, z;
+    for (const auto& p : rec) x.push_back(p[0]), y.push_back(p[1]), z.push_back(p[2]);
+    SHPObject* o = rec.empty() ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
+                               : SHPCreateSimpleObject(layer.type, static_cast<int>(x.size()), x.data(), y.data(),
+                                                       z.data());
+    SHPWriteObject(shp, -1, o);
+    SHPDestroyObject(o);
+    if (dbf != nullptr) DBFWriteStringAttribute(dbf, row, 0, ("n" + std::to_string(row + 1)).c_str());
+    ++row;
+  }
+  SHPClose(shp);
+  if (dbf != nullptr) DBFClose(dbf);
+}
+
+std::vector<SHPObject*> readShapes(const std::string& path) {
+  std::vector<SHPObject*> shapes;
+  SHPHandle shp = SHPOpen(path.c_str(), "rb");
+  if (shp == nullptr) return shapes;
+  int count = 0;
+  SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+  for (int k = 0; k < count; ++k) shapes.push_back(SHPReadObject(shp, k));
+  SHPClose(shp);
+  return shapes;
+}
+
+class ShapeRunTest : public EngineTest {
+ protected:
+  FileOptions shapeRun(const std::string& source, const std::string& target) const {
+    FileOptions o = textRun(source, target);
+    o.source = SourceFormat::Shape;
+    o.target = TargetFormat::Shape;
+    o.sourceSelection = kUtm32;
+    o.targetSelection = kGeographic;
+    return o;
+  }
+  std::vector<std::string> filesIn(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
+  const std::vector<Layer> layers = {
+      {SHPT_POINT, {{{500000, 5500000, 0}}, {{650000.5, 5300000.25, 0}}, {{399999, 6000000, 0}}}},
+      {SHPT_ARCZ, {{{500000, 5500000, 100}, {501000, 5501000, 120.5}}, {}, {{480000, 5400000, -3}, {480100, 5400200, 7}}}},
+      {SHPT_POLYGON, {{}, {{500000, 5500000, 0}, {500000, 5501000, 0}, {501000, 5501000, 0}, {500000, 5500000, 0}}}},
+      {SHPT_MULTIPOINT, {{{500000, 5500000, 0}, {510000, 5510000, 0}, {520000, 5490000, 0}}}},
+  };
+  for (const Layer& layer : layers) {
+    SCOPED_TRACE("shape type " + std::to_string(layer.type));
+    const std::string src = dir_ + "src" + std::to_string(layer.type) + "/";
+    const std::string out = dir_ + "out" + std::to_string(layer.type) + "/";
+    std::filesystem::create_directories(src);
+    std::filesystem::create_directories(out);
+    writeLayer(src + "roads", layer, true);
+    writeFile(src + "roads.prj", projectionText(kUtm32));
+    writeFile(src + "roads.cpg", "1252");
+    writeFile(src + "roads.aux.xml", "<PAMDataset/>");
+    for (const char* stale : {".sbn", ".qix", ".shp.xml"}) writeFile(src + "roads" + stale, "x");
+
+    FileOptions o = shapeRun(src + "roads.shp", out + "roads.shp");
+    RecordingHost host;
+    const RunResult result = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(result.failed) << result.message;
+    ASSERT_TRUE(host.errors.empty()) << host.errors.front();
+    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"roads.aux.xml", "roads.cpg", "roads.dbf", "roads.prj",
+                                                      "roads.shp", "roads.shx"}));
+    EXPECT_EQ(readFile(out + "roads.dbf"), readFile(src + "roads.dbf"));
+    EXPECT_EQ(readFile(out + "roads.aux.xml"), "<PAMDataset/>");
+
+    const ProbeResult target = ogrinfo({"-ro", "-al", out + "roads.shp"});
+    const ProbeResult source = ogrinfo({"-ro", "-al", src + "roads.shp"});
+    ASSERT_EQ(target.exitCode, 0) << target.output;
+    EXPECT_NE(target.output.find("GEOGCRS[\"WGS 84\""), std::string::npos) << target.output;
+    EXPECT_EQ(target.output.find("ERROR"), std::string::npos) << target.output;
+    for (const char* line : {"Geometry: ", "Feature Count: ", "NAME (String) = n1", "NAME (String) = n2"}) {
+      const auto at = source.output.find(line);
+      if (at == std::string::npos) continue;
+      const std::string whole = source.output.substr(at, source.output.find('\n', at) - at);
+      EXPECT_NE(target.output.find(whole), std::string::npos) << whole;
+    }
+
+    ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-t_srs", "EPSG:4326", dir_ + "ref" +
+                            std::to_string(layer.type) + ".shp", src + "roads.shp"}));
+    const std::vector<SHPObject*> ours = readShapes(out + "roads.shp");
+    const std::vector<SHPObject*> theirs = readShapes(dir_ + "ref" + std::to_string(layer.type) + ".shp");
+    ASSERT_EQ(ours.size(), layer.records.size());
+    ASSERT_EQ(theirs.size(), ours.size());
+    long points = 0;
+    for (std::size_t r = 0; r < ours.size(); ++r) {
+      ASSERT_EQ(ours[r]->nVertices, theirs[r]->nVertices);
+      points += ours[r]->nVertices;
+      for (int v = 0; v < ours[r]->nVertices; ++v) {
+        EXPECT_NEAR(ours[r]->padfX[v], theirs[r]->padfX[v], 1e-7);
+        EXPECT_NEAR(ours[r]->padfY[v], theirs[r]->padfY[v], 1e-7);
+        EXPECT_NEAR(ours[r]->padfZ[v], theirs[r]->padfZ[v], 1e-6);
+      }
+      SHPDestroyObject(ours[r]);
+      SHPDestroyObject(theirs[r]);
+    }
+    EXPECT_EQ(result.points, points);
+    EXPECT_NE(host.successes.at(0).find(std::to_string(points) + " "), std::string::npos);
+  }
+}
+
+TEST_F(ShapeRunTest, WithoutATableTheTargetGetsRecordIdsAndABoxOfItsPointsOnly) {
+  // A null shape first: the header's box must not take in (0, 0).
+  writeLayer(dir_ + "pts", {SHPT_POINT, {{}, {{500000, 5500000, 0}}, {{501000, 5501000, 0}}}}, false);
+  FileOptions o = shapeRun(dir_ + "pts.shp", dir_ + "geo.shp");
+  RecordingHost host;
+  ASSERT_FALSE(runFile(o, texts_, folders_, host).failed);
+  const ProbeResult info = ogrinfo({"-ro", "-al", dir_ + "geo.shp"});
+  ASSERT_EQ(info.exitCode, 0) << info.output;
+  // Every record, the null shape too, has its row holding its record number.
+  for (const char* row : {"RID (Integer64) = 1", "RID (Integer64) = 3"})
+    EXPECT_NE(info.output.find(row), std::string::npos) << info.output;
+  SHPHandle shp = SHPOpen((dir_ + "geo.shp").c_str(), "rb");
+  ASSERT_NE(shp, nullptr);
+  double lo[4], hi[4];
+  SHPGetInfo(shp, nullptr, nullptr, lo, hi);
+  SHPClose(shp);
+  EXPECT_GT(lo[0], 8.9);
+  EXPECT_GT(lo[1], 49.6);
+  EXPECT_LT(hi[0], 9.1);
+  EXPECT_NE(protocol().find(texts_[kTextShapeSideFile] + ": " + dir_ + "geo.dbf"), std::string::npos);
+}
+
+TEST_F(ShapeRunTest, AStopOrADamagedSourceLeavesTheTargetAsItWas) {
+  std::vector<std::vector<std::array<double, 3>>> many(3000, {{500000, 5500000, 0}});
+  writeLayer(dir_ + "pts", {SHPT_POINT, many}, true);
+  writeFile(dir_ + "old.shp", "old");
+  struct Case {
+    const char* what;
+    int stopAfterEvents;
+    bool cutSource;
+  };
+  for (const Case& c : {Case{"stop", 1, false}, Case{"source shorter than its header says", 0, true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.cutSource) std::filesystem::resize_file(dir_ + "pts.shp", std::filesystem::file_size(dir_ + "pts.shp") - 40);
+    FileOptions o = shapeRun(dir_ + "pts.shp", dir_ + "old.shp");
+    struct SlowHost : RecordingHost {
+      bool stopRequested() const override { return stopAfterEvents > 0 && ++asked > 100; }
+      mutable int asked = 0;
+    } host;
+    host.stopAfterEvents = c.stopAfterEvents;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    EXPECT_TRUE(c.cutSource ? r.failed : r.stopped) << r.message;
+    ASSERT_FALSE(host.errors.empty());
+    EXPECT_NE(host.errors.back().find(c.cutSource ? texts_[kTextReadFailed] : texts_[kTextCancelled]),
+              std::string::npos)
+        << host.errors.back();
+    EXPECT_EQ(readFile(dir_ + "old.shp"), "old");
+    EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"old.shp", "pts.dbf", "pts.shp", "pts.shx"}));
+  }
+}
+
+TEST_F(ShapeRunTest, ATargetSystemWithoutEpsgCodeGetsNoStaleProjection) {
+  writeLayer(dir_ + "pts", {SHPT_POINT, {{{500000, 5500000, 0}}}}, true);
+  writeFile(dir_ + "pts.prj", projectionText(kUtm32));
+  writeFile(dir_ + "geo.prj", "stale");
+  FileOptions o = shapeRun(dir_ + "pts.shp", dir_ + "geo.shp");
+  o.targetSelection.system = 1;  // packed degrees, minutes and seconds: no EPSG system
+  RecordingHost host;
+  ASSERT_FALSE(runFile(o, texts_, folders_, host).failed);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "geo.prj"));
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0], texts_[kTextNoProjectionFile]);
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
