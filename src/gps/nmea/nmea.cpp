@@ -4,6 +4,7 @@
 #include "helpers/tokens.h"
 
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace vdm::nmea {
@@ -19,10 +20,13 @@ double fieldValue(std::string_view field) {
     if (start == std::string_view::npos) return 0.0;
     field.remove_prefix(start);
     if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+    // Only a decimal number counts: "nan", "inf" and the like give 0 as any other text does.
+    if (field.empty() || !(field.front() == '-' || field.front() == '.' || (field.front() >= '0' && field.front() <= '9')))
+        return 0.0;
     double value = 0.0;
     const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value,
                                            std::chars_format::fixed);
-    return ec == std::errc() ? value : 0.0;
+    return ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
 bool blank(std::string_view field) { return field.find_first_not_of(' ') == std::string_view::npos; }
