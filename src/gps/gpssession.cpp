@@ -242,6 +242,10 @@ void GpsSession::CALCULATE() {
         return needPosition || needEllipsoidal || needNormal || needSpeed || needTime || needSatellites;
     };
     for (auto line = lines.rbegin(); !noData && line != lines.rend() && stillWanted(); ++line) {
+        // A "$" inside a line starts the sentence again (a receiver that restarted mid-sentence),
+        // as it does for the sentence watcher: the sentence is what follows the last one.
+        const std::size_t restart = line->rfind('$');
+        if (restart != std::string::npos && restart > 0) line->erase(0, restart);
         const std::string_view type = nmea::sentenceType(*line);
         const bool rmc = type == "RMC" && (needPosition || needTime || needSpeed);
         const bool gga = type == "GGA" && (needPosition || needEllipsoidal || needNormal || needTime || needSatellites);
