@@ -29,12 +29,7 @@ constexpr unsigned kPointNumberWrap = 65534;
 constexpr int kSimulationSystemNmea = 32, kSimulationSystemDegrees = 6, kSimulationRef = 10;
 constexpr double kKnotMetresPerSecond = 0.51444;
 
-std::string fixed(double value, int decimals) {
-    std::array<char, 64> text{};
-    const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed,
-                                         decimals);
-    return ec == std::errc() ? std::string(text.data(), end) : std::string("0");
-}
+std::string fixed(double value, int decimals) { return fixedDecimals(value, decimals); }
 
 // Zeros in front up to `width` characters, after a minus sign if there is one.
 std::string zeroPadded(double value, int width, int decimals) {

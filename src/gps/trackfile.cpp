@@ -9,18 +9,18 @@
 namespace vdm {
 namespace {
 
-std::string fixed(double value, int decimals) {
-    std::array<char, 64> text{};
-    const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed,
-                                         decimals);
-    return ec == std::errc() ? std::string(text.data(), end) : std::string();
-}
-
 bool writeAll(std::FILE* file, const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
 }
 
 }  // namespace
+
+std::string fixedDecimals(double value, int decimals) {
+    std::array<char, 64> text{};
+    const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed,
+                                         decimals);
+    return ec == std::errc() ? std::string(text.data(), end) : std::string("0");
+}
 
 bool TrackFile::open(const std::string& path, bool extend) {
     close();
@@ -49,13 +49,13 @@ std::string TrackFile::formatLine(const TrackRecord& r) {
         if (filled) line += text;
         line += ';';
     };
-    field(r.position, fixed(r.longitude, 4));
-    field(r.position, fixed(r.latitude, 4));
-    field(r.ellipsoidalHeight, fixed(r.ellipsoidal, 2));
-    field(r.normalHeight, fixed(r.normal, 2));
-    field(r.speedDirection, fixed(r.speed, 4));
-    field(r.speedDirection, fixed(r.direction, 4));
-    field(r.time, fixed(r.utc, 4));
+    field(r.position, fixedDecimals(r.longitude, 4));
+    field(r.position, fixedDecimals(r.latitude, 4));
+    field(r.ellipsoidalHeight, fixedDecimals(r.ellipsoidal, 2));
+    field(r.normalHeight, fixedDecimals(r.normal, 2));
+    field(r.speedDirection, fixedDecimals(r.speed, 4));
+    field(r.speedDirection, fixedDecimals(r.direction, 4));
+    field(r.time, fixedDecimals(r.utc, 4));
     field(r.satellites, std::to_string(r.satelliteCount));
     field(r.pointNumber, std::to_string(r.number));
     field(true, r.east);

@@ -20,6 +20,9 @@ struct TrackRecord {
     std::string description;          // trimmed; ";" becomes "," when written
 };
 
+// `value` with `decimals` decimals and "." as the point, whatever the locale.
+std::string fixedDecimals(double value, int decimals);
+
 class TrackFile {
 public:
     static constexpr const char* kHeader =
