@@ -36,6 +36,14 @@ constexpr long long kLinkReceiveQueueBytes = 128;
 constexpr int kTextClosed = 2, kTextNoReceiver = 3, kTextLinked = 4, kTextAlreadyOpen = 6,
               kTextNotOpen = 7, kTextGpsNone = 11, kTextGpsFound = 12, kTextTooFewPorts = 19;
 
+// A "$" followed by a two-letter talker ("$GP", "$GN", "$GL", ...): a receiver is talking.
+bool hasSentenceStart(const std::string& text) {
+    const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    for (std::size_t at = text.find('$'); at != std::string::npos && at + 2 < text.size(); at = text.find('$', at + 1))
+        if (upper(text[at + 1]) && upper(text[at + 2])) return true;
+    return false;
+}
+
 }  // namespace
 
 const std::vector<LineRow>& ReceiverLink::bitRows() {
@@ -90,11 +98,13 @@ void ReceiverLink::readWaiting() {
     while (port_.ISOPEN() && port_.PENDING() != 0) {
         std::string one;
         if (!port_.READ(one, 1) || one.empty()) continue;
+        if (dropReceived_) continue;
         const auto c = static_cast<unsigned char>(one[0]);
         host_.characterRead(c);
         if (c >= 32 || c == '\r' || c == '\n') {
             buffer_.erase(0, 1);
             buffer_.push_back(static_cast<char>(c));
+            if (accepted_) accepted_(static_cast<char>(c));
         }
     }
 }
@@ -120,7 +130,7 @@ bool ReceiverLink::receiverCheck() {
         processEventsFor(kCheckCycleMs);
         // A close clicked meanwhile ends the wait: there is no receiver to hear any more.
         if (!port_.ISOPEN()) return false;
-        if (buffer_.find("$GP") != std::string::npos && buffer_.find('\n') != std::string::npos) return true;
+        if (hasSentenceStart(buffer_) && buffer_.find('\n') != std::string::npos) return true;
     }
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,12 @@ public:
     bool searching() const { return searching_; }
     SERIALMT& port() { return port_; }
     const std::string& buffer() const { return buffer_; }
+    // The receive buffer for the evaluation and the simulation, which read, replace and reset it.
+    std::string& buffer() { return buffer_; }
+    // Called with every character that entered the buffer, after it entered.
+    void setAcceptedSink(std::function<void(char)> sink) { accepted_ = std::move(sink); }
+    // While set (the simulation runs) received characters are read and dropped.
+    void setDropReceived(bool drop) { dropReceived_ = drop; }
     int portText() const { return textPort_; }
     int gpsText() const { return textGps_; }
 
@@ -96,6 +103,8 @@ private:
     Selection selection_;
     std::string buffer_;
     bool searching_ = false;
+    bool dropReceived_ = false;
+    std::function<void(char)> accepted_;
     bool cancel_ = false;
     int textPort_ = 2;
     int textGps_ = 11;
