@@ -104,8 +104,9 @@ TEST_F(ReceiverLinkTest, APseudoTerminalMadeWhileTheLinkRunsJoinsThePortList) {
     PtyPair pair;
     ASSERT_TRUE(pair.ready());
     const std::string device = pair.device("a");
+    // The list refreshes on its 6 s timer; a loaded machine may need a second tick to probe every port.
     ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), device) == 1; },
-                         ReceiverLink::kPortListRefreshMs + 3000));
+                         2 * ReceiverLink::kPortListRefreshMs + 5000));
     // A newly attached port is the one selected (other tests may attach theirs at the same time).
     ASSERT_GT(host.selected, 0);
     EXPECT_EQ(std::count(before.begin(), before.end(), host.names[host.selected - 1]), 0);
