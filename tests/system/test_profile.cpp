@@ -123,9 +123,12 @@ TEST(ProfileDocument, ReadsAndKeepsTheEncodingsAndLineEndsEditorsLeave) {
     const auto back = ProfileDocument::parse(doc.text());
     EXPECT_EQ(back.value("S", "U"), umlaut);
     EXPECT_EQ(back.value("S", "L"), "\xC3\xA4");
-    // A damaged UTF-16 text reads with replacement characters instead of failing.
-    EXPECT_EQ(ProfileDocument::parse(utf16("[S]\nA=", false) + std::string("\x00\xD8\n\0", 4)).value("S", "A"),
-              "\xEF\xBF\xBD");
+    // A damaged UTF-16 text reads with replacement characters instead of failing, and as long as
+    // nothing is changed it is written back byte for byte; so is one without a byte-order mark.
+    const std::string damaged = utf16("[S]\nA=", false) + std::string("\x00\xD8\n\0", 4);
+    EXPECT_EQ(ProfileDocument::parse(damaged).value("S", "A"), "\xEF\xBF\xBD");
+    EXPECT_EQ(ProfileDocument::parse(damaged).text(), damaged);
+    EXPECT_EQ(ProfileDocument::parse(utf16("[S]\nA=1\n", false, false)).text(), utf16("[S]\nA=1\n", false, false));
 }
 
 TEST(ProfileDocument, ReadsTrimmedCaseInsensitiveAndMissingAsNothing) {

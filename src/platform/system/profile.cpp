@@ -212,16 +212,26 @@ std::string utf8ToUtf16(std::string_view text, bool bigEndian) {
     return out;
 }
 
-// UTF-16 without a byte-order mark: a first character in ASCII with its zero byte beside it.
+// UTF-16 without a byte-order mark: Latin-1 characters only, each with its zero byte beside it.
 std::optional<ProfileEncoding> unmarkedUtf16(std::string_view text) {
     if (text.size() < 2 || text.size() % 2 != 0) {
         return std::nullopt;
     }
     const auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
-    if (printable(text[0]) && text[1] == '\0') {
+    // Every other byte zero: settings are names and numbers. A text that merely starts like UTF-16
+    // (an 8-bit text with a stray zero byte) stays bytes.
+    const auto zeroEvery = [&](std::size_t first) {
+        for (std::size_t i = first; i < text.size(); i += 2) {
+            if (text[i] != '\0') {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (printable(text[0]) && text[1] == '\0' && zeroEvery(1)) {
         return ProfileEncoding::Utf16Le;
     }
-    if (text[0] == '\0' && printable(text[1])) {
+    if (text[0] == '\0' && printable(text[1]) && zeroEvery(0)) {
         return ProfileEncoding::Utf16Be;
     }
     return std::nullopt;
@@ -325,10 +335,12 @@ ProfileDocument ProfileDocument::parse(std::string_view text) {
         text.remove_prefix(kUtf8Bom.size());
     } else if (text.substr(0, 2) == kUtf16LeBom || text.substr(0, 2) == kUtf16BeBom) {
         doc.encoding_ = text.substr(0, 2) == kUtf16LeBom ? ProfileEncoding::Utf16Le : ProfileEncoding::Utf16Be;
+        doc.untouched_.assign(text);
         decoded = utf16ToUtf8(text.substr(2), doc.encoding_ == ProfileEncoding::Utf16Be);
         text = decoded;
     } else if (const auto unmarked = unmarkedUtf16(text)) {
         doc.encoding_ = *unmarked;
+        doc.untouched_.assign(text);
         decoded = utf16ToUtf8(text, doc.encoding_ == ProfileEncoding::Utf16Be);
         text = decoded;
     }
@@ -362,6 +374,9 @@ ProfileDocument ProfileDocument::parse(std::string_view text) {
 }
 
 std::string ProfileDocument::text() const {
+    if (!untouched_.empty()) {
+        return untouched_;
+    }
     std::string out;
     std::size_t size = kUtf8Bom.size();
     for (const auto& line : lines_) {
@@ -388,6 +403,7 @@ ProfileDocument::Line ProfileDocument::newLine(std::string text) { return Line{s
 
 // Inserts a line; a line put behind a last line without its line end gives that line one.
 void ProfileDocument::insertLine(std::size_t index, std::string text) {
+    untouched_.clear();
     if (index > 0 && lines_[index - 1].end.empty()) {
         lines_[index - 1].end = lineEnd_;
     }
@@ -404,6 +420,7 @@ void ProfileDocument::insertLine(std::size_t index, std::string text) {
 
 // Erases the lines [first, end) and keeps the header index in step.
 void ProfileDocument::eraseLines(std::size_t first, std::size_t end) {
+    untouched_.clear();
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.begin() + static_cast<std::ptrdiff_t>(end));
     const auto from = std::lower_bound(headers_.begin(), headers_.end(), first);
     const auto to = std::lower_bound(from, headers_.end(), end);
@@ -479,6 +496,7 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key, s
         if (const auto index = findKey(*range, key)) {
             const std::string existingKey(keyLine(lines_[*index].text)->key);
             lines_[*index].text = existingKey + "=" + std::string(value);
+            untouched_.clear();
             return true;
         }
         // Behind the section's last non-blank line, so a blank line before the next section stays there.

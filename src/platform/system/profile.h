@@ -74,6 +74,9 @@ private:
     std::vector<std::size_t> headers_;  // indices of the "[name]" lines, ascending
     std::string lineEnd_ = "\n";  // for new lines: the first line's ending
     ProfileEncoding encoding_ = ProfileEncoding::Bytes;
+    // The bytes of a UTF-16 text as read, kept until the first edit: a document nobody changed is
+    // written back exactly as it was, even where its UTF-16 was damaged or had no byte-order mark.
+    std::string untouched_;
 };
 
 // File level. Each call reads the file afresh; a missing or unreadable file reads as empty.
