@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <chrono>
 #include <filesystem>
 
@@ -113,7 +115,12 @@ TEST(CopyNewer, ComparesWholeDaysOnly) {
   const std::string target = temp.path() + "target/";
   fs::create_directories(source);
   fs::create_directories(target);
-  const auto now = fs::file_time_type::clock::now();
+  // Noon of today, so that "a minute earlier" is the same day whenever the test runs.
+  const std::time_t clockNow = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&clockNow, &local);
+  const long secondsIntoDay = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
+  const auto now = fs::file_time_type::clock::now() + std::chrono::seconds(12 * 3600L - secondsIntoDay);
   using std::chrono::hours;
   struct Case {
     const char* name;
