@@ -24,6 +24,7 @@
 #include "platform/gui/statusbar.h"
 #include "platform/gui/testharness.h"
 #include "program/program.h"
+#include "started_program.h"
 #include "usersystems/dlgsummult.h"
 
 namespace vdm::usersystems {
@@ -32,41 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using mainwindow::DTAKOORDTRANS;
 
-constexpr int kWaitMs = 5000;
-
-class SummandsWindow : public ::testing::Test {
+class SummandsWindow : public program::test::StartedProgram {
  protected:
-  static void SetUpTestSuite() {
-    gui::testApp();
-    program::wireProgram();
-  }
-
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vdm_summands_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern + "/";
-    ::setenv("VELDOMAR_USER_DIR", root_.c_str(), 1);
-    ::setenv("VELDOMAR_DATA_DIR", VELDOMAR_DATA_DIR, 1);
-    ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(vdm::gProgTitel) + " " + vdm::gVersion, ini()));
-    ASSERT_TRUE(WRITEINISTRING("Config", "Begruessung", "F", ini()));
-    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "eng", ini()));
-    ASSERT_NE(app::STARTWINDOWS(), nullptr);
-    ASSERT_NE(mainwindow::gKoordTrans, nullptr);
-  }
-
-  void TearDown() override {
-    if (app::gShell != nullptr) {
-      app::gEndeNachfrage = false;
-      app::gShell->EndWindow();
-      gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs);
-    }
-    ::unsetenv("VELDOMAR_USER_DIR");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  std::string ini() const { return root_ + app::kIniFileName; }
-  static DTAKOORDTRANS& main() { return *mainwindow::gKoordTrans; }
   static DLGSUMMULT* open() { return dynamic_cast<DLGSUMMULT*>(app::gShell->WINGET(DLGSUMMULT::kKey)); }
   static DLGSUMMULT& toggleOpen() {
     app::gShell->invokeCommand("PROSUMMULT");
@@ -79,9 +47,6 @@ class SummandsWindow : public ::testing::Test {
     gui::typeText(edit, text);
   }
 
-  std::string root_;
-  gui::ScriptedDialogProvider dialogs_;
-  gui::ScopedDialogProvider scopedDialogs_{&dialogs_};
 };
 
 TEST_F(SummandsWindow, MenuCommandAndMainButtonToggleItWithMenuMarkAndStoredPlace) {

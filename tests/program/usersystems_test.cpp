@@ -23,6 +23,7 @@
 #include "platform/gui/testharness.h"
 #include "platform/zelkor/zelkor.h"
 #include "program/program.h"
+#include "started_program.h"
 #include "usersystems/dlgellipsoid.h"
 #include "usersystems/dlgkoordsys.h"
 #include "usersystems/usersettings.h"
@@ -32,8 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using mainwindow::DTAKOORDTRANS;
-
-constexpr int kWaitMs = 5000;
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -139,47 +138,13 @@ TEST(SettingsFiles, RoundTripAndRefusals) {
   fs::remove_all(dir);
 }
 
-class UserSystemWindows : public ::testing::Test {
+class UserSystemWindows : public program::test::StartedProgram {
  protected:
-  static void SetUpTestSuite() {
-    gui::testApp();
-    program::wireProgram();
-  }
-
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vdm_usersys_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern + "/";
-    ::setenv("VELDOMAR_USER_DIR", root_.c_str(), 1);
-    ::setenv("VELDOMAR_DATA_DIR", VELDOMAR_DATA_DIR, 1);
-    ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(vdm::gProgTitel) + " " + vdm::gVersion, ini()));
-    ASSERT_TRUE(WRITEINISTRING("Config", "Begruessung", "F", ini()));
-    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "eng", ini()));
-    ASSERT_NE(app::STARTWINDOWS(), nullptr);
-    ASSERT_NE(mainwindow::gKoordTrans, nullptr);
-  }
-
-  void TearDown() override {
-    if (app::gShell != nullptr) {
-      app::gEndeNachfrage = false;
-      app::gShell->EndWindow();
-      gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs);
-    }
-    ::unsetenv("VELDOMAR_USER_DIR");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-
-  std::string ini() const { return root_ + app::kIniFileName; }
-  static DTAKOORDTRANS& main() { return *mainwindow::gKoordTrans; }
   static DLGKOORDSYS* systems() { return dynamic_cast<DLGKOORDSYS*>(app::gShell->WINGET(DLGKOORDSYS::kKey)); }
   static DLGELLIPSOID* ellipsoids() { return dynamic_cast<DLGELLIPSOID*>(app::gShell->WINGET(DLGELLIPSOID::kKey)); }
   void choose(const std::string& path) { dialogs_.fileAnswers.push_back({true, {path}, 1}); }
   static std::string errorLine() { return controls::gMeldung != nullptr ? controls::gMeldung->GETFEHLER() : ""; }
 
-  std::string root_;
-  gui::ScriptedDialogProvider dialogs_;
-  gui::ScopedDialogProvider scopedDialogs_{&dialogs_};
 };
 
 TEST_F(UserSystemWindows, MenuAndButtonsToggleThemAndAnUndefinedSystemBecomesTheDefault) {

@@ -1,0 +1,66 @@
+// A test fixture that starts the program as main() does, in a scratch user folder with English
+// texts and no greeting, and ends it after each test. Shared by the tests of windows the user
+// reaches from the started program.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/appglobals.h"
+#include "app/appstart.h"
+#include "app/startpaths.h"
+#include "app/winshell.h"
+#include "helpers/ini.h"
+#include "helpers/sysquery.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/testharness.h"
+#include "program/program.h"
+
+namespace vdm::program::test {
+
+class StartedProgram : public ::testing::Test {
+ protected:
+  static constexpr int kWaitMs = 5000;
+
+  static void SetUpTestSuite() {
+    gui::testApp();
+    wireProgram();
+  }
+
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vdm_started_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern + "/";
+    ::setenv("VELDOMAR_USER_DIR", root_.c_str(), 1);
+    ::setenv("VELDOMAR_DATA_DIR", VELDOMAR_DATA_DIR, 1);
+    ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(vdm::gProgTitel) + " " + vdm::gVersion, ini()));
+    ASSERT_TRUE(WRITEINISTRING("Config", "Begruessung", "F", ini()));
+    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "eng", ini()));
+    ASSERT_NE(app::STARTWINDOWS(), nullptr);
+    ASSERT_NE(mainwindow::gKoordTrans, nullptr);
+  }
+
+  void TearDown() override {
+    if (app::gShell != nullptr) {
+      app::gEndeNachfrage = false;
+      app::gShell->EndWindow();
+      gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs);
+    }
+    ::unsetenv("VELDOMAR_USER_DIR");
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  std::string ini() const { return root_ + app::kIniFileName; }
+  static mainwindow::DTAKOORDTRANS& main() { return *mainwindow::gKoordTrans; }
+
+  std::string root_;
+  gui::ScriptedDialogProvider dialogs_;
+  gui::ScopedDialogProvider scopedDialogs_{&dialogs_};
+};
+
+}  // namespace vdm::program::test
