@@ -348,7 +348,7 @@ int BlockReader::notationByWidth(std::string_view chunk, std::size_t bytesRead, 
   std::size_t i = static_cast<std::size_t>(digit - chunk.begin());
   std::size_t j = i + 1;
   bool letter = false;
-  while (j < chunk.size() && isAlnumChar(chunk[j])) letter = letter || isLetterChar(chunk[j++]);
+  for (; j < chunk.size() && isAlnumChar(chunk[j]); ++j) letter = letter || isLetterChar(chunk[j]);
   while (i > 0 && isLetterChar(chunk[i - 1])) {
     letter = true;
     --i;

@@ -126,6 +126,8 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
       {"notation cut by the width", "xx AB12 yy", Kind::NotationByWidth, widths(3, 0),
        {{kPointRead, 0, 0, 0, "AB1"}, {kSourceEnd}}},
       {"digits without letters", "12345 and more", Kind::NotationByWidth, widths(99, 0), {{kSourceEnd}}},
+      {"letters after the first digit", "x 32UAB 1", Kind::NotationByWidth, widths(99, 0),
+       {{kPointRead, 0, 0, 0, "32UAB"}, {kSourceEnd}}},
   });
 }
 
