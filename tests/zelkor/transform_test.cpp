@@ -232,6 +232,25 @@ TEST_F(Transform, TargetStripZeroFollowsTheLongitude) {
     }
 }
 
+// The international and the US survey foot differ by two parts in a million: a system computed in
+// one must not answer for the other, in whichever order they come (cs2cs EPSG:4326 to 3676 / 3677).
+TEST_F(Transform, UnitsThatDifferInTheSeventhDigitKeepTheirOwnResults) {
+    const struct {
+        int unit;
+        double x, y;
+    } cases[] = {{4, 1627771.1556, 7090414.6237}, {3, 1627774.4116, 7090428.8045}, {4, 1627771.1556, 7090414.6237}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        double x2 = 0, y2 = 0;
+        std::string text;
+        ASSERT_TRUE(coordtransex(-111.545, 39.785, {}, 6, 10, 1000, 1000, false, x2, y2, text, 380, 465, c.unit, 1000,
+                                 false))
+            << lastError();
+        EXPECT_NEAR(x2, c.x, 0.002);
+        EXPECT_NEAR(y2, c.y, 0.002);
+    }
+}
+
 TEST(Setup, RefusesAMissingDataFolderWithAText) {
     setDataFolder("/nonexistent/zelkor");
     EXPECT_FALSE(setdllinit());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -260,9 +261,9 @@ bool resolveSide(const SideRequest& r, int sourceRef, double x, double y, Side& 
 }
 
 PipelineCache::Key keyOf(const Side& a, const Side& b) {
-    return {a.cs->number, a.ref->number, static_cast<int>(a.unitMetres == 1 ? 1 : a.unitMetres * 1e6), a.strip,
+    return {a.cs->number, a.ref->number, std::bit_cast<std::int64_t>(a.unitMetres), a.strip,
             a.withoutStrip ? 1 : 0, b.cs->number, b.ref->number,
-            static_cast<int>(b.unitMetres == 1 ? 1 : b.unitMetres * 1e6), b.strip, b.withoutStrip ? 1 : 0};
+            std::bit_cast<std::int64_t>(b.unitMetres), b.strip, b.withoutStrip ? 1 : 0};
 }
 
 const PipelineCache::Entry* pipelineFor(const Side& a, const Side& b) {

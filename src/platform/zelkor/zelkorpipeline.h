@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <list>
@@ -54,7 +55,9 @@ std::string pipelineText(const std::vector<std::string>& steps);
 // LRU cache of PROJ objects. Not thread-safe: one thread uses it.
 class PipelineCache {
 public:
-    using Key = std::array<int, 10>;
+    // Systems, references, strips and flags of both sides; a unit is held by the bits of its length,
+    // as lengths such as the international and the survey foot differ only in the seventh digit.
+    using Key = std::array<std::int64_t, 10>;
     static constexpr std::size_t kCapacity = 64;
 
     explicit PipelineCache(pj_ctx* ctx) : ctx_(ctx) {}
@@ -75,7 +78,7 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const noexcept {
             std::size_t h = 1469598103934665603ull;
-            for (int v : k) h = (h ^ static_cast<std::size_t>(v)) * 1099511628211ull;
+            for (std::int64_t v : k) h = (h ^ static_cast<std::size_t>(v)) * 1099511628211ull;
             return h;
         }
     };

@@ -210,10 +210,6 @@ struct KnownDifference {
     const char* reason;
 };
 constexpr KnownDifference kKnownDifferences[] = {
-    {3677, "Utah Central (ftUS) on NAD83(NSRS2007): 4.4 m off PROJ, while the same system in ftUS on NAD83(2011) "
-           "(6625) agrees; not yet explained"},
-    {3680, "Utah North (ftUS) on NAD83(NSRS2007): 2.4 m, as 3677"},
-    {3683, "Utah South (ftUS) on NAD83(NSRS2007): 6.3 m, as 3677"},
     {6990, "IG05/12 Intermediate CRS: the library applies EPSG:9189 (defined from WGS 84) as the link to WGS 84, "
            "156 m off"},
     {6991, "IG05/12 Intermediate CRS / Israeli TM: as 6990"},
