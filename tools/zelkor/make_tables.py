@@ -387,6 +387,9 @@ def find_grid_file(name, folder):
     return None
 
 
+# EPSG's geographic 2D, geographic 3D and geocentric CRS of WGS 84.
+WGS84_CRS = (4326, 4979, 4978)
+
 HELMERT_METHODS = {9603: "position_vector", 9606: "position_vector", 9607: "coordinate_frame",
                    1031: "position_vector", 1035: "position_vector", 1037: "position_vector",
                    1032: "coordinate_frame", 1033: "position_vector"}
@@ -535,6 +538,10 @@ def fill_helmert(epsg, r, out):
         else:
             params, conv = p, econv
             out["origin"] = "epsg"
+            if int(h["src"]) in WGS84_CRS and int(h["tgt"]) not in WGS84_CRS:
+                # A set defined from WGS 84 to the datum: our tables hold the way to WGS 84. Negating every
+                # parameter inverts the small-angle set to well under a millimetre.
+                params = [-v for v in params]
     if params is None:
         out["origin"] = "hand"
         return  # no parameters: the library refuses the reference with a text

@@ -210,9 +210,6 @@ struct KnownDifference {
     const char* reason;
 };
 constexpr KnownDifference kKnownDifferences[] = {
-    {6990, "IG05/12 Intermediate CRS: the library applies EPSG:9189 (defined from WGS 84) as the link to WGS 84, "
-           "156 m off"},
-    {6991, "IG05/12 Intermediate CRS / Israeli TM: as 6990"},
     {8428, "Macao 1920: 18 mm off PROJ's EPSG:8438"},
 };
 
