@@ -2,6 +2,8 @@
 // pair, and the default label text.
 #include "graphics/charts/chartoptions.h"
 
+#include "chartlog.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,14 +12,9 @@
 namespace vdm::graphics {
 namespace {
 
-constexpr std::size_t kY = kChartYShift;
+using testing::numberAt;
 
-double numberAt(const ChartOptions& o, std::size_t i) {
-  if (const long* l = std::get_if<long>(&o[i])) return static_cast<double>(*l);
-  if (const double* d = std::get_if<double>(&o[i])) return *d;
-  ADD_FAILURE() << "entry " << i + 1 << " holds no number";
-  return std::nan("");
-}
+constexpr std::size_t kY = kChartYShift;
 
 // Same kind and value; two format blocks count as the same.
 bool sameValue(const ChartValue& a, const ChartValue& b) {

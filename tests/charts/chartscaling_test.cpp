@@ -2,6 +2,8 @@
 // transformation, and sampled function graphs.
 #include "graphics/charts/charts.h"
 
+#include "chartlog.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +11,9 @@
 namespace vdm::graphics {
 namespace {
 
-constexpr std::size_t kY = kChartYShift;
+using testing::numberAt;
 
-double numberAt(const ChartOptions& o, std::size_t i) {
-  if (const long* l = std::get_if<long>(&o[i])) return static_cast<double>(*l);
-  if (const double* d = std::get_if<double>(&o[i])) return *d;
-  ADD_FAILURE() << "entry " << i + 1 << " holds no number";
-  return std::nan("");
-}
+constexpr std::size_t kY = kChartYShift;
 
 // Rows {i, v} of single values.
 ChartData singles(std::initializer_list<double> values) {

@@ -30,14 +30,24 @@ std::optional<ChartMapping> chartMapping(const GRAPHICS& g, double x, double y, 
   return m;
 }
 
-// The mapped points of the rows that carry a y value, in row order.
-std::vector<WorldRow> mappedPoints(const ChartMapping& m, const ChartData& data) {
+// The mapped points of the rows that carry a y value, in row order; none when the chart has no
+// scale or no such row.
+struct Curve {
+  ChartSettings settings;
   std::vector<WorldRow> points;
-  points.reserve(data.size());
+};
+
+std::optional<Curve> curveOf(const GRAPHICS& g, double x, double y, const ChartOptions& options,
+                             const ChartData& data) {
+  const std::optional<ChartMapping> m = chartMapping(g, x, y, options);
+  if (!m) return std::nullopt;
+  Curve curve{m->s, {}};
+  curve.points.reserve(data.size());
   for (const ChartRow& row : data) {
-    if (!row.y.empty()) points.emplace_back(std::vector<double>{m.mapX(row.x), m.mapY(row.y.front())});
+    if (!row.y.empty()) curve.points.emplace_back(std::vector<double>{m->mapX(row.x), m->mapY(row.y.front())});
   }
-  return points;
+  if (curve.points.empty()) return std::nullopt;
+  return curve;
 }
 
 // Keeps the engine's fill and line colour values and puts them back at the end of a chart.
@@ -87,36 +97,33 @@ GRAPHICS& PAINTCHARTBAR(GRAPHICS& g, double x, double y, const ChartOptions& opt
 
 GRAPHICS& PAINTCHARTLINE(GRAPHICS& g, double x, double y, const ChartOptions& options, const ChartData& data,
                          long markers, std::optional<KitColor> color) {
-  const std::optional<ChartMapping> m = chartMapping(g, x, y, options);
-  if (!m) return g;
-  std::vector<WorldRow> points = mappedPoints(*m, data);
-  if (points.empty()) return g;
+  std::optional<Curve> curve = curveOf(g, x, y, options, data);
+  if (!curve) return g;
   KeptColors kept(g);
   g.SETLINECOLOR(color ? *color : KitColor(g.CHANGERGB2COLOR(g.NLINECOLOR_)));
   // The first row is a segment from the first point to itself, so that one point still leaves
   // a stroke; the others continue the line.
-  std::vector<double>& first = points.front().values;
+  std::vector<double>& first = curve->points.front().values;
   first = {first[0], first[1], first[0], first[1]};
-  g.PAINTLINEGROUP(points);
+  g.PAINTLINEGROUP(curve->points);
   if (markers == 1) {
     first.resize(2);
-    paintMarkers(g, m->s, points);
+    paintMarkers(g, curve->settings, curve->points);
   }
   return g;
 }
 
 GRAPHICS& PAINTCHARTSPLINE(GRAPHICS& g, double x, double y, const ChartOptions& options, const ChartData& data,
                            std::optional<double> smoothing, long markers, std::optional<KitColor> color) {
-  const std::optional<ChartMapping> m = chartMapping(g, x, y, options);
-  if (!m) return g;
-  std::vector<WorldRow> points = mappedPoints(*m, data);
-  if (points.empty()) return g;
+  std::optional<Curve> curve = curveOf(g, x, y, options, data);
+  if (!curve) return g;
   KeptColors kept(g);
   g.SETLINECOLOR(color ? *color : KitColor(g.CHANGERGB2COLOR(g.NLINECOLOR_)));
   // A series given from right to left is drawn from its other end; only the ends are compared.
+  std::vector<WorldRow>& points = curve->points;
   if (points.front().values[0] > points.back().values[0]) std::reverse(points.begin(), points.end());
   g.PAINTSPLINE(points, smoothing.value_or(0.0));
-  if (markers == 1) paintMarkers(g, m->s, points);
+  if (markers == 1) paintMarkers(g, curve->settings, points);
   return g;
 }
 
