@@ -85,7 +85,7 @@ class ChartPainter {
   }
 
  private:
-  // A line across the axis at position p, from `near` to `far` off the axis line.
+  // A line across the axis at position p, between the coordinates `from` and `to` across it.
   void across(bool isX, double p, double from, double to) {
     if (isX) {
       g_.PAINTLINE(p, from, p, to);
