@@ -75,11 +75,17 @@ class ProgramOptions : public StartedProgram {
     return *window;
   }
   // Chooses `code` in the language dialog, answering a code-page question with `answer`.
-  void chooseLanguage(const std::string& code, int answer = kButtonYes) {
+  // A double click on the entry confirms it as the apply button does.
+  void chooseLanguage(const std::string& code, int answer = kButtonYes, bool doubleClick = false) {
     dialogs_.messageBoxAnswers.push_back(answer);
-    whenOpen<app::DLGSPRACHE>(*app::gShell, [code](app::DLGSPRACHE& dialog) {
-      dialog.List()->SelectItem(dialog.List()->FindItemValue(gui::ItemValue(code)));
-      dialog.CHOOSEWEITER();
+    whenOpen<app::DLGSPRACHE>(*app::gShell, [code, doubleClick](app::DLGSPRACHE& dialog) {
+      const int entry = dialog.List()->FindItemValue(gui::ItemValue(code));
+      dialog.List()->SelectItem(entry);
+      if (doubleClick) {
+        emit dialog.List()->itemDoubleClicked(dialog.List()->item(entry - 1));
+      } else {
+        dialog.CHOOSEWEITER();
+      }
     });
     ASSERT_TRUE(app::gShell->invokeCommand("PROSPRACHE"));
   }
@@ -124,13 +130,14 @@ TEST_F(ProgramOptions, CodePageQuestionAndTheCurrentEntryDecideWhetherTheLanguag
     std::string code;
     bool warning;
     int answer;
+    bool doubleClick;
     std::string expected;
   };
   const Case cases[] = {
-      {"question answered Yes", "ger", true, kButtonYes, "ger"},
-      {"question answered No keeps the language", "ger", true, kButtonNo, "eng"},
-      {"no question without the warning", "ger", false, kButtonNo, "ger"},
-      {"the current entry changes nothing", "eng", true, kButtonYes, "eng"},
+      {"question answered Yes", "ger", true, kButtonYes, false, "ger"},
+      {"question answered No keeps the language", "ger", true, kButtonNo, false, "eng"},
+      {"no question without the warning, by double click", "ger", false, kButtonNo, true, "ger"},
+      {"the current entry changes nothing", "eng", true, kButtonYes, false, "eng"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,7 +146,7 @@ TEST_F(ProgramOptions, CodePageQuestionAndTheCurrentEntryDecideWhetherTheLanguag
     for (SprachRow& row : gSprachTab) row.warning = c.warning;
     dialogs_.messageBoxRequests.clear();
     dialogs_.messageBoxAnswers.clear();
-    chooseLanguage(c.code, c.answer);
+    chooseLanguage(c.code, c.answer, c.doubleClick);
     EXPECT_EQ(gSprache, c.expected);
     const bool asked = c.warning && c.code != "eng";
     EXPECT_EQ(dialogs_.messageBoxRequests.size(), asked ? 1U : 0U);
