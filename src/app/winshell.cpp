@@ -67,6 +67,10 @@ WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
   registerCommand("PROSUMMULT", [this] { TOGGLEWINDOW("SUMMULT"); });
   registerCommand("PROUSERKOORDSYSTEM", [this] { TOGGLEWINDOW("KOORDSYS"); });
   registerCommand("PROUSERELLIPSOID", [this] { TOGGLEWINDOW("ELLIPSOID"); });
+  registerCommand("PROSPRACHE", [this] { PROSPRACHE(); });
+  registerCommand("PROFARBENEINSTELLEN", [this] { PROFARBENEINSTELLEN(); });
+  registerCommand("PROEDITOREINSTELLEN", [this] { PROEDITOREINSTELLEN(); });
+  registerCommand("HILURHEBERHINWEIS", [this] { HILURHEBERHINWEIS(); });
   SPRACHE();
   minimised_ = false;
 }

@@ -48,6 +48,9 @@ class MainWindowPort {
   virtual void ACTIVATEDATEIZ(const std::string& /*path*/) {}
   // Runs the transformation of the current source and target files; returns when it is done.
   virtual void BERECHNEN() {}
+  // The new language's texts, the new window colours.
+  virtual void SPRACHE() {}
+  virtual void FARBENNEU() {}
 };
 
 // What a registered window may answer beyond the GUI layer's Window. A window without it is
@@ -168,6 +171,18 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   void SPRACHE();
   const NumberedTexts& texts() const { return ASPR_; }
 
+  // --- Program options and the about box, each a modal dialog over the shell.
+  // The language dialog; a new language reaches the shell, the main window and then every
+  // registered window, in registry order.
+  void PROSPRACHE();
+  void PROFARBENEINSTELLEN();
+  void PROEDITOREINSTELLEN();
+  // The about box over `owner` (the shell when null).
+  WINSHELL& HILURHEBERHINWEIS(gui::Window* owner = nullptr);
+  // Opens a web or mail address in the desktop's program for it; an empty address opens the
+  // product's home page in the current language. Other kinds of address are refused silently.
+  WINSHELL& OPENURL(const std::string& address);
+
   gui::StatusBar* statusBar() const { return statusBar_.data(); }
   gui::HelpDisplay* helpDisplay() const { return help_.get(); }
   gui::Clipboard& clipboard() { return OCLIPBOARD_; }
@@ -208,6 +223,16 @@ class WINSHELL : public graphics::GSHELLWINDOW {
 
 // The status bar's mode texts and the timer that refreshes them.
 inline constexpr int kShellTimerId = 1;
+
+// The product's web site (ending in "/"), the author's mail address, and the site's home page in
+// the current language: German for "ger", English for every other.
+inline constexpr const char* kSiteAddress = "https://www.veldomar.example/";
+inline constexpr const char* kAuthorMail = "mailto:info@veldomar.example";
+std::string homePageAddress();
+
+// Tells the main window, then every registered dialog and viewer window, that the window colours
+// changed.
+void tellColoursChanged();
 
 // Brings a window to the front (inside the shell for a window that lives there).
 void bringToTop(gui::Window& window);

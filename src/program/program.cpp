@@ -66,6 +66,16 @@ class KoordTransPort : public app::MainWindowPort {
   void BERECHNEN() override {
     if (window_ != nullptr) window_->BERECHNEN();
   }
+  void SPRACHE() override {
+    if (window_ != nullptr) window_->SPRACHE();
+  }
+  void FARBENNEU() override {
+    mainwindow::ShellLook& look = mainwindow::shellLook();
+    look.farben = app::gFarben;
+    look.gradient = app::gGradient;
+    look.gradRichtung = app::gGradRichtung;
+    if (window_ != nullptr) window_->FARBENNEU();
+  }
 
  private:
   QPointer<mainwindow::DTAKOORDTRANS> window_;

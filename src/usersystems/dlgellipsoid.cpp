@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/appglobals.h"
+#include "app/dlgkonfig.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
@@ -123,6 +124,10 @@ DLGELLIPSOID_VO::DLGELLIPSOID_VO(gui::Window* owner) : ToolDialog(owner, kInfo) 
 
 DLGELLIPSOID::DLGELLIPSOID(gui::Window* owner) : DLGELLIPSOID_VO(owner) {
   registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
+  registerCommand("BUTKONFIGURATION", [this] {
+    app::openSettingsFileDialog(this, CKOMMENTAR_, {[this](const std::string& comment) { PROKONFSICHERN(comment); },
+                                                    [this] { return PROKONFLADEN(); }});
+  });
   initFrame({HAGRQ, HAKLQ, HAGRZ, HAKLZ, FLATTQ, FLATTZ});
   UEBERNEHMEN();
   HAGRQ->SetFocus();

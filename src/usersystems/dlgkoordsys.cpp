@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/appglobals.h"
+#include "app/dlgkonfig.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
@@ -136,6 +137,10 @@ DLGKOORDSYS_VO::DLGKOORDSYS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
 DLGKOORDSYS::DLGKOORDSYS(gui::Window* owner) : DLGKOORDSYS_VO(owner) {
   registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
   registerCommand("BUTUSERELLIPSOID", [this] { BUTUSERELLIPSOID(); });
+  registerCommand("BUTKONFIGURATION", [this] {
+    app::openSettingsFileDialog(this, CKOMMENTAR_, {[this](const std::string& comment) { PROKONFSICHERN(comment); },
+                                                    [this] { return PROKONFLADEN(); }});
+  });
   std::vector<gui::Control*> edits(par1.begin(), par1.end());
   edits.insert(edits.end(), par2.begin(), par2.end());
   initFrame(edits);

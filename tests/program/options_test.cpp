@@ -1,0 +1,322 @@
+// The program options and the about box as the started program offers them: the language switch
+// reaching every open window, the settings-file dialog of a tool window, the colour and file-tools
+// dialogs, and the web addresses of the about box.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/appglobals.h"
+#include "app/dlgeditor.h"
+#include "app/dlgfarben.h"
+#include "app/dlgkonfig.h"
+#include "app/dlgsprache.h"
+#include "app/dlgurheber.h"
+#include "app/winshell.h"
+#include "helpers/ini.h"
+#include "platform/gui/testharness.h"
+#include "platform/system/shell.h"
+#include "started_program.h"
+#include "usersystems/dlgkoordsys.h"
+
+namespace vdm::program::test {
+namespace {
+
+// Runs `act` on the first dialog of type D owned by `owner` once it is open; used while a command
+// waits in the dialog's modal loop.
+template <class D>
+void whenOpen(gui::Window& owner, std::function<void(D&)> act) {
+  auto poll = std::make_shared<std::function<void()>>();
+  QPointer<gui::Window> ownerAlive(&owner);
+  *poll = [ownerAlive, act, poll] {
+    if (ownerAlive == nullptr) return;
+    for (gui::Window* window : ownerAlive->OwnedWindows()) {
+      if (auto* dialog = dynamic_cast<D*>(window); dialog != nullptr && dialog->IsVisible()) {
+        act(*dialog);
+        return;
+      }
+    }
+    QTimer::singleShot(10, *poll);
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+class RecordingOpener : public ShellOpener {
+ public:
+  std::vector<std::string> urls;
+  bool openUrl(const std::string& address, std::string*) override {
+    urls.push_back(address);
+    return true;
+  }
+  bool openFile(const std::string&, std::string*) override { return true; }
+  bool startProgram(const std::string&, const std::vector<std::string>&, std::string*) override { return true; }
+};
+
+class ProgramOptions : public StartedProgram {
+ protected:
+  void SetUp() override {
+    // The end of the previous test's program asked the application to quit, which ends every
+    // event loop at once; a finished application loop clears that, so modal dialogs wait again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    StartedProgram::SetUp();
+  }
+  static usersystems::DLGKOORDSYS& openKoordSys() {
+    EXPECT_TRUE(app::gShell->TOGGLEWINDOW(usersystems::DLGKOORDSYS::kKey));
+    auto* window = dynamic_cast<usersystems::DLGKOORDSYS*>(app::gShell->WINGET(usersystems::DLGKOORDSYS::kKey));
+    EXPECT_NE(window, nullptr);
+    return *window;
+  }
+  // Chooses `code` in the language dialog, answering a code-page question with `answer`.
+  // A double click on the entry confirms it as the apply button does.
+  void chooseLanguage(const std::string& code, int answer = kButtonYes, bool doubleClick = false) {
+    dialogs_.messageBoxAnswers.push_back(answer);
+    whenOpen<app::DLGSPRACHE>(*app::gShell, [code, doubleClick](app::DLGSPRACHE& dialog) {
+      const int entry = dialog.List()->FindItemValue(gui::ItemValue(code));
+      dialog.List()->SelectItem(entry);
+      if (doubleClick) {
+        emit dialog.List()->itemDoubleClicked(dialog.List()->item(entry - 1));
+      } else {
+        dialog.CHOOSEWEITER();
+      }
+    });
+    ASSERT_TRUE(app::gShell->invokeCommand("PROSPRACHE"));
+  }
+  static std::string menuCaption(const std::string& symbol) {
+    const std::vector<std::string> symbols = app::gShell->menu()->CommandSymbols();
+    const controls::MenuColumn* column = app::gShell->menu()->CurrentColumn();
+    for (std::size_t i = 0; i < symbols.size() && column != nullptr && i < column->size(); ++i) {
+      if (symbols[i] == symbol) return (*column)[i].caption;
+    }
+    return {};
+  }
+};
+
+TEST_F(ProgramOptions, GermanRelabelsEveryOpenWindowKeepsMarksAndSurvivesARestart) {
+  usersystems::DLGKOORDSYS& koordSys = openKoordSys();
+  ASSERT_TRUE(ISSPRACHE("ger"));
+  ASSERT_EQ(main().FindControl("BUTEPSGQ")->Caption(), "Use EPSG code");
+  ASSERT_EQ(koordSys.Caption(), "User coordinate systems");
+
+  chooseLanguage("ger");
+
+  EXPECT_EQ(gSprache, "ger");
+  EXPECT_NE(menuCaption("PROGRAMM").find("Programm"), std::string::npos) << menuCaption("PROGRAMM");
+  EXPECT_EQ(main().FindControl("BUTEPSGQ")->Caption(), "EPSG-Code verwenden");
+  EXPECT_EQ(koordSys.Caption(), "Benutzerdefinierte Koordinatensysteme");
+  EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_7")));
+  // Nothing is written at the change; the shell's end stores it.
+  EXPECT_EQ(GETINISTRING("Config", "Sprache", ini()), "eng");
+
+  app::gEndeNachfrage = false;
+  app::gShell->EndWindow();
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  EXPECT_EQ(GETINISTRING("Config", "Sprache", ini()), "ger");
+  ASSERT_NE(app::STARTWINDOWS(), nullptr);
+  EXPECT_EQ(gSprache, "ger");
+  EXPECT_EQ(main().FindControl("BUTEPSGQ")->Caption(), "EPSG-Code verwenden");
+}
+
+TEST_F(ProgramOptions, CodePageQuestionAndTheCurrentEntryDecideWhetherTheLanguageChanges) {
+  struct Case {
+    const char* what;
+    std::string code;
+    bool warning;
+    int answer;
+    bool doubleClick;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"question answered Yes", "ger", true, kButtonYes, false, "ger"},
+      {"question answered No keeps the language", "ger", true, kButtonNo, false, "eng"},
+      {"no question without the warning, by double click", "ger", false, kButtonNo, true, "ger"},
+      {"the current entry changes nothing", "eng", true, kButtonYes, false, "eng"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSprache = "eng";
+    app::gShell->SPRACHE();
+    for (SprachRow& row : gSprachTab) row.warning = c.warning;
+    dialogs_.messageBoxRequests.clear();
+    dialogs_.messageBoxAnswers.clear();
+    chooseLanguage(c.code, c.answer, c.doubleClick);
+    EXPECT_EQ(gSprache, c.expected);
+    const bool asked = c.warning && c.code != "eng";
+    EXPECT_EQ(dialogs_.messageBoxRequests.size(), asked ? 1U : 0U);
+  }
+}
+
+TEST_F(ProgramOptions, SettingsFileDialogSavesLoadsOrCancelsForItsOwner) {
+  usersystems::DLGKOORDSYS& koordSys = openKoordSys();
+  const std::string file = root_ + "mine.knk";
+  // The owner's description is offered; the edited one is saved.
+  const std::string first = koordSys.comment();
+  dialogs_.fileAnswers.push_back({true, {file}, 1});
+  whenOpen<app::DLGKONFIG>(koordSys, [first](app::DLGKONFIG& dialog) {
+    EXPECT_EQ(dialog.KOM()->TextValue(), first);
+    dialog.KOM()->SetTextValue("My settings");
+    dialog.BUTKONFSICHERN();
+  });
+  ASSERT_TRUE(koordSys.invokeCommand("BUTKONFIGURATION"));
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(koordSys.comment(), "My settings");
+
+  // Cancel calls nobody: no file dialog is asked for.
+  const std::size_t asked = dialogs_.fileRequests.size();
+  whenOpen<app::DLGKONFIG>(koordSys, [](app::DLGKONFIG& dialog) {
+    EXPECT_EQ(dialog.KOM()->TextValue(), "My settings");
+    dialog.KOM()->SetTextValue("Other");
+    dialog.BUTABBRECHEN();
+  });
+  ASSERT_TRUE(koordSys.invokeCommand("BUTKONFIGURATION"));
+  EXPECT_EQ(dialogs_.fileRequests.size(), asked);
+  EXPECT_EQ(koordSys.comment(), "My settings");
+
+  // A cancelled file choice still ends the dialog; a chosen file is loaded with its description.
+  for (const bool chooses : {false, true}) {
+    SCOPED_TRACE(chooses ? "loaded" : "file choice cancelled");
+    if (chooses) dialogs_.fileAnswers.push_back({true, {file}, 1});
+    whenOpen<app::DLGKONFIG>(koordSys, [](app::DLGKONFIG& dialog) { dialog.BUTKONFLADEN(); });
+    ASSERT_TRUE(koordSys.invokeCommand("BUTKONFIGURATION"));
+    EXPECT_EQ(koordSys.comment(), "My settings");
+  }
+  EXPECT_EQ(dialogs_.fileRequests.size(), asked + 2);
+}
+
+TEST_F(ProgramOptions, SettingsFileDialogProposesText2ForAnOwnerWithoutDescription) {
+  std::string saved;
+  app::DLGKONFIG dialog(app::gShell, "", {[&saved](const std::string& d) { saved = d; }, [] { return std::string(); }});
+  EXPECT_EQ(dialog.Caption(), "Settings file");
+  EXPECT_EQ(dialog.KOM()->TextValue(), "My settings");
+  dialog.BUTKONFSICHERN();
+  EXPECT_EQ(saved, "My settings");
+}
+
+TEST_F(ProgramOptions, ColourChoicesReachEveryWindowAtOncePersistAndCancelChangesNothing) {
+  usersystems::DLGKOORDSYS& koordSys = openKoordSys();
+  const app::WindowColours before = app::gFarben;
+  const std::string textBefore = app::gFarbenText;
+  auto choose = [](app::DLGFARBEN& dialog, int field) {
+    dialog.EDITFOCUSCHANGE({dialog.colourField(field), "FARBFELD" + std::to_string(field), true});
+  };
+
+  // Cancel after changes.
+  dialogs_.colorAnswers.push_back(QColor(1, 2, 3));
+  whenOpen<app::DLGFARBEN>(*app::gShell, [&](app::DLGFARBEN& dialog) {
+    choose(dialog, 1);
+    dialog.FARBRICHTUNG();
+    EXPECT_TRUE(dialog.changed());
+    dialog.FARBABBRECHEN();
+  });
+  ASSERT_TRUE(app::gShell->invokeCommand("PROFARBENEINSTELLEN"));
+  EXPECT_EQ(app::gFarben, before);
+  EXPECT_EQ(app::gFarbenText, textBefore);
+
+  // Apply.
+  dialogs_.colorAnswers.push_back(QColor(1, 2, 3));
+  dialogs_.colorAnswers.push_back(QColor(10, 11, 12));
+  whenOpen<app::DLGFARBEN>(*app::gShell, [&](app::DLGFARBEN& dialog) {
+    choose(dialog, 1);
+    choose(dialog, 4);
+    dialog.slider()->setValue(0);
+    dialog.FARBWEITER();
+  });
+  ASSERT_TRUE(app::gShell->invokeCommand("PROFARBENEINSTELLEN"));
+  EXPECT_EQ(app::gFarben[0], QColor(1, 2, 3));
+  EXPECT_EQ(app::gFarben[3], QColor(10, 11, 12));
+  EXPECT_EQ(app::gGradient, 0.0);
+  EXPECT_EQ(app::gFarbenText.substr(0, 9), "001002003");
+  EXPECT_EQ(app::gFarbenText.substr(27, 9), "010011012");
+  EXPECT_EQ(mainwindow::shellLook().farben[3], QColor(10, 11, 12));
+  EXPECT_EQ(mainwindow::shellLook().gradient, 0.0);
+  // The tool window's input fields took the new input colour.
+  gui::Control* field = koordSys.FindControl("PAR11");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->Widget()->palette().color(QPalette::Base), QColor(1, 2, 3));
+
+  ASSERT_TRUE(app::gShell->PROFILSICHERN());
+  EXPECT_EQ(GETINISTRING("Config", "Farben", ini()), app::gFarbenText);
+  EXPECT_EQ(GETINISTRING("Config", "Gradient", ini()), "000");
+}
+
+TEST_F(ProgramOptions, FileToolsTakeOnlyRunnableProgramsAndExistingFolders) {
+  const std::string notRunnable = root_ + "notes.txt";
+  std::ofstream(notRunnable) << "x";
+  const std::string folder = root_ + "proto";
+  std::filesystem::create_directory(folder);
+  struct Case {
+    const char* what;
+    std::string program;
+    std::string protocol;
+    bool closes;
+    std::string storedProgram;
+  };
+  const Case cases[] = {
+      {"a runnable program, trimmed; a folder gets its slash", "  /bin/sh ", folder, true, "/bin/sh"},
+      {"a file that cannot run is refused", notRunnable, folder + "/", false, ""},
+      {"a wildcard names no program", "/bin/s*", folder + "/", false, ""},
+      {"a missing folder is refused", "", root_ + "missing", false, ""},
+      {"emptied path and folder", "", "", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::gTextEditor.clear();
+    app::gTextIntern = false;
+    bool closed = false;
+    whenOpen<app::DLGEDITOR>(*app::gShell, [&](app::DLGEDITOR& dialog) {
+      dialog.FindControl("EDITTEXT")->SetTextValue(c.program);
+      dialog.FindControl("EDITPROTO")->SetTextValue(c.protocol);
+      dialog.EDITWEITER();
+      closed = !dialog.IsVisible();
+      if (!closed) dialog.EDITABBRECHEN();
+    });
+    ASSERT_TRUE(app::gShell->invokeCommand("PROEDITOREINSTELLEN"));
+    EXPECT_EQ(closed, c.closes);
+    EXPECT_EQ(app::gTextEditor, c.storedProgram);
+    if (c.closes) {
+      EXPECT_EQ(app::gDateiPfadP, c.protocol.empty() ? app::gPfadUser + "UserData/" : c.protocol + "/");
+    }
+  }
+}
+
+TEST_F(ProgramOptions, AboutBoxListsTheMachineAndOpensTheHomePageOfTheLanguage) {
+  RecordingOpener opener;
+  setShellOpener(&opener);
+  for (const std::string language : {"eng", "ger"}) {
+    SCOPED_TRACE(language);
+    gSprache = language;
+    opener.urls.clear();
+    std::string shown;
+    whenOpen<app::DLGURHEBER>(*app::gShell, [&](app::DLGURHEBER& dialog) {
+      shown = dialog.FindControl("MULTILINEEDIT")->TextValue();
+      dialog.URHEBERINTERNET();
+      dialog.URHEBEREMAIL();
+      dialog.URHEBEROK();
+    });
+    ASSERT_TRUE(app::gShell->invokeCommand("HILURHEBERHINWEIS"));
+    EXPECT_NE(shown.find("\t" + app::gPfadUser + "\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\t" + app::gPfadUser + "UserData/\n"), std::string::npos);
+    EXPECT_NE(shown.find(" KB\n"), std::string::npos);
+    EXPECT_NE(shown.find("%\n"), std::string::npos);
+    const std::string home = language == "ger" ? "home.de.htm" : "home.en.htm";
+    EXPECT_EQ(opener.urls, (std::vector<std::string>{app::kSiteAddress + home, app::kAuthorMail}));
+  }
+  // Only web and mail addresses leave the program; an empty one is the home page.
+  gSprache = "eng";
+  opener.urls.clear();
+  for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "/bin/sh", "", "https://x.example/a"}) {
+    app::gShell->OPENURL(address);
+  }
+  EXPECT_EQ(opener.urls, (std::vector<std::string>{std::string(app::kSiteAddress) + "home.en.htm", "https://x.example/a"}));
+  setShellOpener(nullptr);
+}
+
+}  // namespace
+}  // namespace vdm::program::test
