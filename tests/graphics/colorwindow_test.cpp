@@ -57,10 +57,13 @@ TEST_F(ColorWindowTest, GridHoldsEveryRowAndTheFieldTakesTheRestOfTheLastRow) {
     long lastRowFirst;    // number of the first cell of the last row
     long fieldWidthMin;   // the field's step width lies in [min, max]
     long fieldWidthMax;
+    bool labelled;        // "Current Color" is written in the field
   } cases[] = {
-      {"411 rows, 20 x 21", 0, QSize(500, 360), 401, 9 * 25 - 1, 9 * 25 - 1},
-      {"odd size with rests", 0, QSize(517, 383), 401, 9 * 25, 9 * 26},
-      {"grid filled exactly", 9, QSize(500, 360), 401, 0, 0},
+      {"411 rows, 20 x 21", 0, QSize(500, 360), 401, 9 * 25 - 1, 9 * 25 - 1, true},
+      {"odd size with rests", 0, QSize(517, 383), 401, 9 * 25, 9 * 26, true},
+      {"18 cells in the last row leave too little room for the label", 7, QSize(500, 360), 401, 2 * 25 - 1,
+       2 * 25 - 1, false},
+      {"grid filled exactly", 9, QSize(500, 360), 401, 0, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -85,10 +88,18 @@ TEST_F(ColorWindowTest, GridHoldsEveryRowAndTheFieldTakesTheRestOfTheLastRow) {
     const ColorCell field = window.currentField();
     EXPECT_GE(field.width, c.fieldWidthMin);
     EXPECT_LE(field.width, c.fieldWidthMax);
-    if (c.extraRows == 0) {
+    if (c.fieldWidthMax > 0) {
       EXPECT_EQ(field.x, cells[n - 1].x + cells[n - 1].width - 1);
       EXPECT_EQ(field.x + field.width, c.size.width() - 1);
       EXPECT_EQ(field.y, cells[n - 1].y);
+      // The middle of the field is the current colour (black) unless the label is written there.
+      long lettered = 0;
+      for (long x = field.x + field.width / 3; x < field.x + 2 * field.width / 3; ++x) {
+        for (long y = field.y - field.height + 1; y < field.y; ++y) {
+          if (pixelAt(device.image(), int(x), int(y)) != QColor(0, 0, 0)) ++lettered;
+        }
+      }
+      EXPECT_EQ(lettered > 0, c.labelled);
     }
     // Each cell shows its own colour inside its outline, away from its number.
     for (long k : {1L, 16L, 37L, 200L, 321L, n}) {
