@@ -25,9 +25,9 @@ namespace {
 
 constexpr int kGreetingWaitMs = 4000;
 constexpr int kShortWaitMs = 500;
-// The status bar's mode and date fields, wide enough for the longest mode text.
-constexpr int kStatusItemWidthPx = 150;
-constexpr int kDateItemWidthPx = 100;
+// The status bar's mode and date fields.
+constexpr int kStatusItemWidthPx = 95;
+constexpr int kDateItemWidthPx = 65;
 constexpr int kStatusTimeOutSeconds = 7;
 // Texts of the shell: the greeting lines, the exit question, the mode texts.
 constexpr int kTextGreeting1 = 6;
@@ -62,12 +62,13 @@ WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
   meldung_ = std::make_unique<controls::DLGMSG>();
   controls::gMeldung = meldung_.get();
   SETMENUEITEMS();
-  menu_ = new controls::MENUEXTRA(this, menuRows_);
-  registerCommand("PROBEENDEN", [this] { PROBEENDEN(); });
-  registerCommand("PROSUMMULT", [this] { TOGGLEWINDOW("SUMMULT"); });
-  registerCommand("PROUSERKOORDSYSTEM", [this] { TOGGLEWINDOW("KOORDSYS"); });
-  registerCommand("PROUSERELLIPSOID", [this] { TOGGLEWINDOW("ELLIPSOID"); });
+  // Mnemonic mode 2: every caption gets a letter of its own, whatever marks the texts carry.
+  menu_ = new controls::MENUEXTRA(this, menuRows_, 0, {}, std::nullopt, std::nullopt, 2);
+  registerMenuCommands();
+  registerHelpCommands();
+  MENUEGRUNDEINSTELLUNG();
   SPRACHE();
+  disableUnavailableItems();
   minimised_ = false;
 }
 
@@ -116,6 +117,7 @@ void WINSHELL::ATTACHMAINWINDOW(MainWindowPort* mainWindow) {
   mainWindow_ = mainWindow;
   if (mainWindow_ != nullptr) {
     mainWindow_->GROESSENEU();
+    disableUnavailableItems();
     // The mode shows from the start, not only at the timer's first tick.
     SHOWMODUS();
     StartTimer(kShellTimerId, static_cast<int>(kTimer1Ms));
@@ -124,20 +126,6 @@ void WINSHELL::ATTACHMAINWINDOW(MainWindowPort* mainWindow) {
   }
   Repaint();
 }
-
-void WINSHELL::SETMENUEITEMS() {
-  using controls::MenuRow;
-  menuRows_ = {
-      MenuRow::header(std::string("MENUE1_1"), "PROGRAMM", 0),
-      MenuRow::item(std::string("MENUE1_1_10"), "PROBEENDEN").accelerator('B', gui::kAccelControl, "Ctrl+B"),
-      MenuRow::header(std::string("MENUE1_3"), "PARAMETER", 1),
-      MenuRow::item(std::string("MENUE1_3_13"), "PROSUMMULT"),
-      MenuRow::item(std::string("MENUE1_3_7"), "PROUSERKOORDSYSTEM"),
-      MenuRow::item(std::string("MENUE1_3_8"), "PROUSERELLIPSOID"),
-  };
-}
-
-void WINSHELL::PROBEENDEN() { EndWindow(); }
 
 void WINSHELL::SHOWMODUS() {
   if (mainWindow_ == nullptr || statusBar_ == nullptr) return;
