@@ -1,11 +1,14 @@
 #include "app/winshell.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "app/appglobals.h"
 #include "app/startpaths.h"
@@ -28,6 +31,7 @@ constexpr int kShortWaitMs = 500;
 // The status bar's mode and date fields.
 constexpr int kStatusItemWidthPx = 95;
 constexpr int kDateItemWidthPx = 65;
+constexpr int kItemMarginPx = 12;
 constexpr int kStatusTimeOutSeconds = 7;
 // Texts of the shell: the greeting lines, the exit question, the mode texts.
 constexpr int kTextGreeting1 = 6;
@@ -82,8 +86,13 @@ void WINSHELL::buildStatusBar() {
   auto* bar = new controls::STATUSBAR2(this);
   bar->AddMessageArea();
   bar->AddItem(kStatusItem, kStatusItemWidthPx);
-  bar->AddItem(kDateItem, kDateItemWidthPx);
-  bar->SetText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString(), kDateItem);
+  const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+  // The date is never cut, whatever font the desktop gives the bar.
+  const int dateWidth = bar->Widget() != nullptr
+                            ? QFontMetrics(bar->Widget()->font()).horizontalAdvance(today) + kItemMarginPx
+                            : 0;
+  bar->AddItem(kDateItem, std::max(kDateItemWidthPx, dateWidth));
+  bar->SetText(today.toStdString(), kDateItem);
   bar->AddClock();
   bar->SetErrorMessageBeep(false);
   bar->SetTimeOut(kStatusTimeOutSeconds);

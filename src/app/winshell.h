@@ -163,8 +163,6 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   void BATCHWORK();
   void PAINT(graphics::GRAPHICS& graphics) override;
   bool DISPATCH(const gui::DispatchEvent& event) override;
-  // The help key: the contents of the help.
-  void HELPREQUEST();
   void ACTIVATE() override;
   void RESIZE(const gui::ResizeEvent& event) override;
   // The exit question, unless it is switched off or a batch runs.

@@ -70,7 +70,6 @@ void WINSHELL::showHelp(const std::string& keyword) {
 
 void WINSHELL::HILHANDBUCHINDEX() { showHelp(gui::HelpDisplay::kContents); }
 void WINSHELL::HILSCHLAGWORT() { showHelp(gui::HelpDisplay::kIndex); }
-void WINSHELL::HELPREQUEST() { HILHANDBUCHINDEX(); }
 
 void WINSHELL::HILURHEBERHINWEIS(gui::Window* owner) {
   if (shellDialogs().about) shellDialogs().about(owner != nullptr ? *owner : *this);
