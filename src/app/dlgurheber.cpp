@@ -183,7 +183,7 @@ void DLGURHEBER::URHEBERINTERNET() {
 
 void DLGURHEBER::URHEBERURL() {
   FindControl("URHEBERURL")->SetFocus();
-  if (gShell != nullptr) gShell->OPENURL(std::string(kSiteAddress) + (gSprache == "ger" ? kInfoPageGerman : kInfoPageEnglish));
+  if (gShell != nullptr) gShell->OPENURL(std::string(kWebSiteAddress) + (gSprache == "ger" ? kInfoPageGerman : kInfoPageEnglish));
 }
 
 // The mail goes to the desktop's mail program directly, not through the shell's web opening.

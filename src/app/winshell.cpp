@@ -1,11 +1,14 @@
 #include "app/winshell.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 #include "app/appglobals.h"
 #include "app/startpaths.h"
@@ -25,9 +28,10 @@ namespace {
 
 constexpr int kGreetingWaitMs = 4000;
 constexpr int kShortWaitMs = 500;
-// The status bar's mode and date fields, wide enough for the longest mode text.
-constexpr int kStatusItemWidthPx = 150;
-constexpr int kDateItemWidthPx = 100;
+// The status bar's mode and date fields.
+constexpr int kStatusItemWidthPx = 95;
+constexpr int kDateItemWidthPx = 65;
+constexpr int kItemMarginPx = 12;
 constexpr int kStatusTimeOutSeconds = 7;
 // Texts of the shell: the greeting lines, the exit question, the mode texts.
 constexpr int kTextGreeting1 = 6;
@@ -62,16 +66,14 @@ WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
   meldung_ = std::make_unique<controls::DLGMSG>();
   controls::gMeldung = meldung_.get();
   SETMENUEITEMS();
-  menu_ = new controls::MENUEXTRA(this, menuRows_);
-  registerCommand("PROBEENDEN", [this] { PROBEENDEN(); });
-  registerCommand("PROSUMMULT", [this] { TOGGLEWINDOW("SUMMULT"); });
-  registerCommand("PROUSERKOORDSYSTEM", [this] { TOGGLEWINDOW("KOORDSYS"); });
-  registerCommand("PROUSERELLIPSOID", [this] { TOGGLEWINDOW("ELLIPSOID"); });
-  registerCommand("PROSPRACHE", [this] { PROSPRACHE(); });
-  registerCommand("PROFARBENEINSTELLEN", [this] { PROFARBENEINSTELLEN(); });
-  registerCommand("PROEDITOREINSTELLEN", [this] { PROEDITOREINSTELLEN(); });
-  registerCommand("HILURHEBERHINWEIS", [this] { HILURHEBERHINWEIS(); });
+  // Mnemonic mode 2: every caption gets a letter of its own, whatever marks the texts carry.
+  menu_ = new controls::MENUEXTRA(this, menuRows_, 0, {}, std::nullopt, std::nullopt, 2);
+  registerMenuCommands();
+  registerHelpCommands();
+  installShellDialogs();
+  MENUEGRUNDEINSTELLUNG();
   SPRACHE();
+  disableUnavailableItems();
   minimised_ = false;
 }
 
@@ -85,8 +87,13 @@ void WINSHELL::buildStatusBar() {
   auto* bar = new controls::STATUSBAR2(this);
   bar->AddMessageArea();
   bar->AddItem(kStatusItem, kStatusItemWidthPx);
-  bar->AddItem(kDateItem, kDateItemWidthPx);
-  bar->SetText(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString(), kDateItem);
+  const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+  // The date is never cut, whatever font the desktop gives the bar.
+  const int dateWidth = bar->Widget() != nullptr
+                            ? QFontMetrics(bar->Widget()->font()).horizontalAdvance(today) + kItemMarginPx
+                            : 0;
+  bar->AddItem(kDateItem, std::max(kDateItemWidthPx, dateWidth));
+  bar->SetText(today.toStdString(), kDateItem);
   bar->AddClock();
   bar->SetErrorMessageBeep(false);
   bar->SetTimeOut(kStatusTimeOutSeconds);
@@ -120,6 +127,7 @@ void WINSHELL::ATTACHMAINWINDOW(MainWindowPort* mainWindow) {
   mainWindow_ = mainWindow;
   if (mainWindow_ != nullptr) {
     mainWindow_->GROESSENEU();
+    disableUnavailableItems();
     // The mode shows from the start, not only at the timer's first tick.
     SHOWMODUS();
     StartTimer(kShellTimerId, static_cast<int>(kTimer1Ms));
@@ -128,20 +136,6 @@ void WINSHELL::ATTACHMAINWINDOW(MainWindowPort* mainWindow) {
   }
   Repaint();
 }
-
-void WINSHELL::SETMENUEITEMS() {
-  using controls::MenuRow;
-  menuRows_ = {
-      MenuRow::header(std::string("MENUE1_1"), "PROGRAMM", 0),
-      MenuRow::item(std::string("MENUE1_1_10"), "PROBEENDEN").accelerator('B', gui::kAccelControl, "Ctrl+B"),
-      MenuRow::header(std::string("MENUE1_3"), "PARAMETER", 1),
-      MenuRow::item(std::string("MENUE1_3_13"), "PROSUMMULT"),
-      MenuRow::item(std::string("MENUE1_3_7"), "PROUSERKOORDSYSTEM"),
-      MenuRow::item(std::string("MENUE1_3_8"), "PROUSERELLIPSOID"),
-  };
-}
-
-void WINSHELL::PROBEENDEN() { EndWindow(); }
 
 void WINSHELL::SHOWMODUS() {
   if (mainWindow_ == nullptr || statusBar_ == nullptr) return;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,17 @@ namespace vdm::app {
 struct SettingsNotice;
 
 class WINSHELL;
+
+// What the editing items of the menu are decided from: the edit of the main window that last had
+// the focus and the coordinate fields of both sides.
+struct EditingState {
+  std::string focusName;  // the edit's name ("KOORDQX", "ELLHGTZ" ...); empty: none had the focus
+  std::string sourceX, sourceY, targetX, targetY;
+  // Not 0: the side's coordinates are one notation text, which may begin with a letter.
+  int koordTypQ = 0;
+  int koordTypZ = 0;
+  bool mode3D = false;
+};
 
 // What the shell needs of the main window, which lives in a folder above this one.
 class MainWindowPort {
@@ -48,9 +60,19 @@ class MainWindowPort {
   virtual void ACTIVATEDATEIZ(const std::string& /*path*/) {}
   // Runs the transformation of the current source and target files; returns when it is done.
   virtual void BERECHNEN() {}
-  // The new language's texts, the new window colours.
+  // What the menu commands ask of the main window.
   virtual void SPRACHE() {}
   virtual void FARBENNEU() {}
+  virtual void TOOLTIPNEU() {}
+  virtual bool in3DMode() const { return false; }
+  virtual void PROSET3DMODUS(bool /*want3D*/) {}
+  virtual void SETAUTOBEZSYSTEM(bool /*on*/) {}
+  virtual void TASTEAUSSCHNEIDEN() {}
+  virtual void TASTEKOPIEREN() {}
+  virtual void TASTEEINFUEGEN() {}
+  virtual void TASTELOESCHEN() {}
+  // Nothing when the main window cannot tell; the editing items then keep their states.
+  virtual std::optional<EditingState> editingState() const { return std::nullopt; }
 };
 
 // What a registered window may answer beyond the GUI layer's Window. A window without it is
@@ -89,6 +111,27 @@ using WindowFactory = std::function<void(WINSHELL& shell)>;
 void registerWindowFactory(const std::string& key, WindowFactory factory);
 void removeWindowFactory(const std::string& key);
 bool hasWindowFactory(const std::string& key);
+
+// The dialogs of the program and help menus that other folders supply. Each is set once at
+// program start; while a hook is empty its menu item stays disabled and its command does nothing.
+// The menu items of the main window's own commands (map services, file viewers) work the same
+// way through the main window's named commands (gui::Window::registerCommand): "PROMAPSERVICEOSM",
+// "PROMAPSERVICEGM", "PROMAPSERVICEGE", "BUTMAPSERVICEINFO", "PRODATEIBEARBQUELL",
+// "PRODATEIBEARBZIEL", "PRODATEIBEARBPROTO"; the tool windows through registerWindowFactory.
+struct ShellDialogs {
+  // The modal language dialog: the chosen language code, nullopt when it was left without one.
+  std::function<std::optional<std::string>(WINSHELL& shell)> chooseLanguage;
+  std::function<void(WINSHELL& shell)> colours;  // the colour settings
+  std::function<void(WINSHELL& shell)> editors;  // the file tools (viewers and editors)
+  // The window output: mode 0 prints windows, 1 saves them as images.
+  std::function<void(WINSHELL& shell, int mode)> windowOutput;
+  // The about box, owned by `owner` (the shell, or the dialog whose about button was pressed).
+  std::function<void(gui::Window& owner)> about;
+};
+ShellDialogs& shellDialogs();
+
+// The maker's web site: every web page of the menu and the about box lies below it.
+inline constexpr const char* kWebSiteAddress = "https://www.veldomar.example/";
 
 // The keys of the dialogs that are reopened at start when they were open at the last end.
 const std::vector<std::string>& reopenableWindowKeys();
@@ -162,26 +205,46 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   void SETMENUEITEMS();
   const std::vector<controls::MenuRow>& menuRows() const { return menuRows_; }
   controls::MENUEXTRA* menu() const { return menu_.data(); }
+  // Checks the items of the four program options that are switched on.
+  void MENUEGRUNDEINSTELLUNG();
+  // Before a menu opens: decides the four editing items from the main window's focus and the
+  // clipboard, and disables the items whose window or command is not part of the program.
+  void MENUINIT(const gui::MenuInitEvent& event) override;
+  // The command behind a menu item's handler symbol is part of the program (its window factory,
+  // dialog hook or main-window command exists).
+  bool isMenuCommandAvailable(const std::string& handler) const;
   // Ends the program as the close box does, exit question included.
   void PROBEENDEN();
+  // The program options: each flips its global and the check mark of its item.
+  void PROTOOLTIPEINSTELLEN();
+  void PROBEGRUESSUNG();
+  void PROENDENACHFRAGE();
+  void PRODATEINACHFRAGE();
+  void PROSPRACHE();
+  // Places the visible registered windows in a cascade from (10, 10), 20 pixels apart, and the
+  // shell after them at its standard size.
+  void FENFENSTERANORDNEN();
+  // The printer set-up on gDrucker: true when the user confirmed a valid printer. A cancelled
+  // set-up brings back the printer and page settings of before; `hintOnCancel` then says so.
+  bool PRODRUCKEREINSTELLEN(bool hintOnCancel = false);
+  // --- Help and web commands.
+  // Shows the help page bound to `keyword`; an error box names what is missing.
+  void showHelp(const std::string& keyword);
+  void HILHANDBUCHINDEX();
+  void HILSCHLAGWORT();
+  // The about box, owned by `owner` (the shell when none).
+  void HILURHEBERHINWEIS(gui::Window* owner = nullptr);
+  // Opens a web address in the browser; only http, https and mailto addresses are handed on. An
+  // empty address opens the home page in the current language.
+  void OPENURL(const std::string& address);
+  // The address of a web command of the menu in the language `language`; "" for another name.
+  static std::string webPageAddress(const std::string& handler, const std::string& language);
 
   // --- Languages.
   void SPRACHENLADEN();
   std::string SPRACHEZUWEISEN() const;
   void SPRACHE();
   const NumberedTexts& texts() const { return ASPR_; }
-
-  // --- Program options and the about box, each a modal dialog over the shell.
-  // The language dialog; a new language reaches the shell, the main window and then every
-  // registered window, in registry order.
-  void PROSPRACHE();
-  void PROFARBENEINSTELLEN();
-  void PROEDITOREINSTELLEN();
-  // The about box over `owner` (the shell when null).
-  WINSHELL& HILURHEBERHINWEIS(gui::Window* owner = nullptr);
-  // Opens a web or mail address in the desktop's program for it; an empty address opens the
-  // product's home page in the current language. Other kinds of address are refused silently.
-  WINSHELL& OPENURL(const std::string& address);
 
   gui::StatusBar* statusBar() const { return statusBar_.data(); }
   gui::HelpDisplay* helpDisplay() const { return help_.get(); }
@@ -190,6 +253,10 @@ class WINSHELL : public graphics::GSHELLWINDOW {
 
  private:
   void buildStatusBar();
+  void registerMenuCommands();
+  void registerHelpCommands();
+  void flipOption(bool& option, const char* item);
+  void disableUnavailableItems();
   // Puts the shell where its settings say; again once it is shown, when its frame is known.
   void placeShell();
   void followMinimise();
@@ -224,15 +291,16 @@ class WINSHELL : public graphics::GSHELLWINDOW {
 // The status bar's mode texts and the timer that refreshes them.
 inline constexpr int kShellTimerId = 1;
 
-// The product's web site (ending in "/"), the author's mail address, and the site's home page in
-// the current language: German for "ger", English for every other.
-inline constexpr const char* kSiteAddress = "https://www.veldomar.example/";
+// The author's mail address, and the web site's home page in the current language: German for
+// "ger", English for every other.
 inline constexpr const char* kAuthorMail = "mailto:info@veldomar.example";
 std::string homePageAddress();
 
 // Tells the main window, then every registered dialog and viewer window, that the window colours
 // changed.
 void tellColoursChanged();
+// Fills the shell's dialog hooks with the language, colour, file-tools and about dialogs.
+void installShellDialogs();
 
 // Brings a window to the front (inside the shell for a window that lives there).
 void bringToTop(gui::Window& window);

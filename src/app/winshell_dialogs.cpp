@@ -1,5 +1,5 @@
-// The shell's commands for the program options (language, colours, file tools), the about box
-// and the opening of web addresses.
+// The dialogs behind the shell's program options (language, colours, file tools) and its about
+// box, and the broadcast of new colours.
 #include <QPointer>
 
 #include "app/appglobals.h"
@@ -29,24 +29,25 @@ void tellChildren(Wanted wanted, Tell tell) {
 
 }  // namespace
 
-void WINSHELL::PROSPRACHE() {
-  std::string chosen;
-  {
-    DLGSPRACHE dialog(this);
-    if (dialog.ShowModal() == 0) return;
-    chosen = dialog.CSPRACHE();
-  }
-  if (chosen.empty() || chosen == gSprache) return;
-  gSprache = chosen;
-  SPRACHE();
-  if (mainWindow_ == nullptr) return;
-  mainWindow_->SPRACHE();
-  tellChildren([](const ChildRow&) { return true; }, [](ShellChild& child) { child.SPRACHE(); });
-}
-
-void WINSHELL::PROFARBENEINSTELLEN() {
-  DLGFARBEN dialog(this);
-  dialog.ShowModal();
+void installShellDialogs() {
+  ShellDialogs& hooks = shellDialogs();
+  hooks.chooseLanguage = [](WINSHELL& shell) -> std::optional<std::string> {
+    DLGSPRACHE dialog(&shell);
+    if (dialog.ShowModal() == 0 || dialog.CSPRACHE().empty()) return std::nullopt;
+    return dialog.CSPRACHE();
+  };
+  hooks.colours = [](WINSHELL& shell) {
+    DLGFARBEN dialog(&shell);
+    dialog.ShowModal();
+  };
+  hooks.editors = [](WINSHELL& shell) {
+    DLGEDITOR dialog(&shell);
+    dialog.ShowModal();
+  };
+  hooks.about = [](gui::Window& owner) {
+    DLGURHEBER dialog(&owner);
+    dialog.ShowModal();
+  };
 }
 
 void tellColoursChanged() {
@@ -56,22 +57,6 @@ void tellColoursChanged() {
                [](ShellChild& child) { child.FARBENNEU(); });
 }
 
-void WINSHELL::PROEDITOREINSTELLEN() {
-  DLGEDITOR dialog(this);
-  dialog.ShowModal();
-}
-
-WINSHELL& WINSHELL::HILURHEBERHINWEIS(gui::Window* owner) {
-  DLGURHEBER dialog(owner != nullptr ? owner : this);
-  dialog.ShowModal();
-  return *this;
-}
-
-WINSHELL& WINSHELL::OPENURL(const std::string& address) {
-  openWebAddress(address.empty() ? homePageAddress() : address);
-  return *this;
-}
-
-std::string homePageAddress() { return std::string(kSiteAddress) + (gSprache == "ger" ? "home.de.htm" : "home.en.htm"); }
+std::string homePageAddress() { return std::string(kWebSiteAddress) + (gSprache == "ger" ? "home.de.htm" : "home.en.htm"); }
 
 }  // namespace vdm::app

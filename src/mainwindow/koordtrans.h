@@ -155,7 +155,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   std::string protocolSystemLines() const;
   // Locks (false) or unlocks (true) the application around a long operation. Locks nest: only
   // the unlock that matches the first lock lifts it.
-  DTAKOORDTRANS& CONTROLZUGRIFF(bool access);
+  // `excepted` is a registered window the lock leaves alone (the one that asked for it).
+  DTAKOORDTRANS& CONTROLZUGRIFF(bool access, gui::Window* excepted = nullptr);
   int lockDepth() const { return lockDepth_; }
   DTAKOORDTRANS& SETBEREICHSGRENZEN(bool on);
   DTAKOORDTRANS& PROBEREICHSGRENZEN();
@@ -330,6 +331,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
     // The folder of the last chosen source (true) or target file, kept in the settings.
     std::function<void(bool source, const std::string& folder)> fileFolderChosen;
     std::function<void()> modeChanged;               // the shell shows the new mode at once
+    // The shell's registered windows follow a lock (false) and an unlock (true), all but `excepted`.
+    std::function<void(bool access, gui::Window* excepted)> lockWindows;
     std::string userFolder;                          // the user-data folder, ending in "/"
     std::string konfFolder;                          // folder of the last profile file, ending in "/"
   };

@@ -78,7 +78,7 @@ void DTAKOORDTRANS::setMenuMark(const char* item, bool on) {
   }
 }
 
-DTAKOORDTRANS& DTAKOORDTRANS::CONTROLZUGRIFF(bool access) {
+DTAKOORDTRANS& DTAKOORDTRANS::CONTROLZUGRIFF(bool access, gui::Window* excepted) {
   if (gBatchModus) return *this;
   if (!access) {
     ++lockDepth_;
@@ -91,6 +91,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::CONTROLZUGRIFF(bool access) {
   }
   gui::Window* shell = Owner();
   auto* menu = shell != nullptr ? dynamic_cast<controls::MENUEXTRA*>(shell->GetMenu()) : nullptr;
+  if (shellLinks().lockWindows) shellLinks().lockWindows(access, excepted);
   if (!access) {
     if (shell != nullptr) gui::DISABLECAPTIONEXIT(shell);
     const std::vector<std::string> exceptions(std::begin(kLockExceptions), std::end(kLockExceptions));

@@ -1,6 +1,10 @@
 #include "program/program.h"
 
 #include <QPointer>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
 
 #include "app/appglobals.h"
 #include "app/appstart.h"
@@ -11,6 +15,19 @@
 namespace vdm::program {
 
 namespace {
+
+// A lock of the main window takes the visible dialogs and viewers with it; fractal windows and the
+// window that asked for the lock stay usable.
+void lockRegisteredWindows(bool access, gui::Window* excepted) {
+  const std::vector<app::ChildRow> rows = app::gChildList;
+  for (const app::ChildRow& row : rows) {
+    gui::Window* window = row.window;
+    if (window == nullptr || window == excepted || window->IsDestroyed()) continue;
+    if (row.kind != app::kChildDialog && row.kind != app::kChildViewer) continue;
+    QWidget* top = window->TopWidget();
+    if (top != nullptr && window->IsVisible()) top->setEnabled(access);
+  }
+}
 
 class KoordTransPort : public app::MainWindowPort {
  public:
@@ -34,6 +51,7 @@ class KoordTransPort : public app::MainWindowPort {
     links.modeChanged = [] {
       if (app::gShell != nullptr) app::gShell->SHOWMODUS();
     };
+    links.lockWindows = lockRegisteredWindows;
     window_ = new mainwindow::DTAKOORDTRANS(&shell);
     window_->Show();
   }
@@ -75,6 +93,42 @@ class KoordTransPort : public app::MainWindowPort {
     look.gradient = app::gGradient;
     look.gradRichtung = app::gGradRichtung;
     if (window_ != nullptr) window_->FARBENNEU();
+  }
+  void TOOLTIPNEU() override {
+    mainwindow::shellLook().tooltip = app::gTooltip;
+    if (window_ != nullptr) window_->TOOLTIPNEU();
+  }
+  bool in3DMode() const override { return mainwindow::g3DModus; }
+  void PROSET3DMODUS(bool want3D) override {
+    if (window_ != nullptr) window_->PROSET3DMODUS(want3D, true);
+  }
+  void SETAUTOBEZSYSTEM(bool on) override {
+    if (window_ != nullptr) window_->SETAUTOBEZSYSTEM(on);
+  }
+  void TASTEAUSSCHNEIDEN() override {
+    if (window_ != nullptr) window_->TASTEAUSSCHNEIDEN();
+  }
+  void TASTEKOPIEREN() override {
+    if (window_ != nullptr) window_->TASTEKOPIEREN();
+  }
+  void TASTEEINFUEGEN() override {
+    if (window_ != nullptr) window_->TASTEEINFUEGEN();
+  }
+  void TASTELOESCHEN() override {
+    if (window_ != nullptr) window_->TASTELOESCHEN();
+  }
+  std::optional<app::EditingState> editingState() const override {
+    if (window_ == nullptr) return std::nullopt;
+    app::EditingState state;
+    if (auto* focus = dynamic_cast<gui::SingleLineEdit*>(window_->OFOCUS_.data())) state.focusName = focus->Name();
+    state.sourceX = window_->ODCKOORDQX->TextValue();
+    state.sourceY = window_->ODCKOORDQY->TextValue();
+    state.targetX = window_->ODCKOORDZX->TextValue();
+    state.targetY = window_->ODCKOORDZY->TextValue();
+    state.koordTypQ = window_->NKOORDTYPQ_;
+    state.koordTypZ = window_->NKOORDTYPZ_;
+    state.mode3D = mainwindow::g3DModus;
+    return state;
   }
 
  private:

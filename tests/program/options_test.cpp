@@ -306,7 +306,7 @@ TEST_F(ProgramOptions, AboutBoxListsTheMachineAndOpensTheHomePageOfTheLanguage) 
     EXPECT_NE(shown.find(" KB\n"), std::string::npos);
     EXPECT_NE(shown.find("%\n"), std::string::npos);
     const std::string home = language == "ger" ? "home.de.htm" : "home.en.htm";
-    EXPECT_EQ(opener.urls, (std::vector<std::string>{app::kSiteAddress + home, app::kAuthorMail}));
+    EXPECT_EQ(opener.urls, (std::vector<std::string>{app::kWebSiteAddress + home, app::kAuthorMail}));
   }
   // Only web and mail addresses leave the program; an empty one is the home page.
   gSprache = "eng";
@@ -314,7 +314,7 @@ TEST_F(ProgramOptions, AboutBoxListsTheMachineAndOpensTheHomePageOfTheLanguage) 
   for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "/bin/sh", "", "https://x.example/a"}) {
     app::gShell->OPENURL(address);
   }
-  EXPECT_EQ(opener.urls, (std::vector<std::string>{std::string(app::kSiteAddress) + "home.en.htm", "https://x.example/a"}));
+  EXPECT_EQ(opener.urls, (std::vector<std::string>{std::string(app::kWebSiteAddress) + "home.en.htm", "https://x.example/a"}));
   setShellOpener(nullptr);
 }
 
