@@ -52,12 +52,15 @@ std::size_t valueBackwards(std::string_view text, std::size_t end, char d) {
     --start;
   }
   if (!taken) return std::string_view::npos;
-  // Digits behind an "e" that follows a mantissa are the number's exponent.
+  // Digits behind an "e" that follows a mantissa are the number's exponent; a mantissa with an
+  // exponent of its own ("1e2e3") is no number.
   if (start >= 2 && (text[start - 1] == 'e' || text[start - 1] == 'E') &&
       (isDigitChar(text[start - 2]) || text[start - 2] == d) && text.find(d, start) >= end) {
-    if (const std::size_t mantissa = valueBackwards(text, start - 1, d); mantissa != std::string_view::npos) {
-      return mantissa;
-    }
+    const std::size_t mantissa = valueBackwards(text, start - 1, d);
+    if (mantissa == std::string_view::npos) return mantissa;
+    return text.substr(mantissa, start - 1 - mantissa).find_first_of("eE") == std::string_view::npos
+               ? mantissa
+               : std::string_view::npos;
   }
   if (start >= 2 && (text[start - 1] == ',' || text[start - 1] == '.') && isDigitChar(text[start - 2])) {
     return std::string_view::npos;

@@ -167,6 +167,7 @@ TEST_F(LineReaderTest, NumbersEndWhereTheirTextEnds) {
                 bad("letters behind the second value", "7;12.5abc"),
                 bad("second point", "1;2.5.3"),
                 bad("second point in front", "1.2.5;3"),
+                bad("two exponents", "1e2e3;5"),
                 {"comma before a word", "1;2,P7", kPointRead, 1, 2},
             });
   Options three;
