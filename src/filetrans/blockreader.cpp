@@ -45,41 +45,6 @@ bool valueForwards(std::string_view text, std::size_t i, std::size_t limit, std:
   return !garbageAt(text, end, separator);
 }
 
-// Start of a value that ends in front of `end`, read backwards: digits, the first decimal
-// character `d`, blanks only before anything is taken, a sign ending it. npos when nothing was
-// taken or a comma or point glued to digits in front shows the value is only a piece of one.
-std::size_t valueBackwards(std::string_view text, std::size_t end, char d) {
-  std::size_t start = end;
-  bool taken = false, point = false;
-  while (start > 0) {
-    const char c = text[start - 1];
-    if (isDigitChar(c)) {
-      taken = true;
-    } else if (c == d && !point) {
-      point = taken = true;
-    } else if (c == ' ' && !taken) {
-    } else if (isSign(c) && taken) {
-      --start;
-      break;
-    } else {
-      break;
-    }
-    --start;
-  }
-  if (!taken) return std::string_view::npos;
-  // Digits behind an "e" that follows a mantissa are the number's exponent.
-  if (start >= 2 && (text[start - 1] == 'e' || text[start - 1] == 'E') &&
-      (isDigitChar(text[start - 2]) || text[start - 2] == d) && text.find(d, start) >= end) {
-    if (const std::size_t mantissa = valueBackwards(text, start - 1, d); mantissa != std::string_view::npos) {
-      return mantissa;
-    }
-  }
-  if (start >= 2 && (text[start - 1] == ',' || text[start - 1] == '.') && isDigitChar(text[start - 2])) {
-    return std::string_view::npos;
-  }
-  return start;
-}
-
 // Text behind a separator at `s`, past a double quote.
 std::size_t behindSeparator(std::string_view text, std::size_t s) {
   std::size_t j = s + 1;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
 #include "filetrans/csvreader.h"
 #include "filetrans/csvwriter.h"
@@ -163,9 +164,8 @@ bool Run::openSource() {
     return reader_ != nullptr;
   }
   const bool textSource = o_.source == SourceFormat::Text || o_.source == SourceFormat::Csv;
-  // Notations written with blanks have no reader yet.
-  const bool textReader = o_.source == SourceFormat::Text &&
-                          !(o_.notationSource != 0 && o_.sourceSelection.system == kNotationWithBlanksSystem);
+  const bool textReader = o_.source == SourceFormat::Text;
+  const bool blankNotations = o_.notationSource != 0 && o_.sourceSelection.system == kNotationWithBlanksSystem;
   const bool csvReader = o_.source == SourceFormat::Csv;
   if (!textReader && !csvReader && !isObjectFormat(o_.source)) {
     failOpening(path, kTextFormatNotAvailable);
@@ -195,6 +195,11 @@ bool Run::openSource() {
   if (csvReader) {
     reader_ = std::make_unique<CsvPointReader>(source_.file(), o_, t_, record_, *errors_, o_.notationSource != 0,
                                                filter);
+  } else if (blankNotations && o_.acrossLines) {
+    reader_ = std::make_unique<BlankNotationBlockReader>(source_.file(), source_.startPosition(), o_, o_.bySeparator);
+  } else if (blankNotations) {
+    reader_ = std::make_unique<BlankNotationLineReader>(source_.file(), o_, t_, record_, *errors_, o_.bySeparator,
+                                                        filter);
   } else if (o_.acrossLines) {
     using Kind = BlockReader::Kind;
     const Kind kind = o_.notationSource != 0 ? (o_.bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)

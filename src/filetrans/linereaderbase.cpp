@@ -30,6 +30,44 @@ double valueOf(std::string_view text) {
   return negative ? -value : value;
 }
 
+// Start of a value that ends in front of `end`, read backwards: digits, the first decimal
+// character `d`, blanks only before anything is taken, a sign ending it. npos when nothing was
+// taken or a comma or point glued to digits in front shows the value is only a piece of one.
+std::size_t valueBackwards(std::string_view text, std::size_t end, char d) {
+  std::size_t start = end;
+  bool taken = false, point = false;
+  while (start > 0) {
+    const char c = text[start - 1];
+    if (isDigitChar(c)) {
+      taken = true;
+    } else if (c == d && !point) {
+      point = taken = true;
+    } else if (c == ' ' && !taken) {
+    } else if ((c == '+' || c == '-') && taken) {
+      --start;
+      break;
+    } else {
+      break;
+    }
+    --start;
+  }
+  if (!taken) return std::string_view::npos;
+  // Digits behind an "e" that follows a mantissa are the number's exponent; a mantissa with an
+  // exponent of its own ("1e2e3") is no number.
+  if (start >= 2 && (text[start - 1] == 'e' || text[start - 1] == 'E') &&
+      (isDigitChar(text[start - 2]) || text[start - 2] == d) && text.find(d, start) >= end) {
+    const std::size_t mantissa = valueBackwards(text, start - 1, d);
+    if (mantissa == std::string_view::npos) return mantissa;
+    return text.substr(mantissa, start - 1 - mantissa).find_first_of("eE") == std::string_view::npos
+               ? mantissa
+               : std::string_view::npos;
+  }
+  if (start >= 2 && (text[start - 1] == ',' || text[start - 1] == '.') && isDigitChar(text[start - 2])) {
+    return std::string_view::npos;
+  }
+  return start;
+}
+
 std::string trimmedText(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};

@@ -34,6 +34,12 @@ double valueOf(std::string_view text);
 // Length of an exponent ("e3", "E-05") at `at`, 0 when none stands there.
 std::size_t exponentLength(std::string_view text, std::size_t at);
 
+// Start of a value that ends in front of `end`, read backwards: digits, the first decimal
+// character `d`, blanks only before anything is taken, a sign ending it, and an exponent behind a
+// mantissa. npos when nothing was taken or a comma or point glued to digits in front shows the
+// value is only a piece of one.
+std::size_t valueBackwards(std::string_view text, std::size_t end, char d);
+
 // Text trimmed of blanks at both ends.
 std::string trimmedText(std::string_view text);
 

@@ -19,21 +19,25 @@ std::string trimmedBlanks(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-// Start of the n-th (from 1, overlapping) occurrence of `search` in `text`, or npos.
+// Start of the n-th (from 1) occurrence of `search` in `text`, or npos. A separator is one field
+// boundary however many characters it has, so occurrences do not overlap.
 std::size_t nthOccurrence(std::string_view text, std::string_view search, int n) {
   std::size_t at = std::string_view::npos;
   std::size_t from = 0;
   for (int i = 0; i < n; ++i) {
     at = text.find(search, from);
     if (at == std::string_view::npos) return at;
-    from = at + 1;
+    from = at + search.size();
   }
   return at;
 }
 
 // A value read forwards from `i`: digits, the first point, a sign or blanks only while nothing
-// has been taken. Sets `end` behind it; false when no digit, point or sign was taken.
-bool valueForwards(std::string_view work, std::size_t i, std::string& value, std::size_t& end) {
+// has been taken, and an exponent right behind. Sets `end` behind it; false when no digit, point
+// or sign was taken, or when a letter, a second point or a comma before a digit glued to it shows
+// that the number goes on (only the separator may follow it directly).
+bool valueForwards(std::string_view work, std::size_t i, std::string_view separator, std::string& value,
+                   std::size_t& end) {
   value.clear();
   bool point = false;
   for (; i < work.size(); ++i) {
@@ -52,7 +56,12 @@ bool valueForwards(std::string_view work, std::size_t i, std::string& value, std
     }
   }
   end = i;
-  return !value.empty();
+  if (value.empty()) return false;
+  if (const std::size_t n = exponentLength(work, end); n > 0) {
+    value.append(work.substr(end, n));
+    end += n;
+  }
+  return !garbageAt(work, end, separator);
 }
 
 }  // namespace
@@ -80,8 +89,8 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   if (options_.readPosition > 1) {
     const std::size_t at = nthOccurrence(line_, sep, options_.readPosition - 1);
     if (at != std::string::npos) {
-      if (pieces) record_.before.append(line_, 0, at + 1);
-      rest = rest.substr(at + 1);
+      if (pieces) record_.before.append(line_, 0, at + sep.size());
+      rest = rest.substr(at + sep.size());
     } else {
       if (pieces) record_.before += line_;
       rest = {};
@@ -99,61 +108,48 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     std::size_t i = s;
     if (work[i - 1] == '"') --i;
     while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '.')) --i;
-    std::size_t j = s + 1;
+    std::size_t j = s + sep.size();
     if (j < work.size() && work[j] == '"') ++j;
     while (j < work.size() && (work[j] == ' ' || work[j] == '+' || work[j] == '-' || work[j] == '.')) ++j;
     if (i == 0 || !isDigitChar(work[i - 1]) || j >= work.size() || !isDigitChar(work[j])) failure = Failure::NotANumber;
   }
 
   if (failure == Failure::None) {
-    // The first value, read backwards from the separator.
+    // The first value, read backwards from the separator; digits glued to a comma or point in
+    // front of it are only the end of a number.
     std::size_t i = s;
     if (work[i - 1] == '"') --i;
-    bool taken = false;
-    bool point = false;
-    std::size_t start = i;
-    while (start > 0) {
-      const char c = work[start - 1];
-      if (isDigitChar(c)) {
-        taken = true;
-      } else if (c == '.' && !point) {
-        point = true;
-        taken = true;
-      } else if (c == ' ' && !taken) {
-      } else if ((c == '+' || c == '-') && taken) {
-        --start;
-        break;
-      } else {
-        break;
+    const std::size_t start = valueBackwards(work, i, '.');
+    if (start == std::string_view::npos) {
+      failure = Failure::NotANumber;
+    } else {
+      for (std::size_t k = start; k < i; ++k) {
+        if (work[k] != ' ') first += work[k];
       }
-      --start;
+      if (pieces) {
+        std::size_t cut = start;
+        if (cut > 0 && work[cut - 1] == '"') --cut;
+        record_.before.append(work.substr(0, cut));
+      }
     }
-    for (std::size_t k = start; k < i; ++k) {
-      if (work[k] != ' ') first += work[k];
-    }
-    if (pieces) {
-      std::size_t cut = start;
-      if (cut > 0 && work[cut - 1] == '"') --cut;
-      record_.before.append(work.substr(0, cut));
-    }
-    const double v1 = readNumber(first);
-    if (window_.outside(v1, !options_.swappedSource)) failure = Failure::Outside;
+    const double v1 = valueOf(first);
+    if (failure == Failure::None && window_.outside(v1, !options_.swappedSource)) failure = Failure::Outside;
 
     if (failure == Failure::None) {
-      std::size_t j = s + 1;
+      std::size_t j = s + sep.size();
       if (j < work.size() && work[j] == '"') ++j;
-      if (!valueForwards(work, j, second, end)) {
+      if (!valueForwards(work, j, sep, second, end)) {
         failure = Failure::NotANumber;
-      } else if (window_.outside(readNumber(second), options_.swappedSource)) {
+      } else if (window_.outside(valueOf(second), options_.swappedSource)) {
         failure = Failure::Outside;
       }
     }
     if (failure == Failure::None && options_.threeD) {
       const std::string_view tail = work.substr(end);
       const std::size_t t = tail.find(sep);
-      std::size_t k = end + (t == std::string_view::npos ? 0 : t + 1);
+      std::size_t k = end + (t == std::string_view::npos ? 0 : t + sep.size());
       if (k < work.size() && work[k] == '"') ++k;
-      if (!valueForwards(work, k, height, end)) failure = Failure::NotANumber;
+      if (!valueForwards(work, k, sep, height, end)) failure = Failure::NotANumber;
     }
     if (failure == Failure::None && pieces) {
       if (end < work.size() && work[end] == '"') ++end;
@@ -190,11 +186,11 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       record_.pointDescription = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointDescriptionPosition));
     }
   }
-  const double a = readNumber(first);
-  const double b = readNumber(second);
+  const double a = valueOf(first);
+  const double b = valueOf(second);
   point.x = options_.swappedSource ? b : a;
   point.y = options_.swappedSource ? a : b;
-  point.h = options_.threeD ? readNumber(height) : 0.0;
+  point.h = options_.threeD ? valueOf(height) : 0.0;
   point.notation.clear();
   return kPointRead;
 }
@@ -209,8 +205,8 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   if (options_.readPosition > 1) {
     const std::size_t at = nthOccurrence(line_, sep, options_.readPosition - 1);
     if (at != std::string::npos) {
-      before.assign(line_, 0, at + 1);
-      work = work.substr(at + 1);
+      before.assign(line_, 0, at + sep.size());
+      work = work.substr(at + sep.size());
     } else {
       before = line_;
       work = {};
@@ -236,13 +232,13 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
       std::size_t cut = start;
       if (cut > 0 && work[cut - 1] == '"') --cut;
       before.append(work.substr(0, cut));
-      end = s + 1;
+      end = s + sep.size();
       if (options_.threeD) {
-        std::size_t k = s + 1;
+        std::size_t k = end;
         bool point = false;
         for (; k < work.size(); ++k) {
           const char c = work[k];
-          if (isDigitChar(c) || (c == '.' && !point) || ((c == '+' || c == '-') && k == s + 1)) {
+          if (isDigitChar(c) || (c == '.' && !point) || ((c == '+' || c == '-') && k == s + sep.size())) {
             point = point || c == '.';
             height += c;
           } else {

@@ -83,6 +83,30 @@ TEST_F(EngineTest, ThousandPointsAgreeWithProjAndTheEndMessageCountsThem) {
   EXPECT_EQ(files, 2);
 }
 
+// A separator of two characters and numbers written with exponents reach the target as PROJ
+// computes them; a number with a decimal comma the run was not told of is an error, not a point.
+TEST_F(EngineTest, WideSeparatorsAndExponentsAgreeWithProj) {
+  writeFile(dir_ + "in.txt", "3450000.5::5450000.25\r\n3.4501e6::5.4502E+6\r\n3450000,5::5450000,25\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.sourceSeparator = "::";
+  RecordingHost host;
+  const RunResult result = runFile(o, texts_, folders_, host);
+  EXPECT_EQ(result.points, 2);
+  EXPECT_EQ(result.errors, 1);
+  const std::vector<std::string> protocolLines = linesOf(protocol());
+  EXPECT_NE(std::find(protocolLines.begin(), protocolLines.end(), texts_[kTextLine] + " 3: " + texts_[kTextNotANumber]),
+            protocolLines.end());
+  const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+  ASSERT_EQ(lines.size(), 2u);
+  ProjReference proj;
+  const std::pair<double, double> points[] = {{3450000.5, 5450000.25}, {3450100.0, 5450200.0}};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    double e = 0, n = 0;
+    proj.forward(points[i].first, points[i].second, e, n);
+    EXPECT_EQ(lines[i], FORMNUM(e, 17, 3) + ";" + FORMNUM(n, 17, 3)) << "point " << i + 1;
+  }
+}
+
 TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
   writeFile(dir_ + "in.txt", "3500000;5500000\r\n\r\nno point\r\n500000;5500000\r\n3500100;5500100\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");

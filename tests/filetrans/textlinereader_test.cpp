@@ -150,6 +150,43 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
   check(comma, {{"decimal comma", "350,25;580,5", kPointRead, 350.25, 580.5}});
 }
 
+TEST_F(LineReaderTest, NumbersEndWhereTheirTextEnds) {
+  const Case notANumber = {"", "", kReadError, 0, 0, 0, {}, {}, kTextNotANumber};
+  const auto bad = [&](const char* what, const char* line) {
+    Case c = notANumber;
+    c.what = what;
+    c.line = line;
+    return c;
+  };
+  check({}, {
+                {"exponents", "1.5e3;2E-1", kPointRead, 1500, 0.2},
+                bad("comma without the option", "1000,5;2000,25"),
+                bad("comma in the first value", "1000,5;2000"),
+                bad("comma in the second value", "1000;2000,25"),
+                bad("letters behind the first value", "12.5abc;7"),
+                bad("letters behind the second value", "7;12.5abc"),
+                bad("second point", "1;2.5.3"),
+                bad("second point in front", "1.2.5;3"),
+                bad("two exponents", "1e2e3;5"),
+                {"comma before a word", "1;2,P7", kPointRead, 1, 2},
+            });
+  Options three;
+  three.threeD = true;
+  check(three, {bad("letters behind the height", "1;2;3abc"), {"exponent height", "1;2;3e2", kPointRead, 1, 2, 300}});
+  Options wide;
+  wide.separator = "::";
+  wide.takeOver = true;
+  check(wide, {
+                  {"two-character separator", "1.5::2.5::P7", kPointRead, 1.5, 2.5, 0, {}, "::P7"},
+                  {"second field", "1::2", kPointRead, 1, 2},
+              });
+  wide.position = 2;
+  check(wide, {{"fields counted whole", "P1::100::200", kPointRead, 100, 200, 0, "P1::", {}}});
+  wide.position = 0;
+  wide.threeD = true;
+  check(wide, {{"height behind it", "1::2::3;x", kPointRead, 1, 2, 3, {}, ";x"}});
+}
+
 TEST_F(LineReaderTest, ValueWindowSkipsOrCopies) {
   Options o;
   o.xMin = "100";
@@ -158,7 +195,7 @@ TEST_F(LineReaderTest, ValueWindowSkipsOrCopies) {
   check(o, {
                {"on the bound", "100;5", kPointRead, 100, 5},
                {"below", "99.9;5", kSkipped},
-               {"blank bound not applied", "150;1e9", kPointRead, 150, 1},
+               {"blank bound not applied", "150;1e9", kPointRead, 150, 1e9},
            });
   o.valueTakeOver = true;
   check(o, {{"copied", "250;5", kOutsideCopied, 0, 0, 0, "250;5", {}}});

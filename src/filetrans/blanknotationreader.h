@@ -1,0 +1,69 @@
+// Readers of text sources whose notation texts may hold one blank inside ("3546 NW12"): one point
+// per line or across lines, the notation found by the separator behind it or by its blank.
+// Reads through the run's source file; knows nothing of targets or of the transformation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "filetrans/blockreader.h"
+#include "filetrans/linereaderbase.h"
+
+namespace vdm::filetrans {
+
+// A notation found in a text: [start, end) of it; false when none qualifies.
+struct NotationSpan {
+  bool found = false;
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// The notation that ends in front of a separator at `s` (past a double quote in front of it),
+// read leftwards: letters and digits, one blank between two of them; blanks right in front of the
+// separator are passed over. At least 3 characters, the inner blank counted, and the passed-over
+// blanks too when `countPassedBlanks`.
+NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks);
+
+// The notation that starts at `start`, read rightwards: letters and digits, one blank after at
+// least one of them, at most `width` characters (0: no limit). At least 3 characters; with
+// `closedByLetterOrDigit` it must not end with its blank.
+NotationSpan notationRightOf(std::string_view text, std::size_t start, int width, bool closedByLetterOrDigit);
+
+class BlankNotationLineReader : public LineReaderBase {
+ public:
+  // `bySeparator`: the notation ends at the source separator (fields before the read position
+  // are passed over); else it is found by its blank (columns before the read position).
+  BlankNotationLineReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
+                          ErrorSink& errors, bool bySeparator, LineFilter filter = {});
+  int read(PointValues& point, std::string& errorLine, long counter) override;
+
+ private:
+  bool bySeparator(std::string& notation, std::string& height);
+  bool byBlank(std::string& notation, std::string& height);
+  void pointTexts();
+
+  bool bySeparator_;
+};
+
+class BlankNotationBlockReader : public PointReader {
+ public:
+  // `start` is the byte position of the first character (behind a byte-order mark).
+  BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, bool bySeparator);
+  int read(PointValues& point, std::string& errorLine, long counter) override;
+  const std::string& readFailure() const override { return readFailure_; }
+
+ private:
+  int bySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point);
+  int byBlank(std::string_view chunk, std::size_t bytesRead, PointValues& point);
+  int nothingFound(std::size_t bytesRead);
+  std::string_view look(std::int64_t position, std::size_t count);
+
+  ByteWindow window_;
+  std::int64_t position_;
+  const FileOptions& options_;
+  bool bySeparator_;
+  std::string readFailure_;
+};
+
+}  // namespace vdm::filetrans

@@ -1,0 +1,233 @@
+// The readers of notation texts that may hold one blank: a table of lines per reader, each with
+// the code, the notation, the height and the carried text pieces; the stream readers with the
+// notations they give until the end of the source.
+#include "engine_fixture.h"
+#include "filetrans/blanknotationreader.h"
+
+namespace vdm::filetrans {
+namespace {
+
+class Sink : public ErrorSink {
+ public:
+  void errorLine(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+FileOptions with(auto change) {
+  FileOptions o;
+  o.textTakeOver = true;
+  change(o);
+  return o;
+}
+
+struct LineCase {
+  const char* what;
+  FileOptions o;
+  std::string line;
+  int code;
+  std::string notation = {};
+  double h = 0;
+  std::string before = {}, between2 = {}, after = {};
+  std::string name = {};
+};
+
+class BlankLineReaderTest : public EngineTest {
+ protected:
+  // Each case is a source of its own: the line, then a second line that must come next.
+  void check(bool bySeparator, const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      writeFile(dir_ + "lines.txt", c.line + "\r\nAB CD;x\r\n");
+      SourceFile source;
+      std::string reason;
+      ASSERT_EQ(source.open(dir_ + "lines.txt", true, reason), SourceFile::Open::Ok);
+      RecordTexts record;
+      Sink sink;
+      BlankNotationLineReader reader(source.file(), c.o, texts_, record, sink, bySeparator);
+      PointValues p;
+      std::string error;
+      EXPECT_EQ(reader.read(p, error, 7), c.code);
+      if (c.code == kPointRead) {
+        EXPECT_EQ(p.notation, c.notation);
+        EXPECT_DOUBLE_EQ(p.h, c.h);
+        EXPECT_TRUE(sink.lines.empty());
+      } else {
+        const int text = c.line.empty() ? kTextEmptyLine : c.line.size() > 1000 ? kTextLineTooLong : kTextNotANumber;
+        EXPECT_EQ(error, texts_[kTextLine] + " 7: " + texts_[text]);
+        EXPECT_EQ(sink.lines, std::vector<std::string>{error});
+      }
+      if (c.o.textTakeOver) {
+        EXPECT_EQ(record.before, c.before);
+        EXPECT_EQ(record.between2, c.between2);
+        EXPECT_EQ(record.after, c.after);
+      }
+      if (c.o.pointTexts) {
+        EXPECT_EQ(record.pointName, c.name);
+      }
+      // The next call reads the next line, whatever the first one held.
+      const int next = reader.read(p, error, 8);
+      EXPECT_TRUE(next == kPointRead || next == kErrorCopied || next == kReadError) << next;
+      EXPECT_EQ(reader.read(p, error, 9), kSourceEnd);
+    }
+  }
+};
+
+TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
+  const FileOptions plain = with([](FileOptions&) {});
+  const FileOptions second = with([](FileOptions& o) { o.readPosition = 2; });
+  const FileOptions three = with([](FileOptions& o) { o.threeD = true; });
+  const FileOptions bare = with([](FileOptions& o) { o.textTakeOver = false; });
+  const FileOptions named = with([](FileOptions& o) {
+    o.pointTexts = true;
+    o.pointNamePosition = 2;
+  });
+  const FileOptions doubleColon = with([](FileOptions& o) {
+    o.sourceSeparator = "::";
+    o.readPosition = 2;
+  });
+  check(true, {
+                  {"field two", second, "Pt1; 32U 12345;rest", kPointRead, "32U 12345", 0, "Pt1; ", {}, "rest"},
+                  {"quoted", second, "Pt1;\"32U 12345\";rest", kPointRead, "32U 12345", 0, "Pt1;", {}, "rest"},
+                  {"one-character tail", plain, "32U 12345;x", kPointRead, "32U 12345", 0, {}, {}, "x"},
+                  {"two characters", plain, "AB;x", kErrorCopied, {}, 0, "AB;x"},
+                  {"blank counted", plain, "A B;x", kPointRead, "A B", 0, {}, {}, "x"},
+                  {"digits only", plain, "123;x", kPointRead, "123", 0, {}, {}, "x"},
+                  {"two blanks", plain, "32U  12345;x", kErrorCopied, {}, 0, "32U  12345;x"},
+                  {"blank before separator", plain, "3546 NW12 ;x", kPointRead, "3546 NW12", 0, {}, {}, "x"},
+                  {"no separator", plain, "32U 12345", kPointRead, "32U 12345"},
+                  {"too few fields", second, "32U 12345", kErrorCopied, {}, 0, "32U 12345"},
+                  {"not copied", bare, "AB;x", kReadError},
+                  {"empty line", plain, "", kErrorCopied},
+                  {"too long", plain, std::string(1001, 'A'), kReadError},
+                  {"height", three, "32U 12345;101.5;rest", kPointRead, "32U 12345", 101.5, {}, {}, ";rest"},
+                  {"blank before height", three, "32U 12345; 101.5", kErrorCopied, {}, 0, "32U 12345; 101.5"},
+                  {"no height", three, "32U 12345", kErrorCopied, {}, 0, "32U 12345"},
+                  {"empty field not counted", named, "32U 12345;;b;c", kPointRead, "32U 12345", 0, {}, {}, ";b;c", "b"},
+                  {"whole separator", doubleColon, "P1::3546 NW12::rest", kPointRead, "3546 NW12", 0, "P1::", {},
+                   "rest"},
+              });
+}
+
+TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
+  const FileOptions plain = with([](FileOptions&) {});
+  const FileOptions column5 = with([](FileOptions& o) { o.readPosition = 5; });
+  const FileOptions width6 = with([](FileOptions& o) { o.widthX = 6; });
+  const FileOptions three = with([](FileOptions& o) { o.threeD = true; });
+  const FileOptions threeWidth = with([](FileOptions& o) {
+    o.threeD = true;
+    o.widthH = 5;
+  });
+  const FileOptions named = with([](FileOptions& o) {
+    o.pointTexts = true;
+    o.pointNamePosition = 11;
+  });
+  check(false, {
+                   {"after column 4", column5, "0001 32U 12345 x", kPointRead, "32U 12345", 0, "0001 ", {}, " x"},
+                   {"no blank behind a letter", plain, "32U12345", kErrorCopied, {}, 0, "32U12345"},
+                   {"width cuts", width6, "32U 12345", kPointRead, "32U 12", 0, {}, {}, "345"},
+                   {"width ends on the blank", with([](FileOptions& o) { o.widthX = 4; }), "32U 12345", kErrorCopied,
+                    {}, 0, "32U 12345"},
+                   {"one-character tail", plain, "32U 12345;", kPointRead, "32U 12345", 0, {}, {}, ";"},
+                   {"two characters", plain, "AB ", kErrorCopied, {}, 0, "AB "},
+                   {"text in front", plain, "*; 3546 NW12", kPointRead, "3546 NW12", 0, "*; "},
+                   {"height", three, "32U 12345 x 101.5", kPointRead, "32U 12345", 101.5, {}, " x", {}},
+                   {"character behind the height", three, "32U 12345 101.5;r", kPointRead, "32U 12345", 101.5, {},
+                    {}, ";r"},
+                   {"signed height", three, "32U 12345;-7.5 m", kPointRead, "32U 12345", -7.5, {}, ";", " m"},
+                   {"height width", threeWidth, "32U 12345   123.4 rest", kPointRead, "32U 12345", 123.4, {}, {},
+                    " rest"},
+                   {"no height", three, "32U 12345 x", kErrorCopied, {}, 0, "32U 12345 x"},
+                   {"word at column", named, "32U 12345 Pt7 x", kPointRead, "32U 12345", 0, {}, {}, " Pt7 x", "Pt7"},
+               });
+}
+
+struct StreamCase {
+  const char* what;
+  bool bySeparator;
+  FileOptions o;
+  std::string source;
+  std::vector<std::pair<std::string, double>> points;
+};
+
+TEST_F(EngineTest, BlankNotationStreams) {
+  const FileOptions plain;
+  const FileOptions three = with([](FileOptions& o) { o.threeD = true; });
+  const FileOptions comma = with([](FileOptions& o) {
+    o.threeD = true;
+    o.decimalCommaSource = true;
+  });
+  const FileOptions width3 = with([](FileOptions& o) { o.widthX = 3; });
+  std::string far(995, '-');  // a notation cut by the end of the first chunk
+  far += ";3546 NW12;";
+  const std::vector<StreamCase> cases = {
+      {"by separator", true, plain, "Pt 32U 12345;\r\n33V 456;", {{"32U 12345", 0}, {"33V 456", 0}}},
+      {"blank before separator counts", true, plain, "AB ;x", {{"AB", 0}}},
+      {"last without separator", true, plain, "x;3546 NW12", {{"3546 NW12", 0}}},
+      {"height", true, three, "32U 12345;;33V 456;7.5", {{"33V 456", 7.5}}},
+      {"height with comma", true, comma, "33V 456;7,5;", {{"33V 456", 7.5}}},
+      {"cut by the chunk", true, plain, far, {{"3546 NW12", 0}}},
+      {"by blank", false, plain, "AB CD", {{"AB CD", 0}}},
+      {"final blank stays", false, plain, "AB -", {{"AB ", 0}}},
+      {"several", false, plain, "; 3546 NW12\r\n3547 SO3", {{"3546 NW12", 0}, {"3547 SO3", 0}}},
+      {"width", false, width3, "3546 NW12", {{"354", 0}, {"6 N", 0}}},
+      {"height by blank", false, three, "3546 NW12 h=101.5\n3547 SO3 7", {{"3546 NW12", 101.5}, {"3547 SO3", 7}}},
+      {"nothing", false, plain, "; - ;", {}},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir_ + "stream.txt", c.source);
+    SourceFile source;
+    std::string reason;
+    ASSERT_EQ(source.open(dir_ + "stream.txt", true, reason), SourceFile::Open::Ok);
+    BlankNotationBlockReader reader(source.file(), source.startPosition(), c.o, c.bySeparator);
+    std::vector<std::pair<std::string, double>> got;
+    int code = kSkipped;
+    for (std::size_t call = 0; call <= c.source.size() + 1 && code != kSourceEnd; ++call) {
+      PointValues p;
+      std::string error;
+      code = reader.read(p, error, 1);
+      ASSERT_TRUE(code == kPointRead || code == kSkipped || code == kSourceEnd) << code;
+      if (code == kPointRead) got.emplace_back(p.notation, p.h);
+    }
+    EXPECT_EQ(code, kSourceEnd);
+    EXPECT_EQ(got, c.points);
+  }
+}
+
+
+// The program's own run picks these readers for the system written with blanks, by lines or as a
+// stream, by separator or by blank: every notation reaches the transformation whole, and a
+// line that holds none is an error of its own.
+TEST_F(EngineTest, RunsOfNotationsWithBlanksReadEveryNotation) {
+  writeFile(dir_ + "in.txt", "3546 NW12;\r\n\r\n3547 SO34;\r\n");
+  for (const bool acrossLines : {false, true}) {
+    for (const bool bySeparator : {true, false}) {
+      SCOPED_TRACE(std::string(acrossLines ? "stream" : "lines") + (bySeparator ? " by separator" : " by blank"));
+      std::filesystem::remove(folders_.protocol + kProtocolFileName);
+      FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+      o.notationSource = 1;
+      o.sourceSelection = {kNotationWithBlanksSystem, 10, 1000, 0, false, false};
+      o.acrossLines = acrossLines;
+      o.bySeparator = bySeparator;
+      o.widthX = 99;
+      RecordingHost host;
+      const RunResult result = runFile(o, texts_, folders_, host);
+      ASSERT_TRUE(result.started);
+      EXPECT_FALSE(result.failed);
+      for (const std::string& e : host.errors) EXPECT_EQ(e.find(texts_[kTextFormatNotAvailable]), std::string::npos);
+      // The library computes no point of this system: each notation read is one refusal of it.
+      int refused = 0, empty = 0;
+      for (const std::string& line : linesOf(protocol())) {
+        if (line.find("does not compute") != std::string::npos) ++refused;
+        if (line == texts_[kTextLine] + " 2: " + texts_[kTextEmptyLine]) ++empty;
+      }
+      EXPECT_EQ(refused, 2) << protocol();
+      EXPECT_EQ(empty, acrossLines ? 0 : 1);
+      EXPECT_EQ(result.points, 0);
+      EXPECT_EQ(result.errors, acrossLines ? 2 : 3);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
