@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
   const std::vector<Mapping> codes = mappedCodes(refused);
   ASSERT_GT(codes.size(), 3000u);
   int failures = 0;
+  int notInCatalogue = 0;
   for (const bool source : {true, false}) {
     gui::SingleLineEdit* field = source ? w.ODCSLEEPSGQ : w.ODCSLEEPSGZ;
     gui::ComboBox* kont = source ? w.ODCCOMKONTQ : w.ODCCOMKONTZ;
@@ -57,6 +59,7 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
     gui::FixedText* caption = source ? w.ODCTEXT11 : w.ODCTEXT12;
     for (const Mapping& m : codes) {
       controls::gMeldung->MELDUNGFEHLER("-", std::string());
+      const std::string before = w.systemString();
       field->setText(QString::number(m.code));
       gui::pressKey(field, Qt::Key_Return);
       const std::string record = w.systemString().substr(source ? 0 : 25, 25);
@@ -70,6 +73,13 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
                           w.katalog().ALANDCODES_[country - 1] == m.country;
       const bool named = caption->Caption().rfind("EPSG " + std::to_string(m.code) + ": ", 0) == 0;
       const std::string error = controls::gMeldung->GETFEHLER();
+      // A code whose country the catalogue does not offer with that system and reference is
+      // refused as a whole: the side keeps its selection and the caption says so.
+      if (error == "The EPSG code " + std::to_string(m.code) + " is not available" &&
+          caption->Caption() == w.meldung(83) && w.systemString() == before) {
+        ++notInCatalogue;
+        continue;
+      }
       if (got != expected || !placed || !named || error != "-") {
         if (++failures <= 20) {
           ADD_FAILURE() << (source ? "source " : "target ") << m.code << ": record " << record << " expected "
@@ -80,6 +90,7 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
     }
   }
   EXPECT_EQ(failures, 0);
+  std::cout << codes.size() << " codes on each side; " << notInCatalogue << " applications refused by the catalogue\n";
 
   // A code the library names but cannot express is refused with the library's own text.
   for (const int code : refused) {
