@@ -111,16 +111,8 @@ void DTAKOORDTRANS::installEditingKeys() {
   registerCommand("BUTBERECHNEN", [this] { BUTBERECHNEN(); });
   registerCommand("BUTEPSGQ", [this] { BUTEPSGQ(); });
   registerCommand("BUTEPSGZ", [this] { BUTEPSGZ(); });
-  // The summands window belongs to the shell, which opens and closes it.
-  registerCommand("BUTSUMMULT", [this] {
-    if (Owner() != nullptr) Owner()->invokeCommand("PROSUMMULT");
-  });
-  registerCommand("BUTUSERKOORDSYSTEM", [this] {
-    if (Owner() != nullptr) Owner()->invokeCommand("PROUSERKOORDSYSTEM");
-  });
-  registerCommand("BUTUSERELLIPSOID", [this] {
-    if (Owner() != nullptr) Owner()->invokeCommand("PROUSERELLIPSOID");
-  });
+  // The tool windows belong to the shell, which opens and closes them.
+  installButtonCommands();
   // The file dialog comes with the file engine; until then the button says so and, in file mode,
   // is the way back to single points.
   registerCommand("BUTDATEIPARAMETER", [this] { leaveUnavailableFileMode(); });

@@ -7,6 +7,7 @@
 
 #include <variant>
 
+#include "controls/pictures.h"
 #include "mainwindow/koordtrans_side.h"
 #include "helpers/sysquery.h"
 #include "platform/gui/dialogs.h"
@@ -129,6 +130,7 @@ void DTAKOORDTRANS::init() {
 
   if (Owner() != nullptr) Owner()->StartTimer(kShellBatchTimer, kShellBatchMs);
   StartTimer(kIndicatorTimer, kIndicatorMs);
+  OCCBUTFRAKTAL->SetImage(controls::BMPSMILEY());
 }
 
 void DTAKOORDTRANS::installHoverDescriptions() {
@@ -139,6 +141,7 @@ void DTAKOORDTRANS::installHoverDescriptions() {
 bool DTAKOORDTRANS::DISPATCH(const gui::DispatchEvent& event) {
   const bool result = DTAKOORDTRANS_VO::DISPATCH(event);
   // Timer 2 drives the arithmetic-operation indicator; timer 1 of this window reaches TIMEREVENT.
+  if (event.message == gui::Message::Timer && event.wParam == kIndicatorTimer) BUTRECHOPCOLOR();
   return result;
 }
 

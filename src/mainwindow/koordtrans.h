@@ -38,6 +38,11 @@ struct ShellLook {
   bool tooltip = true;
   std::string iniFile;  // the program's veldomar.ini; empty: the profile is neither read nor written
   bool dateiNachfrage = true;  // ask before a file run starts
+  // File tools: the program's own viewers for text and dBase files, else these programs ("" none).
+  bool textIntern = true;
+  bool dbaseIntern = true;
+  std::string textEditor;
+  std::string dbaseEditor;
 };
 ShellLook& shellLook();
 
@@ -130,6 +135,40 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // --- EPSG codes: the code typed beside a side becomes that side's whole selection.
   DTAKOORDTRANS& BUTEPSGQ();
   DTAKOORDTRANS& BUTEPSGZ();
+
+  // ---- buttons, copy and exchange, map services, file launchers, GPS hand-over, indicator
+  // "<=", "=>" and "<=>": one side takes the other's selection and value texts, or both swap.
+  DTAKOORDTRANS& BUTSYNCQUELL();
+  DTAKOORDTRANS& BUTSYNCZIEL();
+  DTAKOORDTRANS& BUTEXCHANGE();
+  // Both sides, the EPSG fields, summands and multipliers back to their defaults.
+  DTAKOORDTRANS& BUTSTANDARD();
+  // The source point as WGS84 longitude and latitude in degrees; false after its error was shown.
+  bool BERECHNENMAPSERVICE(double& longitude, double& latitude);
+  void PROMAPSERVICEOSM();
+  void PROMAPSERVICEGM();
+  void PROMAPSERVICEGE();
+  // Opens an existing KML file in the globe viewer; true when it was started with it.
+  bool DATEIKMLMAPSERVICEGE(const std::string& file);
+  // The terms notice and what its buttons do.
+  void BUTMAPSERVICEINFO();
+  void PROMAPSERVICEBED();
+  void PROMAPSERVICETESTKD();
+  void PROMAPSERVICETESTGE();
+  void BUTMAPSERVICEHILFE();
+  // Shows the source, target or protocol file in a viewer or an outside program.
+  void PRODATEIBEARBQUELL();
+  void PRODATEIBEARBZIEL();
+  void PRODATEIBEARBPROTO();
+  // One GPS position through the current selections; the target values come back as texts,
+  // all empty when the library refused the position.
+  DTAKOORDTRANS& BERECHNENWERTGPS(double nX, double nY, double nH, std::string& cX, std::string& cY, std::string& cH);
+  // One blink step of the arithmetic-operation indicator, and its information command.
+  void BUTRECHOPCOLOR();
+  void BUTRECHOPINFO();
+  // Raises the open fractal windows and opens another one.
+  void BUTFRAKTAL();
+  // ---- end of buttons, copy and exchange, map services, file launchers, GPS hand-over, indicator
 
   // ---- single point, selection chain, modes and editing keys
   // The calculate command of the button, Enter and every recalculation.
@@ -335,6 +374,25 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
     std::function<void(bool access, gui::Window* excepted)> lockWindows;
     std::string userFolder;                          // the user-data folder, ending in "/"
     std::string konfFolder;                          // folder of the last profile file, ending in "/"
+    // Shows the help topic of a keyword.
+    std::function<void(const std::string& keyword)> showHelp;
+    // Opens the tool window of a registry key, or closes it when it is open.
+    std::function<void(const std::string& key)> toggleWindow;
+    // The open tool window of a registry key, nullptr when none.
+    std::function<gui::Window*(const std::string& key)> openWindow;
+    // Brings a window to the top (inside the shell for one that lives there).
+    std::function<void(gui::Window& window)> raise;
+    // The open summands and multipliers window shows the window's values again.
+    std::function<void()> summandsTakeOver;
+    // The modal settings dialog, with the profile description as its proposal.
+    std::function<void(const std::string& description)> settingsDialog;
+    // Shows a file in the program's own viewer of a registry key ("TEXTQUELL" ...); false when
+    // that viewer does not exist.
+    std::function<bool(const std::string& key, const std::string& file)> showInViewer;
+    // The open fractal windows in registry order, and a new one of a number (nullptr when the
+    // program has none).
+    std::function<std::vector<gui::Window*>()> fractalWindows;
+    std::function<gui::Window*(int number)> createFractalWindow;
   };
   static ShellLinks& shellLinks();
   // Where the user's locale name ("de_DE.UTF-8") comes from; none: the environment.
@@ -434,6 +492,17 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   void installEditingKeys();
   void epsgSide(SideRefs s, SideRefs other);
   int lockDepth_ = 0;
+  void installButtonCommands();
+  void copySide(bool toSource);
+  bool mapTermsAccepted();
+  bool writePlacemark(const std::string& path, const std::string& folderName, const std::string& placemarkName,
+                      bool description, double longitude, double latitude);
+  bool openKml(const std::string& file, std::string& globeFolder, bool lastStep);
+  void showFile(const std::string& file, bool source);
+  std::string globeFolderKml_, globeFolderGe_, globeFolderTest_;
+  // Indicator: 0 rest, 1 source colour shown, 2 target colour shown.
+  int blinkPhase_ = 0;
+  bool blinkActiveSeen_ = false;
   int shownSystemQ_ = 0;  // the source system shown before a choice in its box
   // ---- end of single point, selection chain, modes and editing keys
 };

@@ -4,12 +4,15 @@
 #include <QWidget>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/appglobals.h"
 #include "app/appstart.h"
+#include "app/dlgkonfig.h"
 #include "app/startpaths.h"
 #include "mainwindow/koordtrans.h"
+#include "usersystems/dlgsummult.h"
 #include "usersystems/toolwindows.h"
 
 namespace vdm::program {
@@ -39,6 +42,10 @@ class KoordTransPort : public app::MainWindowPort {
     look.tooltip = app::gTooltip;
     look.iniFile = shell.settingsFile();
     look.dateiNachfrage = app::gDateiNachfrage;
+    look.textIntern = app::gTextIntern;
+    look.dbaseIntern = app::gDBaseIntern;
+    look.textEditor = app::gTextEditor;
+    look.dbaseEditor = app::gDBaseEditor;
     // The folders the shell resolved at start: the protocol's, the user data the profile's files
     // may have moved into, and the folder of the last profile file.
     mainwindow::gPfadProto = app::gDateiPfadP;
@@ -52,6 +59,33 @@ class KoordTransPort : public app::MainWindowPort {
       if (app::gShell != nullptr) app::gShell->SHOWMODUS();
     };
     links.lockWindows = lockRegisteredWindows;
+    links.showHelp = [](const std::string& keyword) {
+      if (app::gShell != nullptr) app::gShell->showHelp(keyword);
+    };
+    links.toggleWindow = [](const std::string& key) {
+      if (app::gShell != nullptr) app::gShell->TOGGLEWINDOW(key);
+    };
+    links.openWindow = [](const std::string& key) -> gui::Window* {
+      return app::gShell != nullptr ? app::gShell->WINGET(key) : nullptr;
+    };
+    links.raise = [](gui::Window& window) { app::bringToTop(window); };
+    links.summandsTakeOver = [] {
+      if (app::gShell == nullptr) return;
+      if (auto* window = dynamic_cast<usersystems::DLGSUMMULT*>(app::gShell->WINGET("SUMMULT"))) window->UEBERNEHMEN();
+    };
+    links.fractalWindows = [] {
+      std::vector<gui::Window*> windows;
+      for (const app::ChildRow& row : app::gChildList) {
+        if (row.kind == app::kChildFractal && row.window != nullptr) windows.push_back(row.window.data());
+      }
+      return windows;
+    };
+    links.settingsDialog = [this](const std::string& description) {
+      if (window_ == nullptr) return;
+      app::openSettingsFileDialog(
+          window_, description,
+          {[this](const std::string& text) { window_->PROKONFSICHERN(text); }, [this] { return window_->PROKONFLADEN(); }});
+    };
     window_ = new mainwindow::DTAKOORDTRANS(&shell);
     window_->Show();
   }

@@ -1,0 +1,101 @@
+// Showing the source, target and protocol file of a file run: the program's own viewer of the
+// file's kind when the user wants it, else the user's tool, the desktop's program for the file and
+// a fixed program, the first that starts ending the search. Programs get the file name as one
+// argument, never through a shell.
+#include <string>
+
+#include "controls/dlgmsg.h"
+#include "filetrans/runfiles.h"
+#include "helpers/files.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/system/shell.h"
+
+namespace vdm::mainwindow {
+
+namespace {
+
+// The fixed programs of the last step, for text and for table files.
+constexpr const char* kTextProgram = "gedit";
+constexpr const char* kTableProgram = "libreoffice";
+
+constexpr int kTextNoProtocol = 35;
+constexpr int kTextNotShown = 36;
+constexpr int kTextNoSource = 37;
+constexpr int kTextNoTarget = 39;
+constexpr int kTextNotFound = 68;
+
+void reportError(const std::string& message) {
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(message);
+}
+
+bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+bool viewer(const std::string& key, const std::string& file) {
+  const auto& show = DTAKOORDTRANS::shellLinks().showInViewer;
+  return show && show(key, file);
+}
+
+bool tool(const std::string& program, const std::string& file) {
+  return !program.empty() && startProgram(program, {file});
+}
+
+bool fixedProgram(const char* program, const std::string& file) {
+  if (std::string(program) == kTableProgram) return startProgram(program, {"--calc", file});
+  return startProgram(program, {file});
+}
+
+}  // namespace
+
+void DTAKOORDTRANS::PRODATEIBEARBQUELL() {
+  if (gDateiLaeuft) return;
+  if (blank(CDATEINAMEQ_)) return reportError(meldung(kTextNoSource));
+  if (!FFILE(CDATEINAMEQ_)) return reportError(meldung(kTextNotFound));
+  showFile(CDATEINAMEQ_, true);
+}
+
+void DTAKOORDTRANS::PRODATEIBEARBZIEL() {
+  if (gDateiLaeuft) return;
+  if (blank(CDATEINAMEZ_)) return reportError(meldung(kTextNoTarget));
+  if (!FFILE(CDATEINAMEZ_)) return reportError(meldung(kTextNotFound));
+  showFile(CDATEINAMEZ_, false);
+}
+
+void DTAKOORDTRANS::showFile(const std::string& file, bool source) {
+  const ShellLook& look = shellLook();
+  const std::string suffix = source ? "QUELL" : "ZIEL";
+  const bool text = source ? (LTEXTQUELL_ || LCSVQUELL_ || LGENERQUELL_) : (LTEXTZIEL_ || LCSVZIEL_ || LGENERZIEL_);
+  const bool dbase = source ? LDBASEQUELL_ : LDBASEZIEL_;
+  const bool shape = source ? LSHAPEQUELL_ : LSHAPEZIEL_;
+  bool shown = false;
+  if (text) {
+    shown = (look.textIntern && viewer("TEXT" + suffix, file)) || tool(look.textEditor, file) ||
+            openWithAssociatedProgram(file) || fixedProgram(kTextProgram, file);
+  } else if (dbase) {
+    shown = (look.dbaseIntern && viewer("DBASE" + suffix, file)) || tool(look.dbaseEditor, file) ||
+            openWithAssociatedProgram(file) || fixedProgram(kTableProgram, file);
+  } else if (shape) {
+    viewer("SHAPE" + suffix, file);
+    return;
+  } else if (!source && (LKMLZIEL_ || LGPXZIEL_)) {
+    if (LKMLZIEL_ && DATEIKMLMAPSERVICEGE(file)) return;
+    shown = (look.textIntern && viewer("TEXTZIEL", file)) || tool(look.textEditor, file) ||
+            openWithAssociatedProgram(file);
+  }
+  if (!shown) reportError(meldung(kTextNotShown));
+}
+
+void DTAKOORDTRANS::PRODATEIBEARBPROTO() {
+  if (gDateiLaeuft) return;
+  if (!filetrans::ProtocolFile::openedBefore()) return reportError(meldung(kTextNoProtocol));
+  const std::string file = filetrans::ProtocolFile::pathIn(protocolFolder());
+  const ShellLook& look = shellLook();
+  if (look.textIntern) {
+    if (!viewer("TEXTPROTO", file)) reportError(meldung(kTextNoProtocol));
+    return;
+  }
+  // The protocol tries the fixed editor before the desktop's choice.
+  if (tool(look.textEditor, file) || fixedProgram(kTextProgram, file) || openWithAssociatedProgram(file)) return;
+  reportError(meldung(kTextNoProtocol));
+}
+
+}  // namespace vdm::mainwindow

@@ -1,0 +1,392 @@
+// The main window's buttons as the user presses them in the started program: help topics, copy
+// and exchange of the sides, defaults, the map services with their terms notice and placemark
+// file, the file launchers, the GPS hand-over, the operation indicator and the fractal button.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/gui/controls.h"
+#include "filetrans/runfiles.h"
+#include "mainwindow/mapservices.h"
+#include "platform/system/shell.h"
+#include "started_program.h"
+
+namespace vdm::program::test {
+namespace {
+
+using mainwindow::DTAKOORDTRANS;
+
+class RecordingOpener : public ShellOpener {
+ public:
+  std::vector<std::string> calls;
+  bool openUrl(const std::string& address, std::string*) override {
+    calls.push_back("url " + address);
+    return true;
+  }
+  bool openFile(const std::string& path, std::string*) override {
+    calls.push_back("file " + path);
+    return true;
+  }
+  bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string*) override {
+    std::string call = "program " + program;
+    for (const std::string& argument : arguments) call += " [" + argument + "]";
+    calls.push_back(call);
+    return true;
+  }
+};
+
+// The output of a command line without a shell's help; "" when it cannot run.
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    out += "\nexit " + std::to_string(::pclose(pipe));
+  }
+  return out;
+}
+
+class MainButtons : public StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    setShellOpener(&opener_);
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+  }
+  void TearDown() override {
+    setShellOpener(nullptr);
+    StartedProgram::TearDown();
+  }
+
+  static void type(QLineEdit* edit, const std::string& text) {
+    edit->setFocus();
+    edit->clear();
+    gui::typeText(edit, text);
+  }
+  static std::string shown(const QLineEdit* edit) { return edit->text().toStdString(); }
+  static void epsg(QLineEdit* field, const char* code) {
+    type(field, code);
+    gui::pressKey(field, Qt::Key_Return);
+  }
+  static std::string error() {
+    const std::string text = controls::gMeldung->GETFEHLER();
+    return text == "-" ? std::string() : text;
+  }
+  void acceptTerms() { ASSERT_TRUE(WRITEINISTRING("Copyright", "MapServerAccept", "Yes", ini())); }
+  // The source side on geographic WGS84 degrees with the point typed in.
+  void sourcePoint(const std::string& longitude, const std::string& latitude) {
+    epsg(main().ODCSLEEPSGQ, "4326");
+    type(main().ODCKOORDQX, longitude);
+    type(main().ODCKOORDQY, latitude);
+  }
+
+  RecordingOpener opener_;
+};
+
+TEST_F(MainButtons, HelpButtonsOpenTheTopicOfTheirKeyword) {
+  const struct {
+    const char* button;
+    const char* page;
+  } cases[] = {
+      {"BUTTRANSHILFE", "a_koordinatentrafo.html"}, {"BUTKOPEINFHIL", "a_kopiereneinfuegen.html"},
+      {"BUTSYSTEMHIL", "a_systemwahl.html"},        {"BUTEPSGHIL", "a_epsghilfe.html"},
+      {"BUTEPSGLISTE", "a_epsgliste.html"},         {"BUTBERGRENZHIL", "a_bergrenz.html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    opener_.calls.clear();
+    gui::clickWidget(main().FindControl(c.button)->Widget());
+    ASSERT_EQ(opener_.calls.size(), 1u);
+    EXPECT_NE(opener_.calls[0].find("/eng/"), std::string::npos) << opener_.calls[0];
+    EXPECT_EQ(opener_.calls[0].substr(opener_.calls[0].size() - std::string(c.page).size()), c.page);
+  }
+}
+
+TEST_F(MainButtons, CopyAndExchangeMoveSelectionsAndValueTextsAsShown) {
+  DTAKOORDTRANS& w = main();
+  epsg(w.ODCSLEEPSGQ, "31467");
+  epsg(w.ODCSLEEPSGZ, "25832");
+  type(w.ODCKOORDQX, "3500000");
+  type(w.ODCKOORDQY, "5500000");
+  w.ODCKOORDZX->setText("499925.163");
+  w.ODCKOORDZY->setText("5498239.804");
+  const std::string before = w.systemString();
+  const std::string source = before.substr(0, 25), target = before.substr(25);
+
+  gui::clickWidget(w.OCCBUTEXCHANGE);
+  EXPECT_EQ(w.systemString(), target + source);
+  EXPECT_EQ(shown(w.ODCKOORDQX), "499925.163");
+  EXPECT_EQ(shown(w.ODCKOORDQY), "5498239.804");
+  EXPECT_EQ(shown(w.ODCKOORDZX), "3500000");
+  EXPECT_EQ(shown(w.ODCKOORDZY), "5500000");
+  EXPECT_EQ(shown(w.ODCSLEEPSGQ), "31467");  // the EPSG fields stay
+
+  gui::clickWidget(w.OCCBUTSYNCZIEL);  // "=>"
+  EXPECT_EQ(w.systemString(), target + target);
+  EXPECT_EQ(shown(w.ODCKOORDZX), "499925.163");
+
+  // Equal selections: nothing moves, not even the values.
+  w.ODCKOORDZX->setText("1");
+  gui::clickWidget(w.OCCBUTSYNCQUELL);  // "<="
+  gui::clickWidget(w.OCCBUTEXCHANGE);
+  EXPECT_EQ(shown(w.ODCKOORDQX), "499925.163");
+  EXPECT_EQ(shown(w.ODCKOORDZX), "1");
+}
+
+TEST_F(MainButtons, DefaultsAskThenResetSelectionsEpsgFieldsAndOperations) {
+  DTAKOORDTRANS& w = main();
+  epsg(w.ODCSLEEPSGQ, "4978");  // three-dimensional
+  w.LKONSTQUELL_ = true;
+  w.CXKONSTQ_ = "5";
+  const std::string chosen = w.systemString();
+
+  dialogs_.messageBoxAnswers.push_back(kButtonNo);
+  gui::clickWidget(w.FindControl("BUTSTANDARD")->Widget());
+  EXPECT_EQ(w.systemString(), chosen);
+  EXPECT_TRUE(w.LKONSTQUELL_);
+
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  gui::clickWidget(w.FindControl("BUTSTANDARD")->Widget());
+  ASSERT_EQ(dialogs_.messageBoxRequests.size(), 2u);
+  EXPECT_EQ(dialogs_.messageBoxRequests.back().text, w.meldung(34));
+  EXPECT_NE(w.systemString(), chosen);
+  EXPECT_EQ(w.systemString().substr(0, 25), w.systemString().substr(25));
+  EXPECT_FALSE(mainwindow::g3DModus);
+  EXPECT_TRUE(w.ODCSLEEPSGQ->text().isEmpty());
+  EXPECT_EQ(w.ODCTEXT11->Caption(), w.meldung(83));
+  EXPECT_FALSE(w.LKONSTQUELL_);
+  EXPECT_EQ(w.CXKONSTQ_, "0.0");
+  EXPECT_EQ(w.CXMULTIZ_, "1.0");
+}
+
+TEST_F(MainButtons, EpsgCodesOutsideTheTableNameTheCode) {
+  DTAKOORDTRANS& w = main();
+  epsg(w.ODCSLEEPSGQ, "25832");
+  EXPECT_EQ(w.ODCCOMKOORDQ->GetItem(w.ODCCOMKOORDQ->CurrentItemNo()).rfind("UTM", 0), 0u);
+  EXPECT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMSTRQ), 32);
+  EXPECT_EQ(w.ODCTEXT11->Caption(), "EPSG 25832: ETRS89 / UTM zone 32N");
+  EXPECT_EQ(w.ODCCOMKONTQ->GetItem(w.ODCCOMKONTQ->CurrentItemNo()), "European continent");
+  for (const char* code : {"-5", "70000"}) {
+    SCOPED_TRACE(code);
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    w.ODCSLEEPSGQ->setText(code);  // the field takes digits only from the keyboard
+    gui::pressKey(w.ODCSLEEPSGQ, Qt::Key_Return);
+    EXPECT_EQ(error(), std::string("The EPSG code ") + code + " is not available");
+    EXPECT_EQ(w.ODCTEXT11->Caption(), w.meldung(83));
+    EXPECT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMSTRQ), 32);
+  }
+}
+
+TEST_F(MainButtons, MapAddressesCarryTheWgs84PointWithSixDecimalsInAnyLocale) {
+  acceptTerms();
+  const struct {
+    const char* longitude;
+    const char* latitude;
+    const char* lon;
+    const char* lat;
+  } cases[] = {
+      {"7.5", "50.25", "7.500000", "50.250000"},
+      {"-73.9857", "40.7484", "-73.985700", "40.748400"},
+      {"151.2153", "-33.8568", "151.215300", "-33.856800"},
+      {"-0.0000004", "-0.5", "0.000000", "-0.500000"},  // rounded to zero: no sign
+  };
+  for (const bool germanLocale : {false, true}) {
+    if (germanLocale && std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) continue;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.longitude) + " " + c.latitude + (germanLocale ? " de_DE" : ""));
+      sourcePoint(c.longitude, c.latitude);
+      opener_.calls.clear();
+      gui::clickWidget(main().FindControl("BUTMAPSERVICEOSM")->Widget());
+      gui::clickWidget(main().FindControl("BUTMAPSERVICEGM")->Widget());
+      const std::string lat = c.lat, lon = c.lon;
+      ASSERT_EQ(opener_.calls.size(), 2u) << error();
+      EXPECT_EQ(opener_.calls[0], "url https://www.openstreetmap.org/?mlat=" + lat + "&mlon=" + lon + "#map=17/" +
+                                      lat + "/" + lon);
+      EXPECT_EQ(opener_.calls[1], "url https://maps.google.com/?q=" + lat + "," + lon +
+                                      "+(VELDOMARpro+coordinate)&ll=" + lat + "," + lon +
+                                      "&z=17&output=html&iwloc=N");
+    }
+  }
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST_F(MainButtons, PlacemarkFileIsValidKmlWithThePointAndOpensWithTheKmlProgram) {
+  acceptTerms();
+  sourcePoint("7.5", "50.25");
+  gui::clickWidget(main().FindControl("BUTMAPSERVICEGE")->Widget());
+  const std::string kml = app::gDateiPfadP + mainwindow::kPlacemarkFile;
+  ASSERT_FALSE(opener_.calls.empty());
+  EXPECT_EQ(opener_.calls.back(), "file " + kml);
+  std::ifstream in(kml, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("<coordinates>7.500000,50.250000,0.0</coordinates>\r\n"), std::string::npos);
+  EXPECT_NE(text.str().find("<description>Lat: 50.250000; Lon: 7.500000</description>"), std::string::npos);
+
+  EXPECT_NE(commandOutput("xmllint --noout '" + kml + "'").find("exit 0"), std::string::npos);
+  const std::string ogr = commandOutput("ogrinfo -ro -al '" + kml + "'");
+  EXPECT_NE(ogr.find("Feature Count: 1"), std::string::npos) << ogr;
+  EXPECT_NE(ogr.find("(7.5 50.25"), std::string::npos) << ogr;
+}
+
+TEST_F(MainButtons, PlacemarkNamesAreEscaped) {
+  const std::string kml = mainwindow::placemarkKml("A & <B>", "\"C\" 'D'", false, 1, 2);
+  EXPECT_NE(kml.find("<name>A &amp; &lt;B&gt;</name>"), std::string::npos);
+  EXPECT_NE(kml.find("<name>&quot;C&quot; &apos;D&apos;</name>"), std::string::npos);
+  EXPECT_EQ(kml.find("<description>"), std::string::npos);
+}
+
+TEST_F(MainButtons, AcceptedTermsInAnyCaseLetTheServicesGoOn) {
+  sourcePoint("7.5", "50.25");
+  for (const char* stored : {"YES", "yes", "Yes"}) {
+    SCOPED_TRACE(stored);
+    ASSERT_TRUE(WRITEINISTRING("Copyright", "MapServerAccept", stored, ini()));
+    opener_.calls.clear();
+    gui::clickWidget(main().FindControl("BUTMAPSERVICEOSM")->Widget());
+    EXPECT_EQ(opener_.calls, std::vector<std::string>{
+                                 "url https://www.openstreetmap.org/?mlat=50.250000&mlon=7.500000#map=17/50.250000/7.500000"});
+  }
+  // During a file run the services do nothing at all.
+  gDateiLaeuft = true;
+  opener_.calls.clear();
+  gui::clickWidget(main().FindControl("BUTMAPSERVICEOSM")->Widget());
+  gDateiLaeuft = false;
+  EXPECT_TRUE(opener_.calls.empty());
+  // An empty source point is an error and opens nothing.
+  type(main().ODCKOORDQX, "");
+  gui::clickWidget(main().FindControl("BUTMAPSERVICEGM")->Widget());
+  EXPECT_EQ(error(), main().meldung(24));
+  EXPECT_TRUE(opener_.calls.empty());
+}
+
+TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
+  DTAKOORDTRANS& w = main();
+  mainwindow::ShellLook& look = mainwindow::shellLook();
+  look.textIntern = false;
+  look.textEditor.clear();
+  w.PRODATEIBEARBQUELL();
+  EXPECT_EQ(error(), w.meldung(37));
+
+  const std::string file = root_ + "it's a \"file\".txt";
+  std::ofstream(file) << "1 2\n";
+  w.CDATEINAMEQ_ = file;
+  w.LTEXTQUELL_ = true;
+  w.PRODATEIBEARBQUELL();
+  ASSERT_EQ(opener_.calls.size(), 1u);
+  EXPECT_EQ(opener_.calls[0], "file " + file);
+
+  look.textEditor = "/usr/bin/my editor";
+  w.PRODATEIBEARBQUELL();
+  ASSERT_EQ(opener_.calls.size(), 2u);
+  EXPECT_EQ(opener_.calls[1], "program /usr/bin/my editor [" + file + "]");
+  look.textEditor.clear();
+  look.textIntern = true;
+
+  w.CDATEINAMEZ_ = root_ + "missing.txt";
+  w.PRODATEIBEARBZIEL();
+  EXPECT_EQ(error(), w.meldung(68));
+  // No protocol opened in this run yet.
+  filetrans::ProtocolFile::forgetOpenedBefore();
+  gui::clickWidget(w.FindControl("BUTEDITPROTODATEI")->Widget());
+  EXPECT_EQ(error(), w.meldung(35));
+}
+
+TEST_F(MainButtons, GpsPositionIsTransformedShownAndHandedBackAsTexts) {
+  DTAKOORDTRANS& w = main();
+  epsg(w.ODCSLEEPSGQ, "4326");
+  epsg(w.ODCSLEEPSGZ, "25832");
+  w.LKONSTZIEL_ = true;
+  w.CXKONSTZ_ = "10";
+  w.CYKONSTZ_ = "0";
+  std::string x, y, h;
+  mainwindow::gGpsTransfer = true;
+  w.BERECHNENWERTGPS(9.0, 50.0, 100.0, x, y, h);
+  mainwindow::gGpsTransfer = false;
+  // UTM 32 at its central meridian: easting 500000 plus the summand.
+  EXPECT_EQ(x, "500010.00000");
+  ASSERT_NE(y.find('.'), std::string::npos);
+  EXPECT_EQ(y.size() - y.find('.'), 6u) << y;
+  EXPECT_TRUE(h.empty());  // 2D mode
+  EXPECT_FALSE(w.ODCKOORDZX->text().isEmpty());
+  EXPECT_FALSE(w.ODCKOORDQX->text().isEmpty());
+
+  // A position the library refuses leaves everything empty and says why.
+  mainwindow::gGpsTransfer = true;
+  w.BERECHNENWERTGPS(9.0, 500.0, 0.0, x, y, h);
+  mainwindow::gGpsTransfer = false;
+  EXPECT_TRUE(x.empty() && y.empty() && h.empty());
+  EXPECT_TRUE(w.ODCKOORDZX->text().isEmpty());
+  EXPECT_FALSE(error().empty());
+}
+
+TEST_F(MainButtons, IndicatorBlinksAsTheActiveSidesSay) {
+  DTAKOORDTRANS& w = main();
+  const QColor face = mainwindow::shellLook().farben[3];
+  auto colour = [&] { return w.OCCBUTRECHOPINFO->palette().color(QPalette::Button); };
+  // Timer 2 drives it from the start.
+  w.LMULTIZIEL_ = true;
+  EXPECT_TRUE(gui::waitUntil([&] { return colour() != face; }, kWaitMs));
+  w.LMULTIZIEL_ = false;
+  EXPECT_TRUE(gui::waitUntil([&] { return colour() == face; }, kWaitMs));
+
+  w.StopTimer(2);
+  const struct {
+    bool source, target;
+    int steps;
+  } cases[] = {{true, false, 4}, {false, true, 4}, {true, true, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.source) + std::to_string(c.target));
+    w.LKONSTQUELL_ = c.source;
+    w.LKONSTZIEL_ = c.target;
+    std::vector<QColor> seen;
+    for (int i = 0; i < c.steps; ++i) {
+      w.BUTRECHOPCOLOR();
+      seen.push_back(colour());
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(seen[0], seen[2]);
+    EXPECT_EQ(seen[1], seen[3]);
+    if (c.source && c.target) {
+      EXPECT_NE(seen[0], face);
+      EXPECT_NE(seen[1], face);
+    } else {
+      EXPECT_TRUE(seen[0] == face || seen[1] == face);
+    }
+    // Switched off: the face at the next step, also from a rest phase.
+    w.LKONSTQUELL_ = w.LKONSTZIEL_ = false;
+    w.BUTRECHOPCOLOR();
+    EXPECT_EQ(colour(), face);
+  }
+  // A summand on a source written as one notation text does not count.
+  epsg(w.ODCSLEEPSGQ, "4326");
+  w.NKOORDTYPQ_ = 1;
+  w.LKONSTQUELL_ = true;
+  w.BUTRECHOPCOLOR();
+  EXPECT_EQ(colour(), face);
+  w.LKONSTQUELL_ = false;
+  w.NKOORDTYPQ_ = 0;
+}
+
+TEST_F(MainButtons, FractalButtonShowsItsPictureAndAsksBeforeTheFirstWindow) {
+  DTAKOORDTRANS& w = main();
+  EXPECT_FALSE(w.OCCBUTFRAKTAL->icon().isNull());
+  dialogs_.messageBoxAnswers.push_back(kButtonNo);
+  gui::clickWidget(w.OCCBUTFRAKTAL);
+  ASSERT_EQ(dialogs_.messageBoxRequests.size(), 1u);
+  EXPECT_EQ(dialogs_.messageBoxRequests[0].text, w.meldung(72));
+}
+
+}  // namespace
+}  // namespace vdm::program::test
