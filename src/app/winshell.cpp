@@ -67,6 +67,8 @@ WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
   registerCommand("PROSUMMULT", [this] { TOGGLEWINDOW("SUMMULT"); });
   registerCommand("PROUSERKOORDSYSTEM", [this] { TOGGLEWINDOW("KOORDSYS"); });
   registerCommand("PROUSERELLIPSOID", [this] { TOGGLEWINDOW("ELLIPSOID"); });
+  registerCommand("PROUSERBEZUGSSYSTEM", [this] { TOGGLEWINDOW("BEZSYS"); });
+  registerCommand("PRONTV2", [this] { TOGGLEWINDOW("NTV2"); });
   SPRACHE();
   minimised_ = false;
 }
@@ -134,6 +136,8 @@ void WINSHELL::SETMENUEITEMS() {
       MenuRow::item(std::string("MENUE1_3_13"), "PROSUMMULT"),
       MenuRow::item(std::string("MENUE1_3_7"), "PROUSERKOORDSYSTEM"),
       MenuRow::item(std::string("MENUE1_3_8"), "PROUSERELLIPSOID"),
+      MenuRow::item(std::string("MENUE1_3_1"), "PROUSERBEZUGSSYSTEM"),
+      MenuRow::item(std::string("MENUE1_3_10"), "PRONTV2"),
   };
 }
 

@@ -121,6 +121,12 @@ void DTAKOORDTRANS::installEditingKeys() {
   registerCommand("BUTUSERELLIPSOID", [this] {
     if (Owner() != nullptr) Owner()->invokeCommand("PROUSERELLIPSOID");
   });
+  registerCommand("BUTUSERBEZUGSSYSTEM", [this] {
+    if (Owner() != nullptr) Owner()->invokeCommand("PROUSERBEZUGSSYSTEM");
+  });
+  registerCommand("BUTNTV2", [this] {
+    if (Owner() != nullptr) Owner()->invokeCommand("PRONTV2");
+  });
   // The file dialog comes with the file engine; until then the button says so and, in file mode,
   // is the way back to single points.
   registerCommand("BUTDATEIPARAMETER", [this] { leaveUnavailableFileMode(); });

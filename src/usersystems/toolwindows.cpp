@@ -2,6 +2,7 @@
 
 #include "app/winshell.h"
 #include "mainwindow/koordtrans.h"
+#include "usersystems/dlgbezugsys.h"
 #include "usersystems/dlgellipsoid.h"
 #include "usersystems/dlgkoordsys.h"
 #include "usersystems/dlgsummult.h"
@@ -22,6 +23,10 @@ void registerToolWindows() {
     auto* window = new DLGELLIPSOID(nullptr);
     window->Show();
   });
+  app::registerWindowFactory(DLGBEZUGSYS::kKey, [](app::WINSHELL& /*shell*/) {
+    auto* window = new DLGBEZUGSYS(nullptr);
+    window->Show();
+  });
   // A loaded profile or the main window's defaults reach the open window at once.
   static bool linked = false;
   if (linked) return;
@@ -33,6 +38,7 @@ void registerToolWindows() {
     if (auto* summands = dynamic_cast<DLGSUMMULT*>(app::gShell->WINGET(DLGSUMMULT::kKey))) summands->UEBERNEHMEN();
     if (auto* systems = dynamic_cast<DLGKOORDSYS*>(app::gShell->WINGET(DLGKOORDSYS::kKey))) systems->UEBERNEHMEN();
     if (auto* ellipsoids = dynamic_cast<DLGELLIPSOID*>(app::gShell->WINGET(DLGELLIPSOID::kKey))) ellipsoids->UEBERNEHMEN();
+    if (auto* datum = dynamic_cast<DLGBEZUGSYS*>(app::gShell->WINGET(DLGBEZUGSYS::kKey))) datum->UEBERNEHMEN();
   };
 }
 
