@@ -223,5 +223,43 @@ TEST_F(Ntv2Window, UnreadableChoicesKeepTheActiveGridAndSayWhy) {
   EXPECT_EQ(again.SLEDATEINAME->TextValue(), "");
 }
 
+TEST_F(Ntv2Window, AutomaticModeTakesAFolderAndThePolygonTestFollowsTheBox) {
+  DLGNTV2& w = open();
+  gui::clickWidget(w.RADIOVERZWAEHL->Widget());
+  EXPECT_TRUE(main().LZUORDAUTONTV2_);
+  EXPECT_FALSE(w.DLGNTV2_VO::BUTDATEIWAEHL->IsEnabled());
+  EXPECT_TRUE(w.DLGNTV2_VO::BUTVERZWAEHL->IsEnabled());
+
+  dialogs_.folderAnswers.push_back(std::nullopt);  // cancelled: nothing changes
+  w.BUTVERZWAEHL();
+  EXPECT_EQ(main().CVERZNAMENTV2_, "");
+  fs::create_directories(root_ + "Grids");
+  writeAll(root_ + "Grids/any.gsb", "x");
+  dialogs_.folderAnswers.push_back(root_ + "Grids");
+  w.BUTVERZWAEHL();
+  EXPECT_EQ(w.folderName(), root_ + "Grids/");
+  EXPECT_EQ(main().CVERZNAMENTV2_, root_ + "Grids/");
+  EXPECT_EQ(w.SLEVERZNAME->TextValue(), root_ + "Grids/");
+
+  gui::clickWidget(w.CHECKPOLYVALID->Widget());
+  EXPECT_TRUE(main().LPOLYVALIDNTV2_);
+  gui::clickWidget(w.CHECKPOLYVALID->Widget());
+  EXPECT_FALSE(main().LPOLYVALIDNTV2_);
+
+  // Back to one file by hand: the folder stays until NTv2 is switched off.
+  gui::clickWidget(w.RADIODATEIWAEHL->Widget());
+  EXPECT_FALSE(main().LZUORDAUTONTV2_);
+  EXPECT_EQ(main().CVERZNAMENTV2_, root_ + "Grids/");
+  w.BUTDEAKTIV();
+  EXPECT_EQ(main().CVERZNAMENTV2_, "");
+  EXPECT_EQ(w.SLEVERZNAME->TextValue(), "");
+
+  // A stored folder that no longer exists is forgotten quietly when the window opens.
+  main().CVERZNAMENTV2_ = root_ + "gone/";
+  w.UEBERNEHMEN();
+  EXPECT_EQ(main().CVERZNAMENTV2_, "");
+  EXPECT_EQ(w.folderName(), "");
+}
+
 }  // namespace
 }  // namespace vdm::usersystems
