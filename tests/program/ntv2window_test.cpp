@@ -213,6 +213,17 @@ TEST_F(Ntv2Window, UnreadableChoicesKeepTheActiveGridAndSayWhy) {
   }
   EXPECT_FALSE(fs::exists(root_ + "cut.gsb"));
 
+  // An ASCII grid under the binary extension would be converted onto itself: refused, and the
+  // file stays as it was.
+  writeAll(root_ + "ascii.gsb", smallAsciiGrid());
+  choose(root_ + "ascii.gsb");
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  w.BUTDATEIWAEHL();
+  EXPECT_EQ(errorLine(), w.texts()[8]);
+  EXPECT_EQ(main().CDATEINAMENTV2_, good);
+  std::ifstream kept(root_ + "ascii.gsb", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), smallAsciiGrid());
+
   // A grid that vanished while the window was closed is forgotten when it opens, with its text.
   gui::clickWidget(main().OCCBUTNTV2);
   ASSERT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kWaitMs));
