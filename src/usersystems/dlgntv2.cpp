@@ -58,8 +58,8 @@ constexpr int kTextActive = 13;
 constexpr int kTextFilterBoth = 14;
 
 constexpr const char* kProtocolFile = "protocol_vdm.log";
-constexpr const char* kDownloadPageGer = "https://www.veldomar.de/ntv2.html";
-constexpr const char* kDownloadPageEng = "https://www.veldomar.de/en/ntv2.html";
+constexpr const char* kDownloadPageGer = "https://veldomar.example/de/ntv2/";
+constexpr const char* kDownloadPageEng = "https://veldomar.example/en/ntv2/";
 
 const QColor kHintColour(0, 0, 128);
 

@@ -16,6 +16,7 @@
 #include "controls/waitbox.h"
 #include "helpers/ini.h"
 #include "mainwindow/koordtrans.h"
+#include "platform/system/shell.h"
 #include "platform/zelkor/zelkor.h"
 #include "started_program.h"
 #include "usersystems/dlgntv2.h"
@@ -53,6 +54,18 @@ struct PjDeleter {
   void operator()(PJ* p) const { proj_destroy(p); }
 };
 using Pj = std::unique_ptr<PJ, PjDeleter>;
+
+// Keeps what would have gone to the browser.
+class RecordingOpener : public ShellOpener {
+ public:
+  bool openUrl(const std::string& address, std::string*) override {
+    urls.push_back(address);
+    return true;
+  }
+  bool openFile(const std::string&, std::string*) override { return false; }
+  bool startProgram(const std::string&, const std::vector<std::string>&, std::string*) override { return false; }
+  std::vector<std::string> urls;
+};
 
 class Ntv2Window : public program::test::StartedProgram {
  protected:
@@ -109,6 +122,14 @@ TEST_F(Ntv2Window, MenuAndButtonToggleItAndItKeepsItsSize) {
   gui::deliverQueuedEvents();
   EXPECT_GT(w.Size().width, 100);
   EXPECT_GE(w.Size().height, 400);
+  // The download page follows the language; only a browser address leaves the program.
+  RecordingOpener opener;
+  setShellOpener(&opener);
+  gui::clickWidget(w.FindControl("BUTDOWNLOAD")->Widget());
+  setShellOpener(nullptr);
+  ASSERT_EQ(opener.urls.size(), 1u);
+  EXPECT_TRUE(isBrowserAddress(opener.urls[0]));
+  EXPECT_NE(opener.urls[0].find("/en/"), std::string::npos) << opener.urls[0];
   gui::clickWidget(main().OCCBUTNTV2);
   EXPECT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kWaitMs));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_10")));
