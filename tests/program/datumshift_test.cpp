@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <proj.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -35,10 +36,10 @@ void writeAll(const std::string& path, const std::string& body) {
   out << body;
 }
 
+// The shortest text that reads back to the same double, with "." whatever the locale.
 std::string number(double v) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.12g", v);  // C locale in tests; only PROJ reads it
-  return buffer;
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
 }
 
 struct PjDeleter {

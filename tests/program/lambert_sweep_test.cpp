@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <proj.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -27,10 +27,10 @@ struct PjDeleter {
 };
 using Pj = std::unique_ptr<PJ, PjDeleter>;
 
+// The shortest text that reads back to the same double, with "." whatever the locale.
 std::string number(double v) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15g", v);  // the tests run in the C locale; only PROJ reads it
-  return buffer;
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
 }
 
 class LambertUserSystem : public program::test::StartedProgram {};
