@@ -31,6 +31,7 @@ constexpr const char* kProjGrids = "/usr/share/proj/";
 constexpr int kGridSource = 208;
 constexpr int kGridTarget = 209;
 constexpr int kGeographic = 6;
+constexpr int kDhdnBeta = 117;  // DHDN with its NTv2 grid
 
 void writeAll(const std::string& path, const std::string& body) {
   std::ofstream out(path, std::ios::binary);
@@ -272,6 +273,14 @@ TEST_F(Ntv2Window, AutomaticModeTakesAFolderAndThePolygonTestFollowsTheBox) {
   EXPECT_EQ(w.folderName(), root_ + "Grids/");
   EXPECT_EQ(main().CVERZNAMENTV2_, root_ + "Grids/");
   EXPECT_EQ(w.SLEVERZNAME->TextValue(), root_ + "Grids/");
+  // The main window's assignment from that folder shows in the open window at once.
+  const std::string beta = std::string(kProjGrids) + "BETA2007.gsb";
+  if (fs::exists(beta)) {
+    fs::copy_file(beta, root_ + "Grids/BETA2007.gsb");
+    main().NTVDATEIAUTOZUW(kDhdnBeta, true);
+    EXPECT_EQ(w.fileName(), root_ + "Grids/BETA2007.gsb");
+    EXPECT_NE(w.MLEDATEIPARA->TextValue().find("DHDN90"), std::string::npos);
+  }
 
   gui::clickWidget(w.CHECKPOLYVALID->Widget());
   EXPECT_TRUE(main().LPOLYVALIDNTV2_);
