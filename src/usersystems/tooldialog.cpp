@@ -68,9 +68,13 @@ std::string field(const std::string& text, std::size_t from) {
 
 std::string geometryText(int x, int y) { return paddedField(x) + paddedField(y); }
 
+int geometryField(const std::string& text, int index) {
+  return static_cast<int>(readNumber(field(text, static_cast<std::size_t>(index) * kGeometryFieldWidth)));
+}
+
 ToolDialog::ToolDialog(gui::Window* owner, const ToolDialogInfo& info) : GDIALOGWINDOW(owner, false), info_(info) {}
 
-void ToolDialog::initFrame(std::vector<gui::Control*> editFields) {
+void ToolDialog::initFrame(std::vector<gui::Control*> editFields, bool languageFirst) {
   SetIcon(controls::ICOAPP_VO());
   if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, info_.key, app::kChildDialog, info_.fileStem, app::kPrintImage);
   setMenuMark(true);
@@ -80,6 +84,11 @@ void ToolDialog::initFrame(std::vector<gui::Control*> editFields) {
   registerCommand("BUTBEENDEN", [this] { BUTBEENDEN(); });
   FARBENNEU();
   TOOLTIPNEU();
+  if (languageFirst) {
+    SPRACHE();
+    PROFILLADEN();
+    return;
+  }
   PROFILLADEN();
   SPRACHE();
 }

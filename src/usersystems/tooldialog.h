@@ -32,8 +32,9 @@ class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild {
   void FARBENNEU() override;
   void TOOLTIPNEU() override;
   void SPRACHE() override;
-  void PROFILLADEN();
-  void PROFILSICHERN();
+  // The resizable members store their size with the origin.
+  virtual void PROFILLADEN();
+  virtual void PROFILSICHERN();
   // The control's description in the shell's status bar.
   void STATUSDESC(const gui::Control& control);
   void PAINT(graphics::GRAPHICS& graphics) override;
@@ -47,7 +48,8 @@ class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild {
  protected:
   // The frame's part of creation, once the layout's controls exist: registry, menu mark, colours,
   // tooltips, geometry, texts. The member then takes over its values and sets the focus.
-  void initFrame(std::vector<gui::Control*> editFields);
+  // languageFirst: the texts are read before the geometry (a window whose layout follows its texts).
+  void initFrame(std::vector<gui::Control*> editFields, bool languageFirst = false);
   // The standard button's question; true unless the answer is No.
   bool askStandard();
   // Leaving the shell: geometry stored, registry row and menu mark removed, tables released.
@@ -66,5 +68,7 @@ class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild {
 
 // The "Ansicht" text of a window origin: x and y as five-character zero-padded numbers.
 std::string geometryText(int x, int y);
+// One five-character field of an "Ansicht" text as a number; 0 when it holds none.
+int geometryField(const std::string& text, int index);
 
 }  // namespace vdm::usersystems

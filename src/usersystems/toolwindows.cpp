@@ -2,8 +2,10 @@
 
 #include "app/winshell.h"
 #include "mainwindow/koordtrans.h"
+#include "usersystems/dlgbezugsys.h"
 #include "usersystems/dlgellipsoid.h"
 #include "usersystems/dlgkoordsys.h"
+#include "usersystems/dlgntv2.h"
 #include "usersystems/dlgsummult.h"
 
 namespace vdm::usersystems {
@@ -22,6 +24,14 @@ void registerToolWindows() {
     auto* window = new DLGELLIPSOID(nullptr);
     window->Show();
   });
+  app::registerWindowFactory(DLGBEZUGSYS::kKey, [](app::WINSHELL& /*shell*/) {
+    auto* window = new DLGBEZUGSYS(nullptr);
+    window->Show();
+  });
+  app::registerWindowFactory(DLGNTV2::kKey, [](app::WINSHELL& /*shell*/) {
+    auto* window = new DLGNTV2(nullptr);
+    window->Show();
+  });
   // A loaded profile or the main window's defaults reach the open window at once.
   static bool linked = false;
   if (linked) return;
@@ -33,6 +43,14 @@ void registerToolWindows() {
     if (auto* summands = dynamic_cast<DLGSUMMULT*>(app::gShell->WINGET(DLGSUMMULT::kKey))) summands->UEBERNEHMEN();
     if (auto* systems = dynamic_cast<DLGKOORDSYS*>(app::gShell->WINGET(DLGKOORDSYS::kKey))) systems->UEBERNEHMEN();
     if (auto* ellipsoids = dynamic_cast<DLGELLIPSOID*>(app::gShell->WINGET(DLGELLIPSOID::kKey))) ellipsoids->UEBERNEHMEN();
+    if (auto* datum = dynamic_cast<DLGBEZUGSYS*>(app::gShell->WINGET(DLGBEZUGSYS::kKey))) datum->UEBERNEHMEN();
+    if (auto* grids = dynamic_cast<DLGNTV2*>(app::gShell->WINGET(DLGNTV2::kKey))) grids->UEBERNEHMEN();
+  };
+  // An automatic grid assignment shows in the open NTv2 window.
+  links.ntv2TakeOver = [before = links.ntv2TakeOver] {
+    if (before) before();
+    if (app::gShell == nullptr) return;
+    if (auto* grids = dynamic_cast<DLGNTV2*>(app::gShell->WINGET(DLGNTV2::kKey))) grids->UEBERNEHMEN();
   };
 }
 

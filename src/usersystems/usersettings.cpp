@@ -19,6 +19,9 @@ constexpr double kMaxSemiAxisM = 6700000.0;
 constexpr double kMaxInverseFlattening = 2000.0;
 constexpr int kKnkLines = 20;
 constexpr int kKneLines = 8;
+constexpr int kKntLines = 18;
+constexpr std::size_t kValuesPerStep = 7;
+constexpr std::size_t kTranslations = 3;
 // A settings file is a few hundred bytes; anything far larger is not one.
 constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
 constexpr int kUtf8CodePage = 65001;
@@ -138,6 +141,28 @@ std::optional<KneContent> readKneFile(const std::string& path, SettingsFileError
   return KneContent{wordOf(l[1]), wordOf(l[2]), l[3], l[4], l[5], l[6], l[7]};
 }
 
+bool isRotationOrScale(std::size_t index) { return index % kValuesPerStep >= kTranslations; }
+
+bool writeKntFile(const std::string& path, const KntContent& c) {
+  std::vector<std::string> lines{kKntHeader, digits(c.method, 1), digits(c.shifts, 1)};
+  for (std::size_t i = 0; i < c.values.size(); ++i) {
+    lines.push_back(c.method == kMolodensky && isRotationOrScale(i) ? std::string("0.0") : c.values[i]);
+  }
+  lines.push_back(c.comment);
+  return writeLines(path, lines);
+}
+
+std::optional<KntContent> readKntFile(const std::string& path, SettingsFileError& error) {
+  const auto lines = readLines(path, kKntHeader, kKntLines, error);
+  if (!lines) return std::nullopt;
+  KntContent c;
+  c.method = wordOf((*lines)[1]);
+  c.shifts = wordOf((*lines)[2]);
+  for (std::size_t i = 0; i < c.values.size(); ++i) c.values[i] = (*lines)[3 + i];
+  c.comment = (*lines)[17];
+  return c;
+}
+
 std::optional<int> checkedUserType(int code) {
   if (code < 1 || code > kLargestUserType) return std::nullopt;
   return code;
@@ -173,5 +198,6 @@ EllipsoidCheck semiMinorOf(double a, double x) {
 std::string parameterText(double value) { return NORMNUM(value, 12, true); }
 std::string axisText(double value) { return NORMNUM(value, 15, true); }
 std::string flatteningText(double value) { return NORMNUM(value, 10, true); }
+std::string datumText(double value) { return NORMNUM(value, 12, true); }
 
 }  // namespace vdm::usersystems

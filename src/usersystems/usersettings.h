@@ -12,6 +12,9 @@ namespace vdm::usersystems {
 
 inline constexpr const char* kKnkHeader = "VELDOMAR KNK";
 inline constexpr const char* kKneHeader = "VELDOMAR KNE";
+inline constexpr const char* kKntHeader = "VELDOMAR KNT";
+// Values of one user datum: two steps of three translations, three rotations and a scale.
+inline constexpr int kDatumValues = 14;
 // Type codes of user coordinate systems that the window's value tables hold a row for.
 inline constexpr int kLargestUserType = 19;
 inline constexpr int kUserParameters = 8;
@@ -35,16 +38,28 @@ struct KneContent {
   std::string comment;
 };
 
+// The user datum as a *.knt file holds it: method, number of shifts and the value texts as shown
+// (step 1 then step 2, each X, Y, Z, rotations X, Y, Z, scale).
+struct KntContent {
+  int method = 0;
+  int shifts = 0;
+  std::array<std::string, kDatumValues> values;
+  std::string comment;
+};
+
 // Why a settings file was not read or written.
 enum class SettingsFileError { None, CannotOpen, WrongHeader };
 
 // Writes the file whole (lines ended by CR LF, cp1252 text); false when it cannot be written.
 bool writeKnkFile(const std::string& path, const KnkContent& content);
 bool writeKneFile(const std::string& path, const KneContent& content);
+// Method 4 takes no rotations nor scale: those lines hold "0.0" whatever the content says.
+bool writeKntFile(const std::string& path, const KntContent& content);
 // Reads a file; only a regular file with the exact header counts. A file that ends early reads its
 // missing lines as empty texts.
 std::optional<KnkContent> readKnkFile(const std::string& path, SettingsFileError& error);
 std::optional<KneContent> readKneFile(const std::string& path, SettingsFileError& error);
+std::optional<KntContent> readKntFile(const std::string& path, SettingsFileError& error);
 
 // A type code as the window may use it: 1 to 19, else nothing.
 std::optional<int> checkedUserType(int code);
@@ -66,5 +81,10 @@ EllipsoidCheck semiMinorOf(double semiMajor, double inverseFlattening);
 std::string parameterText(double value);  // -177.0, 0.9996
 std::string axisText(double value);       // 6356752.3142452
 std::string flatteningText(double value); // 298.257224
+std::string datumText(double value);      // 100.0, -0.25
+
+// Whether value i of a user datum (0..13) is a rotation or the scale, which method 4 holds at 0.
+bool isRotationOrScale(std::size_t index);
+inline constexpr int kMolodensky = 4;
 
 }  // namespace vdm::usersystems

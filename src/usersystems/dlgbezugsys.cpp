@@ -1,0 +1,356 @@
+#include "usersystems/dlgbezugsys.h"
+
+#include <QColor>
+#include <QPalette>
+
+#include <variant>
+
+#include "app/appglobals.h"
+#include "app/dlgkonfig.h"
+#include "app/winshell.h"
+#include "controls/dlgmsg.h"
+#include "controls/opensavedialog.h"
+#include "helpers/numbers.h"
+#include "helpers/sysquery.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/layout.h"
+#include "usersystems/dlgellipsoid.h"
+
+namespace vdm::usersystems {
+
+namespace {
+
+using K = gui::ControlKind;
+
+constexpr int kWidthDlu = 402;
+constexpr int kHeightDlu = 182;
+constexpr std::size_t kStepValues = 7;
+
+constexpr int kTextRotations = 2;
+constexpr int kTextRotationsIso = 3;
+constexpr int kTextStandardQuestion = 4;
+constexpr int kTextDefaultComment = 5;
+constexpr int kTextLoadTitle = 6;
+constexpr int kTextFilterKnt = 7;
+constexpr int kTextFilterAll = 8;
+constexpr int kTextCannotOpen = 9;
+constexpr int kTextNotKnt = 10;
+constexpr int kTextSaveTitle = 11;
+constexpr int kIsoMethod = 3;
+
+const QColor kOuterGroupColour(0, 0, 0);
+const QColor kInnerGroupColour(0, 0, 128);
+
+constexpr ToolDialogInfo kInfo{"DLGBEZUGSYS", DLGBEZUGSYS::kKey, "vdm_UserRef", "BezSysFenster", "MENUE1_3_1",
+                               "a_userbezugssystem", 1};
+
+constexpr std::array<const char*, kDatumValues> kValueNames{"VX1", "VY1", "VZ1", "DRX1", "DRY1", "DRZ1", "MAS1",
+                                                            "VX2", "VY2", "VZ2", "DRX2", "DRY2", "DRZ2", "MAS2"};
+constexpr std::array<const char*, 4> kMethodNames{"HELMERTFRAME", "HELMERTVECTOR", "HELMERTISO19111", "MOLODENSKY"};
+
+// The groups whose captions and frames carry the inner colour: the value groups of both steps.
+bool innerGroup(const std::string& name) {
+  for (const char* inner : {"TEXTGRUPPE3", "GRUPPE3", "TEXTGRUPPE4", "GRUPPE4", "TEXTGRUPPE5", "GRUPPE5", "TEXTGRUPPE7",
+                            "GRUPPE7", "TEXTGRUPPE8", "GRUPPE8", "TEXTGRUPPE9", "GRUPPE9"}) {
+    if (name == inner) return true;
+  }
+  return false;
+}
+
+gui::DialogLayout layoutOf() {
+  gui::DialogLayout l;
+  l.width = kWidthDlu;
+  l.height = kHeightDlu;
+  auto add = [&l](K kind, std::string name, std::string caption, int x, int y, int w, int h) {
+    l.items.push_back({kind, std::move(name), std::move(caption), x, y, w, h});
+  };
+  add(K::FixedText, "TEXTGRUPPE6", "Transformationsmethode", 2, 2, 152, 9);
+  add(K::GroupBox, "GRUPPE6", "", 2, 7, 152, 86);
+  add(K::RadioButton, "HELMERTFRAME", "Helmert 7-Parameter (Standard)", 8, 14, 144, 11);
+  add(K::FixedText, "TEXT12", "Coordinate Frame Rotation", 20, 25, 132, 11);
+  add(K::RadioButton, "HELMERTVECTOR", "Helmert 7-Parameter (Bursa-Wolf)", 8, 36, 144, 12);
+  add(K::FixedText, "TEXT13", "Position Vector Transformation", 20, 48, 132, 11);
+  add(K::RadioButton, "HELMERTISO19111", "Helmert 7-Parameter (ISO 19111)", 8, 59, 144, 11);
+  add(K::FixedText, "TEXT24", "Europ\xC3\xA4ischer Standard ISO 19111", 21, 68, 131, 12);
+  add(K::RadioButton, "MOLODENSKY", "Molodensky 3-Parameter", 8, 78, 144, 11);
+  add(K::FixedText, "TEXTGRUPPE10", "Bezugssystemwechsel", 2, 105, 152, 9);
+  add(K::GroupBox, "GRUPPE10", "", 2, 110, 152, 52);
+  add(K::RadioButton, "UEBERGANG1", "Ein Bezugssystemwechsel", 8, 115, 144, 11);
+  add(K::FixedText, "TEXT22", "Quelle --> Ziel", 21, 125, 131, 11);
+  add(K::RadioButton, "UEBERGANG2", "Zwei Bezugssystemwechsel", 8, 137, 144, 11);
+  add(K::FixedText, "TEXT23", "Quelle --> Gemeinsam --> Ziel", 21, 147, 131, 11);
+  // The two steps share one layout, 123 units (step 2: 122 for the edits) further right.
+  struct Step {
+    int x;
+    int editX;
+    int textX;
+    int innerWidth;
+    int textWidth;
+    const char* caption;
+    std::array<const char*, 4> groups;  // translations, rotations, scale, outer
+    std::array<const char*, 7> texts;
+    char digit;
+  };
+  const Step steps[] = {
+      {157, 165, 234, 114, 38, "Erster Bezugssystemwechsel", {"3", "4", "5", "1"},
+       {"TEXT5", "TEXT6", "TEXT7", "TEXT8", "TEXT9", "TEXT10", "TEXT11"}, '1'},
+      {280, 288, 357, 115, 37, "Zweiter Bezugssystemwechsel", {"7", "8", "9", "2"},
+       {"TEXT15", "TEXT16", "TEXT17", "TEXT18", "TEXT19", "TEXT20", "TEXT21"}, '2'},
+  };
+  const char* const labels[] = {"X-Vektor", "Y-Vektor", "Z-Vektor", "X-Winkel", "Y-Winkel", "Z-Winkel", "Korrektur"};
+  const char* const edits[] = {"VX", "VY", "VZ", "DRX", "DRY", "DRZ", "MAS"};
+  const int editY[] = {27, 41, 56, 86, 100, 115, 145};
+  const int editH[] = {11, 11, 11, 11, 12, 11, 11};
+  const int textY[] = {29, 44, 59, 88, 103, 118, 147};
+  const int textH[] = {10, 10, 9, 10, 10, 10, 10};
+  const std::string scale = "Ma\xC3\x9F" "stabskorrektur [ppm]";
+  for (const Step& s : steps) {
+    const int innerX = s.x + (s.digit == '1' ? 3 : 2);
+    add(K::FixedText, std::string("TEXTGRUPPE") + s.groups[3], s.caption, s.x, 2, 120, 9);
+    add(K::GroupBox, std::string("GRUPPE") + s.groups[3], "", s.x, 7, 120, 155);
+    add(K::FixedText, std::string("TEXTGRUPPE") + s.groups[0], "Drei Verschiebungen [m]", innerX, 14, s.innerWidth, 9);
+    add(K::GroupBox, std::string("GRUPPE") + s.groups[0], "", innerX, 19, s.innerWidth, 52);
+    for (int i = 0; i < 7; ++i) {
+      if (i == 3) {
+        add(K::FixedText, std::string("TEXTGRUPPE") + s.groups[1], "Drei Drehungen [sec]", innerX, 73, s.innerWidth, 9);
+        add(K::GroupBox, std::string("GRUPPE") + s.groups[1], "", innerX, 78, s.innerWidth, 52);
+      } else if (i == 6) {
+        add(K::FixedText, std::string("TEXTGRUPPE") + s.groups[2], scale, innerX, 132, s.innerWidth, 9);
+        add(K::GroupBox, std::string("GRUPPE") + s.groups[2], "", innerX, 137, s.innerWidth, 23);
+      }
+      add(K::SingleLineEdit, std::string(edits[i]) + s.digit, "", s.editX, editY[i], 64, editH[i]);
+      add(K::FixedText, s.texts[static_cast<std::size_t>(i)], labels[i], s.textX, textY[i], s.textWidth, textH[i]);
+    }
+  }
+  add(K::PushButton, "BUTUSERELLIPSOID", "Benutzer-Ellipsoid", 2, 167, 78, 15);
+  add(K::PushButton, "BUTSTANDARD", "Grundeinstellung", 85, 167, 75, 15);
+  add(K::PushButton, "BUTKONFIGURATION", "Einstellung sichern / laden", 165, 167, 96, 15);
+  add(K::PushButton, "BUTHILFE", "Hilfe", 301, 167, 27, 15);
+  add(K::PushButton, "BUTBEENDEN", "Fenster schlie\xC3\x9F" "en", 333, 167, 67, 15);
+  return l;
+}
+
+template <class T>
+T* find(const gui::Window& window, const std::string& name) {
+  return dynamic_cast<T*>(window.FindControl(name));
+}
+
+double stepValue(const std::array<gui::SingleLineEdit*, kDatumValues>& edits, std::size_t index, int method) {
+  if (method == kMolodensky && isRotationOrScale(index)) return 0.0;
+  return readNumber(edits[index]->TextValue());
+}
+
+}  // namespace
+
+DLGBEZUGSYS_VO::DLGBEZUGSYS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
+  const gui::DialogLayout layout = layoutOf();
+  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
+  const QFont bold = gui::makeFont("Arial", 8, true);
+  const QFont plain = gui::makeFont("Arial", 8, false);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const K kind = layout.items[i].kind;
+    controls[i]->SetFont(kind == K::SingleLineEdit || kind == K::PushButton ? plain : bold);
+    const std::string& name = layout.items[i].name;
+    if (name.rfind("TEXTGRUPPE", 0) == 0 || name.rfind("GRUPPE", 0) == 0) {
+      QPalette palette = controls[i]->Widget()->palette();
+      palette.setColor(QPalette::WindowText, innerGroup(name) ? kInnerGroupColour : kOuterGroupColour);
+      controls[i]->Widget()->setPalette(palette);
+    }
+    if (kind == K::GroupBox) controls[i]->Widget()->lower();
+  }
+  for (std::size_t i = 0; i < methods.size(); ++i) methods[i] = find<gui::RadioButton>(*this, kMethodNames[i]);
+  UEBERGANG1 = find<gui::RadioButton>(*this, "UEBERGANG1");
+  UEBERGANG2 = find<gui::RadioButton>(*this, "UEBERGANG2");
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = find<gui::SingleLineEdit>(*this, kValueNames[i]);
+  SetResizable(false);
+  SetCaption("");
+  setObjectName("DLGBEZUGSYS_VO");
+  POSTINIT();
+}
+
+DLGBEZUGSYS::DLGBEZUGSYS(gui::Window* owner) : DLGBEZUGSYS_VO(owner) {
+  registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
+  registerCommand("BUTUSERELLIPSOID", [this] { BUTUSERELLIPSOID(); });
+  registerCommand("BUTKONFIGURATION", [this] {
+    app::openSettingsFileDialog(this, CKOMMENTAR_, {[this](const std::string& comment) { PROKONFSICHERN(comment); },
+                                                    [this] { return PROKONFLADEN(); }});
+  });
+  initFrame(std::vector<gui::Control*>(values.begin(), values.end()));
+  UEBERNEHMEN();
+  values[0]->SetFocus();
+}
+
+void DLGBEZUGSYS::captionRotationGroups() {
+  const std::string& caption = ATEXTE_[WMETHODE_ == kIsoMethod ? kTextRotationsIso : kTextRotations];
+  for (const char* name : {"TEXTGRUPPE4", "TEXTGRUPPE8"}) {
+    if (gui::Control* group = FindControl(name)) group->SetCaption(caption);
+  }
+}
+
+void DLGBEZUGSYS::SPRACHE() {
+  ToolDialog::SPRACHE();
+  captionRotationGroups();
+}
+
+void DLGBEZUGSYS::UEBERNEHMEN() {
+  const mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr) return;
+  WMETHODE_ = w->WDATYP_;
+  WWECHSEL_ = w->WUETYP_;
+  const std::array<double, kDatumValues> held{w->NVX1_, w->NVY1_, w->NVZ1_, w->NDRX1_, w->NDRY1_, w->NDRZ1_, w->NMAS1_,
+                                              w->NVX2_, w->NVY2_, w->NVZ2_, w->NDRX2_, w->NDRY2_, w->NDRZ2_, w->NMAS2_};
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const bool unused = (i >= kStepValues && WWECHSEL_ != 2) || (WMETHODE_ == kMolodensky && isRotationOrScale(i));
+    values[i]->SetTextValue(datumText(unused ? 0.0 : held[i]));
+  }
+  CKOMMENTAR_ = w->CBKOM_.empty() ? ATEXTE_[kTextDefaultComment] : w->CBKOM_;
+  ANPASSEN();
+  LGESPEICHERT_ = true;
+}
+
+void DLGBEZUGSYS::ANPASSEN() {
+  if (WMETHODE_ < 1 || WMETHODE_ > kMolodensky) WMETHODE_ = 1;
+  if (WWECHSEL_ < 1 || WWECHSEL_ > 2) WWECHSEL_ = 1;
+  for (std::size_t i = 0; i < methods.size(); ++i) methods[i]->SetChecked(static_cast<int>(i) + 1 == WMETHODE_);
+  UEBERGANG1->SetChecked(WWECHSEL_ == 1);
+  UEBERGANG2->SetChecked(WWECHSEL_ == 2);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const bool used = (i < kStepValues || WWECHSEL_ == 2) && !(WMETHODE_ == kMolodensky && isRotationOrScale(i));
+    if (used) {
+      values[i]->Enable();
+    } else {
+      values[i]->Disable();
+    }
+  }
+  captionRotationGroups();
+}
+
+void DLGBEZUGSYS::SPEICHERN() {
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr) return;
+  w->WDATYP_ = WMETHODE_;
+  w->WUETYP_ = WWECHSEL_;
+  // Disabled edits never count: what they still show is not part of the datum.
+  std::array<double, kDatumValues> v{};
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    v[i] = i >= kStepValues && WWECHSEL_ != 2 ? 0.0 : stepValue(values, i, WMETHODE_);
+  }
+  double* const held[kDatumValues] = {&w->NVX1_, &w->NVY1_, &w->NVZ1_, &w->NDRX1_, &w->NDRY1_, &w->NDRZ1_, &w->NMAS1_,
+                                      &w->NVX2_, &w->NVY2_, &w->NVZ2_, &w->NDRX2_, &w->NDRY2_, &w->NDRZ2_, &w->NMAS2_};
+  for (std::size_t i = 0; i < v.size(); ++i) *held[i] = v[i];
+  w->CBKOM_ = CKOMMENTAR_;
+  w->BENUTZERBEZSYS();
+  LGESPEICHERT_ = true;
+}
+
+void DLGBEZUGSYS::BUTTONCLICK(const gui::ControlEvent& event) {
+  DLGBEZUGSYS_VO::BUTTONCLICK(event);
+  bool radio = false;
+  for (std::size_t i = 0; i < methods.size(); ++i) {
+    if (event.control == methods[i]) {
+      WMETHODE_ = static_cast<int>(i) + 1;
+      radio = true;
+    }
+  }
+  if (event.control == UEBERGANG1 || event.control == UEBERGANG2) {
+    WWECHSEL_ = event.control == UEBERGANG1 ? 1 : 2;
+    radio = true;
+  }
+  if (!radio) return;
+  ANPASSEN();
+  LGESPEICHERT_ = false;
+}
+
+void DLGBEZUGSYS::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
+  DLGBEZUGSYS_VO::EDITFOCUSCHANGE(event);
+  if (!IsVisible() || event.control == nullptr) return;
+  if (event.gotFocus) {
+    remembered_ = event.control->TextValue();
+    return;
+  }
+  for (gui::SingleLineEdit* edit : values) {
+    if (edit == event.control) edit->SetTextValue(datumText(readNumberComma(edit->TextValue())));
+  }
+  if (event.control->TextValue() != remembered_) LGESPEICHERT_ = false;
+}
+
+void DLGBEZUGSYS::finishEditing() {
+  if (gui::Control* close = FindControl("BUTBEENDEN")) close->SetFocus();
+}
+
+void DLGBEZUGSYS::DEACTIVATE() {
+  DLGBEZUGSYS_VO::DEACTIVATE();
+  if (!IsVisible()) return;
+  finishEditing();
+  if (!LGESPEICHERT_) SPEICHERN();
+}
+
+void DLGBEZUGSYS::BEENDEN() {
+  finishEditing();
+  if (!LGESPEICHERT_) SPEICHERN();
+  ToolDialog::BEENDEN();
+}
+
+void DLGBEZUGSYS::BUTSTANDARD() {
+  if (!gui::askYesNo(this, gProgTitel, ATEXTE_[kTextStandardQuestion])) return;
+  if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDBEZSYS();
+  UEBERNEHMEN();
+}
+
+void DLGBEZUGSYS::BUTUSERELLIPSOID() {
+  if (app::gShell == nullptr) return;
+  if (gui::Window* open = app::gShell->WINGET(DLGELLIPSOID::kKey)) {
+    app::bringToTop(*open);
+    return;
+  }
+  auto* window = new DLGELLIPSOID(nullptr);
+  window->Show();
+}
+
+std::string DLGBEZUGSYS::chooseFile(bool open) {
+  OPENSAVEDIALOG dialog(this, app::gPfadKonf + "*.knt", open);
+  dialog.SetStyle(gui::kOfnHideReadOnly, true);
+  dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle]);
+  dialog.SetFilter({"*.knt", "*.*"}, {ATEXTE_[kTextFilterKnt], ATEXTE_[kTextFilterAll]}, 1);
+  dialog.SetInitialDirectory(app::gPfadKonf);
+  if (!dialog.SHOW()) return {};
+  const FileChoice choice = dialog.FILENAME();
+  const std::string* path = std::get_if<std::string>(&choice);
+  if (path == nullptr || path->empty()) return {};
+  if (const std::size_t slash = path->rfind('/'); slash != std::string::npos) app::gPfadKonf = path->substr(0, slash + 1);
+  return *path;
+}
+
+void DLGBEZUGSYS::PROKONFSICHERN(const std::string& comment) {
+  const std::string path = chooseFile(false);
+  if (path.empty()) return;
+  KntContent content{WMETHODE_, WWECHSEL_, {}, comment};
+  for (std::size_t i = 0; i < values.size(); ++i) content.values[i] = values[i]->TextValue();
+  if (!writeKntFile(path, content)) {
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpen]);
+    return;
+  }
+  CKOMMENTAR_ = comment;
+}
+
+std::string DLGBEZUGSYS::PROKONFLADEN() {
+  const std::string path = chooseFile(true);
+  if (path.empty()) return CKOMMENTAR_;
+  SettingsFileError error = SettingsFileError::None;
+  const std::optional<KntContent> content = readKntFile(path, error);
+  if (!content) {
+    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpen : kTextNotKnt;
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[text]);
+    return CKOMMENTAR_;
+  }
+  WMETHODE_ = content->method;
+  WWECHSEL_ = content->shifts;
+  for (std::size_t i = 0; i < values.size(); ++i) values[i]->SetTextValue(content->values[i]);
+  CKOMMENTAR_ = content->comment;
+  ANPASSEN();
+  SPEICHERN();
+  return CKOMMENTAR_;
+}
+
+}  // namespace vdm::usersystems
