@@ -64,6 +64,7 @@ WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
   SETMENUEITEMS();
   menu_ = new controls::MENUEXTRA(this, menuRows_);
   registerCommand("PROBEENDEN", [this] { PROBEENDEN(); });
+  registerCommand("PRODATEIPARAMETER", [this] { TOGGLEWINDOW("DATEIKONF"); });
   registerCommand("PROSUMMULT", [this] { TOGGLEWINDOW("SUMMULT"); });
   registerCommand("PROUSERKOORDSYSTEM", [this] { TOGGLEWINDOW("KOORDSYS"); });
   registerCommand("PROUSERELLIPSOID", [this] { TOGGLEWINDOW("ELLIPSOID"); });
@@ -131,6 +132,7 @@ void WINSHELL::SETMENUEITEMS() {
       MenuRow::header(std::string("MENUE1_1"), "PROGRAMM", 0),
       MenuRow::item(std::string("MENUE1_1_10"), "PROBEENDEN").accelerator('B', gui::kAccelControl, "Ctrl+B"),
       MenuRow::header(std::string("MENUE1_3"), "PARAMETER", 1),
+      MenuRow::item(std::string("MENUE1_3_3"), "PRODATEIPARAMETER"),
       MenuRow::item(std::string("MENUE1_3_13"), "PROSUMMULT"),
       MenuRow::item(std::string("MENUE1_3_7"), "PROUSERKOORDSYSTEM"),
       MenuRow::item(std::string("MENUE1_3_8"), "PROUSERELLIPSOID"),

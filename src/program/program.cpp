@@ -5,6 +5,7 @@
 #include "app/appglobals.h"
 #include "app/appstart.h"
 #include "app/startpaths.h"
+#include "filedialog/dlgdatei.h"
 #include "mainwindow/koordtrans.h"
 #include "usersystems/toolwindows.h"
 
@@ -76,6 +77,7 @@ class KoordTransPort : public app::MainWindowPort {
 void wireProgram() {
   static KoordTransPort mainWindow;
   usersystems::registerToolWindows();
+  filedialog::registerFileDialog();
   app::setMainWindowFactory([](app::WINSHELL& shell) -> app::MainWindowPort* {
     mainWindow.create(shell);
     return &mainWindow;
