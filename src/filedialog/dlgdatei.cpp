@@ -341,6 +341,23 @@ void DLGDATEI::SPRACHE() {
   fillList("DATFORMZIEL", "DATFORMZ");
 }
 
+void DLGDATEI::FARBENNEU() {
+  const auto paint = [this](const char* name, QPalette::ColorRole role, const QBrush& brush) {
+    QWidget* widget = FindControl(name)->Widget();
+    QPalette palette = widget->palette();
+    palette.setBrush(role, brush);
+    widget->setPalette(palette);
+  };
+  for (const char* name : {"DATEINAMEQ", "DATEINAMEZ"}) paint(name, QPalette::Base, app::gPinsel[kFileBrush - 1]);
+  for (const char* name : {"DATFORMQUELL", "DATFORMZIEL"}) {
+    paint(name, QPalette::Base, app::gPinsel[kListBrush - 1]);
+    paint(name, QPalette::Button, app::gPinsel[kListBrush - 1]);
+  }
+  // The calculate button starts from the colour the background gradient starts from.
+  paint("BUTBERECHNEN", QPalette::Button, QBrush(app::gFarben[3]));
+  ToolDialog::FARBENNEU();
+}
+
 void DLGDATEI::fillList(const char* name, const char* listName) {
   gui::ComboBox* box = list(name);
   const int selected = box->CurrentItemNo();

@@ -58,6 +58,7 @@ class DLGDATEI : public DLGDATEI_VO {
   std::string PROKONFLADEN(const std::string& path = std::string());
 
   void SPRACHE() override;
+  void FARBENNEU() override;
   void BUTTONCLICK(const gui::ControlEvent& event) override;
   void LISTBOXSELECT(const gui::ControlEvent& event) override;
   void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;

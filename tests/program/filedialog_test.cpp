@@ -77,6 +77,10 @@ TEST_F(FileDialog, MenuCommandAndMainButtonToggleItWithEveryControl) {
   EXPECT_EQ(dialog.GetAllChildren().size(), 89u);
   EXPECT_EQ(dialog.FindControl("DATEINAMEQ")->Description(), "The source file");
   EXPECT_TRUE(dialog.edit("DATEINAMEZ")->isReadOnly());
+  // Value fields, file names and lists in the shell's first three brushes.
+  EXPECT_EQ(dialog.edit("XMIN")->palette().brush(QPalette::Base), app::gPinsel[0]);
+  EXPECT_EQ(dialog.edit("DATEINAMEQ")->palette().brush(QPalette::Base), app::gPinsel[1]);
+  EXPECT_EQ(dialog.list("DATFORMZIEL")->palette().brush(QPalette::Button), app::gPinsel[2]);
   EXPECT_EQ(dialog.edit("LESEPOSITION")->maxLength(), 3);
   EXPECT_EQ(dialog.edit("ZEICHENXANZAHL")->maxLength(), 2);
   // The defaults of the main window as the dialog shows them.
@@ -168,6 +172,10 @@ TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
   choose(dialog, "DATFORMZIEL", "CSV");
   EXPECT_EQ(main().NWORTFILTERCOUNT_, 1);
   EXPECT_FALSE(main().LCSVZIEL_);  // not handed over before the dialog is left
+  // Turning to another window hands the changes over.
+  app::gShell->TopWidget()->activateWindow();
+  EXPECT_TRUE(gui::waitUntil([] { return main().LCSVZIEL_; }, kWaitMs));
+  EXPECT_TRUE(dialog.clean());
 
   closeIt();
   DTAKOORDTRANS& w = main();
