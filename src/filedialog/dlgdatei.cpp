@@ -166,6 +166,8 @@ constexpr int kTextSourceTitle = 10;
 constexpr int kTextFirstFilter = 11;
 constexpr int kTextCloseFilesQuestion = 20;
 constexpr int kTextFilterHint = 22;
+// The shell's text that names a settings file it could not write.
+constexpr int kShellTextSettingsNotSaved = 20;
 constexpr int kListBrush = 3;
 constexpr int kFileBrush = 2;
 
@@ -332,7 +334,7 @@ void DLGDATEI::saveUserForms() const {
   bool written = true;
   if (!CUSERFORMEIN_.empty()) written = WRITEINISTRING(kInfo.section, "UserFormEin", CUSERFORMEIN_, file) && written;
   if (!CUSERFORMAUS_.empty()) written = WRITEINISTRING(kInfo.section, "UserFormAus", CUSERFORMAUS_, file) && written;
-  if (!written) showError(file);
+  if (!written) gui::ErrorBox(nullptr, app::gShell->texts()[kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
 }
 
 void DLGDATEI::SPRACHE() {

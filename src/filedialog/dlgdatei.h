@@ -5,8 +5,6 @@
 // window's.
 #pragma once
 
-#include <QPointer>
-
 #include <array>
 #include <string>
 #include <vector>

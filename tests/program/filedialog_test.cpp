@@ -15,6 +15,7 @@
 #include "controls/dlgmsg.h"
 #include "filedialog/dlgdatei.h"
 #include "helpers/ini.h"
+#include "helpers/language.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/testharness.h"
@@ -97,6 +98,18 @@ TEST_F(FileDialog, MenuCommandAndMainButtonToggleItWithEveryControl) {
   EXPECT_TRUE(dialog.radio("WORTSELEKTODER")->Checked());
   EXPECT_TRUE(dialog.radio("PUNKTOBJEKT")->Checked());
   EXPECT_FALSE(dialog.clean());
+
+  // Another language relabels it; each format list keeps the row chosen.
+  choose(dialog, "DATFORMQUELL", "DBF");
+  const std::string before = gSprache;
+  gSprache = "ger";
+  dialog.SPRACHE();
+  EXPECT_EQ(dialog.Caption(), "Dateien transformieren");
+  EXPECT_EQ(dialog.FindControl("BUTSTANDARD")->Caption(), "Grundeinstellung");
+  EXPECT_EQ(dialog.list("DATFORMQUELL")->GetItem(3), "dBase-Datei");
+  EXPECT_EQ(dialog.listCode("DATFORMQUELL"), "DBF");
+  gSprache = before;
+  dialog.SPRACHE();
 
   gui::clickWidget(main().OCCBUTDATEIPARAMETER);
   EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kWaitMs));
