@@ -609,13 +609,15 @@ std::array<std::string, 20> DLGDATEI::editTexts() const {
   return texts;
 }
 
-void DLGDATEI::fieldsCorrected() {
-  for (gui::SingleLineEdit* field : AEINGABEFELDER_) {
-    const std::string text = field->TextValue();
-    const std::string corrected = correctedField(field->Name(), text);
-    if (corrected != text) field->SetTextValue(corrected);
-  }
+void DLGDATEI::correctText(gui::SingleLineEdit& field) {
+  const std::string text = field.TextValue();
+  const std::string corrected = correctedField(field.Name(), text);
+  if (corrected != text) field.SetTextValue(corrected);
+}
+
+void DLGDATEI::correctGroup(const std::string& name) {
   for (const char* stem : {"WORTFILTER", "WORTSELEKT"}) {
+    if (name.rfind(stem, 0) != 0) continue;
     std::array<std::string, 3> words;
     for (int i = 0; i < 3; ++i) words[static_cast<std::size_t>(i)] = edit(stem + std::to_string(i + 1))->TextValue();
     const std::array<std::string, 3> before = words;
@@ -624,6 +626,7 @@ void DLGDATEI::fieldsCorrected() {
     for (int i = 0; i < 3; ++i) edit(stem + std::to_string(i + 1))->SetTextValue(words[static_cast<std::size_t>(i)]);
   }
   for (const auto& [low, high] : {std::pair{"XMIN", "XMAX"}, std::pair{"YMIN", "YMAX"}}) {
+    if (name != low && name != high) continue;
     std::string minimum = edit(low)->TextValue();
     std::string maximum = edit(high)->TextValue();
     orderLimits(minimum, maximum);
@@ -641,7 +644,9 @@ void DLGDATEI::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
     remembered_ = editTexts();
     return;
   }
-  fieldsCorrected();
+  auto* field = dynamic_cast<gui::SingleLineEdit*>(event.control);
+  correctText(*field);
+  correctGroup(field->Name());
   // A correction that moves a word or exchanges two limits changes another field: it counts too.
   if (editTexts() == remembered_) return;
   remembered_ = editTexts();
@@ -809,7 +814,8 @@ std::string DLGDATEI::PROKONFLADEN(const std::string& given) {
     }
   }
   // A file edited by hand gets the corrections a typed value gets.
-  fieldsCorrected();
+  for (gui::SingleLineEdit* field : AEINGABEFELDER_) correctText(*field);
+  for (const char* group : {"WORTFILTER1", "WORTSELEKT1", "XMIN", "YMIN"}) correctGroup(group);
   ANPASSEN();
   SPEICHERN();
   return CKOMMENTAR_;

@@ -74,7 +74,10 @@ class DLGDATEI : public DLGDATEI_VO {
   void selectCode(const char* name, const std::string& code);
   void fillList(const char* name, const char* list);
   void pressRadio(int group, const char* name);
-  void fieldsCorrected();
+  // The correction of a field the user leaves, then the packing of the words or the order of the
+  // limits of its group.
+  void correctText(gui::SingleLineEdit& field);
+  void correctGroup(const std::string& name);
   std::array<std::string, 20> editTexts() const;
   std::string chooseSettingsFile(bool open);
   void finishEditing();

@@ -161,10 +161,18 @@ TEST_F(FileDialog, FormatsEnableTheirControls) {
 }
 
 TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
+  main().NLESEPOSITION_ = 0;  // as an old profile may hold it
   DLGDATEI& dialog = toggleOpen();
+  // Leaving one field corrects that field alone.
+  typeAndLeave(dialog, "ZEILENUEBERLESEN", "0");
+  EXPECT_EQ(text(dialog, "LESEPOSITION"), "0");
+  EXPECT_TRUE(dialog.clean());
   typeAndLeave(dialog, "LESEPOSITION", "0");
   EXPECT_EQ(text(dialog, "LESEPOSITION"), "1");
-  EXPECT_TRUE(dialog.clean());  // "1" it was, "1" it is
+  EXPECT_FALSE(dialog.clean());  // the correction is the change
+  dialog.SPEICHERN();
+  typeAndLeave(dialog, "LESEPOSITION", "1");
+  EXPECT_TRUE(dialog.clean());
   typeAndLeave(dialog, "ZEICHENXANZAHL", "25");
   EXPECT_EQ(text(dialog, "ZEICHENXANZAHL"), "20");
   EXPECT_FALSE(dialog.clean());
