@@ -92,6 +92,24 @@ TEST_F(FileDialog, MenuCommandAndMainButtonToggleItWithEveryControl) {
   EXPECT_TRUE(dialog.check("NACHKOMMAAUTO")->Checked());
   EXPECT_TRUE(dialog.radio("PUNKTOBJEKT")->Checked());
   EXPECT_TRUE(dialog.clean());
+  // Positions take three digits and nothing else; a separator field holds one character, the
+  // next key replacing it.
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* shown;
+  } typing[] = {{"LESEPOSITION", "x12a34", "123"}, {"ZEICHENYANZAHL", "987", "98"},
+                {"SEPARATORQUELLWERT", ",|", "|"}, {"NACHKOMMAANZAHL", "a45", "5"}};
+  gui::clickWidget(dialog.check("NACHKOMMAAUTO"));  // the decimals field takes keys only then
+  for (const auto& t : typing) {
+    SCOPED_TRACE(t.field);
+    QLineEdit* edit = dialog.edit(t.field);
+    edit->setFocus();
+    edit->selectAll();
+    edit->del();
+    gui::typeText(edit, t.typed);
+    EXPECT_EQ(edit->text().toStdString(), t.shown);
+  }
   // The three radio groups are independent of each other.
   gui::clickWidget(dialog.radio("WORTFILTERUND"));
   EXPECT_FALSE(dialog.radio("WORTFILTERODER")->Checked());
