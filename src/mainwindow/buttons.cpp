@@ -65,7 +65,6 @@ void DTAKOORDTRANS::installButtonCommands() {
     });
   }
   for (const WindowButton& entry : kWindowButtons) {
-    if (std::string(entry.button) == "BUTDATEIPARAMETER") continue;  // the file-mode button has its own command
     registerCommand(entry.button, [this, entry] {
       // The shell's own command keeps its menu mark in step; without it the registry key serves.
       if (Owner() != nullptr && Owner()->invokeCommand(entry.command)) return;

@@ -144,6 +144,7 @@ void DTAKOORDTRANS::activateFile(const std::string& name, bool source) {
       mine.clear();
     }
   }
+  if (shellLinks().fileDialogTakeOver) shellLinks().fileDialogTakeOver();
   setFileMode(!CDATEINAMEQ_.empty() && !CDATEINAMEZ_.empty(), true);
 }
 

@@ -26,7 +26,6 @@ constexpr int kKeyPaste = 86;
 constexpr std::size_t kPasteLengthMax = 60;
 constexpr std::size_t kPasteValuesMax = 3;
 constexpr int kTextLeaveFileMode = 62;
-constexpr int kTextFilesUnavailable = 91;
 
 bool isBlankText(const QString& text) { return text.trimmed().isEmpty(); }
 
@@ -113,9 +112,6 @@ void DTAKOORDTRANS::installEditingKeys() {
   registerCommand("BUTEPSGZ", [this] { BUTEPSGZ(); });
   // The tool windows belong to the shell, which opens and closes them.
   installButtonCommands();
-  // The file dialog comes with the file engine; until then the button says so and, in file mode,
-  // is the way back to single points.
-  registerCommand("BUTDATEIPARAMETER", [this] { leaveUnavailableFileMode(); });
 }
 
 DTAKOORDTRANS::FieldSide DTAKOORDTRANS::sideOfField(const std::string& name) const {
@@ -185,21 +181,8 @@ void DTAKOORDTRANS::askLeaveFileMode(bool byMouse) {
   if (gui::dialogProvider().messageBox(request) != kButtonYes) return;
   CDATEINAMEQ_.clear();
   CDATEINAMEZ_.clear();
+  if (shellLinks().fileDialogTakeOver) shellLinks().fileDialogTakeOver();
   setFileMode(false, byMouse);
-}
-
-void DTAKOORDTRANS::leaveUnavailableFileMode() {
-  if (!gBatchModus) {
-    gui::MessageBoxRequest request;
-    request.caption = gProgTitel;
-    request.text = meldung(kTextFilesUnavailable);
-    request.buttons = gui::BoxButtons::Ok;
-    request.icon = gui::BoxIcon::Information;
-    request.parent = Frame();
-    gui::dialogProvider().messageBox(request);
-  }
-  // The file names stay for the file dialog and the profile; only the mode goes.
-  if (LDATEIMODUS_) setFileMode(false, true);
 }
 
 void DTAKOORDTRANS::setFileMode(bool on, bool height) {

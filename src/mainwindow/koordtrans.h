@@ -478,8 +478,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   void setMenuMark(const char* item, bool on);
   void userCalculation();
   void askLeaveFileMode(bool byMouse);
-  // Tells the user that file runs are not available and leaves file mode when it is on.
-  void leaveUnavailableFileMode();
   // File mode and its program-wide mirror on or off; the typed source point is read-only while it
   // is on (the height only when `height` is set, in 3D mode).
   void setFileMode(bool on, bool height);

@@ -11,6 +11,7 @@
 #include "app/appstart.h"
 #include "app/dlgkonfig.h"
 #include "app/startpaths.h"
+#include "filedialog/dlgdatei.h"
 #include "mainwindow/koordtrans.h"
 #include "usersystems/dlgsummult.h"
 #include "usersystems/toolwindows.h"
@@ -174,6 +175,7 @@ class KoordTransPort : public app::MainWindowPort {
 void wireProgram() {
   static KoordTransPort mainWindow;
   usersystems::registerToolWindows();
+  filedialog::registerFileDialog();
   app::setMainWindowFactory([](app::WINSHELL& shell) -> app::MainWindowPort* {
     mainWindow.create(shell);
     return &mainWindow;

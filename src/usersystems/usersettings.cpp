@@ -107,6 +107,15 @@ int wordOf(const std::string& text) {
 
 }  // namespace
 
+bool writeSettingsLines(const std::string& path, const std::vector<std::string>& lines) {
+  return writeLines(path, lines);
+}
+
+std::optional<std::vector<std::string>> readSettingsLines(const std::string& path, const char* header,
+                                                          std::size_t count, SettingsFileError& error) {
+  return readLines(path, header, count, error);
+}
+
 bool writeKnkFile(const std::string& path, const KnkContent& c) {
   std::vector<std::string> lines{kKnkHeader, digits(c.type1, 2), digits(c.type2, 2)};
   lines.insert(lines.end(), c.texts1.begin(), c.texts1.end());

@@ -61,6 +61,13 @@ std::optional<KnkContent> readKnkFile(const std::string& path, SettingsFileError
 std::optional<KneContent> readKneFile(const std::string& path, SettingsFileError& error);
 std::optional<KntContent> readKntFile(const std::string& path, SettingsFileError& error);
 
+// A settings file of any kind as lines: written whole (CR LF ends, cp1252, a line break inside a
+// line turned into a blank); read back as at least `count` lines, missing ones empty, or nothing when
+// the file cannot be read or its first line is not `header`.
+bool writeSettingsLines(const std::string& path, const std::vector<std::string>& lines);
+std::optional<std::vector<std::string>> readSettingsLines(const std::string& path, const char* header,
+                                                          std::size_t count, SettingsFileError& error);
+
 // A type code as the window may use it: 1 to 19, else nothing.
 std::optional<int> checkedUserType(int code);
 

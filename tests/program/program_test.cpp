@@ -290,7 +290,7 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
   const std::string target = root_ + "Out.TXT";
   ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
   ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
-  enum class Way { WorkWithFiles, KeyInSource, ClickInSource };
+  enum class Way { KeyInSource, ClickInSource };
   const struct {
     const char* what;
     Way way;
@@ -298,7 +298,6 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
     int text;              // the window's text shown or asked
     bool stays;            // file mode stays on
   } cases[] = {
-      {"work with files", Way::WorkWithFiles, kButtonOk, 91, false},
       {"key in the source, yes", Way::KeyInSource, kButtonYes, 62, false},
       {"click in the source, yes", Way::ClickInSource, kButtonYes, 62, false},
       {"key in the source, no", Way::KeyInSource, kButtonNo, 62, true},
@@ -313,7 +312,6 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
     dialogs_.messageBoxRequests.clear();
     dialogs_.messageBoxAnswers = {c.answer};
     switch (c.way) {
-      case Way::WorkWithFiles: gui::clickWidget(w.OCCBUTDATEIPARAMETER); break;
       case Way::KeyInSource:
         w.ODCKOORDQX->setFocus();
         gui::typeText(w.ODCKOORDQX, "1");

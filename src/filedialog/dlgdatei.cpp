@@ -1,0 +1,829 @@
+#include "filedialog/dlgdatei.h"
+
+#include <QButtonGroup>
+#include <QColor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+#include <cctype>
+#include <variant>
+
+#include "app/dlgkonfig.h"
+#include "app/appglobals.h"
+#include "app/winshell.h"
+#include "controls/dlgmsg.h"
+#include "controls/opensavedialog.h"
+#include "controls/pictures.h"
+#include "helpers/ini.h"
+#include "helpers/sysquery.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/help.h"
+#include "platform/gui/layout.h"
+
+namespace vdm::filedialog {
+
+namespace {
+
+using K = gui::ControlKind;
+
+enum class Face { Header, Help, Field, Mark };
+
+// How an edit field takes typed input.
+enum class Entry { Free, Digits, OneCharacter, OneDigit, ReadOnly };
+
+struct ControlSpec {
+  K kind;
+  const char* name;
+  const char* caption;  // German design caption (UTF-8)
+  int x, y, width, height;
+  Face face;
+  Entry entry = Entry::Free;
+  int limit = 0;  // characters, 0 for none
+};
+
+constexpr int kWidthDlu = 434;
+constexpr int kHeightDlu = 356;
+
+// clang-format off
+const std::array<ControlSpec, 89> kLayout{{
+    {K::FixedText, "TEXTGRUPPE1", "Einstellungen f\xC3\xBCr die Eingabedatei", 2, 2, 200, 9, Face::Header},
+    {K::PushButton, "BUTHILFEEINGABE", "?", 202, 0, 14, 12, Face::Help},
+    {K::GroupBox, "GRUPPE1", "", 2, 7, 214, 143, Face::Header},
+    {K::ComboBox, "DATFORMQUELL", "", 5, 14, 208, 87, Face::Field},
+    {K::CheckBox, "ZEILENUNAB", "Text-Datei ist nicht zeilenweise organisiert", 5, 29, 208, 10, Face::Header},
+    {K::CheckBox, "SEPARATORQUELL", "Separator zum Auffinden verwenden", 5, 39, 208, 10, Face::Header},
+    {K::SingleLineEdit, "SEPARATORQUELLWERT", "", 5, 49, 13, 10, Face::Field, Entry::OneCharacter, 1},
+    {K::FixedText, "TEXT5", "Separator in den Quellkoordinaten", 21, 49, 192, 10, Face::Header},
+    {K::SingleLineEdit, "LESEPOSITION", "", 5, 59, 21, 9, Face::Field, Entry::Digits, 3},
+    {K::FixedText, "TEXT1", "Position der Koordinaten im Datensatz", 29, 59, 184, 9, Face::Header},
+    {K::SingleLineEdit, "PUNKTBEZPOS", "", 5, 68, 21, 10, Face::Field, Entry::Digits, 3},
+    {K::FixedText, "TEXT9", "Position der Punktbezeichnung im Datensatz", 29, 68, 184, 10, Face::Header},
+    {K::SingleLineEdit, "PUNKTBESPOS", "", 5, 78, 21, 10, Face::Field, Entry::Digits, 3},
+    {K::FixedText, "TEXT10", "Position der Punktbeschreibung im Datensatz", 29, 78, 184, 10, Face::Header},
+    {K::SingleLineEdit, "ZEICHENXANZAHL", "", 5, 88, 21, 10, Face::Field, Entry::Digits, 2},
+    {K::FixedText, "TEXTXANZAHL", "Anzahl Zeichen in der E-Koordinate", 29, 88, 184, 10, Face::Header},
+    {K::SingleLineEdit, "ZEICHENYANZAHL", "", 5, 98, 21, 10, Face::Field, Entry::Digits, 2},
+    {K::FixedText, "TEXTYANZAHL", "Anzahl Zeichen in der N-Koordinate", 29, 98, 184, 10, Face::Header},
+    {K::SingleLineEdit, "ZEICHENZANZAHL", "", 5, 108, 21, 10, Face::Field, Entry::Digits, 2},
+    {K::FixedText, "TEXTZANZAHL", "Anzahl Zeichen in der ellipsoidischen H\xC3\xB6he", 29, 108, 184, 11, Face::Header},
+    {K::CheckBox, "FUEHRLEERZINKL", "F\xC3\xBChrende Leerzeichen geh\xC3\xB6ren zur Koordinate", 5, 118, 208, 10, Face::Header},
+    {K::CheckBox, "DEZIKOMMAQ", "Komma als Dezimaltrennzeichen zulassen", 5, 128, 208, 9, Face::Header},
+    {K::CheckBox, "KOORDVERTAUSCHTQ", "E/N-Koord. sind vertauscht angeordnet", 5, 137, 208, 10, Face::Header},
+    {K::FixedText, "TEXTGRUPPE3", "Filter f\xC3\xBCr die Eingabedatei", 2, 152, 184, 9, Face::Header},
+    {K::PushButton, "BUTACHTUNG", "i", 189, 150, 13, 12, Face::Mark},
+    {K::PushButton, "BUTHILFEFILTER", "?", 202, 150, 14, 12, Face::Help},
+    {K::GroupBox, "GRUPPE3", "", 2, 157, 214, 131, Face::Header},
+    {K::SingleLineEdit, "ZEILENUEBERLESEN", "", 5, 164, 21, 10, Face::Field, Entry::Digits, 3},
+    {K::FixedText, "TEXT6", "Zeilen am Dateianfang ausfiltern", 29, 164, 184, 10, Face::Header},
+    {K::CheckBox, "LEERZEILEAKTIV", "Leerzeilen in der Eingabedatei ausfiltern ", 5, 174, 208, 10, Face::Header},
+    {K::CheckBox, "WORTFILTERAKTIV", "Zeilen mit diesen Suchw\xC3\xB6rtern ausfiltern:", 5, 187, 208, 9, Face::Header},
+    {K::SingleLineEdit, "WORTFILTER1", "", 5, 196, 67, 10, Face::Field},
+    {K::SingleLineEdit, "WORTFILTER2", "", 74, 196, 67, 10, Face::Field},
+    {K::SingleLineEdit, "WORTFILTER3", "", 144, 196, 69, 10, Face::Field},
+    {K::RadioButton, "WORTFILTERODER", "'OR'-verkn\xC3\xBCpfen", 5, 206, 104, 10, Face::Header},
+    {K::RadioButton, "WORTFILTERUND", "'AND'-verkn\xC3\xBCpfen", 109, 206, 104, 10, Face::Header},
+    {K::CheckBox, "WORTSELEKTAKTIV", "Nur Zeilen mit diesen Suchw\xC3\xB6rtern zulassen:", 5, 219, 208, 9, Face::Header},
+    {K::SingleLineEdit, "WORTSELEKT1", "", 5, 228, 67, 10, Face::Field},
+    {K::SingleLineEdit, "WORTSELEKT2", "", 74, 228, 67, 10, Face::Field},
+    {K::SingleLineEdit, "WORTSELEKT3", "", 144, 228, 69, 10, Face::Field},
+    {K::RadioButton, "WORTSELEKTODER", "'OR'-verkn\xC3\xBCpfen", 5, 238, 104, 10, Face::Header},
+    {K::RadioButton, "WORTSELEKTUND", "'AND'-verkn\xC3\xBCpfen", 109, 238, 104, 10, Face::Header},
+    {K::CheckBox, "WERTBESCHRAENKEN", "Werte der Koordinaten beschr\xC3\xA4nken:", 5, 251, 208, 9, Face::Header},
+    {K::FixedText, "TEXT7", "E (min, max):", 5, 260, 64, 10, Face::Header},
+    {K::SingleLineEdit, "XMIN", "", 72, 260, 69, 10, Face::Field},
+    {K::SingleLineEdit, "XMAX", "", 144, 260, 69, 10, Face::Field},
+    {K::FixedText, "TEXT8", "N (min, max):", 5, 273, 64, 10, Face::Header},
+    {K::SingleLineEdit, "YMIN", "", 72, 273, 69, 10, Face::Field},
+    {K::SingleLineEdit, "YMAX", "", 144, 273, 69, 10, Face::Field},
+    {K::FixedText, "TEXTGRUPPE2", "Einstellungen f\xC3\xBCr die Ausgabedatei", 221, 2, 197, 9, Face::Header},
+    {K::PushButton, "BUTHILFEAUSGABE", "?", 418, 0, 14, 12, Face::Help},
+    {K::GroupBox, "GRUPPE2", "", 218, 7, 214, 192, Face::Header},
+    {K::ComboBox, "DATFORMZIEL", "", 221, 14, 208, 87, Face::Field},
+    {K::SingleLineEdit, "NACHKOMMAANZAHL", "", 221, 29, 13, 10, Face::Field, Entry::OneDigit, 1},
+    {K::FixedText, "TEXT3", "Anzahl der Nachkommastellen vorgeben", 237, 29, 192, 10, Face::Header},
+    {K::CheckBox, "NACHKOMMAAUTO", "Anzahl Nachkommastellen automatisch", 221, 39, 208, 10, Face::Header},
+    {K::CheckBox, "NACHKOMMAOPT", "Anzahl Nachkommastellen maximal", 221, 49, 208, 10, Face::Header},
+    {K::CheckBox, "SEPARATORZIEL", "Koordinaten mit Separator schreiben", 221, 59, 208, 9, Face::Header},
+    {K::SingleLineEdit, "SEPARATORZIELWERT", "", 221, 68, 13, 10, Face::Field, Entry::OneCharacter, 1},
+    {K::FixedText, "TEXT4", "Separator f\xC3\xBCr die Zielkoordinaten", 237, 68, 192, 10, Face::Header},
+    {K::CheckBox, "DATEIERWEITERN", "Datei um neue Datens\xC3\xA4tze erweitern", 221, 78, 208, 10, Face::Header},
+    {K::CheckBox, "NULLFUEHREND", "F\xC3\xBChrende Leerzeichen in Nullen wandeln", 221, 88, 208, 10, Face::Header},
+    {K::CheckBox, "QUELLUNDZIEL", "Quellkoordinaten in die Datei schreiben", 221, 98, 208, 10, Face::Header},
+    {K::CheckBox, "SCHREIBEFEHLER", "Fehlermeldungen in die Datei schreiben", 221, 108, 208, 10, Face::Header},
+    {K::CheckBox, "TEXTUEBERNAHME", "F\xC3\xBChrenden und anh\xC3\xA4ngendenText kopieren", 221, 118, 208, 10, Face::Header},
+    {K::CheckBox, "FILTERUEBERNAHME", "Ausgefilterte Zeilen in die Datei kopieren", 221, 128, 208, 9, Face::Header},
+    {K::CheckBox, "FELDUEBERNAHME", "Alle dBase- / CSV-Datenfelder kopieren", 221, 137, 208, 10, Face::Header},
+    {K::CheckBox, "DEZIKOMMAZ", "Komma als Dezimaltrennzeichen verwenden", 221, 147, 208, 10, Face::Header},
+    {K::CheckBox, "KOORDVERTAUSCHTZ", "E/N-Koordinaten vertauscht anordnen", 221, 157, 208, 10, Face::Header},
+    {K::RadioButton, "PUNKTOBJEKT", "Koordinaten als Punkt-Objekte (waypoints / points)", 221, 167, 208, 10, Face::Header},
+    {K::RadioButton, "LINIENOBJEKT", "Koordinaten als Linien-Objekt (track / line)", 221, 177, 208, 10, Face::Header},
+    {K::RadioButton, "POLYGONOBJEKT", "Koord. als geschlossenes Polygon-Objekt (polygon)", 221, 187, 208, 9, Face::Header},
+    {K::PushButton, "BUTZARUZIZI", "Zaruzizi", 218, 201, 214, 87, Face::Header},
+    {K::FixedText, "TEXTGRUPPE4", "Aktive Eingabedatei", 2, 290, 212, 9, Face::Header},
+    {K::GroupBox, "GRUPPE4", "", 2, 295, 214, 42, Face::Header},
+    {K::PushButton, "BUTDATEINAMEOEFFNENQ", "Eingabedatei \xC3\xB6" "ffnen", 5, 302, 101, 15, Face::Header},
+    {K::PushButton, "BUTEDITQUELLDATEI", "Eingabedatei ansehen", 112, 302, 101, 15, Face::Header},
+    {K::SingleLineEdit, "DATEINAMEQ", "", 5, 320, 208, 12, Face::Help, Entry::ReadOnly},
+    {K::FixedText, "TEXTGRUPPE5", "Aktive Ausgabedatei", 218, 290, 212, 9, Face::Header},
+    {K::GroupBox, "GRUPPE5", "", 218, 295, 214, 42, Face::Header},
+    {K::PushButton, "BUTDATEINAMEOEFFNENZ", "Ausgabedatei \xC3\xB6" "ffnen", 221, 302, 101, 15, Face::Header},
+    {K::PushButton, "BUTEDITZIELDATEI", "Ausgabedatei ansehen", 328, 302, 101, 15, Face::Header},
+    {K::SingleLineEdit, "DATEINAMEZ", "", 221, 320, 208, 12, Face::Help, Entry::ReadOnly},
+    {K::PushButton, "BUTDATEISTANDARD", "Dateien schlie\xC3\x9F" "en", 2, 339, 72, 15, Face::Field},
+    {K::PushButton, "BUTSTANDARD", "Grundeinstellung", 77, 339, 75, 15, Face::Field},
+    {K::PushButton, "BUTKONFIGURATION", "Einstellung sichern / laden", 154, 339, 96, 15, Face::Field},
+    {K::PushButton, "BUTBERECHNEN", "Berechnen", 253, 339, 72, 15, Face::Header},
+    {K::PushButton, "BUTHILFE", "Hilfe", 328, 339, 34, 15, Face::Field},
+    {K::PushButton, "BUTBEENDEN", "Fenster schlie\xC3\x9F" "en", 365, 339, 67, 15, Face::Field},
+}};
+// clang-format on
+
+constexpr std::array<const char*, 20> kEditFields{
+    "ZEICHENXANZAHL", "ZEICHENYANZAHL", "ZEICHENZANZAHL", "NACHKOMMAANZAHL", "LESEPOSITION",
+    "SEPARATORQUELLWERT", "PUNKTBEZPOS", "PUNKTBESPOS", "SEPARATORZIELWERT", "ZEILENUEBERLESEN",
+    "WORTSELEKT1", "WORTSELEKT2", "WORTSELEKT3", "WORTFILTER1", "WORTFILTER2",
+    "WORTFILTER3", "XMIN", "XMAX", "YMIN", "YMAX"};
+
+constexpr std::array<std::array<const char*, 3>, 3> kRadioGroups{{
+    {"WORTFILTERODER", "WORTFILTERUND", nullptr},
+    {"WORTSELEKTODER", "WORTSELEKTUND", nullptr},
+    {"PUNKTOBJEKT", "LINIENOBJEKT", "POLYGONOBJEKT"},
+}};
+constexpr int kObjectGroup = 2;
+
+constexpr int kTextDefaultsQuestion = 2;
+constexpr int kTextOwnExtension = 3;
+constexpr int kTextLoadTitle = 4;
+constexpr int kTextFilterKnd = 5;
+constexpr int kTextFilterAll = 6;
+constexpr int kTextCannotOpen = 7;
+constexpr int kTextNotKnd = 8;
+constexpr int kTextSaveTitle = 9;
+constexpr int kTextSourceTitle = 10;
+constexpr int kTextFirstFilter = 11;
+constexpr int kTextCloseFilesQuestion = 20;
+constexpr int kTextFilterHint = 22;
+// The shell's text that names a settings file it could not write.
+constexpr int kShellTextSettingsNotSaved = 20;
+constexpr int kListBrush = 3;
+constexpr int kFileBrush = 2;
+
+const QColor kGroupTextColour(0, 0, 128);
+
+constexpr usersystems::ToolDialogInfo kInfo{"DLGDATEI", DLGDATEI::kKey, "vdm_FileConf", "DateiKonfFenster",
+                                            "MENUE1_3_3", "a_dateiparameter", 1};
+
+QFont fontOf(Face face) {
+  switch (face) {
+    case Face::Header: return gui::makeFont("Arial", 8, true);
+    case Face::Help: return gui::makeFont("Arial", 10, true);
+    case Face::Field: return gui::makeFont("Arial", 8, false);
+    case Face::Mark: return gui::makeFont("Courier New", 12, true);
+  }
+  return gui::makeFont("Arial", 8, false);
+}
+
+// A full one-character field takes the next key in place of its character.
+class Overwrite : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (edit != nullptr && !key->text().isEmpty() && key->text().at(0).isPrint() && !edit->text().isEmpty()) {
+      edit->selectAll();
+    }
+    return false;
+  }
+};
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string extensionOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return lowered(path.substr(dot + 1));
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string oneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+std::string sourceCode(const mainwindow::DTAKOORDTRANS& w) {
+  if (w.LTEXTQUELL_) return "TXT";
+  if (w.LCSVQUELL_) return "CSV";
+  if (w.LDBASEQUELL_) return "DBF";
+  if (w.LSHAPEQUELL_) return "SHP";
+  if (w.LGENERQUELL_) return "GEN";
+  return "TXT";
+}
+
+std::string targetCode(const mainwindow::DTAKOORDTRANS& w) {
+  if (w.LTEXTZIEL_) return "TXT";
+  if (w.LCSVZIEL_) return "CSV";
+  if (w.LDBASEZIEL_) return "DBF";
+  if (w.LSHAPEZIEL_) return "SHP";
+  if (w.LGENERZIEL_) return "GEN";
+  if (w.LKMLZIEL_) return "KML";
+  if (w.LGPXZIEL_) return "GPX";
+  return "TXT";
+}
+
+}  // namespace
+
+DLGDATEI_VO::DLGDATEI_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
+  gui::DialogLayout layout;
+  layout.width = kWidthDlu;
+  layout.height = kHeightDlu;
+  layout.fontFamily = "MS Sans Serif";
+  for (const ControlSpec& spec : kLayout) {
+    layout.items.push_back({spec.kind, spec.name, spec.caption, spec.x, spec.y, spec.width, spec.height});
+  }
+  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
+  auto* overwrite = new Overwrite(this);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    gui::Control* control = controls[i];
+    const ControlSpec& spec = kLayout[i];
+    const std::string name = spec.name;
+    control->SetFont(fontOf(spec.face));
+    if (name.rfind("TEXTGRUPPE", 0) == 0 || name.rfind("GRUPPE", 0) == 0) {
+      QPalette palette = control->Widget()->palette();
+      palette.setColor(QPalette::WindowText, kGroupTextColour);
+      control->Widget()->setPalette(palette);
+    }
+    if (spec.kind == K::RadioButton) control->Widget()->setFocusPolicy(Qt::ClickFocus);
+    if (auto* edit = dynamic_cast<QLineEdit*>(control->Widget())) {
+      if (spec.limit > 0) edit->setMaxLength(spec.limit);
+      if (spec.entry == Entry::Digits || spec.entry == Entry::OneDigit) {
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+      }
+      if (spec.entry == Entry::OneCharacter || spec.entry == Entry::OneDigit) edit->installEventFilter(overwrite);
+      if (spec.entry == Entry::ReadOnly) edit->setReadOnly(true);
+    }
+  }
+  for (std::size_t g = 0; g < kRadioGroups.size(); ++g) {
+    auto* group = new QButtonGroup(this);
+    for (const char* name : kRadioGroups[g]) {
+      if (name != nullptr) group->addButton(radio(name));
+    }
+    radioGroups_[g] = group;
+  }
+  if (auto* picture = dynamic_cast<gui::PushButton*>(FindControl("BUTZARUZIZI"))) picture->SetImage(controls::BMPZARUZIZI());
+  SetResizable(false);
+  SetCaption("");
+  setObjectName("DLGDATEI_VO");
+  POSTINIT();
+}
+
+DLGDATEI::DLGDATEI(gui::Window* owner) : DLGDATEI_VO(owner) {
+  registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
+  registerCommand("BUTDATEINAMEOEFFNENQ", [this] { BUTDATEINAMEOEFFNENQ(); });
+  registerCommand("BUTDATEISTANDARD", [this] { BUTDATEISTANDARD(); });
+  registerCommand("BUTBERECHNEN", [this] { BUTBERECHNEN(); });
+  registerCommand("BUTKONFIGURATION", [this] {
+    app::openSettingsFileDialog(this, CKOMMENTAR_, {[this](const std::string& text) { PROKONFSICHERN(text); },
+                                                    [this] { return PROKONFLADEN(); }});
+  });
+  registerCommand("BUTACHTUNG", [this] { gui::InfoBox(this, gProgTitel, ATEXTE_[kTextFilterHint]); });
+  const auto help = [](const char* topic) {
+    return [topic] {
+      if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr) app::gShell->helpDisplay()->Show(topic);
+    };
+  };
+  registerCommand("BUTHILFEEINGABE", help("a_Eingabe"));
+  registerCommand("BUTHILFEFILTER", help("a_Filter"));
+  registerCommand("BUTHILFEAUSGABE", help("a_Ausgabe"));
+  std::vector<gui::Control*> edits;
+  for (const char* name : kEditFields) {
+    AEINGABEFELDER_.push_back(edit(name));
+    edits.push_back(edit(name));
+  }
+  initFrame(edits);
+  loadUserForms();
+  UEBERNEHMEN();
+}
+
+void DLGDATEI::loadUserForms() {
+  if (app::gShell == nullptr) return;
+  const std::string file = app::gShell->settingsFile();
+  const auto stored = [&file](const char* key) {
+    std::string value = GETINISTRING(kInfo.section, key, file);
+    value.erase(0, value.find_first_not_of(' '));
+    value.erase(value.find_last_not_of(' ') + 1);
+    return lowered(value);
+  };
+  CUSERFORMEIN_ = stored("UserFormEin");
+  CUSERFORMAUS_ = stored("UserFormAus");
+}
+
+void DLGDATEI::saveUserForms() const {
+  if (app::gShell == nullptr) return;
+  const std::string file = app::gShell->settingsFile();
+  bool written = true;
+  if (!CUSERFORMEIN_.empty()) written = WRITEINISTRING(kInfo.section, "UserFormEin", CUSERFORMEIN_, file) && written;
+  if (!CUSERFORMAUS_.empty()) written = WRITEINISTRING(kInfo.section, "UserFormAus", CUSERFORMAUS_, file) && written;
+  if (!written) gui::ErrorBox(nullptr, app::gShell->texts()[kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
+}
+
+void DLGDATEI::SPRACHE() {
+  ToolDialog::SPRACHE();
+  fillList("DATFORMQUELL", "DATFORMQ");
+  fillList("DATFORMZIEL", "DATFORMZ");
+}
+
+void DLGDATEI::FARBENNEU() {
+  const auto paint = [this](const char* name, QPalette::ColorRole role, const QBrush& brush) {
+    QWidget* widget = FindControl(name)->Widget();
+    QPalette palette = widget->palette();
+    palette.setBrush(role, brush);
+    widget->setPalette(palette);
+  };
+  for (const char* name : {"DATEINAMEQ", "DATEINAMEZ"}) paint(name, QPalette::Base, app::gPinsel[kFileBrush - 1]);
+  for (const char* name : {"DATFORMQUELL", "DATFORMZIEL"}) {
+    paint(name, QPalette::Base, app::gPinsel[kListBrush - 1]);
+    paint(name, QPalette::Button, app::gPinsel[kListBrush - 1]);
+  }
+  // The calculate button starts from the colour the background gradient starts from.
+  paint("BUTBERECHNEN", QPalette::Button, QBrush(app::gFarben[3]));
+  ToolDialog::FARBENNEU();
+}
+
+void DLGDATEI::fillList(const char* name, const char* listName) {
+  gui::ComboBox* box = list(name);
+  const int selected = box->CurrentItemNo();
+  std::vector<std::pair<std::string, gui::ItemValue>> rows;
+  for (const IniPair& row : GETSPRACHFILELIST(kInfo.className, listName)) rows.emplace_back(row.key, row.value);
+  box->FillUsing(rows);
+  // The row is kept by its place, so a language without a code keeps the user's choice.
+  if (selected > 0 && selected <= box->ItemCount()) box->SelectItem(selected);
+}
+
+std::string DLGDATEI::listCode(const char* name) const {
+  const gui::ItemValue value = list(name)->CurrentValue();
+  const std::string* code = std::get_if<std::string>(&value);
+  return code != nullptr ? *code : std::string();
+}
+
+void DLGDATEI::selectCode(const char* name, const std::string& code) {
+  gui::ComboBox* box = list(name);
+  box->SelectItem(box->FindItemValue(gui::ItemValue(code)));
+}
+
+void DLGDATEI::pressRadio(int group, const char* name) {
+  // Released all at once only outside an exclusive group.
+  radioGroups_[static_cast<std::size_t>(group)]->setExclusive(false);
+  for (const char* member : kRadioGroups[static_cast<std::size_t>(group)]) {
+    if (member != nullptr) radio(member)->SetChecked(name != nullptr && std::string(member) == name);
+  }
+  radioGroups_[static_cast<std::size_t>(group)]->setExclusive(true);
+}
+
+void DLGDATEI::UEBERNEHMEN() {
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr) return;
+  selectCode("DATFORMQUELL", sourceCode(*w));
+  const auto words = [this](const char* stem, bool active, int count, bool useAnd,
+                            const std::array<const std::string*, 3>& stored) {
+    const std::string s(stem);
+    check(s + "AKTIV")->SetChecked(false);
+    for (int i = 1; i <= 3; ++i) edit(s + std::to_string(i))->SetTextValue("");
+    pressRadio(s == "WORTFILTER" ? 0 : 1, useAnd ? (s == "WORTFILTER" ? "WORTFILTERUND" : "WORTSELEKTUND")
+                                                 : (s == "WORTFILTER" ? "WORTFILTERODER" : "WORTSELEKTODER"));
+    if (count <= 0) return;
+    check(s + "AKTIV")->SetChecked(active);
+    for (int i = 1; i <= std::min(count, 3); ++i) edit(s + std::to_string(i))->SetTextValue(*stored[static_cast<std::size_t>(i - 1)]);
+  };
+  words("WORTFILTER", w->LWORTFILTERAKTIV_, w->NWORTFILTERCOUNT_, w->LWORTFILTERUND_,
+        {&w->CWORTFILTER1_, &w->CWORTFILTER2_, &w->CWORTFILTER3_});
+  words("WORTSELEKT", w->LWORTSELEKTAKTIV_, w->NWORTSELEKTCOUNT_, w->LWORTSELEKTUND_,
+        {&w->CWORTSELEKT1_, &w->CWORTSELEKT2_, &w->CWORTSELEKT3_});
+  const auto count = [](int value) { return value < 2 || value > 20 ? std::string() : std::to_string(value); };
+  check("ZEILENUNAB")->SetChecked(w->LZEILENUNAB_);
+  edit("LESEPOSITION")->SetTextValue(std::to_string(w->NLESEPOSITION_));
+  edit("PUNKTBEZPOS")->SetTextValue(w->NPUNKTBEZPOS_ == 0 ? std::string() : std::to_string(w->NPUNKTBEZPOS_));
+  edit("PUNKTBESPOS")->SetTextValue(w->NPUNKTBESPOS_ == 0 ? std::string() : std::to_string(w->NPUNKTBESPOS_));
+  edit("ZEICHENXANZAHL")->SetTextValue(count(w->NZEICHENXANZAHL_));
+  edit("ZEICHENYANZAHL")->SetTextValue(count(w->NZEICHENYANZAHL_));
+  edit("ZEICHENZANZAHL")->SetTextValue(count(w->NZEICHENZANZAHL_));
+  edit("ZEILENUEBERLESEN")->SetTextValue(std::to_string(w->NZEILENUEBERLESEN_));
+  check("SEPARATORQUELL")->SetChecked(w->LSEPARATORQUELL_);
+  edit("SEPARATORQUELLWERT")->SetTextValue(separatorShown(w->CSEPARATORQUELL_));
+  check("FUEHRLEERZINKL")->SetChecked(w->LFUEHRLEERZINKL_);
+  check("DEZIKOMMAQ")->SetChecked(w->LDEZIKOMMAQ_);
+  check("KOORDVERTAUSCHTQ")->SetChecked(w->LKOORDVERTAUSCHTQ_);
+  check("LEERZEILEAKTIV")->SetChecked(w->LLEERZEILEAKTIV_);
+  check("WERTBESCHRAENKEN")->SetChecked(w->LWERTBESCHRAENKEN_);
+  edit("XMIN")->SetTextValue(w->CXMIN_);
+  edit("XMAX")->SetTextValue(w->CXMAX_);
+  edit("YMIN")->SetTextValue(w->CYMIN_);
+  edit("YMAX")->SetTextValue(w->CYMAX_);
+  selectCode("DATFORMZIEL", targetCode(*w));
+  edit("NACHKOMMAANZAHL")->SetTextValue(std::to_string(w->NNACHKOMMAANZAHL_));
+  check("NACHKOMMAAUTO")->SetChecked(w->LNACHKOMMAAUTO_);
+  check("NACHKOMMAOPT")->SetChecked(w->LNACHKOMMAOPT_);
+  check("SEPARATORZIEL")->SetChecked(w->LSEPARATORZIEL_);
+  edit("SEPARATORZIELWERT")->SetTextValue(separatorShown(w->CSEPARATORZIEL_));
+  check("DATEIERWEITERN")->SetChecked(w->LDATEIERWEITERN_);
+  check("NULLFUEHREND")->SetChecked(w->LNULLFUEHREND_);
+  check("QUELLUNDZIEL")->SetChecked(w->LQUELLUNDZIEL_);
+  check("SCHREIBEFEHLER")->SetChecked(w->LSCHREIBEFEHLER_);
+  check("TEXTUEBERNAHME")->SetChecked(w->LTEXTUEBERNAHME_);
+  check("FILTERUEBERNAHME")->SetChecked(w->LFILTERUEBERNAHME_);
+  check("FELDUEBERNAHME")->SetChecked(w->LFELDUEBERNAHME_);
+  check("DEZIKOMMAZ")->SetChecked(w->LDEZIKOMMAZ_);
+  check("KOORDVERTAUSCHTZ")->SetChecked(w->LKOORDVERTAUSCHTZ_);
+  const std::string& object = w->CSHAPEOBJEKT_;
+  pressRadio(kObjectGroup, object == "P"   ? "PUNKTOBJEKT"
+                           : object == "L" ? "LINIENOBJEKT"
+                           : object == "Y" ? "POLYGONOBJEKT"
+                                           : nullptr);
+  CKOMMENTAR_ = w->CDKOM_;
+  UEBERNEHMDATEIEN();
+  ANPASSEN();
+  LGESPEICHERT_ = true;
+}
+
+void DLGDATEI::SPEICHERN() {
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr) return;
+  const std::string source = listCode("DATFORMQUELL");
+  w->LTEXTQUELL_ = w->LCSVQUELL_ = w->LDBASEQUELL_ = w->LSHAPEQUELL_ = w->LGENERQUELL_ = false;
+  if (source == "CSV") {
+    w->LCSVQUELL_ = true;
+  } else if (source == "DBF") {
+    w->LDBASEQUELL_ = true;
+  } else if (source == "SHP") {
+    w->LSHAPEQUELL_ = true;
+  } else if (source == "GEN") {
+    w->LGENERQUELL_ = true;
+  } else {
+    w->LTEXTQUELL_ = true;
+  }
+  const auto words = [this](const std::string& stem, bool& active, int& count, bool& useAnd,
+                            const std::array<std::string*, 3>& stored) {
+    active = check(stem + "AKTIV")->Checked();
+    for (std::string* word : stored) word->clear();
+    count = 0;
+    useAnd = radio(stem + "UND")->Checked();
+    // Words count from the first field on; a gap ends them.
+    for (int i = 0; i < 3; ++i) {
+      const std::string text = edit(stem + std::to_string(i + 1))->TextValue();
+      if (text.find_first_not_of(' ') == std::string::npos) break;
+      *stored[static_cast<std::size_t>(i)] = text;
+      count = i + 1;
+    }
+  };
+  words("WORTFILTER", w->LWORTFILTERAKTIV_, w->NWORTFILTERCOUNT_, w->LWORTFILTERUND_,
+        {&w->CWORTFILTER1_, &w->CWORTFILTER2_, &w->CWORTFILTER3_});
+  words("WORTSELEKT", w->LWORTSELEKTAKTIV_, w->NWORTSELEKTCOUNT_, w->LWORTSELEKTUND_,
+        {&w->CWORTSELEKT1_, &w->CWORTSELEKT2_, &w->CWORTSELEKT3_});
+  const auto count = [this](const char* name) {
+    const std::string text = edit(name)->TextValue();
+    return text.find_first_not_of(' ') == std::string::npos ? 99 : wordValue(text);
+  };
+  const auto trimmed = [this](const char* name) {
+    std::string text = edit(name)->TextValue();
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  };
+  w->LZEILENUNAB_ = check("ZEILENUNAB")->Checked();
+  w->LSEPARATORQUELL_ = check("SEPARATORQUELL")->Checked();
+  w->CSEPARATORQUELL_ = separatorStored(edit("SEPARATORQUELLWERT")->TextValue());
+  w->NLESEPOSITION_ = wordValue(edit("LESEPOSITION")->TextValue());
+  w->NPUNKTBEZPOS_ = wordValue(edit("PUNKTBEZPOS")->TextValue());
+  w->NPUNKTBESPOS_ = wordValue(edit("PUNKTBESPOS")->TextValue());
+  w->NZEICHENXANZAHL_ = count("ZEICHENXANZAHL");
+  w->NZEICHENYANZAHL_ = count("ZEICHENYANZAHL");
+  w->NZEICHENZANZAHL_ = count("ZEICHENZANZAHL");
+  w->LFUEHRLEERZINKL_ = check("FUEHRLEERZINKL")->Checked();
+  w->LDEZIKOMMAQ_ = check("DEZIKOMMAQ")->Checked();
+  w->LKOORDVERTAUSCHTQ_ = check("KOORDVERTAUSCHTQ")->Checked();
+  w->NZEILENUEBERLESEN_ = wordValue(edit("ZEILENUEBERLESEN")->TextValue());
+  w->LLEERZEILEAKTIV_ = check("LEERZEILEAKTIV")->Checked();
+  w->LWERTBESCHRAENKEN_ = check("WERTBESCHRAENKEN")->Checked();
+  w->CXMIN_ = trimmed("XMIN");
+  w->CXMAX_ = trimmed("XMAX");
+  w->CYMIN_ = trimmed("YMIN");
+  w->CYMAX_ = trimmed("YMAX");
+  const std::string target = listCode("DATFORMZIEL");
+  w->LTEXTZIEL_ = w->LCSVZIEL_ = w->LDBASEZIEL_ = w->LSHAPEZIEL_ = w->LGENERZIEL_ = w->LKMLZIEL_ = w->LGPXZIEL_ = false;
+  if (target == "CSV") {
+    w->LCSVZIEL_ = true;
+  } else if (target == "DBF") {
+    w->LDBASEZIEL_ = true;
+  } else if (target == "SHP") {
+    w->LSHAPEZIEL_ = true;
+  } else if (target == "GEN") {
+    w->LGENERZIEL_ = true;
+  } else if (target == "KML") {
+    w->LKMLZIEL_ = true;
+  } else if (target == "GPX") {
+    w->LGPXZIEL_ = true;
+  } else {
+    w->LTEXTZIEL_ = true;
+  }
+  w->NNACHKOMMAANZAHL_ = wordValue(edit("NACHKOMMAANZAHL")->TextValue());
+  w->LNACHKOMMAAUTO_ = check("NACHKOMMAAUTO")->Checked();
+  w->LNACHKOMMAOPT_ = check("NACHKOMMAOPT")->Checked();
+  w->LSEPARATORZIEL_ = check("SEPARATORZIEL")->Checked();
+  w->CSEPARATORZIEL_ = separatorStored(edit("SEPARATORZIELWERT")->TextValue());
+  w->LDATEIERWEITERN_ = check("DATEIERWEITERN")->Checked();
+  w->LNULLFUEHREND_ = check("NULLFUEHREND")->Checked();
+  w->LQUELLUNDZIEL_ = check("QUELLUNDZIEL")->Checked();
+  w->LSCHREIBEFEHLER_ = check("SCHREIBEFEHLER")->Checked();
+  w->LTEXTUEBERNAHME_ = check("TEXTUEBERNAHME")->Checked();
+  w->LFILTERUEBERNAHME_ = check("FILTERUEBERNAHME")->Checked();
+  w->LFELDUEBERNAHME_ = check("FELDUEBERNAHME")->Checked();
+  w->LDEZIKOMMAZ_ = check("DEZIKOMMAZ")->Checked();
+  w->LKOORDVERTAUSCHTZ_ = check("KOORDVERTAUSCHTZ")->Checked();
+  w->CSHAPEOBJEKT_ = radio("PUNKTOBJEKT")->Checked()     ? "P"
+                     : radio("LINIENOBJEKT")->Checked()  ? "L"
+                     : radio("POLYGONOBJEKT")->Checked() ? "Y"
+                                                         : "";
+  w->SETLOGIC();
+  w->CDKOM_ = CKOMMENTAR_;
+  LGESPEICHERT_ = true;
+}
+
+void DLGDATEI::ANPASSEN() {
+  EnablingInputs in;
+  in.source = listCode("DATFORMQUELL");
+  in.target = listCode("DATFORMZIEL");
+  in.bySeparator = check("SEPARATORQUELL")->Checked();
+  in.acrossLines = check("ZEILENUNAB")->Checked();
+  in.fixedDecimals = !check("NACHKOMMAAUTO")->Checked() && !check("NACHKOMMAOPT")->Checked();
+  const auto apply = [this, &in](const char* name) {
+    gui::Control* control = FindControl(name);
+    if (controlEnabled(name, in)) {
+      control->Enable();
+    } else {
+      control->Disable();
+    }
+  };
+  for (const char* name : kSourceSideControls) apply(name);
+  for (const char* name : kTargetSideControls) apply(name);
+}
+
+void DLGDATEI::UEBERNEHMDATEIEN() {
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr) return;
+  edit("DATEINAMEQ")->SetTextValue(w->CDATEINAMEQ_);
+  edit("DATEINAMEZ")->SetTextValue(w->CDATEINAMEZ_);
+}
+
+void DLGDATEI::BUTTONCLICK(const gui::ControlEvent& event) {
+  DLGDATEI_VO::BUTTONCLICK(event);
+  if (auto* box = dynamic_cast<gui::CheckBox*>(event.control)) {
+    // Automatic and maximal decimals exclude each other.
+    if (event.name == "NACHKOMMAAUTO" && box->Checked()) check("NACHKOMMAOPT")->SetChecked(false);
+    if (event.name == "NACHKOMMAOPT" && box->Checked()) check("NACHKOMMAAUTO")->SetChecked(false);
+    ANPASSEN();
+    LGESPEICHERT_ = false;
+  } else if (dynamic_cast<gui::RadioButton*>(event.control) != nullptr) {
+    LGESPEICHERT_ = false;
+  }
+}
+
+void DLGDATEI::LISTBOXSELECT(const gui::ControlEvent& event) {
+  DLGDATEI_VO::LISTBOXSELECT(event);
+  ANPASSEN();
+  LGESPEICHERT_ = false;
+}
+
+std::array<std::string, 20> DLGDATEI::editTexts() const {
+  std::array<std::string, 20> texts;
+  for (std::size_t i = 0; i < kEditFields.size(); ++i) texts[i] = AEINGABEFELDER_[i]->TextValue();
+  return texts;
+}
+
+void DLGDATEI::correctText(gui::SingleLineEdit& field) {
+  const std::string text = field.TextValue();
+  const std::string corrected = correctedField(field.Name(), text);
+  if (corrected != text) field.SetTextValue(corrected);
+}
+
+void DLGDATEI::correctGroup(const std::string& name) {
+  for (const char* stem : {"WORTFILTER", "WORTSELEKT"}) {
+    if (name.rfind(stem, 0) != 0) continue;
+    std::array<std::string, 3> words;
+    for (int i = 0; i < 3; ++i) words[static_cast<std::size_t>(i)] = edit(stem + std::to_string(i + 1))->TextValue();
+    const std::array<std::string, 3> before = words;
+    packWords(words);
+    if (words == before) continue;
+    for (int i = 0; i < 3; ++i) edit(stem + std::to_string(i + 1))->SetTextValue(words[static_cast<std::size_t>(i)]);
+  }
+  for (const auto& [low, high] : {std::pair{"XMIN", "XMAX"}, std::pair{"YMIN", "YMAX"}}) {
+    if (name != low && name != high) continue;
+    std::string minimum = edit(low)->TextValue();
+    std::string maximum = edit(high)->TextValue();
+    orderLimits(minimum, maximum);
+    if (minimum == edit(low)->TextValue()) continue;
+    edit(low)->SetTextValue(minimum);
+    edit(high)->SetTextValue(maximum);
+  }
+}
+
+void DLGDATEI::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
+  DLGDATEI_VO::EDITFOCUSCHANGE(event);
+  if (!IsVisible() || event.control == nullptr) return;
+  if (std::find(AEINGABEFELDER_.begin(), AEINGABEFELDER_.end(), event.control) == AEINGABEFELDER_.end()) return;
+  if (event.gotFocus) {
+    remembered_ = editTexts();
+    return;
+  }
+  auto* field = dynamic_cast<gui::SingleLineEdit*>(event.control);
+  correctText(*field);
+  correctGroup(field->Name());
+  // A correction that moves a word or exchanges two limits changes another field: it counts too.
+  if (editTexts() == remembered_) return;
+  remembered_ = editTexts();
+  ANPASSEN();
+  LGESPEICHERT_ = false;
+}
+
+void DLGDATEI::finishEditing() {
+  // Moving the focus away ends the edit that had it, which corrects its text first.
+  if (gui::Control* close = FindControl("BUTBEENDEN")) close->SetFocus();
+}
+
+void DLGDATEI::DEACTIVATE() {
+  DLGDATEI_VO::DEACTIVATE();
+  if (!IsVisible()) return;
+  finishEditing();
+  if (!LGESPEICHERT_) SPEICHERN();
+}
+
+void DLGDATEI::BEENDEN() {
+  finishEditing();
+  if (!LGESPEICHERT_) SPEICHERN();
+  saveUserForms();
+  AEINGABEFELDER_.clear();
+  ToolDialog::BEENDEN();
+}
+
+void DLGDATEI::BUTSTANDARD() {
+  if (!gui::askYesNo(this, gProgTitel, ATEXTE_[kTextDefaultsQuestion])) return;
+  if (mainwindow::gKoordTrans == nullptr) return;
+  mainwindow::gKoordTrans->STANDARDDATEIPARA();
+  UEBERNEHMEN();
+}
+
+void DLGDATEI::BUTDATEISTANDARD() {
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr || (w->CDATEINAMEQ_.empty() && w->CDATEINAMEZ_.empty())) return;
+  if (!gui::askYesNo(this, gProgTitel, ATEXTE_[kTextCloseFilesQuestion])) return;
+  w->DEACTIVATEDATEIEN();
+  UEBERNEHMDATEIEN();
+}
+
+void DLGDATEI::BUTBERECHNEN() {
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr || w->OCCBUTBERECHNEN == nullptr) return;
+  // The run reads the main window's fields: a change not yet handed over would be left out.
+  finishEditing();
+  if (!LGESPEICHERT_) SPEICHERN();
+  w->OCCBUTBERECHNEN->click();
+  if (IsVisible()) SetFocus();
+}
+
+void DLGDATEI::BUTDATEINAMEOEFFNENQ() {
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (gDateiLaeuft || w == nullptr) return;
+  static const std::array<std::pair<const char*, const char*>, 5> kMasks{
+      {{"TXT", "*.txt;*.dat"}, {"CSV", "*.csv"}, {"DBF", "*.dbf"}, {"SHP", "*.shp"}, {"GEN", "*.gen"}}};
+  const std::string code = listCode("DATFORMQUELL");
+  std::string mask;
+  int filter = 1;
+  for (std::size_t i = 0; i < kMasks.size(); ++i) {
+    if (code == kMasks[i].first) {
+      mask = kMasks[i].second;
+      filter = static_cast<int>(i) + 2;
+    }
+  }
+  const std::string folder = w->CDATEINAMEQ_.empty() ? app::gDateiPfadQ : folderOf(w->CDATEINAMEQ_);
+  OPENSAVEDIALOG dialog(this, folder + mask, true);
+  dialog.SetStyle(gui::kOfnHideReadOnly, true);
+  dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[kTextSourceTitle]);
+  std::vector<std::string> patterns{"*.*"};
+  std::vector<std::string> names{ATEXTE_[kTextFirstFilter]};
+  for (std::size_t i = 0; i < kMasks.size(); ++i) {
+    patterns.emplace_back(kMasks[i].second);
+    names.push_back(ATEXTE_[kTextFirstFilter + 1 + static_cast<int>(i)]);
+  }
+  patterns.push_back("*." + CUSERFORMEIN_);
+  names.push_back(ATEXTE_[kTextOwnExtension] + ": " + CUSERFORMEIN_);
+  dialog.SetFilter(patterns, names, filter);
+  dialog.SetInitialDirectory(folder);
+  if (!dialog.SHOW()) return;
+  const FileChoice choice = dialog.FILENAME();
+  const std::string* path = std::get_if<std::string>(&choice);
+  if (path == nullptr || path->empty()) return;
+  // The name keeps its case: the file system tells two spellings apart.
+  w->ACTIVATEDATEIQ(*path);
+  edit("DATEINAMEQ")->SetTextValue(w->CDATEINAMEQ_);
+  CUSERFORMEIN_ = extensionOf(w->CDATEINAMEQ_);
+}
+
+void DLGDATEI::showError(const std::string& text) const {
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text);
+}
+
+std::string DLGDATEI::chooseSettingsFile(bool open) {
+  const std::string mask = open ? "*.knd" : "*.KND";
+  OPENSAVEDIALOG dialog(this, app::gPfadKonf + mask, open);
+  dialog.SetStyle(gui::kOfnHideReadOnly, true);
+  dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle]);
+  dialog.SetFilter({mask, "*.*"}, {ATEXTE_[kTextFilterKnd], ATEXTE_[kTextFilterAll]}, 1);
+  dialog.SetInitialDirectory(app::gPfadKonf);
+  if (!dialog.SHOW()) return {};
+  const FileChoice choice = dialog.FILENAME();
+  const std::string* path = std::get_if<std::string>(&choice);
+  return path != nullptr ? *path : std::string();
+}
+
+void DLGDATEI::PROKONFSICHERN(const std::string& description, const std::string& given) {
+  const std::string path = given.empty() ? chooseSettingsFile(false) : given;
+  if (path.empty()) return;
+  app::gPfadKonf = folderOf(path);
+  KndFile file;
+  // A line break would shift every later line of the file.
+  file.description = oneLine(description);
+  for (std::size_t i = 0; i < kKndSettings; ++i) {
+    const std::string name = kKndControls[i];
+    std::string& line = file.settings[i];
+    if (name == "DATFORMQUELL" || name == "DATFORMZIEL") {
+      line = listCode(name.c_str());
+    } else if (name == "PUNKTOBJEKT") {
+      line = radio("POLYGONOBJEKT")->Checked() ? "Y" : radio("LINIENOBJEKT")->Checked() ? "L" : "P";
+    } else if (gui::CheckBox* box = check(name)) {
+      line = box->Checked() ? "T" : "F";
+    } else if (gui::RadioButton* button = radio(name)) {
+      line = button->Checked() ? "T" : "F";
+    } else {
+      line = edit(name)->TextValue();
+      if (line.empty() && (name == "SEPARATORQUELLWERT" || name == "SEPARATORZIELWERT")) line = " ";
+    }
+  }
+  if (!writeKndFile(path, file)) {
+    showError(path + ": " + ATEXTE_[kTextCannotOpen]);
+    return;
+  }
+  CKOMMENTAR_ = file.description;
+}
+
+std::string DLGDATEI::PROKONFLADEN(const std::string& given) {
+  const std::string path = given.empty() ? chooseSettingsFile(true) : given;
+  if (path.empty()) return CKOMMENTAR_;
+  app::gPfadKonf = folderOf(path);
+  usersystems::SettingsFileError error = usersystems::SettingsFileError::None;
+  const std::optional<KndFile> file = readKndFile(path, error);
+  if (!file) {
+    showError(path + ": " +
+              ATEXTE_[error == usersystems::SettingsFileError::WrongHeader ? kTextNotKnd : kTextCannotOpen]);
+    return CKOMMENTAR_;
+  }
+  CKOMMENTAR_ = file->description;
+  for (std::size_t i = 0; i < kKndSettings; ++i) {
+    const std::string name = kKndControls[i];
+    const std::string& line = file->settings[i];
+    if (name == "DATFORMQUELL" || name == "DATFORMZIEL") {
+      selectCode(name.c_str(), line);
+    } else if (name == "PUNKTOBJEKT") {
+      pressRadio(kObjectGroup, line == "L" ? "LINIENOBJEKT" : line == "Y" ? "POLYGONOBJEKT" : "PUNKTOBJEKT");
+    } else if (name == "WORTFILTERUND") {
+      pressRadio(0, line == "T" ? "WORTFILTERUND" : "WORTFILTERODER");
+    } else if (name == "WORTSELEKTUND") {
+      pressRadio(1, line == "T" ? "WORTSELEKTUND" : "WORTSELEKTODER");
+    } else if (gui::CheckBox* box = check(name)) {
+      box->SetChecked(line == "T");
+    } else {
+      edit(name)->SetTextValue(line);
+    }
+  }
+  // A file edited by hand gets the corrections a typed value gets.
+  for (gui::SingleLineEdit* field : AEINGABEFELDER_) correctText(*field);
+  for (const char* group : {"WORTFILTER1", "WORTSELEKT1", "XMIN", "YMIN"}) correctGroup(group);
+  ANPASSEN();
+  SPEICHERN();
+  return CKOMMENTAR_;
+}
+
+}  // namespace vdm::filedialog

@@ -1,0 +1,99 @@
+// The file-run dialog: the formats of source and target, how a source record is read and
+// filtered, how the target is written, the two file names, and the *.knd settings files. Keeps
+// no settings of its own: it shows the main window's file-run fields and writes them back when
+// the user leaves it after a change. Starts no run itself; its calculate button is the main
+// window's.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "filedialog/filerules.h"
+#include "platform/gui/controls.h"
+#include "usersystems/tooldialog.h"
+
+class QButtonGroup;
+
+namespace vdm::filedialog {
+
+class DLGDATEI_VO : public usersystems::ToolDialog {
+ public:
+  explicit DLGDATEI_VO(gui::Window* owner);
+
+  gui::ComboBox* list(const std::string& name) const { return dynamic_cast<gui::ComboBox*>(FindControl(name)); }
+  gui::SingleLineEdit* edit(const std::string& name) const {
+    return dynamic_cast<gui::SingleLineEdit*>(FindControl(name));
+  }
+  gui::CheckBox* check(const std::string& name) const { return dynamic_cast<gui::CheckBox*>(FindControl(name)); }
+  gui::RadioButton* radio(const std::string& name) const {
+    return dynamic_cast<gui::RadioButton*>(FindControl(name));
+  }
+
+ protected:
+  // The three radio groups: filter words, selection words, object kind.
+  std::array<QButtonGroup*, 3> radioGroups_{};
+};
+
+class DLGDATEI : public DLGDATEI_VO {
+ public:
+  static constexpr const char* kKey = "DATEIKONF";
+
+  explicit DLGDATEI(gui::Window* owner = nullptr);
+
+  // Main window to dialog, and back (then the run flags are derived and the dialog is in step).
+  void UEBERNEHMEN();
+  void SPEICHERN();
+  void ANPASSEN();
+  void UEBERNEHMDATEIEN();
+  void BUTSTANDARD();
+  void BUTDATEINAMEOEFFNENQ();
+  void BUTDATEISTANDARD();
+  void BUTBERECHNEN();
+  // Settings files; an empty path lets the user choose one. Loading applies the file at once and
+  // returns the description.
+  void PROKONFSICHERN(const std::string& description, const std::string& path = std::string());
+  std::string PROKONFLADEN(const std::string& path = std::string());
+
+  void SPRACHE() override;
+  void FARBENNEU() override;
+  void BUTTONCLICK(const gui::ControlEvent& event) override;
+  void LISTBOXSELECT(const gui::ControlEvent& event) override;
+  void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;
+  void DEACTIVATE() override;
+
+  bool clean() const { return LGESPEICHERT_; }
+  const std::string& comment() const { return CKOMMENTAR_; }
+  const std::string& userFormIn() const { return CUSERFORMEIN_; }
+  std::string listCode(const char* name) const;
+
+ protected:
+  void BEENDEN() override;
+
+ private:
+  void selectCode(const char* name, const std::string& code);
+  void fillList(const char* name, const char* list);
+  void pressRadio(int group, const char* name);
+  // The correction of a field the user leaves, then the packing of the words or the order of the
+  // limits of its group.
+  void correctText(gui::SingleLineEdit& field);
+  void correctGroup(const std::string& name);
+  std::array<std::string, 20> editTexts() const;
+  std::string chooseSettingsFile(bool open);
+  void finishEditing();
+  void showError(const std::string& text) const;
+  void loadUserForms();
+  void saveUserForms() const;
+
+  std::vector<gui::SingleLineEdit*> AEINGABEFELDER_;
+  bool LGESPEICHERT_ = false;
+  std::string CKOMMENTAR_;
+  std::string CUSERFORMEIN_;
+  std::string CUSERFORMAUS_;
+  std::array<std::string, 20> remembered_{};
+};
+
+// The factory of the dialog in the shell's table and the main window's hooks to it.
+void registerFileDialog();
+
+}  // namespace vdm::filedialog

@@ -1,0 +1,346 @@
+// The file-run dialog as the user reaches it in the started program: opened from the shell's menu
+// command and the main window's button, its controls and their enabling, the settings handed to
+// the main window and kept in the ini, the *.knd settings files, and a run started from it.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/appglobals.h"
+#include "app/winshell.h"
+#include "controls/dlgmsg.h"
+#include "filedialog/dlgdatei.h"
+#include "helpers/ini.h"
+#include "helpers/language.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/testharness.h"
+#include "platform/system/shell.h"
+#include "started_program.h"
+
+namespace vdm::filedialog {
+namespace {
+
+using mainwindow::DTAKOORDTRANS;
+
+class FileDialog : public program::test::StartedProgram {
+ protected:
+  static DLGDATEI* open() { return dynamic_cast<DLGDATEI*>(app::gShell->WINGET(DLGDATEI::kKey)); }
+  static DLGDATEI& toggleOpen() {
+    app::gShell->invokeCommand("PRODATEIPARAMETER");
+    EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr && open()->IsVisible(); }, kWaitMs));
+    DLGDATEI& dialog = *open();
+    // Focus changes reach only the active window.
+    dialog.TopWidget()->activateWindow();
+    EXPECT_TRUE(gui::waitUntil([&] { return dialog.TopWidget()->isActiveWindow(); }, kWaitMs));
+    return dialog;
+  }
+  static void closeIt() {
+    app::gShell->invokeCommand("PRODATEIPARAMETER");
+    EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kWaitMs));
+  }
+  // The user picks a row of a format list.
+  static void choose(DLGDATEI& dialog, const char* listName, const std::string& code) {
+    gui::ComboBox* box = dialog.list(listName);
+    const int row = box->FindItemValue(gui::ItemValue(code));
+    ASSERT_GT(row, 0) << code;
+    box->setCurrentIndex(row - 1);
+    emit box->activated(row - 1);
+  }
+  // Types into a field and leaves it for the next one, as the Tab key does.
+  static void typeAndLeave(DLGDATEI& dialog, const char* field, const std::string& text) {
+    QLineEdit* edit = dialog.edit(field);
+    edit->setFocus();
+    EXPECT_TRUE(gui::waitUntil([&] { return edit->hasFocus(); }, kWaitMs));
+    edit->selectAll();
+    edit->del();
+    gui::typeText(edit, text);
+    dialog.FindControl("BUTBEENDEN")->SetFocus();
+    EXPECT_TRUE(gui::waitUntil([&] { return !edit->hasFocus(); }, kWaitMs));
+  }
+  static std::string text(DLGDATEI& dialog, const char* field) { return dialog.edit(field)->TextValue(); }
+  static std::string bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+};
+
+TEST_F(FileDialog, MenuCommandAndMainButtonToggleItWithEveryControl) {
+  DLGDATEI& dialog = toggleOpen();
+  EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_3")));
+  EXPECT_EQ(dialog.Caption(), "Transform files");
+  EXPECT_EQ(dialog.GetAllChildren().size(), 89u);
+  EXPECT_EQ(dialog.FindControl("DATEINAMEQ")->Description(), "The source file");
+  EXPECT_TRUE(dialog.edit("DATEINAMEZ")->isReadOnly());
+  // Value fields, file names and lists in the shell's first three brushes.
+  EXPECT_EQ(dialog.edit("XMIN")->palette().brush(QPalette::Base), app::gPinsel[0]);
+  EXPECT_EQ(dialog.edit("DATEINAMEQ")->palette().brush(QPalette::Base), app::gPinsel[1]);
+  EXPECT_EQ(dialog.list("DATFORMZIEL")->palette().brush(QPalette::Button), app::gPinsel[2]);
+  EXPECT_EQ(dialog.edit("LESEPOSITION")->maxLength(), 3);
+  EXPECT_EQ(dialog.edit("ZEICHENXANZAHL")->maxLength(), 2);
+  // The defaults of the main window as the dialog shows them.
+  EXPECT_EQ(dialog.listCode("DATFORMQUELL"), "TXT");
+  EXPECT_EQ(dialog.listCode("DATFORMZIEL"), "TXT");
+  EXPECT_EQ(text(dialog, "SEPARATORQUELLWERT"), ";");
+  EXPECT_EQ(text(dialog, "ZEICHENXANZAHL"), "");
+  EXPECT_TRUE(dialog.check("NACHKOMMAAUTO")->Checked());
+  EXPECT_TRUE(dialog.radio("PUNKTOBJEKT")->Checked());
+  EXPECT_TRUE(dialog.clean());
+  // Positions take three digits and nothing else; a separator field holds one character, the
+  // next key replacing it.
+  const struct {
+    const char* field;
+    const char* typed;
+    const char* shown;
+  } typing[] = {{"LESEPOSITION", "x12a34", "123"}, {"ZEICHENYANZAHL", "987", "98"},
+                {"SEPARATORQUELLWERT", ",|", "|"}, {"NACHKOMMAANZAHL", "a45", "5"}};
+  gui::clickWidget(dialog.check("NACHKOMMAAUTO"));  // the decimals field takes keys only then
+  for (const auto& t : typing) {
+    SCOPED_TRACE(t.field);
+    QLineEdit* edit = dialog.edit(t.field);
+    edit->setFocus();
+    edit->selectAll();
+    edit->del();
+    gui::typeText(edit, t.typed);
+    EXPECT_EQ(edit->text().toStdString(), t.shown);
+  }
+  // The three radio groups are independent of each other.
+  gui::clickWidget(dialog.radio("WORTFILTERUND"));
+  EXPECT_FALSE(dialog.radio("WORTFILTERODER")->Checked());
+  EXPECT_TRUE(dialog.radio("WORTSELEKTODER")->Checked());
+  EXPECT_TRUE(dialog.radio("PUNKTOBJEKT")->Checked());
+  EXPECT_FALSE(dialog.clean());
+
+  // Another language relabels it; each format list keeps the row chosen.
+  choose(dialog, "DATFORMQUELL", "DBF");
+  const std::string before = gSprache;
+  gSprache = "ger";
+  dialog.SPRACHE();
+  EXPECT_EQ(dialog.Caption(), "Dateien transformieren");
+  EXPECT_EQ(dialog.FindControl("BUTSTANDARD")->Caption(), "Grundeinstellung");
+  EXPECT_EQ(dialog.list("DATFORMQUELL")->GetItem(3), "dBase-Datei");
+  EXPECT_EQ(dialog.listCode("DATFORMQUELL"), "DBF");
+  gSprache = before;
+  dialog.SPRACHE();
+
+  gui::clickWidget(main().OCCBUTDATEIPARAMETER);
+  EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kWaitMs));
+  EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_3")));
+  EXPECT_TRUE(main().LWORTFILTERUND_);
+  EXPECT_EQ(GETINISTRING("DateiKonfFenster", "Ansicht", ini()).size(), 10u);
+  gui::clickWidget(main().OCCBUTDATEIPARAMETER);
+  EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr; }, kWaitMs));
+}
+
+TEST_F(FileDialog, FormatsEnableTheirControls) {
+  DLGDATEI& dialog = toggleOpen();
+  const struct {
+    const char* source;
+    const char* target;
+    const char* control;
+    bool enabled;
+  } cases[] = {
+      {"SHP", "KML", "XMIN", false},          {"SHP", "KML", "PUNKTOBJEKT", false},
+      {"SHP", "KML", "DATFORMQUELL", true},   {"SHP", "KML", "BUTBERECHNEN", true},
+      {"TXT", "SHP", "ZEICHENXANZAHL", true}, {"TXT", "SHP", "PUNKTBEZPOS", false},
+      {"TXT", "SHP", "DEZIKOMMAZ", false},    {"TXT", "SHP", "POLYGONOBJEKT", true},
+      {"CSV", "GPX", "PUNKTBEZPOS", true},    {"CSV", "CSV", "NULLFUEHREND", true},
+      {"DBF", "CSV", "NULLFUEHREND", false},  {"DBF", "DBF", "NULLFUEHREND", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " -> " + c.target + " " + c.control);
+    choose(dialog, "DATFORMQUELL", c.source);
+    choose(dialog, "DATFORMZIEL", c.target);
+    EXPECT_EQ(dialog.FindControl(c.control)->IsEnabled(), c.enabled);
+  }
+  // A check box reruns the rules at once; a hidden setting keeps its mark.
+  choose(dialog, "DATFORMQUELL", "TXT");
+  choose(dialog, "DATFORMZIEL", "TXT");
+  gui::clickWidget(dialog.check("ZEILENUNAB"));
+  EXPECT_FALSE(dialog.FindControl("TEXTUEBERNAHME")->IsEnabled());
+  choose(dialog, "DATFORMQUELL", "CSV");
+  EXPECT_FALSE(dialog.FindControl("ZEILENUNAB")->IsEnabled());
+  EXPECT_TRUE(dialog.check("ZEILENUNAB")->Checked());
+  choose(dialog, "DATFORMQUELL", "TXT");
+  gui::clickWidget(dialog.check("ZEILENUNAB"));
+  EXPECT_TRUE(dialog.FindControl("TEXTUEBERNAHME")->IsEnabled());
+  // Automatic and maximal decimals exclude each other; either switches the fixed count off.
+  gui::clickWidget(dialog.check("NACHKOMMAOPT"));
+  EXPECT_FALSE(dialog.check("NACHKOMMAAUTO")->Checked());
+  EXPECT_FALSE(dialog.FindControl("NACHKOMMAANZAHL")->IsEnabled());
+  gui::clickWidget(dialog.check("NACHKOMMAOPT"));
+  EXPECT_TRUE(dialog.FindControl("NACHKOMMAANZAHL")->IsEnabled());
+}
+
+TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
+  main().NLESEPOSITION_ = 0;  // as an old profile may hold it
+  DLGDATEI& dialog = toggleOpen();
+  // Leaving one field corrects that field alone.
+  typeAndLeave(dialog, "ZEILENUEBERLESEN", "0");
+  EXPECT_EQ(text(dialog, "LESEPOSITION"), "0");
+  EXPECT_TRUE(dialog.clean());
+  typeAndLeave(dialog, "LESEPOSITION", "0");
+  EXPECT_EQ(text(dialog, "LESEPOSITION"), "1");
+  EXPECT_FALSE(dialog.clean());  // the correction is the change
+  dialog.SPEICHERN();
+  typeAndLeave(dialog, "LESEPOSITION", "1");
+  EXPECT_TRUE(dialog.clean());
+  typeAndLeave(dialog, "ZEICHENXANZAHL", "25");
+  EXPECT_EQ(text(dialog, "ZEICHENXANZAHL"), "20");
+  EXPECT_FALSE(dialog.clean());
+  dialog.SPEICHERN();
+  // A word typed into the third field moves to the first: a change, though the field typed into
+  // ends as empty as it began.
+  typeAndLeave(dialog, "WORTFILTER3", "abc");
+  EXPECT_EQ(text(dialog, "WORTFILTER1"), "ABC");
+  EXPECT_EQ(text(dialog, "WORTFILTER3"), "");
+  EXPECT_FALSE(dialog.clean());
+  dialog.SPEICHERN();
+  typeAndLeave(dialog, "XMIN", "20");
+  typeAndLeave(dialog, "XMAX", "10.50");
+  EXPECT_EQ(text(dialog, "XMIN") + " " + text(dialog, "XMAX"), "10.5 20.0");
+  typeAndLeave(dialog, "SEPARATORZIELWERT", "");
+  EXPECT_EQ(text(dialog, "SEPARATORZIELWERT"), "B");
+  gui::clickWidget(dialog.check("WORTFILTERAKTIV"));
+  choose(dialog, "DATFORMZIEL", "CSV");
+  EXPECT_EQ(main().NWORTFILTERCOUNT_, 1);
+  EXPECT_FALSE(main().LCSVZIEL_);  // not handed over before the dialog is left
+  // Turning to another window hands the changes over.
+  app::gShell->TopWidget()->activateWindow();
+  EXPECT_TRUE(gui::waitUntil([] { return main().LCSVZIEL_; }, kWaitMs));
+  EXPECT_TRUE(dialog.clean());
+
+  closeIt();
+  DTAKOORDTRANS& w = main();
+  EXPECT_EQ(w.NZEICHENXANZAHL_, 20);
+  EXPECT_EQ(w.CWORTFILTER1_, "ABC");
+  EXPECT_TRUE(w.LWORTFILTERAKTIV_);
+  EXPECT_EQ(w.CXMIN_ + " " + w.CXMAX_, "10.5 20.0");
+  EXPECT_EQ(w.CSEPARATORZIEL_, " ");
+  EXPECT_TRUE(w.LCSVZIEL_);
+  EXPECT_FALSE(w.LTEXTZIEL_);
+
+  DLGDATEI& again = toggleOpen();
+  EXPECT_EQ(text(again, "ZEICHENXANZAHL"), "20");
+  EXPECT_EQ(text(again, "WORTFILTER1"), "ABC");
+  EXPECT_EQ(again.listCode("DATFORMZIEL"), "CSV");
+  EXPECT_TRUE(again.clean());
+  // The main window keeps the settings in its profile when the program ends.
+  app::gEndeNachfrage = false;
+  app::gShell->EndWindow();
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaWortFilter", ini()).substr(0, 3), "ABC");
+}
+
+TEST_F(FileDialog, SettingsFilesRoundTripAndRefuseOthers) {
+  DLGDATEI& dialog = toggleOpen();
+  choose(dialog, "DATFORMQUELL", "CSV");
+  choose(dialog, "DATFORMZIEL", "GPX");
+  typeAndLeave(dialog, "PUNKTBEZPOS", "4");
+  typeAndLeave(dialog, "WORTSELEKT1", "km");
+  gui::clickWidget(dialog.radio("LINIENOBJEKT"));
+  typeAndLeave(dialog, "SEPARATORQUELLWERT", "T");
+  const std::string path = root_ + "Run.knd";
+  dialog.PROKONFSICHERN("points\nof the survey", path);
+  EXPECT_EQ(dialog.comment(), "points of the survey");
+  const std::string saved = bytes(path);
+  EXPECT_EQ(saved.substr(0, 47), "VELDOMAR KND\r\npoints of the survey\r\nCSV\r\nF\r\nF\r\n");
+  EXPECT_NE(saved.find("\r\nT\r\n1\r\n4\r\n\r\n"), std::string::npos) << saved;
+  EXPECT_EQ(saved.substr(saved.size() - 11), "\r\nF\r\nF\r\nL\r\n");
+
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  gui::clickWidget(dialog.FindControl("BUTSTANDARD")->Widget());
+  EXPECT_EQ(dialog.listCode("DATFORMQUELL"), "TXT");
+  EXPECT_TRUE(main().LTEXTQUELL_);
+
+  EXPECT_EQ(dialog.PROKONFLADEN(path), "points of the survey");
+  EXPECT_EQ(dialog.listCode("DATFORMZIEL"), "GPX");
+  EXPECT_TRUE(dialog.radio("LINIENOBJEKT")->Checked());
+  EXPECT_TRUE(dialog.clean());
+  DTAKOORDTRANS& w = main();
+  EXPECT_TRUE(w.LCSVQUELL_);
+  EXPECT_TRUE(w.LGPXZIEL_);
+  EXPECT_EQ(w.NPUNKTBEZPOS_, 4);
+  EXPECT_EQ(w.CWORTSELEKT1_, "KM");
+  EXPECT_EQ(w.CSEPARATORQUELL_, "\t");
+  EXPECT_EQ(w.CSHAPEOBJEKT_, "L");
+  EXPECT_EQ(w.CDKOM_, "points of the survey");
+  EXPECT_TRUE(w.LPUNKTTEXTAKTIV_);
+
+  // Another header is refused with the dialog's text; nothing changes.
+  const std::string other = root_ + "Other.knd";
+  std::ofstream(other, std::ios::binary) << "VELDOMAR KNK\r\nother\r\nTXT\r\n";
+  EXPECT_EQ(dialog.PROKONFLADEN(other), "points of the survey");
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), other + ": " + dialog.texts()[8]);
+  EXPECT_TRUE(w.LCSVQUELL_);
+}
+
+TEST_F(FileDialog, LoadedValuesGetTheCorrectionsOfTypedOnes) {
+  DLGDATEI& dialog = toggleOpen();
+  // A file written by hand: a position of 0, a count of 50, words with gaps and in lower case,
+  // limits the wrong way round, no separator.
+  std::string lines = "VELDOMAR KND\r\nby hand\r\nTXT\r\nF\r\nT\r\n\r\n0\r\n0\r\n\r\n50\r\n1\r\n\r\nF\r\nF\r\nF\r\n\r\nF\r\n"
+                      "T\r\n\r\n\r\n x \r\nF\r\n";
+  const std::string path = root_ + "hand.knd";
+  std::ofstream(path, std::ios::binary) << lines;  // ends early: the rest reads as empty lines
+  dialog.PROKONFLADEN(path);
+  EXPECT_EQ(text(dialog, "SEPARATORQUELLWERT"), "B");
+  EXPECT_EQ(text(dialog, "LESEPOSITION"), "1");
+  EXPECT_EQ(text(dialog, "PUNKTBEZPOS"), "");
+  EXPECT_EQ(text(dialog, "ZEICHENXANZAHL"), "20");
+  EXPECT_EQ(text(dialog, "ZEICHENYANZAHL"), "");
+  EXPECT_EQ(text(dialog, "ZEILENUEBERLESEN"), "0");
+  EXPECT_EQ(text(dialog, "WORTFILTER1"), "X");
+  EXPECT_EQ(text(dialog, "NACHKOMMAANZAHL"), "0");
+  EXPECT_EQ(dialog.listCode("DATFORMZIEL"), "");
+  EXPECT_TRUE(dialog.radio("PUNKTOBJEKT")->Checked());
+  DTAKOORDTRANS& w = main();
+  EXPECT_EQ(w.CSEPARATORQUELL_, " ");
+  EXPECT_EQ(w.NLESEPOSITION_, 1);
+  EXPECT_EQ(w.NZEICHENYANZAHL_, 99);
+  EXPECT_EQ(w.NWORTFILTERCOUNT_, 1);
+  EXPECT_TRUE(w.LTEXTZIEL_);  // an unknown target code falls back to text
+}
+
+TEST_F(FileDialog, CalculateRunsTheConfiguredFile) {
+  const std::string source = root_ + "Points.txt";
+  std::ofstream(source) << "3500000;5500000\r\n3500000;5500000\r\nno point\r\n";
+  const std::string target = root_ + "Out.txt";
+  DTAKOORDTRANS& w = main();
+  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+    epsg->setFocus();
+    epsg->clear();
+    gui::typeText(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
+    gui::pressKey(epsg, Qt::Key_Return);
+  }
+  DLGDATEI& dialog = toggleOpen();
+  // The source through the dialog's own file choice, the target as the main window takes it.
+  dialogs_.fileAnswers.push_back({true, {source}, 2});
+  gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENQ")->Widget());
+  ASSERT_FALSE(dialogs_.fileRequests.empty());
+  EXPECT_EQ(dialogs_.fileRequests.back().filterIndex, 2);
+  EXPECT_EQ(dialogs_.fileRequests.back().filters.size(), 7u);
+  EXPECT_EQ(text(dialog, "DATEINAMEQ"), source);
+  EXPECT_EQ(dialog.userFormIn(), "txt");
+  w.ACTIVATEDATEIZ(target);
+  EXPECT_EQ(text(dialog, "DATEINAMEZ"), target);
+  gui::clickWidget(dialog.check("SEPARATORQUELL"));
+  gui::clickWidget(dialog.check("SEPARATORZIEL"));
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  gui::clickWidget(dialog.FindControl("BUTBERECHNEN")->Widget());
+  EXPECT_EQ(w.lastRun().points, 2) << w.lastRun().message;
+  EXPECT_EQ(w.lastRun().errors, 1);
+  // What the same run gives from the main window alone: cs2cs's values in the target's decimals.
+  EXPECT_EQ(bytes(target), "499925.16345655;5498239.80369943\r\n499925.16345655;5498239.80369943\r\n");
+  closeIt();
+  EXPECT_EQ(GETINISTRING("DateiKonfFenster", "UserFormEin", ini()), "txt");
+}
+
+}  // namespace
+}  // namespace vdm::filedialog
