@@ -61,13 +61,6 @@ class RecordingOpener : public ShellOpener {
 
 class ProgramOptions : public StartedProgram {
  protected:
-  void SetUp() override {
-    // The end of the previous test's program asked the application to quit, which ends every
-    // event loop at once; a finished application loop clears that, so modal dialogs wait again.
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-    StartedProgram::SetUp();
-  }
   static usersystems::DLGKOORDSYS& openKoordSys() {
     EXPECT_TRUE(app::gShell->TOGGLEWINDOW(usersystems::DLGKOORDSYS::kKey));
     auto* window = dynamic_cast<usersystems::DLGKOORDSYS*>(app::gShell->WINGET(usersystems::DLGKOORDSYS::kKey));

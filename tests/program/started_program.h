@@ -4,6 +4,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QTimer>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -32,6 +34,10 @@ class StartedProgram : public ::testing::Test {
   }
 
   void SetUp() override {
+    // The end of the previous test's program asked the application to quit, which ends every
+    // event loop at once; a finished application loop clears that, so modal dialogs wait again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     std::string pattern = (std::filesystem::temp_directory_path() / "vdm_started_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern + "/";
