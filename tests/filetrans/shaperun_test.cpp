@@ -151,6 +151,77 @@ TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
   }
 }
 
+// Layers that GDAL writes itself from WKT, with rings and parts our own fixtures do not make:
+// the run keeps every part and ring where GDAL's reprojection has them, holes included.
+TEST_F(ShapeRunTest, LayersWrittenByGdalKeepTheirPartsAndRings) {
+  const struct {
+    const char* what;
+    const char* type;  // ogr2ogr's -nlt
+    const char* wkt;
+  } cases[] = {
+      {"polygon with two holes", "POLYGON",
+       "POLYGON ((500000 5500000,500000 5502000,502000 5502000,502000 5500000,500000 5500000),"
+       "(500200 5500200,500400 5500200,500400 5500400,500200 5500400,500200 5500200),"
+       "(501200 5501200,501400 5501200,501400 5501400,501200 5501400,501200 5501200))"},
+      {"PolygonZ with a hole", "POLYGON25D",
+       "POLYGON Z ((500000 5500000 10,500000 5501000 11,501000 5501000 12,501000 5500000 13,500000 5500000 10),"
+       "(500100 5500100 5,500300 5500100 6,500300 5500300 7,500100 5500100 5))"},
+      {"multi-part polyline", "MULTILINESTRING",
+       "MULTILINESTRING ((500000 5500000,501000 5501000,502000 5500500),(480000 5400000,480100 5400200))"},
+      {"multipolygon", "MULTIPOLYGON",
+       "MULTIPOLYGON (((500000 5500000,500000 5501000,501000 5501000,500000 5500000)),"
+       "((510000 5510000,510000 5511000,511000 5511000,510000 5510000)))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string src = dir_ + c.type + "/";
+    std::filesystem::create_directories(src);
+    writeFile(src + "in.csv", std::string("id,WKT\n1,\"") + c.wkt + "\"\n");
+    ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:32632", "-nlt", c.type,
+                            src + "shapes.shp", src + "in.csv"}));
+    writeFile(src + "shapes.prj", projectionText(kUtm32));
+    ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-t_srs", "EPSG:4326", src + "ref.shp",
+                            src + "shapes.shp"}));
+    FileOptions o = shapeRun(src + "shapes.shp", src + "out.shp");
+    RecordingHost host;
+    const RunResult result = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(result.failed) << result.message;
+
+    const std::vector<SHPObject*> ours = readShapes(src + "out.shp");
+    const std::vector<SHPObject*> theirs = readShapes(src + "ref.shp");
+    ASSERT_EQ(ours.size(), 1u);
+    ASSERT_EQ(theirs.size(), 1u);
+    const SHPObject& a = *ours[0];
+    const SHPObject& b = *theirs[0];
+    EXPECT_EQ(a.nSHPType, b.nSHPType);
+    EXPECT_GE(b.nParts, 2);  // every case has two rings or parts
+    ASSERT_EQ(a.nParts, b.nParts);
+    for (int k = 0; k < a.nParts; ++k) EXPECT_EQ(a.panPartStart[k], b.panPartStart[k]);
+    ASSERT_EQ(a.nVertices, b.nVertices);
+    for (int v = 0; v < a.nVertices; ++v) {
+      EXPECT_NEAR(a.padfX[v], b.padfX[v], 1e-7);
+      EXPECT_NEAR(a.padfY[v], b.padfY[v], 1e-7);
+      EXPECT_NEAR(a.padfZ[v], b.padfZ[v], 1e-6);
+    }
+    SHPDestroyObject(ours[0]);
+    SHPDestroyObject(theirs[0]);
+
+    // GDAL reads the target back as the same geometry: same kind, same rings.
+    const ProbeResult target = ogrinfo({"-ro", "-al", src + "out.shp"});
+    const ProbeResult reference = ogrinfo({"-ro", "-al", src + "ref.shp"});
+    ASSERT_EQ(target.exitCode, 0) << target.output;
+    const auto geometryLine = [](const std::string& text) {
+      const auto at = text.find("Geometry: ");
+      return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    EXPECT_EQ(geometryLine(target.output), geometryLine(reference.output));
+    const auto rings = [](const std::string& text) {
+      return std::count(text.begin(), text.end(), '(');
+    };
+    EXPECT_EQ(rings(target.output), rings(reference.output)) << target.output;
+  }
+}
+
 TEST_F(ShapeRunTest, WithoutATableTheTargetGetsRecordIdsAndABoxOfItsPointsOnly) {
   // A null shape first: the header's box must not take in (0, 0).
   writeLayer(dir_ + "pts", {SHPT_POINT, {{}, {{500000, 5500000, 0}}, {{501000, 5501000, 0}}}}, false);
