@@ -165,7 +165,11 @@ constexpr int kTextNotKnd = 8;
 constexpr int kTextSaveTitle = 9;
 constexpr int kTextSourceTitle = 10;
 constexpr int kTextFirstFilter = 11;
+constexpr int kTextKmlFilter = 17;
+constexpr int kTextTargetTitle = 18;
+constexpr int kTextTargetStem = 19;
 constexpr int kTextCloseFilesQuestion = 20;
+constexpr int kTextGpxFilter = 21;
 constexpr int kTextFilterHint = 22;
 // The shell's text that names a settings file it could not write.
 constexpr int kShellTextSettingsNotSaved = 20;
@@ -295,6 +299,7 @@ DLGDATEI_VO::DLGDATEI_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
 DLGDATEI::DLGDATEI(gui::Window* owner) : DLGDATEI_VO(owner) {
   registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
   registerCommand("BUTDATEINAMEOEFFNENQ", [this] { BUTDATEINAMEOEFFNENQ(); });
+  registerCommand("BUTDATEINAMEOEFFNENZ", [this] { BUTDATEINAMEOEFFNENZ(); });
   registerCommand("BUTDATEISTANDARD", [this] { BUTDATEISTANDARD(); });
   registerCommand("BUTBERECHNEN", [this] { BUTBERECHNEN(); });
   registerCommand("BUTKONFIGURATION", [this] {
@@ -704,33 +709,65 @@ void DLGDATEI::BUTBERECHNEN() {
   if (IsVisible()) SetFocus();
 }
 
+namespace {
+
+// The file formats of the two lists: the code, the filter pattern and the extension a proposed
+// target name gets. A format's filter is at its place in this table plus 2, behind "*.*".
+struct FormatFilter {
+  const char* code;
+  const char* pattern;
+  const char* extension;
+};
+constexpr std::array<FormatFilter, 7> kFormatFilters{{{"TXT", "*.txt;*.dat", ".txt"},
+                                                      {"CSV", "*.csv", ".csv"},
+                                                      {"DBF", "*.dbf", ".dbf"},
+                                                      {"SHP", "*.shp", ".shp"},
+                                                      {"GEN", "*.gen", ".gen"},
+                                                      {"KML", "*.kml", ".kml"},
+                                                      {"GPX", "*.gpx", ".gpx"}}};
+constexpr std::size_t kSourceFormats = 5;
+
+// The filter index of a format code among the first `formats` entries; 0 for another code.
+int filterIndexOf(const std::string& code, std::size_t formats) {
+  for (std::size_t i = 0; i < formats; ++i) {
+    if (code == kFormatFilters[i].code) return static_cast<int>(i) + 2;
+  }
+  return 0;
+}
+
+std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string withSlash(const std::string& folder) {
+  return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+}  // namespace
+
+void DLGDATEI::setFileFilters(gui::StandardFileDialog& dialog, std::size_t formats, const std::string& ownExtension,
+                              int index) const {
+  std::vector<std::string> patterns{"*.*"};
+  std::vector<std::string> names{ATEXTE_[kTextFirstFilter]};
+  for (std::size_t i = 0; i < formats; ++i) {
+    patterns.emplace_back(kFormatFilters[i].pattern);
+    // KML has its text right behind the other formats', GPX has one of its own further on.
+    names.push_back(ATEXTE_[i + 1 == kFormatFilters.size() ? kTextGpxFilter
+                                                            : kTextFirstFilter + 1 + static_cast<int>(i)]);
+  }
+  patterns.push_back("*." + ownExtension);
+  names.push_back(ATEXTE_[kTextOwnExtension] + ": " + ownExtension);
+  dialog.SetFilter(patterns, names, index);
+}
+
 void DLGDATEI::BUTDATEINAMEOEFFNENQ() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (gDateiLaeuft || w == nullptr) return;
-  static const std::array<std::pair<const char*, const char*>, 5> kMasks{
-      {{"TXT", "*.txt;*.dat"}, {"CSV", "*.csv"}, {"DBF", "*.dbf"}, {"SHP", "*.shp"}, {"GEN", "*.gen"}}};
-  const std::string code = listCode("DATFORMQUELL");
-  std::string mask;
-  int filter = 1;
-  for (std::size_t i = 0; i < kMasks.size(); ++i) {
-    if (code == kMasks[i].first) {
-      mask = kMasks[i].second;
-      filter = static_cast<int>(i) + 2;
-    }
-  }
+  const int filter = filterIndexOf(listCode("DATFORMQUELL"), kSourceFormats);
+  const std::string mask = filter > 0 ? kFormatFilters[static_cast<std::size_t>(filter - 2)].pattern : "";
   const std::string folder = w->CDATEINAMEQ_.empty() ? app::gDateiPfadQ : folderOf(w->CDATEINAMEQ_);
   OPENSAVEDIALOG dialog(this, folder + mask, true);
   dialog.SetStyle(gui::kOfnHideReadOnly, true);
   dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[kTextSourceTitle]);
-  std::vector<std::string> patterns{"*.*"};
-  std::vector<std::string> names{ATEXTE_[kTextFirstFilter]};
-  for (std::size_t i = 0; i < kMasks.size(); ++i) {
-    patterns.emplace_back(kMasks[i].second);
-    names.push_back(ATEXTE_[kTextFirstFilter + 1 + static_cast<int>(i)]);
-  }
-  patterns.push_back("*." + CUSERFORMEIN_);
-  names.push_back(ATEXTE_[kTextOwnExtension] + ": " + CUSERFORMEIN_);
-  dialog.SetFilter(patterns, names, filter);
+  setFileFilters(dialog, kSourceFormats, CUSERFORMEIN_, filter > 0 ? filter : 1);
   dialog.SetInitialDirectory(folder);
   if (!dialog.SHOW()) return;
   const FileChoice choice = dialog.FILENAME();
@@ -740,6 +777,33 @@ void DLGDATEI::BUTDATEINAMEOEFFNENQ() {
   w->ACTIVATEDATEIQ(*path);
   edit("DATEINAMEQ")->SetTextValue(w->CDATEINAMEQ_);
   CUSERFORMEIN_ = extensionOf(w->CDATEINAMEQ_);
+}
+
+void DLGDATEI::BUTDATEINAMEOEFFNENZ() {
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (gDateiLaeuft || w == nullptr) return;
+  const int filter = filterIndexOf(listCode("DATFORMZIEL"), kFormatFilters.size());
+  const std::string current = nameOf(w->CDATEINAMEZ_);
+  const std::string proposal =
+      filter > 0 ? ATEXTE_[kTextTargetStem] + kFormatFilters[static_cast<std::size_t>(filter - 2)].extension : current;
+  const std::string folder = current.empty() ? withSlash(app::gDateiPfadZ) : folderOf(w->CDATEINAMEZ_);
+  OPENSAVEDIALOG dialog(this, folder + proposal, false);
+  dialog.SetStyle(gui::kOfnHideReadOnly, true);
+  dialog.SetStyle(gui::kOfnShowHelp, false);
+  // Records appended to an existing file replace nothing: no question about overwriting it.
+  dialog.SetStyle(gui::kOfnOverwritePrompt, !check("DATEIERWEITERN")->Checked());
+  dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[kTextTargetTitle]);
+  setFileFilters(dialog, kFormatFilters.size(), CUSERFORMAUS_, filter);
+  dialog.SetInitialDirectory(folder);
+  if (!dialog.SHOW()) return;
+  const FileChoice choice = dialog.FILENAME();
+  const std::string* path = std::get_if<std::string>(&choice);
+  if (path == nullptr || path->empty()) return;
+  // The main window refuses the source or the protocol file as target and then clears the name;
+  // the field and the remembered extension follow what it kept. The name keeps its case.
+  w->ACTIVATEDATEIZ(*path);
+  edit("DATEINAMEZ")->SetTextValue(w->CDATEINAMEZ_);
+  CUSERFORMAUS_ = extensionOf(w->CDATEINAMEZ_);
 }
 
 void DLGDATEI::showError(const std::string& text) const {

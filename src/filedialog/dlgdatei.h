@@ -11,6 +11,7 @@
 
 #include "filedialog/filerules.h"
 #include "platform/gui/controls.h"
+#include "platform/gui/dialogs.h"
 #include "usersystems/tooldialog.h"
 
 class QButtonGroup;
@@ -48,6 +49,8 @@ class DLGDATEI : public DLGDATEI_VO {
   void UEBERNEHMDATEIEN();
   void BUTSTANDARD();
   void BUTDATEINAMEOEFFNENQ();
+  // The target file, handed to the main window, which may refuse it.
+  void BUTDATEINAMEOEFFNENZ();
   void BUTDATEISTANDARD();
   void BUTBERECHNEN();
   // Settings files; an empty path lets the user choose one. Loading applies the file at once and
@@ -65,6 +68,7 @@ class DLGDATEI : public DLGDATEI_VO {
   bool clean() const { return LGESPEICHERT_; }
   const std::string& comment() const { return CKOMMENTAR_; }
   const std::string& userFormIn() const { return CUSERFORMEIN_; }
+  const std::string& userFormOut() const { return CUSERFORMAUS_; }
   std::string listCode(const char* name) const;
 
  protected:
@@ -80,6 +84,9 @@ class DLGDATEI : public DLGDATEI_VO {
   void correctGroup(const std::string& name);
   std::array<std::string, 20> editTexts() const;
   std::string chooseSettingsFile(bool open);
+  // "*.*", the first `formats` file formats and the remembered own extension, `index` preselected.
+  void setFileFilters(gui::StandardFileDialog& dialog, std::size_t formats, const std::string& ownExtension,
+                      int index) const;
   void finishEditing();
   void showError(const std::string& text) const;
   void loadUserForms();

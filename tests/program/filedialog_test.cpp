@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "filedialog/dlgdatei.h"
+#include "filetrans/fileoptions.h"
 #include "helpers/ini.h"
 #include "helpers/language.h"
 #include "mainwindow/koordtrans.h"
@@ -340,6 +342,131 @@ TEST_F(FileDialog, CalculateRunsTheConfiguredFile) {
   EXPECT_EQ(bytes(target), "499925.16345655;5498239.80369943\r\n499925.16345655;5498239.80369943\r\n");
   closeIt();
   EXPECT_EQ(GETINISTRING("DateiKonfFenster", "UserFormEin", ini()), "txt");
+}
+
+TEST_F(FileDialog, TargetChoiceProposesByFormatAndRemembersTheExtension) {
+  DLGDATEI& dialog = toggleOpen();
+  DTAKOORDTRANS& w = main();
+  const auto chooseTarget = [&](const gui::FileDialogAnswer& answer) {
+    dialogs_.fileAnswers.push_back(answer);
+    gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
+    EXPECT_FALSE(dialogs_.fileRequests.empty());
+    return dialogs_.fileRequests.empty() ? gui::FileDialogRequest() : dialogs_.fileRequests.back();
+  };
+  // No target yet: the stem and the format's extension in the last target folder, its filter
+  // preselected, and an empty own extension as the ninth filter.
+  choose(dialog, "DATFORMZIEL", "KML");
+  const std::string lastFolder = app::gDateiPfadZ;
+  const std::string out = root_ + "out.xyz";
+  gui::FileDialogRequest request = chooseTarget({true, {out}, 1});
+  EXPECT_FALSE(request.open);
+  EXPECT_EQ(request.caption, std::string(gProgTitel) + " -- Choose the target file");
+  EXPECT_EQ(request.fileName, "target.kml");
+  EXPECT_EQ(request.folder, lastFolder);
+  EXPECT_EQ(request.filterIndex, 7);
+  ASSERT_EQ(request.filters.size(), 9u);
+  EXPECT_EQ(request.filters[6].patterns, "*.kml");
+  EXPECT_EQ(request.filters[7].patterns, "*.gpx");
+  EXPECT_EQ(request.filters[7].description, "GPX files (*.gpx)");
+  EXPECT_EQ(request.filters[8].patterns, "*.");
+  EXPECT_EQ(request.filters[8].description, "Own extension: ");
+  EXPECT_TRUE(request.flags & gui::kOfnOverwritePrompt);
+  EXPECT_FALSE(request.flags & gui::kOfnShowHelp);
+  EXPECT_EQ(w.CDATEINAMEZ_, out);
+  EXPECT_EQ(text(dialog, "DATEINAMEZ"), out);
+  EXPECT_EQ(dialog.userFormOut(), "xyz");
+  EXPECT_EQ(dialog.listCode("DATFORMZIEL"), "KML");  // the name's extension chooses no format
+
+  // With a target set the proposal goes to its folder; a cancel leaves everything as it was.
+  choose(dialog, "DATFORMZIEL", "GPX");
+  request = chooseTarget({false, {}, 1});
+  EXPECT_EQ(request.fileName, "target.gpx");
+  EXPECT_EQ(request.folder, root_);
+  EXPECT_EQ(request.filterIndex, 8);
+  EXPECT_EQ(request.filters[8].patterns, "*.xyz");
+  EXPECT_EQ(request.filters[8].description, "Own extension: xyz");
+  EXPECT_EQ(text(dialog, "DATEINAMEZ"), out);
+  EXPECT_EQ(dialog.userFormOut(), "xyz");
+
+  // A name of another format than the list's is taken as it is; appending asks nothing about an
+  // existing file.
+  choose(dialog, "DATFORMZIEL", "TXT");
+  gui::clickWidget(dialog.check("DATEIERWEITERN"));
+  const std::string points = root_ + "Points.CSV";
+  request = chooseTarget({true, {points}, 3});
+  EXPECT_FALSE(request.flags & gui::kOfnOverwritePrompt);
+  EXPECT_EQ(request.fileName, "target.txt");
+  EXPECT_EQ(request.filterIndex, 2);
+  EXPECT_EQ(text(dialog, "DATEINAMEZ"), points);
+  EXPECT_EQ(dialog.listCode("DATFORMZIEL"), "TXT");
+  EXPECT_EQ(dialog.userFormOut(), "csv");
+  closeIt();
+  EXPECT_EQ(GETINISTRING("DateiKonfFenster", "UserFormAus", ini()), "csv");
+
+  // The remembered extension outlives the program.
+  app::gEndeNachfrage = false;
+  app::gShell->EndWindow();
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  ASSERT_NE(app::STARTWINDOWS(), nullptr);
+  DLGDATEI& again = toggleOpen();
+  dialogs_.fileAnswers.push_back({false, {}, 1});
+  gui::clickWidget(again.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
+  EXPECT_EQ(dialogs_.fileRequests.back().filters[8].description, "Own extension: csv");
+}
+
+TEST_F(FileDialog, TargetEqualToTheSourceIsRefusedAlsoThroughALink) {
+  const std::string source = root_ + "Points.txt";
+  std::ofstream(source) << "3500000;5500000\r\n";
+  const std::string link = root_ + "Link.txt";
+  std::filesystem::create_symlink(source, link);
+  DTAKOORDTRANS& w = main();
+  w.ACTIVATEDATEIQ(source);
+  DLGDATEI& dialog = toggleOpen();
+  for (const std::string& target : {source, link}) {
+    SCOPED_TRACE(target);
+    dialogs_.fileAnswers.push_back({true, {root_ + "Good.xyz"}, 1});
+    gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
+    ASSERT_TRUE(w.LDATEIMODUS_);
+    controls::gMeldung->MELDUNGFEHLER("");
+    dialogs_.fileAnswers.push_back({true, {target}, 1});
+    gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), w.meldung(filetrans::kTextSameFile));
+    EXPECT_EQ(w.CDATEINAMEZ_, "");
+    EXPECT_EQ(text(dialog, "DATEINAMEZ"), "");
+    EXPECT_EQ(dialog.userFormOut(), "");
+    EXPECT_FALSE(w.LDATEIMODUS_);
+    EXPECT_EQ(text(dialog, "DATEINAMEQ"), source);
+  }
+}
+
+TEST_F(FileDialog, RunFromTheDialogSeesItsUnsavedSettingsAndAppends) {
+  const std::string source = root_ + "Points.txt";
+  std::ofstream(source) << "3500000;5500000\r\n";
+  const std::string target = root_ + "Out.txt";
+  std::ofstream(target, std::ios::binary) << "earlier\r\n";
+  DTAKOORDTRANS& w = main();
+  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+    epsg->setFocus();
+    epsg->clear();
+    gui::typeText(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
+    gui::pressKey(epsg, Qt::Key_Return);
+  }
+  w.ACTIVATEDATEIQ(source);
+  DLGDATEI& dialog = toggleOpen();
+  gui::clickWidget(dialog.check("DATEIERWEITERN"));
+  dialogs_.fileAnswers.push_back({true, {target}, 2});
+  gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
+  EXPECT_FALSE(dialogs_.fileRequests.back().flags & gui::kOfnOverwritePrompt);
+  gui::clickWidget(dialog.check("SEPARATORQUELL"));
+  gui::clickWidget(dialog.check("SEPARATORZIEL"));
+  gui::clickWidget(dialog.check("DEZIKOMMAZ"));
+  ASSERT_FALSE(dialog.clean());
+  ASSERT_FALSE(w.LDATEIERWEITERN_);
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  gui::clickWidget(dialog.FindControl("BUTBERECHNEN")->Widget());
+  EXPECT_EQ(w.lastRun().points, 1) << w.lastRun().message;
+  EXPECT_TRUE(dialog.clean());
+  EXPECT_EQ(bytes(target), "earlier\r\n499925,16345655;5498239,80369943\r\n");
 }
 
 }  // namespace
