@@ -15,6 +15,7 @@
 #include "helpers/numbers.h"
 #include "helpers/placement.h"
 #include "helpers/sysquery.h"
+#include "platform/gui/app.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/placement_qt.h"
 #include "platform/gui/statusbar.h"
@@ -124,6 +125,21 @@ void DTAFRAKTALE::PAINT(graphics::GRAPHICS& graphics) {
                           if (self != nullptr && !self->IsDestroyed()) self->SETTIMER(self->NINTERVALL_);
                         });
   SETTIMER(NINTERVALL_);
+}
+
+void DTAFRAKTALE::Show(gui::ShowState state) {
+  if (placedShown_ || state != gui::ShowState::Normal) {
+    GCHILDAPPWINDOW::Show(state);
+    return;
+  }
+  placedShown_ = true;
+  const gui::Point origin = Origin();
+  const gui::Dimension size = Size();
+  GCHILDAPPWINDOW::Show(state);
+  const QPointer<DTAFRAKTALE> self(this);
+  gui::App::ProcessEvents();
+  if (self == nullptr || IsDestroyed()) return;
+  FENAUFFENPOSITIONIEREN(*this, origin.x, origin.y, size.width, size.height);
 }
 
 void DTAFRAKTALE::printCurrent(graphics::GRAPHICS& printer) {

@@ -35,6 +35,9 @@ class DTAFRAKTALE : public graphics::GCHILDAPPWINDOW, public app::ShellChild {
   // Into the window's own engine: the programme's next picture. Into another engine (a printer):
   // the picture the window shows now.
   void PAINT(graphics::GRAPHICS& graphics) override;
+  // The first show places the window again once its frame is known, so that the place and size
+  // given before (saved geometry, or the fractal button's) hold for the outer frame.
+  void Show(gui::ShowState state = gui::ShowState::Normal) override;
   void TIMEREVENT(unsigned long intervalMs) override;
   void MOUSEBUTTONUP(const gui::MouseEvent& event) override;
   void EXPOSE(const gui::ExposeEvent& event) override;
@@ -66,6 +69,7 @@ class DTAFRAKTALE : public graphics::GCHILDAPPWINDOW, public app::ShellChild {
   FractalProgramme programme_;
   UniformSource randomSource_;
   bool ended_ = false;
+  bool placedShown_ = false;
 };
 
 // The lowest window number from 1 to 8 that no open fractal window carries; 0 when all are taken.
