@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "graphics/colortable.h"
 #include "graphics/fractal.h"
 #include "started_program.h"
+#include "../graphics/golden.h"
 
 namespace vdm::program::test {
 namespace {
@@ -107,6 +109,20 @@ TEST_F(FractalWindows, TheFirstWindowOpensAtItsDefaultPlaceDrawsAndKeepsItsGeome
   EXPECT_EQ(std::stoi(saved.substr(5, 5)), origin.y);
   EXPECT_EQ(std::stoi(saved.substr(10, 5)), size.width);
   EXPECT_EQ(std::stoi(saved.substr(15, 5)), size.height);
+}
+
+TEST_F(FractalWindows, ASeededSeriesDrawsTheKeptPicture) {
+  DTAFRAKTALE* window = press();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(settle(*window));
+  std::mt19937 random(7);
+  window->setRandomSource([&random] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); });
+  release(*window, Qt::LeftButton);
+  ASSERT_TRUE(settle(*window));
+  // The random pixel order would make a heat-ramped inside differ from run to run.
+  ASSERT_NE(std::get<long>(window->programme().storedOptions()[16]), 4);
+  const QImage picture = window->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  graphics::testing::expectMatchesGolden(picture, "fractal_window.png");
 }
 
 TEST_F(FractalWindows, EightWindowsOpenWithTheLowestFreeNumbersAndTheNinthIsRefused) {
