@@ -17,6 +17,7 @@
 #include "fractalwindow/fractalwindow.h"
 #include "graphics/colortable.h"
 #include "graphics/fractal.h"
+#include "graphics/graphicsdevice.h"
 #include "started_program.h"
 #include "../graphics/golden.h"
 
@@ -123,6 +124,38 @@ TEST_F(FractalWindows, ASeededSeriesDrawsTheKeptPicture) {
   ASSERT_NE(std::get<long>(window->programme().storedOptions()[16]), 4);
   const QImage picture = window->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   graphics::testing::expectMatchesGolden(picture, "fractal_window.png");
+
+  // A printout shows the picture on the screen and leaves the programme where it is.
+  const int position = window->programme().position();
+  graphics::MemoryDevice paper(picture.size());
+  graphics::GRAPHICS printer(paper);
+  window->PAINT(printer);
+  EXPECT_EQ(window->programme().position(), position);
+  const QImage printed = paper.image().convertToFormat(QImage::Format_RGB32);
+  long differing = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (!graphics::testing::closeEnough(printed.pixel(x, y), picture.pixel(x, y))) ++differing;
+    }
+  }
+  // Only the close button is missing on paper.
+  EXPECT_LT(differing, picture.width() * picture.height() / 20);
+}
+
+TEST_F(FractalWindows, AMinimisedWindowWaitsAndKeepsTheSavedGeometry) {
+  DTAFRAKTALE* window = press();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(settle(*window));
+  ASSERT_TRUE(WRITEINISTRING("FraktalFenster", "Ansicht", "00100001000030000300", ini()));
+  const int position = window->programme().position();
+  window->Minimize();
+  ASSERT_TRUE(gui::waitUntil([&] { return window->IsIconic(); }, kWaitMs));
+  window->TIMEREVENT(window->timerInterval());
+  EXPECT_EQ(window->programme().position(), position);
+  EXPECT_EQ(window->timerInterval(), DTAFRAKTALE::kHiddenIntervalMs);
+  window->BUTBEENDEN();
+  ASSERT_TRUE(gui::waitUntil([] { return open().empty(); }, kWaitMs));
+  EXPECT_EQ(GETINISTRING("FraktalFenster", "Ansicht", ini()), "00100001000030000300");
 }
 
 TEST_F(FractalWindows, EightWindowsOpenWithTheLowestFreeNumbersAndTheNinthIsRefused) {
