@@ -12,6 +12,7 @@
 #include "app/dlgkonfig.h"
 #include "app/startpaths.h"
 #include "filedialog/dlgdatei.h"
+#include "fractalwindow/fractalwindow.h"
 #include "mainwindow/koordtrans.h"
 #include "usersystems/dlgsummult.h"
 #include "usersystems/toolwindows.h"
@@ -81,6 +82,9 @@ class KoordTransPort : public app::MainWindowPort {
       }
       return windows;
     };
+    // The button numbers a new window by the count of open ones; the lowest free number keeps
+    // the registry keys unique after a window in the middle was closed.
+    links.createFractalWindow = [](int /*number*/) -> gui::Window* { return fractalwindow::createFractalWindow(); };
     links.settingsDialog = [this](const std::string& description) {
       if (window_ == nullptr) return;
       app::openSettingsFileDialog(

@@ -1,0 +1,221 @@
+// The fractal windows as the user opens them with the main window's button in the started program:
+// numbers and registry keys, place and saved geometry, drawing, clicks, the colour table, and
+// closing while a picture is still being drawn.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QSet>
+#include <QApplication>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "controls/dlgmsg.h"
+#include "fractalwindow/fractalwindow.h"
+#include "graphics/colortable.h"
+#include "graphics/fractal.h"
+#include "graphics/graphicsdevice.h"
+#include "started_program.h"
+#include "../graphics/golden.h"
+
+namespace vdm::program::test {
+namespace {
+
+using fractalwindow::DTAFRAKTALE;
+
+class FractalWindows : public StartedProgram {
+ protected:
+  // Presses the fractal button and returns the window it opened; the first press is confirmed.
+  DTAFRAKTALE* press() {
+    const std::vector<DTAFRAKTALE*> before = open();
+    if (before.empty()) dialogs_.messageBoxAnswers.push_back(kButtonYes);
+    gui::clickWidget(main().OCCBUTFRAKTAL);
+    for (DTAFRAKTALE* window : open()) {
+      if (std::find(before.begin(), before.end(), window) == before.end()) return window;
+    }
+    return nullptr;
+  }
+  static std::vector<DTAFRAKTALE*> open() {
+    std::vector<DTAFRAKTALE*> windows;
+    for (const app::ChildRow& row : app::gChildList) {
+      if (row.kind != app::kChildFractal) continue;
+      if (auto* window = dynamic_cast<DTAFRAKTALE*>(row.window.data())) windows.push_back(window);
+    }
+    return windows;
+  }
+  static std::vector<std::string> keys() {
+    std::vector<std::string> result;
+    for (const app::ChildRow& row : app::gChildList) {
+      if (row.kind == app::kChildFractal) result.push_back(row.key);
+    }
+    return result;
+  }
+  static bool drawn(DTAFRAKTALE& window) {
+    return window.programme().position() != 0 && !graphics::isFractalDrawing(window.graphics());
+  }
+  // The window has its final frame and has drawn its picture for the canvas it has now.
+  static bool settle(DTAFRAKTALE& window) {
+    if (!gui::waitUntil([&] { return window.dragWatch().settled() && !window.resizing(); }, kWaitMs)) return false;
+    gui::deliverQueuedEvents();
+    return gui::waitUntil([&] { return drawn(window); }, kWaitMs);
+  }
+  static int colourCount(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3) {
+      for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+    }
+    return static_cast<int>(colours.size());
+  }
+  static void release(DTAFRAKTALE& window, Qt::MouseButton button) {
+    const QPointF at(40, 40);
+    QMouseEvent press(QEvent::MouseButtonPress, at, window.Canvas()->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(window.Canvas(), &press);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, window.Canvas()->mapToGlobal(at), button, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(window.Canvas(), &up);
+  }
+};
+
+TEST_F(FractalWindows, TheFirstWindowOpensAtItsDefaultPlaceDrawsAndKeepsItsGeometry) {
+  DTAFRAKTALE* window = press();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->number(), 1);
+  EXPECT_EQ(keys(), std::vector<std::string>{"FRAKTAL_1"});
+  EXPECT_EQ(window->Caption(), "Fractal 1");
+  EXPECT_EQ(window->Origin().x, 50);
+  EXPECT_EQ(window->Origin().y, 50);
+  EXPECT_EQ(window->Size().width, 350);
+  EXPECT_EQ(window->Size().height, 350);
+  ASSERT_TRUE(settle(*window));
+  EXPECT_EQ((window->programme().position() - 1) % 5, 0);
+  EXPECT_EQ(window->timerInterval(), DTAFRAKTALE::kPictureIntervalMs);
+  // A fractal covers the canvas in many colours.
+  EXPECT_GT(colourCount(window->Canvas()->grab().toImage()), 8);
+  // The close button keeps to the bottom-right corner.
+  const gui::Point button = window->closeButton()->Origin();
+  EXPECT_EQ(button.x, window->CanvasArea().Width() - DTAFRAKTALE::kCloseButtonDistancePx);
+  EXPECT_EQ(button.y, DTAFRAKTALE::kCloseButtonMarginPx);
+
+  window->SetOrigin({120, 90});
+  const gui::Point origin = window->Origin();
+  const gui::Dimension size = window->Size();
+  window->BUTBEENDEN();
+  ASSERT_TRUE(gui::waitUntil([] { return open().empty(); }, kWaitMs));
+  const std::string saved = GETINISTRING("FraktalFenster", "Ansicht", ini());
+  ASSERT_EQ(saved.size(), 20u);
+  EXPECT_EQ(std::stoi(saved.substr(0, 5)), origin.x);
+  EXPECT_EQ(std::stoi(saved.substr(5, 5)), origin.y);
+  EXPECT_EQ(std::stoi(saved.substr(10, 5)), size.width);
+  EXPECT_EQ(std::stoi(saved.substr(15, 5)), size.height);
+}
+
+TEST_F(FractalWindows, ASeededSeriesDrawsTheKeptPicture) {
+  DTAFRAKTALE* window = press();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(settle(*window));
+  std::mt19937 random(7);
+  window->setRandomSource([&random] { return std::uniform_real_distribution<double>(0.0, 1.0)(random); });
+  release(*window, Qt::LeftButton);
+  ASSERT_TRUE(settle(*window));
+  // The random pixel order would make a heat-ramped inside differ from run to run.
+  ASSERT_NE(std::get<long>(window->programme().storedOptions()[16]), 4);
+  const QImage picture = window->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  graphics::testing::expectMatchesGolden(picture, "fractal_window.png");
+
+  // A printout shows the picture on the screen and leaves the programme where it is.
+  const int position = window->programme().position();
+  graphics::MemoryDevice paper(picture.size());
+  graphics::GRAPHICS printer(paper);
+  window->PAINT(printer);
+  EXPECT_EQ(window->programme().position(), position);
+  const QImage printed = paper.image().convertToFormat(QImage::Format_RGB32);
+  long differing = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (!graphics::testing::closeEnough(printed.pixel(x, y), picture.pixel(x, y))) ++differing;
+    }
+  }
+  // Only the close button is missing on paper.
+  EXPECT_LT(differing, picture.width() * picture.height() / 20);
+}
+
+TEST_F(FractalWindows, AMinimisedWindowWaitsAndKeepsTheSavedGeometry) {
+  DTAFRAKTALE* window = press();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(settle(*window));
+  ASSERT_TRUE(WRITEINISTRING("FraktalFenster", "Ansicht", "00100001000030000300", ini()));
+  const int position = window->programme().position();
+  window->Minimize();
+  ASSERT_TRUE(gui::waitUntil([&] { return window->IsIconic(); }, kWaitMs));
+  window->TIMEREVENT(window->timerInterval());
+  EXPECT_EQ(window->programme().position(), position);
+  EXPECT_EQ(window->timerInterval(), DTAFRAKTALE::kHiddenIntervalMs);
+  window->BUTBEENDEN();
+  ASSERT_TRUE(gui::waitUntil([] { return open().empty(); }, kWaitMs));
+  EXPECT_EQ(GETINISTRING("FraktalFenster", "Ansicht", ini()), "00100001000030000300");
+}
+
+TEST_F(FractalWindows, EightWindowsOpenWithTheLowestFreeNumbersAndTheNinthIsRefused) {
+  std::vector<DTAFRAKTALE*> windows;
+  for (int n = 1; n <= 3; ++n) windows.push_back(press());
+  ASSERT_EQ(keys(), (std::vector<std::string>{"FRAKTAL_1", "FRAKTAL_2", "FRAKTAL_3"}));
+  const std::size_t colourRows = graphics::gColorArray.size();
+  windows[0]->BUTBEENDEN();
+  ASSERT_TRUE(gui::waitUntil([] { return open().size() == 2; }, kWaitMs));
+  DTAFRAKTALE* reopened = press();
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->number(), 1);
+  EXPECT_EQ(reopened->Caption(), "Fractal 1");
+  for (int n = 4; n <= 8; ++n) ASSERT_NE(press(), nullptr) << n;
+  std::vector<std::string> all = keys();
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<std::string>{"FRAKTAL_1", "FRAKTAL_2", "FRAKTAL_3", "FRAKTAL_4", "FRAKTAL_5",
+                                           "FRAKTAL_6", "FRAKTAL_7", "FRAKTAL_8"}));
+  // Opening windows does not make the colour table grow.
+  EXPECT_EQ(graphics::gColorArray.size(), colourRows);
+
+  gui::clickWidget(main().OCCBUTFRAKTAL);
+  EXPECT_EQ(open().size(), 8u);
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), "At most 8 fractal windows are possible");
+}
+
+TEST_F(FractalWindows, ALeftClickStartsANewSeriesAndARightClickChangesNothing) {
+  DTAFRAKTALE* window = press();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(settle(*window));
+  window->PAINTNEW();
+  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*window); }, kWaitMs));
+  ASSERT_EQ(window->programme().step(), 2);
+  release(*window, Qt::RightButton);
+  EXPECT_EQ(window->programme().step(), 2);
+  // Even while a picture is being drawn.
+  window->PAINTNEW();
+  release(*window, Qt::LeftButton);
+  EXPECT_EQ(window->programme().step(), 1);
+  EXPECT_EQ((window->programme().position() - 1) % 5, 0);
+  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*window); }, kWaitMs));
+}
+
+TEST_F(FractalWindows, ClosingDuringADrawingEndsItSafely) {
+  DTAFRAKTALE* first = press();
+  DTAFRAKTALE* second = press();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  first->PAINTNEW();
+  second->PAINTNEW();
+  ASSERT_TRUE(graphics::isFractalDrawing(first->graphics()));
+  QPointer<DTAFRAKTALE> watched(first);
+  first->BUTBEENDEN();
+  ASSERT_TRUE(gui::waitUntil([&] { return watched == nullptr; }, kWaitMs));
+  EXPECT_EQ(keys(), std::vector<std::string>{"FRAKTAL_2"});
+  // The other window's drawing goes on to its end.
+  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*second); }, kWaitMs));
+  // So does the shell's end while a picture is being drawn.
+  second->PAINTNEW();
+}
+
+}  // namespace
+}  // namespace vdm::program::test
