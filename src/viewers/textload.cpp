@@ -119,11 +119,10 @@ std::u16string decodeBytes(const std::string& bytes, int kind, const EightBitCho
   return text;
 }
 
-ViewText loadHead(const std::string& file, const EightBitChoice& choice, std::size_t limit) {
+ViewText headOf(const std::string& bytes, bool partial, const EightBitChoice& choice) {
   ViewText view;
-  std::string bytes;
-  if (!readSpan(file, false, limit, bytes, view.partial)) return view;
   view.opened = true;
+  view.partial = partial;
   if (bytes.empty()) return view;
   view.kind = TESTCODETYP(bytes);
   // The cut works on decoded text, so that it never splits a UTF-16 unit or a line end.
@@ -132,18 +131,31 @@ ViewText loadHead(const std::string& file, const EightBitChoice& choice, std::si
   return view;
 }
 
-ViewText loadTail(const std::string& file, std::size_t limit) {
+ViewText tailOf(const std::string& bytes, bool partial, int kind) {
   ViewText view;
-  std::string bytes;
-  if (!readSpan(file, true, limit, bytes, view.partial)) return view;
   view.opened = true;
+  view.partial = partial;
   if (bytes.empty()) return view;
-  // A byte-order mark counts from the file's start; decoding drops it only where it stands.
-  view.kind = kindOf(file, bytes);
+  view.kind = kind != kTextNone ? kind : TESTCODETYP(bytes);
   view.text = decodeBytes(bytes, view.kind, EightBitChoice{});
   if (view.partial) cutBeforeFirstLine(view.text);
   cutAfterLastLine(view.text);
   return view;
+}
+
+ViewText loadHead(const std::string& file, const EightBitChoice& choice, std::size_t limit) {
+  std::string bytes;
+  bool partial = false;
+  if (!readSpan(file, false, limit, bytes, partial)) return {};
+  return headOf(bytes, partial, choice);
+}
+
+ViewText loadTail(const std::string& file, std::size_t limit) {
+  std::string bytes;
+  bool partial = false;
+  if (!readSpan(file, true, limit, bytes, partial)) return {};
+  // A byte-order mark counts from the file's start; decoding drops it only where it stands.
+  return tailOf(bytes, partial, bytes.empty() ? kTextNone : kindOf(file, bytes));
 }
 
 std::string charsetLabel(int kind, bool oem) {

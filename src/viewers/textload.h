@@ -30,6 +30,11 @@ ViewText loadHead(const std::string& file, const EightBitChoice& choice, std::si
 // the last line that has a line end. 8-bit text is read in the ANSI code page.
 ViewText loadTail(const std::string& file, std::size_t limit = kViewBytes);
 
+// The same on bytes already read: `partial` tells that the file holds more than `bytes`; for the
+// tail, `kind` is the kind found from the file's start (0: found from the bytes).
+ViewText headOf(const std::string& bytes, bool partial, const EightBitChoice& choice);
+ViewText tailOf(const std::string& bytes, bool partial, int kind);
+
 // The label of a kind: "---", "OEM", "ANSI", "UTF8" or "UTF16".
 std::string charsetLabel(int kind, bool oem);
 
