@@ -169,8 +169,9 @@ void DTAVIEWERBASIS::LAYOUT() {
     gui::Control& control = *ACONTROLS_[i];
     const auto [align, mode] = ALAYOUT_[i];
     if (align == Align::Fill) {
-      control.SetOrigin({0, rowTop});
+      // A new size keeps the top edge, so the size comes before the origin.
       control.SetSize({clientWidth, std::max(clientHeight - rowTop + 1, 0)});
+      control.SetOrigin({0, rowTop});
       continue;
     }
     gui::Dimension size = control.Size();

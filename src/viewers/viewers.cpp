@@ -165,6 +165,7 @@ void DTADBASEQUELL::BUTAKTUAL() {
   long count = 0;
   const bool copied = !CTEMPDATEI_.empty() && copyFirstRecords(CFILENAME_, CTEMPDATEI_, kShownRecords, count);
   if (!copied || !table::DBUSEUNIVERSAL(CTEMPDATEI_, alias_, true, true)) {
+    releaseFile();  // no half-made copy stays behind
     error(kTextNoFile);
     return;
   }

@@ -136,6 +136,15 @@ TEST_F(ViewersTest, TheDbaseViewerShowsTheFirstRecordsAndLeavesTheUsersFilesAlon
   EXPECT_EQ(contentOf(usersFile), "the user's own file");
   EXPECT_FALSE(GETINISTRING("DbaseQuellViewer", "TextFont", ini()).empty());
   EXPECT_EQ(GETINISTRING("DbaseQuellViewer", "Ansicht", ini()).size(), 20u);
+
+  // A file that is no table: the error, and no copy left in the folder.
+  sourceIs(write("broken.dbf", "no table at all"), true);
+  ASSERT_TRUE(main().invokeCommand("PRODATEIBEARBQUELL"));
+  auto* failed = dynamic_cast<viewers::DTADBASEQUELL*>(app::gShell->WINGET("DBASEQUELL"));
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), failed->texts()[2]);
+  EXPECT_EQ(failed->tempFile(), "");
+  EXPECT_FALSE(fs::exists(root_ + "HSQUELLTEMP_2.dbf"));
 }
 
 TEST_F(ViewersTest, ALargeProtocolShowsItsEndInWholeLinesScrolledDown) {
@@ -157,6 +166,33 @@ TEST_F(ViewersTest, ALargeProtocolShowsItsEndInWholeLinesScrolledDown) {
   gui::waitUntil([bar] { return bar->maximum() > 0; }, kWaitMs);
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(ViewersTest, TheButtonRowIsLaidOutFromBothEdgesAndWidensANarrowWindow) {
+  const std::string file = write("short.log", "one\r\ntwo\r\n");
+  ASSERT_TRUE(mainwindow::DTAKOORDTRANS::shellLinks().showInViewer("TEXTPROTO", file));
+  auto* viewer = dynamic_cast<viewers::DTATEXTPROTO*>(app::gShell->WINGET("TEXTPROTO"));
+  ASSERT_NE(viewer, nullptr);
+  viewer->SetSize({120, 120});
+  viewer->LAYOUT();
+  const gui::BoundingBox area = viewer->CanvasArea();
+  const int clientWidth = area.right - area.left;
+  EXPECT_GE(viewer->Size().height, viewers::DTAVIEWERBASIS::kMinHeight);
+  // Four buttons of 60, a spacer of 12, the gaps and margins.
+  EXPECT_GE(clientWidth, 4 * 60 + 12 + 5 * 5 + 1);
+  viewer->LAYOUT();
+  const gui::Control* close = viewer->FindControl("BUTBEENDEN");
+  const gui::Control* help = viewer->FindControl("BUTHILFE");
+  const gui::Control* font = viewer->FindControl("BUTFONT");
+  const gui::Control* reload = viewer->FindControl("BUTAKTUAL");
+  EXPECT_EQ(close->Origin().x + close->Size().width, clientWidth - 3);
+  EXPECT_EQ(help->Origin().x + help->Size().width, close->Origin().x - 5);
+  EXPECT_EQ(font->Origin().x, 3);
+  EXPECT_EQ(reload->Origin().x, 3 + 60 + 5);
+  EXPECT_EQ(close->Origin().y, 4);
+  EXPECT_EQ(viewer->edit().Origin().y, 29);
+  EXPECT_EQ(viewer->edit().Origin().y + viewer->edit().Size().height, area.top - area.bottom + 1);
+  EXPECT_EQ(viewer->edit().Size().width, clientWidth);
 }
 
 }  // namespace
