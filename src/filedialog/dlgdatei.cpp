@@ -302,6 +302,9 @@ DLGDATEI::DLGDATEI(gui::Window* owner) : DLGDATEI_VO(owner) {
   registerCommand("BUTDATEINAMEOEFFNENZ", [this] { BUTDATEINAMEOEFFNENZ(); });
   registerCommand("BUTDATEISTANDARD", [this] { BUTDATEISTANDARD(); });
   registerCommand("BUTBERECHNEN", [this] { BUTBERECHNEN(); });
+  // The viewers show the files the main window holds, so a change made here goes there first.
+  registerCommand("BUTEDITQUELLDATEI", [this] { viewFile(true); });
+  registerCommand("BUTEDITZIELDATEI", [this] { viewFile(false); });
   registerCommand("BUTKONFIGURATION", [this] {
     app::openSettingsFileDialog(this, CKOMMENTAR_, {[this](const std::string& text) { PROKONFSICHERN(text); },
                                                     [this] { return PROKONFLADEN(); }});
@@ -888,6 +891,17 @@ std::string DLGDATEI::PROKONFLADEN(const std::string& given) {
   ANPASSEN();
   SPEICHERN();
   return CKOMMENTAR_;
+}
+
+void DLGDATEI::viewFile(bool source) {
+  if (!LGESPEICHERT_) SPEICHERN();
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr) return;
+  if (source) {
+    w->PRODATEIBEARBQUELL();
+  } else {
+    w->PRODATEIBEARBZIEL();
+  }
 }
 
 }  // namespace vdm::filedialog

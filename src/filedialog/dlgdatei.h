@@ -53,6 +53,8 @@ class DLGDATEI : public DLGDATEI_VO {
   void BUTDATEINAMEOEFFNENZ();
   void BUTDATEISTANDARD();
   void BUTBERECHNEN();
+  // Shows the source (true) or target file in its viewer.
+  void viewFile(bool source);
   // Settings files; an empty path lets the user choose one. Loading applies the file at once and
   // returns the description.
   void PROKONFSICHERN(const std::string& description, const std::string& path = std::string());

@@ -89,6 +89,9 @@ void DTAKOORDTRANS::installButtonCommands() {
   registerCommand("BUTMAPSERVICEGE", [this] { PROMAPSERVICEGE(); });
   registerCommand("BUTMAPSERVICEINFO", [this] { BUTMAPSERVICEINFO(); });
   registerCommand("BUTEDITPROTODATEI", [this] { PRODATEIBEARBPROTO(); });
+  registerCommand("PRODATEIBEARBQUELL", [this] { PRODATEIBEARBQUELL(); });
+  registerCommand("PRODATEIBEARBZIEL", [this] { PRODATEIBEARBZIEL(); });
+  registerCommand("PRODATEIBEARBPROTO", [this] { PRODATEIBEARBPROTO(); });
   registerCommand("BUTRECHOPINFO", [this] { BUTRECHOPINFO(); });
   registerCommand("BUTFRAKTAL", [this] { BUTFRAKTAL(); });
 }

@@ -16,6 +16,7 @@
 #include "mainwindow/koordtrans.h"
 #include "usersystems/dlgsummult.h"
 #include "usersystems/toolwindows.h"
+#include "viewers/viewers.h"
 
 namespace vdm::program {
 
@@ -75,6 +76,7 @@ class KoordTransPort : public app::MainWindowPort {
       if (app::gShell == nullptr) return;
       if (auto* window = dynamic_cast<usersystems::DLGSUMMULT*>(app::gShell->WINGET("SUMMULT"))) window->UEBERNEHMEN();
     };
+    links.showInViewer = viewers::showInViewer;
     links.fractalWindows = [] {
       std::vector<gui::Window*> windows;
       for (const app::ChildRow& row : app::gChildList) {

@@ -1,0 +1,279 @@
+#include "viewers/viewerframe.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QStyle>
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/appglobals.h"
+#include "controls/dlgmsg.h"
+#include "controls/pictures.h"
+#include "graphics/graphics.h"
+#include "helpers/ini.h"
+#include "helpers/numbers.h"
+#include "helpers/placement.h"
+#include "helpers/sysquery.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/help.h"
+#include "platform/gui/placement_qt.h"
+#include "platform/gui/statusbar.h"
+
+namespace vdm::viewers {
+
+namespace {
+
+constexpr int kFieldWidth = 5;
+constexpr int kButtonFontPoints = 8;
+constexpr const char* kButtonFace = "Arial";
+constexpr int kShellTextSettingsNotSaved = 20;
+
+// Shows the description of the control under the pointer in the shell's status bar, once per
+// entered control.
+class StatusDescriptions : public QObject {
+ public:
+  StatusDescriptions(QObject* parent, const std::vector<gui::Control*>& controls) : QObject(parent), controls_(controls) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Enter) return false;
+    for (gui::Control* control : controls_) {
+      if (control->Widget() != watched || control->Description().empty()) continue;
+      if (app::gShell != nullptr && app::gShell->statusBar() != nullptr) {
+        app::gShell->statusBar()->SetControlText(control->Description());
+      }
+      break;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<gui::Control*> controls_;
+};
+
+std::string padded(int value) {
+  char digits[16] = {};
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, std::max(value, 0));
+  std::string text(digits, ec == std::errc() ? end : digits);
+  if (text.size() < static_cast<std::size_t>(kFieldWidth)) text.insert(0, kFieldWidth - text.size(), '0');
+  return text;
+}
+
+int fieldOf(const std::string& text, int index) {
+  const std::size_t from = static_cast<std::size_t>(index) * kFieldWidth;
+  return from < text.size() ? static_cast<int>(readNumber(text.substr(from, kFieldWidth))) : 0;
+}
+
+int bounded(int value, int low, int high) { return std::min(std::max(value, low), high); }
+
+}  // namespace
+
+std::string viewGeometryText(int x, int y, int width, int height) {
+  return padded(x) + padded(y) + padded(width) + padded(height);
+}
+
+ViewGeometry readViewGeometry(const std::string& stored, int monitorWidth, int monitorHeight) {
+  ViewGeometry geometry;
+  if (stored.empty()) return geometry;
+  geometry.x = bounded(fieldOf(stored, 0), 0, monitorWidth - DTAVIEWERBASIS::kDefaultPlace);
+  geometry.y = bounded(fieldOf(stored, 1), 0, monitorHeight - DTAVIEWERBASIS::kDefaultPlace);
+  geometry.width = bounded(fieldOf(stored, 2), DTAVIEWERBASIS::kMinSize, monitorWidth - geometry.x);
+  geometry.height = bounded(fieldOf(stored, 3), DTAVIEWERBASIS::kMinSize, monitorHeight - geometry.y);
+  return geometry;
+}
+
+DTAVIEWERBASIS::DTAVIEWERBASIS(gui::Window* owner, const ViewerInfo& info) : GCHILDAPPWINDOW(owner), info_(info) {
+  SetMinMaxBoxes(false, false);
+  SetIcon(controls::ICOAPP_VO());
+}
+
+void DTAVIEWERBASIS::beginInit() {
+  if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, info_.key, app::kChildViewer, info_.fileStem, app::kPrintImage);
+  PROFILLADEN();
+}
+
+void DTAVIEWERBASIS::finishInit() {
+  for (const char* name : {"BUTFONT", "BUTAKTUAL", "BUTBEENDEN", "BUTHILFE"}) {
+    if (FindControl(name) == nullptr) continue;
+    const std::string command = name;
+    registerCommand(command, [this, command] {
+      if (command == "BUTFONT") BUTFONT();
+      if (command == "BUTAKTUAL") BUTAKTUAL();
+      if (command == "BUTBEENDEN") BUTBEENDEN();
+      if (command == "BUTHILFE") BUTHILFE();
+    });
+  }
+  installStatusDescriptions();
+  SPRACHE();
+  TOOLTIPNEU();
+  BUTAKTUAL();
+}
+
+void DTAVIEWERBASIS::addAgain(gui::Control* control, Align align, WidthMode mode) {
+  ACONTROLS_.push_back(control);
+  ALAYOUT_.emplace_back(align, mode);
+}
+
+gui::FixedText* DTAVIEWERBASIS::addSpacer(const std::string& name) {
+  auto* spacer = addControl<gui::FixedText>(Align::Left, WidthMode::Fixed, name, gui::Point{0, 2}, gui::Dimension{12, 20});
+  spacer->Hide();
+  return spacer;
+}
+
+void DTAVIEWERBASIS::setButtonFont(gui::Control& control) {
+  QFont font(QString::fromLatin1(kButtonFace));
+  font.setPointSize(kButtonFontPoints);
+  control.SetFont(font);
+}
+
+void DTAVIEWERBASIS::installStatusDescriptions() {
+  auto* filter = new StatusDescriptions(this, GetAllChildren());
+  for (gui::Control* control : GetAllChildren()) control->Widget()->installEventFilter(filter);
+}
+
+void DTAVIEWERBASIS::SPRACHE() {
+  std::vector<gui::Control*> children;
+  const std::vector<ControlText> rows = GETSPRACHFILECONTROL(info_.className, *this, children);
+  ATEXTE_ = GETSPRACHFILETEXT(info_.className);
+  SetCaption(ATEXTE_[1]);
+  applyControlTexts(rows, children);
+  TOOLTIPNEU();
+  LAYOUT();
+}
+
+void DTAVIEWERBASIS::TOOLTIPNEU() {
+  for (gui::Control* control : GetAllChildren()) {
+    control->Widget()->setToolTip(app::gTooltip ? QString::fromStdString(control->Description()) : QString());
+  }
+}
+
+void DTAVIEWERBASIS::FARBENNEU() { PAINTNEW(); }
+
+void DTAVIEWERBASIS::EXPOSE(const gui::ExposeEvent& event) {
+  GCHILDAPPWINDOW::EXPOSE(event);
+  if (!IsVisible() || dragWatch().dragging()) return;
+  LAYOUT();
+}
+
+void DTAVIEWERBASIS::LAYOUT() {
+  // Moving the controls exposes the window again; that pass finds everything in place.
+  if (laying_ || ACONTROLS_.empty()) return;
+  laying_ = true;
+  const gui::BoundingBox area = CanvasArea();
+  const int clientWidth = area.right - area.left;
+  const int clientHeight = area.top - area.bottom;
+  std::optional<int> left;
+  std::optional<int> right;
+  int rowTop = 0;
+  int needed = 2 * kMargin - kGap;
+  for (std::size_t i = 0; i < ACONTROLS_.size(); ++i) {
+    gui::Control& control = *ACONTROLS_[i];
+    const auto [align, mode] = ALAYOUT_[i];
+    if (align == Align::Fill) {
+      // A new size keeps the top edge, so the size comes before the origin.
+      control.SetSize({clientWidth, std::max(clientHeight - rowTop + 1, 0)});
+      control.SetOrigin({0, rowTop});
+      continue;
+    }
+    gui::Dimension size = control.Size();
+    if (mode != WidthMode::Fixed) {
+      size.width = control.SizeText(control.Caption()).width;
+      if (mode == WidthMode::CaptionAndMark) {
+        size.width += QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * 2;
+      }
+      control.SetSize(size);
+    }
+    int x = 0;
+    if (align == Align::Left) {
+      x = left ? *left + ACONTROLS_[i - 1]->Size().width + kGap : kMargin;
+      left = x;
+    } else {
+      x = right ? *right - (size.width + kGap) : clientWidth - kMargin - size.width;
+      right = x;
+    }
+    control.SetOrigin({x, kRowY});
+    rowTop = std::max(rowTop, kRowY + size.height + kGap);
+    needed += size.width + kGap;
+  }
+  const gui::Dimension window = Size();
+  const int neededWidth = needed + (window.width - clientWidth);
+  if (neededWidth > window.width || window.height < kMinHeight) {
+    SetSize({std::max(neededWidth, window.width), std::max(kMinHeight, window.height)});
+  }
+  laying_ = false;
+}
+
+void DTAVIEWERBASIS::PROFILLADEN() {
+  const std::string ini = app::gShell != nullptr ? app::gShell->settingsFile() : std::string();
+  const std::string stored = ini.empty() ? std::string() : GETINISTRING(info_.section, "Ansicht", ini);
+  const int monitorWidth = static_cast<int>(graphics::GETMONITORWIDTH());
+  const int monitorHeight = static_cast<int>(graphics::GETMONITORHEIGHT());
+  const ViewGeometry place = readViewGeometry(stored, monitorWidth, monitorHeight);
+  FENAUFFENPOSITIONIEREN(*this, place.x, place.y, place.width, place.height);
+  const std::string font = ini.empty() ? std::string() : GETINISTRING(info_.section, "TextFont", ini);
+  if (font.empty()) {
+    OTEXTFONT_ = FONT::fromPointSize(info_.fontFace, info_.fontPoints);
+    CTEXTFONT_ = FONTTOSTRING(OTEXTFONT_);
+  } else {
+    CTEXTFONT_ = font;
+    OTEXTFONT_ = STRINGTOFONT(font);
+  }
+}
+
+void DTAVIEWERBASIS::PROFILSICHERN() {
+  if (app::gShell == nullptr) return;
+  const std::string ini = app::gShell->settingsFile();
+  bool written = true;
+  if (!IsIconic()) {
+    const gui::Point origin = Origin();
+    const gui::Dimension size = Size();
+    written = WRITEINISTRING(info_.section, "Ansicht", viewGeometryText(origin.x, origin.y, size.width, size.height), ini);
+  }
+  written = WRITEINISTRING(info_.section, "TextFont", CTEXTFONT_, ini) && written;
+  if (!written) gui::ErrorBox(nullptr, app::gShell->texts()[kShellTextSettingsNotSaved] + "\n" + ini, gProgTitel);
+}
+
+void DTAVIEWERBASIS::BUTFONT() {
+  DLGFONTSEL dialog(this, CTEXTFONT_);
+  dialog.TRUETYPEFONTS();
+  if (!dialog.SHOW() || dialog.FONTNAME().empty()) return;
+  const std::optional<FONT> chosen = dialog.FONT();
+  if (!chosen) return;
+  OTEXTFONT_ = *chosen;
+  CTEXTFONT_ = dialog.FONTTOSTRING();
+  if (gui::Control* filling = fillingControl()) filling->SetFont(OTEXTFONT_.toQFont());
+}
+
+void DTAVIEWERBASIS::BUTHILFE() {
+  if (app::gShell != nullptr) app::gShell->showHelp(info_.helpTopic);
+}
+
+void DTAVIEWERBASIS::PAINT(graphics::GRAPHICS& graphics) {
+  if (IsIconic() || !IsVisible()) return;
+  graphics.SETBACKGROUNDCOLOR(app::gFarben[3]);
+  graphics.SETGRADIENTCOLOR(app::gFarben[4]);
+  graphics.PAINTSPOTCANVAS(app::gGradient, app::gGradRichtung);
+}
+
+void DTAVIEWERBASIS::error(int text) const {
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(ATEXTE_[text]);
+}
+
+void DTAVIEWERBASIS::hint(int text) const {
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGHINWEIS(ATEXTE_[text]);
+}
+
+void DTAVIEWERBASIS::BUTBEENDEN() { EndWindow(); }
+
+void DTAVIEWERBASIS::DESTROY() {
+  if (!ended_) {
+    ended_ = true;
+    PROFILSICHERN();
+    releaseFile();
+    if (app::gShell != nullptr) app::gShell->REMOVECHILD(this);
+    ACONTROLS_.clear();
+    ALAYOUT_.clear();
+  }
+  GCHILDAPPWINDOW::DESTROY();
+}
+
+}  // namespace vdm::viewers

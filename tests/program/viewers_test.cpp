@@ -1,0 +1,199 @@
+// The file viewers as the user reaches them in the started program: from the shell's menu, the
+// main window's commands and the file-run dialog's buttons.
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/winshell.h"
+#include "controls/dlgmsg.h"
+#include "controls/waitbox.h"
+#include "filedialog/dlgdatei.h"
+#include "helpers/ini.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/table/table.h"
+#include "started_program.h"
+#include "viewers/viewers.h"
+
+namespace vdm::program::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ViewersTest : public StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    mainwindow::shellLook().textIntern = true;
+    mainwindow::shellLook().dbaseIntern = true;
+  }
+
+  std::string write(const std::string& name, const std::string& bytes) const {
+    const std::string path = root_ + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static void sourceIs(const std::string& file, bool dbase) {
+    mainwindow::DTAKOORDTRANS& w = main();
+    w.CDATEINAMEQ_ = file;
+    w.LTEXTQUELL_ = !dbase;
+    w.LCSVQUELL_ = w.LGENERQUELL_ = w.LSHAPEQUELL_ = false;
+    w.LDBASEQUELL_ = dbase;
+  }
+
+  static int rowsWithKey(const std::string& key) {
+    int rows = 0;
+    for (const app::ChildRow& row : app::gChildList) rows += row.key == key && row.window != nullptr ? 1 : 0;
+    return rows;
+  }
+
+  static std::string hintShown() {
+    controls::WAITBOX* box = controls::gMeldung->Box(controls::DLGMSG::Kind::Hint);
+    if (box == nullptr || !box->IsVisible()) return {};
+    // The box wraps its text; the words are what counts.
+    std::string words;
+    for (char c : box->TextControl()->Caption()) {
+      if (c == '\n' || c == ' ') {
+        if (!words.empty() && words.back() != ' ') words += ' ';
+      } else {
+        words += c;
+      }
+    }
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    return words;
+  }
+};
+
+std::string contentOf(const std::string& file) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(file, std::ios::binary).rdbuf();
+  return bytes.str();
+}
+
+TEST_F(ViewersTest, TheMenuOpensTheTextViewerAndTheFileDialogRaisesAndReloadsIt) {
+  sourceIs(write("points.txt", "\xEF\xBB\xBFP1 Gau\xC3\x9F 1.5\r\nP2 \xC3\x84 2.5\r\n"), false);
+  ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
+  auto* viewer = dynamic_cast<viewers::DTATEXTQUELL*>(app::gShell->WINGET("TEXTQUELL"));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->IsVisible());
+  EXPECT_EQ(viewer->edit().GETTEXTW(), u"P1 Gauß 1.5\r\nP2 Ä 2.5\r\n");
+  EXPECT_EQ(viewer->charsetText(), "UTF8");
+  EXPECT_FALSE(viewer->oemCheck().IsEnabled());
+  EXPECT_EQ(viewer->Caption(), "Source file");
+
+  // Another file chosen in the file-run dialog is shown in the same window.
+  const std::string second = write("second.txt", "Q1 \xC4\r\n");
+  main().CDATEINAMEQ_ = second;
+  app::gShell->invokeCommand("PRODATEIPARAMETER");
+  auto* dialog = dynamic_cast<filedialog::DLGDATEI*>(app::gShell->WINGET(filedialog::DLGDATEI::kKey));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->invokeCommand("BUTEDITQUELLDATEI"));
+  EXPECT_EQ(rowsWithKey("TEXTQUELL"), 1);
+  EXPECT_EQ(app::gShell->WINGET("TEXTQUELL"), viewer);
+  EXPECT_EQ(viewer->fileName(), second);
+  EXPECT_EQ(viewer->edit().GETTEXTW(), u"Q1 Ä\r\n");
+  EXPECT_EQ(viewer->charsetText(), "ANSI");
+  EXPECT_TRUE(viewer->oemCheck().IsEnabled());
+}
+
+TEST_F(ViewersTest, TheDbaseViewerShowsTheFirstRecordsAndLeavesTheUsersFilesAlone) {
+  const std::string file = root_ + "points.dbf";
+  ASSERT_TRUE(table::createTable(file, {{"NAME", 'C', 10, 0}, {"EAST", 'N', 12, 3}}, "MAKE"));
+  for (int i = 1; i <= 501; ++i) {
+    ASSERT_TRUE(table::workArea("MAKE")->appendBlank());
+    ASSERT_TRUE(table::workArea("MAKE")->fieldPut(1, "P" + std::to_string(i)));
+    ASSERT_TRUE(table::workArea("MAKE")->fieldPut(2, 1000.0 + i));
+  }
+  ASSERT_TRUE(table::closeArea("MAKE"));
+  // A file of the user that carries the name the copy would take by default.
+  const std::string usersFile = write("HSQUELLTEMP.dbf", "the user's own file");
+  sourceIs(file, true);
+
+  ASSERT_TRUE(main().invokeCommand("PRODATEIBEARBQUELL"));
+  auto* viewer = dynamic_cast<viewers::DTADBASEQUELL*>(app::gShell->WINGET("DBASEQUELL"));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(hintShown(), viewer->texts()[3]);
+  EXPECT_EQ(viewer->list().RowCount(), 500);
+  EXPECT_EQ(viewer->list().ColumnCount(), 2);
+  EXPECT_EQ(viewer->list().GetText(500, 1), "P500");
+  EXPECT_EQ(viewer->tempFile(), root_ + "HSQUELLTEMP_2.dbf");
+  EXPECT_EQ(contentOf(usersFile), "the user's own file");
+
+  // Asked again, the open viewer is reloaded, not opened twice; closing it erases only its copy.
+  ASSERT_TRUE(main().invokeCommand("PRODATEIBEARBQUELL"));
+  EXPECT_EQ(rowsWithKey("DBASEQUELL"), 1);
+  EXPECT_EQ(viewer->list().RowCount(), 500);
+  const std::string copy = viewer->tempFile();
+  EXPECT_TRUE(fs::exists(copy));
+  viewer->BUTBEENDEN();
+  gui::waitUntil([] { return app::gShell->WINGET("DBASEQUELL") == nullptr; }, kWaitMs);
+  EXPECT_FALSE(fs::exists(copy));
+  EXPECT_EQ(contentOf(usersFile), "the user's own file");
+  EXPECT_FALSE(GETINISTRING("DbaseQuellViewer", "TextFont", ini()).empty());
+  EXPECT_EQ(GETINISTRING("DbaseQuellViewer", "Ansicht", ini()).size(), 20u);
+
+  // A file that is no table: the error, and no copy left in the folder.
+  sourceIs(write("broken.dbf", "no table at all"), true);
+  ASSERT_TRUE(main().invokeCommand("PRODATEIBEARBQUELL"));
+  auto* failed = dynamic_cast<viewers::DTADBASEQUELL*>(app::gShell->WINGET("DBASEQUELL"));
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), failed->texts()[2]);
+  EXPECT_EQ(failed->tempFile(), "");
+  EXPECT_FALSE(fs::exists(root_ + "HSQUELLTEMP_2.dbf"));
+}
+
+TEST_F(ViewersTest, ALargeProtocolShowsItsEndInWholeLinesScrolledDown) {
+  std::string protocol;
+  int runs = 0;
+  while (protocol.size() < 1024 * 1024) protocol += "Run " + std::to_string(++runs) + ": 1000 points transformed\r\n";
+  const std::string file = write("protocol_vdm.log", protocol);
+  ASSERT_TRUE(mainwindow::DTAKOORDTRANS::shellLinks().showInViewer("TEXTPROTO", file));
+  auto* viewer = dynamic_cast<viewers::DTATEXTPROTO*>(app::gShell->WINGET("TEXTPROTO"));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(hintShown(), viewer->texts()[3]);
+  const std::u16string text = viewer->edit().GETTEXTW();
+  const std::u16string firstLine = text.substr(0, text.find(u"\r\n"));
+  EXPECT_EQ(firstLine.rfind(u"Run ", 0), 0u);
+  EXPECT_EQ(firstLine.substr(firstLine.size() - 25), u": 1000 points transformed");
+  const std::string last = "Run " + std::to_string(runs) + ": 1000 points transformed";
+  EXPECT_EQ(text.substr(text.size() - last.size()), std::u16string(last.begin(), last.end()));
+  QScrollBar* bar = viewer->edit().verticalScrollBar();
+  gui::waitUntil([bar] { return bar->maximum() > 0; }, kWaitMs);
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(ViewersTest, TheButtonRowIsLaidOutFromBothEdgesAndWidensANarrowWindow) {
+  const std::string file = write("short.log", "one\r\ntwo\r\n");
+  ASSERT_TRUE(mainwindow::DTAKOORDTRANS::shellLinks().showInViewer("TEXTPROTO", file));
+  auto* viewer = dynamic_cast<viewers::DTATEXTPROTO*>(app::gShell->WINGET("TEXTPROTO"));
+  ASSERT_NE(viewer, nullptr);
+  viewer->SetSize({120, 120});
+  viewer->LAYOUT();
+  const gui::BoundingBox area = viewer->CanvasArea();
+  const int clientWidth = area.right - area.left;
+  EXPECT_GE(viewer->Size().height, viewers::DTAVIEWERBASIS::kMinHeight);
+  // Four buttons of 60, a spacer of 12, the gaps and margins.
+  EXPECT_GE(clientWidth, 4 * 60 + 12 + 5 * 5 + 1);
+  viewer->LAYOUT();
+  const gui::Control* close = viewer->FindControl("BUTBEENDEN");
+  const gui::Control* help = viewer->FindControl("BUTHILFE");
+  const gui::Control* font = viewer->FindControl("BUTFONT");
+  const gui::Control* reload = viewer->FindControl("BUTAKTUAL");
+  EXPECT_EQ(close->Origin().x + close->Size().width, clientWidth - 3);
+  EXPECT_EQ(help->Origin().x + help->Size().width, close->Origin().x - 5);
+  EXPECT_EQ(font->Origin().x, 3);
+  EXPECT_EQ(reload->Origin().x, 3 + 60 + 5);
+  EXPECT_EQ(close->Origin().y, 4);
+  EXPECT_EQ(viewer->edit().Origin().y, 29);
+  EXPECT_EQ(viewer->edit().Origin().y + viewer->edit().Size().height, area.top - area.bottom + 1);
+  EXPECT_EQ(viewer->edit().Size().width, clientWidth);
+}
+
+}  // namespace
+}  // namespace vdm::program::test

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/table/table.h"
+#include "viewers/tablecopy.h"
+
+namespace vdm::viewers {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TableCopyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("vdm_tablecopy_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    table::closeAllAreas();
+    fs::remove_all(folder_);
+  }
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  // A table of `count` points with a name, an easting and a code.
+  std::string points(const std::string& name, int count) const {
+    const std::string file = path(name);
+    EXPECT_TRUE(table::createTable(file, {{"NAME", 'C', 12, 0}, {"EAST", 'N', 12, 3}, {"CODE", 'C', 4, 0}}, "MAKE"));
+    table::WorkArea* area = table::workArea("MAKE");
+    for (int i = 1; i <= count; ++i) {
+      EXPECT_TRUE(area->appendBlank());
+      EXPECT_TRUE(area->fieldPut(1, "P" + std::to_string(i)));
+      EXPECT_TRUE(area->fieldPut(2, 3456789.0 + i / 1000.0));
+      EXPECT_TRUE(area->fieldPut(3, std::string("Äß")));
+    }
+    EXPECT_TRUE(table::closeArea("MAKE"));
+    return file;
+  }
+
+  fs::path folder_;
+};
+
+std::string contentOf(const std::string& file) {
+  std::ostringstream bytes;
+  bytes << std::ifstream(file, std::ios::binary).rdbuf();
+  return bytes.str();
+}
+
+TEST_F(TableCopyTest, CopiesAtMostTheFirstRecordsWithAllFields) {
+  const struct {
+    int records;
+    int copied;
+  } cases[] = {{0, 0}, {500, 500}, {501, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    const std::string viewed = points("p" + std::to_string(c.records) + ".dbf", c.records);
+    const std::string before = contentOf(viewed);
+    const std::string temp = reserveTempTable(viewed, "HSQUELLTEMP");
+    ASSERT_EQ(temp, path("HSQUELLTEMP.dbf"));
+    long count = -1;
+    ASSERT_TRUE(copyFirstRecords(viewed, temp, kShownRecords, count));
+    EXPECT_EQ(count, c.records);
+    EXPECT_EQ(contentOf(viewed), before);  // the viewed file is never written
+    ASSERT_TRUE(table::DBUSEUNIVERSAL(temp, "CHECK", true, true));
+    table::WorkArea* copy = table::workArea("CHECK");
+    EXPECT_EQ(copy->recordCount(), c.copied);
+    EXPECT_EQ(copy->fieldCount(), 3);
+    if (c.copied > 0) {
+      copy->goTop();
+      copy->skip(c.copied - 1);
+      EXPECT_EQ(copy->fieldText(1), "P" + std::to_string(c.copied));
+      EXPECT_EQ(copy->fieldText(3), "Äß");
+    }
+    table::closeArea("CHECK");
+    fs::remove(temp);
+  }
+}
+
+TEST_F(TableCopyTest, TheTemporaryNameNeverTakesAFileThatExists) {
+  const std::string viewed = points("HSQUELLTEMP.dbf", 3);  // the user's own file has the stem
+  const std::string before = contentOf(viewed);
+  const std::string first = reserveTempTable(viewed, "HSQUELLTEMP");
+  const std::string second = reserveTempTable(viewed, "HSQUELLTEMP");
+  EXPECT_EQ(first, path("HSQUELLTEMP_2.dbf"));
+  EXPECT_EQ(second, path("HSQUELLTEMP_3.dbf"));
+  long count = 0;
+  ASSERT_TRUE(copyFirstRecords(viewed, first, kShownRecords, count));
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(contentOf(viewed), before);
+  // A folder that cannot be written gives no name at all.
+  EXPECT_EQ(reserveTempTable(path("no_folder/x.dbf"), "HSQUELLTEMP"), "");
+}
+
+TEST_F(TableCopyTest, ANonTableFailsWithoutACopy) {
+  const std::string viewed = path("broken.dbf");
+  std::ofstream(viewed, std::ios::binary) << "no table";
+  const std::string temp = reserveTempTable(viewed, "HSZIELTEMP");
+  long count = 7;
+  std::string error;
+  EXPECT_FALSE(copyFirstRecords(viewed, temp, kShownRecords, count, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(table::isAliasOpen("HSTEMP"));
+}
+
+}  // namespace
+}  // namespace vdm::viewers
