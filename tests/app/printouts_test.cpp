@@ -2,6 +2,8 @@
 // read back word by word with its positions (pdftotext -bbox), and a window printed onto a page.
 #include "app/printouts.h"
 
+#include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -12,6 +14,8 @@
 #include <vector>
 
 #include "apptest.h"
+#include "graphics/graphics.h"
+#include "graphics/windowbases.h"
 #include "platform/gui/testharness.h"
 #include "platform/gui/window.h"
 
@@ -187,6 +191,59 @@ TEST_F(PrintoutTest, WindowPrintoutsCarryTheCaptionOnOnePage) {
       ASSERT_NE(caption, nullptr);
       EXPECT_LT(caption->y, (orientation == gui::kOrientationLandscape ? 595.0 : 841.89) * 0.15);
     }
+  }
+}
+
+// A kit window whose graphic covers everything in red.
+class RedGraphic : public graphics::GDIALOGWINDOW {
+ public:
+  RedGraphic() : GDIALOGWINDOW(nullptr, false) {}
+  void PAINT(graphics::GRAPHICS& g) override {
+    g.SETFILLCOLOR(QColor(255, 0, 0)).SETLINECOLOR(QColor(255, 0, 0));
+    g.PAINTRECTANGLE(-5000, -5000, 40000, 40000, 1);
+  }
+};
+
+// A redrawn graphic fills the square of its orientation, and nothing outside it.
+TEST_F(PrintoutTest, RedrawnGraphicFillsItsSquareOfThePage) {
+  const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  RedGraphic window;
+  window.SetCaption("Lageplot");
+  window.SetCanvasSize({150, 150});
+  struct Case {
+    int orientation;
+    double x, y, width;  // fractions of the printable width and height
+  };
+  for (const Case& c : {Case{gui::kOrientationPortrait, 0.125, 0.2, 0.75}, Case{gui::kOrientationLandscape, 0.22, 0.1, 0.56}}) {
+    SCOPED_TRACE(c.orientation);
+    device->SetOrientation(c.orientation);
+    PRNGRAPHIK job(window, device.get());
+    std::string error;
+    ASSERT_TRUE(job.Start(&error)) << error;
+    constexpr int kRenderDpi = 50;
+    const QString prefix = QString::fromStdString(folder.path() + "page");
+    QProcess render;
+    render.start(pdftoppm, {"-r", QString::number(kRenderDpi), "-png", "-singlefile", QString::fromStdString(pdf), prefix});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage image(prefix + ".png");
+    ASSERT_FALSE(image.isNull());
+    QRect red;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80) red |= QRect(x, y, 1, 1);
+      }
+    ASSERT_FALSE(red.isEmpty());
+    QPrinter& printer = device->QtPrinter();
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = double(kRenderDpi) / printer.resolution();
+    const double w = paint.width(), h = paint.height();
+    const double side = c.width * w;
+    EXPECT_NEAR(red.left(), (paint.left() + c.x * w) * scale, 2);
+    EXPECT_NEAR(red.width(), side * scale, 2);
+    EXPECT_NEAR(red.height(), side * scale, 2);
+    EXPECT_NEAR(red.bottom(), (paint.top() + h - c.y * h) * scale, 2);
   }
 }
 
