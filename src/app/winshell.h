@@ -299,7 +299,7 @@ std::string homePageAddress();
 // Tells the main window, then every registered dialog and viewer window, that the window colours
 // changed.
 void tellColoursChanged();
-// Fills the shell's dialog hooks with the language, colour, file-tools and about dialogs.
+// Fills the shell's dialog hooks with the language, colour, file-tools, window-output and about dialogs.
 void installShellDialogs();
 
 // Brings a window to the front (inside the shell for a window that lives there).

@@ -5,6 +5,7 @@
 #include "app/appglobals.h"
 #include "app/dlgeditor.h"
 #include "app/dlgfarben.h"
+#include "app/dlgfenout.h"
 #include "app/dlgsprache.h"
 #include "app/dlgurheber.h"
 #include "app/winshell.h"
@@ -42,6 +43,10 @@ void installShellDialogs() {
   };
   hooks.editors = [](WINSHELL& shell) {
     DLGEDITOR dialog(&shell);
+    dialog.ShowModal();
+  };
+  hooks.windowOutput = [](WINSHELL& shell, int mode) {
+    DLGFENOUT dialog(&shell, mode);
     dialog.ShowModal();
   };
   hooks.about = [](gui::Window& owner) {

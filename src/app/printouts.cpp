@@ -1,0 +1,216 @@
+// Printouts of windows and texts. Page coordinates are y-up from the bottom of the printable area,
+// as the print job's TextPrint takes them; pictures are placed through the job's painter.
+#include "app/printouts.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <cmath>
+
+#include "app/winshell.h"
+#include "graphics/graphics.h"
+#include "graphics/graphicsdevice.h"
+#include "graphics/imagefiles.h"
+#include "graphics/printerbase.h"
+#include "graphics/windowbases.h"
+#include "platform/gui/window.h"
+
+namespace vdm::app {
+
+namespace {
+
+constexpr int kLandscape = 2;
+constexpr const char* kStringJobName = "VELDOMARpro-String";
+constexpr const char* kHeadingStart = "VELDOMARpro - ";
+
+long toUnits(double value, bool rounded) { return static_cast<long>(rounded ? std::lround(value) : std::trunc(value)); }
+
+std::string shellCaption() { return gShell != nullptr ? gShell->Caption() : std::string(); }
+
+// The shell's caption centred over `left`..`left + width` at 1 % of the page height.
+void printFoot(gui::Printer& job, long left, long width, long height) {
+  job.SetFont(printFont(9, false));
+  const std::string caption = shellCaption();
+  job.TextPrint(caption, {static_cast<int>(left + (width - job.SizeText(caption).width) / 2),
+                          static_cast<int>(toUnits(height * 0.01, false))});
+}
+
+void printCentred(gui::Printer& job, const std::string& text, long left, long width, long y) {
+  job.TextPrint(text, {static_cast<int>(left + (width - job.SizeText(text).width) / 2), static_cast<int>(y)});
+}
+
+// Draws `image` into the y-up rectangle, in its proportions, centred across and from the top down.
+void placeImage(gui::Printer& job, const QImage& image, long left, long bottom, long width, long height) {
+  QPainter* painter = job.Painter();
+  if (painter == nullptr || image.isNull() || width <= 0 || height <= 0) return;
+  const QSize fitted = image.size().scaled(static_cast<int>(width), static_cast<int>(height), Qt::KeepAspectRatio);
+  const long pageHeight = job.CanvasArea().Height();
+  const QRect target(static_cast<int>(left + (width - fitted.width()) / 2), static_cast<int>(pageHeight - (bottom + height)),
+                     fitted.width(), fitted.height());
+  painter->drawImage(target, image);
+}
+
+// The print job's current page as a device of the drawing kit, clipped to the printout area.
+class JobAreaDevice : public graphics::GraphicsDevice {
+ public:
+  JobAreaDevice(gui::Printer& job, const graphics::PrintArea& area)
+      : GraphicsDevice(graphics::kDevicePrinter), job_(job), area_(area) {}
+  QSize CanvasArea() const override {
+    const gui::BoundingBox box = job_.CanvasArea();
+    return {box.Width(), box.Height()};
+  }
+  std::unique_ptr<graphics::DrawContext> passOneContext() override {
+    if (job_.Painter() == nullptr) return nullptr;
+    auto context = std::make_unique<graphics::DrawContext>(job_.Painter(), CanvasArea().height());
+    const int top = context->qtY(area_.y + area_.height - 1);
+    context->painter().setClipRect(
+        QRect(static_cast<int>(area_.x), top, static_cast<int>(area_.width), static_cast<int>(area_.height)));
+    return context;
+  }
+
+ private:
+  gui::Printer& job_;
+  graphics::PrintArea area_;
+};
+
+// Lets a kit window draw its whole graphic; false for a window that is no kit window.
+bool paintKitWindow(gui::Window& window, graphics::GRAPHICS& engine) {
+  if (auto* w = dynamic_cast<graphics::GDATAWINDOW*>(&window)) return w->PAINT(engine), true;
+  if (auto* w = dynamic_cast<graphics::GCHILDAPPWINDOW*>(&window)) return w->PAINT(engine), true;
+  if (auto* w = dynamic_cast<graphics::GTOPAPPWINDOW*>(&window)) return w->PAINT(engine), true;
+  if (auto* w = dynamic_cast<graphics::GDIALOGWINDOW*>(&window)) return w->PAINT(engine), true;
+  if (auto* w = dynamic_cast<graphics::GSHELLWINDOW*>(&window)) return w->PAINT(engine), true;
+  return false;
+}
+
+bool onlyBlankRest(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+}  // namespace
+
+PageGeometry pageGeometry(long width, long height, int orientation, bool rounded) {
+  const bool landscape = orientation == kLandscape;
+  const long lines = landscape ? 46 : 66;
+  const double vertical = landscape ? 0.1 : 0.07;
+  const double side = landscape ? 0.07 : 0.1;
+  PageGeometry g;
+  const long verticalMargin = toUnits(height * vertical, rounded);
+  g.topMargin = height - verticalMargin;
+  g.bottomMargin = verticalMargin;
+  g.lineHeight = rounded ? toUnits(double(g.topMargin - g.bottomMargin) / double(lines - 1), true)
+                         : (g.topMargin - g.bottomMargin) / (lines - 1);
+  g.topLine = g.topMargin + g.lineHeight;
+  g.bottomLine = g.bottomMargin + g.lineHeight;
+  const long sideMargin = toUnits(width * side, rounded);
+  g.left = sideMargin;
+  g.printWidth = (width - sideMargin) - g.left;
+  return g;
+}
+
+std::string pageNumberText(int pageNo) { return "- " + std::to_string(pageNo) + " -"; }
+
+QFont printFont(int number, bool bold) {
+  QFont font;
+  if (number == 1) {
+    font = QFont("Courier New", 9);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+  } else {
+    font = QFont("Arial", number);
+    font.setStyleHint(QFont::SansSerif);
+  }
+  font.setBold(bold);
+  return font;
+}
+
+// ---- PRNFENSTER
+
+PRNFENSTER::PRNFENSTER(gui::Window& window, gui::PrintingDevice* device)
+    : gui::Printer(window.Caption(), device), window_(window) {}
+
+bool PRNFENSTER::PRINTEREXPOSE(const gui::PrinterExposeEvent& event) {
+  const long width = event.exposedArea.Width();
+  const long height = event.exposedArea.Height();
+  const PageGeometry g = pageGeometry(width, height, Device().Orientation(), true);
+  const QFont remembered = Font();
+  SetFont(printFont(12, true));
+  printCentred(*this, window_.Caption(), g.left, g.printWidth, g.topLine - g.lineHeight);
+  // The picture fills the margins' width below the caption line, down to the lower margin.
+  placeImage(*this, graphics::windowImage(window_, true), g.left, g.bottomMargin, g.printWidth,
+             g.topMargin - g.lineHeight - g.bottomMargin);
+  printFoot(*this, g.left, g.printWidth, height);
+  SetFont(remembered);
+  return false;
+}
+
+// ---- PRNGRAPHIK
+
+PRNGRAPHIK::PRNGRAPHIK(gui::Window& window, gui::PrintingDevice* device)
+    : gui::Printer(window.Caption(), device), window_(window) {}
+
+bool PRNGRAPHIK::PRINTEREXPOSE(const gui::PrinterExposeEvent& event) {
+  const long width = event.exposedArea.Width();
+  const long height = event.exposedArea.Height();
+  SetFont(printFont(12, true));
+  printCentred(*this, window_.Caption(), 0, width, toUnits(height * 0.9, false));
+  printFoot(*this, 0, width, height);
+  const bool landscape = Device().Orientation() == kLandscape;
+  const graphics::PrintArea area =
+      graphics::printAreaFromPercent(QSize(static_cast<int>(width), static_cast<int>(height)), landscape ? 22.0 : 12.5,
+                                     landscape ? 10.0 : 20.0, landscape ? 56.0 : 75.0, -1.0);
+  JobAreaDevice device(*this, area);
+  graphics::GRAPHICS engine(device, static_cast<unsigned long>(area.x), static_cast<unsigned long>(area.y), area.width,
+                            area.height);
+  engine.INTERNSETDEVPAR();
+  engine.SETCLIPREGION(double(engine.OORIGIN_.x()), double(engine.OORIGIN_.y()), double(engine.ODIM_.width()),
+                       double(engine.ODIM_.height()), 0, 0);
+  if (!paintKitWindow(window_, engine))
+    placeImage(*this, graphics::windowImage(window_, false), area.x, area.y, area.width, area.height);
+  return false;
+}
+
+// ---- PRNSTRING
+
+PRNSTRING::PRNSTRING(std::string title, std::string text, gui::PrintingDevice* device)
+    : gui::Printer(kStringJobName, device), title_(std::move(title)), text_(std::move(text)) {}
+
+bool PRNSTRING::PRINTEREXPOSE(const gui::PrinterExposeEvent& event) {
+  const long width = event.exposedArea.Width();
+  const long height = event.exposedArea.Height();
+  const PageGeometry g = pageGeometry(width, height, Device().Orientation(), false);
+  long y = g.topLine;
+  const QFont remembered = Font();
+  if (event.pageNo == 1) {
+    SetFont(printFont(13, true));
+    y -= g.lineHeight;
+    printCentred(*this, kHeadingStart + title_, g.left, g.printWidth, y);
+    y -= 2 * g.lineHeight;
+  }
+  y -= 2 * g.lineHeight;
+  SetFont(printFont(1, false));
+  bool more = true;
+  while (y >= g.bottomLine + g.lineHeight) {
+    const std::size_t end = text_.find('\n');
+    std::string line;
+    if (end == std::string::npos) {
+      line = std::move(text_);
+      text_.clear();
+    } else {
+      line = text_.substr(0, end > 0 && text_[end - 1] == '\r' ? end - 1 : end);
+      text_.erase(0, end + 1);
+    }
+    TextPrint(line, {static_cast<int>(g.left), static_cast<int>(y)});
+    y -= g.lineHeight;
+    if (onlyBlankRest(text_)) {
+      more = false;
+      break;
+    }
+  }
+  SetFont(printFont(9, true));
+  printCentred(*this, pageNumberText(event.pageNo), g.left, g.printWidth, g.bottomLine - 2 * g.lineHeight);
+  printFoot(*this, g.left, g.printWidth, height);
+  SetFont(remembered);
+  return more;
+}
+
+}  // namespace vdm::app

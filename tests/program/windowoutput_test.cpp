@@ -1,0 +1,171 @@
+// The window output as the user reaches it from the shell's menu in the started program: the list
+// of windows, images saved under their file stems in either format, a folder that cannot be
+// written, and printing the program window to a PDF file.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "app/appglobals.h"
+#include "app/dlgfenout.h"
+#include "app/winshell.h"
+#include "controls/dlgmsg.h"
+#include "platform/gui/testharness.h"
+#include "started_program.h"
+#include "usersystems/dlgkoordsys.h"
+
+namespace vdm::program::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowOutput : public StartedProgram {
+ protected:
+  // Runs `act` on the output dialog once the menu command has it open, then the command returns.
+  void run(const char* command, std::function<void(app::DLGFENOUT&)> act) {
+    auto poll = std::make_shared<std::function<void()>>();
+    bool acted = false;
+    *poll = [&acted, act, poll] {
+      if (app::gShell == nullptr) return;
+      for (gui::Window* window : app::gShell->OwnedWindows()) {
+        if (auto* dialog = dynamic_cast<app::DLGFENOUT*>(window); dialog != nullptr && dialog->IsVisible()) {
+          acted = true;
+          act(*dialog);
+          return;
+        }
+      }
+      QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+    ASSERT_TRUE(app::gShell->invokeCommand(command));
+    EXPECT_TRUE(acted);
+  }
+  static void checkAll(app::DLGFENOUT& dialog) {
+    for (gui::CheckBox* box : dialog.checkBoxes()) box->SetChecked(true);
+  }
+  static controls::DLGMSG& meldung() { return *controls::gMeldung; }
+  static bool shown(controls::DLGMSG::Kind kind) { return meldung().Box(kind)->IsVisible(); }
+};
+
+TEST_F(WindowOutput, BothMenuItemsAreAvailable) {
+  EXPECT_TRUE(app::gShell->isMenuCommandAvailable("PRODRUCKEN"));
+  EXPECT_TRUE(app::gShell->isMenuCommandAvailable("PROSPEICHERN"));
+}
+
+TEST_F(WindowOutput, SavingWritesOneImagePerCheckedWindowUnderItsStem) {
+  ASSERT_TRUE(app::gShell->TOGGLEWINDOW(usersystems::DLGKOORDSYS::kKey));
+  gui::Window* tool = app::gShell->WINGET(usersystems::DLGKOORDSYS::kKey);
+  ASSERT_NE(tool, nullptr);
+  app::ChildRow toolRow;
+  ASSERT_TRUE(app::gShell->WININDEX(1, toolRow));
+  const double gradient = app::gGradient;
+  struct Case {
+    const char* extension;
+    int radio;  // 0 GIF, 1 BMP
+  };
+  for (const Case& c : {Case{".gif", 0}, Case{".bmp", 1}}) {
+    SCOPED_TRACE(c.extension);
+    // The folder keeps its capitals and gets its closing slash.
+    const std::string folder = root_ + "Bilder " + (c.extension + 1);
+    fs::create_directories(folder);
+    dialogs_.folderAnswers.push_back(folder);
+    meldung().HIDEERFOLG();
+    run("PROSPEICHERN", [&](app::DLGFENOUT& dialog) {
+      ASSERT_EQ(dialog.rows().size(), 2u);
+      EXPECT_EQ(dialog.rows()[0].fileStem, "vdm_MainWin");
+      EXPECT_EQ(dialog.rows()[0].window, app::gShell);
+      EXPECT_EQ(dialog.rows()[1].window, tool);
+      EXPECT_EQ(dialog.rows()[1].label, tool->Caption());
+      EXPECT_FALSE(dialog.checkBoxes()[0]->Checked());
+      ASSERT_EQ(dialog.formatButtons().size(), 2u);
+      EXPECT_TRUE(dialog.formatButtons()[0]->Checked());
+      checkAll(dialog);
+      dialog.formatButtons()[static_cast<std::size_t>(c.radio)]->SetChecked(true);
+      dialog.SELECTWEITER();
+    });
+    EXPECT_EQ(app::gDateiPfadB, folder + "/");
+    EXPECT_EQ(app::gGradient, gradient);
+    for (const std::string& stem : {std::string("vdm_MainWin"), toolRow.fileStem}) {
+      const QImage image(QString::fromStdString(folder + "/" + stem + c.extension));
+      EXPECT_FALSE(image.isNull()) << stem;
+    }
+    const QImage shellImage(QString::fromStdString(folder + "/vdm_MainWin" + c.extension));
+    EXPECT_EQ(shellImage.size(), app::gShell->Grab().size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
+  }
+}
+
+TEST_F(WindowOutput, AFolderThatCannotBeWrittenIsReportedWithTheFile) {
+  // A folder without write permission stops everyone but the superuser; a file in the folder's
+  // place stops everyone.
+  const std::string readOnly = root_ + "readonly";
+  fs::create_directories(readOnly);
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string notAFolder = root_ + "plain-file";
+  { std::ofstream(notAFolder) << "x"; }
+  for (const std::string& folder : {readOnly, notAFolder}) {
+    if (folder == readOnly && ::access(readOnly.c_str(), W_OK) == 0) continue;
+    SCOPED_TRACE(folder);
+    dialogs_.folderAnswers.push_back(folder);
+    meldung().HIDEERFOLG();
+    meldung().HIDEFEHLER();
+    run("PROSPEICHERN", [](app::DLGFENOUT& dialog) {
+      ASSERT_EQ(dialog.checkBoxes().size(), 1u);
+      EXPECT_TRUE(dialog.checkBoxes()[0]->Checked());  // the only row starts checked
+      dialog.SELECTWEITER();
+    });
+    EXPECT_TRUE(shown(controls::DLGMSG::Kind::Error));
+    EXPECT_FALSE(shown(controls::DLGMSG::Kind::Success));
+    EXPECT_NE(meldung().GETFEHLER().find("could not be saved"), std::string::npos) << meldung().GETFEHLER();
+    EXPECT_NE(meldung().GETFEHLER().find(folder + "/vdm_MainWin.gif"), std::string::npos) << meldung().GETFEHLER();
+  }
+  fs::permissions(readOnly, fs::perms::owner_all);
+}
+
+TEST_F(WindowOutput, PrintingTheProgramWindowWritesItsPage) {
+  const std::string pdf = root_ + "windows.pdf";
+  app::gDrucker->SetOutputFile(pdf);
+  dialogs_.printerAnswers.push_back([](QPrinter&) { return true; });
+  meldung().HIDEERFOLG();
+  run("PRODRUCKEN", [](app::DLGFENOUT& dialog) {
+    EXPECT_TRUE(dialog.formatButtons().empty());
+    dialog.SELECTWEITER();
+  });
+  EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
+  EXPECT_GT(fs::file_size(pdf), 1000u);
+
+  // A printout that cannot be written is an error, not a success.
+  app::gDrucker->SetOutputFile(root_ + "no-such-folder/windows.pdf");
+  dialogs_.printerAnswers.push_back([](QPrinter&) { return true; });
+  meldung().HIDEERFOLG();
+  meldung().HIDEFEHLER();
+  run("PRODRUCKEN", [](app::DLGFENOUT& dialog) { dialog.SELECTWEITER(); });
+  EXPECT_FALSE(shown(controls::DLGMSG::Kind::Success));
+  EXPECT_TRUE(shown(controls::DLGMSG::Kind::Error));
+  app::gDrucker->SetOutputFile("");
+}
+
+TEST_F(WindowOutput, CancelAndNothingCheckedOutputNothing) {
+  const std::string folder = root_ + "empty";
+  fs::create_directories(folder);
+  dialogs_.folderAnswers.push_back(folder);
+  const int folderCalls = dialogs_.folderCalls;
+  run("PROSPEICHERN", [](app::DLGFENOUT& dialog) {
+    dialog.checkBoxes()[0]->SetChecked(false);
+    dialog.SELECTWEITER();
+  });
+  run("PROSPEICHERN", [](app::DLGFENOUT& dialog) { dialog.SELECTABBRECHEN(); });
+  EXPECT_EQ(dialogs_.folderCalls, folderCalls);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+}  // namespace
+}  // namespace vdm::program::test
