@@ -3,6 +3,8 @@
 #pragma once
 
 #include "graphics/charts/chartoptions.h"
+#include "graphics/drawobjects.h"
+#include "graphics/graphics.h"
 #include "graphics/graphicsdevice.h"
 
 #include <gtest/gtest.h>
@@ -46,5 +48,39 @@ inline std::vector<PaintedText> textsOf(const RecordingDevice& device) {
   }
   return out;
 }
+
+// The engine settings a draw object met when it was drawn.
+struct DrawnWith {
+  std::string kind;
+  std::uint32_t fill, line, text;
+  long lineWidth, linePattern;
+};
+
+// A recording device that also logs the colours and line settings of every draw object.
+class SettingsRecordingDevice : public RecordingDevice {
+ public:
+  using RecordingDevice::RecordingDevice;
+  void Draw(OBJECTSHAPE& object) override {
+    const GRAPHICS& g = *object.OGRAPH_;
+    drawn_.push_back({object.record().kind, g.NFILLCOLOR_, g.NLINECOLOR_, g.NTEXTCOLOR_, g.NLINEWIDTH_,
+                      g.NLINEPATTERN_});
+    RecordingDevice::Draw(object);
+  }
+  // The settings of the drawings of one kind, in order.
+  std::vector<DrawnWith> drawn(const std::string& kind) const {
+    std::vector<DrawnWith> out;
+    for (const DrawnWith& d : drawn_) {
+      if (d.kind == kind) out.push_back(d);
+    }
+    return out;
+  }
+  void clearAll() {
+    clear();
+    drawn_.clear();
+  }
+
+ private:
+  std::vector<DrawnWith> drawn_;
+};
 
 }  // namespace vdm::graphics::testing

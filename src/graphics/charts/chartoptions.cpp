@@ -1,5 +1,7 @@
 #include "graphics/charts/chartoptions.h"
 
+#include "graphics/charts/chartparts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,105 +10,8 @@ namespace vdm::graphics {
 
 namespace {
 
-constexpr double kValueLimit = 1e9;
-
-std::optional<double> numberOf(const ChartValue& v) {
-  if (const long* l = std::get_if<long>(&v)) return static_cast<double>(*l);
-  if (const double* d = std::get_if<double>(&v)) return *d;
-  return std::nullopt;
-}
-
-// Walks the entries in index order; each read either accepts the caller's value or writes the
-// default back into the array.
-class Checker {
- public:
-  Checker(const GRAPHICS& g, ChartOptions& options) : g_(g), o_(options) {
-    if (o_.size() < kChartOptionCount) o_.resize(kChartOptionCount);
-  }
-
-  double real(std::size_t i, double lo, double hi, double fallback) {
-    const std::optional<double> v = numberOf(o_[i]);
-    if (v && *v >= lo && *v <= hi) return *v;
-    o_[i] = fallback;
-    return fallback;
-  }
-
-  // Fractions are truncated before the range check, as the kit's whole numbers are.
-  long whole(std::size_t i, long lo, long hi, long fallback) {
-    const std::optional<double> v = numberOf(o_[i]);
-    if (v && std::isfinite(*v)) {
-      const double t = std::trunc(*v);
-      if (t >= static_cast<double>(lo) && t <= static_cast<double>(hi)) return static_cast<long>(t);
-    }
-    o_[i] = fallback;
-    return fallback;
-  }
-
-  long choice(std::size_t i, std::initializer_list<long> allowed, long fallback) {
-    const std::optional<double> v = numberOf(o_[i]);
-    if (v && std::isfinite(*v)) {
-      const double t = std::trunc(*v);
-      for (long a : allowed) {
-        if (t == static_cast<double>(a)) return a;
-      }
-    }
-    o_[i] = fallback;
-    return fallback;
-  }
-
-  // A row of the colour table or a colour object; the default is a colour object of `rgb`.
-  KitColor color(std::size_t i, std::uint32_t rgb) {
-    if (const std::optional<double> v = numberOf(o_[i]); v && std::isfinite(*v) && std::abs(*v) < kValueLimit) {
-      return KitColor(static_cast<long>(std::trunc(*v)));
-    }
-    if (const QColor* c = std::get_if<QColor>(&o_[i])) return KitColor(*c);
-    const QColor fallback = g_.CHANGERGB2COLOR(rgb);
-    o_[i] = fallback;
-    return KitColor(fallback);
-  }
-
-  KitColor colorRow(std::size_t i, long row) {
-    if (const std::optional<double> v = numberOf(o_[i]); v && std::isfinite(*v) && std::abs(*v) < kValueLimit) {
-      return KitColor(static_cast<long>(std::trunc(*v)));
-    }
-    if (const QColor* c = std::get_if<QColor>(&o_[i])) return KitColor(*c);
-    o_[i] = row;
-    return KitColor(row);
-  }
-
-  // A number n means n by n; both sides must lie in 2 to 50.
-  QSize size(std::size_t i, QSize fallback) {
-    QSize s(0, 0);
-    if (const std::optional<double> v = numberOf(o_[i]); v && std::isfinite(*v) && std::abs(*v) < kValueLimit) {
-      const int n = static_cast<int>(std::trunc(*v));
-      s = QSize(n, n);
-    } else if (const QSize* q = std::get_if<QSize>(&o_[i])) {
-      s = *q;
-    }
-    if (s.width() >= 2 && s.width() <= 50 && s.height() >= 2 && s.height() <= 50) return s;
-    o_[i] = fallback;
-    return fallback;
-  }
-
-  std::string text(std::size_t i) {
-    if (const std::string* s = std::get_if<std::string>(&o_[i])) return *s;
-    o_[i] = std::string();
-    return {};
-  }
-
-  ChartFormat format(std::size_t i) {
-    if (const ChartFormat* f = std::get_if<ChartFormat>(&o_[i]); f && *f) return *f;
-    ChartFormat fallback = defaultChartLabel;
-    o_[i] = fallback;
-    return fallback;
-  }
-
-  void set(std::size_t i, ChartValue v) { o_[i] = std::move(v); }
-
- private:
-  const GRAPHICS& g_;
-  ChartOptions& o_;
-};
+using chartparts::Checker;
+using chartparts::kValueLimit;
 
 bool blank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });

@@ -2,6 +2,8 @@
 // same origin and options.
 #include "graphics/charts/charts.h"
 
+#include "graphics/charts/chartparts.h"
+
 #include <algorithm>
 
 namespace vdm::graphics {
@@ -11,24 +13,9 @@ namespace {
 constexpr double kBarShare = 0.6;     // part of its share of the X stretch a default bar takes
 constexpr long kMarkerFillRow = 15;   // marker fill without a chart background
 
-// The chart mapping of both axes; empty when either axis has no scale.
-struct ChartMapping {
-  ChartSettings s;
-  double kx = 0.0, ky = 0.0;
-  double x = 0.0, y = 0.0;
-  double mapX(double v) const { return s.x.map(x, v, kx); }
-  double mapY(double v) const { return s.y.map(y, v, ky); }
-};
-
-std::optional<ChartMapping> chartMapping(const GRAPHICS& g, double x, double y, const ChartOptions& options) {
-  ChartMapping m{readChartOptions(g, options), 0.0, 0.0, x, y};
-  const std::optional<double> kx = m.s.x.scale();
-  const std::optional<double> ky = m.s.y.scale();
-  if (!kx || !ky) return std::nullopt;
-  m.kx = *kx;
-  m.ky = *ky;
-  return m;
-}
+using chartparts::ChartMapping;
+using chartparts::chartMapping;
+using chartparts::KeptColors;
 
 // The mapped points of the rows that carry a y value, in row order; none when the chart has no
 // scale or no such row.
@@ -49,22 +36,6 @@ std::optional<Curve> curveOf(const GRAPHICS& g, double x, double y, const ChartO
   if (curve.points.empty()) return std::nullopt;
   return curve;
 }
-
-// Keeps the engine's fill and line colour values and puts them back at the end of a chart.
-class KeptColors {
- public:
-  explicit KeptColors(GRAPHICS& g) : g_(g), fill_(g.NFILLCOLOR_), line_(g.NLINECOLOR_) {}
-  ~KeptColors() {
-    g_.NFILLCOLOR_ = fill_;
-    g_.NLINECOLOR_ = line_;
-  }
-  KeptColors(const KeptColors&) = delete;
-  KeptColors& operator=(const KeptColors&) = delete;
-
- private:
-  GRAPHICS& g_;
-  std::uint32_t fill_, line_;
-};
 
 void paintMarkers(GRAPHICS& g, const ChartSettings& s, const std::vector<WorldRow>& points) {
   if (s.backgroundShown) {
