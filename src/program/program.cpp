@@ -13,6 +13,7 @@
 #include "app/startpaths.h"
 #include "filedialog/dlgdatei.h"
 #include "fractalwindow/fractalwindow.h"
+#include "gpsdialog/dlggps.h"
 #include "mainwindow/koordtrans.h"
 #include "usersystems/dlgsummult.h"
 #include "usersystems/toolwindows.h"
@@ -182,6 +183,7 @@ void wireProgram() {
   static KoordTransPort mainWindow;
   usersystems::registerToolWindows();
   filedialog::registerFileDialog();
+  gpsdialog::registerGpsDialog();
   app::setMainWindowFactory([](app::WINSHELL& shell) -> app::MainWindowPort* {
     mainWindow.create(shell);
     return &mainWindow;

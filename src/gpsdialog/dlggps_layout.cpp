@@ -1,0 +1,169 @@
+// The GPS dialog's layout: every control with its place in dialog units, its font and the picture
+// of its button. Owns nothing after construction; knows nothing of the dialog's behaviour.
+#include <QColor>
+#include <QLineEdit>
+#include <QPalette>
+#include <QRegularExpressionValidator>
+
+#include <array>
+
+#include "controls/pictures.h"
+#include "gpsdialog/dlggps.h"
+#include "platform/gui/layout.h"
+
+namespace vdm::gpsdialog {
+
+namespace {
+
+using K = gui::ControlKind;
+
+enum class Entry { None, Editable, Digits, ReadOnly };
+
+struct ControlSpec {
+  K kind;
+  const char* name;
+  const char* caption;  // German design caption (UTF-8)
+  int x, y, width, height;
+  bool regular = false;  // regular instead of bold font
+  Entry entry = Entry::None;
+};
+
+constexpr int kWidthDlu = 281;
+constexpr int kHeightDlu = 362;
+const QColor kHeadingColour(0, 0, 128);
+
+// clang-format off
+const std::array<ControlSpec, 86> kLayout{{
+    {K::FixedText, "TEXTGRUPPE1", "Serielle Schnittstelle", 2, 2, 278, 9},
+    {K::GroupBox, "GRUPPE1", "", 2, 7, 278, 59},
+    {K::PushButton, "BUTFINDEN", "Schnittstelle finden", 8, 14, 85, 13},
+    {K::PushButton, "BUTOEFFNEN", "Schnittstelle \xC3\xB6" "ffnen", 96, 14, 85, 13},
+    {K::PushButton, "BUTSCHLIESSEN", "Schnittstelle schlie\xC3\x9F" "en", 184, 14, 90, 13},
+    {K::FixedText, "TEXTPORT", "Port", 8, 29, 45, 10},
+    {K::ComboBox, "COMPORT", "", 8, 39, 45, 47, true},
+    {K::FixedText, "TEXTBAUD", "Baud", 56, 29, 45, 10},
+    {K::ComboBox, "COMBAUD", "", 56, 39, 45, 47, true},
+    {K::FixedText, "TEXTBITS", "Bits", 104, 29, 45, 10},
+    {K::ComboBox, "COMBITS", "", 104, 39, 45, 47, true},
+    {K::FixedText, "TEXTPARI", "Parit\xC3\xA4t", 152, 29, 45, 10},
+    {K::ComboBox, "COMPARI", "", 152, 39, 45, 47, true},
+    {K::FixedText, "TEXTSTOP", "Stopbits", 200, 29, 45, 10},
+    {K::ComboBox, "COMSTOP", "", 200, 39, 45, 47, true},
+    {K::PushButton, "BUTMONITOR", "", 250, 30, 24, 22},
+    {K::FixedText, "TEXTCOMSTAT", "Schnittstelle ist geschlossen", 8, 54, 266, 10},
+    {K::FixedText, "TEXTGRUPPE3", "GPS-Datei", 2, 68, 278, 9},
+    {K::GroupBox, "GRUPPE3", "", 2, 73, 278, 64},
+    {K::PushButton, "BUTDATEIWAEHL", "Datei w\xC3\xA4hlen", 8, 81, 64, 12},
+    {K::PushButton, "BUTDATEIOEFFNEN", "Datei \xC3\xB6" "ffnen", 74, 81, 64, 12},
+    {K::PushButton, "BUTDATEIEDIT", "Datei ansehen", 141, 81, 64, 12},
+    {K::PushButton, "BUTDATEISCHLIES", "Datei schlie\xC3\x9F" "en", 208, 81, 66, 12},
+    {K::CheckBox, "CHECKERWEITERN", "Datei um neue GPS-Messungen erweitern", 8, 96, 176, 11},
+    {K::PushButton, "BUTDATEITRANSF", "Datei transformieren", 186, 96, 88, 12},
+    {K::SingleLineEdit, "SLEDATEINAME", "", 8, 110, 266, 13, false, Entry::ReadOnly},
+    {K::FixedText, "TEXTDATEISTAT", "Datei ist geschlossen", 8, 125, 266, 10},
+    {K::FixedText, "TEXTGRUPPE2", "Triggerung", 2, 140, 278, 8},
+    {K::GroupBox, "GRUPPE2", "", 2, 145, 278, 49},
+    {K::FixedText, "TEXTTRIGGINT", "Triggerintervall [sec]", 8, 155, 88, 9},
+    {K::SingleLineEdit, "SLESEKUND", "", 8, 164, 48, 13, false, Entry::Digits},
+    {K::PushButton, "BUTTRIGGSTART", "Triggerung starten", 98, 152, 86, 12},
+    {K::PushButton, "BUTTRIGGSTOP", "Triggerung stoppen", 98, 167, 86, 12},
+    {K::PushButton, "BUTMESSEN", "Manuell messen", 189, 152, 85, 12},
+    {K::CheckBox, "CHECKECHTZEIT", "Echtzeit-Messung", 189, 169, 85, 11},
+    {K::CheckBox, "CHECKSIMULATE", "GPS simulieren", 189, 182, 85, 10},
+    {K::FixedText, "TEXTGPSSTAT", "GPS ist geschlossen", 8, 182, 176, 10},
+    {K::FixedText, "TEXTGRUPPE4", "GPS-Messung", 2, 196, 278, 9},
+    {K::GroupBox, "GRUPPE4", "", 2, 201, 278, 143},
+    {K::FixedText, "TEXTLAENGE", "L\xC3\xA4nge [gggmm]", 8, 209, 64, 10},
+    {K::SingleLineEdit, "SLELAENGE", "", 8, 219, 50, 12, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKLAENGE", "", 61, 221, 11, 11},
+    {K::FixedText, "TEXTBREITE", "Breite [ggmm]", 74, 209, 67, 10},
+    {K::SingleLineEdit, "SLEBREITE", "", 74, 219, 51, 12, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKBREITE", "", 128, 221, 10, 11},
+    {K::FixedText, "TEXTHOEHEE", "Ellips. H\xC3\xB6he [m]", 144, 209, 66, 10},
+    {K::SingleLineEdit, "SLEHOEHEE", "", 144, 219, 50, 12, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKHOEHEE", "", 197, 221, 11, 11},
+    {K::FixedText, "TEXTHOEHEN", "Normalh\xC3\xB6he [m]", 213, 209, 61, 10},
+    {K::SingleLineEdit, "SLEHOEHEN", "", 213, 219, 51, 12, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKHOEHEN", "", 266, 221, 11, 11},
+    {K::FixedText, "TEXTGESCHW", "Geschw. [sm/h]", 8, 233, 64, 10},
+    {K::SingleLineEdit, "SLEGESCHW", "", 8, 243, 50, 13, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKGESCHW", "", 61, 246, 11, 11},
+    {K::FixedText, "TEXTRICHT", "Richtung [ggg]", 74, 233, 67, 10},
+    {K::SingleLineEdit, "SLERICHT", "", 74, 243, 51, 13, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKRICHT", "", 128, 243, 10, 11},
+    {K::FixedText, "TEXTZEIT", "GPS-Zeit [hms]", 144, 233, 66, 10},
+    {K::SingleLineEdit, "SLEZEIT", "", 144, 243, 50, 13, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKZEIT", "", 197, 246, 11, 11},
+    {K::FixedText, "TEXTSATEL", "Anz. Satelliten", 213, 233, 61, 10},
+    {K::SingleLineEdit, "SLESATEL", "", 213, 243, 51, 13, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKSATEL", "", 266, 246, 11, 11},
+    {K::FixedText, "TEXTANZPUNKTE", "Punktnummer", 8, 258, 66, 10},
+    {K::SingleLineEdit, "SLEPUNKTNUM", "", 8, 268, 50, 12, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKPUNKTNUM", "", 61, 270, 11, 11},
+    {K::PushButton, "BUTWERTTRANSF", "Koordinaten transformieren", 74, 268, 142, 12},
+    {K::PushButton, "BUTDIAGRAMM", "", 221, 258, 24, 22},
+    {K::PushButton, "BUTURHEBERHINWEIS", "", 250, 258, 24, 22},
+    {K::FixedText, "TEXTOSTZ", "Berechn. Ostwert", 8, 283, 85, 9},
+    {K::SingleLineEdit, "SLEOSTZ", "", 8, 292, 74, 13, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKOSTZ", "", 85, 295, 11, 11},
+    {K::FixedText, "TEXTNORDZ", "Berechn. Nordwert", 98, 283, 86, 9},
+    {K::SingleLineEdit, "SLENORDZ", "", 98, 292, 75, 13, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKNORDZ", "", 176, 295, 10, 11},
+    {K::FixedText, "TEXTHOEHEZ", "Berechn. Ellips. H\xC3\xB6he", 189, 283, 85, 9},
+    {K::SingleLineEdit, "SLEHOEHEZ", "", 189, 292, 75, 13, false, Entry::ReadOnly},
+    {K::CheckBox, "CHECKHOEHEZ", "", 266, 295, 11, 11},
+    {K::FixedText, "TEXTPUNKTBESCH", "Punktbeschreibung", 8, 307, 266, 10},
+    {K::SingleLineEdit, "SLEPUNKTBESCH", "", 8, 317, 256, 12, false, Entry::Editable},
+    {K::CheckBox, "CHECKPUNKTBESCH", "", 266, 320, 11, 11},
+    {K::FixedText, "TEXTGPSSATZ", "NMEA-Datensatz", 8, 332, 266, 10},
+    {K::PushButton, "BUTSTANDARD", "Grundeinstellung", 2, 349, 78, 12, true},
+    {K::PushButton, "BUTKONFIGURATION", "Einstellung sichern / laden", 82, 349, 96, 12, true},
+    {K::PushButton, "BUTHILFE", "Hilfe", 181, 349, 32, 12, true},
+    {K::PushButton, "BUTBEENDEN", "Fenster schlie\xC3\x9F" "en", 216, 349, 64, 12, true},
+}};
+// clang-format on
+
+constexpr usersystems::ToolDialogInfo kInfo{"DLGGPS", DLGGPS::kKey, "vdm_GpsData", "GpsFenster",
+                                            "MENUE1_3_9", "a_gpsinterface", 1};
+
+}  // namespace
+
+DLGGPS_VO::DLGGPS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
+  gui::DialogLayout layout;
+  layout.width = kWidthDlu;
+  layout.height = kHeightDlu;
+  layout.fontFamily = "MS Sans Serif";
+  for (const ControlSpec& spec : kLayout) {
+    layout.items.push_back({spec.kind, spec.name, spec.caption, spec.x, spec.y, spec.width, spec.height});
+  }
+  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    gui::Control* control = controls[i];
+    const ControlSpec& spec = kLayout[i];
+    const std::string name = spec.name;
+    control->SetFont(gui::makeFont("Arial", 8, !spec.regular));
+    if (name.rfind("TEXTGRUPPE", 0) == 0 || name.rfind("GRUPPE", 0) == 0) {
+      QPalette palette = control->Widget()->palette();
+      palette.setColor(QPalette::WindowText, kHeadingColour);
+      control->Widget()->setPalette(palette);
+    }
+    if (auto* line = dynamic_cast<QLineEdit*>(control->Widget())) {
+      if (spec.entry == Entry::ReadOnly) line->setReadOnly(true);
+      if (spec.entry == Entry::Digits) {
+        line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
+      }
+      if (spec.entry != Entry::Editable && name != "SLEDATEINAME") line->setAlignment(Qt::AlignRight);
+    }
+  }
+  if (auto* b = dynamic_cast<gui::PushButton*>(FindControl("BUTMONITOR"))) b->SetImage(controls::BMPGPSMONITOR());
+  if (auto* b = dynamic_cast<gui::PushButton*>(FindControl("BUTDIAGRAMM"))) b->SetImage(controls::BMPGPSCHART());
+  if (auto* b = dynamic_cast<gui::PushButton*>(FindControl("BUTURHEBERHINWEIS"))) {
+    b->SetImage(controls::ICOAPP_VO().pixmap(32, 32));
+  }
+  SetResizable(false);
+  SetCaption("");
+  setObjectName("DLGGPS_VO");
+  POSTINIT();
+}
+
+}  // namespace vdm::gpsdialog

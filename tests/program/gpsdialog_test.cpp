@@ -1,0 +1,369 @@
+// The GPS dialog as the user reaches it in the started program: opened from the shell's menu, its
+// controls and their rules, the settings kept in the ini and in *.kng files, and positions from a
+// receiver on a pseudo-terminal handed to the main window and, as a track file, to a file run.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "../filetrans/ogrinfo_probe.h"
+#include "../serial/ptypair.h"
+#include "app/appglobals.h"
+#include "app/winshell.h"
+#include "controls/dlgmsg.h"
+#include "gps/nmea/nmea.h"
+#include "gpsdialog/dlggps.h"
+#include "helpers/ini.h"
+#include "helpers/language.h"
+#include "helpers/numbers.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/testharness.h"
+#include "started_program.h"
+
+namespace vdm::gpsdialog {
+namespace {
+
+class GpsDialog : public program::test::StartedProgram {
+ protected:
+  static DLGGPS* open() { return dynamic_cast<DLGGPS*>(app::gShell->WINGET(DLGGPS::kKey)); }
+  static DLGGPS& toggleOpen() {
+    app::gShell->invokeCommand("PROGPS");
+    EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr && open()->IsVisible(); }, kWaitMs));
+    return *open();
+  }
+  static void closeIt() {
+    app::gShell->invokeCommand("PROGPS");
+    EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kWaitMs));
+  }
+  static void click(DLGGPS& dialog, const char* name) { gui::clickWidget(dialog.FindControl(name)->Widget()); }
+  static std::string text(DLGGPS& dialog, const char* name) { return dialog.edit(name)->TextValue(); }
+};
+
+std::string sentence(const std::string& body) { return "$" + body + "*" + nmea::CHECKSUM(body) + "\r\n"; }
+
+// Writes a receiver's GGA and RMC sentences into one end of a pseudo-terminal, ten times a second,
+// moving north by a hundredth of a minute each time when `moving`.
+class Receiver {
+ public:
+  Receiver(const std::string& device, bool moving) : moving_(moving) {
+    fd_ = ::open(device.c_str(), O_WRONLY | O_NOCTTY);
+    worker_ = std::thread([this] { run(); });
+  }
+  ~Receiver() {
+    stop_ = true;
+    worker_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+
+ private:
+  void run() {
+    for (int step = 0; !stop_; ++step) {
+      const std::string lat = moving_ ? fixedNumber(4807.038 + 0.01 * step, 8, 3) : "4807.038";
+      const std::string text =
+          sentence("GPGGA,123519," + lat + ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+          sentence("GPRMC,123519,A," + lat + ",N,01131.000,E,022.4,084.4,230394,003.1,W");
+      if (::write(fd_, text.data(), text.size()) < 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  int fd_ = -1;
+  bool moving_;
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+};
+
+// Selects the pseudo-terminal's end in the port list and opens it.
+void openPort(DLGGPS& dialog, const std::string& device) {
+  dialog.link().CHECKPORTS();
+  gui::ComboBox* ports = dialog.list("COMPORT");
+  int row = 0;
+  for (int i = 1; i <= ports->ItemCount(); ++i) {
+    if (ports->GetItem(i) == device) row = i;
+  }
+  ASSERT_GT(row, 0) << device;
+  ports->SelectItem(row);
+  gui::clickWidget(dialog.FindControl("BUTOEFFNEN")->Widget());
+  ASSERT_TRUE(dialog.link().isOpen());
+}
+
+TEST_F(GpsDialog, OpensWithEveryControlAndFollowsTheLanguage) {
+  DLGGPS& dialog = toggleOpen();
+  EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_9")));
+  EXPECT_EQ(dialog.GetAllChildren().size(), 86u);
+  for (const char* name : {"BUTFINDEN", "COMPORT", "COMSTOP", "BUTMONITOR", "SLEDATEINAME", "SLESEKUND",
+                           "CHECKSIMULATE", "SLEOSTZ", "CHECKHOEHEZ", "SLEPUNKTBESCH", "TEXTGPSSATZ", "BUTBEENDEN"}) {
+    EXPECT_NE(dialog.FindControl(name), nullptr) << name;
+  }
+  // A first opening: the default record, nothing open, the transformed values out of reach.
+  EXPECT_EQ(dialog.settingsString(), kDefaultSettings);
+  EXPECT_EQ(dialog.list("COMBAUD")->GetItem(dialog.list("COMBAUD")->CurrentItemNo()), "4800");
+  EXPECT_EQ(dialog.Caption(), "GPS interface");
+  EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), "Port closed");
+  EXPECT_EQ(dialog.FindControl("TEXTDATEISTAT")->Caption(), "GPS file is closed");
+  EXPECT_EQ(dialog.comment(), "Standard GPS settings");
+  EXPECT_FALSE(dialog.check("CHECKOSTZ")->isEnabled());
+  EXPECT_FALSE(dialog.transforming());
+
+  dialog.list("COMPARI")->SelectItem(3);
+  const std::string before = gSprache;
+  gSprache = "ger";
+  dialog.SPRACHE();
+  EXPECT_EQ(dialog.Caption(), "GPS-Schnittstelle");
+  EXPECT_EQ(dialog.FindControl("BUTWERTTRANSF")->Caption(), "Koordinaten transformieren");
+  EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), "Schnittstelle geschlossen");
+  EXPECT_EQ(dialog.list("COMPARI")->GetItem(3), "gerade");
+  EXPECT_EQ(dialog.list("COMPARI")->CurrentItemNo(), 3);
+  gSprache = before;
+  dialog.SPRACHE();
+  EXPECT_EQ(dialog.FindControl("BUTWERTTRANSF")->Caption(), "Transform coordinates");
+  EXPECT_EQ(dialog.list("COMPARI")->GetItem(3), "even");
+  closeIt();
+  EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_9")));
+}
+
+TEST_F(GpsDialog, CheckBoxesKeepTheirPartners) {
+  DLGGPS& dialog = toggleOpen();
+  struct Case {
+    const char* clicked;
+    std::string before, after;  // positions 11-25 of the record
+  };
+  const Case cases[] = {
+      {"CHECKGESCHW", "FFTTFFFFFFTFFFF", "FFTTFFTTFFTFFFF"},
+      {"CHECKRICHT", "FFTTFFTTFFTFFFF", "FFTTFFFFFFTFFFF"},
+      // Longitude alone went: the position comes back at once.
+      {"CHECKLAENGE", "FFTTFFFFFFTFFFF", "FFTTFFFFFFTFFFF"},
+      {"CHECKBREITE", "FFTTFFFFTFTFFFF", "FFFFFFFFTFTFFFF"},
+      {"CHECKZEIT", "FFFFFFFFTFTFFFF", "FFTTFFFFFFTFFFF"},
+      {"CHECKHOEHEZ", "FFTTFFFFFFTFFFF", "FFTTFFFFFFTTTTF"},
+      {"CHECKNORDZ", "FFTTFFFFFFTTTTF", "FFTTFFFFFFTFFFF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicked);
+    dialog.GRUNDEINSTELLUNG("0106010000" + c.before + "00010");
+    dialog.check(c.clicked)->setEnabled(true);
+    gui::clickWidget(dialog.check(c.clicked));
+    EXPECT_EQ(dialog.settingsString().substr(10, 15), c.after);
+  }
+  closeIt();
+}
+
+TEST_F(GpsDialog, SettingsRecordsFallBackFieldByField) {
+  DLGGPS& dialog = toggleOpen();
+  struct Case {
+    std::string given, applied;
+  };
+  const std::string defaults = kDefaultSettings;
+  const Case cases[] = {
+      {"010601000FFTTFFFFFFTFFFF00010", defaults},                       // 29 characters
+      {"0106010000FFTTFFFFFFTFFFF000100", defaults},                     // 31 characters
+      {"0111010000FFTTFFFFFFTFFFF00010", defaults},                      // no baud code 11
+      {"9906020102TTFTFFFFTTFFFFTxx12", defaults},                        // 29 again
+      {"9905020102TFTTTTFFTTFFFFT00000", "0105020102TFTTTTFFTTFFFFT00001"},  // beyond the ports; interval 0
+      {"0107090500FFTTFFFFFFTFFFF12345", "0107010000FFTTFFFFFFTFFFF12345"},  // unknown bits, parity, stop bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    dialog.GRUNDEINSTELLUNG(c.given);
+    EXPECT_EQ(dialog.settingsString(), c.applied);
+  }
+  closeIt();
+}
+
+TEST_F(GpsDialog, ReopeningRestoresTheSettingsAndTrackFile) {
+  const std::string track = root_ + "Tour.gps";
+  std::ofstream(track) << "LonGPS;LatGPS\r\n";
+  {
+    DLGGPS& dialog = toggleOpen();
+    dialog.GRUNDEINSTELLUNG("0104020200TTFFFFTTTTFFFFT00030");
+    dialogs_.fileAnswers.push_back({true, {track}, 1});
+    click(dialog, "BUTDATEIWAEHL");
+    EXPECT_EQ(text(dialog, "SLEDATEINAME"), track);
+    closeIt();
+  }
+  EXPECT_EQ(GETINISTRING("GpsFenster", "Parameter", ini()), "0104020200TTFFFFTTTTFFFFT00030");
+  EXPECT_EQ(GETINISTRING("GpsFenster", "Status", ini()), "FF");
+  DLGGPS& dialog = toggleOpen();
+  EXPECT_EQ(dialog.settingsString(), "0104020200TTFFFFTTTTFFFFT00030");
+  EXPECT_EQ(text(dialog, "SLESEKUND"), "30");
+  // The path keeps its case.
+  EXPECT_EQ(text(dialog, "SLEDATEINAME"), track);
+  EXPECT_FALSE(dialog.link().isOpen());
+  closeIt();
+  // A track file that went is forgotten without a word.
+  std::filesystem::remove(track);
+  EXPECT_EQ(text(toggleOpen(), "SLEDATEINAME"), "");
+  closeIt();
+}
+
+TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
+  DLGGPS& dialog = toggleOpen();
+  dialog.GRUNDEINSTELLUNG("0104020100FTTTTFFFFFTFFFT00045");
+  const std::string path = root_ + "Field.kng";
+  dialog.PROKONFSICHERN("  survey north  ", path);
+  EXPECT_EQ(dialog.comment(), "survey north");
+  std::ifstream in(path, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved.substr(0, 35), "VELDOMAR KNG\r\n1\r\n4\r\n2\r\n1\r\n0\r\nF\r\nT\r\n");
+  EXPECT_EQ(saved.substr(saved.size() - 20), "45\r\n\r\nsurvey north\r\n");
+
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  click(dialog, "BUTSTANDARD");
+  EXPECT_EQ(dialog.settingsString(), kDefaultSettings);
+  EXPECT_EQ(dialog.PROKONFLADEN(path), "survey north");
+  EXPECT_EQ(dialog.settingsString(), "0104020100FTTTTFFFFFTFFFT00045");
+
+  struct Bad {
+    const char* name;
+    const char* content;
+    const char* message;
+  };
+  const Bad bad[] = {{"Other.kng", "VELDOMAR KND\r\n1\r\n", ": is not a GPS settings file"},
+                     {"Missing.kng", nullptr, ": cannot be opened or created, or too few ports are present"}};
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.name);
+    const std::string file = root_ + b.name;
+    if (b.content != nullptr) std::ofstream(file, std::ios::binary) << b.content;
+    EXPECT_EQ(dialog.PROKONFLADEN(file), "survey north");
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), file + b.message);
+    EXPECT_EQ(dialog.settingsString(), "0104020100FTTTTFFFFFTFFFT00045");
+  }
+  closeIt();
+}
+
+TEST_F(GpsDialog, LivePositionsAreTransformedLikeATypedPoint) {
+  test::PtyPair pty;
+  ASSERT_TRUE(pty.ready());
+  Receiver receiver(pty.device("b"), false);
+  ASSERT_TRUE(receiver.ok());
+  DLGGPS& dialog = toggleOpen();
+  openPort(dialog, pty.device("a"));
+  EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), "Port open");
+
+  // Answering No leaves everything as it was.
+  dialogs_.messageBoxAnswers.push_back(kButtonNo);
+  click(dialog, "BUTWERTTRANSF");
+  EXPECT_FALSE(dialog.transforming());
+  EXPECT_FALSE(dialog.check("CHECKOSTZ")->isEnabled());
+
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  click(dialog, "BUTWERTTRANSF");
+  EXPECT_TRUE(dialog.transforming());
+  EXPECT_TRUE(dialog.check("CHECKNORDZ")->isEnabled());
+  EXPECT_TRUE(dialog.check("CHECKNORDZ")->Checked());
+  click(dialog, "BUTMESSEN");
+  ASSERT_TRUE(gui::waitUntil([&] { return !text(dialog, "SLEOSTZ").empty(); }, kWaitMs));
+  EXPECT_EQ(text(dialog, "SLEBREITE"), "4807.0380");
+  const double east = readNumber(text(dialog, "SLEOSTZ"));
+  const double north = readNumber(text(dialog, "SLENORDZ"));
+
+  // The same position typed into the main window and transformed there.
+  mainwindow::DTAKOORDTRANS& w = main();
+  const std::string x = w.ODCKOORDQX->TextValue(), y = w.ODCKOORDQY->TextValue();
+  w.ODCKOORDZX->SetTextValue("");
+  w.ODCKOORDZY->SetTextValue("");
+  w.ODCKOORDQX->SetTextValue(x);
+  w.ODCKOORDQY->SetTextValue(y);
+  w.BERECHNEN();
+  ASSERT_FALSE(w.ODCKOORDZX->TextValue().empty()) << x << " " << y << " " << controls::gMeldung->GETFEHLER();
+  EXPECT_NEAR(readNumber(w.ODCKOORDZX->TextValue()), east, 1e-3);
+  EXPECT_NEAR(readNumber(w.ODCKOORDZY->TextValue()), north, 1e-3);
+  closeIt();
+  EXPECT_EQ(GETINISTRING("GpsFenster", "Status", ini()), "TF");
+}
+
+TEST_F(GpsDialog, TrackFileBecomesTheSourceOfAFileRun) {
+  test::PtyPair pty;
+  ASSERT_TRUE(pty.ready());
+  Receiver receiver(pty.device("b"), true);
+  ASSERT_TRUE(receiver.ok());
+  DLGGPS& dialog = toggleOpen();
+  const std::string track = root_ + "Walk.gps";
+  dialogs_.fileAnswers.push_back({true, {track}, 1});
+  click(dialog, "BUTDATEIWAEHL");
+  click(dialog, "BUTDATEIOEFFNEN");
+  EXPECT_EQ(dialog.FindControl("TEXTDATEISTAT")->Caption(), "GPS file is open");
+  openPort(dialog, pty.device("a"));
+  dialog.check("CHECKECHTZEIT")->SetChecked(true);
+  click(dialog, "BUTTRIGGSTART");
+  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 4; }, 10 * kWaitMs));
+  click(dialog, "BUTTRIGGSTOP");
+  click(dialog, "BUTDATEISCHLIES");
+
+  const struct {
+    const char* value;
+    const char* extension;
+    const char* object;
+  } targets[] = {{"kmlt", "kml", "L"}, {"GPXP", "gpx", "Y"}, {"csv", "csv", "P"}};
+  mainwindow::DTAKOORDTRANS& w = main();
+  for (const auto& t : targets) {
+    SCOPED_TRACE(t.value);
+    dialogs_.messageBoxAnswers.push_back(kButtonYes);
+    ASSERT_TRUE(dialog.handOverTrackFile(t.value));
+    EXPECT_EQ(w.CDATEINAMEQ_, track);
+    EXPECT_EQ(w.CDATEINAMEZ_, root_ + "Walk." + t.extension);
+    EXPECT_TRUE(w.LCSVQUELL_);
+    EXPECT_EQ(w.NZEILENUEBERLESEN_, 1);
+    EXPECT_EQ(w.NPUNKTBEZPOS_, 9);
+    EXPECT_EQ(w.CSHAPEOBJEKT_, t.object);
+  }
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  ASSERT_TRUE(dialog.handOverTrackFile("kmlt"));
+  // The user starts the run from the file-run dialog.
+  auto* files = app::gShell->WINGET("DATEIKONF");
+  ASSERT_NE(files, nullptr);
+  // Yes to the start, and yes to the geographic target a KML file needs.
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  gui::clickWidget(files->FindControl("BUTBERECHNEN")->Widget());
+  EXPECT_GE(w.lastRun().points, 4) << w.lastRun().message << controls::gMeldung->GETFEHLER();
+  // The track is written as line stretches, each from one point to the next, in a file an outside
+  // reader takes as well-formed KML.
+  const filetrans::ProbeResult probe = filetrans::ogrinfo({"-al", root_ + "Walk.kml"});
+  ASSERT_EQ(probe.exitCode, 0) << probe.output;
+  EXPECT_NE(probe.output.find("Feature Count: " + std::to_string(w.lastRun().points - 1)), std::string::npos)
+      << probe.output;
+  std::size_t lines = 0;
+  for (std::size_t at = probe.output.find("LINESTRING"); at != std::string::npos;
+       at = probe.output.find("LINESTRING", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, static_cast<std::size_t>(w.lastRun().points - 1)) << probe.output;
+  EXPECT_EQ(probe.output.find("POINT"), std::string::npos);
+
+  // A track file that is gone is refused with its text.
+  std::filesystem::remove(track);
+  EXPECT_FALSE(dialog.handOverTrackFile("kmlt"));
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), "The GPS file does not exist");
+  closeIt();
+}
+
+TEST(GpsHandOver, TargetTakesTheTypeInPlaceOfTheLastExtension) {
+  struct Case {
+    const char* track;
+    const char* type;
+    const char* target;
+  };
+  const Case cases[] = {{"/data/gps/tour.gps", "kml", "/data/gps/tour.kml"},
+                        {"/data/gps/tour", "gpx", "/data/gps/tour.gpx"},
+                        {"/data/gps.v2/tour", "csv", "/data/gps.csv"},
+                        {"/data/Tour.CSV", "csv", "/data/Tour.csv"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.track);
+    EXPECT_EQ(handOverTarget(c.track, c.type), c.target);
+  }
+}
+
+}  // namespace
+}  // namespace vdm::gpsdialog
