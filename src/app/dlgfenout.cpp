@@ -36,7 +36,6 @@ constexpr int kTextPrinted = 6;
 constexpr int kTextSaved = 7;
 constexpr int kTextNotSaved = 8;
 constexpr int kTextNotPrinted = 9;
-constexpr int kShellTextNoPrinter = 1;
 
 constexpr int kRowHeight = 18;  // pixels; one more between rows
 constexpr int kRowPitch = 19;

@@ -90,6 +90,12 @@ class ShellChild {
 enum ChildKind : long { kChildDialog = 1, kChildViewer = 2, kChildFractal = 3 };
 enum PrintWay : long { kPrintImage = 1, kPrintRedraw = 2 };
 
+// Numbers of the shell's own texts that other windows show.
+inline constexpr int kShellTextNoPrinter = 1;
+inline constexpr int kShellTextImagesSaved = 20;
+inline constexpr int kShellTextPrinted = 21;
+inline constexpr int kShellTextSettingsNotSaved = 40;
+
 // One registered window. The window pointer becomes null when the window is deleted.
 struct ChildRow {
   QPointer<gui::Window> window;

@@ -25,13 +25,13 @@ constexpr double kDefaultGradient = 15.0;
 constexpr int kDefaultGradientDirection = 7;
 constexpr double kMaxGradient = 20.0;
 constexpr double kMaxGradientDirection = 7.0;
-constexpr int kTextSettingsNotSaved = 20;
+constexpr int kTextSettingsNotSaved = 40;
 constexpr int kTextLanguageUnusable = 30;
 constexpr int kTextNoLanguageFiles = 31;
-constexpr int kTextSettingsUnreadable = 21;
-constexpr int kTextSettingsWithoutVersion = 22;
-constexpr int kTextSettingsOfOldVersion = 23;
-constexpr int kTextSettingsKeptIn = 24;
+constexpr int kTextSettingsUnreadable = 41;
+constexpr int kTextSettingsWithoutVersion = 42;
+constexpr int kTextSettingsOfOldVersion = 43;
+constexpr int kTextSettingsKeptIn = 44;
 
 bool readLogic(const std::string& value) { return value.empty() || value == "T"; }
 std::string logicText(bool value) { return value ? "T" : "F"; }

@@ -172,7 +172,6 @@ constexpr int kTextCloseFilesQuestion = 20;
 constexpr int kTextGpxFilter = 21;
 constexpr int kTextFilterHint = 22;
 // The shell's text that names a settings file it could not write.
-constexpr int kShellTextSettingsNotSaved = 20;
 constexpr int kListBrush = 3;
 constexpr int kFileBrush = 2;
 
@@ -347,7 +346,7 @@ void DLGDATEI::saveUserForms() const {
   bool written = true;
   if (!CUSERFORMEIN_.empty()) written = WRITEINISTRING(kInfo.section, "UserFormEin", CUSERFORMEIN_, file) && written;
   if (!CUSERFORMAUS_.empty()) written = WRITEINISTRING(kInfo.section, "UserFormAus", CUSERFORMAUS_, file) && written;
-  if (!written) gui::ErrorBox(nullptr, app::gShell->texts()[kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
+  if (!written) gui::ErrorBox(nullptr, app::gShell->texts()[app::kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
 }
 
 void DLGDATEI::SPRACHE() {

@@ -34,7 +34,6 @@ constexpr int kCloseButtonWidthPx = 65;
 constexpr int kCloseButtonHeightPx = 20;
 constexpr int kButtonFontPoints = 9;
 // The shell's text that names a settings file it could not write.
-constexpr int kShellTextSettingsNotSaved = 20;
 constexpr graphics::ColorRow kFractalColour = {64, 128, 192};
 
 // The highest colour number the pictures may use: the table with the fractal windows' own colour.
@@ -245,7 +244,7 @@ void DTAFRAKTALE::PROFILSICHERN() {
   for (int value : values) text += geometryField(value);
   const std::string file = app::gShell->settingsFile();
   if (!WRITEINISTRING(kSection, kGeometryKey, text, file)) {
-    gui::ErrorBox(nullptr, app::gShell->texts()[kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
+    gui::ErrorBox(nullptr, app::gShell->texts()[app::kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
   }
 }
 

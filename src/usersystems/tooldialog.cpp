@@ -26,7 +26,6 @@ namespace {
 constexpr int kDefaultPlacePx = 50;
 constexpr int kGeometryFieldWidth = 5;
 // The shell's text that names a settings file it could not write.
-constexpr int kShellTextSettingsNotSaved = 20;
 
 // Shows a control's description in the shell's status bar when the pointer enters it.
 class StatusDescriptions : public QObject {
@@ -155,7 +154,7 @@ void ToolDialog::PROFILSICHERN() {
   const gui::Point origin = Origin();
   const std::string file = app::gShell->settingsFile();
   if (!WRITEINISTRING(info_.section, "Ansicht", geometryText(origin.x, origin.y), file)) {
-    gui::ErrorBox(nullptr, app::gShell->texts()[kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
+    gui::ErrorBox(nullptr, app::gShell->texts()[app::kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
   }
 }
 

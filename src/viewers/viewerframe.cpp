@@ -10,6 +10,7 @@
 #include "app/appglobals.h"
 #include "controls/dlgmsg.h"
 #include "controls/pictures.h"
+#include "app/printouts.h"
 #include "graphics/graphics.h"
 #include "helpers/ini.h"
 #include "helpers/numbers.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr int kFieldWidth = 5;
 constexpr int kButtonFontPoints = 8;
 constexpr const char* kButtonFace = "Arial";
-constexpr int kShellTextSettingsNotSaved = 20;
 
 // Shows the description of the control under the pointer in the shell's status bar, once per
 // entered control.
@@ -92,7 +92,7 @@ void DTAVIEWERBASIS::beginInit() {
 }
 
 void DTAVIEWERBASIS::finishInit() {
-  for (const char* name : {"BUTFONT", "BUTAKTUAL", "BUTBEENDEN", "BUTHILFE"}) {
+  for (const char* name : {"BUTFONT", "BUTAKTUAL", "BUTBEENDEN", "BUTHILFE", "BUTDRUCKEN"}) {
     if (FindControl(name) == nullptr) continue;
     const std::string command = name;
     registerCommand(command, [this, command] {
@@ -100,6 +100,7 @@ void DTAVIEWERBASIS::finishInit() {
       if (command == "BUTAKTUAL") BUTAKTUAL();
       if (command == "BUTBEENDEN") BUTBEENDEN();
       if (command == "BUTHILFE") BUTHILFE();
+      if (command == "BUTDRUCKEN") BUTDRUCKEN();
     });
   }
   installStatusDescriptions();
@@ -229,7 +230,7 @@ void DTAVIEWERBASIS::PROFILSICHERN() {
     written = WRITEINISTRING(info_.section, "Ansicht", viewGeometryText(origin.x, origin.y, size.width, size.height), ini);
   }
   written = WRITEINISTRING(info_.section, "TextFont", CTEXTFONT_, ini) && written;
-  if (!written) gui::ErrorBox(nullptr, app::gShell->texts()[kShellTextSettingsNotSaved] + "\n" + ini, gProgTitel);
+  if (!written) gui::ErrorBox(nullptr, app::gShell->texts()[app::kShellTextSettingsNotSaved] + "\n" + ini, gProgTitel);
 }
 
 void DTAVIEWERBASIS::BUTFONT() {
@@ -245,6 +246,24 @@ void DTAVIEWERBASIS::BUTFONT() {
 
 void DTAVIEWERBASIS::BUTHILFE() {
   if (app::gShell != nullptr) app::gShell->showHelp(info_.helpTopic);
+}
+
+void DTAVIEWERBASIS::BUTDRUCKEN() {
+  // A cancelled set-up has told its own hint already.
+  if (app::gShell == nullptr || !app::gShell->PRODRUCKEREINSTELLEN(true)) return;
+  app::PRNSTRING job(ATEXTE_[1], printedText(), app::gDrucker);
+  const NumberedTexts& shell = app::gShell->texts();
+  if (!job.IsValid()) {
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(shell[app::kShellTextNoPrinter]);
+    return;
+  }
+  // A printout that could not be written is a failure, never the success message.
+  std::string failure;
+  if (!job.Start(&failure)) {
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(shell[app::kShellTextNoPrinter] + "\n" + failure);
+    return;
+  }
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGERFOLG(shell[app::kShellTextPrinted]);
 }
 
 void DTAVIEWERBASIS::PAINT(graphics::GRAPHICS& graphics) {

@@ -56,6 +56,8 @@ class DTAVIEWERBASIS : public graphics::GCHILDAPPWINDOW, public app::ShellChild 
   void BUTBEENDEN() override;
   void BUTFONT();
   void BUTHILFE();
+  // Prints the viewer's text after the printer set-up; only viewers with a print button call it.
+  void BUTDRUCKEN();
   void PAINT(graphics::GRAPHICS& graphics) override;
   void EXPOSE(const gui::ExposeEvent& event) override;
   void DESTROY() override;
@@ -86,6 +88,8 @@ class DTAVIEWERBASIS : public graphics::GCHILDAPPWINDOW, public app::ShellChild 
   void setButtonFont(gui::Control& control);
   // The control that shows the file and takes the text font.
   virtual gui::Control* fillingControl() const = 0;
+  // The text a printout of the viewer holds.
+  virtual std::string printedText() const { return {}; }
   // What the viewer holds of its file besides the controls, given up when it closes.
   virtual void releaseFile() {}
   // Shows a text of the viewer as an error or as a hint.

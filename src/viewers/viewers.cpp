@@ -65,9 +65,10 @@ DTATEXTQUELL::DTATEXTQUELL(gui::Window* owner, const std::string& file, const Vi
   addAgain(spacer, Align::Left, WidthMode::Fixed);
   auto* close = addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, button);
   auto* help = addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTHILFE", kRowPlace, button);
+  auto* print = addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTDRUCKEN", kRowPlace, button);
   OMLETEXT_ = addControl<MULTILINEEDITW>(Align::Fill, WidthMode::Fixed, "MLETEXT", gui::Point{0, 0}, gui::Dimension{0, 0});
   for (gui::Control* control : std::initializer_list<gui::Control*>{OFITCHARSET_, font, OCHECKOEM_, OSLECODEPAGE_,
-                                                                     OFITCODEPAGE_, reload, close, help}) {
+                                                                     OFITCODEPAGE_, reload, close, help, print}) {
     setButtonFont(*control);
   }
   OSLECODEPAGE_->SetTextValue(std::to_string(ansiCodePage()));
@@ -98,6 +99,9 @@ void DTATEXTQUELL::BUTAKTUAL() {
   LAYOUT();
 }
 
+// The printout takes the shown text in the program's own narrow encoding.
+std::string DTATEXTQUELL::printedText() const { return OMLETEXT_->toPlainText().toStdString(); }
+
 DTATEXTZIEL::DTATEXTZIEL(gui::Window* owner, const std::string& file) : DTATEXTQUELL(owner, file, kTextZiel) {}
 
 // --- Protocol viewer.
@@ -112,6 +116,7 @@ DTATEXTPROTO::DTATEXTPROTO(gui::Window* owner, const std::string& file) : DTAVIE
   addSpacer("FITLEER");
   row.push_back(addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, button));
   row.push_back(addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTHILFE", kRowPlace, button));
+  row.push_back(addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTDRUCKEN", kRowPlace, button));
   OMLETEXT_ = addControl<MULTILINEEDITW>(Align::Fill, WidthMode::Fixed, "MLETEXT", gui::Point{0, 0}, gui::Dimension{0, 0});
   for (gui::Control* control : row) setButtonFont(*control);
   readOnlyText(*OMLETEXT_, OTEXTFONT_.toQFont());
@@ -127,6 +132,8 @@ void DTATEXTPROTO::BUTAKTUAL() {
   OMLETEXT_->moveCursor(QTextCursor::End);
   OMLETEXT_->verticalScrollBar()->setValue(OMLETEXT_->verticalScrollBar()->maximum());
 }
+
+std::string DTATEXTPROTO::printedText() const { return OMLETEXT_->toPlainText().toStdString(); }
 
 // --- dBase viewers.
 

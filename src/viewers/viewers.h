@@ -25,6 +25,7 @@ class DTATEXTQUELL : public DTAVIEWERBASIS {
  protected:
   DTATEXTQUELL(gui::Window* owner, const std::string& file, const ViewerInfo& info);
   gui::Control* fillingControl() const override { return OMLETEXT_; }
+  std::string printedText() const override;
 
  private:
   void eightBitControls(bool on);
@@ -49,6 +50,7 @@ class DTATEXTPROTO : public DTAVIEWERBASIS {
 
  protected:
   gui::Control* fillingControl() const override { return OMLETEXT_; }
+  std::string printedText() const override;
 
  private:
   MULTILINEEDITW* OMLETEXT_ = nullptr;

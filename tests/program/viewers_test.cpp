@@ -4,6 +4,7 @@
 
 #include <QScrollBar>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -178,21 +179,69 @@ TEST_F(ViewersTest, TheButtonRowIsLaidOutFromBothEdgesAndWidensANarrowWindow) {
   const gui::BoundingBox area = viewer->CanvasArea();
   const int clientWidth = area.right - area.left;
   EXPECT_GE(viewer->Size().height, viewers::DTAVIEWERBASIS::kMinHeight);
-  // Four buttons of 60, a spacer of 12, the gaps and margins.
-  EXPECT_GE(clientWidth, 4 * 60 + 12 + 5 * 5 + 1);
+  // Five buttons of 60, a spacer of 12, the gaps and margins.
+  EXPECT_GE(clientWidth, 5 * 60 + 12 + 6 * 5 + 1);
   viewer->LAYOUT();
   const gui::Control* close = viewer->FindControl("BUTBEENDEN");
   const gui::Control* help = viewer->FindControl("BUTHILFE");
+  const gui::Control* print = viewer->FindControl("BUTDRUCKEN");
   const gui::Control* font = viewer->FindControl("BUTFONT");
   const gui::Control* reload = viewer->FindControl("BUTAKTUAL");
   EXPECT_EQ(close->Origin().x + close->Size().width, clientWidth - 3);
   EXPECT_EQ(help->Origin().x + help->Size().width, close->Origin().x - 5);
+  EXPECT_EQ(print->Origin().x + print->Size().width, help->Origin().x - 5);
   EXPECT_EQ(font->Origin().x, 3);
   EXPECT_EQ(reload->Origin().x, 3 + 60 + 5);
   EXPECT_EQ(close->Origin().y, 4);
   EXPECT_EQ(viewer->edit().Origin().y, 29);
   EXPECT_EQ(viewer->edit().Origin().y + viewer->edit().Size().height, area.top - area.bottom + 1);
   EXPECT_EQ(viewer->edit().Size().width, clientWidth);
+}
+
+TEST_F(ViewersTest, ThePrintButtonPrintsTheShownTextOrTellsWhyNot) {
+  sourceIs(write("umlauts.txt", "P1 Gau\xDF 1.5\r\nP2 \xC4 2.5\r\n"), false);
+  ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
+  auto* viewer = dynamic_cast<viewers::DTATEXTQUELL*>(app::gShell->WINGET("TEXTQUELL"));
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_NE(app::gDrucker, nullptr);
+  controls::DLGMSG& meldung = *controls::gMeldung;
+  auto shown = [&meldung](controls::DLGMSG::Kind kind) {
+    controls::WAITBOX* box = meldung.Box(kind);
+    return box != nullptr && box->IsVisible();
+  };
+  auto press = [&](const std::string& pdf, bool confirm) {
+    app::gDrucker->SetOutputFile(pdf);
+    dialogs_.printerAnswers.push_back([confirm](QPrinter&) { return confirm; });
+    meldung.HIDEERFOLG();
+    meldung.HIDEFEHLER();
+    meldung.HIDEHINWEIS();
+    ASSERT_TRUE(viewer->invokeCommand("BUTDRUCKEN"));
+  };
+
+  const std::string pdf = root_ + "source.pdf";
+  press(pdf, true);
+  EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
+  EXPECT_NE(meldung.Box(controls::DLGMSG::Kind::Success)->TextControl()->Caption().find("printer"), std::string::npos);
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text = root_ + "source.txt";
+  ASSERT_EQ(std::system(("pdftotext -enc UTF-8 '" + pdf + "' '" + text + "'").c_str()), 0);
+  const std::string printed = contentOf(text);
+  EXPECT_NE(printed.find("Source file"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("P1 Gau\xC3\x9F 1.5"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("P2 \xC3\x84 2.5"), std::string::npos) << printed;
+
+  // A printout that cannot be written is an error, not a success.
+  press(root_ + "no-such-folder/source.pdf", true);
+  EXPECT_TRUE(shown(controls::DLGMSG::Kind::Error));
+  EXPECT_FALSE(shown(controls::DLGMSG::Kind::Success));
+
+  // A cancelled set-up prints nothing and says so.
+  const std::string cancelled = root_ + "cancelled.pdf";
+  press(cancelled, false);
+  EXPECT_TRUE(shown(controls::DLGMSG::Kind::Hint));
+  EXPECT_FALSE(shown(controls::DLGMSG::Kind::Success));
+  EXPECT_FALSE(fs::exists(cancelled));
+  app::gDrucker->SetOutputFile("");
 }
 
 }  // namespace
