@@ -321,6 +321,32 @@ TEST(Metafile, RecordedDrawingRendersLikeTheMemoryCanvas) {
   EXPECT_LT(peer, 500 * 500 / 100) << peer;
 }
 
+TEST(Metafile, PlayedIntoAnAreaOfAWindowAndItsRefreshBitmap) {
+  QTemporaryDir dir;
+  const std::string svg = dir.filePath("red.svg").toStdString();
+  {
+    GENHMETAFILE metafile(svg, 0, 0, std::nullopt, true, [](GRAPHICS& g) {
+      g.SETLINECOLOR(kRed).SETFILLCOLOR(kRed).PAINTRECTANGLE(0, 0, 500, 500, 1);
+    });
+  }  // closed by going out of scope
+  RecordingDevice window(QSize(100, 80), kDeviceWindow);
+  GRAPHICS g(window);
+  g.PAINTENHMETAAREA(50, 40, 20, 10, svg, kAlignCentre);
+  const std::vector<const QImage*> all = testing::surfaces(window, g);
+  ASSERT_EQ(all.size(), 2U);
+  for (const QImage* surface : all) {
+    EXPECT_EQ(pixelAt(*surface, 41, 36), kRed);
+    EXPECT_EQ(pixelAt(*surface, 58, 43), kRed);
+    EXPECT_EQ(pixelAt(*surface, 38, 40), kWhite);
+    EXPECT_EQ(pixelAt(*surface, 50, 47), kWhite);
+  }
+  // A window saves its refresh bitmap, which also keeps what other windows cover.
+  const std::string bmp = dir.filePath("window.bmp").toStdString();
+  std::string error;
+  ASSERT_TRUE(g.SETBMPCANVASTOFILE(bmp, &error)) << error;
+  EXPECT_EQ(readImage(bmp), g.PREFRESHMEMDC_->convertToFormat(QImage::Format_RGB32));
+}
+
 TEST(Metafile, UnwritablePlaceRecordsNothingAndSaysSo) {
   QTemporaryDir dir;
   QFile blocker(dir.filePath("plain"));
