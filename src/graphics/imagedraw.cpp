@@ -115,11 +115,12 @@ QRect surfaceRect(const DrawContext& context, long x, long y, long width, long h
   return {static_cast<int>(x), context.qtY(y + height - 1), static_cast<int>(width), static_cast<int>(height)};
 }
 
-// A device rectangle from a world rectangle: the corner mapped, the sizes in whole pixels, the
-// corner moved by the alignment code when it is above 0.
-struct DeviceBox {
-  long x, y, width, height;
-};
+QRgb bgrToRgb(std::uint32_t bgr) {
+  return qRgb(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu), static_cast<int>((bgr >> 16) & 0xFFu));
+}
+
+}  // namespace
+
 DeviceBox worldBox(const GRAPHICS& g, double x, double y, double width, double height, long align) {
   const QPoint corner = g.toDevice(x, y);
   const long w = g.lengthX(width);
@@ -129,12 +130,6 @@ DeviceBox worldBox(const GRAPHICS& g, double x, double y, double width, double h
   if (align > 0) g.GETORIGINPOINT(xd, yd, static_cast<double>(w), static_cast<double>(h), align);
   return {whole(xd), whole(yd), w, h};
 }
-
-QRgb bgrToRgb(std::uint32_t bgr) {
-  return qRgb(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu), static_cast<int>((bgr >> 16) & 0xFFu));
-}
-
-}  // namespace
 
 std::optional<QImage> LOADIMAGEOLE(const std::string& file, long& width, long& height, int dpi) {
   width = 0;

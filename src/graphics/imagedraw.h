@@ -64,6 +64,14 @@ std::optional<QImage> resolvePicture(const PictureSource& source, int dpi);
 // turn counter-clockwise, 4 upside down, 5 mirrored left to right; 10 and more also inverts.
 QImage applyPictureEffect(const QImage& picture, long effect);
 
+// A device rectangle: bottom-left corner (y-up) and size in whole pixels.
+struct DeviceBox {
+  long x, y, width, height;
+};
+// A world rectangle on the device: the corner mapped, the sizes in whole pixels, the corner moved
+// by the alignment code when it is above 0.
+DeviceBox worldBox(const GRAPHICS& g, double x, double y, double width, double height, long align);
+
 class OBJECTSOURCEBMP : public OBJECTSHAPE {
  public:
   OBJECTSOURCEBMP(GRAPHICS& g, double x, double y, double width, double height, PictureSource source, long align,
@@ -81,29 +89,31 @@ class OBJECTSOURCEBMP : public OBJECTSHAPE {
   std::uint32_t NTRANSCOLOR_;  // 0x00BBGGRR, or kTransparentTopLeft
 };
 
-class OBJECTDIRECTBMP : public OBJECTSHAPE {
+// A rectangle in world units (either size 0 = the object's default) with a file to draw from.
+class PictureFileObject : public OBJECTSHAPE {
  public:
-  OBJECTDIRECTBMP(GRAPHICS& g, double x, double y, double width, double height, std::string file, long align)
+  PictureFileObject(GRAPHICS& g, double x, double y, double width, double height, std::string file, long align)
       : OBJECTSHAPE(g), FX_(x), FY_(y), FWIDTH_(width), FHEIGHT_(height), UFILE_(std::move(file)), NALIGN_(align) {}
-  void DRAW() override;
-  DrawRecord record() const override;
 
   double FX_, FY_, FWIDTH_, FHEIGHT_;
   std::string UFILE_;
   long NALIGN_;
 };
 
-// Plays a metafile of the metafile device (SVG) stretched onto an area or the whole canvas.
-class OBJECTENHMETA : public OBJECTSHAPE {
+// Renders an image file at its natural size or stretched to the rectangle.
+class OBJECTDIRECTBMP : public PictureFileObject {
  public:
-  OBJECTENHMETA(GRAPHICS& g, double x, double y, double width, double height, std::string file, long align)
-      : OBJECTSHAPE(g), FX_(x), FY_(y), FWIDTH_(width), FHEIGHT_(height), UFILE_(std::move(file)), NALIGN_(align) {}
+  using PictureFileObject::PictureFileObject;
   void DRAW() override;
   DrawRecord record() const override;
+};
 
-  double FX_, FY_, FWIDTH_, FHEIGHT_;
-  std::string UFILE_;
-  long NALIGN_;
+// Plays a metafile of the metafile device (SVG) stretched onto the rectangle or the whole canvas.
+class OBJECTENHMETA : public PictureFileObject {
+ public:
+  using PictureFileObject::PictureFileObject;
+  void DRAW() override;
+  DrawRecord record() const override;
 };
 
 }  // namespace vdm::graphics

@@ -3,6 +3,7 @@
 // caller with the file named.
 #include "graphics/imagesave.h"
 
+#include "graphics/imagedraw.h"
 #include "graphics/imagefiles.h"
 
 #include <algorithm>
@@ -22,14 +23,11 @@ std::optional<QRect> savedRectangle(const GRAPHICS& g, double x, double y, doubl
   const QRect area(g.OORIGIN_, g.ODIM_);
   if (area.isEmpty()) return std::nullopt;
   if (width == 0.0 || height == 0.0) return area;
-  const QPoint corner = g.toDevice(x, y);
-  const long w = std::max(1L, g.lengthX(width));
-  const long h = std::max(1L, g.lengthY(height));
-  double xd = corner.x();
-  double yd = corner.y();
-  if (align > 0) g.GETORIGINPOINT(xd, yd, static_cast<double>(w), static_cast<double>(h), align);
-  const long left = whole(xd);
-  const long bottom = whole(yd);
+  DeviceBox box = worldBox(g, x, y, width, height, align);
+  const long left = box.x;
+  const long bottom = box.y;
+  const long w = std::max(1L, box.width);
+  const long h = std::max(1L, box.height);
   // Cut in 64-bit numbers first: a far-away world point must not wrap around into the area.
   const long long x1 = std::max<long long>(left, area.left());
   const long long y1 = std::max<long long>(bottom, area.top());

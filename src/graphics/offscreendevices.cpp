@@ -24,16 +24,27 @@ constexpr long kSmallestPaintedPx = 10;  // an area this small or smaller is not
 constexpr double kMmPerInch = 25.4;
 constexpr int kDotsPerMeter96 = 3780;
 
-template <class Device>
-void paintNew(Device& device, GRAPHICS* g) {
-  if (!g) return;
-  g->INTERNSETDEVPAR();
-  if (g->ODIM_.width() <= kSmallestPaintedPx || g->ODIM_.height() <= kSmallestPaintedPx) return;
-  g->SETCLIPREGION(0.0, 0.0, g->ODIM_.width(), g->ODIM_.height(), 0);
-  device.PAINT();
+}  // namespace
+
+void OffscreenDevice::PAINT() {
+  if (procedure_ && OGRAPHICS_) procedure_(*OGRAPHICS_);
 }
 
-}  // namespace
+OffscreenDevice& OffscreenDevice::PAINTNEW() {
+  GRAPHICS* g = OGRAPHICS_.get();
+  if (!g) return *this;
+  g->INTERNSETDEVPAR();
+  if (g->ODIM_.width() <= kSmallestPaintedPx || g->ODIM_.height() <= kSmallestPaintedPx) return *this;
+  g->SETCLIPREGION(0.0, 0.0, g->ODIM_.width(), g->ODIM_.height(), 0);
+  PAINT();
+  return *this;
+}
+
+OffscreenDevice& OffscreenDevice::DRAW(const std::vector<OBJECTSHAPE*>& objects) {
+  for (OBJECTSHAPE* object : objects)
+    if (object) Draw(*object);
+  return *this;
+}
 
 double screenPixelsPerMm(Qt::Orientation direction) {
   const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
@@ -51,7 +62,7 @@ double screenPixelsPerMm(Qt::Orientation direction) {
 // ---- GMEMORY
 
 GMEMORY::GMEMORY(const PictureSource& source, long width, long height, bool paint, PaintProcedure procedure)
-    : GraphicsDevice(kDeviceMemory), procedure_(std::move(procedure)) {
+    : OffscreenDevice(kDeviceMemory, std::move(procedure)) {
   width = std::max(0L, width);
   height = std::max(0L, height);
   QImage picture;
@@ -87,21 +98,6 @@ GMEMORY::GMEMORY(const PictureSource& source, long width, long height, bool pain
 }
 
 GMEMORY::~GMEMORY() { DESTROY(); }
-
-void GMEMORY::PAINT() {
-  if (procedure_ && OGRAPHICS_) procedure_(*OGRAPHICS_);
-}
-
-GMEMORY& GMEMORY::PAINTNEW() {
-  paintNew(*this, OGRAPHICS_.get());
-  return *this;
-}
-
-GMEMORY& GMEMORY::DRAW(const std::vector<OBJECTSHAPE*>& objects) {
-  for (OBJECTSHAPE* object : objects)
-    if (object) Draw(*object);
-  return *this;
-}
 
 std::unique_ptr<DrawContext> GMEMORY::passOneContext() {
   if (canvas_.isNull()) return nullptr;
@@ -156,7 +152,7 @@ std::string metafileDescription(const std::string& description) {
 
 GENHMETAFILE::GENHMETAFILE(std::optional<std::string> path, double widthMm, double heightMm,
                            std::optional<std::string> description, bool paint, PaintProcedure procedure)
-    : GraphicsDevice(kDeviceMetafile), procedure_(std::move(procedure)) {
+    : OffscreenDevice(kDeviceMetafile, std::move(procedure)) {
   if (path) {
     path_ = *path;
   } else {
@@ -205,21 +201,6 @@ GENHMETAFILE::GENHMETAFILE(std::optional<std::string> path, double widthMm, doub
 }
 
 GENHMETAFILE::~GENHMETAFILE() { DESTROY(); }
-
-void GENHMETAFILE::PAINT() {
-  if (procedure_ && OGRAPHICS_) procedure_(*OGRAPHICS_);
-}
-
-GENHMETAFILE& GENHMETAFILE::PAINTNEW() {
-  paintNew(*this, OGRAPHICS_.get());
-  return *this;
-}
-
-GENHMETAFILE& GENHMETAFILE::DRAW(const std::vector<OBJECTSHAPE*>& objects) {
-  for (OBJECTSHAPE* object : objects)
-    if (object) Draw(*object);
-  return *this;
-}
 
 std::unique_ptr<DrawContext> GENHMETAFILE::passOneContext() {
   if (!PMETAFILEDC_) return nullptr;

@@ -26,7 +26,34 @@ namespace vdm::graphics {
 // What an off-screen device's PAINT draws, through the device's engine.
 using PaintProcedure = std::function<void(GRAPHICS&)>;
 
-class GMEMORY : public GraphicsDevice {
+// What both off-screen devices share: the drawing size, the engine bound to it, and the paint
+// procedure that PAINTNEW runs.
+class OffscreenDevice : public GraphicsDevice {
+ public:
+  // Runs the paint procedure. A subclass overriding it calls PAINTNEW itself after construction.
+  virtual void PAINT();
+  // Recomputes the engine's area; paints when it is more than 10 pixels each way.
+  OffscreenDevice& PAINTNEW();
+  // Draws each object in order; null entries are passed over.
+  OffscreenDevice& DRAW(const std::vector<OBJECTSHAPE*>& objects);
+  QRect CANVASAREA() const { return {0, 0, static_cast<int>(NPIXWIDTH_), static_cast<int>(NPIXHEIGHT_)}; }
+  QSize CanvasArea() const override { return CANVASAREA().size(); }
+  // The device's engine; null without a canvas or once destroyed.
+  GRAPHICS* graphics() { return OGRAPHICS_.get(); }
+
+  long NPIXWIDTH_ = 0;
+  long NPIXHEIGHT_ = 0;
+
+ protected:
+  OffscreenDevice(long deviceType, PaintProcedure procedure)
+      : GraphicsDevice(deviceType), procedure_(std::move(procedure)) {}
+  std::unique_ptr<GRAPHICS> OGRAPHICS_;
+
+ private:
+  PaintProcedure procedure_;
+};
+
+class GMEMORY : public OffscreenDevice {
  public:
   // Source: an image file, a picture resource, a caller's image (copied, never changed), or the
   // number 2 for a new white canvas (a size of 0 becomes 500). A size of 0 keeps the picture's;
@@ -35,13 +62,6 @@ class GMEMORY : public GraphicsDevice {
                    PaintProcedure procedure = {});
   ~GMEMORY() override;
 
-  // Runs the paint procedure. A subclass overriding it calls PAINTNEW itself after construction.
-  virtual void PAINT();
-  // Recomputes the engine's area; paints when it is more than 10 pixels each way.
-  GMEMORY& PAINTNEW();
-  // Draws each object in order; null entries are passed over.
-  GMEMORY& DRAW(const std::vector<OBJECTSHAPE*>& objects);
-  QRect CANVASAREA() const { return {0, 0, static_cast<int>(NPIXWIDTH_), static_cast<int>(NPIXHEIGHT_)}; }
   // The canvas itself; null without a canvas.
   QImage* GETMEMORYDC() { return hasCanvas() ? &canvas_ : nullptr; }
   // A snapshot of the canvas taken at the first call; later drawing does not reach it.
@@ -54,27 +74,19 @@ class GMEMORY : public GraphicsDevice {
   GMEMORY& DESTROY();
 
   bool hasCanvas() const { return !canvas_.isNull(); }
-  GRAPHICS* graphics() { return OGRAPHICS_.get(); }
-
-  QSize CanvasArea() const override { return {static_cast<int>(NPIXWIDTH_), static_cast<int>(NPIXHEIGHT_)}; }
   std::unique_ptr<DrawContext> passOneContext() override;
 
-  long NPIXWIDTH_ = 0;
-  long NPIXHEIGHT_ = 0;
-
  private:
-  std::unique_ptr<GRAPHICS> OGRAPHICS_;
   QImage canvas_;
   std::optional<QImage> PCOPYHANDLE_;
   std::optional<QPixmap> OCOPYBITMAP_;
-  PaintProcedure procedure_;
 };
 
 // The metafile description: application part, NUL, picture part, NUL, NUL. Text before the first
 // ";" names the application after "Ravelune / "; without ";" the whole text is the picture part.
 std::string metafileDescription(const std::string& description);
 
-class GENHMETAFILE : public GraphicsDevice {
+class GENHMETAFILE : public OffscreenDevice {
  public:
   // Path: the file to write (default "ravlun.svg" in the working folder). With both sizes above 0
   // the drawing is that many millimetres at the screen's resolution; otherwise 500 x 500 pixels.
@@ -85,10 +97,6 @@ class GENHMETAFILE : public GraphicsDevice {
                         PaintProcedure procedure = {});
   ~GENHMETAFILE() override;
 
-  virtual void PAINT();
-  GENHMETAFILE& PAINTNEW();
-  GENHMETAFILE& DRAW(const std::vector<OBJECTSHAPE*>& objects);
-  QRect CANVASAREA() const { return {0, 0, static_cast<int>(NPIXWIDTH_), static_cast<int>(NPIXHEIGHT_)}; }
   // Ends the recording and writes the file; false when it could not be written completely. A
   // second call does nothing and repeats the first answer.
   bool DESTROY();
@@ -99,23 +107,15 @@ class GENHMETAFILE : public GraphicsDevice {
   const std::string& description() const { return description_; }
   // The frame in hundredths of a millimetre; none without a size.
   std::optional<QSize> frame() const { return frame_; }
-  GRAPHICS* graphics() { return OGRAPHICS_.get(); }
-
-  QSize CanvasArea() const override { return {static_cast<int>(NPIXWIDTH_), static_cast<int>(NPIXHEIGHT_)}; }
   std::unique_ptr<DrawContext> passOneContext() override;
 
-  long NPIXWIDTH_ = 0;
-  long NPIXHEIGHT_ = 0;
-
  private:
-  std::unique_ptr<GRAPHICS> OGRAPHICS_;
   std::string path_;
   std::string description_;
   std::optional<QSize> frame_;
   QBuffer recording_;
   std::unique_ptr<QSvgGenerator> generator_;
   std::unique_ptr<QPainter> PMETAFILEDC_;
-  PaintProcedure procedure_;
   bool closed_ = false;
   std::string error_;
 };

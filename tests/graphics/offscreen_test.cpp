@@ -66,6 +66,13 @@ void drawScene(GRAPHICS& g) {
   g.SETLINECOLOR(kBlack).PAINTLINE(0, 0, 119, 0);
 }
 
+// A path below a plain file: no one can write there, whoever runs the test.
+std::string pathBelowAFile(const QTemporaryDir& dir, const QString& name) {
+  QFile blocker(dir.filePath("plain"));
+  if (blocker.open(QIODevice::WriteOnly)) blocker.close();
+  return dir.filePath("plain/" + name).toStdString();
+}
+
 QImage readImage(const std::string& path) { return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32); }
 
 TEST(MemoryDevice, CanvasSizeFromSourceAndRequest) {
@@ -223,11 +230,7 @@ TEST(ImageFiles, AreasAreCutToTheDrawingAreaAndOutsideOnesRefused) {
 
 TEST(ImageFiles, FailedSavesAreReportedWithTheFile) {
   QTemporaryDir dir;
-  // A file where a folder is expected cannot be written into, whoever runs the test.
-  QFile blocker(dir.filePath("plain"));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  const std::string unwritable = dir.filePath("plain/scene.bmp").toStdString();
+  const std::string unwritable = pathBelowAFile(dir, "scene.bmp");
   GMEMORY device(2L, 50, 50, true, drawScene);
   std::string error;
   EXPECT_FALSE(device.GETMEMORYFILE(unwritable, &error));
@@ -349,10 +352,7 @@ TEST(Metafile, PlayedIntoAnAreaOfAWindowAndItsRefreshBitmap) {
 
 TEST(Metafile, UnwritablePlaceRecordsNothingAndSaysSo) {
   QTemporaryDir dir;
-  QFile blocker(dir.filePath("plain"));
-  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-  blocker.close();
-  const std::string path = dir.filePath("plain/m.svg").toStdString();
+  const std::string path = pathBelowAFile(dir, "m.svg");
   int painted = 0;
   GENHMETAFILE device(path, 0, 0, std::nullopt, true, [&](GRAPHICS& g) {
     ++painted;
