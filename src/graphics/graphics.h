@@ -69,6 +69,11 @@ enum : long { kFillSolid = 32, kFillPattern = 64, kFillTransparent = 128, kFillN
 
 constexpr std::uint32_t kInvalidColor = 0xFFFFFFFFu;
 
+// Pictures and image files: the source of a picture (imagedraw.h) and the transparent-colour
+// value that takes the picture's top-left pixel.
+struct PictureSource;
+constexpr std::uint32_t kTransparentTopLeft = 9999;
+
 class GRAPHICS {
  public:
   // The whole canvas (less a window's own toolbar).
@@ -217,6 +222,34 @@ class GRAPHICS {
   GRAPHICS& PAINTFRACTAL(double x, double y, double width, double height, long align = 0,
                          FractalOptions* options = nullptr, bool interruptible = false,
                          std::function<void()> finished = {});
+
+  // ---- pictures and metafiles (imagedraw.cpp); transparent colours are 0x00BBGGRR values
+  GRAPHICS& PAINTBMPCANVAS(const PictureSource& source, bool transparent = false,
+                           std::uint32_t color = kTransparentTopLeft, long effect = 0);
+  GRAPHICS& PAINTBMPREPEAT(const PictureSource& source, bool transparent = false,
+                           std::uint32_t color = kTransparentTopLeft, long effect = 0);
+  GRAPHICS& PAINTBMPRESTORE(const PictureSource& source, bool transparent = false,
+                            std::uint32_t color = kTransparentTopLeft, long effect = 0);
+  GRAPHICS& PAINTBMPORIGINAL(double x, double y, const PictureSource& source, long align = 0, bool transparent = false,
+                             std::uint32_t color = kTransparentTopLeft, long effect = 0);
+  GRAPHICS& PAINTBMPSTRETCHED(double x, double y, double width, double height, const PictureSource& source,
+                              long align = 0, bool transparent = false, std::uint32_t color = kTransparentTopLeft,
+                              long effect = 0);
+  GRAPHICS& PAINTBMPDIRECT(double x, double y, double width, double height, const std::string& file, long align = 0);
+  GRAPHICS& PAINTENHMETAAREA(double x, double y, double width, double height, const std::string& file,
+                             long align = 0);
+  GRAPHICS& PAINTENHMETACANVAS(const std::string& file);
+
+  // ---- image files of what the device shows (imagesave.cpp); false with the reason in `error`
+  bool SETBMPCANVASTOFILE(const std::string& file, std::string* error = nullptr);
+  bool SETBMPAREATOFILE(double x, double y, double width, double height, const std::string& file, long align = 0,
+                        std::string* error = nullptr);
+  bool SETIMGCANVASTOFILE(const std::string& file, std::string* error = nullptr);
+  bool SETIMGAREATOFILE(double x, double y, double width, double height, const std::string& file, long align = 0,
+                        std::string* error = nullptr);
+  bool SETGIFCANVASTOFILE(const std::string& file, std::string* error = nullptr);
+  bool SETGIFAREATOFILE(double x, double y, double width, double height, const std::string& file, long align = 0,
+                        std::string* error = nullptr);
 
   // ---- text
   GRAPHICS& PAINTSTRING(double x, double y, const std::string& text, long align = 0, long bkMode = 10);

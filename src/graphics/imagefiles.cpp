@@ -99,20 +99,6 @@ void codeRow(const std::uint8_t* row, int width, CodePacker& packer) {
   packer.put(code);
 }
 
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error != nullptr) *error = path + ": " + why;
-    return false;
-  };
-  if (path.empty()) return fail("no file name");
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return fail("cannot create the file (" + file.errorString().toStdString() + ")");
-  const auto size = static_cast<qint64>(bytes.size());
-  if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size)
-    return fail("cannot write the file (" + file.errorString().toStdString() + ")");
-  if (!file.commit()) return fail("cannot write the file (" + file.errorString().toStdString() + ")");
-  return true;
-}
 
 bool imageFits(const QImage& image, int maxSide, const std::string& path, std::string* error) {
   if (image.isNull() || image.width() < 1 || image.height() < 1) {
@@ -127,6 +113,21 @@ bool imageFits(const QImage& image, int maxSide, const std::string& path, std::s
 }
 
 }  // namespace
+
+bool writeImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = path + ": " + why;
+    return false;
+  };
+  if (path.empty()) return fail("no file name");
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) return fail("cannot create the file (" + file.errorString().toStdString() + ")");
+  const auto size = static_cast<qint64>(bytes.size());
+  if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size)
+    return fail("cannot write the file (" + file.errorString().toStdString() + ")");
+  if (!file.commit()) return fail("cannot write the file (" + file.errorString().toStdString() + ")");
+  return true;
+}
 
 const std::array<QRgb, 256>& halftoneColours() {
   static const std::array<QRgb, 256> table = [] {
@@ -263,7 +264,7 @@ std::vector<std::uint8_t> encodeBmp(const QImage& image) {
 
 bool SAVEIMAGEGIF(const std::string& path, const QImage& image, std::string* error) {
   if (!imageFits(image, kMaxGifSide, path, error)) return false;
-  return writeFile(path, encodeGif(indexedImageOf(image)), error);
+  return writeImageFile(path, encodeGif(indexedImageOf(image)), error);
 }
 
 bool SAVEIMAGEBMP(const std::string& path, const QImage& image, std::string* error) {
@@ -273,7 +274,7 @@ bool SAVEIMAGEBMP(const std::string& path, const QImage& image, std::string* err
     if (error != nullptr) *error = path + ": the picture is too large for the file format";
     return false;
   }
-  return writeFile(path, bytes, error);
+  return writeImageFile(path, bytes, error);
 }
 
 QImage windowImage(const gui::Window& window, bool wholeWindow) {

@@ -36,6 +36,10 @@ std::vector<std::uint8_t> encodeGif(const IndexedImage& image);
 // The complete BMP file: 40-byte header, 24 bits per pixel, rows bottom-up padded to 4 bytes.
 std::vector<std::uint8_t> encodeBmp(const QImage& image);
 
+// The bytes as the file's whole new content, replacing it only once all are written; false with
+// the file named in `error` when that fails.
+bool writeImageFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error = nullptr);
+
 // Write the file anew; false with the file named in `error` when it cannot be written completely.
 bool SAVEIMAGEGIF(const std::string& path, const QImage& image, std::string* error = nullptr);
 bool SAVEIMAGEBMP(const std::string& path, const QImage& image, std::string* error = nullptr);
