@@ -8,7 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/appglobals.h"
+#include "app/winshell.h"
+#include "filedialog/dlgdatei.h"
+#include "fractalwindow/fractalwindow.h"
 #include "graphics/extras/ownerdrawn.h"
+#include "usersystems/dlgntv2.h"
 #include "platform/gui/testharness.h"
 #include "started_program.h"
 
@@ -101,6 +106,55 @@ TEST_F(KitButtons, EnterOnTheFocusedExchangeButtonSwapsTheSidesOnRelease) {
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(button, &release);
   EXPECT_EQ(w.systemString(), swapped);
+}
+
+TEST_F(KitButtons, TheDialogsOpenedFromTheMainWindowUseShapedButtons) {
+  const auto formOf = [](gui::Window& window, const char* name) {
+    auto* button = dynamic_cast<GFORMPUSHBUTTON*>(window.FindControl(name));
+    return button == nullptr ? -1 : button->WFORM_;
+  };
+  app::gShell->invokeCommand("PRODATEIPARAMETER");
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET(filedialog::DLGDATEI::kKey) != nullptr; }, kWaitMs));
+  gui::Window& files = *app::gShell->WINGET(filedialog::DLGDATEI::kKey);
+  for (const char* name : {"BUTHILFEEINGABE", "BUTACHTUNG", "BUTHILFEFILTER", "BUTHILFEAUSGABE"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(formOf(files, name), graphics::kFormEllipse);
+  }
+  auto* calculate = dynamic_cast<GFORMPUSHBUTTON*>(files.FindControl("BUTBERECHNEN"));
+  ASSERT_NE(calculate, nullptr);
+  EXPECT_EQ(calculate->WFORM_, graphics::kFormRoundRect);
+  EXPECT_TRUE(std::holds_alternative<QImage>(calculate->Image()));
+  // The dialog's colour settings reach the face.
+  EXPECT_EQ(calculate->BACKGROUND().color(), app::gFarben[3]);
+
+  app::gShell->invokeCommand("PRONTV2");
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET(usersystems::DLGNTV2::kKey) != nullptr; }, kWaitMs));
+  EXPECT_EQ(formOf(*app::gShell->WINGET(usersystems::DLGNTV2::kKey), "BUTPOLYVALHIL"), graphics::kFormEllipse);
+}
+
+TEST_F(KitButtons, TheFractalWindowsCloseButtonIsTransparentAndClosesItSafely) {
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  gui::clickWidget(main().OCCBUTFRAKTAL);
+  fractalwindow::DTAFRAKTALE* window = nullptr;
+  for (const app::ChildRow& row : app::gChildList) {
+    if (row.kind == app::kChildFractal) window = dynamic_cast<fractalwindow::DTAFRAKTALE*>(row.window.data());
+  }
+  ASSERT_NE(window, nullptr);
+  QPointer<gui::PushButton> close = window->closeButton();
+  auto* kit = dynamic_cast<graphics::GTRANSPUSHBUTTON*>(close.data());
+  ASSERT_NE(kit, nullptr);
+  EXPECT_TRUE(kit->LSHADOW_);
+  // Enter on the focused button closes the window and with it the button.
+  window->TopWidget()->activateWindow();
+  ASSERT_TRUE(gui::waitUntil([&] { return window->TopWidget()->isActiveWindow(); }, kWaitMs));
+  kit->setFocus();
+  ASSERT_TRUE(gui::waitUntil([&] { return kit->LFOCUS_; }, kWaitMs));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(kit, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(kit, &release);
+  EXPECT_TRUE(gui::waitUntil([&] { return close.isNull(); }, kWaitMs));
+  for (const app::ChildRow& row : app::gChildList) EXPECT_NE(row.kind, app::kChildFractal);
 }
 
 }  // namespace

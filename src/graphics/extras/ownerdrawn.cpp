@@ -292,6 +292,21 @@ void OwnerDrawnButton::PAINTICON(QPainter& painter, int margin) const {
   painter.restore();
 }
 
+void OwnerDrawnButton::paintPictureOver(QPainter& painter) const {
+  // An icon always lies over the frame; a bitmap only when it is to come last, and then it
+  // takes the place of the icon.
+  const bool bitmap = (style_ & kStyleBitmap) != 0 && LLAST_;
+  if (!bitmap && (style_ & kStyleIcon) == 0) return;
+  painter.save();
+  painter.setClipRegion(innerClip());
+  if (bitmap) {
+    PAINTBMP(painter, 6);
+  } else {
+    PAINTICON(painter, 6);
+  }
+  painter.restore();
+}
+
 void OwnerDrawnButton::paintCaption(QPainter& painter, const QFont& font, bool shadow) const {
   if (!hasText()) return;
   const int w = width();
@@ -432,7 +447,6 @@ void GTRANSPUSHBUTTON::paintEvent(QPaintEvent* /*event*/) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   const bool flat = (Style() & kStyleFlat) != 0;
   const bool bitmap = (Style() & kStyleBitmap) != 0;
-  const bool icon = (Style() & kStyleIcon) != 0;
   painter.setClipRegion(faceClip());
   if (bitmap && !LLAST_) PAINTBMP(painter, 2);
   const bool sunk = LPRESSED_ || LFOCUS_;
@@ -440,15 +454,7 @@ void GTRANSPUSHBUTTON::paintEvent(QPaintEvent* /*event*/) {
   if (!flat) PAINTPART(painter, sunk ? kColorBtnHighlight : kColor3dDkShadow, false, 1);
   if (LFOCUS_) PAINTPART(painter, kColor3dDkShadow, true, flat ? 3 : 4);
   painter.setClipping(false);
-  if (bitmap && LLAST_) {
-    painter.setClipRegion(innerClip());
-    PAINTBMP(painter, 6);
-    painter.setClipping(false);
-  } else if (icon) {
-    painter.setClipRegion(innerClip());
-    PAINTICON(painter, 6);
-    painter.setClipping(false);
-  }
+  paintPictureOver(painter);
   QFont captionFont = font();
   captionFont.setStyleStrategy(QFont::NoAntialias);
   paintCaption(painter, captionFont, LSHADOW_);
@@ -504,7 +510,6 @@ void GFORMPUSHBUTTON::paintEvent(QPaintEvent* /*event*/) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   const bool flat = (Style() & kStyleFlat) != 0;
   const bool bitmap = (Style() & kStyleBitmap) != 0;
-  const bool icon = (Style() & kStyleIcon) != 0;
   painter.setClipRegion(outlineRegion(WFORM_, NCORNER_, width(), height()));
   PAINTPART(painter, kColorScrollbar, true, false, 0, 1, 1);
   if (bitmap && !LLAST_) PAINTBMP(painter, 2);
@@ -528,15 +533,7 @@ void GFORMPUSHBUTTON::paintEvent(QPaintEvent* /*event*/) {
   for (const Part& part : parts) PAINTPART(painter, part.colour, false, false, part.inset, part.shift, part.pen);
   if (LFOCUS_) PAINTPART(painter, kColor3dDkShadow, false, true, flat ? 3 : 4, 0, 1);
   painter.setClipping(false);
-  if (bitmap && LLAST_) {
-    painter.setClipRegion(innerClip());
-    PAINTBMP(painter, 6);
-    painter.setClipping(false);
-  } else if (icon) {
-    painter.setClipRegion(innerClip());
-    PAINTICON(painter, 6);
-    painter.setClipping(false);
-  }
+  paintPictureOver(painter);
   paintCaption(painter, font(), false);
 }
 

@@ -108,6 +108,8 @@ class OwnerDrawnButton : public gui::PushButton, public KitPaintable {
   QRegion faceClip() const;
   QRegion innerClip() const;
   QRegion textClip() const;
+  // The picture over the frame, 4 pixels inside the edge.
+  void paintPictureOver(QPainter& painter) const;
   // Caption in the face's layout; `shadow` adds the inverted copy one pixel up and left.
   void paintCaption(QPainter& painter, const QFont& font, bool shadow) const;
   bool hasText() const;
