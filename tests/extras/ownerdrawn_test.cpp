@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "graphics/extras/ownerdrawn.h"
 #include "graphics/kitresources.h"
@@ -126,6 +127,34 @@ TEST(OwnerDrawn, FacesShowTheGradientWhereTheyLeaveItAndTheirOwnPartsElsewhere) 
   const int half = QFontMetrics(window.group->font()).height() >> 1;
   EXPECT_EQ(shown.pixel(onCanvas(window.group, {0, half + 20})), sysColor(kColorBtnShadow).rgb());
   EXPECT_EQ(shown.pixel(onCanvas(window.group, {1, half + 20})), sysColor(kColorBtnHighlight).rgb());
+  window.Destroy();
+}
+
+TEST(OwnerDrawn, EveryOutlineOfTheTransparentButtonShowsTheGradientOnItsFace) {
+  gui::testApp();
+  GradientWindow window;
+  const struct {
+    int form;
+    bool cornerMasked;  // the top-left pixel lies outside the outline
+  } cases[] = {{kFormRoundRect, true}, {kFormEllipse, true}, {kFormCircle, true}, {kFormRectangle, false}};
+  std::vector<GTRANSPUSHBUTTON*> buttons;
+  int x = 10;
+  for (const auto& c : cases) {
+    buttons.push_back(new GTRANSPUSHBUTTON(&window, "FORM" + std::to_string(c.form), {x, 80}, {70, 40}, "", c.form));
+    x += 75;
+  }
+  showAndSettle(window);
+  const QImage shown = window.shown();
+  shown.save(QString::fromStdString((std::filesystem::path(::testing::TempDir()) / "vdm_ownerdrawn_outlines.png").string()));
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(cases[i].form);
+    const GTRANSPUSHBUTTON* button = buttons[i];
+    const QPoint middle = onCanvas(button, {button->width() / 2, button->height() / 2 + 8});
+    EXPECT_EQ(shown.pixelColor(middle), window.background(middle));
+    const QPoint corner = onCanvas(button, {0, 0});
+    EXPECT_EQ(shown.pixelColor(corner) == window.background(corner), cases[i].cornerMasked);
+    EXPECT_EQ(window.Canvas()->childAt(corner) == button, !cases[i].cornerMasked);
+  }
   window.Destroy();
 }
 

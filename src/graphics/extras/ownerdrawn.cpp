@@ -56,7 +56,8 @@ QRegion shapeRegion(int form, int corner, int l, int t, int r, int b) {
   return QRegion(box);
 }
 
-// The outline as GDI draws a shape with a pen `penWidth` wide on the box (l, t)-(r, b).
+// The outline of a shape on the box (l, t)-(r, b), right and bottom excluded, in the painter's pen;
+// `corner` is the diameter of the corner ellipse.
 void drawShape(QPainter& painter, int form, int corner, int l, int t, int r, int b) {
   const QRect box(l, t, r - l - 1, b - t - 1);
   if (box.width() < 0 || box.height() < 0) return;
