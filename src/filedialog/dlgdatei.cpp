@@ -17,6 +17,7 @@
 #include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
 #include "controls/pictures.h"
+#include "graphics/extras/ownerdrawn.h"
 #include "helpers/ini.h"
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
@@ -259,7 +260,19 @@ DLGDATEI_VO::DLGDATEI_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
   for (const ControlSpec& spec : kLayout) {
     layout.items.push_back({spec.kind, spec.name, spec.caption, spec.x, spec.y, spec.width, spec.height});
   }
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
+  // The small help buttons are circles, the calculate button a round rectangle with its picture.
+  const std::vector<gui::Control*> controls = gui::buildLayout(
+      *this, layout,
+      graphics::formPushButtons({{"BUTHILFEEINGABE", graphics::kFormCircle},
+                                 {"BUTACHTUNG", graphics::kFormCircle},
+                                 {"BUTHILFEFILTER", graphics::kFormCircle},
+                                 {"BUTHILFEAUSGABE", graphics::kFormCircle},
+                                 {"BUTBERECHNEN", graphics::kFormRoundRectMax}}));
+  if (auto* calculate = dynamic_cast<graphics::GFORMPUSHBUTTON*>(FindControl("BUTBERECHNEN"))) {
+    calculate->SetImage(controls::BMPPISPIRALE().toImage());
+    calculate->SetStyle(graphics::kStyleBitmap, true);
+    calculate->SETSTRETCH(false, false, false);
+  }
   auto* overwrite = new Overwrite(this);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     gui::Control* control = controls[i];

@@ -10,6 +10,7 @@
 #include "app/appglobals.h"
 #include "controls/pictures.h"
 #include "graphics/colortable.h"
+#include "graphics/extras/ownerdrawn.h"
 #include "graphics/fractal.h"
 #include "helpers/ini.h"
 #include "helpers/numbers.h"
@@ -89,8 +90,11 @@ DTAFRAKTALE::DTAFRAKTALE(gui::Window* owner, int number)
   bold.setPointSize(kButtonFontPoints);
   bold.setBold(true);
   const int canvasWidth = CanvasArea().Width();
-  closeButton_ = new gui::PushButton(this, "BUTBEENDEN", {canvasWidth - kCloseButtonDistancePx, kCloseButtonMarginPx},
-                                     {kCloseButtonWidthPx, kCloseButtonHeightPx});
+  auto* close = new graphics::GTRANSPUSHBUTTON(this, "BUTBEENDEN",
+                                               {canvasWidth - kCloseButtonDistancePx, kCloseButtonMarginPx},
+                                               {kCloseButtonWidthPx, kCloseButtonHeightPx});
+  close->SETSHADOW(true);
+  closeButton_ = close;
   closeButton_->SetFont(bold);
   closeButton_->show();
   registerCommand("BUTBEENDEN", [this] { BUTBEENDEN(); });

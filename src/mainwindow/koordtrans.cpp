@@ -130,7 +130,6 @@ void DTAKOORDTRANS::init() {
 
   if (Owner() != nullptr) Owner()->StartTimer(kShellBatchTimer, kShellBatchMs);
   StartTimer(kIndicatorTimer, kIndicatorMs);
-  OCCBUTFRAKTAL->SetImage(controls::BMPSMILEY());
 }
 
 void DTAKOORDTRANS::installHoverDescriptions() {

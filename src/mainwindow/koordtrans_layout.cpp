@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "controls/pictures.h"
+#include "graphics/extras/ownerdrawn.h"
 #include "platform/gui/dialogunits.h"
 
 namespace vdm::mainwindow {
@@ -186,6 +188,27 @@ void applySettings(gui::Control& control, const KoordTransControlSpec& item) {
   if (item.kind == ControlKind::GroupBox) widget->lower();  // frames stand behind the controls they hold
 }
 
+// The shaped buttons: the arrows and the calculate button are round rectangles with the largest
+// corner, the small help and info buttons and the fractal button circles; the two picture buttons
+// show their bitmap unscaled under the frame.
+gui::Control* makeShapedButton(gui::Window& owner, const std::string& name, const QRect& rect,
+                               const std::string& caption) {
+  const gui::Point origin{rect.x(), gui::flipY(owner.CanvasArea().Height(), rect.y(), rect.height())};
+  const gui::Dimension size{rect.width(), rect.height()};
+  const bool wide = name == "BUTSYNCQUELL" || name == "BUTEXCHANGE" || name == "BUTSYNCZIEL" || name == "BUTBERECHNEN";
+  auto* button = new graphics::GFORMPUSHBUTTON(&owner, name, origin, size, caption,
+                                               wide ? graphics::kFormRoundRectMax : graphics::kFormCircle);
+  QImage picture;
+  if (name == "BUTBERECHNEN") picture = controls::BMPPISPIRALE().toImage();
+  if (name == "BUTFRAKTAL") picture = controls::BMPSMILEY().toImage();
+  if (!picture.isNull()) {
+    button->SetImage(picture);
+    button->SetStyle(graphics::kStyleBitmap, true);
+    button->SETSTRETCH(false, false, false);
+  }
+  return button;
+}
+
 template <class T>
 void bind(T*& member, const gui::Window& window, const char* name) {
   member = dynamic_cast<T*>(window.FindControl(name));
@@ -218,7 +241,15 @@ DTAKOORDTRANS_VO::DTAKOORDTRANS_VO(gui::Window* owner) : GDATAWINDOW(owner) {
   for (const KoordTransControlSpec& item : kLayout) {
     layout.items.push_back({item.kind, item.name, item.caption, item.x, item.y, item.width, item.height});
   }
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
+  const auto shaped = [](gui::Window& owner, const gui::LayoutItem& item, const QRect& rect) -> gui::Control* {
+    const KoordTransControlSpec* spec = nullptr;
+    for (const KoordTransControlSpec& row : kLayout) {
+      if (item.name == row.name) spec = &row;
+    }
+    if (spec == nullptr || (spec->flags & kLayoutShaped) == 0) return nullptr;
+    return makeShapedButton(owner, item.name, rect, item.caption);
+  };
+  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout, shaped);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     controls[i]->SetDescription({});
     applySettings(*controls[i], kLayout[i]);

@@ -15,6 +15,7 @@
 #include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
 #include "controls/pictures.h"
+#include "graphics/extras/ownerdrawn.h"
 #include "helpers/files.h"
 #include "helpers/ini.h"
 #include "helpers/placement.h"
@@ -126,7 +127,8 @@ std::string replaceHash(std::string text, const std::string& by) {
 
 DLGNTV2_VO::DLGNTV2_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
   const gui::DialogLayout layout = layoutOf();
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
+  const std::vector<gui::Control*> controls =
+      gui::buildLayout(*this, layout, graphics::formPushButtons({{"BUTPOLYVALHIL", graphics::kFormCircle}}));
   const QFont bold = gui::makeFont("Arial", 8, true);
   const QFont plain = gui::makeFont("Arial", 8, false);
   const QFont large = gui::makeFont("Arial", 10, true);

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "graphics/extras/ownerdrawn.h"
 #include "helpers/ini.h"
 #include "helpers/language.h"
 #include "mainwindow/koordtrans.h"
@@ -50,6 +51,14 @@ TEST_F(KoordTransTest, EveryControlOfTheLayoutStandsAtItsPlaceWithItsLanguageCap
       EXPECT_EQ(shown.topLeft(), designed.topLeft());
       EXPECT_EQ(shown.width(), designed.width());
       EXPECT_LE(shown.height(), designed.height());
+    } else if (auto* shaped = dynamic_cast<graphics::GFORMPUSHBUTTON*>(control);
+               shaped != nullptr && shaped->WFORM_ == graphics::kFormEllipse) {
+      // A circle is the largest square around the designed place's centre.
+      const int w = designed.width();
+      const int h = designed.height();
+      const QRect square = w > h ? QRect(designed.x() + (w - h) / 2, designed.y(), h, h)
+                                 : QRect(designed.x(), designed.y() + (h - w) - (h - w) / 2, w, w);
+      EXPECT_EQ(shown, square);
     } else {
       EXPECT_EQ(shown, designed);
     }

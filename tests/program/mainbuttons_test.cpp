@@ -19,6 +19,7 @@
 
 #include "platform/gui/controls.h"
 #include "filetrans/runfiles.h"
+#include "graphics/extras/ownerdrawn.h"
 #include "mainwindow/mapservices.h"
 #include "platform/system/shell.h"
 #include "started_program.h"
@@ -381,7 +382,10 @@ TEST_F(MainButtons, IndicatorBlinksAsTheActiveSidesSay) {
 
 TEST_F(MainButtons, FractalButtonShowsItsPictureAndAsksBeforeTheFirstWindow) {
   DTAKOORDTRANS& w = main();
-  EXPECT_FALSE(w.OCCBUTFRAKTAL->icon().isNull());
+  auto* fractal = dynamic_cast<graphics::GFORMPUSHBUTTON*>(w.OCCBUTFRAKTAL);
+  ASSERT_NE(fractal, nullptr);
+  ASSERT_TRUE(std::holds_alternative<QImage>(fractal->Image()));
+  EXPECT_FALSE(std::get<QImage>(fractal->Image()).isNull());
   dialogs_.messageBoxAnswers.push_back(kButtonNo);
   gui::clickWidget(w.OCCBUTFRAKTAL);
   ASSERT_EQ(dialogs_.messageBoxRequests.size(), 1u);

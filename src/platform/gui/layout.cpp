@@ -30,7 +30,7 @@ Control* createControl(Window& owner, ControlKind kind, const std::string& name,
   return control;
 }
 
-std::vector<Control*> buildLayout(Window& window, const DialogLayout& layout) {
+std::vector<Control*> buildLayout(Window& window, const DialogLayout& layout, const ControlMaker& make) {
   const QFont font = makeFont(layout.fontFamily, layout.fontPoints);
   window.SetFont(font);
   const DialogBaseUnits base = baseUnitsOf(font);
@@ -39,7 +39,12 @@ std::vector<Control*> buildLayout(Window& window, const DialogLayout& layout) {
   controls.reserve(layout.items.size());
   for (const LayoutItem& item : layout.items) {
     const QRect rect = dialogRectToPixels(item.x, item.y, item.width, item.height, base);
-    Control* control = createControl(window, item.kind, item.name, rect, item.caption);
+    Control* control = make ? make(window, item, rect) : nullptr;
+    if (control != nullptr) {
+      control->SetCaption(item.caption);
+    } else {
+      control = createControl(window, item.kind, item.name, rect, item.caption);
+    }
     control->SetFont(font);
     controls.push_back(control);
   }

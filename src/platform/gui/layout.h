@@ -2,6 +2,7 @@
 // layouts are written, turned into controls on a window. Owns nothing after the build.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,12 @@ struct DialogLayout {
 Control* createControl(Window& owner, ControlKind kind, const std::string& name, const QRect& topLeftRect,
                        const std::string& caption = {});
 
+// Makes the control of an item as another class, at the item's pixel rectangle (from the
+// canvas's top-left corner); returns null for an item it leaves to the item's kind.
+using ControlMaker = std::function<Control*(Window& owner, const LayoutItem& item, const QRect& topLeftRect)>;
+
 // Sets the window's font and canvas size from the layout and creates its controls in table
 // order; returns them in that order.
-std::vector<Control*> buildLayout(Window& window, const DialogLayout& layout);
+std::vector<Control*> buildLayout(Window& window, const DialogLayout& layout, const ControlMaker& make = {});
 
 }  // namespace vdm::gui
