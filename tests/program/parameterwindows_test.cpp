@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -144,6 +145,15 @@ TEST_F(ParameterWindows, CurrentParametersFollowEveryChangeOfTheSelectionAndKeep
   EXPECT_NE(w.AKTPAR2->TextValue().find("Zelkor " + std::to_string(bq) + " / " + std::to_string(bz) + "\n"),
             std::string::npos);
 
+  // German headings for "ger" only; the numbered texts come from the language's file.
+  gSprache = "ger";
+  w.SPRACHE();
+  gSprache = "eng";
+  EXPECT_EQ(w.AKTPAR1->TextValue().rfind("Quellkoordinatensystem:\n", 0), 0u) << w.AKTPAR1->TextValue();
+  EXPECT_NE(w.AKTPAR2->TextValue().find("Geod\xC3\xA4tische Bezugssysteme:\n"), std::string::npos);
+  w.SPRACHE();
+  EXPECT_EQ(w.AKTPAR1->TextValue().rfind("Source Coordinate System:\n", 0), 0u);
+
   // Too low springs back to 400 pixels.
   w.SetSize({w.Size().width, 150});
   gui::deliverQueuedEvents();
@@ -227,6 +237,7 @@ TEST_F(ParameterWindows, PrintoutHoldsBothPanes) {
 
 TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClose) {
   selectEpsg(4258, 25832);
+  controls::gMeldung->STATUSFEHLER(false);
   gui::clickWidget(main().OCCBUTEXTRAPARAMETER);
   ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr && extra()->IsVisible(); }, kWaitMs));
   DLGEXTRAPAR& w = *extra();
@@ -234,6 +245,8 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_14")));
   // Nothing to report yet, and no complaint about it.
   EXPECT_TRUE(w.reports().empty());
+  EXPECT_FALSE(controls::gMeldung->STATUSFEHLER());
+  double v[8] = {};
 
   transform("12", "50");
   const std::string first = w.reports();
@@ -266,11 +279,37 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   EXPECT_EQ(w.reports(), first + kReportSeparator + second + kReportSeparator + second);
   EXPECT_EQ(w.EXTRAPAR->TextValue(), shownText(w.reports()));
 
+  // A GPS point is reported as a typed one; a language change reports the point again in it.
+  std::string gx, gy, gh;
+  std::size_t reports = w.reports().size();
+  main().BERECHNENWERTGPS(13.0, 51.0, 0.0, gx, gy, gh);
+  EXPECT_GT(w.reports().size(), reports);
+  EXPECT_NE(w.reports().find("13", reports), std::string::npos);
+  gSprache = "ger";
+  reports = w.reports().size();
+  w.SPRACHE();
+  gSprache = "eng";
+  EXPECT_NE(w.reports().find("Extra-Parameter des Quellkoordinatensystems:", reports), std::string::npos);
+
+  // A file run keeps the computation off for its records and reports its last point at its end.
+  const std::string source = root_ + "points.txt";
+  std::ofstream(source) << "12.25;50.25\r\n12.75;50.75\r\n";
+  main().CDATEINAMEQ_ = source;
+  main().CDATEINAMEZ_ = root_ + "points_out.txt";
+  main().LTEXTQUELL_ = true;
+  main().LSEPARATORQUELL_ = true;
+  main().CSEPARATORQUELL_ = ";";
+  main().LTEXTZIEL_ = true;
+  reports = w.reports().size();
+  main().BERECHNENDATEI();
+  ASSERT_EQ(main().lastRun().points, 2) << main().lastRun().message;
+  EXPECT_GT(w.reports().size(), reports);
+  EXPECT_TRUE(coordcalcextra(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
+
   gui::clickWidget(main().OCCBUTEXTRAPARAMETER);
   EXPECT_TRUE(gui::waitUntil([] { return extra() == nullptr; }, kWaitMs));
   EXPECT_EQ(gExtraParFenster, nullptr);
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_14")));
-  double v[8] = {};
   transform("12", "50");
   EXPECT_FALSE(coordcalcextra(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
 

@@ -824,11 +824,14 @@ std::array<double, 7> inverseHelmert(const RefSystem& r) {
 std::string backwardDescription(const RefSystem& r) {
     const bool de = state().language == 1;
     std::string t = pick(r.name);
-    if (r.method != RefMethod::Helmert || !r.hasParams) return t + (de ? " (keine Helmert-Parameter)" : " (no Helmert parameters)");
+    if (r.method != RefMethod::Helmert || !r.hasParams)
+        return t + (de ? " (keine Helmert-Parameter)" : " (no Helmert parameters)");
     const auto q = inverseHelmert(r);
     t += "\r\ntx=" + fixedNumber(q[0], 4) + " ty=" + fixedNumber(q[1], 4) + " tz=" + fixedNumber(q[2], 4) + " m";
     t += "\r\nrx=" + fixedNumber(q[3], 6) + " ry=" + fixedNumber(q[4], 6) + " rz=" + fixedNumber(q[5], 6) + "\"";
     t += " ds=" + fixedNumber(q[6], 6) + " ppm";
+    t += r.coordinateFrame ? (de ? " (Koordinatenrahmen-Drehung)" : " (coordinate frame rotation)")
+                           : (de ? " (Positionsvektor)" : " (position vector)");
     return t;
 }
 
