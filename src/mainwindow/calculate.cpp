@@ -229,6 +229,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERT() {
   if (!g3DModus) h2 = 0.0;
   if (!SCHREIBEZIEL(x2, y2, notation2, h2)) return *this;
   if (LBENUTZERRECHNUNG_) SCHREIBEPROTOKOLLWERT(x, y, notation, h, x2, y2, notation2, h2);
+  if (shellLinks().refreshExtraParameters) shellLinks().refreshExtraParameters(false);
   return *this;
 }
 

@@ -19,6 +19,7 @@
 #include "mainwindow/koordtrans_side.h"
 #include "platform/gui/dialogs.h"
 #include "platform/system/shell.h"
+#include "platform/zelkor/zelkor.h"
 
 namespace vdm::mainwindow {
 
@@ -248,10 +249,19 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENDATEI() {
   gDateiLaeuft = true;
   QWidget* frame = Frame();
   if (frame != nullptr) frame->setCursor(Qt::WaitCursor);
+  // The records are transformed without the extra parameters; the open window reports the last
+  // point shown once the run is over.
+  const auto extraOpen = [] { return shellLinks().extraParametersOpen && shellLinks().extraParametersOpen(); };
+  const bool extraAtStart = extraOpen();
+  if (extraAtStart) setcalcextra(0);
   lastRun_ = filetrans::runFile(options, texts, folders, host);
   if (frame != nullptr) frame->unsetCursor();
   gDateiLaeuft = false;
   ODCTEXT6->SetCaption(savedHint);
+  if (extraAtStart && extraOpen()) {
+    setcalcextra(1);
+    if (shellLinks().refreshExtraParameters) shellLinks().refreshExtraParameters(true);
+  }
   return *this;
 }
 

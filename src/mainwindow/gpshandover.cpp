@@ -72,6 +72,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERTGPS(double nX, double nY, double nH, 
   }
   if (!g3DModus) h2 = 0.0;
   SCHREIBEZIEL(x2, y2, notation2, h2);
+  if (shellLinks().refreshExtraParameters) shellLinks().refreshExtraParameters(false);
   if (NKOORDTYPZ_ == 0) {
     cX = handOverText(x2, kHandOverDecimals);
     cY = handOverText(y2, kHandOverDecimals);

@@ -363,6 +363,10 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // hooks, an empty hook does nothing.
   struct ShellLinks {
     std::function<void()> refreshCurrentParameters;  // the open current-parameters window, if any
+    // Whether the extra-parameters window is open, and its refresh after a transformed point
+    // (recalculate: the window has the current point transformed again).
+    std::function<bool()> extraParametersOpen;
+    std::function<void(bool recalculate)> refreshExtraParameters;
     std::function<void()> ntv2TakeOver;              // the open NTv2 window takes the settings over
     std::function<void()> dialogsTakeOver;           // open parameter dialogs show the loaded profile
     std::function<void()> fileDialogTakeOver;        // the open file dialog shows the file names

@@ -788,6 +788,53 @@ std::string ellipsoidLine(const Ellipsoid& e) {
     return pick(e.name) + " a=" + formatNumber(e.aM) + " b=" + formatNumber(e.semiMinor());
 }
 
+std::string fixedNumber(double v, int decimals) {
+    char buf[64];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return "nan";
+    std::string t(buf, p);
+    // A value that rounds to zero is written without its sign.
+    if (t[0] == '-' && t.find_first_not_of("-0.") == std::string::npos) t.erase(0, 1);
+    return t;
+}
+
+// The parameters that take WGS84 back to the datum. Negated signs alone leave the product of the
+// scale with the shifts in place, several millimetres for common datums: the shifts are turned
+// with the inverse rotation and scale instead, which leaves only the square of the rotation.
+std::array<double, 7> inverseHelmert(const RefSystem& r) {
+    constexpr double kArcSecond = 3.14159265358979323846 / (180.0 * 3600.0);
+    const auto& p = r.helmert;
+    const double scale = 1.0 + p[6] * 1e-6;
+    const double inverseScale = 1.0 / scale;
+    // The inverse rotation in the position-vector sense.
+    const double sign = r.coordinateFrame ? 1.0 : -1.0;
+    const double rx = sign * p[3] * kArcSecond, ry = sign * p[4] * kArcSecond, rz = sign * p[5] * kArcSecond;
+    const double tx = p[0], ty = p[1], tz = p[2];
+    std::array<double, 7> q{};
+    q[0] = -inverseScale * (tx - rz * ty + ry * tz);
+    q[1] = -inverseScale * (rz * tx + ty - rx * tz);
+    q[2] = -inverseScale * (-ry * tx + rx * ty + tz);
+    q[3] = -p[3];
+    q[4] = -p[4];
+    q[5] = -p[5];
+    q[6] = (inverseScale - 1.0) * 1e6;
+    return q;
+}
+
+std::string backwardDescription(const RefSystem& r) {
+    const bool de = state().language == 1;
+    std::string t = pick(r.name);
+    if (r.method != RefMethod::Helmert || !r.hasParams)
+        return t + (de ? " (keine Helmert-Parameter)" : " (no Helmert parameters)");
+    const auto q = inverseHelmert(r);
+    t += "\r\ntx=" + fixedNumber(q[0], 4) + " ty=" + fixedNumber(q[1], 4) + " tz=" + fixedNumber(q[2], 4) + " m";
+    t += "\r\nrx=" + fixedNumber(q[3], 6) + " ry=" + fixedNumber(q[4], 6) + " rz=" + fixedNumber(q[5], 6) + "\"";
+    t += " ds=" + fixedNumber(q[6], 6) + " ppm";
+    t += r.coordinateFrame ? (de ? " (Koordinatenrahmen-Drehung)" : " (coordinate frame rotation)")
+                           : (de ? " (Positionsvektor)" : " (position vector)");
+    return t;
+}
+
 std::string refDescription(const RefSystem& r) {
     const bool de = state().language == 1;
     std::string t = pick(r.name);
@@ -892,8 +939,9 @@ bool getrefsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem,
                      "point, grids included where installed; without a better one the parameters above.";
     }
     if (bothDirections) {
-        text += de ? "\r\n\r\nRückrichtung: dieselben Parameter mit umgekehrtem Vorzeichen über WGS84"
-                   : "\r\n\r\nBackward: the same parameters with opposite signs through WGS84";
+        text += de ? "\r\n\r\nRückrichtung (von WGS84):" : "\r\n\r\nBackward (from WGS84):";
+        text += "\r\n" + (de ? std::string("Ausgangssystem: ") : std::string("Source: ")) + backwardDescription(*a);
+        text += "\r\n" + (de ? std::string("Zielsystem: ") : std::string("Target: ")) + backwardDescription(*b);
     }
     return true;
 }
