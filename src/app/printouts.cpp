@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/winshell.h"
+#include "controls/dlgmsg.h"
 #include "graphics/graphics.h"
 #include "graphics/graphicsdevice.h"
 #include "graphics/imagefiles.h"
@@ -211,6 +212,25 @@ bool PRNSTRING::PRINTEREXPOSE(const gui::PrinterExposeEvent& event) {
   printFoot(*this, g.left, g.printWidth, height);
   SetFont(remembered);
   return more;
+}
+
+bool printTextAfterSetup(const std::string& title, std::string text) {
+  if (gShell == nullptr || !gShell->PRODRUCKEREINSTELLEN(true)) return false;
+  const NumberedTexts& shell = gShell->texts();
+  PRNSTRING job(title, std::move(text), gDrucker);
+  std::string failure;
+  const bool valid = job.IsValid();
+  // A printout that could not be written is a failure, never the success message.
+  const bool printed = valid && job.Start(&failure);
+  if (controls::gMeldung != nullptr) {
+    if (printed) {
+      controls::gMeldung->MELDUNGERFOLG(shell[kShellTextPrinted]);
+    } else {
+      controls::gMeldung->MELDUNGFEHLER(failure.empty() ? shell[kShellTextNoPrinter]
+                                                        : shell[kShellTextNoPrinter] + "\n" + failure);
+    }
+  }
+  return printed;
 }
 
 }  // namespace vdm::app

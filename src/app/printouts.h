@@ -68,4 +68,9 @@ class PRNSTRING : public gui::Printer {
   std::string text_;
 };
 
+// Prints a text after the printer set-up (a cancelled set-up has told its own hint) and tells the
+// outcome through the message lines: the shell's printed text, or its no-printer text, with the
+// reason when a printout could not be written. True when the printout was written.
+bool printTextAfterSetup(const std::string& title, std::string text);
+
 }  // namespace vdm::app

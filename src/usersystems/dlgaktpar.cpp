@@ -42,9 +42,6 @@ constexpr int kTextNoSourceSystem = 3;
 constexpr int kTextNoTargetSystem = 4;
 constexpr int kTextNoEllipsoids = 5;
 constexpr int kTextNoReferences = 6;
-constexpr int kTextPrinted = 7;
-constexpr int kTextNotPrinted = 8;
-constexpr int kShellTextNoPrinter = 1;
 
 constexpr const char* kCrLf = "\r\n";
 
@@ -80,18 +77,6 @@ T* find(const gui::Window& window, const std::string& name) {
 
 // A system number as the texts show it: at most four places, no blanks.
 std::string numberText(int number) { return std::to_string(number); }
-
-void showError(const std::string& text) {
-  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text);
-}
-
-void showSuccess(const std::string& text) {
-  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGERFOLG(text);
-}
-
-std::string shellText(int number) {
-  return app::gShell != nullptr ? app::gShell->texts()[number] : std::string();
-}
 
 // A "?" button is a circle as wide as the shorter side of the control, centred in it.
 void makeRound(gui::PushButton& button) {
@@ -161,23 +146,6 @@ ParameterPanes describeSelection(const ParameterSelection& s, bool german, bool 
     panes.right += texts[kTextNoReferences];
   }
   return panes;
-}
-
-void printWindowText(const std::string& title, const std::string& text, const std::string& printed,
-                     const std::string& notPrinted) {
-  if (app::gShell == nullptr || !app::gShell->PRODRUCKEREINSTELLEN(true)) return;
-  app::PRNSTRING job(title, text, app::gDrucker);
-  if (!job.IsValid()) {
-    showError(shellText(kShellTextNoPrinter));
-    return;
-  }
-  std::string error;
-  // A printout that could not be written is reported as such, never as printed.
-  if (job.Start(&error)) {
-    showSuccess(printed);
-  } else {
-    showError(notPrinted + "\n" + error);
-  }
 }
 
 bool keepMinimumSize(gui::Window& window, int minimumHeight, int minimumWidth) {
@@ -292,8 +260,7 @@ void DLGAKTPAR::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
 void DLGAKTPAR::BUTAKTUAL() { AKTUALISIEREN(true); }
 
 void DLGAKTPAR::BUTDRUCKEN() {
-  printWindowText(ATEXTE_[1], AKTPAR1->TextValue() + "\n" + AKTPAR2->TextValue(), ATEXTE_[kTextPrinted],
-                  ATEXTE_[kTextNotPrinted]);
+  app::printTextAfterSetup(ATEXTE_[1], AKTPAR1->TextValue() + "\n" + AKTPAR2->TextValue());
 }
 
 void DLGAKTPAR::BUTVORRUECK() {

@@ -28,12 +28,6 @@ struct ParameterPanes {
 ParameterPanes describeSelection(const ParameterSelection& selection, bool german, bool zelkorNumbers,
                                  bool bothDirections, const NumberedTexts& texts);
 
-// Prints `text` as a text printout titled `title` on the shared printing device, after the
-// printer set-up; the message line shows `printed` or `notPrinted` with the reason. A cancelled
-// set-up prints nothing and this says nothing.
-void printWindowText(const std::string& title, const std::string& text, const std::string& printed,
-                     const std::string& notPrinted);
-
 // A text with CR LF line ends as a text control shows it.
 std::string shownText(const std::string& text);
 

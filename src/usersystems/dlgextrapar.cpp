@@ -33,8 +33,6 @@ constexpr int kNumberWidth = 17;
 constexpr int kNumberDecimals = 5;
 
 constexpr int kTextNoExtraValues = 2;
-constexpr int kTextPrinted = 3;
-constexpr int kTextNotPrinted = 4;
 
 constexpr const char* kCrLf = "\r\n";
 
@@ -265,7 +263,7 @@ void DLGEXTRAPAR::append(const std::string& report) {
 void DLGEXTRAPAR::BUTAKTUAL() { AKTUALISIEREN(true); }
 
 void DLGEXTRAPAR::BUTDRUCKEN() {
-  printWindowText(ATEXTE_[1], EXTRAPAR->TextValue(), ATEXTE_[kTextPrinted], ATEXTE_[kTextNotPrinted]);
+  app::printTextAfterSetup(ATEXTE_[1], EXTRAPAR->TextValue());
 }
 
 void DLGEXTRAPAR::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {

@@ -248,23 +248,7 @@ void DTAVIEWERBASIS::BUTHILFE() {
   if (app::gShell != nullptr) app::gShell->showHelp(info_.helpTopic);
 }
 
-void DTAVIEWERBASIS::BUTDRUCKEN() {
-  // A cancelled set-up has told its own hint already.
-  if (app::gShell == nullptr || !app::gShell->PRODRUCKEREINSTELLEN(true)) return;
-  app::PRNSTRING job(ATEXTE_[1], printedText(), app::gDrucker);
-  const NumberedTexts& shell = app::gShell->texts();
-  if (!job.IsValid()) {
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(shell[app::kShellTextNoPrinter]);
-    return;
-  }
-  // A printout that could not be written is a failure, never the success message.
-  std::string failure;
-  if (!job.Start(&failure)) {
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(shell[app::kShellTextNoPrinter] + "\n" + failure);
-    return;
-  }
-  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGERFOLG(shell[app::kShellTextPrinted]);
-}
+void DTAVIEWERBASIS::BUTDRUCKEN() { app::printTextAfterSetup(ATEXTE_[1], printedText()); }
 
 void DTAVIEWERBASIS::PAINT(graphics::GRAPHICS& graphics) {
   if (IsIconic() || !IsVisible()) return;

@@ -217,7 +217,7 @@ TEST_F(ParameterWindows, PrintoutHoldsBothPanes) {
   w.BUTDRUCKEN();
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_GT(fs::file_size(pdf), 500u);
-  EXPECT_NE(successLine().find(w.texts()[7]), std::string::npos) << successLine();
+  EXPECT_NE(successLine().find(app::gShell->texts()[app::kShellTextPrinted]), std::string::npos) << successLine();
   const std::string text = pdfText(pdf);
   if (text.empty()) GTEST_SKIP() << "pdftotext is not installed";
   for (const char* expected : {"Current parameters", "Source Coordinate System:", "Target Coordinate System:",
@@ -232,7 +232,7 @@ TEST_F(ParameterWindows, PrintoutHoldsBothPanes) {
   controls::gMeldung->HIDEFEHLER();
   w.BUTDRUCKEN();
   EXPECT_TRUE(successLine().empty());
-  EXPECT_NE(controls::gMeldung->GETFEHLER().find(w.texts()[8]), std::string::npos);
+  EXPECT_NE(controls::gMeldung->GETFEHLER().find(app::gShell->texts()[app::kShellTextNoPrinter]), std::string::npos);
 }
 
 TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClose) {
