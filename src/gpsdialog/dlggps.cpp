@@ -27,6 +27,8 @@
 #include "filedialog/dlgdatei.h"
 #include "filedialog/dlgdateityp.h"
 #include "filetrans/runfiles.h"
+#include "gpswindows/gpsmonitor.h"
+#include "gpswindows/gpsplot.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
 
@@ -147,6 +149,8 @@ DLGGPS::DLGGPS(gui::Window* owner) : DLGGPS_VO(owner) {
   registerCommand("BUTDATEITRANSF", [this] { BUTDATEITRANSF(); });
   registerCommand("BUTWERTTRANSF", [this] { BUTWERTTRANSF(); });
   registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
+  registerCommand("BUTMONITOR", [] { gpswindows::openGpsMonitor(); });
+  registerCommand("BUTDIAGRAMM", [] { gpswindows::openGpsPlot(); });
   registerCommand("BUTKONFIGURATION", [this] {
     app::openSettingsFileDialog(this, CKONFKOMMENTAR_, {[this](const std::string& text) { PROKONFSICHERN(text); },
                                                         [this] { return PROKONFLADEN(); }});
@@ -643,6 +647,10 @@ void DLGGPS::portStateChanged(bool open) {
   session_->SIMULCHECK();
 }
 
+void DLGGPS::characterRead(unsigned char c) {
+  if (gpswindows::gGpsMonitor != nullptr) gpswindows::gGpsMonitor->character(c);
+}
+
 // ---- what the session asks and reports
 
 GpsChecks DLGGPS::checks() const {
@@ -704,6 +712,14 @@ void DLGGPS::transform(double longitude, double latitude, double height, std::st
 }
 
 bool DLGGPS::threeDMode() const { return mainwindow::g3DModus; }
+
+void DLGGPS::plotPoint(double longitude, double latitude) {
+  if (gpswindows::DTAGPSPOS* plot = gpswindows::gpsPlot()) plot->NEWPOINT(longitude, latitude);
+}
+
+void DLGGPS::plotReset() {
+  if (gpswindows::DTAGPSPOS* plot = gpswindows::gpsPlot()) plot->RESET();
+}
 
 void DLGGPS::simulationBoxChanged(bool ticked, bool enabled) {
   check("CHECKSIMULATE")->SetChecked(ticked);
