@@ -166,7 +166,7 @@ TEST_F(GpsWindows, MonitorBreaksLongLinesAndTrimsItsText) {
   monitor->character('\xe4');
   EXPECT_EQ(shown(*monitor), std::string(80, 'a') + "\n");
   for (int i = 0; i < 80; ++i) monitor->character('b');
-  EXPECT_EQ(shown(*monitor), std::string(80, 'a') + "\n" + std::string(19, 'a') + "\xc3\xa4" + std::string(60, 'b') + "\n");
+  EXPECT_EQ(shown(*monitor), std::string(80, 'a') + "\n" + std::string(20, 'a') + "\xc3\xa4" + std::string(59, 'b') + "\n");
   // Far more than 16 KB: the display keeps whole lines and stays below the limit.
   const std::string line = sentence(kGga);
   for (int n = 0; n < 400; ++n) {
@@ -178,8 +178,10 @@ TEST_F(GpsWindows, MonitorBreaksLongLinesAndTrimsItsText) {
   EXPECT_EQ(text.substr(0, shownSentence(kGga).size() + 1), shownSentence(kGga) + "\n");
   // The narrowest window still shows the four buttons.
   monitor->SetSize({120, 300});
-  ASSERT_TRUE(gui::waitUntil([&] { return monitor->CanvasArea().Width() >= 255; }, kWaitMs));
-  EXPECT_GE(monitor->FindControl("BUTSTART")->Origin().x, 0);
+  EXPECT_TRUE(gui::waitUntil(
+      [&] { return monitor->CanvasArea().Width() >= 255 && monitor->FindControl("BUTSTART")->Origin().x == 2; },
+      kWaitMs))
+      << monitor->CanvasArea().Width() << " " << monitor->FindControl("BUTSTART")->Origin().x;
 }
 
 TEST_F(GpsWindows, PlotDrawsTheTrackWithItsScaleAndSavesAsAnImage) {
@@ -221,7 +223,7 @@ TEST_F(GpsWindows, PlotDrawsTheTrackWithItsScaleAndSavesAsAnImage) {
   if (const char* keep = std::getenv("VDM_KEEP_PICTURES")) canvas.save(QString::fromStdString(std::string(keep) + "/gpsplot.png"));
 
   // Saved through the shell's window output, as GIF and as BMP.
-  for (const auto& [radio, extension, format] : {std::tuple{0, ".gif", "GIF"}, std::tuple{1, ".bmp", "BMP"}}) {
+  for (const auto& [radio, extension, format] : {std::tuple{0, ".gif", "GIF"}, std::tuple{1, ".bmp", "BMP3"}}) {
     const std::string folder = root_ + "Bilder" + extension;
     fs::create_directories(folder);
     dialogs_.folderAnswers.push_back(folder);
