@@ -140,6 +140,7 @@ TEST_F(GpsWindows, MonitorShowsTheReceiversBytesAndStopsAndStarts) {
   ASSERT_TRUE(gui::waitUntil([&] { return shown(*monitor).find("\n" + gga + "\n") != std::string::npos; }, kWaitMs));
   EXPECT_NE(shown(*monitor).find("\n" + shownSentence(kRmc) + "\n"), std::string::npos);
 
+  if (const char* keep = std::getenv("VDM_KEEP_PICTURES")) monitor->Grab().save(QString::fromStdString(std::string(keep) + "/gpsmonitor.png"));
   click(*monitor, "BUTSTOP");
   const std::string stopped = shown(*monitor);
   pause(400);
