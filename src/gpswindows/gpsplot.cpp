@@ -1,5 +1,9 @@
 #include "gpswindows/gpsplot.h"
 
+#include <cstdint>
+#include <deque>
+#include <vector>
+
 #include "app/appglobals.h"
 #include "controls/dlgmsg.h"
 #include "controls/pictures.h"

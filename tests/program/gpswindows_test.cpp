@@ -8,11 +8,13 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include <fcntl.h>
 #include <unistd.h>
