@@ -31,6 +31,7 @@
 #include "gpswindows/gpsplot.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
+#include "platform/system/shell.h"
 
 namespace vdm::gpsdialog {
 
@@ -50,6 +51,10 @@ constexpr int kTextTrackName = 25;
 constexpr int kTextOverwrite = 35;
 constexpr int kTextNoTrackFile = 32;
 constexpr int kFirstParityText = 40;
+constexpr int kTextNoTrackName = 27;
+constexpr int kTextNotShown = 28;
+// The text program tried last when neither the user's editor nor the desktop shows the file.
+constexpr const char* kTextProgram = "gedit";
 
 constexpr int kMaxIntervalS = 3600;
 constexpr int kReceiverSystemCode = 32;
@@ -146,6 +151,7 @@ DLGGPS::DLGGPS(gui::Window* owner) : DLGGPS_VO(owner) {
   registerCommand("BUTDATEIWAEHL", [this] { chooseTrackFile(); });
   registerCommand("BUTDATEIOEFFNEN", [this] { openTrackFile(); });
   registerCommand("BUTDATEISCHLIES", [this] { closeTrackFile(); });
+  registerCommand("BUTDATEIEDIT", [this] { BUTDATEIEDIT(); });
   registerCommand("BUTDATEITRANSF", [this] { BUTDATEITRANSF(); });
   registerCommand("BUTWERTTRANSF", [this] { BUTWERTTRANSF(); });
   registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
@@ -511,6 +517,17 @@ void DLGGPS::openTrackFile() {
 void DLGGPS::closeTrackFile() {
   session_->BUTDATEISCHLIES();
   showFileState(session_->trackFileText());
+}
+
+void DLGGPS::BUTDATEIEDIT() {
+  if (CDATEINAME_.empty()) {
+    showError(ATEXTE_[kTextNoTrackName]);
+    return;
+  }
+  // The file name is one argument of its own, never part of a command line.
+  const bool shown = (!app::gTextEditor.empty() && startProgram(app::gTextEditor, {CDATEINAME_})) ||
+                     openWithAssociatedProgram(CDATEINAME_) || startProgram(kTextProgram, {CDATEINAME_});
+  if (!shown) showError(ATEXTE_[kTextNotShown]);
 }
 
 // ---- hand-over to the main window

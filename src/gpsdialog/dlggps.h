@@ -60,6 +60,9 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
   void BUTSTANDARD();
 
   void BUTWERTTRANSF();
+  // Shows the track file: the user's text editor, else the desktop's program for it, else the
+  // fixed text program.
+  void BUTDATEIEDIT();
   void BUTDATEITRANSF();
   // The track file to the main window's file run, as a target of the type named by `listValue`
   // ("kmlt", "gpx", "csv" ...); false when nothing was handed over.

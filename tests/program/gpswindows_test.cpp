@@ -1,6 +1,7 @@
 // The GPS dialog's raw-data monitor and position plot as the user reaches them in the started
 // program: opened from the dialog's picture buttons, fed from a receiver on a pseudo-terminal and
-// from the simulated receiver, and the plot saved as an image through the shell's window output.
+// from the simulated receiver, and the plot saved as an image through the shell's window output;
+// and the track file shown from the dialog's view button.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,25 +10,31 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "../serial/ptypair.h"
 #include "app/dlgfenout.h"
+#include "app/appglobals.h"
 #include "app/winshell.h"
+#include "controls/dlgmsg.h"
 #include "gps/nmea/nmea.h"
 #include "gpsdialog/dlggps.h"
 #include "gpswindows/gpsmonitor.h"
 #include "gpswindows/gpsplot.h"
 #include "helpers/ini.h"
 #include "platform/gui/testharness.h"
+#include "platform/system/shell.h"
 #include "started_program.h"
 
 namespace vdm::gpswindows {
@@ -270,6 +277,72 @@ TEST_F(GpsWindows, TheSimulatedReceiverIsPlottedAndItsSwitchResetsThePlot) {
   EXPECT_FALSE(gps.session().simulating());
   EXPECT_TRUE(plot->plot().empty());
   EXPECT_TRUE(plot->plot().points().empty());
+}
+
+// Records what is opened and started; refuses the programs named in `refused`.
+class RecordingOpener : public ShellOpener {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::string> refused;
+  bool openUrl(const std::string& address, std::string*) override {
+    calls.push_back("url " + address);
+    return true;
+  }
+  bool openFile(const std::string& path, std::string*) override {
+    calls.push_back("file " + path);
+    return std::find(refused.begin(), refused.end(), "file") == refused.end();
+  }
+  bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string*) override {
+    std::string call = "program " + program;
+    for (const std::string& argument : arguments) call += " [" + argument + "]";
+    calls.push_back(call);
+    return std::find(refused.begin(), refused.end(), program) == refused.end();
+  }
+};
+
+TEST_F(GpsWindows, TheTrackFileIsShownByTheFirstProgramThatStarts) {
+  RecordingOpener opener;
+  setShellOpener(&opener);
+  const std::unique_ptr<RecordingOpener, void (*)(RecordingOpener*)> installed(&opener, [](RecordingOpener*) {
+    setShellOpener(nullptr);
+  });
+  DLGGPS& gps = openDialog();
+  click(gps, "BUTDATEIEDIT");
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), "The GPS file is not open");
+  EXPECT_TRUE(opener.calls.empty());
+
+  const std::string track = root_ + "Tour 1.gps";
+  std::ofstream(track) << "LonGPS;LatGPS\r\n";
+  dialogs_.fileAnswers.push_back({true, {track}, 1});
+  click(gps, "BUTDATEIWAEHL");
+  ASSERT_EQ(gps.edit("SLEDATEINAME")->TextValue(), track);
+  struct Case {
+    std::string editor;
+    std::vector<std::string> refused;
+    std::vector<std::string> calls;
+    bool shown;
+  };
+  const std::string file = fs::absolute(track).string();
+  const Case cases[] = {
+      {"kate", {}, {"program kate [" + track + "]"}, true},
+      {"", {}, {"file " + file}, true},
+      {"kate", {"kate"}, {"program kate [" + track + "]", "file " + file}, true},
+      {"", {"file"}, {"file " + file, "program gedit [" + track + "]"}, true},
+      {"kate", {"kate", "file", "gedit"}, {"program kate [" + track + "]", "file " + file, "program gedit [" + track + "]"},
+       false},
+  };
+  const std::string editor = app::gTextEditor;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.editor + " " + std::to_string(c.refused.size()));
+    app::gTextEditor = c.editor;
+    opener.refused = c.refused;
+    opener.calls.clear();
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    click(gps, "BUTDATEIEDIT");
+    EXPECT_EQ(opener.calls, c.calls);
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.shown ? "-" : "The GPS file cannot be shown");
+  }
+  app::gTextEditor = editor;
 }
 
 }  // namespace
