@@ -27,8 +27,11 @@
 #include "filedialog/dlgdatei.h"
 #include "filedialog/dlgdateityp.h"
 #include "filetrans/runfiles.h"
+#include "gpswindows/gpsmonitor.h"
+#include "gpswindows/gpsplot.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
+#include "platform/system/shell.h"
 
 namespace vdm::gpsdialog {
 
@@ -48,6 +51,10 @@ constexpr int kTextTrackName = 25;
 constexpr int kTextOverwrite = 35;
 constexpr int kTextNoTrackFile = 32;
 constexpr int kFirstParityText = 40;
+constexpr int kTextNoTrackName = 27;
+constexpr int kTextNotShown = 28;
+// The text program tried last when neither the user's editor nor the desktop shows the file.
+constexpr const char* kTextProgram = "gedit";
 
 constexpr int kMaxIntervalS = 3600;
 constexpr int kReceiverSystemCode = 32;
@@ -144,9 +151,12 @@ DLGGPS::DLGGPS(gui::Window* owner) : DLGGPS_VO(owner) {
   registerCommand("BUTDATEIWAEHL", [this] { chooseTrackFile(); });
   registerCommand("BUTDATEIOEFFNEN", [this] { openTrackFile(); });
   registerCommand("BUTDATEISCHLIES", [this] { closeTrackFile(); });
+  registerCommand("BUTDATEIEDIT", [this] { BUTDATEIEDIT(); });
   registerCommand("BUTDATEITRANSF", [this] { BUTDATEITRANSF(); });
   registerCommand("BUTWERTTRANSF", [this] { BUTWERTTRANSF(); });
   registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
+  registerCommand("BUTMONITOR", [] { gpswindows::openGpsMonitor(); });
+  registerCommand("BUTDIAGRAMM", [] { gpswindows::openGpsPlot(); });
   registerCommand("BUTKONFIGURATION", [this] {
     app::openSettingsFileDialog(this, CKONFKOMMENTAR_, {[this](const std::string& text) { PROKONFSICHERN(text); },
                                                         [this] { return PROKONFLADEN(); }});
@@ -509,6 +519,17 @@ void DLGGPS::closeTrackFile() {
   showFileState(session_->trackFileText());
 }
 
+void DLGGPS::BUTDATEIEDIT() {
+  if (CDATEINAME_.empty()) {
+    showError(ATEXTE_[kTextNoTrackName]);
+    return;
+  }
+  // The file name is one argument of its own, never part of a command line.
+  const bool shown = (!app::gTextEditor.empty() && startProgram(app::gTextEditor, {CDATEINAME_})) ||
+                     openWithAssociatedProgram(CDATEINAME_) || startProgram(kTextProgram, {CDATEINAME_});
+  if (!shown) showError(ATEXTE_[kTextNotShown]);
+}
+
 // ---- hand-over to the main window
 
 bool DLGGPS::applyReceiverSystem() {
@@ -643,6 +664,10 @@ void DLGGPS::portStateChanged(bool open) {
   session_->SIMULCHECK();
 }
 
+void DLGGPS::characterRead(unsigned char c) {
+  if (gpswindows::gGpsMonitor != nullptr) gpswindows::gGpsMonitor->character(c);
+}
+
 // ---- what the session asks and reports
 
 GpsChecks DLGGPS::checks() const {
@@ -704,6 +729,14 @@ void DLGGPS::transform(double longitude, double latitude, double height, std::st
 }
 
 bool DLGGPS::threeDMode() const { return mainwindow::g3DModus; }
+
+void DLGGPS::plotPoint(double longitude, double latitude) {
+  if (gpswindows::DTAGPSPOS* plot = gpswindows::gpsPlot()) plot->NEWPOINT(longitude, latitude);
+}
+
+void DLGGPS::plotReset() {
+  if (gpswindows::DTAGPSPOS* plot = gpswindows::gpsPlot()) plot->RESET();
+}
 
 void DLGGPS::simulationBoxChanged(bool ticked, bool enabled) {
   check("CHECKSIMULATE")->SetChecked(ticked);

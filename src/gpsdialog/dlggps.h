@@ -60,6 +60,9 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
   void BUTSTANDARD();
 
   void BUTWERTTRANSF();
+  // Shows the track file: the user's text editor, else the desktop's program for it, else the
+  // fixed text program.
+  void BUTDATEIEDIT();
   void BUTDATEITRANSF();
   // The track file to the main window's file run, as a target of the type named by `listValue`
   // ("kmlt", "gpx", "csv" ...); false when nothing was handed over.
@@ -84,6 +87,7 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
   void searchRunning(bool running) override;
   void receiverFound() override;
   void portStateChanged(bool open) override;
+  void characterRead(unsigned char c) override;
   // GpsDialogHost
   GpsChecks checks() const override;
   std::string intervalText() const override;
@@ -96,8 +100,8 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
   void transform(double longitude, double latitude, double height, std::string& east, std::string& north,
                  std::string& heightOut) override;
   bool threeDMode() const override;
-  void plotPoint(double, double) override {}
-  void plotReset() override {}
+  void plotPoint(double longitude, double latitude) override;
+  void plotReset() override;
   void simulationBoxChanged(bool ticked, bool enabled) override;
 
   void fillLineLists();
