@@ -521,9 +521,18 @@ SHAPEFILE& SHAPEFILE::GETSHAPEFILEBOX(long& records, ShapeBox& box) {
   return *this;
 }
 
-SHAPEFILE& SHAPEFILE::GETSHAPEFIGCOORDREC(long position, long& recNo, long& type, ShapeCoords& coords) {
+bool SHAPEFILE::readCoords(const SHAPEINDEXENTRY& entry, ShapeCoords& coords) {
+  coords = {};
+  if (entry.TYPE == kShapeNull) return true;
   std::vector<std::uint8_t> data;
   DecodedFigure figure;
+  // Counts that point beyond the figure's bytes fail the query like a figure cut off.
+  if (!readFigure(entry, data) || !decodeFigure(entry.TYPE, data, figure)) return false;
+  coords = coordsOf(entry.TYPE, figure);
+  return true;
+}
+
+SHAPEFILE& SHAPEFILE::GETSHAPEFIGCOORDREC(long position, long& recNo, long& type, ShapeCoords& coords) {
   if (!ensureIndex() || !findByPosition(position)) {
     type = -1, recNo = 0, coords = {};
     return *this;
@@ -531,19 +540,11 @@ SHAPEFILE& SHAPEFILE::GETSHAPEFIGCOORDREC(long position, long& recNo, long& type
   const SHAPEINDEXENTRY& e = index_[std::size_t(position - 1)];
   recNo = e.RECNO;
   type = e.TYPE;
-  coords = {};
-  if (e.TYPE == kShapeNull) return *this;
-  if (!readFigure(e, data) || !decodeFigure(e.TYPE, data, figure)) {
-    type = -1, recNo = 0;
-    return *this;
-  }
-  coords = coordsOf(e.TYPE, figure);
+  if (!readCoords(e, coords)) type = -1, recNo = 0;
   return *this;
 }
 
 SHAPEFILE& SHAPEFILE::GETSHAPEFIGCOORDID(long recNo, long& position, long& type, ShapeCoords& coords) {
-  std::vector<std::uint8_t> data;
-  DecodedFigure figure;
   position = 0;
   const long found = ensureIndex() ? findByRecNo(recNo) : 0;
   if (found == 0) {
@@ -553,13 +554,7 @@ SHAPEFILE& SHAPEFILE::GETSHAPEFIGCOORDID(long recNo, long& position, long& type,
   const SHAPEINDEXENTRY& e = index_[std::size_t(found - 1)];
   position = found;
   type = e.TYPE;
-  coords = {};
-  if (e.TYPE == kShapeNull) return *this;
-  if (!readFigure(e, data) || !decodeFigure(e.TYPE, data, figure)) {
-    type = -1, position = 0;
-    return *this;
-  }
-  coords = coordsOf(e.TYPE, figure);
+  if (!readCoords(e, coords)) type = -1, position = 0;
   return *this;
 }
 

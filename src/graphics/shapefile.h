@@ -130,6 +130,7 @@ class SHAPEFILE {
   bool findByPosition(long position) const { return position >= 1 && std::uint64_t(position) <= NRECORDS_; }
   long findByRecNo(long recNo) const;
   bool readFigure(const SHAPEINDEXENTRY& entry, std::vector<std::uint8_t>& data);
+  bool readCoords(const SHAPEINDEXENTRY& entry, ShapeCoords& coords);
   bool drawEntry(long position, SHAPEINDEXENTRY& entry, std::span<const std::uint8_t> data, ShapeFigureSink& sink);
   std::uint64_t realSize_ = 0;
   std::vector<SHAPEINDEXENTRY> index_;

@@ -25,7 +25,8 @@ void SHAPEHANDLE::SETSHAPEFILEOBJECT(const std::string& key, const std::string& 
   const std::string wanted = upper(key);
   if (std::find(AKEYS_.begin(), AKEYS_.end(), wanted) != AKEYS_.end()) return;
   const std::size_t first = path.find_first_not_of(' ');
-  const std::string trimmed = first == std::string::npos ? std::string() : path.substr(first, path.find_last_not_of(' ') - first + 1);
+  const std::string trimmed =
+      first == std::string::npos ? std::string() : path.substr(first, path.find_last_not_of(' ') - first + 1);
   auto reader = std::make_unique<SHAPEFILE>(wanted, this, OGRAPHICS_, trimmed, OGRAPHICS_->GETDEVICEWIDTH(),
                                             OGRAPHICS_->GETDEVICEHEIGHT());
   if (!reader->READFILEHEADER()) {

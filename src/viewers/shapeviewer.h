@@ -33,8 +33,8 @@ class DTASHAPEQUELL : public DTAVIEWERBASIS {
   gui::Control* fillingControl() const override { return nullptr; }
 
  private:
-  // Height for `width` in the file's proportions, kept on a monitor `monitorHeight` high; moves
-  // `y` up when the window would reach below the screen. False when the file has no box.
+  // Height for `width` in the file's proportions, kept on the monitor; moves `y` up when the
+  // window would reach below the screen. False when the file's box has no width or height.
   bool fitToFile(int width, int& y, int& height, int minHeight) const;
 
   bool LZUFALLSFARBEN_ = false;

@@ -229,8 +229,9 @@ TEST_F(ShapeFileScratch, DamagedFilesFailWithoutACrash) {
        false},
       {"index offsets beyond the file", "poly.shp", [](auto&) {}, true, 2, true},
       {"unknown shape type", "pt.shp", [](auto& b) { putLittle(b, 108, 2); }, true, 3, false},
-      {"record too short for its type", "pt.shp", [](auto& b) { putBig(b, 104, 2); putBig(b, 112, 8); putBig(b, 116, 4); }, true, 4,
-       false},
+      // Record 1 cut to its shape type; the rest of it reads as a null record of 8 bytes.
+      {"record too short for its type", "pt.shp",
+       [](auto& b) { putBig(b, 104, 2); putBig(b, 112, 8); putBig(b, 116, 4); }, true, 4, false},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.name);

@@ -58,7 +58,6 @@ TEST_F(ShapeViewerTest, SourceAndTargetOpenFittedToTheirBoxesAndDrawTheShapes) {
   // The refresh bitmap holds the drawing: the outlines in black over the background.
   const QImage picture = source->graphics().PREFRESHMEMDC_->copy();
   ASSERT_FALSE(picture.isNull());
-  picture.save("/tmp/vdm_shapeviewer_source.png");
   int black = 0;
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) black += (picture.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
@@ -73,7 +72,6 @@ TEST_F(ShapeViewerTest, SourceAndTargetOpenFittedToTheirBoxesAndDrawTheShapes) {
   source->BUTFARBE();
   EXPECT_TRUE(source->randomColours());
   EXPECT_NE(source->graphics().PREFRESHMEMDC_->pixel(ring), before);
-  source->graphics().PREFRESHMEMDC_->save("/tmp/vdm_shapeviewer_colours.png");
 }
 
 TEST_F(ShapeViewerTest, TheMouseShowsTheWorldPositionInEachWindowsOwnLabel) {
