@@ -1,4 +1,5 @@
 #include "graphics/graphics.h"
+#include "graphics/shapehandle.h"
 
 #include "graphics/areaobjects.h"
 #include "graphics/curveobjects.h"
@@ -124,6 +125,7 @@ GRAPHICS& GRAPHICS::DESTROY() {
   if (PREFRESHMEMDC_) INTERNFREEREFRESHBMP();
   if (PSAVEMEMDC_) INTERNFREESAVEDBMP();
   PFONT_.reset();
+  OSHAPEHANDLE_.reset();
   ODEVICE_ = nullptr;
   return *this;
 }

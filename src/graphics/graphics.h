@@ -6,6 +6,7 @@
 #include "graphics/colortable.h"
 #include "graphics/fractaloptions.h"
 #include "graphics/graphicsdevice.h"
+#include "graphics/shapefile.h"
 
 #include <QColor>
 #include <QFont>
@@ -251,6 +252,32 @@ class GRAPHICS {
   bool SETGIFAREATOFILE(double x, double y, double width, double height, const std::string& file, long align = 0,
                         std::string* error = nullptr);
 
+  // ---- shape files, cached per engine under the upper-cased key (shapehandle.cpp)
+  GRAPHICS& SETSHAPEFILEOBJECT(const std::string& key, const std::string& path);
+  // Opens or reuses the file, colours it randomly or draws outlines, points as pixels (marker 1) or crosses.
+  GRAPHICS& PAINTSHAPECANVAS(const std::string& file, bool randomColors, long marker = 1);
+  GRAPHICS& PAINTSHAPEFIGURES(const std::string& key);
+  GRAPHICS& SETSHAPEFILECLOSE(const std::string& key);
+  GRAPHICS& SETSHAPECOLORRANDOM(const std::string& key);
+  GRAPHICS& SETSHAPECOLORNORMAL(const std::string& key);
+  GRAPHICS& SETSHAPECOLORTRANS(const std::string& key);
+  GRAPHICS& SETSHAPECOLORARRAY(const std::string& key, const std::vector<std::uint32_t>& colors);
+  GRAPHICS& SETSHAPESELECTBOX(const std::string& key, double xMin, double yMin, double xMax, double yMax);
+  GRAPHICS& SETSHAPEUNSELECTBOX(const std::string& key);
+  GRAPHICS& SETSHAPESELECTAREA(const std::string& key, double x, double y, double width, double height);
+  GRAPHICS& SETSHAPEUNSELECTAREA(const std::string& key);
+  GRAPHICS& SETSHAPEEXTRACTREC(const std::string& key, const std::vector<long>& positions, bool exclude = false);
+  GRAPHICS& SETSHAPEUNEXTRACTREC(const std::string& key);
+  GRAPHICS& GETSHAPEFILEBOX(const std::string& key, long& records, ShapeBox& box);
+  GRAPHICS& GETSHAPEFIGCOORDREC(const std::string& key, long position, long& recNo, long& type, ShapeCoords& coords);
+  GRAPHICS& GETSHAPEFIGCOORDID(const std::string& key, long recNo, long& position, long& type, ShapeCoords& coords);
+  GRAPHICS& GETSHAPEFIGBOXREC(const std::string& key, long position, long& recNo, long& type, ShapeBox& box,
+                              long& parts);
+  GRAPHICS& GETSHAPEFIGBOXID(const std::string& key, long recNo, long& position, long& type, ShapeBox& box,
+                             long& parts);
+  // The cache, made the first time a shape method needs it.
+  SHAPEHANDLE& shapeHandle();
+
   // ---- text
   GRAPHICS& PAINTSTRING(double x, double y, const std::string& text, long align = 0, long bkMode = 10);
   GRAPHICS& PAINTSTRINGSHADOW(double x, double y, const std::string& text, long align = 0);
@@ -322,6 +349,7 @@ class GRAPHICS {
   std::unique_ptr<QImage> PSAVEBMP_;
   std::optional<QFont> PFONT_;
   std::array<std::uint32_t, 64> AFILLPATTERN_{};  // pixel values 0x00RRGGBB, bottom row first
+  std::unique_ptr<SHAPEHANDLE> OSHAPEHANDLE_;  // the shape-file cache; none until first needed
   float R4TOP_ = 0, R4BOTTOM_ = 0, R4LEFT_ = 0, R4RIGHT_ = 0;
   float R4TOPV_ = 0, R4BOTTOMV_ = 0, R4LEFTV_ = 0, R4RIGHTV_ = 0;
 

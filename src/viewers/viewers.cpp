@@ -9,6 +9,7 @@
 #include "helpers/codepages.h"
 #include "helpers/numbers.h"
 #include "platform/table/table.h"
+#include "viewers/shapeviewer.h"
 #include "viewers/tablecopy.h"
 #include "viewers/textload.h"
 
@@ -200,6 +201,8 @@ bool showInViewer(const std::string& key, const std::string& file) {
   if (key == "TEXTPROTO") viewer = new DTATEXTPROTO(app::gShell, file);
   if (key == "DBASEQUELL") viewer = new DTADBASEQUELL(app::gShell, file);
   if (key == "DBASEZIEL") viewer = new DTADBASEZIEL(app::gShell, file);
+  if (key == "SHAPEQUELL") viewer = new DTASHAPEQUELL(app::gShell, file);
+  if (key == "SHAPEZIEL") viewer = new DTASHAPEZIEL(app::gShell, file);
   if (viewer == nullptr) return false;
   viewer->Show();
   return true;

@@ -83,7 +83,8 @@ class DTADBASEZIEL : public DTADBASEQUELL {
 };
 
 // Shows `file` in the viewer of a registry key ("TEXTQUELL", "TEXTZIEL", "TEXTPROTO",
-// "DBASEQUELL", "DBASEZIEL"): an open viewer is restored, raised and reloaded, else a new one
+// "DBASEQUELL", "DBASEZIEL", "SHAPEQUELL", "SHAPEZIEL"): an open viewer is restored, raised
+// and reloaded, else a new one
 // is created. False for a key without a viewer or without the shell.
 bool showInViewer(const std::string& key, const std::string& file);
 

@@ -1,0 +1,146 @@
+#include "viewers/shapeviewer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "app/appglobals.h"
+#include "graphics/graphics.h"
+#include "helpers/placement.h"
+#include "platform/gui/placement_qt.h"
+
+namespace vdm::viewers {
+
+namespace {
+
+constexpr ViewerInfo kShapeQuell{"DTASHAPEQUELL", "SHAPEQUELL", "vdm_ShapeSorce", "ShapeQuellViewer",
+                                 "a_shapeviewer", "Arial", 10};
+constexpr ViewerInfo kShapeZiel{"DTASHAPEZIEL", "SHAPEZIEL", "vdm_ShapeDest", "ShapeZielViewer", "a_shapeviewer",
+                                "Arial", 10};
+
+constexpr gui::Point kRowPlace{0, 2};
+constexpr gui::Dimension kButton{68, 20};
+constexpr int kRefreshMinHeight = 200;
+constexpr long kPointCross = 3;
+constexpr long kWhiteRow = 15;
+
+std::string twoDecimals(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0.00");
+}
+
+}  // namespace
+
+std::string shapePositionText(double x, double y) { return twoDecimals(x) + " / " + twoDecimals(y); }
+
+DTASHAPEQUELL::DTASHAPEQUELL(gui::Window* owner, const std::string& file) : DTASHAPEQUELL(owner, file, kShapeQuell) {}
+
+DTASHAPEQUELL::DTASHAPEQUELL(gui::Window* owner, const std::string& file, const ViewerInfo& info)
+    : DTAVIEWERBASIS(owner, info) {
+  CFILENAME_ = file;
+  beginInit();
+  std::vector<gui::Control*> row;
+  row.push_back(addControl<gui::PushButton>(Align::Left, WidthMode::Fixed, "BUTFARBE", kRowPlace, kButton));
+  row.push_back(addControl<gui::PushButton>(Align::Left, WidthMode::Fixed, "BUTAKTUAL", kRowPlace, kButton));
+  row.push_back(addControl<gui::PushButton>(Align::Left, WidthMode::Fixed, "BUTHILFE", kRowPlace, kButton));
+  row.push_back(addControl<gui::PushButton>(Align::Left, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, kButton));
+  OFITPOSITION_ = addControl<gui::FixedText>(Align::Right, WidthMode::Caption, "FITPOSITION", kRowPlace,
+                                             gui::Dimension{0, 20}, "0.0 / 0.0");
+  OFITPOSITION_->setAttribute(Qt::WA_TranslucentBackground);
+  OFITPOSITION_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  row.push_back(OFITPOSITION_);
+  for (gui::Control* control : row) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(10);
+    control->SetFont(font);
+  }
+  registerCommand("BUTFARBE", [this] { BUTFARBE(); });
+  // The position follows the mouse without a button held.
+  if (Canvas() != nullptr) Canvas()->setMouseTracking(true);
+  finishInit();
+  built_ = true;
+}
+
+DTASHAPEZIEL::DTASHAPEZIEL(gui::Window* owner, const std::string& file) : DTASHAPEQUELL(owner, file, kShapeZiel) {}
+
+bool DTASHAPEQUELL::fitToFile(int width, int& y, int& height, int minHeight) const {
+  double dx = 0.0, dy = 0.0;
+  graphics::GETSHAPESIZE(CFILENAME_, dx, dy);
+  if (dx == 0.0 || dy == 0.0 || !std::isfinite(dx / dy)) return false;
+  const int monitorHeight = static_cast<int>(graphics::GETMONITORHEIGHT());
+  const double wanted = std::abs(double(width) * dy / dx);
+  height = static_cast<int>(std::lround(std::min(wanted, 1.0e6)));
+  if (y + height > monitorHeight) y = std::max(monitorHeight - height, 0);
+  height = std::max(minHeight, std::min(height, monitorHeight - y));
+  return true;
+}
+
+void DTASHAPEQUELL::PROFILLADEN() {
+  DTAVIEWERBASIS::PROFILLADEN();
+  const gui::Point origin = Origin();
+  const gui::Dimension size = Size();
+  int y = origin.y;
+  int height = size.height;
+  if (fitToFile(size.width, y, height, kMinSize)) FENAUFFENPOSITIONIEREN(*this, origin.x, y, size.width, height);
+}
+
+void DTASHAPEQUELL::PAINT(graphics::GRAPHICS& g) {
+  if (IsIconic() || !IsVisible()) return;
+  if (g.GETDEVICETYPE() == graphics::kDevicePrinter) {
+    g.SETBACKGROUNDCOLOR(kWhiteRow);
+    g.PAINTERASECANVAS();
+    g.PAINTFRAMECANVAS();
+  } else {
+    DTAVIEWERBASIS::PAINT(g);
+  }
+  g.PAINTSHAPECANVAS(CFILENAME_, LZUFALLSFARBEN_, kPointCross);
+  long records = 0;
+  graphics::ShapeBox box;
+  g.GETSHAPEFILEBOX(CFILENAME_, records, box);
+  if (box.size() == 2 && box[1][0] > box[0][0] && box[1][1] > box[0][1]) {
+    NXMIN_ = box[0][0];
+    NYMIN_ = box[0][1];
+    NXMAX_ = box[1][0];
+    NYMAX_ = box[1][1];
+    NFAKTORX_ = double(g.GETDEVICEWIDTH() - 1) / (NXMAX_ - NXMIN_);
+    NFAKTORY_ = double(g.GETDEVICEHEIGHT() - 1) / (NYMAX_ - NYMIN_);
+  }
+  // The file is read afresh at every paint, so a file changed on disk shows at the next one.
+  g.SETSHAPEFILECLOSE(CFILENAME_);
+}
+
+void DTASHAPEQUELL::MOUSEMOVE(const gui::MouseEvent& event) {
+  DTAVIEWERBASIS::MOUSEMOVE(event);
+  if (!(NFAKTORX_ > 0.0 && NFAKTORY_ > 0.0)) return;
+  const double x = NXMIN_ + double(event.position.x) / NFAKTORX_;
+  const double y = NYMIN_ + double(event.position.y) / NFAKTORY_;
+  const std::string text = shapePositionText(x, y);
+  // Each window remembers its own last text, so two open viewers never hold back each other's.
+  if (text == lastText_) return;
+  lastText_ = text;
+  OFITPOSITION_->SetCaption(text);
+  LAYOUT();
+}
+
+void DTASHAPEQUELL::BUTFARBE() {
+  LZUFALLSFARBEN_ = !LZUFALLSFARBEN_;
+  PAINTNEW();
+}
+
+void DTASHAPEQUELL::BUTAKTUAL() {
+  if (built_) {
+    const gui::Point origin = Origin();
+    const gui::Dimension size = Size();
+    int y = origin.y;
+    int height = size.height;
+    if (fitToFile(size.width, y, height, kRefreshMinHeight)) {
+      if (y != origin.y) SetOrigin({origin.x, y});
+      if (height != size.height) SetSize({size.width, height});
+    }
+  }
+  PAINTNEW();
+  Repaint();
+}
+
+}  // namespace vdm::viewers

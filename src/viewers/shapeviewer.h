@@ -1,0 +1,56 @@
+// The shape-file viewers of the source and the target file: the file drawn over the window's
+// canvas through the engine's shape methods, the window kept in the proportions of the file's
+// box, and the world position under the mouse in a label of its own per window.
+#pragma once
+
+#include <string>
+
+#include "viewers/viewerframe.h"
+
+namespace vdm::viewers {
+
+class DTASHAPEQUELL : public DTAVIEWERBASIS {
+ public:
+  explicit DTASHAPEQUELL(gui::Window* owner, const std::string& file);
+
+  void PROFILLADEN() override;
+  void PAINT(graphics::GRAPHICS& graphics) override;
+  void MOUSEMOVE(const gui::MouseEvent& event) override;
+  void BUTFARBE();
+  void BUTAKTUAL() override;
+
+  bool randomColours() const { return LZUFALLSFARBEN_; }
+  const std::string& positionText() const { return lastText_; }
+  gui::FixedText& positionLabel() const { return *OFITPOSITION_; }
+  // The file's box and the pixels per world unit of the last paint that found the file.
+  double xMin() const { return NXMIN_; }
+  double yMin() const { return NYMIN_; }
+  double factorX() const { return NFAKTORX_; }
+  double factorY() const { return NFAKTORY_; }
+
+ protected:
+  DTASHAPEQUELL(gui::Window* owner, const std::string& file, const ViewerInfo& info);
+  gui::Control* fillingControl() const override { return nullptr; }
+
+ private:
+  // Height for `width` in the file's proportions, kept on the monitor; moves `y` up when the
+  // window would reach below the screen. False when the file's box has no width or height.
+  bool fitToFile(int width, int& y, int& height, int minHeight) const;
+
+  bool LZUFALLSFARBEN_ = false;
+  double NXMIN_ = 0.0, NYMIN_ = 0.0, NXMAX_ = 0.0, NYMAX_ = 0.0;
+  double NFAKTORX_ = 0.0, NFAKTORY_ = 0.0;
+  gui::FixedText* OFITPOSITION_ = nullptr;
+  std::string lastText_;
+  bool built_ = false;
+};
+
+class DTASHAPEZIEL : public DTASHAPEQUELL {
+ public:
+  explicit DTASHAPEZIEL(gui::Window* owner, const std::string& file);
+};
+
+// The label text of a world position: each value with two decimals, joined by " / ".
+std::string shapePositionText(double x, double y);
+
+}  // namespace vdm::viewers

@@ -1,0 +1,119 @@
+// The shape-file viewers as the user reaches them in the started program: opened from the
+// shell's menu for the source and the target file, fitted to the file's box, drawn, and showing
+// the world position under the mouse.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <string>
+
+#include "app/winshell.h"
+#include "graphics/graphics.h"
+#include "mainwindow/koordtrans.h"
+#include "platform/gui/testharness.h"
+#include "started_program.h"
+#include "viewers/shapeviewer.h"
+
+namespace vdm::program::test {
+namespace {
+
+const std::string kShapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
+
+class ShapeViewerTest : public StartedProgram {
+ protected:
+  static viewers::DTASHAPEQUELL* open(const std::string& file, bool source) {
+    mainwindow::DTAKOORDTRANS& w = main();
+    if (source) {
+      w.CDATEINAMEQ_ = file;
+      w.LTEXTQUELL_ = w.LCSVQUELL_ = w.LGENERQUELL_ = w.LDBASEQUELL_ = false;
+      w.LSHAPEQUELL_ = true;
+    } else {
+      w.CDATEINAMEZ_ = file;
+      w.LTEXTZIEL_ = w.LCSVZIEL_ = w.LGENERZIEL_ = w.LDBASEZIEL_ = w.LKMLZIEL_ = w.LGPXZIEL_ = false;
+      w.LSHAPEZIEL_ = true;
+    }
+    if (!app::gShell->invokeCommand(source ? "FENDATEIBEARBQUELL" : "FENDATEIBEARBZIEL")) return nullptr;
+    auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET(source ? "SHAPEQUELL" : "SHAPEZIEL"));
+    if (viewer != nullptr) gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kWaitMs);
+    return viewer;
+  }
+};
+
+TEST_F(ShapeViewerTest, SourceAndTargetOpenFittedToTheirBoxesAndDrawTheShapes) {
+  viewers::DTASHAPEQUELL* source = open(kShapes + "poly.shp", true);
+  ASSERT_NE(source, nullptr);
+  viewers::DTASHAPEQUELL* target = open(kShapes + "pt.shp", false);
+  ASSERT_NE(target, nullptr);
+  EXPECT_NE(source, target);
+  EXPECT_NE(dynamic_cast<viewers::DTASHAPEZIEL*>(target), nullptr);
+  EXPECT_EQ(source->Caption(), "Source shapefile");
+  EXPECT_EQ(target->Caption(), "Target shapefile");
+
+  // No stored geometry: 500 wide, the height in the box's proportions (200 x 100, 8 x 4.75).
+  EXPECT_EQ(source->Size().width, 500);
+  EXPECT_EQ(source->Size().height, 250);
+  EXPECT_EQ(target->Size().height, std::lround(500 * 4.75 / 8));
+
+  // The refresh bitmap holds the drawing: the outlines in black over the background.
+  const QImage picture = source->graphics().PREFRESHMEMDC_->copy();
+  ASSERT_FALSE(picture.isNull());
+  int black = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) black += (picture.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+  }
+  EXPECT_GT(black, 300);
+
+  // Colours fill the polygons: the middle of the first polygon's ring is no longer background.
+  const int w = source->graphics().GETDEVICEWIDTH();
+  const int h = source->graphics().GETDEVICEHEIGHT();
+  const QPoint ring(10 * (w - 1) / 200, h - 1 - 50 * (h - 1) / 100);
+  const QRgb before = picture.pixel(ring);
+  source->BUTFARBE();
+  EXPECT_TRUE(source->randomColours());
+  EXPECT_NE(source->graphics().PREFRESHMEMDC_->pixel(ring), before);
+}
+
+TEST_F(ShapeViewerTest, TheMouseShowsTheWorldPositionInEachWindowsOwnLabel) {
+  viewers::DTASHAPEQUELL* source = open(kShapes + "pt.shp", true);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->positionLabel().Caption(), "0.0 / 0.0");
+  const long w = source->graphics().GETDEVICEWIDTH();
+  const long h = source->graphics().GETDEVICEHEIGHT();
+  struct Case {
+    gui::Point pixel;
+    std::string text;
+  };
+  for (const Case& c : {Case{{0, 0}, "-3.00 / 2.25"}, Case{{int(w - 1), int(h - 1)}, "5.00 / 7.00"}}) {
+    gui::MouseEvent event;
+    event.position = c.pixel;
+    source->MOUSEMOVE(event);
+    EXPECT_EQ(source->positionLabel().Caption(), c.text);
+  }
+  EXPECT_EQ(viewers::shapePositionText(12.5, 3), "12.50 / 3.00");
+
+  // The target viewer of the same file shows the same text although the source showed it last.
+  viewers::DTASHAPEQUELL* target = open(kShapes + "pt.shp", false);
+  ASSERT_NE(target, nullptr);
+  gui::MouseEvent event;
+  event.position = {int(target->graphics().GETDEVICEWIDTH() - 1), int(target->graphics().GETDEVICEHEIGHT() - 1)};
+  target->MOUSEMOVE(event);
+  EXPECT_EQ(target->positionLabel().Caption(), "5.00 / 7.00");
+}
+
+TEST_F(ShapeViewerTest, AFileThatIsNoShapefileDrawsOnlyTheBackground) {
+  mainwindow::DTAKOORDTRANS& w = main();
+  w.CDATEINAMEQ_ = kShapes + "poly.dbf";
+  w.LTEXTQUELL_ = w.LCSVQUELL_ = w.LGENERQUELL_ = w.LDBASEQUELL_ = false;
+  w.LSHAPEQUELL_ = true;
+  ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
+  auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET("SHAPEQUELL"));
+  ASSERT_NE(viewer, nullptr);
+  gui::MouseEvent event;
+  viewer->MOUSEMOVE(event);
+  EXPECT_EQ(viewer->positionLabel().Caption(), "0.0 / 0.0");
+  EXPECT_EQ(viewer->factorX(), 0.0);
+}
+
+}  // namespace
+}  // namespace vdm::program::test
