@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/appglobals.h"
+#include "app/printouts.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "helpers/numbers.h"

@@ -435,10 +435,10 @@ TEST_F(Shell, DamagedSettingsFilesAreReadOrStartedAnewWithAMessage) {
       ASSERT_EQ(provider.messageBoxRequests.size(), 1u);
       const std::string& text = provider.messageBoxRequests[0].text;
       if (c.told == Told::StartedAnew) {
-        EXPECT_EQ(text, texts[22] + "\n" + ini() + "\n" + texts[24] + "\n" + backup);
+        EXPECT_EQ(text, texts[42] + "\n" + ini() + "\n" + texts[44] + "\n" + backup);
         EXPECT_EQ(readFile(backup), c.bytes);
       } else {
-        EXPECT_EQ(text.rfind(texts[21] + "\n" + ini() + "\n", 0), 0u) << text;
+        EXPECT_EQ(text.rfind(texts[41] + "\n" + ini() + "\n", 0), 0u) << text;
         EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
       }
     }
@@ -450,7 +450,7 @@ TEST_F(Shell, DamagedSettingsFilesAreReadOrStartedAnewWithAMessage) {
     if (c.told == Told::Unreadable) {
       // The settings cannot be saved either, and the exit says so rather than writing over the file.
       ASSERT_EQ(provider.messageBoxRequests.size(), 1u);
-      EXPECT_EQ(provider.messageBoxRequests[0].text.rfind(texts[20] + "\n" + ini() + "\n", 0), 0u);
+      EXPECT_EQ(provider.messageBoxRequests[0].text.rfind(texts[app::kShellTextSettingsNotSaved] + "\n" + ini() + "\n", 0), 0u);
       fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write);
       EXPECT_EQ(readFile(ini()), c.bytes);
       continue;
