@@ -35,8 +35,11 @@ function(veldomar_test target)
   if(ARG_GUI)
     set(labels "gui")
   endif()
-  # A label of its own (e.g. "slow") replaces "core": discovered tests take one label value.
-  if(ARG_LABELS)
+  # Discovered tests take one label value: a label of its own (e.g. "slow") replaces "core", and
+  # joins "gui" as "gui_slow", which the label patterns "gui" and "slow" both still select.
+  if(ARG_LABELS AND ARG_GUI)
+    set(labels "gui_${ARG_LABELS}")
+  elseif(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
   gtest_discover_tests(${target}
