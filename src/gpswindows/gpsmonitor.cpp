@@ -8,6 +8,7 @@
 #include "app/appglobals.h"
 #include "controls/pictures.h"
 #include "gpswindows/windowgeometry.h"
+#include "graphics/extras/ownerdrawn.h"
 #include "helpers/codepages.h"
 #include "platform/gui/statusbar.h"
 
@@ -51,8 +52,9 @@ DTAGPSMON::DTAGPSMON(gui::Window* owner) : GCHILDAPPWINDOW(owner) {
   const gui::BoundingBox canvas = CanvasArea();
   for (std::size_t i = 0; i < kButtons.size(); ++i) {
     const ButtonRow& row = kButtons[i];
-    auto* button = new gui::PushButton(this, row.name, {canvas.Width() - row.x, kButtonMarginPx},
-                                       {kButtonWidthPx, kButtonHeightPx}, row.caption);
+    auto* button = new graphics::GTRANSPUSHBUTTON(this, row.name, {canvas.Width() - row.x, kButtonMarginPx},
+                                                  {kButtonWidthPx, kButtonHeightPx}, row.caption);
+    button->SETSHADOW(true);
     button->SetDescription(row.description);
     button->Show();
     AELEMENTE_[i] = {button, row.x};

@@ -8,6 +8,7 @@
 #include "controls/dlgmsg.h"
 #include "controls/pictures.h"
 #include "gpswindows/windowgeometry.h"
+#include "graphics/extras/ownerdrawn.h"
 #include "platform/gui/statusbar.h"
 
 namespace vdm::gpswindows {
@@ -50,8 +51,9 @@ DTAGPSPOS::DTAGPSPOS(gui::Window* owner) : GCHILDAPPWINDOW(owner) {
   const int canvasWidth = CanvasArea().Width();
   const std::pair<const char*, int> rows[] = {{"BUTBEENDEN", 62}, {"BUTHILFE", 124}};
   for (std::size_t i = 0; i < ABUTTONS_.size(); ++i) {
-    auto* button = new gui::PushButton(this, rows[i].first, {canvasWidth - rows[i].second, kButtonMarginPx},
-                                       {kButtonWidthPx, kButtonHeightPx});
+    auto* button = new graphics::GTRANSPUSHBUTTON(this, rows[i].first, {canvasWidth - rows[i].second, kButtonMarginPx},
+                                                  {kButtonWidthPx, kButtonHeightPx});
+    button->SETSHADOW(true);
     button->Show();
     ABUTTONS_[i] = {button, rows[i].second};
   }

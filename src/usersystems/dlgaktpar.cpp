@@ -10,6 +10,7 @@
 #include "app/appglobals.h"
 #include "app/printouts.h"
 #include "app/winshell.h"
+#include "graphics/extras/ownerdrawn.h"
 #include "controls/dlgmsg.h"
 #include "controls/pictures.h"
 #include "helpers/ini.h"
@@ -77,14 +78,6 @@ T* find(const gui::Window& window, const std::string& name) {
 
 // A system number as the texts show it: at most four places, no blanks.
 std::string numberText(int number) { return std::to_string(number); }
-
-// A "?" button is a circle as wide as the shorter side of the control, centred in it.
-void makeRound(gui::PushButton& button) {
-  QWidget* widget = button.Widget();
-  const int diameter = std::min(widget->width(), widget->height());
-  const QRect circle((widget->width() - diameter) / 2, (widget->height() - diameter) / 2, diameter, diameter);
-  widget->setMask(QRegion(circle, QRegion::Ellipse));
-}
 
 ParameterSelection currentSelection() {
   ParameterSelection s;
@@ -171,7 +164,8 @@ bool keepMinimumSize(gui::Window& window, int minimumHeight, int minimumWidth) {
 
 DLGAKTPAR_VO::DLGAKTPAR_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
   const gui::DialogLayout layout = layoutOf();
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
+  const std::vector<gui::Control*> controls =
+      gui::buildLayout(*this, layout, graphics::formPushButtons({{"BUTVORRUECK", 2}, {"BUTZELKOR", 2}}));
   const QFont bold = gui::makeFont("Arial", 8, true);
   const QFont plain = gui::makeFont("Arial", 8, false);
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -202,8 +196,6 @@ DLGAKTPAR::DLGAKTPAR(gui::Window* owner) : DLGAKTPAR_VO(owner) {
   registerCommand("BUTDRUCKEN", [this] { BUTDRUCKEN(); });
   registerCommand("BUTVORRUECK", [this] { BUTVORRUECK(); });
   registerCommand("BUTZELKOR", [this] { BUTZELKOR(); });
-  makeRound(*OCCBUTVORRUECK);
-  makeRound(*OCCBUTZELKOR);
   // The language step describes the selection for the first time.
   initFrame({AKTPAR1, AKTPAR2});
   AKTUALISIEREN();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/appglobals.h"
+#include "graphics/extras/ownerdrawn.h"
 #include "graphics/graphics.h"
 #include "helpers/placement.h"
 #include "platform/gui/placement_qt.h"
@@ -41,10 +42,10 @@ DTASHAPEQUELL::DTASHAPEQUELL(gui::Window* owner, const std::string& file, const 
   CFILENAME_ = file;
   beginInit();
   std::vector<gui::Control*> row;
-  row.push_back(addControl<gui::PushButton>(Align::Left, WidthMode::Fixed, "BUTFARBE", kRowPlace, kButton));
-  row.push_back(addControl<gui::PushButton>(Align::Left, WidthMode::Fixed, "BUTAKTUAL", kRowPlace, kButton));
-  row.push_back(addControl<gui::PushButton>(Align::Left, WidthMode::Fixed, "BUTHILFE", kRowPlace, kButton));
-  row.push_back(addControl<gui::PushButton>(Align::Left, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, kButton));
+  row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTFARBE", kRowPlace, kButton));
+  row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTAKTUAL", kRowPlace, kButton));
+  row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTHILFE", kRowPlace, kButton));
+  row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, kButton));
   OFITPOSITION_ = addControl<gui::FixedText>(Align::Right, WidthMode::Caption, "FITPOSITION", kRowPlace,
                                              gui::Dimension{0, 20}, "0.0 / 0.0");
   OFITPOSITION_->setAttribute(Qt::WA_TranslucentBackground);
@@ -54,6 +55,7 @@ DTASHAPEQUELL::DTASHAPEQUELL(gui::Window* owner, const std::string& file, const 
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(10);
     control->SetFont(font);
+    if (auto* button = dynamic_cast<graphics::GTRANSPUSHBUTTON*>(control)) button->SETSHADOW(true);
   }
   registerCommand("BUTFARBE", [this] { BUTFARBE(); });
   // The position follows the mouse without a button held.
