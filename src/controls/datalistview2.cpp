@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <algorithm>
 #include <cctype>
 
@@ -53,14 +54,25 @@ int DATALISTVIEW2::textWidth(const std::string& text) const {
   return QFontMetrics(font()).horizontalAdvance(QString::fromStdString(text));
 }
 
+DATALISTVIEW2::DATALISTVIEW2(gui::Window* owner, const std::string& name, gui::Point origin, gui::Dimension size)
+    : gui::DataListView(owner, name, origin, size) {
+  QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) { scrolled(value); });
+}
+
 void DATALISTVIEW2::SetServer(table::WorkArea* server) {
   server_ = server;
+  alias_ = server != nullptr ? server->alias() : std::string();
   AUTOLAYOUT();
   REFRESH();
 }
 
+table::WorkArea* DATALISTVIEW2::openServer() const {
+  if (server_ == nullptr || table::workArea(alias_) != server_) return nullptr;
+  return server_;
+}
+
 void DATALISTVIEW2::AUTOLAYOUT() {
-  if (server_ == nullptr) return;
+  if (openServer() == nullptr) return;
   setUpdatesEnabled(false);
   DeleteAllColumns();
   columns_.clear();
@@ -85,18 +97,46 @@ void DATALISTVIEW2::AUTOLAYOUT() {
 
 void DATALISTVIEW2::REFRESH() {
   DeleteAll();
-  if (server_ == nullptr) return;
-  setUpdatesEnabled(false);
-  const int count = std::min(server_->fieldCount(), ColumnCount());
-  std::vector<std::vector<std::string>> rows;
-  for (server_->goTop(); !server_->eof(); server_->skip()) {
-    std::vector<std::string>& texts = rows.emplace_back();
-    texts.reserve(static_cast<std::size_t>(count));
-    for (int i = 1; i <= count; ++i) texts.push_back(server_->fieldText(i));
-  }
-  AddRows(rows);
+  rowsRead_ = 0;
+  atEnd_ = openServer() == nullptr;
+  if (atEnd_) return;
   server_->goTop();
+  nextRecNo_ = server_->recNo();
+  FETCHMORE();
+}
+
+bool DATALISTVIEW2::CANFETCHMORE() const { return !atEnd_ && openServer() != nullptr; }
+
+bool DATALISTVIEW2::FETCHMORE(int rows) {
+  table::WorkArea* area = openServer();
+  if (atEnd_ || area == nullptr || rows <= 0) return false;
+  // Someone else may have moved the record pointer since the last batch: find our place again.
+  if (area->recNo() != nextRecNo_) {
+    area->goTop();
+    area->skip(rowsRead_);
+  }
+  const int count = std::min(area->fieldCount(), ColumnCount());
+  std::vector<std::vector<std::string>> batch;
+  batch.reserve(static_cast<std::size_t>(rows));
+  for (; !area->eof() && static_cast<int>(batch.size()) < rows; area->skip()) {
+    std::vector<std::string>& texts = batch.emplace_back();
+    texts.reserve(static_cast<std::size_t>(count));
+    for (int i = 1; i <= count; ++i) texts.push_back(area->fieldText(i));
+  }
+  atEnd_ = area->eof();
+  rowsRead_ += static_cast<long>(batch.size());
+  nextRecNo_ = area->recNo();
+  if (batch.empty()) return false;
+  setUpdatesEnabled(false);
+  AddRows(batch);
   setUpdatesEnabled(true);
+  return true;
+}
+
+void DATALISTVIEW2::scrolled(int value) {
+  // Near the end of what the view holds, the next batch follows.
+  const QScrollBar* bar = verticalScrollBar();
+  if (value >= bar->maximum() - bar->pageStep() && CANFETCHMORE()) FETCHMORE();
 }
 
 const std::optional<QFont>& DATALISTVIEW2::FONT(const std::optional<QFont>& font) {
@@ -104,7 +144,7 @@ const std::optional<QFont>& DATALISTVIEW2::FONT(const std::optional<QFont>& font
   font_ = font;
   setFont(font ? *font : QApplication::font());
   AUTOLAYOUT();
-  if (server_ != nullptr) REFRESH();
+  if (openServer() != nullptr) REFRESH();
   return font_;
 }
 

@@ -1,6 +1,8 @@
 // The list view in which the dBase viewers show a table: one column per field, captions in proper case,
 // widths measured in the list view's font from the field's width in characters; a new font lays the
-// columns out again. Knows the table layer's work areas; nothing of the viewers.
+// columns out again. Rows are read from the table as the view scrolls towards them, a batch at a time,
+// so a table of millions of records shows its first page at once. Knows the table layer's work areas;
+// nothing of the viewers.
 #pragma once
 
 #include <QFont>
@@ -32,8 +34,10 @@ class DATALISTVIEW2 : public gui::DataListView {
  public:
   static constexpr int kMinWidthChars = 4;
   static constexpr int kMaxWidthChars = 50;
+  // Records read at a time: the first page and well beyond it.
+  static constexpr int kBatchRows = 1000;
 
-  using gui::DataListView::DataListView;
+  DATALISTVIEW2(gui::Window* owner, const std::string& name, gui::Point origin, gui::Dimension size);
 
   // Attaches a table (nullptr detaches it) and lays the columns out; the rows show its records from the
   // first on. The work area stays the caller's and must outlive the attachment.
@@ -42,8 +46,13 @@ class DATALISTVIEW2 : public gui::DataListView {
 
   // One column per field of the attached table; without one, the columns stay as they are.
   void AUTOLAYOUT();
-  // Fills the rows from the attached table's records, from the first on.
+  // Fills the rows from the attached table's records, from the first on: the first batch now, the
+  // next ones as the view scrolls near the end of what it holds.
   void REFRESH();
+  // Reads up to `rows` further records into the view; false when the table has no more.
+  bool FETCHMORE(int rows = kBatchRows);
+  // Whether records remain that the view has not read yet.
+  bool CANFETCHMORE() const;
 
   // The font of the view (nothing: the desktop's default font); another font re-measures every column.
   const std::optional<QFont>& FONT(const std::optional<QFont>& font);
@@ -53,7 +62,16 @@ class DATALISTVIEW2 : public gui::DataListView {
   int textWidth(const std::string& text) const;  // pixels in the view's font
 
  private:
+  // The attached table while its work area is still open under its alias; a closed area is never
+  // touched again.
+  table::WorkArea* openServer() const;
+  void scrolled(int value);
+
   table::WorkArea* server_ = nullptr;
+  std::string alias_;
+  long rowsRead_ = 0;
+  long nextRecNo_ = 1;
+  bool atEnd_ = true;
   std::vector<LISTVIEWCOLUMN> columns_;
   std::optional<QFont> font_;
 };

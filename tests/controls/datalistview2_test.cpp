@@ -1,6 +1,7 @@
 #include "controls/datalistview2.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <filesystem>
 
 #include "../gui/recorder.h"
@@ -114,6 +115,47 @@ TEST_F(DataListViewTest, AnotherTableReplacesTheColumnsAndNumbersStandRightAlign
   EXPECT_EQ(view.ColumnName(3), "");
   EXPECT_EQ(view.RowCount(), 0);
   EXPECT_EQ(view.Columns().size(), 2u);
+  std::filesystem::remove(file);
+}
+
+TEST_F(DataListViewTest, ALargeTableIsReadABatchAtATimeAsTheViewScrolls) {
+  const std::string file = (std::filesystem::temp_directory_path() / "vdm_dlv_large.dbf").string();
+  ASSERT_TRUE(table::createTable(file, {{"ID", 'N', 6, 0}}, "LARGE"));
+  table::WorkArea* area = table::workArea("LARGE");
+  const int records = 2 * DATALISTVIEW2::kBatchRows + 500;
+  for (int i = 1; i <= records; ++i) {
+    ASSERT_TRUE(area->appendBlank());
+    ASSERT_TRUE(area->fieldPut(1, static_cast<double>(i)));
+  }
+  DATALISTVIEW2 view(&owner, "DLVDBASE", {0, 0}, {400, 300});
+  view.show();
+  view.SetServer(area);
+  EXPECT_EQ(view.RowCount(), DATALISTVIEW2::kBatchRows);
+  EXPECT_TRUE(view.CANFETCHMORE());
+
+  // Scrolling to the end of what the view holds reads the next batch, where the last one ended
+  // even after someone else moved the record pointer.
+  area->goTop();
+  QApplication::processEvents();  // the scroll range follows the rows once they are laid out
+  ASSERT_GT(view.verticalScrollBar()->maximum(), 0);
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+  ASSERT_EQ(view.RowCount(), 2 * DATALISTVIEW2::kBatchRows);
+  EXPECT_EQ(view.GetText(DATALISTVIEW2::kBatchRows + 1, 1), std::to_string(DATALISTVIEW2::kBatchRows + 1));
+  EXPECT_TRUE(view.FETCHMORE());
+  EXPECT_EQ(view.RowCount(), records);
+  EXPECT_EQ(view.GetText(records, 1), std::to_string(records));
+  EXPECT_FALSE(view.CANFETCHMORE());
+  EXPECT_FALSE(view.FETCHMORE());
+
+  // A table closed under the view is never read again.
+  view.REFRESH();
+  ASSERT_TRUE(view.CANFETCHMORE());
+  ASSERT_TRUE(table::closeArea("LARGE"));
+  EXPECT_FALSE(view.CANFETCHMORE());
+  EXPECT_FALSE(view.FETCHMORE());
+  QApplication::processEvents();
+  view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+  EXPECT_EQ(view.RowCount(), DATALISTVIEW2::kBatchRows);
   std::filesystem::remove(file);
 }
 
