@@ -257,8 +257,8 @@ DLGDATEI_VO::DLGDATEI_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
   layout.width = kWidthDlu;
   layout.height = kHeightDlu;
   layout.fontFamily = "MS Sans Serif";
-  for (const ControlSpec& spec : kLayout) {
-    layout.items.push_back({spec.kind, spec.name, spec.caption, spec.x, spec.y, spec.width, spec.height});
+  for (const ControlSpec& design : kLayout) {
+    layout.items.push_back({design.kind, design.name, design.caption, design.x, design.y, design.width, design.height});
   }
   // The small help buttons are circles, the calculate button a round rectangle with its picture.
   const std::vector<gui::Control*> controls = gui::buildLayout(
@@ -276,22 +276,22 @@ DLGDATEI_VO::DLGDATEI_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
   auto* overwrite = new Overwrite(this);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     gui::Control* control = controls[i];
-    const ControlSpec& spec = kLayout[i];
-    const std::string name = spec.name;
-    control->SetFont(fontOf(spec.face));
+    const ControlSpec& design = kLayout[i];
+    const std::string name = design.name;
+    control->SetFont(fontOf(design.face));
     if (name.rfind("TEXTGRUPPE", 0) == 0 || name.rfind("GRUPPE", 0) == 0) {
       QPalette palette = control->Widget()->palette();
       palette.setColor(QPalette::WindowText, kGroupTextColour);
       control->Widget()->setPalette(palette);
     }
-    if (spec.kind == K::RadioButton) control->Widget()->setFocusPolicy(Qt::ClickFocus);
+    if (design.kind == K::RadioButton) control->Widget()->setFocusPolicy(Qt::ClickFocus);
     if (auto* edit = dynamic_cast<QLineEdit*>(control->Widget())) {
-      if (spec.limit > 0) edit->setMaxLength(spec.limit);
-      if (spec.entry == Entry::Digits || spec.entry == Entry::OneDigit) {
+      if (design.limit > 0) edit->setMaxLength(design.limit);
+      if (design.entry == Entry::Digits || design.entry == Entry::OneDigit) {
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
       }
-      if (spec.entry == Entry::OneCharacter || spec.entry == Entry::OneDigit) edit->installEventFilter(overwrite);
-      if (spec.entry == Entry::ReadOnly) edit->setReadOnly(true);
+      if (design.entry == Entry::OneCharacter || design.entry == Entry::OneDigit) edit->installEventFilter(overwrite);
+      if (design.entry == Entry::ReadOnly) edit->setReadOnly(true);
     }
   }
   for (std::size_t g = 0; g < kRadioGroups.size(); ++g) {

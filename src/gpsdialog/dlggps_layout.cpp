@@ -133,26 +133,26 @@ DLGGPS_VO::DLGGPS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
   layout.width = kWidthDlu;
   layout.height = kHeightDlu;
   layout.fontFamily = "MS Sans Serif";
-  for (const ControlSpec& spec : kLayout) {
-    layout.items.push_back({spec.kind, spec.name, spec.caption, spec.x, spec.y, spec.width, spec.height});
+  for (const ControlSpec& design : kLayout) {
+    layout.items.push_back({design.kind, design.name, design.caption, design.x, design.y, design.width, design.height});
   }
   const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
   for (std::size_t i = 0; i < controls.size(); ++i) {
     gui::Control* control = controls[i];
-    const ControlSpec& spec = kLayout[i];
-    const std::string name = spec.name;
-    control->SetFont(gui::makeFont("Arial", 8, !spec.regular));
+    const ControlSpec& design = kLayout[i];
+    const std::string name = design.name;
+    control->SetFont(gui::makeFont("Arial", 8, !design.regular));
     if (name.rfind("TEXTGRUPPE", 0) == 0 || name.rfind("GRUPPE", 0) == 0) {
       QPalette palette = control->Widget()->palette();
       palette.setColor(QPalette::WindowText, kHeadingColour);
       control->Widget()->setPalette(palette);
     }
     if (auto* line = dynamic_cast<QLineEdit*>(control->Widget())) {
-      if (spec.entry == Entry::ReadOnly) line->setReadOnly(true);
-      if (spec.entry == Entry::Digits) {
+      if (design.entry == Entry::ReadOnly) line->setReadOnly(true);
+      if (design.entry == Entry::Digits) {
         line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), line));
       }
-      if (spec.entry != Entry::Editable && name != "SLEDATEINAME") line->setAlignment(Qt::AlignRight);
+      if (design.entry != Entry::Editable && name != "SLEDATEINAME") line->setAlignment(Qt::AlignRight);
     }
   }
   if (auto* b = dynamic_cast<gui::PushButton*>(FindControl("BUTMONITOR"))) b->SetImage(controls::BMPGPSMONITOR());

@@ -242,11 +242,11 @@ DTAKOORDTRANS_VO::DTAKOORDTRANS_VO(gui::Window* owner) : GDATAWINDOW(owner) {
     layout.items.push_back({item.kind, item.name, item.caption, item.x, item.y, item.width, item.height});
   }
   const auto shaped = [](gui::Window& owner, const gui::LayoutItem& item, const QRect& rect) -> gui::Control* {
-    const KoordTransControlSpec* spec = nullptr;
+    const KoordTransControlSpec* design = nullptr;
     for (const KoordTransControlSpec& row : kLayout) {
-      if (item.name == row.name) spec = &row;
+      if (item.name == row.name) design = &row;
     }
-    if (spec == nullptr || (spec->flags & kLayoutShaped) == 0) return nullptr;
+    if (design == nullptr || (design->flags & kLayoutShaped) == 0) return nullptr;
     return makeShapedButton(owner, item.name, rect, item.caption);
   };
   const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout, shaped);
