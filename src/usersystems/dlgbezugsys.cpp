@@ -298,28 +298,11 @@ void DLGBEZUGSYS::BUTSTANDARD() {
   UEBERNEHMEN();
 }
 
-void DLGBEZUGSYS::BUTUSERELLIPSOID() {
-  if (app::gShell == nullptr) return;
-  if (gui::Window* open = app::gShell->WINGET(DLGELLIPSOID::kKey)) {
-    app::bringToTop(*open);
-    return;
-  }
-  auto* window = new DLGELLIPSOID(nullptr);
-  window->Show();
-}
+void DLGBEZUGSYS::BUTUSERELLIPSOID() { showUserEllipsoidWindow(); }
 
 std::string DLGBEZUGSYS::chooseFile(bool open) {
-  OPENSAVEDIALOG dialog(this, app::gPfadKonf + "*.knt", open);
-  dialog.SetStyle(gui::kOfnHideReadOnly, true);
-  dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle]);
-  dialog.SetFilter({"*.knt", "*.*"}, {ATEXTE_[kTextFilterKnt], ATEXTE_[kTextFilterAll]}, 1);
-  dialog.SetInitialDirectory(app::gPfadKonf);
-  if (!dialog.SHOW()) return {};
-  const FileChoice choice = dialog.FILENAME();
-  const std::string* path = std::get_if<std::string>(&choice);
-  if (path == nullptr || path->empty()) return {};
-  if (const std::size_t slash = path->rfind('/'); slash != std::string::npos) app::gPfadKonf = path->substr(0, slash + 1);
-  return *path;
+  return chooseSettingsFile(open, "*.knt", ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle], ATEXTE_[kTextFilterKnt],
+                            ATEXTE_[kTextFilterAll]);
 }
 
 void DLGBEZUGSYS::PROKONFSICHERN(const std::string& comment) {

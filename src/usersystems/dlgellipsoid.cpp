@@ -306,17 +306,8 @@ void DLGELLIPSOID::BUTSTANDARD() {
 }
 
 std::string DLGELLIPSOID::chooseFile(bool open) {
-  OPENSAVEDIALOG dialog(this, app::gPfadKonf + "*.kne", open);
-  dialog.SetStyle(gui::kOfnHideReadOnly, true);
-  dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle]);
-  dialog.SetFilter({"*.kne", "*.*"}, {ATEXTE_[kTextFilterKne], ATEXTE_[kTextFilterAll]}, 1);
-  dialog.SetInitialDirectory(app::gPfadKonf);
-  if (!dialog.SHOW()) return {};
-  const FileChoice choice = dialog.FILENAME();
-  const std::string* path = std::get_if<std::string>(&choice);
-  if (path == nullptr || path->empty()) return {};
-  if (const std::size_t slash = path->rfind('/'); slash != std::string::npos) app::gPfadKonf = path->substr(0, slash + 1);
-  return *path;
+  return chooseSettingsFile(open, "*.kne", ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle], ATEXTE_[kTextFilterKne],
+                            ATEXTE_[kTextFilterAll]);
 }
 
 void DLGELLIPSOID::PROKONFSICHERN(const std::string& comment) {
@@ -359,6 +350,16 @@ std::string DLGELLIPSOID::PROKONFLADEN() {
   ANPASSEN();
   SPEICHERN();
   return CKOMMENTAR_;
+}
+
+void showUserEllipsoidWindow() {
+  if (app::gShell == nullptr) return;
+  if (gui::Window* open = app::gShell->WINGET(DLGELLIPSOID::kKey)) {
+    app::bringToTop(*open);
+    return;
+  }
+  auto* window = new DLGELLIPSOID(nullptr);
+  window->Show();
 }
 
 }  // namespace vdm::usersystems

@@ -76,4 +76,7 @@ class DLGELLIPSOID : public DLGELLIPSOID_VO {
   std::string remembered_;
 };
 
+// Raises the open user-ellipsoid window, or opens one.
+void showUserEllipsoidWindow();
+
 }  // namespace vdm::usersystems

@@ -330,28 +330,11 @@ void DLGKOORDSYS::BUTSTANDARD() {
   UEBERNEHMEN();
 }
 
-void DLGKOORDSYS::BUTUSERELLIPSOID() {
-  if (app::gShell == nullptr) return;
-  if (gui::Window* open = app::gShell->WINGET(DLGELLIPSOID::kKey)) {
-    app::bringToTop(*open);
-    return;
-  }
-  auto* window = new DLGELLIPSOID(nullptr);
-  window->Show();
-}
+void DLGKOORDSYS::BUTUSERELLIPSOID() { showUserEllipsoidWindow(); }
 
 std::string DLGKOORDSYS::chooseFile(bool open) {
-  OPENSAVEDIALOG dialog(this, app::gPfadKonf + "*.knk", open);
-  dialog.SetStyle(gui::kOfnHideReadOnly, true);
-  dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle]);
-  dialog.SetFilter({"*.knk", "*.*"}, {ATEXTE_[kTextFilterKnk], ATEXTE_[kTextFilterAll]}, 1);
-  dialog.SetInitialDirectory(app::gPfadKonf);
-  if (!dialog.SHOW()) return {};
-  const FileChoice choice = dialog.FILENAME();
-  const std::string* path = std::get_if<std::string>(&choice);
-  if (path == nullptr || path->empty()) return {};
-  if (const std::size_t slash = path->rfind('/'); slash != std::string::npos) app::gPfadKonf = path->substr(0, slash + 1);
-  return *path;
+  return chooseSettingsFile(open, "*.knk", ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle], ATEXTE_[kTextFilterKnk],
+                            ATEXTE_[kTextFilterAll]);
 }
 
 void DLGKOORDSYS::PROKONFSICHERN(const std::string& comment) {

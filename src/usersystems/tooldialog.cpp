@@ -8,6 +8,7 @@
 
 #include "app/appglobals.h"
 #include "controls/menuextra.h"
+#include "controls/opensavedialog.h"
 #include "controls/pictures.h"
 #include "helpers/ini.h"
 #include "helpers/numbers.h"
@@ -193,6 +194,21 @@ void ToolDialog::BEENDEN() {
   setMenuMark(false);
   AEDITFELDER_.clear();
   ATEXTE_ = NumberedTexts();
+}
+
+std::string ToolDialog::chooseSettingsFile(bool open, const std::string& pattern, const std::string& title,
+                                           const std::string& filterText, const std::string& allText) {
+  OPENSAVEDIALOG dialog(this, app::gPfadKonf + pattern, open);
+  dialog.SetStyle(gui::kOfnHideReadOnly, true);
+  dialog.SetCaption(std::string(gProgTitel) + " -- " + title);
+  dialog.SetFilter({pattern, "*.*"}, {filterText, allText}, 1);
+  dialog.SetInitialDirectory(app::gPfadKonf);
+  if (!dialog.SHOW()) return {};
+  const FileChoice choice = dialog.FILENAME();
+  const std::string* path = std::get_if<std::string>(&choice);
+  if (path == nullptr || path->empty()) return {};
+  if (const std::size_t slash = path->rfind('/'); slash != std::string::npos) app::gPfadKonf = path->substr(0, slash + 1);
+  return *path;
 }
 
 }  // namespace vdm::usersystems

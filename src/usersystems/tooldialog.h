@@ -54,6 +54,10 @@ class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild {
   bool askStandard();
   // Leaving the shell: geometry stored, registry row and menu mark removed, tables released.
   virtual void BEENDEN();
+  // The settings file to load (open) or save, chosen in the settings folder among the files of
+  // `pattern` ("*.knk" …); the folder of the choice becomes the settings folder. Empty when cancelled.
+  std::string chooseSettingsFile(bool open, const std::string& pattern, const std::string& title,
+                                 const std::string& filterText, const std::string& allText);
 
   std::vector<gui::Control*> AEDITFELDER_;
   NumberedTexts ATEXTE_;
