@@ -230,26 +230,6 @@ std::string oneLine(std::string text) {
   return text;
 }
 
-std::string sourceCode(const mainwindow::DTAKOORDTRANS& w) {
-  if (w.LTEXTQUELL_) return "TXT";
-  if (w.LCSVQUELL_) return "CSV";
-  if (w.LDBASEQUELL_) return "DBF";
-  if (w.LSHAPEQUELL_) return "SHP";
-  if (w.LGENERQUELL_) return "GEN";
-  return "TXT";
-}
-
-std::string targetCode(const mainwindow::DTAKOORDTRANS& w) {
-  if (w.LTEXTZIEL_) return "TXT";
-  if (w.LCSVZIEL_) return "CSV";
-  if (w.LDBASEZIEL_) return "DBF";
-  if (w.LSHAPEZIEL_) return "SHP";
-  if (w.LGENERZIEL_) return "GEN";
-  if (w.LKMLZIEL_) return "KML";
-  if (w.LGPXZIEL_) return "GPX";
-  return "TXT";
-}
-
 }  // namespace
 
 DLGDATEI_VO::DLGDATEI_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
@@ -418,7 +398,7 @@ void DLGDATEI::pressRadio(int group, const char* name) {
 void DLGDATEI::UEBERNEHMEN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
-  selectCode("DATFORMQUELL", sourceCode(*w));
+  selectCode("DATFORMQUELL", mainwindow::sourceFormat(*w));
   const auto words = [this](const char* stem, bool active, int count, bool useAnd,
                             const std::array<const std::string*, 3>& stored) {
     const std::string s(stem);
@@ -454,7 +434,7 @@ void DLGDATEI::UEBERNEHMEN() {
   edit("XMAX")->SetTextValue(w->CXMAX_);
   edit("YMIN")->SetTextValue(w->CYMIN_);
   edit("YMAX")->SetTextValue(w->CYMAX_);
-  selectCode("DATFORMZIEL", targetCode(*w));
+  selectCode("DATFORMZIEL", mainwindow::targetFormat(*w));
   edit("NACHKOMMAANZAHL")->SetTextValue(std::to_string(w->NNACHKOMMAANZAHL_));
   check("NACHKOMMAAUTO")->SetChecked(w->LNACHKOMMAAUTO_);
   check("NACHKOMMAOPT")->SetChecked(w->LNACHKOMMAOPT_);

@@ -514,4 +514,9 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
 // no value line yet.
 void forgetProtocolValueLines();
 
+// The file formats the window's switches select ("TXT", "CSV", "DBF", "SHP", "GEN"; targets also
+// "KML", "GPX"); "TXT" when none is set.
+const char* sourceFormat(const DTAKOORDTRANS& w);
+const char* targetFormat(const DTAKOORDTRANS& w);
+
 }  // namespace vdm::mainwindow

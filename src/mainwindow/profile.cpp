@@ -186,26 +186,6 @@ std::string fromIni(std::string value) {
   return value;
 }
 
-const char* sourceFormat(const DTAKOORDTRANS& w) {
-  if (w.LTEXTQUELL_) return "TXT";
-  if (w.LCSVQUELL_) return "CSV";
-  if (w.LDBASEQUELL_) return "DBF";
-  if (w.LSHAPEQUELL_) return "SHP";
-  if (w.LGENERQUELL_) return "GEN";
-  return "TXT";
-}
-
-const char* targetFormat(const DTAKOORDTRANS& w) {
-  if (w.LTEXTZIEL_) return "TXT";
-  if (w.LCSVZIEL_) return "CSV";
-  if (w.LDBASEZIEL_) return "DBF";
-  if (w.LSHAPEZIEL_) return "SHP";
-  if (w.LGENERZIEL_) return "GEN";
-  if (w.LKMLZIEL_) return "KML";
-  if (w.LGPXZIEL_) return "GPX";
-  return "TXT";
-}
-
 // A separator in its one position, as a whole character so that the value stays valid UTF-8; an empty
 // one is kept as a blank.
 std::string separatorChar(const std::string& separator) {
@@ -325,6 +305,26 @@ std::string absolutePath(const std::string& path) {
 }
 
 }  // namespace
+
+const char* sourceFormat(const DTAKOORDTRANS& w) {
+  if (w.LTEXTQUELL_) return "TXT";
+  if (w.LCSVQUELL_) return "CSV";
+  if (w.LDBASEQUELL_) return "DBF";
+  if (w.LSHAPEQUELL_) return "SHP";
+  if (w.LGENERQUELL_) return "GEN";
+  return "TXT";
+}
+
+const char* targetFormat(const DTAKOORDTRANS& w) {
+  if (w.LTEXTZIEL_) return "TXT";
+  if (w.LCSVZIEL_) return "CSV";
+  if (w.LDBASEZIEL_) return "DBF";
+  if (w.LSHAPEZIEL_) return "SHP";
+  if (w.LGENERZIEL_) return "GEN";
+  if (w.LKMLZIEL_) return "KML";
+  if (w.LGPXZIEL_) return "GPX";
+  return "TXT";
+}
 
 bool DTAKOORDTRANS::pathInUserData(std::string& path, bool folderSuffices) const {
   if (isFile(path)) return true;
