@@ -116,43 +116,42 @@ BatchLine parseBatchLine(std::string_view line, const std::string& userFolder) {
 }
 
 void BatchPairs::addInput(const std::string& argument) {
-  latestLineStart_ = slots_.size();
   if (argument.find_first_of("*?") == std::string::npos) {
-    slots_.push_back(Slot{argument, std::string(), false});
+    inputs_.push_back(argument);
     return;
   }
   const auto [folder, pattern] = splitPath(argument);
   for (const std::string& name : matchingFiles(folder, pattern)) {
-    slots_.push_back(Slot{folder + name, folder + stemOf(name) + kDefaultTargetExtension, true});
+    inputs_.push_back(folder + name);
+    outputs_.push_back(Target{folder + stemOf(name) + kDefaultTargetExtension, true});
   }
 }
 
 void BatchPairs::addOutput(const std::string& argument) {
   if (argument.find("*.") == std::string::npos) {
-    // Only a single source waits for its target; the sources of a pattern have theirs.
-    if (latestLineStart_ + 1 == slots_.size() && !slots_.back().defaultOutput && slots_.back().output.empty()) {
-      slots_.back().output = argument;
-    }
+    outputs_.push_back(Target{argument, false});
     return;
   }
   const auto [folder, pattern] = splitPath(argument);
   const std::string extension = pattern.find("*.*") != std::string::npos ? std::string() : extensionOf(pattern);
-  for (Slot& slot : slots_) {
-    if (!slot.defaultOutput) continue;
-    const std::string name = splitPath(slot.input).second;
+  // Only the targets a pattern input made are rebuilt: a target the file names stays as named.
+  for (std::size_t i = 0; i < outputs_.size() && i < inputs_.size(); ++i) {
+    Target& target = outputs_[i];
+    if (!target.isDefault) continue;
+    const std::string name = splitPath(inputs_[i]).second;
     // Without an extension of its own the target keeps its source's.
-    slot.output = folder + stemOf(name) + (extension.size() > 1 ? extension : extensionOf(name));
-    slot.defaultOutput = false;
+    target.path = folder + stemOf(name) + (extension.size() > 1 ? extension : extensionOf(name));
+    target.isDefault = false;
   }
 }
 
 std::vector<BatchPair> BatchPairs::takeComplete() {
   std::vector<BatchPair> pairs;
-  for (const Slot& slot : slots_) {
-    if (!slot.input.empty() && !slot.output.empty()) pairs.push_back(BatchPair{slot.input, slot.output});
+  for (std::size_t i = 0; i < inputs_.size() && i < outputs_.size(); ++i) {
+    if (!inputs_[i].empty() && !outputs_[i].path.empty()) pairs.push_back(BatchPair{inputs_[i], outputs_[i].path});
   }
-  slots_.clear();
-  latestLineStart_ = 0;
+  inputs_.clear();
+  outputs_.clear();
   return pairs;
 }
 

@@ -45,27 +45,26 @@ struct BatchPair {
   std::string output;
 };
 
-// The source and target files named since the last run. Each source has its own slot, so a
-// source without a target never moves the targets of later sources.
+// The source and target files named since the last run, paired by position: the i-th source with
+// the i-th target. A source named without a target therefore pairs with the next target named.
 class BatchPairs {
  public:
-  // A file, or a pattern with "*" or "?" whose matching files each get the default target of the
-  // same name with ".out" beside it.
+  // A file adds one source; a pattern with "*" or "?" adds each matching file as a source and, at
+  // the same position, its default target of the same name with ".out" beside it.
   void addInput(const std::string& argument);
-  // A target for the source of the latest input line; a pattern with "*." gives the default
-  // targets a folder and an extension instead. A target without a waiting source is dropped.
+  // A file adds one target; a pattern with "*." gives the default targets a folder and an
+  // extension instead (the source's own extension when the pattern has none).
   void addOutput(const std::string& argument);
-  // The slots that have both sides, in the order named; the slots are emptied.
+  // The positions that have both a source and a target, in order; both lists are emptied.
   std::vector<BatchPair> takeComplete();
 
  private:
-  struct Slot {
-    std::string input;
-    std::string output;
-    bool defaultOutput = false;
+  struct Target {
+    std::string path;
+    bool isDefault = false;  // made by a pattern input, so a target pattern may rebuild it
   };
-  std::vector<Slot> slots_;
-  std::size_t latestLineStart_ = 0;
+  std::vector<std::string> inputs_;
+  std::vector<Target> outputs_;
 };
 
 }  // namespace vdm::app

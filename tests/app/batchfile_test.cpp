@@ -128,21 +128,56 @@ TEST_F(BatchPairsTest, PatternsFindVisibleFilesAndGetDefaultOrRebuiltTargets) {
   }
 }
 
-TEST_F(BatchPairsTest, ASourceWithoutTargetNeverShiftsTheLaterPairs) {
-  BatchPairs pairs;
-  pairs.addInput("/in/first.txt");  // its target is missing
-  pairs.addInput("/in/second.txt");
-  pairs.addOutput("/out/second.csv");
-  pairs.addOutput("/out/surplus.csv");  // no source waits for it
-  pairs.addInput(dir_ + "*.csv");
-  pairs.addOutput("/out/stray.csv");  // the pattern's sources have their targets already
-  pairs.addInput("/in/third.txt");
-  pairs.addOutput("/out/third.csv");
-  EXPECT_EQ(flat(pairs.takeComplete()),
-            (std::vector<std::string>{"/in/second.txt > /out/second.csv", dir_ + "c.csv > " + dir_ + "c.out",
-                                      "/in/third.txt > /out/third.csv"}));
-  // A run empties the slots: the next run starts with new pairs only.
-  EXPECT_TRUE(pairs.takeComplete().empty());
+// Sources and targets pair by position, whatever lines stand between them: "<" names a source,
+// ">" a target, "|" a run that takes the complete pairs and starts the next set.
+TEST_F(BatchPairsTest, SourcesAndTargetsPairByTheirPositions) {
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;  // the pairs of every run, in order; "@" stands for the test folder
+  } cases[] = {
+      {"two sources, then their two targets", {"</in/a.txt", "</in/b.txt", ">/out/a_out.txt", ">/out/b_out.txt", "|"},
+       {"/in/a.txt > /out/a_out.txt", "/in/b.txt > /out/b_out.txt"}},
+      {"each source followed by its target", {"</in/a.txt", ">/out/a.csv", "</in/b.txt", ">/out/b.csv", "|"},
+       {"/in/a.txt > /out/a.csv", "/in/b.txt > /out/b.csv"}},
+      {"a single source without a target transforms nothing", {"</in/a.txt", "|"}, {}},
+      {"a target without a source forms no pair", {">/out/a.csv", "|"}, {}},
+      {"surplus targets are dropped", {"</in/a.txt", ">/out/a.csv", ">/out/extra.csv", "|"},
+       {"/in/a.txt > /out/a.csv"}},
+      {"a source without its target puts the later pairs out of step",
+       {"</in/first.txt", "</in/second.txt", ">/out/second.csv", "|"}, {"/in/first.txt > /out/second.csv"}},
+      {"a single source before a pattern takes the pattern's first default target",
+       {"</in/a.txt", "<@*.csv", "|"}, {"/in/a.txt > @c.out"}},
+      {"a pattern's default targets, then a named pair",
+       {"<@*.csv", "</in/third.txt", ">/out/third.csv", "|"}, {"@c.csv > @c.out", "/in/third.txt > /out/third.csv"}},
+      {"a target pattern rebuilds the defaults but not a named target",
+       {"</in/a.txt", ">/out/a.dat", "<@*.csv", ">/out/*.txt", "|"},
+       {"/in/a.txt > /out/a.dat", "@c.csv > /out/c.txt"}},
+      {"a second run takes only the pairs named after the first",
+       {"</in/a.txt", "</in/b.txt", ">/out/a.csv", "|", "</in/c.txt", ">/out/c.csv", "|"},
+       {"/in/a.txt > /out/a.csv", "/in/c.txt > /out/c.csv"}},
+  };
+  auto at = [&](std::string text) {
+    for (auto p = text.find('@'); p != std::string::npos; p = text.find('@')) text.replace(p, 1, dir_);
+    return text;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BatchPairs pairs;
+    std::vector<std::string> runs;
+    for (const std::string& line : c.lines) {
+      if (line == "|") {
+        for (const std::string& pair : flat(pairs.takeComplete())) runs.push_back(pair);
+      } else if (line.front() == '<') {
+        pairs.addInput(at(line.substr(1)));
+      } else {
+        pairs.addOutput(at(line.substr(1)));
+      }
+    }
+    std::vector<std::string> expected;
+    for (const std::string& e : c.expected) expected.push_back(at(e));
+    EXPECT_EQ(runs, expected);
+  }
 }
 
 }  // namespace
