@@ -79,10 +79,13 @@ int DBaseReader::read(PointValues& point, std::string& errorLine, long counter) 
     return kDropped;
   }
   if (keepFields_) {
-    for (std::size_t i = 0; i < valuesBefore_.size(); ++i) valuesBefore_[i] = area_->fieldGet(static_cast<int>(i) + 1);
+    // As stored, so the target record carries every digit the source record holds.
+    for (std::size_t i = 0; i < valuesBefore_.size(); ++i) {
+      valuesBefore_[i] = area_->fieldStored(static_cast<int>(i) + 1);
+    }
     const int firstAfter = first_ + count_;
     for (std::size_t j = 0; j < valuesAfter_.size(); ++j) {
-      valuesAfter_[j] = area_->fieldGet(firstAfter + static_cast<int>(j));
+      valuesAfter_[j] = area_->fieldStored(firstAfter + static_cast<int>(j));
     }
   }
   if (options_.pointTexts) {

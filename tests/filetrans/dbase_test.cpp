@@ -273,6 +273,62 @@ TEST_F(DBaseTest, DBaseToDBaseTakesFieldsOverSkipsDeletedKeepsTheMarkingAndExten
             true);
 }
 
+// What ogrinfo reports of a table, as lines "name: Type (width.decimals)" for the fields and
+// "name (Type) = value" for each feature's values, leaving out the fields named.
+std::vector<std::string> ogrLines(const std::string& path, const std::vector<std::string>& without) {
+  const ProbeResult probe = ogrinfo({"-ro", "-al", path});
+  EXPECT_EQ(probe.exitCode, 0) << probe.output;
+  std::vector<std::string> lines;
+  for (const std::string& line : linesOf(probe.output)) {
+    const bool value = line.starts_with("  ") && line.find(") = ") != std::string::npos;
+    const bool schema = !line.starts_with(" ") && line.find(": ") != std::string::npos && line.ends_with(")") &&
+                        line.find(" (") != std::string::npos;
+    if (!value && !schema) continue;
+    const std::string name = line.substr(value ? 2 : 0, line.find_first_of(" :", value ? 2 : 0) - (value ? 2 : 0));
+    if (std::find(without.begin(), without.end(), name) == without.end()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A table as GIS tools write it, made by ogr2ogr from CSV with every field type it writes (real
+// numbers of 24 with 15 decimals, 64-bit integers, dates, booleans, empty values): a run with
+// field take-over copies every field as ogrinfo reads it, and extends the copy.
+TEST_F(DBaseTest, TablesWrittenByGdalAreCopiedFieldByFieldAndExtended) {
+  writeFile(dir_ + "gis.csv",
+            "name,east,north,note,nr,big,day,flag,price,stamp\n"
+            "P1,3450000.123456789,5450000.5,first point,12,123456789012345678,2024-05-17,true,12.345,"
+            "2024-05-17 10:11:12\n"
+            "P2,3450200.5,5450200.25,,-3,,,false,,\n");
+  writeFile(dir_ + "gis.csvt",
+            "String(40),Real,Real,String(254),Integer,Integer64,Date,Integer(Boolean),Real(10.3),DateTime\n");
+  const ProbeResult made = runTool({"ogr2ogr", "-f", "ESRI Shapefile", dir_ + "in.dbf", dir_ + "gis.csv"});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  const std::vector<std::string> all = ogrLines(dir_ + "in.dbf", {});
+  for (const char* written : {"east: Real (24.15)", "big: Integer64 (18.0)", "  big (Integer64) = 123456789012345678",
+                              "day: Date (10.0)", "  price (Real) = (null)"}) {
+    ASSERT_NE(std::find(all.begin(), all.end(), written), all.end()) << written;
+  }
+  const std::vector<std::string> source = ogrLines(dir_ + "in.dbf", {"east", "north"});
+
+  FileOptions o = dbaseRun();
+  o.readPosition = 2;
+  o.fieldTakeOver = true;
+  RecordingHost host;
+  RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 2);
+  EXPECT_EQ(ogrLines(dir_ + "out.dbf", {"KOORDXZ", "KOORDYZ"}), source);
+
+  o.extendTarget = true;
+  r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  std::vector<std::string> twice = source;
+  for (const std::string& line : source) {
+    if (line.starts_with("  ")) twice.push_back(line);
+  }
+  EXPECT_EQ(ogrLines(dir_ + "out.dbf", {"KOORDXZ", "KOORDYZ"}), twice);
+}
+
 TEST_F(DBaseTest, ExtendRefusesTablesThatDoNotFit) {
   writeFile(dir_ + "in.txt", "3450000;5450000\r\n");
   struct Case {

@@ -271,6 +271,59 @@ TEST_F(TableTest, DamagedOrMissingTablesAndBusyAliasesAreRefused) {
   EXPECT_FALSE(isAliasOpen("TABLE"));
 }
 
+// Every field a dBase III or IV table may hold, as GIS tools write them (real numbers of 24 with
+// 15 decimals, 64-bit integers, empty numbers as asterisks): the stored text of a number, date or
+// logical field goes into a field of its type as it stands, so a copy loses no digit; a plain text
+// never goes into such a field.
+TEST_F(TableTest, FieldsAsGisToolsWriteThemTakeTheirStoredTextsAsTheyStand) {
+  const std::vector<FieldInfo> fields = {{"name", 'C', 254, 0}, {"east", 'N', 24, 15}, {"big", 'N', 18, 0},
+                                         {"wide", 'N', 255, 0}, {"ratio", 'F', 20, 18}, {"day", 'D', 8, 0},
+                                         {"ok", 'L', 1, 0}};
+  std::string error;
+  ASSERT_TRUE(createTable(path("gis.dbf"), fields, "ZIEL", &error)) << error;
+  WorkArea& area = *workArea("ZIEL");
+  EXPECT_EQ(area.fields(), fields);
+  const struct {
+    int field;
+    const char* given;
+    const char* stored;  // nullptr: refused
+  } cases[] = {
+      {2, "389918.041320479998831", "389918.041320479998831"},
+      {2, "-245242.5", "-245242.500000000000000"},
+      {2, "+12", "12.000000000000000"},
+      {2, "", ""},
+      {2, "*****", "************************"},
+      {2, "1e5", nullptr},
+      {2, "abc", nullptr},
+      {3, "123456789012345678", "123456789012345678"},  // beyond a double's exact integers
+      {3, "-9", "-9"},
+      {3, "12.6", "13"},
+      {4, "98765432109876543210987654321", "98765432109876543210987654321"},
+      {5, "0.123456789012345678", "0.123456789012345678"},
+      {6, "20240517", "20240517"},
+      {6, "00000000", "00000000"},
+      {6, "", ""},
+      {6, "2024-05-17", nullptr},
+      {7, "?", "?"},
+      {7, "t", "t"},
+      {7, "X", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " " + c.given);
+    ASSERT_TRUE(area.appendBlank());
+    const bool put = area.fieldPut(c.field, StoredText{c.given});
+    EXPECT_EQ(put, c.stored != nullptr) << area.lastError();
+    if (c.stored == nullptr) continue;
+    EXPECT_EQ(area.fieldText(c.field), c.stored);
+    EXPECT_EQ(area.fieldStored(c.field), FieldValue(StoredText{c.stored}));
+  }
+  EXPECT_FALSE(area.fieldPut(2, std::string("12")));
+  EXPECT_FALSE(area.fieldPut(1, StoredText{"12"}));
+  ASSERT_TRUE(closeArea("ZIEL", &error)) << error;
+  ASSERT_TRUE(DBUSEUNIVERSAL(path("gis.dbf"), "QUELL", true, true, &error)) << error;
+  EXPECT_EQ(workArea("QUELL")->fields(), fields);
+}
+
 TEST_F(TableTest, ImpossibleFieldListsCreateNoTable) {
   const struct {
     std::string name;
@@ -281,7 +334,10 @@ TEST_F(TableTest, ImpossibleFieldListsCreateNoTable) {
       {"name too long", {{"ELEVENCHARS", 'C', 10, 0}}},
       {"text too wide", {{"A", 'C', 255, 0}}},
       {"decimals without room", {{"A", 'N', 4, 3}}},
+      {"number wider than the width byte holds", {{"A", 'N', 256, 0}}},
       {"unknown type", {{"A", 'X', 4, 0}}},
+      {"record wider than its 16-bit length", std::vector<FieldInfo>(259, FieldInfo{"T", 'C', 254, 0})},
+      {"more fields than the header holds", std::vector<FieldInfo>(2047, FieldInfo{"T", 'C', 1, 0})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/system/codepage_iconv.h"
 
@@ -21,8 +23,13 @@ namespace {
 constexpr int kHeaderBytes = 32;
 constexpr int kDescriptorBytes = 32;
 constexpr unsigned char kDescriptorEnd = 0x0D;
+// Text fields as dBase III and IV have them; number fields as wide as the field descriptor's
+// width byte holds, which GIS tools use (real fields of 24 with 15 decimals).
 constexpr int kMaxTextWidth = 254;
-constexpr int kMaxNumberWidth = 20;
+constexpr int kMaxNumberWidth = 255;
+// A record's length and the header's are 16-bit numbers of the file header.
+constexpr long kMaxRecordBytes = 65535;
+constexpr long kMaxFields = (65535 - kHeaderBytes - 1) / kDescriptorBytes;
 constexpr int kUtf8CodePage = 65001;
 
 // shapelib reports through these hooks; it has no handle of its own for them, so the failure of the
@@ -204,13 +211,67 @@ std::string fitLeft(std::string bytes, std::size_t width, bool utf8) {
 
 std::string numberText(double value, int width, int decimals) {
   if (!std::isfinite(value)) return std::string(static_cast<std::size_t>(width), '*');
-  char buffer[64];
+  // Room for the largest double written out with the most decimals a field can have.
+  char buffer[2 * kMaxNumberWidth + 360];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (ec != std::errc()) return std::string(static_cast<std::size_t>(width), '*');
   std::string text(buffer, end);
   if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   if (static_cast<int>(text.size()) > width) return std::string(static_cast<std::size_t>(width), '*');
   return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
+}
+
+// A number as a number field stores it: blanks around it, a sign, digits with at most one point.
+bool isStoredNumber(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
+  bool digit = false;
+  bool point = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+// Asterisks fill a number field that holds no value (GIS tools write them for an empty value) or
+// one too wide for it.
+bool isNullNumber(std::string_view text) {
+  return !text.empty() && text.find_first_not_of('*') == std::string_view::npos;
+}
+
+double readStoredNumber(const std::string& text);
+
+// The bytes of a number field for a number given as text: as it stands when it has the field's
+// decimals and fits, so that no digit is lost to a conversion; else read and rounded to them.
+// Blanks for an empty text, nothing for a text that is no number.
+std::optional<std::string> numberFieldBytes(const std::string& text, int width, int decimals) {
+  const std::string t = trimLeft(trimRight(text));
+  if (t.empty()) return std::string(static_cast<std::size_t>(width), ' ');
+  if (isNullNumber(t)) return std::string(static_cast<std::size_t>(width), '*');
+  if (!isStoredNumber(t)) return std::nullopt;
+  const std::size_t point = t.find('.');
+  const int given = point == std::string::npos ? 0 : static_cast<int>(t.size() - point - 1);
+  const bool asItStands = t.front() != '+' && given == decimals && (point == std::string::npos) == (decimals == 0);
+  if (asItStands && static_cast<int>(t.size()) <= width) {
+    return std::string(static_cast<std::size_t>(width) - t.size(), ' ') + t;
+  }
+  return numberText(readStoredNumber(t), width, decimals);
+}
+
+bool isStoredDate(std::string_view text) {
+  return text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isStoredLogical(std::string_view text) {
+  return text.size() == 1 && std::strchr("TtFfYyNn?", text.front()) != nullptr;
 }
 
 double readStoredNumber(const std::string& text) {
@@ -258,6 +319,7 @@ std::string checkFieldList(const std::vector<FieldInfo>& fields) {
         break;
       case 'N':
       case 'F':
+        // A number with decimals needs a digit and the point in front of them.
         if (f.width < 1 || f.width > kMaxNumberWidth || f.decimals < 0 || (f.decimals > 0 && f.decimals > f.width - 2)) {
           return what + "impossible width or decimals for a number";
         }
@@ -274,6 +336,10 @@ std::string checkFieldList(const std::vector<FieldInfo>& fields) {
       default: return what + "unknown field type";
     }
   }
+  if (static_cast<long>(fields.size()) > kMaxFields) return "a table holds at most " + std::to_string(kMaxFields) + " fields";
+  long recordBytes = 1;  // the deletion mark
+  for (const FieldInfo& f : fields) recordBytes += f.width;
+  if (recordBytes > kMaxRecordBytes) return "the fields are wider than a record can be";
   return {};
 }
 
@@ -372,7 +438,8 @@ class Registry {
     if (handle == nullptr) return setError(gLibraryError.empty() ? "cannot create the table" : gLibraryError);
     bool ok = true;
     for (const FieldInfo& f : fields) {
-      ok = ok && DBFAddNativeFieldType(handle, upper(f.name).c_str(), f.type, f.width, f.decimals) >= 0;
+      // Names keep their letter case: a copied field keeps the name its table gave it.
+      ok = ok && DBFAddNativeFieldType(handle, f.name.c_str(), f.type, f.width, f.decimals) >= 0;
     }
     DBFClose(handle);
     if (!ok || gWriteFailed) {
@@ -449,6 +516,22 @@ std::string WorkArea::fieldText(int fieldNo) const {
   return isNumberType(f->type) ? trimLeft(text) : text;
 }
 
+FieldValue WorkArea::fieldStored(int fieldNo) const {
+  const FieldInfo* f = field(fieldNo);
+  if (f == nullptr) return {};
+  const std::string stored = trimLeft(trimRight(rawField(fieldNo)));
+  // A field that holds what its type cannot (a damaged table) is copied as its value reads.
+  switch (f->type) {
+    case 'N':
+    case 'F':
+      return stored.empty() || isStoredNumber(stored) || isNullNumber(stored) ? FieldValue(StoredText{stored})
+                                                                               : fieldGet(fieldNo);
+    case 'D': return stored.empty() || isStoredDate(stored) ? FieldValue(StoredText{stored}) : fieldGet(fieldNo);
+    case 'L': return stored.empty() || isStoredLogical(stored) ? FieldValue(StoredText{stored}) : fieldGet(fieldNo);
+    default: return fieldGet(fieldNo);
+  }
+}
+
 bool WorkArea::fieldPut(int fieldNo, const FieldValue& value) {
   const FieldInfo* f = field(fieldNo);
   if (f == nullptr) return fail("no field " + std::to_string(fieldNo));
@@ -460,6 +543,16 @@ bool WorkArea::fieldPut(int fieldNo, const FieldValue& value) {
     bytes.assign(width, ' ');
   } else if (const auto* text = std::get_if<std::string>(&value); text != nullptr && f->type == 'C') {
     bytes = fitLeft(fromUtf8(*text, codePage_), width, codePage_ == kUtf8CodePage);
+  } else if (const auto* stored = std::get_if<StoredText>(&value); stored != nullptr && isNumberType(f->type)) {
+    const std::optional<std::string> number = numberFieldBytes(stored->text, f->width, f->decimals);
+    if (!number) return fail("the value does not fit the type of field " + f->name);
+    bytes = *number;
+  } else if (stored != nullptr && (f->type == 'D' || f->type == 'L')) {
+    const std::string t = trimLeft(trimRight(stored->text));
+    if (!t.empty() && !(f->type == 'D' ? isStoredDate(t) : isStoredLogical(t))) {
+      return fail("the value does not fit the type of field " + f->name);
+    }
+    bytes = fitLeft(t, width, false);
   } else if (const auto* number = std::get_if<double>(&value); number != nullptr && isNumberType(f->type)) {
     bytes = numberText(*number, f->width, f->decimals);
   } else if (const auto* logical = std::get_if<bool>(&value); logical != nullptr && f->type == 'L') {

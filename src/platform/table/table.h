@@ -27,8 +27,16 @@ struct Date {
   friend bool operator==(const Date&, const Date&) = default;
 };
 
-// A field's value: nothing (an empty field when writing), text (UTF-8), number, logical or date.
-using FieldValue = std::variant<std::monostate, std::string, double, bool, Date>;
+// The text a number, date or logical field stores ("12.500", "20240517", "T", asterisks for an
+// empty number), carried as it stands from one table into a field of the same type.
+struct StoredText {
+  std::string text;
+  friend bool operator==(const StoredText&, const StoredText&) = default;
+};
+
+// A field's value: nothing (an empty field when writing), text (UTF-8), number, logical, date, or a
+// number, date or logical field's stored text.
+using FieldValue = std::variant<std::monostate, std::string, double, bool, Date, StoredText>;
 
 // Settings of all work areas, set at start-up.
 struct TableSettings {
@@ -71,10 +79,17 @@ class WorkArea {
   FieldValue fieldGet(int fieldNo) const;
   // The field as stored, converted to UTF-8, without trailing (and for numbers leading) blanks.
   std::string fieldText(int fieldNo) const;
+  // The current record's field for a copy into a field of its type: the text of a text field, the
+  // stored text of a number, date or logical field (so no digit is lost to a conversion and an
+  // empty field stays empty), nothing for a memo field. A stored text that its type cannot hold
+  // (a damaged table) comes as the value fieldGet reads.
+  FieldValue fieldStored(int fieldNo) const;
 
   // Writes into the current record: text into text fields (cut to the width), numbers into numeric fields
   // (rounded to the field's decimals, "*" filled when too wide), logicals and dates into theirs, nothing
-  // into any field. False for another pairing, a read-only table, the end, or a failed write.
+  // into any field. A number, date or logical field also takes the stored text of its type (as
+  // fieldStored gives it): a number with the field's decimals as it stands, any other number rounded.
+  // False for another pairing, a read-only table, the end, or a failed write.
   bool fieldPut(int fieldNo, const FieldValue& value);
   // Adds an empty record at the end and makes it current.
   bool appendBlank();
