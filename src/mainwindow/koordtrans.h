@@ -64,6 +64,9 @@ using vdm::gDateiModus;
 extern std::string gPfadProto;
 // The folder of the protocol file in use, ending in "/".
 std::string protocolFolder();
+// The program's user-data folder, ending in "/": the one the shell resolved at start (which
+// VELDOMAR_USER_DIR may set), else the desktop's default.
+std::string programUserFolder();
 // ---- end of single point, selection chain, modes and editing keys
 
 // Wanted decimals of a side: 0 to 9, automatic or normal form.
@@ -431,8 +434,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // The profile file's lines and the pairs they hold; nullopt when the header is not there.
   static std::string profileFileText(const std::vector<ProfilePair>& pairs);
   static std::optional<std::vector<ProfilePair>> profileFilePairs(std::string_view text);
-  // What makes a profile file's text damaged (its last line cut off, a key missing), "" when nothing does.
-  std::string profileFileDamage(std::string_view text, const std::vector<ProfilePair>& pairs) const;
+  // What makes a profile file's text damaged (its last line cut off), "" when nothing does.
+  std::string profileFileDamage(std::string_view text) const;
 
   int lastNtvReference_ = 0;  // reference system of the last automatic grid search
 
@@ -445,6 +448,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // The profile keys whose values PROFILARRAY2PRG could not read or use and replaced by their
   // defaults; shown once, naming `file`, and forgotten.
   void reportReplacedProfileValues(const std::string& file);
+  // The profile file the user picks in the program's file dialog; "" when cancelled.
+  std::string chooseProfileFile(bool open);
   std::vector<std::string> replacedProfileKeys_;
   bool pathInUserData(std::string& path, bool folderSuffices) const;
   // ---- end of system string, references, user systems, default country, profiles

@@ -43,7 +43,6 @@ constexpr int kWordWidth = 20;
 constexpr int kLimitWidth = 12;
 // Wide enough for any value a summand or multiplier field can carry.
 constexpr int kFreeNumberWidth = 32;
-constexpr int kTextKeyMissing = 96;
 constexpr int kTextLastLineCut = 97;
 constexpr int kTextValuesReplaced = 98;
 
@@ -599,12 +598,11 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
   return *this;
 }
 
-std::string DTAKOORDTRANS::profileFileDamage(std::string_view text, const std::vector<ProfilePair>& pairs) const {
-  // Every line the program writes ends in CR LF, so a last line without its end was cut off.
-  if (!text.empty() && text.back() != '\n') return meldung(kTextLastLineCut);
-  for (const char* key : kKeys) {
-    const bool present = std::any_of(pairs.begin(), pairs.end(), [&](const ProfilePair& p) { return p.first == key; });
-    if (!present) return withArgument(meldung(kTextKeyMissing), key);
+std::string DTAKOORDTRANS::profileFileDamage(std::string_view text) const {
+  // Every line the program writes ends in CR LF, so a last value line without its end was cut
+  // off. A file of the header line alone holds no value to cut.
+  if (!text.empty() && text.back() != '\n' && text.find('\n') != std::string_view::npos) {
+    return meldung(kTextLastLineCut);
   }
   return {};
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "controls/dlgmsg.h"
+#include "controls/opensavedialog.h"
 #include "helpers/files.h"
 #include "helpers/profilefile.h"
 #include "helpers/sysquery.h"
@@ -30,6 +31,7 @@ constexpr int kTextNotProfile = 52;
 constexpr int kTextSaveCaption = 53;
 constexpr int kTextNotWritten = 90;
 constexpr int kTextNotRegular = 95;
+constexpr const char* kProfileExtension = "kna";
 
 void showError(const std::string& text) {
   if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text);
@@ -49,18 +51,26 @@ std::optional<std::vector<ProfilePair>> DTAKOORDTRANS::profileFilePairs(std::str
   return vdm::profileFilePairs(raw);
 }
 
+std::string DTAKOORDTRANS::chooseProfileFile(bool open) {
+  const std::string& folder = shellLinks().konfFolder;
+  OPENSAVEDIALOG dialog(this, folder + "*.kna", open);
+  dialog.SetStyle(gui::kOfnHideReadOnly, true);
+  dialog.SetCaption(std::string(gProgTitel) + " -- " + meldung(open ? kTextLoadCaption : kTextSaveCaption));
+  dialog.SetFilter({"*.kna", "*.*"}, {meldung(kTextProfileFilter), meldung(kTextAllFilter)}, 1);
+  dialog.SetInitialDirectory(folder);
+  // A name typed without an extension is saved as a profile file, which the filter then shows
+  // and a batch file names with its extension.
+  if (!open) dialog.SetDefExt(kProfileExtension);
+  if (!dialog.SHOW()) return {};
+  const FileChoice choice = dialog.FILENAME();
+  const std::string* path = std::get_if<std::string>(&choice);
+  return path != nullptr ? *path : std::string();
+}
+
 std::string DTAKOORDTRANS::PROKONFLADEN(const std::string& given) {
   ShellLinks& links = shellLinks();
   std::string path = given;
-  if (path.empty()) {
-    gui::StandardFileDialog dialog(this, links.konfFolder + "*.kna", true);
-    dialog.SetStyle(gui::kOfnHideReadOnly, true);
-    dialog.SetCaption(std::string(gProgTitel) + " -- " + meldung(kTextLoadCaption));
-    dialog.SetFilter({"*.kna", "*.*"}, {meldung(kTextProfileFilter), meldung(kTextAllFilter)}, 1);
-    dialog.SetInitialDirectory(links.konfFolder);
-    dialog.Show();
-    path = dialog.FileName();
-  }
+  if (path.empty()) path = chooseProfileFile(true);
   if (path.empty()) return CHKOM_;
   links.konfFolder = GETPATHALONE(path);
 
@@ -75,8 +85,9 @@ std::string DTAKOORDTRANS::PROKONFLADEN(const std::string& given) {
     showError(path + ": " + meldung(kTextNotProfile));
     return CHKOM_;
   }
-  // A damaged profile is not applied at all: half of one would mix with the settings in place.
-  if (const std::string damage = profileFileDamage(*text, *pairs); !damage.empty()) {
+  // A profile cut off inside a value is not applied at all: the cut value would pass for a
+  // setting. Keys it does not name take their defaults.
+  if (const std::string damage = profileFileDamage(*text); !damage.empty()) {
     showError(path + ": " + damage);
     return CHKOM_;
   }
@@ -88,13 +99,7 @@ std::string DTAKOORDTRANS::PROKONFLADEN(const std::string& given) {
 
 DTAKOORDTRANS& DTAKOORDTRANS::PROKONFSICHERN(const std::string& description) {
   ShellLinks& links = shellLinks();
-  gui::StandardFileDialog dialog(this, links.konfFolder + "*.kna", false);
-  dialog.SetStyle(gui::kOfnHideReadOnly, true);
-  dialog.SetCaption(std::string(gProgTitel) + " -- " + meldung(kTextSaveCaption));
-  dialog.SetFilter({"*.kna", "*.*"}, {meldung(kTextProfileFilter), meldung(kTextAllFilter)}, 1);
-  dialog.SetInitialDirectory(links.konfFolder);
-  dialog.Show();
-  const std::string path = dialog.FileName();
+  const std::string path = chooseProfileFile(false);
   if (path.empty()) return *this;
   links.konfFolder = GETPATHALONE(path);
 

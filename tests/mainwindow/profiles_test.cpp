@@ -5,9 +5,11 @@
 // or used and give way to their defaults, and separators outside ASCII.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "helpers/ini.h"
+#include "helpers/sysquery.h"
 #include "platform/gui/dialogs.h"
 #include "window_fixture.h"
 
@@ -114,6 +116,45 @@ TEST_F(ProfilesTest, ASavedProfileFileMatchesTheStoredOneAndLoadsBackToTheSameSt
   EXPECT_EQ(w().CSEPARATORQUELL_, "\t");
 }
 
+// The program's file dialog with its own flags: an existing profile is replaced without a second
+// question, and a name typed without an extension is saved as a profile file.
+TEST_F(ProfilesTest, ProfilesAreChosenInTheProgramsDialogAndSavedWithTheirExtension) {
+  const struct {
+    const char* typed;
+    const char* written;
+  } cases[] = {
+      {"p1", "p1.kna"},
+      {"Survey.KNA", "Survey.KNA"},
+      {"points.txt", "points.txt"},
+      {"p1", "p1.kna"},  // a second time: the file is replaced
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    answer(folder_ / c.typed);
+    w().PROKONFSICHERN(c.typed);
+    const gui::FileDialogRequest& request = dialogs_.fileRequests.back();
+    EXPECT_FALSE(request.open);
+    EXPECT_EQ(request.flags, gui::kOfnPathMustExist | gui::kOfnExplorer | gui::kOfnEnableSizing | gui::kOfnHideReadOnly);
+    EXPECT_EQ(request.caption, std::string(gProgTitel) + " -- Save settings");
+    EXPECT_TRUE(fs::is_regular_file(folder_ / c.written));
+    EXPECT_EQ(fs::exists(folder_ / c.typed), std::string(c.typed) == c.written);
+    EXPECT_EQ(takeError(), "");
+  }
+  EXPECT_TRUE(dialogs_.messageBoxRequests.empty());
+
+  w().PROFILARRAY2PRG({});
+  answer(folder_ / "p1.kna");
+  EXPECT_EQ(w().PROKONFLADEN(), "p1");
+  const gui::FileDialogRequest& request = dialogs_.fileRequests.back();
+  EXPECT_TRUE(request.open);
+  EXPECT_EQ(request.flags,
+            gui::kOfnPathMustExist | gui::kOfnExplorer | gui::kOfnEnableSizing | gui::kOfnFileMustExist |
+                gui::kOfnHideReadOnly);
+  EXPECT_EQ(request.folder, folder_.string() + "/");
+  ASSERT_EQ(request.filters.size(), 2u);
+  EXPECT_EQ(request.filters[0].patterns, "*.kna");
+}
+
 TEST_F(ProfilesTest, FilesThatAreNoProfilesAreRefusedWithTheirText) {
   const struct {
     const char* what;
@@ -140,10 +181,9 @@ TEST_F(ProfilesTest, FilesThatAreNoProfilesAreRefusedWithTheirText) {
   EXPECT_EQ(dialogs_.fileRequests[0].filters[0].patterns, "*.kna");
 }
 
-TEST_F(ProfilesTest, PipesFoldersAndDamagedFilesAreRefusedWholeNamingTheFileAndTheFault) {
+TEST_F(ProfilesTest, PipesFoldersAndCutFilesAreRefusedWholeNamingTheFileAndTheFault) {
   setDistinctState();
   const std::string good = DTAKOORDTRANS::profileFileText(w().PROFILPRG2ARRAY());
-  const std::string withoutLastLines = good.substr(0, good.find("ParaDateiQ"));
   const struct {
     const char* what;
     const char* name;
@@ -154,10 +194,6 @@ TEST_F(ProfilesTest, PipesFoldersAndDamagedFilesAreRefusedWholeNamingTheFileAndT
       {"folder", "folder.kna", "folder", "is not a regular file (a folder, pipe or device)"},
       {"last line cut off", "cut.kna", good.substr(0, good.size() - 7),
        "damaged settings file, nothing was loaded: the last line is cut off"},
-      {"last lines missing", "short.kna", withoutLastLines,
-       "damaged settings file, nothing was loaded: the key ParaDateiQ is missing"},
-      {"header only", "header.kna", "VELDOMAR KNA\r\n",
-       "damaged settings file, nothing was loaded: the key ParaKoord is missing"},
   };
   w().PROFILARRAY2PRG({});
   const std::vector<ProfilePair> before = w().PROFILPRG2ARRAY();
@@ -176,6 +212,52 @@ TEST_F(ProfilesTest, PipesFoldersAndDamagedFilesAreRefusedWholeNamingTheFileAndT
     EXPECT_EQ(takeError(), path.string() + ": " + c.error);
     w().CHKOM_ = before[14].second;
     EXPECT_EQ(w().PROFILPRG2ARRAY(), before);
+  }
+}
+
+// A profile file that names only some keys is applied: the keys it lacks take their defaults,
+// never the settings in place before, and only a value it holds that cannot be used is named.
+TEST_F(ProfilesTest, APartialProfileGivesTheKeysItLacksTheirDefaults) {
+  setDistinctState();
+  const std::vector<ProfilePair> full = w().PROFILPRG2ARRAY();
+  w().PROFILARRAY2PRG({});
+  const std::vector<ProfilePair> defaults = w().PROFILPRG2ARRAY();
+  auto line = [&](const std::string& key) {
+    const auto pair = std::find_if(full.begin(), full.end(), [&](const ProfilePair& p) { return p.first == key; });
+    return DTAKOORDTRANS::profileFileText({*pair}).substr(std::string("VELDOMAR KNA\r\n").size());
+  };
+  auto withFull = [&](std::initializer_list<const char*> keys) {
+    std::vector<ProfilePair> expected = defaults;
+    for (const char* key : keys) {
+      for (const auto& pair : full) {
+        if (pair.first == key) setValue(expected, key, pair.second);
+      }
+    }
+    return expected;
+  };
+  const struct {
+    const char* what;
+    std::string content;
+    std::vector<ProfilePair> expected;
+    std::string error;  // behind the file's name
+  } cases[] = {
+      {"the header line alone", "VELDOMAR KNA\r\n", defaults, ""},
+      {"the header line without its line end", "VELDOMAR KNA", defaults, ""},
+      {"four keys in another order, one of them unusable",
+       "VELDOMAR KNA\r\n" + line("ParaDezimal") + line("ParaBezAuto") + "Para3D              J\r\n" + line("ParaKoord"),
+       withFull({"ParaKoord", "ParaDezimal", "ParaBezAuto"}), kReplaced + std::string("Para3D")},
+      {"the comments and summands alone",
+       "VELDOMAR KNA\r\n" + line("ParaKomKoTr") + line("ParaAddKonstQuell") + line("ParaKomDatei"),
+       withFull({"ParaKomKoTr", "ParaAddKonstQuell", "ParaKomDatei"}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setDistinctState();
+    const fs::path path = folder_ / "partial.kna";
+    std::ofstream(path, std::ios::binary) << c.content;
+    w().PROKONFLADEN(path.string());
+    EXPECT_EQ(takeError(), c.error.empty() ? "" : path.string() + c.error);
+    EXPECT_EQ(w().PROFILPRG2ARRAY(), c.expected);
   }
 }
 
