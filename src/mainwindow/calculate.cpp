@@ -274,9 +274,14 @@ std::string& lastProtocolLine() {
 
 }  // namespace
 
+std::string programUserFolder() {
+  const std::string& folder = DTAKOORDTRANS::shellLinks().userFolder;
+  return folder.empty() ? userDataFolder() : withTrailingSlash(folder);
+}
+
 std::string protocolFolder() {
   if (!gPfadProto.empty()) return withTrailingSlash(gPfadProto);
-  return userDataFolder() + "UserData/";
+  return programUserFolder() + "UserData/";
 }
 
 // The program itself never calls this: tests, which run one main window after the other in a

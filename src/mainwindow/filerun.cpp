@@ -12,7 +12,6 @@
 #include "filetrans/protocollines.h"
 #include "filetrans/runfiles.h"
 #include "helpers/files.h"
-#include "helpers/paths.h"
 #include "helpers/sounds.h"
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
@@ -243,7 +242,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENDATEI() {
   filetrans::FileOptions options = runOptions();
   filetrans::RunTexts texts;
   for (int n = 1; n <= 100; ++n) texts.text[static_cast<std::size_t>(n)] = meldung(n);
-  const filetrans::RunFolders folders{protocolFolder(), withTrailingSlash(userDataFolder())};
+  const filetrans::RunFolders folders{protocolFolder(), programUserFolder()};
   WindowHost host(*this);
   const std::string savedHint = ODCTEXT6->Caption();
   gDateiLaeuft = true;

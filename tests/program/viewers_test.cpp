@@ -2,6 +2,7 @@
 // main window's commands and the file-run dialog's buttons.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -146,6 +147,30 @@ TEST_F(ViewersTest, TheDbaseViewerShowsTheFirstRecordsAndLeavesTheUsersFilesAlon
   EXPECT_EQ(controls::gMeldung->GETFEHLER(), failed->texts()[2]);
   EXPECT_EQ(failed->tempFile(), "");
   EXPECT_FALSE(fs::exists(root_ + "HSQUELLTEMP_2.dbf"));
+}
+
+// A table as GIS tools write it (made by ogr2ogr from CSV): real numbers of 24 with 15 decimals,
+// a 64-bit integer and a date are shown as the file stores them.
+TEST_F(ViewersTest, TheDbaseViewerShowsATableAsGisToolsWriteIt) {
+  write("gis.csv", "name,east,big,day\nP1,3450000.123456789,123456789012345678,2024-05-17\n");
+  write("gis.csvt", "String(10),Real,Integer64,Date\n");
+  ASSERT_EQ(QProcess::execute("ogr2ogr", {"-f", "ESRI Shapefile", QString::fromStdString(root_ + "gis.dbf"),
+                                          QString::fromStdString(root_ + "gis.csv")}),
+            0);
+  sourceIs(root_ + "gis.dbf", true);
+  controls::gMeldung->STATUSFEHLER(false);
+  ASSERT_TRUE(main().invokeCommand("PRODATEIBEARBQUELL"));
+  auto* viewer = dynamic_cast<viewers::DTADBASEQUELL*>(app::gShell->WINGET("DBASEQUELL"));
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_FALSE(controls::gMeldung->STATUSFEHLER()) << controls::gMeldung->GETFEHLER();
+  ASSERT_EQ(viewer->list().RowCount(), 1);
+  ASSERT_EQ(viewer->list().ColumnCount(), 4);
+  EXPECT_EQ(viewer->list().GetText(1, 1), "P1");
+  const std::string east = viewer->list().GetText(1, 2);
+  EXPECT_TRUE(east.starts_with("3450000.123456789")) << east;
+  EXPECT_EQ(east.size(), 23u) << east;  // 15 decimals
+  EXPECT_EQ(viewer->list().GetText(1, 3), "123456789012345678");
+  EXPECT_EQ(viewer->list().GetText(1, 4), "20240517");
 }
 
 TEST_F(ViewersTest, ALargeProtocolShowsItsEndInWholeLinesScrolledDown) {

@@ -1,0 +1,190 @@
+// Batch command files run by the started program: sources and targets paired by position,
+// profiles that name only some keys, and runs through the temporary object file in the user
+// folder the program was started with.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "app/batchfile.h"
+#include "controls/dlgmsg.h"
+#include "started_program.h"
+
+namespace vdm::program {
+namespace {
+
+namespace fs = std::filesystem;
+using test::StartedProgram;
+
+constexpr int kToolMs = 60000;
+
+// The values of cs2cs -f %.8f EPSG:25832 EPSG:25833, in the target system's own decimals.
+constexpr const char* kBerlin = "796987.274;5827473.090\r\n";
+constexpr const char* kBerlinTarget = "389918.04132048;5819699.13259650\r\n";
+constexpr const char* kMuenchen = "691602.325;5334778.894\r\n";
+constexpr const char* kMuenchenTarget = "245242.41682148;5337243.92778775\r\n";
+
+std::string readAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class BatchRun : public StartedProgram {
+ protected:
+  // The main window set to UTM zone 32 into zone 33, the formats given, everything else at the
+  // program's defaults.
+  static void setUtm32To33(const char* source, const char* target) {
+    mainwindow::DTAKOORDTRANS& w = main();
+    w.ODCSLEEPSGQ->SetTextValue("25832");
+    w.BUTEPSGQ();
+    w.ODCSLEEPSGZ->SetTextValue("25833");
+    w.BUTEPSGZ();
+    w.LTEXTQUELL_ = w.LCSVQUELL_ = w.LDBASEQUELL_ = w.LSHAPEQUELL_ = w.LGENERQUELL_ = false;
+    w.LTEXTZIEL_ = w.LCSVZIEL_ = w.LDBASEZIEL_ = w.LSHAPEZIEL_ = w.LGENERZIEL_ = w.LKMLZIEL_ = w.LGPXZIEL_ = false;
+    (std::string(source) == "SHP" ? w.LSHAPEQUELL_ : w.LTEXTQUELL_) = true;
+    w.LSEPARATORQUELL_ = true;
+    (std::string(target) == "GEN" ? w.LGENERZIEL_ : w.LCSVZIEL_) = true;
+    w.SETLOGIC();
+  }
+
+  // Settings the profiles must replace: another pair of systems.
+  static void setOtherSystems() {
+    mainwindow::DTAKOORDTRANS& w = main();
+    w.ODCSLEEPSGQ->SetTextValue("31467");
+    w.BUTEPSGQ();
+    w.ODCSLEEPSGZ->SetTextValue("4326");
+    w.BUTEPSGZ();
+  }
+
+  static std::vector<mainwindow::ProfilePair> currentProfile() { return main().PROFILPRG2ARRAY(); }
+
+  std::string writeProfile(const std::string& name, const std::vector<mainwindow::ProfilePair>& pairs) const {
+    const std::string path = root_ + name;
+    std::ofstream(path, std::ios::binary) << mainwindow::DTAKOORDTRANS::profileFileText(pairs);
+    return path;
+  }
+
+  std::string writeFile(const std::string& name, const std::string& text) const {
+    const std::string path = root_ + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Drops the command file into the user folder and lets the shell's poll run it; true when it
+  // ran to its end without an error message.
+  bool runBatch(const std::string& text) {
+    const std::string command = root_ + app::kBatchFileName;
+    std::ofstream(command, std::ios::binary) << text;
+    ::chmod(command.c_str(), 0600);
+    controls::gMeldung->STATUSFEHLER(false);
+    app::gShell->BATCHWORK();
+    EXPECT_FALSE(fs::exists(command));
+    const bool clean = controls::gMeldung == nullptr || !controls::gMeldung->STATUSFEHLER();
+    if (!clean) ADD_FAILURE() << controls::gMeldung->GETFEHLER();
+    return clean;
+  }
+};
+
+// Two sources named before their two targets: each target is the transformation of its own
+// source, in the order the lines name them.
+TEST_F(BatchRun, TwoSourcesAndTwoTargetsWriteBothTargetsEachFromItsOwnSource) {
+  setUtm32To33("TXT", "CSV");
+  const std::string profile = writeProfile("utm.kna", currentProfile());
+  setOtherSystems();
+  const std::string a = writeFile("a.txt", kBerlin);
+  const std::string b = writeFile("b.txt", kMuenchen);
+  ASSERT_TRUE(runBatch("$CONFIG=" + profile + "\r\n$INPUT=" + a + "\r\n$INPUT=" + b + "\r\n$OUTPUT=" + root_ +
+                       "a_out.csv\r\n$OUTPUT=" + root_ + "b_out.csv\r\n$RUN\r\n"));
+  EXPECT_EQ(readAll(root_ + "a_out.csv"), kBerlinTarget);
+  EXPECT_EQ(readAll(root_ + "b_out.csv"), kMuenchenTarget);
+}
+
+// A profile of its header and four keys, loaded by a program whose own settings differ, runs to
+// the same target as the full profile the program saved: the keys it lacks take their defaults.
+TEST_F(BatchRun, AProfileOfFourKeysGivesTheSameTargetAsTheFullProfile) {
+  setUtm32To33("TXT", "CSV");
+  const std::vector<mainwindow::ProfilePair> full = currentProfile();
+  const std::string fullProfile = writeProfile("full.kna", full);
+  std::vector<mainwindow::ProfilePair> four;
+  for (const auto& pair : full) {
+    for (const char* key : {"ParaKoord", "ParaDezimal", "Para3D", "ParaDateiKonf"}) {
+      if (pair.first == key) four.push_back(pair);
+    }
+  }
+  ASSERT_EQ(four.size(), 4u);
+  const std::string partialProfile = writeProfile("four.kna", four);
+  const std::string source = writeFile("berlin.txt", kBerlin);
+
+  const struct {
+    std::string profile;
+    std::string target;
+  } runs[] = {{partialProfile, root_ + "from_four.csv"}, {fullProfile, root_ + "from_full.csv"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.profile);
+    if (app::gShell == nullptr) ASSERT_NE(app::STARTWINDOWS(), nullptr);
+    setOtherSystems();
+    ASSERT_TRUE(runBatch("$CONFIG=" + run.profile + "\r\n$INPUT=" + source + "\r\n$OUTPUT=" + run.target +
+                         "\r\n$RUN\r\n$APPCLOSE\r\n"));
+    EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  }
+  EXPECT_EQ(readAll(root_ + "from_four.csv"), kBerlinTarget);
+  EXPECT_EQ(readAll(root_ + "from_full.csv"), readAll(root_ + "from_four.csv"));
+}
+
+// Runs through the temporary object file, in both directions, with the user folder set by the
+// environment and the desktop's default data folder missing: the temporary file lives in the
+// program's user folder and is gone after the run.
+TEST_F(BatchRun, ObjectFileRunsUseTheProgramsUserFolder) {
+  const std::string elsewhere = root_ + "no_such_data_home/";
+  const char* oldDataHome = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> kept = oldDataHome != nullptr ? std::optional<std::string>(oldDataHome) : std::nullopt;
+  ::setenv("XDG_DATA_HOME", elsewhere.c_str(), 1);
+
+  writeFile("points.csv", "X,Y\n796987.274,5827473.090\n691602.325,5334778.894\n");
+  const int made = QProcess::execute("ogr2ogr", {"-f", "ESRI Shapefile", QString::fromStdString(root_ + "points.shp"),
+                                                 QString::fromStdString(root_ + "points.csv"), "-oo",
+                                                 "X_POSSIBLE_NAMES=X", "-oo", "Y_POSSIBLE_NAMES=Y"});
+  const std::string text = writeFile("points.txt", std::string(kBerlin) + kMuenchen);
+
+  const struct {
+    const char* what;
+    const char* source;
+    const char* target;
+    std::string input;
+    std::string output;
+  } cases[] = {
+      {"shapefile into CSV", "SHP", "CSV", root_ + "points.shp", root_ + "from_shape.csv"},
+      {"text into Generate", "TXT", "GEN", text, root_ + "points.gen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.source) == "SHP") ASSERT_EQ(made, 0);
+    setUtm32To33(c.source, c.target);
+    const std::string profile = writeProfile("object.kna", currentProfile());
+    EXPECT_TRUE(runBatch("$CONFIG=" + profile + "\r\n$INPUT=" + c.input + "\r\n$OUTPUT=" + c.output + "\r\n$RUN\r\n"));
+    const std::string written = readAll(c.output);
+    EXPECT_NE(written.find("389918.04"), std::string::npos) << written;
+    EXPECT_NE(written.find("5337243.92"), std::string::npos) << written;
+    for (const auto& entry : fs::directory_iterator(root_)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.starts_with("veldomar.") && name.ends_with(".tmp")) << name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(elsewhere));
+  if (kept) {
+    ::setenv("XDG_DATA_HOME", kept->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+}
+
+}  // namespace
+}  // namespace vdm::program
