@@ -28,6 +28,7 @@ void readAll(vdm::table::WorkArea& area) {
     for (int i = 0; i <= area.fieldCount() + 1; ++i) {
       (void)area.fieldGet(i);
       (void)area.fieldText(i);
+      (void)area.fieldStored(i);
     }
   }
 }
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (int i = 1; i <= area.fieldCount(); ++i) {
         (void)area.fieldPut(i, std::string("M\xC3\xBChle 12.5"));
         (void)area.fieldPut(i, -12.345);
+        (void)area.fieldPut(i, area.fieldStored(i));
+        (void)area.fieldPut(i, vdm::table::StoredText{"-12.5"});
       }
     }
     readAll(area);

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -137,6 +138,30 @@ TEST_F(BatchRun, AProfileOfFourKeysGivesTheSameTargetAsTheFullProfile) {
   }
   EXPECT_EQ(readAll(root_ + "from_four.csv"), kBerlinTarget);
   EXPECT_EQ(readAll(root_ + "from_full.csv"), readAll(root_ + "from_four.csv"));
+}
+
+// The sample command file, copied from the samples into the user folder as its comments say,
+// loads the sample profile beside it and writes the sample points' true coordinates (those of
+// the sample CSV file), whatever the main window was set to.
+TEST_F(BatchRun, TheSampleCommandFileGivesTheSamplePointsTrueCoordinates) {
+  const std::string samples = root_ + "UserData/";
+  ASSERT_TRUE(fs::exists(samples + "test_points.kna"));
+  setOtherSystems();
+  main().NLESEPOSITION_ = 1;
+  ASSERT_TRUE(runBatch(readAll(samples + app::kBatchFileName)));
+
+  // "Nr;Longitude;Latitude;Name" in the CSV file; "Nr Longitude Latitude Name" in the target.
+  std::string expected;
+  std::istringstream csv(readAll(samples + "test_points.csv"));
+  std::string line;
+  std::getline(csv, line);
+  while (std::getline(csv, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::replace(line.begin(), line.end(), ';', ' ');
+    expected += line + "\r\n";
+  }
+  EXPECT_EQ(readAll(samples + "test_points_out.txt"), expected);
 }
 
 // Runs through the temporary object file, in both directions, with the user folder set by the
