@@ -278,7 +278,7 @@ TEST_F(TableTest, DamagedOrMissingTablesAndBusyAliasesAreRefused) {
 TEST_F(TableTest, FieldsAsGisToolsWriteThemTakeTheirStoredTextsAsTheyStand) {
   const std::vector<FieldInfo> fields = {{"name", 'C', 254, 0}, {"east", 'N', 24, 15}, {"big", 'N', 18, 0},
                                          {"wide", 'N', 255, 0}, {"ratio", 'F', 20, 18}, {"day", 'D', 8, 0},
-                                         {"ok", 'L', 1, 0}};
+                                         {"ok", 'L', 1, 0},     {"memo", 'M', 10, 0}};
   std::string error;
   ASSERT_TRUE(createTable(path("gis.dbf"), fields, "ZIEL", &error)) << error;
   WorkArea& area = *workArea("ZIEL");
@@ -319,6 +319,9 @@ TEST_F(TableTest, FieldsAsGisToolsWriteThemTakeTheirStoredTextsAsTheyStand) {
   }
   EXPECT_FALSE(area.fieldPut(2, std::string("12")));
   EXPECT_FALSE(area.fieldPut(1, StoredText{"12"}));
+  // A memo's text is not in the table: its copy is an empty memo field.
+  EXPECT_EQ(area.fieldStored(8), FieldValue{});
+  EXPECT_TRUE(area.fieldPut(8, area.fieldStored(8)));
   ASSERT_TRUE(closeArea("ZIEL", &error)) << error;
   ASSERT_TRUE(DBUSEUNIVERSAL(path("gis.dbf"), "QUELL", true, true, &error)) << error;
   EXPECT_EQ(workArea("QUELL")->fields(), fields);

@@ -528,6 +528,9 @@ FieldValue WorkArea::fieldStored(int fieldNo) const {
                                                                                : fieldGet(fieldNo);
     case 'D': return stored.empty() || isStoredDate(stored) ? FieldValue(StoredText{stored}) : fieldGet(fieldNo);
     case 'L': return stored.empty() || isStoredLogical(stored) ? FieldValue(StoredText{stored}) : fieldGet(fieldNo);
+    // The memo text lives in a file of its own that a copy does not carry: its block number would
+    // point into nothing.
+    case 'M': return {};
     default: return fieldGet(fieldNo);
   }
 }
