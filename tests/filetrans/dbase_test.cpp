@@ -296,7 +296,7 @@ std::vector<std::string> ogrLines(const std::string& path, const std::vector<std
 TEST_F(DBaseTest, TablesWrittenByGdalAreCopiedFieldByFieldAndExtended) {
   writeFile(dir_ + "gis.csv",
             "name,east,north,note,nr,big,day,flag,price,stamp\n"
-            "P1,3450000.123456789,5450000.5,first point,12,123456789012345678,2024-05-17,true,12.345,"
+            "P1 M\xC3\xBChle,3450000.123456789,5450000.5,first point,12,123456789012345678,2024-05-17,true,12.345,"
             "2024-05-17 10:11:12\n"
             "P2,3450200.5,5450200.25,,-3,,,false,,\n");
   writeFile(dir_ + "gis.csvt",
