@@ -291,8 +291,20 @@ TEST_F(ShapeRunTest, ATargetSystemWithoutEpsgCodeGetsNoStaleProjection) {
 // the index, the main file or the table. Index damage is refused on every road, damage that only
 // a copy keeping the header and the table would carry over on the copy's.
 TEST_F(ShapeRunTest, DamagedShapefilesAreRefusedNamingTheDamagedFile) {
-  const std::vector<std::array<double, 3>> ring{
-      {500000, 5500000, 0}, {500000, 5501000, 0}, {501000, 5501000, 0}, {500000, 5500000, 0}};
+  // Three polygons with a hole each, written by ogr2ogr.
+  std::string csv = "WKT,id\n";
+  for (int k = 0; k < 3; ++k) {
+    const std::string x0 = std::to_string(500000 + 2000 * k), x1 = std::to_string(501000 + 2000 * k);
+    const std::string h0 = std::to_string(500200 + 2000 * k), h1 = std::to_string(500800 + 2000 * k);
+    csv += "\"POLYGON((" + x0 + " 5500000," + x0 + " 5501000," + x1 + " 5501000," + x1 + " 5500000," + x0 +
+           " 5500000),(" + h0 + " 5500200," + h1 + " 5500200," + h1 + " 5500800," + h0 + " 5500800," + h0 +
+           " 5500200))\"," + std::to_string(k) + "\n";
+  }
+  writeFile(dir_ + "polygons.csv", csv);
+  std::filesystem::create_directory(dir_ + "sound");
+  ASSERT_TRUE(
+      runProgram({"ogr2ogr", "-nlt", "POLYGON", "-select", "id", dir_ + "sound/pts.shp", dir_ + "polygons.csv"}));
+  std::filesystem::remove(dir_ + "polygons.csv");
   auto patch = [](const std::string& path, std::size_t at, std::string bytes) {
     std::string content = readFile(path);
     content.replace(at, bytes.size(), bytes);
@@ -332,7 +344,10 @@ TEST_F(ShapeRunTest, DamagedShapefilesAreRefusedNamingTheDamagedFile) {
     for (const TargetFormat target : {TargetFormat::Shape, TargetFormat::Text}) {
       if (target == TargetFormat::Text && !c.everyRoad) continue;
       SCOPED_TRACE(std::string(c.what) + (target == TargetFormat::Shape ? ", copy" : ", into text"));
-      writeLayer(dir_ + "pts", {SHPT_POLYGON, {ring, ring, ring}}, true);
+      for (const char* ext : {".shp", ".shx", ".dbf"}) {
+        std::filesystem::copy_file(dir_ + "sound/pts" + ext, dir_ + "pts" + ext,
+                                   std::filesystem::copy_options::overwrite_existing);
+      }
       c.damage(dir_ + "pts");
       const std::string name = target == TargetFormat::Shape ? "old.shp" : "old.txt";
       writeFile(dir_ + name, "old");
