@@ -2,7 +2,8 @@
 //   bench_shaperun points FILE.csv N       writes N points "x,y" in UTM zone 32 (WGS 84)
 //   bench_shaperun polygons FILE.csv N     writes N squares with a square hole as WKT
 //   bench_shaperun run IN OUT              UTM zone 32 on WGS 84 to geographic WGS 84; source and
-//                                          target format by extension (.shp, .txt, .kml, .gpx)
+//                                          target format by extension (.shp, .txt, .csv, .dbf, .kml,
+//                                          .gpx, .gen)
 // Turn a CSV into the shapefile source with
 //   ogr2ogr -oo X_POSSIBLE_NAMES=x -oo Y_POSSIBLE_NAMES=y IN.shp IN.csv     (points)
 //   ogr2ogr -nlt POLYGON IN.shp IN.csv                                      (polygons, from "WKT")
@@ -62,6 +63,9 @@ int run(const std::string& in, const std::string& out) {
   o.target = to == ".shp"   ? TargetFormat::Shape
              : to == ".kml" ? TargetFormat::Kml
              : to == ".gpx" ? TargetFormat::Gpx
+             : to == ".gen" ? TargetFormat::Generate
+             : to == ".csv" ? TargetFormat::Csv
+             : to == ".dbf" ? TargetFormat::DBase
                             : TargetFormat::Text;
   o.sourcePath = in;
   o.targetPath = out;

@@ -260,8 +260,11 @@ bool Run::openTarget() {
     writer_ = std::make_unique<TempPointWriter>(cursor_, o_);
     return true;
   }
-  if (objectMode_ && o_.target != TargetFormat::Text && o_.target != TargetFormat::Csv) {
-    // Written from the transformed objects once the point loop is through.
+  if (objectMode_ && o_.target != TargetFormat::Text && o_.target != TargetFormat::Csv &&
+      o_.target != TargetFormat::DBase) {
+    // Written from the transformed objects once the point loop is through. A table takes the
+    // points of an object source through its own writer, as text and CSV do: appending them to
+    // the objects being read would never reach their end.
     if (!target_.open(path, false)) {
       failOpening(path, kTextCannotOpen, target_.failure());
       return false;
