@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vdm::table;
   if (!writeInput(data, size)) return 0;
   tableSettings().hideDeleted = size % 2 == 0;
+  (void)checkTable(tablePath());
   if (DBUSEUNIVERSAL(tablePath(), "QUELL", true, true)) {
     readAll(*workArea("QUELL"));
     closeArea("QUELL");

@@ -1,5 +1,6 @@
 // The shapefile source on arbitrary bytes: the first byte splits the input into .shp and .shx;
-// whatever they hold, the conversion ends with a result and reads nothing outside the files.
+// whatever they hold, the conversion ends with a result and reads nothing outside the files, and so
+// does the record walk of a copy that keeps the header's shape type.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "objectfiles/shaperecords.h"
 #include "objectfiles/shapesource.h"
 
 namespace {
@@ -35,5 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Host host;
   vdm::objectfiles::convertShapeToTemp(base + ".shp", temp, data[0] & 1, host);
   ::close(temp);
+  vdm::objectfiles::ShapeRecords records;
+  if (records.open(base + ".shp", true) == vdm::objectfiles::ShapeRecords::Open::Ok) {
+    std::int32_t number = 0;
+    std::vector<char> content;
+    while (records.next(number, content) == vdm::objectfiles::ShapeRecords::Next::Record) {
+    }
+  }
   return 0;
 }

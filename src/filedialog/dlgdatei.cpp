@@ -855,8 +855,10 @@ std::string DLGDATEI::PROKONFLADEN(const std::string& given) {
   usersystems::SettingsFileError error = usersystems::SettingsFileError::None;
   const std::optional<KndFile> file = readKndFile(path, error);
   if (!file) {
-    showError(path + ": " +
-              ATEXTE_[error == usersystems::SettingsFileError::WrongHeader ? kTextNotKnd : kTextCannotOpen]);
+    showError(path + ": " + (error == usersystems::SettingsFileError::Cut
+                                 ? usersystems::cutSettingsFileText()
+                                 : ATEXTE_[error == usersystems::SettingsFileError::WrongHeader ? kTextNotKnd
+                                                                                                 : kTextCannotOpen]));
     return CKOMMENTAR_;
   }
   CKOMMENTAR_ = file->description;

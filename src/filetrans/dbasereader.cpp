@@ -25,6 +25,17 @@ std::string replaced(std::string text, char from, const std::string& to) {
 
 }  // namespace
 
+int tableDamageText(const std::string& path) {
+  switch (table::checkTable(path)) {
+    case table::TableDamage::FewerRecords:
+      return kTextTableCut;
+    case table::TableDamage::RecordLength:
+      return kTextTableRecordLength;
+    default:  // a table that cannot be checked is refused by its opening, with its reason
+      return 0;
+  }
+}
+
 DBaseReader::DBaseReader(table::WorkArea& area, const FileOptions& options, const RunTexts& texts,
                          RecordTexts& record, ErrorSink& errors)
     : area_(&area),
@@ -138,6 +149,11 @@ std::unique_ptr<DBaseReader> openDBaseSource(const FileOptions& options, const R
     return nullptr;
   }
   table::closeArea(kSourceAlias);
+  // A run takes every record the header counts: a cut table would end early without a word.
+  if (const int damage = tableDamageText(path); damage != 0) {
+    message = path + ": " + texts[damage];
+    return nullptr;
+  }
   std::string reason;
   if (!table::DBUSEUNIVERSAL(path, kSourceAlias, true, true, &reason)) {
     message = path + ": " + texts[kTextCannotOpen] + " (" + reason + ")";

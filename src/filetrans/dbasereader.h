@@ -61,4 +61,8 @@ class DBaseReader : public PointReader {
 std::unique_ptr<DBaseReader> openDBaseSource(const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                                              ErrorSink& errors, std::string& message);
 
+// The number of the run's text that says how the table at `path` is damaged (fewer records than
+// its header counts, a record length that does not fit its fields), or 0.
+int tableDamageText(const std::string& path);
+
 }  // namespace vdm::filetrans

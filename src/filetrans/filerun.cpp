@@ -87,6 +87,9 @@ class Run {
   bool objectsOut();
   bool objectTextOut(objectfiles::ConversionHost& host);
   void objectFailure(const objectfiles::Conversion& c, const std::string& path);
+  bool targetProtected();
+  void checkSourceUnchanged();
+  void closeProtocol();
 
   FileOptions& o_;
   const RunTexts& t_;
@@ -97,6 +100,7 @@ class Run {
 
   ProtocolFile protocol_;
   bool protocolOpen_ = false;
+  FileStamp sourceStamp_;
   SourceFile source_;
   TargetFile target_;
   TemporaryObjectFile temporary_;
@@ -218,6 +222,7 @@ bool Run::openSource() {
 bool Run::openTarget() {
   const std::string& path = o_.targetPath;
   const std::string ext = lowerExtension(path);
+  if (o_.target != TargetFormat::None && targetProtected()) return false;
   switch (o_.target) {
     case TargetFormat::None:
       return true;
@@ -255,8 +260,11 @@ bool Run::openTarget() {
     writer_ = std::make_unique<TempPointWriter>(cursor_, o_);
     return true;
   }
-  if (objectMode_ && o_.target != TargetFormat::Text && o_.target != TargetFormat::Csv) {
-    // Written from the transformed objects once the point loop is through.
+  if (objectMode_ && o_.target != TargetFormat::Text && o_.target != TargetFormat::Csv &&
+      o_.target != TargetFormat::DBase) {
+    // Written from the transformed objects once the point loop is through. A table takes the
+    // points of an object source through its own writer, as text and CSV do: appending them to
+    // the objects being read would never reach their end.
     if (!target_.open(path, false)) {
       failOpening(path, kTextCannotOpen, target_.failure());
       return false;
@@ -300,14 +308,39 @@ void Run::endEarly() {
   if (protocolOpen_) {
     if (protocol_.size() > 0) protocol_.write("\r\n");
     protocol_.writeLine(host_.lastError());
-    protocol_.close();
   }
+  const std::string reason = host_.lastError();
+  closeProtocol();
   source_.close();
   if (writer_) writer_->abandon();
   target_.discard();
   temporary_.close();
   result_.failed = true;
-  result_.message = host_.lastError();
+  result_.message = reason;
+}
+
+// A protocol that could not be opened or written is said, naming it: the run's error lines
+// would otherwise be lost without a word.
+void Run::closeProtocol() {
+  const bool written = protocolOpen_ && protocol_.close();
+  protocolOpen_ = false;
+  if (!written) host_.showError(protocolNotWritten(t_, ProtocolFile::pathIn(folders_.protocol)), kSoundHand);
+}
+
+// An existing target (or a side file a shapefile target replaces) that the user may not write
+// is left alone: the run would otherwise replace it by renaming its own file over it.
+bool Run::targetProtected() {
+  const std::string file = o_.target == TargetFormat::Shape ? writeProtectedTarget(o_.targetPath, {".shx", ".dbf"})
+                                                             : writeProtectedTarget(o_.targetPath);
+  if (!file.empty()) failOpening(file, kTextTargetWriteProtected);
+  return !file.empty();
+}
+
+// A source cut, extended or rewritten while the run read it gave a target of a file that no
+// longer is: the run fails rather than keep it.
+void Run::checkSourceUnchanged() {
+  if (!failure_.empty() || result_.stopped || o_.source == SourceFormat::None) return;
+  if (stampOf(o_.sourcePath) != sourceStamp_) failure_ = o_.sourcePath + ": " + t_[kTextSourceChanged];
 }
 
 std::string Run::progress(long counter) const {
@@ -469,7 +502,7 @@ void Run::objectFailure(const objectfiles::Conversion& c, const std::string& pat
   std::string text = t_[c.text];
   const auto mark = text.find('#');
   if (mark != std::string::npos) {
-    failure_ = path + ": " + text.replace(mark, 1, c.detail);
+    failure_ = (c.file.empty() ? path : c.file) + ": " + text.replace(mark, 1, c.detail);
   } else {
     failure_ = c.detail.empty() ? text : text + ": " + c.detail;
   }
@@ -594,6 +627,8 @@ RunResult Run::go() {
   if (!goOn) host_.showError(t_[kTextNotationWithShape], {});
   protocolOpen_ = protocol_.open(folders_.protocol);
   errors_ = std::make_unique<RunErrors>(protocol_, protocolOpen_);
+  // Taken before the source is opened: any change from here on is a change under the run.
+  sourceStamp_ = stampOf(o_.sourcePath);
   if (goOn) goOn = openSource();
   if (goOn) goOn = openTarget();
   if (goOn && objectMode_) {
@@ -633,6 +668,7 @@ RunResult Run::go() {
     label_ = t_[lineBased_ ? kTextLine : kTextPoint];
     if (objectsIn()) {
       loop();
+      checkSourceUnchanged();
       if (failure_.empty() && !result_.stopped) objectsOut();
     }
     if (failure_.empty()) {
@@ -667,7 +703,7 @@ RunResult Run::go() {
   result_.errors = errorCount_;
   if (goOn && errorCount_ == 0 && failure_.empty()) host_.sound(kSoundAsterisk);
   host_.access(true);
-  if (protocolOpen_) protocol_.close();
+  closeProtocol();
   source_.close();
   temporary_.close();
   return result_;
@@ -677,10 +713,17 @@ RunResult Run::go() {
 
 bool runActive() { return gRunActive; }
 
+std::string protocolNotWritten(const RunTexts& texts, const std::string& path) {
+  std::string text = texts[kTextProtocolNotWritten];
+  const auto mark = text.find('#');
+  return mark == std::string::npos ? path + ": " + text : text.replace(mark, 1, path);
+}
+
 RunResult runFile(FileOptions& options, const RunTexts& texts, const RunFolders& folders, RunHost& host,
                   const LineFilter& filter) {
   if (gRunActive) return RunResult{.failed = true, .message = texts[kTextRunWhileRunning]};
   gRunActive = true;
+  removeLeftovers(options.targetPath, folders.user);
   // A shapefile into a shapefile is copied record by record, without the temporary object file.
   RunResult result = options.source == SourceFormat::Shape && options.target == TargetFormat::Shape
                          ? runShapeToShape(options, texts, folders, host)

@@ -64,4 +64,7 @@ RunResult runFile(FileOptions& options, const RunTexts& texts, const RunFolders&
 // True while a run is going in this program.
 bool runActive();
 
+// The message of a protocol that could not be opened or written, naming it.
+std::string protocolNotWritten(const RunTexts& texts, const std::string& path);
+
 }  // namespace vdm::filetrans

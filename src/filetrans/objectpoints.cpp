@@ -25,31 +25,46 @@ std::string objectPointText(const objectfiles::TempRecord& r, bool separated, co
          padded(r.rec, 5);
 }
 
+void ObjectCursor::putBack(const objectfiles::TempRecord& r) {
+  if (!failure.empty() || lastOffset < 0) return;
+  if (!overwriter_) overwriter_ = std::make_unique<objectfiles::TempOverwriter>(fd);
+  if (overwriter_->put(lastOffset, r)) {
+    lastWritten = true;
+  } else {
+    failure = overwriter_->failure();
+  }
+}
+
+bool ObjectCursor::flush() {
+  if (overwriter_ && !overwriter_->flush() && failure.empty()) failure = overwriter_->failure();
+  return failure.empty();
+}
+
 void TempPointReader::markLastFailed() {
   if (!cursor_.inPlace || cursor_.lastOffset < 0 || cursor_.lastWritten) return;
-  objectfiles::markFailed(last_);
-  if (!objectfiles::overwritePoint(cursor_.fd, cursor_.lastOffset, last_.x, last_.y, last_.z, cursor_.failure))
-    return;
-  cursor_.lastWritten = true;
+  objectfiles::TempRecord failed = cursor_.last;
+  objectfiles::markFailed(failed);
+  cursor_.putBack(failed);
 }
 
 int TempPointReader::read(PointValues& point, std::string& /*errorLine*/, long /*counter*/) {
   markLastFailed();
   if (!cursor_.failure.empty()) return kSourceEnd;
   if (!scanner_) scanner_ = std::make_unique<objectfiles::TempScanner>(cursor_.fd);
-  if (!scanner_->next(last_)) {
+  objectfiles::TempRecord& last = cursor_.last;
+  if (!scanner_->next(last)) {
     if (!scanner_->failure().empty()) cursor_.failure = scanner_->failure();
     cursor_.lastOffset = -1;
     return kSourceEnd;
   }
   cursor_.lastOffset = scanner_->lastOffset();
   cursor_.lastWritten = false;
-  point.x = last_.x;
-  point.y = last_.y;
-  point.h = last_.z;
+  point.x = last.x;
+  point.y = last.y;
+  point.h = last.z;
   point.notation.clear();
   if (options_.textTakeOver) {
-    record_.before = objectPointText(last_, options_.targetBySeparator, options_.targetSeparator);
+    record_.before = objectPointText(last, options_.targetBySeparator, options_.targetSeparator);
     record_.between1.clear();
     record_.between2.clear();
     record_.after.clear();
@@ -60,9 +75,11 @@ int TempPointReader::read(PointValues& point, std::string& /*errorLine*/, long /
 void TempPointWriter::writePoint(const PointValues& /*source*/, const PointValues& target, long n) {
   if (!cursor_.failure.empty()) return;
   if (cursor_.inPlace) {
-    if (cursor_.lastOffset < 0) return;
-    if (objectfiles::overwritePoint(cursor_.fd, cursor_.lastOffset, target.x, target.y, target.h, cursor_.failure))
-      cursor_.lastWritten = true;
+    objectfiles::TempRecord r = cursor_.last;
+    r.x = target.x;
+    r.y = target.y;
+    r.z = target.h;
+    cursor_.putBack(r);
     return;
   }
   const bool threeD = options_.threeD;
@@ -83,6 +100,7 @@ void TempPointWriter::writePoint(const PointValues& /*source*/, const PointValue
 }
 
 bool TempPointWriter::finish() {
+  cursor_.flush();
   if (appender_ && !appender_->flush() && cursor_.failure.empty()) cursor_.failure = appender_->failure();
   return cursor_.failure.empty();
 }

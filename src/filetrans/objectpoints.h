@@ -19,9 +19,17 @@ namespace vdm::filetrans {
 struct ObjectCursor {
   int fd = -1;
   std::int64_t lastOffset = -1;
+  objectfiles::TempRecord last;  // the record read last
   bool lastWritten = true;
   bool inPlace = false;  // transformed points go back into their records
   std::string failure;
+  // Puts the last record back with its transformed or failed point, gathered into batches.
+  void putBack(const objectfiles::TempRecord& r);
+  // Writes what was put back; false with the failure set when that fails.
+  bool flush();
+
+ private:
+  std::unique_ptr<objectfiles::TempOverwriter> overwriter_;  // made at the first record put back
 };
 
 class TempPointReader : public PointReader {
@@ -38,7 +46,6 @@ class TempPointReader : public PointReader {
   const FileOptions& options_;
   RecordTexts& record_;
   std::unique_ptr<objectfiles::TempScanner> scanner_;  // made at the first read, when the file exists
-  objectfiles::TempRecord last_;
 };
 
 class TempPointWriter : public PointWriter {

@@ -2,6 +2,7 @@
 #include "filetrans/runfiles.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "helpers/codepages.h"
 #include "helpers/files.h"
+#include "objectfiles/conversion.h"
 #include "platform/system/regularfile.h"
 
 namespace vdm::filetrans {
@@ -45,7 +47,98 @@ std::string temporaryNameBeside(const std::string& path) {
   return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(++gTemporaryCounter);
 }
 
+// The process number in `rest` when it starts with "<digits>" and what follows is `tail` (with
+// `anyTail`, anything from `tail` on); 0 when it does not.
+long processOfName(std::string_view rest, std::string_view tail, bool anyTail) {
+  std::size_t digits = 0;
+  while (digits < rest.size() && digits < 10 && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+  if (digits == 0 || (digits == rest.size() && !tail.empty())) return 0;
+  const std::string_view after = rest.substr(digits);
+  if (anyTail ? after.substr(0, tail.size()) != tail : after != tail) return 0;
+  return std::stol(std::string(rest.substr(0, digits)));
+}
+
+// "<digits>_<digits>" and nothing else, as a run numbers its temporary files.
+bool runNumber(std::string_view text) {
+  const std::size_t bar = text.find('_');
+  if (bar == 0 || bar == std::string_view::npos || bar + 1 == text.size()) return false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (k != bar && (text[k] < '0' || text[k] > '9')) return false;
+  }
+  return true;
+}
+
+// A process that no longer runs: its files are nobody's.
+bool processGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+void removeIfGone(const std::filesystem::path& file, long pid) {
+  std::error_code ec;
+  if (pid != ::getpid() && processGone(pid) && std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
+    std::filesystem::remove(file, ec);
+}
+
 }  // namespace
+
+bool writeProtected(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return false;
+  return (info.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+std::string writeProtectedTarget(const std::string& path, const std::vector<const char*>& sideFiles) {
+  if (writeProtected(path)) return path;
+  for (const char* side : sideFiles) {
+    const std::string file = objectfiles::sideFileName(path, side);
+    if (writeProtected(file)) return file;
+  }
+  return {};
+}
+
+FileStamp stampOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return {true, static_cast<std::int64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+void removeLeftovers(const std::string& targetPath, const std::string& userFolder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!targetPath.empty()) {
+    const fs::path target(targetPath);
+    const std::string name = target.filename().string();
+    const std::string ext = target.extension().string();
+    const std::string stem = name.substr(0, name.size() - ext.size());
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string entry = it->path().filename().string();
+      std::string_view rest(entry);
+      if (rest.starts_with(name + ".tmp") && runNumber(rest.substr(name.size() + 4))) {
+        // A text, CSV, KML, GPX or Generate target: "<target>.tmp<pid>_<n>".
+        removeIfGone(it->path(), processOfName(rest.substr(name.size() + 4), "_", true));
+      } else if (rest.starts_with(name + ".vdm")) {
+        // A table target: "<target>.vdm<pid>.dbf".
+        removeIfGone(it->path(), processOfName(rest.substr(name.size() + 4), ".dbf", false));
+      } else if (!stem.empty() && rest.starts_with(stem + "_vdmtmp")) {
+        // A shapefile target's files: "<stem>_vdmtmp<pid>_<n>" and a suffix.
+        const std::string_view numbered = rest.substr(stem.size() + 7);
+        const std::size_t dot = numbered.find('.');
+        if (dot != std::string_view::npos && runNumber(numbered.substr(0, dot)))
+          removeIfGone(it->path(), processOfName(numbered, "_", true));
+      }
+    }
+  }
+  if (!userFolder.empty()) {
+    // Temporary object files: "veldomar.<pid>_<n>.tmp".
+    for (fs::directory_iterator it(userFolder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string entry = it->path().filename().string();
+      std::string_view rest(entry);
+      if (rest.size() < 14 || !rest.starts_with("veldomar.") || !rest.ends_with(".tmp")) continue;
+      const std::string_view numbered = rest.substr(9, rest.size() - 13);
+      if (runNumber(numbered)) removeIfGone(it->path(), processOfName(numbered, "_", true));
+    }
+  }
+}
 
 std::string systemErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "helpers/linereader.h"
 
@@ -19,6 +20,27 @@ std::string systemErrorText(int error);
 
 // Two names of one file (hard or symbolic links, other spellings); false when either is missing.
 bool sameFile(const std::string& a, const std::string& b);
+
+// An existing file the user may not write (no write permission at all, or none for this user):
+// a run refuses it as a target rather than replace it under its protection.
+bool writeProtected(const std::string& path);
+// The first of a target's files that is write-protected, empty when none is; a shapefile target
+// also replaces the side files of the given extensions (".shx", ".dbf" ...).
+std::string writeProtectedTarget(const std::string& path, const std::vector<const char*>& sideFiles = {});
+
+// Size and modification time of a file, to tell whether it changed while a run read it.
+struct FileStamp {
+  bool exists = false;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+FileStamp stampOf(const std::string& path);
+
+// Removes what runs killed before their end left behind: the temporary names of the target
+// `targetPath` (its text, table and shapefile targets) and the temporary object files in the
+// user-data folder `userFolder`. Only names of this program's own pattern whose process is gone.
+void removeLeftovers(const std::string& targetPath, const std::string& userFolder);
 
 // The source of a text, CSV, shapefile or Generate run.
 class SourceFile {

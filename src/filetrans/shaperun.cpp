@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "filetrans/dbasereader.h"
 #include "filetrans/runfiles.h"
 #include "helpers/numbers.h"
 #include "objectfiles/shapecopy.h"
@@ -44,9 +45,11 @@ class ShapeRun {
  private:
   bool openFiles();
   void endEarly();
+  void closeProtocol();
   void tick();
   bool transformPoint(double& x, double& y, double& z, bool withZ);
   void records();
+  bool sourceChanged() const;
   void finishTarget();
   void protocolLine(const std::string& line) {
     if (protocolOpen_) protocol_.writeLine(line);
@@ -63,6 +66,7 @@ class ShapeRun {
   ProtocolFile protocol_;
   bool protocolOpen_ = false;
   ShapeRecords source_;
+  std::vector<std::pair<std::string, FileStamp>> sourceStamps_;  // the main file, its index and companions
   objectfiles::ShapeCopyTarget target_;
   RunResult result_;
   std::string failure_;
@@ -90,10 +94,22 @@ bool ShapeRun::openFiles() {
     host_.showError(t_[kTextSameFile], {});
     return false;
   }
+  const auto companions = objectfiles::ShapeCopyTarget::companions(o_.sourcePath);
+  // Every file the copy replaces must be one the user may write.
+  std::string protectedFile = writeProtectedTarget(o_.targetPath, {".shx", ".dbf", ".prj"});
+  for (const auto& [path, suffix] : companions) {
+    if (protectedFile.empty() && writeProtected(target_.finalName(suffix))) protectedFile = target_.finalName(suffix);
+  }
+  if (!protectedFile.empty()) {
+    host_.showError(protectedFile + ": " + t_[kTextTargetWriteProtected], {});
+    return false;
+  }
   const std::string& path = o_.sourcePath;
-  switch (source_.open(path)) {
+  sourceStamps_.emplace_back(path, stampOf(path));
+  for (const auto& companion : companions) sourceStamps_.emplace_back(companion.first, stampOf(companion.first));
+  switch (source_.open(path, true)) {
     case ShapeRecords::Open::Ok:
-      return true;
+      break;
     case ShapeRecords::Open::CannotOpen:
       host_.showError(path + ": " + t_[kTextCannotOpen] + " (" + systemErrorText(source_.readError()) + ")", {});
       return false;
@@ -103,19 +119,53 @@ bool ShapeRun::openFiles() {
     case ShapeRecords::Open::NotAShapefile:
       host_.showError(path + ": " + withDetail(t_[kTextDamagedShape], "0"), {});
       return false;
+    case ShapeRecords::Open::Damaged:
+      host_.showError(path + ": " + withDetail(t_[kTextDamagedShape], std::to_string(source_.damagedAt())), {});
+      return false;
+    case ShapeRecords::Open::IndexDamaged:
+      host_.showError(
+          source_.indexPath() + ": " + withDetail(t_[kTextDamagedShape], std::to_string(source_.damagedAt())), {});
+      return false;
+  }
+  if (source_.indexed()) sourceStamps_.emplace_back(source_.indexPath(), stampOf(source_.indexPath()));
+  // The table is copied as it is: a damaged one would give a target whose records have no rows.
+  for (const auto& [table, suffix] : companions) {
+    std::string low = suffix;
+    for (char& ch : low) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch);
+    if (low != ".dbf") continue;
+    const int damage = table::checkTable(table) == table::TableDamage::CannotCheck ? kTextTableRecordLength
+                                                                                    : tableDamageText(table);
+    if (damage != 0) {
+      host_.showError(table + ": " + t_[damage], {});
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ShapeRun::sourceChanged() const {
+  for (const auto& [path, stamp] : sourceStamps_) {
+    if (stampOf(path) != stamp) return true;
   }
   return false;
 }
 
 // A run whose files did not open: the protocol keeps the reason, nothing else is touched.
 void ShapeRun::endEarly() {
+  const std::string reason = host_.lastError();
   if (protocolOpen_) {
     if (protocol_.size() > 0) protocol_.write("\r\n");
-    protocol_.writeLine(host_.lastError());
-    protocol_.close();
+    protocol_.writeLine(reason);
   }
+  closeProtocol();
   result_.failed = true;
-  result_.message = host_.lastError();
+  result_.message = reason;
+}
+
+void ShapeRun::closeProtocol() {
+  const bool written = protocolOpen_ && protocol_.close();
+  protocolOpen_ = false;
+  if (!written) host_.showError(protocolNotWritten(t_, ProtocolFile::pathIn(folders_.protocol)), kSoundHand);
 }
 
 void ShapeRun::tick() {
@@ -204,8 +254,9 @@ void ShapeRun::records() {
     }
     const ShapeRecords::Next next = source_.next(number, content);
     if (next == ShapeRecords::Next::End) break;
-    if (next == ShapeRecords::Next::Damaged) {
-      fail(o_.sourcePath + ": " + withDetail(t_[kTextDamagedShape], std::to_string(source_.damagedAt())));
+    if (next == ShapeRecords::Next::Damaged || next == ShapeRecords::Next::IndexDamaged) {
+      const std::string& file = next == ShapeRecords::Next::Damaged ? o_.sourcePath : source_.indexPath();
+      fail(file + ": " + withDetail(t_[kTextDamagedShape], std::to_string(source_.damagedAt())));
       return;
     }
     if (next != ShapeRecords::Next::Record) {
@@ -293,6 +344,7 @@ RunResult ShapeRun::go() {
     if (!sourceTable) protocolLine(t_[kTextShapeSideFile] + ": " + target_.finalName(".dbf"));
     records();
   }
+  if (failure_.empty() && !result_.stopped && sourceChanged()) fail(o_.sourcePath + ": " + t_[kTextSourceChanged]);
   if (failure_.empty() && !result_.stopped) finishTarget();
   host_.display(asRead_, written_, progress());
   result_.points = points_;
@@ -312,7 +364,7 @@ RunResult ShapeRun::go() {
   result_.message = message;
   protocolLine(message);
   host_.access(true);
-  if (protocolOpen_) protocol_.close();
+  closeProtocol();
   return result_;
 }
 

@@ -32,6 +32,7 @@
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
 #include "platform/system/shell.h"
+#include "usersystems/usersettings.h"
 
 namespace vdm::gpsdialog {
 
@@ -430,13 +431,20 @@ std::string DLGGPS::PROKONFLADEN(const std::string& path) {
     return CKONFKOMMENTAR_;
   }
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line) && lines.size() < 24;) {
+  bool lastLineEnded = true;
+  for (std::string line; lines.size() < 24 && std::getline(in, line);) {
+    lastLineEnded = !in.eof();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
   lines.resize(24);
   if (lines[0] != kKngHeader) {
     showError(name + ": " + ATEXTE_[kTextNotKng]);
+    return CKONFKOMMENTAR_;
+  }
+  // A last line without its line end was cut off: its value and those after it are unknown.
+  if (!lastLineEnded) {
+    showError(name + ": " + usersystems::cutSettingsFileText());
     return CKONFKOMMENTAR_;
   }
   std::string record;

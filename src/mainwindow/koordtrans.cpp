@@ -9,6 +9,9 @@
 
 #include "controls/pictures.h"
 #include "mainwindow/koordtrans_side.h"
+#include "filetrans/runfiles.h"
+#include "helpers/files.h"
+#include "helpers/paths.h"
 #include "helpers/sysquery.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/statusbar.h"
@@ -124,6 +127,11 @@ void DTAKOORDTRANS::init() {
   fillContinentBoxes();
 
   PROFILINI2ARRAY();
+  // Temporary object files of runs killed before their end, in either folder a run may have used
+  // for them; a run clears its target's own.
+  filetrans::removeLeftovers({}, withTrailingSlash(userDataFolder()));
+  const std::string& userFolder = shellLinks().userFolder;
+  if (!userFolder.empty()) filetrans::removeLeftovers({}, withTrailingSlash(userFolder));
 
   ODCKOORDQX->SetFocus();
   OFOCUS_ = ODCKOORDQX;

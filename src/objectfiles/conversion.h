@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vdm::objectfiles {
 
@@ -42,8 +43,12 @@ class TextOutput {
 // The end of a conversion: text 0 when it succeeded; otherwise the text's number and what
 // stands in its "#" (a byte offset, a shape type) or behind it (a file and the system's reason).
 struct Conversion {
+  Conversion() = default;
+  Conversion(int text, std::string detail, std::string file = {})
+      : text(text), detail(std::move(detail)), file(std::move(file)) {}
   int text = 0;
   std::string detail;
+  std::string file;  // the file the failure is in, when not the one the caller passed (a side file)
   bool ok() const { return text == 0; }
 };
 

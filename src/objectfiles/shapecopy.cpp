@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "objectfiles/shapelibhooks.h"
+#include "objectfiles/shaperecords.h"
 #include "objectfiles/tempobject.h"
 
 namespace vdm::objectfiles {
@@ -91,16 +92,6 @@ bool layoutOf(std::int32_t type, const std::vector<char>& c, Layout& l) {
   return true;
 }
 
-bool knownType(std::int32_t t) {
-  switch (t) {
-    case 0: case 1: case 3: case 5: case 8: case 11: case 13: case 15: case 18: case 21: case 23: case 25:
-    case 28: case 31:
-      return true;
-    default:
-      return false;
-  }
-}
-
 int gTemporaryCounter = 0;
 
 }  // namespace
@@ -145,7 +136,7 @@ RecordEdit transformRecord(std::vector<char>& content, const PointEdit& edit, Sh
   box = ShapeBox{};
   if (content.size() < 4) return RecordEdit::Damaged;
   const std::int32_t type = readLe32(content.data());
-  if (!knownType(type)) return RecordEdit::UnknownType;
+  if (!knownShapeType(type)) return RecordEdit::UnknownType;
   Layout l;
   if (!layoutOf(type, content, l)) return RecordEdit::Damaged;
   char* b = content.data();

@@ -84,24 +84,18 @@ bool ShapeFlattener::flatten(std::int32_t rid, std::int32_t rec, std::int32_t ty
   }
 }
 
-bool knownType(std::int32_t t) {
-  switch (t) {
-    case 0: case 1: case 3: case 5: case 8: case 11: case 13: case 15: case 18: case 21: case 23: case 25:
-    case 28: case 31:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 Conversion convertShapeToTemp(const std::string& shpPath, int tempFd, bool threeD, ConversionHost& host) {
   auto fail = [](int text, std::string detail) { return Conversion{text, std::move(detail)}; };
   auto damagedAt = [&](std::int64_t offset) { return fail(kTextDamagedShape, std::to_string(offset)); };
   auto truncated = [&] { return fail(kTextReadFailed, shpPath); };
-
   ShapeRecords records;
+  // The index is named in the failure: the run names the main file.
+  auto indexDamaged = [&] {
+    return Conversion{kTextDamagedShape, std::to_string(records.damagedAt()), records.indexPath()};
+  };
+
   switch (records.open(shpPath)) {
     case ShapeRecords::Open::Ok:
       break;
@@ -111,6 +105,10 @@ Conversion convertShapeToTemp(const std::string& shpPath, int tempFd, bool three
       return truncated();
     case ShapeRecords::Open::NotAShapefile:
       return damagedAt(0);
+    case ShapeRecords::Open::Damaged:
+      return damagedAt(records.damagedAt());
+    case ShapeRecords::Open::IndexDamaged:
+      return indexDamaged();
   }
   if (records.indexed()) host.sideFile(kTextSideFile, records.indexPath());
 
@@ -127,13 +125,14 @@ Conversion convertShapeToTemp(const std::string& shpPath, int tempFd, bool three
     // A file shorter than its header says is damaged, not at its end.
     if (next == ShapeRecords::Next::ShortFile || next == ShapeRecords::Next::ReadFailed) return truncated();
     if (next == ShapeRecords::Next::Damaged) return damagedAt(records.damagedAt());
+    if (next == ShapeRecords::Next::IndexDamaged) return indexDamaged();
     const std::int64_t recordAt = records.recordAt();
     if (content.empty()) continue;
     ++rec;
     host.progress(rec);
     if (content.size() < 4) return damagedAt(recordAt);
     const std::int32_t type = readLe32(content.data());
-    if (!knownType(type)) return fail(kTextUnusableShapeType, std::to_string(type));
+    if (!knownShapeType(type)) return fail(kTextUnusableShapeType, std::to_string(type));
     if (!written && threeD && type != 0 && !hasZ(type)) host.hint(kTextNoHeights);
     if (type == 0) continue;
     bool damaged = false;

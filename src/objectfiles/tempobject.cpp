@@ -128,12 +128,25 @@ bool TempScanner::next(TempRecord& r) {
   return true;
 }
 
-bool overwritePoint(int fd, std::int64_t offset, double x, double y, double z, std::string& failure) {
-  char bytes[24];
-  putLeDouble(bytes, x);
-  putLeDouble(bytes + 8, y);
-  putLeDouble(bytes + 16, z);
-  return writeAll(fd, bytes, sizeof bytes, offset + 16, failure);
+bool TempOverwriter::put(std::int64_t offset, const TempRecord& r) {
+  if (!failure_.empty()) return false;
+  if (start_ >= 0 && (offset != start_ + static_cast<std::int64_t>(buffer_.size()) || buffer_.size() >= kBufferBytes) &&
+      !flush()) {
+    return false;
+  }
+  if (buffer_.empty()) start_ = offset;
+  char bytes[kTempRecordBytes];
+  encodeRecord(r, bytes);
+  buffer_.append(bytes, sizeof bytes);
+  return true;
+}
+
+bool TempOverwriter::flush() {
+  if (!failure_.empty()) return false;
+  const bool ok = buffer_.empty() || writeAll(fd_, buffer_.data(), buffer_.size(), start_, failure_);
+  buffer_.clear();
+  start_ = -1;
+  return ok;
 }
 
 }  // namespace vdm::objectfiles

@@ -62,8 +62,22 @@ class TempScanner {
   std::string failure_;
 };
 
-// Overwrites x, y, z of the record at `offset`; false with the system's reason on failure.
-bool overwritePoint(int fd, std::int64_t offset, double x, double y, double z, std::string& failure);
+// Writes records back in place, in the order they were read: runs of neighbouring records are
+// gathered and written in one go. What is put is on the file only after flush().
+class TempOverwriter {
+ public:
+  explicit TempOverwriter(int fd) : fd_(fd) {}
+  // Puts the whole record back at `offset`; false once a write has failed.
+  bool put(std::int64_t offset, const TempRecord& r);
+  bool flush();
+  const std::string& failure() const { return failure_; }
+
+ private:
+  int fd_;
+  std::int64_t start_ = -1;  // file offset of the first gathered record
+  std::string buffer_;
+  std::string failure_;
+};
 
 // Little-endian and big-endian 32-bit integers and doubles in byte strings.
 std::int32_t readLe32(const char* p);

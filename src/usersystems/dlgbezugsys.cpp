@@ -324,7 +324,8 @@ std::string DLGBEZUGSYS::PROKONFLADEN() {
   const std::optional<KntContent> content = readKntFile(path, error);
   if (!content) {
     const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpen : kTextNotKnt;
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[text]);
+    const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : ATEXTE_[text];
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + reason);
     return CKOMMENTAR_;
   }
   WMETHODE_ = content->method;

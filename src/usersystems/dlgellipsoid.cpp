@@ -329,7 +329,8 @@ std::string DLGELLIPSOID::PROKONFLADEN() {
   const std::optional<KneContent> content = readKneFile(path, error);
   if (!content) {
     const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpen : kTextNotKne;
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[text]);
+    const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : ATEXTE_[text];
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + reason);
     return CKOMMENTAR_;
   }
   WELLQ_ = content->sourceNumber;

@@ -364,7 +364,8 @@ std::string DLGKOORDSYS::PROKONFLADEN() {
   }
   if (error != SettingsFileError::None) {
     const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpen : kTextNotKnk;
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[text]);
+    const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : ATEXTE_[text];
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + reason);
     return CKOMMENTAR_;
   }
   WTYP1_ = content->type1;

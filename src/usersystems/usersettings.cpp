@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "helpers/codepages.h"
+#include "helpers/language.h"
 #include "helpers/numbers.h"
 #include "platform/system/regularfile.h"
 
@@ -95,6 +96,12 @@ std::optional<std::vector<std::string>> readLines(const std::string& path, const
     error = SettingsFileError::WrongHeader;
     return std::nullopt;
   }
+  // Every line the program writes ends in CR LF: a last line without its end was cut off, and
+  // the values it and the lines after it held would load as blanks.
+  if (body->back() != '\n') {
+    error = SettingsFileError::Cut;
+    return std::nullopt;
+  }
   if (lines.size() < count) lines.resize(count);
   error = SettingsFileError::None;
   return lines;
@@ -106,6 +113,11 @@ int wordOf(const std::string& text) {
 }
 
 }  // namespace
+
+std::string cutSettingsFileText() {
+  constexpr int kTextLastLineCut = 97;
+  return GETSPRACHFILETEXT("DTAKOORDTRANS")[kTextLastLineCut];
+}
 
 bool writeSettingsLines(const std::string& path, const std::vector<std::string>& lines) {
   return writeLines(path, lines);

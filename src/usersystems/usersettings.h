@@ -47,23 +47,27 @@ struct KntContent {
   std::string comment;
 };
 
-// Why a settings file was not read or written.
-enum class SettingsFileError { None, CannotOpen, WrongHeader };
+// Why a settings file was not read or written. Cut: the last line has lost its line end, so the
+// file was cut off in the middle of a line and what it would have held is unknown.
+enum class SettingsFileError { None, CannotOpen, WrongHeader, Cut };
+
+// The message of a cut settings file, the same for every kind (the main window's text).
+std::string cutSettingsFileText();
 
 // Writes the file whole (lines ended by CR LF, cp1252 text); false when it cannot be written.
 bool writeKnkFile(const std::string& path, const KnkContent& content);
 bool writeKneFile(const std::string& path, const KneContent& content);
 // Method 4 takes no rotations nor scale: those lines hold "0.0" whatever the content says.
 bool writeKntFile(const std::string& path, const KntContent& content);
-// Reads a file; only a regular file with the exact header counts. A file that ends early reads its
-// missing lines as empty texts.
+// Reads a file; only a regular file with the exact header counts. A file that ends early after a
+// whole line reads its missing lines as empty texts; one cut in the middle of a line is refused.
 std::optional<KnkContent> readKnkFile(const std::string& path, SettingsFileError& error);
 std::optional<KneContent> readKneFile(const std::string& path, SettingsFileError& error);
 std::optional<KntContent> readKntFile(const std::string& path, SettingsFileError& error);
 
 // A settings file of any kind as lines: written whole (CR LF ends, cp1252, a line break inside a
 // line turned into a blank); read back as at least `count` lines, missing ones empty, or nothing when
-// the file cannot be read or its first line is not `header`.
+// the file cannot be read, its first line is not `header`, or its last line was cut off.
 bool writeSettingsLines(const std::string& path, const std::vector<std::string>& lines);
 std::optional<std::vector<std::string>> readSettingsLines(const std::string& path, const char* header,
                                                           std::size_t count, SettingsFileError& error);

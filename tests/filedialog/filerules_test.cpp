@@ -208,12 +208,17 @@ TEST_F(KndFiles, RoundTripShortFileAndForeignHeader) {
   EXPECT_EQ(back->description, "Gau\xC3\x9F-Kr\xC3\xBCger  zone 3");
   EXPECT_EQ(back->settings, file.settings);
 
-  std::ofstream(dir_ + "short.knd", std::ios::binary) << "VELDOMAR KND\r\nshort\r\nCSV\r\nT";
+  // A file that ends after a whole line keeps the defaults of the lines it lacks; one that ends
+  // inside a line was cut off and is refused.
+  std::ofstream(dir_ + "short.knd", std::ios::binary) << "VELDOMAR KND\r\nshort\r\nCSV\r\nT\r\n";
   const auto partial = readKndFile(dir_ + "short.knd", error);
   ASSERT_TRUE(partial.has_value());
   EXPECT_EQ(partial->settings[0], "CSV");
   EXPECT_EQ(partial->settings[1], "T");
   EXPECT_EQ(partial->settings[45], "");
+  std::ofstream(dir_ + "cut.knd", std::ios::binary) << "VELDOMAR KND\r\nshort\r\nCSV\r\nT";
+  EXPECT_FALSE(readKndFile(dir_ + "cut.knd", error).has_value());
+  EXPECT_EQ(error, usersystems::SettingsFileError::Cut);
 
   std::ofstream(dir_ + "other.knd", std::ios::binary) << "VELDOMAR KNK\r\n";
   EXPECT_FALSE(readKndFile(dir_ + "other.knd", error).has_value());

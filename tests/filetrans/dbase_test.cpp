@@ -212,6 +212,50 @@ TEST_F(DBaseTest, SourceFieldChecks) {
   }
 }
 
+TEST_F(DBaseTest, ADamagedSourceTableIsRefusedAsDamaged) {
+  // Five records of X and Y (record length 1 + 10 + 10 = 21 bytes), then damaged.
+  std::vector<std::vector<FieldValue>> records;
+  for (int k = 0; k < 5; ++k) records.push_back({3500000.0 + k, 5500000.0});
+  auto patched = [](std::string bytes, std::size_t at, const std::string& with) {
+    return bytes.replace(at, with.size(), with);
+  };
+  const std::string path = dir_ + "in.dbf";
+  makeTable(path, {{"X", 'N', 10, 0}, {"Y", 'N', 10, 0}}, records);
+  const std::string sound = readFile(path);
+  const std::size_t header = static_cast<unsigned char>(sound[8]) | (static_cast<unsigned char>(sound[9]) << 8);
+  const struct {
+    const char* what;
+    std::string bytes;
+    int text;
+  } cases[] = {
+      {"header counts 9 records", patched(sound, 4, std::string("\x09\0\0\0", 4)), kTextTableCut},
+      {"last record cut", sound.substr(0, header + 4 * 21 + 12), kTextTableCut},
+      {"record length 65535", patched(sound, 10, "\xff\xff"), kTextTableRecordLength},
+      {"record length longer than the fields", patched(sound, 10, std::string("\x16\0", 2)), kTextTableRecordLength},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(path, c.bytes);
+    FileOptions o = dbaseRun();
+    o.target = TargetFormat::Text;
+    o.targetPath = dir_ + "out.txt";
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    EXPECT_TRUE(r.failed);
+    EXPECT_EQ(r.message, path + ": " + texts_[c.text]);
+    EXPECT_FALSE(std::filesystem::exists(dir_ + "out.txt"));
+  }
+  // The sound table runs whole.
+  writeFile(path, sound);
+  FileOptions o = dbaseRun();
+  o.target = TargetFormat::Text;
+  o.targetPath = dir_ + "out.txt";
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  EXPECT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 5);
+}
+
 TEST_F(DBaseTest, DBaseToDBaseTakesFieldsOverSkipsDeletedKeepsTheMarkingAndExtends) {
   const std::vector<FieldInfo> fields = {
       {"NAME", 'C', 10, 0}, {"NR", 'N', 6, 0}, {"X", 'N', 14, 3}, {"Y", 'C', 17, 0}, {"DAY", 'D', 8, 0},

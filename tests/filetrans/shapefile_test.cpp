@@ -1,8 +1,10 @@
 // Whole runs with shapefiles on either side: points, a line and a polygon written from a text
 // source and read back by an outside reader; a shapefile source read into a text target.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "engine_fixture.h"
@@ -112,6 +114,39 @@ TEST_F(EngineTest, AShapefileSourceComesBackAsTextWithItsPointTexts) {
   EXPECT_EQ(lines[0], "RID:1;Shp:1;Prt:1;Rec:1;3500000.0;5500000.0");
   EXPECT_EQ(lines[2], "RID:3;Shp:1;Prt:1;Rec:3;3501000.0;5501000.0");
   EXPECT_NE(protocol().find(texts_[objectfiles::kTextSideFile] + ": " + dir_ + "utm.shx"), std::string::npos);
+}
+
+// A table takes the points of a shapefile source through its own writer, one row per point. The
+// run is held to 64 MiB per file in a child process, so that a run that never ends fails instead.
+TEST_F(EngineTest, AShapefileSourceIntoATableGivesOneRowPerPoint) {
+  writeFile(dir_ + "in.txt", kFourPoints);
+  FileOptions there = textRun(dir_ + "in.txt", dir_ + "utm.shp");
+  there.target = TargetFormat::Shape;
+  there.shapeObject = "P";
+  RecordingHost host;
+  ASSERT_FALSE(runFile(there, texts_, folders_, host).failed);
+
+  FileOptions back = textRun(dir_ + "utm.shp", dir_ + "back.dbf");
+  back.source = SourceFormat::Shape;
+  back.target = TargetFormat::DBase;
+  std::swap(back.sourceSelection, back.targetSelection);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 << 20, 64 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    RecordingHost childHost;
+    const RunResult result = runFile(back, texts_, folders_, childHost);
+    ::_exit(!result.failed && result.points == 4 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string info = ogrinfo(dir_ + "back.dbf");
+  EXPECT_EQ(count(info, "OGRFeature"), 4u) << info;
+  EXPECT_NE(info.find("5501000"), std::string::npos) << info;
 }
 
 TEST_F(EngineTest, AStoppedShapefileRunLeavesNoTarget) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine_fixture.h"
 #include "filetrans/shaperun.h"
@@ -284,6 +285,84 @@ TEST_F(ShapeRunTest, ATargetSystemWithoutEpsgCodeGetsNoStaleProjection) {
   EXPECT_FALSE(std::filesystem::exists(dir_ + "geo.prj"));
   ASSERT_EQ(host.errors.size(), 1u);
   EXPECT_EQ(host.errors[0], texts_[kTextNoProjectionFile]);
+}
+
+// A damaged shapefile is refused before anything is written, naming the file that is damaged:
+// the index, the main file or the table. Index damage is refused on every road, damage that only
+// a copy keeping the header and the table would carry over on the copy's.
+TEST_F(ShapeRunTest, DamagedShapefilesAreRefusedNamingTheDamagedFile) {
+  // Three polygons with a hole each, written by ogr2ogr.
+  std::string csv = "WKT,id\n";
+  for (int k = 0; k < 3; ++k) {
+    const std::string x0 = std::to_string(500000 + 2000 * k), x1 = std::to_string(501000 + 2000 * k);
+    const std::string h0 = std::to_string(500200 + 2000 * k), h1 = std::to_string(500800 + 2000 * k);
+    csv += "\"POLYGON((" + x0 + " 5500000," + x0 + " 5501000," + x1 + " 5501000," + x1 + " 5500000," + x0 +
+           " 5500000),(" + h0 + " 5500200," + h1 + " 5500200," + h1 + " 5500800," + h0 + " 5500800," + h0 +
+           " 5500200))\"," + std::to_string(k) + "\n";
+  }
+  writeFile(dir_ + "polygons.csv", csv);
+  std::filesystem::create_directory(dir_ + "sound");
+  ASSERT_TRUE(
+      runProgram({"ogr2ogr", "-nlt", "POLYGON", "-select", "id", dir_ + "sound/pts.shp", dir_ + "polygons.csv"}));
+  std::filesystem::remove(dir_ + "polygons.csv");
+  auto patch = [](const std::string& path, std::size_t at, std::string bytes) {
+    std::string content = readFile(path);
+    content.replace(at, bytes.size(), bytes);
+    writeFile(path, content);
+  };
+  auto cut = [](const std::string& path, std::uintmax_t drop) {
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - drop);
+  };
+  const std::string damagedShape = texts_[kTextDamagedShape].substr(0, texts_[kTextDamagedShape].find('#'));
+  struct Case {
+    const char* what;
+    const char* file;  // the file named
+    std::string text;
+    bool everyRoad;
+    std::function<void(const std::string& base)> damage;
+  };
+  const Case cases[] = {
+      {"empty index", "pts.shx", damagedShape, true, [&](const std::string& b) { writeFile(b + ".shx", ""); }},
+      {"index cut by one entry", "pts.shx", damagedShape, true, [&](const std::string& b) { cut(b + ".shx", 8); }},
+      {"index cut and its length made to fit", "pts.shx", damagedShape, true,
+       [&](const std::string& b) {
+         cut(b + ".shx", 8);
+         patch(b + ".shx", 24, std::string("\0\0\0\x3a", 4));  // 116 bytes: two of three entries
+       }},
+      {"index entry of length 0", "pts.shx", damagedShape, true,
+       [&](const std::string& b) { patch(b + ".shx", 104, std::string(4, '\0')); }},
+      {"header type Point over polygons", "pts.shp", damagedShape, false,
+       [&](const std::string& b) { patch(b + ".shp", 32, std::string("\1\0\0\0", 4)); }},
+      {"header type 77", "pts.shp", damagedShape, false,
+       [&](const std::string& b) { patch(b + ".shp", 32, std::string("\x4d\0\0\0", 4)); }},
+      {"table with a cut record", "pts.dbf", texts_[kTextTableCut], false,
+       [&](const std::string& b) { cut(b + ".dbf", 3); }},
+      {"table with record length 65535", "pts.dbf", texts_[kTextTableRecordLength], false,
+       [&](const std::string& b) { patch(b + ".dbf", 10, "\xff\xff"); }},
+  };
+  for (const Case& c : cases) {
+    for (const TargetFormat target : {TargetFormat::Shape, TargetFormat::Text}) {
+      if (target == TargetFormat::Text && !c.everyRoad) continue;
+      SCOPED_TRACE(std::string(c.what) + (target == TargetFormat::Shape ? ", copy" : ", into text"));
+      for (const char* ext : {".shp", ".shx", ".dbf"}) {
+        std::filesystem::copy_file(dir_ + "sound/pts" + ext, dir_ + "pts" + ext,
+                                   std::filesystem::copy_options::overwrite_existing);
+      }
+      c.damage(dir_ + "pts");
+      const std::string name = target == TargetFormat::Shape ? "old.shp" : "old.txt";
+      writeFile(dir_ + name, "old");
+      FileOptions o = shapeRun(dir_ + "pts.shp", dir_ + name);
+      o.target = target;
+      RecordingHost host;
+      const RunResult r = runFile(o, texts_, folders_, host);
+      EXPECT_TRUE(r.failed) << r.message;
+      EXPECT_NE(r.message.find(dir_ + c.file + ": " + c.text), std::string::npos) << r.message;
+      EXPECT_EQ(readFile(dir_ + name), "old");
+      std::vector<std::string> files = filesIn(dir_);
+      EXPECT_EQ(files, (std::vector<std::string>{name, "pts.dbf", "pts.shp", "pts.shx"}));
+      std::filesystem::remove(dir_ + name);
+    }
+  }
 }
 
 }  // namespace

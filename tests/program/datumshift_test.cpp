@@ -268,6 +268,32 @@ TEST_F(DatumShiftWindow, SettingsFileRoundTripsAndAppliesAtOnce) {
   EXPECT_EQ(w.PROKONFLADEN(), "m");
 }
 
+// A file cut in the middle of a line (header and three of seven values) is refused as the main
+// window's settings loader refuses one; a whole file without its comment line loads.
+TEST_F(DatumShiftWindow, ACutSettingsFileIsRefusedAndAWholeOneWithoutItsCommentLoads) {
+  main().WDATYP_ = 2;
+  main().NVX1_ = 10;
+  main().BENUTZERBEZSYS();
+  DLGBEZUGSYS& w = open();
+  const std::string cut = root_ + "cut.knt";
+  writeAll(cut, "VELDOMAR KNT\r\n1\r\n1\r\n100.0\r\n-20.5\r\n3.");
+  const std::string before = w.comment();
+  choose(cut);
+  EXPECT_EQ(w.PROKONFLADEN(), before);
+  EXPECT_EQ(errorLine(), cut + ": " + usersystems::cutSettingsFileText());
+  EXPECT_EQ(main().WDATYP_, 2);
+  EXPECT_DOUBLE_EQ(main().NVX1_, 10.0);
+
+  const std::string whole = root_ + "whole.knt";
+  writeAll(whole, "VELDOMAR KNT\r\n1\r\n1\r\n100.0\r\n-20.5\r\n3.0\r\n0.1\r\n0.2\r\n-0.3\r\n1.5\r\n"
+                  "0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n");
+  choose(whole);
+  EXPECT_EQ(w.PROKONFLADEN(), "");
+  EXPECT_EQ(main().WDATYP_, 1);
+  EXPECT_DOUBLE_EQ(main().NVX1_, 100.0);
+  EXPECT_DOUBLE_EQ(main().NMAS1_, 1.5);
+}
+
 TEST_F(DatumShiftWindow, StandardButtonAnsweredNoKeepsEverythingAndYesRestoresTheDefaults) {
   main().WDATYP_ = 2;
   main().NVX1_ = 10;

@@ -30,6 +30,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/testharness.h"
 #include "started_program.h"
+#include "usersystems/usersettings.h"
 
 namespace vdm::gpsdialog {
 namespace {
@@ -227,10 +228,12 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
   struct Bad {
     const char* name;
     const char* content;
-    const char* message;
+    std::string message;
   };
   const Bad bad[] = {{"Other.kng", "VELDOMAR KND\r\n1\r\n", ": is not a GPS settings file"},
-                     {"Missing.kng", nullptr, ": cannot be opened or created, or too few ports are present"}};
+                     {"Missing.kng", nullptr, ": cannot be opened or created, or too few ports are present"},
+                     {"Cut.kng", "VELDOMAR KNG\r\n1\r\n4\r\n2\r\n1\r\n0\r\nF\r\nT",
+                      ": " + usersystems::cutSettingsFileText()}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
     const std::string file = root_ + b.name;

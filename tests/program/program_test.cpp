@@ -7,6 +7,8 @@
 #include <QLineEdit>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -133,6 +135,20 @@ TEST_F(Program, StartsWithItsMainWindowInTheShell) {
   EXPECT_TRUE(gui::waitUntil([&] { return status() == "Single points"; }, kWaitMs)) << status();
 }
 
+
+// A run killed before its end leaves its temporary object file in the user folder; the next start
+// removes it, and leaves one whose process still runs.
+TEST_F(Program, AStartRemovesTheTemporaryObjectFileOfAKilledRun) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string dead = user_ + "veldomar." + std::to_string(child) + "_1.tmp";
+  const std::string living = user_ + "veldomar.1_1.tmp";  // process 1 always runs
+  for (const std::string& path : {dead, living}) std::ofstream(path, std::ios::binary) << "objects";
+  start();
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(living));
+}
 
 TEST_F(Program, EnterWalksThroughThePointCalculatesAndAppliesEpsgCodes) {
   DTAKOORDTRANS& w = start();

@@ -120,6 +120,9 @@ TEST(SettingsFiles, RoundTripAndRefusals) {
       {"trailing blank", "VELDOMAR KNK \r\n02\r\n02\r\n", SettingsFileError::WrongHeader},
       {"empty", "", SettingsFileError::WrongHeader},
       {"binary", std::string("\0\x01\x02", 3), SettingsFileError::WrongHeader},
+      // Cut in the middle of a line: what the rest held is unknown.
+      {"cut in a line", "VELDOMAR KNK\r\n02\r\n19\r\n-17", SettingsFileError::Cut},
+      {"cut in the header's line end", "VELDOMAR KNK\r", SettingsFileError::Cut},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.what);

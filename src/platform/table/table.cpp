@@ -89,6 +89,7 @@ struct HeaderCheck {
   std::string error;
   long recordsPresent = 0;
   bool recordCountHolds = false;  // the header's record count is covered by the file
+  bool recordLengthHolds = false;  // the record is the fields and the deletion mark, nothing more
 };
 
 HeaderCheck checkHeader(const std::string& file) {
@@ -132,6 +133,7 @@ HeaderCheck checkHeader(const std::string& file) {
   }
   check.recordsPresent = static_cast<long>(std::min<unsigned long long>(records, (size - headerLength) / recordLength));
   check.recordCountHolds = static_cast<unsigned long long>(check.recordsPresent) == records;
+  check.recordLengthHolds = widths + 1 == recordLength;
   check.ok = true;
   return check;
 }
@@ -598,6 +600,14 @@ bool createTable(const std::string& file, const std::vector<FieldInfo>& fields, 
   }
   if (!Registry::create(file, fields, error)) return false;
   return alias.empty() || Registry::open(file, alias, false, error);
+}
+
+TableDamage checkTable(const std::string& file) {
+  const HeaderCheck check = checkHeader(file);
+  if (!check.ok) return TableDamage::CannotCheck;
+  if (!check.recordLengthHolds) return TableDamage::RecordLength;
+  if (!check.recordCountHolds) return TableDamage::FewerRecords;
+  return TableDamage::None;
 }
 
 WorkArea* workArea(const std::string& alias) {

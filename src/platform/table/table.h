@@ -126,6 +126,12 @@ bool DBUSEUNIVERSAL(const std::string& file, const std::string& alias, bool shar
 bool createTable(const std::string& file, const std::vector<FieldInfo>& fields, const std::string& alias,
                  std::string* error = nullptr);
 
+// What a table's header promises and its file does not hold: fewer whole records than the header
+// counts, or a record length other than its fields' widths and the deletion mark. Tables that open
+// at all are read despite these; a run that must take every record refuses them.
+enum class TableDamage { None, CannotCheck, FewerRecords, RecordLength };
+TableDamage checkTable(const std::string& file);
+
 WorkArea* workArea(const std::string& alias);  // nullptr when the alias is not open
 bool isAliasOpen(const std::string& alias);
 // True when the area was closed cleanly or was not open; false when its last writes failed.
