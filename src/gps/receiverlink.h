@@ -39,8 +39,8 @@ public:
 
 // One row of each line-setting list: what is shown and the code kept in the settings string.
 struct LineRow {
-    long long value;  // baud rate, data bits, or the parity / stop-bit code passed to the port
-    int code;
+    long long value;  // what the list shows: baud rate, data bits, parity code, stop bits
+    int code;         // kept in the settings string; the parity and stop-bit codes go to the port
 };
 
 class ReceiverLink : public QObject {
@@ -50,6 +50,11 @@ public:
     static constexpr int kPortListRefreshMs = 6000;
     static constexpr int kCheckCycles = 110;
     static constexpr int kCheckCycleMs = 10;
+    // Received bytes handled per notice of the port: the rest waits for the next notice, so that
+    // a flood of bytes never keeps the window from its other events.
+    static constexpr std::size_t kReadSliceBytes = 1024;
+    // A backlog beyond this is more than the window can show: its oldest bytes are dropped.
+    static constexpr std::size_t kBacklogLimitBytes = 4 * kReadSliceBytes;
 
     explicit ReceiverLink(LinkHost& host, QObject* parent = nullptr);
     ~ReceiverLink() override;
@@ -67,6 +72,11 @@ public:
     };
     Selection& selection() { return selection_; }
 
+    // Pseudo-terminals the user named: only these of their kind appear in the port list.
+    void setNamedPorts(std::vector<std::string> names) { namedPorts_ = std::move(names); }
+    // The period of the port-list refresh (tests shorten it).
+    void setRefreshIntervalMs(int ms) { portTimer_.start(ms); }
+
     void BUTOEFFNEN(bool messages = true);
     void CHECKPORTS();
     void BUTFINDEN();
@@ -74,6 +84,12 @@ public:
 
     bool isOpen() const { return port_.ISOPEN(); }
     bool searching() const { return searching_; }
+    // A wait that lets events run is on the stack (a receiver check or a search): whoever owns
+    // the link must not delete it before the wait has returned.
+    bool waiting() const { return waits_ > 0; }
+    // The owner goes: the running search stops at its next look, the port closes, the port list
+    // no longer refreshes and nothing more is reported to the host.
+    void abandon();
     SERIALMT& port() { return port_; }
     const std::string& buffer() const { return buffer_; }
     // The receive buffer for the evaluation and the simulation, which read, replace and reset it.
@@ -95,7 +111,7 @@ private:
     // Lets waiting events run for about `ms` milliseconds (receive path, clicks, timers).
     void processEventsFor(int ms);
 
-    LinkHost& host_;
+    LinkHost* host_;
     SERIALMT port_;
     std::vector<LineRow> baudRows_;
     std::vector<std::string> ports_;
@@ -106,6 +122,8 @@ private:
     bool dropReceived_ = false;
     std::function<void(char)> accepted_;
     bool cancel_ = false;
+    int waits_ = 0;
+    std::vector<std::string> namedPorts_;
     int textPort_ = 2;
     int textGps_ = 11;
     QTimer portTimer_;

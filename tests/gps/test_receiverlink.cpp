@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -100,16 +101,61 @@ TEST_F(ReceiverLinkTest, OffersOnlyRatesThePortCanDo) {
 TEST_F(ReceiverLinkTest, APseudoTerminalMadeWhileTheLinkRunsJoinsThePortList) {
     RecordingHost host;
     ReceiverLink link(host);
-    const std::vector<std::string> before = host.names;
-    PtyPair pair;
+    const std::filesystem::path folder = PtyPair::newFolder();
+    ASSERT_FALSE(folder.empty());
+    // The user names the terminal before it exists; the refresh finds it once it is made.
+    link.setNamedPorts({(folder / "a").string()});
+    link.setRefreshIntervalMs(100);
+    PtyPair pair(folder);
     ASSERT_TRUE(pair.ready());
     const std::string device = pair.device("a");
-    // The list refreshes on its 6 s timer; a loaded machine may need a second tick to probe every port.
-    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), device) == 1; },
-                         2 * ReceiverLink::kPortListRefreshMs + 5000));
-    // A newly attached port is the one selected (other tests may attach theirs at the same time).
+    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), device) == 1; }, 30000));
+    // The newly attached port is the one selected; the other end was never named.
     ASSERT_GT(host.selected, 0);
-    EXPECT_EQ(std::count(before.begin(), before.end(), host.names[host.selected - 1]), 0);
+    EXPECT_EQ(host.names[host.selected - 1], device);
+    EXPECT_EQ(std::count(host.names.begin(), host.names.end(), pair.device("b")), 0);
+}
+
+TEST_F(ReceiverLinkTest, AFloodOfBytesLeavesTheEventLoopAnswering) {
+    struct CountingHost : RecordingHost {
+        std::size_t read = 0;
+        void characterRead(unsigned char) override { ++read; }
+    } host;
+    ReceiverLink link(host);
+    PtyPair pair;
+    ASSERT_TRUE(pair.ready());
+    link.setNamedPorts({pair.device("a")});
+    link.CHECKPORTS();
+    auto row = std::find(link.portList().begin(), link.portList().end(), pair.device("a"));
+    ASSERT_NE(row, link.portList().end());
+    link.selection().port = static_cast<int>(row - link.portList().begin());
+    {
+        TalkingReceiver receiver(pair.device("b"));
+        link.BUTOEFFNEN();
+    }
+    ASSERT_TRUE(link.isOpen());
+
+    // Garbage as fast as the terminal takes it, until the test has had its answer.
+    std::atomic<bool> answered{false};
+    const int far = ::open(pair.device("b").c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(far, 0);
+    std::thread flood([&] {
+        std::string garbage(4096, '\0');
+        for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 % 256);
+        while (!answered) {
+            if (::write(far, garbage.data(), garbage.size()) < 0) break;
+        }
+    });
+    // Once the flood has reached the link, an event posted behind it still gets its turn.
+    ASSERT_TRUE(runUntil([&] { return host.read > 100000; }, 30000));
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] { answered = true; });
+    EXPECT_TRUE(runUntil([&] { return answered.load(); }, 30000));
+    answered = true;
+    flood.join();
+    ::close(far);
+    link.BUTSCHLIESSEN();
+    // Each character entered the buffer one by one: it still holds exactly its length.
+    EXPECT_EQ(link.buffer().size(), static_cast<std::size_t>(ReceiverLink::kBufferLength));
 }
 
 TEST_F(ReceiverLinkTest, OpensATalkingReceiverAndRefusesASilentPort) {
@@ -117,8 +163,9 @@ TEST_F(ReceiverLinkTest, OpensATalkingReceiverAndRefusesASilentPort) {
     ReceiverLink link(host);
     PtyPair pair;
     ASSERT_TRUE(pair.ready());
-    link.CHECKPORTS();
     const std::string device = pair.device("a");
+    link.setNamedPorts({device});
+    link.CHECKPORTS();
     auto row = std::find(link.portList().begin(), link.portList().end(), device);
     ASSERT_NE(row, link.portList().end());
     link.selection().port = static_cast<int>(row - link.portList().begin());

@@ -246,6 +246,7 @@ TEST_F(GpsDialog, LivePositionsAreTransformedLikeATypedPoint) {
   test::PtyPair pty;
   ASSERT_TRUE(pty.ready());
   Receiver receiver(pty.device("b"), false);
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", pty.device("a"), ini()));
   ASSERT_TRUE(receiver.ok());
   DLGGPS& dialog = toggleOpen();
   openPort(dialog, pty.device("a"));
@@ -287,6 +288,7 @@ TEST_F(GpsDialog, TrackFileBecomesTheSourceOfAFileRun) {
   test::PtyPair pty;
   ASSERT_TRUE(pty.ready());
   Receiver receiver(pty.device("b"), true);
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", pty.device("a"), ini()));
   ASSERT_TRUE(receiver.ok());
   DLGGPS& dialog = toggleOpen();
   const std::string track = root_ + "Walk.gps";
