@@ -206,6 +206,7 @@ void ReceiverLink::BUTOEFFNEN(bool messages) {
 void ReceiverLink::CHECKPORTS() {
     if (port_.ISOPEN() || searching_) return;
     std::vector<std::string> found = port_.FINDALLPORTS(namedPorts_);
+    ++listings_;
     if (portsBuilt_ && found.size() == ports_.size()) return;
     int selected = 0;
     if (portsBuilt_ && found.size() > ports_.size()) {

@@ -65,6 +65,8 @@ public:
     static const std::vector<LineRow>& parityRows();
     static const std::vector<LineRow>& stopBitRows();
     const std::vector<std::string>& portList() const { return ports_; }
+    // How often the ports were listed so far.
+    int listings() const { return listings_; }
 
     // Current rows (0-based; -1 none) of the five lists, as the dialog's drop-down lists hold them.
     struct Selection {
@@ -123,6 +125,7 @@ private:
     std::function<void(char)> accepted_;
     bool cancel_ = false;
     int waits_ = 0;
+    int listings_ = 0;
     std::vector<std::string> namedPorts_;
     int textPort_ = 2;
     int textGps_ = 11;
