@@ -5,11 +5,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -117,9 +120,17 @@ TEST_F(ReceiverLinkTest, APseudoTerminalMadeWhileTheLinkRunsJoinsThePortList) {
 }
 
 TEST_F(ReceiverLinkTest, AFloodOfBytesLeavesTheEventLoopAnswering) {
-    struct CountingHost : RecordingHost {
-        std::size_t read = 0;
-        void characterRead(unsigned char) override { ++read; }
+    // A window that needs a while for each byte it shows (a raw-data monitor on a busy desktop):
+    // the bytes come faster than it takes them.
+    struct SlowHost : RecordingHost {
+        std::size_t read = 0, run = 0, longestRun = 0;  // bytes handled without the loop's turn
+        void characterRead(unsigned char) override {
+            ++read;
+            longestRun = std::max(longestRun, ++run);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
     } host;
     ReceiverLink link(host);
     PtyPair pair;
@@ -135,21 +146,41 @@ TEST_F(ReceiverLinkTest, AFloodOfBytesLeavesTheEventLoopAnswering) {
     }
     ASSERT_TRUE(link.isOpen());
 
-    // Garbage as fast as the terminal takes it, until the test has had its answer.
-    std::atomic<bool> answered{false};
-    const int far = ::open(pair.device("b").c_str(), O_WRONLY | O_NOCTTY);
+    // Garbage as fast as the terminal takes it, until the test has had its answer (or, should
+    // reading never let go, for 15 s: a bound that turns a hang into a failure).
+    std::atomic<bool> answered{false}, floodEnded{false};
+    // The writer never blocks for good: once the test stops reading, it must still see its stop.
+    const int far = ::open(pair.device("b").c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(far, 0);
     std::thread flood([&] {
         std::string garbage(4096, '\0');
         for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 % 256);
-        while (!answered) {
-            if (::write(far, garbage.data(), garbage.size()) < 0) break;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!answered && std::chrono::steady_clock::now() < end) {
+            const ssize_t n = ::write(far, garbage.data(), garbage.size());
+            if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+            if (n <= 0) {
+                pollfd p{far, POLLOUT, 0};
+                ::poll(&p, 1, 50);
+            }
         }
+        floodEnded = true;
     });
-    // Once the flood has reached the link, an event posted behind it still gets its turn.
-    ASSERT_TRUE(runUntil([&] { return host.read > 100000; }, 30000));
-    QTimer::singleShot(0, QCoreApplication::instance(), [&] { answered = true; });
-    EXPECT_TRUE(runUntil([&] { return answered.load(); }, 30000));
+    // The event loop gets its turn after every slice of bytes, however many are waiting ...
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { host.run = 0; });
+    turn.start();
+    ASSERT_TRUE(runUntil([&] { return host.read > 5 * ReceiverLink::kReadSliceBytes; }, 60000));
+    EXPECT_LE(host.longestRun, ReceiverLink::kReadSliceBytes);
+    // ... so an event posted behind the flood is answered while the flood still runs.
+    bool answeredDuringFlood = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+        answeredDuringFlood = !floodEnded;
+        answered = true;
+    });
+    EXPECT_TRUE(runUntil([&] { return answered.load(); }, 60000));
+    EXPECT_TRUE(answeredDuringFlood);
     answered = true;
     flood.join();
     ::close(far);
