@@ -65,7 +65,12 @@ ReceiverLink::ReceiverLink(LinkHost& host, QObject* parent)
       host_(&host),
       // postEvent is safe from any thread and the link outlives the port's watcher (the port is a
       // member and stops its watcher before the link goes).
-      port_([this](unsigned notice) { QCoreApplication::postEvent(this, new CommNoticeEvent(notice)); }),
+      // One notice waits in the queue at most: several would be handled in one go, a slice each,
+      // and keep the loop from its other events as long.
+      port_([this](unsigned notice) {
+          if (notice == kCommNoticeReceived && noticeQueued_.exchange(true)) return;
+          QCoreApplication::postEvent(this, new CommNoticeEvent(notice));
+      }),
       buffer_(kBufferLength, ' ') {
     const auto& accepted = SERIALMT::acceptedBaudRates();
     for (const LineRow& row : kAllBaudRows)
@@ -88,7 +93,11 @@ ReceiverLink::~ReceiverLink() {
 
 bool ReceiverLink::event(QEvent* e) {
     if (e->type() == kCommNoticeEvent) {
-        if (static_cast<CommNoticeEvent*>(e)->notice == kCommNoticeReceived) readWaiting();
+        if (static_cast<CommNoticeEvent*>(e)->notice == kCommNoticeReceived) {
+            // Cleared before the read: bytes that come during it get a notice of their own.
+            noticeQueued_ = false;
+            readWaiting();
+        }
         return true;
     }
     return QObject::event(e);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,8 +54,9 @@ public:
     // Received bytes handled per notice of the port: the rest waits for the next notice, so that
     // a flood of bytes never keeps the window from its other events.
     static constexpr std::size_t kReadSliceBytes = 1024;
-    // A backlog beyond this is more than the window can show: its oldest bytes are dropped.
-    static constexpr std::size_t kBacklogLimitBytes = 4 * kReadSliceBytes;
+    // A backlog beyond this is more than the window can show (the terminal's own queue holds about
+    // 4 KB): its oldest bytes are dropped, so that what is shown stays current.
+    static constexpr std::size_t kBacklogLimitBytes = 2 * kReadSliceBytes;
 
     explicit ReceiverLink(LinkHost& host, QObject* parent = nullptr);
     ~ReceiverLink() override;
@@ -114,6 +116,7 @@ private:
     void processEventsFor(int ms);
 
     LinkHost* host_;
+    std::atomic<bool> noticeQueued_{false};  // set on the port watcher's thread, cleared on ours
     SERIALMT port_;
     std::vector<LineRow> baudRows_;
     std::vector<std::string> ports_;
