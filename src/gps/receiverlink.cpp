@@ -145,7 +145,6 @@ void ReceiverLink::abandon() {
         void searchRunning(bool) override {}
     } inert;
     host_ = &inert;
-    accepted_ = {};
     cancel_ = true;
     portTimer_.stop();
     port_.CLOSE();
