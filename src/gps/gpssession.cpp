@@ -192,6 +192,11 @@ void GpsSession::BUTTRIGGSTART() {
     }
 }
 
+void GpsSession::changeInterval(unsigned seconds) {
+    if (!triggering_ || seconds == 0) return;
+    interval_.start(static_cast<int>(std::min<unsigned>(seconds, 2000000u)) * 1000);
+}
+
 void GpsSession::BUTTRIGGSTOP() {
     if (triggering_) {
         interval_.stop();
@@ -406,7 +411,9 @@ int GpsSession::chooseTrackFile(const std::string& path, const std::string& prot
     }
     if (path.empty()) return 0;  // cancelled: the previous name stays
     if (path == protocolFile) {
+        // Refused: no file is chosen any more, and the state line says so.
         trackName_.clear();
+        trackText_ = kTextFileClosed;
         host_.errorMessage(kTextProtocolFile);
         return kTextProtocolFile;
     }

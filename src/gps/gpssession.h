@@ -80,6 +80,9 @@ public:
     void BUTMESSEN();
     void BUTTRIGGSTART();
     void BUTTRIGGSTOP();
+    // A new interval while triggering runs: only the interval timer starts again, counted from
+    // now; the point numbers go on.
+    void changeInterval(unsigned seconds);
     void SIMULATE();
     void SIMULCHECK();
     void setSimulation(bool on);

@@ -55,16 +55,22 @@ const std::vector<LineRow>& ReceiverLink::parityRows() {
     return rows;
 }
 const std::vector<LineRow>& ReceiverLink::stopBitRows() {
-    static const std::vector<LineRow> rows{{0, 0}, {2, 2}};
+    // One and two stop bits, shown as such; the port takes the code.
+    static const std::vector<LineRow> rows{{1, 0}, {2, 2}};
     return rows;
 }
 
 ReceiverLink::ReceiverLink(LinkHost& host, QObject* parent)
     : QObject(parent),
-      host_(host),
+      host_(&host),
       // postEvent is safe from any thread and the link outlives the port's watcher (the port is a
       // member and stops its watcher before the link goes).
-      port_([this](unsigned notice) { QCoreApplication::postEvent(this, new CommNoticeEvent(notice)); }),
+      // One notice waits in the queue at most: several would be handled in one go, a slice each,
+      // and keep the loop from its other events as long.
+      port_([this](unsigned notice) {
+          if (notice == kCommNoticeReceived && noticeQueued_.exchange(true)) return;
+          QCoreApplication::postEvent(this, new CommNoticeEvent(notice));
+      }),
       buffer_(kBufferLength, ' ') {
     const auto& accepted = SERIALMT::acceptedBaudRates();
     for (const LineRow& row : kAllBaudRows)
@@ -87,38 +93,75 @@ ReceiverLink::~ReceiverLink() {
 
 bool ReceiverLink::event(QEvent* e) {
     if (e->type() == kCommNoticeEvent) {
-        if (static_cast<CommNoticeEvent*>(e)->notice == kCommNoticeReceived) readWaiting();
+        if (static_cast<CommNoticeEvent*>(e)->notice == kCommNoticeReceived) {
+            // Cleared before the read: bytes that come during it get a notice of their own.
+            noticeQueued_ = false;
+            readWaiting();
+        }
         return true;
     }
     return QObject::event(e);
 }
 
 void ReceiverLink::readWaiting() {
-    // One notice may find many bytes waiting, or none when an earlier notice drained them.
-    while (port_.ISOPEN() && port_.PENDING() != 0) {
-        std::string one;
-        if (!port_.READ(one, 1) || one.empty()) continue;
-        if (dropReceived_) continue;
-        const auto c = static_cast<unsigned char>(one[0]);
-        host_.characterRead(c);
+    // One notice may find many bytes waiting, or none when an earlier notice drained them. One
+    // slice per notice: the read wakes the port's watcher, which announces what is left, and the
+    // events that came meanwhile run first.
+    std::size_t waiting = port_.ISOPEN() ? port_.PENDING() : 0;
+    if (waiting == 0) return;
+    std::string slice;
+    if (waiting > kBacklogLimitBytes) {
+        // Bytes the window could not show in time: only the newest slice is worth reading.
+        std::size_t drop = waiting - kReadSliceBytes;
+        while (drop > 0 && port_.ISOPEN()) {
+            slice.clear();
+            if (!port_.READ(slice, std::min(drop, kBacklogLimitBytes)) && slice.empty()) break;
+            drop -= std::min(drop, slice.size());
+        }
+        waiting = std::min<std::size_t>(port_.PENDING(), kReadSliceBytes);
+        if (waiting == 0) return;
+    }
+    slice.clear();
+    port_.READ(slice, std::min(waiting, kReadSliceBytes));
+    if (dropReceived_) return;
+    for (const char byte : slice) {
+        const auto c = static_cast<unsigned char>(byte);
+        host_->characterRead(c);
         if (c >= 32 || c == '\r' || c == '\n') {
             buffer_.erase(0, 1);
-            buffer_.push_back(static_cast<char>(c));
-            if (accepted_) accepted_(static_cast<char>(c));
+            buffer_.push_back(byte);
+            if (accepted_) accepted_(byte);
         }
+        // A close during the handling (a measurement that ended the link) ends the slice.
+        if (!port_.ISOPEN()) break;
     }
 }
 
+void ReceiverLink::abandon() {
+    static struct : LinkHost {
+        void portListChanged(const std::vector<std::string>&, int) override {}
+        void statusChanged(int, int) override {}
+        void errorMessage(int) override {}
+        void searchRunning(bool) override {}
+    } inert;
+    host_ = &inert;
+    cancel_ = true;
+    portTimer_.stop();
+    port_.CLOSE();
+}
+
 void ReceiverLink::processEventsFor(int ms) {
+    ++waits_;
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+    --waits_;
 }
 
 void ReceiverLink::showStatus(int portText, int gpsText) {
     textPort_ = portText;
     textGps_ = gpsText;
-    host_.statusChanged(portText, gpsText);
+    host_->statusChanged(portText, gpsText);
 }
 
 bool ReceiverLink::receiverCheck() {
@@ -137,11 +180,11 @@ bool ReceiverLink::receiverCheck() {
 
 void ReceiverLink::BUTOEFFNEN(bool messages) {
     if (port_.ISOPEN()) {
-        host_.errorMessage(kTextAlreadyOpen);
+        host_->errorMessage(kTextAlreadyOpen);
         return;
     }
     if (ports_.empty()) {
-        host_.errorMessage(kTextTooFewPorts);
+        host_->errorMessage(kTextTooFewPorts);
         return;
     }
     const Selection s = selection_;
@@ -151,7 +194,7 @@ void ReceiverLink::BUTOEFFNEN(bool messages) {
     if (valid(s.port, ports_.size()) && valid(s.baud, baudRows_.size()) && valid(s.bits, bitRows().size()) &&
         valid(s.parity, parityRows().size()) && valid(s.stopBits, stopBitRows().size())) {
         if (port_.OPEN(ports_[s.port], baudRows_[s.baud].value, bitRows()[s.bits].value,
-                       parityRows()[s.parity].value, stopBitRows()[s.stopBits].value)) {
+                       parityRows()[s.parity].code, stopBitRows()[s.stopBits].code)) {
             linked = receiverCheck();
         }
         // An open that failed after the system open still holds the port: release it, so that
@@ -159,18 +202,19 @@ void ReceiverLink::BUTOEFFNEN(bool messages) {
         if (!linked && port_.ISOPEN()) port_.CLOSE();
     }
     if (linked) {
-        host_.portStateChanged(true);
+        host_->portStateChanged(true);
         showStatus(kTextLinked, kTextGpsFound);
-        host_.receiverFound();
+        host_->receiverFound();
     } else if (messages) {
         showStatus(kTextNoReceiver, kTextGpsNone);
-        host_.errorMessage(kTextNoReceiver);
+        host_->errorMessage(kTextNoReceiver);
     }
 }
 
 void ReceiverLink::CHECKPORTS() {
     if (port_.ISOPEN() || searching_) return;
-    std::vector<std::string> found = port_.FINDALLPORTS();
+    std::vector<std::string> found = port_.FINDALLPORTS(namedPorts_);
+    ++listings_;
     if (portsBuilt_ && found.size() == ports_.size()) return;
     int selected = 0;
     if (portsBuilt_ && found.size() > ports_.size()) {
@@ -190,12 +234,12 @@ void ReceiverLink::CHECKPORTS() {
     ports_ = std::move(found);
     portsBuilt_ = true;
     selection_.port = selected - 1;
-    host_.portListChanged(ports_, selected);
+    host_->portListChanged(ports_, selected);
 }
 
 void ReceiverLink::BUTFINDEN() {
     if (ports_.size() < 2) {
-        host_.errorMessage(kTextTooFewPorts);
+        host_->errorMessage(kTextTooFewPorts);
         return;
     }
     cancel_ = false;
@@ -204,7 +248,7 @@ void ReceiverLink::BUTFINDEN() {
         return;
     }
     searching_ = true;
-    host_.searchRunning(true);
+    host_->searchRunning(true);
     BUTOEFFNEN(false);
     if (!port_.ISOPEN()) {
         bool found = false;
@@ -216,7 +260,7 @@ void ReceiverLink::BUTFINDEN() {
                         selection_.parity = static_cast<int>(parity);
                         selection_.stopBits = static_cast<int>(stop);
                         selection_.port = static_cast<int>(p);
-                        host_.lineSettingsChanged();
+                        host_->lineSettingsChanged();
                         if (!port_.OPEN(ports_[p])) {
                             if (port_.ISOPEN()) port_.CLOSE();
                             processEventsFor(0);
@@ -227,9 +271,9 @@ void ReceiverLink::BUTFINDEN() {
                                                     [code](const LineRow& r) { return r.code == code; });
                             if (row == baudRows_.end()) continue;  // a rate the port cannot do
                             selection_.baud = static_cast<int>(row - baudRows_.begin());
-                            host_.lineSettingsChanged();
-                            if (port_.SETPROTOKOL(row->value, bitRows()[bits].value, parityRows()[parity].value,
-                                                  stopBitRows()[stop].value) &&
+                            host_->lineSettingsChanged();
+                            if (port_.SETPROTOKOL(row->value, bitRows()[bits].value, parityRows()[parity].code,
+                                                  stopBitRows()[stop].code) &&
                                 receiverCheck()) {
                                 found = true;
                                 break;
@@ -243,15 +287,15 @@ void ReceiverLink::BUTFINDEN() {
             }
         }
         if (found) {
-            host_.portStateChanged(true);
+            host_->portStateChanged(true);
             showStatus(kTextLinked, kTextGpsFound);
-            host_.receiverFound();
+            host_->receiverFound();
         } else {
             showStatus(kTextNoReceiver, kTextGpsNone);
-            host_.errorMessage(kTextNoReceiver);
+            host_->errorMessage(kTextNoReceiver);
         }
     }
-    host_.searchRunning(false);
+    host_->searchRunning(false);
     searching_ = false;
     cancel_ = false;
     processEventsFor(0);
@@ -259,11 +303,11 @@ void ReceiverLink::BUTFINDEN() {
 
 void ReceiverLink::BUTSCHLIESSEN() {
     if (!port_.ISOPEN()) {
-        host_.errorMessage(kTextNotOpen);
+        host_->errorMessage(kTextNotOpen);
         return;
     }
     port_.CLOSE();
-    host_.portStateChanged(false);
+    host_->portStateChanged(false);
     showStatus(kTextClosed, kTextGpsNone);
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,8 +40,8 @@ public:
 
 // One row of each line-setting list: what is shown and the code kept in the settings string.
 struct LineRow {
-    long long value;  // baud rate, data bits, or the parity / stop-bit code passed to the port
-    int code;
+    long long value;  // what the list shows: baud rate, data bits, parity code, stop bits
+    int code;         // kept in the settings string; the parity and stop-bit codes go to the port
 };
 
 class ReceiverLink : public QObject {
@@ -50,6 +51,12 @@ public:
     static constexpr int kPortListRefreshMs = 6000;
     static constexpr int kCheckCycles = 110;
     static constexpr int kCheckCycleMs = 10;
+    // Received bytes handled per notice of the port: the rest waits for the next notice, so that
+    // a flood of bytes never keeps the window from its other events.
+    static constexpr std::size_t kReadSliceBytes = 1024;
+    // A backlog beyond this is more than the window can show (the terminal's own queue holds about
+    // 4 KB): its oldest bytes are dropped, so that what is shown stays current.
+    static constexpr std::size_t kBacklogLimitBytes = 2 * kReadSliceBytes;
 
     explicit ReceiverLink(LinkHost& host, QObject* parent = nullptr);
     ~ReceiverLink() override;
@@ -60,12 +67,19 @@ public:
     static const std::vector<LineRow>& parityRows();
     static const std::vector<LineRow>& stopBitRows();
     const std::vector<std::string>& portList() const { return ports_; }
+    // How often the ports were listed so far.
+    int listings() const { return listings_; }
 
     // Current rows (0-based; -1 none) of the five lists, as the dialog's drop-down lists hold them.
     struct Selection {
         int port = -1, baud = -1, bits = 0, parity = 0, stopBits = 0;
     };
     Selection& selection() { return selection_; }
+
+    // Pseudo-terminals the user named: only these of their kind appear in the port list.
+    void setNamedPorts(std::vector<std::string> names) { namedPorts_ = std::move(names); }
+    // The period of the port-list refresh (tests shorten it).
+    void setRefreshIntervalMs(int ms) { portTimer_.start(ms); }
 
     void BUTOEFFNEN(bool messages = true);
     void CHECKPORTS();
@@ -74,6 +88,12 @@ public:
 
     bool isOpen() const { return port_.ISOPEN(); }
     bool searching() const { return searching_; }
+    // A wait that lets events run is on the stack (a receiver check or a search): whoever owns
+    // the link must not delete it before the wait has returned.
+    bool waiting() const { return waits_ > 0; }
+    // The owner goes: the running search stops at its next look, the port closes, the port list
+    // no longer refreshes and nothing more is reported to the host.
+    void abandon();
     SERIALMT& port() { return port_; }
     const std::string& buffer() const { return buffer_; }
     // The receive buffer for the evaluation and the simulation, which read, replace and reset it.
@@ -95,7 +115,8 @@ private:
     // Lets waiting events run for about `ms` milliseconds (receive path, clicks, timers).
     void processEventsFor(int ms);
 
-    LinkHost& host_;
+    LinkHost* host_;
+    std::atomic<bool> noticeQueued_{false};  // set on the port watcher's thread, cleared on ours
     SERIALMT port_;
     std::vector<LineRow> baudRows_;
     std::vector<std::string> ports_;
@@ -106,6 +127,9 @@ private:
     bool dropReceived_ = false;
     std::function<void(char)> accepted_;
     bool cancel_ = false;
+    int waits_ = 0;
+    int listings_ = 0;
+    std::vector<std::string> namedPorts_;
     int textPort_ = 2;
     int textGps_ = 11;
     QTimer portTimer_;

@@ -24,6 +24,7 @@
 #include "helpers/numbers.h"
 #include "helpers/sysquery.h"
 #include "helpers/sounds.h"
+#include "helpers/tokens.h"
 #include "filedialog/dlgdatei.h"
 #include "filedialog/dlgdateityp.h"
 #include "filetrans/runfiles.h"
@@ -31,6 +32,7 @@
 #include "gpswindows/gpsplot.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/placement_qt.h"
 #include "platform/system/shell.h"
 #include "usersystems/usersettings.h"
 
@@ -58,6 +60,8 @@ constexpr int kTextNotShown = 28;
 constexpr const char* kTextProgram = "gedit";
 
 constexpr int kMaxIntervalS = 3600;
+// Key of the ini section naming the pseudo-terminals the port list offers.
+constexpr const char* kNamedPortsKey = "PseudoTerminals";
 constexpr int kReceiverSystemCode = 32;
 constexpr int kReceiverReferenceCode = 10;
 constexpr std::size_t kSettingsLength = 30;
@@ -140,10 +144,12 @@ DLGGPS::DLGGPS(gui::Window* owner) : DLGGPS_VO(owner) {
   registerCommand("BUTFINDEN", [this] {
     selectionToLink();
     link_->BUTFINDEN();
+    deleteIfEnded();
   });
   registerCommand("BUTOEFFNEN", [this] {
     selectionToLink();
     link_->BUTOEFFNEN();
+    deleteIfEnded();
   });
   registerCommand("BUTSCHLIESSEN", [this] { link_->BUTSCHLIESSEN(); });
   registerCommand("BUTTRIGGSTART", [this] { session_->BUTTRIGGSTART(); });
@@ -166,6 +172,15 @@ DLGGPS::DLGGPS(gui::Window* owner) : DLGGPS_VO(owner) {
     if (app::gShell != nullptr) app::gShell->HILURHEBERHINWEIS(this);
     SetFocus();
   });
+  if (app::gShell != nullptr) {
+    // Pseudo-terminals are listed only when the user names them (";" between paths).
+    std::vector<std::string> named;
+    for (const std::string& path :
+         FASTTOKENSEPARRAY3(GETINISTRING(info().section, kNamedPortsKey, app::gShell->settingsFile()), ";", 256)) {
+      if (!trimmed(path).empty()) named.push_back(trimmed(path));
+    }
+    link_->setNamedPorts(std::move(named));
+  }
   fillLineLists();
   // The texts come first: the parity list and the default description are texts of the dialog.
   initFrame({edit("SLESEKUND"), edit("SLEPUNKTBESCH")}, true);
@@ -344,7 +359,24 @@ void DLGGPS::PROFILSICHERN() {
   if (!written) gui::ErrorBox(nullptr, file + ": " + ATEXTE_[kTextCannotOpen], gProgTitel);
 }
 
+void DLGGPS::deleteIfEnded() {
+  if (deleteWhenIdle_ && !link_->waiting()) deleteLater();
+}
+
 void DLGGPS::BEENDEN() {
+  if (link_->waiting()) {
+    // Closed while the link waits for a receiver (a search, an opening): the wait is still on the
+    // stack and returns into this dialog, so the dialog lives until it has returned. The lists go
+    // back to what the user chose, and the other windows are unlocked now.
+    if (link_->searching()) {
+      link_->selection() = userSelection_;
+      linkToSelection();
+      unlockAfterSearch();
+    }
+    link_->abandon();
+    SetDeleteOnClose(false);
+    deleteWhenIdle_ = true;
+  }
   if (session_->simulating()) session_->setSimulation(false);
   // Stored while port and file are still open, so that the next opening restores them.
   PROFILSICHERN();
@@ -400,9 +432,7 @@ void DLGGPS::EDITCHANGE(const gui::ControlEvent& event) {
     field->SetTextValue(std::to_string(n));
     return;
   }
-  // Restarting takes the new period from the edit, counted from now.
-  session_->BUTTRIGGSTOP();
-  session_->BUTTRIGGSTART();
+  session_->changeInterval(static_cast<unsigned>(n));
 }
 
 // ---- settings files
@@ -505,11 +535,12 @@ void DLGGPS::chooseTrackFile() {
   dialog.SetInitialDirectory(app::gDateiPfadG);
   if (!dialog.Show() || dialog.FileName().empty()) return;
   const std::string name = dialog.FileName();
-  if (session_->chooseTrackFile(name, filetrans::ProtocolFile::pathIn(mainwindow::protocolFolder())) == 0 && !session_->trackFileName().empty()) {
+  if (session_->chooseTrackFile(name, filetrans::ProtocolFile::pathIn(mainwindow::protocolFolder())) == 0) {
     app::gDateiPfadG = GETPATHALONE(name);
-    CDATEINAME_ = session_->trackFileName();
-    edit("SLEDATEINAME")->SetTextValue(CDATEINAME_);
   }
+  // Accepted or refused, field and state line show the file the session really holds.
+  CDATEINAME_ = session_->trackFileName();
+  edit("SLEDATEINAME")->SetTextValue(CDATEINAME_);
   showFileState(session_->trackFileText());
 }
 
@@ -652,14 +683,36 @@ void DLGGPS::statusChanged(int portText, int gpsText) {
   FindControl("TEXTGPSSTAT")->SetCaption(ATEXTE_[gpsText]);
 }
 
+std::vector<const gui::Control*> DLGGPS::searchControls() const {
+  // The search button cancels; the plot and the about box stay usable while the search runs.
+  return {FindControl("BUTFINDEN"), FindControl("BUTDIAGRAMM"), FindControl("BUTURHEBERHINWEIS")};
+}
+
 void DLGGPS::searchRunning(bool running) {
-  if (auto* button = FindControl("BUTFINDEN")) button->SetCaption(ATEXTE_[running ? 38 : 37]);
-  for (gui::Control* control : GetAllChildren()) {
-    if (control->Name() != "BUTFINDEN") control->Widget()->setEnabled(!running);
-  }
   if (!running) {
-    for (const char* name : kTransformedBoxes) check(name)->setEnabled(LTRANSFORMIEREN_);
+    unlockAfterSearch();
+    return;
   }
+  userSelection_ = link_->selection();
+  searchLocked_ = true;
+  if (QWidget* top = TopWidget()) top->setCursor(Qt::WaitCursor);
+  gui::DISABLECAPTIONEXIT(this);
+  gui::DISABLEALLACTIVCONTROLS(*this, searchControls());
+  FindControl("BUTFINDEN")->SetCaption(ATEXTE_[38]);
+  if (mainWindow() != nullptr) mainWindow()->CONTROLZUGRIFF(false, this);
+}
+
+void DLGGPS::unlockAfterSearch() {
+  if (!searchLocked_) return;
+  searchLocked_ = false;
+  if (mainWindow() != nullptr) mainWindow()->CONTROLZUGRIFF(true, this);
+  gui::ENABLEALLACTIVCONTROLS(*this, searchControls());
+  // Controls that are disabled for reasons of their own stay so.
+  for (const char* name : kTransformedBoxes) check(name)->setEnabled(LTRANSFORMIEREN_);
+  check("CHECKSIMULATE")->setEnabled(!link_->isOpen());
+  FindControl("BUTFINDEN")->SetCaption(ATEXTE_[37]);
+  gui::ENABLECAPTIONEXIT(this);
+  if (QWidget* top = TopWidget()) top->unsetCursor();
 }
 
 void DLGGPS::receiverFound() {

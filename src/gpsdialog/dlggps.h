@@ -116,6 +116,10 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
   void openTrackFile();
   void closeTrackFile();
   void restoreLastState();
+  std::vector<const gui::Control*> searchControls() const;
+  void unlockAfterSearch();
+  // Deletes the dialog once it has ended and the link's wait that was running has returned.
+  void deleteIfEnded();
 
   std::unique_ptr<ReceiverLink> link_;
   std::unique_ptr<GpsSession> session_;
@@ -126,7 +130,10 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
   bool LPORTSTATUS_ = false;
   bool LDATEISTATUS_ = false;
   bool filling_ = false;
-  bool profileSaved_ = false;  // the closing stored the settings before the port and file closed
+  bool profileSaved_ = false;
+  bool searchLocked_ = false;
+  bool deleteWhenIdle_ = false;
+  ReceiverLink::Selection userSelection_;  // the lists as the user left them before a search  // the closing stored the settings before the port and file closed
   std::string CDATEINAME_;
   std::string CKONFKOMMENTAR_;
 };

@@ -108,6 +108,7 @@ TEST_F(GpsSessionTest, ReplayedLogIsTransformedAndRecorded) {
 
     test::PtyPair pair;
     ASSERT_TRUE(pair.ready());
+    link.setNamedPorts({pair.device("a")});
     link.CHECKPORTS();
     const auto row = std::find(link.portList().begin(), link.portList().end(), pair.device("a"));
     ASSERT_NE(row, link.portList().end());

@@ -5,10 +5,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -100,16 +104,89 @@ TEST_F(ReceiverLinkTest, OffersOnlyRatesThePortCanDo) {
 TEST_F(ReceiverLinkTest, APseudoTerminalMadeWhileTheLinkRunsJoinsThePortList) {
     RecordingHost host;
     ReceiverLink link(host);
-    const std::vector<std::string> before = host.names;
-    PtyPair pair;
+    const std::filesystem::path folder = PtyPair::newFolder();
+    ASSERT_FALSE(folder.empty());
+    // The user names the terminal before it exists; the refresh finds it once it is made.
+    link.setNamedPorts({(folder / "a").string()});
+    link.setRefreshIntervalMs(100);
+    PtyPair pair(folder);
     ASSERT_TRUE(pair.ready());
     const std::string device = pair.device("a");
-    // The list refreshes on its 6 s timer; a loaded machine may need a second tick to probe every port.
-    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), device) == 1; },
-                         2 * ReceiverLink::kPortListRefreshMs + 5000));
-    // A newly attached port is the one selected (other tests may attach theirs at the same time).
+    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), device) == 1; }, 30000));
+    // The newly attached port is the one selected; the other end was never named.
     ASSERT_GT(host.selected, 0);
-    EXPECT_EQ(std::count(before.begin(), before.end(), host.names[host.selected - 1]), 0);
+    EXPECT_EQ(host.names[host.selected - 1], device);
+    EXPECT_EQ(std::count(host.names.begin(), host.names.end(), pair.device("b")), 0);
+}
+
+TEST_F(ReceiverLinkTest, AFloodOfBytesLeavesTheEventLoopAnswering) {
+    // A window that needs a while for each byte it shows (a raw-data monitor on a busy desktop):
+    // the bytes come faster than it takes them.
+    struct SlowHost : RecordingHost {
+        std::size_t read = 0, run = 0, longestRun = 0;  // bytes handled without the loop's turn
+        void characterRead(unsigned char) override {
+            ++read;
+            longestRun = std::max(longestRun, ++run);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
+    } host;
+    ReceiverLink link(host);
+    PtyPair pair;
+    ASSERT_TRUE(pair.ready());
+    link.setNamedPorts({pair.device("a")});
+    link.CHECKPORTS();
+    auto row = std::find(link.portList().begin(), link.portList().end(), pair.device("a"));
+    ASSERT_NE(row, link.portList().end());
+    link.selection().port = static_cast<int>(row - link.portList().begin());
+    {
+        TalkingReceiver receiver(pair.device("b"));
+        link.BUTOEFFNEN();
+    }
+    ASSERT_TRUE(link.isOpen());
+
+    // Garbage as fast as the terminal takes it, until the test has had its answer (or, should
+    // reading never let go, for 15 s: a bound that turns a hang into a failure).
+    std::atomic<bool> answered{false}, floodEnded{false};
+    // The writer never blocks for good: once the test stops reading, it must still see its stop.
+    const int far = ::open(pair.device("b").c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(far, 0);
+    std::thread flood([&] {
+        std::string garbage(4096, '\0');
+        for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 % 256);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!answered && std::chrono::steady_clock::now() < end) {
+            const ssize_t n = ::write(far, garbage.data(), garbage.size());
+            if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+            if (n <= 0) {
+                pollfd p{far, POLLOUT, 0};
+                ::poll(&p, 1, 50);
+            }
+        }
+        floodEnded = true;
+    });
+    // The event loop gets its turn after every slice of bytes, however many are waiting ...
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { host.run = 0; });
+    turn.start();
+    ASSERT_TRUE(runUntil([&] { return host.read > 5 * ReceiverLink::kReadSliceBytes; }, 60000));
+    EXPECT_LE(host.longestRun, ReceiverLink::kReadSliceBytes);
+    // ... so an event posted behind the flood is answered while the flood still runs.
+    bool answeredDuringFlood = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&] {
+        answeredDuringFlood = !floodEnded;
+        answered = true;
+    });
+    EXPECT_TRUE(runUntil([&] { return answered.load(); }, 60000));
+    EXPECT_TRUE(answeredDuringFlood);
+    answered = true;
+    flood.join();
+    ::close(far);
+    link.BUTSCHLIESSEN();
+    // Each character entered the buffer one by one: it still holds exactly its length.
+    EXPECT_EQ(link.buffer().size(), static_cast<std::size_t>(ReceiverLink::kBufferLength));
 }
 
 TEST_F(ReceiverLinkTest, OpensATalkingReceiverAndRefusesASilentPort) {
@@ -117,8 +194,9 @@ TEST_F(ReceiverLinkTest, OpensATalkingReceiverAndRefusesASilentPort) {
     ReceiverLink link(host);
     PtyPair pair;
     ASSERT_TRUE(pair.ready());
-    link.CHECKPORTS();
     const std::string device = pair.device("a");
+    link.setNamedPorts({device});
+    link.CHECKPORTS();
     auto row = std::find(link.portList().begin(), link.portList().end(), device);
     ASSERT_NE(row, link.portList().end());
     link.selection().port = static_cast<int>(row - link.portList().begin());

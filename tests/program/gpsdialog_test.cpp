@@ -5,8 +5,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -14,6 +17,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "../filetrans/ogrinfo_probe.h"
@@ -21,6 +26,7 @@
 #include "app/appglobals.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
+#include "filetrans/runfiles.h"
 #include "gps/nmea/nmea.h"
 #include "gpsdialog/dlggps.h"
 #include "helpers/ini.h"
@@ -249,6 +255,7 @@ TEST_F(GpsDialog, LivePositionsAreTransformedLikeATypedPoint) {
   test::PtyPair pty;
   ASSERT_TRUE(pty.ready());
   Receiver receiver(pty.device("b"), false);
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", pty.device("a"), ini()));
   ASSERT_TRUE(receiver.ok());
   DLGGPS& dialog = toggleOpen();
   openPort(dialog, pty.device("a"));
@@ -290,6 +297,7 @@ TEST_F(GpsDialog, TrackFileBecomesTheSourceOfAFileRun) {
   test::PtyPair pty;
   ASSERT_TRUE(pty.ready());
   Receiver receiver(pty.device("b"), true);
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", pty.device("a"), ini()));
   ASSERT_TRUE(receiver.ok());
   DLGGPS& dialog = toggleOpen();
   const std::string track = root_ + "Walk.gps";
@@ -349,6 +357,208 @@ TEST_F(GpsDialog, TrackFileBecomesTheSourceOfAFileRun) {
   std::filesystem::remove(track);
   EXPECT_FALSE(dialog.handOverTrackFile("kmlt"));
   EXPECT_EQ(controls::gMeldung->GETFEHLER(), "The GPS file does not exist");
+  closeIt();
+}
+
+TEST_F(GpsDialog, TheSearchLocksTheProgramAndEndsCleanlyHoweverItIsLeft) {
+  test::PtyPair first, second;  // two silent ports: the search has work for minutes
+  ASSERT_TRUE(first.ready() && second.ready());
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", first.device("a") + ";" + second.device("a"), ini()));
+  std::string chosen;
+  struct Way {
+    const char* name;
+    bool closes;
+    std::function<void(DLGGPS&)> leave;
+  };
+  const Way ways[] = {
+      {"second click", false, [](DLGGPS& d) { click(d, "BUTFINDEN"); }},
+      {"window manager", true, [](DLGGPS& d) { d.TopWidget()->close(); }},
+      {"menu", true, [](DLGGPS&) { app::gShell->invokeCommand("PROGPS"); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    DLGGPS& opened = toggleOpen();
+    QPointer<DLGGPS> dialog(&opened);
+    // The user's choice: the first terminal at 9600 baud, 7 data bits, even parity. (The machine's
+    // own serial lines are listed too, but the search tries the named terminals first.)
+    const int row = dialog->list("COMPORT")->FindItem(first.device("a"));
+    ASSERT_GT(row, 0);
+    ASSERT_GT(dialog->list("COMPORT")->FindItem(second.device("a")), 0);
+    chosen = (row < 10 ? "0" : "") + std::to_string(row) + "05020200FFTTFFFFFFTFFFF00010";
+    dialog->GRUNDEINSTELLUNG(chosen);
+    struct Seen {
+      bool waitPointer = false, closeBox = true, searchButton = false, plot = false, about = false, openButton = true,
+           mainWindow = true;
+    } seen;
+    bool left = false;
+    // Looks once the search shows a candidate of its own, then leaves it the way of the row.
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (left || dialog == nullptr || !dialog->link().searching() || dialog->settingsString() == chosen) return;
+      left = true;
+      seen.waitPointer = dialog->TopWidget()->cursor().shape() == Qt::WaitCursor;
+      seen.closeBox = (dialog->TopWidget()->windowFlags() & Qt::WindowCloseButtonHint) != 0;
+      seen.searchButton = dialog->FindControl("BUTFINDEN")->Widget()->isEnabled();
+      seen.plot = dialog->FindControl("BUTDIAGRAMM")->Widget()->isEnabled();
+      seen.about = dialog->FindControl("BUTURHEBERHINWEIS")->Widget()->isEnabled();
+      seen.openButton = dialog->FindControl("BUTOEFFNEN")->Widget()->isEnabled();
+      seen.mainWindow = main().ODCCOMKOORDQ->isEnabled();
+      way.leave(*dialog);
+    });
+    watch.start();
+    click(*dialog, "BUTFINDEN");  // returns when the search has ended
+    watch.stop();
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(seen.waitPointer);
+    EXPECT_FALSE(seen.closeBox);
+    EXPECT_TRUE(seen.searchButton && seen.plot && seen.about);
+    EXPECT_FALSE(seen.openButton);
+    EXPECT_FALSE(seen.mainWindow);
+    EXPECT_TRUE(main().ODCCOMKOORDQ->isEnabled());
+    if (!way.closes) {
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_FALSE(dialog->link().searching());
+      EXPECT_EQ(dialog->TopWidget()->cursor().shape(), Qt::ArrowCursor);
+      EXPECT_NE(dialog->TopWidget()->windowFlags() & Qt::WindowCloseButtonHint, 0);
+      EXPECT_TRUE(dialog->FindControl("BUTOEFFNEN")->Widget()->isEnabled());
+      EXPECT_FALSE(dialog->check("CHECKOSTZ")->isEnabled());  // disabled for a reason of its own
+      EXPECT_EQ(dialog->FindControl("BUTFINDEN")->Caption(), "Find port");
+      EXPECT_EQ(dialog->FindControl("TEXTCOMSTAT")->Caption(), "No GPS receiver could be reached");
+      closeIt();
+    } else {
+      // The dialog goes once the search has unwound; what it stored is the user's choice.
+      EXPECT_TRUE(gui::waitUntil([&] { return dialog == nullptr; }, kWaitMs));
+      EXPECT_EQ(open(), nullptr);
+      EXPECT_EQ(GETINISTRING("GpsFenster", "Parameter", ini()), chosen);
+    }
+    EXPECT_EQ(GETINISTRING("GpsFenster", "Status", ini()), "FF");
+  }
+  // Opened again, it works as before.
+  DLGGPS& dialog = toggleOpen();
+  EXPECT_EQ(dialog.settingsString().substr(2), chosen.substr(2));
+  closeIt();
+}
+
+TEST_F(GpsDialog, ThePortListLeavesTerminalsOfOtherProgramsAsTheyAre) {
+  test::PtyPair free, held;
+  ASSERT_TRUE(free.ready() && held.ready());
+  // Another program holds a terminal with settings of its own: 38400 baud, line input with echo.
+  // It reports whether they are still so when told to look.
+  int ready[2], look[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(look), 0);
+  const std::string heldPath = held.device("a");
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const int fd = ::open(heldPath.c_str(), O_RDWR | O_NOCTTY);
+    termios mine{};
+    if (fd < 0 || ::tcgetattr(fd, &mine) != 0) ::_exit(2);
+    ::cfsetispeed(&mine, B38400);
+    ::cfsetospeed(&mine, B38400);
+    mine.c_lflag |= ECHO | ICANON;
+    if (::tcsetattr(fd, TCSANOW, &mine) != 0) ::_exit(3);
+    char c = 'r';
+    if (::write(ready[1], &c, 1) != 1 || ::read(look[0], &c, 1) != 1) ::_exit(4);
+    termios now{};
+    if (::tcgetattr(fd, &now) != 0) ::_exit(5);
+    const bool same = ::cfgetispeed(&now) == B38400 && ::cfgetospeed(&now) == B38400 && (now.c_lflag & ECHO) != 0 &&
+                      (now.c_lflag & ICANON) != 0;
+    ::_exit(same ? 0 : 1);
+  }
+  ::close(ready[1]);
+  ::close(look[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", free.device("a") + ";" + heldPath, ini()));
+  DLGGPS& dialog = toggleOpen();
+  gui::ComboBox* ports = dialog.list("COMPORT");
+  EXPECT_GT(ports->FindItem(free.device("a")), 0);
+  EXPECT_GT(ports->FindItem(heldPath), 0);
+  EXPECT_EQ(ports->FindItem(free.device("b")), 0);  // not named: not offered
+  // Ten refreshes, a minute of the open dialog's port list.
+  dialog.link().setRefreshIntervalMs(50);
+  const int before = dialog.link().listings();
+  EXPECT_TRUE(gui::waitUntil([&] { return dialog.link().listings() >= before + 10; }, 10 * kWaitMs));
+  closeIt();
+  ASSERT_EQ(::write(look[1], &c, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other program's terminal settings changed";
+  ::close(ready[0]);
+  ::close(look[1]);
+}
+
+TEST_F(GpsDialog, ChangingTheIntervalWhileTriggeringKeepsThePointNumbers) {
+  test::PtyPair pty;
+  ASSERT_TRUE(pty.ready());
+  Receiver receiver(pty.device("b"), true);
+  ASSERT_TRUE(receiver.ok());
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", pty.device("a"), ini()));
+  DLGGPS& dialog = toggleOpen();
+  // One stop bit and two, kept as the codes 0 and 2.
+  EXPECT_EQ(dialog.list("COMSTOP")->GetItem(1), "1");
+  EXPECT_EQ(dialog.list("COMSTOP")->GetItem(2), "2");
+  dialog.list("COMSTOP")->SelectItem(2);
+  EXPECT_EQ(dialog.settingsString().substr(8, 2), "02");
+  dialog.list("COMSTOP")->SelectItem(1);
+
+  const std::string track = root_ + "Steps.gps";
+  dialogs_.fileAnswers.push_back({true, {track}, 1});
+  click(dialog, "BUTDATEIWAEHL");
+  click(dialog, "BUTDATEIOEFFNEN");
+  openPort(dialog, pty.device("a"));
+  dialog.edit("SLESEKUND")->SetTextValue("1");
+  click(dialog, "BUTTRIGGSTART");
+  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 2; }, 10 * kWaitMs));
+  dialog.edit("SLESEKUND")->SetTextValue("2");
+  const unsigned changedAt = dialog.session().pointNumber();
+  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= changedAt + 2; }, 10 * kWaitMs));
+  click(dialog, "BUTTRIGGSTOP");
+  click(dialog, "BUTDATEISCHLIES");
+  closeIt();
+
+  std::ifstream in(track, std::ios::binary);
+  std::string line;
+  std::getline(in, line);  // the header
+  std::vector<std::string> numbers;
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream split(line);
+    for (std::string field; std::getline(split, field, ';');) fields.push_back(field);
+    ASSERT_GE(fields.size(), 9u) << line;
+    numbers.push_back(fields[8]);
+  }
+  ASSERT_GE(numbers.size(), changedAt + 2);
+  for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], std::to_string(i + 1)) << "record " << i + 1;
+}
+
+TEST_F(GpsDialog, ARefusedTrackFileLeavesFieldAndStateAsTheFileInUse) {
+  DLGGPS& dialog = toggleOpen();
+  const std::string good = root_ + "Good.gps";
+  dialogs_.fileAnswers.push_back({true, {good}, 1});
+  click(dialog, "BUTDATEIWAEHL");
+  EXPECT_EQ(text(dialog, "SLEDATEINAME"), good);
+  EXPECT_EQ(dialog.FindControl("TEXTDATEISTAT")->Caption(), "GPS file is chosen");
+
+  dialogs_.fileAnswers.push_back({true, {filetrans::ProtocolFile::pathIn(mainwindow::protocolFolder())}, 1});
+  click(dialog, "BUTDATEIWAEHL");
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), "The protocol file cannot be the GPS file");
+  EXPECT_EQ(text(dialog, "SLEDATEINAME"), "");
+  EXPECT_EQ(dialog.session().trackFileName(), "");
+  EXPECT_EQ(dialog.FindControl("TEXTDATEISTAT")->Caption(), "GPS file is closed");
+  EXPECT_EQ(dialog.fileText(), 30);
+
+  // Chosen again, the good file opens.
+  dialogs_.fileAnswers.push_back({true, {good}, 1});
+  click(dialog, "BUTDATEIWAEHL");
+  click(dialog, "BUTDATEIOEFFNEN");
+  EXPECT_EQ(dialog.FindControl("TEXTDATEISTAT")->Caption(), "GPS file is open");
+  EXPECT_TRUE(dialog.session().trackFileOpen());
+  click(dialog, "BUTDATEISCHLIES");
   closeIt();
 }
 

@@ -126,6 +126,7 @@ TEST_F(GpsWindows, MonitorShowsTheReceiversBytesAndStopsAndStarts) {
   ASSERT_TRUE(pty.ready());
   Receiver receiver(pty.device("b"));
   ASSERT_TRUE(receiver.ok());
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", pty.device("a"), ini()));
   DLGGPS& gps = openDialog();
   click(gps, "BUTMONITOR");
   auto* monitor = dynamic_cast<DTAGPSMON*>(app::gShell->WINGET(DTAGPSMON::kKey));

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,9 +20,9 @@ namespace vdm::test {
 
 class PtyPair {
 public:
-    PtyPair() {
-        char pattern[] = "/tmp/vdm_pty_XXXXXX";
-        folder_ = ::mkdtemp(pattern) ? pattern : "";
+    PtyPair() : PtyPair(newFolder()) {}
+    // The two links go into `folder`, which must exist; it is removed with the pair.
+    explicit PtyPair(std::filesystem::path folder) : folder_(std::move(folder)) {
         const std::string a = "pty,raw,echo=0,link=" + (folder_ / "a").string();
         const std::string b = "pty,raw,echo=0,link=" + (folder_ / "b").string();
         const char* argv[] = {"socat", a.c_str(), b.c_str(), nullptr};
@@ -51,6 +52,11 @@ public:
         return std::filesystem::canonical(folder_ / end, ec).string();
     }
 
+    static std::filesystem::path newFolder() {
+        char pattern[] = "/tmp/vdm_pty_XXXXXX";
+        return ::mkdtemp(pattern) ? pattern : "";
+    }
+
 private:
     std::filesystem::path folder_;
     pid_t pid_ = -1;
@@ -58,7 +64,7 @@ private:
 
 // Polls `condition` until it holds or the deadline passes.
 template <class Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+bool waitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/serial/serialmt.h"
@@ -20,6 +23,12 @@ protected:
         ours_ = pair_.device("a");
         other_ = ::open(pair_.device("b").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(other_, 0);
+        // Raw here too, whether or not socat has applied its own options yet: the bytes the tests
+        // write must arrive as written.
+        termios raw{};
+        ASSERT_EQ(::tcgetattr(other_, &raw), 0);
+        ::cfmakeraw(&raw);
+        ASSERT_EQ(::tcsetattr(other_, TCSANOW, &raw), 0);
     }
     void TearDown() override {
         if (other_ >= 0) ::close(other_);
@@ -42,7 +51,8 @@ TEST(SerialPortNames, OnlyTheSerialFamiliesAndPseudoTerminalsAreAccepted) {
         {"/dev/pts/12", "/dev/pts/12"},   {"/dev/ttyS", ""},                  {"/dev/ttyS256", ""},
         {"/dev/ttyUSBx", ""},             {"/dev/tty", ""},                   {"/dev/pts/../sda", ""},
         {"/etc/passwd", ""},              {"COM1", ""},                       {"", ""},
-        {"/dev/pts/1234567", ""},         {"/dev/TTYS0", ""},
+        {"/dev/pts/1234567", ""},         {"/dev/TTYS0", ""},                 {"/dev/rfcomm02", "/dev/rfcomm2"},
+        {"/dev/rfcomm", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,15 +178,36 @@ TEST_F(SerialPair, AWriteThatTimesOutLeavesThePortUsable) {
     EXPECT_EQ(got.substr(got.size() - 10), "$PSRF,ok\r\n");
 }
 
-TEST_F(SerialPair, ThePortListNamesFreePseudoTerminalsButNotOnesInUse) {
+TEST_F(SerialPair, ThePortListOpensNothingAndOffersOnlyNamedFreePseudoTerminals) {
     SERIALMT probe;
-    auto listed = probe.FINDALLPORTS();
-    EXPECT_NE(std::find(listed.begin(), listed.end(), ours_), listed.end());
+    const auto listed = [&](std::vector<std::string> named) {
+        const auto ports = probe.FINDALLPORTS(named);
+        return std::find(ports.begin(), ports.end(), ours_) != ports.end();
+    };
+    EXPECT_FALSE(listed({}));
+    EXPECT_FALSE(listed({"/dev/pts/65535", "/etc/passwd", ""}));
+    EXPECT_TRUE(listed({ours_}));
     EXPECT_FALSE(probe.ISOPEN());
-    SERIALMT holder;
-    ASSERT_TRUE(holder.OPEN(ours_));
-    listed = probe.FINDALLPORTS();
-    EXPECT_EQ(std::find(listed.begin(), listed.end(), ours_), listed.end());
+
+    // Held by a port of ours (exclusive): left out until it is free again.
+    {
+        SERIALMT holder;
+        ASSERT_TRUE(holder.OPEN(ours_));
+        EXPECT_FALSE(listed({ours_}));
+    }
+    EXPECT_TRUE(listed({ours_}));
+
+    // Locked by the lock-file convention: left out while the owner runs, and refused by OPEN.
+    const std::string lockFile = "/run/lock/LCK.." + ours_.substr(5).replace(3, 1, "_");
+    if (std::ofstream(lockFile) << "      " << ::getpid() << "\n") {
+        EXPECT_FALSE(listed({ours_}));
+        SERIALMT port;
+        EXPECT_FALSE(port.OPEN(ours_));
+        EXPECT_EQ(port.ERRORDESC(), "Open CreateFile");
+        std::ofstream(lockFile) << "9999999\n";  // no such process: a stale lock
+        EXPECT_TRUE(listed({ours_}));
+        std::filesystem::remove(lockFile);
+    }
 }
 
 }  // namespace

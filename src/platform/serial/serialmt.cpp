@@ -8,9 +8,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <set>
 #include <sstream>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -30,8 +33,12 @@ struct Family {
     std::string_view prefix;  // device path before the number
     int maxNumber;
 };
-constexpr Family kFamilies[] = {
-    {"/dev/ttyS", 255}, {"/dev/ttyUSB", 255}, {"/dev/ttyACM", 255}, {"/dev/pts/", 65535}};
+constexpr Family kFamilies[] = {{"/dev/ttyS", 255},
+                                 {"/dev/ttyUSB", 255},
+                                 {"/dev/ttyACM", 255},
+                                 {"/dev/rfcomm", 255},
+                                 {"/dev/pts/", 65535}};
+constexpr std::string_view kPseudoTerminals = "/dev/pts/";
 
 const std::vector<long long> kDataBits{8, 7};
 const std::vector<long long> kParities{0, 1, 2, 3, 4};  // none, odd, even, mark, space
@@ -67,33 +74,103 @@ bool waitFor(int fd, short events, int timeoutMs) {
     }
 }
 
-// Terminal devices that are some process's controlling terminal (field 7 of /proc/<pid>/stat).
-std::set<dev_t> controllingTerminals() {
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The first line of a small file, without its line end; "" when it cannot be read.
+std::string firstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// A serial line the kernel knows a driver for: its sysfs node has a device behind it, and for the
+// fixed UART slots (ttyS) the slot holds a port of a known kind (type 0 is an empty slot).
+bool backedByDriver(const std::string& name) {
+    const std::filesystem::path node = std::filesystem::path("/sys/class/tty") / name;
+    std::error_code ec;
+    if (!std::filesystem::exists(node / "device", ec)) return false;
+    if (!name.starts_with("ttyS")) return true;
+    const std::string type = firstLine(node / "type");
+    return !type.empty() && type != "0";
+}
+
+// A lock file of the serial-device convention (LCK..<name> holding the owner's process id, as text
+// or as a binary number) whose owner still runs.
+bool lockFileHeld(const std::string& path) {
+    std::string name = path.substr(std::string_view("/dev/").size());
+    std::replace(name.begin(), name.end(), '/', '_');
+    for (const char* folder : {"/run/lock/", "/var/lock/"}) {
+        std::ifstream in(std::string(folder) + "LCK.." + name, std::ios::binary);
+        if (!in) continue;
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        long long pid = 0;
+        const std::size_t first = text.find_first_not_of(" \t");
+        const bool asText = first != std::string::npos &&
+                            std::from_chars(text.data() + first, text.data() + text.size(), pid).ec == std::errc();
+        if (!asText && text.size() == sizeof(std::int32_t)) {
+            std::int32_t binary = 0;
+            std::memcpy(&binary, text.data(), sizeof binary);
+            pid = binary;
+        }
+        // A lock without a readable owner counts as held: better one port too few than a port taken.
+        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return true;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) return true;
+    }
+    return false;
+}
+
+// Character devices that some process has open, by device number (from /proc/<pid>/fd).
+std::set<dev_t> devicesInUse() {
     std::set<dev_t> result;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(in, line)) continue;
-        // The command name in parentheses may hold blanks; the fields follow its last ')'.
-        auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(line.substr(close + 1));
-        std::string state, ppid, pgrp, session, ttyNr;
-        if (fields >> state >> ppid >> pgrp >> session >> ttyNr) {
-            long long tty = 0;
-            auto [p, err] = std::from_chars(ttyNr.data(), ttyNr.data() + ttyNr.size(), tty);
-            if (err == std::errc() && tty != 0) {
-                // The kernel's packed form: minor bits 0-7 and 20-31, major bits 8-19.
-                unsigned v = static_cast<unsigned>(tty);
-                result.insert(makedev((v >> 8) & 0xfff, (v & 0xff) | ((v >> 12) & 0xfff00)));
-            }
+    for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
+        if (!allDigits(process.path().filename().string())) continue;
+        std::error_code inner;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", inner)) {
+            struct stat st {};
+            if (::stat(fd.path().c_str(), &st) == 0 && S_ISCHR(st.st_mode)) result.insert(st.st_rdev);
         }
     }
     return result;
+}
+
+// Locks taken with flock on a device node, by the node's file system and inode (/proc/locks).
+bool flockHeld(const struct stat& node) {
+    std::ifstream in("/proc/locks");
+    for (std::string line; std::getline(in, line);) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 00:05:7 0 EOF": the sixth field is major:minor:inode.
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, where;
+        if (!(fields >> number >> kind >> mode >> access >> pid >> where) || kind != "FLOCK") continue;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        const std::size_t a = where.find(':'), b = where.find(':', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        const auto hex = [](std::string_view text, auto& value) {
+            return std::from_chars(text.data(), text.data() + text.size(), value, 16).ec == std::errc();
+        };
+        if (!hex(std::string_view(where).substr(0, a), major) ||
+            !hex(std::string_view(where).substr(a + 1, b - a - 1), minor) ||
+            std::from_chars(where.data() + b + 1, where.data() + where.size(), inode).ec != std::errc())
+            continue;
+        if (makedev(major, minor) == node.st_dev && inode == node.st_ino) return true;
+    }
+    return false;
+}
+
+// A pseudo-terminal another program reserved for itself (exclusive mode). Opening the slave end
+// without becoming its controlling terminal changes neither its settings nor its lines; a refused
+// open is an exclusive terminal too.
+bool exclusivePseudoTerminal(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    int exclusive = 0;
+    const bool held = !::isatty(fd) || (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0);
+    ::close(fd);
+    return held;
 }
 
 }  // namespace
@@ -124,7 +201,10 @@ SERIALMT::SERIALMT(CommNoticeSink owner) : owner_(std::move(owner)) {}
 
 SERIALMT::~SERIALMT() {
     DISABLEEVENTS();
-    if (open_ && fd_ >= 0) ::close(fd_);  // even when a purge fails, the descriptor goes
+    if (open_ && fd_ >= 0) {
+        ::ioctl(fd_, TIOCNXCL);
+        ::close(fd_);  // even when a purge fails, the descriptor goes
+    }
 }
 
 bool SERIALMT::fail(int code, const char* description) {
@@ -158,10 +238,14 @@ bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, l
     if (!accepted(kStopBits, stopBits)) return fail(2, "Open StopBits");
 
     open_ = true;
-    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // A line another program has locked by the lock-file convention is not touched at all.
+    fd_ = lockFileHeld(path) ? -1 : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     // The port is ours alone: a second open, from here or from another program, is refused as a
-    // port in use (the lock holds even for root, who passes the exclusive-terminal mode).
-    if (fd_ >= 0 && (!::isatty(fd_) || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)) {
+    // port in use (the lock holds even for root, who passes the exclusive-terminal mode), and a
+    // terminal another program reserved in that mode is left to it.
+    int exclusive = 0;
+    if (fd_ >= 0 && (!::isatty(fd_) || (::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) ||
+                     ::flock(fd_, LOCK_EX | LOCK_NB) != 0)) {
         ::close(fd_);
         fd_ = -1;
     }
@@ -332,6 +416,9 @@ bool SERIALMT::CLOSE() {
     if (!open_) return true;
     if (events_) DISABLEEVENTS();
     if (::tcflush(fd_, TCIOFLUSH) != 0) return fail(6, "PurgeComm");
+    // The exclusive mode belongs to the terminal, not to the descriptor: give it back, or the
+    // line stays barred to every other program while anyone else still holds it.
+    ::ioctl(fd_, TIOCNXCL);
     if (::close(fd_) != 0 && errno != EINTR) return fail(6, "CloseHandle");
     open_ = false;
     return true;
@@ -404,31 +491,57 @@ void SERIALMT::watch() {
     ended_ = true;
 }
 
-std::vector<std::string> SERIALMT::FINDALLPORTS() {
-    std::vector<std::string> found;
-    const std::set<dev_t> sessions = controllingTerminals();
-    for (const Family& family : kFamilies) {
-        std::vector<int> numbers;
-        std::error_code ec;
-        const std::filesystem::path prefix(family.prefix);
-        const auto folder = family.prefix.ends_with('/') ? prefix : prefix.parent_path();
-        const std::string stem = family.prefix.ends_with('/') ? "" : prefix.filename().string();
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-            const std::string file = entry.path().filename().string();
-            const std::string name = folder.string() + (folder.string().ends_with('/') ? "" : "/") + file;
-            if (!file.starts_with(stem) || canonicalPortName(name) != name) continue;
-            numbers.push_back(std::stoi(file.substr(stem.size())));
-        }
-        std::sort(numbers.begin(), numbers.end());
-        for (int number : numbers) {
-            const std::string name = std::string(family.prefix) + std::to_string(number);
-            struct stat st {};
-            if (::stat(name.c_str(), &st) != 0 || !S_ISCHR(st.st_mode) || sessions.count(st.st_rdev)) continue;
-            if (OPEN(name)) found.push_back(name);
-            // A port that failed after its system open is still held: release it before the next probe.
-            if (ISOPEN()) CLOSE();
-        }
+std::vector<std::string> SERIALMT::FINDALLPORTS(const std::vector<std::string>& namedPseudoTerminals) {
+    // Nothing here opens a serial line: opening one raises its modem lines, and configuring it would
+    // take it from the program that uses it. The kernel's lists say which lines exist.
+    std::set<std::string> lines;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/tty", ec)) {
+        const std::string name = "/dev/" + entry.path().filename().string();
+        if (canonicalPortName(name) == name && !name.starts_with(kPseudoTerminals) &&
+            backedByDriver(entry.path().filename().string()))
+            lines.insert(name);
     }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/serial/by-id", ec)) {
+        std::error_code inner;
+        const std::string target = std::filesystem::canonical(entry.path(), inner).string();
+        if (!inner && canonicalPortName(target) == target && !target.starts_with(kPseudoTerminals)) lines.insert(target);
+    }
+    std::set<std::string> pseudo;
+    for (const std::string& named : namedPseudoTerminals) {
+        std::error_code inner;
+        const std::string path = canonicalPortName(std::filesystem::canonical(named, inner).string());
+        if (!inner && path.starts_with(kPseudoTerminals)) pseudo.insert(path);
+    }
+
+    const std::set<dev_t> inUse = lines.empty() ? std::set<dev_t>{} : devicesInUse();
+    const auto usable = [&](const std::string& name, bool pseudoTerminal) {
+        struct stat st {};
+        if (::stat(name.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+        if (lockFileHeld(name) || flockHeld(st)) return false;
+        // A pseudo-terminal is always held by the program that made it; only its exclusive mode
+        // says it is taken. A real line held by any program (a daemon reading a receiver) is taken.
+        return pseudoTerminal ? !exclusivePseudoTerminal(name) : inUse.count(st.st_rdev) == 0;
+    };
+    // Families in their order, each in ascending number; the user's pseudo-terminals last.
+    const auto order = [](const std::string& a, const std::string& b) {
+        const auto rank = [](const std::string& name) {
+            for (std::size_t i = 0; i < std::size(kFamilies); ++i) {
+                if (!name.starts_with(kFamilies[i].prefix)) continue;
+                int number = 0;
+                std::from_chars(name.data() + kFamilies[i].prefix.size(), name.data() + name.size(), number);
+                return std::pair<std::size_t, int>(i, number);
+            }
+            return std::pair<std::size_t, int>(std::size(kFamilies), 0);
+        };
+        return rank(a) < rank(b);
+    };
+    std::vector<std::string> found;
+    for (const std::string& name : lines)
+        if (usable(name, false)) found.push_back(name);
+    for (const std::string& name : pseudo)
+        if (usable(name, true)) found.push_back(name);
+    std::sort(found.begin(), found.end(), order);
     return found;
 }
 

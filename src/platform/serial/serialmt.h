@@ -3,7 +3,7 @@
 // descriptor and the watcher; knows nothing of windows (the owner's notice sink does the posting).
 //
 // Port names are device paths of the serial families and of pseudo-terminals: /dev/ttyS<n>,
-// /dev/ttyUSB<n>, /dev/ttyACM<n>, /dev/pts/<n>. Failures are a false result plus a code and a fixed
+// /dev/ttyUSB<n>, /dev/ttyACM<n>, /dev/rfcomm<n>, /dev/pts/<n>. Failures are a false result plus a code and a fixed
 // English description (codes 2 to 11, see ERRORCODE); no operation throws or shows a message.
 // Every method runs on the owner's thread; the watcher only calls the notice sink.
 #pragma once
@@ -58,10 +58,13 @@ public:
     bool SETBUFFERSIZE(long long receiveQueue = 1024, long long transmitQueue = 1024);
     bool ENABLEEVENTS(std::uint32_t mask);
     bool DISABLEEVENTS();
-    // Names of the ports that OPEN accepts with its defaults, serial families first, each in
-    // ascending number. Pseudo-terminals that are some process's controlling terminal (a shell's)
-    // are left out: probing them would disturb the session.
-    std::vector<std::string> FINDALLPORTS();
+    // The serial lines free for the program, families in their order, each in ascending number,
+    // without opening or changing any line: those the kernel has a driver for (and those named
+    // under /dev/serial/by-id), then the pseudo-terminals of `namedPseudoTerminals`, which appear
+    // only when named. A line is left out while another program holds it: a lock file with a
+    // running owner, a flock on the node, a real line open in any process, a pseudo-terminal in
+    // exclusive mode.
+    std::vector<std::string> FINDALLPORTS(const std::vector<std::string>& namedPseudoTerminals = {});
 
     // Line settings the port accepts (baud rates in the order of preference).
     static const std::vector<long long>& acceptedBaudRates();
