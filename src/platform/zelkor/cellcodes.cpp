@@ -1,5 +1,6 @@
 #include "platform/zelkor/cellcodes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -240,7 +241,12 @@ bool decodeGeoHex(std::string_view text, double& lonDeg, double& latDeg) {
         hy = hy * 3 + (d % 3 - 1);
     }
     geoHexFold(hx, hy, level);
-    geoHexCentre(hx, hy, level, lonDeg, latDeg);
+    double lon = 0, lat = 0;
+    geoHexCentre(hx, hy, level, lon, lat);
+    // Letters that name a cell beyond the date line name none.
+    if (std::fabs(lon) > 180.0 + 1e-9) return false;
+    lonDeg = std::clamp(lon, -180.0, 180.0);
+    latDeg = lat;
     return true;
 }
 

@@ -64,6 +64,8 @@ constexpr Pair kTexts[] = {
      "The point cannot be computed in this system."},
     {Msg::OutsideArea, "Der Punkt liegt außerhalb des Bereichs von Koordinatensystem %1, Streifen %2.",
      "The point lies outside the area of coordinate system %1, strip %2."},
+    {Msg::OutsideDomain, "Der Punkt liegt außerhalb des Gebiets, für das Koordinatensystem %1 definiert ist.",
+     "The point lies outside the region coordinate system %1 is defined for."},
     {Msg::OutsideSquare,
      "Der Punkt liegt außerhalb des Quadrats von Koordinatensystem %1 (Web Mercator reicht bis 85,0511 Grad "
      "nördlicher und südlicher Breite).",
