@@ -524,7 +524,9 @@ bool surfaceToSurface(const Side& a, const Side& b, const PJ_COORD& in, PJ_COORD
     done = false;
     const Tables& t = state().tables;
     const RefSystem* wgs84 = t.ref(kRefWgs84);
-    if (!wgs84 || a.ref->number == b.ref->number) return true;
+    // A target without a datum shift of its own keeps the height WGS 84 gives it: the plain pipeline
+    // is its exact inverse already.
+    if (!wgs84 || a.ref->number == b.ref->number || b.ref->method == RefMethod::None) return true;
     for (const Side* side : {&a, &b}) {
         // A geocentric side carries Z where the height would be; a user datum shift joins two
         // user ellipsoids directly.
@@ -543,17 +545,23 @@ bool surfaceToSurface(const Side& a, const Side& b, const PJ_COORD& in, PJ_COORD
     PJ_COORD onHub = in;
     ran = run(*toHub, onHub);
     if (!ran) return true;
-    // The target's height changes with the height at WGS 84 almost one to one; two corrections
-    // leave less than a micrometre.
-    constexpr int kCorrections = 2;
-    double hubHeight = 0;
-    for (int k = 0;; ++k) {
+    // The target's height changes with the height at WGS 84 almost one to one, so one correction
+    // puts the point on the target's ellipsoid. The height the last point needed is the first guess
+    // (points of a file lie close together), so most points need no correction at all: a height a
+    // centimetre off moves the point by less than a micrometre.
+    constexpr double kHeightToleranceM = 0.01;
+    static const PipelineCache::Entry* lastFromHub = nullptr;
+    static double lastHubHeight = 0;
+    double hubHeight = fromHub == lastFromHub ? lastHubHeight : 0;
+    for (int k = 0; k < 3; ++k) {
         out = onHub;
         out.xyzt.z = hubHeight;
         ran = run(*fromHub, out);
-        if (!ran || k == kCorrections) break;
+        if (!ran || std::fabs(out.xyzt.z) < kHeightToleranceM) break;
         hubHeight -= out.xyzt.z;
     }
+    lastFromHub = fromHub;
+    lastHubHeight = hubHeight;
     out.xyzt.z = 0;
     return true;
 }
@@ -562,7 +570,8 @@ bool surfaceToSurface(const Side& a, const Side& b, const PJ_COORD& in, PJ_COORD
 // degrees); beyond it they give numbers that lead nowhere.
 constexpr double kNzmgWestDeg = 166, kNzmgEastDeg = 179, kNzmgSouthDeg = -48, kNzmgNorthDeg = -34;
 
-bool isNzMapGrid(const CoordSystem& cs) { return cs.proj.find("+proj=nzmg") != std::string::npos; }
+// Looked at for every point: a comparison of the definition's start, not a search.
+bool isNzMapGrid(const CoordSystem& cs) { return cs.proj.starts_with("+proj=nzmg "); }
 
 // Points a system cannot hold are refused: positions outside the area a system's formulas serve,
 // and, where the zone follows the longitude, eastings whose millions would name another zone than
