@@ -179,6 +179,40 @@ TEST_F(TextNotation, MapSheetAreaAndHexagonCodesOfPublishedExamples) {
     }
 }
 
+// Every level of the hexagon and area codes, not only the one the library writes: a place's code
+// reads back to a centre within one cell of it, and that centre is written as the same code.
+TEST_F(TextNotation, EveryLevelOfGeoHexAndNacKeepsItsCell) {
+    const std::pair<double, double> places[] = {{139.7, 35.7}, {-74.0, 40.7}, {151.2, -33.9}, {-43.2, -22.9},
+                                                {179.99, 60.0}, {-179.99, -60.0}, {0.0, 0.0}};
+    for (auto [lon, lat] : places) {
+        for (int level = 0; level <= zelkor::kGeoHexMaxLevel; ++level) {
+            SCOPED_TRACE("GeoHex level " + std::to_string(level) + " at " + std::to_string(lon));
+            std::string code, again;
+            ASSERT_TRUE(zelkor::encodeGeoHex(lon, lat, level, code));
+            EXPECT_EQ(code.size(), static_cast<std::size_t>(level) + 2);
+            double cLon = 0, cLat = 0;
+            ASSERT_TRUE(zelkor::decodeGeoHex(code, cLon, cLat)) << code;
+            // A hexagon's width in degrees of longitude at this level.
+            const double widthDeg = 180.0 * 2 / std::pow(3.0, level + 2);
+            EXPECT_LT(std::fabs(std::remainder(cLon - lon, 360.0)), widthDeg) << code;
+            ASSERT_TRUE(zelkor::encodeGeoHex(cLon, cLat, level, again));
+            EXPECT_EQ(again, code);
+        }
+        for (int chars = 1; chars <= zelkor::kNacMaxChars; ++chars) {
+            SCOPED_TRACE("NAC of " + std::to_string(chars) + " at " + std::to_string(lon));
+            std::string code, again;
+            ASSERT_TRUE(zelkor::encodeNac(lon, lat, chars, code));
+            double cLon = 0, cLat = 0;
+            ASSERT_TRUE(zelkor::decodeNac(code, cLon, cLat)) << code;
+            // Half a cell, and a rounding's width for places on a cell's border.
+            EXPECT_LE(std::fabs(cLon - lon), 180.0 / std::pow(30.0, chars) + 1e-12);
+            EXPECT_LE(std::fabs(cLat - lat), 90.0 / std::pow(30.0, chars) + 1e-12);
+            ASSERT_TRUE(zelkor::encodeNac(cLon, cLat, chars, again));
+            EXPECT_EQ(again, code);
+        }
+    }
+}
+
 TEST_F(TextNotation, PolesAndSpecialZonesOfMgrs) {
     struct Case {
         double lon, lat;
