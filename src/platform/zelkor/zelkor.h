@@ -12,9 +12,13 @@
 //   the system's axes say; geographic notations: 1 packed DDDMMSS.sss, 6 decimal degrees,
 //   32 packed DDDMM.mmm, 33 radians, 34 gon; x is the longitude (Greenwich), y the latitude.
 //   Geocentric X/Y/Z in metres, the height argument carrying Z. Heights are ellipsoidal, metres.
+// - Datum changes are exact inverses of each other: a point taken to WGS 84 and back returns to
+//   itself (to well below a millimetre). In 2D a point lies on its datum's ellipsoid, on both sides.
 // - Strips: 0 = take the strip from the easting's millions (source) or from the longitude
-//   (target), 1..360 = that strip, 1000 = none. With the without-strip flag the easting carries
-//   no strip number in its millions.
+//   (target; a point whose easting would then name another strip is refused), 1..360 = that strip,
+//   1000 = none. With the without-strip flag the easting carries no strip number in its millions.
+// - Points outside the region a system's formulas serve (NZ Map Grid beyond New Zealand) are
+//   refused.
 // - Threading: all calls belong to one thread (the GUI thread). The pipeline cache and the
 //   last error text are not locked; a second thread needs its own process.
 #pragma once
