@@ -13,7 +13,8 @@ namespace {
 constexpr int kSystems[] = {zelkor::kTextMgrs,     zelkor::kTextGeoref,       zelkor::kTextOs10,
                             zelkor::kTextGars,     zelkor::kTextOs6,          zelkor::kTextOs8,
                             zelkor::kTextIrish,    zelkor::kTextGeohash,      zelkor::kTextOpenLocation,
-                            zelkor::kTextMaidenhead, zelkor::kTextGeohash36};
+                            zelkor::kTextMaidenhead, zelkor::kTextGeohash36,   zelkor::kTextNac,
+                            zelkor::kTextTk25WithBlank, zelkor::kTextTk25,     zelkor::kTextGeoHex};
 
 }  // namespace
 

@@ -177,8 +177,8 @@ protected:
         return 0.001 + squared * kEarthRadiusM;
     }
 
-    // Hexagonal cell indexes, Natural Area Codes and map sheet notations.
-    static inline const std::set<int> kTextsNotComputed = {893, 894, 895, 963, 964};
+    // The H3 cell index.
+    static inline const std::set<int> kTextsNotComputed = {963};
     // The largest cell a text system writes (GARS, 5 minutes): a round trip through a text lands
     // within half its diagonal.
     static constexpr double kLargestTextCellM = 9300;

@@ -3,6 +3,8 @@
 // notations they give until the end of the source.
 #include "engine_fixture.h"
 #include "filetrans/blanknotationreader.h"
+#include "helpers/numbers.h"
+#include "platform/zelkor/zelkor.h"
 
 namespace vdm::filetrans {
 namespace {
@@ -195,18 +197,30 @@ TEST_F(EngineTest, BlankNotationStreams) {
 }
 
 
-// The program's own run picks these readers for the system written with blanks, by lines or as a
-// stream, by separator or by blank: every notation reaches the transformation whole, and a
-// line that holds none is an error of its own.
+// The program's own run picks these readers for the TK25 sheets written with blanks, by lines or
+// as a stream, by separator or by blank: every notation reaches the transformation whole and gives
+// the point the library gives for it alone, and a line that holds none is an error of its own.
 TEST_F(EngineTest, RunsOfNotationsWithBlanksReadEveryNotation) {
-  writeFile(dir_ + "in.txt", "3546 NW12;\r\n\r\n3547 SO34;\r\n");
+  const std::vector<std::string> sheets = {"3546 NW12", "3547 SO", "6926 SW4"};
+  writeFile(dir_ + "in.txt", sheets[0] + ";\r\n\r\n" + sheets[1] + ";\r\n" + sheets[2] + ";\r\n");
+  const Selection source = {kNotationWithBlanksSystem, 1, 1000, 0, false, false};
+  const Selection target = textRun("", "").targetSelection;
+  std::vector<std::string> expected;
+  for (const std::string& sheet : sheets) {
+    double x = 0, y = 0;
+    std::string text;
+    ASSERT_TRUE(coordtransex(0, 0, sheet, source.system, source.reference, source.unit, source.strip,
+                             source.withoutStrip, x, y, text, target.system, target.reference, target.unit,
+                             target.strip, target.withoutStrip));
+    expected.push_back(FORMNUM(x, 17, 3) + ";" + FORMNUM(y, 17, 3));
+  }
   for (const bool acrossLines : {false, true}) {
     for (const bool bySeparator : {true, false}) {
       SCOPED_TRACE(std::string(acrossLines ? "stream" : "lines") + (bySeparator ? " by separator" : " by blank"));
       std::filesystem::remove(folders_.protocol + kProtocolFileName);
       FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
       o.notationSource = 1;
-      o.sourceSelection = {kNotationWithBlanksSystem, 10, 1000, 0, false, false};
+      o.sourceSelection = source;
       o.acrossLines = acrossLines;
       o.bySeparator = bySeparator;
       o.widthX = 99;
@@ -214,17 +228,12 @@ TEST_F(EngineTest, RunsOfNotationsWithBlanksReadEveryNotation) {
       const RunResult result = runFile(o, texts_, folders_, host);
       ASSERT_TRUE(result.started);
       EXPECT_FALSE(result.failed);
-      for (const std::string& e : host.errors) EXPECT_EQ(e.find(texts_[kTextFormatNotAvailable]), std::string::npos);
-      // The library computes no point of this system: each notation read is one refusal of it.
-      int refused = 0, empty = 0;
-      for (const std::string& line : linesOf(protocol())) {
-        if (line.find("does not compute") != std::string::npos) ++refused;
-        if (line == texts_[kTextLine] + " 2: " + texts_[kTextEmptyLine]) ++empty;
+      EXPECT_EQ(result.points, 3) << protocol();
+      EXPECT_EQ(result.errors, acrossLines ? 0 : 1) << protocol();
+      EXPECT_EQ(linesOf(readFile(dir_ + "out.txt")), expected);
+      if (!acrossLines) {
+        EXPECT_NE(protocol().find(texts_[kTextLine] + " 2: " + texts_[kTextEmptyLine]), std::string::npos);
       }
-      EXPECT_EQ(refused, 2) << protocol();
-      EXPECT_EQ(empty, acrossLines ? 0 : 1);
-      EXPECT_EQ(result.points, 0);
-      EXPECT_EQ(result.errors, acrossLines ? 2 : 3);
     }
   }
 }

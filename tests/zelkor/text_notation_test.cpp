@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/zelkor/cellcodes.h"
 #include "platform/zelkor/textnotation.h"
 #include "platform/zelkor/zelkor.h"
 #include "test_support.h"
@@ -23,6 +24,7 @@ constexpr int kWgs84 = 10;
 constexpr int kOsgb36 = 13;
 constexpr int kTm75 = 35;
 constexpr int kNad27 = 66;
+constexpr int kDhdn = 1;
 constexpr double kMetresPerDegree = 111320.0;
 
 // A numeric point to text on the same reference.
@@ -110,6 +112,107 @@ TEST_F(TextNotation, CellCodesOfKnownPlaces) {
     }
 }
 
+// Published examples of the map sheet, area and hexagon codes: the TK25 sheet 6926 Stimpfach
+// whose south-west corner is 49 deg N 10 deg E, the Natural Area Code of the centre of Brussels
+// and the GeoHex codes of Tokyo (level 9, with its centre) and Cape Town (level 4).
+TEST_F(TextNotation, MapSheetAreaAndHexagonCodesOfPublishedExamples) {
+    struct Case {
+        int textSystem, ref;
+        double lon, lat;  // a place inside the cell
+        const char* text;
+        double centreLon, centreLat, tolDeg;
+    };
+    const Case cases[] = {
+        {894, kDhdn, 10.001, 49.001, "6926 SW", 10.0 + 2.5 / 60, 49.0 + 1.5 / 60, 1e-12},
+        {895, kDhdn, 10.16, 49.09, "6926NO", 10.0 + 7.5 / 60, 49.0 + 4.5 / 60, 1e-12},
+        // A corner belongs to the sheet south and east of it.
+        {894, kDhdn, 10.0, 49.0, "7026 NW", 10.0 + 2.5 / 60, 49.0 - 1.5 / 60, 1e-12},
+        {893, kWgs84, 4.349681, 50.848411, "HBV6RRG77T", 4.349681, 50.848411, 1e-5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string text;
+        ASSERT_TRUE(toText(c.lon, c.lat, kDegrees, c.ref, 1000, c.textSystem, text)) << lastError();
+        EXPECT_EQ(text, c.text);
+        double lon = 0, lat = 0;
+        ASSERT_TRUE(fromText(c.text, c.textSystem, c.ref, kDegrees, 1000, lon, lat)) << lastError();
+        EXPECT_NEAR(lon, c.centreLon, c.tolDeg);
+        EXPECT_NEAR(lat, c.centreLat, c.tolDeg);
+    }
+    // Coarser levels read as their cells' centres: a whole sheet, quarters of a quadrant, a NAC of
+    // four letters a part, and GeoHex levels published with their centres.
+    const struct {
+        int textSystem;
+        const char* text;
+        double lon, lat, tolDeg;
+    } read[] = {
+        {894, "6926", 10.0 + 5.0 / 60, 49.0 + 3.0 / 60, 1e-12},
+        {895, "6926", 10.0 + 5.0 / 60, 49.0 + 3.0 / 60, 1e-12},
+        {894, "6926 SW4", 10.0 + 3.75 / 60, 49.0 + 0.75 / 60, 1e-12},
+        {895, "6926sw 41", 10.0 + 3.125 / 60, 49.0 + 1.125 / 60, 1e-12},
+        {893, "HBV6R RG77T", 4.3497, 50.8484, 1e-4},
+        {893, "8KDB PGFD", -77.0353, 38.8894, 1e-3},
+        {964, "XM566370240", 139.57018747142203, 35.78044332128247, 1e-12},
+    };
+    for (const auto& r : read) {
+        SCOPED_TRACE(r.text);
+        double lon = 0, lat = 0;
+        ASSERT_TRUE(fromText(r.text, r.textSystem, r.textSystem == 893 || r.textSystem == 964 ? kWgs84 : kDhdn,
+                             kDegrees, 1000, lon, lat))
+            << lastError();
+        EXPECT_NEAR(lon, r.lon, r.tolDeg);
+        EXPECT_NEAR(lat, r.lat, r.tolDeg);
+    }
+    // The library writes GeoHex at level 15; the published codes of coarser levels come from the
+    // same cell arithmetic.
+    std::string code;
+    ASSERT_TRUE(zelkor::encodeGeoHex(139.57031250000003, 35.780516755235475, 9, code));
+    EXPECT_EQ(code, "XM566370240");
+    ASSERT_TRUE(zelkor::encodeGeoHex(18.3758784, -33.91522085, 4, code));
+    EXPECT_EQ(code, "OM4138");
+    // The map sheets stand on DHDN unless another reference is chosen.
+    for (int system : {894, 895}) {
+        std::string name;
+        int standard = 0;
+        ASSERT_TRUE(getcoordstdrefsys(system, name, standard));
+        EXPECT_EQ(standard, kDhdn) << system;
+    }
+}
+
+// Every level of the hexagon and area codes, not only the one the library writes: a place's code
+// reads back to a centre within one cell of it, and that centre is written as the same code.
+TEST_F(TextNotation, EveryLevelOfGeoHexAndNacKeepsItsCell) {
+    const std::pair<double, double> places[] = {{139.7, 35.7}, {-74.0, 40.7}, {151.2, -33.9}, {-43.2, -22.9},
+                                                {179.99, 60.0}, {-179.99, -60.0}, {0.0, 0.0}};
+    for (auto [lon, lat] : places) {
+        for (int level = 0; level <= zelkor::kGeoHexMaxLevel; ++level) {
+            SCOPED_TRACE("GeoHex level " + std::to_string(level) + " at " + std::to_string(lon));
+            std::string code, again;
+            ASSERT_TRUE(zelkor::encodeGeoHex(lon, lat, level, code));
+            EXPECT_EQ(code.size(), static_cast<std::size_t>(level) + 2);
+            double cLon = 0, cLat = 0;
+            ASSERT_TRUE(zelkor::decodeGeoHex(code, cLon, cLat)) << code;
+            // A hexagon's width in degrees of longitude at this level.
+            const double widthDeg = 180.0 * 2 / std::pow(3.0, level + 2);
+            EXPECT_LT(std::fabs(std::remainder(cLon - lon, 360.0)), widthDeg) << code;
+            ASSERT_TRUE(zelkor::encodeGeoHex(cLon, cLat, level, again));
+            EXPECT_EQ(again, code);
+        }
+        for (int chars = 1; chars <= zelkor::kNacMaxChars; ++chars) {
+            SCOPED_TRACE("NAC of " + std::to_string(chars) + " at " + std::to_string(lon));
+            std::string code, again;
+            ASSERT_TRUE(zelkor::encodeNac(lon, lat, chars, code));
+            double cLon = 0, cLat = 0;
+            ASSERT_TRUE(zelkor::decodeNac(code, cLon, cLat)) << code;
+            // Half a cell, and a rounding's width for places on a cell's border.
+            EXPECT_LE(std::fabs(cLon - lon), 180.0 / std::pow(30.0, chars) + 1e-12);
+            EXPECT_LE(std::fabs(cLat - lat), 90.0 / std::pow(30.0, chars) + 1e-12);
+            ASSERT_TRUE(zelkor::encodeNac(cLon, cLat, chars, again));
+            EXPECT_EQ(again, code);
+        }
+    }
+}
+
 TEST_F(TextNotation, PolesAndSpecialZonesOfMgrs) {
     struct Case {
         double lon, lat;
@@ -155,6 +258,11 @@ TEST_F(TextNotation, RoundTripsStayInTheCell) {
         {959, kWgs84, 0.2, world},
         {960, kWgs84, 3.5, world},
         {962, kWgs84, 0.7, world},
+        {893, kWgs84, 1.9, world},
+        {964, kWgs84, 0.4, {{13.4, 52.5}, {-74.0, 40.7}, {151.2, -33.9}, {-43.2, -22.9}, {179.999, 85.0},
+                            {-179.999, -85.0}, {0.0, 0.0}}},
+        {894, kDhdn, 7300.0, {{13.4, 52.5}, {6.0, 55.8}, {10.0, 49.0}, {15.0, 47.3}}},
+        {895, kDhdn, 7300.0, {{13.4, 52.5}, {6.0, 55.8}, {10.0, 49.0}, {15.0, 47.3}}},
     };
     for (const Case& c : cases) {
         for (auto [lon0, lat0] : c.points) {
@@ -196,6 +304,21 @@ TEST_F(TextNotation, TextsThatNameNoCellAreRefused) {
         {98, "721HN37"},             // band beyond 720
         {98, "361HN07"},             // quadrant 0
         {98, "361RA"},               // latitude band beyond 90 degrees
+        {894, "0026 NW"},            // no row 0
+        {894, "6926 NX"},            // no such quadrant
+        {894, "6926  NW"},           // two blanks
+        {894, "692 NW"},             // three figures
+        {894, "6926 NW5"},           // sub-quadrants are 1..4
+        {894, "6926 NW1234"},        // more than three sub-quadrants
+        {895, "6926N"},              // half a quadrant
+        {893, "HBV6R RG77"},         // parts of unequal length
+        {893, "HBV6A"},              // a vowel
+        {893, "HBV"},                // odd length
+        {893, "HBV6RRG77THBV6RRG77TX0"},  // parts longer than ten letters
+        {964, "XM9"},                // 9 is no base-9 digit
+        {964, "zz1"},                // letters beyond the first three digits
+        {964, "X"},                  // no level
+        {964, "XM5663702401234567"}, // beyond level 15
         {961, "JS62"},               // field letter beyond R
         {961, "JO6"},                // odd length
         {959, "ezs4a"},              // not in the alphabet
@@ -220,7 +343,7 @@ TEST_F(TextNotation, TextsThatNameNoCellAreRefused) {
 TEST_F(TextNotation, UncomputedNotationsAndPointsOutsideAreRefusedInBothLanguages) {
     for (int language : {1, 2}) {
         ASSERT_TRUE(setlanguage(language));
-        for (int system : {893, 894, 895, 963, 964}) {
+        for (int system : {963}) {
             SCOPED_TRACE(system);
             double x = 0, y = 0;
             std::string text;

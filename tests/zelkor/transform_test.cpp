@@ -27,7 +27,23 @@ protected:
     }
 };
 
+// How far the way from WGS 84 to a reference may differ from cs2cs's. cs2cs reverses a Helmert set
+// as EPSG does, by changing the signs of its parameters, which undoes the small-angle rotation only
+// to second order; the library takes the exact inverse, so that a point goes there and back
+// unchanged. The two differ by up to the squared rotation times the distance from the earth's centre.
+double reverseRotationAllowanceM(const zelkor::Tables& tables, int ref) {
+    constexpr double kRadiansPerSecond = M_PI / 648000, kEarthRadiusM = 6.4e6;
+    const zelkor::RefSystem* r = tables.ref(ref);
+    if (!r || r->method != zelkor::RefMethod::Helmert || r->exactRotation) return 0;
+    double squared = 0;
+    for (int k = 3; k < 6; ++k) squared += std::pow(r->helmert[static_cast<std::size_t>(k)] * kRadiansPerSecond, 2);
+    return squared * kEarthRadiusM;
+}
+
 TEST_F(Transform, AgreesWithCs2csOnEveryContinent) {
+    zelkor::Tables tables;
+    zelkor::Names error;
+    ASSERT_TRUE(tables.load(std::string(VELDOMAR_DATA_DIR) + "/zelkor", error)) << error[1];
     std::ifstream in(std::string(VELDOMAR_FIXTURES_DIR) + "/zelkor/transformations.csv");
     ASSERT_TRUE(in);
     std::string line;
@@ -48,7 +64,8 @@ TEST_F(Transform, AgreesWithCs2csOnEveryContinent) {
                                         toInt(f[12]), toInt(f[13]), f[14] == "1");
         ASSERT_TRUE(ok) << lastError();
         const bool geographic = toInt(f[10]) == 6;
-        const double tol = geographic ? 1e-9 : 1e-4;
+        const double tol = (geographic ? 1e-9 : 1e-4) +
+                           reverseRotationAllowanceM(tables, toInt(f[11])) / (geographic ? 111320.0 : 1.0);
         EXPECT_NEAR(x2, toDouble(f[15]), tol);
         EXPECT_NEAR(y2, toDouble(f[16]), tol);
         if (threeD) {

@@ -1,5 +1,7 @@
 #include "platform/zelkor/textnotation.h"
 
+#include "platform/zelkor/cellcodes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -76,19 +78,6 @@ std::int64_t digitsValue(std::string_view s) {
         v = v * 10 + (c - '0');
     }
     return v;
-}
-
-// Index of the cell of n equal cells over [min, min + span) that holds v; the upper edge falls
-// into the last cell.
-std::int64_t cellIndex(double v, double min, double span, std::int64_t n) {
-    double i = std::floor((v - min) / span * static_cast<double>(n));
-    if (i < 0) return 0;
-    if (i >= static_cast<double>(n)) return n - 1;
-    return static_cast<std::int64_t>(i);
-}
-
-double cellCentre(std::int64_t i, std::int64_t n, double min, double span) {
-    return min + (static_cast<double>(i) + 0.5) * span / static_cast<double>(n);
 }
 
 double normalLongitude(double lon) {
@@ -547,6 +536,10 @@ TextCarrier textCarrier(int system) {
     case kTextOpenLocation:
     case kTextMaidenhead:
     case kTextGeohash36:
+    case kTextNac:
+    case kTextTk25WithBlank:
+    case kTextTk25:
+    case kTextGeoHex:
         return TextCarrier::Geographic;
     default:
         return TextCarrier::None;
@@ -583,6 +576,10 @@ bool decodeText(int system, std::string_view text, bool oldLettering, TextPositi
     case kTextOpenLocation: return decodeOpenLocation(text, pos);
     case kTextMaidenhead: return decodeMaidenhead(text, pos);
     case kTextGeohash36: return decodeGeohash36(text, pos);
+    case kTextNac: return decodeNac(text, pos.x, pos.y);
+    case kTextTk25WithBlank:
+    case kTextTk25: return decodeTk25(text, pos.x, pos.y);
+    case kTextGeoHex: return decodeGeoHex(text, pos.x, pos.y);
     default: return false;
     }
 }
@@ -604,6 +601,10 @@ bool encodeText(int system, const TextPosition& pos, double latDeg, bool oldLett
     case kTextOpenLocation: text = encodeOpenLocation(lon, lat); return true;
     case kTextMaidenhead: text = encodeMaidenhead(lon, lat); return true;
     case kTextGeohash36: text = encodeGeohash36(lon, lat); return true;
+    case kTextNac: return encodeNac(lon, lat, kNacWriteChars, text);
+    case kTextTk25WithBlank: return encodeTk25(lon, lat, true, text);
+    case kTextTk25: return encodeTk25(lon, lat, false, text);
+    case kTextGeoHex: return encodeGeoHex(lon, lat, kGeoHexWriteLevel, text);
     default: return false;
     }
 }

@@ -10,7 +10,8 @@
 // - Writing truncates to the cell that contains the point, at the precision named under
 //   `encodeText`.
 // - Letters are read without regard to case (except Geohash-36, whose alphabet has both cases);
-//   blanks inside grid references (MGRS, OS, Irish) are ignored. Texts longer than
+//   blanks inside grid references (MGRS, OS, Irish) are ignored, as is the one blank between the
+//   parts of a Natural Area Code or between a TK25 sheet and its quadrant. Texts longer than
 //   kMaxTextChars are refused.
 #pragma once
 
@@ -42,6 +43,11 @@ inline constexpr int kTextGeohash = 959;
 inline constexpr int kTextOpenLocation = 960;
 inline constexpr int kTextMaidenhead = 961;
 inline constexpr int kTextGeohash36 = 962;
+inline constexpr int kTextNac = 893;
+inline constexpr int kTextTk25WithBlank = 894;
+inline constexpr int kTextTk25 = 895;
+inline constexpr int kTextH3 = 963;
+inline constexpr int kTextGeoHex = 964;
 
 TextCarrier textCarrier(int system);
 
@@ -72,7 +78,8 @@ bool decodeText(int system, std::string_view text, bool oldLettering, TextPositi
 // of the point is passed as latDeg. False for a point outside the code's area.
 // Precision written: MGRS 1 m, OS 100 m / 10 m / 1 m by system, Irish 1 m, GEOREF 0.01 minute,
 // GARS 5 minutes, Maidenhead 10 characters, Geohash 12 characters, Open Location Code 11 digits,
-// Geohash-36 10 characters.
+// Geohash-36 10 characters, TK25 sheet and quadrant, Natural Area Code 5 + 5 characters, GeoHex
+// level 15.
 bool encodeText(int system, const TextPosition& pos, double latDeg, bool oldLettering, std::string& text);
 
 }  // namespace zelkor

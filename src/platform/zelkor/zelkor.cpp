@@ -31,6 +31,7 @@ constexpr int kRefKeepDatum = 1100;     // both sides keep the datum of the sour
 constexpr int kRefStandard = 1150;      // each side uses its system's standard reference
 constexpr int kRefMostAccurate = 1200;  // PROJ's most accurate operation at the point; without one, like 1150
 constexpr int kGeographicDegrees = 6;
+constexpr int kRefWgs84 = 10;
 constexpr double kStripMillionsM = 1e6;
 
 struct ContextDeleter {
@@ -513,8 +514,87 @@ bool mostAccuratePipeline(const Side& a, const Side& b, const PJ_COORD& in, cons
     return true;
 }
 
+// In two dimensions a point has no height: it lies on its datum's ellipsoid. A change of datum
+// takes it from the source's ellipsoid to WGS 84, and from WGS 84 onto the target's ellipsoid as the
+// exact inverse of the target's own way to WGS 84: the height at WGS 84 is the one that puts the
+// point on the target's ellipsoid. So a point taken to WGS 84 and back ends where it began (a
+// plain pipeline would start the way back at height 0 on WGS 84, centimetres off where the two
+// ellipsoids lie far apart). done tells whether this way was taken; ran whether PROJ gave a point.
+bool surfaceToSurface(const Side& a, const Side& b, const PJ_COORD& in, PJ_COORD& out, bool& done, bool& ran) {
+    done = false;
+    const Tables& t = state().tables;
+    const RefSystem* wgs84 = t.ref(kRefWgs84);
+    // A target without a datum shift of its own keeps the height WGS 84 gives it: the plain pipeline
+    // is its exact inverse already.
+    if (!wgs84 || a.ref->number == b.ref->number || b.ref->method == RefMethod::None) return true;
+    for (const Side* side : {&a, &b}) {
+        // A geocentric side carries Z where the height would be; a user datum shift joins two
+        // user ellipsoids directly.
+        if (side->cs->kind == CoordKind::Geocentric || side->ref->method == RefMethod::User) return true;
+    }
+    Side hub;
+    if (!degreesSideOf(a, hub)) return false;
+    hub.ref = wgs84;
+    hub.ell = t.ellipsoid(wgs84->ellipsoid);
+    if (!hub.ell) return true;
+    const auto* toHub = pipelineFor(a, hub);
+    if (!toHub) return false;
+    const auto* fromHub = pipelineFor(hub, b);
+    if (!fromHub) return false;
+    done = true;
+    PJ_COORD onHub = in;
+    ran = run(*toHub, onHub);
+    if (!ran) return true;
+    // The target's height changes with the height at WGS 84 almost one to one, so one correction
+    // puts the point on the target's ellipsoid. The height the last point needed is the first guess
+    // (points of a file lie close together), so most points need no correction at all: a height a
+    // centimetre off moves the point by less than a micrometre.
+    constexpr double kHeightToleranceM = 0.01;
+    static const PipelineCache::Entry* lastFromHub = nullptr;
+    static double lastHubHeight = 0;
+    double hubHeight = fromHub == lastFromHub ? lastHubHeight : 0;
+    for (int k = 0; k < 3; ++k) {
+        out = onHub;
+        out.xyzt.z = hubHeight;
+        ran = run(*fromHub, out);
+        if (!ran || std::fabs(out.xyzt.z) < kHeightToleranceM) break;
+        hubHeight -= out.xyzt.z;
+    }
+    lastFromHub = fromHub;
+    lastHubHeight = hubHeight;
+    out.xyzt.z = 0;
+    return true;
+}
+
+// NZ Map Grid's series hold only near New Zealand (EPSG's area of the grid, widened to whole
+// degrees); beyond it they give numbers that lead nowhere.
+constexpr double kNzmgWestDeg = 166, kNzmgEastDeg = 179, kNzmgSouthDeg = -48, kNzmgNorthDeg = -34;
+
+// Looked at for every point: a comparison of the definition's start, not a search.
+bool isNzMapGrid(const CoordSystem& cs) { return cs.proj.starts_with("+proj=nzmg "); }
+
+// Points a system cannot hold are refused: positions outside the area a system's formulas serve,
+// and, where the zone follows the longitude, eastings whose millions would name another zone than
+// the one computed (a point beyond every zone of the system), which could not be read back.
+bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_COORD& out, bool stripFromLongitude) {
+    for (const Side* side : {&a, &b}) {
+        if (!isNzMapGrid(*side->cs)) continue;
+        double lon = 0, lat = 0;
+        const bool located = side == &a ? geographicOf(a, in, a, lon, lat) : geographicOf(a, in, b, lon, lat);
+        if (!located) return false;
+        if (!(lon >= kNzmgWestDeg && lon <= kNzmgEastDeg && lat >= kNzmgSouthDeg && lat <= kNzmgNorthDeg))
+            return refuse(Msg::OutsideDomain, {num(side->cs->number)});
+    }
+    if (stripFromLongitude && !b.withoutStrip && b.cs->stripInEasting) {
+        const double easting = northingFirst(*b.cs) ? out.xyzt.y : out.xyzt.x;
+        if (std::floor(easting * b.unitMetres / kStripMillionsM) != b.strip)
+            return refuse(Msg::OutsideArea, {num(b.cs->number), num(b.strip)});
+    }
+    return true;
+}
+
 bool transform(double x, double y, std::string_view text, double h, const SideRequest& src, double& x2, double& y2,
-               std::string& text2, double& h2, const SideRequest& tgt) {
+               std::string& text2, double& h2, const SideRequest& tgt, bool twoD = false) {
     State& s = state();
     if (!s.ready()) return refuse(Msg::NotInitialised);
     Side a, b;
@@ -566,6 +646,7 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
         if (!setCarrier(b, carrier, targetPos)) return false;
     }
 
+    const bool stripFromLongitude = b.strip == 0;
     if (b.strip == 0 || (s.areaTest && a.cs->hasStrips())) {
         double lon = 0, lat = 0;
         if (a.cs->hasStrips() && s.areaTest) {
@@ -602,13 +683,16 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
             c = in;
         }
     }
-    if (!e) {
+    bool onSurface = false;
+    if (!e && twoD && !surfaceToSurface(a, b, in, c, onSurface, ran)) return false;
+    if (!e && !onSurface) {
         e = pipelineFor(a, b);
         if (!e) return false;
         ran = run(*e, c);
     }
     if (!activeShiftsUsable(a, in, b, ran ? &c : nullptr)) return false;
     if (!ran) return refuse(Msg::NotTransformable);
+    if (!insideDomains(a, in, b, c, stripFromLongitude)) return false;
     if (isWebMercator(*b.cs)) {
         std::array<double, 4> box{};
         if (!webMercatorSquare(b, box) || !insideSquare(b, box, c.xy.x, c.xy.y)) return false;
@@ -741,7 +825,7 @@ bool coordtransex(double x, double y, std::string_view sourceText, int sourceSys
     double rx = 0, ry = 0;
     std::string rt;
     if (!transform(x, y, sourceText, 0, {sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip}, rx,
-                   ry, rt, h2, {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip}))
+                   ry, rt, h2, {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip}, true))
         return false;
     x2 = rx;
     y2 = ry;

@@ -12,9 +12,13 @@
 //   the system's axes say; geographic notations: 1 packed DDDMMSS.sss, 6 decimal degrees,
 //   32 packed DDDMM.mmm, 33 radians, 34 gon; x is the longitude (Greenwich), y the latitude.
 //   Geocentric X/Y/Z in metres, the height argument carrying Z. Heights are ellipsoidal, metres.
+// - Datum changes are exact inverses of each other: a point taken to WGS 84 and back returns to
+//   itself (to well below a millimetre). In 2D a point lies on its datum's ellipsoid, on both sides.
 // - Strips: 0 = take the strip from the easting's millions (source) or from the longitude
-//   (target), 1..360 = that strip, 1000 = none. With the without-strip flag the easting carries
-//   no strip number in its millions.
+//   (target; a point whose easting would then name another strip is refused), 1..360 = that strip,
+//   1000 = none. With the without-strip flag the easting carries no strip number in its millions.
+// - Points outside the region a system's formulas serve (NZ Map Grid beyond New Zealand) are
+//   refused.
 // - Threading: all calls belong to one thread (the GUI thread). The pipeline cache and the
 //   last error text are not locked; a second thread needs its own process.
 #pragma once
@@ -63,8 +67,7 @@ bool setcoordarea(int on);
 // text (empty for numeric notations; x and y are then ignored). On success x2 and y2 hold the
 // result and targetText is empty; for a target written as text, targetText holds the text and
 // x2 and y2 are 0. A text names a cell: it is read as the cell's centre and written at the
-// precision of its system (textnotation.h). Hexagonal cell indexes, Natural Area Codes and map
-// sheet notations are refused with a text.
+// precision of its system (textnotation.h). The H3 cell index is refused with a text.
 bool coordtransex(double x, double y, std::string_view sourceText, int sourceSystem, int sourceRef,
                   int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
                   std::string& targetText, int targetSystem, int targetRef, int targetUnit, int targetStrip,

@@ -30,9 +30,9 @@ constexpr Pair kTexts[] = {
      "Coordinate system %1 has no computable definition."},
     {Msg::TextNotation,
      "Koordinatensystem %1 wird als Notationstext geschrieben, den diese Bibliothek nicht berechnet "
-     "(Sechseck-Zellindizes, Natural Area Code und Kartenblattschnitte werden nicht unterstützt).",
+     "(der H3-Zellindex wird nicht unterstützt).",
      "Coordinate system %1 is written as a notation text this library does not compute "
-     "(hexagonal cell indexes, Natural Area Codes and map sheet notations are not supported)."},
+     "(the H3 cell index is not supported)."},
     {Msg::TextInvalid, "Der Text \"%2\" ist kein gültiger Notationstext von Koordinatensystem %1.",
      "The text \"%2\" is not a valid notation text of coordinate system %1."},
     {Msg::TextOutside, "Der Punkt liegt außerhalb des Bereichs, den die Notation von Koordinatensystem %1 abdeckt.",
@@ -64,6 +64,8 @@ constexpr Pair kTexts[] = {
      "The point cannot be computed in this system."},
     {Msg::OutsideArea, "Der Punkt liegt außerhalb des Bereichs von Koordinatensystem %1, Streifen %2.",
      "The point lies outside the area of coordinate system %1, strip %2."},
+    {Msg::OutsideDomain, "Der Punkt liegt außerhalb des Gebiets, für das Koordinatensystem %1 definiert ist.",
+     "The point lies outside the region coordinate system %1 is defined for."},
     {Msg::OutsideSquare,
      "Der Punkt liegt außerhalb des Quadrats von Koordinatensystem %1 (Web Mercator reicht bis 85,0511 Grad "
      "nördlicher und südlicher Breite).",

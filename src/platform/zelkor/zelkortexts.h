@@ -36,6 +36,7 @@ enum class Msg {
     NotTransformable,
     OutsideArea,         // %1 system, %2 strip
     OutsideSquare,       // %1 system
+    OutsideDomain,       // %1 system
     PipelineFailed,      // %1 detail
     Disclaimer,
     NoUnit,
