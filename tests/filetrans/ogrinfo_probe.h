@@ -15,8 +15,8 @@ struct ProbeResult {
   std::string output;
 };
 
-inline ProbeResult ogrinfo(std::vector<std::string> args) {
-  args.insert(args.begin(), "ogrinfo");
+// Runs an outside tool (args[0]) and hands back what it prints and its exit code.
+inline ProbeResult runTool(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -28,7 +28,7 @@ inline ProbeResult ogrinfo(std::vector<std::string> args) {
     ::dup2(pipeFds[1], STDERR_FILENO);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
-    ::execvp("ogrinfo", argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(pipeFds[1]);
@@ -39,6 +39,11 @@ inline ProbeResult ogrinfo(std::vector<std::string> args) {
   int status = 0;
   if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
+}
+
+inline ProbeResult ogrinfo(std::vector<std::string> args) {
+  args.insert(args.begin(), "ogrinfo");
+  return runTool(std::move(args));
 }
 
 }  // namespace vdm::filetrans
