@@ -12,6 +12,9 @@
 //   the system's axes say; geographic notations: 1 packed DDDMMSS.sss, 6 decimal degrees,
 //   32 packed DDDMM.mmm, 33 radians, 34 gon; x is the longitude (Greenwich), y the latitude.
 //   Geocentric X/Y/Z in metres, the height argument carrying Z. Heights are ellipsoidal, metres.
+// - A point outside the domain of a side's projection is refused with that system's number and
+//   name, whatever setcoordarea says: a result must be finite and lead back to its input within
+//   1 mm both ways, with a scale between a millionth and a million.
 // - Strips: 0 = take the strip from the easting's millions (source) or from the longitude
 //   (target), 1..360 = that strip, 1000 = none. With the without-strip flag the easting carries
 //   no strip number in its millions.
