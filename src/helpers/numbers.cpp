@@ -196,6 +196,12 @@ std::optional<double> numberField(std::string_view text) {
     return negative ? -value : value;
 }
 
+std::optional<double> multiplierField(std::string_view text) {
+    const std::optional<double> value = numberField(text);
+    if (!value || *value == 0.0) return std::nullopt;
+    return value;
+}
+
 std::string fixedNumber(double value, int width, int decimals) {
     width = clampCount(width);
     if (!std::isfinite(value)) {

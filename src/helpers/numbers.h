@@ -36,6 +36,10 @@ double readNumberComma(std::string_view text);
 // beyond the range of a double, so that a partly read field never passes as a coordinate.
 std::optional<double> numberField(std::string_view text);
 
+// A multiplier: a number field that is not 0. A factor of 0 collapses every point to one value, so
+// it is as unusable as a text that holds no number.
+std::optional<double> multiplierField(std::string_view text);
+
 // The value rounded to `decimals` decimals ("." and the decimals only when decimals >= 1), right-aligned
 // in width with blanks; width asterisks when it does not fit or is not finite. A result that rounds
 // to zero carries no "-".
