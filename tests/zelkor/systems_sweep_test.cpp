@@ -404,7 +404,7 @@ TEST_F(SystemsSweep, MostAccurateReferenceTakesProjsBestOperation) {
 
 // Every catalogue system at the poles, the antimeridian and 90 degrees east, with the area test on
 // and off: where a projection has no value the point is refused with the system's number and name;
-// a value it gives is finite and, read back as a source, leads to the point within a millimetre.
+// a value it gives is finite and, read back as a source, leads to the point within 5 mm.
 TEST_F(SystemsSweep, PointsOutsideAProjectionsDomainAreRefused) {
     const struct {
         double lon, lat;
@@ -449,7 +449,7 @@ TEST_F(SystemsSweep, PointsOutsideAProjectionsDomainAreRefused) {
                 ASSERT_TRUE(coordtransex(x, y, {}, cs.number, cs.stdRef, unit, strip, false, lon, lat, text, kDegrees,
                                          cs.stdRef, kNoUnit, kNoStrip, false))
                     << x << " " << y << ": " << lastError();
-                EXPECT_LT(groundMetres(p.lon, p.lat, lon, lat), 1e-3) << x << " " << y;
+                EXPECT_LT(groundMetres(p.lon, p.lat, lon, lat), 5e-3) << x << " " << y;
             }
         }
     }
@@ -459,12 +459,13 @@ TEST_F(SystemsSweep, PointsOutsideAProjectionsDomainAreRefused) {
 }
 
 // The cases that were once returned as a success: World Mercator at a pole, a polar stereographic
-// system at the opposite pole, transverse Mercators 70 and 80 degrees off their meridians.
+// system at the opposite pole, transverse Mercators 75 and 80 degrees off their meridians, the Swiss
+// oblique Mercator at the south pole.
 TEST_F(SystemsSweep, KnownPointsOutsideTheDomainNameTheirSystem) {
     const struct {
         int system;
         double lon, lat;
-    } cases[] = {{661, 0, 90}, {661, 0, -90}, {504, 0, -90}, {14, 90, 0}, {999, 90, 0}};
+    } cases[] = {{661, 0, 90}, {661, 0, -90}, {504, 0, -90}, {14, 90, 0}, {16, 90, 0}, {7, 0, -90}};
     for (const int area : {0, 1}) {
         setcoordarea(area);
         for (const auto& c : cases) {

@@ -523,7 +523,10 @@ bool mostAccuratePipeline(const Side& a, const Side& b, const PJ_COORD& in, cons
 // step of the value. A cell of input where a point passed with a moderate scale is trusted
 // afterwards, so that a file of points costs one full check per cell, not one per point.
 
-constexpr double kRoundTripM = 1e-3;
+// PROJ's own inverses of valid points return within about a millimetre (its Lambert azimuthal
+// equal-area series 1.4 mm at 3000 km from the centre); a projection beyond its domain misses by
+// centimetres to thousands of kilometres.
+constexpr double kRoundTripM = 5e-3;
 constexpr double kEarthRadiusM = 6378137.0;
 // A value that moves by more than kRunAwayM, or by less than kStandStillM, when its position moves
 // by kStepM sits on a singularity (a scale beyond a million or below a millionth).

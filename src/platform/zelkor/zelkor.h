@@ -14,7 +14,7 @@
 //   Geocentric X/Y/Z in metres, the height argument carrying Z. Heights are ellipsoidal, metres.
 // - A point outside the domain of a side's projection is refused with that system's number and
 //   name, whatever setcoordarea says: a result must be finite and lead back to its input within
-//   1 mm both ways, with a scale between a millionth and a million.
+//   5 mm both ways, with a scale between a millionth and a million.
 // - Strips: 0 = take the strip from the easting's millions (source) or from the longitude
 //   (target), 1..360 = that strip, 1000 = none. With the without-strip flag the easting carries
 //   no strip number in its millions.
