@@ -630,9 +630,11 @@ bool positionOn(const Side& from, const PJ_COORD& in, const Side& datumOf, PJ_CO
 }
 
 // Whether the result `out` of input `in` lies inside the projections of both sides. `faulty` names
-// the side that does not hold.
+// the side that does not hold. `e` stays valid across the lookups below: it is the cache's most
+// recent entry, and the few pipelines looked up here cannot push it out of 64.
 bool resultInDomain(const PipelineCache::Entry& e, const Side& a, const Side& b, const PJ_COORD& in,
                     const PJ_COORD& out, const Side*& faulty) {
+    static_assert(PipelineCache::kCapacity >= 8, "the entry checked must survive the lookups of its check");
     faulty = &b;
     if (!finiteResult(out)) return false;
     if (!isProjected(a) && !isProjected(b)) return true;
