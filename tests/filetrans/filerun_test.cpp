@@ -147,6 +147,27 @@ TEST_F(EngineTest, UnusableFactorsCountAsOneAndAreNamed) {
   EXPECT_TRUE(h.errors.empty());
 }
 
+// A point where the target's projection has no value is a record error naming the system, also
+// after points of the same file that passed (World Mercator at the poles).
+TEST_F(EngineTest, PointsOutsideTheTargetsDomainAreErrorsNamingTheSystem) {
+  writeFile(dir_ + "in.txt", "10;50\r\n10.01;50.01\r\n0;90\r\n0;89.99\r\n0;-90\r\n10;50.02\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.sourceSelection = {6, 10, 1000, 1000, false, false};
+  o.targetSelection = {661, 10, 1, 1000, false, false};
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 4);
+  EXPECT_EQ(r.errors, 2);
+  const std::vector<std::string> lines = linesOf(protocol());
+  for (const int record : {3, 5}) {
+    const std::string start = texts_[kTextLine] + " " + std::to_string(record) + ": ";
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    ASSERT_NE(found, lines.end()) << start;
+    EXPECT_NE(found->find("coordinate system 661 ("), std::string::npos) << *found;
+  }
+}
+
 TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
   writeFile(dir_ + "in.txt", "3500000;5500000\r\n\r\nno point\r\n500000;5500000\r\n3500100;5500100\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
