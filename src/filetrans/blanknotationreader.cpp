@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "filetrans/runfiles.h"
+#include "helpers/numbers.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {
@@ -21,7 +22,7 @@ std::string_view rightTrimmed(std::string_view text) {
 
 // A height read from `i`: blanks while nothing is taken (only with `blanksInFront`), a sign as its
 // first character, digits and the first point; at most `width` characters taken (0: no limit).
-// Returns the position behind it; `height` is empty when nothing was taken.
+// Returns the position behind it; `height` is empty when no number was taken.
 std::size_t heightAt(std::string_view text, std::size_t i, int width, bool blanksInFront, std::string& height) {
   height.clear();
   bool point = false;
@@ -33,6 +34,8 @@ std::size_t heightAt(std::string_view text, std::size_t i, int width, bool blank
     point = point || c == '.';
     height += c;
   }
+  // A sign or point alone is no height.
+  if (!numberField(height)) height.clear();
   return i;
 }
 
@@ -134,7 +137,7 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, std::string& he
   if (options_.threeD) {
     // The height follows the separator directly.
     tail = heightAt(text, behind, 0, false, height);
-    if (height.empty()) return false;
+    if (height.empty() || garbageAt(text, tail, sep)) return false;
   }
   notation.assign(text.substr(span.start, span.end - span.start));
   if (pieces) {
@@ -180,7 +183,7 @@ bool BlankNotationLineReader::byBlank(std::string& notation, std::string& height
     while (field > tail && text[field - 1] == ' ') --field;
     between.assign(text.substr(tail, field - tail));
     tail = heightAt(text, field, options_.widthH, true, height);
-    if (height.empty()) return false;
+    if (height.empty() || garbageAt(text, tail)) return false;
   }
   notation.assign(text.substr(span.start, span.end - span.start));
   if (pieces) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "filetrans/runfiles.h"
+#include "helpers/numbers.h"
 
 namespace vdm::filetrans {
 
@@ -18,8 +19,8 @@ bool isSign(char c) { return c == '+' || c == '-'; }
 
 // A value read forwards from `i`: blanks while nothing is taken, a sign in front, digits and the
 // first point; an exponent right behind belongs to it. With `limit` (0: none) at most that many
-// positions are passed. Sets `end` behind it; false when nothing but blanks was taken or a letter,
-// second point or comma before a digit continues it.
+// positions are passed. Sets `end` behind it; false when nothing but blanks was taken, when a
+// letter, second point or comma before a digit continues it, or when a sign or point stands alone.
 bool valueForwards(std::string_view text, std::size_t i, std::size_t limit, std::string_view separator,
                    std::string& value, std::size_t& end) {
   value.clear();
@@ -37,12 +38,15 @@ bool valueForwards(std::string_view text, std::size_t i, std::size_t limit, std:
   }
   end = i;
   if (value.empty()) return false;
-  if (i == stop && limit != 0) return true;  // cut by the field's width
-  if (const std::size_t n = exponentLength(text, end); n > 0) {
-    value.append(text.substr(end, n));
-    end += n;
+  if (i != stop || limit == 0) {  // else cut by the field's width
+    if (const std::size_t n = exponentLength(text, end); n > 0) {
+      value.append(text.substr(end, n));
+      end += n;
+    }
+    if (garbageAt(text, end, separator)) return false;
   }
-  return !garbageAt(text, end, separator);
+  // A sign or point alone is no number.
+  return numberField(value).has_value();
 }
 
 // Text behind a separator at `s`, past a double quote.
@@ -166,6 +170,10 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
     if (text[k] != ' ') first += text[k];
   }
   const std::size_t behind = s2 + sep.size();
+  if (!numberField(first)) {
+    position_ += static_cast<std::int64_t>(behind);
+    return pointFailed(errorLine);
+  }
   if (values_.outside(valueOf(first), !options_.swappedSource)) {
     position_ += static_cast<std::int64_t>(behind);
     return kOutsideSkipped;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "filetrans/runfiles.h"
 #include "helpers/csv.h"
@@ -79,26 +80,31 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   std::array<std::string, 3> values;
   for (std::size_t i = 0; i < count; ++i) values[i] = FASTTOKENCSVCOUNT(line_, separator_, kQuote, first + i);
   const std::size_t heightAt = count - 1;
+  // A field must be one number as a whole: a number that only starts the field ("13,378" with
+  // the decimal comma off, "796 987.274") would put the point somewhere else without a word.
+  std::array<std::optional<double>, 3> numbers;
   bool good = std::all_of(values.begin(), values.begin() + count, [](const auto& v) { return !v.empty(); });
   if (good && notation_) {
     good = values[0].size() >= kMinNotationChars;
     // The notation reader reads a height's decimal comma whatever the setting says.
     if (good && options_.threeD) {
       std::replace(values[heightAt].begin(), values[heightAt].end(), ',', '.');
-      good = FASTISVAL(values[heightAt]);
+      numbers[heightAt] = numberField(values[heightAt]);
+      good = numbers[heightAt].has_value();
     }
   } else if (good) {
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && good; ++i) {
       if (options_.decimalCommaSource) std::replace(values[i].begin(), values[i].end(), ',', '.');
-      good = good && FASTISVAL(values[i]);
+      numbers[i] = numberField(values[i]);
+      good = numbers[i].has_value();
     }
   }
   if (!good) return failCopied(kTextNotANumber, errorLine, counter);
 
   double x = 0.0, y = 0.0;
   if (!notation_) {
-    x = readNumber(values[0]);
-    y = readNumber(values[1]);
+    x = *numbers[0];
+    y = *numbers[1];
     if (options_.swappedSource) std::swap(x, y);
     if (outside(x, true) || outside(y, false)) {
       if (options_.valueTakeOver) {
@@ -115,7 +121,7 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   point.x = x;
   point.y = y;
   point.notation = notation_ ? values[0] : std::string();
-  point.h = options_.threeD ? readNumber(values[heightAt]) : 0.0;
+  point.h = options_.threeD ? *numbers[heightAt] : 0.0;
   return kPointRead;
 }
 

@@ -64,16 +64,12 @@ DBaseReader::DBaseReader(table::WorkArea& area, const FileOptions& options, cons
 DBaseReader::~DBaseReader() { table::closeArea(kSourceAlias); }
 
 std::optional<double> DBaseReader::number(int fieldNo) const {
-  // An empty field or a text that holds no number is no coordinate: reading it as 0 would put a
-  // point at the origin of the system without a word.
+  // An empty field, a text that holds no number or one that holds more than a number is no
+  // coordinate: reading it as 0, or up to its first odd character, would move the point without
+  // a word. Numeric fields are held to the same rule, since a damaged table may hold anything.
   std::string text = area_->fieldText(fieldNo);
   if (isText(area_->field(fieldNo)) && options_.decimalCommaSource) std::replace(text.begin(), text.end(), ',', '.');
-  if (text.empty() || !FASTISVAL(text)) return std::nullopt;
-  if (isNumber(area_->field(fieldNo))) {
-    const table::FieldValue value = area_->fieldGet(fieldNo);
-    if (const auto* d = std::get_if<double>(&value)) return *d;
-  }
-  return readNumber(text);
+  return numberField(text);
 }
 
 bool DBaseReader::outside(double value, bool xAxis) const {

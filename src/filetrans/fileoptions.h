@@ -145,9 +145,22 @@ inline constexpr int kTextRunWhileRunning = 94;
 inline constexpr int kTextNotRegularFile = 95;
 inline constexpr int kTextFormatNotAvailable = 100;
 
+inline constexpr int kTextValuesReplaced = 98;
+inline constexpr int kTextUtf16Source = 41;
+
 }  // namespace vdm::filetrans
 
 namespace vdm::filetrans {
+
+// The factors and summands a run applies on each side. A factor text that is not a finite number
+// other than 0 counts as 1; `note` then names the ini key of its side with the texts it could not
+// use (text 98), and is empty otherwise.
+struct RunScaling {
+  double xq = 1, yq = 1, aq = 0, bq = 0;  // source: x and y factor, x and y summand
+  double xz = 1, yz = 1, az = 0, bz = 0;  // target
+  std::string note;
+};
+RunScaling runScaling(const FileOptions& options, const RunTexts& texts, bool sourceNumeric, bool targetNumeric);
 
 // An easting multiplied by `factor`; a strip number held in its millions is kept as it is.
 // With strip 0 the strip comes from the easting's own millions.

@@ -185,6 +185,9 @@ bool Run::openSource() {
     case SourceFile::Open::Empty:
       failOpening(path, kTextEmptyFile);
       return false;
+    case SourceFile::Open::Utf16:
+      failOpening(path, kTextUtf16Source);
+      return false;
     case SourceFile::Open::CannotOpen:
       failOpening(path, kTextCannotOpen, reason);
       return false;
@@ -393,11 +396,13 @@ void Run::loop() {
   const bool numericTarget = o_.notationTarget == 0;
   const Scaling& sq = o_.sourceScaling;
   const Scaling& sz = o_.targetScaling;
-  double fxq = 1, fyq = 1, axq = 0, ayq = 0, fxz = 1, fyz = 1, axz = 0, ayz = 0;
-  if (numericSource && sq.multiply) fxq = readNumber(sq.xFactor), fyq = readNumber(sq.yFactor);
-  if (numericSource && sq.add) axq = readNumber(sq.xSummand), ayq = readNumber(sq.ySummand);
-  if (numericTarget && sz.multiply) fxz = readNumber(sz.xFactor), fyz = readNumber(sz.yFactor);
-  if (numericTarget && sz.add) axz = readNumber(sz.xSummand), ayz = readNumber(sz.ySummand);
+  const RunScaling scaling = runScaling(o_, t_, numericSource, numericTarget);
+  const double fxq = scaling.xq, fyq = scaling.yq, axq = scaling.aq, ayq = scaling.bq;
+  const double fxz = scaling.xz, fyz = scaling.yz, axz = scaling.az, ayz = scaling.bz;
+  if (!scaling.note.empty()) {
+    errors_->errorLine(scaling.note);
+    host_.showError(scaling.note, {});
+  }
 
   PointValues point, scaled, transformed;
   std::string errorText;

@@ -1,8 +1,6 @@
 // The line frame shared by the column readers and the readers of notations with blanks.
 #include "filetrans/linereaderbase.h"
 
-#include <charconv>
-
 #include "filetrans/runfiles.h"
 #include "helpers/numbers.h"
 
@@ -17,18 +15,7 @@ std::size_t exponentLength(std::string_view text, std::size_t at) {
   return i > digits ? i - at : 0;
 }
 
-double valueOf(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  double value = 0.0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end == text.data()) value = 0.0;
-  return negative ? -value : value;
-}
+double valueOf(std::string_view text) { return numberField(text).value_or(0.0); }
 
 // Start of a value that ends in front of `end`, read backwards: digits, the first decimal
 // character `d`, blanks only before anything is taken, a sign ending it. npos when nothing was
@@ -65,6 +52,8 @@ std::size_t valueBackwards(std::string_view text, std::size_t end, char d) {
   if (start >= 2 && (text[start - 1] == ',' || text[start - 1] == '.') && isDigitChar(text[start - 2])) {
     return std::string_view::npos;
   }
+  // A letter or digit glued in front ("0x796987", "5-3") makes the value the tail of something else.
+  if (start >= 1 && isAlnumChar(text[start - 1])) return std::string_view::npos;
   return start;
 }
 

@@ -27,8 +27,8 @@ inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
 inline bool isLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool isAlnumChar(char c) { return isDigitChar(c) || isLetterChar(c); }
 
-// The number of a value text as the readers take it: blanks and a "+" in front are passed over,
-// an exponent belongs to it, a sign or a point alone is 0.
+// The number of a value text the readers have taken as a whole number (numberField); 0 for a
+// text that is none.
 double valueOf(std::string_view text);
 
 // Length of an exponent ("e3", "E-05") at `at`, 0 when none stands there.
@@ -36,8 +36,8 @@ std::size_t exponentLength(std::string_view text, std::size_t at);
 
 // Start of a value that ends in front of `end`, read backwards: digits, the first decimal
 // character `d`, blanks only before anything is taken, a sign ending it, and an exponent behind a
-// mantissa. npos when nothing was taken or a comma or point glued to digits in front shows the
-// value is only a piece of one.
+// mantissa. npos when nothing was taken, or when a comma or point glued to digits, a letter or a
+// digit in front shows the value is only a piece of one.
 std::size_t valueBackwards(std::string_view text, std::size_t end, char d);
 
 // Text trimmed of blanks at both ends.

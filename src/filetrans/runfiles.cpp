@@ -24,6 +24,8 @@ namespace {
 constexpr std::size_t kOutputBufferBytes = 1 << 20;
 constexpr std::size_t kSourceReadBytes = 1 << 20;
 constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
+// The head of a text source in which its encoding is looked for.
+constexpr std::size_t kTextSampleBytes = 4096;
 
 std::atomic<bool> gProtocolOpenedBefore{false};
 std::atomic<unsigned> gTemporaryCounter{0};
@@ -164,14 +166,23 @@ SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std:
     return Open::Empty;
   }
   FSEEKLARGE(file_, 0, 0);
-  if (textSource && *size >= 3) {
-    // Three bytes through the line reader would be a line; a second descriptor reads them raw.
+  if (textSource) {
+    // Bytes through the line reader would be a line; a second descriptor reads the head raw.
     int openError = 0;
     const int fd = openRegularFile(path, openError);
-    unsigned char head[3] = {0, 0, 0};
+    std::string head(kTextSampleBytes, '\0');
+    ssize_t got = 0;
     if (fd >= 0) {
-      if (::read(fd, head, 3) == 3 && std::memcmp(head, kByteOrderMark, 3) == 0) start_ = 3;
+      got = ::read(fd, head.data(), head.size());
       ::close(fd);
+    }
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (head.size() >= 3 && std::memcmp(head.data(), kByteOrderMark, 3) == 0) start_ = 3;
+    const int kind = start_ > 0 ? kTextUtf8Bom : TESTCODETYP(head);
+    if (kind == kTextUtf16Le || kind == kTextUtf16LeBom || kind == kTextUtf16Be || kind == kTextUtf16BeBom) {
+      file_.close();
+      start_ = 0;
+      return Open::Utf16;
     }
   }
   if (start_ > 0) FSEEKLARGE(file_, start_, 0);

@@ -45,9 +45,10 @@ void removeLeftovers(const std::string& targetPath, const std::string& userFolde
 // The source of a text, CSV, shapefile or Generate run.
 class SourceFile {
  public:
-  enum class Open { Ok, CannotOpen, NotRegular, Empty };
-  // Opens for reading; a text source skips a UTF-8 byte-order mark. `error` gets the system's
-  // reason when the file cannot be opened.
+  enum class Open { Ok, CannotOpen, NotRegular, Empty, Utf16 };
+  // Opens for reading; a text source skips a UTF-8 byte-order mark, and one in UTF-16 (found as the
+  // text viewer finds it) is refused: its zero bytes would make every line no number. `error` gets
+  // the system's reason when the file cannot be opened.
   Open open(const std::string& path, bool textSource, std::string& error);
   LargeFile& file() { return file_; }
   // Byte position at which reading starts: 3 behind a byte-order mark, else 0.

@@ -232,12 +232,13 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
 }
 
 void ShapeRun::records() {
-  const Scaling& sq = o_.sourceScaling;
-  const Scaling& sz = o_.targetScaling;
-  if (sq.multiply) fxq_ = readNumber(sq.xFactor), fyq_ = readNumber(sq.yFactor);
-  if (sq.add) axq_ = readNumber(sq.xSummand), ayq_ = readNumber(sq.ySummand);
-  if (sz.multiply) fxz_ = readNumber(sz.xFactor), fyz_ = readNumber(sz.yFactor);
-  if (sz.add) axz_ = readNumber(sz.xSummand), ayz_ = readNumber(sz.ySummand);
+  const RunScaling scaling = runScaling(o_, t_, true, true);
+  fxq_ = scaling.xq, fyq_ = scaling.yq, axq_ = scaling.aq, ayq_ = scaling.bq;
+  fxz_ = scaling.xz, fyz_ = scaling.yz, axz_ = scaling.az, ayz_ = scaling.bz;
+  if (!scaling.note.empty()) {
+    protocolLine(scaling.note);
+    host_.showError(scaling.note, {});
+  }
 
   const objectfiles::PointEdit edit = [this](double& x, double& y, double& z, bool withZ) {
     return transformPoint(x, y, z, withZ);

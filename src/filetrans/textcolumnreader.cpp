@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "helpers/numbers.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {
@@ -28,7 +29,7 @@ std::size_t fieldStart(std::string_view work, bool leadingBlanks) {
 // A value scanned from the start of `work` with at most `width` characters taken (0: no limit):
 // blanks in front are passed over, then digits, the first point and a leading sign are taken. An
 // exponent right behind belongs to it; a letter or second point right behind makes it no number.
-// Sets `end` behind the value; false when nothing was taken.
+// Sets `end` behind the value; false when nothing was taken or what was taken is no whole number.
 bool scanValue(std::string_view work, int width, std::string& value, std::size_t& end) {
   value.clear();
   bool point = false;
@@ -47,12 +48,15 @@ bool scanValue(std::string_view work, int width, std::string& value, std::size_t
   }
   end = i;
   if (value.empty()) return false;
-  if (full) return true;
-  if (const std::size_t n = exponentLength(work, end); n > 0) {
-    value.append(work.substr(end, n));
-    end += n;
+  if (!full) {
+    if (const std::size_t n = exponentLength(work, end); n > 0) {
+      value.append(work.substr(end, n));
+      end += n;
+    }
+    if (garbageAt(work, end)) return false;
   }
-  return !garbageAt(work, end);
+  // A sign or point alone is no number.
+  return numberField(value).has_value();
 }
 
 }  // namespace
@@ -116,7 +120,7 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   }
   if (failure == Failure::None && options_.threeD) {
     rest.remove_prefix(end);
-    // Without a digit the scan runs over the rest as it is: a lone sign or point reads as 0.
+    // Without a digit the scan runs over the rest as it is, and finds no number.
     if (fieldStart(rest, blanks) != std::string_view::npos) cutToField(record_.between2, false);
     if (!scanValue(rest, options_.widthH, height, end)) failure = Failure::NotANumber;
   }

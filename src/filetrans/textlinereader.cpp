@@ -2,6 +2,7 @@
 #include "filetrans/textlinereader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "filetrans/runfiles.h"
 #include "helpers/csv.h"
@@ -82,6 +83,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   const std::string& sep = options_.sourceSeparator;
   enum class Failure { None, NotANumber, Outside } failure = Failure::None;
   std::string first, second, height;
+  std::optional<double> a, b, h;
   std::size_t end = 0;
 
   // The read position: the fields in front of it belong to the text in front.
@@ -132,15 +134,21 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
         record_.before.append(work.substr(0, cut));
       }
     }
-    const double v1 = valueOf(first);
-    if (failure == Failure::None && window_.outside(v1, !options_.swappedSource)) failure = Failure::Outside;
+    if (failure == Failure::None) {
+      a = numberField(first);
+      if (!a) {
+        failure = Failure::NotANumber;
+      } else if (window_.outside(*a, !options_.swappedSource)) {
+        failure = Failure::Outside;
+      }
+    }
 
     if (failure == Failure::None) {
       std::size_t j = s + sep.size();
       if (j < work.size() && work[j] == '"') ++j;
-      if (!valueForwards(work, j, sep, second, end)) {
+      if (!valueForwards(work, j, sep, second, end) || !(b = numberField(second))) {
         failure = Failure::NotANumber;
-      } else if (window_.outside(valueOf(second), options_.swappedSource)) {
+      } else if (window_.outside(*b, options_.swappedSource)) {
         failure = Failure::Outside;
       }
     }
@@ -149,7 +157,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       const std::size_t t = tail.find(sep);
       std::size_t k = end + (t == std::string_view::npos ? 0 : t + sep.size());
       if (k < work.size() && work[k] == '"') ++k;
-      if (!valueForwards(work, k, sep, height, end)) failure = Failure::NotANumber;
+      if (!valueForwards(work, k, sep, height, end) || !(h = numberField(height))) failure = Failure::NotANumber;
     }
     if (failure == Failure::None && pieces) {
       if (end < work.size() && work[end] == '"') ++end;
@@ -186,11 +194,9 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       record_.pointDescription = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointDescriptionPosition));
     }
   }
-  const double a = valueOf(first);
-  const double b = valueOf(second);
-  point.x = options_.swappedSource ? b : a;
-  point.y = options_.swappedSource ? a : b;
-  point.h = options_.threeD ? valueOf(height) : 0.0;
+  point.x = options_.swappedSource ? *b : *a;
+  point.y = options_.swappedSource ? *a : *b;
+  point.h = options_.threeD ? *h : 0.0;
   point.notation.clear();
   return kPointRead;
 }
@@ -245,7 +251,8 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
             break;
           }
         }
-        ok = !height.empty();
+        // The height must be a whole number: "56,7" with the decimal comma off is not 56.
+        ok = numberField(height).has_value() && !garbageAt(work, k, sep);
         end = k;
       }
     }
@@ -272,7 +279,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     }
   }
   point.notation = text;
-  point.h = options_.threeD ? readNumber(height) : 0.0;
+  point.h = options_.threeD ? valueOf(height) : 0.0;
   point.x = 0.0;
   point.y = 0.0;
   return kPointRead;

@@ -563,9 +563,9 @@ void DLGGPS::BUTDATEIEDIT() {
     showError(ATEXTE_[kTextNoTrackName]);
     return;
   }
-  // The file name is one argument of its own, never part of a command line.
-  const bool shown = (!app::gTextEditor.empty() && startProgram(app::gTextEditor, {CDATEINAME_})) ||
-                     openWithAssociatedProgram(CDATEINAME_) || startProgram(kTextProgram, {CDATEINAME_});
+  // The file name is one argument of its own, never part of a command line, behind "--".
+  const bool shown = (!app::gTextEditor.empty() && startProgramOnFile(app::gTextEditor, {}, CDATEINAME_, true)) ||
+                     openWithAssociatedProgram(CDATEINAME_) || startProgramOnFile(kTextProgram, {}, CDATEINAME_, true);
   if (!shown) showError(ATEXTE_[kTextNotShown]);
 }
 

@@ -3,6 +3,7 @@
 // "," only when a caller asks for it. Owns no state and never touches a global separator setting.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,6 +29,16 @@ private:
 double readNumber(std::string_view text);
 // readNumber after the text's first "," has become ".".
 double readNumberComma(std::string_view text);
+
+// The value of a field that must hold one number and nothing else: blanks and tabs around it, an
+// optional sign, digits with at most one "." (at least one digit), an optional exponent ("e5",
+// "E-03"). None for anything else ("12.5abc", "1 2", "0x1F", "1.2.3", "-", "nan") and for a value
+// beyond the range of a double, so that a partly read field never passes as a coordinate.
+std::optional<double> numberField(std::string_view text);
+
+// A multiplier: a number field that is not 0. A factor of 0 collapses every point to one value, so
+// it is as unusable as a text that holds no number.
+std::optional<double> multiplierField(std::string_view text);
 
 // The value rounded to `decimals` decimals ("." and the decimals only when decimals >= 1), right-aligned
 // in width with blanks; width asterisks when it does not fit or is not finite. A result that rounds

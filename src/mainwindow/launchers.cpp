@@ -1,7 +1,7 @@
 // Showing the source, target and protocol file of a file run: the program's own viewer of the
 // file's kind when the user wants it, else the user's tool, the desktop's program for the file and
 // a fixed program, the first that starts ending the search. Programs get the file name as one
-// argument, never through a shell.
+// argument, never through a shell, as an absolute path and behind "--" where they take it.
 #include <string>
 
 #include "controls/dlgmsg.h"
@@ -35,13 +35,15 @@ bool viewer(const std::string& key, const std::string& file) {
   return show && show(key, file);
 }
 
-bool tool(const std::string& program, const std::string& file) {
-  return !program.empty() && startProgram(program, {file});
+// Text editors end their options at "--"; the table programs are not known to, and get the
+// absolute path alone, which cannot be taken for an option either.
+bool tool(const std::string& program, const std::string& file, bool textEditor) {
+  return !program.empty() && startProgramOnFile(program, {}, file, textEditor);
 }
 
 bool fixedProgram(const char* program, const std::string& file) {
-  if (std::string(program) == kTableProgram) return startProgram(program, {"--calc", file});
-  return startProgram(program, {file});
+  if (std::string(program) == kTableProgram) return startProgramOnFile(program, {"--calc"}, file, false);
+  return startProgramOnFile(program, {}, file, true);
 }
 
 }  // namespace
@@ -68,17 +70,17 @@ void DTAKOORDTRANS::showFile(const std::string& file, bool source) {
   const bool shape = source ? LSHAPEQUELL_ : LSHAPEZIEL_;
   bool shown = false;
   if (text) {
-    shown = (look.textIntern && viewer("TEXT" + suffix, file)) || tool(look.textEditor, file) ||
+    shown = (look.textIntern && viewer("TEXT" + suffix, file)) || tool(look.textEditor, file, true) ||
             openWithAssociatedProgram(file) || fixedProgram(kTextProgram, file);
   } else if (dbase) {
-    shown = (look.dbaseIntern && viewer("DBASE" + suffix, file)) || tool(look.dbaseEditor, file) ||
+    shown = (look.dbaseIntern && viewer("DBASE" + suffix, file)) || tool(look.dbaseEditor, file, false) ||
             openWithAssociatedProgram(file) || fixedProgram(kTableProgram, file);
   } else if (shape) {
     viewer("SHAPE" + suffix, file);
     return;
   } else if (!source && (LKMLZIEL_ || LGPXZIEL_)) {
     if (LKMLZIEL_ && DATEIKMLMAPSERVICEGE(file)) return;
-    shown = (look.textIntern && viewer("TEXTZIEL", file)) || tool(look.textEditor, file) ||
+    shown = (look.textIntern && viewer("TEXTZIEL", file)) || tool(look.textEditor, file, true) ||
             openWithAssociatedProgram(file);
   }
   if (!shown) reportError(meldung(kTextNotShown));
@@ -94,7 +96,7 @@ void DTAKOORDTRANS::PRODATEIBEARBPROTO() {
     return;
   }
   // The protocol tries the fixed editor before the desktop's choice.
-  if (tool(look.textEditor, file) || fixedProgram(kTextProgram, file) || openWithAssociatedProgram(file)) return;
+  if (tool(look.textEditor, file, true) || fixedProgram(kTextProgram, file) || openWithAssociatedProgram(file)) return;
   reportError(meldung(kTextNoProtocol));
 }
 

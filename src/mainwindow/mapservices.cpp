@@ -281,7 +281,7 @@ bool DTAKOORDTRANS::openKml(const std::string& file, std::string& globeFolder, b
   // The globe viewer itself first (found once, searched again while it is missing); then, when
   // asked, whatever program the desktop opens KML files with.
   if (globeFolder.empty()) globeFolder = GETAPPPATH(kGlobeProgram, kGlobeFolder);
-  if (!globeFolder.empty() && startProgram(globeFolder + kGlobeProgram, {file})) return true;
+  if (!globeFolder.empty() && startProgramOnFile(globeFolder + kGlobeProgram, {}, file, false)) return true;
   if (!lastStep) return false;
   if (openWithAssociatedProgram(file)) return true;
   reportError(meldung(kTextNotOpened));

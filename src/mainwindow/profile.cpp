@@ -111,20 +111,10 @@ std::string field(const std::string& text, int position, int length) {
   return QString::fromStdString(text).mid(position - 1, length).toStdString();
 }
 
-// The number a field holds: blanks around it and a leading "+" allowed, nothing else; nothing when
-// the field is empty, holds anything else or a value that is not finite.
+// The number a field holds (numberField): nothing when the field is empty, holds anything else or a
+// value that is not finite.
 std::optional<double> readField(const std::string& text, int position, int length) {
-  const std::string f = field(text, position, length);
-  std::string_view view(f);
-  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
-  while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
-  if (!view.empty() && view.front() == '+') view.remove_prefix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-  if (view.empty() || error != std::errc() || end != view.data() + view.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  return numberField(field(text, position, length));
 }
 
 // The UTF-8 characters of a text, one string each; a byte that starts no valid character stands alone.
@@ -547,15 +537,20 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     if (!v.empty()) replaced("ParaKonstCheck");
     LKONSTQUELL_ = LMULTIQUELL_ = LKONSTZIEL_ = LMULTIZIEL_ = false;
   }
-  auto constants = [&](const char* key, std::string& x, std::string& y, const char* neutral) {
+  // A multiplier must also not be 0, which would collapse every point to one value.
+  auto constants = [&](const char* key, std::string& x, std::string& y, const char* neutral, bool multiplier) {
     const std::string* v = find(key);
     if (v == nullptr) {
       x = y = neutral;
       return;
     }
     if (!v->empty()) {
-      const std::optional<double> vx = readField(*v, 1, kConstantWidth);
-      const std::optional<double> vy = readField(*v, 1 + kConstantWidth, kConstantWidth);
+      const auto usable = [&](int position) {
+        const std::string f = field(*v, position, kConstantWidth);
+        return multiplier ? multiplierField(f) : numberField(f);
+      };
+      const std::optional<double> vx = usable(1);
+      const std::optional<double> vy = usable(1 + kConstantWidth);
       x = vx ? NORMNUM(*vx, kFreeNumberWidth, true) : std::string(neutral);
       y = vy ? NORMNUM(*vy, kFreeNumberWidth, true) : std::string(neutral);
       if (!vx || !vy) replaced(key);
@@ -563,10 +558,10 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     if (x.empty()) x = neutral;
     if (y.empty()) y = neutral;
   };
-  constants("ParaAddKonstQuell", CXKONSTQ_, CYKONSTQ_, "0.0");
-  constants("ParaAddKonstZiel", CXKONSTZ_, CYKONSTZ_, "0.0");
-  constants("ParaMultiplikQuell", CXMULTIQ_, CYMULTIQ_, "1.0");
-  constants("ParaMultiplikZiel", CXMULTIZ_, CYMULTIZ_, "1.0");
+  constants("ParaAddKonstQuell", CXKONSTQ_, CYKONSTQ_, "0.0", false);
+  constants("ParaAddKonstZiel", CXKONSTZ_, CYKONSTZ_, "0.0", false);
+  constants("ParaMultiplikQuell", CXMULTIQ_, CYMULTIQ_, "1.0", true);
+  constants("ParaMultiplikZiel", CXMULTIZ_, CYMULTIZ_, "1.0", true);
 
   const std::string comment = value("ParaKomKoTr");
   CHKOM_ = comment.empty() ? meldung(47) : comment;

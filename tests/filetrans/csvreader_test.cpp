@@ -118,7 +118,7 @@ TEST_F(CsvReaderTest, NumbersWithFieldTakeOverQuotingAndDecimalComma) {
 TEST_F(CsvReaderTest, NumberTest) {
   check({},
         {
-            {"letters behind the digits", "12.5abc;1", kPointRead, 12.5, 1},
+            {"exponents", "7.96987274e5;5.3E+6", kPointRead, 796987.274, 5300000},
             {"minus point digit", "-.5;+2", kPointRead, -0.5, 2},
             {"blank before digit", " 7;  8", kPointRead, 7, 8},
             {"minus then blank", "- 1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
@@ -133,8 +133,33 @@ TEST_F(CsvReaderTest, NumberTest) {
         });
 }
 
+// A field that holds more than one number is no coordinate: each of these once read as its first
+// number and put the point elsewhere without a word.
+TEST_F(CsvReaderTest, FieldsThatAreNotWhollyANumberAreRefused) {
+  const auto bad = [](const char* what, std::string line) {
+    return Case{what, std::move(line), kReadError, 0, 0, 0, "", "", kTextNotANumber};
+  };
+  check({.threeD = true},
+        {
+            bad("decimal comma without the option", "13,378;52,516;0"),
+            bad("blank inside", "796 987.274;5316511.2;0"),
+            bad("hexadecimal", "0x796987;5316511.2;0"),
+            bad("second point", "796987.2.74;5316511.2;0"),
+            bad("letters behind the digits", "12.5abc;1;0"),
+            bad("comma in the height", "1;2;3,5"),
+            bad("sign alone as height", "1;2;-"),
+            bad("not a number", "nan;2;0"),
+            bad("infinity", "1;inf;0"),
+            bad("beyond a double", "1e999;2;0"),
+            bad("exponent without digits", "1e;2;0"),
+            {"blanks and tabs around", " \t796987.274 ;\t5316511.2\t; 0 ", kPointRead, 796987.274, 5316511.2, 0},
+        });
+  check({.comma = true}, {{"with the option the comma is the point", "13,378;52,516", kPointRead, 13.378, 52.516},
+                          bad("two commas", "13,378,5;52")});
+}
+
 TEST_F(CsvReaderTest, EmptySeparatorSettingReadsSemicolonsAndThreeDReadsTheHeight) {
-  check({.separator = "", .threeD = true}, {{"height", "1;2;3,5", kPointRead, 1, 2, 3}});
+  check({.separator = "", .threeD = true}, {{"height", "1;2;3.5", kPointRead, 1, 2, 3.5}});
   check({.separator = ",", .threeD = true, .comma = true},
         {{"decimal comma inside quotes", "\"1,5\",\"2,5\",\"3,5\"", kPointRead, 1.5, 2.5, 3.5}});
 }

@@ -178,6 +178,63 @@ TEST_F(DBaseTest, NotationKeepsTrailingBlanksAndSwapFeedsTheWindow) {
   EXPECT_EQ(reader->read(p, error, 2), kOutsideSkipped);
 }
 
+// A coordinate field that holds more than one number, whether a text field of a table GDAL made
+// from a CSV file or a damaged numeric field, is a record error, never its first number.
+TEST_F(DBaseTest, FieldsThatAreNotWhollyANumberAreRefused) {
+  writeFile(dir_ + "in.csv",
+            "NAME,X,Y\n"
+            "P1,3450000.5,5450000.25\n"
+            "P2,\"3450000,5\",5450000\n"
+            "P3,3450 000.5,5450000\n"
+            "P4,0x34A5F0,5450000\n"
+            "P5,3450000.2.5,5450000\n"
+            "P6,3.4500005e6,5450000.25\n"
+            "P7,3450000.5,5450000.25abc\n");
+  const ProbeResult made = runTool({"ogr2ogr", "-f", "ESRI Shapefile", dir_ + "in.dbf", dir_ + "in.csv"});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  FileOptions o = dbaseRun();
+  o.target = TargetFormat::Text;
+  o.targetPath = dir_ + "out.txt";
+  o.readPosition = 2;
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 2);
+  EXPECT_EQ(r.errors, 5);
+  const std::vector<std::string> out = linesOf(readFile(dir_ + "out.txt"));
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], out[1]);  // P1 and P6 are one point, written with and without an exponent
+  const std::vector<std::string> protocolLines = linesOf(protocol());
+  for (const int record : {2, 3, 4, 5, 7}) {
+    const std::string line = texts_[kTextLine] + " " + std::to_string(record) + ": " + texts_[kTextNotANumber];
+    EXPECT_NE(std::find(protocolLines.begin(), protocolLines.end(), line), protocolLines.end()) << line;
+  }
+
+  // Numeric fields are held to the same rule: bytes a damaged table holds in them.
+  makeTable(dir_ + "num.dbf", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}}, {{1.0, 2.0}, {1.0, 2.0}, {1.0, 2.0}});
+  const std::string bytes = readFile(dir_ + "num.dbf");
+  const long header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+  const int fd = ::open((dir_ + "num.dbf").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  // Each record: the deletion flag, then X and Y of 12 bytes each.
+  ASSERT_EQ(::pwrite(fd, "    12.5.300", 12, header + 1), 12);
+  ASSERT_EQ(::pwrite(fd, "      1 2.00", 12, header + 25 + 13), 12);
+  ::close(fd);
+  FileOptions n = dbaseRun();
+  n.sourcePath = dir_ + "num.dbf";
+  RecordTexts record;
+  Sink sink;
+  std::string message;
+  auto reader = openDBaseSource(n, texts_, record, sink, message);
+  ASSERT_TRUE(reader) << message;
+  PointValues p;
+  std::string error;
+  EXPECT_EQ(reader->read(p, error, 1), kReadError);
+  EXPECT_EQ(reader->read(p, error, 2), kReadError);
+  EXPECT_EQ(reader->read(p, error, 3), kPointRead);
+  EXPECT_DOUBLE_EQ(p.y, 2.0);
+}
+
 TEST_F(DBaseTest, SourceFieldChecks) {
   makeTable(dir_ + "in.dbf",
             {{"N", 'C', 5, 0}, {"D", 'D', 8, 0}, {"X", 'N', 10, 2}, {"Y", 'N', 10, 2}, {"H", 'N', 10, 2}}, {});

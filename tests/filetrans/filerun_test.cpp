@@ -107,6 +107,67 @@ TEST_F(EngineTest, WideSeparatorsAndExponentsAgreeWithProj) {
   }
 }
 
+// A factor text that is not a finite number other than 0 would collapse every point to one value
+// or make it no number: it counts as 1, and the run names it in the protocol and on screen.
+TEST_F(EngineTest, UnusableFactorsCountAsOneAndAreNamed) {
+  writeFile(dir_ + "in.txt", "3450000.5;5450000.25\r\n3450100;5450200\r\n");
+  FileOptions plain = textRun(dir_ + "in.txt", dir_ + "plain.txt");
+  RecordingHost host;
+  ASSERT_EQ(runFile(plain, texts_, folders_, host).points, 2);
+  const std::string expected = readFile(dir_ + "plain.txt");
+  const struct {
+    const char* x;
+    const char* y;
+  } cases[] = {{"0", "abc"}, {"", "nan"}, {"-0.0", "1e999"}, {"0x2", "2 0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.x) + "|" + c.y);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+    o.sourceScaling = {true, c.x, c.y, false, "", ""};
+    o.targetScaling = {true, c.y, c.x, false, "", ""};
+    RecordingHost h;
+    const RunResult r = runFile(o, texts_, folders_, h);
+    EXPECT_EQ(r.points, 2);
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_EQ(readFile(dir_ + "out.txt"), expected);
+    std::string note = texts_[kTextValuesReplaced];
+    note.replace(note.find('#'), 1,
+                 "ParaMultiplikQuell \"" + std::string(c.x) + "\" \"" + c.y + "\", ParaMultiplikZiel \"" + c.y +
+                     "\" \"" + c.x + "\"");
+    ASSERT_FALSE(h.errors.empty());
+    EXPECT_EQ(h.errors.front(), note);
+    const std::vector<std::string> lines = linesOf(protocol());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), note), lines.end());
+  }
+  // A usable factor still applies, and nothing is named.
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.targetScaling = {true, "1e0", " 1.0 ", false, "", ""};
+  RecordingHost h;
+  ASSERT_EQ(runFile(o, texts_, folders_, h).points, 2);
+  EXPECT_EQ(readFile(dir_ + "out.txt"), expected);
+  EXPECT_TRUE(h.errors.empty());
+}
+
+// A point where the target's projection has no value is a record error naming the system, also
+// after points of the same file that passed (World Mercator at the poles).
+TEST_F(EngineTest, PointsOutsideTheTargetsDomainAreErrorsNamingTheSystem) {
+  writeFile(dir_ + "in.txt", "10;50\r\n10.01;50.01\r\n0;90\r\n0;89.99\r\n0;-90\r\n10;50.02\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.sourceSelection = {6, 10, 1000, 1000, false, false};
+  o.targetSelection = {661, 10, 1, 1000, false, false};
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 4);
+  EXPECT_EQ(r.errors, 2);
+  const std::vector<std::string> lines = linesOf(protocol());
+  for (const int record : {3, 5}) {
+    const std::string start = texts_[kTextLine] + " " + std::to_string(record) + ": ";
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    ASSERT_NE(found, lines.end()) << start;
+    EXPECT_NE(found->find("coordinate system 661 ("), std::string::npos) << *found;
+  }
+}
+
 TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
   writeFile(dir_ + "in.txt", "3500000;5500000\r\n\r\nno point\r\n500000;5500000\r\n3500100;5500100\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
@@ -175,10 +236,25 @@ TEST_F(EngineTest, SourceAndTargetAsOneFileAreRefusedWhateverTheName) {
 TEST_F(EngineTest, SourcesThatCannotBeReadAreNamed) {
   ASSERT_EQ(::mkfifo((dir_ + "pipe.txt").c_str(), 0600), 0);
   writeFile(dir_ + "empty.txt", "");
+  // Points written in UTF-16, as some editors save them, with and without a byte-order mark.
+  const auto utf16 = [](const std::string& mark, bool bigEndian) {
+    std::string bytes = mark;
+    for (const char c : std::string("3450000.5;5450000.25\r\n3450100;5450200\r\n")) {
+      bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+  };
+  writeFile(dir_ + "utf16le.txt", utf16("\xFF\xFE", false));
+  writeFile(dir_ + "utf16be.txt", utf16("\xFE\xFF", true));
+  writeFile(dir_ + "utf16le_unmarked.txt", utf16("", false));
+  writeFile(dir_ + "utf16be_unmarked.txt", utf16("", true));
   const struct {
     const char* name;
     int text;
-  } cases[] = {{"pipe.txt", kTextNotRegularFile}, {"empty.txt", kTextEmptyFile}, {"missing.txt", kTextCannotOpen}};
+  } cases[] = {{"pipe.txt", kTextNotRegularFile}, {"empty.txt", kTextEmptyFile},
+               {"missing.txt", kTextCannotOpen},  {"utf16le.txt", kTextUtf16Source},
+               {"utf16be.txt", kTextUtf16Source}, {"utf16le_unmarked.txt", kTextUtf16Source},
+               {"utf16be_unmarked.txt", kTextUtf16Source}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FileOptions o = textRun(dir_ + c.name, dir_ + "out.txt");

@@ -15,7 +15,7 @@ struct ProbeResult {
   std::string output;
 };
 
-// Runs an outside tool (the first argument, found on the path) and hands back its output.
+// Runs an outside tool (args[0]) and hands back what it prints and its exit code.
 inline ProbeResult runTool(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

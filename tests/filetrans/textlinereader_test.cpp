@@ -101,7 +101,7 @@ TEST_F(LineReaderTest, NumbersDividedBySemicolons) {
                 {"closing separator", "350.25;580.5;", kPointRead, 350.25, 580.5},
                 {"signs", "-12.5;+7", kPointRead, -12.5, 7},
                 {"quoted", "\"12.5\";\"7.3\"", kPointRead, 12.5, 7.3},
-                {"sign alone", "1;- 5", kPointRead, 1, 0},
+                {"sign alone", "1;- 5", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
                 {"blanks around", "  1.5 ; 2.5  ", kPointRead, 1.5, 2.5},
                 {"no separator", "350.25 580.5", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
                 {"letters", "abc;def", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
@@ -168,6 +168,11 @@ TEST_F(LineReaderTest, NumbersEndWhereTheirTextEnds) {
                 bad("second point", "1;2.5.3"),
                 bad("second point in front", "1.2.5;3"),
                 bad("two exponents", "1e2e3;5"),
+                bad("hexadecimal", "0x796987;5316511"),
+                bad("letter glued in front", "X350.25;580.5"),
+                bad("digits glued in front of a sign", "5-3;2"),
+                bad("point alone", ".;5"),
+                bad("sign alone in front", "-;5"),
                 {"comma before a word", "1;2,P7", kPointRead, 1, 2},
             });
   Options three;
@@ -218,7 +223,8 @@ TEST_F(LineReaderTest, NotationTexts) {
         {
             {"height", "32UMV1234567;56.7;x", kPointRead, 0, 0, 56.7},
             {"blank before height", "32UMV1234567; 56.7", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
-            {"comma ends the height", "32UMV1234567;56,7", kPointRead, 0, 0, 56},
+            {"comma in the height", "32UMV1234567;56,7", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+            {"sign alone as height", "32UMV1234567;-", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
         },
         true);
 }

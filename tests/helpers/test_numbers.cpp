@@ -136,6 +136,33 @@ TEST(Numbers, ReaderTakesTheNumberInFront) {
     EXPECT_EQ(readNumber(std::string(400, '9')), 0.0);  // beyond double: no number
 }
 
+// A number field holds one number and nothing else; the damaged forms seen in coordinate files are
+// refused instead of being read up to their first odd character.
+TEST(Numbers, NumberFieldTakesOnlyAWholeNumber) {
+    const struct {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        {"796987.274", 796987.274}, {"  -12.5 ", -12.5},   {"\t+7\t", 7},    {".5", 0.5},
+        {"5.", 5},                  {"7.96987274e5", 796987.274},           {"1E-3", 0.001},
+        {"-2.5e+2", -250},          {"007", 7},
+        {"13,378", std::nullopt},   {"796 987.274", std::nullopt},        {"0x796987", std::nullopt},
+        {"796987.2.74", std::nullopt}, {"12.5abc", std::nullopt},         {"", std::nullopt},
+        {"   ", std::nullopt},      {"-", std::nullopt},                  {".", std::nullopt},
+        {"+-1", std::nullopt},      {"- 5", std::nullopt},                {"1e", std::nullopt},
+        {"1e+", std::nullopt},      {"e5", std::nullopt},                 {"1e5e3", std::nullopt},
+        {"nan", std::nullopt},      {"inf", std::nullopt},                {"-infinity", std::nullopt},
+        {"1e999", std::nullopt},    {"1,5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto value = numberField(c.text);
+        ASSERT_EQ(value.has_value(), c.expected.has_value());
+        if (value) EXPECT_DOUBLE_EQ(*value, *c.expected);
+    }
+    EXPECT_EQ(numberField(std::string(400, '9')), std::nullopt);
+}
+
 TEST(Numbers, IntegTruncatesTowardZero) {
     const double cases[][2] = {{2.7, 2}, {-2.7, -2}, {-0.3, 0}, {5, 5}, {-1e20, -1e20}};
     for (const auto& c : cases) {

@@ -270,6 +270,12 @@ TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNa
   } cases[] = {
       {"ParaMultiplikZiel", "abcdefghijklmnopqrstuvwxyz",
        [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIZ_ + " " + w.CYMULTIZ_, "1.0 1.0"); }},
+      {"ParaMultiplikQuell", "0000000000.00000000001.0",
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIQ_ + " " + w.CYMULTIQ_, "1.0 1.0"); }},
+      {"ParaMultiplikQuell", "0000000001.0         nan",
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIQ_ + " " + w.CYMULTIQ_, "1.0 1.0"); }},
+      {"ParaMultiplikZiel", "            -000000000.0",
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIZ_ + " " + w.CYMULTIZ_, "1.0 1.0"); }},
       {"ParaAddKonstQuell", "0000000000.0000000000x0.5",
        [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXKONSTQ_ + " " + w.CYKONSTQ_, "0.0 0.0"); }},
       {"Para3D", "J", [](DTAKOORDTRANS&) { EXPECT_FALSE(g3DModus); }},
@@ -305,13 +311,16 @@ TEST_F(ProfilesTest, AnUnreadableIniValueIsReplacedAtStartNamedOnceAndSavedSound
   const std::string& ini = shellLook().iniFile;
   ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaMultiplikZiel", "abcdefghijklmnopqrstuvwxyz", ini));
   ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaBezAuto", "yes", ini));
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaMultiplikQuell", "0000000000.00000000000.0", ini));
   takeError();
   open();
-  EXPECT_EQ(takeError(), ini + kReplaced + "ParaBezAuto, ParaMultiplikZiel");
+  EXPECT_EQ(takeError(), ini + kReplaced + "ParaBezAuto, ParaMultiplikQuell, ParaMultiplikZiel");
+  EXPECT_EQ(w().CXMULTIQ_ + " " + w().CYMULTIQ_, "1.0 1.0");
   EXPECT_EQ(w().CXMULTIZ_, "1.0");
   EXPECT_EQ(w().CYMULTIZ_, "1.0");
   close();
   EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaMultiplikZiel", ini), "0000000001.00000000001.0");
+  EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaMultiplikQuell", ini), "0000000001.00000000001.0");
   open();
   EXPECT_EQ(takeError(), "");
 }

@@ -324,13 +324,14 @@ TEST_F(GpsWindows, TheTrackFileIsShownByTheFirstProgramThatStarts) {
     bool shown;
   };
   const std::string file = fs::absolute(track).string();
+  // Editors get the file behind "--", so that no file name is read as an option.
+  const std::string kate = "program kate [--] [" + file + "]", gedit = "program gedit [--] [" + file + "]";
   const Case cases[] = {
-      {"kate", {}, {"program kate [" + track + "]"}, true},
+      {"kate", {}, {kate}, true},
       {"", {}, {"file " + file}, true},
-      {"kate", {"kate"}, {"program kate [" + track + "]", "file " + file}, true},
-      {"", {"file"}, {"file " + file, "program gedit [" + track + "]"}, true},
-      {"kate", {"kate", "file", "gedit"}, {"program kate [" + track + "]", "file " + file, "program gedit [" + track + "]"},
-       false},
+      {"kate", {"kate"}, {kate, "file " + file}, true},
+      {"", {"file"}, {"file " + file, gedit}, true},
+      {"kate", {"kate", "file", "gedit"}, {kate, "file " + file, gedit}, false},
   };
   const std::string editor = app::gTextEditor;
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <locale>
@@ -291,8 +292,28 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   look.textEditor = "/usr/bin/my editor";
   w.PRODATEIBEARBQUELL();
   ASSERT_EQ(opener_.calls.size(), 2u);
-  EXPECT_EQ(opener_.calls[1], "program /usr/bin/my editor [" + file + "]");
+  EXPECT_EQ(opener_.calls[1], "program /usr/bin/my editor [--] [" + file + "]");
+  // A file named like an option, given without its folder, reaches the editor behind "--" and as
+  // an absolute path; a table program that knows no "--" gets the absolute path alone.
+  const std::filesystem::path kept = std::filesystem::current_path();
+  std::filesystem::current_path(root_);
+  const std::string dashX = (std::filesystem::current_path() / "-x").string();
+  std::ofstream("-x") << "1 2\n";
+  w.CDATEINAMEQ_ = "-x";
+  w.PRODATEIBEARBQUELL();
   look.textEditor.clear();
+  look.dbaseIntern = false;
+  look.dbaseEditor = "/usr/bin/my table";
+  w.LTEXTQUELL_ = false;
+  w.LDBASEQUELL_ = true;
+  w.PRODATEIBEARBQUELL();
+  w.LDBASEQUELL_ = false;
+  w.LTEXTQUELL_ = true;
+  look.dbaseEditor.clear();
+  std::filesystem::current_path(kept);
+  ASSERT_EQ(opener_.calls.size(), 4u);
+  EXPECT_EQ(opener_.calls[2], "program /usr/bin/my editor [--] [" + dashX + "]");
+  EXPECT_EQ(opener_.calls[3], "program /usr/bin/my table [" + dashX + "]");
   look.textIntern = true;
 
   w.CDATEINAMEZ_ = root_ + "missing.txt";

@@ -67,7 +67,7 @@ private:
 
 PJ_COORD run(PJ* p, double x, double y) { return proj_trans(p, PJ_FWD, proj_coord(x, y, 0, 0)); }
 
-// Ground distance in metres between two nearby longitude/latitude points.
+// Ground distance in metres between two nearby longitude/latitude points; 180 and -180 are one meridian.
 double groundMetres(double lon1, double lat1, double lon2, double lat2) {
     const double dx = std::remainder(lon1 - lon2, 360.0) * std::cos(lat1 * M_PI / 180) * kMetresPerDegree;
     const double dy = (lat1 - lat2) * kMetresPerDegree;
@@ -572,3 +572,87 @@ TEST_F(SystemsSweep, PointsBeyondASystemsDomainAreRefused) {
 }
 
 }  // namespace
+
+// Every catalogue system at the poles, the antimeridian and 90 degrees east, with the area test on
+// and off: where a projection has no value the point is refused with the system's number and name;
+// a value it gives is finite and, read back as a source, leads to the point within 5 mm.
+TEST_F(SystemsSweep, PointsOutsideAProjectionsDomainAreRefused) {
+    const struct {
+        double lon, lat;
+    } points[] = {{0, 90}, {0, -90}, {180, 0}, {90, 0}};
+    int refused = 0, returned = 0;
+    for (const int area : {0, 1}) {
+        for (const zelkor::CoordSystem& cs : tables_.coords()) {
+            // Texts and tiles name cells, not points; a geocentric Z needs 3D; user systems are not
+            // defined here.
+            if (cs.kind == zelkor::CoordKind::Text || cs.kind == zelkor::CoordKind::TileIndex ||
+                cs.kind == zelkor::CoordKind::Geocentric || cs.kind == zelkor::CoordKind::User || cs.proj.empty()) {
+                continue;
+            }
+            SCOPED_TRACE(cs.number);
+            int unit = 0;
+            bool fixed = false, noChoice = false;
+            ASSERT_TRUE(getcoordstdunitpar(cs.number, unit, fixed, noChoice));
+            // One strip both ways: the nearest admissible strip can lie so far off that its easting
+            // names another strip.
+            const int strip = cs.hasStrips() ? cs.stripFirst : kNoStrip;
+            for (const auto& p : points) {
+                SCOPED_TRACE(std::to_string(p.lon) + " " + std::to_string(p.lat) + " area test " + std::to_string(area));
+                double x = 0, y = 0;
+                std::string text;
+                setcoordarea(area);
+                if (!coordtransex(p.lon, p.lat, {}, kDegrees, cs.stdRef, kNoUnit, kNoStrip, false, x, y, text,
+                                  cs.number, cs.stdRef, unit, strip, false)) {
+                    ++refused;
+                    const std::string why = lastError();
+                    if (why.find("domain") != std::string::npos) {
+                        EXPECT_NE(why.find(std::to_string(cs.number) + " (" + cs.name[1] + ")"), std::string::npos)
+                            << why;
+                    }
+                    continue;
+                }
+                ++returned;
+                ASSERT_TRUE(std::isfinite(x) && std::isfinite(y));
+                // Read back as the user would enter it, without the area test, which has no
+                // longitude to go by at a pole.
+                setcoordarea(0);
+                double lon = 0, lat = 0;
+                ASSERT_TRUE(coordtransex(x, y, {}, cs.number, cs.stdRef, unit, strip, false, lon, lat, text, kDegrees,
+                                         cs.stdRef, kNoUnit, kNoStrip, false))
+                    << x << " " << y << ": " << lastError();
+                EXPECT_LT(groundMetres(p.lon, p.lat, lon, lat), 5e-3) << x << " " << y;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(returned, 0);
+    setcoordarea(0);
+}
+
+// The cases that were once returned as a success: World Mercator at a pole, a polar stereographic
+// system at the opposite pole, transverse Mercators 75 and 80 degrees off their meridians, the Swiss
+// oblique Mercator at the south pole.
+TEST_F(SystemsSweep, KnownPointsOutsideTheDomainNameTheirSystem) {
+    const struct {
+        int system;
+        double lon, lat;
+    } cases[] = {{661, 0, 90}, {661, 0, -90}, {504, 0, -90}, {14, 90, 0}, {16, 90, 0}, {7, 0, -90}};
+    for (const int area : {0, 1}) {
+        setcoordarea(area);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.system) + " area test " + std::to_string(area));
+            const zelkor::CoordSystem* cs = tables_.coord(c.system);
+            ASSERT_NE(cs, nullptr);
+            double x = 0, y = 0;
+            std::string text;
+            EXPECT_FALSE(coordtransex(c.lon, c.lat, {}, kDegrees, cs->stdRef, kNoUnit, kNoStrip, false, x, y, text,
+                                      c.system, cs->stdRef, kMetre, cs->hasStrips() ? 0 : kNoStrip, false))
+                << x << " " << y;
+            if (area == 0) {
+                EXPECT_NE(lastError().find(std::to_string(c.system) + " (" + cs->name[1] + ")"), std::string::npos)
+                    << lastError();
+            }
+        }
+    }
+    setcoordarea(0);
+}

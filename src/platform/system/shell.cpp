@@ -303,6 +303,18 @@ bool openWebAddress(const std::string& address, std::string* error)
     return shellOpener().openUrl(address, error);
 }
 
+namespace {
+
+// An absolute path cannot be taken for an option or an address by the program that opens it.
+std::string absoluteFileName(const std::string& path)
+{
+    std::error_code code;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, code);
+    return code ? path : absolute.string();
+}
+
+}  // namespace
+
 bool openWithAssociatedProgram(const std::string& path, std::string* error)
 {
     std::error_code code;
@@ -310,9 +322,15 @@ bool openWithAssociatedProgram(const std::string& path, std::string* error)
         setError(error, path + ": no such file");
         return false;
     }
-    // An absolute path cannot be taken for an option or an address by the program that opens it.
-    const std::filesystem::path absolute = std::filesystem::absolute(path, code);
-    return shellOpener().openFile(code ? path : absolute.string(), error);
+    return shellOpener().openFile(absoluteFileName(path), error);
+}
+
+bool startProgramOnFile(const std::string& program, std::vector<std::string> options, const std::string& file,
+                        bool endOfOptions, std::string* error)
+{
+    if (endOfOptions) options.emplace_back("--");
+    options.push_back(file.empty() ? file : absoluteFileName(file));
+    return startProgram(program, options, error);
 }
 
 bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error)

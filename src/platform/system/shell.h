@@ -66,6 +66,10 @@ bool openWebAddress(const std::string& address, std::string* error = nullptr);
 bool openWithAssociatedProgram(const std::string& path, std::string* error = nullptr);
 bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
                   std::string* error = nullptr);
+// Starts `program` on a file: `options` first, then "--" when the program takes it as the end of its
+// options, then the file's absolute path, so that a file named "-x" is never read as an option.
+bool startProgramOnFile(const std::string& program, std::vector<std::string> options, const std::string& file,
+                        bool endOfOptions, std::string* error = nullptr);
 
 // Standard buttons, numbered as message boxes number them.
 enum StandardButton : int {

@@ -14,6 +14,9 @@
 //   Geocentric X/Y/Z in metres, the height argument carrying Z. Heights are ellipsoidal, metres.
 // - Datum changes are exact inverses of each other: a point taken to WGS 84 and back returns to
 //   itself (to well below a millimetre). In 2D a point lies on its datum's ellipsoid, on both sides.
+// - A point outside the domain of a side's projection is refused with that system's number and
+//   name, whatever setcoordarea says: a result must be finite and lead back to its input within
+//   5 mm both ways, with a scale between a millionth and a million.
 // - Strips: 0 = take the strip from the easting's millions (source) or from the longitude
 //   (target; a point whose easting would then name another strip is refused), 1..360 = that strip,
 //   1000 = none. With the without-strip flag the easting carries no strip number in its millions.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/zelkor/zelkortables.h"
@@ -67,6 +68,9 @@ public:
 
     struct Entry {
         PJconsts* pj = nullptr;  // nullptr: identity
+        // Cells of input where a point has passed the domain check with a moderate scale; they go
+        // with the PROJ object they were found for.
+        mutable std::unordered_set<std::uint64_t> trustedCells;
     };
     // The cached entry of key or nullptr.
     const Entry* find(const Key& key);

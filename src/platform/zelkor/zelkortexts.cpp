@@ -107,6 +107,11 @@ constexpr Pair kTexts[] = {
      "The user-defined datum shift applies only when both sides choose it."},
     {Msg::ExtraOff, "Für den letzten Punkt liegen keine Zusatzparameter vor.",
      "No extra parameters are available for the last point."},
+    {Msg::OutsideProjectionDomain,
+     "Der Punkt liegt außerhalb des Gültigkeitsbereichs von Koordinatensystem %1 (%2): dort gibt die Abbildung "
+     "keinen Wert, der zum Punkt zurückführt.",
+     "The point lies outside the domain of coordinate system %1 (%2): there the projection gives no value that "
+     "leads back to the point."},
 };
 
 }  // namespace

@@ -52,6 +52,7 @@ enum class Msg {
     UserEllipsoid,       // %1 number
     UserRefOneSide,
     ExtraOff,
+    OutsideProjectionDomain, // %1 system, %2 name
 };
 
 // Text of m in language (1 German, 2 English) with %1, %2 … replaced by args.
