@@ -1,6 +1,8 @@
 // A whole file run from the command line, for timing against cs2cs on the same file:
 //   bench_filerun make FILE N     writes N points "easting northing" in GK zone 3
 //   bench_filerun run IN OUT      GK zone 3 on DHDN (EPSG:1673 set) to UTM 32 on ETRS89
+//   bench_filerun run-extra IN OUT  the same run with the extra-parameter report open: the extra
+//                                   values are computed and reported once per display tick
 // The values are divided by one blank, so the same file feeds both programs; compare with
 //   cs2cs -f %.3f +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel
 //         +towgs84=582,105,414,1.04,0.35,-3.08,8.3 +to +proj=utm +zone=32 +ellps=GRS80 IN
@@ -30,16 +32,27 @@ int make(const char* path, long count) {
 
 class TickingHost : public vdm::filetrans::RunHost {
  public:
+  explicit TickingHost(bool extraShown) : extraShown_(extraShown) {}
   void display(const vdm::filetrans::PointValues&, const vdm::filetrans::PointValues&,
                const std::string& progress) override {
     ++displays;
     last = progress;
   }
+  bool extraParametersShown() const override { return extraShown_; }
+  // What the report window reads of each reported point.
+  void refreshExtraParameters() override {
+    double v[8];
+    if (coordcalcextra(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7])) ++reports;
+  }
   int displays = 0;
+  int reports = 0;
   std::string last;
+
+ private:
+  bool extraShown_;
 };
 
-int run(const char* in, const char* out) {
+int run(const char* in, const char* out, bool extraShown) {
   if (!setdllinit()) return 1;
   vdm::filetrans::FileOptions o;
   o.source = vdm::filetrans::SourceFormat::Text;
@@ -54,12 +67,12 @@ int run(const char* in, const char* out) {
   o.targetSelection = {3, 4, 1, 32, true, false};
   vdm::filetrans::RunTexts texts;
   const std::string folder = std::filesystem::temp_directory_path().string() + "/";
-  TickingHost host;
+  TickingHost host(extraShown);
   const auto start = std::chrono::steady_clock::now();
   const vdm::filetrans::RunResult result = vdm::filetrans::runFile(o, texts, {folder, folder}, host);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "%ld points, %ld errors in %.3f s: %.0f points/s, %d display ticks\n", result.points,
-               result.errors, seconds, result.points / seconds, host.displays);
+  std::fprintf(stderr, "%ld points, %ld errors in %.3f s: %.0f points/s, %d display ticks, %d extra reports\n",
+               result.points, result.errors, seconds, result.points / seconds, host.displays, host.reports);
   return result.failed ? 1 : 0;
 }
 
@@ -67,7 +80,8 @@ int run(const char* in, const char* out) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], std::atol(argv[3]));
-  if (argc == 4 && std::strcmp(argv[1], "run") == 0) return run(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: bench_filerun make FILE N | run IN OUT\n");
+  if (argc == 4 && std::strcmp(argv[1], "run") == 0) return run(argv[2], argv[3], false);
+  if (argc == 4 && std::strcmp(argv[1], "run-extra") == 0) return run(argv[2], argv[3], true);
+  std::fprintf(stderr, "usage: bench_filerun make FILE N | run IN OUT | run-extra IN OUT\n");
   return 2;
 }

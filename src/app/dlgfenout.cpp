@@ -169,6 +169,12 @@ void DLGFENOUT::printChecked() {
   if (gShell == nullptr || !gShell->PRODRUCKEREINSTELLEN(true)) return;
   bool ok = false;
   std::string failure;
+  // Into a file the windows go as the pages of one document, as a printer stacks its jobs.
+  const bool oneDocument = !gDrucker->OutputFile().empty();
+  if (oneDocument && !gDrucker->BeginDocument(&failure)) {
+    tellError(ATEXTE_[kTextNotPrinted] + "\n" + failure);
+    return;
+  }
   for (std::size_t i = 0; i < AFENSTER_.size(); ++i) {
     const Row& row = AFENSTER_[i];
     if (ACHECKBOX_[i]->Checked() && !row.window.isNull()) {
@@ -195,6 +201,11 @@ void DLGFENOUT::printChecked() {
       }
     }
     pause(kPrintPauseMs);
+  }
+  std::string unfinished;
+  if (oneDocument && !gDrucker->EndDocument(&unfinished) && ok) {
+    ok = false;
+    failure = ATEXTE_[kTextNotPrinted] + "\n" + unfinished;
   }
   if (ok) {
     tellSuccess(ATEXTE_[kTextPrinted]);

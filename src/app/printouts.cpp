@@ -52,29 +52,6 @@ void placeImage(gui::Printer& job, const QImage& image, long left, long bottom, 
   painter->drawImage(target, image);
 }
 
-// The print job's current page as a device of the drawing kit, clipped to the printout area.
-class JobAreaDevice : public graphics::GraphicsDevice {
- public:
-  JobAreaDevice(gui::Printer& job, const graphics::PrintArea& area)
-      : GraphicsDevice(graphics::kDevicePrinter), job_(job), area_(area) {}
-  QSize CanvasArea() const override {
-    const gui::BoundingBox box = job_.CanvasArea();
-    return {box.Width(), box.Height()};
-  }
-  std::unique_ptr<graphics::DrawContext> passOneContext() override {
-    if (job_.Painter() == nullptr) return nullptr;
-    auto context = std::make_unique<graphics::DrawContext>(job_.Painter(), CanvasArea().height());
-    const int top = context->qtY(area_.y + area_.height - 1);
-    context->painter().setClipRect(
-        QRect(static_cast<int>(area_.x), top, static_cast<int>(area_.width), static_cast<int>(area_.height)));
-    return context;
-  }
-
- private:
-  gui::Printer& job_;
-  graphics::PrintArea area_;
-};
-
 // Lets a kit window draw its whole graphic; false for a window that is no kit window.
 bool paintKitWindow(gui::Window& window, graphics::GRAPHICS& engine) {
   if (auto* w = dynamic_cast<graphics::GDATAWINDOW*>(&window)) return w->PAINT(engine), true;
@@ -146,8 +123,19 @@ bool PRNFENSTER::PRINTEREXPOSE(const gui::PrinterExposeEvent& event) {
 
 // ---- PRNGRAPHIK
 
+namespace {
+
+bool landscapeDevice(const gui::PrintingDevice* device) {
+  return device != nullptr && device->Orientation() == kLandscape;
+}
+
+}  // namespace
+
+// The square of the page the graphic fills: its height is given as -1, the width's length.
 PRNGRAPHIK::PRNGRAPHIK(gui::Window& window, gui::PrintingDevice* device)
-    : gui::Printer(window.Caption(), device), window_(window) {}
+    : graphics::GPRINTER(window.Caption(), device, landscapeDevice(device) ? 22.0 : 12.5,
+                         landscapeDevice(device) ? 10.0 : 20.0, landscapeDevice(device) ? 56.0 : 75.0, -1.0),
+      window_(window) {}
 
 bool PRNGRAPHIK::PRINTEREXPOSE(const gui::PrinterExposeEvent& event) {
   const long width = event.exposedArea.Width();
@@ -155,19 +143,13 @@ bool PRNGRAPHIK::PRINTEREXPOSE(const gui::PrinterExposeEvent& event) {
   SetFont(printFont(12, true));
   printCentred(*this, window_.Caption(), 0, width, toUnits(height * 0.9, false));
   printFoot(*this, 0, width, height);
-  const bool landscape = Device().Orientation() == kLandscape;
-  const graphics::PrintArea area =
-      graphics::printAreaFromPercent(QSize(static_cast<int>(width), static_cast<int>(height)), landscape ? 22.0 : 12.5,
-                                     landscape ? 10.0 : 20.0, landscape ? 56.0 : 75.0, -1.0);
-  JobAreaDevice device(*this, area);
-  graphics::GRAPHICS engine(device, static_cast<unsigned long>(area.x), static_cast<unsigned long>(area.y), area.width,
-                            area.height);
-  engine.INTERNSETDEVPAR();
-  engine.SETCLIPREGION(double(engine.OORIGIN_.x()), double(engine.OORIGIN_.y()), double(engine.ODIM_.width()),
-                       double(engine.ODIM_.height()), 0, 0);
-  if (!paintKitWindow(window_, engine))
-    placeImage(*this, graphics::windowImage(window_, false), area.x, area.y, area.width, area.height);
-  return false;
+  return GPRINTER::PRINTEREXPOSE(event);
+}
+
+void PRNGRAPHIK::PAINT(graphics::GRAPHICS& engine) {
+  if (paintKitWindow(window_, engine)) return;
+  const graphics::PrintArea& a = area();
+  placeImage(*this, graphics::windowImage(window_, false), a.x, a.y, a.width, a.height);
 }
 
 // ---- PRNSTRING

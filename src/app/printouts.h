@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "graphics/printerbase.h"
 #include "platform/gui/printer.h"
 
 namespace vdm::gui {
@@ -47,10 +48,11 @@ class PRNFENSTER : public gui::Printer {
 
 // A graphic window's whole graphic drawn again through the drawing kit into a square area of the
 // page. A window that is no kit window prints its screen image there instead.
-class PRNGRAPHIK : public gui::Printer {
+class PRNGRAPHIK : public graphics::GPRINTER {
  public:
   PRNGRAPHIK(gui::Window& window, gui::PrintingDevice* device);
   bool PRINTEREXPOSE(const gui::PrinterExposeEvent& event) override;
+  void PAINT(graphics::GRAPHICS& engine) override;
 
  private:
   gui::Window& window_;

@@ -12,6 +12,7 @@
 
 #include "app/appglobals.h"
 #include "app/startpaths.h"
+#include "controls/descriptions.h"
 #include "controls/pictures.h"
 #include "controls/statusbar2.h"
 #include "helpers/ini.h"
@@ -99,6 +100,7 @@ void WINSHELL::buildStatusBar() {
   bar->SetTimeOut(kStatusTimeOutSeconds);
   SetStatusBar(bar);
   statusBar_ = bar;
+  controls::setDescriptionBar(bar);
 }
 
 void WINSHELL::SHOW(gui::ShowState state) {

@@ -1,7 +1,9 @@
 // The shell's menu: its definition rows, the commands behind its items, the check marks of the
 // program options and the states of the editing items. Knows the main window only through
 // MainWindowPort, the tool windows only by their registry keys and the other dialogs by their hooks.
+#include <QDir>
 #include <QMenu>
+#include <QStandardPaths>
 
 #include <array>
 #include <map>
@@ -18,9 +20,18 @@ namespace vdm::app {
 
 namespace {
 
-// Shell texts of the printer set-up: no valid printer, and the hint after a cancelled set-up.
-constexpr int kTextNoPrinter = 1;
+// Shell text of the printer set-up: the hint after a cancelled set-up.
 constexpr int kTextPrinterCancelled = 8;
+constexpr const char* kDefaultPdfName = "veldomar.pdf";
+
+// Where a printout goes when no printer is installed, until the user names another file: the
+// documents folder, or the home folder without one.
+std::string defaultPdfFile() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  return QDir(folder).filePath(kDefaultPdfName).toStdString();
+}
+
 constexpr int kCascadeStartPx = 10;
 constexpr int kCascadeStepPx = 20;
 // At most this much of the clipboard decides whether Paste is offered.
@@ -383,18 +394,16 @@ bool WINSHELL::PRODRUCKEREINSTELLEN(bool hintOnCancel) {
     printer_ = std::make_unique<gui::PrintingDevice>();
     gDrucker = printer_.get();
   }
-  if (!printer_->IsValid()) {
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(ASPR_[kTextNoPrinter]);
-    return false;
-  }
+  // Without an installed printer the set-up offers a PDF file, which prints the same pages.
+  const std::string outputFile = printer_->OutputFile();
+  if (!printer_->IsValid()) printer_->SetOutputFile(defaultPdfFile());
   const std::string deviceDriverPort = printer_->Device() + "," + printer_->Driver() + "," + printer_->Port();
   const int copies = printer_->Copies();
   const int orientation = printer_->Orientation();
   const int paperWidth = printer_->PaperWidth();
   const int paperHeight = printer_->PaperHeight();
   const int paperSize = printer_->PaperSize();
-  const std::string outputFile = printer_->OutputFile();
-  if (printer_->Setup(this)) return true;
+  if (printer_->Setup(this) && printer_->IsValid()) return true;
   // The dialog may have changed the device before it was cancelled: the one of before comes back.
   printer_ = std::make_unique<gui::PrintingDevice>(deviceDriverPort);
   printer_->SetOutputFile(outputFile);

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "controls/descriptions.h"  // StatusDescOwner: the owners Tab describes a control to
 #include "platform/gui/controls.h"
 
 namespace vdm::controls {
@@ -24,13 +25,6 @@ class TasteMouseOwner {
  public:
   virtual ~TasteMouseOwner() = default;
   virtual void TASTEGEDRMOUSE(gui::Control& control) = 0;
-};
-
-// An owner that describes the control Tab moved the focus to.
-class StatusDescOwner {
- public:
-  virtual ~StatusDescOwner() = default;
-  virtual void STATUSDESC(gui::Control& control) = 0;
 };
 
 // Adds the forwarding to the GUI layer's control hooks, after any hook already installed.

@@ -121,6 +121,7 @@ class Run {
   long errorCount_ = 0;
   bool headerWritten_ = false;
   bool displayDue_ = true;
+  bool extraShown_ = false;
   std::string pending_;
   std::string failure_;  // a file that could not be read or written ends the run with this
   PointValues asRead_;
@@ -460,7 +461,12 @@ void Run::loop() {
         scaled.y += ayq;
       }
     }
+    // The extra parameters cost time on every point: they are computed for the displayed one only,
+    // and stay on until the report has read them.
+    const bool extraTick = extraShown_ && displayDue_;
+    if (extraTick) setcalcextra(1);
     if (!transform(scaled, transformed)) {
+      if (extraTick) setcalcextra(0);
       std::string reason;
       geterrorcode(reason);
       const std::string line = label_ + " " + std::to_string(lineBased_ ? lineCounter_ : pointCounter_) + ": " + reason;
@@ -489,7 +495,9 @@ void Run::loop() {
     if (displayDue_) {
       displayDue_ = false;
       host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));
+      if (extraTick) host_.refreshExtraParameters();
     }
+    if (extraTick) setcalcextra(0);
     if (!headerWritten_) {
       if (directKmlGpx_) writer_->header();
       headerWritten_ = true;
@@ -651,6 +659,7 @@ RunResult Run::go() {
 
   result_.started = true;
   host_.access(false);
+  extraShown_ = host_.extraParametersShown();
 
   if ((o_.target == TargetFormat::Kml || o_.target == TargetFormat::Gpx) &&
       (o_.targetSelection.system != kGeographicSystem || o_.targetSelection.reference != kWgs84Reference)) {

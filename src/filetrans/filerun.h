@@ -37,6 +37,11 @@ class RunHost {
   virtual void sound(const std::string& /*alias*/) {}
   // The protocol's head of a run: files and systems.
   virtual std::string protocolHeader() const { return {}; }
+  // A report of the library's extra parameters is shown (asked once, when the run starts): the run
+  // then computes them for the point of each display tick, and only for it, and calls
+  // refreshExtraParameters right after that point's display.
+  virtual bool extraParametersShown() const { return false; }
+  virtual void refreshExtraParameters() {}
 };
 
 struct RunFolders {

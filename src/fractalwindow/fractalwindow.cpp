@@ -98,6 +98,7 @@ DTAFRAKTALE::DTAFRAKTALE(gui::Window* owner, int number)
   closeButton_->SetFont(bold);
   closeButton_->show();
   registerCommand("BUTBEENDEN", [this] { BUTBEENDEN(); });
+  controls::watchDescriptions(*this);
   TOOLTIPNEU();
   SPRACHE();
 }
@@ -221,11 +222,6 @@ void DTAFRAKTALE::TOOLTIPNEU() {
   for (gui::Control* control : GetAllChildren()) {
     control->Widget()->setToolTip(app::gTooltip ? QString::fromStdString(control->Description()) : QString());
   }
-}
-
-void DTAFRAKTALE::STATUSDESC(const gui::Control& control) {
-  if (app::gShell == nullptr || app::gShell->statusBar() == nullptr) return;
-  app::gShell->statusBar()->SetControlText(control.Description());
 }
 
 void DTAFRAKTALE::PROFILLADEN() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/winshell.h"
+#include "controls/descriptions.h"
 #include "fractalwindow/fractalprogramme.h"
 #include "graphics/windowbases.h"
 #include "helpers/language.h"
@@ -18,7 +19,7 @@ namespace vdm::fractalwindow {
 inline constexpr int kMaxFractalWindows = 8;
 inline constexpr const char* kFractalKeyPrefix = "FRAKTAL_";
 
-class DTAFRAKTALE : public graphics::GCHILDAPPWINDOW, public app::ShellChild {
+class DTAFRAKTALE : public graphics::GCHILDAPPWINDOW, public app::ShellChild, public controls::StatusDescOwner {
  public:
   static constexpr unsigned long kPictureIntervalMs = 180000;
   static constexpr unsigned long kHiddenIntervalMs = 60000;
@@ -47,7 +48,6 @@ class DTAFRAKTALE : public graphics::GCHILDAPPWINDOW, public app::ShellChild {
   void FENAKTIVESSCHLIESSEN() { BUTBEENDEN(); }
   void SPRACHE() override;
   void TOOLTIPNEU() override;
-  void STATUSDESC(const gui::Control& control);
   void PROFILLADEN();
   void PROFILSICHERN();
 

@@ -71,6 +71,7 @@ DTAGPSMON::DTAGPSMON(gui::Window* owner) : GCHILDAPPWINDOW(owner) {
   registerCommand("BUTSTOP", [this] { BUTSTOP(); });
   registerCommand("BUTSTART", [this] { BUTSTART(); });
   gGpsMonitor = this;
+  controls::watchDescriptions(*this);
   TOOLTIPNEU();
   SPRACHE();
 }
@@ -171,11 +172,6 @@ void DTAGPSMON::TOOLTIPNEU() {
   for (gui::Control* control : GetAllChildren()) {
     control->Widget()->setToolTip(app::gTooltip ? QString::fromStdString(control->Description()) : QString());
   }
-}
-
-void DTAGPSMON::STATUSDESC(const gui::Control& control) {
-  if (app::gShell == nullptr || app::gShell->statusBar() == nullptr) return;
-  app::gShell->statusBar()->SetControlText(control.Description());
 }
 
 void DTAGPSMON::PROFILLADEN() { loadGeometry(*this, kSection); }

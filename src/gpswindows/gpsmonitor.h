@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/winshell.h"
+#include "controls/descriptions.h"
 #include "gpswindows/monitorstream.h"
 #include "graphics/windowbases.h"
 #include "helpers/language.h"
@@ -17,7 +18,7 @@
 
 namespace vdm::gpswindows {
 
-class DTAGPSMON : public graphics::GCHILDAPPWINDOW, public app::ShellChild {
+class DTAGPSMON : public graphics::GCHILDAPPWINDOW, public app::ShellChild, public controls::StatusDescOwner {
  public:
   static constexpr const char* kKey = "GPSMON";
   static constexpr int kStripHeightPx = 26;
@@ -42,7 +43,6 @@ class DTAGPSMON : public graphics::GCHILDAPPWINDOW, public app::ShellChild {
   void SPRACHE() override;
   void TOOLTIPNEU() override;
   void FARBENNEU() override { PAINTNEW(); }
-  void STATUSDESC(const gui::Control& control);
   void PROFILLADEN();
   void PROFILSICHERN();
 

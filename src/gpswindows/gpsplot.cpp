@@ -59,6 +59,7 @@ DTAGPSPOS::DTAGPSPOS(gui::Window* owner) : GCHILDAPPWINDOW(owner) {
   }
   registerCommand("BUTBEENDEN", [this] { BUTBEENDEN(); });
   registerCommand("BUTHILFE", [this] { BUTHILFE(); });
+  controls::watchDescriptions(*this);
   TOOLTIPNEU();
   SPRACHE();
   LHINTERGRUND_ = true;
@@ -237,11 +238,6 @@ void DTAGPSPOS::TOOLTIPNEU() {
   for (gui::Control* control : GetAllChildren()) {
     control->Widget()->setToolTip(app::gTooltip ? QString::fromStdString(control->Description()) : QString());
   }
-}
-
-void DTAGPSPOS::STATUSDESC(const gui::Control& control) {
-  if (app::gShell == nullptr || app::gShell->statusBar() == nullptr) return;
-  app::gShell->statusBar()->SetControlText(control.Description());
 }
 
 void DTAGPSPOS::PROFILLADEN() { loadGeometry(*this, kSection); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/winshell.h"
+#include "controls/descriptions.h"
 #include "gpswindows/positionplot.h"
 #include "graphics/windowbases.h"
 #include "helpers/language.h"
@@ -17,7 +18,7 @@
 
 namespace vdm::gpswindows {
 
-class DTAGPSPOS : public graphics::GCHILDAPPWINDOW, public app::ShellChild {
+class DTAGPSPOS : public graphics::GCHILDAPPWINDOW, public app::ShellChild, public controls::StatusDescOwner {
  public:
   static constexpr const char* kKey = "GPSPOS";
   static constexpr int kButtonId = 123;
@@ -43,7 +44,6 @@ class DTAGPSPOS : public graphics::GCHILDAPPWINDOW, public app::ShellChild {
   void SPRACHE() override;
   void TOOLTIPNEU() override;
   void FARBENNEU() override;
-  void STATUSDESC(const gui::Control& control);
   void PROFILLADEN();
   void PROFILSICHERN();
 

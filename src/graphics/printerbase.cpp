@@ -1,6 +1,5 @@
 #include "graphics/printerbase.h"
 
-#include <QPrinter>
 
 #include <algorithm>
 
@@ -14,24 +13,26 @@ long percentOf(long length, double percent) { return whole(static_cast<double>(l
 
 }  // namespace
 
-// The printer page seen through the printout area: every draw pass is clipped to the area.
+// The page the job is printing, seen through the printout area: every draw pass is clipped to the area.
+// Between pages the job has no painter, and the device cannot draw.
 class PrintAreaDevice : public GraphicsDevice {
  public:
-  PrintAreaDevice(PrinterDevice* printer, const PrintArea& area) : GraphicsDevice(kDevicePrinter), printer_(printer), area_(area) {}
-  QSize CanvasArea() const override { return printer_ != nullptr ? printer_->CanvasArea() : QSize(0, 0); }
+  PrintAreaDevice(gui::Printer& job, const PrintArea& area) : GraphicsDevice(kDevicePrinter), job_(job), area_(area) {}
+  QSize CanvasArea() const override {
+    const gui::BoundingBox page = job_.CanvasArea();
+    return {page.Width(), page.Height()};
+  }
   std::unique_ptr<DrawContext> passOneContext() override {
-    if (printer_ == nullptr) return nullptr;
-    std::unique_ptr<DrawContext> context = printer_->passOneContext();
-    if (context) {
-      const int top = context->qtY(area_.y + area_.height - 1);
-      context->painter().setClipRect(QRect(static_cast<int>(area_.x), top, static_cast<int>(area_.width),
-                                           static_cast<int>(area_.height)));
-    }
+    if (job_.Painter() == nullptr) return nullptr;
+    auto context = std::make_unique<DrawContext>(job_.Painter(), CanvasArea().height());
+    const int top = context->qtY(area_.y + area_.height - 1);
+    context->painter().setClipRect(
+        QRect(static_cast<int>(area_.x), top, static_cast<int>(area_.width), static_cast<int>(area_.height)));
     return context;
   }
 
  private:
-  PrinterDevice* printer_;
+  gui::Printer& job_;
   PrintArea area_;
 };
 
@@ -76,13 +77,13 @@ PrintArea printAreaFromPercent(QSize page, std::optional<double> percentX, std::
   return area;
 }
 
-GPRINTER::GPRINTER(std::string jobName, PrinterDevice* device, std::optional<double> percentX,
+GPRINTER::GPRINTER(const std::string& jobName, gui::PrintingDevice* device, std::optional<double> percentX,
                    std::optional<double> percentY, std::optional<double> percentWidth,
                    std::optional<double> percentHeight)
-    : jobName_(std::move(jobName)), printer_(device) {
-  const QSize page = printer_ != nullptr ? printer_->CanvasArea() : QSize(0, 0);
-  area_ = printAreaFromPercent(page, percentX, percentY, percentWidth, percentHeight);
-  device_ = std::make_unique<PrintAreaDevice>(printer_, area_);
+    : gui::Printer(jobName, device) {
+  const gui::BoundingBox page = CanvasArea();
+  area_ = printAreaFromPercent(QSize(page.Width(), page.Height()), percentX, percentY, percentWidth, percentHeight);
+  device_ = std::make_unique<PrintAreaDevice>(*this, area_);
   OGRAPHICS_ = std::make_unique<GRAPHICS>(*device_, static_cast<unsigned long>(area_.x),
                                           static_cast<unsigned long>(area_.y), area_.width, area_.height);
 }
@@ -90,7 +91,7 @@ GPRINTER::GPRINTER(std::string jobName, PrinterDevice* device, std::optional<dou
 GPRINTER::~GPRINTER() = default;
 
 void GPRINTER::PAINTNEW() {
-  if (!OGRAPHICS_ || OGRAPHICS_->ODEVICE_ == nullptr) return;
+  if (!OGRAPHICS_ || OGRAPHICS_->ODEVICE_ == nullptr || Painter() == nullptr) return;
   OGRAPHICS_->INTERNSETDEVPAR();
   if (area_.width < kMinDrawablePixels || area_.height < kMinDrawablePixels) return;
   // Output stays inside the printout area, whatever the last PAINT clipped to.
@@ -99,24 +100,9 @@ void GPRINTER::PAINTNEW() {
   PAINT(*OGRAPHICS_);
 }
 
-bool GPRINTER::PRINT(int pageCount, std::string* error) {
-  const auto fail = [&](const std::string& text) {
-    if (error != nullptr) *error = text;
-    return false;
-  };
-  if (printer_ == nullptr || OGRAPHICS_->ODEVICE_ == nullptr) return fail(jobName_ + ": no printing device");
-  const std::string file = printer_->printer().outputFileName().toStdString();
-  printer_->printer().setDocName(QString::fromStdString(jobName_));
-  if (!printer_->begin()) return fail(file + ": the print job cannot start");
-  for (int page = 1; page <= pageCount; ++page) {
-    if (page > 1 && !printer_->newPage()) {
-      printer_->finish();
-      return fail(file + ": cannot start page " + std::to_string(page));
-    }
-    PRINTEREXPOSE(page);
-  }
-  if (!printer_->finish()) return fail(file + ": the printout cannot be written");
-  return true;
+bool GPRINTER::PRINTEREXPOSE(const gui::PrinterExposeEvent& /*event*/) {
+  PAINTNEW();
+  return false;
 }
 
 void GPRINTER::DESTROY() {

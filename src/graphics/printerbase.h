@@ -1,10 +1,12 @@
-// GPRINTER, the base of graphic printouts: a GRAPHICS engine bound to an area of the printed page
-// given in percent of the page, and a print job that calls PAINT once per page. Output is clipped
-// to the area, and the area to the page. Owns the engine; the printing device belongs to the caller.
+// GPRINTER, the base of graphic printouts: a print job of the GUI layer with a GRAPHICS engine bound
+// to an area of the printed page given in percent of the page; each page runs PAINT. Output is
+// clipped to the area, and the area to the page. Owns the engine; the printing device belongs to the
+// caller.
 #pragma once
 
 #include "graphics/graphics.h"
 #include "graphics/graphicsdevice.h"
+#include "platform/gui/printer.h"
 
 #include <QRect>
 #include <QSize>
@@ -33,36 +35,30 @@ PrintArea printAreaFromPercent(QSize page, std::optional<double> percentX, std::
 
 class PrintAreaDevice;
 
-class GPRINTER {
+// A print job of the GUI layer whose pages are drawn through a GRAPHICS engine. The engine's area
+// is fixed when the job is made, from the page of the printing device at that time.
+class GPRINTER : public gui::Printer {
  public:
-  // `device` is the printer to use; without one the printout has nowhere to go and PRINT fails.
-  GPRINTER(std::string jobName, PrinterDevice* device, std::optional<double> percentX = std::nullopt,
+  // Without a device the desktop's default printer serves, as for every print job.
+  GPRINTER(const std::string& jobName, gui::PrintingDevice* device, std::optional<double> percentX = std::nullopt,
            std::optional<double> percentY = std::nullopt, std::optional<double> percentWidth = std::nullopt,
            std::optional<double> percentHeight = std::nullopt);
-  virtual ~GPRINTER();
-  GPRINTER(const GPRINTER&) = delete;
-  GPRINTER& operator=(const GPRINTER&) = delete;
+  ~GPRINTER() override;
 
   // Prepares the engine for the current page and runs PAINT; nothing below 11 pixels.
   void PAINTNEW();
   // Draws the page through the printer's engine. The base draws nothing.
   virtual void PAINT(GRAPHICS& /*graphics*/) {}
-  // Called once per page after the page has started; the base runs PAINTNEW.
-  virtual void PRINTEREXPOSE(int /*pageNo*/) { PAINTNEW(); }
-  // Runs the job: starts the document, PRINTEREXPOSE for pages 1..pageCount, closes it.
-  // false with the reason in `error` when the printer cannot start or the file cannot be written.
-  bool PRINT(int pageCount = 1, std::string* error = nullptr);
+  // One page: PAINTNEW, and no page after it.
+  bool PRINTEREXPOSE(const gui::PrinterExposeEvent& event) override;
   void DESTROY();
 
   GRAPHICS& graphics() { return *OGRAPHICS_; }
   const PrintArea& area() const { return area_; }
-  const std::string& jobName() const { return jobName_; }
 
   const long NDEVICETYP_ = kDevicePrinter;
 
  private:
-  std::string jobName_;
-  PrinterDevice* printer_;
   PrintArea area_;
   std::unique_ptr<PrintAreaDevice> device_;
   std::unique_ptr<GRAPHICS> OGRAPHICS_;

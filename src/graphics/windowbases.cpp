@@ -38,6 +38,13 @@ bool isEdit(const gui::Control* control) {
 
 }  // namespace
 
+void repaintKitControl(QWidget& control) {
+  const auto* kitControl = dynamic_cast<const gui::Control*>(&control);
+  const gui::Window* owner = kitControl != nullptr ? kitControl->Owner() : nullptr;
+  if (owner != nullptr && owner->IsExposing()) return;
+  control.update();
+}
+
 // ---------------------------------------------------------------- device
 
 CanvasDevice::CanvasDevice(gui::Window& window, QWidget* surface)

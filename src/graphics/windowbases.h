@@ -36,6 +36,11 @@ class KitPaintable {
   virtual void PAINTNEW() = 0;
 };
 
+// A kit control's repaint on request. While its owner's canvas is being painted Qt paints the
+// control in that same pass: asking for another then would expose the canvas under the control
+// again, and so on without end, so the request is dropped.
+void repaintKitControl(QWidget& control);
+
 // The canvas of a kit window as a drawing device. Inside an expose, draw pass 1 paints on the
 // expose's painter; outside one it paints nowhere visible and asks for a repaint, which the expose
 // protocol then serves from the refresh bitmap (pass 2), so the screen always shows the bitmap.

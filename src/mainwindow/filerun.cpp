@@ -114,6 +114,15 @@ class WindowHost : public filetrans::RunHost {
   std::string protocolHeader() const override {
     return filetrans::protocolRunBlock(w_.CDATEINAMEQ_, w_.CDATEINAMEZ_, w_.protocolSystemLines());
   }
+  bool extraParametersShown() const override {
+    const auto& links = DTAKOORDTRANS::shellLinks();
+    return links.extraParametersOpen && links.extraParametersOpen();
+  }
+  // The report of the point just displayed; the window may have been closed during the run.
+  void refreshExtraParameters() override {
+    const auto& links = DTAKOORDTRANS::shellLinks();
+    if (extraParametersShown() && links.refreshExtraParameters) links.refreshExtraParameters(false);
+  }
 
  private:
   DTAKOORDTRANS& w_;
@@ -248,8 +257,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENDATEI() {
   gDateiLaeuft = true;
   QWidget* frame = Frame();
   if (frame != nullptr) frame->setCursor(Qt::WaitCursor);
-  // The records are transformed without the extra parameters; the open window reports the last
-  // point shown once the run is over.
+  // The records are transformed without the extra parameters, except the one displayed at each tick,
+  // which the open window reports; once the run is over it reports the point shown again.
   const auto extraOpen = [] { return shellLinks().extraParametersOpen && shellLinks().extraParametersOpen(); };
   const bool extraAtStart = extraOpen();
   if (extraAtStart) setcalcextra(0);

@@ -7,6 +7,7 @@
 
 #include <variant>
 
+#include "controls/descriptions.h"
 #include "controls/pictures.h"
 #include "mainwindow/koordtrans_side.h"
 #include "filetrans/runfiles.h"
@@ -30,31 +31,6 @@ constexpr int kIndicatorMs = 500;
 constexpr int kShellBatchTimer = 1;
 constexpr int kShellBatchMs = 3000;
 constexpr int kTextSettingsNotSaved = 99;
-
-// Shows the description of the control under the mouse in the owner's status bar, once per
-// control entered.
-class HoverDescriptions : public QObject {
- public:
-  HoverDescriptions(gui::Window& window, std::string& last) : QObject(&window), window_(window), last_(last) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Enter) return false;
-    for (gui::Control* control : window_.GetAllChildren()) {
-      if (control->Widget() != watched) continue;
-      if (control->Name() == last_) return false;
-      last_ = control->Name();
-      gui::Window* shell = window_.Owner();
-      if (shell != nullptr && shell->GetStatusBar() != nullptr && !control->Description().empty()) {
-        shell->GetStatusBar()->SetControlText(control->Description());
-      }
-      return false;
-    }
-    return false;
-  }
-
- private:
-  gui::Window& window_;
-  std::string& last_;
-};
 
 QPalette::ColorRole roleOf(QWidget* widget) {
   return qobject_cast<QAbstractButton*>(widget) != nullptr ? QPalette::Button : QPalette::Base;
@@ -115,7 +91,7 @@ void DTAKOORDTRANS::init() {
 
   PROSET3DMODUS(false, true, true);
 
-  installHoverDescriptions();
+  controls::watchDescriptions(*this);
   installEditingKeys();
   FARBENNEU();
   GROESSENEU();
@@ -138,11 +114,6 @@ void DTAKOORDTRANS::init() {
 
   if (Owner() != nullptr) Owner()->StartTimer(kShellBatchTimer, kShellBatchMs);
   StartTimer(kIndicatorTimer, kIndicatorMs);
-}
-
-void DTAKOORDTRANS::installHoverDescriptions() {
-  auto* filter = new HoverDescriptions(*this, lastHoverControl_);
-  for (gui::Control* control : GetAllChildren()) control->Widget()->installEventFilter(filter);
 }
 
 bool DTAKOORDTRANS::DISPATCH(const gui::DispatchEvent& event) {

@@ -468,7 +468,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   void chainSystem(SideRefs s);
   void fillContinentBoxes();
   void colourGroup(const std::vector<QWidget*>& widgets, const QColor& colour);
-  void installHoverDescriptions();
   int pairReference(const SideRefs& s) const;
 
   catalogue::ZelkorNames names_;
@@ -476,7 +475,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   // Per side, the pair behind each row of the coordinate-system box.
   std::vector<catalogue::Pair> koordRowsQ_;
   std::vector<catalogue::Pair> koordRowsZ_;
-  std::string lastHoverControl_;
   bool destroyedProfileWritten_ = false;
 
   // ---- single point, selection chain, modes and editing keys

@@ -31,15 +31,6 @@ constexpr const char* kLockExceptions[] = {
     "BUTEPSGLISTE",     "BUTSYSTEMHIL",     "BUTBEZWECHSHIL",    "BUTITRSHIL",       "BUTEINHEITHIL",
     "BUTSTREIFENHIL",   "BUT2D3DHIL",       "BUTAUTOBEZHIL",     "BUTBERGRENZHIL"};
 
-bool isStatic(const gui::Control* control) {
-  return dynamic_cast<const gui::FixedText*>(control) != nullptr ||
-         dynamic_cast<const gui::GroupBox*>(control) != nullptr;
-}
-
-bool contains(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // The controls a system does not allow: a fixed reference system, no unit choice, no strips.
 void addSystemLocks(int system, bool refFixed, const char* bez, const char* einh, const char* str,
                     std::vector<std::string>& out) {
@@ -92,25 +83,28 @@ DTAKOORDTRANS& DTAKOORDTRANS::CONTROLZUGRIFF(bool access, gui::Window* excepted)
   gui::Window* shell = Owner();
   auto* menu = shell != nullptr ? dynamic_cast<controls::MENUEXTRA*>(shell->GetMenu()) : nullptr;
   if (shellLinks().lockWindows) shellLinks().lockWindows(access, excepted);
+  std::vector<const gui::Control*> exceptions;
+  for (const char* name : kLockExceptions) {
+    if (const gui::Control* control = FindControl(name)) exceptions.push_back(control);
+  }
   if (!access) {
     if (shell != nullptr) gui::DISABLECAPTIONEXIT(shell);
-    const std::vector<std::string> exceptions(std::begin(kLockExceptions), std::end(kLockExceptions));
-    for (gui::Control* control : GetAllChildren()) {
-      if (!isStatic(control) && !contains(exceptions, control->Name())) control->Disable();
-    }
+    gui::DISABLEALLACTIVCONTROLS(*this, exceptions);
     if (menu != nullptr) {
       for (const char* item : kLockedMenuItems) menu->DISABLEITEM(std::string(item));
     }
     return *this;
   }
   if (shell != nullptr) gui::ENABLECAPTIONEXIT(shell);
+  gui::ENABLEALLACTIVCONTROLS(*this, exceptions);
+  // An unlock without a lock before it enables every control: the systems' own limits come back.
   std::vector<std::string> stayDisabled;
   const int systemQ = comboValue(ODCCOMKOORDQ);
   const int systemZ = comboValue(ODCCOMKOORDZ);
   addSystemLocks(systemQ, ISREFFIXED(systemQ), "COMBEZQ", "COMEINHQ", "COMSTRQ", stayDisabled);
   addSystemLocks(systemZ, ISREFFIXED(systemZ), "COMBEZZ", "COMEINHZ", "COMSTRZ", stayDisabled);
-  for (gui::Control* control : GetAllChildren()) {
-    if (!isStatic(control) && !contains(stayDisabled, control->Name())) control->Enable();
+  for (const std::string& name : stayDisabled) {
+    if (gui::Control* control = FindControl(name)) control->Disable();
   }
   STRNUMQUELL();
   STRNUMZIEL();

@@ -28,25 +28,6 @@ constexpr int kDefaultPlacePx = 50;
 constexpr int kGeometryFieldWidth = 5;
 // The shell's text that names a settings file it could not write.
 
-// Shows a control's description in the shell's status bar when the pointer enters it.
-class StatusDescriptions : public QObject {
- public:
-  explicit StatusDescriptions(ToolDialog& dialog) : QObject(&dialog), dialog_(dialog) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Enter) return false;
-    for (gui::Control* control : dialog_.GetAllChildren()) {
-      if (control->Widget() == watched) {
-        dialog_.STATUSDESC(*control);
-        break;
-      }
-    }
-    return false;
-  }
-
- private:
-  ToolDialog& dialog_;
-};
-
 QPalette::ColorRole roleOf(const gui::Control& control) {
   return dynamic_cast<const gui::PushButton*>(&control) != nullptr ? QPalette::Button : QPalette::Base;
 }
@@ -79,7 +60,7 @@ void ToolDialog::initFrame(std::vector<gui::Control*> editFields, bool languageF
   if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, info_.key, app::kChildDialog, info_.fileStem, app::kPrintImage);
   setMenuMark(true);
   AEDITFELDER_ = std::move(editFields);
-  installStatusDescriptions();
+  controls::watchDescriptions(*this);
   registerCommand("BUTHILFE", [this] { BUTHILFE(); });
   registerCommand("BUTBEENDEN", [this] { BUTBEENDEN(); });
   FARBENNEU();
@@ -91,11 +72,6 @@ void ToolDialog::initFrame(std::vector<gui::Control*> editFields, bool languageF
   }
   PROFILLADEN();
   SPRACHE();
-}
-
-void ToolDialog::installStatusDescriptions() {
-  auto* filter = new StatusDescriptions(*this);
-  for (gui::Control* control : GetAllChildren()) control->Widget()->installEventFilter(filter);
 }
 
 void ToolDialog::setMenuMark(bool on) {
@@ -157,12 +133,6 @@ void ToolDialog::PROFILSICHERN() {
   if (!WRITEINISTRING(info_.section, "Ansicht", geometryText(origin.x, origin.y), file)) {
     gui::ErrorBox(nullptr, app::gShell->texts()[app::kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
   }
-}
-
-void ToolDialog::STATUSDESC(const gui::Control& control) {
-  if (app::gShell == nullptr || app::gShell->statusBar() == nullptr) return;
-  if (control.Description().empty()) return;
-  app::gShell->statusBar()->SetControlText(control.Description());
 }
 
 void ToolDialog::PAINT(graphics::GRAPHICS& graphics) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/winshell.h"
+#include "controls/descriptions.h"
 #include "graphics/windowbases.h"
 #include "helpers/language.h"
 
@@ -24,7 +25,7 @@ struct ToolDialogInfo {
   int brush;              // 1 input fields, 2 result fields
 };
 
-class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild {
+class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild, public controls::StatusDescOwner {
  public:
   ToolDialog(gui::Window* owner, const ToolDialogInfo& info);
 
@@ -35,8 +36,6 @@ class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild {
   // The resizable members store their size with the origin.
   virtual void PROFILLADEN();
   virtual void PROFILSICHERN();
-  // The control's description in the shell's status bar.
-  void STATUSDESC(const gui::Control& control);
   void PAINT(graphics::GRAPHICS& graphics) override;
   void BUTHILFE();
   void BUTBEENDEN() override;
@@ -64,7 +63,6 @@ class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild {
 
  private:
   void setMenuMark(bool on);
-  void installStatusDescriptions();
 
   ToolDialogInfo info_;
   bool ended_ = false;

@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "app/appglobals.h"
+#include "controls/descriptions.h"
 #include "controls/dlgmsg.h"
 #include "controls/pictures.h"
 #include "app/printouts.h"
@@ -28,27 +29,6 @@ namespace {
 constexpr int kFieldWidth = 5;
 constexpr int kButtonFontPoints = 8;
 constexpr const char* kButtonFace = "Arial";
-
-// Shows the description of the control under the pointer in the shell's status bar, once per
-// entered control.
-class StatusDescriptions : public QObject {
- public:
-  StatusDescriptions(QObject* parent, const std::vector<gui::Control*>& controls) : QObject(parent), controls_(controls) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Enter) return false;
-    for (gui::Control* control : controls_) {
-      if (control->Widget() != watched || control->Description().empty()) continue;
-      if (app::gShell != nullptr && app::gShell->statusBar() != nullptr) {
-        app::gShell->statusBar()->SetControlText(control->Description());
-      }
-      break;
-    }
-    return false;
-  }
-
- private:
-  std::vector<gui::Control*> controls_;
-};
 
 std::string padded(int value) {
   char digits[16] = {};
@@ -103,7 +83,7 @@ void DTAVIEWERBASIS::finishInit() {
       if (command == "BUTDRUCKEN") BUTDRUCKEN();
     });
   }
-  installStatusDescriptions();
+  controls::watchDescriptions(*this);
   SPRACHE();
   TOOLTIPNEU();
   BUTAKTUAL();
@@ -124,11 +104,6 @@ void DTAVIEWERBASIS::setButtonFont(gui::Control& control) {
   QFont font(QString::fromLatin1(kButtonFace));
   font.setPointSize(kButtonFontPoints);
   control.SetFont(font);
-}
-
-void DTAVIEWERBASIS::installStatusDescriptions() {
-  auto* filter = new StatusDescriptions(this, GetAllChildren());
-  for (gui::Control* control : GetAllChildren()) control->Widget()->installEventFilter(filter);
 }
 
 void DTAVIEWERBASIS::SPRACHE() {

@@ -104,7 +104,6 @@ class DTAVIEWERBASIS : public graphics::GCHILDAPPWINDOW, public app::ShellChild 
   std::string CTEXTFONT_;
 
  private:
-  void installStatusDescriptions();
 
   ViewerInfo info_;
   bool ended_ = false;

@@ -1,6 +1,7 @@
 // The start as the program runs it: the kit's start-up, and a shell closed while it greets.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +23,10 @@ class Start : public ::testing::Test {
  protected:
   void SetUp() override {
     gui::testApp();
+    // The end of an earlier test's shell asked the application to quit, which ends every event
+    // loop at once; a finished application loop clears that, so the greeting waits again.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     fs::create_directories(user);
     ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(gProgTitel) + " " + gVersion, ini()));
     ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", "eng", ini()));
@@ -29,7 +34,12 @@ class Start : public ::testing::Test {
   }
   void TearDown() override {
     setMainWindowFactory({});
-    if (gShell != nullptr) gShell->EndWindow();
+    if (gShell != nullptr) {
+      gEndeNachfrage = false;
+      gShell->EndWindow();
+    }
+    // The shell's frame goes with the queued deletions: no window outlives the test.
+    gui::deliverQueuedEvents();
   }
   std::string ini() const { return user + kIniFileName; }
 

@@ -154,7 +154,10 @@ TEST_F(Shell, RefusedGeodeticLibraryShowsItsErrorAndOpensNoWindow) {
   EXPECT_EQ(provider.messageBoxRequests[0].caption, gProgTitel);
   EXPECT_NE(provider.messageBoxRequests[0].text.find("zelkor"), std::string::npos)
       << provider.messageBoxRequests[0].text;
-  for (QWidget* widget : QApplication::topLevelWidgets()) EXPECT_FALSE(widget->isVisible());
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className() << " \""
+                                      << widget->windowTitle().toStdString() << "\"";
+  }
 }
 
 TEST_F(Shell, RegistryFindsWholeKeysAndForgetsClosedWindows) {

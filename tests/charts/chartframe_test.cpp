@@ -4,6 +4,7 @@
 #include "graphics/charts/charts.h"
 
 #include "../graphics/golden.h"
+#include "../graphics/surfaces.h"
 #include "chartlog.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,32 @@ TEST(ChartPicture, TheDefaultChartMatchesTheKeptPicture) {
   g.SETWORLDSYSTEM(2.0, 2.0).SETWORLDORIGIN(240, 240);
   PAINTCHARTEMPTY(g, 0.0, 0.0);
   testing::expectMatchesGolden(device.image(), QStringLiteral("chart_default.png"));
+
+  // Worked out from the mapping, not from the picture: world (x, y) lands on device pixel
+  // (2x + 240, 2y + 240), y upward; the axes run from -100 to 100 with a tick every 20, so
+  // x = -90 and y = 30 carry no tick. Axes are black (table row 16), the paper white.
+  const QColor black(0, 0, 0);
+  const QColor white(255, 255, 255);
+  const struct {
+    const char* what;
+    int x, y;
+    QColor colour;
+  } pixels[] = {
+      {"x axis at x = -90", 60, 240, black},
+      {"x axis at x = 30", 300, 240, black},
+      {"left end of the x axis", 40, 240, black},
+      {"beyond the left end", 37, 240, white},
+      {"above the x axis between ticks", 300, 243, white},
+      {"below the x axis between ticks", 300, 237, white},
+      {"y axis at y = 30", 240, 300, black},
+      {"y axis at y = -90", 240, 60, black},
+      {"beside the y axis between ticks", 243, 300, white},
+      {"beyond the upper end", 240, 443, white},
+  };
+  for (const auto& p : pixels) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(testing::pixelAt(device.image(), p.x, p.y), p.colour);
+  }
 }
 
 }  // namespace

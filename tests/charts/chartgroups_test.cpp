@@ -6,6 +6,7 @@
 #include "graphics/colortable.h"
 
 #include "../graphics/golden.h"
+#include "../graphics/surfaces.h"
 #include "chartlog.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,24 @@ TEST(ChartPicture, PillarMultiBarIntegralAndScatterChartsMatchTheKeptPicture) {
   g.SETMARKERSURFACE(5).SETMARKERSIZE(3).SETLINECOLOR(4);
   PAINTCHARTSCATTER(g, 270.0, 30.0, frame(270.0, 30.0), points);
   testing::expectMatchesGolden(device.image(), QStringLiteral("chart_groups.png"));
+
+  // Worked out from the frame, not from the picture: the pillar chart's frame stands at (30, 205)
+  // with 19 pixels per X unit and 6.5 per Y unit, so the pillar at X = 1 stands at x = 49 and
+  // stacks 3, 5 and 2 in table colours 4, 3 and 6 up to y = 270; the paper above is white.
+  const struct {
+    const char* what;
+    int y;
+    QColor colour;
+  } pixels[] = {
+      {"first value, 0 to 3", 214, QColor(160, 0, 0)},
+      {"second value, 3 to 8", 240, QColor(0, 160, 160)},
+      {"third value, 8 to 10", 263, QColor(160, 160, 0)},
+      {"above the pillar", 285, QColor(255, 255, 255)},
+  };
+  for (const auto& p : pixels) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(testing::pixelAt(device.image(), 49, p.y), p.colour);
+  }
 }
 
 }  // namespace

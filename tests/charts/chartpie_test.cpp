@@ -202,6 +202,29 @@ TEST(ChartPicture, APieWithPulledOutSlicesAndALegendMatchesTheKeptPicture) {
   PAINTCHARTLEGEND(g, 470.0, 350.0, &legend,
                    {{"North", 4L, 2.0}, {"East", 3L, {}}, {"South", 6L, {}}, {"West", 5L, {}}}, kAlignTopRight);
   testing::expectMatchesGolden(device.image(), QStringLiteral("chart_pie.png"));
+
+  // Worked out from the values, not from the picture: world is device, y upward. Of a total of
+  // 125, North takes 0 to 86 degrees clockwise from north, East 86 to 259, South (pulled out)
+  // 259 to 331; colours are table rows 4, 3 and 6, the paper row 15.
+  const auto onRadius = [](double degrees, double radius) {
+    const double a = degrees * std::numbers::pi / 180.0;
+    return QPoint(static_cast<int>(std::lround(170.0 + radius * std::sin(a))),
+                  static_cast<int>(std::lround(180.0 + radius * std::cos(a))));
+  };
+  const struct {
+    const char* what;
+    QPoint at;
+    QColor colour;
+  } pixels[] = {
+      {"North", onRadius(20, 60), QColor(160, 0, 0)},
+      {"East", onRadius(120, 100), QColor(0, 160, 160)},
+      {"South, pulled out along its middle", onRadius(295, 100), QColor(160, 160, 0)},
+      {"paper beside the pie", QPoint(400, 20), QColor(255, 255, 255)},
+  };
+  for (const auto& p : pixels) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(testing::pixelAt(device.image(), p.at.x(), p.at.y()), p.colour);
+  }
 }
 
 }  // namespace

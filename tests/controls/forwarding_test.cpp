@@ -21,7 +21,7 @@ struct Owner : gui::ChildAppWindow, TasteKeyboardOwner, TasteMouseOwner, StatusD
     keys.push_back(name + (ctrl ? " Ctrl+" : " ") + std::to_string(keyCode));
   }
   void TASTEGEDRMOUSE(gui::Control& control) override { keys.push_back("mouse " + control.Name()); }
-  void STATUSDESC(gui::Control& control) override { keys.push_back("desc " + control.Name()); }
+  void STATUSDESC(const gui::Control& control) override { keys.push_back("desc " + control.Name()); }
   std::vector<std::string> keys;
 };
 

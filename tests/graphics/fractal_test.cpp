@@ -54,6 +54,19 @@ TEST(FractalPicture, DefaultMandelbrotMatchesTheKeptPictureExactly) {
     for (int x = 0; x < actual.width(); ++x) differing += actual.pixel(x, y) != expected.pixel(x, y);
   }
   EXPECT_EQ(differing, 0);
+
+  // Worked out from the mathematics and the mapping, not from the kept picture: the default
+  // window, -1.5 to 0.5 by -1.1 to 1.1, lies evenly about the real axis, about which the set is
+  // symmetric; world (0, 0) lands on device pixel (1, 1), so the area covers device rows 1 to 200
+  // (image rows 198 up to -1) and its real axis runs between image rows 98 and 99. Rows r and
+  // 197 - r mirror each other, but for a few pixels where single-precision steps round apart.
+  long unmirrored = 0;
+  for (int r = 0; r <= 98; ++r) {
+    for (int x = 0; x < actual.width(); ++x) unmirrored += actual.pixel(x, r) != actual.pixel(x, 197 - r);
+  }
+  EXPECT_LE(unmirrored, 10);
+  // c = 0 (device pixel 151, 100.5) lies inside the set, c = 0.49 + 1.09i far outside it.
+  EXPECT_NE(actual.pixel(151, 99), actual.pixel(199, 0));
 }
 
 TEST(FractalOptionsTest, InvalidEntriesAreCorrectedInTheCallersArray) {

@@ -82,10 +82,12 @@ TEST(Printout, InkStaysInsideTheAreaOnThePage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const QString pdf = dir.filePath(QString(c.name) + ".pdf");
-    PrinterDevice printer(pdf, kPrinterDpi);
+    gui::PrintingDevice printer;
+    printer.SetOutputFile(pdf.toStdString());
+    printer.QtPrinter().setResolution(kPrinterDpi);
     Flood job("Test printout", &printer, c.x, c.y, c.width, c.height);
     std::string error;
-    ASSERT_TRUE(job.PRINT(1, &error)) << error;
+    ASSERT_TRUE(job.Start(&error)) << error;
     EXPECT_EQ(job.paints, 1);
 
     const QString prefix = dir.filePath(c.name);
@@ -96,8 +98,8 @@ TEST(Printout, InkStaysInsideTheAreaOnThePage) {
     ASSERT_FALSE(image.isNull());
 
     // The area in page pixels (top-left origin), moved by the page's margins on the paper.
-    const QSize page = printer.CanvasArea();
-    const QPointF margin = printer.printer().pageRect(QPrinter::DevicePixel).topLeft();
+    const QSize page(job.CanvasArea().Width(), job.CanvasArea().Height());
+    const QPointF margin = printer.QtPrinter().pageRect(QPrinter::DevicePixel).topLeft();
     const PrintArea& a = job.area();
     EXPECT_LE(a.x + a.width, page.width());
     EXPECT_LE(a.y + a.height, page.height());
@@ -115,20 +117,22 @@ TEST(Printout, InkStaysInsideTheAreaOnThePage) {
 
 TEST(Printout, FailuresAreReported) {
   QTemporaryDir dir;
-  PrinterDevice unwritable(dir.filePath("missing/folder/out.pdf"));
+  gui::PrintingDevice unwritable;
+  unwritable.SetOutputFile(dir.filePath("missing/folder/out.pdf").toStdString());
+  gui::PrintingDevice noPrinter("no such printer,,");
   const struct Case {
     const char* what;
-    PrinterDevice* device;
+    gui::PrintingDevice* device;
     const char* errorPart;
   } cases[] = {
-      {"no printing device", nullptr, "no printing device"},
+      {"no printer set up", &noPrinter, "no printer is set up"},
       {"file cannot be written", &unwritable, "out.pdf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Flood job("Job", c.device);
     std::string error;
-    EXPECT_FALSE(job.PRINT(1, &error));
+    EXPECT_FALSE(job.Start(&error));
     EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     EXPECT_EQ(job.paints, 0);
   }
@@ -136,17 +140,23 @@ TEST(Printout, FailuresAreReported) {
 
 TEST(Printout, AreaOfTenPixelsOrLessPrintsNothing) {
   QTemporaryDir dir;
-  PrinterDevice printer(dir.filePath("thin.pdf"), 300);
-  const int page = printer.CanvasArea().width();
-  Flood thin("Thin", &printer, 0, 0, 10.0 * 100 / page, 50);  // ten pixels wide
-  EXPECT_EQ(thin.area().width, 10);
-  thin.PRINT();
-  EXPECT_EQ(thin.paints, 0);
-  PrinterDevice other(dir.filePath("wide.pdf"), 300);
-  Flood wideJob("Wide", &other, 0, 0, 11.0 * 100 / page, 50);  // eleven
-  EXPECT_EQ(wideJob.area().width, 11);
-  wideJob.PRINT();
-  EXPECT_EQ(wideJob.paints, 1);
+  const struct Case {
+    const char* file;
+    int widthPx;
+    int paints;
+  } cases[] = {{"thin.pdf", 10, 0}, {"wide.pdf", 11, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    gui::PrintingDevice printer;
+    printer.SetOutputFile(dir.filePath(c.file).toStdString());
+    printer.QtPrinter().setResolution(300);
+    const int page = Flood("Page", &printer).CanvasArea().Width();
+    Flood job("Job", &printer, 0, 0, c.widthPx * 100.0 / page, 50);
+    EXPECT_EQ(job.area().width, c.widthPx);
+    std::string error;
+    EXPECT_TRUE(job.Start(&error)) << error;
+    EXPECT_EQ(job.paints, c.paints);
+  }
 }
 
 }  // namespace

@@ -89,9 +89,12 @@ TEST_F(PrintingTest, FailuresAreReportedWithTheirTarget) {
     PrintingDevice device;
     device.SetOutputFile(pdf);
     Endless job("endless", &device);
+    EXPECT_EQ(job.PageLimit(), Printer::kMaxPages);
+    job.SetPageLimit(3);
     std::string error;
     EXPECT_FALSE(job.Start(&error));
-    EXPECT_NE(error.find("pages"), std::string::npos) << error;
+    EXPECT_EQ(job.PageNo(), 4);
+    EXPECT_NE(error.find("more than 3 pages"), std::string::npos) << error;
   }
 }
 

@@ -121,9 +121,12 @@ TEST_F(PlacementTest, UnlockingRestoresTheStatesControlsHadBefore) {
   auto* other = new PushButton(&dialog, "PBOTHER", {100, 10}, {80, 24}, "Other");
   auto* edit = new SingleLineEdit(&dialog, "SLEVALUE", {10, 50}, {120, 22});
   auto* check = new CheckBox(&dialog, "CBFLAG", {10, 80}, {120, 22}, "Flag");
+  auto* simulate = new CheckBox(&dialog, "CBSIMULATE", {150, 10}, {120, 22}, "Simulate");
+  auto* start = new PushButton(&dialog, "PBSTART", {190, 10}, {80, 24}, "Start");
   auto* text = new FixedText(&dialog, "FTLABEL", {10, 110}, {120, 22}, "Label");
   auto* group = new GroupBox(&dialog, "GBFRAME", {150, 50}, {120, 100}, "Frame");
-  edit->Disable();  // disabled for its own reasons before the lock
+  edit->Disable();   // disabled for its own reasons before the lock
+  start->Disable();  // the program enables it while the lock holds it
   dialog.Show();
 
   const struct {
@@ -133,9 +136,14 @@ TEST_F(PlacementTest, UnlockingRestoresTheStatesControlsHadBefore) {
   } cases[] = {
       {calculate, true, true},  // an exception
       {other, false, true},    {edit, false, false}, {check, false, true},
+      {simulate, false, false},  // disabled by the program while locked (a port was opened)
+      {start, false, true},      // enabled by the program while locked: stays locked until the unlock
       {text, true, true},      {group, true, true},
   };
   DISABLEALLACTIVCONTROLS(dialog, {calculate});
+  simulate->Disable();
+  start->Enable();
+  DISABLEALLACTIVCONTROLS(dialog, {calculate});  // a second lock holds nothing more
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control->Name());
     EXPECT_EQ(c.control->IsEnabled(), c.whileLocked);
@@ -144,11 +152,13 @@ TEST_F(PlacementTest, UnlockingRestoresTheStatesControlsHadBefore) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.control->Name());
     EXPECT_EQ(c.control->IsEnabled(), c.afterwards);
+    EXPECT_FALSE(c.control->IsHeld());
   }
 
   // Without a lock before it, enabling enables every control that takes part.
   ENABLEALLACTIVCONTROLS(dialog);
   EXPECT_TRUE(edit->IsEnabled());
+  EXPECT_TRUE(simulate->IsEnabled());
 }
 
 TEST_F(PlacementTest, TextSizeIsMeasuredInTheControlsFont) {

@@ -248,13 +248,19 @@ TEST_F(ShellMenu, ACancelledPrinterSetUpRestoresTheDeviceAndHintsOnlyWhenAsked) 
   });
   EXPECT_TRUE(app::gShell->PRODRUCKEREINSTELLEN());
   EXPECT_EQ(app::gDrucker->Copies(), 2);
-  // Without a valid printer the set-up is not offered and the error says so.
+  // Without an installed printer the set-up offers a PDF file; cancelled, the device has none again.
   app::gDrucker->SetOutputFile("");
   if (!app::gDrucker->IsValid()) {
-    meldung.STATUSFEHLER(false);
+    QString offered;
+    dialogs_.printerAnswers.push_back([&offered](QPrinter& printer) {
+      offered = printer.outputFileName();
+      EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+      return false;
+    });
     EXPECT_FALSE(app::gShell->PRODRUCKEREINSTELLEN(true));
-    EXPECT_TRUE(meldung.STATUSFEHLER());
-    EXPECT_NE(meldung.GETFEHLER().find(app::gShell->texts()[1]), std::string::npos);
+    EXPECT_TRUE(offered.endsWith("/veldomar.pdf")) << offered.toStdString();
+    EXPECT_EQ(app::gDrucker->OutputFile(), "");
+    EXPECT_TRUE(meldung.Box(controls::DLGMSG::Kind::Hint)->IsVisible());
   }
 }
 

@@ -291,7 +291,8 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   gSprache = "eng";
   EXPECT_NE(w.reports().find("Extra-Parameter des Quellkoordinatensystems:", reports), std::string::npos);
 
-  // A file run keeps the computation off for its records and reports its last point at its end.
+  // A file run computes the extra parameters only for the point of each display tick, the first
+  // point among them, reports each such point as it is shown and its last point again at its end.
   const std::string source = root_ + "points.txt";
   std::ofstream(source) << "12.25;50.25\r\n12.75;50.75\r\n";
   main().CDATEINAMEQ_ = source;
@@ -303,7 +304,10 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   reports = w.reports().size();
   main().BERECHNENDATEI();
   ASSERT_EQ(main().lastRun().points, 2) << main().lastRun().message;
-  EXPECT_GT(w.reports().size(), reports);
+  const std::string runReports = w.reports().substr(reports);
+  const std::size_t firstPoint = runReports.find("12.25");
+  ASSERT_NE(firstPoint, std::string::npos) << runReports;
+  EXPECT_NE(runReports.find("12.75", firstPoint), std::string::npos) << runReports;
   EXPECT_TRUE(coordcalcextra(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
 
   gui::clickWidget(main().OCCBUTEXTRAPARAMETER);

@@ -1,9 +1,14 @@
 // The window output as the user reaches it from the shell's menu in the started program: the list
 // of windows, images saved under their file stems in either format, a folder that cannot be
-// written, and printing the program window to a PDF file.
+// written, and printing the program window to a PDF file; without an installed printer every kind
+// of printout goes to the PDF file the printer set-up offers.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <filesystem>
@@ -17,8 +22,10 @@
 #include "app/dlgfenout.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
+#include "gpswindows/gpsplot.h"
 #include "platform/gui/testharness.h"
 #include "started_program.h"
+#include "usersystems/dlgaktpar.h"
 #include "usersystems/dlgkoordsys.h"
 
 namespace vdm::program::test {
@@ -150,6 +157,67 @@ TEST_F(WindowOutput, PrintingTheProgramWindowWritesItsPage) {
   run("PRODRUCKEN", [](app::DLGFENOUT& dialog) { dialog.SELECTWEITER(); });
   EXPECT_FALSE(shown(controls::DLGMSG::Kind::Success));
   EXPECT_TRUE(shown(controls::DLGMSG::Kind::Error));
+  app::gDrucker->SetOutputFile("");
+}
+
+// Each page's text as pdftotext reads it; empty when pdftotext is missing.
+QStringList pdfPages(const std::string& pdf) {
+  const QString reader = QStandardPaths::findExecutable("pdftotext");
+  if (reader.isEmpty()) return {};
+  QProcess process;
+  process.start(reader, {"-layout", QString::fromStdString(pdf), "-"});
+  if (!process.waitForFinished(20000)) return {};
+  return QString::fromUtf8(process.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+}
+
+TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
+  app::gDrucker->SetOutputFile("");
+  if (app::gDrucker->IsValid()) GTEST_SKIP() << "a printer is installed here";
+  // The user takes the offered PDF file under a name of their own.
+  auto takePdf = [this](const std::string& name) {
+    dialogs_.printerAnswers.push_back([pdf = root_ + name](QPrinter& printer) {
+      EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+      EXPECT_TRUE(printer.outputFileName().endsWith(".pdf")) << printer.outputFileName().toStdString();
+      printer.setOutputFileName(QString::fromStdString(pdf));
+      return true;
+    });
+    return root_ + name;
+  };
+
+  // A window's image (the shell) and a redrawn graphic (the GPS position plot) from the window output.
+  gpswindows::openGpsPlot();
+  gui::Window* plot = app::gShell->WINGET(gpswindows::DTAGPSPOS::kKey);
+  ASSERT_NE(plot, nullptr);
+  ASSERT_TRUE(gui::waitUntil([&] { return plot->IsVisible(); }, kWaitMs));
+  const std::string windows = takePdf("windows.pdf");
+  meldung().HIDEERFOLG();
+  run("PRODRUCKEN", [](app::DLGFENOUT& dialog) {
+    checkAll(dialog);
+    dialog.SELECTWEITER();
+  });
+  EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
+  const QStringList windowPages = pdfPages(windows);
+  if (windowPages.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  ASSERT_EQ(windowPages.size(), 2);
+  const QString shellCaption = QString::fromStdString(app::gShell->Caption());
+  EXPECT_TRUE(windowPages[0].contains(shellCaption)) << windowPages[0].toStdString();
+  EXPECT_TRUE(windowPages[1].contains(QString::fromStdString(plot->Caption()))) << windowPages[1].toStdString();
+  EXPECT_TRUE(windowPages[1].contains(shellCaption)) << windowPages[1].toStdString();
+
+  // A text, from the current-parameters window.
+  app::gDrucker->SetOutputFile("");
+  ASSERT_TRUE(app::gShell->invokeCommand("PROAKTUELLEPARAMETER"));
+  auto* parameters = dynamic_cast<usersystems::DLGAKTPAR*>(app::gShell->WINGET(usersystems::DLGAKTPAR::kKey));
+  ASSERT_NE(parameters, nullptr);
+  const std::string text = takePdf("text.pdf");
+  meldung().HIDEERFOLG();
+  parameters->BUTDRUCKEN();
+  EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
+  const QStringList textPages = pdfPages(text);
+  ASSERT_FALSE(textPages.isEmpty());
+  EXPECT_TRUE(textPages[0].contains("VELDOMARpro - Current parameters")) << textPages[0].toStdString();
+  EXPECT_TRUE(textPages[0].contains(QRegularExpression("-\\s*1\\s*-"))) << textPages[0].toStdString();
+  EXPECT_EQ(dialogs_.printerAnswers.size(), 0u);
   app::gDrucker->SetOutputFile("");
 }
 

@@ -86,7 +86,7 @@ class OwnerDrawnButton : public gui::PushButton, public KitPaintable {
   unsigned Style() const { return style_; }
   void SetImage(const Picture& picture);
   const Picture& Image() const { return image_; }
-  void PAINTNEW() override { update(); }
+  void PAINTNEW() override { repaintKitControl(*this); }
 
   bool LPRESSED_ = false;
   bool LFOCUS_ = false;
@@ -181,7 +181,7 @@ class GTRANSGROUPBOX : public gui::GroupBox, public KitPaintable {
  public:
   GTRANSGROUPBOX(gui::Window* owner, const std::string& name, gui::Point origin, gui::Dimension size,
                  const std::string& caption = {});
-  void PAINTNEW() override { update(); }
+  void PAINTNEW() override { repaintKitControl(*this); }
   int NWIDTH_ = 0;
   int NHEIGHT_ = 0;
 
@@ -197,7 +197,7 @@ class GTRANSFIXEDICON : public gui::FixedIcon, public KitPaintable {
   static constexpr int kIconSizePx = 32;
   GTRANSFIXEDICON(gui::Window* owner, const std::string& name, gui::Point origin);
   void SetCaption(const std::string& caption) override;
-  void PAINTNEW() override { update(); }
+  void PAINTNEW() override { repaintKitControl(*this); }
   int NICONWIDTH_ = kIconSizePx;
   int NICONHEIGHT_ = kIconSizePx;
 

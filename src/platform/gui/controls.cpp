@@ -119,13 +119,38 @@ void Control::SetSize(Dimension size) { widget_->resize(size.width, size.height)
 BoundingBox Control::ControlArea() const { return boxFromQtRect(widget_->geometry(), areaHeight()); }
 
 void Control::Enable() {
+  if (stateAfterHold_) {
+    stateAfterHold_ = true;
+    return;
+  }
   widget_->setEnabled(true);
   if (controlHooks().enableChanged) controlHooks().enableChanged(*this, true);
 }
 
 void Control::Disable() {
+  if (stateAfterHold_) {
+    stateAfterHold_ = false;
+    return;
+  }
   widget_->setEnabled(false);
   if (controlHooks().enableChanged) controlHooks().enableChanged(*this, false);
+}
+
+bool Control::HoldDisabled() {
+  if (stateAfterHold_) return false;
+  // Only the control's own state counts: a disabled frame (a modal dialog above it) does not.
+  const bool ownState = !widget_->testAttribute(Qt::WA_ForceDisabled);
+  Disable();
+  stateAfterHold_ = ownState;
+  return true;
+}
+
+bool Control::ReleaseHold() {
+  if (!stateAfterHold_) return false;
+  const bool enable = *stateAfterHold_;
+  stateAfterHold_.reset();
+  if (enable) Enable();
+  return true;
 }
 
 bool Control::IsEnabled() const { return widget_->isEnabled(); }

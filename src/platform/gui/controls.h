@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -70,9 +71,16 @@ class Control {
   void SetSize(Dimension size);  // keeps the top-left corner, as the platform does
   BoundingBox ControlArea() const;  // origin and size as one box
 
+  // While a window lock holds the control (HoldDisabled), Enable and Disable leave it disabled and only
+  // change the state that ReleaseHold gives back: the lock ends with what the program asked for last.
   void Enable();
   void Disable();
   bool IsEnabled() const;
+  // Disables the control for a lock, remembering its own state; false when a lock already holds it.
+  bool HoldDisabled();
+  // Ends the hold with the remembered (or since asked for) state; false when nothing held the control.
+  bool ReleaseHold();
+  bool IsHeld() const { return stateAfterHold_.has_value(); }
   void Show();
   void Hide();
   bool IsVisible() const;  // shown itself (the owner may still be hidden)
@@ -97,6 +105,7 @@ class Control {
   std::string name_;
   std::string caption_;
   std::string description_;
+  std::optional<bool> stateAfterHold_;  // set while a lock holds the control: enabled afterwards
 };
 
 class SingleLineEdit : public QLineEdit, public Control {

@@ -17,7 +17,6 @@
 namespace vdm::gui {
 namespace {
 
-constexpr char kDisabledByLock[] = "vdmDisabledByLock";
 constexpr char kControlsLocked[] = "vdmControlsLocked";
 constexpr char kCaptionFlags[] = "vdmCaptionFlags";
 
@@ -134,12 +133,7 @@ int ENABLECAPTIONEXIT(Window* window) {
 
 void DISABLEALLACTIVCONTROLS(Window& window, const std::vector<const Control*>& exceptions) {
   for (Control* control : window.GetAllChildren()) {
-    if (!takesPartInLock(control, exceptions)) continue;
-    QWidget* widget = control->Widget();
-    // Only the control's own state counts: a disabled frame (a modal dialog above it) does not.
-    if (widget->testAttribute(Qt::WA_ForceDisabled)) continue;
-    control->Disable();
-    widget->setProperty(kDisabledByLock, true);
+    if (takesPartInLock(control, exceptions)) control->HoldDisabled();
   }
   window.setProperty(kControlsLocked, true);
 }
@@ -148,10 +142,9 @@ void ENABLEALLACTIVCONTROLS(Window& window, const std::vector<const Control*>& e
   const bool locked = window.property(kControlsLocked).toBool();
   for (Control* control : window.GetAllChildren()) {
     if (control == nullptr || control->Widget() == nullptr) continue;
-    QWidget* widget = control->Widget();
-    const bool disabledByLock = widget->property(kDisabledByLock).toBool();
-    widget->setProperty(kDisabledByLock, QVariant());
-    if (takesPartInLock(control, exceptions) && (!locked || disabledByLock)) control->Enable();
+    // A hold always ends here, so no control stays locked past its window's unlock.
+    if (control->ReleaseHold() || locked) continue;
+    if (takesPartInLock(control, exceptions)) control->Enable();
   }
   window.setProperty(kControlsLocked, QVariant());
 }

@@ -35,9 +35,10 @@ BoundingBox primaryMonitorArea(const Window& window);
 int DISABLECAPTIONEXIT(Window* window);
 int ENABLECAPTIONEXIT(Window* window);
 
-// Disable every control of the window except fixed texts, group boxes and the exceptions, remembering which
-// ones this disabled. Enabling afterwards enables exactly those, so a control that was disabled for its own
-// reasons stays disabled; on a window that was not locked it enables every such control.
+// Disable every control of the window except fixed texts, group boxes and the exceptions, holding each with
+// the state it had. Enabling afterwards ends every hold and gives each control that state, or the one the
+// program set through Enable or Disable while the lock held it, so a control disabled for its own reasons
+// stays disabled. On a window that was not locked it enables every control that takes part.
 void DISABLEALLACTIVCONTROLS(Window& window, const std::vector<const Control*>& exceptions = {});
 void ENABLEALLACTIVCONTROLS(Window& window, const std::vector<const Control*>& exceptions = {});
 

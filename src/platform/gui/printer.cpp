@@ -47,7 +47,34 @@ PrintingDevice::PrintingDevice(const std::string& deviceDriverPort) : PrintingDe
   if (!device.empty()) printer_->setPrinterName(QString::fromStdString(device));
 }
 
-PrintingDevice::~PrintingDevice() = default;
+PrintingDevice::~PrintingDevice() { EndDocument(); }
+
+std::string PrintingDevice::Target() const { return OutputFile().empty() ? Device() : OutputFile(); }
+
+bool PrintingDevice::BeginDocument(std::string* error) {
+  if (document_) return true;
+  if (!IsValid()) {
+    setError(error, Target().empty() ? std::string("no printer is set up") : Target() + ": not a usable printer");
+    return false;
+  }
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(printer_.get())) {
+    setError(error, Target() + ": cannot print there");
+    return false;
+  }
+  document_ = std::move(painter);
+  documentHasPages_ = false;
+  return true;
+}
+
+bool PrintingDevice::EndDocument(std::string* error) {
+  if (!document_) return true;
+  const bool ended = document_->end();
+  document_.reset();
+  documentHasPages_ = false;
+  if (!ended) setError(error, Target() + ": the print job could not be finished");
+  return ended;
+}
 
 bool PrintingDevice::IsValid() const {
   if (!printer_->outputFileName().isEmpty()) return true;
@@ -151,7 +178,7 @@ void Printer::TextPrint(const std::string& text, Point point) {
 
 bool Printer::Start(std::string* error) {
   QPrinter& printer = device_->QtPrinter();
-  const std::string target = device_->OutputFile().empty() ? device_->Device() : device_->OutputFile();
+  const std::string target = device_->Target();
   if (!IsValid()) {
     setError(error, target.empty() ? std::string("no printer is set up") : target + ": not a usable printer");
     return false;
@@ -160,22 +187,34 @@ bool Printer::Start(std::string* error) {
     setError(error, jobName_ + ": the job is already printing");
     return false;
   }
-  printer.setDocName(QString::fromStdString(jobName_));
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    setError(error, target + ": cannot print there");
-    return false;
+  // Inside an open document the job continues it on a new page; otherwise it is a document of its own.
+  QPainter own;
+  QPainter* painter = device_->DocumentPainter();
+  if (painter != nullptr) {
+    if (device_->DocumentHasPages() && !printer.newPage()) {
+      setError(error, target + ": cannot start a page");
+      return false;
+    }
+  } else {
+    printer.setDocName(QString::fromStdString(jobName_));
+    if (!own.begin(&printer)) {
+      setError(error, target + ": cannot print there");
+      return false;
+    }
+    painter = &own;
   }
-  painter_ = &painter;
-  painter.setFont(font_);
+  painter_ = painter;
+  painter->setFont(font_);
   bool ok = true;
   for (pageNo_ = 1;; ++pageNo_) {
-    if (pageNo_ > kMaxPages) {
-      setError(error, jobName_ + ": more than " + std::to_string(kMaxPages) + " pages");
+    if (pageNo_ > pageLimit_) {
+      setError(error, jobName_ + ": more than " + std::to_string(pageLimit_) + " pages");
       ok = false;
       break;
     }
-    if (!PRINTEREXPOSE({pageNo_, CanvasArea()})) break;
+    const bool more = PRINTEREXPOSE({pageNo_, CanvasArea()});
+    device_->SetDocumentHasPages();
+    if (!more) break;
     if (!printer.newPage()) {
       setError(error, target + ": cannot start page " + std::to_string(pageNo_ + 1));
       ok = false;
@@ -183,7 +222,7 @@ bool Printer::Start(std::string* error) {
     }
   }
   painter_ = nullptr;
-  if (!painter.end() && ok) {
+  if (own.isActive() && !own.end() && ok) {
     setError(error, target + ": the print job could not be finished");
     ok = false;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFont>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ class PrintingDevice {
   PrintingDevice(const PrintingDevice&) = delete;
   PrintingDevice& operator=(const PrintingDevice&) = delete;
 
+  // The name jobs report their failures with: the output file, else the printer.
+  std::string Target() const;
   // A printer the desktop knows, or a PDF file.
   bool IsValid() const;
   // The printer set-up dialog (through the dialog provider); true when the user confirmed it.
@@ -55,8 +58,21 @@ class PrintingDevice {
 
   QPrinter& QtPrinter() const { return *printer_; }
 
+  // Collects the jobs started until EndDocument into one document, each after the pages of the one
+  // before: a file would otherwise keep only the last job's pages. False with the file or printer
+  // named in `error` when the document cannot be opened or written.
+  bool BeginDocument(std::string* error = nullptr);
+  bool EndDocument(std::string* error = nullptr);
+  // The painter of the open document; nullptr without one.
+  QPainter* DocumentPainter() const { return document_.get(); }
+  // A job of the open document printed its first page.
+  bool DocumentHasPages() const { return documentHasPages_; }
+  void SetDocumentHasPages() { documentHasPages_ = true; }
+
  private:
   std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> document_;
+  bool documentHasPages_ = false;
   std::string driver_;
   std::string port_;
 };
@@ -70,7 +86,7 @@ struct PrinterExposeEvent {
 // false. Page coordinates count from the lower-left corner of the printable area, y upward.
 class Printer {
  public:
-  static constexpr int kMaxPages = 10000;  // a job that never ends is stopped here as failed
+  static constexpr int kMaxPages = 10000;  // the page limit of a new job
 
   // Without a device the desktop's default printer serves.
   Printer(const std::string& jobName, PrintingDevice* device = nullptr);
@@ -83,6 +99,10 @@ class Printer {
   bool Start(std::string* error = nullptr);
   // Draws page `event.pageNo`; true when another page follows.
   virtual bool PRINTEREXPOSE(const PrinterExposeEvent& event);
+
+  // A job that asks for more pages than this is stopped there as failed.
+  void SetPageLimit(int pages) { pageLimit_ = std::max(1, pages); }
+  int PageLimit() const { return pageLimit_; }
 
   const std::string& JobName() const { return jobName_; }
   PrintingDevice& Device() const { return *device_; }
@@ -106,6 +126,7 @@ class Printer {
   PrintingDevice* device_;
   QPainter* painter_ = nullptr;
   int pageNo_ = 0;
+  int pageLimit_ = kMaxPages;
   QFont font_;
 };
 

@@ -630,6 +630,13 @@ void Window::routeExpose(QPainter& painter, const QRect& exposed) {
   DispatchEvent dispatch;
   dispatch.message = Message::Expose;
   if (!DISPATCH(dispatch)) return;
+  const bool outer = exposing_;
+  exposing_ = true;
+  struct Restore {
+    bool& flag;
+    bool value;
+    ~Restore() { flag = value; }
+  } restore{exposing_, outer};
   EXPOSE({boxFromQtRect(exposed, canvas_ ? canvas_->height() : 0), &painter});
 }
 

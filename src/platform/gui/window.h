@@ -93,6 +93,8 @@ class Window : public QObject {
   // deletes itself on close, it is deleted later.
   void Destroy();
   bool IsDestroyed() const { return destroyed_; }
+  // The canvas is being painted: the EXPOSE of this paint is running.
+  bool IsExposing() const { return exposing_; }
   void SetDeleteOnClose(bool on) { deleteOnClose_ = on; }
 
   // Controls of the window in creation order, and the windows it owns.
@@ -210,6 +212,7 @@ class Window : public QObject {
   QPointer<ToolBar> toolBar_;
   QPointer<StatusBar> statusBar_;
   bool destroyed_ = false;
+  bool exposing_ = false;
   bool deleteOnClose_ = true;
 };
 
