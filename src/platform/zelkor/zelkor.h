@@ -19,6 +19,7 @@
 //   last error text are not locked; a second thread needs its own process.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -74,6 +75,15 @@ bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, i
                     int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
                     std::string& targetText, double& h2, int targetSystem, int targetRef, int targetUnit,
                     int targetStrip, bool targetWithoutStrip);
+// Many points of one pair of selections at once, through PROJ's array call: x, y and (3D) h in,
+// the results written over them where done[i] becomes 1, as coordtrans3dex (coordtransex when h is
+// null) gives them. done[i] is 0 for a point the block leaves to the one-point call, which then gives
+// its result or refusal: a refused point, and every point of a pair whose points are decided one by
+// one (texts, Web Mercator, the most accurate operation, the area test, extra parameters, strips
+// chosen by longitude, an active grid checked per point). Reports nothing; geterrorcode is unchanged.
+void coordtransblock(std::size_t count, double* x, double* y, double* h, unsigned char* done, int sourceSystem,
+                     int sourceRef, int sourceUnit, int sourceStrip, bool sourceWithoutStrip, int targetSystem,
+                     int targetRef, int targetUnit, int targetStrip, bool targetWithoutStrip);
 // The same point in another notation or system on one reference (reference 1100 keeps the
 // datum of the old system). x and y may be the same variables as x2 and y2. The last argument
 // is accepted for compatibility (0). Strips are taken automatically.
