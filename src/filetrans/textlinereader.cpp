@@ -33,34 +33,31 @@ std::size_t nthOccurrence(std::string_view text, std::string_view search, int n)
 }
 
 // A value read forwards from `i`: digits, the first point, a sign or blanks only while nothing
-// has been taken, and an exponent right behind. Sets `end` behind it; false when no digit, point
-// or sign was taken, or when a letter, a second point or a comma before a digit glued to it shows
-// that the number goes on (only the separator may follow it directly).
-bool valueForwards(std::string_view work, std::size_t i, std::string_view separator, std::string& value,
+// has been taken, and an exponent right behind. Sets `end` behind it and `value` to the piece
+// taken (without the blanks in front); false when no digit, point or sign was taken, or when a
+// letter, a second point or a comma before a digit glued to it shows that the number goes on
+// (only the separator may follow it directly).
+bool valueForwards(std::string_view work, std::size_t i, std::string_view separator, std::string_view& value,
                    std::size_t& end) {
-  value.clear();
+  while (i < work.size() && work[i] == ' ') ++i;
+  const std::size_t start = i;
   bool point = false;
   for (; i < work.size(); ++i) {
     const char c = work[i];
-    if (isDigitChar(c)) {
-      value += c;
-    } else if (c == '.' && !point) {
+    if (isDigitChar(c)) continue;
+    if (c == '.' && !point) {
       point = true;
-      value += c;
-    } else if ((c == '+' || c == '-') && value.empty()) {
-      value += c;
-    } else if (c == ' ' && value.empty()) {
-      continue;
-    } else {
+    } else if (!((c == '+' || c == '-') && i == start)) {
       break;
     }
   }
   end = i;
-  if (value.empty()) return false;
-  if (const std::size_t n = exponentLength(work, end); n > 0) {
-    value.append(work.substr(end, n));
-    end += n;
+  if (end == start) {
+    value = {};
+    return false;
   }
+  end += exponentLength(work, end);
+  value = work.substr(start, end - start);
   return !garbageAt(work, end, separator);
 }
 
@@ -81,7 +78,8 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
 
   const std::string& sep = options_.sourceSeparator;
   enum class Failure { None, NotANumber, Outside } failure = Failure::None;
-  std::string first, second, height;
+  std::string_view second, height;
+  double v1 = 0.0, v2 = 0.0;
   std::size_t end = 0;
 
   // The read position: the fields in front of it belong to the text in front.
@@ -96,9 +94,13 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       rest = {};
     }
   }
-  work_.assign(rest);
-  if (options_.decimalCommaSource) std::replace(work_.begin(), work_.end(), ',', '.');
-  const std::string_view work = work_;
+  // Only a decimal comma needs a copy of the line to read it as a point.
+  std::string_view work = rest;
+  if (options_.decimalCommaSource) {
+    work_.assign(rest);
+    std::replace(work_.begin(), work_.end(), ',', '.');
+    work = work_;
+  }
 
   const std::size_t s = sep.empty() ? std::string::npos : work.find(sep);
   if (s == std::string::npos || s == 0) {
@@ -123,16 +125,16 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     if (start == std::string_view::npos) {
       failure = Failure::NotANumber;
     } else {
-      for (std::size_t k = start; k < i; ++k) {
-        if (work[k] != ' ') first += work[k];
-      }
+      // Blanks stand only between the value and the separator.
+      std::size_t last = i;
+      while (last > start && work[last - 1] == ' ') --last;
+      v1 = valueOf(work.substr(start, last - start));
       if (pieces) {
         std::size_t cut = start;
         if (cut > 0 && work[cut - 1] == '"') --cut;
         record_.before.append(work.substr(0, cut));
       }
     }
-    const double v1 = valueOf(first);
     if (failure == Failure::None && window_.outside(v1, !options_.swappedSource)) failure = Failure::Outside;
 
     if (failure == Failure::None) {
@@ -140,8 +142,9 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       if (j < work.size() && work[j] == '"') ++j;
       if (!valueForwards(work, j, sep, second, end)) {
         failure = Failure::NotANumber;
-      } else if (window_.outside(valueOf(second), options_.swappedSource)) {
-        failure = Failure::Outside;
+      } else {
+        v2 = valueOf(second);
+        if (window_.outside(v2, options_.swappedSource)) failure = Failure::Outside;
       }
     }
     if (failure == Failure::None && options_.threeD) {
@@ -186,10 +189,8 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       record_.pointDescription = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointDescriptionPosition));
     }
   }
-  const double a = valueOf(first);
-  const double b = valueOf(second);
-  point.x = options_.swappedSource ? b : a;
-  point.y = options_.swappedSource ? a : b;
+  point.x = options_.swappedSource ? v2 : v1;
+  point.y = options_.swappedSource ? v1 : v2;
   point.h = options_.threeD ? valueOf(height) : 0.0;
   point.notation.clear();
   return kPointRead;
