@@ -143,8 +143,11 @@ inline constexpr int kNtvNoEquivalent = 5000;
 inline constexpr int kRefActiveGridFrom = 208;
 inline constexpr int kRefActiveGridTo = 209;
 
-// Makes a binary grid file the active grid of 208/209. The whole file is read and checked; a
-// damaged, truncated or missing file is refused with a text and the active grid stays.
+// Makes a binary grid file the active grid of 208/209. Its headers and the layout of all its
+// sub-grids are read and checked against the file's size, and the shifts of a grid of up to
+// 64 MiB of nodes are checked whole; a missing, truncated or damaged file is then refused with a
+// text and the active grid stays. The shifts of a larger grid are checked block by block as
+// points need them: a point that meets a damaged block is refused with a text naming it.
 bool setntvbinaryfile(const std::string& file);
 // The same for the grid that automatic assignment chose; an empty name clears the active grid.
 bool setntvbinautofile(const std::string& file);
