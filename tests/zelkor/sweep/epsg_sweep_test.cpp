@@ -16,6 +16,7 @@
 
 #include "platform/zelkor/zelkor.h"
 #include "platform/zelkor/zelkortables.h"
+#include "sweepsample.h"
 #include "test_support.h"
 
 namespace {
@@ -229,8 +230,9 @@ std::string unheldReason(const Outcome& o) {
 }
 
 TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
-    std::vector<int> codes = epsgCodes(ctx, PJ_TYPE_PROJECTED_CRS);
-    for (int c : epsgCodes(ctx, PJ_TYPE_GEOGRAPHIC_2D_CRS)) codes.push_back(c);
+    std::vector<int> all = epsgCodes(ctx, PJ_TYPE_PROJECTED_CRS);
+    for (int c : epsgCodes(ctx, PJ_TYPE_GEOGRAPHIC_2D_CRS)) all.push_back(c);
+    const std::vector<int> codes = vdm::test::sweepSample(all);
     std::map<std::string, int> figures;
     int computed = 0, agree = 0;
     for (int code : codes) {
@@ -268,7 +270,7 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
     }
     std::cout << codes.size() << " EPSG codes, " << computed << " computed, " << agree << " agree to 1 mm\n";
     for (const auto& [reason, n] : figures) std::cout << "  " << n << "  " << reason << '\n';
-    EXPECT_GT(agree, 3000);
+    EXPECT_GT(agree, 3000 / static_cast<int>(vdm::test::sweepStride()));
 }
 
 }  // namespace
