@@ -4,7 +4,9 @@
 // 4 s greeting) or off (0: the shell's short 0.5 s wait); the tiny file shows that floor.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
@@ -98,6 +100,10 @@ void runStartAndExit(benchmark::State& state, bool measureStart) {
   for (auto _ : state) {
     // Every start reads the same file, whatever the exit before it wrote.
     std::ofstream(ini, std::ios::binary) << text;
+    // The previous exit asked the application to quit, which ends every event loop at once, the
+    // greeting's wait too; a finished application loop clears that, as a new process starts clear.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     auto started = std::chrono::steady_clock::now();
     vdm::app::WINSHELL* shell = vdm::app::STARTWINDOWS();
     const double startSeconds = secondsSince(started);
