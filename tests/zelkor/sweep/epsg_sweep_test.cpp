@@ -270,7 +270,8 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
     }
     std::cout << codes.size() << " EPSG codes, " << computed << " computed, " << agree << " agree to 1 mm\n";
     for (const auto& [reason, n] : figures) std::cout << "  " << n << "  " << reason << '\n';
-    EXPECT_GT(agree, 3000 / static_cast<int>(vdm::test::sweepStride()));
+    // Of every code at least 3000 agree; a sample keeps the same share.
+    EXPECT_GT(agree, static_cast<int>(3000 * codes.size() / all.size()));
 }
 
 }  // namespace
