@@ -66,9 +66,9 @@ class RunErrors : public ErrorSink {
       deferred->push_back(line);
       return;
     }
-    emit(line);
+    deliver(line);
   }
-  void emit(const std::string& line) {
+  void deliver(const std::string& line) {
     if (writer != nullptr) writer->errorLine(line);
     if (protocolOpen_) protocol_.writeLine(line);
   }
@@ -489,7 +489,7 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
     result_.stopped = true;
     return false;
   }
-  for (std::size_t k = a.firstError; k < a.endError; ++k) errors_->emit(deferredErrors_[k]);
+  for (std::size_t k = a.firstError; k < a.endError; ++k) errors_->deliver(deferredErrors_[k]);
   if (!a.errorText.empty()) showRunError(a.errorText);
   if (a.kind == AheadRecord::Kind::End) {
     --pointCounter_;
