@@ -5,7 +5,10 @@
 //                                   values are computed and reported once per display tick
 // The values are divided by one blank, so the same file feeds both programs; compare with
 //   cs2cs -f %.3f +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel
-//         +towgs84=582,105,414,1.04,0.35,-3.08,8.3 +to +proj=utm +zone=32 +ellps=GRS80 IN
+//         +towgs84=582,105,414,1.04,0.35,-3.08,8.3 +to +proj=utm +zone=32 +ellps=GRS80
+//         +towgs84=0,0,0 IN
+// (the target's +towgs84=0,0,0 gives it the datum the run uses; without it cs2cs shifts by a
+// ballpark guess instead of the Helmert set).
 #include <chrono>
 #include <cstdio>
 #include <cstring>

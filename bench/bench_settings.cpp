@@ -1,9 +1,12 @@
-// Start and exit of the program with a large settings file: the shell, the main window and the
-// windows of the last run read and write veldomar.ini as the program does. The start includes the
-// shell's fixed 0.5 s greeting wait; the tiny file shows that floor.
+// A user's start and exit of the program, with a tiny and a large settings file: the shell, the
+// main window and the windows of the last run read and write veldomar.ini as the program does.
+// Each start reads a settings file with the greeting on (second argument 1: the shell waits its
+// 4 s greeting) or off (0: the shell's short 0.5 s wait); the tiny file shows that floor.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
@@ -47,7 +50,7 @@ MainWindowPort gMainWindow;
 
 // A settings file of about `bytes` bytes: many sections of earlier windows, the program's own
 // sections last, where a lookup has the furthest to go.
-std::string settingsText(std::size_t bytes) {
+std::string settingsText(std::size_t bytes, bool greeting) {
   std::string text = "[Copyright]\nCopyright=notice\nVersion=" + std::string(vdm::gProgTitel) + " " +
                      vdm::gVersion + "\n";
   for (int section = 0; text.size() < bytes; ++section) {
@@ -57,7 +60,7 @@ std::string settingsText(std::size_t bytes) {
               "\n";
     }
   }
-  text += "\n[Config]\nBegruessung=F\nSprache=eng\nEndeNachfrage=F\n";
+  text += std::string("\n[Config]\nBegruessung=") + (greeting ? "T" : "F") + "\nSprache=eng\nEndeNachfrage=F\n";
   return text;
 }
 
@@ -87,7 +90,7 @@ bool exitProgram() {
 
 void runStartAndExit(benchmark::State& state, bool measureStart) {
   Folder folder;
-  const std::string text = settingsText(static_cast<std::size_t>(state.range(0)));
+  const std::string text = settingsText(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
   const std::string ini = folder.path + vdm::app::kIniFileName;
   vdm::gui::testApp();
   vdm::app::setMainWindowFactory([](vdm::app::WINSHELL& shell) -> vdm::app::MainWindowPort* {
@@ -95,7 +98,12 @@ void runStartAndExit(benchmark::State& state, bool measureStart) {
     return &gMainWindow;
   });
   for (auto _ : state) {
+    // Every start reads the same file, whatever the exit before it wrote.
     std::ofstream(ini, std::ios::binary) << text;
+    // The previous exit asked the application to quit, which ends every event loop at once, the
+    // greeting's wait too; a finished application loop clears that, as a new process starts clear.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     auto started = std::chrono::steady_clock::now();
     vdm::app::WINSHELL* shell = vdm::app::STARTWINDOWS();
     const double startSeconds = secondsSince(started);
@@ -111,13 +119,25 @@ void runStartAndExit(benchmark::State& state, bool measureStart) {
     state.SetIterationTime(measureStart ? startSeconds : secondsSince(started));
   }
   state.counters["ini_bytes"] = static_cast<double>(text.size());
+  state.counters["greeting"] = static_cast<double>(state.range(1));
 }
 
 void BM_StartWithSettingsFile(benchmark::State& state) { runStartAndExit(state, true); }
 void BM_ExitWithSettingsFile(benchmark::State& state) { runStartAndExit(state, false); }
 
-BENCHMARK(BM_StartWithSettingsFile)->Arg(0)->Arg(kLargeIniBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ExitWithSettingsFile)->Arg(0)->Arg(kLargeIniBytes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartWithSettingsFile)
+    ->ArgsProduct({{0, kLargeIniBytes}, {0, 1}})
+    ->ArgNames({"ini", "greeting"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ExitWithSettingsFile)
+    ->Args({0, 0})
+    ->Args({kLargeIniBytes, 0})
+    ->ArgNames({"ini", "greeting"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
-// Opening a file of a million lines in the text and protocol viewers: only the shown part is read,
-// so the time stays that of 128 KiB whatever the file's size. The whole-file read beside it is
-// what a viewer that read everything would pay.
+// What the text and protocol viewers read when they open a file of a million lines (the read of
+// its head and of its tail, not the windows): only the shown part is read, so the time stays that
+// of 128 KiB whatever the file's size. The whole-file read beside it is what a viewer that read
+// everything would pay.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

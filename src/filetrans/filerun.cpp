@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
@@ -36,6 +37,9 @@ using Clock = std::chrono::steady_clock;
 
 // Records between two looks at the clock: cheap enough per record, fine enough for 40 ms.
 constexpr long kRecordsPerClockLook = 64;
+// Records read ahead and transformed together; a few thousand keep PROJ's array call busy and
+// the memory of a run flat.
+constexpr std::size_t kRecordsPerBlock = 4096;
 constexpr int kGeographicSystem = 6;
 constexpr int kWgs84Reference = 10;
 constexpr const char* kSoundHand = "SystemHand";
@@ -52,19 +56,44 @@ std::string lowerExtension(const std::string& path) {
   return tail;
 }
 
-// Error lines go to the protocol and, when asked, into a text target.
+// Error lines go to the protocol and, when asked, into a text target. While records are read
+// ahead, their readers' lines wait in `deferred` until the record's turn comes.
 class RunErrors : public ErrorSink {
  public:
   RunErrors(ProtocolFile& protocol, bool protocolOpen) : protocol_(protocol), protocolOpen_(protocolOpen) {}
   void errorLine(const std::string& line) override {
+    if (deferred != nullptr) {
+      deferred->push_back(line);
+      return;
+    }
+    deliver(line);
+  }
+  void deliver(const std::string& line) {
     if (writer != nullptr) writer->errorLine(line);
     if (protocolOpen_) protocol_.writeLine(line);
   }
   PointWriter* writer = nullptr;
+  std::vector<std::string>* deferred = nullptr;
 
  private:
   ProtocolFile& protocol_;
   bool protocolOpen_;
+};
+
+// One record read ahead of its transformation and writing: what the loop needs to handle it later
+// exactly as if it had just been read.
+struct AheadRecord {
+  enum class Kind { Record, Stop, End } kind = Kind::Record;
+  int code = kPointRead;
+  long line = 0;  // the line counter its reader was given
+  PointValues point;   // as read
+  PointValues scaled;  // after the source factors and summands
+  PointValues result;  // the block transformation's, when done
+  bool done = false;
+  std::string errorText;
+  RecordTexts record;
+  std::size_t firstError = 0;  // its reader's error lines in the deferred lines
+  std::size_t endError = 0;
 };
 
 class Run {
@@ -82,6 +111,9 @@ class Run {
   void showRunError(const std::string& text);
   std::string progress(long counter) const;
   bool transform(const PointValues& in, PointValues& out);
+  std::size_t readAhead(std::size_t limit, long& pass, PointValues& point);
+  void transformAhead(std::size_t count);
+  bool handle(AheadRecord& a, PointValues& transformed);
   void tick();
   bool objectsIn();
   bool objectsOut();
@@ -126,6 +158,13 @@ class Run {
   std::string failure_;  // a file that could not be read or written ends the run with this
   PointValues asRead_;
   PointValues target_point_;
+  // Scaling of both sides, read once per run.
+  double fxq_ = 1, fyq_ = 1, axq_ = 0, ayq_ = 0, fxz_ = 1, fyz_ = 1, axz_ = 0, ayz_ = 0;
+  std::vector<AheadRecord> ahead_;
+  std::vector<std::string> deferredErrors_;
+  std::vector<double> blockX_, blockY_, blockH_;
+  std::vector<unsigned char> blockDone_;
+  std::vector<std::size_t> blockIndex_;
   Clock::time_point lastEvents_ = Clock::now();
   Clock::time_point lastDisplay_ = Clock::now();
 };
@@ -392,120 +431,210 @@ bool Run::transform(const PointValues& in, PointValues& out) {
                       out.notation, z.system, z.reference, z.unit, z.strip, z.withoutStrip);
 }
 
+// Reads up to `limit` records ahead: the clock and the stop request are looked at on the same
+// passes as ever; a stop or the source's end is the last record of the block.
+std::size_t Run::readAhead(std::size_t limit, long& pass, PointValues& point) {
+  const bool numericSource = o_.notationSource == 0;
+  const Scaling& sq = o_.sourceScaling;
+  long line = lineCounter_;
+  deferredErrors_.clear();
+  errors_->deferred = &deferredErrors_;
+  std::size_t n = 0;
+  while (n < limit) {
+    AheadRecord& a = ahead_[n++];
+    a.line = ++line;
+    a.done = false;
+    if (pass++ % kRecordsPerClockLook == 0) {
+      tick();
+      if (host_.stopRequested()) {
+        a.kind = AheadRecord::Kind::Stop;
+        break;
+      }
+    }
+    a.errorText.clear();
+    a.firstError = deferredErrors_.size();
+    // The point lives on from record to record: a reader sets only what it reads.
+    a.code = reader_->read(point, a.errorText, line);
+    a.endError = deferredErrors_.size();
+    if (a.code == kSourceEnd) {
+      a.kind = AheadRecord::Kind::End;
+      break;
+    }
+    a.kind = AheadRecord::Kind::Record;
+    a.record = record_;
+    if (a.code != kPointRead) continue;
+    a.point = point;
+    a.scaled = point;
+    if (numericSource) {
+      if (sq.multiply) {
+        a.scaled.x = multiplyEasting(a.scaled.x, fxq_, o_.sourceSelection);
+        a.scaled.y *= fyq_;
+      }
+      if (sq.add) {
+        a.scaled.x += axq_;
+        a.scaled.y += ayq_;
+      }
+    }
+  }
+  errors_->deferred = nullptr;
+  return n;
+}
+
+// The points of the block that the library takes all at once; the others are transformed one by
+// one when their turn comes, and refused there with their own text.
+void Run::transformAhead(std::size_t count) {
+  if (o_.notationSource != 0 || o_.notationTarget != 0) return;
+  blockX_.clear();
+  blockY_.clear();
+  blockH_.clear();
+  blockIndex_.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const AheadRecord& a = ahead_[i];
+    if (a.kind != AheadRecord::Kind::Record || a.code != kPointRead) continue;
+    blockX_.push_back(a.scaled.x);
+    blockY_.push_back(a.scaled.y);
+    blockH_.push_back(a.scaled.h);
+    blockIndex_.push_back(i);
+  }
+  if (blockIndex_.empty()) return;
+  blockDone_.resize(blockIndex_.size());
+  const Selection& q = o_.sourceSelection;
+  const Selection& z = o_.targetSelection;
+  coordtransblock(blockIndex_.size(), blockX_.data(), blockY_.data(), o_.threeD ? blockH_.data() : nullptr,
+                  blockDone_.data(), q.system, q.reference, q.unit, q.strip, q.withoutStrip, z.system, z.reference,
+                  z.unit, z.strip, z.withoutStrip);
+  for (std::size_t k = 0; k < blockIndex_.size(); ++k) {
+    if (blockDone_[k] == 0) continue;
+    AheadRecord& a = ahead_[blockIndex_[k]];
+    a.done = true;
+    a.result.x = blockX_[k];
+    a.result.y = blockY_[k];
+    a.result.h = o_.threeD ? blockH_[k] : 0.0;
+    a.result.notation.clear();
+  }
+}
+
+// One record in its turn, as the loop has always handled a record just read; false ends the loop.
+bool Run::handle(AheadRecord& a, PointValues& transformed) {
+  ++pointCounter_;
+  lineCounter_ = a.line;
+  if (a.kind == AheadRecord::Kind::Stop) {
+    const std::string line = label_ + " " + std::to_string(pointCounter_) + ": " + t_[kTextCancelled];
+    errors_->errorLine(line);
+    ++errorCount_;
+    --pointCounter_;
+    result_.stopped = true;
+    return false;
+  }
+  for (std::size_t k = a.firstError; k < a.endError; ++k) errors_->deliver(deferredErrors_[k]);
+  if (!a.errorText.empty()) showRunError(a.errorText);
+  if (a.kind == AheadRecord::Kind::End) {
+    --pointCounter_;
+    --lineCounter_;
+    if (!reader_->readFailure().empty()) {
+      failure_ = o_.sourcePath + ": " + t_[kTextReadFailed] + " (" + reader_->readFailure() + ")";
+    }
+    return false;
+  }
+  record_ = a.record;
+  switch (a.code) {
+    case kPointRead:
+      break;
+    case kReadError:
+    case kErrorCopied:
+      if (a.code == kErrorCopied) writer_->copyLine(record_.before);
+      ++errorCount_;
+      --pointCounter_;
+      return true;
+    case kFilteredCopied:
+    case kOutsideCopied:
+      writer_->copyLine(record_.before);
+      --pointCounter_;
+      return true;
+    default:  // skipped, dropped, outside and not copied
+      --pointCounter_;
+      return true;
+  }
+  asRead_ = a.point;
+  // The extra parameters cost time on every point: they are computed for the displayed one only
+  // (through the one-point call, whatever the block gave), and stay on until the report has read them.
+  const bool extraTick = extraShown_ && displayDue_;
+  if (extraTick) setcalcextra(1);
+  if (a.done && !extraTick) {
+    transformed.x = a.result.x;
+    transformed.y = a.result.y;
+    transformed.h = a.result.h;
+    transformed.notation.clear();
+  } else if (!transform(a.scaled, transformed)) {
+    if (extraTick) setcalcextra(0);
+    std::string reason;
+    geterrorcode(reason);
+    const std::string line = label_ + " " + std::to_string(lineBased_ ? lineCounter_ : pointCounter_) + ": " + reason;
+    errors_->errorLine(line);
+    showRunError(line);
+    ++errorCount_;
+    --pointCounter_;
+    return true;
+  }
+  const Scaling& sz = o_.targetScaling;
+  if (o_.notationTarget == 0) {
+    transformed.notation.clear();
+    if (sz.multiply) {
+      transformed.x = multiplyEasting(transformed.x, fxz_, o_.targetSelection);
+      transformed.y *= fyz_;
+    }
+    if (sz.add) {
+      transformed.x += axz_;
+      transformed.y += ayz_;
+    }
+  } else {
+    transformed.x = 0.0;
+    transformed.y = 0.0;
+  }
+  if (!o_.threeD) transformed.h = 0.0;
+  target_point_ = transformed;
+  if (displayDue_) {
+    displayDue_ = false;
+    host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));
+    if (extraTick) host_.refreshExtraParameters();
+  }
+  if (extraTick) setcalcextra(0);
+  if (!headerWritten_) {
+    if (directKmlGpx_) writer_->header();
+    headerWritten_ = true;
+  }
+  writer_->writePoint(a.scaled, transformed, pointCounter_);
+  if (!writer_->writeFailure().empty()) {
+    failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
+    return false;
+  }
+  return true;
+}
+
 void Run::loop() {
   const bool numericSource = o_.notationSource == 0;
   const bool numericTarget = o_.notationTarget == 0;
-  const Scaling& sq = o_.sourceScaling;
-  const Scaling& sz = o_.targetScaling;
   const RunScaling scaling = runScaling(o_, t_, numericSource, numericTarget);
-  const double fxq = scaling.xq, fyq = scaling.yq, axq = scaling.aq, ayq = scaling.bq;
-  const double fxz = scaling.xz, fyz = scaling.yz, axz = scaling.az, ayz = scaling.bz;
+  fxq_ = scaling.xq, fyq_ = scaling.yq, axq_ = scaling.aq, ayq_ = scaling.bq;
+  fxz_ = scaling.xz, fyz_ = scaling.yz, axz_ = scaling.az, ayz_ = scaling.bz;
   if (!scaling.note.empty()) {
     errors_->errorLine(scaling.note);
     host_.showError(scaling.note, {});
   }
 
-  PointValues point, scaled, transformed;
-  std::string errorText;
-  for (long pass = 0;; ++pass) {
-    ++pointCounter_;
-    ++lineCounter_;
-    if (pass % kRecordsPerClockLook == 0) {
-      tick();
-      if (host_.stopRequested()) {
-        const std::string line = label_ + " " + std::to_string(pointCounter_) + ": " + t_[kTextCancelled];
-        errors_->errorLine(line);
-        ++errorCount_;
-        --pointCounter_;
-        result_.stopped = true;
-        return;
-      }
-    }
-    errorText.clear();
-    const int code = reader_->read(point, errorText, lineCounter_);
-    if (!errorText.empty()) showRunError(errorText);
-    switch (code) {
-      case kPointRead:
-        break;
-      case kSourceEnd:
-        --pointCounter_;
-        --lineCounter_;
-        if (!reader_->readFailure().empty()) {
-          failure_ = o_.sourcePath + ": " + t_[kTextReadFailed] + " (" + reader_->readFailure() + ")";
-        }
-        return;
-      case kReadError:
-      case kErrorCopied:
-        if (code == kErrorCopied) writer_->copyLine(record_.before);
-        ++errorCount_;
-        --pointCounter_;
-        continue;
-      case kFilteredCopied:
-      case kOutsideCopied:
-        writer_->copyLine(record_.before);
-        --pointCounter_;
-        continue;
-      default:  // skipped, dropped, outside and not copied
-        --pointCounter_;
-        continue;
-    }
-    asRead_ = point;
-    scaled = point;
-    if (numericSource) {
-      if (sq.multiply) {
-        scaled.x = multiplyEasting(scaled.x, fxq, o_.sourceSelection);
-        scaled.y *= fyq;
-      }
-      if (sq.add) {
-        scaled.x += axq;
-        scaled.y += ayq;
-      }
-    }
-    // The extra parameters cost time on every point: they are computed for the displayed one only,
-    // and stay on until the report has read them.
-    const bool extraTick = extraShown_ && displayDue_;
-    if (extraTick) setcalcextra(1);
-    if (!transform(scaled, transformed)) {
-      if (extraTick) setcalcextra(0);
-      std::string reason;
-      geterrorcode(reason);
-      const std::string line = label_ + " " + std::to_string(lineBased_ ? lineCounter_ : pointCounter_) + ": " + reason;
-      errors_->errorLine(line);
-      showRunError(line);
-      ++errorCount_;
-      --pointCounter_;
-      continue;
-    }
-    if (numericTarget) {
-      transformed.notation.clear();
-      if (sz.multiply) {
-        transformed.x = multiplyEasting(transformed.x, fxz, o_.targetSelection);
-        transformed.y *= fyz;
-      }
-      if (sz.add) {
-        transformed.x += axz;
-        transformed.y += ayz;
-      }
-    } else {
-      transformed.x = 0.0;
-      transformed.y = 0.0;
-    }
-    if (!o_.threeD) transformed.h = 0.0;
-    target_point_ = transformed;
-    if (displayDue_) {
-      displayDue_ = false;
-      host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));
-      if (extraTick) host_.refreshExtraParameters();
-    }
-    if (extraTick) setcalcextra(0);
-    if (!headerWritten_) {
-      if (directKmlGpx_) writer_->header();
-      headerWritten_ = true;
-    }
-    writer_->writePoint(scaled, transformed, pointCounter_);
-    if (!writer_->writeFailure().empty()) {
-      failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
-      return;
+  // A dBase target reads the fields of the source record being written, and an object run writes
+  // each point where its reader stands: those records are read one at a time.
+  const bool oneByOne =
+      objectMode_ || o_.source == SourceFormat::DBase || o_.target == TargetFormat::DBase;
+  const std::size_t limit = oneByOne ? 1 : kRecordsPerBlock;
+  ahead_.resize(limit);
+  PointValues point, transformed;
+  long pass = 0;
+  for (;;) {
+    const std::size_t count = readAhead(limit, pass, point);
+    transformAhead(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!handle(ahead_[i], transformed)) return;
     }
   }
 }

@@ -121,7 +121,7 @@ int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
     record_.pointName.clear();
     record_.pointDescription.clear();
   }
-  line_ = FREADLINELARGE(file_, kMaxLineChars);
+  FREADLINELARGE(file_, line_, kMaxLineChars);
   if (file_.error() == kFileErrorEndOfFile) return kSourceEnd;
   if (file_.error() != 0) {
     // A source that cannot be read on is not a file of empty lines: the run ends with it.

@@ -34,34 +34,31 @@ std::size_t nthOccurrence(std::string_view text, std::string_view search, int n)
 }
 
 // A value read forwards from `i`: digits, the first point, a sign or blanks only while nothing
-// has been taken, and an exponent right behind. Sets `end` behind it; false when no digit, point
-// or sign was taken, or when a letter, a second point or a comma before a digit glued to it shows
-// that the number goes on (only the separator may follow it directly).
-bool valueForwards(std::string_view work, std::size_t i, std::string_view separator, std::string& value,
+// has been taken, and an exponent right behind. Sets `end` behind it and `value` to the piece
+// taken (without the blanks in front); false when no digit, point or sign was taken, or when a
+// letter, a second point or a comma before a digit glued to it shows that the number goes on
+// (only the separator may follow it directly).
+bool valueForwards(std::string_view work, std::size_t i, std::string_view separator, std::string_view& value,
                    std::size_t& end) {
-  value.clear();
+  while (i < work.size() && work[i] == ' ') ++i;
+  const std::size_t start = i;
   bool point = false;
   for (; i < work.size(); ++i) {
     const char c = work[i];
-    if (isDigitChar(c)) {
-      value += c;
-    } else if (c == '.' && !point) {
+    if (isDigitChar(c)) continue;
+    if (c == '.' && !point) {
       point = true;
-      value += c;
-    } else if ((c == '+' || c == '-') && value.empty()) {
-      value += c;
-    } else if (c == ' ' && value.empty()) {
-      continue;
-    } else {
+    } else if (!((c == '+' || c == '-') && i == start)) {
       break;
     }
   }
   end = i;
-  if (value.empty()) return false;
-  if (const std::size_t n = exponentLength(work, end); n > 0) {
-    value.append(work.substr(end, n));
-    end += n;
+  if (end == start) {
+    value = {};
+    return false;
   }
+  end += exponentLength(work, end);
+  value = work.substr(start, end - start);
   return !garbageAt(work, end, separator);
 }
 
@@ -82,7 +79,8 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
 
   const std::string& sep = options_.sourceSeparator;
   enum class Failure { None, NotANumber, Outside } failure = Failure::None;
-  std::string first, second, height;
+  std::string first;
+  std::string_view second, height;
   std::optional<double> a, b, h;
   std::size_t end = 0;
 
@@ -98,9 +96,13 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       rest = {};
     }
   }
-  work_.assign(rest);
-  if (options_.decimalCommaSource) std::replace(work_.begin(), work_.end(), ',', '.');
-  const std::string_view work = work_;
+  // Only a decimal comma needs a copy of the line to read it as a point.
+  std::string_view work = rest;
+  if (options_.decimalCommaSource) {
+    work_.assign(rest);
+    std::replace(work_.begin(), work_.end(), ',', '.');
+    work = work_;
+  }
 
   const std::size_t s = sep.empty() ? std::string::npos : work.find(sep);
   if (s == std::string::npos || s == 0) {

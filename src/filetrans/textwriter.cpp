@@ -50,11 +50,21 @@ TextTargetWriter::Format TextTargetWriter::format(int ownDecimals) const {
   return {width, n};
 }
 
-std::string TextTargetWriter::number(double value, Format f) const {
+void TextTargetWriter::appendNumber(std::string& out, double value, Format f) const {
   const bool comma = options_.decimalCommaTarget;
-  if (options_.leadingZeros) return FORMNUMZERO(value, f.width, f.decimals, comma);
-  if (options_.targetBySeparator) return FORMNUM(value, f.width, f.decimals, comma);
-  return FORMNUMBLANK(value, f.width, f.decimals, comma);
+  if (options_.leadingZeros) {
+    appendFORMNUMZERO(out, value, f.width, f.decimals, comma);
+  } else if (options_.targetBySeparator) {
+    appendFORMNUM(out, value, f.width, f.decimals, comma);
+  } else {
+    appendFORMNUMBLANK(out, value, f.width, f.decimals, comma);
+  }
+}
+
+std::string TextTargetWriter::number(double value, Format f) const {
+  std::string text;
+  appendNumber(text, value, f);
+  return text;
 }
 
 std::string TextTargetWriter::notation(const std::string& text) const {
@@ -65,6 +75,63 @@ std::string TextTargetWriter::notation(const std::string& text) const {
 }
 
 std::string TextTargetWriter::pointLine(const PointValues& q, const PointValues& z) {
+  std::string line;
+  appendPointLine(q, z, line);
+  return line;
+}
+
+// Without text carried over, the values go straight into the line: each formatted once, no
+// text of its own (the file run writes millions of them).
+void TextTargetWriter::appendPlainLine(const PointValues& q, const PointValues& z, std::string& line) const {
+  const bool threeD = options_.threeD;
+  const std::string_view join = options_.targetBySeparator ? std::string_view(options_.targetSeparator) : " ";
+  if (options_.sourceAndTarget) {
+    if (options_.notationSource == 0) {
+      const Format fx = format(options_.ownDecimalsXQ);
+      const Format fy = format(options_.ownDecimalsYQ);
+      const int system = options_.sourceSelection.system;
+      appendNumber(line, sexagesimal(q.x, system, fx.decimals), fx);
+      line += join;
+      appendNumber(line, sexagesimal(q.y, system, fy.decimals), fy);
+    } else {
+      line += notation(q.notation);
+    }
+    line += join;
+    if (threeD) {
+      appendNumber(line, q.h, format(options_.ownDecimalsHQ));
+      line += join;
+    }
+  }
+  if (options_.notationTarget == 0) {
+    const Format fx = format(options_.ownDecimalsXZ);
+    const Format fy = format(options_.ownDecimalsYZ);
+    const int system = options_.targetSelection.system;
+    const double x = sexagesimal(z.x, system, fx.decimals);
+    const double y = sexagesimal(z.y, system, fy.decimals);
+    // Swapped, the northing comes first but each value keeps its own format.
+    if (options_.swappedTarget) {
+      appendNumber(line, y, fy);
+      line += join;
+      appendNumber(line, x, fx);
+    } else {
+      appendNumber(line, x, fx);
+      line += join;
+      appendNumber(line, y, fy);
+    }
+  } else {
+    line += notation(z.notation);
+  }
+  if (threeD) {
+    line += join;
+    appendNumber(line, z.h, format(options_.ownDecimalsHZ));
+  }
+}
+
+void TextTargetWriter::appendPointLine(const PointValues& q, const PointValues& z, std::string& line) {
+  if (!options_.textTakeOver) {
+    appendPlainLine(q, z, line);
+    return;
+  }
   const bool threeD = options_.threeD;
   const bool numericQ = options_.notationSource == 0;
   const bool numericZ = options_.notationTarget == 0;
@@ -97,7 +164,6 @@ std::string TextTargetWriter::pointLine(const PointValues& q, const PointValues&
   if (threeD) hz = number(z.h, format(options_.ownDecimalsHZ));
 
   const std::string join = separated ? s : std::string(" ");
-  std::string line;
   if (options_.sourceAndTarget) {
     if (numericQ) {
       line += xq + join + yq + join;
@@ -137,7 +203,7 @@ std::string TextTargetWriter::pointLine(const PointValues& q, const PointValues&
       line += s + hz;
     }
     if (!blank(nach)) line += s + nach;
-  } else if (options_.textTakeOver) {
+  } else {
     const RecordTexts& r = record_;
     line += r.before;
     if (numericZ) {
@@ -148,15 +214,12 @@ std::string TextTargetWriter::pointLine(const PointValues& q, const PointValues&
       if (threeD) line += hz;
     }
     line += r.after;
-  } else {
-    line += numericZ ? xz + join + yz : textz;
-    if (threeD) line += join + hz;
   }
-  return line;
 }
 
 void TextTargetWriter::writePoint(const PointValues& source, const PointValues& target, long /*n*/) {
-  line_ = pointLine(source, target);
+  line_.clear();
+  appendPointLine(source, target, line_);
   line_ += "\r\n";
   file_.write(line_);
 }

@@ -24,6 +24,8 @@ class TextTargetWriter : public PointWriter {
 
   // The line of one point, without its line end.
   std::string pointLine(const PointValues& source, const PointValues& target);
+  // The same appended to line.
+  void appendPointLine(const PointValues& source, const PointValues& target, std::string& line);
 
  private:
   struct Format {
@@ -32,6 +34,8 @@ class TextTargetWriter : public PointWriter {
   };
   Format format(int ownDecimals) const;
   std::string number(double value, Format format) const;
+  void appendNumber(std::string& out, double value, Format format) const;
+  void appendPlainLine(const PointValues& source, const PointValues& target, std::string& line) const;
   std::string notation(const std::string& text) const;
 
   TargetFile& file_;

@@ -71,18 +71,21 @@ long LargeFile::fill()
     }
 }
 
-std::string FREADLINELARGE(LargeFile& file, std::size_t maxLength)
+void FREADLINELARGE(LargeFile& file, std::string& line, std::size_t maxLength)
 {
-    std::string line;
+    line.clear();
     file.lineTooLong_ = false;
     bool anyByte = false;
     for (;;) {
         if (file.begin_ == file.end_) {
             long got = file.fill();
-            if (got < 0) return {};
+            if (got < 0) {
+                line.clear();
+                return;
+            }
             if (got == 0) {
                 file.error_ = anyByte ? 0 : kFileErrorEndOfFile;
-                return line;
+                return;
             }
         }
         anyByte = true;
@@ -102,13 +105,20 @@ std::string FREADLINELARGE(LargeFile& file, std::size_t maxLength)
             // The LF of a CR LF may be the first byte of the next read.
             if (file.begin_ == file.end_ && file.fill() < 0) {
                 file.error_ = 0;  // the line itself is complete; the failure shows on the next call
-                return line;
+                return;
             }
             if (file.begin_ < file.end_ && file.buffer_[file.begin_] == '\n') ++file.begin_;
         }
         file.error_ = 0;
-        return line;
+        return;
     }
+}
+
+std::string FREADLINELARGE(LargeFile& file, std::size_t maxLength)
+{
+    std::string line;
+    FREADLINELARGE(file, line, maxLength);
+    return line;
 }
 
 long FREADLARGE(LargeFile& file, char* out, std::size_t count)

@@ -42,7 +42,7 @@ public:
     std::int64_t position() const { return filePosition_ - static_cast<std::int64_t>(end_ - begin_); }
 
 private:
-    friend std::string FREADLINELARGE(LargeFile& file, std::size_t maxLength);
+    friend void FREADLINELARGE(LargeFile& file, std::string& line, std::size_t maxLength);
     friend std::optional<std::int64_t> FSEEKLARGE(LargeFile& file, std::int64_t offset, int origin);
     friend long FREADLARGE(LargeFile& file, char* out, std::size_t count);
 
@@ -63,6 +63,8 @@ private:
 // skipped, so that it stays one record. "" with error() kFileErrorEndOfFile at the end of the file, "" with the
 // system's error number when reading fails; an empty line is "" with error() 0.
 std::string FREADLINELARGE(LargeFile& file, std::size_t maxLength = 256);
+// The same into line, whose room is kept from line to line.
+void FREADLINELARGE(LargeFile& file, std::string& line, std::size_t maxLength);
 
 // Up to `count` bytes from the current position into `out`, line ends included: the number read (fewer
 // only at the end of the file), or -1 with error() set when reading fails.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 
 namespace vdm {
@@ -14,17 +15,23 @@ constexpr int kMaxWidthChars = 1024;
 
 int clampCount(int n) { return std::clamp(n, 0, kMaxWidthChars); }
 
-// The value rounded to `decimals` decimals, no padding; "-" dropped when every digit is 0.
-std::string fixedText(double value, int decimals) {
-    std::string buffer(std::size_t(330 + decimals), '\0');
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, decimals);
-    buffer.resize(std::size_t(result.ptr - buffer.data()));
-    if (!buffer.empty() && buffer.front() == '-' &&
-        buffer.find_first_not_of("-0.") == std::string::npos) {
-        buffer.erase(0, 1);
+// Room for any finite double in fixed notation with up to kMaxWidthChars decimals.
+constexpr std::size_t kFixedRoomChars = 330 + kMaxWidthChars;
+
+// The value rounded to `decimals` decimals into buf (kFixedRoomChars), no padding; "-" dropped when
+// every digit is 0. Returns the length.
+std::size_t fixedChars(char* buf, double value, int decimals) {
+    const auto result = std::to_chars(buf, buf + kFixedRoomChars, value, std::chars_format::fixed, decimals);
+    std::size_t n = std::size_t(result.ptr - buf);
+    if (n > 0 && buf[0] == '-' && std::all_of(buf + 1, buf + n, [](char c) { return c == '0' || c == '.'; })) {
+        std::memmove(buf, buf + 1, --n);
     }
-    return buffer;
+    return n;
+}
+
+std::string fixedText(double value, int decimals) {
+    char buf[kFixedRoomChars];
+    return std::string(buf, fixedChars(buf, value, decimals));
 }
 
 std::string stars(int width) { return std::string(std::size_t(clampCount(width)), '*'); }
@@ -44,9 +51,10 @@ void firstPointToComma(std::string& s) {
 
 // 1-based position of the point in the value's one-decimal text: its integer part's length plus 1.
 int pointPosition(double value) {
-    const auto text = fixedText(value, 1);
-    const auto p = text.find('.');
-    return p == std::string::npos ? int(text.size()) + 1 : int(p) + 1;
+    char buf[kFixedRoomChars];
+    const std::size_t n = fixedChars(buf, value, 1);
+    const char* point = static_cast<const char*>(std::memchr(buf, '.', n));
+    return point == nullptr ? int(n) + 1 : int(point - buf) + 1;
 }
 
 // Decimals reduced so that the integer part, the point and the decimals fit into width.
@@ -95,26 +103,79 @@ std::string normalForm(double value, int width, bool cut) {
     return withoutLeadingBlanks(fixedNumber(readNumber(text), width, std::max(0, width - point)));
 }
 
-// Right-aligned in width, filled with blanks or with zeros behind a leading minus sign.
-std::string paddedNumber(double value, int width, int decimals, bool comma, bool zeros) {
-    width = clampCount(width);
-    decimals = std::isfinite(value) ? fittedDecimals(value, width, clampCount(decimals)) : 0;
-    auto text = fixedNumber(value, width, decimals);
-    if (zeros) {
-        const auto minus = text.find('-');
-        std::replace(text.begin(), text.end(), ' ', '0');
-        if (minus != std::string::npos) {
-            text.erase(minus, 1);
-            text.insert(0, 1, '-');
+// The finite value with the given decimals, fewer when it would not fit width, into buf; the
+// decimals used in `used`. One conversion in the common case: the decimals are reduced by where
+// the point of the one-decimal text stands, which can differ from the final text's only by one place.
+std::size_t fittedChars(char* buf, double value, int width, int decimals, int& used) {
+    std::size_t n = fixedChars(buf, value, decimals);
+    if (decimals > 0) {
+        const char* point = static_cast<const char*>(std::memchr(buf, '.', n));
+        const int p = point == nullptr ? int(n) + 1 : int(point - buf) + 1;
+        if (p + 1 + decimals > width) {
+            const int fitted = fittedDecimals(value, width, decimals);
+            if (fitted != decimals) {
+                decimals = fitted;
+                n = fixedChars(buf, value, decimals);
+            }
         }
     }
-    if (comma && decimals >= 1) {
-        firstPointToComma(text);
+    used = decimals;
+    return n;
+}
+
+void firstPointToComma(char* text, std::size_t n) {
+    if (char* p = static_cast<char*>(std::memchr(text, '.', n))) *p = ',';
+}
+
+// Right-aligned in width, filled with blanks or with zeros behind a leading minus sign.
+void appendPadded(std::string& out, double value, int width, int decimals, bool comma, bool zeros) {
+    width = clampCount(width);
+    if (!std::isfinite(value)) {
+        out.append(std::size_t(width), '*');
+        return;
     }
-    return text;
+    char buf[kFixedRoomChars];
+    int used = 0;
+    const std::size_t n = fittedChars(buf, value, width, clampCount(decimals), used);
+    if (n > std::size_t(width)) {
+        out.append(std::size_t(width), '*');
+        return;
+    }
+    const std::size_t start = out.size();
+    const std::size_t fill = std::size_t(width) - n;
+    if (zeros && n > 0 && buf[0] == '-') {
+        out += '-';
+        out.append(fill, '0');
+        out.append(buf + 1, n - 1);
+    } else {
+        out.append(fill, zeros ? '0' : ' ');
+        out.append(buf, n);
+    }
+    if (comma && used >= 1) firstPointToComma(out.data() + start, out.size() - start);
 }
 
 }  // namespace
+
+void appendFORMNUM(std::string& out, NumValue value, int width, int decimals, bool comma) {
+    const double v = value.value();
+    if (!std::isfinite(v)) {
+        out += stars(width);
+        return;
+    }
+    char buf[kFixedRoomChars];
+    int used = 0;
+    const std::size_t n = fittedChars(buf, v, clampCount(width), clampCount(decimals), used);
+    if (comma && used >= 1) firstPointToComma(buf, n);
+    out.append(buf, n);
+}
+
+void appendFORMNUMBLANK(std::string& out, NumValue value, int width, int decimals, bool comma) {
+    appendPadded(out, value.value(), width, decimals, comma, false);
+}
+
+void appendFORMNUMZERO(std::string& out, NumValue value, int width, int decimals, bool comma) {
+    appendPadded(out, value.value(), width, decimals, comma, true);
+}
 
 NumValue::NumValue(std::string_view text) : value_(readNumberComma(text)) {}
 
@@ -243,15 +304,8 @@ std::string NORMNUMZERO(NumValue value, int width, bool cut, bool comma) {
 }
 
 std::string FORMNUM(NumValue value, int width, int decimals, bool comma) {
-    const double v = value.value();
-    if (!std::isfinite(v)) {
-        return stars(width);
-    }
-    decimals = fittedDecimals(v, clampCount(width), clampCount(decimals));
-    auto text = fixedText(v, decimals);
-    if (comma && decimals >= 1) {
-        firstPointToComma(text);
-    }
+    std::string text;
+    appendFORMNUM(text, value, width, decimals, comma);
     return text;
 }
 
@@ -265,11 +319,15 @@ std::string FORMNUMTAIL(NumValue value, int width, int decimals, bool comma) {
 }
 
 std::string FORMNUMBLANK(NumValue value, int width, int decimals, bool comma) {
-    return paddedNumber(value.value(), width, decimals, comma, false);
+    std::string text;
+    appendFORMNUMBLANK(text, value, width, decimals, comma);
+    return text;
 }
 
 std::string FORMNUMZERO(NumValue value, int width, int decimals, bool comma) {
-    return paddedNumber(value.value(), width, decimals, comma, true);
+    std::string text;
+    appendFORMNUMZERO(text, value, width, decimals, comma);
+    return text;
 }
 
 namespace {

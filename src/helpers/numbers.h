@@ -63,6 +63,11 @@ std::string FORMNUMZERO(NumValue value, int width = 15, int decimals = 2, bool c
 // Right-aligned in width with leading blanks; width asterisks when it does not fit.
 std::string FORMNUMBLANK(NumValue value, int width = 15, int decimals = 2, bool comma = false);
 
+// The same texts appended to out, without a text of their own: for writers of many values.
+void appendFORMNUM(std::string& out, NumValue value, int width = 15, int decimals = 2, bool comma = false);
+void appendFORMNUMZERO(std::string& out, NumValue value, int width = 15, int decimals = 2, bool comma = false);
+void appendFORMNUMBLANK(std::string& out, NumValue value, int width = 15, int decimals = 2, bool comma = false);
+
 // Packed angles rounded to `decimals` decimals with the carry of 60 seconds or minutes:
 // GRADROUNDG for sign, degrees, minutes, seconds (DDDMMSS.s), GRADROUNDN for DDDMM.m.
 double GRADROUNDG(double value, int decimals);

@@ -83,6 +83,67 @@ TEST_F(EngineTest, ThousandPointsAgreeWithProjAndTheEndMessageCountsThem) {
   EXPECT_EQ(files, 2);
 }
 
+// A run longer than the library takes in one go writes, line for line and byte for byte, what
+// each point gives through the one-point call, with the records that are no point and the points
+// the library refuses (a strip outside the system) in their places among them.
+TEST_F(EngineTest, ALongRunWritesLineForLineWhatEachPointGivesAlone) {
+  struct Case {
+    const char* name;
+    bool threeD;
+  };
+  for (const Case c : {Case{"2D", false}, Case{"3D, source values written too", true}}) {
+    SCOPED_TRACE(c.name);
+    constexpr int kLines = 10000;
+    std::string source;
+    std::vector<std::string> expected;
+    long points = 0, errors = 0;
+    for (int i = 1; i <= kLines; ++i) {
+      const std::string label = texts_[kTextLine] + " " + std::to_string(i) + ": ";
+      if (i % 977 == 0) {
+        source += "no point\r\n";
+        expected.push_back(label + texts_[kTextNotANumber]);
+        ++errors;
+        continue;
+      }
+      // Every 1301st easting names strip 0, which the system does not have.
+      const double x = i % 1301 == 0 ? 500000.0 + i : 3400000.0 + 37.219 * i;
+      const double y = 5300000.0 + 11.713 * i;
+      const double h = 100.0 + 0.25 * i;
+      source += FORMNUM(x, 17, 3) + ";" + FORMNUM(y, 17, 3) + (c.threeD ? ";" + FORMNUM(h, 17, 3) : "") + "\r\n";
+      double xz = 0, yz = 0, hz = 0;
+      std::string text;
+      const bool ok = c.threeD ? coordtrans3dex(x, y, "", h, 2, 1, 1, 0, false, xz, yz, text, hz, 3, 4, 1, 32, true)
+                               : coordtransex(x, y, "", 2, 1, 1, 0, false, xz, yz, text, 3, 4, 1, 32, true);
+      if (!ok) {
+        std::string reason;
+        geterrorcode(reason);
+        expected.push_back(label + reason);
+        ++errors;
+        continue;
+      }
+      std::string line = c.threeD ? FORMNUM(x, 17, 3) + ";" + FORMNUM(y, 17, 3) + ";" + FORMNUM(h, 17, 3) + ";" : "";
+      line += FORMNUM(xz, 17, 3) + ";" + FORMNUM(yz, 17, 3) + (c.threeD ? ";" + FORMNUM(hz, 17, 3) : "");
+      expected.push_back(line);
+      ++points;
+    }
+    ASSERT_GT(errors, 10);
+    writeFile(dir_ + "in.txt", source);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+    o.threeD = c.threeD;
+    o.sourceAndTarget = c.threeD;
+    o.errorsIntoTarget = true;
+    RecordingHost host;
+    const RunResult result = runFile(o, texts_, folders_, host);
+    EXPECT_EQ(result.points, points);
+    EXPECT_EQ(result.errors, errors);
+    const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i + 1;
+    // The first error is the one shown at once.
+    EXPECT_EQ(host.errors.front(), texts_[kTextLine] + " 977: " + texts_[kTextNotANumber]);
+  }
+}
+
 // A separator of two characters and numbers written with exponents reach the target as PROJ
 // computes them; a number with a decimal comma the run was not told of is an error, not a point.
 TEST_F(EngineTest, WideSeparatorsAndExponentsAgreeWithProj) {

@@ -1,7 +1,9 @@
 // Transformations of the geodetic library against results of cs2cs on the same definitions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -279,3 +281,71 @@ TEST(Setup, RefusesAMissingDataFolderWithAText) {
 }
 
 }  // namespace
+
+// Many points at once give what each gives alone, or are left to the one-point call untouched:
+// points of another strip than the block's first and refused points, and every point of a pair
+// decided point by point (Web Mercator, the most accurate operation, a target strip chosen by
+// the longitude). The last error text stays as it was.
+TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
+    ASSERT_TRUE(setdllinit()) << lastError();
+    ASSERT_TRUE(setlanguage(2));
+    struct Side {
+        int system, ref, unit, strip;
+        bool withoutStrip;
+    };
+    const struct {
+        const char* name;
+        Side source, target;
+        std::vector<unsigned char> done;  // per point of `points`
+    } cases[] = {
+        {"GK zone from the easting to UTM 32", {2, 1, 1, 0, false}, {3, 4, 1, 32, true}, {1, 1, 0, 0, 1}},
+        {"GK strip 3 to packed degrees", {2, 1, 1, 3, false}, {1, 10, 1000, 1000, false}, {1, 1, 1, 1, 1}},
+        {"GK to Web Mercator tiles", {2, 1, 1, 0, false}, {582, 10, 1000, 1000, false}, {0, 0, 0, 0, 0}},
+        {"most accurate operation", {2, 1200, 1, 0, false}, {3, 4, 1, 32, true}, {0, 0, 0, 0, 0}},
+        {"target strip by longitude", {2, 1, 1, 0, false}, {3, 4, 1, 0, false}, {0, 0, 0, 0, 0}},
+    };
+    // Zone 3, zone 3, zone 4, no zone (refused), zone 3.
+    const double xs[] = {3500000.0, 3512345.678, 4500000.0, 500000.0, 3499999.5};
+    const double ys[] = {5500000.0, 5423456.789, 5500000.0, 5500000.0, 5600000.25};
+    const double hs[] = {0.0, 120.5, 300.0, 10.0, -20.0};
+    constexpr std::size_t n = std::size(xs);
+    for (const auto& c : cases) {
+        for (const bool threeD : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (threeD ? " 3D" : " 2D"));
+            double x[n], y[n], h[n];
+            std::copy(xs, xs + n, x);
+            std::copy(ys, ys + n, y);
+            std::copy(hs, hs + n, h);
+            unsigned char done[n];
+            std::string before, after, unused;
+            double ignored = 0;
+            EXPECT_FALSE(coordtransex(0, 0, {}, 65000, 1, 1, 0, false, ignored, ignored, unused, 3, 4, 1, 32, true));
+            geterrorcode(before);
+            coordtransblock(n, x, y, threeD ? h : nullptr, done, c.source.system, c.source.ref, c.source.unit,
+                            c.source.strip, c.source.withoutStrip, c.target.system, c.target.ref, c.target.unit,
+                            c.target.strip, c.target.withoutStrip);
+            geterrorcode(after);
+            EXPECT_EQ(after, before);
+            for (std::size_t i = 0; i < n; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(done[i], c.done[i]);
+                if (!done[i]) {
+                    EXPECT_EQ(x[i], xs[i]);
+                    EXPECT_EQ(y[i], ys[i]);
+                    EXPECT_EQ(h[i], hs[i]);
+                    continue;
+                }
+                double x2 = 0, y2 = 0, h2 = 0;
+                std::string text;
+                ASSERT_TRUE(coordtrans3dex(xs[i], ys[i], {}, threeD ? hs[i] : 0.0, c.source.system, c.source.ref,
+                                           c.source.unit, c.source.strip, c.source.withoutStrip, x2, y2, text, h2,
+                                           c.target.system, c.target.ref, c.target.unit, c.target.strip,
+                                           c.target.withoutStrip))
+                    << lastError();
+                EXPECT_EQ(x[i], x2);
+                EXPECT_EQ(y[i], y2);
+                if (threeD) EXPECT_EQ(h[i], h2);
+            }
+        }
+    }
+}

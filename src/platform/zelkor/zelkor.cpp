@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/zelkor/datumoperations.h"
 #include "platform/zelkor/ntv2grid.h"
@@ -58,6 +59,21 @@ struct Extra {
     std::unique_ptr<PJ, PjDeleter> factors;  // projection for meridian convergence
 };
 
+struct SideRequest {
+    int system, ref, unit, strip;
+    bool withoutStrip;
+};
+
+// The last resolution of one side's request (resolveSide).
+struct ResolvedSide {
+    bool valid = false;
+    SideRequest request{};
+    int sourceRef = 0;
+    std::uint64_t generation = 0;
+    Side side;
+    bool fromEasting = false;
+};
+
 // Everything the library keeps between calls. One thread uses it (see zelkor.h).
 struct State {
     std::filesystem::path dataFolder;
@@ -81,6 +97,7 @@ struct State {
     RefSystem userRef;
     std::array<Ellipsoid, 2> userEll;  // source, target
     Extra extra;
+    std::array<ResolvedSide, 2> resolved;  // source, target
     bool ready() const { return cache != nullptr && !tables.empty(); }
 };
 
@@ -190,20 +207,6 @@ double zoneWidth(const CoordSystem& cs) {
     return a && b ? std::fabs(*b - *a) : 360.0;
 }
 
-struct SideRequest {
-    int system, ref, unit, strip;
-    bool withoutStrip;
-};
-
-// Whether the system's first value is the northing (PROJ axis order beginning with n or s), so that
-// its easting, which carries the zone in its millions, is the second value.
-bool northingFirst(const CoordSystem& cs) {
-    const std::size_t p = cs.proj.find("+axis=");
-    if (p == std::string::npos || p + 6 >= cs.proj.size()) return false;
-    const char first = cs.proj[p + 6];
-    return first == 'n' || first == 's';
-}
-
 // The zone a source easting names in its millions. The value is checked before it becomes an int,
 // so an infinite or huge easting is refused with a text instead of wrapping round.
 bool stripFromEasting(const Side& side, double easting, int& strip) {
@@ -216,7 +219,10 @@ bool stripFromEasting(const Side& side, double easting, int& strip) {
     return true;
 }
 
-bool resolveSide(const SideRequest& r, int sourceRef, double x, double y, Side& side, bool isSource) {
+// A side resolved without its point. fromEasting: the source strip is the zone each point's easting
+// names in its millions, taken by resolveSide.
+bool resolveSelection(const SideRequest& r, int sourceRef, Side& side, bool isSource, bool& fromEasting) {
+    fromEasting = false;
     State& s = state();
     // Each argument outside the words is named itself, not as the system it came with.
     if (!isWord(r.system)) return refuse(Msg::UnknownCoord, {num(r.system)});
@@ -254,11 +260,37 @@ bool resolveSide(const SideRequest& r, int sourceRef, double x, double y, Side& 
             return true;
         }
         if (r.withoutStrip || !side.cs->stripInEasting) return refuse(Msg::StripMissing, {num(r.system)});
-        return stripFromEasting(side, northingFirst(*side.cs) ? y : x, side.strip);
+        fromEasting = true;
+        return true;
     } else {
         side.strip = r.strip;
     }
     return stripInList(*side.cs, side.strip);
+}
+
+bool sameRequest(const SideRequest& a, const SideRequest& b) {
+    return a.system == b.system && a.ref == b.ref && a.unit == b.unit && a.strip == b.strip &&
+           a.withoutStrip == b.withoutStrip;
+}
+
+// The side of a request at a point (x, y). A file run or a series of single points asks for the same
+// selections again and again: the last resolution of each side is kept while the pipeline cache's
+// generation says that nothing it read has changed.
+bool resolveSide(const SideRequest& r, int sourceRef, double x, double y, Side& side, bool isSource) {
+    State& s = state();
+    ResolvedSide& memo = s.resolved[isSource ? 0 : 1];
+    if (!memo.valid || memo.generation != s.cache->generation() || memo.sourceRef != sourceRef ||
+        !sameRequest(memo.request, r)) {
+        memo.valid = false;
+        if (!resolveSelection(r, sourceRef, memo.side, isSource, memo.fromEasting)) return false;
+        memo.request = r;
+        memo.sourceRef = sourceRef;
+        memo.generation = s.cache->generation();
+        memo.valid = true;
+    }
+    side = memo.side;
+    if (memo.fromEasting) return stripFromEasting(side, side.cs->northingFirst ? y : x, side.strip);
+    return true;
 }
 
 PipelineCache::Key keyOf(const Side& a, const Side& b) {
@@ -464,8 +496,6 @@ bool setCarrier(Side& side, TextCarrier carrier, const TextPosition& pos) {
 // Web Mercator ends where the square of its world ends: atan(sinh(pi)) north and south.
 constexpr double kWebMercatorMaxLatDeg = 85.05112877980659;
 
-bool isWebMercator(const CoordSystem& cs) { return cs.proj.find("+proj=webmerc") != std::string::npos; }
-
 // The square a Web Mercator side covers, in its own values and unit: {min x, min y, max x, max y}.
 bool webMercatorSquare(const Side& side, std::array<double, 4>& box) {
     Side geo;
@@ -520,18 +550,24 @@ bool mostAccuratePipeline(const Side& a, const Side& b, const PJ_COORD& in, cons
 // point on the target's ellipsoid. So a point taken to WGS 84 and back ends where it began (a
 // plain pipeline would start the way back at height 0 on WGS 84, centimetres off where the two
 // ellipsoids lie far apart). done tells whether this way was taken; ran whether PROJ gave a point.
+bool takesSurfacePath(const Side& a, const Side& b) {
+    // A target without a datum shift of its own keeps the height WGS 84 gives it: the plain pipeline
+    // is its exact inverse already.
+    if (!state().tables.ref(kRefWgs84) || a.ref->number == b.ref->number || b.ref->method == RefMethod::None)
+        return false;
+    for (const Side* side : {&a, &b}) {
+        // A geocentric side carries Z where the height would be; a user datum shift joins two
+        // user ellipsoids directly.
+        if (side->cs->kind == CoordKind::Geocentric || side->ref->method == RefMethod::User) return false;
+    }
+    return true;
+}
+
 bool surfaceToSurface(const Side& a, const Side& b, const PJ_COORD& in, PJ_COORD& out, bool& done, bool& ran) {
     done = false;
     const Tables& t = state().tables;
     const RefSystem* wgs84 = t.ref(kRefWgs84);
-    // A target without a datum shift of its own keeps the height WGS 84 gives it: the plain pipeline
-    // is its exact inverse already.
-    if (!wgs84 || a.ref->number == b.ref->number || b.ref->method == RefMethod::None) return true;
-    for (const Side* side : {&a, &b}) {
-        // A geocentric side carries Z where the height would be; a user datum shift joins two
-        // user ellipsoids directly.
-        if (side->cs->kind == CoordKind::Geocentric || side->ref->method == RefMethod::User) return true;
-    }
+    if (!takesSurfacePath(a, b)) return true;
     Side hub;
     if (!degreesSideOf(a, hub)) return false;
     hub.ref = wgs84;
@@ -586,7 +622,7 @@ bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_CO
             return refuse(Msg::OutsideDomain, {num(side->cs->number)});
     }
     if (stripFromLongitude && !b.withoutStrip && b.cs->stripInEasting) {
-        const double easting = northingFirst(*b.cs) ? out.xyzt.y : out.xyzt.x;
+        const double easting = b.cs->northingFirst ? out.xyzt.y : out.xyzt.x;
         if (std::floor(easting * b.unitMetres / kStripMillionsM) != b.strip)
             return refuse(Msg::OutsideArea, {num(b.cs->number), num(b.strip)});
     }
@@ -771,7 +807,7 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
     }
     PJ_COORD in;
     if (!sideInput(a, x, y, h, in)) return false;
-    if (isWebMercator(*a.cs)) {
+    if (a.cs->webMercator) {
         std::array<double, 4> box{};
         if (!webMercatorSquare(a, box) || !insideSquare(a, box, x, y)) return false;
     }
@@ -850,7 +886,7 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
     if (!ran || !domainEntry || !resultInDomain(*domainEntry, a, b, in, c, faulty)) {
         return refuse(Msg::OutsideProjectionDomain, {num(faulty->cs->number), pick(faulty->cs->name)});
     }
-    if (isWebMercator(*b.cs)) {
+    if (b.cs->webMercator) {
         std::array<double, 4> box{};
         if (!webMercatorSquare(b, box) || !insideSquare(b, box, c.xy.x, c.xy.y)) return false;
         if (b.cs->kind == CoordKind::TileIndex) {
@@ -1004,6 +1040,89 @@ bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, i
     h2 = rh;
     targetText = rt;
     return true;
+}
+
+void coordtransblock(std::size_t count, double* x, double* y, double* h, unsigned char* done, int sourceSystem,
+                     int sourceRef, int sourceUnit, int sourceStrip, bool sourceWithoutStrip, int targetSystem,
+                     int targetRef, int targetUnit, int targetStrip, bool targetWithoutStrip) {
+    std::fill_n(done, count, 0);
+    State& s = state();
+    // Every decision that transform() takes per point leaves the block to the one-point call.
+    if (count == 0 || !s.ready() || s.extra.on || s.areaTest) return;
+    if (sourceRef == kRefMostAccurate || targetRef == kRefMostAccurate) return;
+    const SideRequest src{sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip};
+    const SideRequest tgt{targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip};
+    // Nothing here reports: a refused point is refused again, with its text, by the one-point call.
+    const std::string keepError = s.lastError;
+    Side a, b;
+    if (!resolveSide(src, 0, x[0], y[0], a, true) || !resolveSide(tgt, a.ref->number, 0, 0, b, false)) {
+        s.lastError = keepError;
+        return;
+    }
+    const bool sourceStripPerPoint = s.resolved[0].fromEasting;
+    const bool shiftsChecked = s.activeShifts && (a.ref == &s.activeFrom) != (b.ref == &s.activeFrom);
+    const auto special = [](const CoordSystem& cs) {
+        return cs.kind == CoordKind::Text || cs.kind == CoordKind::TileIndex || cs.webMercator;
+    };
+    // Points of a 2D datum change taken over the WGS 84 surface, and grids with a region of their
+    // own, are looked at one by one.
+    if (special(*a.cs) || special(*b.cs) || b.strip == 0 || shiftsChecked || (!h && takesSurfacePath(a, b)) ||
+        isNzMapGrid(*a.cs) || isNzMapGrid(*b.cs)) {
+        s.lastError = keepError;
+        return;
+    }
+    const PipelineCache::Entry* e = pipelineFor(a, b);
+    if (!e) {
+        s.lastError = keepError;
+        return;
+    }
+    static std::vector<PJ_COORD> coords, inputs;
+    static std::vector<std::size_t> index;
+    coords.clear();
+    inputs.clear();
+    index.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double hi = h ? h[i] : 0.0;
+        if (sourceStripPerPoint) {
+            Side onPoint = a;
+            if (!stripFromEasting(onPoint, a.cs->northingFirst ? y[i] : x[i], onPoint.strip) || onPoint.strip != a.strip)
+                continue;
+        }
+        PJ_COORD in;
+        if (!sideInput(a, x[i], y[i], hi, in)) continue;
+        coords.push_back(in);
+        inputs.push_back(in);
+        index.push_back(i);
+    }
+    if (e->pj && !coords.empty()) {
+        constexpr std::size_t stride = sizeof(PJ_COORD);
+        proj_errno_reset(e->pj);
+        proj_trans_generic(e->pj, PJ_FWD, &coords[0].xyzt.x, stride, coords.size(), &coords[0].xyzt.y, stride,
+                           coords.size(), &coords[0].xyzt.z, stride, coords.size(), &coords[0].xyzt.t, stride,
+                           coords.size());
+    }
+    for (std::size_t k = 0; k < coords.size(); ++k) {
+        const PJ_COORD& c = coords[k];
+        if (!(std::isfinite(c.xyzt.x) && std::isfinite(c.xyzt.y) && std::isfinite(c.xyzt.z) && c.xyzt.x != HUGE_VAL &&
+              c.xyzt.y != HUGE_VAL))
+            continue;
+        // A point beyond a projection's domain is left to the one-point call, which refuses it.
+        const Side* faulty = &b;
+        if (!resultInDomain(*e, a, b, inputs[k], c, faulty)) continue;
+        double x2 = c.xyzt.x, y2 = c.xyzt.y;
+        if (b.cs->kind == CoordKind::Notation) {
+            const double lat = proj_todeg(c.lp.phi);
+            if (std::fabs(lat) > 90) continue;
+            x2 = degreesToNotation(b.cs->number, proj_todeg(c.lp.lam));
+            y2 = degreesToNotation(b.cs->number, lat);
+        }
+        const std::size_t i = index[k];
+        x[i] = x2;
+        y[i] = y2;
+        if (h) h[i] = c.xyzt.z;
+        done[i] = 1;
+    }
+    s.lastError = keepError;
 }
 
 bool coordtrans4(double x, double y, int oldSystem, int oldRef, double& x2, double& y2, int newSystem, int newRef,
@@ -1620,6 +1739,7 @@ bool setUserCoord(int slot, int type, const std::array<double, 8>& p) {
         if (type == 3) proj += " +lat_1=" + formatNumber(p[1]);
     }
     cs.proj = proj;
+    setProjFlags(cs);
     u.type = type;
     u.params = p;
     u.cs = std::move(cs);

@@ -26,6 +26,7 @@
 //   last error text are not locked; a second thread needs its own process.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -80,6 +81,15 @@ bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, i
                     int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
                     std::string& targetText, double& h2, int targetSystem, int targetRef, int targetUnit,
                     int targetStrip, bool targetWithoutStrip);
+// Many points of one pair of selections at once, through PROJ's array call: x, y and (3D) h in,
+// the results written over them where done[i] becomes 1, as coordtrans3dex (coordtransex when h is
+// null) gives them. done[i] is 0 for a point the block leaves to the one-point call, which then gives
+// its result or refusal: a refused point, and every point of a pair whose points are decided one by
+// one (texts, Web Mercator, the most accurate operation, the area test, extra parameters, strips
+// chosen by longitude, an active grid checked per point). Reports nothing; geterrorcode is unchanged.
+void coordtransblock(std::size_t count, double* x, double* y, double* h, unsigned char* done, int sourceSystem,
+                     int sourceRef, int sourceUnit, int sourceStrip, bool sourceWithoutStrip, int targetSystem,
+                     int targetRef, int targetUnit, int targetStrip, bool targetWithoutStrip);
 // The same point in another notation or system on one reference (reference 1100 keeps the
 // datum of the old system). x and y may be the same variables as x2 and y2. The last argument
 // is accepted for compatibility (0). Strips are taken automatically.
@@ -139,8 +149,11 @@ inline constexpr int kNtvNoEquivalent = 5000;
 inline constexpr int kRefActiveGridFrom = 208;
 inline constexpr int kRefActiveGridTo = 209;
 
-// Makes a binary grid file the active grid of 208/209. The whole file is read and checked; a
-// damaged, truncated or missing file is refused with a text and the active grid stays.
+// Makes a binary grid file the active grid of 208/209. Its headers and the layout of all its
+// sub-grids are read and checked against the file's size, and the shifts of a grid of up to
+// 64 MiB of nodes are checked whole; a missing, truncated or damaged file is then refused with a
+// text and the active grid stays. The shifts of a larger grid are checked block by block as
+// points need them: a point that meets a damaged block is refused with a text naming it.
 bool setntvbinaryfile(const std::string& file);
 // The same for the grid that automatic assignment chose; an empty name clears the active grid.
 bool setntvbinautofile(const std::string& file);

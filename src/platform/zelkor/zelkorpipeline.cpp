@@ -301,6 +301,12 @@ void PipelineCache::clear() {
     map_.clear();
     order_.clear();
     last_ = nullptr;
+    generation_ = nextGeneration();
+}
+
+std::uint64_t PipelineCache::nextGeneration() {
+    static std::uint64_t counter = 0;
+    return ++counter;
 }
 
 const PipelineCache::Entry* PipelineCache::find(const Key& key) {

@@ -77,6 +77,9 @@ public:
     // Creates the PROJ object of steps and caches it; nullopt with PROJ's text on failure.
     std::optional<const Entry*> insert(const Key& key, const std::vector<std::string>& steps, std::string& error);
     void clear();
+    // Changes whenever the cache is emptied, and differs between caches: what was derived from the
+    // library's state while it stood still may be kept as long as the generation stays.
+    std::uint64_t generation() const { return generation_; }
 
 private:
     struct KeyHash {
@@ -96,6 +99,8 @@ private:
     std::unordered_map<Key, Slot, KeyHash> map_;
     Key lastKey_{};
     const Entry* last_ = nullptr;
+    std::uint64_t generation_ = nextGeneration();
+    static std::uint64_t nextGeneration();
 };
 
 }  // namespace zelkor

@@ -373,6 +373,7 @@ bool Tables::parse(const TableFiles& files, Names& error) {
         c.kind = kindOf(coords.text("kind"));
         c.name = names(coords, "name");
         c.proj = coords.text("proj");
+        setProjFlags(c);
         c.remark = coords.text("remark");
         auto axesDe = splitBars(coords.text("axes_de")), axesEn = splitBars(coords.text("axes_en"));
         auto formDe = splitBars(coords.text("form_de")), formEn = splitBars(coords.text("form_en"));
@@ -434,6 +435,13 @@ bool Tables::parse(const TableFiles& files, Names& error) {
 const EpsgRow* Tables::epsg(int code) const {
     auto it = std::lower_bound(epsg_.begin(), epsg_.end(), code, [](const EpsgRow& r, int c) { return r.epsg < c; });
     return it != epsg_.end() && it->epsg == code ? &*it : nullptr;
+}
+
+void setProjFlags(CoordSystem& cs) {
+    cs.webMercator = cs.proj.find("+proj=webmerc") != std::string::npos;
+    const std::size_t p = cs.proj.find("+axis=");
+    const char first = p != std::string::npos && p + 6 < cs.proj.size() ? cs.proj[p + 6] : '\0';
+    cs.northingFirst = first == 'n' || first == 's';
 }
 
 bool Tables::load(const std::filesystem::path& folder, Names& error) {

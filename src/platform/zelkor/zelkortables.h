@@ -38,8 +38,16 @@ struct CoordSystem {
     int epsg = 0;
     std::string remark;          // how the system is defined when no PROJ string exists
     bool stripInEasting = true;  // zoned eastings may carry the strip number in their millions
+    // Read from `proj` by setProjFlags whenever it is set, so that no transformation searches it:
+    // the system is Web Mercator; its first value is the northing (axis order beginning n or s),
+    // so that the easting, which carries the zone in its millions, is the second.
+    bool webMercator = false;
+    bool northingFirst = false;
     bool hasStrips() const { return stripFirst > 0; }
 };
+
+// Sets the flags of cs that its PROJ template decides.
+void setProjFlags(CoordSystem& cs);
 
 // Offset: a fixed shift of latitude and longitude onto the partner datum, which then takes its own link.
 enum class RefMethod { None, Helmert, Grid, Coupled, User, Offset };

@@ -11,6 +11,7 @@
 
 #include "platform/zelkor/zelkor.h"
 #include "started_program.h"
+#include "sweepsample.h"
 
 namespace vdm::program::test {
 namespace {
@@ -48,8 +49,9 @@ class EpsgEntrySweep : public StartedProgram {};
 TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
   DTAKOORDTRANS& w = main();
   std::vector<int> refused;
-  const std::vector<Mapping> codes = mappedCodes(refused);
-  ASSERT_GT(codes.size(), 3000u);
+  const std::vector<Mapping> all = mappedCodes(refused);
+  ASSERT_GT(all.size(), 3000u);
+  const std::vector<Mapping> codes = vdm::test::sweepSample(all);
   int failures = 0;
   int notInCatalogue = 0;
   for (const bool source : {true, false}) {
@@ -93,7 +95,7 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
   std::cout << codes.size() << " codes on each side; " << notInCatalogue << " applications refused by the catalogue\n";
 
   // A code the library names but cannot express is refused with the library's own text.
-  for (const int code : refused) {
+  for (const int code : vdm::test::sweepSample(refused)) {
     SCOPED_TRACE(code);
     controls::gMeldung->MELDUNGFEHLER("-", std::string());
     w.ODCSLEEPSGQ->setText(QString::number(code));

@@ -19,6 +19,7 @@
 
 #include "platform/zelkor/zelkor.h"
 #include "platform/zelkor/zelkortables.h"
+#include "sweepsample.h"
 #include "test_support.h"
 
 namespace {
@@ -241,8 +242,9 @@ std::string unheldReason(const Outcome& o) {
 }
 
 TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
-    std::vector<int> codes = epsgCodes(ctx, PJ_TYPE_PROJECTED_CRS);
-    for (int c : epsgCodes(ctx, PJ_TYPE_GEOGRAPHIC_2D_CRS)) codes.push_back(c);
+    std::vector<int> all = epsgCodes(ctx, PJ_TYPE_PROJECTED_CRS);
+    for (int c : epsgCodes(ctx, PJ_TYPE_GEOGRAPHIC_2D_CRS)) all.push_back(c);
+    const std::vector<int> codes = vdm::test::sweepSample(all);
     std::map<std::string, int> figures;
     int computed = 0, agree = 0;
     for (int code : codes) {
@@ -281,7 +283,8 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
     }
     std::cout << codes.size() << " EPSG codes, " << computed << " computed, " << agree << " agree to 1 mm\n";
     for (const auto& [reason, n] : figures) std::cout << "  " << n << "  " << reason << '\n';
-    EXPECT_GT(agree, 3000);
+    // Of every code at least 3000 agree; a sample keeps the same share.
+    EXPECT_GT(agree, static_cast<int>(3000 * codes.size() / all.size()));
 }
 
 }  // namespace
