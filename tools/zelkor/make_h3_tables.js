@@ -43,7 +43,8 @@ function fromHex2d(x, y) {
 function up(a, classIII) {
   const [x, y] = toHex2d(a);
   const t = classIII ? -AP7 : AP7, s = 1 / Math.sqrt(7);
-  // downAp7 turns coordinates by -AP7 and scales by sqrt 7; undo it
+  // the step down turns coordinates by -AP7 into a Class III grid, by +AP7 into a Class II grid,
+  // and scales them by sqrt 7; undo it
   const c = Math.cos(-t), sn = Math.sin(-t);
   return fromHex2d((x * c - y * sn) * s, (x * sn + y * c) * s);
 }
