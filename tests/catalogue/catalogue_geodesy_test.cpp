@@ -140,9 +140,6 @@ protected:
     static std::string expectedRefusal(int system, int reference) {
         const auto& s = systems_->at(system);
         const bool writtenAsText = s.at("notation_type") != "0";
-        if (writtenAsText && kTextsNotComputed.count(system)) {
-            return "notation the library does not compute";
-        }
         if (!writtenAsText && s.at("proj").empty()) {
             return "system without a projection";
         }
@@ -177,8 +174,6 @@ protected:
         return 0.001 + squared * kEarthRadiusM;
     }
 
-    // The H3 cell index.
-    static inline const std::set<int> kTextsNotComputed = {963};
     // The largest cell a text system writes (GARS, 5 minutes): a round trip through a text lands
     // within half its diagonal.
     static constexpr double kLargestTextCellM = 9300;

@@ -102,7 +102,6 @@ std::vector<Refused> refusedByDesign() {
         {soldner, "has no computable definition"},
         {{885, 886}, "has no computable definition"},       // modified Krovak: polynomial PROJ lacks
         {{584, 585, 884}, "has no known transformation parameters"},
-        {{963}, "does not compute"},                         // H3
     };
 }
 

@@ -340,18 +340,9 @@ TEST_F(TextNotation, TextsThatNameNoCellAreRefused) {
     }
 }
 
-TEST_F(TextNotation, UncomputedNotationsAndPointsOutsideAreRefusedInBothLanguages) {
+TEST_F(TextNotation, PointsOutsideAreRefusedInBothLanguages) {
     for (int language : {1, 2}) {
         ASSERT_TRUE(setlanguage(language));
-        for (int system : {963}) {
-            SCOPED_TRACE(system);
-            double x = 0, y = 0;
-            std::string text;
-            EXPECT_FALSE(fromText("8CNQ4PJK", system, kWgs84, kDegrees, 1000, x, y));
-            EXPECT_NE(lastError().find(language == 1 ? "nicht berechnet" : "does not compute"), std::string::npos);
-            EXPECT_FALSE(toText(10, 50, kDegrees, kWgs84, 1000, system, text));
-            EXPECT_TRUE(text.empty());
-        }
         std::string text;
         EXPECT_FALSE(toText(10, 50, kDegrees, kOsgb36, 1000, 53, text));  // Germany on the British grid
         EXPECT_NE(lastError().find(language == 1 ? "außerhalb" : "outside"), std::string::npos);

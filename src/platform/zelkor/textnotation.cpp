@@ -1,6 +1,7 @@
 #include "platform/zelkor/textnotation.h"
 
 #include "platform/zelkor/cellcodes.h"
+#include "platform/zelkor/h3cells.h"
 
 #include <algorithm>
 #include <array>
@@ -540,6 +541,7 @@ TextCarrier textCarrier(int system) {
     case kTextTk25WithBlank:
     case kTextTk25:
     case kTextGeoHex:
+    case kTextH3:
         return TextCarrier::Geographic;
     default:
         return TextCarrier::None;
@@ -580,6 +582,7 @@ bool decodeText(int system, std::string_view text, bool oldLettering, TextPositi
     case kTextTk25WithBlank:
     case kTextTk25: return decodeTk25(text, pos.x, pos.y);
     case kTextGeoHex: return decodeGeoHex(text, pos.x, pos.y);
+    case kTextH3: return decodeH3(text, pos.x, pos.y);
     default: return false;
     }
 }
@@ -605,6 +608,7 @@ bool encodeText(int system, const TextPosition& pos, double latDeg, bool oldLett
     case kTextTk25WithBlank: return encodeTk25(lon, lat, true, text);
     case kTextTk25: return encodeTk25(lon, lat, false, text);
     case kTextGeoHex: return encodeGeoHex(lon, lat, kGeoHexWriteLevel, text);
+    case kTextH3: return encodeH3(lon, lat, kH3WriteResolution, text);
     default: return false;
     }
 }

@@ -79,7 +79,7 @@ bool decodeText(int system, std::string_view text, bool oldLettering, TextPositi
 // Precision written: MGRS 1 m, OS 100 m / 10 m / 1 m by system, Irish 1 m, GEOREF 0.01 minute,
 // GARS 5 minutes, Maidenhead 10 characters, Geohash 12 characters, Open Location Code 11 digits,
 // Geohash-36 10 characters, TK25 sheet and quadrant, Natural Area Code 5 + 5 characters, GeoHex
-// level 15.
+// level 15, H3 resolution 15.
 bool encodeText(int system, const TextPosition& pos, double latDeg, bool oldLettering, std::string& text);
 
 }  // namespace zelkor

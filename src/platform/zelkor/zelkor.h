@@ -71,7 +71,7 @@ bool setcoordarea(int on);
 // text (empty for numeric notations; x and y are then ignored). On success x2 and y2 hold the
 // result and targetText is empty; for a target written as text, targetText holds the text and
 // x2 and y2 are 0. A text names a cell: it is read as the cell's centre and written at the
-// precision of its system (textnotation.h). The H3 cell index is refused with a text.
+// precision of its system (textnotation.h).
 bool coordtransex(double x, double y, std::string_view sourceText, int sourceSystem, int sourceRef,
                   int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
                   std::string& targetText, int targetSystem, int targetRef, int targetUnit, int targetStrip,

@@ -29,10 +29,8 @@ constexpr Pair kTexts[] = {
     {Msg::NoDefinition, "Für Koordinatensystem %1 liegt keine Rechenvorschrift vor.",
      "Coordinate system %1 has no computable definition."},
     {Msg::TextNotation,
-     "Koordinatensystem %1 wird als Notationstext geschrieben, den diese Bibliothek nicht berechnet "
-     "(der H3-Zellindex wird nicht unterstützt).",
-     "Coordinate system %1 is written as a notation text this library does not compute "
-     "(the H3 cell index is not supported)."},
+     "Koordinatensystem %1 wird als Notationstext geschrieben, den diese Bibliothek nicht berechnet.",
+     "Coordinate system %1 is written as a notation text this library does not compute."},
     {Msg::TextInvalid, "Der Text \"%2\" ist kein gültiger Notationstext von Koordinatensystem %1.",
      "The text \"%2\" is not a valid notation text of coordinate system %1."},
     {Msg::TextOutside, "Der Punkt liegt außerhalb des Bereichs, den die Notation von Koordinatensystem %1 abdeckt.",
