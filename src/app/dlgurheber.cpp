@@ -147,11 +147,11 @@ DLGURHEBER::DLGURHEBER(gui::Window* owner) : gui::DialogWindow(owner, true) {
     if (auto* label = dynamic_cast<QLabel*>(FindControl(name)->Widget())) label->setAlignment(Qt::AlignCenter);
   }
   for (const char* name : {"URHEBERINTERNET", "URHEBEREMAIL"}) {
-    auto* button = dynamic_cast<QPushButton*>(FindControl(name)->Widget());
-    QFont font = button->font();
+    gui::Control* control = FindControl(name);
+    QFont font = control->Font();
     font.setUnderline(true);
-    button->setFont(font);
-    button->setFlat(true);
+    control->SetFont(font);
+    if (auto* button = dynamic_cast<QPushButton*>(control->Widget())) button->setFlat(true);
   }
   if (auto* button = dynamic_cast<gui::PushButton*>(FindControl("URHEBERURL"))) {
     button->SetImage(controls::ICOAPP_VO().pixmap(32, 32));

@@ -40,15 +40,32 @@ constexpr int kTextGreeting2 = 7;
 constexpr int kTextExitQuestion = 9;
 constexpr int kTextModeSingle = 17;
 
+// Keeps a window inside the shell behind its siblings whenever anything raises it (a click, the
+// focus coming back to it when the shell is activated).
+class KeepBehind : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::ZOrderChange && widget != nullptr && widget->parentWidget() != nullptr &&
+        widget->parentWidget()->children().constFirst() != widget) {
+      widget->lower();
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 void bringToTop(gui::Window& window) {
+  QWidget* top = window.TopWidget();
   if (QMdiSubWindow* sub = window.SubWindow(); sub != nullptr && sub->mdiArea() != nullptr) {
     sub->mdiArea()->setActiveSubWindow(sub);
     sub->raise();
-    return;
+    // The shell carries the window: it comes in front of the dialog the user opened it from.
+    top = sub->window();
   }
-  if (QWidget* top = window.TopWidget()) {
+  if (top != nullptr) {
     top->raise();
     top->activateWindow();
   }
@@ -128,7 +145,12 @@ void WINSHELL::SHOW(gui::ShowState state) {
 void WINSHELL::ATTACHMAINWINDOW(MainWindowPort* mainWindow) {
   mainWindow_ = mainWindow;
   if (mainWindow_ != nullptr) {
+    if (QMdiSubWindow* sub = mainWindow_->window().SubWindow()) {
+      sub->installEventFilter(new KeepBehind(sub));
+      sub->lower();
+    }
     mainWindow_->GROESSENEU();
+    enableMainWindowItems();
     disableUnavailableItems();
     // The mode shows from the start, not only at the timer's first tick.
     SHOWMODUS();

@@ -263,6 +263,8 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   void registerHelpCommands();
   void flipOption(bool& option, const char* item);
   void disableUnavailableItems();
+  // Enables the items that forward to the main window once it offers their commands.
+  void enableMainWindowItems();
   // Puts the shell where its settings say; again once it is shown, when its frame is known.
   void placeShell();
   void followMinimise();

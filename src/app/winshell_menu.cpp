@@ -288,6 +288,15 @@ void WINSHELL::disableUnavailableItems() {
   }
 }
 
+void WINSHELL::enableMainWindowItems() {
+  if (menu_ == nullptr) return;
+  for (const controls::MenuRow& row : menuRows_) {
+    for (const MainCommand& forward : kMainCommands) {
+      if (row.command == forward.handler && isMenuCommandAvailable(row.command)) menu_->ENABLEITEM(row.key);
+    }
+  }
+}
+
 void WINSHELL::MENUEGRUNDEINSTELLUNG() {
   if (menu_ == nullptr) return;
   const std::pair<bool, const char*> options[] = {

@@ -1,11 +1,20 @@
 // The GPS dialog's layout: every control with its place in dialog units, its font and the picture
 // of its button. Owns nothing after construction; knows nothing of the dialog's behaviour.
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QColor>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QPalette>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <array>
+#include <numeric>
+#include <vector>
 
 #include "controls/pictures.h"
 #include "gpsdialog/dlggps.h"
@@ -126,6 +135,57 @@ const std::array<ControlSpec, 86> kLayout{{
 constexpr usersystems::ToolDialogInfo kInfo{"DLGGPS", DLGGPS::kKey, "vdm_GpsData", "GpsFenster",
                                             "MENUE1_3_9", "a_gpsinterface", 1};
 
+// The serial row's lists from the left edge to the monitor button: each as wide as its longest
+// entry needs (never narrower than designed), its heading above it; where the row would be too
+// long, the lists with short entries give up room first.
+// The width a list needs to show its longest entry whole.
+int listWidthForEntries(QComboBox& box) {
+  const QFontMetrics metrics(box.font());
+  int text = 0;
+  for (int i = 0; i < box.count(); ++i) text = std::max(text, metrics.horizontalAdvance(box.itemText(i)));
+  QStyleOptionComboBox option;
+  option.initFrom(&box);
+  return box.style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, box.height()), &box).width();
+}
+
+void fitSerialRow(gui::Window& dialog) {
+  static constexpr const char* kRow[][2] = {{"TEXTPORT", "COMPORT"}, {"TEXTBAUD", "COMBAUD"}, {"TEXTBITS", "COMBITS"},
+                                            {"TEXTPARI", "COMPARI"}, {"TEXTSTOP", "COMSTOP"}};
+  gui::Control* end = dialog.FindControl("BUTMONITOR");
+  std::vector<QComboBox*> lists;
+  std::vector<QWidget*> headings;
+  for (const auto& [heading, list] : kRow) {
+    auto* box = dialog.FindControl(list) != nullptr ? qobject_cast<QComboBox*>(dialog.FindControl(list)->Widget()) : nullptr;
+    gui::Control* text = dialog.FindControl(heading);
+    if (box == nullptr || text == nullptr || end == nullptr) return;
+    lists.push_back(box);
+    headings.push_back(text->Widget());
+  }
+  const int gap = lists[1]->x() - lists[0]->geometry().right() - 1;
+  const int left = lists[0]->x();
+  const int room = end->Widget()->x() - gap - left - gap * static_cast<int>(lists.size() - 1);
+  std::vector<int> widths;
+  for (QComboBox* box : lists) {
+    const int needed = listWidthForEntries(*box);
+    if (box->property("vdmDesignWidth").isNull()) box->setProperty("vdmDesignWidth", box->width());
+    widths.push_back(std::max(needed, box->property("vdmDesignWidth").toInt()));
+    // The open list always shows its entries whole.
+    box->view()->setMinimumWidth(needed);
+  }
+  int excess = std::accumulate(widths.begin(), widths.end(), 0) - room;
+  for (std::size_t i = widths.size(); excess > 0 && i-- > 1;) {
+    const int give = std::min(excess, std::max(widths[i] - listWidthForEntries(*lists[i]), 0));
+    widths[i] -= give;
+    excess -= give;
+  }
+  int x = left;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    lists[i]->setGeometry(x, lists[i]->y(), widths[i], lists[i]->height());
+    headings[i]->setGeometry(x, headings[i]->y(), widths[i], headings[i]->height());
+    x += widths[i] + gap;
+  }
+}
+
 }  // namespace
 
 DLGGPS_VO::DLGGPS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
@@ -160,6 +220,18 @@ DLGGPS_VO::DLGGPS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
   if (auto* b = dynamic_cast<gui::PushButton*>(FindControl("BUTURHEBERHINWEIS"))) {
     b->SetImage(controls::ICOAPP_VO().pixmap(32, 32));
   }
+  // The lists are filled later (the ports when they are searched): the row follows their entries.
+  for (const char* name : {"COMPORT", "COMBAUD", "COMBITS", "COMPARI", "COMSTOP"}) {
+    auto* box = FindControl(name) != nullptr ? qobject_cast<QComboBox*>(FindControl(name)->Widget()) : nullptr;
+    if (box == nullptr) continue;
+    QAbstractItemModel* model = box->model();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+      QObject::connect(model, signal, this, [this] { fitSerialRow(*this); });
+    }
+    QObject::connect(model, &QAbstractItemModel::modelReset, this, [this] { fitSerialRow(*this); });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, this, [this] { fitSerialRow(*this); });
+  }
+  fitSerialRow(*this);
   SetResizable(false);
   SetCaption("");
   setObjectName("DLGGPS_VO");

@@ -33,6 +33,9 @@ constexpr double kScaleMarkHorizontal = 9.0;  // horizontal dash
 constexpr double kScaleMarkVertical = 10.0;   // vertical dash
 constexpr double kEdgePt = 5.0;
 constexpr double kCornerPt = 20.0;
+// The labels' letters; an upright label stands its letters' height inside the edge it runs along.
+constexpr double kLabelWidthPt = 6.0;
+constexpr double kLabelHeightPt = 10.0;
 
 std::vector<graphics::WorldRow> rowsOf(const std::deque<PlotPoint>& points) {
   std::vector<graphics::WorldRow> rows;
@@ -123,7 +126,7 @@ void DTAGPSPOS::drawComplete(graphics::GRAPHICS& g) {
   // Pixels per degree, each axis on its own: the plot fills the window and is not true to shape.
   g.SETWORLDSYSTEM(width / (lonMax - lonMin), height / (latMax - latMin));
   g.SETWORLDORIGIN(0.0, 0.0);
-  g.SETSTRINGFONT(graphics::FontFace(std::string("Arial")), 6.0, 10.0, 0L, 5L, 0.0, 0L);
+  g.SETSTRINGFONT(graphics::FontFace(std::string("Arial")), kLabelWidthPt, kLabelHeightPt, 0L, 5L, 0.0, 0L);
   g.SETSTRINGCOLOR(kBlack);
 
   const std::vector<graphics::WorldRow> rows = rowsOf(plot_.points());
@@ -142,9 +145,9 @@ void DTAGPSPOS::drawComplete(graphics::GRAPHICS& g) {
     g.PAINTSTRING(x, y, limitLabel(value), align);
   };
   label(0.0, ptX(kCornerPt), ptY(kEdgePt), lonMin, graphics::kAlignBottomLeft);
-  label(90.0, ptX(kEdgePt), ptY(kCornerPt), latMin, graphics::kAlignBottomRight);
+  label(90.0, ptX(kEdgePt + kLabelHeightPt), ptY(kCornerPt), latMin, graphics::kAlignBottomRight);
   label(0.0, right - ptX(kCornerPt), top - ptY(kEdgePt), lonMax, graphics::kAlignTopRight);
-  label(270.0, right - ptX(kEdgePt), top - ptY(kCornerPt), latMax, graphics::kAlignBottomRight);
+  label(270.0, right - ptX(kEdgePt + kLabelHeightPt), top - ptY(kCornerPt), latMax, graphics::kAlignBottomRight);
 
   labelX_.clear();
   labelY_.clear();
@@ -172,7 +175,7 @@ void DTAGPSPOS::drawComplete(graphics::GRAPHICS& g) {
     g.PAINTMARKER(x, barY.to - latMin);
     g.SETSTRINGFONT(std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 90.0);
     labelY_ = scaleLabel(barY.metres);
-    g.PAINTSTRING(x, (latMax - latMin) / 2.0, labelY_, graphics::kAlignBottomMiddle);
+    g.PAINTSTRING(x + ptX(kLabelHeightPt), (latMax - latMin) / 2.0, labelY_, graphics::kAlignBottomMiddle);
   }
 }
 

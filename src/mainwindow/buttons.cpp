@@ -88,6 +88,10 @@ void DTAKOORDTRANS::installButtonCommands() {
   registerCommand("BUTMAPSERVICEGM", [this] { PROMAPSERVICEGM(); });
   registerCommand("BUTMAPSERVICEGE", [this] { PROMAPSERVICEGE(); });
   registerCommand("BUTMAPSERVICEINFO", [this] { BUTMAPSERVICEINFO(); });
+  // The shell's Edit menu reaches the map services under these names.
+  registerCommand("PROMAPSERVICEOSM", [this] { PROMAPSERVICEOSM(); });
+  registerCommand("PROMAPSERVICEGM", [this] { PROMAPSERVICEGM(); });
+  registerCommand("PROMAPSERVICEGE", [this] { PROMAPSERVICEGE(); });
   registerCommand("BUTEDITPROTODATEI", [this] { PRODATEIBEARBPROTO(); });
   registerCommand("PRODATEIBEARBQUELL", [this] { PRODATEIBEARBQUELL(); });
   registerCommand("PRODATEIBEARBZIEL", [this] { PRODATEIBEARBZIEL(); });

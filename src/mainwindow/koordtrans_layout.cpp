@@ -263,6 +263,17 @@ DTAKOORDTRANS_VO::DTAKOORDTRANS_VO(gui::Window* owner) : GDATAWINDOW(owner) {
   dimensions->setExclusive(true);
   dimensions->addButton(OCCRADIO2D);
   dimensions->addButton(OCCRADIO3D);
+  // "2D" with its mark needs more than its design width in most fonts; the 3D button beside it
+  // has room to spare and moves over by what 2D needs.
+  // A wider button gets its caption's full font back, which may ask for a little more again.
+  for (int round = 0; round < 3 && OCCRADIO2D != nullptr && OCCRADIO3D != nullptr; ++round) {
+    const int more = OCCRADIO2D->sizeHint().width() - OCCRADIO2D->width();
+    if (more <= 0) break;
+    OCCRADIO2D->resize(OCCRADIO2D->width() + more, OCCRADIO2D->height());
+    OCCRADIO3D->setGeometry(OCCRADIO3D->geometry().adjusted(more, 0, 0, 0));
+    OCCRADIO2D->FitCaption();
+    OCCRADIO3D->FitCaption();
+  }
   POSTINIT();
 }
 

@@ -1,6 +1,7 @@
 #include "usersystems/dlgextrapar.h"
 
 #include <QString>
+#include <QScrollBar>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -199,6 +200,10 @@ DLGEXTRAPAR::DLGEXTRAPAR(gui::Window* owner) : DLGEXTRAPAR_VO(owner) {
   registerCommand("BUTDRUCKEN", [this] { BUTDRUCKEN(); });
   gExtraParFenster = this;
   initFrame({EXTRAPAR});
+  // The laid-out size may be below the minimum, and no resize comes to say so while the placement
+  // keeps it; each call mends one side, and the window is placed again with the size it keeps.
+  const bool grown = keepMinimumSize(*this, kMinHeightPx, buttonRowWidth(*this));
+  if (keepMinimumSize(*this, kMinHeightPx, buttonRowWidth(*this)) || grown) PROFILLADEN();
   setcalcextra(1);
   // A point already in the main window is reported at once.
   AKTUALISIEREN(true);
@@ -258,7 +263,10 @@ void DLGEXTRAPAR::append(const std::string& report) {
   QTextCursor cursor(EXTRAPAR->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(QString::fromStdString(shownText(text)));
+  // The newest report stays in view from the start of its lines, where the values stand.
+  cursor.movePosition(QTextCursor::StartOfBlock);
   EXTRAPAR->setTextCursor(cursor);
+  EXTRAPAR->horizontalScrollBar()->setValue(0);
 }
 
 void DLGEXTRAPAR::BUTAKTUAL() { AKTUALISIEREN(true); }

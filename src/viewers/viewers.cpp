@@ -130,8 +130,11 @@ void DTATEXTPROTO::BUTAKTUAL() {
   if (view.partial) hint(kTextPartial);
   if (view.kind != 0) OMLETEXT_->SETTEXTW(view.text);
   OMLETEXT_->SetFocus();
+  // The last line from its start: the protocol's values stand at the beginning of its lines.
   OMLETEXT_->moveCursor(QTextCursor::End);
+  OMLETEXT_->moveCursor(QTextCursor::StartOfBlock);
   OMLETEXT_->verticalScrollBar()->setValue(OMLETEXT_->verticalScrollBar()->maximum());
+  OMLETEXT_->horizontalScrollBar()->setValue(0);
 }
 
 std::string DTATEXTPROTO::printedText() const { return OMLETEXT_->toPlainText().toStdString(); }
@@ -205,6 +208,8 @@ bool showInViewer(const std::string& key, const std::string& file) {
   if (key == "SHAPEZIEL") viewer = new DTASHAPEZIEL(app::gShell, file);
   if (viewer == nullptr) return false;
   viewer->Show();
+  // Opened from a dialog of its own, the viewer must still come in front of it.
+  app::bringToTop(*viewer);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
+#include <QWidget>
 
 #include "helpers/placement.h"
 #include "platform/gui/controls.h"
@@ -29,7 +30,15 @@ TEST_F(PlacementTest, SavedPlacesOfADesktopWindowStayOnTheMonitor) {
   const int height = GETMONITORHEIGHT();
   Recorder<ChildAppWindow> window(nullptr);
   window.Show();
-  ASSERT_EQ(placementArea(window), (BoundingBox{0, 0, width, height}));
+  // Sizes and origins count without the frame, which stays on the monitor as well.
+  const QWidget* top = window.TopWidget();
+  const int left = top->geometry().left() - top->frameGeometry().left();
+  const int right = top->frameGeometry().right() - top->geometry().right();
+  const int above = top->geometry().top() - top->frameGeometry().top();
+  const int below = top->frameGeometry().bottom() - top->geometry().bottom();
+  ASSERT_EQ(placementArea(window), (BoundingBox{left, below, width - right, height - above}));
+  const int innerWidth = width - left - right;
+  const int innerHeight = height - above - below;
   const struct {
     std::string name;
     Point saved;
@@ -37,10 +46,10 @@ TEST_F(PlacementTest, SavedPlacesOfADesktopWindowStayOnTheMonitor) {
     Point origin;
     Dimension placed;
   } cases[] = {
-      {"far outside", {5000, 5000}, {400, 300}, {width - 400, height - 300}, {400, 300}},
+      {"far outside", {5000, 5000}, {400, 300}, {width - right - 400, height - above - 300}, {400, 300}},
       {"too small", {10, 20}, {50, 20}, {10, 20}, {100, 100}},
-      {"negative", {-30, -40}, {400, 300}, {0, 0}, {400, 300}},
-      {"larger than the desktop", {50, 50}, {width + 500, height + 500}, {0, 0}, {width, height}},
+      {"negative", {-30, -40}, {400, 300}, {left, below}, {400, 300}},
+      {"larger than the desktop", {50, 50}, {width + 500, height + 500}, {left, below}, {innerWidth, innerHeight}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -59,6 +59,16 @@ TEST_F(KoordTransTest, EveryControlOfTheLayoutStandsAtItsPlaceWithItsLanguageCap
       const QRect square = w > h ? QRect(designed.x() + (w - h) / 2, designed.y(), h, h)
                                  : QRect(designed.x(), designed.y() + (h - w) - (h - w) / 2, w, w);
       EXPECT_EQ(shown, square);
+    } else if (item.name == std::string("RADIO2D") || item.name == std::string("RADIO3D")) {
+      // 2D takes from 3D beside it the room its caption needs; the pair keeps its outer edges.
+      EXPECT_EQ(shown.y(), designed.y());
+      EXPECT_EQ(shown.height(), designed.height());
+      if (item.name == std::string("RADIO2D")) {
+        EXPECT_EQ(shown.left(), designed.left());
+        EXPECT_LT(shown.right(), w().control("RADIO3D")->Widget()->x());
+      } else {
+        EXPECT_EQ(shown.right(), designed.right());
+      }
     } else {
       EXPECT_EQ(shown, designed);
     }

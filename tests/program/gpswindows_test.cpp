@@ -231,6 +231,15 @@ TEST_F(GpsWindows, PlotDrawsTheTrackWithItsScaleAndSavesAsAnImage) {
     }
   }
   EXPECT_TRUE(red) << mid.x() << " " << mid.y();
+  // The upright labels of the southern and northern limit and of the scale stand whole inside the
+  // window: no letter touches its left or right edge (the buttons below are left out).
+  for (const int x : {0, 1, canvas.width() - 2, canvas.width() - 1}) {
+    for (int y = 0; y < canvas.height() * 4 / 5; ++y) {
+      const QColor c = canvas.pixelColor(x, y);
+      EXPECT_FALSE(c.red() < 100 && c.green() < 100 && c.blue() < 100) << x << " " << y;
+      if (HasFailure()) break;
+    }
+  }
   if (const char* keep = std::getenv("VDM_KEEP_PICTURES")) canvas.save(QString::fromStdString(std::string(keep) + "/gpsplot.png"));
 
   // Saved through the shell's window output, as GIF and as BMP.

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPalette>
 #include <QTimer>
@@ -241,6 +245,36 @@ TEST_F(MainButtons, PlacemarkFileIsValidKmlWithThePointAndOpensWithTheKmlProgram
   const std::string ogr = commandOutput("ogrinfo -ro -al '" + kml + "'");
   EXPECT_NE(ogr.find("Feature Count: 1"), std::string::npos) << ogr;
   EXPECT_NE(ogr.find("(7.5 50.25"), std::string::npos) << ogr;
+}
+
+TEST_F(MainButtons, TheMapServicesNoticeStaysOnTheScreenWithoutAWindowManager) {
+  // The shell in the top-left corner puts the main window's centre near the screen's edge.
+  app::gShell->TopWidget()->move(0, 0);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QRect shown;
+  bool answered = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(top);
+      if (dialog == nullptr || !dialog->isVisible() || dialog->findChild<QPushButton*>() == nullptr) continue;
+      shown = dialog->frameGeometry();
+      answered = true;
+      dialog->reject();
+      return;
+    }
+  });
+  poll.start(10);
+  gui::clickWidget(main().FindControl("BUTMAPSERVICEINFO")->Widget());
+  poll.stop();
+  ASSERT_TRUE(answered);
+  // Wider than the screen it starts at the screen's left edge.
+  SCOPED_TRACE(std::to_string(shown.x()) + "," + std::to_string(shown.y()) + " " + std::to_string(shown.width()) +
+               "x" + std::to_string(shown.height()));
+  EXPECT_GE(shown.left(), screen.left());
+  EXPECT_GE(shown.top(), screen.top());
+  EXPECT_TRUE(shown.right() <= screen.right() || shown.left() == screen.left());
+  EXPECT_LE(shown.bottom(), screen.bottom());
 }
 
 TEST_F(MainButtons, PlacemarkNamesAreEscaped) {

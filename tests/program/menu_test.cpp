@@ -132,6 +132,42 @@ TEST_F(ShellMenu, ToolTogglesOpenAndCloseTheirWindowsAndMissingWindowsAreDisable
   EXPECT_EQ(colours, 1);
 }
 
+TEST_F(ShellMenu, MapServiceAndFileViewItemsWorkFromTheStartAsTheirButtonsDo) {
+  const char* const items[] = {"MENUE1_2_7", "MENUE1_2_11", "MENUE1_2_8", "MENUE1_2_9",
+                               "MENUE1_3_4", "MENUE1_3_5",  "MENUE1_3_6"};
+  for (int opened = 0; opened < 2; ++opened) {
+    for (const char* item : items) EXPECT_TRUE(enabled(item)) << item << (opened ? " after the menu opened" : "");
+    menuOpens();
+  }
+  ASSERT_TRUE(WRITEINISTRING("Copyright", "MapServerAccept", "Yes", ini()));
+  auto* x = dynamic_cast<QLineEdit*>(main().FindControl("SLEEPSGQ")->Widget());
+  ASSERT_NE(x, nullptr);
+  x->setFocus();
+  x->clear();
+  gui::typeText(x, "4326");
+  gui::pressKey(x, Qt::Key_Return);
+  for (const auto& [field, value] : {std::pair{"KOORDQX", "7.5"}, std::pair{"KOORDQY", "50.25"}}) {
+    auto* edit = dynamic_cast<QLineEdit*>(main().FindControl(field)->Widget());
+    edit->setFocus();
+    edit->clear();
+    gui::typeText(edit, value);
+  }
+  const std::pair<const char*, const char*> services[] = {
+      {"MENUE1_2_7", "BUTMAPSERVICEOSM"}, {"MENUE1_2_11", "BUTMAPSERVICEGM"}, {"MENUE1_2_8", "BUTMAPSERVICEGE"}};
+  for (const auto& [item, button] : services) {
+    SCOPED_TRACE(item);
+    opener_.urls.clear();
+    opener_.files.clear();
+    gui::clickWidget(main().FindControl(button)->Widget());
+    const auto byButton = std::pair{opener_.urls, opener_.files};
+    ASSERT_EQ(byButton.first.size() + byButton.second.size(), 1u);
+    opener_.urls.clear();
+    opener_.files.clear();
+    ASSERT_TRUE(trigger(item));
+    EXPECT_EQ(std::pair(opener_.urls, opener_.files), byButton);
+  }
+}
+
 TEST_F(ShellMenu, OptionsFlipTheirGlobalAndMarkAndMainWindowOptionsFollowTheWindow) {
   struct Option {
     const char* item;

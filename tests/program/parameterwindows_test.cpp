@@ -3,6 +3,8 @@
 // that undo the forward ones) and the extra parameters reported after each transformed point,
 // checked against PROJ's factors.
 #include <gtest/gtest.h>
+
+#include <QScrollBar>
 #include <proj.h>
 
 #include <QProcess>
@@ -251,6 +253,10 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   transform("12", "50");
   const std::string first = w.reports();
   ASSERT_FALSE(first.empty());
+  // The report's lines are wider than the pane; it shows them from their start, where the values stand.
+  QScrollBar* sideways = w.EXTRAPAR->horizontalScrollBar();
+  ASSERT_TRUE(gui::waitUntil([sideways] { return sideways->maximum() > 0; }, kWaitMs));
+  EXPECT_EQ(sideways->value(), 0);
   EXPECT_EQ(first.rfind("Extra Parameters of the source Coordinate System:\r\n", 0), 0u) << first;
   EXPECT_NE(first.substr(first.size() - 2), "\r\n");
 

@@ -194,6 +194,23 @@ TEST_F(ViewersTest, ALargeProtocolShowsItsEndInWholeLinesScrolledDown) {
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+TEST_F(ViewersTest, AProtocolOfLongLinesOpensAtTheStartOfItsLastLine) {
+  std::string protocol;
+  for (int run = 1; run <= 60; ++run) {
+    protocol += std::to_string(run) + " points transformed from " + std::string(200, 'S') + " to " +
+                std::string(200, 'T') + (run < 60 ? "\r\n" : "");
+  }
+  const std::string file = write("protocol_vdm.log", protocol);
+  ASSERT_TRUE(mainwindow::DTAKOORDTRANS::shellLinks().showInViewer("TEXTPROTO", file));
+  auto* viewer = dynamic_cast<viewers::DTATEXTPROTO*>(app::gShell->WINGET("TEXTPROTO"));
+  ASSERT_NE(viewer, nullptr);
+  QScrollBar* down = viewer->edit().verticalScrollBar();
+  QScrollBar* sideways = viewer->edit().horizontalScrollBar();
+  ASSERT_TRUE(gui::waitUntil([&] { return down->maximum() > 0 && sideways->maximum() > 0; }, kWaitMs));
+  EXPECT_EQ(down->value(), down->maximum());
+  EXPECT_EQ(sideways->value(), 0);
+}
+
 TEST_F(ViewersTest, TheButtonRowIsLaidOutFromBothEdgesAndWidensANarrowWindow) {
   const std::string file = write("short.log", "one\r\ntwo\r\n");
   ASSERT_TRUE(mainwindow::DTAKOORDTRANS::shellLinks().showInViewer("TEXTPROTO", file));

@@ -98,6 +98,7 @@ class Canvas:
 RED, DARKRED, BLACK, WHITE = (214, 30, 30), (140, 10, 10), (20, 20, 20), (255, 255, 255)
 SKIN, SKINDARK = (250, 205, 160), (200, 140, 90)
 GREEN, BLUE, YELLOW, GREY = (40, 160, 60), (40, 90, 200), (250, 210, 40), (150, 150, 150)
+LIGHT_GREY, PI_GREY = (214, 214, 214), (196, 196, 196)
 
 
 def error_picture():
@@ -189,21 +190,18 @@ def zaruzizi():
 
 
 def pi_spirale():
+    # Light grey only: the calculate buttons write their caption over the middle of this picture.
     c = Canvas(314, 79, WHITE)
-    cx, cy = 40, 40
-    prev = None
-    for i in range(0, 720, 8):                            # spiral of the circle number
-        a = math.radians(i)
-        r = 2 + i / 720 * 34
-        p = (cx + r * math.cos(a), cy + r * math.sin(a))
-        if prev:
-            c.line(prev[0], prev[1], p[0], p[1], 2.2, BLUE)
-        prev = p
-    c.line(100, 20, 150, 20, 5, BLACK)                   # the letter pi
-    c.line(112, 20, 110, 60, 5, BLACK)
-    c.line(138, 20, 140, 60, 5, BLACK)
-    for k in range(6):
-        c.circle(180 + k * 22, 40, 6, (40 + k * 30, 90, 200 - k * 20))
+    cx, cy = 157, 40
+    for k in range(150):                                  # the digits of pi spiralling round the sign
+        a = math.radians(k * 13)
+        r = 30 + k * 0.9
+        x, y = cx + r * math.cos(a), cy + 0.45 * r * math.sin(a)
+        if 2 < x < 312 and 2 < y < 77:
+            c.circle(x, y, 1.6, LIGHT_GREY)
+    c.line(137, 22, 177, 22, 4, PI_GREY)                  # the letter pi
+    c.line(147, 22, 145, 58, 4, PI_GREY)
+    c.line(167, 22, 169, 58, 4, PI_GREY)
     return c
 
 

@@ -324,10 +324,16 @@ void OwnerDrawnButton::paintCaption(QPainter& painter, const QFont& font, bool s
   const QString text = qs(Caption());
   painter.save();
   painter.setClipRegion(textClip());
-  painter.setFont(font);
-  const QFontMetrics metrics(font);
+  const QFont shown = multiline ? font : captionFontThatFits(font, text);
+  painter.setFont(shown);
+  const QFontMetrics metrics(shown);
   const int textHeight = metrics.boundingRect(QRect(ml, mt, w - 2 * ml, h - 2 * mt), flags, text).height();
-  const int top = h / 2 - (textHeight >> 1);
+  int top = h / 2 - (textHeight >> 1);
+  if (shown != font) {
+    // A caption made smaller is centred by its ink, so that nothing of it meets the outline.
+    const QRect ink = metrics.tightBoundingRect(text);
+    top = h / 2 - ink.height() / 2 - (metrics.ascent() + ink.top()) + (textHeight - metrics.height()) / 2;
+  }
   QRect rect(ml, top, w - 2 * ml, textHeight);
   if (LPRESSED_) rect.translate(1, 1);
   const bool enabled = isEnabled() && TextColor.isValid();
@@ -339,6 +345,19 @@ void OwnerDrawnButton::paintCaption(QPainter& painter, const QFont& font, bool s
     painter.drawText(rect.translated(1, 1), flags, text);
   }
   painter.restore();
+}
+
+QFont OwnerDrawnButton::captionFontThatFits(const QFont& font, const QString& text) const {
+  // The room inside the outline: an ellipse holds a centred box of about 0.7 of its sides.
+  const QRect clip = textClip().boundingRect();
+  const double share = WFORM_ == kFormEllipse ? 0.7 : 1.0;
+  const int roomWidth = static_cast<int>(clip.width() * share);
+  const int roomHeight = static_cast<int>(clip.height() * share);
+  const auto fits = [&](const QFont& f) {
+    const QRect ink = QFontMetrics(f).tightBoundingRect(text);
+    return ink.width() <= roomWidth && ink.height() <= roomHeight;
+  };
+  return gui::largestFontThatFits(font, fits);
 }
 
 void OwnerDrawnButton::resizeEvent(QResizeEvent* event) {

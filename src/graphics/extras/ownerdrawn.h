@@ -110,8 +110,12 @@ class OwnerDrawnButton : public gui::PushButton, public KitPaintable {
   QRegion textClip() const;
   // The picture over the frame, 4 pixels inside the edge.
   void paintPictureOver(QPainter& painter) const;
+  // The caption font, made smaller where the caption would not fit inside the outline.
+  QFont captionFontThatFits(const QFont& font, const QString& text) const;
   // Caption in the face's layout; `shadow` adds the inverted copy one pixel up and left.
   void paintCaption(QPainter& painter, const QFont& font, bool shadow) const;
+  // The face paints its caption and fits it inside the outline itself.
+  std::optional<int> captionRoom() const override { return std::nullopt; }
   bool hasText() const;
 
   void paintEvent(QPaintEvent* event) override = 0;

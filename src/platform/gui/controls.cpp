@@ -1,11 +1,15 @@
 #include "platform/gui/controls.h"
 
 #include <QButtonGroup>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "platform/gui/convert_p.h"
 #include "platform/gui/window.h"
@@ -57,6 +61,9 @@ class ControlEventFilter : public QObject {
         }
         return true;
       }
+      case QEvent::Resize:
+        control->FitCaption();
+        return false;
       case QEvent::FocusIn:
       case QEvent::FocusOut:
         if (dynamic_cast<SingleLineEdit*>(control) != nullptr || dynamic_cast<MultiLineEdit*>(control) != nullptr ||
@@ -160,7 +167,41 @@ bool Control::IsVisible() const { return !widget_->isHidden(); }
 void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 bool Control::HasFocus() const { return widget_->hasFocus(); }
 QFont Control::Font() const { return widget_->font(); }
-void Control::SetFont(const QFont& font) { widget_->setFont(font); }
+void Control::SetFont(const QFont& font) {
+  designFont_ = font;
+  widget_->setFont(font);
+  FitCaption();
+}
+
+QFont largestFontThatFits(const QFont& design, const std::function<bool(const QFont&)>& fits) {
+  if (fits(design)) return design;
+  QFont font = design;
+  const bool pixels = design.pixelSize() > 0;
+  const double full = pixels ? design.pixelSize() : design.pointSizeF();
+  for (double size = full; size >= full * Control::kFitMinimumShare; size -= pixels ? 1.0 : 0.5) {
+    if (pixels) {
+      font.setPixelSize(static_cast<int>(size));
+    } else {
+      font.setPointSizeF(size);
+    }
+    if (fits(font)) break;
+  }
+  return font;
+}
+
+void Control::FitCaption() {
+  const std::optional<int> room = captionRoom();
+  if (fitting_ || (!room && !designFont_)) return;
+  // A control never given a font keeps the one it had before its first fit as its design.
+  if (!designFont_) designFont_ = widget_->font();
+  fitting_ = true;
+  const QString text = qs(caption_).remove(QLatin1Char('&'));
+  const QFont font = !room ? *designFont_ : largestFontThatFits(*designFont_, [&](const QFont& f) {
+    return QFontMetrics(f).horizontalAdvance(text) <= *room;
+  });
+  if (widget_->font() != font) widget_->setFont(font);
+  fitting_ = false;
+}
 
 Dimension Control::SizeText(const std::string& text) const {
   const QFontMetrics metrics(widget_->font());
@@ -340,12 +381,28 @@ PushButton::PushButton(Window* owner, const std::string& name, Point origin, Dim
 
 void PushButton::SetCaption(const std::string& caption) {
   Control::SetCaption(caption);
-  setText(qs(caption));
+  // A picture button shows its picture instead of its caption.
+  setText(icon().isNull() ? qs(caption) : QString());
+  FitCaption();
+}
+
+std::optional<int> PushButton::captionRoom() const {
+  if (!icon().isNull()) return std::nullopt;
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  // The style draws the caption centred in the contents, clipped to them.
+  return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).width() - 2;
 }
 
 void PushButton::SetImage(const QPixmap& image) {
   setIcon(QIcon(image));
-  setIconSize(image.size());
+  setText(QString());
+  // The whole picture, made smaller where the button is smaller than it.
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  const QSize room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).size();
+  const bool larger = image.width() > room.width() || image.height() > room.height();
+  setIconSize(larger && !room.isEmpty() ? image.size().scaled(room, Qt::KeepAspectRatio) : image.size());
 }
 
 namespace {
@@ -371,6 +428,13 @@ CheckBox::CheckBox(Window* owner, const std::string& name, Point origin, Dimensi
 void CheckBox::SetCaption(const std::string& caption) {
   Control::SetCaption(caption);
   setText(qs(caption));
+  FitCaption();
+}
+
+std::optional<int> CheckBox::captionRoom() const {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  return style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this).width();
 }
 
 RadioButton::RadioButton(Window* owner, const std::string& name, Point origin, Dimension size,
@@ -385,6 +449,13 @@ RadioButton::RadioButton(Window* owner, const std::string& name, Point origin, D
 void RadioButton::SetCaption(const std::string& caption) {
   Control::SetCaption(caption);
   setText(qs(caption));
+  FitCaption();
+}
+
+std::optional<int> RadioButton::captionRoom() const {
+  QStyleOptionButton option;
+  initStyleOption(&option);
+  return style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this).width();
 }
 
 void RadioButton::nextCheckState() {
@@ -463,6 +534,12 @@ FixedText::FixedText(Window* owner, const std::string& name, Point origin, Dimen
 void FixedText::SetCaption(const std::string& caption) {
   Control::SetCaption(caption);
   setText(qs(caption));
+  FitCaption();
+}
+
+std::optional<int> FixedText::captionRoom() const {
+  if (wordWrap() || Caption().find('\n') != std::string::npos || textFormat() == Qt::RichText) return std::nullopt;
+  return contentsRect().width() - 2 * margin() - std::max(indent(), 0);
 }
 
 FixedIcon::FixedIcon(Window* owner, const std::string& name, Point origin, int iconSize)

@@ -50,6 +50,10 @@ ControlHooks& controlHooks();
 
 // Common part of every control. Origins count from the lower-left corner of the owner's
 // canvas, y upward; a control keeps its distance from the top when the canvas changes height.
+// The design font, or the largest smaller size of it (pixel or half-point steps, never below
+// Control::kFitMinimumShare of the design) for which `fits` holds; the smallest allowed when none does.
+QFont largestFontThatFits(const QFont& design, const std::function<bool(const QFont&)>& fits);
+
 class Control {
  public:
   virtual ~Control();
@@ -87,20 +91,30 @@ class Control {
   void SetFocus();
   bool HasFocus() const;
   QFont Font() const;
+  // The font the control is designed with; a one-line caption wider than its room is shown in a
+  // smaller size of it, never below kFitMinimumShare of the design.
   void SetFont(const QFont& font);
   Dimension SizeText(const std::string& text) const;
+  // Shows the caption in the design font, or in the largest smaller size of it that fits the room.
+  void FitCaption();
 
   // The control's value as text: an edit's text, a list's selected text, "T"/"F" for a check
   // box, the position of a progress bar, otherwise the caption.
   virtual std::string TextValue() const { return caption_; }
   virtual void SetTextValue(const std::string& value) { SetCaption(value); }
 
+  static constexpr double kFitMinimumShare = 0.6;
+
  protected:
   Control(QWidget* widget, Window* owner, std::string name, Point origin, Dimension size);
   int areaHeight() const;
+  // The width the caption may take in the control, or none where a caption wraps or is not text.
+  virtual std::optional<int> captionRoom() const { return std::nullopt; }
 
  private:
   QWidget* widget_;
+  std::optional<QFont> designFont_;
+  bool fitting_ = false;
   QPointer<Window> owner_;
   std::string name_;
   std::string caption_;
@@ -195,6 +209,9 @@ class PushButton : public QPushButton, public Control {
              const std::string& caption = {});
   void SetCaption(const std::string& caption) override;
   void SetImage(const QPixmap& image);
+
+ protected:
+  std::optional<int> captionRoom() const override;
 };
 
 class CheckBox : public QCheckBox, public Control {
@@ -207,6 +224,9 @@ class CheckBox : public QCheckBox, public Control {
   void SetChecked(bool checked) { setChecked(checked); }
   std::string TextValue() const override { return isChecked() ? "T" : "F"; }
   void SetTextValue(const std::string& value) override { setChecked(value == "T"); }
+
+ protected:
+  std::optional<int> captionRoom() const override;
 };
 
 // A radio button alone cannot be cleared by a click; inside a RadioButtonGroup exactly one
@@ -223,6 +243,7 @@ class RadioButton : public QRadioButton, public Control {
 
  protected:
   void nextCheckState() override;
+  std::optional<int> captionRoom() const override;
 };
 
 class GroupBox : public QGroupBox, public Control {
@@ -258,6 +279,9 @@ class FixedText : public QLabel, public Control {
   FixedText(Window* owner, const std::string& name, Point origin, Dimension size,
             const std::string& caption = {});
   void SetCaption(const std::string& caption) override;
+
+ protected:
+  std::optional<int> captionRoom() const override;
 };
 
 // A picture control: takes the size of the picture put into it.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -62,6 +63,26 @@ BoundingBox inOriginSpace(const Window& window, QRect onScreen) {
 
 BoundingBox shellCanvasBox(const QWidget* canvas) { return {0, 0, canvas->width(), canvas->height()}; }
 
+QMargins framesMargins(const QWidget* top) {
+  const QRect frame = top->frameGeometry();
+  const QRect client = top->geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+// What the window manager puts around a top-level window: the window's own frame once it has been
+// shown, else the frame of another shown window of the program (the manager frames them alike);
+// none without a manager.
+QMargins desktopFrameMargins(const QWidget* top) {
+  if (top != nullptr && top->isWindow() && top->isVisible()) return framesMargins(top);
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other->isVisible() && other->isWindow() && other->frameGeometry() != other->geometry()) {
+      return framesMargins(other);
+    }
+  }
+  return {};
+}
+
 QRect belowCaption(QRect box) {
   box.setTop(box.top() + std::min(captionHeight(), box.height()));
   return box;
@@ -96,7 +117,10 @@ int GETMONITORHEIGHT() { return allMonitors().height(); }
 
 BoundingBox placementArea(const Window& window) {
   if (const QWidget* canvas = shellCanvasOf(window)) return shellCanvasBox(canvas);
-  return inOriginSpace(window, allMonitors());
+  // Origins and sizes count without the window manager's frame, which must stay on the screen
+  // too: a title bar above the screen's edge is out of reach, and the manager would move the
+  // window down, away from the place it saved.
+  return inOriginSpace(window, allMonitors().marginsRemoved(desktopFrameMargins(window.TopWidget())));
 }
 
 BoundingBox centringArea(const Window& window) {

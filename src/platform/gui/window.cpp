@@ -216,12 +216,24 @@ void Window::centreOnOwner() {
   if (subWindow_ != nullptr) {
     area = subWindow_->mdiArea() != nullptr ? subWindow_->mdiArea()->viewport()->rect() : QRect();
   } else if (Owner() != nullptr && Owner()->TopWidget() != nullptr && Owner()->TopWidget()->isVisible()) {
-    area = Owner()->TopWidget()->frameGeometry();
+    const QWidget* ownerTop = Owner()->TopWidget();
+    // An owner inside the shell counts its place in the shell's canvas; the screen's is wanted.
+    area = ownerTop->isWindow() ? ownerTop->frameGeometry()
+                                : QRect(ownerTop->mapToGlobal(QPoint(0, 0)), ownerTop->size());
   } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
     area = screen->geometry();
   }
   const QSize size = top->frameGeometry().size();
-  top->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+  QPoint corner(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+  // Without a window manager nobody else pulls the window onto the screen.
+  const QScreen* screen = QGuiApplication::screenAt(area.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (subWindow_ == nullptr && screen != nullptr) {
+    const QRect room = screen->availableGeometry();
+    corner.setX(std::clamp(corner.x(), room.left(), std::max(room.left(), room.right() + 1 - size.width())));
+    corner.setY(std::clamp(corner.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+  }
+  top->move(corner);
 }
 
 void Window::Hide() {
@@ -261,25 +273,16 @@ void Window::SetResizable(bool resizable) {
   }
 }
 
-Dimension Window::decorationSize() const {
-  const QWidget* top = TopWidget();
-  if (top == nullptr || !top->isWindow()) return {};
-  const QSize outer = top->frameGeometry().size();
-  return {outer.width() - top->width(), outer.height() - top->height()};
-}
-
 Dimension Window::Size() const {
   const QWidget* top = TopWidget();
   if (top == nullptr) return {};
-  const Dimension decoration = decorationSize();
-  return {top->width() + decoration.width, top->height() + decoration.height};
+  return {top->width(), top->height()};
 }
 
 void Window::SetSize(Dimension size) {
   QWidget* top = TopWidget();
   if (top == nullptr) return;
-  const Dimension decoration = decorationSize();
-  top->resize(std::max(0, size.width - decoration.width), std::max(0, size.height - decoration.height));
+  top->resize(std::max(0, size.width), std::max(0, size.height));
   activateLayouts(frame_);
 }
 
@@ -294,16 +297,23 @@ Dimension Window::ownerAreaSize() const {
 Point Window::Origin() const {
   const QWidget* top = TopWidget();
   if (top == nullptr) return {};
-  const QRect outer = top->isWindow() ? top->frameGeometry() : top->geometry();
+  const QRect client = top->geometry();
   const Dimension area = ownerAreaSize();
-  return {outer.x(), flipY(area.height, outer.y(), outer.height())};
+  return {client.x(), flipY(area.height, client.y(), client.height())};
 }
 
 void Window::SetOrigin(Point origin) {
   QWidget* top = TopWidget();
   if (top == nullptr) return;
   const Dimension area = ownerAreaSize();
-  top->move(origin.x, flipY(area.height, origin.y, Size().height));
+  const QPoint corner(origin.x, flipY(area.height, origin.y, top->height()));
+  if (top->isWindow()) {
+    // Places the client area, as Origin reads it: a move would place the window manager's frame,
+    // whose size is unknown until the window is shown, and the window would creep at each restore.
+    top->setGeometry(QRect(corner, top->size()));
+  } else {
+    top->move(corner);
+  }
 }
 
 BoundingBox Window::CanvasArea() const {
@@ -727,6 +737,11 @@ DataWindow::DataWindow(Window* owner) : Window(owner, FrameKind::Child) {}
 DialogWindow::DialogWindow(Window* owner, bool modal) : Window(owner, FrameKind::Dialog, modal), modal_(modal) {
   auto* frame = new DialogFrame(this, owner != nullptr ? owner->TopWidget() : nullptr);
   frame->setModal(modal);
+  // A modeless dialog of no window is a window of its own: as a dialog the window manager would
+  // keep it above every other window of the program, covering what the user opens from it.
+  if (!modal && owner == nullptr) {
+    frame->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  }
   auto* canvas = new CanvasWidget(this, frame);
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -72,8 +72,9 @@ class Window : public QObject {
   void SetMinMaxBoxes(bool minimize, bool maximize);
   void SetResizable(bool resizable);
 
-  // Outer size (frame included) and origin: y upward, in the owner's canvas for an MDI child,
-  // otherwise on the screen.
+  // Size and origin of the window without what the window manager adds around it (title bar,
+  // border), so that a saved geometry restores exactly whatever the desktop: y upward, in the
+  // owner's canvas for an MDI child, otherwise on the screen.
   Dimension Size() const;
   void SetSize(Dimension size);
   Point Origin() const;
@@ -198,8 +199,6 @@ class Window : public QObject {
   void placeBar(BarKind kind, QWidget* widget);
   // Outer size minus canvas size, with the frame's layout brought up to date.
   Dimension chromeSize() const;
-  // What the window manager adds around a top-level window (title bar, border).
-  Dimension decorationSize() const;
   // The area the origin counts in: the shell's canvas for an MDI child, else the desktop.
   Dimension ownerAreaSize() const;
 

@@ -1,0 +1,134 @@
+// Windows keep their place and size under a window manager: each window that stores its geometry
+// opens, closes and reopens three times (the shell across program restarts) and comes back
+// exactly where it was.
+#include <QApplication>
+#include <QPointer>
+
+#include <fstream>
+#include <functional>
+
+#include "app/winshell.h"
+#include "desktop/real_desktop.h"
+#include "fractalwindow/fractalwindow.h"
+#include "gpsdialog/dlggps.h"
+#include "gpswindows/gpsmonitor.h"
+#include "gpswindows/gpsplot.h"
+#include "platform/system/shell.h"
+
+namespace vdm::desktop::test {
+namespace {
+
+// Where the window's own area lies on the screen (or in the shell's canvas): what it saves and
+// restores. The frame follows it; a drift of the frame shows here as well.
+QRect seen(const gui::Window& window) { return window.TopWidget()->geometry(); }
+
+class WindowGeometry : public RealDesktop {
+ protected:
+  struct Case {
+    const char* name;
+    std::function<gui::Window*()> open;
+  };
+
+  static gui::Window* registered(const char* key) { return app::gShell->WINGET(key); }
+
+  static gui::Window* toolWindow(const char* handler, const char* key) {
+    if (registered(key) == nullptr) app::gShell->invokeCommand(handler);
+    return registered(key);
+  }
+
+  static gui::Window* gpsWindow(const char* button, const char* key) {
+    auto* gps = dynamic_cast<gpsdialog::DLGGPS*>(toolWindow("PROGPS", gpsdialog::DLGGPS::kKey));
+    if (gps == nullptr) return nullptr;
+    gui::clickWidget(gps->FindControl(button)->Widget());
+    return registered(key);
+  }
+
+  gui::Window* viewer(const char* command, const char* key, const std::string& file, bool shape) {
+    mainwindow::DTAKOORDTRANS& w = main();
+    w.CDATEINAMEQ_ = file;
+    w.LTEXTQUELL_ = !shape;
+    w.LCSVQUELL_ = w.LGENERQUELL_ = w.LDBASEQUELL_ = false;
+    w.LSHAPEQUELL_ = shape;
+    app::gShell->invokeCommand(command);
+    return registered(key);
+  }
+
+  gui::Window* fractal() {
+    // With none open the program asks first.
+    dialogs_.messageBoxAnswers.push_back(kButtonYes);
+    gui::clickWidget(main().OCCBUTFRAKTAL);
+    for (const app::ChildRow& row : app::gChildList) {
+      if (row.kind == app::kChildFractal && row.window != nullptr) return row.window.data();
+    }
+    return nullptr;
+  }
+
+  // Opens the window, waits for its frame and, from the second opening on, for the place it had
+  // when it closed; then closes it and returns where it was.
+  void cycle(const Case& c, const std::optional<QRect>& before, QRect& now) {
+    QPointer<gui::Window> window = c.open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(gui::waitUntil([&] { return window != nullptr && framed(window->TopWidget()); }, kWaitMs));
+    if (before) {
+      gui::waitUntil([&] { return seen(*window) == *before; }, kWaitMs);
+      EXPECT_EQ(seen(*window), *before);
+    }
+    now = seen(*window);
+    window->EndWindow();
+    ASSERT_TRUE(gui::waitUntil([&] { return window == nullptr || !window->IsVisible(); }, kWaitMs));
+    gui::deliverQueuedEvents();
+  }
+};
+
+TEST_F(WindowGeometry, EveryWindowReopensWhereItClosedThreeTimes) {
+  const std::string text = root_ + "points.txt";
+  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  const std::string shape = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/poly.shp";
+  const Case cases[] = {
+      {"file run", [] { return toolWindow("PRODATEIPARAMETER", "DATEIKONF"); }},
+      {"NTv2", [] { return toolWindow("PRONTV2", "NTV2"); }},
+      {"summands", [] { return toolWindow("PROSUMMULT", "SUMMULT"); }},
+      {"current parameters", [] { return toolWindow("PROAKTUELLEPARAMETER", "AKTPAR"); }},
+      {"user coordinate system", [] { return toolWindow("PROUSERKOORDSYSTEM", "KOORDSYS"); }},
+      {"user reference system", [] { return toolWindow("PROUSERBEZUGSSYSTEM", "BEZSYS"); }},
+      {"user ellipsoid", [] { return toolWindow("PROUSERELLIPSOID", "ELLIPSOID"); }},
+      {"extra parameters", [] { return toolWindow("PROEXTRAPARAMETER", "EXTRAPAR"); }},
+      {"GPS", [] { return toolWindow("PROGPS", gpsdialog::DLGGPS::kKey); }},
+      {"GPS monitor", [] { return gpsWindow("BUTMONITOR", gpswindows::DTAGPSMON::kKey); }},
+      {"GPS plot", [] { return gpsWindow("BUTDIAGRAMM", gpswindows::DTAGPSPOS::kKey); }},
+      {"text viewer", [&] { return viewer("FENDATEIBEARBQUELL", "TEXTQUELL", text, false); }},
+      {"shape viewer", [&] { return viewer("FENDATEIBEARBQUELL", "SHAPEQUELL", shape, true); }},
+      {"fractal", [this] { return fractal(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<QRect> before;
+    for (int round = 0; round < 4; ++round) {
+      SCOPED_TRACE(round);
+      QRect now;
+      cycle(c, before, now);
+      if (HasFatalFailure()) return;
+      before = now;
+    }
+    // A window opened on the way (the GPS dialog for its windows) closes too.
+    if (gui::Window* gps = registered(gpsdialog::DLGGPS::kKey)) gps->EndWindow();
+    gui::waitUntil([] { return registered(gpsdialog::DLGGPS::kKey) == nullptr; }, kWaitMs);
+  }
+}
+
+TEST_F(WindowGeometry, TheShellStartsWhereItEndedThreeTimes) {
+  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kWaitMs));
+  QRect before = seen(*app::gShell);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    restart();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kWaitMs));
+    gui::waitUntil([&] { return seen(*app::gShell) == before; }, kWaitMs);
+    EXPECT_EQ(seen(*app::gShell), before);
+    before = seen(*app::gShell);
+  }
+}
+
+}  // namespace
+}  // namespace vdm::desktop::test

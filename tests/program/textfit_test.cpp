@@ -1,0 +1,140 @@
+// Every caption of the program's windows fits its control, in German and English and with the
+// desktop's font small or large: labels, check boxes, radio buttons, push buttons and the entries
+// of the GPS dialog's serial lists, each measured the way the toolkit lays the control out.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTimer>
+
+#include "gpsdialog/dlggps.h"
+#include "started_program.h"
+
+namespace vdm::program {
+namespace {
+
+using test::StartedProgram;
+
+class TextFit : public StartedProgram {
+ protected:
+  void TearDown() override {
+    QApplication::setFont(defaultFont_);
+    StartedProgram::TearDown();
+  }
+
+  // Ends the program and starts it again in `language`.
+  void restartIn(const char* language) {
+    app::gEndeNachfrage = false;
+    app::gShell->EndWindow();
+    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+    ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", language, ini()));
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    ASSERT_NE(app::STARTWINDOWS(), nullptr);
+  }
+
+  // The width the toolkit needs for the caption against the width the control has; nothing for
+  // controls without a caption of one line.
+  static std::optional<std::pair<int, int>> neededAndHad(QWidget* widget) {
+    if (!widget->isVisibleTo(widget->window())) return std::nullopt;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      if (label->wordWrap() || label->text().isEmpty() || label->text().contains('\n') || !label->pixmap().isNull()) {
+        return std::nullopt;
+      }
+      return std::pair{label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()};
+    }
+    if (qobject_cast<QCheckBox*>(widget) != nullptr || qobject_cast<QRadioButton*>(widget) != nullptr) {
+      if (static_cast<QAbstractButton*>(widget)->text().isEmpty()) return std::nullopt;
+      return std::pair{widget->sizeHint().width(), widget->width()};
+    }
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      if (button->text().isEmpty() || !button->icon().isNull() || button->metaObject()->className() !=
+                                                                          QByteArray("vdm::gui::PushButton")) {
+        return std::nullopt;
+      }
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+      return std::pair{button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')), contents.width()};
+    }
+    return std::nullopt;
+  }
+
+  static void expectCaptionsFit(const gui::Window& window, const std::string& what) {
+    for (const gui::Control* control : window.GetAllChildren()) {
+      const auto sizes = neededAndHad(control->Widget());
+      if (!sizes) continue;
+      EXPECT_LE(sizes->first, sizes->second) << what << " " << control->Name() << " \"" << control->Caption() << "\"";
+    }
+  }
+
+  QFont defaultFont_ = QApplication::font();
+};
+
+TEST_F(TextFit, EveryCaptionFitsInBothLanguagesAtTwoFontSizes) {
+  for (const int points : {9, 14}) {
+    for (const char* language : {"eng", "ger"}) {
+      const std::string what = std::string(language) + " " + std::to_string(points) + "pt";
+      SCOPED_TRACE(what);
+      QFont font = defaultFont_;
+      font.setPointSize(points);
+      QApplication::setFont(font);
+      restartIn(language);
+      ASSERT_FALSE(HasFatalFailure());
+      expectCaptionsFit(main(), what + " main window");
+      for (const auto& [command, key] : {std::pair{"PROGPS", "GPS"}, std::pair{"PRODATEIPARAMETER", "DATEIKONF"},
+                                         std::pair{"PROEXTRAPARAMETER", "EXTRAPAR"}}) {
+        // The windows open at the end open again at the start; the command would close them.
+        if (app::gShell->WINGET(key) == nullptr) app::gShell->invokeCommand(command);
+        gui::Window* window = app::gShell->WINGET(key);
+        ASSERT_NE(window, nullptr) << key;
+        expectCaptionsFit(*window, what + " " + key);
+      }
+      // The serial lists show each of their entries whole.
+      auto* gps = dynamic_cast<gpsdialog::DLGGPS*>(app::gShell->WINGET("GPS"));
+      ASSERT_NE(gps, nullptr);
+      for (const char* name : {"COMPORT", "COMBAUD", "COMBITS", "COMPARI", "COMSTOP"}) {
+        auto* box = qobject_cast<QComboBox*>(gps->FindControl(name)->Widget());
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < box->count(); ++i) {
+          QStyleOptionComboBox option;
+          option.initFrom(box);
+          const QSize text(box->fontMetrics().horizontalAdvance(box->itemText(i)), box->height());
+          EXPECT_LE(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width(), box->width())
+              << name << " \"" << box->itemText(i).toStdString() << "\"";
+        }
+      }
+      // The about box, which is modal.
+      bool seen = false;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (gui::Window* window : app::gShell->OwnedWindows()) {
+          auto* dialog = qobject_cast<QDialog*>(window->TopWidget());
+          if (dialog == nullptr || !dialog->isVisible() || !dialog->isModal()) continue;
+          poll.stop();
+          seen = true;
+          expectCaptionsFit(*window, what + " about box");
+          dialog->reject();
+          return;
+        }
+      });
+      poll.start(10);
+      app::gShell->invokeCommand("HILURHEBERHINWEIS");
+      poll.stop();
+      EXPECT_TRUE(seen);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vdm::program
