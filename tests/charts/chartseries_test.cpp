@@ -212,6 +212,40 @@ TEST(ChartPicture, AnAutoscaledLineChartWithMarkersMatchesTheKeptPicture) {
   g.SETLINEWIDTH(2).SETMARKERSURFACE(5).SETMARKERSIZE(6);
   PAINTCHARTLINE(g, x, y, o, data, 1, KitColor(4L));
   testing::expectMatchesGolden(device.image(), QStringLiteral("chart_line.png"));
+
+  // Worked out by hand, not from the picture. The samples run from 0 to 200 and from -18.96 (at
+  // 70) to 87.76 (at 200), so the X values span 0 to 210 on 400 pixels with a tick every 30, and
+  // the Y values -20 to 89 on 280 pixels with a tick every 20, the value 0 moved onto the origin:
+  // x = 50 + 400 v / 210 and y = 96.38 + 280 v / 109 on the device (world = device here). The
+  // line is table row 4, the grid row 7, axis and frame row 16, paper and background white.
+  const QColor line(160, 0, 0);
+  const QColor grid(192, 192, 192);
+  const QColor black(0, 0, 0);
+  const QColor white(255, 255, 255);
+  const struct {
+    const char* what;
+    int x, y;
+    QColor colour;
+  } pixels[] = {
+      {"line halfway from (160, 10.14) to (170, 13.26)", 364, 126, line},
+      {"four pixels above that", 364, 130, white},
+      {"four pixels below that", 364, 122, white},
+      {"line halfway from (60, -12.27) to (70, -18.96)", 174, 56, line},
+      {"line halfway from (30, 45.37) to (40, 30.29)", 117, 194, line},
+      {"the X axis at value 0", 300, 96, black},
+      {"the Y axis at value 0", 50, 200, black},
+      {"grid line at Y value 40", 300, 199, grid},
+      {"grid line at X value 90", 221, 230, grid},
+      {"beside that grid line", 222, 230, white},
+      {"frame at the Y value start", 300, 45, black},
+      {"frame at the Y value end", 300, 325, black},
+      {"frame at the X value end", 450, 150, black},
+      {"inside the frame beside it", 449, 150, white},
+  };
+  for (const auto& p : pixels) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(testing::pixelAt(device.image(), p.x, p.y), p.colour);
+  }
 }
 
 }  // namespace

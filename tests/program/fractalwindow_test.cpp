@@ -9,6 +9,8 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,6 +126,79 @@ TEST_F(FractalWindows, ASeededSeriesDrawsTheKeptPicture) {
   ASSERT_NE(std::get<long>(window->programme().storedOptions()[16]), 4);
   const QImage picture = window->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   graphics::testing::expectMatchesGolden(picture, "fractal_window.png");
+
+  // Worked out independently of the drawing code: the kept options give the complex window and
+  // the iteration (z -> x^2 - y^2 + c_re + i (k x y + c_im) from z = c; a point is outside once
+  // |z| passes the bailout within the step limit); canvas column u lies at left + (u - 1) / (W - 1) of the width,
+  // row v (counted from the bottom) likewise. Pixels whose whole 5 x 5 neighbourhood agrees are
+  // safely inside or outside. Inside points are darkened from the line colour's complement (black
+  // to 255 - line), outside points lightened from the background colour (background to white).
+  const graphics::FractalOptions& options = window->programme().storedOptions();
+  const auto real = [&options](std::size_t i) { return std::get<double>(options[i]); };
+  const double top = real(0), bottom = real(1), right = real(2), left = real(3);
+  const double bailout = real(6), k = real(7);
+  const long steps = std::get<long>(options[4]);
+  ASSERT_EQ(options[8].index(), 0u) << "no Julia constant";
+  ASSERT_EQ(std::get<long>(options[13]), 4);  // inside darkened from the line colour's complement
+  ASSERT_EQ(std::get<long>(options[10]), 5);  // outside lightened from the background colour
+  ASSERT_EQ(std::get<long>(options[21]), 6);  // leaving on |z|
+  const int width = picture.width();
+  const int height = picture.height();
+  const auto escapes = [&](int u, int v) {
+    const double cRe = left + (right - left) * (u - 1) / (width - 1);
+    const double cIm = bottom + (top - bottom) * (v - 1) / (height - 1);
+    double x = cRe, y = cIm;
+    if (std::hypot(x, y) > bailout) return true;
+    for (long n = 0; n < steps; ++n) {
+      const double xOld = x;
+      x = x * x - y * y + cRe;
+      y = k * xOld * y + cIm;
+      if (std::hypot(x, y) > bailout) return true;
+    }
+    return false;
+  };
+  std::vector<char> outside(static_cast<std::size_t>(width * height));
+  for (int v = 0; v < height; ++v) {
+    for (int u = 0; u < width; ++u) outside[static_cast<std::size_t>(v * width + u)] = escapes(u, v);
+  }
+  const auto channels = [](long bgr) {
+    return std::array<int, 3>{int(bgr & 255), int((bgr >> 8) & 255), int((bgr >> 16) & 255)};
+  };
+  const std::array<int, 3> line = channels(window->graphics().NLINECOLOR_);
+  const std::array<int, 3> background = channels(window->graphics().NBACKGRCOLOR_);
+  const QRect button = window->closeButton()->geometry().adjusted(-4, -4, 4, 4);
+  long checked[2] = {0, 0};
+  long wrong = 0;
+  for (int v = 2; v < height - 2; ++v) {
+    for (int u = 2; u < width - 2; ++u) {
+      const int row = height - 1 - v;
+      if (button.contains(u, row)) continue;
+      const bool out = outside[static_cast<std::size_t>(v * width + u)];
+      bool agreed = true;
+      for (int dv = -2; dv <= 2 && agreed; ++dv) {
+        for (int du = -2; du <= 2 && agreed; ++du) {
+          agreed = outside[static_cast<std::size_t>((v + dv) * width + u + du)] == out;
+        }
+      }
+      if (!agreed) continue;
+      ++checked[out];
+      const QRgb p = picture.pixel(u, row);
+      const int c[3] = {qRed(p), qGreen(p), qBlue(p)};
+      for (int i = 0; i < 3; ++i) {
+        if (out ? c[i] < background[i] : c[i] > 255 - line[i]) {
+          if (++wrong <= 3) {
+            ADD_FAILURE() << (out ? "outside" : "inside") << " pixel " << u << ", " << v << " has colour " << c[0]
+                          << ", " << c[1] << ", " << c[2];
+          }
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // The picture holds both, far from its edges.
+  EXPECT_GT(checked[0], width * height / 10);
+  EXPECT_GT(checked[1], width * height / 100);
 
   // A printout shows the picture on the screen and leaves the programme where it is.
   const int position = window->programme().position();
