@@ -303,11 +303,7 @@ TEST(ChartPicture, TheDefaultChartMatchesTheKeptPicture) {
   // x = -90 and y = 30 carry no tick. Axes are black (table row 16), the paper white.
   const QColor black(0, 0, 0);
   const QColor white(255, 255, 255);
-  const struct {
-    const char* what;
-    int x, y;
-    QColor colour;
-  } pixels[] = {
+  testing::expectPixels(device.image(), {
       {"x axis at x = -90", 60, 240, black},
       {"x axis at x = 30", 300, 240, black},
       {"left end of the x axis", 40, 240, black},
@@ -318,11 +314,7 @@ TEST(ChartPicture, TheDefaultChartMatchesTheKeptPicture) {
       {"y axis at y = -90", 240, 60, black},
       {"beside the y axis between ticks", 243, 300, white},
       {"beyond the upper end", 240, 443, white},
-  };
-  for (const auto& p : pixels) {
-    SCOPED_TRACE(p.what);
-    EXPECT_EQ(testing::pixelAt(device.image(), p.x, p.y), p.colour);
-  }
+  });
 }
 
 }  // namespace

@@ -222,11 +222,7 @@ TEST(ChartPicture, AnAutoscaledLineChartWithMarkersMatchesTheKeptPicture) {
   const QColor grid(192, 192, 192);
   const QColor black(0, 0, 0);
   const QColor white(255, 255, 255);
-  const struct {
-    const char* what;
-    int x, y;
-    QColor colour;
-  } pixels[] = {
+  testing::expectPixels(device.image(), {
       {"line halfway from (160, 10.14) to (170, 13.26)", 364, 126, line},
       {"four pixels above that", 364, 130, white},
       {"four pixels below that", 364, 122, white},
@@ -241,11 +237,7 @@ TEST(ChartPicture, AnAutoscaledLineChartWithMarkersMatchesTheKeptPicture) {
       {"frame at the Y value end", 300, 325, black},
       {"frame at the X value end", 450, 150, black},
       {"inside the frame beside it", 449, 150, white},
-  };
-  for (const auto& p : pixels) {
-    SCOPED_TRACE(p.what);
-    EXPECT_EQ(testing::pixelAt(device.image(), p.x, p.y), p.colour);
-  }
+  });
 }
 
 }  // namespace

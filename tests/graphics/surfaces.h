@@ -6,7 +6,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
@@ -16,6 +18,20 @@ inline void PrintTo(const QColor& color, std::ostream* os) { *os << color.name()
 namespace vdm::graphics::testing {
 
 inline QColor pixelAt(const QImage& image, int x, int y) { return image.pixelColor(x, image.height() - 1 - y); }
+
+// A pixel worked out from a drawing's mapping, not from its picture: where it stands and its colour.
+struct ExpectedPixel {
+  const char* what;
+  int x, y;
+  QColor colour;
+};
+
+inline void expectPixels(const QImage& image, std::initializer_list<ExpectedPixel> pixels) {
+  for (const ExpectedPixel& p : pixels) {
+    SCOPED_TRACE(p.what);
+    EXPECT_EQ(pixelAt(image, p.x, p.y), p.colour);
+  }
+}
 
 inline std::vector<const QImage*> surfaces(const MemoryDevice& device, const GRAPHICS& g) {
   std::vector<const QImage*> all{&device.image()};
