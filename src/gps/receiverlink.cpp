@@ -46,6 +46,8 @@ bool hasSentenceStart(const std::string& text) {
 
 }  // namespace
 
+void LinkHost::settingRefused(const std::string& /*port*/, LineSetting /*setting*/) { errorMessage(kTextNoReceiver); }
+
 const std::vector<LineRow>& ReceiverLink::bitRows() {
     static const std::vector<LineRow> rows{{8, 1}, {7, 2}};
     return rows;
@@ -169,7 +171,7 @@ bool ReceiverLink::receiverCheck() {
     port_.SETBUFFERSIZE(kLinkReceiveQueueBytes);
     port_.ENABLEEVENTS(kCommEventReceived);
     buffer_.assign(kBufferLength, ' ');
-    for (int cycle = 0; cycle < kCheckCycles; ++cycle) {
+    for (int cycle = 0; cycle < checkCycles_; ++cycle) {
         processEventsFor(kCheckCycleMs);
         // A close clicked meanwhile ends the wait: there is no receiver to hear any more.
         if (!port_.ISOPEN()) return false;
@@ -191,11 +193,14 @@ void ReceiverLink::BUTOEFFNEN(bool messages) {
     const auto valid = [](int row, std::size_t size) { return row >= 0 && static_cast<std::size_t>(row) < size; };
     // A list without a current row has no setting to give: the open fails like a wrong setting.
     bool linked = false;
+    LineSetting refused = LineSetting::none;
     if (valid(s.port, ports_.size()) && valid(s.baud, baudRows_.size()) && valid(s.bits, bitRows().size()) &&
         valid(s.parity, parityRows().size()) && valid(s.stopBits, stopBitRows().size())) {
         if (port_.OPEN(ports_[s.port], baudRows_[s.baud].value, bitRows()[s.bits].value,
                        parityRows()[s.parity].code, stopBitRows()[s.stopBits].code)) {
             linked = receiverCheck();
+        } else {
+            refused = port_.refusedSetting();
         }
         // An open that failed after the system open still holds the port: release it, so that
         // the port list keeps refreshing and the next open is not refused as "already open".
@@ -207,7 +212,10 @@ void ReceiverLink::BUTOEFFNEN(bool messages) {
         host_->receiverFound();
     } else if (messages) {
         showStatus(kTextNoReceiver, kTextGpsNone);
-        host_->errorMessage(kTextNoReceiver);
+        if (refused != LineSetting::none)
+            host_->settingRefused(ports_[s.port], refused);
+        else
+            host_->errorMessage(kTextNoReceiver);
     }
 }
 
@@ -249,56 +257,71 @@ void ReceiverLink::BUTFINDEN() {
     }
     searching_ = true;
     host_->searchRunning(true);
+    const Selection chosen = selection_;
     BUTOEFFNEN(false);
     if (!port_.ISOPEN()) {
-        bool found = false;
-        for (std::size_t bits = 0; bits < bitRows().size() && !found && !cancel_; ++bits) {
-            for (std::size_t parity = 0; parity < parityRows().size() && !found && !cancel_; ++parity) {
-                for (std::size_t stop = 0; stop < stopBitRows().size() && !found && !cancel_; ++stop) {
-                    for (std::size_t p = ports_.size(); p-- > 0 && !found && !cancel_;) {
-                        selection_.bits = static_cast<int>(bits);
-                        selection_.parity = static_cast<int>(parity);
-                        selection_.stopBits = static_cast<int>(stop);
-                        selection_.port = static_cast<int>(p);
-                        host_->lineSettingsChanged();
-                        if (!port_.OPEN(ports_[p])) {
-                            if (port_.ISOPEN()) port_.CLOSE();
-                            processEventsFor(0);
-                            continue;
-                        }
-                        for (int code : kSearchBaudCodes) {
-                            auto row = std::find_if(baudRows_.begin(), baudRows_.end(),
-                                                    [code](const LineRow& r) { return r.code == code; });
-                            if (row == baudRows_.end()) continue;  // a rate the port cannot do
-                            selection_.baud = static_cast<int>(row - baudRows_.begin());
-                            host_->lineSettingsChanged();
-                            if (port_.SETPROTOKOL(row->value, bitRows()[bits].value, parityRows()[parity].code,
-                                                  stopBitRows()[stop].code) &&
-                                receiverCheck()) {
-                                found = true;
-                                break;
-                            }
-                            processEventsFor(0);
-                            if (cancel_ || !port_.ISOPEN()) break;
-                        }
-                        if (!found) port_.CLOSE();
-                    }
-                }
-            }
-        }
-        if (found) {
+        if (searchCandidates()) {
             host_->portStateChanged(true);
             showStatus(kTextLinked, kTextGpsFound);
             host_->receiverFound();
         } else {
+            // The last candidate tried means nothing to the user: the lists show their choice again.
+            selection_ = chosen;
+            host_->lineSettingsChanged();
             showStatus(kTextNoReceiver, kTextGpsNone);
-            host_->errorMessage(kTextNoReceiver);
+            host_->errorMessage(cancel_ ? kTextNoReceiver : kTextNothingAnswered);
         }
     }
     host_->searchRunning(false);
     searching_ = false;
     cancel_ = false;
     processEventsFor(0);
+}
+
+bool ReceiverLink::searchCandidates() {
+    // The line formats as rows of the bit, parity and stop-bit lists, in list order (8N1 first).
+    struct Format {
+        int bits, parity, stopBits;
+    };
+    std::vector<Format> formats;
+    for (std::size_t bits = 0; bits < bitRows().size(); ++bits)
+        for (std::size_t parity = 0; parity < parityRows().size(); ++parity)
+            for (std::size_t stop = 0; stop < stopBitRows().size(); ++stop)
+                formats.push_back({static_cast<int>(bits), static_cast<int>(parity), static_cast<int>(stop)});
+
+    for (std::size_t p = ports_.size(); p-- > 0 && !cancel_;) {
+        selection_.port = static_cast<int>(p);
+        if (!port_.OPEN(ports_[p])) {
+            if (port_.ISOPEN()) port_.CLOSE();
+            processEventsFor(0);
+            continue;
+        }
+        bool ended = false;
+        for (const int code : kSearchBaudCodes) {
+            const auto row = std::find_if(baudRows_.begin(), baudRows_.end(),
+                                          [code](const LineRow& r) { return r.code == code; });
+            if (row == baudRows_.end()) continue;  // a rate the port cannot do
+            selection_.baud = static_cast<int>(row - baudRows_.begin());
+            for (const Format& format : formats) {
+                ended = cancel_ || !port_.ISOPEN();
+                if (ended) break;
+                selection_.bits = format.bits;
+                selection_.parity = format.parity;
+                selection_.stopBits = format.stopBits;
+                host_->lineSettingsChanged();
+                // A format the line does not take costs no wait.
+                if (port_.SETPROTOKOL(row->value, bitRows()[format.bits].value, parityRows()[format.parity].code,
+                                      stopBitRows()[format.stopBits].code) &&
+                    receiverCheck())
+                    return true;
+                processEventsFor(0);
+            }
+            if (ended) break;
+        }
+        // Closing gives the line back with the settings it had before the search.
+        if (port_.ISOPEN()) port_.CLOSE();
+    }
+    return false;
 }
 
 void ReceiverLink::BUTSCHLIESSEN() {

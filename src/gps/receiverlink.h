@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -27,6 +28,9 @@ public:
     virtual void lineSettingsChanged() {}
     virtual void statusChanged(int portText, int gpsText) = 0;
     virtual void errorMessage(int text) = 0;
+    // Opening failed because the line did not take one of the chosen settings: say which. Unless
+    // the host says more, this is the report of a receiver that could not be reached.
+    virtual void settingRefused(const std::string& port, LineSetting setting);
     // Search begins (true) or ends (false): lock or unlock the rest of the program and the
     // dialog's controls, and give the search button its caption text 38 or 37.
     virtual void searchRunning(bool running) = 0;
@@ -51,6 +55,8 @@ public:
     static constexpr int kPortListRefreshMs = 6000;
     static constexpr int kCheckCycles = 110;
     static constexpr int kCheckCycleMs = 10;
+    // Text of the search that tried every candidate once and heard nothing.
+    static constexpr int kTextNothingAnswered = 43;
     // Received bytes handled per notice of the port: the rest waits for the next notice, so that
     // a flood of bytes never keeps the window from its other events.
     static constexpr std::size_t kReadSliceBytes = 1024;
@@ -80,6 +86,8 @@ public:
     void setNamedPorts(std::vector<std::string> names) { namedPorts_ = std::move(names); }
     // The period of the port-list refresh (tests shorten it).
     void setRefreshIntervalMs(int ms) { portTimer_.start(ms); }
+    // How long the receiver check listens for each candidate (tests shorten it).
+    void setReceiverWaitMs(int ms) { checkCycles_ = std::max(1, ms / kCheckCycleMs); }
 
     void BUTOEFFNEN(bool messages = true);
     void CHECKPORTS();
@@ -110,6 +118,9 @@ protected:
 
 private:
     bool receiverCheck();
+    // One pass over the ports (last to first) and, on each, the rates and line formats; true when
+    // a receiver answered (the port stays open), false when none did or the search was cancelled.
+    bool searchCandidates();
     void readWaiting();
     void showStatus(int portText, int gpsText);
     // Lets waiting events run for about `ms` milliseconds (receive path, clicks, timers).
@@ -129,6 +140,7 @@ private:
     bool cancel_ = false;
     int waits_ = 0;
     int listings_ = 0;
+    int checkCycles_ = kCheckCycles;
     std::vector<std::string> namedPorts_;
     int textPort_ = 2;
     int textGps_ = 11;

@@ -54,6 +54,8 @@ constexpr int kTextTrackName = 25;
 constexpr int kTextOverwrite = 35;
 constexpr int kTextNoTrackFile = 32;
 constexpr int kFirstParityText = 40;
+// "the line does not take this speed" and the like, in the order speed, data bits, parity, stop bits.
+constexpr int kFirstRefusedText = 44;
 constexpr int kTextNoTrackName = 27;
 constexpr int kTextNotShown = 28;
 // The text program tried last when neither the user's editor nor the desktop shows the file.
@@ -769,6 +771,17 @@ void DLGGPS::showGpsState(int text) {
 }
 
 void DLGGPS::errorMessage(int text) { showError(ATEXTE_[text]); }
+
+void DLGGPS::settingRefused(const std::string& port, LineSetting setting) {
+  // The value as the list shows it, so that the user finds the setting to change.
+  const char* listName = setting == LineSetting::baud       ? "COMBAUD"
+                         : setting == LineSetting::dataBits ? "COMBITS"
+                         : setting == LineSetting::parity   ? "COMPARI"
+                                                            : "COMSTOP";
+  gui::ComboBox* box = list(listName);
+  const std::string value = box->CurrentItemNo() > 0 ? box->GetItem(box->CurrentItemNo()) : std::string();
+  showError(port + ": " + ATEXTE_[kFirstRefusedText + static_cast<int>(setting) - 1] + ": " + value);
+}
 
 void DLGGPS::fileError(const std::string& path, int text) {
   showError(path + ": " + ATEXTE_[text]);

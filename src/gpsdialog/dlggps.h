@@ -95,6 +95,7 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
   void showValues(const GpsDisplay& display) override;
   void showGpsState(int text) override;
   void errorMessage(int text) override;
+  void settingRefused(const std::string& port, LineSetting setting) override;
   void fileError(const std::string& path, int text) override;
   void sound(const char* name) override;
   void transform(double longitude, double latitude, double height, std::string& east, std::string& north,

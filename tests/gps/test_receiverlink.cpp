@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <functional>
 #include <memory>
+#include <tuple>
 #include <thread>
 #include <unistd.h>
 
@@ -111,11 +113,13 @@ TEST_F(ReceiverLinkTest, APseudoTerminalMadeWhileTheLinkRunsJoinsThePortList) {
     link.setRefreshIntervalMs(100);
     PtyPair pair(folder);
     ASSERT_TRUE(pair.ready());
-    const std::string device = pair.device("a");
-    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), device) == 1; }, 30000));
+    // Listed under the name the user gave it.
+    const std::string name = (folder / "a").string();
+    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), name) == 1; }, 30000));
     // The newly attached port is the one selected; the other end was never named.
     ASSERT_GT(host.selected, 0);
-    EXPECT_EQ(host.names[host.selected - 1], device);
+    EXPECT_EQ(host.names[host.selected - 1], name);
+    EXPECT_EQ(std::count(host.names.begin(), host.names.end(), pair.device("a")), 0);
     EXPECT_EQ(std::count(host.names.begin(), host.names.end(), pair.device("b")), 0);
 }
 
@@ -225,6 +229,110 @@ TEST_F(ReceiverLinkTest, OpensATalkingReceiverAndRefusesASilentPort) {
     EXPECT_FALSE(link.isOpen());
     EXPECT_EQ(link.portText(), 2);
     EXPECT_EQ(link.gpsText(), 11);
+}
+
+// Two silent terminals for a search: the link names both, and records every candidate it shows.
+class SilentSearch : public ReceiverLinkTest {
+protected:
+    struct Candidate {
+        std::string port;
+        long long baud, bits, parity, stop;
+        bool operator==(const Candidate&) const = default;
+    };
+    struct SearchHost : RecordingHost {
+        ReceiverLink* link = nullptr;
+        std::vector<Candidate> shown;
+        std::vector<std::pair<std::string, LineSetting>> refused;
+        std::function<void()> onCandidate;
+        void lineSettingsChanged() override {
+            const auto& s = link->selection();
+            if (s.port < 0 || s.baud < 0) return;
+            shown.push_back({link->portList()[s.port], link->baudRows()[s.baud].value,
+                             ReceiverLink::bitRows()[s.bits].value, ReceiverLink::parityRows()[s.parity].code,
+                             ReceiverLink::stopBitRows()[s.stopBits].value});
+            if (onCandidate) onCandidate();
+        }
+        void settingRefused(const std::string& port, LineSetting setting) override { refused.emplace_back(port, setting); }
+    };
+
+    void SetUp() override {
+        ASSERT_TRUE(first_.ready() && second_.ready());
+        link_ = std::make_unique<ReceiverLink>(host_);
+        host_.link = link_.get();
+        link_->setNamedPorts({first_.device("a"), second_.device("a")});
+        link_->setReceiverWaitMs(ReceiverLink::kCheckCycleMs);
+        link_->CHECKPORTS();
+        // The user's choice: the first terminal at 9600 baud, 8 data bits, no parity, 2 stop bits.
+        const auto row = std::find(link_->portList().begin(), link_->portList().end(), first_.device("a"));
+        ASSERT_NE(row, link_->portList().end());
+        ReceiverLink::Selection& s = link_->selection();
+        s.port = static_cast<int>(row - link_->portList().begin());
+        s.baud = 1;
+        s.stopBits = 1;
+        chosen_ = s;
+        for (const PtyPair* pair : {&first_, &second_}) before_.push_back(test::settingsOf(pair->device("a")));
+    }
+    // The lists are back on the user's choice, and both terminals have their own settings again.
+    void expectLeftAsFound() {
+        const ReceiverLink::Selection& s = link_->selection();
+        EXPECT_EQ(std::tie(s.port, s.baud, s.bits, s.parity, s.stopBits),
+                  std::tie(chosen_.port, chosen_.baud, chosen_.bits, chosen_.parity, chosen_.stopBits));
+        ASSERT_FALSE(host_.shown.empty());
+        EXPECT_EQ(host_.shown.back(), (Candidate{first_.device("a"), 9600, 8, 0, 2}));
+        EXPECT_FALSE(link_->isOpen());
+        EXPECT_TRUE(test::settingsOf(first_.device("a")) == before_[0]);
+        EXPECT_TRUE(test::settingsOf(second_.device("a")) == before_[1]);
+    }
+
+    PtyPair first_, second_;
+    SearchHost host_;
+    std::unique_ptr<ReceiverLink> link_;
+    ReceiverLink::Selection chosen_;
+    std::vector<test::LineSettings> before_;
+};
+
+TEST_F(SilentSearch, TriesEveryCandidateOnceInOnePassAndSaysNothingAnswered) {
+    link_->BUTFINDEN();
+    EXPECT_EQ(host_.errors, std::vector<int>{ReceiverLink::kTextNothingAnswered});
+    EXPECT_EQ(link_->portText(), 3);
+    EXPECT_FALSE(link_->searching());
+    // Every rate and line format once on each port, a port's candidates together, the ports from
+    // the last row to the first. (The machine's own lines are tried too; they are not ours to list.)
+    const std::vector<std::string> ours{first_.device("a"), second_.device("a")};
+    std::vector<Candidate> tried;
+    for (auto c = host_.shown.begin(); c + 1 < host_.shown.end(); ++c)
+        if (std::count(ours.begin(), ours.end(), c->port) != 0) tried.push_back(*c);
+    std::vector<Candidate> expected;
+    for (auto p = link_->portList().rbegin(); p != link_->portList().rend(); ++p) {
+        if (std::count(ours.begin(), ours.end(), *p) == 0) continue;
+        for (long long baud : {4800, 9600, 19200, 2400, 1200, 300})
+            for (long long bits : {8, 7})
+                for (long long parity : {0, 1, 2})
+                    for (long long stop : {1, 2}) expected.push_back({*p, baud, bits, parity, stop});
+    }
+    EXPECT_EQ(tried, expected);
+    expectLeftAsFound();
+}
+
+TEST_F(SilentSearch, ACancelledSearchLeavesListsAndLinesAsTheUserHadThem) {
+    int seen = 0;
+    host_.onCandidate = [&] {
+        if (++seen == 20) link_->BUTFINDEN();  // the second click
+    };
+    link_->BUTFINDEN();
+    EXPECT_LT(seen, 40);
+    EXPECT_EQ(host_.errors, std::vector<int>{3});
+    expectLeftAsFound();
+
+    // Opened as chosen, but with a parity: the terminal does not take it, and the report says so.
+    host_.errors.clear();
+    link_->selection().parity = 1;
+    link_->BUTOEFFNEN();
+    EXPECT_FALSE(link_->isOpen());
+    EXPECT_TRUE(host_.errors.empty());
+    ASSERT_EQ(host_.refused.size(), 1u);
+    EXPECT_EQ(host_.refused[0], std::make_pair(first_.device("a"), LineSetting::parity));
+    EXPECT_TRUE(test::settingsOf(first_.device("a")) == before_[0]);
 }
 
 }  // namespace

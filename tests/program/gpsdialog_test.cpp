@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -440,56 +441,75 @@ TEST_F(GpsDialog, TheSearchLocksTheProgramAndEndsCleanlyHoweverItIsLeft) {
   closeIt();
 }
 
-TEST_F(GpsDialog, ThePortListLeavesTerminalsOfOtherProgramsAsTheyAre) {
-  test::PtyPair free, held;
-  ASSERT_TRUE(free.ready() && held.ready());
-  // Another program holds a terminal with settings of its own: 38400 baud, line input with echo.
-  // It reports whether they are still so when told to look.
-  int ready[2], look[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(look), 0);
-  const std::string heldPath = held.device("a");
-  const pid_t other = ::fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    const int fd = ::open(heldPath.c_str(), O_RDWR | O_NOCTTY);
-    termios mine{};
-    if (fd < 0 || ::tcgetattr(fd, &mine) != 0) ::_exit(2);
-    ::cfsetispeed(&mine, B38400);
-    ::cfsetospeed(&mine, B38400);
-    mine.c_lflag |= ECHO | ICANON;
-    if (::tcsetattr(fd, TCSANOW, &mine) != 0) ::_exit(3);
-    char c = 'r';
-    if (::write(ready[1], &c, 1) != 1 || ::read(look[0], &c, 1) != 1) ::_exit(4);
-    termios now{};
-    if (::tcgetattr(fd, &now) != 0) ::_exit(5);
-    const bool same = ::cfgetispeed(&now) == B38400 && ::cfgetospeed(&now) == B38400 && (now.c_lflag & ECHO) != 0 &&
-                      (now.c_lflag & ICANON) != 0;
-    ::_exit(same ? 0 : 1);
-  }
-  ::close(ready[1]);
-  ::close(look[0]);
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+TEST_F(GpsDialog, FindPortLeavesOtherProgramsLinesAndTheUsersChoiceAsTheyWere) {
+  test::PtyPair free, linked, held;
+  ASSERT_TRUE(free.ready() && linked.ready() && held.ready());
+  // Another program holds a terminal the user named, with settings of its own.
+  test::OtherProgram other(held.device("a"));
+  ASSERT_TRUE(other.started());
+  // The user calls one terminal by a name of their own.
+  const std::filesystem::path folder = test::PtyPair::newFolder();
+  ASSERT_FALSE(folder.empty());
+  const std::string gps0 = (folder / "gps0").string();
+  std::filesystem::create_symlink(linked.device("a"), gps0);
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals",
+                             free.device("a") + ";" + gps0 + ";" + held.device("a"), ini()));
+  const std::vector<std::string> ours{free.device("a"), linked.device("a"), held.device("a")};
+  std::vector<test::LineSettings> before;
+  for (const std::string& device : ours) before.push_back(test::settingsOf(device));
 
-  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", free.device("a") + ";" + heldPath, ini()));
   DLGGPS& dialog = toggleOpen();
   gui::ComboBox* ports = dialog.list("COMPORT");
   EXPECT_GT(ports->FindItem(free.device("a")), 0);
-  EXPECT_GT(ports->FindItem(heldPath), 0);
+  const int row = ports->FindItem(gps0);
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(ports->FindItem(linked.device("a")), 0);
+  EXPECT_EQ(ports->FindItem(held.device("a")), 0);
   EXPECT_EQ(ports->FindItem(free.device("b")), 0);  // not named: not offered
-  // Ten refreshes, a minute of the open dialog's port list.
-  dialog.link().setRefreshIntervalMs(50);
-  const int before = dialog.link().listings();
-  EXPECT_TRUE(gui::waitUntil([&] { return dialog.link().listings() >= before + 10; }, 10 * kWaitMs));
+
+  // The user's choice: their own terminal at 9600 baud, 8 data bits, no parity, one stop bit.
+  const std::string place = (row < 10 ? "0" : "") + std::to_string(row);
+  const std::string chosen = place + "05010000FFTTFFFFFFTFFFF00010";
+  dialog.link().setReceiverWaitMs(ReceiverLink::kCheckCycleMs);
+  const struct {
+    const char* name;
+    bool cancel;
+    const char* message;
+  } searches[] = {
+      {"completed", false, "No receiver answered on any port at any speed"},
+      {"cancelled", true, "No GPS receiver could be reached"},
+  };
+  for (const auto& search : searches) {
+    SCOPED_TRACE(search.name);
+    dialog.GRUNDEINSTELLUNG(chosen);
+    bool cancelled = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!search.cancel || cancelled || !dialog.link().searching() || dialog.settingsString() == chosen) return;
+      cancelled = true;
+      click(dialog, "BUTFINDEN");
+    });
+    watch.start();
+    click(dialog, "BUTFINDEN");  // returns when the search has ended
+    watch.stop();
+    EXPECT_EQ(cancelled, search.cancel);
+    EXPECT_FALSE(dialog.link().searching());
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), search.message);
+    EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), "No GPS receiver could be reached");
+    EXPECT_EQ(dialog.settingsString(), chosen);
+    for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_TRUE(test::settingsOf(ours[i]) == before[i]) << ours[i];
+  }
+
+  // Opened with a parity the terminal does not take: the message names the setting.
+  dialog.GRUNDEINSTELLUNG(place + "05010100FFTTFFFFFFTFFFF00010");
+  click(dialog, "BUTOEFFNEN");
+  EXPECT_FALSE(dialog.link().isOpen());
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), gps0 + ": the line does not take this parity: odd");
+  EXPECT_TRUE(test::settingsOf(linked.device("a")) == before[1]);
   closeIt();
-  ASSERT_EQ(::write(look[1], &c, 1), 1);
-  int status = 0;
-  ASSERT_EQ(::waitpid(other, &status, 0), other);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other program's terminal settings changed";
-  ::close(ready[0]);
-  ::close(look[1]);
+  EXPECT_TRUE(other.settingsKept()) << "the other program's terminal settings changed";
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(GpsDialog, ChangingTheIntervalWhileTriggeringKeepsThePointNumbers) {

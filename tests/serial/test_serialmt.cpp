@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -13,7 +15,10 @@
 namespace vdm {
 namespace {
 
+using test::LineSettings;
+using test::OtherProgram;
 using test::PtyPair;
+using test::settingsOf;
 using test::waitUntil;
 
 class SerialPair : public ::testing::Test {
@@ -133,7 +138,7 @@ TEST_F(SerialPair, BytesFromTheOtherEndArriveThroughTheWatchersNotice) {
 
 TEST_F(SerialPair, ReadsKeepTheirTimeOuts) {
     SERIALMT port;
-    ASSERT_TRUE(port.OPEN(ours_, 9600, 7, 2, 2, 0, 0, 100));
+    ASSERT_TRUE(port.OPEN(ours_, 9600, 8, 0, 2, 0, 0, 100));
     std::string text = "unchanged";
     EXPECT_TRUE(port.READ(text, 5));  // nothing came: true, the string stays
     EXPECT_EQ(text, "unchanged");
@@ -208,6 +213,103 @@ TEST_F(SerialPair, ThePortListOpensNothingAndOffersOnlyNamedFreePseudoTerminals)
         EXPECT_TRUE(listed({ours_}));
         std::filesystem::remove(lockFile);
     }
+}
+
+TEST_F(SerialPair, TheLineGetsItsOwnSettingsBackHoweverThePortEnds) {
+    const LineSettings before = settingsOf(ours_);
+    ASSERT_TRUE(before.read);
+    const struct {
+        const char* name;
+        std::function<void(SERIALMT&)> use;  // the port is open when it starts
+        bool close;                          // CLOSE, else the object simply goes
+    } cases[] = {
+        {"opened and closed", [](SERIALMT&) {}, true},
+        {"other settings, then closed", [](SERIALMT& p) { EXPECT_TRUE(p.SETPROTOKOL(300, 8, 0, 2)); }, true},
+        {"a refused setting, then closed", [](SERIALMT& p) { EXPECT_FALSE(p.SETPROTOKOL(1200, 8, 1, 2)); }, true},
+        {"other settings, object gone", [](SERIALMT& p) { EXPECT_TRUE(p.SETPROTOKOL(2400, 8, 0, 0)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SERIALMT port;
+            ASSERT_TRUE(port.OPEN(ours_, 19200)) << port.ERRORDESC();
+            c.use(port);
+            if (c.close) EXPECT_TRUE(port.CLOSE());
+        }
+        EXPECT_TRUE(settingsOf(ours_) == before);
+    }
+}
+
+TEST_F(SerialPair, ASettingThePseudoTerminalDoesNotTakeIsNamed) {
+    const struct {
+        long long baud, bits, parity, stop;
+        LineSetting refused;
+    } cases[] = {
+        {4800, 8, 0, 0, LineSetting::none},   {300, 8, 0, 2, LineSetting::none},
+        {9600, 8, 1, 0, LineSetting::parity}, {9600, 8, 2, 2, LineSetting::parity},
+        {9600, 7, 0, 0, LineSetting::dataBits},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.baud) + " " + std::to_string(c.bits) + " " + std::to_string(c.parity) + " " +
+                     std::to_string(c.stop));
+        SERIALMT port;
+        const bool ok = c.refused == LineSetting::none;
+        EXPECT_EQ(port.OPEN(ours_, c.baud, c.bits, c.parity, c.stop), ok);
+        EXPECT_EQ(port.refusedSetting(), c.refused);
+        EXPECT_EQ(port.ERRORDESC(), ok ? "" : "Open SetCommState");
+        // Held after a refused setting, as after any failure behind the system open.
+        ASSERT_TRUE(port.ISOPEN());
+        EXPECT_EQ(port.SETPROTOKOL(c.baud, c.bits, c.parity, c.stop), ok) << port.ERRORDESC();
+        EXPECT_EQ(port.refusedSetting(), c.refused) << port.ERRORDESC();
+        EXPECT_TRUE(port.SETPROTOKOL(4800, 8, 0, 0));
+        EXPECT_EQ(port.refusedSetting(), LineSetting::none);
+        EXPECT_TRUE(port.CLOSE());
+    }
+}
+
+TEST_F(SerialPair, ALineAnotherProgramHoldsIsNeitherListedNorOpened) {
+    SERIALMT probe;
+    const auto listed = [&](const std::string& name) {
+        const auto ports = probe.FINDALLPORTS({name});
+        return std::find(ports.begin(), ports.end(), name) != ports.end();
+    };
+    // The program that made the terminal holds it, and offers it: that is no use of it.
+    ASSERT_TRUE(listed(ours_));
+    {
+        OtherProgram other(ours_);
+        ASSERT_TRUE(other.started());
+        EXPECT_FALSE(listed(ours_));
+        SERIALMT port;
+        EXPECT_FALSE(port.OPEN(ours_));
+        EXPECT_EQ(port.ERRORDESC(), "Open CreateFile");
+        EXPECT_FALSE(port.ISOPEN());
+        EXPECT_TRUE(other.settingsKept());
+    }
+    EXPECT_TRUE(listed(ours_));
+}
+
+TEST_F(SerialPair, ALinkTheUserNamedIsListedAndOpenedUnderItsName) {
+    const std::filesystem::path folder = PtyPair::newFolder();
+    ASSERT_FALSE(folder.empty());
+    const std::string link = (folder / "gps0").string(), notALine = (folder / "notes").string();
+    std::filesystem::create_symlink(ours_, link);
+    std::filesystem::create_symlink("/etc/passwd", notALine);
+    SERIALMT port;
+    // Named twice, under the link and under the device: shown once, under the first name given.
+    const auto ports = port.FINDALLPORTS({link, ours_, notALine});
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), link), 1);
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), ours_), 0);
+    EXPECT_EQ(std::count(ports.begin(), ports.end(), notALine), 0);
+    EXPECT_EQ(SERIALMT::devicePath(link), ours_);
+    EXPECT_EQ(SERIALMT::devicePath(notALine), "");
+    EXPECT_EQ(SERIALMT::canonicalPortName(link), "");
+    EXPECT_FALSE(port.OPEN(notALine));
+    EXPECT_EQ(port.ERRORDESC(), "Open Port");
+    ASSERT_TRUE(port.OPEN(link)) << port.ERRORDESC();
+    sendFromOther("$GP");
+    ASSERT_TRUE(waitUntil([&] { return port.PENDING() == 3; }));
+    EXPECT_TRUE(port.CLOSE());
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

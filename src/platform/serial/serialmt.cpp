@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -122,19 +123,66 @@ bool lockFileHeld(const std::string& path) {
     return false;
 }
 
-// Character devices that some process has open, by device number (from /proc/<pid>/fd).
+constexpr unsigned kFirstPtySlaveMajor = 136;  // pseudo-terminal slaves: majors 136 to 143
+constexpr unsigned kLastPtySlaveMajor = 143;
+const dev_t kPtyMasterDevice = makedev(5, 2);   // /dev/ptmx
+
+// The number of a pseudo-terminal from its device number, or -1 for any other device.
+long long ptyNumber(dev_t device) {
+    const unsigned high = major(device);
+    if (high < kFirstPtySlaveMajor || high > kLastPtySlaveMajor) return -1;
+    return static_cast<long long>(high - kFirstPtySlaveMajor) * 256 + minor(device);
+}
+
+// The pseudo-terminal a master descriptor stands for ("tty-index" of its fdinfo), or -1.
+long long masterIndex(const std::filesystem::path& fdinfo) {
+    std::ifstream in(fdinfo);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("tty-index:")) continue;
+        long long index = -1;
+        const std::size_t digits = line.find_first_not_of(" \t", 10);
+        if (digits != std::string::npos) std::from_chars(line.data() + digits, line.data() + line.size(), index);
+        return index;
+    }
+    return -1;
+}
+
+// Character devices that another program has open, by device number (from /proc/<pid>/fd). A
+// pseudo-terminal held by the process that also holds its master is that program's offer, not
+// its use: such a terminal counts only where some other process holds it. This process does not
+// count: its own ports guard themselves by exclusive mode and lock.
 std::set<dev_t> devicesInUse() {
     std::set<dev_t> result;
+    const std::string self = std::to_string(::getpid());
     std::error_code ec;
     for (const auto& process : std::filesystem::directory_iterator("/proc", ec)) {
-        if (!allDigits(process.path().filename().string())) continue;
+        const std::string pid = process.path().filename().string();
+        if (!allDigits(pid) || pid == self) continue;
+        std::vector<dev_t> held;
+        std::set<long long> masters;
         std::error_code inner;
         for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", inner)) {
             struct stat st {};
-            if (::stat(fd.path().c_str(), &st) == 0 && S_ISCHR(st.st_mode)) result.insert(st.st_rdev);
+            if (::stat(fd.path().c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) continue;
+            if (st.st_rdev != kPtyMasterDevice) {
+                held.push_back(st.st_rdev);
+                continue;
+            }
+            const long long index = masterIndex(process.path() / "fdinfo" / fd.path().filename());
+            if (index >= 0) masters.insert(index);
+        }
+        for (const dev_t device : held) {
+            const long long number = ptyNumber(device);
+            if (number < 0 || masters.count(number) == 0) result.insert(device);
         }
     }
     return result;
+}
+
+// A line some other program has open: its node's device is in use (see devicesInUse).
+bool heldElsewhere(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && devicesInUse().count(st.st_rdev) != 0;
 }
 
 // Locks taken with flock on a device node, by the node's file system and inode (/proc/locks).
@@ -202,7 +250,7 @@ SERIALMT::SERIALMT(CommNoticeSink owner) : owner_(std::move(owner)) {}
 SERIALMT::~SERIALMT() {
     DISABLEEVENTS();
     if (open_ && fd_ >= 0) {
-        ::ioctl(fd_, TIOCNXCL);
+        restoreLine();
         ::close(fd_);  // even when a purge fails, the descriptor goes
     }
 }
@@ -211,6 +259,27 @@ bool SERIALMT::fail(int code, const char* description) {
     errorCode_ = code;
     errorDesc_ = description;
     return false;
+}
+
+void SERIALMT::restoreLine() {
+    if (saved_) ::tcsetattr(fd_, TCSANOW, saved_.get());
+    saved_.reset();
+    // The exclusive mode belongs to the terminal, not to the descriptor: give it back, or the
+    // line stays barred to every other program while anyone else still holds it.
+    ::ioctl(fd_, TIOCNXCL);
+}
+
+std::string SERIALMT::devicePath(std::string_view name) {
+    std::string path = canonicalPortName(name);
+    if (!path.empty()) return path;
+    // A link the user made to a line (a name of their own for a receiver) stands for its line.
+    std::string given(name);
+    given.erase(0, given.find_first_not_of(' '));
+    given.erase(given.find_last_not_of(' ') + 1);
+    std::error_code ec;
+    if (given.empty() || given.front() != '/' || !std::filesystem::is_symlink(given, ec)) return {};
+    const std::string target = std::filesystem::canonical(given, ec).string();
+    return !ec && canonicalPortName(target) == target ? target : std::string();
 }
 
 void SERIALMT::clearError() {
@@ -230,7 +299,8 @@ bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, l
                     std::uint32_t readConstant, std::uint32_t writeMultiplier,
                     std::uint32_t writeConstant, long long receiveQueue, long long transmitQueue) {
     clearError();
-    const std::string path = canonicalPortName(name);
+    refused_ = LineSetting::none;
+    const std::string path = devicePath(name);
     if (path.empty()) return fail(2, "Open Port");
     if (!accepted(acceptedBaudRates(), baud)) return fail(2, "Open Baudrate");
     if (!accepted(kDataBits, dataBits)) return fail(2, "Open ByteSize");
@@ -238,8 +308,10 @@ bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, l
     if (!accepted(kStopBits, stopBits)) return fail(2, "Open StopBits");
 
     open_ = true;
-    // A line another program has locked by the lock-file convention is not touched at all.
-    fd_ = lockFileHeld(path) ? -1 : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // A line another program has open, or has locked by the lock-file convention, is not touched
+    // at all: opening it would raise its modem lines, and its settings belong to that program.
+    fd_ = lockFileHeld(path) || heldElsewhere(path) ? -1
+                                                     : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     // The port is ours alone: a second open, from here or from another program, is refused as a
     // port in use (the lock holds even for root, who passes the exclusive-terminal mode), and a
     // terminal another program reserved in that mode is left to it.
@@ -255,6 +327,9 @@ bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, l
         return fail(2, "Open CreateFile");
     }
     ::ioctl(fd_, TIOCEXCL);
+    // The line goes back to these settings when the port closes, whatever was tried meanwhile.
+    saved_ = std::make_unique<termios>();
+    if (::tcgetattr(fd_, saved_.get()) != 0) saved_.reset();
     // The kernel sizes its own queues; the sizes are kept for the caller's sake only.
     queues_[0] = receiveQueue < 0 ? 1024 : std::max(receiveQueue, 16LL);
     queues_[1] = transmitQueue < 0 ? 1024 : std::max(transmitQueue, 16LL);
@@ -271,22 +346,43 @@ bool SERIALMT::applyLine(long long baud, long long dataBits, long long parity, l
     // Raw bytes both ways: no echo, no line editing, no CR/LF translation, no flow control.
     ::cfmakeraw(&tio);
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-    tio.c_cflag |= CLOCAL | CREAD | (dataBits == 7 ? CS7 : CS8);
+    tio.c_cflag &= ~CRTSCTS;
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    // One setting after the other, each checked: a driver may refuse one, or take the call and keep
+    // a value of its own (a pseudo-terminal keeps 8 data bits and no parity), and the user is told
+    // which one it was.
+    constexpr tcflag_t kParityFlags = PARENB | PARODD | CMSPAR;
+    const auto apply = [&](LineSetting setting, tcflag_t mask) {
+        termios now{};
+        const bool set = ::tcsetattr(fd_, TCSANOW, &tio) == 0;
+        if (set && ::tcgetattr(fd_, &now) != 0) return fail(code, getText);
+        const bool taken = set && (setting != LineSetting::baud ? (now.c_cflag & mask) == (tio.c_cflag & mask)
+                                                                : ::cfgetispeed(&now) == ::cfgetispeed(&tio) &&
+                                                                      ::cfgetospeed(&now) == ::cfgetospeed(&tio));
+        if (taken) return true;
+        refused_ = setting;
+        return fail(code, setText);
+    };
+    if (!apply(LineSetting::none, 0)) return false;
+    ::cfsetispeed(&tio, speedOf(baud));
+    ::cfsetospeed(&tio, speedOf(baud));
+    if (!apply(LineSetting::baud, 0)) return false;
+    tio.c_cflag = (tio.c_cflag & ~CSIZE) | (dataBits == 7 ? CS7 : CS8);
+    if (!apply(LineSetting::dataBits, CSIZE)) return false;
+    tio.c_cflag &= ~kParityFlags;
     if (parity != 0) tio.c_cflag |= PARENB;
     if (parity == 1 || parity == 3) tio.c_cflag |= PARODD;
     if (parity == 3 || parity == 4) tio.c_cflag |= CMSPAR;
-    if (stopBits == 2) tio.c_cflag |= CSTOPB;
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    ::cfsetispeed(&tio, speedOf(baud));
-    ::cfsetospeed(&tio, speedOf(baud));
-    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return fail(code, setText);
-    return true;
+    if (!apply(LineSetting::parity, kParityFlags)) return false;
+    tio.c_cflag = (tio.c_cflag & ~CSTOPB) | (stopBits == 2 ? CSTOPB : 0);
+    return apply(LineSetting::stopBits, CSTOPB);
 }
 
 bool SERIALMT::SETPROTOKOL(long long baud, long long dataBits, long long parity, long long stopBits) {
     clearError();
+    refused_ = LineSetting::none;
     if (!accepted(acceptedBaudRates(), baud)) return fail(9, "SetProtokol Baudrate");
     if (!accepted(kDataBits, dataBits)) return fail(9, "SetProtokol ByteSize");
     if (!accepted(kParities, parity)) return fail(9, "SetProtokol Parity");
@@ -416,9 +512,7 @@ bool SERIALMT::CLOSE() {
     if (!open_) return true;
     if (events_) DISABLEEVENTS();
     if (::tcflush(fd_, TCIOFLUSH) != 0) return fail(6, "PurgeComm");
-    // The exclusive mode belongs to the terminal, not to the descriptor: give it back, or the
-    // line stays barred to every other program while anyone else still holds it.
-    ::ioctl(fd_, TIOCNXCL);
+    restoreLine();
     if (::close(fd_) != 0 && errno != EINTR) return fail(6, "CloseHandle");
     open_ = false;
     return true;
@@ -507,41 +601,40 @@ std::vector<std::string> SERIALMT::FINDALLPORTS(const std::vector<std::string>& 
         const std::string target = std::filesystem::canonical(entry.path(), inner).string();
         if (!inner && canonicalPortName(target) == target && !target.starts_with(kPseudoTerminals)) lines.insert(target);
     }
-    std::set<std::string> pseudo;
+    // The user's pseudo-terminals by device path, each under the first name the user gave it.
+    std::map<std::string, std::string> pseudo;
     for (const std::string& named : namedPseudoTerminals) {
         std::error_code inner;
         const std::string path = canonicalPortName(std::filesystem::canonical(named, inner).string());
-        if (!inner && path.starts_with(kPseudoTerminals)) pseudo.insert(path);
+        if (!inner && path.starts_with(kPseudoTerminals)) pseudo.emplace(path, named);
     }
 
-    const std::set<dev_t> inUse = lines.empty() ? std::set<dev_t>{} : devicesInUse();
+    const std::set<dev_t> inUse = lines.empty() && pseudo.empty() ? std::set<dev_t>{} : devicesInUse();
     const auto usable = [&](const std::string& name, bool pseudoTerminal) {
         struct stat st {};
         if (::stat(name.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
-        if (lockFileHeld(name) || flockHeld(st)) return false;
-        // A pseudo-terminal is always held by the program that made it; only its exclusive mode
-        // says it is taken. A real line held by any program (a daemon reading a receiver) is taken.
-        return pseudoTerminal ? !exclusivePseudoTerminal(name) : inUse.count(st.st_rdev) == 0;
+        if (lockFileHeld(name) || flockHeld(st) || inUse.count(st.st_rdev) != 0) return false;
+        return !pseudoTerminal || !exclusivePseudoTerminal(name);
     };
     // Families in their order, each in ascending number; the user's pseudo-terminals last.
-    const auto order = [](const std::string& a, const std::string& b) {
-        const auto rank = [](const std::string& name) {
-            for (std::size_t i = 0; i < std::size(kFamilies); ++i) {
-                if (!name.starts_with(kFamilies[i].prefix)) continue;
-                int number = 0;
-                std::from_chars(name.data() + kFamilies[i].prefix.size(), name.data() + name.size(), number);
-                return std::pair<std::size_t, int>(i, number);
-            }
-            return std::pair<std::size_t, int>(std::size(kFamilies), 0);
-        };
-        return rank(a) < rank(b);
+    const auto rank = [](const std::string& name) {
+        for (std::size_t i = 0; i < std::size(kFamilies); ++i) {
+            if (!name.starts_with(kFamilies[i].prefix)) continue;
+            int number = 0;
+            std::from_chars(name.data() + kFamilies[i].prefix.size(), name.data() + name.size(), number);
+            return std::pair<std::size_t, int>(i, number);
+        }
+        return std::pair<std::size_t, int>(std::size(kFamilies), 0);
     };
-    std::vector<std::string> found;
+    std::vector<std::pair<std::string, std::string>> usableLines;  // device path, name shown
     for (const std::string& name : lines)
-        if (usable(name, false)) found.push_back(name);
-    for (const std::string& name : pseudo)
-        if (usable(name, true)) found.push_back(name);
-    std::sort(found.begin(), found.end(), order);
+        if (usable(name, false)) usableLines.emplace_back(name, name);
+    for (const auto& [path, given] : pseudo)
+        if (usable(path, true)) usableLines.emplace_back(path, given);
+    std::sort(usableLines.begin(), usableLines.end(),
+              [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
+    std::vector<std::string> found;
+    for (const auto& line : usableLines) found.push_back(line.second);
     return found;
 }
 

@@ -11,10 +11,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+struct termios;
 
 namespace vdm {
 
@@ -26,6 +29,9 @@ inline constexpr unsigned kCommNoticeReceived = 1;
 inline constexpr std::uint32_t kCommEventReceived = 1;  // event mask bit: characters arrived
 inline constexpr std::uint32_t kMaxDword = 4294967295u;  // "no limit" / "return at once" time-out
 
+// The line setting a driver did not take (see SERIALMT::refusedSetting).
+enum class LineSetting { none, baud, dataBits, parity, stopBits };
+
 class SERIALMT {
 public:
     explicit SERIALMT(CommNoticeSink owner = {});
@@ -33,7 +39,9 @@ public:
     SERIALMT(const SERIALMT&) = delete;
     SERIALMT& operator=(const SERIALMT&) = delete;
 
-    // Time-outs in milliseconds, queue sizes in bytes; the object must be closed.
+    // Time-outs in milliseconds, queue sizes in bytes; the object must be closed. `name` is a
+    // device path of the families or a link to one. A line another program has open is refused
+    // like a missing one. The line's own settings are kept and put back when the port closes.
     bool OPEN(std::string_view name = "/dev/ttyS0", long long baud = 9600, long long dataBits = 8,
               long long parity = 0, long long stopBits = 0, std::uint32_t readInterval = 0,
               std::uint32_t readMultiplier = 5, std::uint32_t readConstant = 100,
@@ -56,25 +64,30 @@ public:
     bool SETPROTOKOL(long long baud = 9600, long long dataBits = 8, long long parity = 0,
                      long long stopBits = 0);
     bool SETBUFFERSIZE(long long receiveQueue = 1024, long long transmitQueue = 1024);
+    // After a failed OPEN or SETPROTOKOL: the setting the line did not take, if that was the cause.
+    LineSetting refusedSetting() const { return refused_; }
     bool ENABLEEVENTS(std::uint32_t mask);
     bool DISABLEEVENTS();
     // The serial lines free for the program, families in their order, each in ascending number,
     // without opening or changing any line: those the kernel has a driver for (and those named
     // under /dev/serial/by-id), then the pseudo-terminals of `namedPseudoTerminals`, which appear
-    // only when named. A line is left out while another program holds it: a lock file with a
-    // running owner, a flock on the node, a real line open in any process, a pseudo-terminal in
-    // exclusive mode.
+    // only when named, each under the name it was given. A line is left out while another program
+    // holds it: a lock file with a running owner, a flock on the node, the line open in any process
+    // (for a pseudo-terminal: in any process but the one holding its master), exclusive mode.
     std::vector<std::string> FINDALLPORTS(const std::vector<std::string>& namedPseudoTerminals = {});
 
     // Line settings the port accepts (baud rates in the order of preference).
     static const std::vector<long long>& acceptedBaudRates();
     // The canonical device path of a port name, or "" when it names no port of the families.
     static std::string canonicalPortName(std::string_view name);
+    // The device path of a port name or of a link to a line; "" when it names no port.
+    static std::string devicePath(std::string_view name);
     int descriptor() const { return fd_; }
 
 private:
     bool fail(int code, const char* description);
     void clearError();
+    void restoreLine();
     bool applyLine(long long baud, long long dataBits, long long parity, long long stopBits,
                    int code, const char* getText, const char* setText);
     void watch();
@@ -86,6 +99,8 @@ private:
     bool writing_ = false;
     int errorCode_ = 0;
     std::string errorDesc_;
+    LineSetting refused_ = LineSetting::none;
+    std::unique_ptr<termios> saved_;  // the line's settings before OPEN
     std::uint32_t timeouts_[5] = {0, 5, 100, 5, 100};
     long long queues_[2] = {1024, 1024};
 
