@@ -101,7 +101,10 @@ BatchLine parseBatchLine(std::string_view line, const std::string& userFolder) {
   if (line.find('$') == std::string_view::npos) return result;
   result.counted = true;
   const auto equals = line.find('=');
-  const std::string word = upper(trimmed(line.substr(0, equals)));
+  const std::string_view head = trimmed(line.substr(0, equals));
+  const auto wordEnd = head.find_first_of(kBlanks);
+  const std::string word = upper(head.substr(0, wordEnd));
+  if (wordEnd != std::string_view::npos) result.unused = std::string(trimmed(head.substr(wordEnd)));
   if (equals != std::string_view::npos) {
     result.hasArgument = true;
     result.argument = resolvedArgument(std::string(trimmed(line.substr(equals + 1))), userFolder);

@@ -32,10 +32,13 @@ struct BatchLine {
   bool hasArgument = false;
   // The line held a "$" outside its comment, so the window events run after it.
   bool counted = false;
+  // What stands between the command word and the "=" (or the line's end): words the line carries
+  // that are not carried out, such as a second command.
+  std::string unused;
 };
 
-// One line of the command file. The command word is the token before "=" (the whole line when
-// there is none), in any letter case; a word that appears elsewhere in the line does not count.
+// One line of the command file. The command word is the first word before "=" (of the whole line
+// when there is none), in any letter case; a word that appears elsewhere in the line does not count.
 // `userFolder` ends with "/"; "$USERPATH" stands for its "UserData" subfolder, "$APPPATH" for the
 // folder itself, and an argument without "/" names a file in "UserData".
 BatchLine parseBatchLine(std::string_view line, const std::string& userFolder);

@@ -60,6 +60,8 @@ class MainWindowPort {
   virtual void ACTIVATEDATEIZ(const std::string& /*path*/) {}
   // Runs the transformation of the current source and target files; returns when it is done.
   virtual void BERECHNEN() {}
+  // Appends a line to the program's protocol file; false when it could not be written.
+  virtual bool protocolLine(const std::string& /*line*/) { return false; }
   // What the menu commands ask of the main window.
   virtual void SPRACHE() {}
   virtual void FARBENNEU() {}

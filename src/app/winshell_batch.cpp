@@ -27,6 +27,8 @@ constexpr int kTextFinished = 15;
 constexpr int kTextFinishedWithErrors = 16;
 constexpr int kTextNotTrusted = 25;
 constexpr int kTextCannotRemove = 26;
+constexpr int kTextNotCarriedOut = 27;
+constexpr int kTextProfileNotTrusted = 28;
 constexpr std::size_t kReadChunkBytes = 65536;
 
 std::vector<long long> fileIdentity(const struct stat& info) {
@@ -36,9 +38,18 @@ std::vector<long long> fileIdentity(const struct stat& info) {
 }
 
 // Only a regular file of the user that nobody else may change is obeyed: its commands choose
-// which files are read and written.
+// which files are read and written. The profiles it names choose them as well and are held to
+// the same rule.
 bool trustedCommandFile(const struct stat& info) {
   return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A profile named by the command file, looked at itself, never through a link. A missing or
+// unreadable one passes: the main window's loader names that fault itself.
+bool trustedProfile(const std::string& path) {
+  struct stat info{};
+  if (::lstat(path.c_str(), &info) != 0) return true;
+  return trustedCommandFile(info);
 }
 
 // The whole text of the file, read through a descriptor that refuses a symbolic link and is
@@ -126,13 +137,31 @@ void WINSHELL::BATCHWORK() {
   // Every line is carried out, whatever an earlier one did; the window events run between them,
   // so the main window must be asked for anew each time.
   auto main = [&]() -> MainWindowPort* { return self != nullptr ? mainWindow_ : nullptr; };
+  std::size_t lineNumber = 0;
   for (const std::string& raw : linesOf(*text)) {
+    ++lineNumber;
     const BatchLine line = parseBatchLine(raw, gPfadUser);
     if (!line.counted) continue;
     MainWindowPort* target = main();
     if (target == nullptr) break;
+    if (line.command != BatchCommand::None && !line.unused.empty()) {
+      // Only the line's command word is carried out; what else it names is said, not dropped.
+      std::string note = ASPR_[kTextNotCarriedOut];
+      if (const auto mark = note.find('#'); mark != std::string::npos) note.replace(mark, 1, std::to_string(lineNumber));
+      note = path + ": " + note + " " + line.unused;
+      if (!target->protocolLine(note) && controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(note);
+    }
     switch (line.command) {
-      case BatchCommand::Config: target->PROKONFLADEN(line.argument); break;
+      case BatchCommand::Config:
+        if (!line.hasArgument || trustedProfile(line.argument)) {
+          target->PROKONFLADEN(line.argument);
+        } else {
+          // The runs that follow go on with the settings in place; the protocol tells them apart.
+          const std::string refusal = ASPR_[kTextProfileNotTrusted] + " " + line.argument;
+          target->protocolLine(refusal);
+          if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(refusal);
+        }
+        break;
       case BatchCommand::RangeOff: target->SETBEREICHSGRENZEN(false); break;
       case BatchCommand::RangeOn: target->SETBEREICHSGRENZEN(true); break;
       case BatchCommand::Input: pairs.addInput(line.argument); break;

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "filetrans/runfiles.h"
+#include "helpers/files.h"
 #include "helpers/numbers.h"
 #include "helpers/tokens.h"
 
@@ -242,7 +243,8 @@ std::unique_ptr<DBaseWriter> openDBaseTarget(const FileOptions& options, const R
   }
 
   // A new table takes its real name only when the run has written it whole.
-  const std::string temporary = path + ".vdm" + std::to_string(::getpid()) + ".dbf";
+  const std::string temporary =
+      stemForAppending(path, kTableTemporaryTailBytes) + ".vdm" + std::to_string(::getpid()) + ".dbf";
   table::TableSettings& settings = table::tableSettings();
   const table::CharSet kept = settings.charSet;
   if (source != nullptr) settings.charSet = source->charSet();

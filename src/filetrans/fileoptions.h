@@ -146,7 +146,8 @@ inline constexpr int kTextNotRegularFile = 95;
 inline constexpr int kTextFormatNotAvailable = 100;
 
 inline constexpr int kTextValuesReplaced = 98;
-inline constexpr int kTextUtf16Source = 41;
+inline constexpr int kTextWideTextSource = 41;
+inline constexpr int kTextSymbolicLink = 38;
 
 }  // namespace vdm::filetrans
 

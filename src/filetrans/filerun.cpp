@@ -225,9 +225,12 @@ bool Run::openSource() {
     case SourceFile::Open::Empty:
       failOpening(path, kTextEmptyFile);
       return false;
-    case SourceFile::Open::Utf16:
-      failOpening(path, kTextUtf16Source);
+    case SourceFile::Open::WideText: {
+      std::string text = t_[kTextWideTextSource];
+      if (const auto mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, reason);
+      host_.showError(path + ": " + text, {});
       return false;
+    }
     case SourceFile::Open::CannotOpen:
       failOpening(path, kTextCannotOpen, reason);
       return false;
@@ -373,8 +376,14 @@ void Run::closeProtocol() {
 // An existing target (or a side file a shapefile target replaces) that the user may not write
 // is left alone: the run would otherwise replace it by renaming its own file over it.
 bool Run::targetProtected() {
-  const std::string file = o_.target == TargetFormat::Shape ? writeProtectedTarget(o_.targetPath, {".shx", ".dbf"})
-                                                             : writeProtectedTarget(o_.targetPath);
+  const std::vector<const char*> sides =
+      o_.target == TargetFormat::Shape ? std::vector<const char*>{".shx", ".dbf"} : std::vector<const char*>{};
+  // A link is never written through, to replace or to extend: it is refused naming it.
+  if (const std::string link = linkedTarget(o_.targetPath, sides); !link.empty()) {
+    host_.showError(linkRefused(t_, link), {});
+    return true;
+  }
+  const std::string file = writeProtectedTarget(o_.targetPath, sides);
   if (!file.empty()) failOpening(file, kTextTargetWriteProtected);
   return !file.empty();
 }
@@ -834,13 +843,16 @@ RunResult Run::go() {
     if (!failure_.empty()) {
       // A source or target that failed ends the run as a failure; the target stays as it was.
       writer_->abandon();
+      target_.discard();
       host_.showError(failure_, kSoundHand);
       if (protocolOpen_) protocol_.writeLine(failure_);
       result_.failed = true;
       result_.message = failure_;
     }
   } else {
-    writer_->finish();
+    // A cancelled run writes nothing: an existing target keeps what it held.
+    writer_->abandon();
+    target_.discard();
   }
   result_.points = pointCounter_;
   result_.errors = errorCount_;
@@ -856,10 +868,19 @@ RunResult Run::go() {
 
 bool runActive() { return gRunActive; }
 
-std::string protocolNotWritten(const RunTexts& texts, const std::string& path) {
-  std::string text = texts[kTextProtocolNotWritten];
+namespace {
+std::string namingPath(std::string text, const std::string& path) {
   const auto mark = text.find('#');
   return mark == std::string::npos ? path + ": " + text : text.replace(mark, 1, path);
+}
+}  // namespace
+
+std::string protocolNotWritten(const RunTexts& texts, const std::string& path) {
+  return namingPath(texts[isSymbolicLink(path) ? kTextSymbolicLink : kTextProtocolNotWritten], path);
+}
+
+std::string linkRefused(const RunTexts& texts, const std::string& path) {
+  return namingPath(texts[kTextSymbolicLink], path);
 }
 
 RunResult runFile(FileOptions& options, const RunTexts& texts, const RunFolders& folders, RunHost& host,

@@ -71,5 +71,7 @@ bool runActive();
 
 // The message of a protocol that could not be opened or written, naming it.
 std::string protocolNotWritten(const RunTexts& texts, const std::string& path);
+// The refusal of a target file that is a symbolic link, naming it.
+std::string linkRefused(const RunTexts& texts, const std::string& path);
 
 }  // namespace vdm::filetrans

@@ -44,9 +44,15 @@ bool writeAll(int fd, const char* data, std::size_t size, int& error) {
   return true;
 }
 
-// A name beside `path` that no other run of any instance uses.
+// What a temporary name appends at most: ".tmp", a process number and "_" and a run number of up
+// to ten digits each.
+constexpr std::size_t kTemporaryTailBytes = 4 + 10 + 1 + 10;
+
+// A name beside `path` that no other run of any instance uses; a target name too long to take the
+// tail gives up its end, so that every legal target has a temporary name.
 std::string temporaryNameBeside(const std::string& path) {
-  return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(++gTemporaryCounter);
+  return stemForAppending(path, kTemporaryTailBytes) + ".tmp" + std::to_string(::getpid()) + "_" +
+         std::to_string(++gTemporaryCounter);
 }
 
 // The process number in `rest` when it starts with "<digits>" and what follows is `tail` (with
@@ -70,6 +76,39 @@ bool runNumber(std::string_view text) {
   return true;
 }
 
+// UTF-32 in units of four bytes: every unit of the sample has the two high bytes zero (code
+// points reach 0x10FFFF at most) and at least one holds a character.
+bool looksLikeUtf32(std::string_view head, bool bigEndian) {
+  const std::size_t units = head.size() / 4;
+  if (units == 0) return false;
+  bool character = false;
+  for (std::size_t k = 0; k < units; ++k) {
+    const std::string_view unit = head.substr(k * 4, 4);
+    const std::string_view high = bigEndian ? unit.substr(0, 2) : unit.substr(2, 2);
+    const std::string_view low = bigEndian ? unit.substr(2, 2) : unit.substr(0, 2);
+    if (high[0] != '\0' || high[1] != '\0') return false;
+    character = character || low[0] != '\0' || low[1] != '\0';
+  }
+  return character;
+}
+
+// The name of the wide encoding a text source is written in, empty for 8-bit and UTF-8 text. UTF-32
+// is looked for first: its byte-order mark begins with UTF-16's.
+std::string wideEncodingOf(std::string_view head) {
+  if (head.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || looksLikeUtf32(head, false)) return "UTF-32 LE";
+  if (head.starts_with(std::string_view("\0\0\xFE\xFF", 4)) || looksLikeUtf32(head, true)) return "UTF-32 BE";
+  switch (TESTCODETYP(head)) {
+    case kTextUtf16Le:
+    case kTextUtf16LeBom:
+      return "UTF-16 LE";
+    case kTextUtf16Be:
+    case kTextUtf16BeBom:
+      return "UTF-16 BE";
+    default:
+      return {};
+  }
+}
+
 // A process that no longer runs: its files are nobody's.
 bool processGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
@@ -77,6 +116,17 @@ void removeIfGone(const std::filesystem::path& file, long pid) {
   std::error_code ec;
   if (pid != ::getpid() && processGone(pid) && std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
     std::filesystem::remove(file, ec);
+}
+
+// The first of a target's files (the target, then its side files) for which `test` holds.
+std::string firstTargetFile(const std::string& path, const std::vector<const char*>& sideFiles,
+                            bool (*test)(const std::string&)) {
+  if (test(path)) return path;
+  for (const char* side : sideFiles) {
+    const std::string file = objectfiles::sideFileName(path, side);
+    if (test(file)) return file;
+  }
+  return {};
 }
 
 }  // namespace
@@ -88,12 +138,16 @@ bool writeProtected(const std::string& path) {
 }
 
 std::string writeProtectedTarget(const std::string& path, const std::vector<const char*>& sideFiles) {
-  if (writeProtected(path)) return path;
-  for (const char* side : sideFiles) {
-    const std::string file = objectfiles::sideFileName(path, side);
-    if (writeProtected(file)) return file;
-  }
-  return {};
+  return firstTargetFile(path, sideFiles, writeProtected);
+}
+
+bool isSymbolicLink(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string linkedTarget(const std::string& path, const std::vector<const char*>& sideFiles) {
+  return firstTargetFile(path, sideFiles, isSymbolicLink);
 }
 
 FileStamp stampOf(const std::string& path) {
@@ -112,18 +166,22 @@ void removeLeftovers(const std::string& targetPath, const std::string& userFolde
     const std::string ext = target.extension().string();
     const std::string stem = name.substr(0, name.size() - ext.size());
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    // The names as the runs form them, a long name cut as they cut it.
+    const std::string textName = stemForAppending(name, kTemporaryTailBytes);
+    const std::string tableName = stemForAppending(name, kTableTemporaryTailBytes);
+    const std::string shapeStem = stemForAppending(stem, objectfiles::kShapeTemporaryTailBytes);
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string entry = it->path().filename().string();
       std::string_view rest(entry);
-      if (rest.starts_with(name + ".tmp") && runNumber(rest.substr(name.size() + 4))) {
+      if (rest.starts_with(textName + ".tmp") && runNumber(rest.substr(textName.size() + 4))) {
         // A text, CSV, KML, GPX or Generate target: "<target>.tmp<pid>_<n>".
-        removeIfGone(it->path(), processOfName(rest.substr(name.size() + 4), "_", true));
-      } else if (rest.starts_with(name + ".vdm")) {
+        removeIfGone(it->path(), processOfName(rest.substr(textName.size() + 4), "_", true));
+      } else if (rest.starts_with(tableName + ".vdm")) {
         // A table target: "<target>.vdm<pid>.dbf".
-        removeIfGone(it->path(), processOfName(rest.substr(name.size() + 4), ".dbf", false));
-      } else if (!stem.empty() && rest.starts_with(stem + "_vdmtmp")) {
+        removeIfGone(it->path(), processOfName(rest.substr(tableName.size() + 4), ".dbf", false));
+      } else if (!stem.empty() && rest.starts_with(shapeStem + "_vdmtmp")) {
         // A shapefile target's files: "<stem>_vdmtmp<pid>_<n>" and a suffix.
-        const std::string_view numbered = rest.substr(stem.size() + 7);
+        const std::string_view numbered = rest.substr(shapeStem.size() + 7);
         const std::size_t dot = numbered.find('.');
         if (dot != std::string_view::npos && runNumber(numbered.substr(0, dot)))
           removeIfGone(it->path(), processOfName(numbered, "_", true));
@@ -178,11 +236,12 @@ SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std:
     }
     head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     if (head.size() >= 3 && std::memcmp(head.data(), kByteOrderMark, 3) == 0) start_ = 3;
-    const int kind = start_ > 0 ? kTextUtf8Bom : TESTCODETYP(head);
-    if (kind == kTextUtf16Le || kind == kTextUtf16LeBom || kind == kTextUtf16Be || kind == kTextUtf16BeBom) {
+    const std::string wide = start_ > 0 ? std::string() : wideEncodingOf(head);
+    if (!wide.empty()) {
       file_.close();
       start_ = 0;
-      return Open::Utf16;
+      error = wide;
+      return Open::WideText;
     }
   }
   if (start_ > 0) FSEEKLARGE(file_, start_, 0);
@@ -216,7 +275,8 @@ bool TargetFile::open(const std::string& path, bool extend) {
     return false;
   }
   if (extend && exists) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    // Never through a link: the run would extend whatever file it names.
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd_ < 0) {
       fail(errno);
       return false;
@@ -315,9 +375,11 @@ bool ProtocolFile::open(const std::string& folder) {
   path_ = pathIn(folder);
   if (!ISDIR(folder) && !DIRMAKEPATH(folder)) return false;
   struct stat info {};
-  if (::stat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  // Never through a link: the first opening would empty whatever file it names.
+  if (::lstat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
   // Only a protocol that opens starts anew; a failed opening leaves the old one untouched.
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (gProtocolOpenedBefore ? O_APPEND : O_TRUNC);
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (gProtocolOpenedBefore ? O_APPEND : O_TRUNC);
   fd_ = ::open(path_.c_str(), flags, 0666);
   if (fd_ < 0) return false;
   if (!gProtocolOpenedBefore) {

@@ -14,6 +14,9 @@
 namespace vdm::filetrans {
 
 inline constexpr const char* kProtocolFileName = "protocol_vdm.log";
+// What a new table target's temporary name appends to the target's name at most: ".vdm", a process
+// number of up to ten digits and ".dbf".
+inline constexpr std::size_t kTableTemporaryTailBytes = 4 + 10 + 4;
 
 // The system's text for an error number, for messages that name a file.
 std::string systemErrorText(int error);
@@ -27,6 +30,12 @@ bool writeProtected(const std::string& path);
 // The first of a target's files that is write-protected, empty when none is; a shapefile target
 // also replaces the side files of the given extensions (".shx", ".dbf" ...).
 std::string writeProtectedTarget(const std::string& path, const std::vector<const char*>& sideFiles = {});
+
+// A symbolic link: a run never writes through one, whatever it points to.
+bool isSymbolicLink(const std::string& path);
+// The first of a target's files that is a symbolic link, empty when none is; a shapefile target
+// also writes the side files of the given extensions.
+std::string linkedTarget(const std::string& path, const std::vector<const char*>& sideFiles = {});
 
 // Size and modification time of a file, to tell whether it changed while a run read it.
 struct FileStamp {
@@ -45,10 +54,11 @@ void removeLeftovers(const std::string& targetPath, const std::string& userFolde
 // The source of a text, CSV, shapefile or Generate run.
 class SourceFile {
  public:
-  enum class Open { Ok, CannotOpen, NotRegular, Empty, Utf16 };
+  enum class Open { Ok, CannotOpen, NotRegular, Empty, WideText };
   // Opens for reading; a text source skips a UTF-8 byte-order mark, and one in UTF-16 (found as the
-  // text viewer finds it) is refused: its zero bytes would make every line no number. `error` gets
-  // the system's reason when the file cannot be opened.
+  // text viewer finds it) or UTF-32 is refused: its zero bytes would make every line no number.
+  // `error` gets the system's reason when the file cannot be opened, and the name of the encoding
+  // found ("UTF-16 LE", "UTF-32 BE" ...) when it is refused for its encoding.
   Open open(const std::string& path, bool textSource, std::string& error);
   LargeFile& file() { return file_; }
   // Byte position at which reading starts: 3 behind a byte-order mark, else 0.
@@ -113,7 +123,8 @@ class ProtocolFile {
   ProtocolFile& operator=(const ProtocolFile&) = delete;
 
   static std::string pathIn(const std::string& folder) { return folder + kProtocolFileName; }
-  // Opens the protocol in `folder` (ending in "/"), creating the folder when needed.
+  // Opens the protocol in `folder` (ending in "/"), creating the folder when needed; a protocol
+  // that is a symbolic link is refused.
   bool open(const std::string& folder);
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }

@@ -95,6 +95,15 @@ bool ShapeRun::openFiles() {
     return false;
   }
   const auto companions = objectfiles::ShapeCopyTarget::companions(o_.sourcePath);
+  // No file the copy writes may be a link: the copy would replace the link, not what it names.
+  std::string link = linkedTarget(o_.targetPath, {".shx", ".dbf", ".prj"});
+  for (const auto& [path, suffix] : companions) {
+    if (link.empty() && isSymbolicLink(target_.finalName(suffix))) link = target_.finalName(suffix);
+  }
+  if (!link.empty()) {
+    host_.showError(linkRefused(t_, link), {});
+    return false;
+  }
   // Every file the copy replaces must be one the user may write.
   std::string protectedFile = writeProtectedTarget(o_.targetPath, {".shx", ".dbf", ".prj"});
   for (const auto& [path, suffix] : companions) {

@@ -469,13 +469,15 @@ std::string DLGGPS::PROKONFLADEN(const std::string& path) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
+  const std::size_t linesRead = lines.size();
   lines.resize(24);
   if (lines[0] != kKngHeader) {
     showError(name + ": " + ATEXTE_[kTextNotKng]);
     return CKONFKOMMENTAR_;
   }
-  // A last line without its line end was cut off: its value and those after it are unknown.
-  if (!lastLineEnded) {
+  // A last line without its line end inside the file's lines was cut off: its value and those
+  // after it are unknown. The last of all lines is whole without its end (files written by hand).
+  if (!lastLineEnded && linesRead < lines.size()) {
     showError(name + ": " + usersystems::cutSettingsFileText());
     return CKONFKOMMENTAR_;
   }

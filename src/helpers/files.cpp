@@ -220,6 +220,20 @@ std::string CHANGEFILENAME(std::string_view path, std::string_view name)
     return parts.folder + std::string(name) + parts.extension;
 }
 
+std::string stemForAppending(std::string_view path, std::size_t appended)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t room = appended < kNameMax ? kNameMax - appended : 0;
+    std::size_t keep = path.size() - nameStart;
+    if (keep > room) {
+        keep = room;
+        // Never end inside a character: back off over UTF-8 continuation bytes.
+        while (keep > 0 && (static_cast<unsigned char>(path[nameStart + keep]) & 0xC0) == 0x80) --keep;
+    }
+    return std::string(path.substr(0, nameStart + keep));
+}
+
 std::string withTrailingSlash(std::string folder)
 {
     if (!folder.empty() && folder.back() != '/') folder += '/';

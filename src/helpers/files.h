@@ -55,6 +55,11 @@ std::string GETFILEALONE(std::string_view path);
 std::string CHANGEFILEEXTENSION(std::string_view path, std::string_view extension);
 // Folder, the new name and the old extension.
 std::string CHANGEFILENAME(std::string_view path, std::string_view name);
+// The path with its last component cut, at a UTF-8 character boundary, so that `appended` more bytes still
+// give a name of at most kNameMax bytes: the stem of a temporary file beside a target whose own name is legal.
+// A name short enough stays as it is, so the same call finds the temporary files of a given target again.
+inline constexpr std::size_t kNameMax = 255;
+std::string stemForAppending(std::string_view path, std::size_t appended);
 // The folder path with one "/" at its end ("" stays "").
 std::string withTrailingSlash(std::string folder);
 

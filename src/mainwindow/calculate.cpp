@@ -31,6 +31,7 @@ constexpr int kSystemPackedSeconds = 1;
 constexpr int kSystemPackedMinutes = 32;
 constexpr int kTextValueTooWide = 92;
 constexpr int kTextProtocolNotWritten = 89;
+constexpr int kTextSymbolicLink = 38;
 constexpr const char* kCrLf = "\r\n";
 
 std::string text(const gui::SingleLineEdit* edit) { return edit->text().toStdString(); }
@@ -310,7 +311,8 @@ bool DTAKOORDTRANS::SCHREIBEPROTOKOLLWERT(double x, double y, const std::string&
 
   filetrans::ProtocolFile protocol;
   if (!protocol.open(protocolFolder())) {
-    reportError(withName(meldung(kTextProtocolNotWritten), filetrans::ProtocolFile::pathIn(protocolFolder())));
+    const std::string path = filetrans::ProtocolFile::pathIn(protocolFolder());
+    reportError(withName(meldung(filetrans::isSymbolicLink(path) ? kTextSymbolicLink : kTextProtocolNotWritten), path));
     return false;
   }
   std::string block;

@@ -12,6 +12,7 @@
 #include "controls/dlgmsg.h"
 #include "helpers/files.h"
 #include "helpers/ini.h"
+#include "helpers/profilefile.h"
 #include "helpers/numbers.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/zelkor/zelkor.h"
@@ -594,12 +595,17 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
 }
 
 std::string DTAKOORDTRANS::profileFileDamage(std::string_view text) const {
-  // Every line the program writes ends in CR LF, so a last value line without its end was cut
-  // off. A file of the header line alone holds no value to cut.
-  if (!text.empty() && text.back() != '\n' && text.find('\n') != std::string_view::npos) {
-    return meldung(kTextLastLineCut);
+  // A last value line without its line end is whole when it still names a key and a value: files
+  // written by hand often end so. One that does not was cut off. A file of the header line alone
+  // holds no value to cut.
+  if (text.empty() || text.back() == '\n' || text.find('\n') == std::string_view::npos) return {};
+  const auto pairs = vdm::profileFilePairs(text);
+  if (pairs && !pairs->empty()) {
+    const auto& [key, value] = pairs->back();
+    const bool known = std::any_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; });
+    if (known && value.find_first_not_of(" \t\r") != std::string::npos) return {};
   }
-  return {};
+  return meldung(kTextLastLineCut);
 }
 
 DTAKOORDTRANS& DTAKOORDTRANS::PROFILINI2ARRAY() {

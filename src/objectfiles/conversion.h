@@ -2,6 +2,7 @@
 // Plain interface; knows nothing of windows or of the run's formats.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,5 +56,11 @@ struct Conversion {
 // The name of a shapefile's side file: the path with its last four characters replaced by the
 // extension, in the case of the main file's own extension.
 std::string sideFileName(const std::string& shpPath, const char* lowerExtension);
+// What the temporary files of a shapefile target append to the target's stem at most: "_vdmtmp", a
+// process number and "_" and a run number of up to ten digits each, and a suffix such as ".shx".
+inline constexpr std::size_t kShapeTemporaryTailBytes = 7 + 10 + 1 + 10 + 4;
+// "<stem>_vdmtmp<pid>_<n>" for the target's path without ".shp", beside it so that the renames stay
+// within one file system; a stem too long to take the tail gives up its end.
+std::string shapeTemporaryBase(const std::string& base);
 
 }  // namespace vdm::objectfiles

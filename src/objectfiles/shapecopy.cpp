@@ -92,8 +92,6 @@ bool layoutOf(std::int32_t type, const std::vector<char>& c, Layout& l) {
   return true;
 }
 
-int gTemporaryCounter = 0;
-
 }  // namespace
 
 void ShapeBox::add(double x, double y) {
@@ -171,7 +169,7 @@ ShapeCopyTarget::ShapeCopyTarget(std::string shpPath) {
   const bool hasExtension = shpPath.size() >= 4;
   base_ = hasExtension ? shpPath.substr(0, shpPath.size() - 4) : shpPath;
   shpExtension_ = hasExtension ? shpPath.substr(shpPath.size() - 4) : ".shp";
-  temporaryBase_ = base_ + "_vdmtmp" + std::to_string(::getpid()) + "_" + std::to_string(++gTemporaryCounter);
+  temporaryBase_ = shapeTemporaryBase(base_);
 }
 
 std::string ShapeCopyTarget::finalName(const std::string& suffix) const {
@@ -200,13 +198,12 @@ std::vector<std::pair<std::string, std::string>> ShapeCopyTarget::companions(con
     std::error_code typeError;
     if (!entry.is_regular_file(typeError)) continue;
     const std::string suffix = other.substr(stem.size());
+    // Only the shapefile's own files travel, never another file that happens to share its stem (a
+    // note "pts.txt" must not replace the user's "a.txt"). The index and projection are written
+    // anew, and spatial and geocoding indexes and the metadata describe the source's coordinates.
+    static const char* const kCarried[] = {".dbf", ".cpg", ".ain", ".aih", ".atx"};
     const std::string low = lowered(suffix);
-    // Spatial indexes would index the source's coordinates, the metadata and projection describe
-    // the source, and settings files are the program's own.
-    static const char* const kNotCarried[] = {".shx", ".prj", ".sbn", ".sbx", ".qix", ".kna"};
-    if (low.find(".shp") != std::string::npos ||
-        std::any_of(std::begin(kNotCarried), std::end(kNotCarried), [&](const char* s) { return low == s; }))
-      continue;
+    if (std::none_of(std::begin(kCarried), std::end(kCarried), [&](const char* s) { return low == s; })) continue;
     list.emplace_back(entry.path().string(), suffix);
   }
   std::sort(list.begin(), list.end());

@@ -38,9 +38,10 @@ RecordEdit transformRecord(std::vector<char>& content, const PointEdit& edit, Sh
 // True for shape types whose records hold heights (multipatches included).
 bool shapeTypeHasZ(std::int32_t type);
 
-// The target of a copy. Companion files are the files named like the source's main file with
-// another suffix (a.aux.xml keeps ".aux.xml"); spatial indexes, the main file's own metadata and
-// settings files are not companions, and the projection file is written anew for the target.
+// The target of a copy. Companion files are the source's table, its code page file and its
+// attribute indexes, found with their suffix in any letter case; spatial and geocoding indexes and
+// the main file's metadata describe the source's coordinates and are not carried, the index and
+// the projection file are written anew, and no other file of the source's stem is ever copied.
 class ShapeCopyTarget {
  public:
   explicit ShapeCopyTarget(std::string shpPath);

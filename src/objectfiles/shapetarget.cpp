@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "helpers/files.h"
 #include "objectfiles/shapelibhooks.h"
 #include "objectfiles/tempobject.h"
 
@@ -64,11 +65,14 @@ std::string sideFileName(const std::string& shpPath, const char* lowerExtension)
   return (shpPath.size() >= 4 ? shpPath.substr(0, shpPath.size() - 4) : shpPath) + ext;
 }
 
+std::string shapeTemporaryBase(const std::string& base) {
+  return stemForAppending(base, kShapeTemporaryTailBytes) + "_vdmtmp" + std::to_string(::getpid()) + "_" +
+         std::to_string(++gTemporaryCounter);
+}
+
 ShapeTarget::ShapeTarget(std::string shpPath)
     : shp_(std::move(shpPath)), shx_(sideFileName(shp_, ".shx")), dbf_(sideFileName(shp_, ".dbf")) {
-  // Beside the target, so the renames stay within one file system.
-  const std::string base = shp_.size() >= 4 ? shp_.substr(0, shp_.size() - 4) : shp_;
-  temporaryBase_ = base + "_vdmtmp" + std::to_string(::getpid()) + "_" + std::to_string(++gTemporaryCounter);
+  temporaryBase_ = shapeTemporaryBase(shp_.size() >= 4 ? shp_.substr(0, shp_.size() - 4) : shp_);
 }
 
 void ShapeTarget::discard() {

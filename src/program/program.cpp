@@ -12,6 +12,7 @@
 #include "app/dlgkonfig.h"
 #include "app/startpaths.h"
 #include "filedialog/dlgdatei.h"
+#include "filetrans/runfiles.h"
 #include "fractalwindow/fractalwindow.h"
 #include "gpsdialog/dlggps.h"
 #include "mainwindow/koordtrans.h"
@@ -107,6 +108,12 @@ class KoordTransPort : public app::MainWindowPort {
   }
   void PROKONFLADEN(const std::string& path) override {
     if (window_ != nullptr) window_->PROKONFLADEN(path);
+  }
+  bool protocolLine(const std::string& line) override {
+    filetrans::ProtocolFile protocol;
+    if (!protocol.open(mainwindow::protocolFolder())) return false;
+    protocol.writeLine(line);
+    return protocol.close();
   }
   void SETBEREICHSGRENZEN(bool on) override {
     if (window_ != nullptr) window_->SETBEREICHSGRENZEN(on);

@@ -96,9 +96,10 @@ std::optional<std::vector<std::string>> readLines(const std::string& path, const
     error = SettingsFileError::WrongHeader;
     return std::nullopt;
   }
-  // Every line the program writes ends in CR LF: a last line without its end was cut off, and
-  // the values it and the lines after it held would load as blanks.
-  if (body->back() != '\n') {
+  // A file that holds every line of its format is whole even when its last line lacks the line
+  // end, as files written by hand often do. One that ends without it inside an earlier line was
+  // cut off: the values that line and the lines after it held would load as blanks.
+  if (body->back() != '\n' && lines.size() < count) {
     error = SettingsFileError::Cut;
     return std::nullopt;
   }

@@ -60,14 +60,15 @@ bool writeKneFile(const std::string& path, const KneContent& content);
 // Method 4 takes no rotations nor scale: those lines hold "0.0" whatever the content says.
 bool writeKntFile(const std::string& path, const KntContent& content);
 // Reads a file; only a regular file with the exact header counts. A file that ends early after a
-// whole line reads its missing lines as empty texts; one cut in the middle of a line is refused.
+// whole line reads its missing lines as empty texts; one that ends without a line end before its
+// last line was cut in the middle of a line and is refused (the last line needs no line end).
 std::optional<KnkContent> readKnkFile(const std::string& path, SettingsFileError& error);
 std::optional<KneContent> readKneFile(const std::string& path, SettingsFileError& error);
 std::optional<KntContent> readKntFile(const std::string& path, SettingsFileError& error);
 
 // A settings file of any kind as lines: written whole (CR LF ends, cp1252, a line break inside a
 // line turned into a blank); read back as at least `count` lines, missing ones empty, or nothing when
-// the file cannot be read, its first line is not `header`, or its last line was cut off.
+// the file cannot be read, its first line is not `header`, or it was cut off inside one of its lines.
 bool writeSettingsLines(const std::string& path, const std::vector<std::string>& lines);
 std::optional<std::vector<std::string>> readSettingsLines(const std::string& path, const char* header,
                                                           std::size_t count, SettingsFileError& error);

@@ -23,6 +23,7 @@ TEST(BatchLineTest, CommandWordArgumentAndPlaceholders) {
     BatchCommand command;
     const char* argument;
     bool counted;
+    const char* unused = "";
   } cases[] = {
       // Lines that say nothing.
       {"", C::None, "", false},
@@ -43,10 +44,13 @@ TEST(BatchLineTest, CommandWordArgumentAndPlaceholders) {
       {"$maximize", C::Maximize, "", true},
       {"$APPCLOSE", C::AppClose, "", true},
       {"$CONFIG", C::Config, "", true},
-      // The word is the token before "=", never a word found elsewhere in the line.
+      // The word is the first word before "=", never a word found elsewhere in the line; the
+      // words behind it are not carried out.
       {"$OUTPUT=/data/$CONFIG/out.txt", C::Output, "/data/$CONFIG/out.txt", true},
-      {"$RUN $APPCLOSE", C::None, "", true},
-      {"x $RUN", C::None, "", true},
+      {"$RUN $APPCLOSE", C::Run, "", true, "$APPCLOSE"},
+      {"$run\t$APPCLOSE  $MINIMIZE // both", C::Run, "", true, "$APPCLOSE  $MINIMIZE"},
+      {"$OUTPUT $RUN = /abs/out.txt", C::Output, "/abs/out.txt", true, "$RUN"},
+      {"x $RUN", C::None, "", true, "$RUN"},
       {"$INPUT=/in/$RUN.txt", C::Input, "/in/$RUN.txt", true},
       // Arguments: spacing, default folder, placeholders in any case.
       {"$input = *.TXT", C::Input, "/home/u/veldomar/UserData/*.TXT", true},
@@ -66,6 +70,7 @@ TEST(BatchLineTest, CommandWordArgumentAndPlaceholders) {
     EXPECT_EQ(line.command, c.command);
     EXPECT_EQ(line.argument, c.argument);
     EXPECT_EQ(line.counted, c.counted);
+    EXPECT_EQ(line.unused, c.unused);
   }
 }
 

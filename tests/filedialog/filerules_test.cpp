@@ -220,6 +220,12 @@ TEST_F(KndFiles, RoundTripShortFileAndForeignHeader) {
   EXPECT_FALSE(readKndFile(dir_ + "cut.knd", error).has_value());
   EXPECT_EQ(error, usersystems::SettingsFileError::Cut);
 
+  // All its lines, the last without its line end, as a file written by hand ends.
+  std::ofstream(dir_ + "open.knd", std::ios::binary) << text.substr(0, text.size() - 2);
+  const auto open = readKndFile(dir_ + "open.knd", error);
+  ASSERT_TRUE(open.has_value());
+  EXPECT_EQ(open->settings, file.settings);
+
   std::ofstream(dir_ + "other.knd", std::ios::binary) << "VELDOMAR KNK\r\n";
   EXPECT_FALSE(readKndFile(dir_ + "other.knd", error).has_value());
   EXPECT_EQ(error, usersystems::SettingsFileError::WrongHeader);

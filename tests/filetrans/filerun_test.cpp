@@ -297,25 +297,44 @@ TEST_F(EngineTest, SourceAndTargetAsOneFileAreRefusedWhateverTheName) {
 TEST_F(EngineTest, SourcesThatCannotBeReadAreNamed) {
   ASSERT_EQ(::mkfifo((dir_ + "pipe.txt").c_str(), 0600), 0);
   writeFile(dir_ + "empty.txt", "");
-  // Points written in UTF-16, as some editors save them, with and without a byte-order mark.
-  const auto utf16 = [](const std::string& mark, bool bigEndian) {
+  // Points written in UTF-16 or UTF-32, as some editors save them, with and without a byte-order
+  // mark: each unit is the character's byte and zeros in the unit's byte order.
+  const auto wide = [](const std::string& mark, int unit, bool bigEndian) {
     std::string bytes = mark;
     for (const char c : std::string("3450000.5;5450000.25\r\n3450100;5450200\r\n")) {
-      bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+      std::string units(static_cast<std::size_t>(unit), '\0');
+      units[bigEndian ? units.size() - 1 : 0] = c;
+      bytes += units;
     }
     return bytes;
   };
-  writeFile(dir_ + "utf16le.txt", utf16("\xFF\xFE", false));
-  writeFile(dir_ + "utf16be.txt", utf16("\xFE\xFF", true));
-  writeFile(dir_ + "utf16le_unmarked.txt", utf16("", false));
-  writeFile(dir_ + "utf16be_unmarked.txt", utf16("", true));
+  const std::string wideText = texts_[kTextWideTextSource];
+  const auto named = [&](const std::string& encoding) {
+    std::string text = wideText;
+    return text.replace(text.find('#'), 1, encoding);
+  };
+  writeFile(dir_ + "utf16le.txt", wide("\xFF\xFE", 2, false));
+  writeFile(dir_ + "utf16be.txt", wide("\xFE\xFF", 2, true));
+  writeFile(dir_ + "utf16le_unmarked.txt", wide("", 2, false));
+  writeFile(dir_ + "utf16be_unmarked.txt", wide("", 2, true));
+  writeFile(dir_ + "utf32le.txt", wide(std::string("\xFF\xFE\0\0", 4), 4, false));
+  writeFile(dir_ + "utf32be.txt", wide(std::string("\0\0\xFE\xFF", 4), 4, true));
+  writeFile(dir_ + "utf32le_unmarked.txt", wide("", 4, false));
+  writeFile(dir_ + "utf32be_unmarked.txt", wide("", 4, true));
   const struct {
     const char* name;
-    int text;
-  } cases[] = {{"pipe.txt", kTextNotRegularFile}, {"empty.txt", kTextEmptyFile},
-               {"missing.txt", kTextCannotOpen},  {"utf16le.txt", kTextUtf16Source},
-               {"utf16be.txt", kTextUtf16Source}, {"utf16le_unmarked.txt", kTextUtf16Source},
-               {"utf16be_unmarked.txt", kTextUtf16Source}};
+    std::string text;
+  } cases[] = {{"pipe.txt", texts_[kTextNotRegularFile]},
+               {"empty.txt", texts_[kTextEmptyFile]},
+               {"missing.txt", texts_[kTextCannotOpen]},
+               {"utf16le.txt", named("UTF-16 LE")},
+               {"utf16be.txt", named("UTF-16 BE")},
+               {"utf16le_unmarked.txt", named("UTF-16 LE")},
+               {"utf16be_unmarked.txt", named("UTF-16 BE")},
+               {"utf32le.txt", named("UTF-32 LE")},
+               {"utf32be.txt", named("UTF-32 BE")},
+               {"utf32le_unmarked.txt", named("UTF-32 LE")},
+               {"utf32be_unmarked.txt", named("UTF-32 BE")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FileOptions o = textRun(dir_ + c.name, dir_ + "out.txt");
@@ -323,7 +342,7 @@ TEST_F(EngineTest, SourcesThatCannotBeReadAreNamed) {
     const RunResult result = runFile(o, texts_, folders_, host);
     EXPECT_TRUE(result.failed);
     ASSERT_FALSE(host.errors.empty());
-    EXPECT_EQ(host.errors.back().rfind(dir_ + c.name + ": " + texts_[c.text], 0), 0u) << host.errors.back();
+    EXPECT_EQ(host.errors.back().rfind(dir_ + c.name + ": " + c.text, 0), 0u) << host.errors.back();
     EXPECT_FALSE(std::filesystem::exists(dir_ + "out.txt"));
     // The protocol keeps the reason.
     EXPECT_EQ(linesOf(protocol()).back(), host.errors.back());

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
 
 #include "engine_fixture.h"
@@ -142,6 +143,80 @@ TEST_F(EngineTest, ATargetTheUserMayNotWriteIsLeftAsItWas) {
   EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"in.txt"});
 }
 
+// A target, a side file of it or the protocol that is a symbolic link is never written through,
+// whether the run would replace or extend it: the run names the link, the file it points to and
+// the link itself stay as they were.
+TEST_F(EngineTest, ARunNeverWritesThroughALink) {
+  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
+  writePoints(dir_ + "pts");
+  const std::string victim = dir_ + "victim.txt";
+  const std::string linkText = texts_[kTextSymbolicLink];
+  struct Case {
+    const char* what;
+    SourceFormat source;
+    TargetFormat format;
+    const char* target;
+    const char* link;  // the file of the target made a link
+  };
+  const Case cases[] = {
+      {"text target", SourceFormat::Text, TargetFormat::Text, "t.txt", "t.txt"},
+      {"CSV target", SourceFormat::Text, TargetFormat::Csv, "t.csv", "t.csv"},
+      {"table target", SourceFormat::Text, TargetFormat::DBase, "t.dbf", "t.dbf"},
+      {"KML target", SourceFormat::Text, TargetFormat::Kml, "t.kml", "t.kml"},
+      {"shapefile target's table", SourceFormat::Text, TargetFormat::Shape, "t.shp", "t.dbf"},
+      {"shapefile copy", SourceFormat::Shape, TargetFormat::Shape, "c.shp", "c.shp"},
+      {"shapefile copy's table", SourceFormat::Shape, TargetFormat::Shape, "c.shp", "c.dbf"},
+  };
+  for (const Case& c : cases) {
+    for (const bool extend : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (extend ? ", extended" : ", replaced"));
+      writeFile(victim, "kept");
+      const std::string link = dir_ + c.link;
+      ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+      FileOptions o = textRun(dir_ + (c.source == SourceFormat::Shape ? "pts.shp" : "in.txt"), dir_ + c.target);
+      o.source = c.source;
+      o.target = c.format;
+      o.extendTarget = extend;
+      if (c.source == SourceFormat::Shape) o.sourceSelection = {3, 10, 1, 32, true, false};
+      RecordingHost host;
+      const RunResult r = runFile(o, texts_, folders_, host);
+      EXPECT_TRUE(r.failed);
+      EXPECT_EQ(r.message, withName(linkText, link));
+      EXPECT_EQ(readFile(victim), "kept");
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
+      std::filesystem::remove(link);
+    }
+  }
+  EXPECT_EQ(namesIn(dir_), (std::vector<std::string>{"in.txt", "pts.dbf", "pts.shp", "pts.shx", "victim.txt"}));
+
+  // The protocol: the run goes on without it and names the link instead.
+  writeFile(victim, "kept");
+  const std::string protocol = folders_.protocol + kProtocolFileName;
+  std::filesystem::remove(protocol);
+  ProtocolFile::forgetOpenedBefore();
+  ASSERT_EQ(::symlink(victim.c_str(), protocol.c_str()), 0);
+  for (const bool openedBefore : {false, true}) {
+    SCOPED_TRACE(openedBefore ? "protocol opened before" : "first protocol");
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+    if (openedBefore) {
+      // A protocol of its own first, which later runs extend; then the link in its place.
+      std::filesystem::remove(protocol);
+      RecordingHost first;
+      ASSERT_FALSE(runFile(o, texts_, folders_, first).failed);
+      ASSERT_TRUE(ProtocolFile::openedBefore());
+      std::filesystem::remove(protocol);
+      ASSERT_EQ(::symlink(victim.c_str(), protocol.c_str()), 0);
+    }
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    EXPECT_FALSE(r.failed) << r.message;
+    EXPECT_EQ(r.points, 1);
+    EXPECT_TRUE(shown(host, withName(linkText, protocol)));
+    EXPECT_EQ(readFile(victim), "kept");
+    EXPECT_TRUE(std::filesystem::is_symlink(protocol));
+  }
+}
+
 // The source is cut or grows while the run reads it (at the first point shown): the run fails
 // naming it and no target appears.
 TEST_F(EngineTest, ASourceChangedUnderTheRunIsReportedAndGivesNoTarget) {
@@ -192,16 +267,32 @@ TEST_F(EngineTest, TheNextRunRemovesTheTemporaryFilesOfAKilledRun) {
   struct KillingHost : RecordingHost {
     void display(const PointValues&, const PointValues&, const std::string&) override { ::raise(SIGKILL); }
   };
+  // Names of the longest length a file may have, and one of two-byte letters whose temporary
+  // name must not end inside a letter.
+  const auto longName = [](const char* letter, std::size_t bytes, const char* extension) {
+    std::string name;
+    while (name.size() + std::strlen(letter) + std::strlen(extension) <= bytes) name += letter;
+    return std::string(bytes - name.size() - std::strlen(extension), 'a') + name + extension;
+  };
   const struct {
     const char* what;
     SourceFormat source;
     const char* sourceName;
     TargetFormat format;
-    const char* target;
+    std::string target;
   } cases[] = {
       {"text target", SourceFormat::Text, "in.txt", TargetFormat::Text, "out.txt"},
       {"temporary object file", SourceFormat::Text, "in.txt", TargetFormat::Kml, "out.kml"},
       {"shapefile copy", SourceFormat::Shape, "pts.shp", TargetFormat::Shape, "out.shp"},
+      {"text target of the longest name", SourceFormat::Text, "in.txt", TargetFormat::Text, longName("t", 255, ".txt")},
+      {"text target of two-byte letters", SourceFormat::Text, "in.txt", TargetFormat::Csv,
+       longName("\xC3\xBC", 253, ".csv")},
+      {"table target of the longest name", SourceFormat::Text, "in.txt", TargetFormat::DBase,
+       longName("d", 255, ".dbf")},
+      {"shapefile target of the longest name", SourceFormat::Text, "in.txt", TargetFormat::Shape,
+       longName("p", 255, ".shp")},
+      {"shapefile copy of the longest name", SourceFormat::Shape, "pts.shp", TargetFormat::Shape,
+       longName("s", 255, ".shp")},
   };
   // Names of the same patterns that are not a killed run's: a living process's (1 is always
   // there), another target's, and names that only look alike.
@@ -228,10 +319,13 @@ TEST_F(EngineTest, TheNextRunRemovesTheTemporaryFilesOfAKilledRun) {
     EXPECT_EQ(status, -1);  // killed
     const std::vector<std::string> left = namesIn(dir_);
     ASSERT_GT(left.size(), before.size()) << "the killed run left nothing to remove";
+    for (const std::string& name : left) EXPECT_LE(name.size(), 255u) << name;
     RecordingHost host;
-    runFile(o, texts_, folders_, host);
+    const RunResult result = runFile(o, texts_, folders_, host);
+    EXPECT_FALSE(result.failed) << result.message;
+    EXPECT_EQ(result.points, 3);
     std::vector<std::string> after = namesIn(dir_);
-    std::erase(after, std::string(c.target));
+    std::erase(after, c.target);
     for (const char* side : {".shx", ".dbf", ".prj"}) std::erase(after, objectfiles::sideFileName(c.target, side));
     EXPECT_EQ(after, before);
   }

@@ -104,7 +104,6 @@ TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
     writeLayer(src + "roads", layer, true);
     writeFile(src + "roads.prj", projectionText(kUtm32));
     writeFile(src + "roads.cpg", "1252");
-    writeFile(src + "roads.aux.xml", "<PAMDataset/>");
     for (const char* stale : {".sbn", ".qix", ".shp.xml"}) writeFile(src + "roads" + stale, "x");
 
     FileOptions o = shapeRun(src + "roads.shp", out + "roads.shp");
@@ -112,10 +111,9 @@ TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
     const RunResult result = runFile(o, texts_, folders_, host);
     ASSERT_FALSE(result.failed) << result.message;
     ASSERT_TRUE(host.errors.empty()) << host.errors.front();
-    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"roads.aux.xml", "roads.cpg", "roads.dbf", "roads.prj",
-                                                      "roads.shp", "roads.shx"}));
+    EXPECT_EQ(filesIn(out),
+              (std::vector<std::string>{"roads.cpg", "roads.dbf", "roads.prj", "roads.shp", "roads.shx"}));
     EXPECT_EQ(readFile(out + "roads.dbf"), readFile(src + "roads.dbf"));
-    EXPECT_EQ(readFile(out + "roads.aux.xml"), "<PAMDataset/>");
 
     const ProbeResult target = ogrinfo({"-ro", "-al", out + "roads.shp"});
     const ProbeResult source = ogrinfo({"-ro", "-al", src + "roads.shp"});
@@ -150,6 +148,40 @@ TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
     EXPECT_EQ(result.points, points);
     EXPECT_NE(host.successes.at(0).find(std::to_string(points) + " "), std::string::npos);
   }
+}
+
+// Files that only share the source's stem are the user's, not the shapefile's: a run into a
+// target beside them carries the table, its code page and attribute index (suffixes in any letter
+// case) and leaves every other file of either stem as it was.
+TEST_F(ShapeRunTest, OnlyTheShapefilesOwnFilesAreCarriedBesideTheTarget) {
+  writeFile(dir_ + "points.csv", "WKT,id\n\"POINT(500000 5500000)\",1\n\"POINT(501000 5501000)\",2\n"
+                                 "\"POINT(502000 5502000)\",3\n");
+  std::filesystem::create_directory(dir_ + "data");
+  const std::string folder = dir_ + "data/";
+  ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", folder + "pts.shp", dir_ + "points.csv"}));
+  std::filesystem::remove(folder + "pts.prj");
+  const std::vector<std::pair<std::string, std::string>> userFiles = {
+      {"pts.txt", "note on the source\r\n"}, {"pts.csv", "1;2\r\n"},        {"pts.kna", "[Profile]\r\n"},
+      {"pts.aux.xml", "<PAMDataset/>"},       {"pts.SBN", "stale index"},     {"a.txt", "the user's own note\r\n"},
+      {"a.csv", "the user's own table\r\n"}, {"a.bak", "the user's backup"},
+  };
+  for (const auto& [name, content] : userFiles) writeFile(folder + name, content);
+  writeFile(folder + "pts.CPG", "UTF-8");
+  writeFile(folder + "pts.aih", "attribute index");
+  const std::vector<std::string> before = filesIn(folder);
+
+  FileOptions o = shapeRun(folder + "pts.shp", folder + "a.shp");
+  RecordingHost host;
+  const RunResult result = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(result.failed) << result.message;
+  EXPECT_EQ(result.points, 3);
+  for (const auto& [name, content] : userFiles) EXPECT_EQ(readFile(folder + name), content) << name;
+  std::vector<std::string> expected = before;
+  for (const char* made : {"a.CPG", "a.aih", "a.dbf", "a.prj", "a.shp", "a.shx"}) expected.push_back(made);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filesIn(folder), expected);
+  EXPECT_EQ(readFile(folder + "a.dbf"), readFile(folder + "pts.dbf"));
+  EXPECT_EQ(readFile(folder + "a.CPG"), "UTF-8");
 }
 
 // Layers that GDAL writes itself from WKT, with rings and parts our own fixtures do not make:

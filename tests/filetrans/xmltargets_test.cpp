@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "engine_fixture.h"
 #include "filetrans/xmltext.h"
 #include "helpers/language.h"
@@ -249,6 +251,41 @@ TEST_F(XmlTargetTest, TheProtocolBlockFollowsTheGeographicQuestion) {
     AskingHost host(c.answer);
     runFile(o, texts_, folders_, host);
     EXPECT_EQ(protocol().rfind(c.protocolStart, 0), 0U) << protocol();
+  }
+}
+
+// Cancelling the question about the target system leaves an existing document as it was and
+// no file of the run beside it.
+TEST_F(XmlTargetTest, ACancelledQuestionLeavesTheTargetAsItWas) {
+  class CancellingHost : public RecordingHost {
+   public:
+    Answer askGeographicTarget(FileOptions&) override { return Answer::Cancel; }
+  };
+  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
+  const struct {
+    TargetFormat format;
+    const char* name;
+  } cases[] = {{TargetFormat::Kml, "o.kml"}, {TargetFormat::Gpx, "o.gpx"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string old = std::string("the user's own ") + c.name + "\r\n";
+    writeFile(dir_ + c.name, old);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + c.name);
+    o.target = c.format;
+    CancellingHost host;
+    const RunResult result = runFile(o, texts_, folders_, host);
+    EXPECT_EQ(result.points, 0);
+    ASSERT_FALSE(host.errors.empty());
+    EXPECT_EQ(host.errors.front(), texts_[kTextCancelled]);
+    EXPECT_EQ(readFile(dir_ + c.name), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{"in.txt", "o.kml"};
+    if (c.format == TargetFormat::Gpx) expected.insert(expected.begin() + 1, "o.gpx");
+    EXPECT_EQ(names, expected);
   }
 }
 

@@ -192,7 +192,8 @@ TEST_F(ProfilesTest, PipesFoldersAndCutFilesAreRefusedWholeNamingTheFileAndTheFa
   } cases[] = {
       {"FIFO without a writer", "pipe.kna", "fifo", "is not a regular file (a folder, pipe or device)"},
       {"folder", "folder.kna", "folder", "is not a regular file (a folder, pipe or device)"},
-      {"last line cut off", "cut.kna", good.substr(0, good.size() - 7),
+      // Cut behind the last key's blanks: the line has lost its whole value.
+      {"last line cut off", "cut.kna", good.substr(0, good.size() - 10),
        "damaged settings file, nothing was loaded: the last line is cut off"},
   };
   w().PROFILARRAY2PRG({});
@@ -212,6 +213,41 @@ TEST_F(ProfilesTest, PipesFoldersAndCutFilesAreRefusedWholeNamingTheFileAndTheFa
     EXPECT_EQ(takeError(), path.string() + ": " + c.error);
     w().CHKOM_ = before[14].second;
     EXPECT_EQ(w().PROFILPRG2ARRAY(), before);
+  }
+}
+
+// A hand-written profile may end without a line end: a last line that still names a key and its
+// value is whole and loads; one that lost its value or part of its key was cut off.
+TEST_F(ProfilesTest, ALastLineWithoutItsEndLoadsWhenItHoldsAKeyAndAValue) {
+  const struct {
+    const char* what;
+    std::string content;
+    bool loads;
+  } cases[] = {
+      {"key and value", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezimal         3N", true},
+      {"key and value, a lone CR at the end", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezimal         3N\r",
+       true},
+      {"key without its value", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezimal         ", false},
+      {"key cut", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezi", false},
+      {"unknown key", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaSonstiges       3N", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w().PROFILARRAY2PRG({});
+    const std::vector<ProfilePair> before = w().PROFILPRG2ARRAY();
+    const fs::path path = folder_ / "hand.kna";
+    std::ofstream(path, std::ios::binary) << c.content;
+    w().CHKOM_ = "kept";
+    if (c.loads) {
+      EXPECT_EQ(w().PROKONFLADEN(path.string()), "mine");
+      EXPECT_EQ(takeError(), "");
+      EXPECT_EQ(w().ODCNKSSOLLQ->text().toStdString() + w().ODCNKSSOLLZ->text().toStdString(), "3N");
+    } else {
+      EXPECT_EQ(w().PROKONFLADEN(path.string()), "kept");
+      EXPECT_EQ(takeError(), path.string() + ": damaged settings file, nothing was loaded: the last line is cut off");
+      w().CHKOM_ = before[14].second;
+      EXPECT_EQ(w().PROFILPRG2ARRAY(), before);
+    }
   }
 }
 

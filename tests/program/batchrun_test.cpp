@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -70,6 +71,7 @@ class BatchRun : public StartedProgram {
   std::string writeProfile(const std::string& name, const std::vector<mainwindow::ProfilePair>& pairs) const {
     const std::string path = root_ + name;
     std::ofstream(path, std::ios::binary) << mainwindow::DTAKOORDTRANS::profileFileText(pairs);
+    ::chmod(path.c_str(), 0644);
     return path;
   }
 
@@ -106,6 +108,70 @@ TEST_F(BatchRun, TwoSourcesAndTwoTargetsWriteBothTargetsEachFromItsOwnSource) {
                        "a_out.csv\r\n$OUTPUT=" + root_ + "b_out.csv\r\n$RUN\r\n"));
   EXPECT_EQ(readAll(root_ + "a_out.csv"), kBerlinTarget);
   EXPECT_EQ(readAll(root_ + "b_out.csv"), kMuenchenTarget);
+}
+
+// A profile the command file names is held to the command file's own rule: a link, one others
+// may write, or one of another user is refused naming it, and the settings stay as they were.
+TEST_F(BatchRun, ProfilesItNamesAreHeldToTheCommandFilesOwnRule) {
+  setUtm32To33("TXT", "CSV");
+  const std::string good = writeProfile("good.kna", currentProfile());
+  setOtherSystems();
+  const std::vector<mainwindow::ProfilePair> before = currentProfile();
+  const std::string refused =
+      "The settings file named in the batch command file is refused: it must be a file of your own, not a link, "
+      "and must not be writable by others: ";
+  const struct {
+    const char* what;
+    std::function<bool(const std::string& path)> make;
+  } cases[] = {
+      {"link", [&](const std::string& path) { return ::symlink(good.c_str(), path.c_str()) == 0; }},
+      {"mode 0664", [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0664) == 0; }},
+      {"mode 0666", [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0666) == 0; }},
+      {"another user's", [&](const std::string& path) {
+         // Only a program run by the super-user can give a file away; elsewhere the row shows nothing.
+         return fs::copy_file(good, path) && (::geteuid() != 0 || ::chown(path.c_str(), 65534, 65534) == 0);
+       }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = root_ + "refused" + std::to_string(++n) + ".kna";
+    ASSERT_TRUE(c.make(path));
+    struct stat info{};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 022) == 0) {
+      continue;  // a file this user cannot give away
+    }
+    const std::string command = root_ + app::kBatchFileName;
+    std::ofstream(command, std::ios::binary) << "$CONFIG=" + path + "\r\n";
+    ::chmod(command.c_str(), 0600);
+    controls::gMeldung->STATUSFEHLER(false);
+    app::gShell->BATCHWORK();
+    EXPECT_TRUE(controls::gMeldung->STATUSFEHLER());
+    EXPECT_EQ(currentProfile(), before);
+    const std::string protocol = readAll(mainwindow::protocolFolder() + "protocol_vdm.log");
+    EXPECT_NE(protocol.find(refused + path + "\r\n"), std::string::npos) << protocol;
+  }
+  // The same profile as a file of the user's own is loaded.
+  ASSERT_TRUE(runBatch("$CONFIG=" + good + "\r\n"));
+  EXPECT_NE(currentProfile(), before);
+}
+
+// A line of two commands carries out its command word, the first, and names the other in the
+// protocol; the program is not closed by the second.
+TEST_F(BatchRun, OnlyTheFirstCommandOfALineIsCarriedOutAndTheRestIsNamedInTheProtocol) {
+  setUtm32To33("TXT", "CSV");
+  const std::string profile = writeProfile("utm.kna", currentProfile());
+  const std::string a = writeFile("a.txt", kBerlin);
+  ASSERT_TRUE(runBatch("$CONFIG=" + profile + "\r\n$INPUT=" + a + "\r\n$OUTPUT=" + root_ +
+                       "a_out.csv\r\n$RUN $APPCLOSE\r\n"));
+  EXPECT_EQ(readAll(root_ + "a_out.csv"), kBerlinTarget);
+  EXPECT_NE(app::gShell, nullptr);
+  const std::string protocol = readAll(mainwindow::protocolFolder() + "protocol_vdm.log");
+  EXPECT_NE(protocol.find(root_ + app::kBatchFileName + ": line 4: only the first command word is carried out, not: "
+                          "$APPCLOSE\r\n"),
+            std::string::npos)
+      << protocol;
 }
 
 // A profile of its header and four keys, loaded by a program whose own settings differ, runs to

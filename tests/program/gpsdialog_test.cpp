@@ -231,6 +231,14 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
   EXPECT_EQ(dialog.settingsString(), kDefaultSettings);
   EXPECT_EQ(dialog.PROKONFLADEN(path), "survey north");
   EXPECT_EQ(dialog.settingsString(), "0104020100FTTTTFFFFFTFFFT00045");
+  // The same file as written by hand, without a line end after its last line, is whole.
+  const std::string open = root_ + "Open.kng";
+  std::ofstream(open, std::ios::binary) << saved.substr(0, saved.size() - 2);
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  click(dialog, "BUTSTANDARD");
+  EXPECT_EQ(dialog.settingsString(), kDefaultSettings);
+  EXPECT_EQ(dialog.PROKONFLADEN(open), "survey north");
+  EXPECT_EQ(dialog.settingsString(), "0104020100FTTTTFFFFFTFFFT00045");
 
   struct Bad {
     const char* name;

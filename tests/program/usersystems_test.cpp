@@ -110,6 +110,24 @@ TEST(SettingsFiles, RoundTripAndRefusals) {
   EXPECT_EQ(shortBack->targetNumber, 0);
   EXPECT_EQ(shortBack->comment, "");
 
+  // A file that holds all its lines needs no line end after the last, as files written by hand
+  // end: each kind's whole text without its last CR LF reads as the whole text does.
+  {
+    ASSERT_TRUE(writeKnkFile(dir + "/whole.knk", knk));
+    ASSERT_TRUE(writeKneFile(dir + "/whole.kne", kne));
+    for (const char* name : {"/whole.knk", "/whole.kne"}) {
+      const std::string whole = readAll(dir + name);
+      writeAll(dir + name, whole.substr(0, whole.size() - 2));
+    }
+    const auto knkOpen = readKnkFile(dir + "/whole.knk", error);
+    ASSERT_TRUE(knkOpen);
+    EXPECT_EQ(knkOpen->comment, knk.comment);
+    EXPECT_EQ(knkOpen->texts2, knk.texts2);
+    const auto kneOpen = readKneFile(dir + "/whole.kne", error);
+    ASSERT_TRUE(kneOpen);
+    EXPECT_EQ(kneOpen->comment, "mine");
+  }
+
   struct Refused {
     const char* what;
     std::string body;
