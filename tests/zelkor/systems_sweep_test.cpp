@@ -100,7 +100,6 @@ std::vector<Refused> refusedByDesign() {
     for (int n = 113; n <= 149; ++n) soldner.push_back(n);
     return {
         {soldner, "has no computable definition"},
-        {{885, 886}, "has no computable definition"},       // modified Krovak: polynomial PROJ lacks
         {{584, 585, 884}, "has no known transformation parameters"},
     };
 }
