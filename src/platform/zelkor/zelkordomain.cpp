@@ -1,0 +1,223 @@
+// Where a transformation may go: the domain of each side's projection (cells trusted after a
+// full check), the NZ Map Grid's area, and the zone and area refusals of zoned systems.
+// Knows nothing of how a request was resolved or how a result is written.
+
+#include "platform/zelkor/zelkor.h"
+
+#include <proj.h>
+
+#include <algorithm>
+#include <optional>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/zelkor/zelkorinternal.h"
+#include "platform/zelkor/zelkorstate.h"
+
+using namespace zelkor;
+
+namespace zelkor {
+
+// NZ Map Grid's series hold only near New Zealand (EPSG's area of the grid, widened to whole
+// degrees); beyond it they give numbers that lead nowhere.
+constexpr double kNzmgWestDeg = 166, kNzmgEastDeg = 179, kNzmgSouthDeg = -48, kNzmgNorthDeg = -34;
+
+// Looked at for every point: a comparison of the definition's start, not a search.
+bool isNzMapGrid(const CoordSystem& cs) { return cs.proj.starts_with("+proj=nzmg "); }
+
+// Points a system cannot hold are refused: positions outside the area a system's formulas serve,
+// and, where the zone follows the longitude, eastings whose millions would name another zone than
+// the one computed (a point beyond every zone of the system), which could not be read back.
+bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_COORD& out, bool stripFromLongitude) {
+    for (const Side* side : {&a, &b}) {
+        if (!isNzMapGrid(*side->cs)) continue;
+        double lon = 0, lat = 0;
+        const bool located = side == &a ? geographicOf(a, in, a, lon, lat) : geographicOf(a, in, b, lon, lat);
+        if (!located) return false;
+        if (!(lon >= kNzmgWestDeg && lon <= kNzmgEastDeg && lat >= kNzmgSouthDeg && lat <= kNzmgNorthDeg))
+            return refuse(Msg::OutsideDomain, {num(side->cs->number)});
+    }
+    if (stripFromLongitude && !b.withoutStrip && b.cs->stripInEasting) {
+        const double easting = b.cs->northingFirst ? out.xyzt.y : out.xyzt.x;
+        if (std::floor(easting * b.unitMetres / kStripMillionsM) != b.strip)
+            return refuse(Msg::OutsideArea, {num(b.cs->number), num(b.strip)});
+    }
+    return true;
+}
+
+// Beyond its domain a projection may still return numbers (Mercator at a pole, a transverse Mercator
+// 90 degrees off its meridian, a conic at the opposite pole) that name no point. Each projected side
+// of a transformation is held to its projection alone, on its own datum (datum shifts have no such
+// limits and their inverses are not exact to the millimetre): from the position, the value and back
+// must return within kRoundTripM, from the value, the position and back as well, and the value must
+// neither run away nor stand still under a small step of the position, nor the position under a
+// step of the value. A cell of input where a point passed with a moderate scale is trusted
+// afterwards, so that a file of points costs one full check per cell, not one per point.
+
+// PROJ's own inverses of valid points return within about a millimetre (its Lambert azimuthal
+// equal-area series 1.4 mm at 3000 km from the centre); a projection beyond its domain misses by
+// centimetres to thousands of kilometres.
+constexpr double kRoundTripM = 5e-3;
+constexpr double kEarthRadiusM = 6378137.0;
+// A value that moves by more than kRunAwayM, or by less than kStandStillM, when its position moves
+// by kStepM sits on a singularity (a scale beyond a million or below a millionth).
+constexpr double kStepM = 1.0;
+constexpr double kRunAwayM = 1e6;
+constexpr double kStandStillM = 1e-6;
+// A point makes its cell trusted when every step moves by no more than kTrustedScale times the step
+// and no less than its inverse.
+constexpr double kTrustedScale = 10.0;
+constexpr double kTrustCellDeg = 0.1;
+constexpr double kTrustCellM = 10000.0;
+constexpr std::size_t kMaxTrustedCells = 100000;
+
+bool isAngular(const Side& side) { return side.cs->kind == CoordKind::Notation; }
+// Sides whose values come from a projection of their own; tiles and pixels keep their square.
+bool isProjected(const Side& side) {
+    return side.cs->kind == CoordKind::Single || side.cs->kind == CoordKind::Family ||
+           side.cs->kind == CoordKind::User;
+}
+
+// Distance in metres between two coordinates of a side, given in its pipeline's units.
+double distanceM(const Side& side, const PJ_COORD& p, const PJ_COORD& q) {
+    if (isAngular(side)) {
+        const double dLon = std::remainder(p.lp.lam - q.lp.lam, 2 * M_PI) * std::cos(p.lp.phi);
+        return kEarthRadiusM * std::hypot(dLon, p.lp.phi - q.lp.phi);
+    }
+    const double dz = side.cs->kind == CoordKind::Geocentric ? p.xyz.z - q.xyz.z : 0.0;
+    return side.unitMetres * std::sqrt((p.xyz.x - q.xyz.x) * (p.xyz.x - q.xyz.x) +
+                                       (p.xyz.y - q.xyz.y) * (p.xyz.y - q.xyz.y) + dz * dz);
+}
+
+// The cell of an input (about 10 km; Z counts for geocentric input), or none for a value too large
+// to index.
+std::optional<std::uint64_t> inputCell(const Side& a, const PJ_COORD& in) {
+    std::array<double, 3> u{};
+    if (isAngular(a)) {
+        u = {proj_todeg(in.lp.lam) / kTrustCellDeg, proj_todeg(in.lp.phi) / kTrustCellDeg, 0.0};
+    } else {
+        const double z = a.cs->kind == CoordKind::Geocentric ? in.xyz.z : 0.0;
+        u = {in.xyz.x * a.unitMetres / kTrustCellM, in.xyz.y * a.unitMetres / kTrustCellM,
+             z * a.unitMetres / kTrustCellM};
+    }
+    constexpr double kLimit = 1 << 20;
+    std::uint64_t key = 0;
+    for (const double v : u) {
+        if (!(std::fabs(v) < kLimit)) return std::nullopt;
+        key = (key << 21) | (static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v))) & 0x1FFFFF);
+    }
+    return key;
+}
+
+// How far the image of p (direction dir, from side `from` to side `to`) moves when p takes a step
+// of kStepM towards the equator or its origin; negative when the step has no image.
+double stepImageM(PJ* pj, PJ_DIRECTION dir, const Side& from, const Side& to, const PJ_COORD& p,
+                  const PJ_COORD& image) {
+    PJ_COORD step = p;
+    if (isAngular(from)) {
+        step.lp.phi -= std::copysign(kStepM / kEarthRadiusM, step.lp.phi);
+    } else {
+        step.xy.y -= std::copysign(kStepM / from.unitMetres, step.xy.y);
+    }
+    step = proj_trans(pj, dir, step);
+    return usablePoint(step) ? distanceM(to, image, step) : -1.0;
+}
+
+enum class Hold { No, Yes, Moderately };
+
+// Whether the projection of `side` holds at the position `position` (radians on the side's datum)
+// and its value `value`.
+Hold projectionHolds(const Side& side, const PJ_COORD& position, const PJ_COORD& value) {
+    Side geo;
+    if (!degreesSideOf(side, geo)) return Hold::Yes;
+    const auto* e = pipelineFor(geo, side);
+    if (!e || !e->pj) return Hold::Yes;
+    if (!usablePoint(position) || std::fabs(position.lp.phi) > M_PI_2 || !usablePoint(value)) return Hold::No;
+    proj_errno_reset(e->pj);
+    const PJ_COORD back = proj_trans(e->pj, PJ_INV, value);
+    if (!usablePoint(back) || std::fabs(back.lp.phi) > M_PI_2 || distanceM(geo, position, back) > kRoundTripM)
+        return Hold::No;
+    const PJ_COORD again = proj_trans(e->pj, PJ_FWD, back);
+    if (!usablePoint(again) || distanceM(side, value, again) > kRoundTripM) return Hold::No;
+    const double forward = stepImageM(e->pj, PJ_FWD, geo, side, position, value);
+    const double backward = stepImageM(e->pj, PJ_INV, side, geo, value, position);
+    const auto within = [](double moved, double low, double high) { return moved >= low && moved <= high; };
+    if (!within(forward, kStandStillM, kRunAwayM) || !within(backward, kStandStillM, kRunAwayM)) return Hold::No;
+    const double low = kStepM / kTrustedScale, high = kStepM * kTrustedScale;
+    return within(forward, low, high) && within(backward, low, high) ? Hold::Moderately : Hold::Yes;
+}
+
+// The position of a side's input on a datum (radians), through the pipeline to degrees there.
+bool positionOn(const Side& from, const PJ_COORD& in, const Side& datumOf, PJ_COORD& position) {
+    Side geo;
+    if (!degreesSideOf(datumOf, geo)) return false;
+    const auto* e = pipelineFor(from, geo);
+    position = in;
+    return e != nullptr && run(*e, position);
+}
+
+// Whether the result `out` of input `in` lies inside the projections of both sides. `faulty` names
+// the side that does not hold. `e` stays valid across the lookups below: it is the cache's most
+// recent entry, and the few pipelines looked up here cannot push it out of 64.
+bool resultInDomain(const PipelineCache::Entry& e, const Side& a, const Side& b, const PJ_COORD& in,
+                    const PJ_COORD& out, const Side*& faulty) {
+    static_assert(PipelineCache::kCapacity >= 8, "the entry checked must survive the lookups of its check");
+    faulty = &b;
+    if (!usablePoint(out)) return false;
+    if (!isProjected(a) && !isProjected(b)) return true;
+    const std::optional<std::uint64_t> cell = inputCell(a, in);
+    if (cell && e.trustedCells.count(*cell) != 0) return true;
+    bool moderate = true;
+    PJ_COORD position;
+    if (isProjected(a)) {
+        faulty = &a;
+        if (!positionOn(a, in, a, position)) return false;
+        const Hold hold = projectionHolds(a, position, in);
+        if (hold == Hold::No) return false;
+        moderate = hold == Hold::Moderately;
+    }
+    if (isProjected(b)) {
+        faulty = &b;
+        if (!positionOn(a, in, b, position)) return false;
+        // The target's projection of that position: the value the pipeline gave, up to its datum path.
+        Side geo;
+        const auto* toValue = degreesSideOf(b, geo) ? pipelineFor(geo, b) : nullptr;
+        PJ_COORD value = position;
+        if (!toValue || !run(*toValue, value)) return false;
+        const Hold hold = projectionHolds(b, position, value);
+        if (hold == Hold::No) return false;
+        moderate = moderate && hold == Hold::Moderately;
+    }
+    if (cell && moderate && e.trustedCells.size() < kMaxTrustedCells) e.trustedCells.insert(*cell);
+    return true;
+}
+
+bool zonesAllow(const Side& a, const PJ_COORD& in, Side& b) {
+    if (b.strip == 0 || (state().areaTest && a.cs->hasStrips())) {
+        double lon = 0, lat = 0;
+        if (a.cs->hasStrips() && state().areaTest) {
+            if (!geographicOf(a, in, a, lon, lat)) return false;
+            if (std::fabs(distanceFromMeridian(*a.cs, a.strip, lon)) > zoneWidth(*a.cs))
+                return refuse(Msg::OutsideArea, {num(a.cs->number), num(a.strip)});
+        }
+        if (b.strip == 0) {
+            if (!geographicOf(a, in, b, lon, lat)) return false;
+            int best = b.cs->stripFirst;
+            for (int k = b.cs->stripFirst; k <= b.cs->stripLast; ++k) {
+                if (std::fabs(distanceFromMeridian(*b.cs, k, lon)) < std::fabs(distanceFromMeridian(*b.cs, best, lon)))
+                    best = k;
+            }
+            b.strip = best;
+        }
+    }
+    if (state().areaTest && b.cs->hasStrips()) {
+        double lon = 0, lat = 0;
+        if (!geographicOf(a, in, b, lon, lat)) return false;
+        if (std::fabs(distanceFromMeridian(*b.cs, b.strip, lon)) > zoneWidth(*b.cs))
+            return refuse(Msg::OutsideArea, {num(b.cs->number), num(b.strip)});
+    }
+    return true;
+}
+
+}  // namespace zelkor

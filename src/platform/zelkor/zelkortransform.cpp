@@ -1,0 +1,367 @@
+// The transform path: pipelines between sides, the 2D way over the WGS 84 surface, PROJ's most
+// accurate operation, running a point and writing its result, and the extra parameters.
+// Knows nothing of the catalogue, EPSG codes or user-system parameters.
+
+#include "platform/zelkor/zelkor.h"
+
+#include <proj.h>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/zelkor/zelkorinternal.h"
+#include "platform/zelkor/zelkorstate.h"
+
+using namespace zelkor;
+
+namespace zelkor {
+
+PipelineCache::Key keyOf(const Side& a, const Side& b) {
+    return {a.cs->number, a.ref->number, std::bit_cast<std::int64_t>(a.unitMetres), a.strip,
+            a.withoutStrip ? 1 : 0, b.cs->number, b.ref->number,
+            std::bit_cast<std::int64_t>(b.unitMetres), b.strip, b.withoutStrip ? 1 : 0};
+}
+
+const PipelineCache::Entry* pipelineFor(const Side& a, const Side& b) {
+    State& s = state();
+    auto key = keyOf(a, b);
+    if (const auto* e = s.cache->find(key)) return e;
+    std::vector<std::string> steps;
+    Refusal r;
+    if (!buildSteps(s.tables, a, b, findGridFile, steps, r)) {
+        refuse(r);
+        return nullptr;
+    }
+    std::string error;
+    auto e = s.cache->insert(key, steps, error);
+    if (!e) {
+        refuse(Msg::PipelineFailed, {error});
+        return nullptr;
+    }
+    return *e;
+}
+
+bool run(const PipelineCache::Entry& e, PJ_COORD& c) {
+    if (e.pj) {
+        proj_errno_reset(e.pj);
+        c = proj_trans(e.pj, PJ_FWD, c);
+    }
+    return usablePoint(c);
+}
+
+// The side's geographic position in degrees, through a pipeline to decimal degrees on its datum.
+bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& lonDeg, double& latDeg) {
+    Side geo;
+    if (!degreesSideOf(onDatumOf, geo)) return false;
+    const auto* e = pipelineFor(from, geo);
+    if (!e) return false;
+    if (!run(*e, c)) return refuse(Msg::NotTransformable);
+    lonDeg = proj_todeg(c.lp.lam);
+    latDeg = proj_todeg(c.lp.phi);
+    return true;
+}
+
+// Central meridian and meridian convergence (degrees) of a side at a point on its datum.
+void meridianOf(const Side& side, double lonDeg, double latDeg, double& meridian, double& convergence) {
+    meridian = convergence = kNoExtraValue;
+    const CoordSystem& cs = *side.cs;
+    if (cs.proj.empty() || (cs.kind != CoordKind::Single && cs.kind != CoordKind::Family)) return;
+    auto def = expandTemplate(cs.proj, side.strip, side.withoutStrip);
+    if (!def || def->rfind("+proj=pipeline", 0) == 0) return;
+    for (const char* key : {" +lon_0=", " +lonc="}) {
+        std::size_t p = def->find(key);
+        if (p == std::string::npos) continue;
+        p += std::char_traits<char>::length(key);
+        double v = 0;
+        auto [end, ec] = std::from_chars(def->data() + p, def->data() + def->size(), v);
+        if (ec == std::errc()) meridian = v;
+        (void)end;
+        break;
+    }
+    Extra& e = state().extra;
+    std::string full = *def + " +a=" + formatNumber(side.ell->aM) + " +b=" + formatNumber(side.ell->semiMinor());
+    if (full != e.projOfLast || !e.factors) {
+        e.factors.reset(proj_create(state().ctx.get(), full.c_str()));
+        e.projOfLast = full;
+    }
+    if (!e.factors) return;
+    proj_errno_reset(e.factors.get());
+    PJ_FACTORS f = proj_factors(e.factors.get(), proj_coord(proj_torad(lonDeg), proj_torad(latDeg), 0, 0));
+    if (proj_errno(e.factors.get()) == 0 && std::isfinite(f.meridian_convergence))
+        convergence = proj_todeg(f.meridian_convergence);
+}
+
+
+// The extra parameters of a point transformed from a to b; a failure leaves them unavailable
+// and the last error text as it was.
+void computeExtra(const Side& a, const Side& b, const PJ_COORD& in) {
+    State& s = state();
+    s.extra.valid = false;
+    const std::string keep = s.lastError;
+    auto& v = s.extra.values;
+    if (!geographicOf(a, in, a, v[0], v[1]) || !geographicOf(a, in, b, v[4], v[5])) {
+        s.lastError = keep;
+        return;
+    }
+    meridianOf(a, v[0], v[1], v[2], v[3]);
+    meridianOf(b, v[4], v[5], v[6], v[7]);
+    s.extra.valid = true;
+}
+
+// Whether the active grid's shifts where this point needed them are usable. PROJ reads the nodes
+// itself and would turn a damaged one into a wrong number or a refusal without reason. The grid
+// joins its source datum (208) to the rest, so its input is the point on 208: the source point,
+// or the result (out; when PROJ gave none, the point on the grid's target datum, which lies
+// within the shift of it).
+bool activeShiftsUsable(const Side& a, const PJ_COORD& in, const Side& b, const PJ_COORD* out) {
+    State& s = state();
+    const bool fromSource = a.ref == &s.activeFrom;
+    if (fromSource == (b.ref == &s.activeFrom) || !s.activeShifts) return true;
+    double lon = 0, lat = 0;
+    Side onTarget = b;
+    onTarget.ref = &s.activeTo;
+    onTarget.ell = &s.activeEllTo;
+    const bool located = fromSource ? geographicOf(a, in, a, lon, lat)
+                         : out      ? geographicOf(b, *out, b, lon, lat)
+                                    : geographicOf(a, in, onTarget, lon, lat);
+    if (!located) return false;
+    Ntv2Error error;
+    if (s.activeShifts->checkAt(lon, lat, error)) return true;
+    return refuse(Msg::GridUnreadable, {s.activeGrid, s.language == 1 ? error.de : error.en});
+}
+
+// The pipeline through PROJ's most accurate operation between the datums of both sides at the point.
+// entry stays null when PROJ knows none there that is better than the links of both datums to WGS 84.
+bool mostAccuratePipeline(const Side& a, const Side& b, const PJ_COORD& in, const PipelineCache::Entry*& entry) {
+    entry = nullptr;
+    State& s = state();
+    const int from = a.ref->epsgDatum, to = b.ref->epsgDatum;
+    if (from == 0 || to == 0 || from == to) return true;
+    double lon = 0, lat = 0;
+    if (!geographicOf(a, in, a, lon, lat)) return false;
+    const int k = s.datumOps.choose(s.ctx.get(), from, to, lon, lat);
+    if (k < 0) return true;
+    auto key = keyOf(a, b);
+    // References are 16-bit numbers: above them each operation of the pair has a key of its own.
+    key[1] = a.ref->number + (kMaxWord + 1) * (k + 1);
+    if ((entry = s.cache->find(key))) return true;
+    std::vector<std::string> steps;
+    Refusal r;
+    if (!buildSteps(s.tables, a, b, findGridFile, steps, r, &s.datumOps.candidates(s.ctx.get(), from, to)[k].steps))
+        return refuse(r);
+    std::string error;
+    auto e = s.cache->insert(key, steps, error);
+    if (!e) return refuse(Msg::PipelineFailed, {error});
+    entry = *e;
+    return true;
+}
+
+// In two dimensions a point has no height: it lies on its datum's ellipsoid. A change of datum
+// takes it from the source's ellipsoid to WGS 84, and from WGS 84 onto the target's ellipsoid as the
+// exact inverse of the target's own way to WGS 84: the height at WGS 84 is the one that puts the
+// point on the target's ellipsoid. So a point taken to WGS 84 and back ends where it began (a
+// plain pipeline would start the way back at height 0 on WGS 84, centimetres off where the two
+// ellipsoids lie far apart). done tells whether this way was taken; ran whether PROJ gave a point.
+bool takesSurfacePath(const Side& a, const Side& b) {
+    // A target without a datum shift of its own keeps the height WGS 84 gives it: the plain pipeline
+    // is its exact inverse already.
+    if (!state().tables.ref(kRefWgs84) || a.ref->number == b.ref->number || b.ref->method == RefMethod::None)
+        return false;
+    for (const Side* side : {&a, &b}) {
+        // A geocentric side carries Z where the height would be; a user datum shift joins two
+        // user ellipsoids directly.
+        if (side->cs->kind == CoordKind::Geocentric || side->ref->method == RefMethod::User) return false;
+    }
+    return true;
+}
+
+bool surfaceToSurface(const Side& a, const Side& b, const PJ_COORD& in, PJ_COORD& out, bool& done, bool& ran) {
+    done = false;
+    const Tables& t = state().tables;
+    const RefSystem* wgs84 = t.ref(kRefWgs84);
+    if (!takesSurfacePath(a, b)) return true;
+    Side hub;
+    if (!degreesSideOf(a, hub)) return false;
+    hub.ref = wgs84;
+    hub.ell = t.ellipsoid(wgs84->ellipsoid);
+    if (!hub.ell) return true;
+    const auto* toHub = pipelineFor(a, hub);
+    if (!toHub) return false;
+    const auto* fromHub = pipelineFor(hub, b);
+    if (!fromHub) return false;
+    done = true;
+    PJ_COORD onHub = in;
+    ran = run(*toHub, onHub);
+    if (!ran) return true;
+    // The target's height changes with the height at WGS 84 almost one to one, so one correction
+    // puts the point on the target's ellipsoid. The height the last point needed is the first guess
+    // (points of a file lie close together), so most points need no correction at all: a height a
+    // centimetre off moves the point by less than a micrometre.
+    constexpr double kHeightToleranceM = 0.01;
+    static const PipelineCache::Entry* lastFromHub = nullptr;
+    static double lastHubHeight = 0;
+    double hubHeight = fromHub == lastFromHub ? lastHubHeight : 0;
+    for (int k = 0; k < 3; ++k) {
+        out = onHub;
+        out.xyzt.z = hubHeight;
+        ran = run(*fromHub, out);
+        if (!ran || std::fabs(out.xyzt.z) < kHeightToleranceM) break;
+        hubHeight -= out.xyzt.z;
+    }
+    lastFromHub = fromHub;
+    lastHubHeight = hubHeight;
+    out.xyzt.z = 0;
+    return true;
+}
+
+bool transform(double x, double y, std::string_view text, double h, const SideRequest& src, double& x2, double& y2,
+               std::string& text2, double& h2, const SideRequest& tgt, bool twoD) {
+    State& s = state();
+    if (!s.ready()) return refuse(Msg::NotInitialised);
+    Side a, b;
+    if (!resolveSide(src, 0, x, y, a, true)) return false;
+    if (a.cs->kind != CoordKind::Text && !text.empty()) return refuse(Msg::InvalidValue);
+    const CoordSystem* sourceText = a.cs->kind == CoordKind::Text ? a.cs : nullptr;
+    TextPosition sourcePos;
+    if (sourceText) {
+        const TextCarrier carrier = textCarrier(sourceText->number);
+        if (carrier == TextCarrier::None) return refuse(Msg::TextNotation, {num(sourceText->number)});
+        if (!decodeText(sourceText->number, text, mgrsOldLettering(a.ell->aM), sourcePos))
+            return refuse(Msg::TextInvalid, {num(sourceText->number), shownText(text)});
+        if (!setCarrier(a, carrier, sourcePos)) return false;
+        x = sourcePos.x;
+        y = sourcePos.y;
+    }
+    if (!resolveSide(tgt, a.ref->number, 0, 0, b, false)) return false;
+    if (a.cs->kind == CoordKind::TileIndex) {
+        // A tile index names the whole tile; it is read at the tile's centre.
+        x = std::floor(x) + 0.5;
+        y = std::floor(y) + 0.5;
+    }
+    PJ_COORD in;
+    if (!sideInput(a, x, y, h, in)) return false;
+    if (a.cs->webMercator) {
+        std::array<double, 4> box{};
+        if (!webMercatorSquare(a, box) || !insideSquare(a, box, x, y)) return false;
+    }
+    if (sourceText && textCarrier(sourceText->number) == TextCarrier::Mgrs) {
+        // The row letters fix the northing only together with the band: a text whose square lies
+        // outside its band names no point.
+        double lon = 0, lat = 0;
+        if (!geographicOf(a, in, a, lon, lat)) return false;
+        if (lat < sourcePos.bandSouthDeg - sourcePos.toleranceDeg || lat > sourcePos.bandNorthDeg + sourcePos.toleranceDeg)
+            return refuse(Msg::TextInvalid, {num(sourceText->number), shownText(text)});
+    }
+    const CoordSystem* targetText = b.cs->kind == CoordKind::Text ? b.cs : nullptr;
+    TextPosition targetPos;
+    double targetLat = 0;
+    if (targetText) {
+        const TextCarrier carrier = textCarrier(targetText->number);
+        if (carrier == TextCarrier::None) return refuse(Msg::TextNotation, {num(targetText->number)});
+        if (carrier == TextCarrier::Mgrs) {
+            double lon = 0;
+            if (!geographicOf(a, in, b, lon, targetLat)) return false;
+            targetPos.zone = mgrsZone(lon, targetLat);
+            targetPos.south = targetLat < 0;
+        }
+        if (!setCarrier(b, carrier, targetPos)) return false;
+    }
+
+    const bool stripFromLongitude = b.strip == 0;
+    if (!zonesAllow(a, in, b)) return false;
+
+    const PipelineCache::Entry* e = nullptr;
+    PJ_COORD c = in;
+    bool ran = false;
+    if (src.ref == kRefMostAccurate || tgt.ref == kRefMostAccurate) {
+        if (!mostAccuratePipeline(a, b, in, e)) return false;
+        // A point the operation's area holds but its grid does not takes the links of both datums.
+        if (e) ran = run(*e, c);
+        if (e && !ran) {
+            e = nullptr;
+            c = in;
+        }
+    }
+    bool onSurface = false;
+    if (!e && twoD && !surfaceToSurface(a, b, in, c, onSurface, ran)) return false;
+    if (!e && !onSurface) {
+        e = pipelineFor(a, b);
+        if (!e) return false;
+        ran = run(*e, c);
+    }
+    if (!activeShiftsUsable(a, in, b, ran ? &c : nullptr)) return false;
+    if (ran && !insideDomains(a, in, b, c, stripFromLongitude)) return false;
+    // A point taken over the WGS 84 surface has no one pipeline; the direct one keeps its trusted cells.
+    const PipelineCache::Entry* domainEntry = e ? e : pipelineFor(a, b);
+    const Side* faulty = &b;
+    if (!ran || !domainEntry || !resultInDomain(*domainEntry, a, b, in, c, faulty)) {
+        return refuse(Msg::OutsideProjectionDomain, {num(faulty->cs->number), pick(faulty->cs->name)});
+    }
+    if (b.cs->webMercator) {
+        std::array<double, 4> box{};
+        if (!webMercatorSquare(b, box) || !insideSquare(b, box, c.xy.x, c.xy.y)) return false;
+        if (b.cs->kind == CoordKind::TileIndex) {
+            // The tile that holds the point; the east and south borders belong to the last tile.
+            // The square's corners are whole tile numbers up to rounding.
+            c.xy.x = std::clamp(std::floor(c.xy.x), std::round(box[0]), std::round(box[2]) - 1);
+            c.xy.y = std::clamp(std::floor(c.xy.y), std::round(box[1]), std::round(box[3]) - 1);
+        }
+    }
+    if (targetText) {
+        targetPos.x = c.xyzt.x;
+        targetPos.y = c.xyzt.y;
+        if (b.cs->kind == CoordKind::Notation) {
+            targetPos.x = proj_todeg(c.lp.lam);
+            targetPos.y = proj_todeg(c.lp.phi);
+        }
+        std::string written;
+        if (!encodeText(targetText->number, targetPos, targetLat, mgrsOldLettering(b.ell->aM), written))
+            return refuse(Msg::TextOutside, {num(targetText->number)});
+        x2 = y2 = 0;
+        text2 = written;
+    } else if (b.cs->kind == CoordKind::Notation) {
+        double lat = proj_todeg(c.lp.phi);
+        if (std::fabs(lat) > 90) return refuse(Msg::LatitudeRange);
+        x2 = degreesToNotation(b.cs->number, proj_todeg(c.lp.lam));
+        y2 = degreesToNotation(b.cs->number, lat);
+        text2.clear();
+    } else {
+        x2 = c.xyzt.x;
+        y2 = c.xyzt.y;
+        text2.clear();
+    }
+    h2 = c.xyzt.z;
+    if (s.extra.on) computeExtra(a, b, in);
+    return true;
+}
+
+}  // namespace zelkor
+
+// ---- Extra parameters -------------------------------------------------------------------
+
+bool setcalcextra(int on) {
+    if (on != 0 && on != 1) return false;
+    state().extra.on = on == 1;
+    state().extra.valid = false;
+    return true;
+}
+
+bool coordcalcextra(double& sourceLon, double& sourceLat, double& sourceMeridian, double& sourceConvergence,
+                    double& targetLon, double& targetLat, double& targetMeridian, double& targetConvergence) {
+    const Extra& e = state().extra;
+    if (!e.on || !e.valid) return refuse(Msg::ExtraOff);
+    const auto& v = e.values;
+    sourceLon = v[0];
+    sourceLat = v[1];
+    sourceMeridian = v[2];
+    sourceConvergence = v[3];
+    targetLon = v[4];
+    targetLat = v[5];
+    targetMeridian = v[6];
+    targetConvergence = v[7];
+    return true;
+}
