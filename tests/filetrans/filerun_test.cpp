@@ -229,6 +229,27 @@ TEST_F(EngineTest, PointsOutsideTheTargetsDomainAreErrorsNamingTheSystem) {
   }
 }
 
+// A 2D run from geocentric X/Y/Z has no Z to read: every point is an error saying so, and none is written
+// as if Z were 0.
+TEST_F(EngineTest, GeocentricSourceReadIn2DIsRefusedPointForPoint) {
+  writeFile(dir_ + "in.txt", "0;0\r\n4000000;700000\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.sourceSelection = {500, 10, 1, 1000, false, false};
+  o.targetSelection = {6, 10, 1000, 1000, false, false};
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 0);
+  EXPECT_EQ(r.errors, 2);
+  const std::vector<std::string> lines = linesOf(protocol());
+  for (const int record : {1, 2}) {
+    const std::string start = texts_[kTextLine] + " " + std::to_string(record) + ": ";
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    ASSERT_NE(found, lines.end()) << start;
+    EXPECT_NE(found->find("geocentric (X/Y/Z): without Z"), std::string::npos) << *found;
+  }
+}
+
 TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
   writeFile(dir_ + "in.txt", "3500000;5500000\r\n\r\nno point\r\n500000;5500000\r\n3500100;5500100\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");

@@ -500,6 +500,12 @@ TEST_F(SystemsSweep, EverySystemGoesThereAndBackWithinAMillimetre) {
                 EXPECT_TRUE(refusedAsDesigned(cs.number, lastError())) << lastError();
                 break;
             }
+            if (!threeD && cs.kind == zelkor::CoordKind::Geocentric) {
+                // X and Y without Z name no point: read in 2D they are refused.
+                EXPECT_FALSE(back(x, y, text, h, lon2, lat2, h2));
+                EXPECT_NE(lastError().find("without Z"), std::string::npos) << lastError();
+                continue;
+            }
             ASSERT_TRUE(back(x, y, text, h, lon2, lat2, h2)) << lastError();
             if (!text.empty()) {
                 // A text names a cell: its centre is written as the same text again.
