@@ -208,6 +208,13 @@ TEST_F(EngineTest, UnusableFactorsCountAsOneAndAreNamed) {
   EXPECT_TRUE(h.errors.empty());
 }
 
+// The protocol's error line of a record; empty when there is none.
+std::string errorLineOf(const std::vector<std::string>& lines, const RunTexts& texts, int record) {
+  const std::string start = texts[kTextLine] + " " + std::to_string(record) + ": ";
+  const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  return found == lines.end() ? std::string() : *found;
+}
+
 // A point where the target's projection has no value is a record error naming the system, also
 // after points of the same file that passed (World Mercator at the poles).
 TEST_F(EngineTest, PointsOutsideTheTargetsDomainAreErrorsNamingTheSystem) {
@@ -220,12 +227,27 @@ TEST_F(EngineTest, PointsOutsideTheTargetsDomainAreErrorsNamingTheSystem) {
   ASSERT_FALSE(r.failed) << r.message;
   EXPECT_EQ(r.points, 4);
   EXPECT_EQ(r.errors, 2);
-  const std::vector<std::string> lines = linesOf(protocol());
   for (const int record : {3, 5}) {
-    const std::string start = texts_[kTextLine] + " " + std::to_string(record) + ": ";
-    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
-    ASSERT_NE(found, lines.end()) << start;
-    EXPECT_NE(found->find("coordinate system 661 ("), std::string::npos) << *found;
+    const std::string line = errorLineOf(linesOf(protocol()), texts_, record);
+    EXPECT_NE(line.find("coordinate system 661 ("), std::string::npos) << record << ": " << line;
+  }
+}
+
+// A 2D run from geocentric X/Y/Z has no Z to read: every point is an error saying so, and none is written
+// as if Z were 0.
+TEST_F(EngineTest, GeocentricSourceReadIn2DIsRefusedPointForPoint) {
+  writeFile(dir_ + "in.txt", "0;0\r\n4000000;700000\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.sourceSelection = {500, 10, 1, 1000, false, false};
+  o.targetSelection = {6, 10, 1000, 1000, false, false};
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 0);
+  EXPECT_EQ(r.errors, 2);
+  for (const int record : {1, 2}) {
+    const std::string line = errorLineOf(linesOf(protocol()), texts_, record);
+    EXPECT_NE(line.find("geocentric (X/Y/Z): without Z"), std::string::npos) << record << ": " << line;
   }
 }
 

@@ -100,7 +100,6 @@ std::vector<Refused> refusedByDesign() {
     for (int n = 113; n <= 149; ++n) soldner.push_back(n);
     return {
         {soldner, "has no computable definition"},
-        {{885, 886}, "has no computable definition"},       // modified Krovak: polynomial PROJ lacks
         {{584, 585, 884}, "has no known transformation parameters"},
     };
 }
@@ -500,6 +499,12 @@ TEST_F(SystemsSweep, EverySystemGoesThereAndBackWithinAMillimetre) {
             if (!there(lon, lat, 0, x, y, text, h)) {
                 EXPECT_TRUE(refusedAsDesigned(cs.number, lastError())) << lastError();
                 break;
+            }
+            if (!threeD && cs.kind == zelkor::CoordKind::Geocentric) {
+                // X and Y without Z name no point: read in 2D they are refused.
+                EXPECT_FALSE(back(x, y, text, h, lon2, lat2, h2));
+                EXPECT_NE(lastError().find("without Z"), std::string::npos) << lastError();
+                continue;
             }
             ASSERT_TRUE(back(x, y, text, h, lon2, lat2, h2)) << lastError();
             if (!text.empty()) {

@@ -349,3 +349,48 @@ TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
         }
     }
 }
+
+// Geocentric X and Y without Z name no point: a 2D reading is refused in the language set, one point or
+// a block alike, while the same values with Z compute (the south pole stays south).
+TEST(GeocentricIn2D, IsRefusedWhileThreeDimensionsCompute) {
+    ASSERT_TRUE(setdllinit()) << lastError();
+    constexpr int kGeocentric = 500, kDegrees = 6, kWgs84 = 10, kMetre = 1, kNone = 1000;
+    const double polarZ = -6356752.314245;
+    const struct {
+        int language;
+        const char* text;
+    } languages[] = {
+        {1, "Koordinatensystem 500 ist geozentrisch (X/Y/Z): ohne Z ist der Punkt nicht bestimmt."},
+        {2, "Coordinate system 500 is geocentric (X/Y/Z): without Z the point is not determined."},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(setlanguage(l.language));
+        double lon = 7, lat = 8;
+        std::string text;
+        EXPECT_FALSE(coordtransex(0, 0, {}, kGeocentric, kWgs84, kMetre, kNone, false, lon, lat, text, kDegrees,
+                                  kWgs84, kNone, kNone, false));
+        EXPECT_NE(lastError().find(l.text), std::string::npos) << lastError();
+        EXPECT_EQ(lon, 7);
+        EXPECT_EQ(lat, 8);
+    }
+    ASSERT_TRUE(setlanguage(2));
+    double lon = 0, lat = 0, h = 0;
+    std::string text;
+    ASSERT_TRUE(coordtrans3dex(0, 0, {}, polarZ, kGeocentric, kWgs84, kMetre, kNone, false, lon, lat, text, h, kDegrees,
+                               kWgs84, kNone, kNone, false))
+        << lastError();
+    EXPECT_NEAR(lat, -90, 1e-9);
+    EXPECT_NEAR(h, 0, 1e-3);
+
+    // A block leaves every 2D point to the one-point call, which refuses it; with Z it computes them.
+    double x[] = {0, 4000000}, y[] = {0, 700000}, z[] = {polarZ, 4900000};
+    unsigned char done[] = {1, 1};
+    coordtransblock(2, x, y, nullptr, done, kGeocentric, kWgs84, kMetre, kNone, false, kDegrees, kWgs84, kNone, kNone,
+                    false);
+    EXPECT_EQ(done[0] + done[1], 0);
+    EXPECT_EQ(x[1], 4000000);
+    coordtransblock(2, x, y, z, done, kGeocentric, kWgs84, kMetre, kNone, false, kDegrees, kWgs84, kNone, kNone, false);
+    EXPECT_EQ(done[0] + done[1], 2);
+    EXPECT_NEAR(y[0], -90, 1e-9);
+}

@@ -85,6 +85,10 @@ DEFAULTS = {"k": 1.0}
 def parse_proj(definition):
     parts = dict(re.findall(r"\+(\w+)(?:=(\S+))?", definition))
     name = parts.pop("proj", None)
+    if "towgs84" in parts:
+        # A conversion bound to its own datum: its ellipsoid and link are the datum's, not the conversion's.
+        for key in ("towgs84", "a", "rf"):
+            parts.pop(key, None)
     values = {}
     for key, v in parts.items():
         if key == "k_0":

@@ -583,6 +583,104 @@ def minnesota_county_codes(epsg):
     return codes
 
 
+# Projections computed on their own datum whatever reference is chosen, with that datum's link to WGS 84:
+# system -> (EPSG projected CRS, EPSG operation to WGS 84).
+OWN_DATUM = {35: (5513, 1623), 95: (5514, 1623), 885: (5515, 5227), 886: (5516, 5227)}
+# The correction polynomial of the modified Krovak projection (EPSG methods 1042 and 1043): the
+# evaluation point X0, Y0 (southing, westing in metres) and the coefficients C1..C10.
+MODIFIED_KROVAK_ORIGIN = (1089000.0, 654000.0)
+MODIFIED_KROVAK_C = (2.946529277E-02, 2.515965696E-02, 1.193845912E-07, -4.668270147E-07, 9.233980362E-12,
+                     1.523735715E-12, 1.696780024E-18, 4.408314235E-18, -8.331083518E-24, -3.689471323E-24)
+MODIFIED_KROVAK_METHODS = {1042: False, 1043: True}  # method -> east-north orientated
+
+
+def modified_krovak_corrections():
+    """dX and dY of the modified Krovak as {(i, j): coefficient of Xr^i Yr^j}."""
+    c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 = MODIFIED_KROVAK_C
+    dx = {(0, 0): c1, (1, 0): c3, (0, 1): -c4, (2, 0): c5, (1, 1): -2 * c6, (0, 2): -c5, (3, 0): c7,
+          (2, 1): -3 * c8, (1, 2): -3 * c7, (0, 3): c8, (4, 0): c10, (3, 1): 4 * c9, (2, 2): -6 * c10,
+          (1, 3): -4 * c9, (0, 4): c10}
+    dy = {(0, 0): c2, (0, 1): c3, (1, 0): c4, (1, 1): 2 * c5, (2, 0): c6, (0, 2): -c6, (3, 0): c8,
+          (1, 2): -3 * c8, (2, 1): 3 * c7, (0, 3): -c7, (3, 1): -4 * c10, (1, 3): 4 * c10, (4, 0): c9,
+          (2, 2): -6 * c9, (0, 4): c9}
+    return dx, dy
+
+
+def modified_krovak_step():
+    """PROJ's polynomial step from Krovak southing and westing (false origin 0) to the modified ones:
+    X = Xp - dX, Y = Yp - dY on the way there; the published reverse Xp = X + dX, Yp = Y + dY (the
+    polynomial taken at the modified coordinates) on the way back."""
+    dx, dy = modified_krovak_corrections()
+    x0, y0 = MODIFIED_KROVAK_ORIGIN
+    degree = 4
+
+    def full(d, sign, origin, linear):
+        p = {k: sign * v for k, v in d.items()}
+        p[(0, 0)] += origin
+        p[linear] += 1.0
+        return p
+
+    def u_order(p):  # powers of Yr in rows, of Xr ascending within a row
+        return ",".join(repr(p.get((i, j), 0.0)) for j in range(degree + 1) for i in range(degree + 1 - j))
+
+    def v_order(p):  # powers of Xr in rows, of Yr ascending within a row
+        return ",".join(repr(p.get((i, j), 0.0)) for i in range(degree + 1) for j in range(degree + 1 - i))
+
+    origin = f"{x0!r},{y0!r}"
+    return (f"+proj=horner +deg={degree} +range=1000000 +fwd_origin={origin} +inv_origin={origin} "
+            f"+fwd_u={u_order(full(dx, -1, x0, (1, 0)))} +fwd_v={v_order(full(dy, -1, y0, (0, 1)))} "
+            f"+inv_u={u_order(full(dx, 1, x0, (1, 0)))} +inv_v={v_order(full(dy, 1, y0, (0, 1)))}")
+
+
+def own_datum_suffix(epsg, crs, op):
+    """The ellipsoid of the CRS's datum and the datum's position-vector link to WGS 84."""
+    e = epsg.ellipsoid(epsg.one("select d.ellipsoid_code from geodetic_datum d where d.auth_name='EPSG' and "
+                                "d.code=?", epsg.datum_of_crs(crs))[0])
+    h = epsg.helmert(op)
+    p = list(h["params"])
+    if h["method"] in (9607, 1032):  # coordinate frame: the rotations turn the other way
+        p[3:6] = [-v for v in p[3:6]]
+    link = ",".join(number_text(v) for v in p)
+    return f" +a={number_text(e['a'])} +rf={number_text(e['rf'])} +towgs84={link}"
+
+
+def modified_krovak_definition(epsg, crs):
+    """Krovak on the CRS's parameters with false origin 0 (PROJ's Krovak), then the correction polynomial,
+    the false origin and, for the north orientated method, both axes counted the other way."""
+    conv, method = epsg.one("select c.code, c.method_code from projected_crs p join conversion_table c on "
+                            "c.auth_name=p.conversion_auth_name and c.code=p.conversion_code "
+                            "where p.auth_name='EPSG' and p.code=?", crs)
+    params = {}
+    for k in range(1, 8):
+        row = epsg.one(f"select param{k}_code, param{k}_value, param{k}_uom_code from conversion_table "
+                       f"where auth_name='EPSG' and code=?", conv)
+        params[int(row[0])] = (row[1], row[2])
+    deg = {code: angle_deg(epsg, *params[code]) for code in (8811, 8833, 1036, 8818)}
+    if abs(deg[8818] - 78.5) > 1e-12:
+        raise ValueError(f"EPSG:{crs}: PROJ's Krovak takes the pseudo standard parallel as 78.5 degrees")
+    east_north = MODIFIED_KROVAK_METHODS[int(method)]
+    # PROJ's Krovak gives easting and northing (the negated westing and southing) unless told the axes;
+    # the north orientated system is told none, so that its definition reads as east-north throughout.
+    swap = "+proj=axisswap +order=-2,-1"
+    krovak = (f"+proj=krovak{'' if east_north else ' +axis=swu'} +lat_0={number_text(deg[8811])} "
+              f"+lon_0={number_text(deg[8833])} +alpha={number_text(deg[1036])} "
+              f"+k={number_text(params[8819][0])} +x_0=0 +y_0=0")
+    steps = [krovak] + ([swap] if east_north else []) + [
+        modified_krovak_step(),
+        f"+proj=affine +xoff={number_text(params[8807][0])} +yoff={number_text(params[8806][0])}"]
+    if east_north:
+        steps.append(swap)
+    return "+proj=pipeline" + "".join(" +step " + s for s in steps)
+
+
+def own_datum_on_first_step(definition, suffix):
+    """The datum suffix on the definition's first step (the projection of a pipeline)."""
+    if not definition.startswith("+proj=pipeline"):
+        return definition + suffix
+    at = definition.find(" +step ", definition.find(" +step ") + 1)
+    return definition[:at] + suffix + definition[at:]
+
+
 def make_coordsystems(epsg, refs):
     county_codes = minnesota_county_codes(epsg)
     ref_by_datum = {}
@@ -640,6 +738,12 @@ def make_coordsystems(epsg, refs):
                 out["std_ref"] = NAD83_HARN_REF
             else:
                 warn(f"coordinate system {num}: no ESRI county system for {m.group(1)}")
+        if num in OWN_DATUM:
+            crs, op = OWN_DATUM[num]
+            if not out.get("proj"):
+                out["proj"] = modified_krovak_definition(epsg, crs)
+                out.pop("remark", None)
+            out["proj"] = own_datum_on_first_step(out["proj"], own_datum_suffix(epsg, crs, op))
         set_axes_and_forms(out, out.get("proj", d))
         rows.append(out)
     return rows

@@ -187,7 +187,8 @@ void coordtransblock(std::size_t count, double* x, double* y, double* h, unsigne
     // Nothing here reports: a refused point is refused again, with its text, by the one-point call.
     const std::string keepError = s.lastError;
     Side a, b;
-    if (!resolveSide(src, 0, x[0], y[0], a, true) || !resolveSide(tgt, a.ref->number, 0, 0, b, false)) {
+    if (!resolveSide(src, 0, x[0], y[0], a, true) || !resolveSide(tgt, a.ref->number, 0, 0, b, false) ||
+        (!h && a.cs->kind == CoordKind::Geocentric)) {
         s.lastError = keepError;
         return;
     }

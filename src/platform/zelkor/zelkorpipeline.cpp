@@ -2,6 +2,7 @@
 
 #include <proj.h>
 
+#include "platform/zelkor/owndatum.h"
 #include "platform/zelkor/zelkornotation.h"
 
 namespace zelkor {
@@ -179,6 +180,7 @@ bool inputSteps(const Side& side, std::vector<std::string>& steps, Refusal& refu
         refusal = {Msg::NoDefinition, {std::to_string(cs.number)}};
         return false;
     }
+    *def = withoutDatumLink(*def);
     if (side.unitMetres != 1)
         steps.push_back("+proj=unitconvert +xy_in=" + formatNumber(side.unitMetres) + " +xy_out=1");
     auto defSteps = definitionSteps(*def);
@@ -247,11 +249,28 @@ void reverseInto(std::vector<std::string> forward, std::vector<std::string>& ste
     for (auto it = forward.rbegin(); it != forward.rend(); ++it) steps.push_back(inverted(*it));
 }
 
+// The side as its conversion computes it: a conversion bound to a datum of its own keeps its
+// ellipsoid, so on a reference of another ellipsoid the side takes that datum (held in own), and the
+// datum change leads on to the chosen reference. Both directions then project on the same ellipsoid.
+Side boundSide(const Side& side, std::optional<OwnDatum>& own) {
+    const CoordSystem& cs = *side.cs;
+    if (cs.kind != CoordKind::Single && cs.kind != CoordKind::Family) return side;
+    own = ownDatumOf(cs.proj);
+    if (!own || sameEllipsoid(*side.ell, own->ell)) return side;
+    Side bound = side;
+    bound.ref = &own->ref;
+    bound.ell = &own->ell;
+    return bound;
+}
+
 }  // namespace
 
-bool buildSteps(const Tables& tables, const Side& source, const Side& target, const GridFinder& findGrid,
+bool buildSteps(const Tables& tables, const Side& sourceSide, const Side& targetSide, const GridFinder& findGrid,
                 std::vector<std::string>& steps, Refusal& refusal, const std::vector<std::string>* datumSteps) {
     gTables = &tables;
+    std::optional<OwnDatum> sourceOwn, targetOwn;
+    const Side source = boundSide(sourceSide, sourceOwn);
+    const Side target = boundSide(targetSide, targetOwn);
     std::vector<std::string> all;
     if (!inputSteps(source, all, refusal)) return false;
     const bool userShift = source.ref->method == RefMethod::User || target.ref->method == RefMethod::User;

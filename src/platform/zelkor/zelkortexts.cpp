@@ -110,6 +110,11 @@ constexpr Pair kTexts[] = {
      "keinen Wert, der zum Punkt zurückführt.",
      "The point lies outside the domain of coordinate system %1 (%2): there the projection gives no value that "
      "leads back to the point."},
+    {Msg::GeocentricIn2D,
+     "Koordinatensystem %1 ist geozentrisch (X/Y/Z): ohne Z ist der Punkt nicht bestimmt. Bitte dreidimensional "
+     "mit Z rechnen.",
+     "Coordinate system %1 is geocentric (X/Y/Z): without Z the point is not determined. Please compute in 3D "
+     "with Z."},
 };
 
 }  // namespace

@@ -53,6 +53,7 @@ enum class Msg {
     UserRefOneSide,
     ExtraOff,
     OutsideProjectionDomain, // %1 system, %2 name
+    GeocentricIn2D,      // %1 system
 };
 
 // Text of m in language (1 German, 2 English) with %1, %2 … replaced by args.

@@ -224,6 +224,8 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
     if (!s.ready()) return refuse(Msg::NotInitialised);
     Side a, b;
     if (!resolveSide(src, 0, x, y, a, true)) return false;
+    // Geocentric X and Y without Z name no point: Z taken as 0 would turn the south pole into the north pole.
+    if (twoD && a.cs->kind == CoordKind::Geocentric) return refuse(Msg::GeocentricIn2D, {num(a.cs->number)});
     if (a.cs->kind != CoordKind::Text && !text.empty()) return refuse(Msg::InvalidValue);
     const CoordSystem* sourceText = a.cs->kind == CoordKind::Text ? a.cs : nullptr;
     TextPosition sourcePos;
