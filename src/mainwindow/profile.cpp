@@ -14,6 +14,7 @@
 #include "helpers/ini.h"
 #include "helpers/numbers.h"
 #include "mainwindow/koordtrans.h"
+#include "mainwindow/profilenote.h"
 #include "platform/zelkor/zelkor.h"
 
 namespace vdm::mainwindow {
@@ -644,14 +645,20 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILINI2ARRAY() {
   return *this;
 }
 
+namespace {
+std::string gProfileNote;
+}  // namespace
+
+const std::string& lastProfileNote() { return gProfileNote; }
+
 void DTAKOORDTRANS::reportReplacedProfileValues(const std::string& file) {
+  gProfileNote.clear();
   if (replacedProfileKeys_.empty()) return;
   std::string keys;
   for (const std::string& key : replacedProfileKeys_) keys += (keys.empty() ? "" : ", ") + key;
   replacedProfileKeys_.clear();
-  if (controls::gMeldung != nullptr) {
-    controls::gMeldung->MELDUNGFEHLER(file + ": " + withArgument(meldung(kTextValuesReplaced), keys));
-  }
+  gProfileNote = file + ": " + withArgument(meldung(kTextValuesReplaced), keys);
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(gProfileNote);
 }
 
 bool DTAKOORDTRANS::PROFILARRAY2INI(std::string* reason) {

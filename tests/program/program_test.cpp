@@ -483,6 +483,44 @@ TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
   EXPECT_EQ(read(out + "muenchen.csv"), "245242.41682148;5337243.92778775\r\n");
 }
 
+// A profile that a batch file loads and whose values had to be replaced is named in the protocol
+// of the runs that follow it, where a batch run's reader looks.
+TEST_F(Program, ABatchRunsProtocolNamesWhatItsProfileReplaced) {
+  const std::string in = root_ + "in/";
+  const std::string out = root_ + "out/";
+  fs::create_directories(in);
+  fs::create_directories(out);
+  std::ofstream(in + "berlin.txt") << "796987.274;5827473.090\r\n";
+  DTAKOORDTRANS& w = start();
+  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+    type(epsg, epsg == w.ODCSLEEPSGQ ? "25832" : "25833");
+    gui::pressKey(epsg, Qt::Key_Return);
+  }
+  w.LTEXTQUELL_ = true;
+  w.LSEPARATORQUELL_ = true;
+  auto pairs = w.PROFILPRG2ARRAY();
+  for (auto& [key, value] : pairs) {
+    if (key == "ParaMultiplikQuell") value = "2";
+  }
+  const std::string profile = root_ + "short.kna";
+  std::ofstream(profile, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
+  app::gEndeNachfrage = true;
+  const std::string command = user_ + app::kBatchFileName;
+  {
+    std::ofstream file(command + ".part");
+    file << "$CONFIG=" << profile << "\r\n$INPUT=" << in << "*.txt\r\n$OUTPUT=" << out
+         << "*.txt\r\n$RUN\r\n$APPCLOSE\r\n";
+  }
+  ::chmod((command + ".part").c_str(), 0600);
+  fs::rename(command + ".part", command);
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, 4 * kWaitMs));
+  EXPECT_TRUE(fs::exists(out + "berlin.txt"));
+  EXPECT_NE(protocol().find(profile + ": values that could not be read or used were replaced by their defaults: "
+                                      "ParaMultiplikQuell\r\n"),
+            std::string::npos)
+      << protocol();
+}
+
 // Files the shell does not run, and where a finished file goes.
 TEST_F(Program, BatchCommandFileIsRefusedOrMovedWithoutOverwriting) {
   start();
