@@ -103,6 +103,22 @@ class Program : public ::testing::Test {
     return *mainwindow::gKoordTrans;
   }
 
+  // The program started for a batch file: the folders in/ (holding berlin.txt) and out/ of the
+  // scratch root, EPSG:25832 into EPSG:25833, ";"-separated text sources as the file dialog sets them.
+  DTAKOORDTRANS& startForBatch() {
+    fs::create_directories(root_ + "in/");
+    fs::create_directories(root_ + "out/");
+    std::ofstream(root_ + "in/berlin.txt") << "796987.274;5827473.090\r\n";
+    DTAKOORDTRANS& w = start();
+    for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+      type(epsg, epsg == w.ODCSLEEPSGQ ? "25832" : "25833");
+      gui::pressKey(epsg, Qt::Key_Return);
+    }
+    w.LTEXTQUELL_ = true;
+    w.LSEPARATORQUELL_ = true;
+    return w;
+  }
+
   std::string ini() const { return user_ + app::kIniFileName; }
   std::string status() const { return app::gShell->statusBar()->GetText(app::WINSHELL::kStatusItem); }
 
@@ -444,18 +460,9 @@ TEST_F(Program, CalculateRunsACsvFileIntoADBaseTable) {
 TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
   const std::string in = root_ + "in/";
   const std::string out = root_ + "out/";
-  fs::create_directories(in);
-  fs::create_directories(out);
-  std::ofstream(in + "berlin.txt") << "796987.274;5827473.090\r\n";
+  DTAKOORDTRANS& w = startForBatch();
   std::ofstream(in + "muenchen.txt") << "691602.325;5334778.894\r\n";
-  DTAKOORDTRANS& w = start();
-  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
-    type(epsg, epsg == w.ODCSLEEPSGQ ? "25832" : "25833");
-    gui::pressKey(epsg, Qt::Key_Return);
-  }
-  // What the file dialog sets: ";"-separated text sources, CSV targets.
-  w.LTEXTQUELL_ = true;
-  w.LSEPARATORQUELL_ = true;
+  // What the file dialog sets: CSV targets.
   w.LTEXTZIEL_ = false;
   w.LCSVZIEL_ = true;
   app::gEndeNachfrage = true;
@@ -488,16 +495,7 @@ TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
 TEST_F(Program, ABatchRunsProtocolNamesWhatItsProfileReplaced) {
   const std::string in = root_ + "in/";
   const std::string out = root_ + "out/";
-  fs::create_directories(in);
-  fs::create_directories(out);
-  std::ofstream(in + "berlin.txt") << "796987.274;5827473.090\r\n";
-  DTAKOORDTRANS& w = start();
-  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
-    type(epsg, epsg == w.ODCSLEEPSGQ ? "25832" : "25833");
-    gui::pressKey(epsg, Qt::Key_Return);
-  }
-  w.LTEXTQUELL_ = true;
-  w.LSEPARATORQUELL_ = true;
+  DTAKOORDTRANS& w = startForBatch();
   auto pairs = w.PROFILPRG2ARRAY();
   for (auto& [key, value] : pairs) {
     if (key == "ParaMultiplikQuell") value = "2";
