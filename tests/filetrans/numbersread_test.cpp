@@ -82,6 +82,15 @@ TEST_F(NumbersReadTest, DigitGroupsAreReadWholeOrRefused) {
       {"two signs behind", "3450000;--5450000", ""},
       {"grouped value glued to a word", "P1'450'000;5450000", ""},
   });
+  // Signed values: geographic degrees into geographic degrees.
+  FileOptions degrees = textRun("", "");
+  degrees.sourceSelection = degrees.targetSelection = {6, 10, 1000, 0, false, false};
+  expectSamePoints(degrees, {
+      {"minus sign U+2212 in front", minus + "5.5;40.25", "-5.5;40.25"},
+      {"minus sign U+2212 behind", "5.5;" + minus + "40.25", "5.5;-40.25"},
+      {"minus sign U+2212 before a sign", minus + "-5.5;40.25", ""},
+      {"plus before minus", "+-5.5;40.25", ""},
+  });
 }
 
 TEST_F(NumbersReadTest, ColumnValuesMissingFromTheirColumnAreRefused) {
