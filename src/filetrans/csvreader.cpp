@@ -62,11 +62,31 @@ void CsvPointReader::readPointTexts() {
   take(options_.pointDescriptionPosition, record_.pointDescription);
 }
 
+bool CsvPointReader::joinQuotedLines() {
+  std::string next;
+  while (csvQuoteOpen(line_, separator_, kQuote)) {
+    FREADLINELARGE(file_, next, kMaxLineChars);
+    if (file_.error() == kFileErrorEndOfFile) return true;
+    if (file_.error() != 0) {
+      readFailure_ = systemErrorText(file_.error());
+      return true;
+    }
+    ++joined_;
+    if (file_.lineTooLong() || line_.size() + 1 + next.size() > kMaxLineChars) return false;
+    line_ += '\n';
+    line_ += next;
+  }
+  return true;
+}
+
 int CsvPointReader::read(PointValues& point, std::string& errorLine, long counter) {
+  joined_ = 0;
   const bool pieces = options_.textTakeOver || options_.fieldTakeOver;
   if (const int code = frame(pieces || (!notation_ && options_.valueTakeOver), errorLine, counter); code >= 0) {
     return code;
   }
+  // A quoted field may hold line breaks (the record goes on in the next lines), up to the longest line.
+  if (!joinQuotedLines()) return fail(kTextLineTooLong, errorLine, counter);
 
   const std::size_t first = static_cast<std::size_t>(std::max(options_.readPosition, 1));
   const std::size_t count = (notation_ ? 1 : 2) + (options_.threeD ? 1 : 0);
@@ -77,6 +97,16 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     if (last.exists && last.length > 0 && last.end > 0) record_.after.assign(line_, last.end - 1);
   }
 
+  // With "," as separator and as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a
+  // value in double quotes is unambiguous.
+  if (!notation_ && options_.decimalCommaSource && separator_ == ",") {
+    for (std::size_t i = 0; i < count; ++i) {
+      const FieldSpan f = fieldSpan(line_, separator_, first + i);
+      if (!f.exists || f.start >= line_.size() || line_[f.start] != '"') {
+        return failCopied(kTextCommaNeedsQuotes, errorLine, counter);
+      }
+    }
+  }
   std::array<std::string, 3> values;
   for (std::size_t i = 0; i < count; ++i) values[i] = FASTTOKENCSVCOUNT(line_, separator_, kQuote, first + i);
   const std::size_t heightAt = count - 1;

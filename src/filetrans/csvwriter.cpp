@@ -44,7 +44,10 @@ std::string CsvTargetWriter::number(double value, int ownDecimals, int system) c
   if (system == kSystemPackedSeconds) value = GRADROUNDG(value, decimals);
   if (system == kSystemPackedMinutes) value = GRADROUNDN(value, decimals);
   const bool comma = options_.decimalCommaTarget;
-  return options_.leadingZeros ? FORMNUMZERO(value, width, decimals, comma) : FORMNUM(value, width, decimals, comma);
+  // Every value keeps the decimals asked for, however large.
+  std::string text;
+  appendFixed(text, value, width, decimals, comma, options_.leadingZeros ? '0' : '\0');
+  return text;
 }
 
 // A piece that the reader cut stands for at least one field, even an empty one: dropping it would

@@ -28,6 +28,7 @@ std::string replaced(std::string text, char from, const std::string& to) {
 int tableDamageText(const std::string& path) {
   switch (table::checkTable(path)) {
     case table::TableDamage::FewerRecords:
+    case table::TableDamage::MoreRecords:
       return kTextTableCut;
     case table::TableDamage::RecordLength:
       return kTextTableRecordLength;
@@ -145,7 +146,8 @@ std::unique_ptr<DBaseReader> openDBaseSource(const FileOptions& options, const R
     return nullptr;
   }
   table::closeArea(kSourceAlias);
-  // A run takes every record the header counts: a cut table would end early without a word.
+  // A run takes every record the header counts: a table whose count disagrees with its size would
+  // end early, or leave records unread, without a word.
   if (const int damage = tableDamageText(path); damage != 0) {
     message = path + ": " + texts[damage];
     return nullptr;

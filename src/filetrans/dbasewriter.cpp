@@ -98,7 +98,9 @@ std::vector<std::string> DBaseWriter::coordinateTexts(const PointValues& q, cons
   };
   std::vector<Item> items;
   const auto number = [&](double value, int decimals) {
-    std::string text = FORMNUM(value, kNumberWidth, decimals, false);
+    // The decimals asked for, however large the value: a text the field cannot hold is refused.
+    std::string text;
+    appendFixed(text, value, 0, decimals, false, '\0');
     if (o.decimalCommaTarget) std::replace(text.begin(), text.end(), '.', ',');
     items.push_back({std::move(text), true});
   };

@@ -144,6 +144,7 @@ inline constexpr int kTextReadFailed = 93;
 inline constexpr int kTextRunWhileRunning = 94;
 inline constexpr int kTextNotRegularFile = 95;
 inline constexpr int kTextFormatNotAvailable = 100;
+inline constexpr int kTextCommaNeedsQuotes = 65;
 
 inline constexpr int kTextValuesReplaced = 98;
 inline constexpr int kTextWideTextSource = 41;

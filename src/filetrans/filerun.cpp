@@ -464,6 +464,7 @@ std::size_t Run::readAhead(std::size_t limit, long& pass, PointValues& point) {
     a.firstError = deferredErrors_.size();
     // The point lives on from record to record: a reader sets only what it reads.
     a.code = reader_->read(point, a.errorText, line);
+    line += reader_->linesJoined();
     a.endError = deferredErrors_.size();
     if (a.code == kSourceEnd) {
       a.kind = AheadRecord::Kind::End;
@@ -831,6 +832,9 @@ RunResult Run::go() {
         if (errorCount_ > 0) {
           message += ", " + std::to_string(errorCount_) + " " + t_[kTextErrors];
           host_.showError(message, {});
+        } else if (pointCounter_ == 0) {
+          // A run that found no point at all is no success, even without an error line.
+          host_.showError(message, {});
         } else {
           host_.showSuccess(message);
         }
@@ -856,7 +860,7 @@ RunResult Run::go() {
   }
   result_.points = pointCounter_;
   result_.errors = errorCount_;
-  if (goOn && errorCount_ == 0 && failure_.empty()) host_.sound(kSoundAsterisk);
+  if (goOn && errorCount_ == 0 && pointCounter_ > 0 && failure_.empty()) host_.sound(kSoundAsterisk);
   host_.access(true);
   closeProtocol();
   source_.close();

@@ -360,7 +360,10 @@ RunResult ShapeRun::go() {
   result_.points = points_;
   std::string message = std::to_string(points_) + " " + t_[kTextPointsTransformed];
   if (failure_.empty() && result_.stopped) failure_ = t_[kTextCancelled];
-  if (failure_.empty()) {
+  if (failure_.empty() && points_ == 0) {
+    // A copy that found no point at all is no success.
+    host_.showError(message, {});
+  } else if (failure_.empty()) {
     host_.showSuccess(message);
     host_.sound(kSoundAsterisk);
   } else {

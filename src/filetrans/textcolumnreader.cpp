@@ -12,6 +12,19 @@ namespace {
 
 constexpr std::string_view kWordDelimiters = " ;,\t";
 
+// A text line holds no control characters but the tab: a line with them is no point, whatever
+// digits it holds (a binary file read as text).
+bool holdsControlCharacters(std::string_view line) {
+  return std::any_of(line.begin(), line.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && c != '\t') || u == 0x7F;
+  });
+}
+
+// Between two values of a line only blanks, tabs, semicolons and commas may stand: a word there
+// ("nan", a name) means a value is missing from its column and the values behind it have moved.
+bool onlyDelimiters(std::string_view text) { return text.find_first_not_of(kWordDelimiters) == std::string_view::npos; }
+
 // Where the field of the next value begins in `work`: at its first digit, or at a sign or point
 // right in front of it, moved back over the blanks in front when they belong to the field. npos
 // when `work` holds no digit.
@@ -83,15 +96,22 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   const bool pieces = options_.textTakeOver;
   if (const int code = frame(pieces || options_.valueTakeOver, errorLine, counter); code >= 0) return code;
 
+  if (holdsControlCharacters(line_)) return notAPoint(errorLine, counter);
   std::string work(fromReadPosition(pieces));
   if (options_.decimalCommaSource) std::replace(work.begin(), work.end(), ',', '.');
   const bool blanks = options_.leadingBlanksInField;
   std::string_view rest = work;
   // The text in front of a value's field goes to `piece`; one blank stands for a field that
   // takes the blanks in front of it.
+  // The text in front of the first value is the line's own text when the values start the line,
+  // else the read position stands at their column; a value glued to a word is a part of that word.
+  const bool textInFront = options_.readPosition <= 1;
   const auto cutToField = [&](std::string& piece, bool onlyAfterText) {
     const std::size_t start = fieldStart(rest, blanks);
     if (start == std::string_view::npos) return false;
+    const std::string_view inFront = rest.substr(0, start);
+    if (!(onlyAfterText && textInFront) && !onlyDelimiters(inFront)) return false;
+    if (!inFront.empty() && isAlnumChar(inFront.back()) && rest[start] != ' ') return false;
     if (pieces) {
       if (start > 0) {
         piece.append(rest.substr(0, start));
@@ -121,8 +141,10 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   if (failure == Failure::None && options_.threeD) {
     rest.remove_prefix(end);
     // Without a digit the scan runs over the rest as it is, and finds no number.
-    if (fieldStart(rest, blanks) != std::string_view::npos) cutToField(record_.between2, false);
-    if (!scanValue(rest, options_.widthH, height, end)) failure = Failure::NotANumber;
+    const bool field = fieldStart(rest, blanks) != std::string_view::npos;
+    if ((field && !cutToField(record_.between2, false)) || !scanValue(rest, options_.widthH, height, end)) {
+      failure = Failure::NotANumber;
+    }
   }
   if (failure == Failure::Outside) {
     if (!options_.valueTakeOver) return kSkipped;

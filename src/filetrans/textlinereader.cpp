@@ -33,33 +33,63 @@ std::size_t nthOccurrence(std::string_view text, std::string_view search, int n)
   return at;
 }
 
-// A value read forwards from `i`: digits, the first point, a sign or blanks only while nothing
-// has been taken, and an exponent right behind. Sets `end` behind it and `value` to the piece
-// taken (without the blanks in front); false when no digit, point or sign was taken, or when a
-// letter, a second point or a comma before a digit glued to it shows that the number goes on
-// (only the separator may follow it directly).
-bool valueForwards(std::string_view work, std::size_t i, std::string_view separator, std::string_view& value,
+// A value read forwards from `i`: blanks, a sign (also U+2212), digits in groups of three behind
+// the same mark after a first group of one to three ("1'200'000"), the first point and its digits,
+// and an exponent right behind. Sets `end` behind it and `value` to its number text; false when
+// nothing was taken, or when what follows shows that the number goes on (a letter, a second point,
+// a comma before a digit, or a mark before a digit): only the separator may follow it directly.
+bool valueForwards(std::string_view work, std::size_t i, std::string_view separator, std::string& value,
                    std::size_t& end) {
+  value.clear();
   while (i < work.size() && work[i] == ' ') ++i;
   const std::size_t start = i;
-  bool point = false;
-  for (; i < work.size(); ++i) {
-    const char c = work[i];
-    if (isDigitChar(c)) continue;
-    if (c == '.' && !point) {
-      point = true;
-    } else if (!((c == '+' || c == '-') && i == start)) {
-      break;
+  if (const std::size_t n = wideMinusAt(work, i); n > 0) {
+    value += '-';
+    i += n;
+  } else if (i < work.size() && (work[i] == '+' || work[i] == '-')) {
+    value += work[i++];
+  }
+  std::size_t lead = 0;
+  for (; i < work.size() && isDigitChar(work[i]); ++i, ++lead) value += work[i];
+  if (lead >= 1 && lead <= 3) {
+    const std::size_t m = groupMarkAt(work, i, separator);
+    if (m > 0 && i + m < work.size() && isDigitChar(work[i + m])) {
+      const std::string_view mark = work.substr(i, m);
+      // A blank may also just end the value in front of a text ("7 1234").
+      const bool blank = mark == " ";
+      std::string groups;
+      std::size_t p = i;
+      while (p + m < work.size() && work.substr(p, m) == mark && isDigitChar(work[p + m])) {
+        std::size_t e = p + m;
+        while (e < work.size() && isDigitChar(work[e])) ++e;
+        if (e - (p + m) != 3) {
+          if (blank && groups.empty()) break;
+          return false;
+        }
+        groups.append(work.substr(p + m, 3));
+        p = e;
+      }
+      if (!groups.empty()) {
+        value += groups;
+        i = p;
+      }
     }
+  }
+  if (i < work.size() && work[i] == '.') {
+    value += work[i++];
+    for (; i < work.size() && isDigitChar(work[i]); ++i) value += work[i];
   }
   end = i;
   if (end == start) {
-    value = {};
+    value.clear();
     return false;
   }
-  end += exponentLength(work, end);
-  value = work.substr(start, end - start);
-  return !garbageAt(work, end, separator);
+  const std::size_t n = exponentLength(work, end);
+  value.append(work.substr(end, n));
+  end += n;
+  if (garbageAt(work, end, separator)) return false;
+  const std::size_t m = groupMarkAt(work, end, separator);
+  return !(m > 0 && work[end] != ' ' && end + m < work.size() && isDigitChar(work[end + m]));
 }
 
 }  // namespace
@@ -79,8 +109,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
 
   const std::string& sep = options_.sourceSeparator;
   enum class Failure { None, NotANumber, Outside } failure = Failure::None;
-  std::string first;
-  std::string_view second, height;
+  std::string first, second, height;
   std::optional<double> a, b, h;
   std::size_t end = 0;
 
@@ -115,6 +144,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     std::size_t j = s + sep.size();
     if (j < work.size() && work[j] == '"') ++j;
     while (j < work.size() && (work[j] == ' ' || work[j] == '+' || work[j] == '-' || work[j] == '.')) ++j;
+    if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
     if (i == 0 || !isDigitChar(work[i - 1]) || j >= work.size() || !isDigitChar(work[j])) failure = Failure::NotANumber;
   }
 
@@ -123,13 +153,12 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     // front of it are only the end of a number.
     std::size_t i = s;
     if (work[i - 1] == '"') --i;
-    const std::size_t start = valueBackwards(work, i, '.');
+    std::size_t start = valueBackwards(work, i, '.');
+    if (start != std::string_view::npos) start = wholeNumberStart(work, start, i, sep);
     if (start == std::string_view::npos) {
       failure = Failure::NotANumber;
     } else {
-      for (std::size_t k = start; k < i; ++k) {
-        if (work[k] != ' ') first += work[k];
-      }
+      first = plainNumberText(work.substr(start, i - start));
       if (pieces) {
         std::size_t cut = start;
         if (cut > 0 && work[cut - 1] == '"') --cut;

@@ -51,14 +51,9 @@ TextTargetWriter::Format TextTargetWriter::format(int ownDecimals) const {
 }
 
 void TextTargetWriter::appendNumber(std::string& out, double value, Format f) const {
-  const bool comma = options_.decimalCommaTarget;
-  if (options_.leadingZeros) {
-    appendFORMNUMZERO(out, value, f.width, f.decimals, comma);
-  } else if (options_.targetBySeparator) {
-    appendFORMNUM(out, value, f.width, f.decimals, comma);
-  } else {
-    appendFORMNUMBLANK(out, value, f.width, f.decimals, comma);
-  }
+  // Every value keeps the decimals asked for, however large: a wider value takes more room.
+  const char fill = options_.leadingZeros ? '0' : options_.targetBySeparator ? '\0' : ' ';
+  appendFixed(out, value, f.width, f.decimals, options_.decimalCommaTarget, fill);
 }
 
 std::string TextTargetWriter::number(double value, Format f) const {

@@ -96,7 +96,8 @@ std::string writeCsv(const Items& fields, std::string_view separator, std::strin
                      bool alwaysQuote) {
     const char sep = separatorByte(separator);
     const char q = quoteByte(quote);
-    const char special[] = {sep, q, '\0'};
+    // A line break inside a field is kept in quotes, so that the field reads back as one.
+    const char special[] = {sep, q, '\r', '\n'};
     std::string line;
     bool first = true;
     for (const auto& item : fields) {
@@ -106,7 +107,7 @@ std::string writeCsv(const Items& fields, std::string_view separator, std::strin
         first = false;
         const std::string* text = textOf(item);
         const std::string_view value = text != nullptr ? std::string_view(*text) : std::string_view{};
-        if (!alwaysQuote && value.find_first_of(std::string_view(special, 2)) == std::string_view::npos) {
+        if (!alwaysQuote && value.find_first_of(std::string_view(special, 4)) == std::string_view::npos) {
             line += value;
             continue;
         }
@@ -147,6 +148,36 @@ bool FASTFIELDSEPLENCSV(std::string_view line, std::string_view separator, std::
             return false;
         });
     return found;
+}
+
+bool csvQuoteOpen(std::string_view line, std::string_view separator, std::string_view quote) {
+    const char sep = separatorByte(separator);
+    const char q = quoteByte(quote);
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        if (line[pos] != q) {
+            pos = line.find(sep, pos);
+            if (pos == std::string_view::npos) return false;
+            ++pos;
+            continue;
+        }
+        // The closing rules of the field reader: a quote before a separator or at the end closes,
+        // a doubled quote is content.
+        for (++pos;;) {
+            if (pos >= line.size()) return true;
+            if (line[pos] != q) {
+                ++pos;
+            } else if (pos + 1 == line.size()) {
+                return false;
+            } else if (line[pos + 1] == sep) {
+                pos += 2;
+                break;
+            } else {
+                pos += line[pos + 1] == q ? 2 : 1;
+            }
+        }
+    }
+    return false;
 }
 
 std::string FASTTOKENCSVCOUNT(std::string_view line, std::string_view separator, std::string_view quote,

@@ -19,6 +19,10 @@ namespace vdm {
 bool FASTFIELDSEPLENCSV(std::string_view line, std::string_view separator, std::string_view quote,
                         std::size_t n, std::size_t& start, std::size_t& end, std::size_t& length);
 
+// True when the line ends inside a quoted stretch that it opened and did not close: the field goes
+// on in the next line.
+bool csvQuoteOpen(std::string_view line, std::string_view separator, std::string_view quote);
+
 // The content of field n, without the quoting; "" when the field is empty or missing.
 std::string FASTTOKENCSVCOUNT(std::string_view line, std::string_view separator, std::string_view quote,
                               std::size_t n);

@@ -127,6 +127,21 @@ void firstPointToComma(char* text, std::size_t n) {
     if (char* p = static_cast<char*>(std::memchr(text, '.', n))) *p = ',';
 }
 
+// The n characters of buf appended behind `pad` fill characters: blanks, or zeros behind a leading
+// minus sign; the first point as a comma when `comma`.
+void appendFilled(std::string& out, const char* buf, std::size_t n, std::size_t pad, char fill, bool comma) {
+    const std::size_t start = out.size();
+    if (fill == '0' && n > 0 && buf[0] == '-') {
+        out += '-';
+        out.append(pad, '0');
+        out.append(buf + 1, n - 1);
+    } else {
+        out.append(pad, fill);
+        out.append(buf, n);
+    }
+    if (comma) firstPointToComma(out.data() + start, out.size() - start);
+}
+
 // Right-aligned in width, filled with blanks or with zeros behind a leading minus sign.
 void appendPadded(std::string& out, double value, int width, int decimals, bool comma, bool zeros) {
     width = clampCount(width);
@@ -141,20 +156,22 @@ void appendPadded(std::string& out, double value, int width, int decimals, bool 
         out.append(std::size_t(width), '*');
         return;
     }
-    const std::size_t start = out.size();
-    const std::size_t fill = std::size_t(width) - n;
-    if (zeros && n > 0 && buf[0] == '-') {
-        out += '-';
-        out.append(fill, '0');
-        out.append(buf + 1, n - 1);
-    } else {
-        out.append(fill, zeros ? '0' : ' ');
-        out.append(buf, n);
-    }
-    if (comma && used >= 1) firstPointToComma(out.data() + start, out.size() - start);
+    appendFilled(out, buf, n, std::size_t(width) - n, zeros ? '0' : ' ', comma && used >= 1);
 }
 
 }  // namespace
+
+void appendFixed(std::string& out, double value, int width, int decimals, bool comma, char fill) {
+    width = clampCount(width);
+    if (!std::isfinite(value)) {
+        out.append(std::size_t(width), '*');
+        return;
+    }
+    char buf[kFixedRoomChars];
+    const std::size_t n = fixedChars(buf, value, clampCount(decimals));
+    const std::size_t pad = fill != '\0' && n < std::size_t(width) ? std::size_t(width) - n : 0;
+    appendFilled(out, buf, n, pad, fill, comma && decimals >= 1);
+}
 
 void appendFORMNUM(std::string& out, NumValue value, int width, int decimals, bool comma) {
     const double v = value.value();

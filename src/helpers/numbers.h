@@ -63,6 +63,11 @@ std::string FORMNUMZERO(NumValue value, int width = 15, int decimals = 2, bool c
 // Right-aligned in width with leading blanks; width asterisks when it does not fit.
 std::string FORMNUMBLANK(NumValue value, int width = 15, int decimals = 2, bool comma = false);
 
+// The value with exactly `decimals` decimals appended to out, filled in front to width with `fill`
+// (' ', '0' behind a minus sign, or '\0' for no filling). Never fewer decimals: a text that needs
+// more room than width takes it. Width asterisks when the value is not finite.
+void appendFixed(std::string& out, double value, int width, int decimals, bool comma, char fill);
+
 // The same texts appended to out, without a text of their own: for writers of many values.
 void appendFORMNUM(std::string& out, NumValue value, int width = 15, int decimals = 2, bool comma = false);
 void appendFORMNUMZERO(std::string& out, NumValue value, int width = 15, int decimals = 2, bool comma = false);

@@ -16,6 +16,7 @@
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
+#include "mainwindow/profilenote.h"
 #include "platform/gui/dialogs.h"
 #include "platform/system/shell.h"
 #include "platform/zelkor/zelkor.h"
@@ -112,7 +113,10 @@ class WindowHost : public filetrans::RunHost {
   void access(bool allowed) override { w_.CONTROLZUGRIFF(allowed); }
   void sound(const std::string& alias) override { TON(alias); }
   std::string protocolHeader() const override {
-    return filetrans::protocolRunBlock(w_.CDATEINAMEQ_, w_.CDATEINAMEZ_, w_.protocolSystemLines());
+    std::string block = filetrans::protocolRunBlock(w_.CDATEINAMEQ_, w_.CDATEINAMEZ_, w_.protocolSystemLines());
+    // Without a user to read the message, the protocol says what the profile had replaced.
+    if (gBatchModus && !lastProfileNote().empty()) block += lastProfileNote() + "\r\n";
+    return block;
   }
   bool extraParametersShown() const override {
     const auto& links = DTAKOORDTRANS::shellLinks();

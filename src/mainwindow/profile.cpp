@@ -15,6 +15,7 @@
 #include "helpers/profilefile.h"
 #include "helpers/numbers.h"
 #include "mainwindow/koordtrans.h"
+#include "mainwindow/profilenote.h"
 #include "platform/zelkor/zelkor.h"
 
 namespace vdm::mainwindow {
@@ -61,6 +62,32 @@ std::string withArgument(std::string text, const std::string& argument) {
   return text;
 }
 bool isOn(char c) { return c == 'T'; }
+
+// True when the selection record `shown` holds what `asked` asked for: its length is one the
+// program reads, and continent and country (where not 0, the user's own), system, reference system
+// and unit of both sides are those asked for. Anything else was replaced while it was applied.
+bool systemStringApplied(const std::string& asked, const std::string& shown) {
+  constexpr std::size_t kRecordLength = 50;
+  constexpr std::size_t kSideLength = 25;
+  if (asked.find_first_not_of(' ') == std::string::npos) return true;
+  if (asked.size() == 42 || asked.size() == 36 || asked.size() == 32) return true;  // earlier versions
+  if (asked.size() != kRecordLength || shown.size() != kRecordLength) return false;
+  const auto number = [](const std::string& record, std::size_t at) {
+    int value = -1;
+    std::string_view field = std::string_view(record).substr(at, 4);
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size() ? value : -1;
+  };
+  for (const std::size_t side : {std::size_t(0), kSideLength}) {
+    for (const std::size_t at : {0, 4, 8, 12, 16}) {
+      const int want = number(asked, side + at);
+      if (at < 8 && want == 0) continue;  // continent and country 0: the user's own
+      if (want != number(shown, side + at)) return false;
+    }
+  }
+  return true;
+}
 
 std::string digits(long value, int width) {
   long most = 1;
@@ -516,6 +543,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
   }
 
   SYSTEMEINSTELLUNG(value("ParaKoord"), 0, true);
+  if (!systemStringApplied(value("ParaKoord"), systemString())) replaced("ParaKoord");
 
   CDATEINAMEQ_.clear();
   if (std::string source = value("ParaDateiQ"); !source.empty() && pathInUserData(source, false)) {
@@ -539,30 +567,33 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     LKONSTQUELL_ = LMULTIQUELL_ = LKONSTZIEL_ = LMULTIZIEL_ = false;
   }
   // A multiplier must also not be 0, which would collapse every point to one value.
-  auto constants = [&](const char* key, std::string& x, std::string& y, const char* neutral, bool multiplier) {
+  auto constants = [&](const char* key, std::string& x, std::string& y, const char* neutral, bool multiplier,
+                       bool checked) {
     const std::string* v = find(key);
     if (v == nullptr) {
       x = y = neutral;
       return;
     }
-    if (!v->empty()) {
-      const auto usable = [&](int position) {
-        const std::string f = field(*v, position, kConstantWidth);
-        return multiplier ? multiplierField(f) : numberField(f);
-      };
-      const std::optional<double> vx = usable(1);
-      const std::optional<double> vy = usable(1 + kConstantWidth);
-      x = vx ? NORMNUM(*vx, kFreeNumberWidth, true) : std::string(neutral);
-      y = vy ? NORMNUM(*vy, kFreeNumberWidth, true) : std::string(neutral);
-      if (!vx || !vy) replaced(key);
+    // A pair is applied whole or replaced whole by its neutral values: what is named as replaced
+    // is what the run applies. An empty value is the neutral pair too, never an earlier profile's.
+    const auto usable = [&](int position) {
+      const std::string f = field(*v, position, kConstantWidth);
+      return multiplier ? multiplierField(f) : numberField(f);
+    };
+    const std::optional<double> vx = v->empty() ? std::nullopt : usable(1);
+    const std::optional<double> vy = v->empty() ? std::nullopt : usable(1 + kConstantWidth);
+    if (vx && vy) {
+      x = NORMNUM(*vx, kFreeNumberWidth, true);
+      y = NORMNUM(*vy, kFreeNumberWidth, true);
+    } else {
+      x = y = neutral;
+      if (!v->empty() || checked) replaced(key);
     }
-    if (x.empty()) x = neutral;
-    if (y.empty()) y = neutral;
   };
-  constants("ParaAddKonstQuell", CXKONSTQ_, CYKONSTQ_, "0.0", false);
-  constants("ParaAddKonstZiel", CXKONSTZ_, CYKONSTZ_, "0.0", false);
-  constants("ParaMultiplikQuell", CXMULTIQ_, CYMULTIQ_, "1.0", true);
-  constants("ParaMultiplikZiel", CXMULTIZ_, CYMULTIZ_, "1.0", true);
+  constants("ParaAddKonstQuell", CXKONSTQ_, CYKONSTQ_, "0.0", false, LKONSTQUELL_);
+  constants("ParaAddKonstZiel", CXKONSTZ_, CYKONSTZ_, "0.0", false, LKONSTZIEL_);
+  constants("ParaMultiplikQuell", CXMULTIQ_, CYMULTIQ_, "1.0", true, LMULTIQUELL_);
+  constants("ParaMultiplikZiel", CXMULTIZ_, CYMULTIZ_, "1.0", true, LMULTIZIEL_);
 
   const std::string comment = value("ParaKomKoTr");
   CHKOM_ = comment.empty() ? meldung(47) : comment;
@@ -620,14 +651,20 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILINI2ARRAY() {
   return *this;
 }
 
+namespace {
+std::string gProfileNote;
+}  // namespace
+
+const std::string& lastProfileNote() { return gProfileNote; }
+
 void DTAKOORDTRANS::reportReplacedProfileValues(const std::string& file) {
+  gProfileNote.clear();
   if (replacedProfileKeys_.empty()) return;
   std::string keys;
   for (const std::string& key : replacedProfileKeys_) keys += (keys.empty() ? "" : ", ") + key;
   replacedProfileKeys_.clear();
-  if (controls::gMeldung != nullptr) {
-    controls::gMeldung->MELDUNGFEHLER(file + ": " + withArgument(meldung(kTextValuesReplaced), keys));
-  }
+  gProfileNote = file + ": " + withArgument(meldung(kTextValuesReplaced), keys);
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(gProfileNote);
 }
 
 bool DTAKOORDTRANS::PROFILARRAY2INI(std::string* reason) {

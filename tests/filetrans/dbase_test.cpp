@@ -286,6 +286,8 @@ TEST_F(DBaseTest, ADamagedSourceTableIsRefusedAsDamaged) {
     int text;
   } cases[] = {
       {"header counts 9 records", patched(sound, 4, std::string("\x09\0\0\0", 4)), kTextTableCut},
+      {"header counts 0 of 5 records", patched(sound, 4, std::string("\0\0\0\0", 4)), kTextTableCut},
+      {"header counts 3 of 5 records", patched(sound, 4, std::string("\x03\0\0\0", 4)), kTextTableCut},
       {"last record cut", sound.substr(0, header + 4 * 21 + 12), kTextTableCut},
       {"record length 65535", patched(sound, 10, "\xff\xff"), kTextTableRecordLength},
       {"record length longer than the fields", patched(sound, 10, std::string("\x16\0", 2)), kTextTableRecordLength},

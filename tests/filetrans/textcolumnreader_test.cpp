@@ -83,8 +83,7 @@ TEST_F(ColumnReaderTest, NumbersFoundByTheirDigitsAndWidths) {
   check({
       {"no limits", "350.25   580.5", columns(), kPointRead, 350.25, 580.5, 0, {}, {"", "   ", "", ""}},
       {"widths divide the values", "350.25580.5", columns(6, 5), kPointRead, 350.25, 580.5},
-      {"first digit is the point name's", "P12 350.25 580.5", columns(), kPointRead, 12, 350.25, 0, {},
-       {"P", " ", "", " 580.5"}},
+      {"digits of a name are no value", "P12 350.25 580.5", columns(), kErrorCopied},
       {"read position", "P12 350.25 580.5", with(columns(), [](FileOptions& o) { o.readPosition = 5; }), kPointRead,
        350.25, 580.5, 0, {}, {"P12 ", " ", "", ""}},
       {"signs and points", "350.25 -5", columns(), kPointRead, 350.25, -5, 0, {}, {"", " ", "", ""}},

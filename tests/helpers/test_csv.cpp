@@ -84,7 +84,7 @@ TEST(Csv, WritesLines) {
         {{T("12.5"), T("a;b"), T("say \"hi\"")}, false, "12.5;\"a;b\";\"say \"\"hi\"\"\""},
         {{T("x"), T("y")}, true, "\"x\";\"y\""},
         {{T(""), T("y")}, true, "\"\";\"y\""},
-        {{T("a\nb"), T(" c ")}, false, "a\nb; c "},
+        {{T("a\nb"), T(" c ")}, false, "\"a\nb\"; c "},  // a line break is quoted: the field reads back whole
         {{N(1.5), T("b")}, false, ";b"},
         {{}, false, ""},
         {{T("")}, false, ""},

@@ -310,6 +310,7 @@ TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNa
        [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIQ_ + " " + w.CYMULTIQ_, "1.0 1.0"); }},
       {"ParaMultiplikQuell", "0000000001.0         nan",
        [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIQ_ + " " + w.CYMULTIQ_, "1.0 1.0"); }},
+      {"ParaMultiplikQuell", "2", [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIQ_ + " " + w.CYMULTIQ_, "1.0 1.0"); }},
       {"ParaMultiplikZiel", "            -000000000.0",
        [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIZ_ + " " + w.CYMULTIZ_, "1.0 1.0"); }},
       {"ParaAddKonstQuell", "0000000000.0000000000x0.5",
@@ -340,6 +341,54 @@ TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNa
     // Only what was accepted is kept, so the next save holds the default in place of the damage.
     EXPECT_EQ(w().PROFILPRG2ARRAY(), defaults);
   }
+}
+
+// A selection record whose fields the lists do not offer is named, and so is a pair of constants
+// that is empty while its check is on: what a run applies is what the message says.
+TEST_F(ProfilesTest, ReplacedSystemsAndEmptyCheckedConstantsAreNamed) {
+  w().PROFILARRAY2PRG({});
+  const std::vector<ProfilePair> defaults = w().PROFILPRG2ARRAY();
+  std::string record;
+  for (const auto& [key, value] : defaults) {
+    if (key == "ParaKoord") record = value;
+  }
+  ASSERT_EQ(record.size(), 50u);
+  const auto changed = [&](std::size_t at, const std::string& with) { return std::string(record).replace(at, 4, with); };
+  const struct {
+    const char* what;
+    std::string value;
+    bool named;
+  } cases[] = {
+      {"as saved", record, false},
+      {"unknown source system", changed(8, "9999"), true},
+      {"unknown target unit", changed(25 + 16, "0077"), true},
+      {"unknown reference system", changed(12, "9999"), true},
+      {"one character short", record.substr(0, 49), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ProfilePair> pairs = defaults;
+    setValue(pairs, "ParaKoord", c.value);
+    const fs::path path = folder_ / "systems.kna";
+    std::ofstream(path, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
+    w().PROKONFLADEN(path.string());
+    EXPECT_EQ(takeError(), c.named ? path.string() + kReplaced + "ParaKoord" : std::string());
+  }
+
+  std::vector<ProfilePair> doubled = defaults;
+  setValue(doubled, "ParaKonstCheck", "FTFF");
+  setValue(doubled, "ParaMultiplikQuell", "0000000002.00000000002.0");
+  const fs::path first = folder_ / "doubled.kna";
+  std::ofstream(first, std::ios::binary) << DTAKOORDTRANS::profileFileText(doubled);
+  w().PROKONFLADEN(first.string());
+  EXPECT_EQ(takeError(), "");
+  EXPECT_EQ(w().CXMULTIQ_ + " " + w().CYMULTIQ_, "2.0 2.0");
+  setValue(doubled, "ParaMultiplikQuell", "");
+  const fs::path second = folder_ / "emptied.kna";
+  std::ofstream(second, std::ios::binary) << DTAKOORDTRANS::profileFileText(doubled);
+  w().PROKONFLADEN(second.string());
+  EXPECT_EQ(takeError(), second.string() + kReplaced + "ParaMultiplikQuell");
+  EXPECT_EQ(w().CXMULTIQ_ + " " + w().CYMULTIQ_, "1.0 1.0");
 }
 
 TEST_F(ProfilesTest, AnUnreadableIniValueIsReplacedAtStartNamedOnceAndSavedSound) {

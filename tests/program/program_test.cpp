@@ -103,6 +103,22 @@ class Program : public ::testing::Test {
     return *mainwindow::gKoordTrans;
   }
 
+  // The program started for a batch file: the folders in/ (holding berlin.txt) and out/ of the
+  // scratch root, EPSG:25832 into EPSG:25833, ";"-separated text sources as the file dialog sets them.
+  DTAKOORDTRANS& startForBatch() {
+    fs::create_directories(root_ + "in/");
+    fs::create_directories(root_ + "out/");
+    std::ofstream(root_ + "in/berlin.txt") << "796987.274;5827473.090\r\n";
+    DTAKOORDTRANS& w = start();
+    for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+      type(epsg, epsg == w.ODCSLEEPSGQ ? "25832" : "25833");
+      gui::pressKey(epsg, Qt::Key_Return);
+    }
+    w.LTEXTQUELL_ = true;
+    w.LSEPARATORQUELL_ = true;
+    return w;
+  }
+
   std::string ini() const { return user_ + app::kIniFileName; }
   std::string status() const { return app::gShell->statusBar()->GetText(app::WINSHELL::kStatusItem); }
 
@@ -444,18 +460,9 @@ TEST_F(Program, CalculateRunsACsvFileIntoADBaseTable) {
 TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
   const std::string in = root_ + "in/";
   const std::string out = root_ + "out/";
-  fs::create_directories(in);
-  fs::create_directories(out);
-  std::ofstream(in + "berlin.txt") << "796987.274;5827473.090\r\n";
+  DTAKOORDTRANS& w = startForBatch();
   std::ofstream(in + "muenchen.txt") << "691602.325;5334778.894\r\n";
-  DTAKOORDTRANS& w = start();
-  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
-    type(epsg, epsg == w.ODCSLEEPSGQ ? "25832" : "25833");
-    gui::pressKey(epsg, Qt::Key_Return);
-  }
-  // What the file dialog sets: ";"-separated text sources, CSV targets.
-  w.LTEXTQUELL_ = true;
-  w.LSEPARATORQUELL_ = true;
+  // What the file dialog sets: CSV targets.
   w.LTEXTZIEL_ = false;
   w.LCSVZIEL_ = true;
   app::gEndeNachfrage = true;
@@ -481,6 +488,35 @@ TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
   // The values of cs2cs -f %.8f EPSG:25832 EPSG:25833, in the target system's own decimals.
   EXPECT_EQ(read(out + "berlin.csv"), "389918.04132048;5819699.13259650\r\n");
   EXPECT_EQ(read(out + "muenchen.csv"), "245242.41682148;5337243.92778775\r\n");
+}
+
+// A profile that a batch file loads and whose values had to be replaced is named in the protocol
+// of the runs that follow it, where a batch run's reader looks.
+TEST_F(Program, ABatchRunsProtocolNamesWhatItsProfileReplaced) {
+  const std::string in = root_ + "in/";
+  const std::string out = root_ + "out/";
+  DTAKOORDTRANS& w = startForBatch();
+  auto pairs = w.PROFILPRG2ARRAY();
+  for (auto& [key, value] : pairs) {
+    if (key == "ParaMultiplikQuell") value = "2";
+  }
+  const std::string profile = root_ + "short.kna";
+  std::ofstream(profile, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
+  app::gEndeNachfrage = true;
+  const std::string command = user_ + app::kBatchFileName;
+  {
+    std::ofstream file(command + ".part");
+    file << "$CONFIG=" << profile << "\r\n$INPUT=" << in << "*.txt\r\n$OUTPUT=" << out
+         << "*.txt\r\n$RUN\r\n$APPCLOSE\r\n";
+  }
+  ::chmod((command + ".part").c_str(), 0600);
+  fs::rename(command + ".part", command);
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, 4 * kWaitMs));
+  EXPECT_TRUE(fs::exists(out + "berlin.txt"));
+  EXPECT_NE(protocol().find(profile + ": values that could not be read or used were replaced by their defaults: "
+                                      "ParaMultiplikQuell\r\n"),
+            std::string::npos)
+      << protocol();
 }
 
 // Files the shell does not run, and where a finished file goes.

@@ -89,6 +89,7 @@ struct HeaderCheck {
   std::string error;
   long recordsPresent = 0;
   bool recordCountHolds = false;  // the header's record count is covered by the file
+  bool moreRecords = false;       // the file holds whole records beyond the header's count
   bool recordLengthHolds = false;  // the record is the fields and the deletion mark, nothing more
 };
 
@@ -133,6 +134,7 @@ HeaderCheck checkHeader(const std::string& file) {
   }
   check.recordsPresent = static_cast<long>(std::min<unsigned long long>(records, (size - headerLength) / recordLength));
   check.recordCountHolds = static_cast<unsigned long long>(check.recordsPresent) == records;
+  check.moreRecords = (size - headerLength) / recordLength > records;
   check.recordLengthHolds = widths + 1 == recordLength;
   check.ok = true;
   return check;
@@ -607,6 +609,7 @@ TableDamage checkTable(const std::string& file) {
   if (!check.ok) return TableDamage::CannotCheck;
   if (!check.recordLengthHolds) return TableDamage::RecordLength;
   if (!check.recordCountHolds) return TableDamage::FewerRecords;
+  if (check.moreRecords) return TableDamage::MoreRecords;
   return TableDamage::None;
 }
 

@@ -129,7 +129,7 @@ bool createTable(const std::string& file, const std::vector<FieldInfo>& fields, 
 // What a table's header promises and its file does not hold: fewer whole records than the header
 // counts, or a record length other than its fields' widths and the deletion mark. Tables that open
 // at all are read despite these; a run that must take every record refuses them.
-enum class TableDamage { None, CannotCheck, FewerRecords, RecordLength };
+enum class TableDamage { None, CannotCheck, FewerRecords, MoreRecords, RecordLength };
 TableDamage checkTable(const std::string& file);
 
 WorkArea* workArea(const std::string& alias);  // nullptr when the alias is not open

@@ -1,0 +1,282 @@
+// Whole runs over sources whose numbers are written in unusual ways: each line is either read as
+// the whole number it holds (the same point as its plain form) or refused with the line named;
+// never a part of a number becomes a coordinate.
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "engine_fixture.h"
+#include "filetrans/dbasewriter.h"
+#include "helpers/csv.h"
+#include "ogrinfo_probe.h"
+
+namespace vdm::filetrans {
+namespace {
+
+struct NumberRow {
+  const char* what;
+  std::string line;
+  std::string plain;  // the same point written plainly; empty: the line is refused
+};
+
+class NumbersReadTest : public EngineTest {
+ protected:
+  // Runs `rows` and their plain forms and compares the targets: every accepted row gives the same
+  // point as its plain form, every refused row an error line that names it.
+  void expectSamePoints(FileOptions o, const std::vector<NumberRow>& rows) {
+    std::string source, plain;
+    long accepted = 0;
+    for (const NumberRow& row : rows) {
+      source += row.line + "\r\n";
+      if (!row.plain.empty()) {
+        plain += row.plain + "\r\n";
+        ++accepted;
+      }
+    }
+    writeFile(dir_ + "plain.txt", plain);
+    o.sourcePath = dir_ + "plain.txt";
+    o.targetPath = dir_ + "plain.out";
+    RecordingHost plainHost;
+    const RunResult expected = runFile(o, texts_, folders_, plainHost);
+    ASSERT_FALSE(expected.failed) << expected.message;
+    ASSERT_EQ(expected.points, accepted);
+    ASSERT_EQ(expected.errors, 0);
+
+    writeFile(dir_ + "in.txt", source);
+    o.sourcePath = dir_ + "in.txt";
+    o.targetPath = dir_ + "in.out";
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(r.failed) << r.message;
+    EXPECT_EQ(r.points, accepted);
+    EXPECT_EQ(r.errors, long(rows.size()) - accepted);
+    EXPECT_EQ(linesOf(readFile(dir_ + "in.out")), linesOf(readFile(dir_ + "plain.out")));
+    const std::string protocol = this->protocol();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i].what);
+      const std::string named = texts_[kTextLine] + " " + std::to_string(i + 1) + ": ";
+      EXPECT_EQ(protocol.find(named) != std::string::npos, rows[i].plain.empty()) << protocol;
+    }
+  }
+};
+
+TEST_F(NumbersReadTest, DigitGroupsAreReadWholeOrRefused) {
+  const std::string minus = "\xE2\x88\x92";
+  const std::string thin = "\xE2\x80\x89";
+  const std::string noBreak = "\xC2\xA0";
+  expectSamePoints(textRun("", ""), {
+      {"apostrophes", "3'450'000.000;5'450'000.000", "3450000.000;5450000.000"},
+      {"blanks", "3 450 000.125;5 450 000.5", "3450000.125;5450000.5"},
+      {"underscores", "3_450_100;5_450_200", "3450100;5450200"},
+      {"thin spaces", "3" + thin + "450" + thin + "300;5" + thin + "450" + thin + "300", "3450300;5450300"},
+      {"no-break spaces", "3" + noBreak + "450" + noBreak + "400;5450400", "3450400;5450400"},
+      {"text in front stays text", "P1 3450500.0;5450500.0", "3450500.0;5450500.0"},
+      {"groups behind a text in front", "P1 3'450'600;5450600", "3450600;5450600"},
+      {"minus sign U+2212", "3450700;" + minus + "5450700", "3450700;-5450700"},
+      {"groups of two", "3'45'0000;5450000", ""},
+      {"four digits in a group", "3'4500'000;5450000", ""},
+      {"group of two in the second value", "3450000;5'45'0000", ""},
+      {"mixed marks", "3_450'000;5450000", ""},
+      {"mark behind four digits", "3450'000;5450000", ""},
+      {"two signs in front", "--3450000;5450000", ""},
+      {"two signs behind", "3450000;--5450000", ""},
+      {"grouped value glued to a word", "P1'450'000;5450000", ""},
+  });
+  // Signed values: geographic degrees into geographic degrees.
+  FileOptions degrees = textRun("", "");
+  degrees.sourceSelection = degrees.targetSelection = {6, 10, 1000, 0, false, false};
+  expectSamePoints(degrees, {
+      {"minus sign U+2212 in front", minus + "5.5;40.25", "-5.5;40.25"},
+      {"minus sign U+2212 behind", "5.5;" + minus + "40.25", "5.5;-40.25"},
+      {"minus sign U+2212 before a sign", minus + "-5.5;40.25", ""},
+      {"plus before minus", "+-5.5;40.25", ""},
+  });
+}
+
+TEST_F(NumbersReadTest, ColumnValuesMissingFromTheirColumnAreRefused) {
+  FileOptions o = textRun("", "");
+  o.bySeparator = false;
+  o.readPosition = 5;
+  expectSamePoints(o, {
+      {"values in their columns", "P1  3450000.000 5450000.000 Berlin", "P1  3450000.000 5450000.000 Berlin"},
+      {"semicolon between the values", "P2  3450100.000;5450100.000", "P2  3450100.000 5450100.000"},
+      {"empty easting", "P3              5450000.000 Potsdam 7", ""},
+      {"nan easting", "P4  nan         5450000.000 7", ""},
+      {"nan northing", "P5  3450000.000 nan         7", ""},
+      {"word between the values", "P6  3450000.000 x 5450000.000", ""},
+      {"control character in the line", "P7  3450000.000 5450000.000\x01", ""},
+  });
+  o.readPosition = 1;
+  expectSamePoints(o, {
+      {"name apart from the values", "PA 3450200.000 5450200.000", "PA 3450200.000 5450200.000"},
+      {"digits of a name", "P2              5450000.000 Potsdam 7", ""},
+  });
+}
+
+TEST_F(NumbersReadTest, RandomBytesInColumnsGiveNoPoint) {
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::string bytes(1 << 20, '\0');
+  for (char& c : bytes) c = static_cast<char>(byte(random));
+  writeFile(dir_ + "random.txt", bytes);
+  FileOptions o = textRun(dir_ + "random.txt", dir_ + "random.out");
+  o.bySeparator = false;
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  EXPECT_EQ(r.points, 0) << r.message;
+}
+
+class CsvNumbersTest : public EngineTest {
+ protected:
+  FileOptions csvRun(const std::string& separator) const {
+    FileOptions o = textRun(dir_ + "in.csv", dir_ + "out.csv");
+    o.source = SourceFormat::Csv;
+    o.target = TargetFormat::Csv;
+    o.sourceSeparator = separator;
+    o.targetSeparator = separator;
+    o.readPosition = 2;
+    o.fieldTakeOver = true;
+    return o;
+  }
+  bool protocolNames(long line, int text) const {
+    return protocol().find(texts_[kTextLine] + " " + std::to_string(line) + ": " + texts_[text]) != std::string::npos;
+  }
+};
+
+TEST_F(CsvNumbersTest, DecimalCommaWithCommaSeparatorNeedsQuotes) {
+  writeFile(dir_ + "in.csv",
+            "1,3450000,274,5450000,090,A\r\n"
+            "2,\"3450000,274\",\"5450000,090\",B\r\n"
+            "3,3450000,5450000,C\r\n");
+  FileOptions o = csvRun(",");
+  o.decimalCommaSource = true;
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 1);
+  EXPECT_EQ(r.errors, 2);
+  EXPECT_TRUE(protocolNames(1, kTextCommaNeedsQuotes)) << protocol();
+  EXPECT_TRUE(protocolNames(3, kTextCommaNeedsQuotes)) << protocol();
+
+  // The quoted line gives the point its plain form gives.
+  writeFile(dir_ + "plain.csv", "2;3450000.274;5450000.090;B\r\n");
+  FileOptions plain = csvRun(";");
+  plain.sourcePath = dir_ + "plain.csv";
+  plain.targetPath = dir_ + "plain.out";
+  plain.targetSeparator = ",";
+  RecordingHost plainHost;
+  ASSERT_EQ(runFile(plain, texts_, folders_, plainHost).points, 1);
+  const std::vector<std::string> out = linesOf(readFile(dir_ + "out.csv"));
+  ASSERT_EQ(out.size(), 3u);  // the refused lines are copied
+  EXPECT_EQ(out[1], linesOf(readFile(dir_ + "plain.out")).at(0));
+}
+
+TEST_F(CsvNumbersTest, QuotedFieldsWithLineBreaksAreOneRecord) {
+  writeFile(dir_ + "in.csv",
+            "P1;3450000;5450000;\"two\r\nlines\"\r\n"
+            "P2;3450100;5450100;\"three\nshort\nlines\"\r\n"
+            "P3;x;5450000;bad\r\n"
+            "P4;3450200;5450200;plain\r\n");
+  FileOptions o = csvRun(";");
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 3);
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_TRUE(protocolNames(6, kTextNotANumber)) << protocol();
+
+  const ProbeResult probe = ogrinfo({"-ro", "-al", "-oo", "HEADERS=NO", dir_ + "out.csv"});
+  ASSERT_EQ(probe.exitCode, 0) << probe.output;
+  EXPECT_NE(probe.output.find("Feature Count: 4"), std::string::npos) << probe.output;
+  EXPECT_NE(probe.output.find("field_4 (String) = three\nshort\nlines"), std::string::npos) << probe.output;
+}
+
+TEST_F(NumbersReadTest, ARunWithoutAnyPointIsNoSuccess) {
+  writeFile(dir_ + "in.txt", "3450000;5450000\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.valueWindow = true;
+  o.xMax = "1000";
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 0);
+  EXPECT_EQ(r.errors, 0);
+  EXPECT_TRUE(host.successes.empty());
+  ASSERT_EQ(host.errors.size(), 1u);
+  EXPECT_EQ(host.errors[0], "0 " + texts_[kTextPointsTransformed]);
+}
+
+// Web Mercator eastings beyond 10,000 km keep every decimal asked for, in every target.
+TEST_F(NumbersReadTest, LargeValuesKeepTheirDecimals) {
+  writeFile(dir_ + "in.txt", "151.2;60\r\n-179.9;-60\r\n");
+  const double eastings[] = {6378137.0 * 151.2 * std::numbers::pi / 180.0,
+                             6378137.0 * -179.9 * std::numbers::pi / 180.0};
+  struct Case {
+    const char* what;
+    TargetFormat target;
+    bool separator;
+    int decimals;
+    std::string separatorText;
+  };
+  const Case cases[] = {
+      {"text by separator, 3 decimals", TargetFormat::Text, true, 3, ";"},
+      {"text by separator, 9 decimals", TargetFormat::Text, true, 9, ";"},
+      {"text in columns, 3 decimals", TargetFormat::Text, false, 3, " "},
+      {"CSV, 3 decimals", TargetFormat::Csv, true, 3, ";"},
+      {"CSV, 9 decimals", TargetFormat::Csv, true, 9, ";"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + (c.target == TargetFormat::Csv ? "out.csv" : "out.txt"));
+    o.target = c.target;
+    o.targetBySeparator = c.separator;
+    o.sourceSelection = {6, 10, 1000, 0, false, false};
+    o.targetSelection = {952, 10, 1, 0, false, false};
+    o.decimalsAuto = false;
+    o.decimals = c.decimals;
+    o.ownDecimalsXZ = o.ownDecimalsYZ = 9;
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(r.failed) << r.message;
+    ASSERT_EQ(r.points, 2);
+    const std::vector<std::string> lines = linesOf(readFile(o.targetPath));
+    ASSERT_EQ(lines.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      std::string easting = lines[i].substr(0, lines[i].find_first_of(c.separatorText, lines[i].find_first_not_of(' ')));
+      easting.erase(0, easting.find_first_not_of(' '));
+      SCOPED_TRACE(easting);
+      EXPECT_EQ(easting.size() - easting.find('.') - 1, std::size_t(c.decimals));
+      EXPECT_NEAR(std::stod(easting), eastings[i], 0.5 * std::pow(10.0, -c.decimals) + 1e-7);
+    }
+    if (c.target == TargetFormat::Csv) {
+      const ProbeResult probe = ogrinfo({"-ro", "-al", "-oo", "HEADERS=NO", o.targetPath});
+      ASSERT_EQ(probe.exitCode, 0) << probe.output;
+      EXPECT_NE(probe.output.find(c.decimals == 3 ? "= -20026376.394" : "= -20026376.3937"), std::string::npos)
+          << probe.output;
+    }
+  }
+
+  // A dBase field holds 17 characters: 3 decimals fit and read back, 9 decimals are refused by name.
+  for (const int decimals : {3, 9}) {
+    SCOPED_TRACE(decimals);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.dbf");
+    o.target = TargetFormat::DBase;
+    o.sourceSelection = {6, 10, 1000, 0, false, false};
+    o.targetSelection = {952, 10, 1, 0, false, false};
+    o.ownDecimalsXZ = o.ownDecimalsYZ = decimals;
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    if (decimals == 9) {
+      EXPECT_TRUE(r.failed);
+      EXPECT_NE(r.message.find("KOORDXZ: " + texts_[kTextLongerThanField]), std::string::npos) << r.message;
+      continue;
+    }
+    ASSERT_FALSE(r.failed) << r.message;
+    const ProbeResult probe = ogrinfo({"-ro", "-al", dir_ + "out.dbf"});
+    ASSERT_EQ(probe.exitCode, 0) << probe.output;
+    EXPECT_NE(probe.output.find("-20026376.394"), std::string::npos) << probe.output;
+  }
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
