@@ -150,7 +150,7 @@ bool coordtransex(double x, double y, std::string_view sourceText, int sourceSys
     double rx = 0, ry = 0;
     std::string rt;
     if (!transform(x, y, sourceText, 0, {sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip}, rx,
-                   ry, rt, h2, {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip}, true))
+                   ry, rt, h2, {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip}))
         return false;
     x2 = rx;
     y2 = ry;
@@ -196,9 +196,9 @@ void coordtransblock(std::size_t count, double* x, double* y, double* h, unsigne
     const auto special = [](const CoordSystem& cs) {
         return cs.kind == CoordKind::Text || cs.kind == CoordKind::TileIndex || cs.webMercator;
     };
-    // Points of a 2D datum change taken over the WGS 84 surface, and grids with a region of their
-    // own, are looked at one by one.
-    if (special(*a.cs) || special(*b.cs) || b.strip == 0 || shiftsChecked || (!h && takesSurfacePath(a, b)) ||
+    // Texts, tiles, zones chosen per point and grids with a region of their own are looked at one
+    // by one.
+    if (special(*a.cs) || special(*b.cs) || b.strip == 0 || shiftsChecked ||
         isNzMapGrid(*a.cs) || isNzMapGrid(*b.cs)) {
         s.lastError = keepError;
         return;

@@ -154,9 +154,8 @@ const PipelineCache::Entry* pipelineFor(const Side& a, const Side& b);
 bool run(const PipelineCache::Entry& e, PJ_COORD& c);
 // The side's geographic position in degrees, through a pipeline to decimal degrees on its datum.
 bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& lonDeg, double& latDeg);
-bool takesSurfacePath(const Side& a, const Side& b);
 bool transform(double x, double y, std::string_view text, double h, const SideRequest& src, double& x2, double& y2,
-               std::string& text2, double& h2, const SideRequest& tgt, bool twoD = false);
+               std::string& text2, double& h2, const SideRequest& tgt);
 
 // ---- Domain (zelkordomain.cpp) ----
 bool isNzMapGrid(const CoordSystem& cs);

@@ -160,66 +160,8 @@ bool mostAccuratePipeline(const Side& a, const Side& b, const PJ_COORD& in, cons
     return true;
 }
 
-// In two dimensions a point has no height: it lies on its datum's ellipsoid. A change of datum
-// takes it from the source's ellipsoid to WGS 84, and from WGS 84 onto the target's ellipsoid as the
-// exact inverse of the target's own way to WGS 84: the height at WGS 84 is the one that puts the
-// point on the target's ellipsoid. So a point taken to WGS 84 and back ends where it began (a
-// plain pipeline would start the way back at height 0 on WGS 84, centimetres off where the two
-// ellipsoids lie far apart). done tells whether this way was taken; ran whether PROJ gave a point.
-bool takesSurfacePath(const Side& a, const Side& b) {
-    // A target without a datum shift of its own keeps the height WGS 84 gives it: the plain pipeline
-    // is its exact inverse already.
-    if (!state().tables.ref(kRefWgs84) || a.ref->number == b.ref->number || b.ref->method == RefMethod::None)
-        return false;
-    for (const Side* side : {&a, &b}) {
-        // A geocentric side carries Z where the height would be; a user datum shift joins two
-        // user ellipsoids directly.
-        if (side->cs->kind == CoordKind::Geocentric || side->ref->method == RefMethod::User) return false;
-    }
-    return true;
-}
-
-bool surfaceToSurface(const Side& a, const Side& b, const PJ_COORD& in, PJ_COORD& out, bool& done, bool& ran) {
-    done = false;
-    const Tables& t = state().tables;
-    const RefSystem* wgs84 = t.ref(kRefWgs84);
-    if (!takesSurfacePath(a, b)) return true;
-    Side hub;
-    if (!degreesSideOf(a, hub)) return false;
-    hub.ref = wgs84;
-    hub.ell = t.ellipsoid(wgs84->ellipsoid);
-    if (!hub.ell) return true;
-    const auto* toHub = pipelineFor(a, hub);
-    if (!toHub) return false;
-    const auto* fromHub = pipelineFor(hub, b);
-    if (!fromHub) return false;
-    done = true;
-    PJ_COORD onHub = in;
-    ran = run(*toHub, onHub);
-    if (!ran) return true;
-    // The target's height changes with the height at WGS 84 almost one to one, so one correction
-    // puts the point on the target's ellipsoid. The height the last point needed is the first guess
-    // (points of a file lie close together), so most points need no correction at all: a height a
-    // centimetre off moves the point by less than a micrometre.
-    constexpr double kHeightToleranceM = 0.01;
-    static const PipelineCache::Entry* lastFromHub = nullptr;
-    static double lastHubHeight = 0;
-    double hubHeight = fromHub == lastFromHub ? lastHubHeight : 0;
-    for (int k = 0; k < 3; ++k) {
-        out = onHub;
-        out.xyzt.z = hubHeight;
-        ran = run(*fromHub, out);
-        if (!ran || std::fabs(out.xyzt.z) < kHeightToleranceM) break;
-        hubHeight -= out.xyzt.z;
-    }
-    lastFromHub = fromHub;
-    lastHubHeight = hubHeight;
-    out.xyzt.z = 0;
-    return true;
-}
-
 bool transform(double x, double y, std::string_view text, double h, const SideRequest& src, double& x2, double& y2,
-               std::string& text2, double& h2, const SideRequest& tgt, bool twoD) {
+               std::string& text2, double& h2, const SideRequest& tgt) {
     State& s = state();
     if (!s.ready()) return refuse(Msg::NotInitialised);
     Side a, b;
@@ -286,19 +228,15 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
             c = in;
         }
     }
-    bool onSurface = false;
-    if (!e && twoD && !surfaceToSurface(a, b, in, c, onSurface, ran)) return false;
-    if (!e && !onSurface) {
+    if (!e) {
         e = pipelineFor(a, b);
         if (!e) return false;
         ran = run(*e, c);
     }
     if (!activeShiftsUsable(a, in, b, ran ? &c : nullptr)) return false;
     if (ran && !insideDomains(a, in, b, c, stripFromLongitude)) return false;
-    // A point taken over the WGS 84 surface has no one pipeline; the direct one keeps its trusted cells.
-    const PipelineCache::Entry* domainEntry = e ? e : pipelineFor(a, b);
     const Side* faulty = &b;
-    if (!ran || !domainEntry || !resultInDomain(*domainEntry, a, b, in, c, faulty)) {
+    if (!ran || !resultInDomain(*e, a, b, in, c, faulty)) {
         return refuse(Msg::OutsideProjectionDomain, {num(faulty->cs->number), pick(faulty->cs->name)});
     }
     if (b.cs->webMercator) {
