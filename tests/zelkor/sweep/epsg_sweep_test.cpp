@@ -211,8 +211,12 @@ struct KnownDifference {
     int code;
     const char* reason;
 };
-// None at present: Macao 1920 (8428), 18 mm off PROJ's EPSG:8438, was the reverse of its link.
-const std::vector<KnownDifference> kKnownDifferences = {};
+// A Molodensky-Badekas set is held as the same shift about the earth's centre, which PROJ reverses
+// about the set's pivot instead: with Macao's rotations of up to 76 arc seconds the way from WGS 84
+// then differs by 18 mm.
+const std::vector<KnownDifference> kKnownDifferences = {
+    {8428, "Molodensky-Badekas set reversed about the earth's centre, not its pivot"},
+};
 
 const char* knownReason(int code) {
     for (const auto& k : kKnownDifferences)
