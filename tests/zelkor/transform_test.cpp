@@ -309,23 +309,30 @@ TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
         int system, ref, unit, strip;
         bool withoutStrip;
     };
+    // Gauss-Krueger: zone 3, zone 3, zone 4, no zone (refused), zone 3.
+    const double gkX[] = {3500000.0, 3512345.678, 4500000.0, 500000.0, 3499999.5};
+    const double gkY[] = {5500000.0, 5423456.789, 5500000.0, 5500000.0, 5600000.25};
+    // UTM 32 without its zone: four points of the zone, one a million kilometres east of it.
+    const double utmX[] = {441603.481, 500000.0, 650000.0, 1e9, 399963.972};
+    const double utmY[] = {5438880.562, 5500000.0, 5300000.0, 5500000.0, 5298320.888};
+    const double hs[] = {0.0, 120.5, 300.0, 10.0, -20.0};
+    constexpr std::size_t n = std::size(hs);
     const struct {
         const char* name;
         Side source, target;
-        std::vector<unsigned char> done;  // per point of `points`
+        std::vector<unsigned char> done;  // per point
+        bool fromUtm;
     } cases[] = {
-        {"GK zone from the easting to UTM 32", {2, 1, 1, 0, false}, {3, 4, 1, 32, true}, {1, 1, 0, 0, 1}},
-        {"GK strip 3 to packed degrees", {2, 1, 1, 3, false}, {1, 10, 1000, 1000, false}, {1, 1, 1, 1, 1}},
-        {"GK to Web Mercator tiles", {2, 1, 1, 0, false}, {582, 10, 1000, 1000, false}, {0, 0, 0, 0, 0}},
-        {"most accurate operation", {2, 1200, 1, 0, false}, {3, 4, 1, 32, true}, {0, 0, 0, 0, 0}},
-        {"target strip by longitude", {2, 1, 1, 0, false}, {3, 4, 1, 0, false}, {0, 0, 0, 0, 0}},
+        {"GK zone from the easting to UTM 32", {2, 1, 1, 0, false}, {3, 4, 1, 32, true}, {1, 1, 0, 0, 1}, false},
+        {"UTM 32 back to GK strip 3", {3, 4, 1, 32, true}, {2, 1, 1, 3, false}, {1, 1, 1, 0, 1}, true},
+        {"GK strip 3 to packed degrees", {2, 1, 1, 3, false}, {1, 10, 1000, 1000, false}, {1, 1, 1, 1, 1}, false},
+        {"GK to Web Mercator tiles", {2, 1, 1, 0, false}, {582, 10, 1000, 1000, false}, {0, 0, 0, 0, 0}, false},
+        {"most accurate operation", {2, 1200, 1, 0, false}, {3, 4, 1, 32, true}, {0, 0, 0, 0, 0}, false},
+        {"target strip by longitude", {2, 1, 1, 0, false}, {3, 4, 1, 0, false}, {0, 0, 0, 0, 0}, false},
     };
-    // Zone 3, zone 3, zone 4, no zone (refused), zone 3.
-    const double xs[] = {3500000.0, 3512345.678, 4500000.0, 500000.0, 3499999.5};
-    const double ys[] = {5500000.0, 5423456.789, 5500000.0, 5500000.0, 5600000.25};
-    const double hs[] = {0.0, 120.5, 300.0, 10.0, -20.0};
-    constexpr std::size_t n = std::size(xs);
     for (const auto& c : cases) {
+        const double* xs = c.fromUtm ? utmX : gkX;
+        const double* ys = c.fromUtm ? utmY : gkY;
         for (const bool threeD : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (threeD ? " 3D" : " 2D"));
             double x[n], y[n], h[n];
@@ -351,13 +358,17 @@ TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
                     EXPECT_EQ(h[i], hs[i]);
                     continue;
                 }
+                // The call a file run makes for the point: 2D or 3D as the block was.
                 double x2 = 0, y2 = 0, h2 = 0;
                 std::string text;
-                ASSERT_TRUE(coordtrans3dex(xs[i], ys[i], {}, threeD ? hs[i] : 0.0, c.source.system, c.source.ref,
-                                           c.source.unit, c.source.strip, c.source.withoutStrip, x2, y2, text, h2,
-                                           c.target.system, c.target.ref, c.target.unit, c.target.strip,
-                                           c.target.withoutStrip))
-                    << lastError();
+                const bool ok =
+                    threeD ? coordtrans3dex(xs[i], ys[i], {}, hs[i], c.source.system, c.source.ref, c.source.unit,
+                                            c.source.strip, c.source.withoutStrip, x2, y2, text, h2, c.target.system,
+                                            c.target.ref, c.target.unit, c.target.strip, c.target.withoutStrip)
+                           : coordtransex(xs[i], ys[i], {}, c.source.system, c.source.ref, c.source.unit,
+                                          c.source.strip, c.source.withoutStrip, x2, y2, text, c.target.system,
+                                          c.target.ref, c.target.unit, c.target.strip, c.target.withoutStrip);
+                ASSERT_TRUE(ok) << lastError();
                 EXPECT_EQ(x[i], x2);
                 EXPECT_EQ(y[i], y2);
                 if (threeD) EXPECT_EQ(h[i], h2);
