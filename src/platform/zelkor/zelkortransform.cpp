@@ -101,12 +101,9 @@ void meridianOf(const Side& side, double lonDeg, double latDeg, double& meridian
 void computeExtra(const Side& a, const Side& b, const PJ_COORD& in) {
     State& s = state();
     s.extra.valid = false;
-    const std::string keep = s.lastError;
+    const KeepLastError keep;
     auto& v = s.extra.values;
-    if (!geographicOf(a, in, a, v[0], v[1]) || !geographicOf(a, in, b, v[4], v[5])) {
-        s.lastError = keep;
-        return;
-    }
+    if (!geographicOf(a, in, a, v[0], v[1]) || !geographicOf(a, in, b, v[4], v[5])) return;
     meridianOf(a, v[0], v[1], v[2], v[3]);
     meridianOf(b, v[4], v[5], v[6], v[7]);
     s.extra.valid = true;
@@ -160,9 +157,26 @@ bool mostAccuratePipeline(const Side& a, const Side& b, const PJ_COORD& in, cons
     return true;
 }
 
-bool transform(double x, double y, std::string_view text, double h, const SideRequest& src, double& x2, double& y2,
-               std::string& text2, double& h2, const SideRequest& tgt) {
+// The target's values of a pipeline's result: a notation's value from its degrees, else the
+// result itself.
+bool encodeValue(const Side& b, const PJ_COORD& c, double& x2, double& y2) {
+    if (b.cs->kind != CoordKind::Notation) {
+        x2 = c.xyzt.x;
+        y2 = c.xyzt.y;
+        return true;
+    }
+    const double lat = proj_todeg(c.lp.phi);
+    if (std::fabs(lat) > 90) return refuse(Msg::LatitudeRange);
+    x2 = degreesToNotation(b.cs->number, proj_todeg(c.lp.lam));
+    y2 = degreesToNotation(b.cs->number, lat);
+    return true;
+}
+
+bool transform(const TransformRequest& request, double x, double y, std::string_view text, double h, double& x2,
+               double& y2, std::string& text2, double& h2) {
     State& s = state();
+    const SideRequest& src = request.source;
+    const SideRequest& tgt = request.target;
     if (!s.ready()) return refuse(Msg::NotInitialised);
     Side a, b;
     if (!resolveSide(src, 0, x, y, a, true)) return false;
@@ -261,20 +275,75 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
             return refuse(Msg::TextOutside, {num(targetText->number)});
         x2 = y2 = 0;
         text2 = written;
-    } else if (b.cs->kind == CoordKind::Notation) {
-        double lat = proj_todeg(c.lp.phi);
-        if (std::fabs(lat) > 90) return refuse(Msg::LatitudeRange);
-        x2 = degreesToNotation(b.cs->number, proj_todeg(c.lp.lam));
-        y2 = degreesToNotation(b.cs->number, lat);
-        text2.clear();
     } else {
-        x2 = c.xyzt.x;
-        y2 = c.xyzt.y;
+        if (!encodeValue(b, c, x2, y2)) return false;
         text2.clear();
     }
     h2 = c.xyzt.z;
     if (s.extra.on) computeExtra(a, b, in);
     return true;
+}
+
+
+void transformBlock(const TransformRequest& request, std::size_t count, double* x, double* y, double* h,
+                    unsigned char* done, BlockWorkspace& workspace) {
+    std::fill_n(done, count, 0);
+    State& s = state();
+    const SideRequest& src = request.source;
+    const SideRequest& tgt = request.target;
+    // Every decision that transform() takes per point leaves the block to the one-point call.
+    if (count == 0 || !s.ready() || s.extra.on || s.areaTest) return;
+    if (src.ref == kRefMostAccurate || tgt.ref == kRefMostAccurate) return;
+    // Nothing here reports: a refused point is refused again, with its text, by the one-point call.
+    const KeepLastError keep;
+    Side a, b;
+    if (!resolveSide(src, 0, x[0], y[0], a, true) || !resolveSide(tgt, a.ref->number, 0, 0, b, false)) return;
+    const bool sourceStripPerPoint = s.resolved[0].fromEasting;
+    const bool shiftsChecked = s.activeShifts && (a.ref == &s.activeFrom) != (b.ref == &s.activeFrom);
+    const auto special = [](const CoordSystem& cs) {
+        return cs.kind == CoordKind::Text || cs.kind == CoordKind::TileIndex || cs.webMercator;
+    };
+    // Texts, tiles, zones chosen per point and grids with a region of their own are looked at one
+    // by one.
+    if (special(*a.cs) || special(*b.cs) || b.strip == 0 || shiftsChecked || isNzMapGrid(*a.cs) || isNzMapGrid(*b.cs))
+        return;
+    const PipelineCache::Entry* e = pipelineFor(a, b);
+    if (!e) return;
+    auto& [coords, inputs, index] = workspace;
+    coords.clear();
+    inputs.clear();
+    index.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (sourceStripPerPoint) {
+            Side onPoint = a;
+            if (!stripFromEasting(onPoint, a.cs->northingFirst ? y[i] : x[i], onPoint.strip) || onPoint.strip != a.strip)
+                continue;
+        }
+        PJ_COORD in;
+        if (!sideInput(a, x[i], y[i], h ? h[i] : 0.0, in)) continue;
+        coords.push_back(in);
+        inputs.push_back(in);
+        index.push_back(i);
+    }
+    if (e->pj && !coords.empty()) {
+        constexpr std::size_t stride = sizeof(PJ_COORD);
+        proj_errno_reset(e->pj);
+        proj_trans_generic(e->pj, PJ_FWD, &coords[0].xyzt.x, stride, coords.size(), &coords[0].xyzt.y, stride,
+                           coords.size(), &coords[0].xyzt.z, stride, coords.size(), &coords[0].xyzt.t, stride,
+                           coords.size());
+    }
+    for (std::size_t k = 0; k < coords.size(); ++k) {
+        const PJ_COORD& c = coords[k];
+        // A point beyond a projection's domain is left to the one-point call, which refuses it.
+        const Side* faulty = &b;
+        double x2 = 0, y2 = 0;
+        if (!usablePoint(c) || !resultInDomain(*e, a, b, inputs[k], c, faulty) || !encodeValue(b, c, x2, y2)) continue;
+        const std::size_t i = index[k];
+        x[i] = x2;
+        y[i] = y2;
+        if (h) h[i] = c.xyzt.z;
+        done[i] = 1;
+    }
 }
 
 }  // namespace zelkor
