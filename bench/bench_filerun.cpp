@@ -3,17 +3,29 @@
 //   bench_filerun run IN OUT      GK zone 3 on DHDN (EPSG:1673 set) to UTM 32 on ETRS89
 //   bench_filerun run-extra IN OUT  the same run with the extra-parameter report open: the extra
 //                                   values are computed and reported once per display tick
+//   bench_filerun run-back IN OUT the way back: UTM 32 on ETRS89 (the output of run) to GK zone 3
+//                                 on DHDN through the same Helmert set
+//   bench_filerun run-grid IN OUT GK zone 3 on DHDN through the BeTA2007 grid to UTM 32 on ETRS89
+//   bench_filerun proj RUN IN OUT the same points and pipeline as RUN (run, run-back or run-grid)
+//                                 through a plain proj_trans_generic loop, as the yardstick
 // The values are divided by one blank, so the same file feeds both programs; compare with
 //   cs2cs -f %.3f +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel
 //         +towgs84=582,105,414,1.04,0.35,-3.08,8.3 +to +proj=utm +zone=32 +ellps=GRS80
 //         +towgs84=0,0,0 IN
 // (the target's +towgs84=0,0,0 gives it the datum the run uses; without it cs2cs shifts by a
-// ballpark guess instead of the Helmert set).
+// ballpark guess instead of the Helmert set). The way back is the same command with the two sides
+// exchanged; the grid run is
+//   cs2cs -f %.3f +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel +nadgrids=BETA2007.gsb
+//         +to +proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0 IN
+#include <proj.h>
+
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "filetrans/filerun.h"
 #include "helpers/numbers.h"
@@ -55,7 +67,84 @@ class TickingHost : public vdm::filetrans::RunHost {
   bool extraShown_;
 };
 
-int run(const char* in, const char* out, bool extraShown) {
+// The runs: source and target selections, and the PROJ pipeline the library builds for them.
+struct RunKind {
+  const char* name;
+  vdm::filetrans::Selection source, target;
+  const char* pipeline;
+  PJ_DIRECTION direction;
+};
+
+constexpr const char* kHelmertPipeline =
+    "+proj=pipeline +step +inv +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel "
+    "+step +proj=cart +ellps=bessel "
+    "+step +proj=helmert +x=582 +y=105 +z=414 +rx=-1.04 +ry=-0.35 +rz=3.08 +s=8.3 +convention=coordinate_frame "
+    "+step +inv +proj=cart +ellps=GRS80 +step +proj=utm +zone=32 +ellps=GRS80";
+constexpr const char* kGridPipeline =
+    "+proj=pipeline +step +inv +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel "
+    "+step +proj=hgridshift +grids=BETA2007.gsb +step +proj=utm +zone=32 +ellps=GRS80";
+
+const RunKind kRuns[] = {
+    {"run", {2, 1, 1, 0, false, true}, {3, 4, 1, 32, true, false}, kHelmertPipeline, PJ_FWD},
+    {"run-back", {3, 4, 1, 32, true, false}, {2, 1, 1, 3, false, true}, kHelmertPipeline, PJ_INV},
+    {"run-grid", {2, 117, 1, 0, false, true}, {3, 4, 1, 32, true, false}, kGridPipeline, PJ_FWD},
+};
+
+const RunKind* runKind(const char* name) {
+  for (const RunKind& k : kRuns)
+    if (std::strcmp(k.name, name) == 0) return &k;
+  return nullptr;
+}
+
+// The same points through a plain PROJ loop: read, one proj_trans_generic call, write.
+int projLoop(const RunKind& kind, const char* in, const char* out) {
+  std::string text;
+  if (std::FILE* f = std::fopen(in, "rb")) {
+    char chunk[1 << 16];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    std::fclose(f);
+  }
+  std::vector<double> x, y;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    double v[2];
+    for (double& d : v) {
+      while (p < end && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
+      p = std::from_chars(p, end, d).ptr;
+    }
+    while (p < end && *p != '\n') ++p;
+    if (p < end) ++p;
+    x.push_back(v[0]);
+    y.push_back(v[1]);
+  }
+  PJ_CONTEXT* ctx = proj_context_create();
+  PJ* pj = proj_create(ctx, kind.pipeline);
+  if (pj == nullptr) return 1;
+  const auto start = std::chrono::steady_clock::now();
+  proj_trans_generic(pj, kind.direction, x.data(), sizeof(double), x.size(), y.data(), sizeof(double), y.size(),
+                     nullptr, 0, 0, nullptr, 0, 0);
+  const double transformSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::string lines;
+  char buf[64];
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    lines.append(buf, std::to_chars(buf, buf + sizeof buf, x[i], std::chars_format::fixed, 3).ptr);
+    lines += ' ';
+    lines.append(buf, std::to_chars(buf, buf + sizeof buf, y[i], std::chars_format::fixed, 3).ptr);
+    lines += "\r\n";
+  }
+  std::FILE* f = std::fopen(out, "wb");
+  const bool written = f != nullptr && std::fwrite(lines.data(), 1, lines.size(), f) == lines.size();
+  const bool closed = f != nullptr && std::fclose(f) == 0;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::fprintf(stderr, "%zu points through PROJ in %.3f s (%.3f s of it in proj_trans_generic)\n", x.size(),
+               seconds, transformSeconds);
+  proj_destroy(pj);
+  proj_context_destroy(ctx);
+  return written && closed ? 0 : 1;
+}
+
+int run(const RunKind& kind, const char* in, const char* out, bool extraShown) {
   if (!setdllinit()) return 1;
   vdm::filetrans::FileOptions o;
   o.source = vdm::filetrans::SourceFormat::Text;
@@ -66,8 +155,8 @@ int run(const char* in, const char* out, bool extraShown) {
   o.targetSeparator = " ";
   o.decimals = 3;
   o.ownDecimalsXZ = o.ownDecimalsYZ = 3;
-  o.sourceSelection = {2, 1, 1, 0, false, true};
-  o.targetSelection = {3, 4, 1, 32, true, false};
+  o.sourceSelection = kind.source;
+  o.targetSelection = kind.target;
   vdm::filetrans::RunTexts texts;
   const std::string folder = std::filesystem::temp_directory_path().string() + "/";
   TickingHost host(extraShown);
@@ -83,8 +172,11 @@ int run(const char* in, const char* out, bool extraShown) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], std::atol(argv[3]));
-  if (argc == 4 && std::strcmp(argv[1], "run") == 0) return run(argv[2], argv[3], false);
-  if (argc == 4 && std::strcmp(argv[1], "run-extra") == 0) return run(argv[2], argv[3], true);
-  std::fprintf(stderr, "usage: bench_filerun make FILE N | run IN OUT | run-extra IN OUT\n");
+  if (argc == 4 && std::strcmp(argv[1], "run-extra") == 0) return run(kRuns[0], argv[2], argv[3], true);
+  if (argc == 4 && runKind(argv[1]) != nullptr) return run(*runKind(argv[1]), argv[2], argv[3], false);
+  if (argc == 5 && std::strcmp(argv[1], "proj") == 0 && runKind(argv[2]) != nullptr)
+    return projLoop(*runKind(argv[2]), argv[3], argv[4]);
+  std::fprintf(stderr,
+               "usage: bench_filerun make FILE N | run|run-back|run-grid|run-extra IN OUT | proj RUN IN OUT\n");
   return 2;
 }

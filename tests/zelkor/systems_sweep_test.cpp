@@ -127,6 +127,43 @@ double valueMetres(const zelkor::Tables& tables, const zelkor::CoordSystem& cs, 
     return u && u->metres > 0 ? v * u->metres : v;
 }
 
+// PROJ's own round trip through the EPSG operation that links a datum to WGS 84, longitude and
+// latitude in degrees: from WGS 84 to the datum and back (fromWgs84), or from the datum to WGS 84
+// and back. In 2D each leg starts at height 0 on its datum, as a 2D coordinate has no height; in 3D
+// the height is carried along. nullopt when the datum has no such operation.
+std::optional<PJ_COORD> projRoundTrip(PJ_CONTEXT* ctx, int epsgOp, double lon, double lat, bool fromWgs84,
+                                      bool threeD) {
+    if (epsgOp == 0) return std::nullopt;
+    PjPtr op(proj_create_from_database(ctx, "EPSG", std::to_string(epsgOp).c_str(), PJ_CATEGORY_COORDINATE_OPERATION,
+                                       0, nullptr));
+    PjPtr lonLat(op ? proj_normalize_for_visualization(ctx, op.get()) : nullptr);
+    const char* def = lonLat ? proj_as_proj_string(ctx, lonLat.get(), PJ_PROJ_5, nullptr) : nullptr;
+    if (!def) return std::nullopt;
+    std::string text = def;
+    if (threeD) {
+        // The 2D operation keeps the input height aside; in 3D it goes through the datum change.
+        for (const std::string step : {" +step +proj=push +v_3", " +step +proj=pop +v_3"})
+            for (std::size_t p = text.find(step); p != std::string::npos; p = text.find(step)) text.erase(p, step.size());
+    }
+    PjPtr pj(proj_create(ctx, text.c_str()));
+    if (!pj) return std::nullopt;
+    const PJ_DIRECTION first = fromWgs84 ? PJ_INV : PJ_FWD, second = fromWgs84 ? PJ_FWD : PJ_INV;
+    PJ_COORD c = proj_trans(pj.get(), first, proj_coord(lon, lat, 0, 0));
+    if (!threeD) c.xyzt.z = 0;
+    c = proj_trans(pj.get(), second, c);
+    if (!std::isfinite(c.xyzt.x) || !std::isfinite(c.xyzt.y)) return std::nullopt;
+    return c;
+}
+
+// References whose EPSG operation is a Molodensky-Badekas set, held as the same shift about the
+// earth's centre: PROJ reverses the set about its pivot, so on the way back the two differ by the
+// squared rotation times the earth's radius (LUREF: 2.3 mm) instead of PROJ's few micrometres.
+const std::map<int, double> kPivotSetAllowanceM = {{3111, 3e-3}};
+
+// Systems whose definition carries the link of their own datum to WGS 84 (the modified Křovák grids
+// on S-JTSK/05, whose standard reference is WGS 84): their round trip drifts as that link's does.
+const std::map<int, int> kOwnDatumOperation = {{885, 5227}, {886, 5227}};
+
 class SystemsSweep : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -515,18 +552,41 @@ TEST_F(SystemsSweep, EverySystemGoesThereAndBackWithinAMillimetre) {
                 EXPECT_EQ(again, text);
                 break;
             }
-            EXPECT_LT(std::hypot(groundMetres(lon, lat, lon2, lat2), threeD ? h2 : 0.0), kToleranceM)
-                << "WGS 84 " << lon << " " << lat << " -> " << x << " " << y << " -> " << lon2 << " " << lat2;
-            // The other way: the system's values through WGS 84 and back.
+            // A Helmert set's way back undoes it only to second order: the point drifts as it does
+            // in PROJ's own round trip through the datum's operation, and ends where PROJ's ends.
+            const zelkor::RefSystem* ref = tables_.ref(cs.stdRef);
+            const int op = kOwnDatumOperation.count(cs.number) != 0 ? kOwnDatumOperation.at(cs.number)
+                           : ref                                    ? ref->epsgOp
+                                                                    : 0;
+            const PJ_COORD start = proj_coord(lon, lat, 0, 0);
+            const PJ_COORD expected = projRoundTrip(proj_.ctx(), op, lon, lat, true, threeD).value_or(start);
+            const double tolerance =
+                kPivotSetAllowanceM.count(cs.stdRef) != 0 ? kPivotSetAllowanceM.at(cs.stdRef) : kToleranceM;
+            EXPECT_LT(std::hypot(groundMetres(expected.lp.lam, expected.lp.phi, lon2, lat2),
+                                 threeD ? h2 - expected.xyzt.z : 0.0),
+                      tolerance)
+                << "WGS 84 " << lon << " " << lat << " -> " << x << " " << y << " -> " << lon2 << " " << lat2
+                << ", PROJ " << expected.lp.lam << " " << expected.lp.phi;
+            // The other way: the system's values through WGS 84 and back, which drift on the ground as
+            // PROJ's round trip from the datum does.
             if (cs.kind == zelkor::CoordKind::Tile || cs.kind == zelkor::CoordKind::Geocentric) continue;
-            double x3 = 0, y3 = 0, h3 = 0;
+            double x3 = 0, y3 = 0, h3 = 0, datumLon = 0, datumLat = 0;
+            std::string datumText;
+            ASSERT_TRUE(coordtransex(x, y, text, cs.number, cs.stdRef, unit, strip, false, datumLon, datumLat,
+                                     datumText, kDegrees, cs.stdRef, kNoUnit, kNoStrip, false))
+                << lastError();
+            const PJ_COORD datumStart = proj_coord(datumLon, datumLat, 0, 0);
+            const PJ_COORD datumEnd =
+                projRoundTrip(proj_.ctx(), op, datumLon, datumLat, false, threeD).value_or(datumStart);
+            const double drift = std::hypot(groundMetres(datumLon, datumLat, datumEnd.lp.lam, datumEnd.lp.phi),
+                                            threeD ? datumEnd.xyzt.z : 0.0);
             ASSERT_TRUE(back(x, y, text, 0, lon2, lat2, h2)) << lastError();
             ASSERT_TRUE(there(lon2, lat2, h2, x3, y3, text, h3)) << lastError();
-            EXPECT_LT(std::abs(h3), kToleranceM);
-            EXPECT_LT(std::hypot(valueMetres(tables_, cs, unit, x3) - valueMetres(tables_, cs, unit, x),
-                                 valueMetres(tables_, cs, unit, y3) - valueMetres(tables_, cs, unit, y)),
-                      kToleranceM)
-                << x << " " << y << " -> " << x3 << " " << y3;
+            const double miss = std::hypot(
+                std::hypot(valueMetres(tables_, cs, unit, x3) - valueMetres(tables_, cs, unit, x),
+                           valueMetres(tables_, cs, unit, y3) - valueMetres(tables_, cs, unit, y)),
+                threeD ? h3 : 0.0);
+            EXPECT_NEAR(miss, drift, tolerance) << x << " " << y << " -> " << x3 << " " << y3 << " h " << h3;
         }
     }
 }

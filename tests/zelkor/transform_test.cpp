@@ -29,23 +29,7 @@ protected:
     }
 };
 
-// How far the way from WGS 84 to a reference may differ from cs2cs's. cs2cs reverses a Helmert set
-// as EPSG does, by changing the signs of its parameters, which undoes the small-angle rotation only
-// to second order; the library takes the exact inverse, so that a point goes there and back
-// unchanged. The two differ by up to the squared rotation times the distance from the earth's centre.
-double reverseRotationAllowanceM(const zelkor::Tables& tables, int ref) {
-    constexpr double kRadiansPerSecond = M_PI / 648000, kEarthRadiusM = 6.4e6;
-    const zelkor::RefSystem* r = tables.ref(ref);
-    if (!r || r->method != zelkor::RefMethod::Helmert || r->exactRotation) return 0;
-    double squared = 0;
-    for (int k = 3; k < 6; ++k) squared += std::pow(r->helmert[static_cast<std::size_t>(k)] * kRadiansPerSecond, 2);
-    return squared * kEarthRadiusM;
-}
-
 TEST_F(Transform, AgreesWithCs2csOnEveryContinent) {
-    zelkor::Tables tables;
-    zelkor::Names error;
-    ASSERT_TRUE(tables.load(std::string(VELDOMAR_DATA_DIR) + "/zelkor", error)) << error[1];
     std::ifstream in(std::string(VELDOMAR_FIXTURES_DIR) + "/zelkor/transformations.csv");
     ASSERT_TRUE(in);
     std::string line;
@@ -66,8 +50,7 @@ TEST_F(Transform, AgreesWithCs2csOnEveryContinent) {
                                         toInt(f[12]), toInt(f[13]), f[14] == "1");
         ASSERT_TRUE(ok) << lastError();
         const bool geographic = toInt(f[10]) == 6;
-        const double tol = (geographic ? 1e-9 : 1e-4) +
-                           reverseRotationAllowanceM(tables, toInt(f[11])) / (geographic ? 111320.0 : 1.0);
+        const double tol = geographic ? 1e-9 : 1e-4;
         EXPECT_NEAR(x2, toDouble(f[15]), tol);
         EXPECT_NEAR(y2, toDouble(f[16]), tol);
         if (threeD) {
@@ -76,6 +59,39 @@ TEST_F(Transform, AgreesWithCs2csOnEveryContinent) {
         ++cases;
     }
     EXPECT_GE(cases, 40);
+}
+
+// WGS 84 in two dimensions to EPSG systems whose datum link is a Helmert set: the way from WGS 84
+// is PROJ's inverse of the set, starting at height 0. Values by cct over PROJ's pipeline of the
+// same operation (projinfo -s EPSG:4326 -t EPSG:<code>; Reunion through EPSG:1926, the set the
+// library holds).
+TEST_F(Transform, HelmertWayFromWgs84AgreesWithProj) {
+    const struct {
+        int epsg;
+        double lon, lat, x, y;
+    } cases[] = {
+        {2056, 8.0, 47.0, 2642695.420154925, 1205590.522287224},     // CH1903+ / LV95, EPSG:1676
+        {2100, 23.7, 38.0, 473511.081099383, 4205569.560462016},     // GGRS87 / Greek Grid, EPSG:1272
+        {26191, -6.8, 34.0, 370554.797818904, 378772.299376660},     // Merchich / Nord Maroc, EPSG:1166
+        {3123, 121.0, 14.6, 499853.537328089, 1614717.322006205},    // PRS92 / zone 3, EPSG:15708
+        {3727, 55.5, -21.1, 157143.217552672, 53221.980259573},      // Reunion 1947 / TM Reunion, EPSG:1926
+        {4657, -21.9, 64.1, -21.903572620, 64.098267911},            // Reykjavik 1900, EPSG:1994
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.epsg);
+        int system = 0, ref = 0, strip = 0, unit = 0;
+        bool withoutStrip = false, threeD = false;
+        std::string continent, country, text;
+        ASSERT_TRUE(getepsg2zelkor(c.epsg, system, ref, strip, withoutStrip, threeD, unit, continent, country))
+            << lastError();
+        double x = 0, y = 0;
+        ASSERT_TRUE(coordtransex(c.lon, c.lat, {}, 6, 10, 1000, 1000, false, x, y, text, system, ref, unit, strip,
+                                 withoutStrip))
+            << lastError();
+        const double tol = system == 6 ? 1e-9 : 1e-3;
+        EXPECT_NEAR(x, c.x, tol);
+        EXPECT_NEAR(y, c.y, tol);
+    }
 }
 
 // Links to WGS 84 that EPSG gives as a chain (prime meridian rotation, null step, geographic offset onto
@@ -293,23 +309,30 @@ TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
         int system, ref, unit, strip;
         bool withoutStrip;
     };
+    // Gauss-Krueger: zone 3, zone 3, zone 4, no zone (refused), zone 3.
+    const double gkX[] = {3500000.0, 3512345.678, 4500000.0, 500000.0, 3499999.5};
+    const double gkY[] = {5500000.0, 5423456.789, 5500000.0, 5500000.0, 5600000.25};
+    // UTM 32 without its zone: four points of the zone, one a million kilometres east of it.
+    const double utmX[] = {441603.481, 500000.0, 650000.0, 1e9, 399963.972};
+    const double utmY[] = {5438880.562, 5500000.0, 5300000.0, 5500000.0, 5298320.888};
+    const double hs[] = {0.0, 120.5, 300.0, 10.0, -20.0};
+    constexpr std::size_t n = std::size(hs);
     const struct {
         const char* name;
         Side source, target;
-        std::vector<unsigned char> done;  // per point of `points`
+        std::vector<unsigned char> done;  // per point
+        bool fromUtm;
     } cases[] = {
-        {"GK zone from the easting to UTM 32", {2, 1, 1, 0, false}, {3, 4, 1, 32, true}, {1, 1, 0, 0, 1}},
-        {"GK strip 3 to packed degrees", {2, 1, 1, 3, false}, {1, 10, 1000, 1000, false}, {1, 1, 1, 1, 1}},
-        {"GK to Web Mercator tiles", {2, 1, 1, 0, false}, {582, 10, 1000, 1000, false}, {0, 0, 0, 0, 0}},
-        {"most accurate operation", {2, 1200, 1, 0, false}, {3, 4, 1, 32, true}, {0, 0, 0, 0, 0}},
-        {"target strip by longitude", {2, 1, 1, 0, false}, {3, 4, 1, 0, false}, {0, 0, 0, 0, 0}},
+        {"GK zone from the easting to UTM 32", {2, 1, 1, 0, false}, {3, 4, 1, 32, true}, {1, 1, 0, 0, 1}, false},
+        {"UTM 32 back to GK strip 3", {3, 4, 1, 32, true}, {2, 1, 1, 3, false}, {1, 1, 1, 0, 1}, true},
+        {"GK strip 3 to packed degrees", {2, 1, 1, 3, false}, {1, 10, 1000, 1000, false}, {1, 1, 1, 1, 1}, false},
+        {"GK to Web Mercator tiles", {2, 1, 1, 0, false}, {582, 10, 1000, 1000, false}, {0, 0, 0, 0, 0}, false},
+        {"most accurate operation", {2, 1200, 1, 0, false}, {3, 4, 1, 32, true}, {0, 0, 0, 0, 0}, false},
+        {"target strip by longitude", {2, 1, 1, 0, false}, {3, 4, 1, 0, false}, {0, 0, 0, 0, 0}, false},
     };
-    // Zone 3, zone 3, zone 4, no zone (refused), zone 3.
-    const double xs[] = {3500000.0, 3512345.678, 4500000.0, 500000.0, 3499999.5};
-    const double ys[] = {5500000.0, 5423456.789, 5500000.0, 5500000.0, 5600000.25};
-    const double hs[] = {0.0, 120.5, 300.0, 10.0, -20.0};
-    constexpr std::size_t n = std::size(xs);
     for (const auto& c : cases) {
+        const double* xs = c.fromUtm ? utmX : gkX;
+        const double* ys = c.fromUtm ? utmY : gkY;
         for (const bool threeD : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (threeD ? " 3D" : " 2D"));
             double x[n], y[n], h[n];
@@ -335,13 +358,17 @@ TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
                     EXPECT_EQ(h[i], hs[i]);
                     continue;
                 }
+                // The call a file run makes for the point: 2D or 3D as the block was.
                 double x2 = 0, y2 = 0, h2 = 0;
                 std::string text;
-                ASSERT_TRUE(coordtrans3dex(xs[i], ys[i], {}, threeD ? hs[i] : 0.0, c.source.system, c.source.ref,
-                                           c.source.unit, c.source.strip, c.source.withoutStrip, x2, y2, text, h2,
-                                           c.target.system, c.target.ref, c.target.unit, c.target.strip,
-                                           c.target.withoutStrip))
-                    << lastError();
+                const bool ok =
+                    threeD ? coordtrans3dex(xs[i], ys[i], {}, hs[i], c.source.system, c.source.ref, c.source.unit,
+                                            c.source.strip, c.source.withoutStrip, x2, y2, text, h2, c.target.system,
+                                            c.target.ref, c.target.unit, c.target.strip, c.target.withoutStrip)
+                           : coordtransex(xs[i], ys[i], {}, c.source.system, c.source.ref, c.source.unit,
+                                          c.source.strip, c.source.withoutStrip, x2, y2, text, c.target.system,
+                                          c.target.ref, c.target.unit, c.target.strip, c.target.withoutStrip);
+                ASSERT_TRUE(ok) << lastError();
                 EXPECT_EQ(x[i], x2);
                 EXPECT_EQ(y[i], y2);
                 if (threeD) EXPECT_EQ(h[i], h2);

@@ -146,12 +146,12 @@ bool setcoordarea(int on) {
 bool coordtransex(double x, double y, std::string_view sourceText, int sourceSystem, int sourceRef, int sourceUnit,
                   int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2, std::string& targetText,
                   int targetSystem, int targetRef, int targetUnit, int targetStrip, bool targetWithoutStrip) {
-    double h2 = 0;
-    double rx = 0, ry = 0;
+    const TransformRequest request{{sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip},
+                                   {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip},
+                                   true};
+    double rx = 0, ry = 0, h2 = 0;
     std::string rt;
-    if (!transform(x, y, sourceText, 0, {sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip}, rx,
-                   ry, rt, h2, {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip}, true))
-        return false;
+    if (!transform(request, x, y, sourceText, 0, rx, ry, rt, h2)) return false;
     x2 = rx;
     y2 = ry;
     targetText = rt;
@@ -162,11 +162,11 @@ bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, i
                     int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
                     std::string& targetText, double& h2, int targetSystem, int targetRef, int targetUnit,
                     int targetStrip, bool targetWithoutStrip) {
+    const TransformRequest request{{sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip},
+                                   {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip}};
     double rx = 0, ry = 0, rh = 0;
     std::string rt;
-    if (!transform(x, y, sourceText, h, {sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip}, rx,
-                   ry, rt, rh, {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip}))
-        return false;
+    if (!transform(request, x, y, sourceText, h, rx, ry, rt, rh)) return false;
     x2 = rx;
     y2 = ry;
     h2 = rh;
@@ -177,83 +177,10 @@ bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, i
 void coordtransblock(std::size_t count, double* x, double* y, double* h, unsigned char* done, int sourceSystem,
                      int sourceRef, int sourceUnit, int sourceStrip, bool sourceWithoutStrip, int targetSystem,
                      int targetRef, int targetUnit, int targetStrip, bool targetWithoutStrip) {
-    std::fill_n(done, count, 0);
-    State& s = state();
-    // Every decision that transform() takes per point leaves the block to the one-point call.
-    if (count == 0 || !s.ready() || s.extra.on || s.areaTest) return;
-    if (sourceRef == kRefMostAccurate || targetRef == kRefMostAccurate) return;
-    const SideRequest src{sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip};
-    const SideRequest tgt{targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip};
-    // Nothing here reports: a refused point is refused again, with its text, by the one-point call.
-    const std::string keepError = s.lastError;
-    Side a, b;
-    if (!resolveSide(src, 0, x[0], y[0], a, true) || !resolveSide(tgt, a.ref->number, 0, 0, b, false) ||
-        (!h && a.cs->kind == CoordKind::Geocentric)) {
-        s.lastError = keepError;
-        return;
-    }
-    const bool sourceStripPerPoint = s.resolved[0].fromEasting;
-    const bool shiftsChecked = s.activeShifts && (a.ref == &s.activeFrom) != (b.ref == &s.activeFrom);
-    const auto special = [](const CoordSystem& cs) {
-        return cs.kind == CoordKind::Text || cs.kind == CoordKind::TileIndex || cs.webMercator;
-    };
-    // Points of a 2D datum change taken over the WGS 84 surface, and grids with a region of their
-    // own, are looked at one by one.
-    if (special(*a.cs) || special(*b.cs) || b.strip == 0 || shiftsChecked || (!h && takesSurfacePath(a, b)) ||
-        isNzMapGrid(*a.cs) || isNzMapGrid(*b.cs)) {
-        s.lastError = keepError;
-        return;
-    }
-    const PipelineCache::Entry* e = pipelineFor(a, b);
-    if (!e) {
-        s.lastError = keepError;
-        return;
-    }
-    static std::vector<PJ_COORD> coords, inputs;
-    static std::vector<std::size_t> index;
-    coords.clear();
-    inputs.clear();
-    index.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const double hi = h ? h[i] : 0.0;
-        if (sourceStripPerPoint) {
-            Side onPoint = a;
-            if (!stripFromEasting(onPoint, a.cs->northingFirst ? y[i] : x[i], onPoint.strip) || onPoint.strip != a.strip)
-                continue;
-        }
-        PJ_COORD in;
-        if (!sideInput(a, x[i], y[i], hi, in)) continue;
-        coords.push_back(in);
-        inputs.push_back(in);
-        index.push_back(i);
-    }
-    if (e->pj && !coords.empty()) {
-        constexpr std::size_t stride = sizeof(PJ_COORD);
-        proj_errno_reset(e->pj);
-        proj_trans_generic(e->pj, PJ_FWD, &coords[0].xyzt.x, stride, coords.size(), &coords[0].xyzt.y, stride,
-                           coords.size(), &coords[0].xyzt.z, stride, coords.size(), &coords[0].xyzt.t, stride,
-                           coords.size());
-    }
-    for (std::size_t k = 0; k < coords.size(); ++k) {
-        const PJ_COORD& c = coords[k];
-        if (!usablePoint(c)) continue;
-        // A point beyond a projection's domain is left to the one-point call, which refuses it.
-        const Side* faulty = &b;
-        if (!resultInDomain(*e, a, b, inputs[k], c, faulty)) continue;
-        double x2 = c.xyzt.x, y2 = c.xyzt.y;
-        if (b.cs->kind == CoordKind::Notation) {
-            const double lat = proj_todeg(c.lp.phi);
-            if (std::fabs(lat) > 90) continue;
-            x2 = degreesToNotation(b.cs->number, proj_todeg(c.lp.lam));
-            y2 = degreesToNotation(b.cs->number, lat);
-        }
-        const std::size_t i = index[k];
-        x[i] = x2;
-        y[i] = y2;
-        if (h) h[i] = c.xyzt.z;
-        done[i] = 1;
-    }
-    s.lastError = keepError;
+    const TransformRequest request{{sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip},
+                                   {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip},
+                                   h == nullptr};
+    transformBlock(request, count, x, y, h, done, state().block);
 }
 
 bool coordtrans4(double x, double y, int oldSystem, int oldRef, double& x2, double& y2, int newSystem, int newRef,

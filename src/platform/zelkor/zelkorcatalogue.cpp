@@ -42,9 +42,10 @@ std::string fixedNumber(double v, int decimals) {
     return t;
 }
 
-// The parameters that take WGS84 back to the datum. Negated signs alone leave the product of the
-// scale with the shifts in place, several millimetres for common datums: the shifts are turned
-// with the inverse rotation and scale instead, which leaves only the square of the rotation.
+// The parameters that take WGS84 back to the datum, as the transformations compute the way back
+// (PROJ's inverse of the set): the shifts turned with the inverse rotation and divided by the
+// scale. Negated signs alone would leave the product of the scale with the shifts in place,
+// several millimetres for common datums.
 std::array<double, 7> inverseHelmert(const RefSystem& r) {
     constexpr double kArcSecond = 3.14159265358979323846 / (180.0 * 3600.0);
     const auto& p = r.helmert;

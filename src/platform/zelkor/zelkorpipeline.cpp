@@ -194,30 +194,12 @@ bool inputSteps(const Side& side, std::vector<std::string>& steps, Refusal& refu
     return true;
 }
 
-// A seven-parameter shift with the small-angle rotation matrix as the affine map it is: PROJ reverses
-// a Helmert step with the transposed matrix, which undoes the small-angle matrix only to second order
-// (0.5 m on the way back for a rotation of 77 arc seconds), while it reverses an affine step with the
-// matrix's own inverse. So a point taken to WGS 84 and back stays where it was.
-std::string smallAngleHelmertAsAffine(const RefSystem& r) {
-    const auto& p = r.helmert;
-    constexpr double kRadiansPerSecond = 3.14159265358979323846 / 648000.0;
-    // Position vector rotations; the coordinate frame turns the other way.
-    const double sign = r.coordinateFrame ? -1.0 : 1.0;
-    const double rx = sign * p[3] * kRadiansPerSecond, ry = sign * p[4] * kRadiansPerSecond,
-                 rz = sign * p[5] * kRadiansPerSecond;
-    const double m = 1.0 + p[6] * 1e-6;
-    const double matrix[3][3] = {{m, -rz * m, ry * m}, {rz * m, m, -rx * m}, {-ry * m, rx * m, m}};
-    std::string a = "+proj=affine +xoff=" + formatNumber(p[0]) + " +yoff=" + formatNumber(p[1]) +
-                    " +zoff=" + formatNumber(p[2]);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            a += " +s" + std::to_string(i + 1) + std::to_string(j + 1) + "=" + formatNumber(matrix[i][j]);
-    return a;
-}
-
+// A seven-parameter shift as PROJ computes it (the small-angle rotation unless exact). The way from
+// WGS 84 is PROJ's inverse of the set (shifts taken off, the transposed rotation, the scale divided
+// out), which undoes the small-angle rotation only to second order: a point taken there and back
+// drifts as in PROJ (0.4 m for a rotation of 77 arc seconds).
 std::string helmertStep(const RefSystem& r) {
     const auto& p = r.helmert;
-    if (!r.exactRotation && (p[3] != 0 || p[4] != 0 || p[5] != 0 || p[6] != 0)) return smallAngleHelmertAsAffine(r);
     std::string h = "+proj=helmert +x=" + formatNumber(p[0]) + " +y=" + formatNumber(p[1]) + " +z=" + formatNumber(p[2]);
     if (p[3] != 0 || p[4] != 0 || p[5] != 0 || p[6] != 0) {
         h += " +rx=" + formatNumber(p[3]) + " +ry=" + formatNumber(p[4]) + " +rz=" + formatNumber(p[5]) +

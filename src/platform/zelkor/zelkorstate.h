@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/zelkor/datumoperations.h"
 #include "platform/zelkor/ntv2grid.h"
@@ -66,6 +67,19 @@ struct SideRequest {
     bool withoutStrip;
 };
 
+// The two sides a transformation is asked for.
+struct TransformRequest {
+    SideRequest source, target;
+    bool twoD = false;  // the source has no height: X and Y alone
+};
+
+// The buffers of a block transform, kept from block to block so that a file run does not allocate
+// them for every block.
+struct BlockWorkspace {
+    std::vector<PJ_COORD> coords, inputs;
+    std::vector<std::size_t> index;
+};
+
 // The last resolution of one side's request (resolveSide).
 struct ResolvedSide {
     bool valid = false;
@@ -100,6 +114,7 @@ struct State {
     std::array<Ellipsoid, 2> userEll;  // source, target
     Extra extra;
     std::array<ResolvedSide, 2> resolved;  // source, target
+    BlockWorkspace block;
     bool ready() const { return cache != nullptr && !tables.empty(); }
 };
 
@@ -114,6 +129,19 @@ inline std::string num(int v) { return std::to_string(v); }
 inline bool isWord(int v) { return v >= 0 && v <= kMaxWord; }
 
 inline const std::string& pick(const Names& n) { return n[state().language == 1 ? 0 : 1]; }
+
+// Keeps the last error text as it was while it lives: for work whose refusals are not reported
+// (a block leaves refused points to the one-point call, which reports them).
+class KeepLastError {
+public:
+    KeepLastError() : kept_(state().lastError) {}
+    ~KeepLastError() { state().lastError = std::move(kept_); }
+    KeepLastError(const KeepLastError&) = delete;
+    KeepLastError& operator=(const KeepLastError&) = delete;
+
+private:
+    std::string kept_;
+};
 
 // Whether PROJ gave a point: it marks a point it cannot compute with HUGE_VAL (infinite), and a
 // broken one comes out as NaN.
@@ -154,9 +182,13 @@ const PipelineCache::Entry* pipelineFor(const Side& a, const Side& b);
 bool run(const PipelineCache::Entry& e, PJ_COORD& c);
 // The side's geographic position in degrees, through a pipeline to decimal degrees on its datum.
 bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& lonDeg, double& latDeg);
-bool takesSurfacePath(const Side& a, const Side& b);
-bool transform(double x, double y, std::string_view text, double h, const SideRequest& src, double& x2, double& y2,
-               std::string& text2, double& h2, const SideRequest& tgt, bool twoD = false);
+// One point (text: a text notation's value) from the request's source to its target; h is 0 in 2D.
+bool transform(const TransformRequest& request, double x, double y, std::string_view text, double h, double& x2,
+               double& y2, std::string& text2, double& h2);
+// The points of a block the request can take all at once (done[i] = 1); the others are left as
+// they were, for the one-point call. Reports nothing.
+void transformBlock(const TransformRequest& request, std::size_t count, double* x, double* y, double* h,
+                    unsigned char* done, BlockWorkspace& workspace);
 
 // ---- Domain (zelkordomain.cpp) ----
 bool isNzMapGrid(const CoordSystem& cs);

@@ -101,12 +101,9 @@ void meridianOf(const Side& side, double lonDeg, double latDeg, double& meridian
 void computeExtra(const Side& a, const Side& b, const PJ_COORD& in) {
     State& s = state();
     s.extra.valid = false;
-    const std::string keep = s.lastError;
+    const KeepLastError keep;
     auto& v = s.extra.values;
-    if (!geographicOf(a, in, a, v[0], v[1]) || !geographicOf(a, in, b, v[4], v[5])) {
-        s.lastError = keep;
-        return;
-    }
+    if (!geographicOf(a, in, a, v[0], v[1]) || !geographicOf(a, in, b, v[4], v[5])) return;
     meridianOf(a, v[0], v[1], v[2], v[3]);
     meridianOf(b, v[4], v[5], v[6], v[7]);
     s.extra.valid = true;
@@ -160,72 +157,31 @@ bool mostAccuratePipeline(const Side& a, const Side& b, const PJ_COORD& in, cons
     return true;
 }
 
-// In two dimensions a point has no height: it lies on its datum's ellipsoid. A change of datum
-// takes it from the source's ellipsoid to WGS 84, and from WGS 84 onto the target's ellipsoid as the
-// exact inverse of the target's own way to WGS 84: the height at WGS 84 is the one that puts the
-// point on the target's ellipsoid. So a point taken to WGS 84 and back ends where it began (a
-// plain pipeline would start the way back at height 0 on WGS 84, centimetres off where the two
-// ellipsoids lie far apart). done tells whether this way was taken; ran whether PROJ gave a point.
-bool takesSurfacePath(const Side& a, const Side& b) {
-    // A target without a datum shift of its own keeps the height WGS 84 gives it: the plain pipeline
-    // is its exact inverse already.
-    if (!state().tables.ref(kRefWgs84) || a.ref->number == b.ref->number || b.ref->method == RefMethod::None)
-        return false;
-    for (const Side* side : {&a, &b}) {
-        // A geocentric side carries Z where the height would be; a user datum shift joins two
-        // user ellipsoids directly.
-        if (side->cs->kind == CoordKind::Geocentric || side->ref->method == RefMethod::User) return false;
+// The target's values of a pipeline's result: a notation's value from its degrees, else the
+// result itself.
+bool encodeValue(const Side& b, const PJ_COORD& c, double& x2, double& y2) {
+    if (b.cs->kind != CoordKind::Notation) {
+        x2 = c.xyzt.x;
+        y2 = c.xyzt.y;
+        return true;
     }
+    const double lat = proj_todeg(c.lp.phi);
+    if (std::fabs(lat) > 90) return refuse(Msg::LatitudeRange);
+    x2 = degreesToNotation(b.cs->number, proj_todeg(c.lp.lam));
+    y2 = degreesToNotation(b.cs->number, lat);
     return true;
 }
 
-bool surfaceToSurface(const Side& a, const Side& b, const PJ_COORD& in, PJ_COORD& out, bool& done, bool& ran) {
-    done = false;
-    const Tables& t = state().tables;
-    const RefSystem* wgs84 = t.ref(kRefWgs84);
-    if (!takesSurfacePath(a, b)) return true;
-    Side hub;
-    if (!degreesSideOf(a, hub)) return false;
-    hub.ref = wgs84;
-    hub.ell = t.ellipsoid(wgs84->ellipsoid);
-    if (!hub.ell) return true;
-    const auto* toHub = pipelineFor(a, hub);
-    if (!toHub) return false;
-    const auto* fromHub = pipelineFor(hub, b);
-    if (!fromHub) return false;
-    done = true;
-    PJ_COORD onHub = in;
-    ran = run(*toHub, onHub);
-    if (!ran) return true;
-    // The target's height changes with the height at WGS 84 almost one to one, so one correction
-    // puts the point on the target's ellipsoid. The height the last point needed is the first guess
-    // (points of a file lie close together), so most points need no correction at all: a height a
-    // centimetre off moves the point by less than a micrometre.
-    constexpr double kHeightToleranceM = 0.01;
-    static const PipelineCache::Entry* lastFromHub = nullptr;
-    static double lastHubHeight = 0;
-    double hubHeight = fromHub == lastFromHub ? lastHubHeight : 0;
-    for (int k = 0; k < 3; ++k) {
-        out = onHub;
-        out.xyzt.z = hubHeight;
-        ran = run(*fromHub, out);
-        if (!ran || std::fabs(out.xyzt.z) < kHeightToleranceM) break;
-        hubHeight -= out.xyzt.z;
-    }
-    lastFromHub = fromHub;
-    lastHubHeight = hubHeight;
-    out.xyzt.z = 0;
-    return true;
-}
-
-bool transform(double x, double y, std::string_view text, double h, const SideRequest& src, double& x2, double& y2,
-               std::string& text2, double& h2, const SideRequest& tgt, bool twoD) {
+bool transform(const TransformRequest& request, double x, double y, std::string_view text, double h, double& x2,
+               double& y2, std::string& text2, double& h2) {
     State& s = state();
+    const SideRequest& src = request.source;
+    const SideRequest& tgt = request.target;
     if (!s.ready()) return refuse(Msg::NotInitialised);
     Side a, b;
     if (!resolveSide(src, 0, x, y, a, true)) return false;
     // Geocentric X and Y without Z name no point: Z taken as 0 would turn the south pole into the north pole.
-    if (twoD && a.cs->kind == CoordKind::Geocentric) return refuse(Msg::GeocentricIn2D, {num(a.cs->number)});
+    if (request.twoD && a.cs->kind == CoordKind::Geocentric) return refuse(Msg::GeocentricIn2D, {num(a.cs->number)});
     if (a.cs->kind != CoordKind::Text && !text.empty()) return refuse(Msg::InvalidValue);
     const CoordSystem* sourceText = a.cs->kind == CoordKind::Text ? a.cs : nullptr;
     TextPosition sourcePos;
@@ -288,19 +244,15 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
             c = in;
         }
     }
-    bool onSurface = false;
-    if (!e && twoD && !surfaceToSurface(a, b, in, c, onSurface, ran)) return false;
-    if (!e && !onSurface) {
+    if (!e) {
         e = pipelineFor(a, b);
         if (!e) return false;
         ran = run(*e, c);
     }
     if (!activeShiftsUsable(a, in, b, ran ? &c : nullptr)) return false;
     if (ran && !insideDomains(a, in, b, c, stripFromLongitude)) return false;
-    // A point taken over the WGS 84 surface has no one pipeline; the direct one keeps its trusted cells.
-    const PipelineCache::Entry* domainEntry = e ? e : pipelineFor(a, b);
     const Side* faulty = &b;
-    if (!ran || !domainEntry || !resultInDomain(*domainEntry, a, b, in, c, faulty)) {
+    if (!ran || !resultInDomain(*e, a, b, in, c, faulty)) {
         return refuse(Msg::OutsideProjectionDomain, {num(faulty->cs->number), pick(faulty->cs->name)});
     }
     if (b.cs->webMercator) {
@@ -325,20 +277,77 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
             return refuse(Msg::TextOutside, {num(targetText->number)});
         x2 = y2 = 0;
         text2 = written;
-    } else if (b.cs->kind == CoordKind::Notation) {
-        double lat = proj_todeg(c.lp.phi);
-        if (std::fabs(lat) > 90) return refuse(Msg::LatitudeRange);
-        x2 = degreesToNotation(b.cs->number, proj_todeg(c.lp.lam));
-        y2 = degreesToNotation(b.cs->number, lat);
-        text2.clear();
     } else {
-        x2 = c.xyzt.x;
-        y2 = c.xyzt.y;
+        if (!encodeValue(b, c, x2, y2)) return false;
         text2.clear();
     }
     h2 = c.xyzt.z;
     if (s.extra.on) computeExtra(a, b, in);
     return true;
+}
+
+
+void transformBlock(const TransformRequest& request, std::size_t count, double* x, double* y, double* h,
+                    unsigned char* done, BlockWorkspace& workspace) {
+    std::fill_n(done, count, 0);
+    State& s = state();
+    const SideRequest& src = request.source;
+    const SideRequest& tgt = request.target;
+    // Every decision that transform() takes per point leaves the block to the one-point call.
+    if (count == 0 || !s.ready() || s.extra.on || s.areaTest) return;
+    if (src.ref == kRefMostAccurate || tgt.ref == kRefMostAccurate) return;
+    // Nothing here reports: a refused point is refused again, with its text, by the one-point call.
+    const KeepLastError keep;
+    Side a, b;
+    if (!resolveSide(src, 0, x[0], y[0], a, true) || !resolveSide(tgt, a.ref->number, 0, 0, b, false) ||
+        (request.twoD && a.cs->kind == CoordKind::Geocentric))
+        return;
+    const bool sourceStripPerPoint = s.resolved[0].fromEasting;
+    const bool shiftsChecked = s.activeShifts && (a.ref == &s.activeFrom) != (b.ref == &s.activeFrom);
+    const auto special = [](const CoordSystem& cs) {
+        return cs.kind == CoordKind::Text || cs.kind == CoordKind::TileIndex || cs.webMercator;
+    };
+    // Texts, tiles, zones chosen per point and grids with a region of their own are looked at one
+    // by one.
+    if (special(*a.cs) || special(*b.cs) || b.strip == 0 || shiftsChecked || isNzMapGrid(*a.cs) || isNzMapGrid(*b.cs))
+        return;
+    const PipelineCache::Entry* e = pipelineFor(a, b);
+    if (!e) return;
+    auto& [coords, inputs, index] = workspace;
+    coords.clear();
+    inputs.clear();
+    index.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (sourceStripPerPoint) {
+            Side onPoint = a;
+            if (!stripFromEasting(onPoint, a.cs->northingFirst ? y[i] : x[i], onPoint.strip) || onPoint.strip != a.strip)
+                continue;
+        }
+        PJ_COORD in;
+        if (!sideInput(a, x[i], y[i], h ? h[i] : 0.0, in)) continue;
+        coords.push_back(in);
+        inputs.push_back(in);
+        index.push_back(i);
+    }
+    if (e->pj && !coords.empty()) {
+        constexpr std::size_t stride = sizeof(PJ_COORD);
+        proj_errno_reset(e->pj);
+        proj_trans_generic(e->pj, PJ_FWD, &coords[0].xyzt.x, stride, coords.size(), &coords[0].xyzt.y, stride,
+                           coords.size(), &coords[0].xyzt.z, stride, coords.size(), &coords[0].xyzt.t, stride,
+                           coords.size());
+    }
+    for (std::size_t k = 0; k < coords.size(); ++k) {
+        const PJ_COORD& c = coords[k];
+        // A point beyond a projection's domain is left to the one-point call, which refuses it.
+        const Side* faulty = &b;
+        double x2 = 0, y2 = 0;
+        if (!usablePoint(c) || !resultInDomain(*e, a, b, inputs[k], c, faulty) || !encodeValue(b, c, x2, y2)) continue;
+        const std::size_t i = index[k];
+        x[i] = x2;
+        y[i] = y2;
+        if (h) h[i] = c.xyzt.z;
+        done[i] = 1;
+    }
 }
 
 }  // namespace zelkor

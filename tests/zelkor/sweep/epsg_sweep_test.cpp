@@ -1,9 +1,7 @@
 // Every EPSG projected and geographic 2D CRS of PROJ's database that the geodetic library maps:
 // WGS 84 to the code at the centre of its area of use, by the library (getepsg2zelkor, then
-// coordtransex) and by PROJ's own choice of operation (proj_create_crs_to_crs). PROJ goes from
-// WGS 84 to a datum by EPSG's reverse of the datum's link (its parameters with their signs changed,
-// starting at height 0 on WGS 84); the library takes the exact inverse of the link, so its point
-// may differ by millimetres from PROJ's, and then PROJ's own way back must bring it to the start.
+// coordtransex) and by PROJ's own choice of operation (proj_create_crs_to_crs). Where the library
+// holds PROJ's operation the two agree to a millimetre, the way from WGS 84 included.
 #include <gtest/gtest.h>
 #include <proj.h>
 
@@ -92,7 +90,6 @@ void collect(PJ_CONTEXT* ctx, PJ* op, ProjOperation& out) {
 struct Outcome {
     int code = 0;
     std::string kind;  // "agree", "refused", "failed", "differs"
-    bool inverse = false;  // agrees as the exact inverse of PROJ's way back to WGS 84
     double diffM = 0;
     ProjOperation op;
     int ref = 0;
@@ -190,15 +187,6 @@ protected:
         }
         o.diffM = std::hypot(dx, dy);
         o.kind = o.diffM <= kAgreeM ? "agree" : "differs";
-        if (o.kind == "differs") {
-            PJ_COORD back = proj_trans(op.get(), PJ_INV, proj_coord(x, y, 0, 0));
-            const double missM = std::hypot((back.lp.lam - lon) * kMetresPerDegree * std::cos(lat * M_PI / 180),
-                                            (back.lp.phi - lat) * kMetresPerDegree);
-            if (std::isfinite(missM) && missM <= kAgreeM) {
-                o.kind = "agree";
-                o.inverse = true;
-            }
-        }
         return o;
     }
 
@@ -223,8 +211,12 @@ struct KnownDifference {
     int code;
     const char* reason;
 };
-// None at present: Macao 1920 (8428), 18 mm off PROJ's EPSG:8438, was the reverse of its link.
-const std::vector<KnownDifference> kKnownDifferences = {};
+// A Molodensky-Badekas set is held as the same shift about the earth's centre, which PROJ reverses
+// about the set's pivot instead: with Macao's rotations of up to 76 arc seconds the way from WGS 84
+// then differs by 18 mm.
+const std::vector<KnownDifference> kKnownDifferences = {
+    {8428, "Molodensky-Badekas set reversed about the earth's centre, not its pivot"},
+};
 
 const char* knownReason(int code) {
     for (const auto& k : kKnownDifferences)
@@ -257,7 +249,6 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
         if (o.kind == "agree" || o.kind == "differs") ++computed;
         if (o.kind == "agree") {
             ++agree;
-            if (o.inverse) ++figures["agree as the exact inverse of PROJ's way to WGS 84"];
             EXPECT_EQ(knownReason(code), nullptr) << "agrees now: drop it from the known differences";
             continue;
         }
@@ -283,8 +274,8 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
     }
     std::cout << codes.size() << " EPSG codes, " << computed << " computed, " << agree << " agree to 1 mm\n";
     for (const auto& [reason, n] : figures) std::cout << "  " << n << "  " << reason << '\n';
-    // Of every code at least 3000 agree; a sample keeps the same share.
-    EXPECT_GT(agree, static_cast<int>(3000 * codes.size() / all.size()));
+    // Of every code at least 3066 agree; a sample keeps the same share.
+    EXPECT_GE(agree, static_cast<int>(3066 * codes.size() / all.size()));
 }
 
 }  // namespace
