@@ -236,7 +236,9 @@ void coordtransblock(std::size_t count, double* x, double* y, double* h, unsigne
     for (std::size_t k = 0; k < coords.size(); ++k) {
         const PJ_COORD& c = coords[k];
         if (!usablePoint(c)) continue;
-        // A point beyond a projection's domain is left to the one-point call, which refuses it.
+        // A point beyond a projection's domain or its zone's million is left to the one-point call,
+        // which refuses it.
+        if (stripInEastingOf(b, c) != b.strip) continue;
         const Side* faulty = &b;
         if (!resultInDomain(*e, a, b, inputs[k], c, faulty)) continue;
         double x2 = c.xyzt.x, y2 = c.xyzt.y;

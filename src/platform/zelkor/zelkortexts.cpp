@@ -110,6 +110,11 @@ constexpr Pair kTexts[] = {
      "keinen Wert, der zum Punkt zurückführt.",
      "The point lies outside the domain of coordinate system %1 (%2): there the projection gives no value that "
      "leads back to the point."},
+    {Msg::EastingBeyondStrip,
+     "Der Rechtswert des Punktes verlässt die Zone: in Streifen %2 von Koordinatensystem %1 trüge er die "
+     "Streifennummer %3 in seinen Millionen und läse sich als ein anderer Punkt.",
+     "The point's easting leaves its zone: in strip %2 of coordinate system %1 it would carry the strip number %3 "
+     "in its millions and read back as another point."},
 };
 
 }  // namespace

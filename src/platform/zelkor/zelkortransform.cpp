@@ -298,6 +298,7 @@ bool transform(double x, double y, std::string_view text, double h, const SideRe
     // A point taken over the WGS 84 surface has no one pipeline; the direct one keeps its trusted cells.
     const PipelineCache::Entry* domainEntry = e ? e : pipelineFor(a, b);
     const Side* faulty = &b;
+    if (!ran) faulty = sideAtFault(a, b, in);
     if (!ran || !domainEntry || !resultInDomain(*domainEntry, a, b, in, c, faulty)) {
         return refuse(Msg::OutsideProjectionDomain, {num(faulty->cs->number), pick(faulty->cs->name)});
     }
