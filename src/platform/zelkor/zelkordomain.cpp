@@ -215,17 +215,22 @@ const Side* sideAtFault(const Side& a, const Side& b, const PJ_COORD& in) {
 bool cellHolds(const PipelineCache::Entry& e, const Side& a, const Side& b, const PJ_COORD& in) {
     const bool angular = isAngular(a);
     const bool threeD = !angular && a.cs->kind == CoordKind::Geocentric;
-    const double size = angular ? proj_torad(kTrustCellDeg) : kTrustCellM / a.unitMetres;
-    const std::array<double, 3> origin{std::floor(in.xyz.x / size) * size, std::floor(in.xyz.y / size) * size,
-                                       threeD ? std::floor(in.xyz.z / size) * size : in.xyz.z};
+    // The corners in the units inputCell divides by, so that they bound the very cell it names.
+    const auto cellOf = [&](double v) {
+        return std::floor(angular ? proj_todeg(v) / kTrustCellDeg : v * a.unitMetres / kTrustCellM);
+    };
+    const auto valueOf = [&](double c) {
+        return angular ? proj_torad(c * kTrustCellDeg) : c * kTrustCellM / a.unitMetres;
+    };
+    const std::array<double, 3> origin{cellOf(in.xyz.x), cellOf(in.xyz.y), threeD ? cellOf(in.xyz.z) : 0.0};
     constexpr int kMaxCorners = 8;
     const int corners = threeD ? 8 : 4;
     std::array<PJ_COORD, kMaxCorners> corner{}, image{};
     for (int k = 0; k < corners; ++k) {
         corner[k] = in;
-        corner[k].xyz.x = origin[0] + ((k & 1) ? size : 0.0);
-        corner[k].xyz.y = origin[1] + ((k & 2) ? size : 0.0);
-        if (threeD) corner[k].xyz.z = origin[2] + ((k & 4) ? size : 0.0);
+        corner[k].xyz.x = valueOf(origin[0] + ((k & 1) ? 1 : 0));
+        corner[k].xyz.y = valueOf(origin[1] + ((k & 2) ? 1 : 0));
+        if (threeD) corner[k].xyz.z = valueOf(origin[2] + ((k & 4) ? 1 : 0));
         if (angular) corner[k].lp.phi = std::clamp(corner[k].lp.phi, -M_PI_2, M_PI_2);
         const Side* faulty = nullptr;
         if (inputHolds(a, b, corner[k], faulty, kTrustedRoundTripM) != Hold::Moderately) return false;
