@@ -243,7 +243,8 @@ TEST_F(CatalogueGeodesy, EveryPairRoundTripsThroughWgs84WithinAMillimetre) {
                 }
                 candidates.emplace_back(10.0, 50.0);
                 // The strip follows the longitude; a zoned system whose area none of the points lies in
-                // is tried once more in its first strip.
+                // is tried once more in its first strip, without the strip number in the easting, which
+                // far from the strip would spill into another strip's millions.
                 std::vector<int> strips = {0};
                 const std::string& zones = systems_->at(pair.system).at("strips");
                 if (!zones.empty()) {
@@ -252,6 +253,7 @@ TEST_F(CatalogueGeodesy, EveryPairRoundTripsThroughWgs84WithinAMillimetre) {
                 bool transformed = false;
                 std::string lastError;
                 for (int strip : strips) {
+                    const bool withoutStrip = strip != 0;
                     for (auto [lon, lat] : candidates) {
                         // In three dimensions, so that the height the datum shift gives goes back with the
                         // point: a plane round trip drops it, which moves points by millimetres where
@@ -259,9 +261,9 @@ TEST_F(CatalogueGeodesy, EveryPairRoundTripsThroughWgs84WithinAMillimetre) {
                         double x = 0, y = 0, h = 0, lon2 = 0, lat2 = 0, h2 = 0;
                         std::string text, none;
                         if (!coordtrans3dex(lon, lat, "", 0, kDecimalDegrees, kWgs84, 1000, 1000, false, x, y, text, h,
-                                            pair.system, pair.reference, unit, strip, false) ||
-                            !coordtrans3dex(x, y, text, h, pair.system, pair.reference, unit, strip, false, lon2, lat2,
-                                            none, h2, kDecimalDegrees, kWgs84, 1000, 1000, false)) {
+                                            pair.system, pair.reference, unit, strip, withoutStrip) ||
+                            !coordtrans3dex(x, y, text, h, pair.system, pair.reference, unit, strip, withoutStrip,
+                                            lon2, lat2, none, h2, kDecimalDegrees, kWgs84, 1000, 1000, false)) {
                             geterrorcode(lastError);
                             continue;
                         }
@@ -273,7 +275,7 @@ TEST_F(CatalogueGeodesy, EveryPairRoundTripsThroughWgs84WithinAMillimetre) {
                             double tx = 0, ty = 0, th = 0;
                             EXPECT_TRUE(coordtrans3dex(lon2, lat2, "", h2, kDecimalDegrees, kWgs84, 1000, 1000, false,
                                                        tx, ty, none, th, pair.system, pair.reference, unit, strip,
-                                                       false));
+                                                       withoutStrip));
                             EXPECT_EQ(tx, x);
                             EXPECT_EQ(ty, y);
                             break;
@@ -287,7 +289,7 @@ TEST_F(CatalogueGeodesy, EveryPairRoundTripsThroughWgs84WithinAMillimetre) {
                         EXPECT_LT(std::hypot(dx, dy), kLargestTextCellM / 1.4) << text;
                         std::string again;
                         EXPECT_TRUE(coordtrans3dex(lon2, lat2, "", h2, kDecimalDegrees, kWgs84, 1000, 1000, false, x, y,
-                                                   again, h, pair.system, pair.reference, unit, strip, false));
+                                                   again, h, pair.system, pair.reference, unit, strip, withoutStrip));
                         EXPECT_EQ(again, text);
                         break;
                     }

@@ -240,11 +240,95 @@ TEST_F(Transform, RefusalsNameTheWrongArgument) {
     setlanguage(2);
 }
 
+// A value beyond a projection's domain is refused in the name of the system it was given in or
+// asked for, whichever side the point left, in both languages.
+TEST_F(Transform, ADomainRefusalNamesTheSystemThePointLeft) {
+    struct Case {
+        const char* what;
+        double x, y;
+        int system, ref, strip;
+        int targetSystem, targetRef, targetStrip;
+        const char* en;
+        const char* de;
+    };
+    const char* utm = "coordinate system 3 (UTM northern hemisphere)";
+    const char* utmDe = "Koordinatensystem 3 (UTM Nordhalbkugel)";
+    const Case cases[] = {
+        {"UTM easting of 1e11 to geographic", 1e11, 5500000.0, 3, 4, 32, 6, 10, 1000, utm, utmDe},
+        {"UTM easting of 1e11 to the British grid", 1e11, 5500000.0, 3, 4, 32, 5, 13, 1000, utm, utmDe},
+        {"UTM easting of -1e11 to GK", -1e11, 5500000.0, 3, 4, 32, 2, 17, 3, utm, utmDe},
+        {"GK northing of 1e12 to UTM", 500000.0, 1e12, 2, 17, 3, 3, 4, 32,
+         "coordinate system 2 (Gauss-Krueger 3-degree zones)", "Koordinatensystem 2 (Gauß-Krüger 3°-Meridianstreifen)"},
+        {"geographic 90 degrees off the meridian to UTM", 99.0, 0.0, 6, 10, 1000, 3, 4, 32, utm, utmDe},
+        {"geographic south pole to the Swiss grid", 0.0, -90.0, 6, 10, 1000, 7, 10, 1000, "coordinate system 7 (",
+         "Koordinatensystem 7 ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int language : {2, 1}) {
+            ASSERT_TRUE(setlanguage(language));
+            double x2 = 0, y2 = 0;
+            std::string text;
+            EXPECT_FALSE(coordtransex(c.x, c.y, {}, c.system, c.ref, 1, c.strip, true, x2, y2, text, c.targetSystem,
+                                      c.targetRef, 1, c.targetStrip, true))
+                << x2 << " " << y2;
+            EXPECT_NE(lastError().find(language == 2 ? c.en : c.de), std::string::npos) << lastError();
+        }
+    }
+    setlanguage(2);
+}
+
+// With the zone number in the easting's millions, a fixed zone holds only eastings of 0 to below a
+// million: beyond that the value would read back in the next zone, hundreds of kilometres away.
+TEST_F(Transform, AnEastingThatWouldNameAnotherZoneIsRefused) {
+    const struct {
+        double lon, lat;
+        int strip;
+        bool withoutStrip;
+        const char* refusal;  // nullptr: accepted, and read back with the zone from the easting
+    } cases[] = {
+        {19.0, 50.0, 32, false, "would carry the strip number 33"},
+        {1.0, 50.0, 32, false, "would carry the strip number 31"},
+        {9.0, 50.0, 32, false, nullptr},
+        {15.0, 50.0, 32, false, nullptr},
+        {19.0, 50.0, 0, false, nullptr},  // the zone follows the longitude
+        {19.0, 50.0, 32, true, nullptr},  // no number in the easting: nothing to spill into
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lon) + " strip " + std::to_string(c.strip) + (c.withoutStrip ? " without" : ""));
+        double x = 0, y = 0;
+        std::string text;
+        const bool ok = coordtransex(c.lon, c.lat, {}, 6, 4, 1000, 1000, false, x, y, text, 3, 4, 1, c.strip,
+                                     c.withoutStrip);
+        if (c.refusal) {
+            EXPECT_FALSE(ok) << x;
+            EXPECT_NE(lastError().find(c.refusal), std::string::npos) << lastError();
+            EXPECT_NE(lastError().find("strip 32 of coordinate system 3"), std::string::npos) << lastError();
+            continue;
+        }
+        ASSERT_TRUE(ok) << lastError();
+        double lon = 0, lat = 0;
+        const int readStrip = c.withoutStrip ? 32 : 0;
+        ASSERT_TRUE(coordtransex(x, y, {}, 3, 4, 1, readStrip, c.withoutStrip, lon, lat, text, 6, 4, 1000, 1000, false))
+            << lastError();
+        EXPECT_NEAR(lon, c.lon, 1e-8);
+        EXPECT_NEAR(lat, c.lat, 1e-8);
+    }
+    // The same refusal in German.
+    ASSERT_TRUE(setlanguage(1));
+    double x = 0, y = 0;
+    std::string text;
+    EXPECT_FALSE(coordtransex(19.0, 50.0, {}, 6, 4, 1000, 1000, false, x, y, text, 3, 4, 1, 32, false));
+    EXPECT_NE(lastError().find("Streifen 32 von Koordinatensystem 3"), std::string::npos) << lastError();
+    setlanguage(2);
+}
+
 TEST_F(Transform, AreaTestRefusesPointsFarFromTheirZone) {
     double x2 = 0, y2 = 0;
     std::string text;
-    // 20 degrees east lies far outside UTM zone 32 (central meridian 9 degrees).
-    EXPECT_TRUE(coordtransex(20, 50, {}, 6, 4, 1000, 1000, false, x2, y2, text, 3, 4, 1, 32, false)) << lastError();
+    // 20 degrees east lies far outside UTM zone 32 (central meridian 9 degrees); without the zone in
+    // the easting the value is still one.
+    EXPECT_TRUE(coordtransex(20, 50, {}, 6, 4, 1000, 1000, false, x2, y2, text, 3, 4, 1, 32, true)) << lastError();
     ASSERT_TRUE(setcoordarea(1));
     EXPECT_FALSE(coordtransex(20, 50, {}, 6, 4, 1000, 1000, false, x2, y2, text, 3, 4, 1, 32, false));
     EXPECT_NE(lastError().find("outside the area"), std::string::npos);

@@ -1,5 +1,5 @@
-// Where a transformation may go: the domain of each side's projection (cells trusted after a
-// full check), the NZ Map Grid's area, and the zone and area refusals of zoned systems.
+// Where a transformation may go: the domain of each side's projection (cells trusted once their
+// corners pass the full check), the NZ Map Grid's area, and the zone and area refusals of zoned systems.
 // Knows nothing of how a request was resolved or how a result is written.
 
 #include "platform/zelkor/zelkor.h"
@@ -7,6 +7,7 @@
 #include <proj.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <cmath>
 #include <string>
@@ -26,9 +27,18 @@ constexpr double kNzmgWestDeg = 166, kNzmgEastDeg = 179, kNzmgSouthDeg = -48, kN
 // Looked at for every point: a comparison of the definition's start, not a search.
 bool isNzMapGrid(const CoordSystem& cs) { return cs.proj.starts_with("+proj=nzmg "); }
 
+double stripInEastingOf(const Side& b, const PJ_COORD& out) {
+    if (b.withoutStrip || !b.cs->stripInEasting || !b.cs->hasStrips()) return b.strip;
+    const double easting = b.cs->northingFirst ? out.xyzt.y : out.xyzt.x;
+    // A value that is no number is the domain check's to refuse.
+    if (!std::isfinite(easting)) return b.strip;
+    return std::floor(easting * b.unitMetres / kStripMillionsM);
+}
+
 // Points a system cannot hold are refused: positions outside the area a system's formulas serve,
-// and, where the zone follows the longitude, eastings whose millions would name another zone than
-// the one computed (a point beyond every zone of the system), which could not be read back.
+// and eastings whose millions would name another zone than the point's (beyond every zone of the
+// system when the zone follows the longitude, beyond its zone's million when the zone is fixed),
+// which could not be read back.
 bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_COORD& out, bool stripFromLongitude) {
     for (const Side* side : {&a, &b}) {
         if (!isNzMapGrid(*side->cs)) continue;
@@ -38,10 +48,10 @@ bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_CO
         if (!(lon >= kNzmgWestDeg && lon <= kNzmgEastDeg && lat >= kNzmgSouthDeg && lat <= kNzmgNorthDeg))
             return refuse(Msg::OutsideDomain, {num(side->cs->number)});
     }
-    if (stripFromLongitude && !b.withoutStrip && b.cs->stripInEasting) {
-        const double easting = b.cs->northingFirst ? out.xyzt.y : out.xyzt.x;
-        if (std::floor(easting * b.unitMetres / kStripMillionsM) != b.strip)
-            return refuse(Msg::OutsideArea, {num(b.cs->number), num(b.strip)});
+    const double named = stripInEastingOf(b, out);
+    if (named != b.strip) {
+        if (stripFromLongitude) return refuse(Msg::OutsideArea, {num(b.cs->number), num(b.strip)});
+        return refuse(Msg::EastingBeyondStrip, {num(b.cs->number), num(b.strip), formatNumber(named)});
     }
     return true;
 }
@@ -52,8 +62,12 @@ bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_CO
 // limits and their inverses are not exact to the millimetre): from the position, the value and back
 // must return within kRoundTripM, from the value, the position and back as well, and the value must
 // neither run away nor stand still under a small step of the position, nor the position under a
-// step of the value. A cell of input where a point passed with a moderate scale is trusted
-// afterwards, so that a file of points costs one full check per cell, not one per point.
+// step of the value. A file of points costs one full check per cell of input, not one per point: a
+// cell is trusted once the check holds with a moderate scale at each of its corners, with room to
+// spare on the way back, and the cell's image is whole, so that a point in it is accepted only where
+// the check of that point alone would accept it too (the misses of a projection grow steadily
+// towards the edge of its domain, so they are largest at a corner of the cell). A cell that fails
+// stays doubtful, and each of its points is checked on its own.
 
 // PROJ's own inverses of valid points return within about a millimetre (its Lambert azimuthal
 // equal-area series 1.4 mm at 3000 km from the centre); a projection beyond its domain misses by
@@ -65,9 +79,10 @@ constexpr double kEarthRadiusM = 6378137.0;
 constexpr double kStepM = 1.0;
 constexpr double kRunAwayM = 1e6;
 constexpr double kStandStillM = 1e-6;
-// A point makes its cell trusted when every step moves by no more than kTrustedScale times the step
-// and no less than its inverse.
+// A cell is trusted when at its corners every step moves by no more than kTrustedScale times the
+// step and no less than its inverse, and the way back misses by no more than kTrustedRoundTripM.
 constexpr double kTrustedScale = 10.0;
+constexpr double kTrustedRoundTripM = kRoundTripM / 4;
 constexpr double kTrustCellDeg = 0.1;
 constexpr double kTrustCellM = 10000.0;
 constexpr std::size_t kMaxTrustedCells = 100000;
@@ -128,7 +143,8 @@ enum class Hold { No, Yes, Moderately };
 
 // Whether the projection of `side` holds at the position `position` (radians on the side's datum)
 // and its value `value`.
-Hold projectionHolds(const Side& side, const PJ_COORD& position, const PJ_COORD& value) {
+Hold projectionHolds(const Side& side, const PJ_COORD& position, const PJ_COORD& value,
+                     double roundTripM = kRoundTripM) {
     Side geo;
     if (!degreesSideOf(side, geo)) return Hold::Yes;
     const auto* e = pipelineFor(geo, side);
@@ -136,10 +152,10 @@ Hold projectionHolds(const Side& side, const PJ_COORD& position, const PJ_COORD&
     if (!usablePoint(position) || std::fabs(position.lp.phi) > M_PI_2 || !usablePoint(value)) return Hold::No;
     proj_errno_reset(e->pj);
     const PJ_COORD back = proj_trans(e->pj, PJ_INV, value);
-    if (!usablePoint(back) || std::fabs(back.lp.phi) > M_PI_2 || distanceM(geo, position, back) > kRoundTripM)
+    if (!usablePoint(back) || std::fabs(back.lp.phi) > M_PI_2 || distanceM(geo, position, back) > roundTripM)
         return Hold::No;
     const PJ_COORD again = proj_trans(e->pj, PJ_FWD, back);
-    if (!usablePoint(again) || distanceM(side, value, again) > kRoundTripM) return Hold::No;
+    if (!usablePoint(again) || distanceM(side, value, again) > roundTripM) return Hold::No;
     const double forward = stepImageM(e->pj, PJ_FWD, geo, side, position, value);
     const double backward = stepImageM(e->pj, PJ_INV, side, geo, value, position);
     const auto within = [](double moved, double low, double high) { return moved >= low && moved <= high; };
@@ -157,6 +173,82 @@ bool positionOn(const Side& from, const PJ_COORD& in, const Side& datumOf, PJ_CO
     return e != nullptr && run(*e, position);
 }
 
+// Whether the projections of both sides hold for input `in`; `faulty` names the side that does not.
+Hold inputHolds(const Side& a, const Side& b, const PJ_COORD& in, const Side*& faulty,
+                double roundTripM = kRoundTripM) {
+    bool moderate = true;
+    PJ_COORD position;
+    if (isProjected(a)) {
+        faulty = &a;
+        if (!positionOn(a, in, a, position)) return Hold::No;
+        const Hold hold = projectionHolds(a, position, in, roundTripM);
+        if (hold == Hold::No) return Hold::No;
+        moderate = hold == Hold::Moderately;
+    }
+    if (isProjected(b)) {
+        faulty = &b;
+        if (!positionOn(a, in, b, position)) return Hold::No;
+        // The target's projection of that position: the value the pipeline gave, up to its datum path.
+        Side geo;
+        const auto* toValue = degreesSideOf(b, geo) ? pipelineFor(geo, b) : nullptr;
+        PJ_COORD value = position;
+        if (!toValue || !run(*toValue, value)) return Hold::No;
+        const Hold hold = projectionHolds(b, position, value, roundTripM);
+        if (hold == Hold::No) return Hold::No;
+        moderate = moderate && hold == Hold::Moderately;
+    }
+    return moderate ? Hold::Moderately : Hold::Yes;
+}
+
+// The side whose domain the input `in` lies outside of when the transformation gives no value: the
+// source when its own projection does not hold there, else the target.
+const Side* sideAtFault(const Side& a, const Side& b, const PJ_COORD& in) {
+    if (!isProjected(a)) return &b;
+    PJ_COORD position;
+    if (!positionOn(a, in, a, position) || projectionHolds(a, position, in) == Hold::No) return &a;
+    return &b;
+}
+
+// Whether the check holds, moderately and with room on the way back, at every corner of the cell
+// of input `in`, and the transformation `e` keeps the cell whole: neighbouring corners land no
+// farther apart than a moderate scale allows, so no cut of a projection runs through the cell.
+bool cellHolds(const PipelineCache::Entry& e, const Side& a, const Side& b, const PJ_COORD& in) {
+    const bool angular = isAngular(a);
+    const bool threeD = !angular && a.cs->kind == CoordKind::Geocentric;
+    // The corners in the units inputCell divides by, so that they bound the very cell it names.
+    const auto cellOf = [&](double v) {
+        return std::floor(angular ? proj_todeg(v) / kTrustCellDeg : v * a.unitMetres / kTrustCellM);
+    };
+    const auto valueOf = [&](double c) {
+        return angular ? proj_torad(c * kTrustCellDeg) : c * kTrustCellM / a.unitMetres;
+    };
+    const std::array<double, 3> origin{cellOf(in.xyz.x), cellOf(in.xyz.y), threeD ? cellOf(in.xyz.z) : 0.0};
+    constexpr int kMaxCorners = 8;
+    const int corners = threeD ? 8 : 4;
+    std::array<PJ_COORD, kMaxCorners> corner{}, image{};
+    for (int k = 0; k < corners; ++k) {
+        corner[k] = in;
+        corner[k].xyz.x = valueOf(origin[0] + ((k & 1) ? 1 : 0));
+        corner[k].xyz.y = valueOf(origin[1] + ((k & 2) ? 1 : 0));
+        if (threeD) corner[k].xyz.z = valueOf(origin[2] + ((k & 4) ? 1 : 0));
+        if (angular) corner[k].lp.phi = std::clamp(corner[k].lp.phi, -M_PI_2, M_PI_2);
+        const Side* faulty = nullptr;
+        if (inputHolds(a, b, corner[k], faulty, kTrustedRoundTripM) != Hold::Moderately) return false;
+        image[k] = corner[k];
+        if (!run(e, image[k]) || !usablePoint(image[k])) return false;
+    }
+    // Corners that differ in one coordinate are neighbours.
+    for (int k = 0; k < corners; ++k) {
+        for (const int bit : {1, 2, 4}) {
+            const int other = k | bit;
+            if (other == k || other >= corners) continue;
+            const double apart = distanceM(a, corner[k], corner[other]);
+            if (distanceM(b, image[k], image[other]) > kTrustedScale * apart + kRoundTripM) return false;
+        }
+    }
+    return true;
+}
+
 // Whether the result `out` of input `in` lies inside the projections of both sides. `faulty` names
 // the side that does not hold. `e` stays valid across the lookups below: it is the cache's most
 // recent entry, and the few pipelines looked up here cannot push it out of 64.
@@ -164,32 +256,19 @@ bool resultInDomain(const PipelineCache::Entry& e, const Side& a, const Side& b,
                     const PJ_COORD& out, const Side*& faulty) {
     static_assert(PipelineCache::kCapacity >= 8, "the entry checked must survive the lookups of its check");
     faulty = &b;
-    if (!usablePoint(out)) return false;
+    if (!usablePoint(out)) {
+        faulty = sideAtFault(a, b, in);
+        return false;
+    }
     if (!isProjected(a) && !isProjected(b)) return true;
     const std::optional<std::uint64_t> cell = inputCell(a, in);
     if (cell && e.trustedCells.count(*cell) != 0) return true;
-    bool moderate = true;
-    PJ_COORD position;
-    if (isProjected(a)) {
-        faulty = &a;
-        if (!positionOn(a, in, a, position)) return false;
-        const Hold hold = projectionHolds(a, position, in);
-        if (hold == Hold::No) return false;
-        moderate = hold == Hold::Moderately;
+    const Hold hold = inputHolds(a, b, in, faulty);
+    if (hold == Hold::No) return false;
+    if (cell && hold == Hold::Moderately && e.doubtfulCells.count(*cell) == 0 &&
+        e.trustedCells.size() + e.doubtfulCells.size() < kMaxTrustedCells) {
+        (cellHolds(e, a, b, in) ? e.trustedCells : e.doubtfulCells).insert(*cell);
     }
-    if (isProjected(b)) {
-        faulty = &b;
-        if (!positionOn(a, in, b, position)) return false;
-        // The target's projection of that position: the value the pipeline gave, up to its datum path.
-        Side geo;
-        const auto* toValue = degreesSideOf(b, geo) ? pipelineFor(geo, b) : nullptr;
-        PJ_COORD value = position;
-        if (!toValue || !run(*toValue, value)) return false;
-        const Hold hold = projectionHolds(b, position, value);
-        if (hold == Hold::No) return false;
-        moderate = moderate && hold == Hold::Moderately;
-    }
-    if (cell && moderate && e.trustedCells.size() < kMaxTrustedCells) e.trustedCells.insert(*cell);
     return true;
 }
 

@@ -68,9 +68,10 @@ public:
 
     struct Entry {
         PJconsts* pj = nullptr;  // nullptr: identity
-        // Cells of input where a point has passed the domain check with a moderate scale; they go
-        // with the PROJ object they were found for.
+        // Cells of input whose corners all pass the domain check with a moderate scale, and cells
+        // found not to; they go with the PROJ object they were found for.
         mutable std::unordered_set<std::uint64_t> trustedCells;
+        mutable std::unordered_set<std::uint64_t> doubtfulCells;
     };
     // The cached entry of key or nullptr.
     const Entry* find(const Key& key);

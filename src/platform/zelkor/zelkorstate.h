@@ -197,6 +197,11 @@ bool zonesAllow(const Side& a, const PJ_COORD& in, Side& b);
 bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_COORD& out, bool stripFromLongitude);
 bool resultInDomain(const PipelineCache::Entry& e, const Side& a, const Side& b, const PJ_COORD& in,
                     const PJ_COORD& out, const Side*& faulty);
+// The side whose domain input `in` lies outside of when the transformation gives no value for it.
+const Side* sideAtFault(const Side& a, const Side& b, const PJ_COORD& in);
+// The strip that the millions of a target value's easting name, or the target's own strip when its
+// eastings carry none.
+double stripInEastingOf(const Side& b, const PJ_COORD& out);
 
 // ---- Catalogue (zelkorcatalogue.cpp) ----
 const RefSystem* refOrRefuse(int number);

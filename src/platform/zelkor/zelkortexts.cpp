@@ -115,6 +115,11 @@ constexpr Pair kTexts[] = {
      "mit Z rechnen.",
      "Coordinate system %1 is geocentric (X/Y/Z): without Z the point is not determined. Please compute in 3D "
      "with Z."},
+    {Msg::EastingBeyondStrip,
+     "Der Rechtswert des Punktes verlässt die Zone: in Streifen %2 von Koordinatensystem %1 trüge er die "
+     "Streifennummer %3 in seinen Millionen und läse sich als ein anderer Punkt.",
+     "The point's easting leaves its zone: in strip %2 of coordinate system %1 it would carry the strip number %3 "
+     "in its millions and read back as another point."},
 };
 
 }  // namespace

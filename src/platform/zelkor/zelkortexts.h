@@ -54,6 +54,7 @@ enum class Msg {
     ExtraOff,
     OutsideProjectionDomain, // %1 system, %2 name
     GeocentricIn2D,      // %1 system
+    EastingBeyondStrip,  // %1 system, %2 strip, %3 strip the easting would name
 };
 
 // Text of m in language (1 German, 2 English) with %1, %2 … replaced by args.

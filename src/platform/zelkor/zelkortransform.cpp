@@ -252,6 +252,7 @@ bool transform(const TransformRequest& request, double x, double y, std::string_
     if (!activeShiftsUsable(a, in, b, ran ? &c : nullptr)) return false;
     if (ran && !insideDomains(a, in, b, c, stripFromLongitude)) return false;
     const Side* faulty = &b;
+    if (!ran) faulty = sideAtFault(a, b, in);
     if (!ran || !resultInDomain(*e, a, b, in, c, faulty)) {
         return refuse(Msg::OutsideProjectionDomain, {num(faulty->cs->number), pick(faulty->cs->name)});
     }
@@ -338,10 +339,13 @@ void transformBlock(const TransformRequest& request, std::size_t count, double* 
     }
     for (std::size_t k = 0; k < coords.size(); ++k) {
         const PJ_COORD& c = coords[k];
-        // A point beyond a projection's domain is left to the one-point call, which refuses it.
+        // A point beyond a projection's domain or its zone's million is left to the one-point call,
+        // which refuses it.
         const Side* faulty = &b;
         double x2 = 0, y2 = 0;
-        if (!usablePoint(c) || !resultInDomain(*e, a, b, inputs[k], c, faulty) || !encodeValue(b, c, x2, y2)) continue;
+        if (!usablePoint(c) || stripInEastingOf(b, c) != b.strip || !resultInDomain(*e, a, b, inputs[k], c, faulty) ||
+            !encodeValue(b, c, x2, y2))
+            continue;
         const std::size_t i = index[k];
         x[i] = x2;
         y[i] = y2;
