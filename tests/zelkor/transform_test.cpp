@@ -335,13 +335,21 @@ TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
                     EXPECT_EQ(h[i], hs[i]);
                     continue;
                 }
+                // The one-point call a file run makes for a point of that kind: 3D with a height, 2D without.
                 double x2 = 0, y2 = 0, h2 = 0;
                 std::string text;
-                ASSERT_TRUE(coordtrans3dex(xs[i], ys[i], {}, threeD ? hs[i] : 0.0, c.source.system, c.source.ref,
-                                           c.source.unit, c.source.strip, c.source.withoutStrip, x2, y2, text, h2,
-                                           c.target.system, c.target.ref, c.target.unit, c.target.strip,
-                                           c.target.withoutStrip))
-                    << lastError();
+                if (threeD) {
+                    ASSERT_TRUE(coordtrans3dex(xs[i], ys[i], {}, hs[i], c.source.system, c.source.ref, c.source.unit,
+                                               c.source.strip, c.source.withoutStrip, x2, y2, text, h2,
+                                               c.target.system, c.target.ref, c.target.unit, c.target.strip,
+                                               c.target.withoutStrip))
+                        << lastError();
+                } else {
+                    ASSERT_TRUE(coordtransex(xs[i], ys[i], {}, c.source.system, c.source.ref, c.source.unit,
+                                             c.source.strip, c.source.withoutStrip, x2, y2, text, c.target.system,
+                                             c.target.ref, c.target.unit, c.target.strip, c.target.withoutStrip))
+                        << lastError();
+                }
                 EXPECT_EQ(x[i], x2);
                 EXPECT_EQ(y[i], y2);
                 if (threeD) EXPECT_EQ(h[i], h2);
