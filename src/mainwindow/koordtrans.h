@@ -481,7 +481,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   enum class FieldSide { None, Source, Target };
   FieldSide sideOfField(const std::string& name) const;
   bool writeSide(SideRefs s, double x, double y, const std::string& text, double h);
-  double multiplyEasting(const SideRefs& s, double x, double factor) const;
+  // The factors and summands the window applies on one side, read as a file run reads them.
+  filetrans::SideFactors sideFactors(bool sourceSide);
   void setMenuMark(const char* item, bool on);
   void userCalculation();
   void askLeaveFileMode(bool byMouse);

@@ -17,6 +17,7 @@
 #include "controls/pictures.h"
 #include "graphics/extras/ownerdrawn.h"
 #include "helpers/files.h"
+#include "helpers/geometrytext.h"
 #include "helpers/ini.h"
 #include "helpers/placement.h"
 #include "helpers/sysquery.h"
@@ -187,9 +188,9 @@ void DLGNTV2::PROFILLADEN() {
     FENAUFFENPOSITIONIEREN(*this, 50, 50);
     return;
   }
-  FENAUFFENPOSITIONIEREN(*this, std::max(geometryField(stored, 0), 0), std::max(geometryField(stored, 1), 0),
-                         std::max(geometryField(stored, 2), kStoredMinWidthPx),
-                         std::max(geometryField(stored, 3), kStoredMinHeightPx));
+  FENAUFFENPOSITIONIEREN(*this, std::max(geometryValue(stored, 0), 0), std::max(geometryValue(stored, 1), 0),
+                         std::max(geometryValue(stored, 2), kStoredMinWidthPx),
+                         std::max(geometryValue(stored, 3), kStoredMinHeightPx));
 }
 
 void DLGNTV2::PROFILSICHERN() {
@@ -198,7 +199,7 @@ void DLGNTV2::PROFILSICHERN() {
   const gui::Dimension size = Size();
   const std::string file = app::gShell->settingsFile();
   if (!WRITEINISTRING(info().section, "Ansicht",
-                      geometryText(origin.x, origin.y) + geometryText(size.width, size.height), file)) {
+                      geometryText({origin.x, origin.y, size.width, size.height}), file)) {
     gui::ErrorBox(nullptr, file, gProgTitel);
   }
 }
