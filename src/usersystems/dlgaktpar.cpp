@@ -212,7 +212,7 @@ void DLGAKTPAR::SPRACHE() {
 
 DLGAKTPAR& DLGAKTPAR::AKTUALISIEREN(bool force) {
   const ParameterSelection s = currentSelection();
-  const std::string ntv2 = mainwindow::gKoordTrans != nullptr ? mainwindow::gKoordTrans->CDATEINAMENTV2_ : std::string();
+  const std::string ntv2 = mainwindow::gKoordTrans != nullptr ? mainwindow::gKoordTrans->ntv2Choice().file : std::string();
   // The user systems can change without a change of number; a target user reference alone follows
   // the source one.
   const bool changed = s.sourceSystem != merk_.sourceSystem || s.targetSystem != merk_.targetSystem ||
