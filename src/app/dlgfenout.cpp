@@ -1,8 +1,5 @@
 #include "app/dlgfenout.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <filesystem>
 
 #include "app/appglobals.h"
@@ -41,7 +38,6 @@ constexpr int kRowHeight = 18;  // pixels; one more between rows
 constexpr int kRowPitch = 19;
 constexpr int kLeft = 5;
 constexpr int kFirstCheckBoxId = 170;
-constexpr int kPrintPauseMs = 250;
 constexpr const char* kShellFileStem = "vdm_MainWin";
 
 const gui::DialogLayout& layoutOf() {
@@ -139,12 +135,6 @@ void DLGFENOUT::FORMATFENOUT() {
   }
 }
 
-void DLGFENOUT::pause(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 void DLGFENOUT::SELECTWEITER() {
   if (running_) return;
   bool anyChecked = false;
@@ -200,7 +190,6 @@ void DLGFENOUT::printChecked() {
         ok = true;
       }
     }
-    pause(kPrintPauseMs);
   }
   std::string unfinished;
   if (oneDocument && !gDrucker->EndDocument(&unfinished) && ok) {

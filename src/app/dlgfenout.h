@@ -51,8 +51,6 @@ class DLGFENOUT : public gui::DialogWindow {
   void saveChecked();
   // Repaints a window's background with the current transition strength.
   void repaintRow(const Row& row, bool shellRow);
-  // Lets pending events run for `ms` milliseconds, user input excluded.
-  void pause(int ms);
 
   NumberedTexts ATEXTE_;
   int NMODUS_ = kPrint;

@@ -25,16 +25,31 @@ constexpr int kLandscape = 2;
 constexpr const char* kStringJobName = "VELDOMARpro-String";
 constexpr const char* kHeadingStart = "VELDOMARpro - ";
 
+// Heights on the page, as shares of the page height from its bottom: the shell's caption at the
+// foot, a graphic's title near the top.
+constexpr double kFootHeightShare = 0.01;
+constexpr double kTitleHeightShare = 0.9;
+
+// A text page: lines per page, and the margins as shares of the page height (top and bottom) and
+// width (left and right), by orientation.
+struct TextPage {
+  long lines;
+  double verticalMarginShare;
+  double sideMarginShare;
+};
+constexpr TextPage kTextPortrait{66, 0.07, 0.1};
+constexpr TextPage kTextLandscape{46, 0.1, 0.07};
+
 long toUnits(double value, bool rounded) { return static_cast<long>(rounded ? std::lround(value) : std::trunc(value)); }
 
 std::string shellCaption() { return gShell != nullptr ? gShell->Caption() : std::string(); }
 
-// The shell's caption centred over `left`..`left + width` at 1 % of the page height.
+// The shell's caption centred over `left`..`left + width` at the foot of the page.
 void printFoot(gui::Printer& job, long left, long width, long height) {
   job.SetFont(printFont(9, false));
   const std::string caption = shellCaption();
   job.TextPrint(caption, {static_cast<int>(left + (width - job.SizeText(caption).width) / 2),
-                          static_cast<int>(toUnits(height * 0.01, false))});
+                          static_cast<int>(toUnits(height * kFootHeightShare, false))});
 }
 
 void printCentred(gui::Printer& job, const std::string& text, long left, long width, long y) {
@@ -67,10 +82,10 @@ bool onlyBlankRest(const std::string& text) { return text.find_first_not_of(" \t
 }  // namespace
 
 PageGeometry pageGeometry(long width, long height, int orientation, bool rounded) {
-  const bool landscape = orientation == kLandscape;
-  const long lines = landscape ? 46 : 66;
-  const double vertical = landscape ? 0.1 : 0.07;
-  const double side = landscape ? 0.07 : 0.1;
+  const TextPage& page = orientation == kLandscape ? kTextLandscape : kTextPortrait;
+  const long lines = page.lines;
+  const double vertical = page.verticalMarginShare;
+  const double side = page.sideMarginShare;
   PageGeometry g;
   const long verticalMargin = toUnits(height * vertical, rounded);
   g.topMargin = height - verticalMargin;
@@ -125,23 +140,34 @@ bool PRNFENSTER::PRINTEREXPOSE(const gui::PrinterExposeEvent& event) {
 
 namespace {
 
-bool landscapeDevice(const gui::PrintingDevice* device) {
-  return device != nullptr && device->Orientation() == kLandscape;
+// Where a window's graphic stands on the page, in percent of the page: its left edge, its lower
+// edge and its width; its height is the width's length (a square).
+struct GraphicPlace {
+  double xPercent;
+  double yPercent;
+  double widthPercent;
+};
+constexpr GraphicPlace kGraphicPortrait{12.5, 20.0, 75.0};
+constexpr GraphicPlace kGraphicLandscape{22.0, 10.0, 56.0};
+constexpr double kHeightAsWidth = -1.0;
+
+const GraphicPlace& graphicPlace(const gui::PrintingDevice* device) {
+  return device != nullptr && device->Orientation() == kLandscape ? kGraphicLandscape : kGraphicPortrait;
 }
 
 }  // namespace
 
-// The square of the page the graphic fills: its height is given as -1, the width's length.
+// The square of the page the graphic fills.
 PRNGRAPHIK::PRNGRAPHIK(gui::Window& window, gui::PrintingDevice* device)
-    : graphics::GPRINTER(window.Caption(), device, landscapeDevice(device) ? 22.0 : 12.5,
-                         landscapeDevice(device) ? 10.0 : 20.0, landscapeDevice(device) ? 56.0 : 75.0, -1.0),
+    : graphics::GPRINTER(window.Caption(), device, graphicPlace(device).xPercent, graphicPlace(device).yPercent,
+                         graphicPlace(device).widthPercent, kHeightAsWidth),
       window_(window) {}
 
 bool PRNGRAPHIK::PRINTEREXPOSE(const gui::PrinterExposeEvent& event) {
   const long width = event.exposedArea.Width();
   const long height = event.exposedArea.Height();
   SetFont(printFont(12, true));
-  printCentred(*this, window_.Caption(), 0, width, toUnits(height * 0.9, false));
+  printCentred(*this, window_.Caption(), 0, width, toUnits(height * kTitleHeightShare, false));
   printFoot(*this, 0, width, height);
   return GPRINTER::PRINTEREXPOSE(event);
 }

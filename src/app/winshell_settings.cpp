@@ -6,6 +6,7 @@
 #include "app/appglobals.h"
 #include "app/startpaths.h"
 #include "app/winshell.h"
+#include "helpers/geometrytext.h"
 #include "helpers/ini.h"
 #include "helpers/numbers.h"
 #include "helpers/placement.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr char kSection[] = "Config";
 constexpr int kDefaultOriginPx = 50;
-constexpr int kGeometryFieldChars = 5;
 constexpr int kColourTextChars = 45;
 constexpr double kDefaultGradient = 15.0;
 constexpr int kDefaultGradientDirection = 7;
@@ -65,11 +65,7 @@ void WINSHELL::PROFILLADEN() {
   if (view.empty()) {
     geometry_ = {kDefaultOriginPx, kDefaultOriginPx, kStandardWidth, kStandardHeight};
   } else {
-    const auto field = [&view](int n) {
-      const std::size_t start = static_cast<std::size_t>(n) * kGeometryFieldChars;
-      if (start >= view.size()) return 0;
-      return static_cast<int>(readNumber(std::string_view(view).substr(start, kGeometryFieldChars)));
-    };
+    const auto field = [&view](int n) { return geometryValue(view, n); };
     // A size that is not positive cannot be a window's: the standard size takes its place, and
     // placeShell pulls the whole window onto the screens.
     const int width = field(2);
@@ -153,8 +149,7 @@ bool WINSHELL::PROFILSICHERN() {
   if (!IsIconic()) {
     const gui::Point origin = Origin();
     const gui::Dimension size = Size();
-    write("Ansicht", zeroPadded(origin.x, kGeometryFieldChars) + zeroPadded(origin.y, kGeometryFieldChars) +
-                         zeroPadded(size.width, kGeometryFieldChars) + zeroPadded(size.height, kGeometryFieldChars));
+    write("Ansicht", geometryText({origin.x, origin.y, size.width, size.height}));
   }
   if (isStorableLanguage(gSprache)) write("Sprache", gSprache);
   write("Tooltip", logicText(gTooltip));

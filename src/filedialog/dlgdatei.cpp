@@ -398,63 +398,64 @@ void DLGDATEI::pressRadio(int group, const char* name) {
 void DLGDATEI::UEBERNEHMEN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
-  selectCode("DATFORMQUELL", mainwindow::sourceFormat(*w));
-  const auto words = [this](const char* stem, bool active, int count, bool useAnd,
-                            const std::array<const std::string*, 3>& stored) {
+  const mainwindow::FileSettings f = w->fileSettings();
+  selectCode("DATFORMQUELL", f.sourceFormat);
+  const auto words = [this](const char* stem, const mainwindow::LineWords& stored) {
     const std::string s(stem);
     check(s + "AKTIV")->SetChecked(false);
     for (int i = 1; i <= 3; ++i) edit(s + std::to_string(i))->SetTextValue("");
-    pressRadio(s == "WORTFILTER" ? 0 : 1, useAnd ? (s == "WORTFILTER" ? "WORTFILTERUND" : "WORTSELEKTUND")
-                                                 : (s == "WORTFILTER" ? "WORTFILTERODER" : "WORTSELEKTODER"));
-    if (count <= 0) return;
-    check(s + "AKTIV")->SetChecked(active);
-    for (int i = 1; i <= std::min(count, 3); ++i) edit(s + std::to_string(i))->SetTextValue(*stored[static_cast<std::size_t>(i - 1)]);
+    pressRadio(s == "WORTFILTER" ? 0 : 1, stored.all ? (s == "WORTFILTER" ? "WORTFILTERUND" : "WORTSELEKTUND")
+                                                     : (s == "WORTFILTER" ? "WORTFILTERODER" : "WORTSELEKTODER"));
+    if (stored.count <= 0) return;
+    check(s + "AKTIV")->SetChecked(stored.active);
+    for (int i = 1; i <= std::min(stored.count, 3); ++i) {
+      edit(s + std::to_string(i))->SetTextValue(stored.words[static_cast<std::size_t>(i - 1)]);
+    }
   };
-  words("WORTFILTER", w->LWORTFILTERAKTIV_, w->NWORTFILTERCOUNT_, w->LWORTFILTERUND_,
-        {&w->CWORTFILTER1_, &w->CWORTFILTER2_, &w->CWORTFILTER3_});
-  words("WORTSELEKT", w->LWORTSELEKTAKTIV_, w->NWORTSELEKTCOUNT_, w->LWORTSELEKTUND_,
-        {&w->CWORTSELEKT1_, &w->CWORTSELEKT2_, &w->CWORTSELEKT3_});
+  words("WORTFILTER", f.filterWords);
+  words("WORTSELEKT", f.selectWords);
   const auto count = [](int value) { return value < 2 || value > 20 ? std::string() : std::to_string(value); };
-  check("ZEILENUNAB")->SetChecked(w->LZEILENUNAB_);
-  edit("LESEPOSITION")->SetTextValue(std::to_string(w->NLESEPOSITION_));
-  edit("PUNKTBEZPOS")->SetTextValue(w->NPUNKTBEZPOS_ == 0 ? std::string() : std::to_string(w->NPUNKTBEZPOS_));
-  edit("PUNKTBESPOS")->SetTextValue(w->NPUNKTBESPOS_ == 0 ? std::string() : std::to_string(w->NPUNKTBESPOS_));
-  edit("ZEICHENXANZAHL")->SetTextValue(count(w->NZEICHENXANZAHL_));
-  edit("ZEICHENYANZAHL")->SetTextValue(count(w->NZEICHENYANZAHL_));
-  edit("ZEICHENZANZAHL")->SetTextValue(count(w->NZEICHENZANZAHL_));
-  edit("ZEILENUEBERLESEN")->SetTextValue(std::to_string(w->NZEILENUEBERLESEN_));
-  check("SEPARATORQUELL")->SetChecked(w->LSEPARATORQUELL_);
-  edit("SEPARATORQUELLWERT")->SetTextValue(separatorShown(w->CSEPARATORQUELL_));
-  check("FUEHRLEERZINKL")->SetChecked(w->LFUEHRLEERZINKL_);
-  check("DEZIKOMMAQ")->SetChecked(w->LDEZIKOMMAQ_);
-  check("KOORDVERTAUSCHTQ")->SetChecked(w->LKOORDVERTAUSCHTQ_);
-  check("LEERZEILEAKTIV")->SetChecked(w->LLEERZEILEAKTIV_);
-  check("WERTBESCHRAENKEN")->SetChecked(w->LWERTBESCHRAENKEN_);
-  edit("XMIN")->SetTextValue(w->CXMIN_);
-  edit("XMAX")->SetTextValue(w->CXMAX_);
-  edit("YMIN")->SetTextValue(w->CYMIN_);
-  edit("YMAX")->SetTextValue(w->CYMAX_);
-  selectCode("DATFORMZIEL", mainwindow::targetFormat(*w));
-  edit("NACHKOMMAANZAHL")->SetTextValue(std::to_string(w->NNACHKOMMAANZAHL_));
-  check("NACHKOMMAAUTO")->SetChecked(w->LNACHKOMMAAUTO_);
-  check("NACHKOMMAOPT")->SetChecked(w->LNACHKOMMAOPT_);
-  check("SEPARATORZIEL")->SetChecked(w->LSEPARATORZIEL_);
-  edit("SEPARATORZIELWERT")->SetTextValue(separatorShown(w->CSEPARATORZIEL_));
-  check("DATEIERWEITERN")->SetChecked(w->LDATEIERWEITERN_);
-  check("NULLFUEHREND")->SetChecked(w->LNULLFUEHREND_);
-  check("QUELLUNDZIEL")->SetChecked(w->LQUELLUNDZIEL_);
-  check("SCHREIBEFEHLER")->SetChecked(w->LSCHREIBEFEHLER_);
-  check("TEXTUEBERNAHME")->SetChecked(w->LTEXTUEBERNAHME_);
-  check("FILTERUEBERNAHME")->SetChecked(w->LFILTERUEBERNAHME_);
-  check("FELDUEBERNAHME")->SetChecked(w->LFELDUEBERNAHME_);
-  check("DEZIKOMMAZ")->SetChecked(w->LDEZIKOMMAZ_);
-  check("KOORDVERTAUSCHTZ")->SetChecked(w->LKOORDVERTAUSCHTZ_);
-  const std::string& object = w->CSHAPEOBJEKT_;
+  check("ZEILENUNAB")->SetChecked(f.acrossLines);
+  edit("LESEPOSITION")->SetTextValue(std::to_string(f.readPosition));
+  edit("PUNKTBEZPOS")->SetTextValue(f.pointNamePosition == 0 ? std::string() : std::to_string(f.pointNamePosition));
+  edit("PUNKTBESPOS")->SetTextValue(f.pointDescriptionPosition == 0 ? std::string()
+                                                                     : std::to_string(f.pointDescriptionPosition));
+  edit("ZEICHENXANZAHL")->SetTextValue(count(f.widthX));
+  edit("ZEICHENYANZAHL")->SetTextValue(count(f.widthY));
+  edit("ZEICHENZANZAHL")->SetTextValue(count(f.widthH));
+  edit("ZEILENUEBERLESEN")->SetTextValue(std::to_string(f.headerLines));
+  check("SEPARATORQUELL")->SetChecked(f.sourceBySeparator);
+  edit("SEPARATORQUELLWERT")->SetTextValue(separatorShown(f.sourceSeparator));
+  check("FUEHRLEERZINKL")->SetChecked(f.leadingBlanksInField);
+  check("DEZIKOMMAQ")->SetChecked(f.decimalCommaSource);
+  check("KOORDVERTAUSCHTQ")->SetChecked(f.swappedSource);
+  check("LEERZEILEAKTIV")->SetChecked(f.dropEmptyLines);
+  check("WERTBESCHRAENKEN")->SetChecked(f.valueWindow);
+  edit("XMIN")->SetTextValue(f.xMin);
+  edit("XMAX")->SetTextValue(f.xMax);
+  edit("YMIN")->SetTextValue(f.yMin);
+  edit("YMAX")->SetTextValue(f.yMax);
+  selectCode("DATFORMZIEL", f.targetFormat);
+  edit("NACHKOMMAANZAHL")->SetTextValue(std::to_string(f.decimals));
+  check("NACHKOMMAAUTO")->SetChecked(f.decimalsAuto);
+  check("NACHKOMMAOPT")->SetChecked(f.decimalsMax);
+  check("SEPARATORZIEL")->SetChecked(f.targetBySeparator);
+  edit("SEPARATORZIELWERT")->SetTextValue(separatorShown(f.targetSeparator));
+  check("DATEIERWEITERN")->SetChecked(f.extendTarget);
+  check("NULLFUEHREND")->SetChecked(f.leadingZeros);
+  check("QUELLUNDZIEL")->SetChecked(f.sourceAndTarget);
+  check("SCHREIBEFEHLER")->SetChecked(f.errorsIntoTarget);
+  check("TEXTUEBERNAHME")->SetChecked(f.textTakeOver);
+  check("FILTERUEBERNAHME")->SetChecked(f.filterTakeOver);
+  check("FELDUEBERNAHME")->SetChecked(f.fieldTakeOver);
+  check("DEZIKOMMAZ")->SetChecked(f.decimalCommaTarget);
+  check("KOORDVERTAUSCHTZ")->SetChecked(f.swappedTarget);
+  const std::string& object = f.shapeObject;
   pressRadio(kObjectGroup, object == "P"   ? "PUNKTOBJEKT"
                            : object == "L" ? "LINIENOBJEKT"
                            : object == "Y" ? "POLYGONOBJEKT"
                                            : nullptr);
-  CKOMMENTAR_ = w->CDKOM_;
+  CKOMMENTAR_ = f.comment;
   UEBERNEHMDATEIEN();
   ANPASSEN();
   LGESPEICHERT_ = true;
@@ -463,37 +464,23 @@ void DLGDATEI::UEBERNEHMEN() {
 void DLGDATEI::SPEICHERN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
-  const std::string source = listCode("DATFORMQUELL");
-  w->LTEXTQUELL_ = w->LCSVQUELL_ = w->LDBASEQUELL_ = w->LSHAPEQUELL_ = w->LGENERQUELL_ = false;
-  if (source == "CSV") {
-    w->LCSVQUELL_ = true;
-  } else if (source == "DBF") {
-    w->LDBASEQUELL_ = true;
-  } else if (source == "SHP") {
-    w->LSHAPEQUELL_ = true;
-  } else if (source == "GEN") {
-    w->LGENERQUELL_ = true;
-  } else {
-    w->LTEXTQUELL_ = true;
-  }
-  const auto words = [this](const std::string& stem, bool& active, int& count, bool& useAnd,
-                            const std::array<std::string*, 3>& stored) {
-    active = check(stem + "AKTIV")->Checked();
-    for (std::string* word : stored) word->clear();
-    count = 0;
-    useAnd = radio(stem + "UND")->Checked();
+  mainwindow::FileSettings f;
+  f.sourceFormat = listCode("DATFORMQUELL");
+  const auto words = [this](const std::string& stem) {
+    mainwindow::LineWords stored;
+    stored.active = check(stem + "AKTIV")->Checked();
+    stored.all = radio(stem + "UND")->Checked();
     // Words count from the first field on; a gap ends them.
     for (int i = 0; i < 3; ++i) {
       const std::string text = edit(stem + std::to_string(i + 1))->TextValue();
       if (text.find_first_not_of(' ') == std::string::npos) break;
-      *stored[static_cast<std::size_t>(i)] = text;
-      count = i + 1;
+      stored.words[static_cast<std::size_t>(i)] = text;
+      stored.count = i + 1;
     }
+    return stored;
   };
-  words("WORTFILTER", w->LWORTFILTERAKTIV_, w->NWORTFILTERCOUNT_, w->LWORTFILTERUND_,
-        {&w->CWORTFILTER1_, &w->CWORTFILTER2_, &w->CWORTFILTER3_});
-  words("WORTSELEKT", w->LWORTSELEKTAKTIV_, w->NWORTSELEKTCOUNT_, w->LWORTSELEKTUND_,
-        {&w->CWORTSELEKT1_, &w->CWORTSELEKT2_, &w->CWORTSELEKT3_});
+  f.filterWords = words("WORTFILTER");
+  f.selectWords = words("WORTSELEKT");
   const auto count = [this](const char* name) {
     const std::string text = edit(name)->TextValue();
     return text.find_first_not_of(' ') == std::string::npos ? 99 : wordValue(text);
@@ -504,62 +491,46 @@ void DLGDATEI::SPEICHERN() {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   };
-  w->LZEILENUNAB_ = check("ZEILENUNAB")->Checked();
-  w->LSEPARATORQUELL_ = check("SEPARATORQUELL")->Checked();
-  w->CSEPARATORQUELL_ = separatorStored(edit("SEPARATORQUELLWERT")->TextValue());
-  w->NLESEPOSITION_ = wordValue(edit("LESEPOSITION")->TextValue());
-  w->NPUNKTBEZPOS_ = wordValue(edit("PUNKTBEZPOS")->TextValue());
-  w->NPUNKTBESPOS_ = wordValue(edit("PUNKTBESPOS")->TextValue());
-  w->NZEICHENXANZAHL_ = count("ZEICHENXANZAHL");
-  w->NZEICHENYANZAHL_ = count("ZEICHENYANZAHL");
-  w->NZEICHENZANZAHL_ = count("ZEICHENZANZAHL");
-  w->LFUEHRLEERZINKL_ = check("FUEHRLEERZINKL")->Checked();
-  w->LDEZIKOMMAQ_ = check("DEZIKOMMAQ")->Checked();
-  w->LKOORDVERTAUSCHTQ_ = check("KOORDVERTAUSCHTQ")->Checked();
-  w->NZEILENUEBERLESEN_ = wordValue(edit("ZEILENUEBERLESEN")->TextValue());
-  w->LLEERZEILEAKTIV_ = check("LEERZEILEAKTIV")->Checked();
-  w->LWERTBESCHRAENKEN_ = check("WERTBESCHRAENKEN")->Checked();
-  w->CXMIN_ = trimmed("XMIN");
-  w->CXMAX_ = trimmed("XMAX");
-  w->CYMIN_ = trimmed("YMIN");
-  w->CYMAX_ = trimmed("YMAX");
-  const std::string target = listCode("DATFORMZIEL");
-  w->LTEXTZIEL_ = w->LCSVZIEL_ = w->LDBASEZIEL_ = w->LSHAPEZIEL_ = w->LGENERZIEL_ = w->LKMLZIEL_ = w->LGPXZIEL_ = false;
-  if (target == "CSV") {
-    w->LCSVZIEL_ = true;
-  } else if (target == "DBF") {
-    w->LDBASEZIEL_ = true;
-  } else if (target == "SHP") {
-    w->LSHAPEZIEL_ = true;
-  } else if (target == "GEN") {
-    w->LGENERZIEL_ = true;
-  } else if (target == "KML") {
-    w->LKMLZIEL_ = true;
-  } else if (target == "GPX") {
-    w->LGPXZIEL_ = true;
-  } else {
-    w->LTEXTZIEL_ = true;
-  }
-  w->NNACHKOMMAANZAHL_ = wordValue(edit("NACHKOMMAANZAHL")->TextValue());
-  w->LNACHKOMMAAUTO_ = check("NACHKOMMAAUTO")->Checked();
-  w->LNACHKOMMAOPT_ = check("NACHKOMMAOPT")->Checked();
-  w->LSEPARATORZIEL_ = check("SEPARATORZIEL")->Checked();
-  w->CSEPARATORZIEL_ = separatorStored(edit("SEPARATORZIELWERT")->TextValue());
-  w->LDATEIERWEITERN_ = check("DATEIERWEITERN")->Checked();
-  w->LNULLFUEHREND_ = check("NULLFUEHREND")->Checked();
-  w->LQUELLUNDZIEL_ = check("QUELLUNDZIEL")->Checked();
-  w->LSCHREIBEFEHLER_ = check("SCHREIBEFEHLER")->Checked();
-  w->LTEXTUEBERNAHME_ = check("TEXTUEBERNAHME")->Checked();
-  w->LFILTERUEBERNAHME_ = check("FILTERUEBERNAHME")->Checked();
-  w->LFELDUEBERNAHME_ = check("FELDUEBERNAHME")->Checked();
-  w->LDEZIKOMMAZ_ = check("DEZIKOMMAZ")->Checked();
-  w->LKOORDVERTAUSCHTZ_ = check("KOORDVERTAUSCHTZ")->Checked();
-  w->CSHAPEOBJEKT_ = radio("PUNKTOBJEKT")->Checked()     ? "P"
-                     : radio("LINIENOBJEKT")->Checked()  ? "L"
-                     : radio("POLYGONOBJEKT")->Checked() ? "Y"
-                                                         : "";
-  w->SETLOGIC();
-  w->CDKOM_ = CKOMMENTAR_;
+  f.acrossLines = check("ZEILENUNAB")->Checked();
+  f.sourceBySeparator = check("SEPARATORQUELL")->Checked();
+  f.sourceSeparator = separatorStored(edit("SEPARATORQUELLWERT")->TextValue());
+  f.readPosition = wordValue(edit("LESEPOSITION")->TextValue());
+  f.pointNamePosition = wordValue(edit("PUNKTBEZPOS")->TextValue());
+  f.pointDescriptionPosition = wordValue(edit("PUNKTBESPOS")->TextValue());
+  f.widthX = count("ZEICHENXANZAHL");
+  f.widthY = count("ZEICHENYANZAHL");
+  f.widthH = count("ZEICHENZANZAHL");
+  f.leadingBlanksInField = check("FUEHRLEERZINKL")->Checked();
+  f.decimalCommaSource = check("DEZIKOMMAQ")->Checked();
+  f.swappedSource = check("KOORDVERTAUSCHTQ")->Checked();
+  f.headerLines = wordValue(edit("ZEILENUEBERLESEN")->TextValue());
+  f.dropEmptyLines = check("LEERZEILEAKTIV")->Checked();
+  f.valueWindow = check("WERTBESCHRAENKEN")->Checked();
+  f.xMin = trimmed("XMIN");
+  f.xMax = trimmed("XMAX");
+  f.yMin = trimmed("YMIN");
+  f.yMax = trimmed("YMAX");
+  f.targetFormat = listCode("DATFORMZIEL");
+  f.decimals = wordValue(edit("NACHKOMMAANZAHL")->TextValue());
+  f.decimalsAuto = check("NACHKOMMAAUTO")->Checked();
+  f.decimalsMax = check("NACHKOMMAOPT")->Checked();
+  f.targetBySeparator = check("SEPARATORZIEL")->Checked();
+  f.targetSeparator = separatorStored(edit("SEPARATORZIELWERT")->TextValue());
+  f.extendTarget = check("DATEIERWEITERN")->Checked();
+  f.leadingZeros = check("NULLFUEHREND")->Checked();
+  f.sourceAndTarget = check("QUELLUNDZIEL")->Checked();
+  f.errorsIntoTarget = check("SCHREIBEFEHLER")->Checked();
+  f.textTakeOver = check("TEXTUEBERNAHME")->Checked();
+  f.filterTakeOver = check("FILTERUEBERNAHME")->Checked();
+  f.fieldTakeOver = check("FELDUEBERNAHME")->Checked();
+  f.decimalCommaTarget = check("DEZIKOMMAZ")->Checked();
+  f.swappedTarget = check("KOORDVERTAUSCHTZ")->Checked();
+  f.shapeObject = radio("PUNKTOBJEKT")->Checked()     ? "P"
+                  : radio("LINIENOBJEKT")->Checked()  ? "L"
+                  : radio("POLYGONOBJEKT")->Checked() ? "Y"
+                                                      : "";
+  f.comment = CKOMMENTAR_;
+  w->setFileSettings(f);
   LGESPEICHERT_ = true;
 }
 

@@ -154,16 +154,6 @@ inline constexpr int kTextSymbolicLink = 38;
 
 namespace vdm::filetrans {
 
-// The factors and summands a run applies on each side. A factor text that is not a finite number
-// other than 0 counts as 1; `note` then names the ini key of its side with the texts it could not
-// use (text 98), and is empty otherwise.
-struct RunScaling {
-  double xq = 1, yq = 1, aq = 0, bq = 0;  // source: x and y factor, x and y summand
-  double xz = 1, yz = 1, az = 0, bz = 0;  // target
-  std::string note;
-};
-RunScaling runScaling(const FileOptions& options, const RunTexts& texts, bool sourceNumeric, bool targetNumeric);
-
 // An easting multiplied by `factor`; a strip number held in its millions is kept as it is.
 // With strip 0 the strip comes from the easting's own millions.
 inline double multiplyEasting(double x, double factor, const Selection& side) {
@@ -173,5 +163,40 @@ inline double multiplyEasting(double x, double factor, const Selection& side) {
                                         : side.strip * kStripFactor;
   return prefix + (x - prefix) * factor;
 }
+
+// The factors and summands of one side as numbers: x and y are multiplied first (an easting keeps
+// the strip in its millions), then the summands are added. The single point, the GPS hand-over
+// and the file runs all scale through this.
+struct SideFactors {
+  bool multiply = false;
+  bool add = false;
+  double xFactor = 1, yFactor = 1;
+  double xSummand = 0, ySummand = 0;
+  Selection side;
+
+  void apply(double& x, double& y) const {
+    if (multiply) {
+      x = multiplyEasting(x, xFactor, side);
+      y *= yFactor;
+    }
+    if (add) {
+      x += xSummand;
+      y += ySummand;
+    }
+  }
+};
+
+// A side's factors from its texts; nothing is applied on a side whose values are not numbers
+// (`numeric` false). A factor text that is not a finite number other than 0 counts as 1 and is
+// added, quoted, to `unusable`.
+SideFactors sideFactors(const Scaling& scaling, const Selection& side, bool numeric, std::string* unusable = nullptr);
+
+// The factors and summands a run applies on each side. `note` names the ini key of a side with
+// the factor texts it could not use (text 98), and is empty otherwise.
+struct RunScaling {
+  SideFactors source, target;
+  std::string note;
+};
+RunScaling runScaling(const FileOptions& options, const RunTexts& texts, bool sourceNumeric, bool targetNumeric);
 
 }  // namespace vdm::filetrans

@@ -33,7 +33,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 // Records between two looks at the clock: cheap enough per record, fine enough for 40 ms.
 constexpr long kRecordsPerClockLook = 64;
@@ -159,14 +158,13 @@ class Run {
   PointValues asRead_;
   PointValues target_point_;
   // Scaling of both sides, read once per run.
-  double fxq_ = 1, fyq_ = 1, axq_ = 0, ayq_ = 0, fxz_ = 1, fyz_ = 1, axz_ = 0, ayz_ = 0;
+  RunScaling scaling_;
   std::vector<AheadRecord> ahead_;
   std::vector<std::string> deferredErrors_;
   std::vector<double> blockX_, blockY_, blockH_;
   std::vector<unsigned char> blockDone_;
   std::vector<std::size_t> blockIndex_;
-  Clock::time_point lastEvents_ = Clock::now();
-  Clock::time_point lastDisplay_ = Clock::now();
+  RunClock clock_;
 };
 
 void Run::failOpening(const std::string& path, int text, const std::string& reason) {
@@ -367,11 +365,7 @@ void Run::endEarly() {
 
 // A protocol that could not be opened or written is said, naming it: the run's error lines
 // would otherwise be lost without a word.
-void Run::closeProtocol() {
-  const bool written = protocolOpen_ && protocol_.close();
-  protocolOpen_ = false;
-  if (!written) host_.showError(protocolNotWritten(t_, ProtocolFile::pathIn(folders_.protocol)), kSoundHand);
-}
+void Run::closeProtocol() { closeRunProtocol(protocol_, protocolOpen_, host_, t_, folders_.protocol); }
 
 // An existing target (or a side file a shapefile target replaces) that the user may not write
 // is left alone: the run would otherwise replace it by renaming its own file over it.
@@ -417,15 +411,7 @@ void Run::showRunError(const std::string& text) {
 }
 
 void Run::tick() {
-  const auto now = Clock::now();
-  if (now - lastEvents_ >= std::chrono::milliseconds(kEventSliceMs)) {
-    lastEvents_ = now;
-    host_.processEvents();
-  }
-  if (now - lastDisplay_ >= std::chrono::milliseconds(kDisplayTickMs)) {
-    lastDisplay_ = now;
-    displayDue_ = true;
-  }
+  if (clock_.tick(host_)) displayDue_ = true;
 }
 
 bool Run::transform(const PointValues& in, PointValues& out) {
@@ -443,8 +429,6 @@ bool Run::transform(const PointValues& in, PointValues& out) {
 // Reads up to `limit` records ahead: the clock and the stop request are looked at on the same
 // passes as ever; a stop or the source's end is the last record of the block.
 std::size_t Run::readAhead(std::size_t limit, long& pass, PointValues& point) {
-  const bool numericSource = o_.notationSource == 0;
-  const Scaling& sq = o_.sourceScaling;
   long line = lineCounter_;
   deferredErrors_.clear();
   errors_->deferred = &deferredErrors_;
@@ -475,16 +459,7 @@ std::size_t Run::readAhead(std::size_t limit, long& pass, PointValues& point) {
     if (a.code != kPointRead) continue;
     a.point = point;
     a.scaled = point;
-    if (numericSource) {
-      if (sq.multiply) {
-        a.scaled.x = multiplyEasting(a.scaled.x, fxq_, o_.sourceSelection);
-        a.scaled.y *= fyq_;
-      }
-      if (sq.add) {
-        a.scaled.x += axq_;
-        a.scaled.y += ayq_;
-      }
-    }
+    scaling_.source.apply(a.scaled.x, a.scaled.y);
   }
   errors_->deferred = nullptr;
   return n;
@@ -586,17 +561,9 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
     --pointCounter_;
     return true;
   }
-  const Scaling& sz = o_.targetScaling;
   if (o_.notationTarget == 0) {
     transformed.notation.clear();
-    if (sz.multiply) {
-      transformed.x = multiplyEasting(transformed.x, fxz_, o_.targetSelection);
-      transformed.y *= fyz_;
-    }
-    if (sz.add) {
-      transformed.x += axz_;
-      transformed.y += ayz_;
-    }
+    scaling_.target.apply(transformed.x, transformed.y);
   } else {
     transformed.x = 0.0;
     transformed.y = 0.0;
@@ -624,12 +591,10 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
 void Run::loop() {
   const bool numericSource = o_.notationSource == 0;
   const bool numericTarget = o_.notationTarget == 0;
-  const RunScaling scaling = runScaling(o_, t_, numericSource, numericTarget);
-  fxq_ = scaling.xq, fyq_ = scaling.yq, axq_ = scaling.aq, ayq_ = scaling.bq;
-  fxz_ = scaling.xz, fyz_ = scaling.yz, axz_ = scaling.az, ayz_ = scaling.bz;
-  if (!scaling.note.empty()) {
-    errors_->errorLine(scaling.note);
-    host_.showError(scaling.note, {});
+  scaling_ = runScaling(o_, t_, numericSource, numericTarget);
+  if (!scaling_.note.empty()) {
+    errors_->errorLine(scaling_.note);
+    host_.showError(scaling_.note, {});
   }
 
   // A dBase target reads the fields of the source record being written, and an object run writes
@@ -871,6 +836,24 @@ RunResult Run::go() {
 }  // namespace
 
 bool runActive() { return gRunActive; }
+
+void closeRunProtocol(ProtocolFile& protocol, bool& open, RunHost& host, const RunTexts& texts,
+                      const std::string& protocolFolder) {
+  const bool written = open && protocol.close();
+  open = false;
+  if (!written) host.showError(protocolNotWritten(texts, ProtocolFile::pathIn(protocolFolder)), kSoundHand);
+}
+
+bool RunClock::tick(RunHost& host) {
+  const auto now = Clock::now();
+  if (now - lastEvents_ >= std::chrono::milliseconds(kEventSliceMs)) {
+    lastEvents_ = now;
+    host.processEvents();
+  }
+  if (now - lastDisplay_ < std::chrono::milliseconds(kDisplayTickMs)) return false;
+  lastDisplay_ = now;
+  return true;
+}
 
 namespace {
 std::string namingPath(std::string text, const std::string& path) {

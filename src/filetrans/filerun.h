@@ -4,6 +4,7 @@
 // Drives the readers and writers of the formats; reaches the window only through RunHost.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "filetrans/contract.h"
@@ -73,5 +74,24 @@ bool runActive();
 std::string protocolNotWritten(const RunTexts& texts, const std::string& path);
 // The refusal of a target file that is a symbolic link, naming it.
 std::string linkRefused(const RunTexts& texts, const std::string& path);
+
+class ProtocolFile;
+// Closes a run's protocol and marks it closed. One that could not be opened or written is said,
+// naming it: the run's error lines would otherwise be lost without a word.
+void closeRunProtocol(ProtocolFile& protocol, bool& open, RunHost& host, const RunTexts& texts,
+                      const std::string& protocolFolder);
+
+// The clock of a run, looked at every so many records: lets the waiting events run once per event
+// slice and says when a display tick has passed.
+class RunClock {
+ public:
+  // True when a display tick has passed since it last said so.
+  bool tick(RunHost& host);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastEvents_ = Clock::now();
+  Clock::time_point lastDisplay_ = Clock::now();
+};
 
 }  // namespace vdm::filetrans

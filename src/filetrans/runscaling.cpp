@@ -8,28 +8,36 @@
 
 namespace vdm::filetrans {
 
+SideFactors sideFactors(const Scaling& scaling, const Selection& side, bool numeric, std::string* unusable) {
+  SideFactors f;
+  f.side = side;
+  f.multiply = numeric && scaling.multiply;
+  f.add = numeric && scaling.add;
+  if (f.multiply) {
+    for (const auto& [text, value] : {std::pair{&scaling.xFactor, &f.xFactor}, std::pair{&scaling.yFactor, &f.yFactor}}) {
+      const std::optional<double> factor = multiplierField(*text);
+      *value = factor.value_or(1.0);
+      if (!factor && unusable != nullptr) *unusable += " \"" + *text + "\"";
+    }
+  }
+  if (f.add) {
+    f.xSummand = readNumber(scaling.xSummand);
+    f.ySummand = readNumber(scaling.ySummand);
+  }
+  return f;
+}
+
 RunScaling runScaling(const FileOptions& options, const RunTexts& texts, bool sourceNumeric, bool targetNumeric) {
   RunScaling r;
   std::string named;
-  const auto factors = [&](const Scaling& s, const char* key, double& x, double& y) {
+  const auto side = [&named](const Scaling& s, const Selection& selection, bool numeric, const char* key) {
     std::string unusable;
-    for (const auto& [text, value] : {std::pair{&s.xFactor, &x}, std::pair{&s.yFactor, &y}}) {
-      const std::optional<double> factor = multiplierField(*text);
-      *value = factor.value_or(1.0);
-      if (!factor) unusable += " \"" + *text + "\"";
-    }
+    const SideFactors f = sideFactors(s, selection, numeric, &unusable);
     if (!unusable.empty()) named += (named.empty() ? "" : ", ") + std::string(key) + unusable;
+    return f;
   };
-  if (sourceNumeric && options.sourceScaling.multiply) factors(options.sourceScaling, "ParaMultiplikQuell", r.xq, r.yq);
-  if (targetNumeric && options.targetScaling.multiply) factors(options.targetScaling, "ParaMultiplikZiel", r.xz, r.yz);
-  if (sourceNumeric && options.sourceScaling.add) {
-    r.aq = readNumber(options.sourceScaling.xSummand);
-    r.bq = readNumber(options.sourceScaling.ySummand);
-  }
-  if (targetNumeric && options.targetScaling.add) {
-    r.az = readNumber(options.targetScaling.xSummand);
-    r.bz = readNumber(options.targetScaling.ySummand);
-  }
+  r.source = side(options.sourceScaling, options.sourceSelection, sourceNumeric, "ParaMultiplikQuell");
+  r.target = side(options.targetScaling, options.targetSelection, targetNumeric, "ParaMultiplikZiel");
   if (!named.empty()) {
     r.note = texts[kTextValuesReplaced];
     const std::size_t hash = r.note.find('#');

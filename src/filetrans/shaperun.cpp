@@ -17,7 +17,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using objectfiles::Conversion;
 using objectfiles::ShapeRecords;
 
@@ -74,9 +73,8 @@ class ShapeRun {
   long sinceClockLook_ = 0;
   bool displayDue_ = true;
   PointValues asRead_, written_;
-  double fxq_ = 1, fyq_ = 1, axq_ = 0, ayq_ = 0, fxz_ = 1, fyz_ = 1, axz_ = 0, ayz_ = 0;
-  Clock::time_point lastEvents_ = Clock::now();
-  Clock::time_point lastDisplay_ = Clock::now();
+  RunScaling scaling_;
+  RunClock clock_;
 };
 
 bool ShapeRun::openFiles() {
@@ -171,22 +169,10 @@ void ShapeRun::endEarly() {
   result_.message = reason;
 }
 
-void ShapeRun::closeProtocol() {
-  const bool written = protocolOpen_ && protocol_.close();
-  protocolOpen_ = false;
-  if (!written) host_.showError(protocolNotWritten(t_, ProtocolFile::pathIn(folders_.protocol)), kSoundHand);
-}
+void ShapeRun::closeProtocol() { closeRunProtocol(protocol_, protocolOpen_, host_, t_, folders_.protocol); }
 
 void ShapeRun::tick() {
-  const auto now = Clock::now();
-  if (now - lastEvents_ >= std::chrono::milliseconds(kEventSliceMs)) {
-    lastEvents_ = now;
-    host_.processEvents();
-  }
-  if (now - lastDisplay_ >= std::chrono::milliseconds(kDisplayTickMs)) {
-    lastDisplay_ = now;
-    displayDue_ = true;
-  }
+  if (clock_.tick(host_)) displayDue_ = true;
 }
 
 bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
@@ -198,14 +184,7 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
   const Selection& s = o_.targetSelection;
   PointValues in{.x = x, .y = y, .h = withZ ? z : 0.0};
   asRead_ = in;
-  if (o_.sourceScaling.multiply) {
-    in.x = multiplyEasting(in.x, fxq_, q);
-    in.y *= fyq_;
-  }
-  if (o_.sourceScaling.add) {
-    in.x += axq_;
-    in.y += ayq_;
-  }
+  scaling_.source.apply(in.x, in.y);
   PointValues out;
   // Records with heights carry them through whatever the mode; others are plane.
   const bool ok = withZ ? coordtrans3dex(in.x, in.y, {}, in.h, q.system, q.reference, q.unit, q.strip,
@@ -220,14 +199,7 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
     return false;
   }
   ++points_;
-  if (o_.targetScaling.multiply) {
-    out.x = multiplyEasting(out.x, fxz_, s);
-    out.y *= fyz_;
-  }
-  if (o_.targetScaling.add) {
-    out.x += axz_;
-    out.y += ayz_;
-  }
+  scaling_.target.apply(out.x, out.y);
   if (!withZ) out.h = 0.0;
   written_ = out;
   x = out.x;
@@ -241,12 +213,10 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
 }
 
 void ShapeRun::records() {
-  const RunScaling scaling = runScaling(o_, t_, true, true);
-  fxq_ = scaling.xq, fyq_ = scaling.yq, axq_ = scaling.aq, ayq_ = scaling.bq;
-  fxz_ = scaling.xz, fyz_ = scaling.yz, axz_ = scaling.az, ayz_ = scaling.bz;
-  if (!scaling.note.empty()) {
-    protocolLine(scaling.note);
-    host_.showError(scaling.note, {});
+  scaling_ = runScaling(o_, t_, true, true);
+  if (!scaling_.note.empty()) {
+    protocolLine(scaling_.note);
+    host_.showError(scaling_.note, {});
   }
 
   const objectfiles::PointEdit edit = [this](double& x, double& y, double& z, bool withZ) {

@@ -168,7 +168,7 @@ void TextTargetWriter::appendPointLine(const PointValues& q, const PointValues& 
     if (threeD) line += hq + join;
   }
 
-  if (options_.textTakeOver && separated) {
+  if (separated) {
     std::string& vor = record_.before;
     std::string& zw1 = record_.between1;
     std::string& zw2 = record_.between2;

@@ -12,6 +12,7 @@
 #include "graphics/colortable.h"
 #include "graphics/extras/ownerdrawn.h"
 #include "graphics/fractal.h"
+#include "helpers/geometrytext.h"
 #include "helpers/ini.h"
 #include "helpers/numbers.h"
 #include "helpers/placement.h"
@@ -29,8 +30,6 @@ constexpr const char* kClassName = "DTAFRAKTALE";
 constexpr const char* kFileStemPrefix = "vdm_Fraktal_";
 constexpr const char* kSection = "FraktalFenster";
 constexpr const char* kGeometryKey = "Ansicht";
-constexpr int kGeometryFieldWidth = 5;
-constexpr int kGeometryFields = 4;
 constexpr int kCloseButtonWidthPx = 65;
 constexpr int kCloseButtonHeightPx = 20;
 constexpr int kButtonFontPoints = 9;
@@ -51,19 +50,6 @@ std::string decimal(long value) {
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
   return ec == std::errc() ? std::string(digits, end) : std::string();
-}
-
-// A whole number in 5 characters, padded with zeros on the left (after the sign).
-std::string geometryField(int value) {
-  std::string digits = decimal(std::abs(value));
-  const std::size_t width = value < 0 ? kGeometryFieldWidth - 1 : kGeometryFieldWidth;
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return value < 0 ? "-" + digits : digits;
-}
-
-int geometryValue(const std::string& text, int index) {
-  const std::size_t from = static_cast<std::size_t>(index) * kGeometryFieldWidth;
-  return from < text.size() ? static_cast<int>(readNumber(text.substr(from, kGeometryFieldWidth))) : 0;
 }
 
 // The time-seeded shared generator, as every picture of the runtime draws from it.
@@ -239,9 +225,7 @@ void DTAFRAKTALE::PROFILSICHERN() {
   if (IsIconic() || app::gShell == nullptr) return;
   const gui::Point origin = Origin();
   const gui::Dimension size = Size();
-  const int values[kGeometryFields] = {origin.x, origin.y, size.width, size.height};
-  std::string text;
-  for (int value : values) text += geometryField(value);
+  const std::string text = geometryText({origin.x, origin.y, size.width, size.height});
   const std::string file = app::gShell->settingsFile();
   if (!WRITEINISTRING(kSection, kGeometryKey, text, file)) {
     gui::ErrorBox(nullptr, app::gShell->texts()[app::kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);

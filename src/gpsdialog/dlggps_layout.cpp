@@ -135,9 +135,6 @@ const std::array<ControlSpec, 86> kLayout{{
 constexpr usersystems::ToolDialogInfo kInfo{"DLGGPS", DLGGPS::kKey, "vdm_GpsData", "GpsFenster",
                                             "MENUE1_3_9", "a_gpsinterface", 1};
 
-// The serial row's lists from the left edge to the monitor button: each as wide as its longest
-// entry needs (never narrower than designed), its heading above it; where the row would be too
-// long, the lists with short entries give up room first.
 // The width a list needs to show its longest entry whole.
 int listWidthForEntries(QComboBox& box) {
   const QFontMetrics metrics(box.font());
@@ -148,6 +145,9 @@ int listWidthForEntries(QComboBox& box) {
   return box.style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, box.height()), &box).width();
 }
 
+// The serial row's lists from the left edge to the monitor button: each as wide as its longest
+// entry needs (never narrower than designed), its heading above it; where the row would be too
+// long, the lists with short entries give up room first.
 void fitSerialRow(gui::Window& dialog) {
   static constexpr const char* kRow[][2] = {{"TEXTPORT", "COMPORT"}, {"TEXTBAUD", "COMBAUD"}, {"TEXTBITS", "COMBITS"},
                                             {"TEXTPARI", "COMPARI"}, {"TEXTSTOP", "COMSTOP"}};

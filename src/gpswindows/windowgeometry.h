@@ -13,8 +13,6 @@ namespace vdm::gpswindows {
 inline constexpr int kDefaultPlacePx = 50;
 inline constexpr int kDefaultSizePx = 500;
 
-// The four fields as stored: each zero-padded to five digits (a sign takes the first place).
-std::string geometryText(int x, int y, int width, int height);
 // Places the window from the section's value, or at 50/50 with 500 x 500 when there is none;
 // the placing clips it to its area.
 void loadGeometry(gui::Window& window, const std::string& section);

@@ -111,6 +111,7 @@ std::mt19937& colorGenerator() {
   return generator;
 }
 long gShapeColorRows = 0;
+bool gShapeColorsSeeded = false;
 
 }  // namespace
 
@@ -456,6 +457,11 @@ SHAPEFILE& SHAPEFILE::SETSHAPECOLORARRAY(const std::vector<std::uint32_t>& color
   return *this;
 }
 
+void seedShapeColors(std::uint32_t seed) {
+  colorGenerator().seed(seed);
+  gShapeColorsSeeded = true;
+}
+
 std::uint32_t SHAPEFILE::GETSHAPECOLOR(long position) {
   if (WCOLORMODE_ == 1) {
     if (position >= 1 && std::size_t(position) <= ACOLORS_.size()) return ACOLORS_[std::size_t(position - 1)];
@@ -464,10 +470,12 @@ std::uint32_t SHAPEFILE::GETSHAPECOLOR(long position) {
   if (WCOLORMODE_ != 2) return 0;
   if (gShapeColorRows == 0) {
     gShapeColorRows = static_cast<long>(gColorArray.size());
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    colorGenerator().seed(static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec));
+    if (!gShapeColorsSeeded) {
+      const std::time_t now = std::time(nullptr);
+      std::tm local{};
+      ::localtime_r(&now, &local);
+      seedShapeColors(static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec));
+    }
   }
   // Some libraries' canonical draw can round up to 1.0; the row must stay below the count.
   const double r = std::min(std::generate_canonical<double, 53>(colorGenerator()), std::nextafter(1.0, 0.0));

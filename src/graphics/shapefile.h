@@ -136,6 +136,9 @@ class SHAPEFILE {
   std::vector<SHAPEINDEXENTRY> index_;
 };
 
+// Seeds the generator of random shape colours. Without a call, the first random colour seeds it
+// from the time of day, so each run of the program colours a drawing differently.
+void seedShapeColors(std::uint32_t seed);
 // Width and height of a main file's header box; true when both differ from 0.
 bool GETSHAPESIZE(const std::string& file, double& width, double& height);
 // The first four bytes as a big-endian signed 32-bit number; 0 when fewer are given.

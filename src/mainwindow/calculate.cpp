@@ -89,27 +89,24 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNEN() {
   return BERECHNENWERT();
 }
 
-double DTAKOORDTRANS::multiplyEasting(const SideRefs& s, double x, double factor) const {
-  if (!s.streifen || s.ohneStr->Checked()) return x * factor;
-  const int strip = comboValue(s.str);
-  double prefix = 0.0;
-  double rest = 0.0;
-  if (strip == 0) {
-    rest = x - std::floor(x / kStripFactor) * kStripFactor;
-    prefix = x - rest;
-  } else {
-    prefix = strip * kStripFactor;
-    rest = x - prefix;
-  }
-  return prefix + rest * factor;
+filetrans::SideFactors DTAKOORDTRANS::sideFactors(bool sourceSide) {
+  filetrans::FileOptions o;
+  runSideOptions(o, sourceSide);
+  const bool numeric = (sourceSide ? NKOORDTYPQ_ : NKOORDTYPZ_) == 0;
+  return sourceSide ? filetrans::sideFactors(o.sourceScaling, o.sourceSelection, numeric)
+                    : filetrans::sideFactors(o.targetScaling, o.targetSelection, numeric);
 }
 
 double DTAKOORDTRANS::MULTISTRSYSQ(double x, double factor) {
-  return multiplyEasting(sideRefs(catalogue::Side::Source), x, factor);
+  filetrans::FileOptions o;
+  runSideOptions(o, true);
+  return filetrans::multiplyEasting(x, factor, o.sourceSelection);
 }
 
 double DTAKOORDTRANS::MULTISTRSYSZ(double x, double factor) {
-  return multiplyEasting(sideRefs(catalogue::Side::Target), x, factor);
+  filetrans::FileOptions o;
+  runSideOptions(o, false);
+  return filetrans::multiplyEasting(x, factor, o.targetSelection);
 }
 
 bool DTAKOORDTRANS::writeSide(SideRefs s, double x, double y, const std::string& notation, double h) {
@@ -186,16 +183,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERT() {
   if (g3DModus) h = readNumber(text(ODCELLHGTQ));
   if (!SCHREIBEQUELL(x, y, notation, h)) return *this;
 
-  if (NKOORDTYPQ_ == 0) {
-    if (LMULTIQUELL_) {
-      x = multiplyEasting(q, x, readNumber(CXMULTIQ_));
-      y *= readNumber(CYMULTIQ_);
-    }
-    if (LKONSTQUELL_) {
-      x += readNumber(CXKONSTQ_);
-      y += readNumber(CYKONSTQ_);
-    }
-  }
+  sideFactors(true).apply(x, y);
 
   double x2 = 0.0, y2 = 0.0, h2 = 0.0;
   std::string notation2;
@@ -215,14 +203,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERT() {
   }
   if (NKOORDTYPZ_ == 0) {
     notation2.clear();
-    if (LMULTIZIEL_) {
-      x2 = multiplyEasting(z, x2, readNumber(CXMULTIZ_));
-      y2 *= readNumber(CYMULTIZ_);
-    }
-    if (LKONSTZIEL_) {
-      x2 += readNumber(CXKONSTZ_);
-      y2 += readNumber(CYKONSTZ_);
-    }
+    sideFactors(false).apply(x2, y2);
   } else {
     x2 = 0.0;
     y2 = 0.0;

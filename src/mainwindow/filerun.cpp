@@ -180,11 +180,13 @@ void DTAKOORDTRANS::runSideOptions(filetrans::FileOptions& o, bool sourceSide) {
   sel.withoutStrip = s.ohneStr->Checked();
   sel.stripInEasting = s.streifen && !sel.withoutStrip;
   if (sourceSide) {
+    o.sourceScaling = {LMULTIQUELL_, CXMULTIQ_, CYMULTIQ_, LKONSTQUELL_, CXKONSTQ_, CYKONSTQ_};
     o.notationSource = NKOORDTYPQ_;
     o.ownDecimalsXQ = WNKSMAXQX_;
     o.ownDecimalsYQ = WNKSMAXQY_;
     o.ownDecimalsHQ = WNKSMAXQH_;
   } else {
+    o.targetScaling = {LMULTIZIEL_, CXMULTIZ_, CYMULTIZ_, LKONSTZIEL_, CXKONSTZ_, CYKONSTZ_};
     o.notationTarget = NKOORDTYPZ_;
     o.ownDecimalsXZ = WNKSMAXZX_;
     o.ownDecimalsYZ = WNKSMAXZY_;
@@ -244,8 +246,6 @@ filetrans::FileOptions DTAKOORDTRANS::runOptions() {
   o.threeD = g3DModus;
   runSideOptions(o, true);
   runSideOptions(o, false);
-  o.sourceScaling = {LMULTIQUELL_, CXMULTIQ_, CYMULTIQ_, LKONSTQUELL_, CXKONSTQ_, CYKONSTQ_};
-  o.targetScaling = {LMULTIZIEL_, CXMULTIZ_, CYMULTIZ_, LKONSTZIEL_, CXKONSTZ_, CYKONSTZ_};
   return o;
 }
 

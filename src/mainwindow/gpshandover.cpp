@@ -32,16 +32,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERTGPS(double nX, double nY, double nH, 
   const SideRefs q = sideRefs(catalogue::Side::Source);
   const SideRefs z = sideRefs(catalogue::Side::Target);
   SCHREIBEQUELL(nX, nY, std::string(), nH);
-  if (NKOORDTYPQ_ == 0) {
-    if (LMULTIQUELL_) {
-      nX = MULTISTRSYSQ(nX, readNumber(CXMULTIQ_));
-      nY *= readNumber(CYMULTIQ_);
-    }
-    if (LKONSTQUELL_) {
-      nX += readNumber(CXKONSTQ_);
-      nY += readNumber(CYKONSTQ_);
-    }
-  }
+  sideFactors(true).apply(nX, nY);
   double x2 = 0.0, y2 = 0.0, h2 = 0.0;
   std::string notation2;
   const int sysQ = comboValue(q.koord), refQ = comboValue(q.bez), unitQ = comboValue(q.einh), strQ = comboValue(q.str);
@@ -61,14 +52,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERTGPS(double nX, double nY, double nH, 
   }
   if (NKOORDTYPZ_ == 0) {
     notation2.clear();
-    if (LMULTIZIEL_) {
-      x2 = MULTISTRSYSZ(x2, readNumber(CXMULTIZ_));
-      y2 *= readNumber(CYMULTIZ_);
-    }
-    if (LKONSTZIEL_) {
-      x2 += readNumber(CXKONSTZ_);
-      y2 += readNumber(CYKONSTZ_);
-    }
+    sideFactors(false).apply(x2, y2);
   }
   if (!g3DModus) h2 = 0.0;
   SCHREIBEZIEL(x2, y2, notation2, h2);

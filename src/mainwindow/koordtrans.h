@@ -22,6 +22,7 @@
 #include "filetrans/filerun.h"
 #include "helpers/language.h"
 #include "helpers/runflags.h"
+#include "mainwindow/filesettings.h"
 #include "mainwindow/koordtrans_layout.h"
 
 namespace vdm::mainwindow {
@@ -248,20 +249,28 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
 
   // --- Control groups
   std::vector<gui::SingleLineEdit*> AEDITFELDER_;
-  std::vector<gui::SingleLineEdit*> AZIELFELDER_;
-  std::vector<gui::ComboBox*> ACOMBOBOXEN_;
   std::vector<gui::PushButton*> ABUTTONS_;
   QPointer<QWidget> OFOCUS_;  // the edit that last had the focus
 
+ private:
+  std::vector<gui::SingleLineEdit*> AZIELFELDER_;
+  std::vector<gui::ComboBox*> ACOMBOBOXEN_;
+
+ public:
+
   // --- Window and calculation state
   bool LDATEIMODUS_ = false;
-  bool LBENUTZERRECHNUNG_ = false;
   int WLAUFSTATUS_ = 0;  // 0 idle, 1 running, 2 stop requested
-  bool LANZEIGEN_ = false;
   bool LSTREIFENQ_ = false;
   bool LSTREIFENZ_ = false;
   int WNKSQ_ = kNksAuto;
   int WNKSZ_ = kNksAuto;
+  int NKOORDTYPQ_ = 0;
+  int NKOORDTYPZ_ = 0;
+
+ private:
+  bool LBENUTZERRECHNUNG_ = false;
+  bool LANZEIGEN_ = false;
   int WNKSMAXQ_ = 0;
   int WNKSMAXZ_ = 0;
   int WNKSMAXQX_ = 0;
@@ -270,11 +279,11 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   int WNKSMAXZY_ = 0;
   int WNKSMAXQH_ = 0;
   int WNKSMAXZH_ = 0;
-  int NKOORDTYPQ_ = 0;
-  int NKOORDTYPZ_ = 0;
 
-  // --- Texts
+  // --- Texts (meldung gives them out)
   NumberedTexts AMELDUNGEN_;
+
+ public:
 
   // --- Summands and multipliers
   bool LMULTIQUELL_ = false;
@@ -305,6 +314,21 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   std::string CBKOM_;
 
   // --- NTv2 grids
+  // The NTv2 choice as the NTv2 dialog reads it and hands it back: the grid file in use, the
+  // folder grids are assigned from, and whether the source reference system assigns the grid
+  // from that folder.
+  struct Ntv2Choice {
+    std::string file;
+    std::string folder;
+    bool autoAssign = false;
+  };
+  Ntv2Choice ntv2Choice() const { return {CDATEINAMENTV2_, CVERZNAMENTV2_, LZUORDAUTONTV2_}; }
+  void setNtv2Choice(const Ntv2Choice& choice) {
+    CDATEINAMENTV2_ = choice.file;
+    CVERZNAMENTV2_ = choice.folder;
+    LZUORDAUTONTV2_ = choice.autoAssign;
+  }
+  bool ntv2PolygonCheck() const { return LPOLYVALIDNTV2_; }
   std::string CDATEINAMENTV2_;
   std::string CVERZNAMENTV2_;
   bool LZUORDAUTONTV2_ = false;
@@ -315,6 +339,10 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   std::string CDKOM_;
 
   // --- File run: files and options
+  // The file parameters as the file dialog reads them and hands them back; taking them back
+  // settles the options that depend on each other (SETLOGIC).
+  FileSettings fileSettings() const;
+  void setFileSettings(const FileSettings& settings);
   std::string CDATEINAMEQ_, CDATEINAMEZ_;
   bool LTEXTQUELL_ = false, LCSVQUELL_ = false, LDBASEQUELL_ = false, LSHAPEQUELL_ = false, LGENERQUELL_ = false;
   bool LTEXTZIEL_ = false, LCSVZIEL_ = false, LDBASEZIEL_ = false, LSHAPEZIEL_ = false, LGENERZIEL_ = false,
@@ -355,11 +383,14 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
        LWERTUEBERNAHMEAKTIV_ = false, LPUNKTTEXTAKTIV_ = false, LFILTERAKTIV_ = false;
 
   // --- Run state of a file run (the files are owned by the run itself)
+ private:
   bool LTEMPOFFEN_ = false;
   bool LOBJEKTMODUS_ = false;
   long NBYTEPOSQ_ = 0;
   std::string CTEXTVOR_, CTEXTXY_, CTEXTYH_, CTEXTNACH_;
   std::string CPUNKTBEZ_, CPUNKTBES_;
+
+ public:
 
   // ---- system string, references, user systems, default country, profiles
   // What the window asks of the shell and its child windows; the application frame fills the
@@ -481,7 +512,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   enum class FieldSide { None, Source, Target };
   FieldSide sideOfField(const std::string& name) const;
   bool writeSide(SideRefs s, double x, double y, const std::string& text, double h);
-  double multiplyEasting(const SideRefs& s, double x, double factor) const;
+  // The factors and summands the window applies on one side, read as a file run reads them.
+  filetrans::SideFactors sideFactors(bool sourceSide);
   void setMenuMark(const char* item, bool on);
   void userCalculation();
   void askLeaveFileMode(bool byMouse);

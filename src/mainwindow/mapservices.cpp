@@ -184,16 +184,7 @@ bool DTAKOORDTRANS::BERECHNENMAPSERVICE(double& longitude, double& latitude) {
   }
   if (g3DModus) h = readNumber(ODCELLHGTQ->text().toStdString());
   SCHREIBEQUELL(x, y, notation, h);
-  if (NKOORDTYPQ_ == 0) {
-    if (LMULTIQUELL_) {
-      x = MULTISTRSYSQ(x, readNumber(CXMULTIQ_));
-      y *= readNumber(CYMULTIQ_);
-    }
-    if (LKONSTQUELL_) {
-      x += readNumber(CXKONSTQ_);
-      y += readNumber(CYKONSTQ_);
-    }
-  }
+  sideFactors(true).apply(x, y);
 
   int reference = comboValue(q.bez);
   if (!ISNEUTRALBEZSYS(reference)) {

@@ -13,6 +13,7 @@
 #include "graphics/extras/ownerdrawn.h"
 #include "controls/dlgmsg.h"
 #include "controls/pictures.h"
+#include "helpers/geometrytext.h"
 #include "helpers/ini.h"
 #include "helpers/placement.h"
 #include "helpers/sysquery.h"
@@ -211,7 +212,7 @@ void DLGAKTPAR::SPRACHE() {
 
 DLGAKTPAR& DLGAKTPAR::AKTUALISIEREN(bool force) {
   const ParameterSelection s = currentSelection();
-  const std::string ntv2 = mainwindow::gKoordTrans != nullptr ? mainwindow::gKoordTrans->CDATEINAMENTV2_ : std::string();
+  const std::string ntv2 = mainwindow::gKoordTrans != nullptr ? mainwindow::gKoordTrans->ntv2Choice().file : std::string();
   // The user systems can change without a change of number; a target user reference alone follows
   // the source one.
   const bool changed = s.sourceSystem != merk_.sourceSystem || s.targetSystem != merk_.targetSystem ||
@@ -318,9 +319,9 @@ void loadSizedGeometry(ToolDialog& window) {
     FENAUFFENPOSITIONIEREN(window, 50, 50);
     return;
   }
-  FENAUFFENPOSITIONIEREN(window, std::max(geometryField(stored, 0), 0), std::max(geometryField(stored, 1), 0),
-                         std::max(geometryField(stored, 2), kStoredMinPx),
-                         std::max(geometryField(stored, 3), kStoredMinPx));
+  FENAUFFENPOSITIONIEREN(window, std::max(geometryValue(stored, 0), 0), std::max(geometryValue(stored, 1), 0),
+                         std::max(geometryValue(stored, 2), kStoredMinPx),
+                         std::max(geometryValue(stored, 3), kStoredMinPx));
 }
 
 bool storeSizedGeometry(ToolDialog& window) {
@@ -328,7 +329,7 @@ bool storeSizedGeometry(ToolDialog& window) {
   const gui::Point origin = window.Origin();
   const gui::Dimension size = window.Size();
   return WRITEINISTRING(window.info().section, "Ansicht",
-                        geometryText(origin.x, origin.y) + geometryText(size.width, size.height),
+                        geometryText({origin.x, origin.y, size.width, size.height}),
                         app::gShell->settingsFile());
 }
 

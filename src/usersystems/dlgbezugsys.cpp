@@ -279,21 +279,13 @@ void DLGBEZUGSYS::finishEditing() {
   if (gui::Control* close = FindControl("BUTBEENDEN")) close->SetFocus();
 }
 
-void DLGBEZUGSYS::DEACTIVATE() {
-  DLGBEZUGSYS_VO::DEACTIVATE();
-  if (!IsVisible()) return;
+void DLGBEZUGSYS::saveEdits() {
   finishEditing();
   if (!LGESPEICHERT_) SPEICHERN();
-}
-
-void DLGBEZUGSYS::BEENDEN() {
-  finishEditing();
-  if (!LGESPEICHERT_) SPEICHERN();
-  ToolDialog::BEENDEN();
 }
 
 void DLGBEZUGSYS::BUTSTANDARD() {
-  if (!gui::askYesNo(this, gProgTitel, ATEXTE_[kTextStandardQuestion])) return;
+  if (!askStandard(kTextStandardQuestion)) return;
   if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDBEZSYS();
   UEBERNEHMEN();
 }

@@ -41,7 +41,6 @@ class DLGBEZUGSYS : public DLGBEZUGSYS_VO {
   void SPRACHE() override;
   void BUTTONCLICK(const gui::ControlEvent& event) override;
   void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;
-  void DEACTIVATE() override;
 
   int method() const { return WMETHODE_; }
   int shifts() const { return WWECHSEL_; }
@@ -49,7 +48,7 @@ class DLGBEZUGSYS : public DLGBEZUGSYS_VO {
   const std::string& comment() const { return CKOMMENTAR_; }
 
  protected:
-  void BEENDEN() override;
+  void saveEdits() override;
 
  private:
   std::string chooseFile(bool open);

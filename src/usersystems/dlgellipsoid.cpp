@@ -286,21 +286,13 @@ void DLGELLIPSOID::finishEditing() {
   if (gui::Control* close = FindControl("BUTBEENDEN")) close->SetFocus();
 }
 
-void DLGELLIPSOID::DEACTIVATE() {
-  DLGELLIPSOID_VO::DEACTIVATE();
-  if (!IsVisible()) return;
+void DLGELLIPSOID::saveEdits() {
   finishEditing();
   if (!LGESPEICHERT_) SPEICHERN();
-}
-
-void DLGELLIPSOID::BEENDEN() {
-  finishEditing();
-  if (!LGESPEICHERT_) SPEICHERN();
-  ToolDialog::BEENDEN();
 }
 
 void DLGELLIPSOID::BUTSTANDARD() {
-  if (!gui::askYesNo(this, gProgTitel, ATEXTE_[kTextStandardQuestion])) return;
+  if (!askStandard(kTextStandardQuestion)) return;
   if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDELLIPSOID(3);
   UEBERNEHMEN();
 }

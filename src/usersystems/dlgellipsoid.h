@@ -43,14 +43,13 @@ class DLGELLIPSOID : public DLGELLIPSOID_VO {
   void SPRACHE() override;
   void BUTTONCLICK(const gui::ControlEvent& event) override;
   void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;
-  void DEACTIVATE() override;
 
   int sourceNumber() const { return WELLQ_; }
   int targetNumber() const { return WELLZ_; }
   bool clean() const { return LGESPEICHERT_; }
 
  protected:
-  void BEENDEN() override;
+  void saveEdits() override;
 
  private:
   struct Side {

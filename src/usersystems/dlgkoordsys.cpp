@@ -311,21 +311,13 @@ void DLGKOORDSYS::finishEditing() {
   if (gui::Control* close = FindControl("BUTBEENDEN")) close->SetFocus();
 }
 
-void DLGKOORDSYS::DEACTIVATE() {
-  DLGKOORDSYS_VO::DEACTIVATE();
-  if (!IsVisible()) return;
+void DLGKOORDSYS::saveEdits() {
   finishEditing();
   if (!LGESPEICHERT_) SPEICHERN();
-}
-
-void DLGKOORDSYS::BEENDEN() {
-  finishEditing();
-  if (!LGESPEICHERT_) SPEICHERN();
-  ToolDialog::BEENDEN();
 }
 
 void DLGKOORDSYS::BUTSTANDARD() {
-  if (!gui::askYesNo(this, gProgTitel, ATEXTE_[kTextStandardQuestion])) return;
+  if (!askStandard(kTextStandardQuestion)) return;
   if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDKOORDSYS(3);
   UEBERNEHMEN();
 }

@@ -47,7 +47,6 @@ class DLGKOORDSYS : public DLGKOORDSYS_VO {
   void SPRACHE() override;
   void BUTTONCLICK(const gui::ControlEvent& event) override;
   void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;
-  void DEACTIVATE() override;
 
   int type1() const { return WTYP1_; }
   int type2() const { return WTYP2_; }
@@ -55,7 +54,7 @@ class DLGKOORDSYS : public DLGKOORDSYS_VO {
   const std::string& comment() const { return CKOMMENTAR_; }
 
  protected:
-  void BEENDEN() override;
+  void saveEdits() override;
 
  private:
   using ValueTable = std::array<ParameterTexts, kLargestUserType + 1>;  // row 0 unused

@@ -8,6 +8,7 @@
 #include <array>
 #include <tuple>
 #include <filesystem>
+#include <functional>
 #include <variant>
 
 #include "app/appglobals.h"
@@ -17,6 +18,7 @@
 #include "controls/pictures.h"
 #include "graphics/extras/ownerdrawn.h"
 #include "helpers/files.h"
+#include "helpers/geometrytext.h"
 #include "helpers/ini.h"
 #include "helpers/placement.h"
 #include "helpers/sysquery.h"
@@ -123,6 +125,15 @@ std::string replaceHash(std::string text, const std::string& by) {
   return text;
 }
 
+// Hands a change of the NTv2 choice back to the main window, when there is one.
+void changeChoice(const std::function<void(mainwindow::DTAKOORDTRANS::Ntv2Choice&)>& change) {
+  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
+  if (w == nullptr) return;
+  mainwindow::DTAKOORDTRANS::Ntv2Choice choice = w->ntv2Choice();
+  change(choice);
+  w->setNtv2Choice(choice);
+}
+
 }  // namespace
 
 DLGNTV2_VO::DLGNTV2_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
@@ -187,9 +198,9 @@ void DLGNTV2::PROFILLADEN() {
     FENAUFFENPOSITIONIEREN(*this, 50, 50);
     return;
   }
-  FENAUFFENPOSITIONIEREN(*this, std::max(geometryField(stored, 0), 0), std::max(geometryField(stored, 1), 0),
-                         std::max(geometryField(stored, 2), kStoredMinWidthPx),
-                         std::max(geometryField(stored, 3), kStoredMinHeightPx));
+  FENAUFFENPOSITIONIEREN(*this, std::max(geometryValue(stored, 0), 0), std::max(geometryValue(stored, 1), 0),
+                         std::max(geometryValue(stored, 2), kStoredMinWidthPx),
+                         std::max(geometryValue(stored, 3), kStoredMinHeightPx));
 }
 
 void DLGNTV2::PROFILSICHERN() {
@@ -198,7 +209,7 @@ void DLGNTV2::PROFILSICHERN() {
   const gui::Dimension size = Size();
   const std::string file = app::gShell->settingsFile();
   if (!WRITEINISTRING(info().section, "Ansicht",
-                      geometryText(origin.x, origin.y) + geometryText(size.width, size.height), file)) {
+                      geometryText({origin.x, origin.y, size.width, size.height}), file)) {
     gui::ErrorBox(nullptr, file, gProgTitel);
   }
 }
@@ -229,9 +240,10 @@ void DLGNTV2::refreshCurrentParameters() {
 void DLGNTV2::UEBERNEHMEN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
-  CDATEINAME_ = w->CDATEINAMENTV2_;
-  CVERZNAME_ = w->CVERZNAMENTV2_;
-  LZUORDAUTO_ = w->LZUORDAUTONTV2_;
+  const mainwindow::DTAKOORDTRANS::Ntv2Choice choice = w->ntv2Choice();
+  CDATEINAME_ = choice.file;
+  CVERZNAME_ = choice.folder;
+  LZUORDAUTO_ = choice.autoAssign;
   DATEIZUORDNUNG();
   if (!CVERZNAME_.empty()) {
     if (FFILEDIR(CVERZNAME_ + "*")) {
@@ -240,7 +252,7 @@ void DLGNTV2::UEBERNEHMEN() {
       // A folder that is gone or empty is forgotten without a word.
       SLEVERZNAME->SetTextValue("");
       CVERZNAME_.clear();
-      w->CVERZNAMENTV2_.clear();
+      changeChoice([](auto& c) { c.folder.clear(); });
     }
   }
   if (!CDATEINAME_.empty()) {
@@ -251,12 +263,12 @@ void DLGNTV2::UEBERNEHMEN() {
       SLEDATEINAME->SetTextValue("");
       MLEDATEIPARA->SetTextValue("");
       CDATEINAME_.clear();
-      w->CDATEINAMENTV2_.clear();
+      changeChoice([](auto& c) { c.file.clear(); });
       setntvbinautofile("");
     }
     refreshCurrentParameters();
   }
-  CHECKPOLYVALID->SetChecked(w->LPOLYVALIDNTV2_);
+  CHECKPOLYVALID->SetChecked(w->ntv2PolygonCheck());
 }
 
 void DLGNTV2::DATEIZUORDNUNG() {
@@ -268,7 +280,7 @@ void DLGNTV2::DATEIZUORDNUNG() {
   for (gui::Control* c : std::array<gui::Control*, 2>{DLGNTV2_VO::BUTVERZWAEHL, SLEVERZNAME}) {
     if (LZUORDAUTO_) c->Enable(); else c->Disable();
   }
-  if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->LZUORDAUTONTV2_ = LZUORDAUTO_;
+  changeChoice([this](auto& c) { c.autoAssign = LZUORDAUTO_; });
 }
 
 void DLGNTV2::assignForSourceReference() {
@@ -306,17 +318,16 @@ void DLGNTV2::BUTVERZWAEHL() {
   if (folder.back() != '/') folder += '/';
   CVERZNAME_ = folder;
   SLEVERZNAME->SetTextValue(folder);
-  if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->CVERZNAMENTV2_ = folder;
+  changeChoice([&folder](auto& c) { c.folder = folder; });
   assignForSourceReference();
 }
 
 void DLGNTV2::BUTDEAKTIV() {
   if (converting_ || (CDATEINAME_.empty() && CVERZNAME_.empty())) return;
-  mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
-  if (w != nullptr) {
-    w->CDATEINAMENTV2_.clear();
-    w->CVERZNAMENTV2_.clear();
-  }
+  changeChoice([](auto& c) {
+    c.file.clear();
+    c.folder.clear();
+  });
   SLEDATEINAME->SetTextValue("");
   CDATEINAME_.clear();
   SLEVERZNAME->SetTextValue("");
@@ -454,10 +465,9 @@ void DLGNTV2::BUTDATEIWAEHL() {
       }
     }
     if (!newFile.empty() && CDATEINAME_ != oldFile) {
-      mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
       if (setntvbinaryfile(CDATEINAME_)) {
         SLEDATEINAME->SetTextValue(newFile);
-        if (w != nullptr) w->CDATEINAMENTV2_ = newFile;
+        changeChoice([&newFile](auto& c) { c.file = newFile; });
         setntvbinautofile(CDATEINAME_);
         success(replaceHash(ATEXTE_[kTextActive], GETFILEALONE(newFile)));
       } else {
@@ -467,7 +477,7 @@ void DLGNTV2::BUTDATEIWAEHL() {
         MLEDATEIPARA->SetTextValue("");
         SLEDATEINAME->SetTextValue("");
         CDATEINAME_.clear();
-        if (w != nullptr) w->CDATEINAMENTV2_.clear();
+        changeChoice([](auto& c) { c.file.clear(); });
         setntvbinautofile("");
       }
       refreshCurrentParameters();

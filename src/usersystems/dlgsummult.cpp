@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include <array>
+#include <optional>
 
 #include "controls/pictures.h"
 #include "helpers/numbers.h"
@@ -91,8 +92,9 @@ bool switchApplies(bool ticked, const std::string& x, const std::string& y, doub
 std::string normalisedSummand(const std::string& text) { return NORMNUM(readNumber(text), 12, true); }
 
 std::string normalisedFactor(const std::string& text) {
-  const double value = readNumber(text);
-  return value != 0.0 ? NORMNUM(value, 12, true) : std::string("1.0");
+  // The same rule as the settings file and the runs: a factor is a whole number field other than 0.
+  const std::optional<double> value = multiplierField(text);
+  return value ? NORMNUM(*value, 12, true) : std::string("1.0");
 }
 
 SummandValues valuesOf(const mainwindow::DTAKOORDTRANS& w) {

@@ -10,6 +10,7 @@
 #include "controls/menuextra.h"
 #include "controls/opensavedialog.h"
 #include "controls/pictures.h"
+#include "helpers/geometrytext.h"
 #include "helpers/ini.h"
 #include "helpers/numbers.h"
 #include "helpers/placement.h"
@@ -25,33 +26,13 @@ namespace vdm::usersystems {
 namespace {
 
 constexpr int kDefaultPlacePx = 50;
-constexpr int kGeometryFieldWidth = 5;
 // The shell's text that names a settings file it could not write.
 
 QPalette::ColorRole roleOf(const gui::Control& control) {
   return dynamic_cast<const gui::PushButton*>(&control) != nullptr ? QPalette::Button : QPalette::Base;
 }
 
-std::string paddedField(int value) {
-  std::string digits(16, '\0');
-  const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), std::abs(value));
-  digits.resize(ec == std::errc() ? static_cast<std::size_t>(end - digits.data()) : 0);
-  const std::size_t width = value < 0 ? kGeometryFieldWidth - 1 : kGeometryFieldWidth;
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return value < 0 ? "-" + digits : digits;
-}
-
-std::string field(const std::string& text, std::size_t from) {
-  return from < text.size() ? text.substr(from, kGeometryFieldWidth) : std::string();
-}
-
 }  // namespace
-
-std::string geometryText(int x, int y) { return paddedField(x) + paddedField(y); }
-
-int geometryField(const std::string& text, int index) {
-  return static_cast<int>(readNumber(field(text, static_cast<std::size_t>(index) * kGeometryFieldWidth)));
-}
 
 ToolDialog::ToolDialog(gui::Window* owner, const ToolDialogInfo& info) : GDIALOGWINDOW(owner, false), info_(info) {}
 
@@ -120,9 +101,7 @@ void ToolDialog::PROFILLADEN() {
     FENAUFFENPOSITIONIEREN(*this, kDefaultPlacePx, kDefaultPlacePx);
     return;
   }
-  const int x = static_cast<int>(readNumber(field(stored, 0)));
-  const int y = static_cast<int>(readNumber(field(stored, kGeometryFieldWidth)));
-  FENAUFFENPOSITIONIEREN(*this, x, y);
+  FENAUFFENPOSITIONIEREN(*this, geometryValue(stored, 0), geometryValue(stored, 1));
 }
 
 void ToolDialog::PROFILSICHERN() {
@@ -130,7 +109,7 @@ void ToolDialog::PROFILSICHERN() {
   if (IsIconic() || app::gShell == nullptr) return;
   const gui::Point origin = Origin();
   const std::string file = app::gShell->settingsFile();
-  if (!WRITEINISTRING(info_.section, "Ansicht", geometryText(origin.x, origin.y), file)) {
+  if (!WRITEINISTRING(info_.section, "Ansicht", geometryText({origin.x, origin.y}), file)) {
     gui::ErrorBox(nullptr, app::gShell->texts()[app::kShellTextSettingsNotSaved] + "\n" + file, gProgTitel);
   }
 }
@@ -148,7 +127,12 @@ void ToolDialog::BUTHILFE() {
 
 void ToolDialog::BUTBEENDEN() { EndDialog(0); }
 
-bool ToolDialog::askStandard() { return gui::askYesNo(this, gProgTitel, ATEXTE_[2]); }
+bool ToolDialog::askStandard(int text) { return gui::askYesNo(this, gProgTitel, ATEXTE_[text]); }
+
+void ToolDialog::DEACTIVATE() {
+  GDIALOGWINDOW::DEACTIVATE();
+  if (IsVisible()) saveEdits();
+}
 
 void ToolDialog::DESTROY() {
   if (!ended_) {
@@ -159,6 +143,7 @@ void ToolDialog::DESTROY() {
 }
 
 void ToolDialog::BEENDEN() {
+  saveEdits();
   PROFILSICHERN();
   if (app::gShell != nullptr) app::gShell->REMOVECHILD(this);
   setMenuMark(false);

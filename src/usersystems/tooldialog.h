@@ -27,6 +27,9 @@ struct ToolDialogInfo {
 
 class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild, public controls::StatusDescOwner {
  public:
+  // The standard button's question in most of these dialogs' texts.
+  static constexpr int kStandardQuestionText = 2;
+
   ToolDialog(gui::Window* owner, const ToolDialogInfo& info);
 
   // Colours of the value controls from the shell's brushes, then a full repaint.
@@ -40,6 +43,8 @@ class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild, publi
   void BUTHILFE();
   void BUTBEENDEN() override;
   void DESTROY() override;
+  // Losing the focus while shown stores the dialog's edits (saveEdits).
+  void DEACTIVATE() override;
 
   const NumberedTexts& texts() const { return ATEXTE_; }
   const ToolDialogInfo& info() const { return info_; }
@@ -49,9 +54,13 @@ class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild, publi
   // tooltips, geometry, texts. The member then takes over its values and sets the focus.
   // languageFirst: the texts are read before the geometry (a window whose layout follows its texts).
   void initFrame(std::vector<gui::Control*> editFields, bool languageFirst = false);
-  // The standard button's question; true unless the answer is No.
-  bool askStandard();
-  // Leaving the shell: geometry stored, registry row and menu mark removed, tables released.
+  // The standard button's question, the dialog's text `text`; true unless the answer is No.
+  bool askStandard(int text = kStandardQuestionText);
+  // A dialog with edits of its own finishes the field being edited and stores what is new. Runs
+  // when the shown dialog loses the focus and when it closes.
+  virtual void saveEdits() {}
+  // Leaving the shell: edits stored, geometry stored, registry row and menu mark removed, tables
+  // released.
   virtual void BEENDEN();
   // The settings file to load (open) or save, chosen in the settings folder among the files of
   // `pattern` ("*.knk" …); the folder of the choice becomes the settings folder. Empty when cancelled.
@@ -68,9 +77,5 @@ class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild, publi
   bool ended_ = false;
 };
 
-// The "Ansicht" text of a window origin: x and y as five-character zero-padded numbers.
-std::string geometryText(int x, int y);
-// One five-character field of an "Ansicht" text as a number; 0 when it holds none.
-int geometryField(const std::string& text, int index);
 
 }  // namespace vdm::usersystems

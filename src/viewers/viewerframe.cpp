@@ -13,6 +13,7 @@
 #include "controls/pictures.h"
 #include "app/printouts.h"
 #include "graphics/graphics.h"
+#include "helpers/geometrytext.h"
 #include "helpers/ini.h"
 #include "helpers/numbers.h"
 #include "helpers/placement.h"
@@ -26,38 +27,24 @@ namespace vdm::viewers {
 
 namespace {
 
-constexpr int kFieldWidth = 5;
 constexpr int kButtonFontPoints = 8;
 constexpr const char* kButtonFace = "Arial";
-
-std::string padded(int value) {
-  char digits[16] = {};
-  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, std::max(value, 0));
-  std::string text(digits, ec == std::errc() ? end : digits);
-  if (text.size() < static_cast<std::size_t>(kFieldWidth)) text.insert(0, kFieldWidth - text.size(), '0');
-  return text;
-}
-
-int fieldOf(const std::string& text, int index) {
-  const std::size_t from = static_cast<std::size_t>(index) * kFieldWidth;
-  return from < text.size() ? static_cast<int>(readNumber(text.substr(from, kFieldWidth))) : 0;
-}
 
 int bounded(int value, int low, int high) { return std::min(std::max(value, low), high); }
 
 }  // namespace
 
 std::string viewGeometryText(int x, int y, int width, int height) {
-  return padded(x) + padded(y) + padded(width) + padded(height);
+  return geometryText({std::max(x, 0), std::max(y, 0), std::max(width, 0), std::max(height, 0)});
 }
 
 ViewGeometry readViewGeometry(const std::string& stored, int monitorWidth, int monitorHeight) {
   ViewGeometry geometry;
   if (stored.empty()) return geometry;
-  geometry.x = bounded(fieldOf(stored, 0), 0, monitorWidth - DTAVIEWERBASIS::kDefaultPlace);
-  geometry.y = bounded(fieldOf(stored, 1), 0, monitorHeight - DTAVIEWERBASIS::kDefaultPlace);
-  geometry.width = bounded(fieldOf(stored, 2), DTAVIEWERBASIS::kMinSize, monitorWidth - geometry.x);
-  geometry.height = bounded(fieldOf(stored, 3), DTAVIEWERBASIS::kMinSize, monitorHeight - geometry.y);
+  geometry.x = bounded(geometryValue(stored, 0), 0, monitorWidth - DTAVIEWERBASIS::kDefaultPlace);
+  geometry.y = bounded(geometryValue(stored, 1), 0, monitorHeight - DTAVIEWERBASIS::kDefaultPlace);
+  geometry.width = bounded(geometryValue(stored, 2), DTAVIEWERBASIS::kMinSize, monitorWidth - geometry.x);
+  geometry.height = bounded(geometryValue(stored, 3), DTAVIEWERBASIS::kMinSize, monitorHeight - geometry.y);
   return geometry;
 }
 

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+#include "../support/pdf_text.h"
 
 #include <string>
 #include <vector>
@@ -28,14 +29,11 @@ struct Word {
 };
 using Page = std::vector<Word>;
 
-// The words of each page with their positions; empty when pdftotext is missing.
+// The words of each page with their positions; none when the file cannot be read.
 std::vector<Page> pdfWords(const std::string& pdf) {
-  const QString reader = QStandardPaths::findExecutable("pdftotext");
-  if (reader.isEmpty()) return {};
-  QProcess process;
-  process.start(reader, {"-bbox", QString::fromStdString(pdf), "-"});
-  if (!process.waitForFinished(30000)) return {};
-  const QString html = QString::fromUtf8(process.readAllStandardOutput());
+  const std::optional<QString> read = ::vdm::test::pdfText(pdf, {"-bbox"});
+  if (!read) return {};
+  const QString& html = *read;
   std::vector<Page> pages;
   static const QRegularExpression tag(R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
   for (auto it = tag.globalMatch(html); it.hasNext();) {
@@ -108,7 +106,6 @@ TEST_F(PrintoutTest, ThreePageTextHasHeadingOnceAndNumberedPages) {
   ASSERT_TRUE(job.Start(&error)) << error;
 
   const std::vector<Page> pages = pdfWords(pdf);
-  if (pages.empty()) GTEST_SKIP() << "pdftotext is not installed";
   ASSERT_EQ(pages.size(), 3u);
   const Word* heading = findWord(pages[0], "Protokoll");
   ASSERT_NE(heading, nullptr);
@@ -157,7 +154,7 @@ TEST_F(PrintoutTest, TextEndsOnThePageOfItsLastLine) {
     std::string error;
     ASSERT_TRUE(job.Start(&error)) << error;
     const std::vector<Page> pages = pdfWords(pdf);
-    if (pages.empty()) GTEST_SKIP() << "pdftotext is not installed";
+    ASSERT_FALSE(pages.empty());
     EXPECT_EQ(pages.size(), c.pages);
     EXPECT_NE(findWord(pages.back(), std::to_string(c.pages)), nullptr);
     if (std::string(c.name) == "lines ended by LF alone") {
@@ -185,7 +182,6 @@ TEST_F(PrintoutTest, WindowPrintoutsCarryTheCaptionOnOnePage) {
       std::string error;
       ASSERT_TRUE(job->Start(&error)) << error;
       const std::vector<Page> pages = pdfWords(pdf);
-      if (pages.empty()) GTEST_SKIP() << "pdftotext is not installed";
       ASSERT_EQ(pages.size(), 1u);
       const Word* caption = findWord(pages[0], "Lagekarte");
       ASSERT_NE(caption, nullptr);

@@ -118,18 +118,28 @@ TEST(PieChart, PulledOutSlicesAndLabelsFollowTheMidAngleCorrectedForTheAreasShap
   }
 }
 
+// A colour as the engine keeps it: red in the low byte, then green, then blue.
+constexpr std::uint32_t rgb(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  return red | (green << 8) | (blue << 16);
+}
+
 TEST(PieChart, SlicesAreCompletedAndColouredAndTheEngineComesBack) {
+  // Colour table rows 3, 4, 5 and 9 are (0, 160, 160), (160, 0, 0), (255, 0, 255) and (0, 0, 255).
+  const std::uint32_t kFill = rgb(255, 0, 255), kLine = rgb(0, 160, 160);
+  const std::uint32_t kOwn[] = {kFill, rgb(160, 0, 0), rgb(200, 100, 0)};
+  const std::vector<std::uint32_t> kInverted = {rgb(95, 255, 255), rgb(55, 155, 255)};
   const struct {
     const char* what;
     std::optional<double> border;
     std::optional<KitColor> textColor;
+    std::uint32_t textRgb;  // the labels' colour when textColor is given
     bool ownOutline;
   } cases[] = {
-      {"no outline mode", std::nullopt, std::nullopt, true},
-      {"mode 0", 0.0, KitColor(9L), true},
-      {"mode 1 keeps the line colour", 1.0, QColor(1, 2, 3), false},
-      {"mode 2 counts as 0", 2.0, std::nullopt, true},
-      {"mode -1 counts as 0", -1.0, std::nullopt, true},
+      {"no outline mode", std::nullopt, std::nullopt, 0, true},
+      {"mode 0", 0.0, KitColor(9L), rgb(0, 0, 255), true},
+      {"mode 1 keeps the line colour", 1.0, QColor(1, 2, 3), rgb(1, 2, 3), false},
+      {"mode 2 counts as 0", 2.0, std::nullopt, 0, true},
+      {"mode -1 counts as 0", -1.0, std::nullopt, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,6 +148,8 @@ TEST(PieChart, SlicesAreCompletedAndColouredAndTheEngineComesBack) {
     g.SETFILLCOLOR(5).SETLINECOLOR(3).SETSTRINGCOLOR(2);
     g.SETSTRINGFONT(FontFace{std::string("Arial")}, 8.0, 12.0, 0L, 4L, 0.0);
     const std::uint32_t fill = g.NFILLCOLOR_, line = g.NLINECOLOR_, text = g.NTEXTCOLOR_;
+    ASSERT_EQ(fill, kFill);
+    ASSERT_EQ(line, kLine);
     const std::optional<QFont> font = g.PFONT_;
 
     std::vector<PieSlice> slices(3);
@@ -147,23 +159,19 @@ TEST(PieChart, SlicesAreCompletedAndColouredAndTheEngineComesBack) {
     PAINTCHARTPIE(g, 0.0, 0.0, kRadius, slices, c.border, c.textColor);
 
     ASSERT_TRUE(slices[0].color);
-    EXPECT_EQ(g.toRgb(*slices[0].color), fill) << "a missing colour becomes the current fill colour";
+    EXPECT_EQ(g.toRgb(*slices[0].color), kFill) << "a missing colour becomes the current fill colour";
     EXPECT_EQ(slices[0].label, "");
     EXPECT_FALSE(slices[0].exploded);
 
-    const std::uint32_t own[] = {fill, g.CHANGENUM2RGB(4), g.CHANGECOLOR2RGB(QColor(200, 100, 0))};
     const auto sectors = device.drawn("OBJECTELLIPSEPART");
     ASSERT_EQ(sectors.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(sectors[i].fill, own[i]) << i;
-      EXPECT_EQ(sectors[i].line, c.ownOutline ? own[i] : line) << i;
+      EXPECT_EQ(sectors[i].fill, kOwn[i]) << i;
+      EXPECT_EQ(sectors[i].line, c.ownOutline ? kOwn[i] : kLine) << i;
     }
     std::vector<std::uint32_t> labelColours;
     for (const auto& d : device.drawn("OBJECTSTRING")) labelColours.push_back(d.text);
-    const std::vector<std::uint32_t> expected =
-        c.textColor ? std::vector<std::uint32_t>(2, g.toRgb(*c.textColor))
-                    : std::vector<std::uint32_t>{g.CHANGERGB2INVERT(own[1]), g.CHANGERGB2INVERT(own[2])};
-    EXPECT_EQ(labelColours, expected);
+    EXPECT_EQ(labelColours, c.textColor ? std::vector<std::uint32_t>(2, c.textRgb) : kInverted);
 
     EXPECT_EQ(g.NFILLCOLOR_, fill);
     EXPECT_EQ(g.NLINECOLOR_, line);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "../gui/recorder.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm {
 namespace {
@@ -50,7 +51,8 @@ TEST_F(DataListViewTest, ShowsOneColumnPerFieldWithProperCaptionsAndTheRecords) 
 }
 
 TEST_F(DataListViewTest, WidthRuleLimitsCharactersAndLetsAWideCaptionWin) {
-  const std::string file = (std::filesystem::temp_directory_path() / "vdm_dlv_widths.dbf").string();
+  const ::vdm::test::ScratchFolder folder;
+  const std::string file = folder.path() + "widths.dbf";
   ASSERT_TRUE(table::createTable(file,
                                  {{"AB", 'C', 2, 0}, {"LONG", 'C', 254, 0}, {"X", 'N', 10, 0},
                                   {"A_VERY_LON", 'N', 1, 0}},
@@ -73,7 +75,6 @@ TEST_F(DataListViewTest, WidthRuleLimitsCharactersAndLetsAWideCaptionWin) {
     EXPECT_EQ(view.Columns()[static_cast<std::size_t>(c.column)].WIDTH, c.chars);
     EXPECT_EQ(view.columnWidth(c.column), c.pixels);
   }
-  std::filesystem::remove(file);
 }
 
 TEST_F(DataListViewTest, AnotherFontMeasuresTheColumnsAgain) {
@@ -107,7 +108,8 @@ TEST_F(DataListViewTest, AnotherTableReplacesTheColumnsAndNumbersStandRightAlign
   EXPECT_EQ(view.topLevelItem(0)->textAlignment(0) & Qt::AlignRight, 0);
   EXPECT_EQ(view.topLevelItem(0)->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
 
-  const std::string file = (std::filesystem::temp_directory_path() / "vdm_dlv_other.dbf").string();
+  const ::vdm::test::ScratchFolder folder;
+  const std::string file = folder.path() + "other.dbf";
   ASSERT_TRUE(table::createTable(file, {{"ID", 'N', 6, 0}, {"LABEL", 'C', 8, 0}}, "OTHER"));
   view.SetServer(table::workArea("OTHER"));
   EXPECT_EQ(view.ColumnCount(), 2);
@@ -115,11 +117,11 @@ TEST_F(DataListViewTest, AnotherTableReplacesTheColumnsAndNumbersStandRightAlign
   EXPECT_EQ(view.ColumnName(3), "");
   EXPECT_EQ(view.RowCount(), 0);
   EXPECT_EQ(view.Columns().size(), 2u);
-  std::filesystem::remove(file);
 }
 
 TEST_F(DataListViewTest, ALargeTableIsReadABatchAtATimeAsTheViewScrolls) {
-  const std::string file = (std::filesystem::temp_directory_path() / "vdm_dlv_large.dbf").string();
+  const ::vdm::test::ScratchFolder folder;
+  const std::string file = folder.path() + "large.dbf";
   ASSERT_TRUE(table::createTable(file, {{"ID", 'N', 6, 0}}, "LARGE"));
   table::WorkArea* area = table::workArea("LARGE");
   const int records = 2 * DATALISTVIEW2::kBatchRows + 500;
@@ -156,7 +158,6 @@ TEST_F(DataListViewTest, ALargeTableIsReadABatchAtATimeAsTheViewScrolls) {
   QApplication::processEvents();
   view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
   EXPECT_EQ(view.RowCount(), DATALISTVIEW2::kBatchRows);
-  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Windows keep their place and size under a window manager: each window that stores its geometry
-// opens, closes and reopens three times (the shell across program restarts) and comes back
-// exactly where it was.
+// opens, is moved (and resized where it can be) as a user does, closes and reopens three times
+// (the shell across program restarts) and comes back exactly where it was left.
 #include <QApplication>
 #include <QPointer>
 
@@ -27,6 +27,7 @@ class WindowGeometry : public RealDesktop {
   struct Case {
     const char* name;
     std::function<gui::Window*()> open;
+    bool keepsSize = true;  // the size the user gave it comes back (not one it takes from its content)
   };
 
   static gui::Window* registered(const char* key) { return app::gShell->WINGET(key); }
@@ -63,9 +64,22 @@ class WindowGeometry : public RealDesktop {
     return nullptr;
   }
 
+  // Moves the window away from where it opened, each round in another direction, and makes it
+  // larger where it can be resized, so that a window that always opens at its default place or
+  // size shows; waits until the move has arrived.
+  static void moveAway(gui::Window& window, int round, bool resize = true) {
+    QWidget* top = window.TopWidget();
+    const QRect from = seen(window);
+    const int sign = round % 2 == 0 ? 1 : -1;
+    top->move(top->pos() + sign * QPoint(24 + 8 * round, 16 + 8 * round));
+    if (resize && top->minimumSize() != top->maximumSize()) top->resize(top->size() + sign * QSize(16, 12));
+    ASSERT_TRUE(gui::waitUntil([&] { return seen(window).topLeft() != from.topLeft(); }, kWaitMs));
+    gui::deliverQueuedEvents();
+  }
+
   // Opens the window, waits for its frame and, from the second opening on, for the place it had
-  // when it closed; then closes it and returns where it was.
-  void cycle(const Case& c, const std::optional<QRect>& before, QRect& now) {
+  // when it closed; then moves it, closes it and returns where it was left.
+  void cycle(const Case& c, int round, const std::optional<QRect>& before, QRect& now) {
     QPointer<gui::Window> window = c.open();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(gui::waitUntil([&] { return window != nullptr && framed(window->TopWidget()); }, kWaitMs));
@@ -73,6 +87,8 @@ class WindowGeometry : public RealDesktop {
       gui::waitUntil([&] { return seen(*window) == *before; }, kWaitMs);
       EXPECT_EQ(seen(*window), *before);
     }
+    moveAway(*window, round, c.keepsSize);
+    if (HasFatalFailure()) return;
     now = seen(*window);
     window->EndWindow();
     ASSERT_TRUE(gui::waitUntil([&] { return window == nullptr || !window->IsVisible(); }, kWaitMs));
@@ -97,7 +113,8 @@ TEST_F(WindowGeometry, EveryWindowReopensWhereItClosedThreeTimes) {
       {"GPS monitor", [] { return gpsWindow("BUTMONITOR", gpswindows::DTAGPSMON::kKey); }},
       {"GPS plot", [] { return gpsWindow("BUTDIAGRAMM", gpswindows::DTAGPSPOS::kKey); }},
       {"text viewer", [&] { return viewer("FENDATEIBEARBQUELL", "TEXTQUELL", text, false); }},
-      {"shape viewer", [&] { return viewer("FENDATEIBEARBQUELL", "SHAPEQUELL", shape, true); }},
+      // The shape viewer's height follows the proportions of the file it shows.
+      {"shape viewer", [&] { return viewer("FENDATEIBEARBQUELL", "SHAPEQUELL", shape, true); }, false},
       {"fractal", [this] { return fractal(); }},
   };
   for (const Case& c : cases) {
@@ -106,7 +123,7 @@ TEST_F(WindowGeometry, EveryWindowReopensWhereItClosedThreeTimes) {
     for (int round = 0; round < 4; ++round) {
       SCOPED_TRACE(round);
       QRect now;
-      cycle(c, before, now);
+      cycle(c, round, before, now);
       if (HasFatalFailure()) return;
       before = now;
     }
@@ -118,15 +135,16 @@ TEST_F(WindowGeometry, EveryWindowReopensWhereItClosedThreeTimes) {
 
 TEST_F(WindowGeometry, TheShellStartsWhereItEndedThreeTimes) {
   ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kWaitMs));
-  QRect before = seen(*app::gShell);
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
+    moveAway(*app::gShell, round);
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect before = seen(*app::gShell);
     restart();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kWaitMs));
     gui::waitUntil([&] { return seen(*app::gShell) == before; }, kWaitMs);
     EXPECT_EQ(seen(*app::gShell), before);
-    before = seen(*app::gShell);
   }
 }
 

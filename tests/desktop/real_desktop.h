@@ -1,6 +1,7 @@
 // A started program on a real X server with a window manager, as a user's desktop has it: the
 // suite starts its own Xvfb on a free display and openbox on it, and the program's windows get
-// frames, title bars and the manager's stacking. Without Xvfb or openbox every test skips.
+// frames, title bars and the manager's stacking. Without Xvfb, openbox or xprop every test skips;
+// a desktop that is installed but does not come up fails them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
@@ -29,43 +32,49 @@ class RealDesktop : public program::test::StartedProgram {
   static void SetUpTestSuite() {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     const QString openbox = QStandardPaths::findExecutable("openbox");
-    if (xvfb.isEmpty() || openbox.isEmpty()) {
-      missing_ = "Xvfb or openbox is not installed";
+    const QString xprop = QStandardPaths::findExecutable("xprop");
+    if (xvfb.isEmpty() || openbox.isEmpty() || xprop.isEmpty()) {
+      missing_ = "Xvfb, openbox or xprop is not installed";
       return;
     }
-    // Xvfb picks a free display itself and tells its number on the pipe.
+    // Xvfb picks a free display itself and tells its number on the pipe, the one descriptor it
+    // inherits.
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-      missing_ = "no pipe";
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+      broken_ = "no pipe";
       return;
     }
-    spawn({xvfb.toStdString(), "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
-           "tcp"},
-          pipeFds[1]);
+    const bool started = spawn({xvfb.toStdString(), "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
+                                "1280x1024x24", "-nolisten", "tcp"},
+                               pipeFds[1]);
     ::close(pipeFds[1]);
     std::string display;
     pollfd wait{pipeFds[0], POLLIN, 0};
     char c = 0;
-    while (::poll(&wait, 1, kServerStartMs) > 0 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n') display += c;
+    while (started && ::poll(&wait, 1, kServerStartMs) > 0 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n') display += c;
     ::close(pipeFds[0]);
     if (display.empty()) {
-      missing_ = "Xvfb did not start";
+      broken_ = "Xvfb did not start";
       return;
     }
     display_ = ":" + display;
     ::setenv("DISPLAY", display_.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    spawn({openbox.toStdString()}, -1);
+    if (!spawn({openbox.toStdString()}, -1) || !managerReady(xprop)) {
+      broken_ = "openbox did not take the display";
+      return;
+    }
     StartedProgram::SetUpTestSuite();
   }
 
   void SetUp() override {
+    if (!broken_.empty()) FAIL() << broken_;
     if (!missing_.empty()) GTEST_SKIP() << missing_;
     StartedProgram::SetUp();
   }
 
   void TearDown() override {
-    if (missing_.empty()) StartedProgram::TearDown();
+    if (missing_.empty() && broken_.empty()) StartedProgram::TearDown();
   }
 
   // The window manager has mapped a shown top-level window (a manager that frames windows maps
@@ -86,24 +95,42 @@ class RealDesktop : public program::test::StartedProgram {
   }
 
  private:
-  // Started with the test's own lifetime: the child ends when the test process does.
-  static void spawn(const std::vector<std::string>& args, int keepFd) {
+  // Started with the test's own lifetime: the child ends when the test process does. `keepFd`
+  // (when not -1) stays open in the child; true when the child was made.
+  static bool spawn(const std::vector<std::string>& args, int keepFd) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
-    if (pid != 0) return;
+    if (pid < 0) return false;
+    if (pid > 0) return true;
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int quiet = ::open("/dev/null", O_RDWR);
     ::dup2(quiet, 0);
     ::dup2(quiet, 1);
     ::dup2(quiet, 2);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    (void)keepFd;
+    if (keepFd >= 0) ::fcntl(keepFd, F_SETFD, 0);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
 
+  // A window manager that has taken the display names its check window on the root window.
+  static bool managerReady(const QString& xprop) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kServerStartMs) {
+      QProcess probe;
+      probe.start(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"});
+      if (probe.waitForFinished(kServerStartMs) && probe.exitCode() == 0 &&
+          probe.readAllStandardOutput().contains("window id")) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   static inline std::string missing_;
+  static inline std::string broken_;
   static inline std::string display_;
 };
 

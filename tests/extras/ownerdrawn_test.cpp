@@ -1,6 +1,7 @@
 // The kit's owner-drawn controls on a kit window with a gradient canvas: what shows through
 // their faces, where clicks go, how keys, forms, pictures and focus behave.
 #include <gtest/gtest.h>
+#include "../support/kept_picture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -63,7 +64,8 @@ void showAndSettle(GradientWindow& window) {
   QWidget* top = window.Canvas()->window();
   top->activateWindow();
   ASSERT_TRUE(gui::waitUntil([&] { return top->isActiveWindow(); }, kDeadlineMs));
-  gui::waitMs(50);
+  // The activation queues focus and repaint events; the checks read what they leave.
+  gui::deliverQueuedEvents();
 }
 
 QPoint onCanvas(const QWidget* widget, QPoint local) { return widget->mapTo(widget->parentWidget(), local); }
@@ -93,8 +95,7 @@ TEST(OwnerDrawn, FacesShowTheGradientWhereTheyLeaveItAndTheirOwnPartsElsewhere) 
   GradientWindow window;
   showAndSettle(window);
   const QImage shown = window.shown();
-  const std::string png = (std::filesystem::path(::testing::TempDir()) / "vdm_ownerdrawn_forms.png").string();
-  shown.save(QString::fromStdString(png));
+  ::vdm::test::keepPicture(shown, "vdm_ownerdrawn_forms.png");
 
   // The gradient really changes across the canvas, so equal pixels prove transparency.
   ASSERT_NE(window.background({5, 5}), window.background({315, 195}));
@@ -145,7 +146,7 @@ TEST(OwnerDrawn, EveryOutlineOfTheTransparentButtonShowsTheGradientOnItsFace) {
   }
   showAndSettle(window);
   const QImage shown = window.shown();
-  shown.save(QString::fromStdString((std::filesystem::path(::testing::TempDir()) / "vdm_ownerdrawn_outlines.png").string()));
+  ::vdm::test::keepPicture(shown, "vdm_ownerdrawn_outlines.png");
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     SCOPED_TRACE(cases[i].form);
     const GTRANSPUSHBUTTON* button = buttons[i];

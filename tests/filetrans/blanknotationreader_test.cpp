@@ -1,7 +1,7 @@
 // The readers of notation texts that may hold one blank: a table of lines per reader, each with
 // the code, the notation, the height and the carried text pieces; the stream readers with the
 // notations they give until the end of the source.
-#include "engine_fixture.h"
+#include "reader_fixture.h"
 #include "filetrans/blanknotationreader.h"
 #include "helpers/numbers.h"
 #include "platform/zelkor/zelkor.h"
@@ -9,17 +9,11 @@
 namespace vdm::filetrans {
 namespace {
 
-class Sink : public ErrorSink {
- public:
-  void errorLine(const std::string& line) override { lines.push_back(line); }
-  std::vector<std::string> lines;
-};
-
-FileOptions with(auto change) {
+// The options of these cases start with the text pieces taken over.
+FileOptions taking(auto change) {
   FileOptions o;
   o.textTakeOver = true;
-  change(o);
-  return o;
+  return with(o, change);
 }
 
 struct LineCase {
@@ -33,18 +27,16 @@ struct LineCase {
   std::string name = {};
 };
 
-class BlankLineReaderTest : public EngineTest {
+class BlankLineReaderTest : public ReaderTest {
  protected:
   // Each case is a source of its own: the line, then a second line that must come next.
   void check(bool bySeparator, const std::vector<LineCase>& cases) {
     for (const LineCase& c : cases) {
       SCOPED_TRACE(c.what);
-      writeFile(dir_ + "lines.txt", c.line + "\r\nAB CD;x\r\n");
       SourceFile source;
-      std::string reason;
-      ASSERT_EQ(source.open(dir_ + "lines.txt", true, reason), SourceFile::Open::Ok);
+      ASSERT_NO_FATAL_FAILURE(openSource(source, "lines.txt", c.line + "\r\nAB CD;x\r\n"));
       RecordTexts record;
-      Sink sink;
+      ErrorLines sink;
       BlankNotationLineReader reader(source.file(), c.o, texts_, record, sink, bySeparator);
       PointValues p;
       std::string error;
@@ -75,15 +67,15 @@ class BlankLineReaderTest : public EngineTest {
 };
 
 TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
-  const FileOptions plain = with([](FileOptions&) {});
-  const FileOptions second = with([](FileOptions& o) { o.readPosition = 2; });
-  const FileOptions three = with([](FileOptions& o) { o.threeD = true; });
-  const FileOptions bare = with([](FileOptions& o) { o.textTakeOver = false; });
-  const FileOptions named = with([](FileOptions& o) {
+  const FileOptions plain = taking([](FileOptions&) {});
+  const FileOptions second = taking([](FileOptions& o) { o.readPosition = 2; });
+  const FileOptions three = taking([](FileOptions& o) { o.threeD = true; });
+  const FileOptions bare = taking([](FileOptions& o) { o.textTakeOver = false; });
+  const FileOptions named = taking([](FileOptions& o) {
     o.pointTexts = true;
     o.pointNamePosition = 2;
   });
-  const FileOptions doubleColon = with([](FileOptions& o) {
+  const FileOptions doubleColon = taking([](FileOptions& o) {
     o.sourceSeparator = "::";
     o.readPosition = 2;
   });
@@ -111,15 +103,15 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
 }
 
 TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
-  const FileOptions plain = with([](FileOptions&) {});
-  const FileOptions column5 = with([](FileOptions& o) { o.readPosition = 5; });
-  const FileOptions width6 = with([](FileOptions& o) { o.widthX = 6; });
-  const FileOptions three = with([](FileOptions& o) { o.threeD = true; });
-  const FileOptions threeWidth = with([](FileOptions& o) {
+  const FileOptions plain = taking([](FileOptions&) {});
+  const FileOptions column5 = taking([](FileOptions& o) { o.readPosition = 5; });
+  const FileOptions width6 = taking([](FileOptions& o) { o.widthX = 6; });
+  const FileOptions three = taking([](FileOptions& o) { o.threeD = true; });
+  const FileOptions threeWidth = taking([](FileOptions& o) {
     o.threeD = true;
     o.widthH = 5;
   });
-  const FileOptions named = with([](FileOptions& o) {
+  const FileOptions named = taking([](FileOptions& o) {
     o.pointTexts = true;
     o.pointNamePosition = 11;
   });
@@ -127,7 +119,7 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
                    {"after column 4", column5, "0001 32U 12345 x", kPointRead, "32U 12345", 0, "0001 ", {}, " x"},
                    {"no blank behind a letter", plain, "32U12345", kErrorCopied, {}, 0, "32U12345"},
                    {"width cuts", width6, "32U 12345", kPointRead, "32U 12", 0, {}, {}, "345"},
-                   {"width ends on the blank", with([](FileOptions& o) { o.widthX = 4; }), "32U 12345", kErrorCopied,
+                   {"width ends on the blank", taking([](FileOptions& o) { o.widthX = 4; }), "32U 12345", kErrorCopied,
                     {}, 0, "32U 12345"},
                    {"one-character tail", plain, "32U 12345;", kPointRead, "32U 12345", 0, {}, {}, ";"},
                    {"two characters", plain, "AB ", kErrorCopied, {}, 0, "AB "},
@@ -151,14 +143,14 @@ struct StreamCase {
   std::vector<std::pair<std::string, double>> points;
 };
 
-TEST_F(EngineTest, BlankNotationStreams) {
+TEST_F(ReaderTest, BlankNotationStreams) {
   const FileOptions plain;
-  const FileOptions three = with([](FileOptions& o) { o.threeD = true; });
-  const FileOptions comma = with([](FileOptions& o) {
+  const FileOptions three = taking([](FileOptions& o) { o.threeD = true; });
+  const FileOptions comma = taking([](FileOptions& o) {
     o.threeD = true;
     o.decimalCommaSource = true;
   });
-  const FileOptions width3 = with([](FileOptions& o) { o.widthX = 3; });
+  const FileOptions width3 = taking([](FileOptions& o) { o.widthX = 3; });
   std::string far(995, '-');  // a notation cut by the end of the first chunk
   far += ";3546 NW12;";
   const std::vector<StreamCase> cases = {
@@ -177,10 +169,8 @@ TEST_F(EngineTest, BlankNotationStreams) {
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);
-    writeFile(dir_ + "stream.txt", c.source);
     SourceFile source;
-    std::string reason;
-    ASSERT_EQ(source.open(dir_ + "stream.txt", true, reason), SourceFile::Open::Ok);
+    ASSERT_NO_FATAL_FAILURE(openSource(source, "stream.txt", c.source));
     BlankNotationBlockReader reader(source.file(), source.startPosition(), c.o, c.bySeparator);
     std::vector<std::pair<std::string, double>> got;
     int code = kSkipped;

@@ -1,16 +1,10 @@
 // The block text readers: streams of points read one per call, each case with the points and
 // codes the calls give until the end of the source.
-#include "engine_fixture.h"
+#include "reader_fixture.h"
 #include "filetrans/blockreader.h"
 
 namespace vdm::filetrans {
 namespace {
-
-class Sink : public ErrorSink {
- public:
-  void errorLine(const std::string& line) override { lines.push_back(line); }
-  std::vector<std::string> lines;
-};
 
 struct Step {
   int code;
@@ -26,22 +20,15 @@ struct BlockCase {
   std::vector<Step> steps;  // the codes other than "nothing here" (3), up to the end
 };
 
-FileOptions with(auto change) {
-  FileOptions o;
-  change(o);
-  return o;
-}
 
-class BlockReaderTest : public EngineTest {
+class BlockReaderTest : public ReaderTest {
  protected:
   void check(const std::vector<BlockCase>& cases) {
     for (const BlockCase& c : cases) {
       SCOPED_TRACE(c.what);
-      writeFile(dir_ + "block.txt", c.source);
       SourceFile source;
-      std::string reason;
-      ASSERT_EQ(source.open(dir_ + "block.txt", true, reason), SourceFile::Open::Ok);
-      Sink sink;
+      ASSERT_NO_FATAL_FAILURE(openSource(source, "block.txt", c.source));
+      ErrorLines sink;
       BlockReader reader(source.file(), source.startPosition(), c.o, texts_, sink, c.kind);
       std::vector<Step> got;
       for (int call = 0; call < 10000; ++call) {

@@ -1,16 +1,10 @@
 // The CSV point readers: tables of lines and options, each line with the code, the point and the
 // text pieces it must give.
-#include "engine_fixture.h"
+#include "reader_fixture.h"
 #include "filetrans/csvreader.h"
 
 namespace vdm::filetrans {
 namespace {
-
-class Sink : public ErrorSink {
- public:
-  void errorLine(const std::string& line) override { lines.push_back(line); }
-  std::vector<std::string> lines;
-};
 
 struct Case {
   const char* what;
@@ -36,13 +30,11 @@ struct Options {
   int namePosition = 0;
 };
 
-class CsvReaderTest : public EngineTest {
+class CsvReaderTest : public ReaderTest {
  protected:
   void check(const Options& opt, const std::vector<Case>& cases) {
     std::string text;
     for (const Case& c : cases) text += c.line + "\r\n";
-    const std::string path = dir_ + "lines.csv";
-    writeFile(path, text);
     FileOptions o;
     o.sourceSeparator = opt.separator;
     o.threeD = opt.threeD;
@@ -59,10 +51,9 @@ class CsvReaderTest : public EngineTest {
     o.pointTexts = opt.namePosition > 0;
     o.pointNamePosition = opt.namePosition;
     SourceFile source;
-    std::string reason;
-    ASSERT_EQ(source.open(path, true, reason), SourceFile::Open::Ok);
+    ASSERT_NO_FATAL_FAILURE(openSource(source, "lines.csv", text));
     RecordTexts record;
-    Sink sink;
+    ErrorLines sink;
     CsvPointReader reader(source.file(), o, texts_, record, sink, opt.notation);
     long counter = 0;
     for (const Case& c : cases) {

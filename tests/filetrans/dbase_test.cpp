@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "engine_fixture.h"
+#include "reader_fixture.h"
 #include "filetrans/dbasereader.h"
 #include "filetrans/dbasewriter.h"
 #include "ogrinfo_probe.h"
@@ -16,12 +16,6 @@ namespace {
 
 using table::FieldInfo;
 using table::FieldValue;
-
-class Sink : public ErrorSink {
- public:
-  void errorLine(const std::string& line) override { lines.push_back(line); }
-  std::vector<std::string> lines;
-};
 
 // Writes a table; a record whose first value is "DELETED" is marked as deleted.
 void makeTable(const std::string& path, const std::vector<FieldInfo>& fields,
@@ -103,7 +97,7 @@ TEST_F(DBaseTest, ReaderCasesRecordByRecord) {
   o.pointTexts = true;
   o.pointNamePosition = 1;
   RecordTexts record;
-  Sink sink;
+  ErrorLines sink;
   std::string message;
   auto reader = openDBaseSource(o, texts_, record, sink, message);
   ASSERT_TRUE(reader) << message;
@@ -153,7 +147,7 @@ TEST_F(DBaseTest, NotationKeepsTrailingBlanksAndSwapFeedsTheWindow) {
   FileOptions o = dbaseRun();
   o.notationSource = 1;
   RecordTexts record;
-  Sink sink;
+  ErrorLines sink;
   std::string message;
   {
     auto reader = openDBaseSource(o, texts_, record, sink, message);
@@ -223,7 +217,7 @@ TEST_F(DBaseTest, FieldsThatAreNotWhollyANumberAreRefused) {
   FileOptions n = dbaseRun();
   n.sourcePath = dir_ + "num.dbf";
   RecordTexts record;
-  Sink sink;
+  ErrorLines sink;
   std::string message;
   auto reader = openDBaseSource(n, texts_, record, sink, message);
   ASSERT_TRUE(reader) << message;
@@ -260,7 +254,7 @@ TEST_F(DBaseTest, SourceFieldChecks) {
     o.threeD = true;
     o.notationSource = c.notation ? 1 : 0;
     RecordTexts record;
-    Sink sink;
+    ErrorLines sink;
     std::string message;
     auto reader = openDBaseSource(o, texts_, record, sink, message);
     EXPECT_EQ(message, c.message);

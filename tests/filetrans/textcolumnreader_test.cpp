@@ -1,17 +1,11 @@
 // The text line readers by column and the line filter: tables of lines and options, each with
 // the code, the point and the text pieces it must give; one whole run through both.
-#include "engine_fixture.h"
+#include "reader_fixture.h"
 #include "filetrans/linefilter.h"
 #include "filetrans/textcolumnreader.h"
 
 namespace vdm::filetrans {
 namespace {
-
-class Sink : public ErrorSink {
- public:
-  void errorLine(const std::string& line) override { lines.push_back(line); }
-  std::vector<std::string> lines;
-};
 
 struct ColumnCase {
   const char* what;
@@ -33,23 +27,16 @@ FileOptions columns(int widthX = 0, int widthY = 0, int widthH = 0) {
   return o;
 }
 
-FileOptions with(FileOptions o, auto change) {
-  change(o);
-  return o;
-}
 
-class ColumnReaderTest : public EngineTest {
+class ColumnReaderTest : public ReaderTest {
  protected:
   void check(const std::vector<ColumnCase>& cases) {
-    const std::string path = dir_ + "columns.txt";
     for (const ColumnCase& c : cases) {
       SCOPED_TRACE(c.what);
-      writeFile(path, c.line + "\r\n");
       SourceFile source;
-      std::string reason;
-      ASSERT_EQ(source.open(path, true, reason), SourceFile::Open::Ok);
+      ASSERT_NO_FATAL_FAILURE(openSource(source, "columns.txt", c.line + "\r\n"));
       RecordTexts record;
-      Sink sink;
+      ErrorLines sink;
       TextLineColumnReader reader(source.file(), c.o, texts_, record, sink, c.o.notationSource != 0);
       PointValues p;
       std::string error;

@@ -1,16 +1,10 @@
 // The text line reader by separator: one table of lines and options, each with the code, the
 // point and the text pieces it must give.
-#include "engine_fixture.h"
+#include "reader_fixture.h"
 #include "filetrans/textlinereader.h"
 
 namespace vdm::filetrans {
 namespace {
-
-class Sink : public ErrorSink {
- public:
-  void errorLine(const std::string& line) override { lines.push_back(line); }
-  std::vector<std::string> lines;
-};
 
 struct Case {
   const char* what;
@@ -32,13 +26,11 @@ struct Options {
   bool valueTakeOver = false;
 };
 
-class LineReaderTest : public EngineTest {
+class LineReaderTest : public ReaderTest {
  protected:
   void check(const Options& opt, const std::vector<Case>& cases, bool notation = false) {
     std::string text;
     for (const Case& c : cases) text += c.line + "\r\n";
-    const std::string path = dir_ + "lines.txt";
-    writeFile(path, text);
     FileOptions o;
     o.sourceSeparator = opt.separator;
     o.threeD = opt.threeD;
@@ -53,10 +45,9 @@ class LineReaderTest : public EngineTest {
     o.yMax = opt.yMax;
     o.valueTakeOver = opt.valueTakeOver;
     SourceFile source;
-    std::string reason;
-    ASSERT_EQ(source.open(path, true, reason), SourceFile::Open::Ok);
+    ASSERT_NO_FATAL_FAILURE(openSource(source, "lines.txt", text));
     RecordTexts record;
-    Sink sink;
+    ErrorLines sink;
     TextLineSeparatorReader reader(source.file(), o, texts_, record, sink, notation);
     long counter = 0;
     for (const Case& c : cases) {

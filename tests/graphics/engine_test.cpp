@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include "../support/scratch_folder.h"
 
 #include <cmath>
 
@@ -175,7 +176,8 @@ TEST(EngineRefresh, ExposedPartsComeBackFromTheBitmap) {
 }
 
 TEST(EngineDevices, PrinterAndMetafileDrawOnceWithoutBitmap) {
-  const QString pdf = QString::fromStdString(::testing::TempDir()) + "/engine_test.pdf";
+  const ::vdm::test::ScratchFolder folder;
+  const QString pdf = QString::fromStdString(folder.path() + "engine_test.pdf");
   PrinterDevice printer(pdf, 150);
   ASSERT_TRUE(printer.begin());
   GRAPHICS onPrinter(printer);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include "../support/kept_picture.h"
 
 namespace vdm::graphics::testing {
 
@@ -19,16 +22,17 @@ inline bool closeEnough(QRgb a, QRgb b) {
          std::abs(qBlue(a) - qBlue(b)) <= kChannelTolerance;
 }
 
-// `name` is a file in tests/fixtures/graphics; VELDOMAR_UPDATE_GOLDEN=1 rewrites it from `actual`.
+// `name` is a file in tests/fixtures/graphics; VELDOMAR_UPDATE_GOLDEN=1 rewrites it from `actual`,
+// VDM_KEEP_PICTURES keeps the rendered picture as "graphics_<name>" for comparing by eye.
 inline void expectMatchesGolden(const QImage& actual, const QString& name) {
-  const QString rendered = QString::fromStdString(::testing::TempDir()) + "/graphics_" + name;
-  ASSERT_TRUE(actual.save(rendered)) << rendered.toStdString();
+  const std::string rendered = "graphics_" + name.toStdString();
+  ::vdm::test::keepPicture(actual, rendered);
   const QString golden = QStringLiteral(VELDOMAR_FIXTURES_DIR "/graphics/") + name;
   if (std::getenv("VELDOMAR_UPDATE_GOLDEN")) {
     ASSERT_TRUE(actual.save(golden)) << golden.toStdString();
   }
   QImage expected(golden);
-  ASSERT_FALSE(expected.isNull()) << "missing " << golden.toStdString() << "; rendered " << rendered.toStdString();
+  ASSERT_FALSE(expected.isNull()) << "missing " << golden.toStdString();
   expected = expected.convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(expected.size(), actual.size());
   long differing = 0;
@@ -38,7 +42,7 @@ inline void expectMatchesGolden(const QImage& actual, const QString& name) {
     }
   }
   const long budget = static_cast<long>(kDifferingPixelBudget * actual.width() * actual.height());
-  EXPECT_LE(differing, budget) << "compare " << rendered.toStdString() << " with " << golden.toStdString();
+  EXPECT_LE(differing, budget) << "compare " << rendered << " (VDM_KEEP_PICTURES) with " << golden.toStdString();
 }
 
 }  // namespace vdm::graphics::testing

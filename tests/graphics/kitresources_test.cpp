@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+#include "../support/scratch_folder.h"
 
 #include <cstring>
 #include <set>
@@ -94,13 +95,14 @@ TEST(BitmapFile, ReadsABmpAtItsOwnSizeAndStaysEmptyOtherwise) {
     EXPECT_EQ(image.pixelColor(p.x, p.y), p.colour);
   }
 
-  const std::string notBmp = ::testing::TempDir() + "/picture_in_disguise.bmp";
+  const ::vdm::test::ScratchFolder folder;
+  const std::string notBmp = folder.path() + "picture_in_disguise.bmp";
   {
     QImage png(4, 4, QImage::Format_RGB32);
     png.fill(Qt::red);
     ASSERT_TRUE(png.save(QString::fromStdString(notBmp), "PNG"));
   }
-  const std::string truncated = ::testing::TempDir() + "/truncated.bmp";
+  const std::string truncated = folder.path() + "truncated.bmp";
   {
     QFile whole(VELDOMAR_FIXTURES_DIR "/graphics/rgb3x2.bmp");
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));

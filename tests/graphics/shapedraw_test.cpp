@@ -34,8 +34,11 @@ std::vector<std::string> kinds(const RecordingDevice& device) {
 }
 
 TEST(ShapeDrawing, PolygonWithHoleOnDeviceAndRefreshBitmap) {
+  // Random colours from a fixed seed: the rows it draws for the two polygons are not white.
+  constexpr std::uint32_t kColorSeed = 1;
   for (long type : {kDeviceWindow, kDeviceMemory}) {
     SCOPED_TRACE(type);
+    seedShapeColors(kColorSeed);
     // 201 x 101 pixels for the 200 x 100 box: one pixel per world unit.
     RecordingDevice device(QSize(201, 101), type);
     GRAPHICS g(device);

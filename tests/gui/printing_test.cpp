@@ -2,6 +2,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include "../support/pdf_text.h"
 #include <filesystem>
 #include <unistd.h>
 
@@ -58,14 +59,10 @@ TEST_F(PrintingTest, ATwoPageTextPrintsToPdfWithBothPages) {
   ASSERT_FALSE(job.areas.empty());
   EXPECT_GT(job.areas[0].Height(), job.areas[0].Width());  // portrait A4
 
-  const QString reader = QStandardPaths::findExecutable("pdftotext");
-  if (reader.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
-  QProcess process;
-  process.start(reader, {"-layout", QString::fromStdString(pdf), "-"});
-  ASSERT_TRUE(process.waitForFinished(20000));
-  const QString text = QString::fromUtf8(process.readAllStandardOutput());
-  const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
-  ASSERT_GE(pages.size(), 2) << text.toStdString();
+  const std::optional<QStringList> read = ::vdm::test::pdfPages(pdf);
+  ASSERT_TRUE(read.has_value()) << pdf;
+  const QStringList& pages = *read;
+  ASSERT_GE(pages.size(), 2) << pages.join('\f').toStdString();
   EXPECT_TRUE(pages[0].contains("Erste Seite 4500000.123")) << pages[0].toStdString();
   EXPECT_TRUE(pages[1].contains("Zweite Seite 5500000.456")) << pages[1].toStdString();
   EXPECT_FALSE(pages[0].contains("Zweite"));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/system/drives.h"
-#include "scratch_folder.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm {
 namespace {

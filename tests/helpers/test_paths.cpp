@@ -1,4 +1,5 @@
 #include "helpers/paths.h"
+#include "../support/scoped_env.h"
 
 #include <gtest/gtest.h>
 
@@ -10,31 +11,7 @@
 namespace vdm {
 namespace {
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using ::vdm::test::ScopedEnv;
 
 TEST(Paths, UserDataFolderFollowsXdg)
 {

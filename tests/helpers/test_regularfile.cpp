@@ -13,7 +13,7 @@
 #include "helpers/linereader.h"
 #include "platform/system/profile.h"
 #include "platform/system/regularfile.h"
-#include "scratch_folder.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm {
 namespace {

@@ -21,12 +21,6 @@ class ReferencesTest : public MainWindowTest {
   void chooseReference(gui::ComboBox* box, int reference) {
     ASSERT_TRUE(DTAKOORDTRANS::setComboValue(box, reference)) << reference;
   }
-  fs::path gridFolder() {
-    const fs::path grids = folder_ / "Grids";
-    fs::create_directories(grids);
-    fs::copy_file("/usr/share/proj/BETA2007.gsb", grids / "BETA2007.gsb", fs::copy_options::overwrite_existing);
-    return grids;
-  }
 };
 
 TEST_F(ReferencesTest, AnNtv2ReferenceDragsTheOtherSideToItsContinentCountryAndPartner) {
@@ -48,11 +42,12 @@ TEST_F(ReferencesTest, AnNtv2ReferenceDragsTheOtherSideToItsContinentCountryAndP
 }
 
 TEST_F(ReferencesTest, AGridFolderAssignsTheGridOnceAndAMissingGridIsReportedOnce) {
-  const fs::path grids = gridFolder();
+  const std::optional<fs::path> grids = betaGridFolder();
+  if (!grids) GTEST_SKIP() << "BETA2007.gsb not installed";
   const fs::path empty = folder_ / "empty";
   fs::create_directories(empty);
   w().LZUORDAUTONTV2_ = true;
-  w().CVERZNAMENTV2_ = grids.string() + "/";
+  w().CVERZNAMENTV2_ = grids->string() + "/";
   int takeOvers = 0;
   DTAKOORDTRANS::shellLinks().ntv2TakeOver = [&] { ++takeOvers; };
 

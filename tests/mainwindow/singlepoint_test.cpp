@@ -341,11 +341,10 @@ TEST_F(SinglePointTest, AnNtv2ReferenceChosenOnTheSourceDragsTheTargetAndRecalcu
   //   echo "3500000 5500000 0" | cs2cs -f %.6f +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel
   //     +nadgrids=BETA2007.gsb +to +proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0
   //   -> 499924.831621  5498239.538937
-  const fs::path grids = folder_ / "Grids";
-  fs::create_directories(grids);
-  fs::copy_file("/usr/share/proj/BETA2007.gsb", grids / "BETA2007.gsb", fs::copy_options::overwrite_existing);
+  const std::optional<fs::path> grids = betaGridFolder();
+  if (!grids) GTEST_SKIP() << "BETA2007.gsb not installed";
   w().LZUORDAUTONTV2_ = true;
-  w().CVERZNAMENTV2_ = grids.string() + "/";
+  w().CVERZNAMENTV2_ = grids->string() + "/";
   // Source: the German federal states on DHDN; target: another continent.
   w().SYSTEMEINSTELLUNG("000400340002001700010003F" "000100010006001000000000F", 0, true);
   w().ODCNKSSOLLZ->setText("3");

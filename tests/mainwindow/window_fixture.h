@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +102,17 @@ class MainWindowTest : public ::testing::Test {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+  }
+
+  // A "Grids" folder of the test's own holding PROJ's BeTA2007 grid; nothing when the grid is not
+  // installed (proj-data), which the caller reports as a skip.
+  std::optional<fs::path> betaGridFolder() {
+    const fs::path installed = "/usr/share/proj/BETA2007.gsb";
+    if (!fs::exists(installed)) return std::nullopt;
+    const fs::path grids = folder_ / "Grids";
+    fs::create_directories(grids);
+    fs::copy_file(installed, grids / "BETA2007.gsb", fs::copy_options::overwrite_existing);
+    return grids;
   }
 
   // Chooses the row carrying `value` as the user would, so that the selection handler runs.

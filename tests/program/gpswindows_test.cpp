@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "../serial/ptypair.h"
+#include "../support/kept_picture.h"
 #include "app/dlgfenout.h"
 #include "app/appglobals.h"
 #include "app/winshell.h"
@@ -50,14 +51,18 @@ std::string sentence(const std::string& body) { return "$" + body + "*" + nmea::
 // The same sentence as the monitor shows it.
 std::string shownSentence(const std::string& body) { return "$" + body + "*" + nmea::CHECKSUM(body) + "[13][10]"; }
 
-// A receiver writing GGA and RMC sentences into one end of a pseudo-terminal, ten times a second.
+// A receiver writing GGA and RMC sentences into one end of a pseudo-terminal, ten times a second,
+// each pair followed by a text sentence carrying the pair's number, so that a test can wait until
+// the link has received what was written after a given moment.
 class Receiver {
  public:
   explicit Receiver(const std::string& device) {
     fd_ = ::open(device.c_str(), O_WRONLY | O_NOCTTY);
     worker_ = std::thread([this] {
-      const std::string text = sentence(kGga) + sentence(kRmc);
-      while (!stop_ && ::write(fd_, text.data(), text.size()) >= 0) {
+      for (int n = 1; !stop_; ++n) {
+        const std::string text = sentence(kGga) + sentence(kRmc) + numbered(n);
+        if (::write(fd_, text.data(), text.size()) < 0) break;
+        written_ = n;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
     });
@@ -68,10 +73,14 @@ class Receiver {
     if (fd_ >= 0) ::close(fd_);
   }
   bool ok() const { return fd_ >= 0; }
+  // The number of the last pair written.
+  int written() const { return written_; }
+  static std::string numbered(int n) { return sentence("GPTXT,01,01,01," + std::to_string(n)); }
 
  private:
   int fd_ = -1;
   std::atomic<bool> stop_{false};
+  std::atomic<int> written_{0};
   std::thread worker_;
 };
 
@@ -90,8 +99,10 @@ class GpsWindows : public program::test::StartedProgram {
     return n;
   }
   static std::string shown(const DTAGPSMON& monitor) { return monitor.display()->toPlainText().toStdString(); }
-  static void pause(int ms) {
-    gui::waitUntil([] { return false; }, ms);
+  // Waits until the dialog's link has received two more of the receiver's pairs.
+  static bool linkReceivesMore(DLGGPS& gps, const Receiver& receiver) {
+    const std::string later = Receiver::numbered(receiver.written() + 2);
+    return gui::waitUntil([&] { return gps.link().buffer().find(later) != std::string::npos; }, kWaitMs);
   }
   // Runs `act` on the window-output dialog once the menu command has it open.
   static void windowOutput(const char* command, const std::function<void(app::DLGFENOUT&)>& act) {
@@ -150,10 +161,10 @@ TEST_F(GpsWindows, MonitorShowsTheReceiversBytesAndStopsAndStarts) {
   ASSERT_TRUE(gui::waitUntil([&] { return shown(*monitor).find("\n" + gga + "\n") != std::string::npos; }, kWaitMs));
   EXPECT_NE(shown(*monitor).find("\n" + shownSentence(kRmc) + "\n"), std::string::npos);
 
-  if (const char* keep = std::getenv("VDM_KEEP_PICTURES")) monitor->Grab().save(QString::fromStdString(std::string(keep) + "/gpsmonitor.png"));
+  ::vdm::test::keepPicture(monitor->Grab(), "gpsmonitor.png");
   click(*monitor, "BUTSTOP");
   const std::string stopped = shown(*monitor);
-  pause(400);
+  ASSERT_TRUE(linkReceivesMore(gps, receiver));
   EXPECT_EQ(shown(*monitor), stopped);
   click(*monitor, "BUTSTART");
   EXPECT_EQ(shown(*monitor), "");
@@ -164,7 +175,7 @@ TEST_F(GpsWindows, MonitorShowsTheReceiversBytesAndStopsAndStarts) {
   EXPECT_EQ(gGpsMonitor, nullptr);
   EXPECT_EQ(GETINISTRING("GpsPosMonitor", "Ansicht", ini()).size(), 20u);
   // Bytes still arrive at the dialog; nothing is sent to the closed monitor.
-  pause(300);
+  ASSERT_TRUE(linkReceivesMore(gps, receiver));
   EXPECT_TRUE(gps.link().isOpen());
 }
 
@@ -240,7 +251,7 @@ TEST_F(GpsWindows, PlotDrawsTheTrackWithItsScaleAndSavesAsAnImage) {
       if (HasFailure()) break;
     }
   }
-  if (const char* keep = std::getenv("VDM_KEEP_PICTURES")) canvas.save(QString::fromStdString(std::string(keep) + "/gpsplot.png"));
+  ::vdm::test::keepPicture(canvas, "gpsplot.png");
 
   // Saved through the shell's window output, as GIF and as BMP.
   for (const auto& [radio, extension, format] : {std::tuple{0, ".gif", "GIF"}, std::tuple{1, ".bmp", "BMP3"}}) {

@@ -1,6 +1,7 @@
 // The main window's shaped buttons in the started program: their forms, their pictures, what
 // their faces show, and Enter on a focused one.
 #include <gtest/gtest.h>
+#include "../support/kept_picture.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -59,9 +60,9 @@ TEST_F(KitButtons, TheMainWindowsShapedButtonsHaveTheirFormsAndPictures) {
 
 TEST_F(KitButtons, TheCalculateButtonShowsItsPictureOnItsFaceColour) {
   main().Frame()->resize(main().Frame()->size());
-  gui::waitMs(100);
+  gui::deliverQueuedEvents();
   const QImage shot = main().Canvas()->grab().toImage();
-  shot.save(QString::fromStdString((std::filesystem::path(::testing::TempDir()) / "vdm_main_buttons.png").string()));
+  ::vdm::test::keepPicture(shot, "vdm_main_buttons.png");
   auto* button = dynamic_cast<GFORMPUSHBUTTON*>(main().OCCBUTBERECHNEN);
   ASSERT_NE(button, nullptr);
   const QRect area = button->geometry();

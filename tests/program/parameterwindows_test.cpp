@@ -3,6 +3,7 @@
 // that undo the forward ones) and the extra parameters reported after each transformed point,
 // checked against PROJ's factors.
 #include <gtest/gtest.h>
+#include "../support/pdf_text.h"
 
 #include <QScrollBar>
 #include <proj.h>
@@ -39,15 +40,6 @@ struct PjDeleter {
   void operator()(PJ* p) const { proj_destroy(p); }
 };
 using Pj = std::unique_ptr<PJ, PjDeleter>;
-
-std::string pdfText(const std::string& pdf) {
-  const QString reader = QStandardPaths::findExecutable("pdftotext");
-  if (reader.isEmpty()) return {};
-  QProcess process;
-  process.start(reader, {"-layout", QString::fromStdString(pdf), "-"});
-  if (!process.waitForFinished(20000)) return {};
-  return process.readAllStandardOutput().toStdString();
-}
 
 // The seven Helmert values of the first "tx=… ty=… tz=… m" and "rx=… ry=… rz=…" ds=… ppm" lines
 // at or after `from`; the convention follows from the line's end.
@@ -220,8 +212,9 @@ TEST_F(ParameterWindows, PrintoutHoldsBothPanes) {
   ASSERT_TRUE(fs::exists(pdf));
   EXPECT_GT(fs::file_size(pdf), 500u);
   EXPECT_NE(successLine().find(app::gShell->texts()[app::kShellTextPrinted]), std::string::npos) << successLine();
-  const std::string text = pdfText(pdf);
-  if (text.empty()) GTEST_SKIP() << "pdftotext is not installed";
+  const std::optional<QString> read = ::vdm::test::pdfText(pdf);
+  ASSERT_TRUE(read.has_value()) << pdf;
+  const std::string text = read->toStdString();
   for (const char* expected : {"Current parameters", "Source Coordinate System:", "Target Coordinate System:",
                                "Geodetic Reference Systems:"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;

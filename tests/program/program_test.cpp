@@ -3,6 +3,7 @@
 #include "program/program.h"
 
 #include <gtest/gtest.h>
+#include "../support/scoped_env.h"
 
 #include <QLineEdit>
 
@@ -41,24 +42,7 @@ using mainwindow::DTAKOORDTRANS;
 
 constexpr int kWaitMs = 5000;
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using ::vdm::test::ScopedEnv;
 
 class Program : public ::testing::Test {
  protected:

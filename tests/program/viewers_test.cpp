@@ -1,6 +1,7 @@
 // The file viewers as the user reaches them in the started program: from the shell's menu, the
 // main window's commands and the file-run dialog's buttons.
 #include <gtest/gtest.h>
+#include "../support/pdf_text.h"
 
 #include <QProcess>
 #include <QScrollBar>
@@ -265,9 +266,9 @@ TEST_F(ViewersTest, ThePrintButtonPrintsTheShownTextOrTellsWhyNot) {
   EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
   EXPECT_NE(meldung.Box(controls::DLGMSG::Kind::Success)->TextControl()->Caption().find("printer"), std::string::npos);
   ASSERT_TRUE(fs::exists(pdf));
-  const std::string text = root_ + "source.txt";
-  ASSERT_EQ(std::system(("pdftotext -enc UTF-8 '" + pdf + "' '" + text + "'").c_str()), 0);
-  const std::string printed = contentOf(text);
+  const std::optional<QString> read = ::vdm::test::pdfText(pdf, {"-enc", "UTF-8"});
+  ASSERT_TRUE(read.has_value()) << pdf;
+  const std::string printed = read->toStdString();
   EXPECT_NE(printed.find("Source file"), std::string::npos) << printed;
   EXPECT_NE(printed.find("P1 Gau\xC3\x9F 1.5"), std::string::npos) << printed;
   EXPECT_NE(printed.find("P2 \xC3\x84 2.5"), std::string::npos) << printed;

@@ -3,6 +3,7 @@
 // written, and printing the program window to a PDF file; without an installed printer every kind
 // of printout goes to the PDF file the printer set-up offers.
 #include <gtest/gtest.h>
+#include "../support/pdf_text.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -160,15 +161,8 @@ TEST_F(WindowOutput, PrintingTheProgramWindowWritesItsPage) {
   app::gDrucker->SetOutputFile("");
 }
 
-// Each page's text as pdftotext reads it; empty when pdftotext is missing.
-QStringList pdfPages(const std::string& pdf) {
-  const QString reader = QStandardPaths::findExecutable("pdftotext");
-  if (reader.isEmpty()) return {};
-  QProcess process;
-  process.start(reader, {"-layout", QString::fromStdString(pdf), "-"});
-  if (!process.waitForFinished(20000)) return {};
-  return QString::fromUtf8(process.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
-}
+// Each page's text; none when the file cannot be read.
+QStringList pdfPages(const std::string& pdf) { return ::vdm::test::pdfPages(pdf).value_or(QStringList()); }
 
 TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
   app::gDrucker->SetOutputFile("");
@@ -197,7 +191,7 @@ TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
   });
   EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
   const QStringList windowPages = pdfPages(windows);
-  if (windowPages.isEmpty()) GTEST_SKIP() << "pdftotext is not installed";
+  ASSERT_FALSE(windowPages.isEmpty());
   ASSERT_EQ(windowPages.size(), 2);
   const QString shellCaption = QString::fromStdString(app::gShell->Caption());
   EXPECT_TRUE(windowPages[0].contains(shellCaption)) << windowPages[0].toStdString();

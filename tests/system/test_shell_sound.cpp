@@ -118,13 +118,25 @@ TEST_F(ShellTest, FilesMustExistAndProgramsNeedANameAndKeepTheirArguments)
     EXPECT_EQ(opener.calls, (std::vector<std::string>{"file " + file.string(), "program gedit [a b.txt] [; rm -rf /]"}));
 }
 
+// Whether `holds` comes true before a generous deadline; a child's work and its end are seen only
+// some time after it was started.
+template <typename Predicate>
+bool eventually(Predicate holds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 TEST(StartDetached, RunsTheProgramWithItsArgumentsAndNoShell)
 {
     ScratchFolder scratch;
     const fs::path made = scratch.path() / "a b; touch c";
     ASSERT_TRUE(startDetached("touch", {made.string()}));
-    for (int i = 0; i < 200 && !fs::exists(made); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(fs::exists(made));
+    EXPECT_TRUE(eventually([&] { return fs::exists(made); }));
     EXPECT_FALSE(fs::exists(scratch.path() / "c"));
 
     std::string error;
@@ -188,17 +200,6 @@ TEST(Sound, ThemeFilesAndPlayersAreFound)
     EXPECT_EQ(soundPlayerCommand("x.oga", both), (std::vector<std::string>{paplay.string(), "x.oga"}));
     EXPECT_EQ(soundPlayerCommand("x.wav", onlyAplay), (std::vector<std::string>{aplay.string(), "-q", "x.wav"}));
     EXPECT_TRUE(soundPlayerCommand("x.oga", onlyAplay).empty());
-}
-
-// Whether `holds` comes true within a few seconds; a child's end is seen only some time after it.
-template <typename Predicate>
-bool eventually(Predicate holds)
-{
-    for (int attempt = 0; attempt < 500; ++attempt) {
-        if (holds()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return holds();
 }
 
 // Gone means ended and reaped: a zombie still answers signal 0.

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QtGlobal>
+
+#include <string>
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/window.h"
@@ -47,7 +50,12 @@ PrintingDevice::PrintingDevice(const std::string& deviceDriverPort) : PrintingDe
   if (!device.empty()) printer_->setPrinterName(QString::fromStdString(device));
 }
 
-PrintingDevice::~PrintingDevice() { EndDocument(); }
+PrintingDevice::~PrintingDevice() {
+  // A document still open here has no caller left to hear that it could not be finished; the
+  // failure goes to the error output, naming the file or printer, rather than being lost.
+  std::string error;
+  if (!EndDocument(&error)) qWarning("%s", error.c_str());
+}
 
 std::string PrintingDevice::Target() const { return OutputFile().empty() ? Device() : OutputFile(); }
 

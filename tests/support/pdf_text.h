@@ -1,0 +1,35 @@
+// The text of a PDF file as pdftotext reads it. pdftotext is a test dependency (scripts/deps): a
+// test that cannot read its printout fails, so a blank or missing page never passes unseen.
+#pragma once
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+namespace vdm::test {
+
+// The output of `pdftotext <options> <pdf> -`; nothing when the reader is missing or fails.
+inline std::optional<QString> pdfText(const std::string& pdf, const QStringList& options = {"-layout"}) {
+  const QString reader = QStandardPaths::findExecutable("pdftotext");
+  if (reader.isEmpty()) return std::nullopt;
+  QProcess process;
+  process.start(reader, QStringList(options) << QString::fromStdString(pdf) << "-");
+  constexpr int kReadMs = 30000;
+  if (!process.waitForFinished(kReadMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    return std::nullopt;
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Each page's text of the layout output; nothing when the file could not be read.
+inline std::optional<QStringList> pdfPages(const std::string& pdf) {
+  const std::optional<QString> text = pdfText(pdf);
+  if (!text) return std::nullopt;
+  return text->split('\f', Qt::SkipEmptyParts);
+}
+
+}  // namespace vdm::test
