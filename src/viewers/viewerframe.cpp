@@ -45,6 +45,13 @@ int fieldOf(const std::string& text, int index) {
 
 int bounded(int value, int low, int high) { return std::min(std::max(value, low), high); }
 
+// The shape viewers draw their picture again on the page, sharp at the printer's resolution; the
+// other viewers print their screen image.
+long printWayOf(const ViewerInfo& info) {
+  const std::string key = info.key;
+  return key == "SHAPEQUELL" || key == "SHAPEZIEL" ? app::kPrintRedraw : app::kPrintImage;
+}
+
 }  // namespace
 
 std::string viewGeometryText(int x, int y, int width, int height) {
@@ -67,7 +74,7 @@ DTAVIEWERBASIS::DTAVIEWERBASIS(gui::Window* owner, const ViewerInfo& info) : GCH
 }
 
 void DTAVIEWERBASIS::beginInit() {
-  if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, info_.key, app::kChildViewer, info_.fileStem, app::kPrintImage);
+  if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, info_.key, app::kChildViewer, info_.fileStem, printWayOf(info_));
   PROFILLADEN();
 }
 
