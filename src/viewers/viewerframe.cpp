@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QString>
 #include <QStyle>
 
 #include <algorithm>
@@ -29,6 +31,7 @@ namespace {
 constexpr int kFieldWidth = 5;
 constexpr int kButtonFontPoints = 8;
 constexpr const char* kButtonFace = "Arial";
+constexpr int kCaptionSlackPx = 2;
 
 std::string padded(int value) {
   char digits[16] = {};
@@ -159,7 +162,11 @@ void DTAVIEWERBASIS::LAYOUT() {
     }
     gui::Dimension size = control.Size();
     if (mode != WidthMode::Fixed) {
-      size.width = control.SizeText(control.Caption()).width;
+      // Measured in the row's font: the control's own may have shrunk to the width it had before.
+      QFont font(QString::fromLatin1(kButtonFace));
+      font.setPointSize(kButtonFontPoints);
+      const QString caption = QString::fromStdString(control.Caption()).remove(QLatin1Char('&'));
+      size.width = QFontMetrics(font).horizontalAdvance(caption) + kCaptionSlackPx;
       if (mode == WidthMode::CaptionAndMark) {
         size.width += QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * 2;
       }
