@@ -48,6 +48,26 @@ class StatusDescriptions : public StartedProgram {
     return nullptr;
   }
 
+  static gui::Window* gpsMonitor() {
+    gpswindows::openGpsMonitor();
+    return app::gShell->WINGET(gpswindows::DTAGPSMON::kKey);
+  }
+
+  static gui::Window* gpsPlot() {
+    gpswindows::openGpsPlot();
+    return app::gShell->WINGET(gpswindows::DTAGPSPOS::kKey);
+  }
+
+  // A new fractal window; with none open the program asks first.
+  gui::Window* fractal() {
+    dialogs_.messageBoxAnswers.push_back(kButtonYes);
+    gui::clickWidget(main().OCCBUTFRAKTAL);
+    for (const app::ChildRow& row : app::gChildList) {
+      if (row.kind == app::kChildFractal && row.window != nullptr) return row.window.data();
+    }
+    return nullptr;
+  }
+
   static void key(QWidget* widget, QEvent::Type type) {
     QKeyEvent event(type, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
@@ -65,25 +85,9 @@ TEST_F(StatusDescriptions, TabAndThePointerDescribeControlsInEveryDialogAndViewe
       {"EXTRAPAR", [] { return app::gShell->TOGGLEWINDOW("EXTRAPAR") ? app::gShell->WINGET("EXTRAPAR") : nullptr; }},
       {"DATEIKONF", [] { return app::gShell->TOGGLEWINDOW("DATEIKONF") ? app::gShell->WINGET("DATEIKONF") : nullptr; }},
       {"GPS", [] { return app::gShell->TOGGLEWINDOW("GPS") ? app::gShell->WINGET("GPS") : nullptr; }},
-      {"GPSMON",
-       [] {
-         gpswindows::openGpsMonitor();
-         return app::gShell->WINGET(gpswindows::DTAGPSMON::kKey);
-       }},
-      {"GPSPOS",
-       [] {
-         gpswindows::openGpsPlot();
-         return app::gShell->WINGET(gpswindows::DTAGPSPOS::kKey);
-       }},
-      {"fractal",
-       [this] {
-         dialogs_.messageBoxAnswers.push_back(kButtonYes);
-         gui::clickWidget(main().OCCBUTFRAKTAL);
-         for (const app::ChildRow& row : app::gChildList) {
-           if (row.kind == app::kChildFractal && row.window != nullptr) return row.window.data();
-         }
-         return static_cast<gui::Window*>(nullptr);
-       }},
+      {"GPSMON", gpsMonitor},
+      {"GPSPOS", gpsPlot},
+      {"fractal", [this] { return fractal(); }},
   };
   for (const auto& [name, open] : windows) {
     SCOPED_TRACE(name);
@@ -142,16 +146,8 @@ TEST_F(StatusDescriptions, EveryReachableControlIsDescribedInBothLanguages) {
       {"EXTRAPAR", tool("EXTRAPAR")},
       {"DATEIKONF", tool("DATEIKONF")},
       {"GPS", tool("GPS")},
-      {"GPSMON",
-       [] {
-         gpswindows::openGpsMonitor();
-         return app::gShell->WINGET(gpswindows::DTAGPSMON::kKey);
-       }},
-      {"GPSPOS",
-       [] {
-         gpswindows::openGpsPlot();
-         return app::gShell->WINGET(gpswindows::DTAGPSPOS::kKey);
-       }},
+      {"GPSMON", gpsMonitor},
+      {"GPSPOS", gpsPlot},
       {"TEXTQUELL", viewer("TEXTQUELL", text)},
       {"TEXTZIEL", viewer("TEXTZIEL", text)},
       {"TEXTPROTO", viewer("TEXTPROTO", text)},
@@ -159,15 +155,7 @@ TEST_F(StatusDescriptions, EveryReachableControlIsDescribedInBothLanguages) {
       {"DBASEZIEL", viewer("DBASEZIEL", shapes + "pt.dbf")},
       {"SHAPEQUELL", viewer("SHAPEQUELL", shapes + "poly.shp")},
       {"SHAPEZIEL", viewer("SHAPEZIEL", shapes + "pt.shp")},
-      {"fractal",
-       [this] {
-         dialogs_.messageBoxAnswers.push_back(kButtonYes);
-         gui::clickWidget(main().OCCBUTFRAKTAL);
-         for (const app::ChildRow& row : app::gChildList) {
-           if (row.kind == app::kChildFractal && row.window != nullptr) return row.window.data();
-         }
-         return static_cast<gui::Window*>(nullptr);
-       }},
+      {"fractal", [this] { return fractal(); }},
   };
   std::vector<gui::Window*> opened;
   for (const auto& [name, open] : windows) {

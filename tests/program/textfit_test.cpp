@@ -47,6 +47,14 @@ class TextFit : public StartedProgram {
     ASSERT_NE(app::STARTWINDOWS(), nullptr);
   }
 
+  // Starts the program again in `language` with the desktop's font at `points`.
+  void restartAt(int points, const char* language) {
+    QFont font = defaultFont_;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    restartIn(language);
+  }
+
   // The width the toolkit needs for the caption against the width the control has; nothing for
   // controls without a caption of one line.
   static std::optional<std::pair<int, int>> neededAndHad(QWidget* widget) {
@@ -91,10 +99,7 @@ TEST_F(TextFit, EveryCaptionFitsInBothLanguagesAtTwoFontSizes) {
     for (const char* language : {"eng", "ger"}) {
       const std::string what = std::string(language) + " " + std::to_string(points) + "pt";
       SCOPED_TRACE(what);
-      QFont font = defaultFont_;
-      font.setPointSize(points);
-      QApplication::setFont(font);
-      restartIn(language);
+      restartAt(points, language);
       ASSERT_FALSE(HasFatalFailure());
       expectCaptionsFit(main(), what + " main window");
       for (const auto& [command, key] : {std::pair{"PROGPS", "GPS"}, std::pair{"PRODATEIPARAMETER", "DATEIKONF"},
@@ -152,10 +157,7 @@ TEST_F(TextFit, ControlsStandWholeAndApart) {
     for (const char* language : {"eng", "ger"}) {
       const std::string what = std::string(language) + " " + std::to_string(points) + "pt";
       SCOPED_TRACE(what);
-      QFont font = defaultFont_;
-      font.setPointSize(points);
-      QApplication::setFont(font);
-      restartIn(language);
+      restartAt(points, language);
       ASSERT_FALSE(HasFatalFailure());
 
       ASSERT_TRUE(viewers::showInViewer("TEXTQUELL", text));
