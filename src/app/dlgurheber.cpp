@@ -176,6 +176,10 @@ void DLGURHEBER::SPRACHE() { ATEXTE_ = refreshDialogTexts(*this, "DLGURHEBER"); 
 
 void DLGURHEBER::URHEBEROK() { EndDialog(0); }
 
+void DLGURHEBER::KEYDOWN(const gui::KeyEvent& key) {
+  if (key.keyCode == gui::kKeyReturn && key.modifiers == gui::kModNone) URHEBEROK();
+}
+
 void DLGURHEBER::URHEBERINTERNET() {
   FindControl("URHEBERINTERNET")->SetFocus();
   if (gShell != nullptr) gShell->OPENURL(homePageAddress());

@@ -42,6 +42,8 @@ class DLGURHEBER : public gui::DialogWindow {
   void URHEBERINTERNET();
   void URHEBERURL();
   void URHEBEREMAIL();
+  // Return closes the box wherever the focus stands that does not take the key itself.
+  void KEYDOWN(const gui::KeyEvent& key) override;
 
   const NumberedTexts& texts() const { return ATEXTE_; }
 

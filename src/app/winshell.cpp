@@ -7,6 +7,9 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -53,6 +56,27 @@ class KeepBehind : public QObject {
     }
     return false;
   }
+};
+
+// Runs its action once, when the desktop first shows the watched window.
+class OnFirstExpose : public QObject {
+ public:
+  OnFirstExpose(QWindow* window, std::function<void()> action) : QObject(window), action_(std::move(action)) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (event->type() == QEvent::Expose && window != nullptr && window->isExposed() && action_) {
+      const std::function<void()> action = std::move(action_);
+      action_ = nullptr;
+      deleteLater();
+      action();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
 };
 
 }  // namespace
@@ -126,6 +150,12 @@ void WINSHELL::SHOW(gui::ShowState state) {
     placedShown_ = true;
     gui::App::ProcessEvents();
     placeShell();
+    // The window manager's frame is known once the desktop shows the window: placed again then,
+    // the title bar too stays on the screen, whatever the font made of the window's size.
+    QWidget* top = TopWidget();
+    if (QWindow* handle = top != nullptr ? top->windowHandle() : nullptr; handle != nullptr && !handle->isExposed()) {
+      new OnFirstExpose(handle, [this] { placeShell(); });
+    }
   }
   if (greeting_) return;  // already waiting further up the stack
   const QPointer<WINSHELL> self(this);

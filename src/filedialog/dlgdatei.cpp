@@ -672,6 +672,8 @@ void DLGDATEI::BUTBERECHNEN() {
   finishEditing();
   if (!LGESPEICHERT_) SPEICHERN();
   w->OCCBUTBERECHNEN->click();
+  // The run brings the shell to the front; the dialog the user started it from stays over it.
+  if (IsVisible()) app::bringToTop(*this);
   if (IsVisible()) SetFocus();
 }
 
@@ -777,12 +779,15 @@ void DLGDATEI::showError(const std::string& text) const {
 }
 
 std::string DLGDATEI::chooseSettingsFile(bool open) {
-  const std::string mask = open ? "*.knd" : "*.KND";
+  // One mask for both ways: the file system tells names apart by their case.
+  const std::string mask = "*.knd";
   OPENSAVEDIALOG dialog(this, app::gPfadKonf + mask, open);
   dialog.SetStyle(gui::kOfnHideReadOnly, true);
   dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle]);
   dialog.SetFilter({mask, "*.*"}, {ATEXTE_[kTextFilterKnd], ATEXTE_[kTextFilterAll]}, 1);
   dialog.SetInitialDirectory(app::gPfadKonf);
+  // A name typed without an extension gets the settings file's, so that the filter shows it again.
+  if (!open) dialog.SetDefExt("knd");
   if (!dialog.SHOW()) return {};
   const FileChoice choice = dialog.FILENAME();
   const std::string* path = std::get_if<std::string>(&choice);

@@ -444,6 +444,8 @@ std::string DLGGPS::chooseSettingsFile(bool open) {
   dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle]);
   dialog.SetFilter({"*.kng", "*.*"}, {ATEXTE_[kTextFilterKng], ATEXTE_[kTextFilterAll]}, 1);
   dialog.SetInitialDirectory(app::gPfadKonf);
+  // A name typed without an extension gets the settings file's, so that the filter shows it again.
+  if (!open) dialog.SetDefExt("kng");
   if (!dialog.Show()) return {};
   const std::string name = dialog.FileName();
   if (!name.empty()) app::gPfadKonf = GETPATHALONE(name);

@@ -88,8 +88,9 @@ void DTAKOORDTRANS::showFile(const std::string& file, bool source) {
 
 void DTAKOORDTRANS::PRODATEIBEARBPROTO() {
   if (gDateiLaeuft) return;
-  if (!filetrans::ProtocolFile::openedBefore()) return reportError(meldung(kTextNoProtocol));
   const std::string file = filetrans::ProtocolFile::pathIn(protocolFolder());
+  // The protocol of an earlier start stays on disk until this start's first run begins anew.
+  if (!filetrans::ProtocolFile::openedBefore() && !FFILE(file)) return reportError(meldung(kTextNoProtocol));
   const ShellLook& look = shellLook();
   if (look.textIntern) {
     if (!viewer("TEXTPROTO", file)) reportError(meldung(kTextNoProtocol));

@@ -158,6 +158,8 @@ std::string ToolDialog::chooseSettingsFile(bool open, const std::string& pattern
   dialog.SetCaption(std::string(gProgTitel) + " -- " + title);
   dialog.SetFilter({pattern, "*.*"}, {filterText, allText}, 1);
   dialog.SetInitialDirectory(app::gPfadKonf);
+  // A name typed without an extension gets the pattern's, so that the filter shows the file again.
+  if (!open) dialog.SetDefExt(pattern.substr(pattern.rfind('.') + 1));
   if (!dialog.SHOW()) return {};
   const FileChoice choice = dialog.FILENAME();
   const std::string* path = std::get_if<std::string>(&choice);

@@ -100,7 +100,8 @@ void DTASHAPEQUELL::PAINT(graphics::GRAPHICS& g) {
   long records = 0;
   graphics::ShapeBox box;
   g.GETSHAPEFILEBOX(CFILENAME_, records, box);
-  if (box.size() == 2 && box[1][0] > box[0][0] && box[1][1] > box[0][1]) {
+  // A page has its own size: the mapping of the window, which the mouse position uses, stays.
+  if (g.GETDEVICETYPE() != graphics::kDevicePrinter && box.size() == 2 && box[1][0] > box[0][0] && box[1][1] > box[0][1]) {
     NXMIN_ = box[0][0];
     NYMIN_ = box[0][1];
     NXMAX_ = box[1][0];

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QString>
 #include <QStyle>
 
 #include <algorithm>
@@ -29,8 +31,16 @@ namespace {
 
 constexpr int kButtonFontPoints = 8;
 constexpr const char* kButtonFace = "Arial";
+constexpr int kCaptionSlackPx = 2;
 
 int bounded(int value, int low, int high) { return std::min(std::max(value, low), high); }
+
+// The shape viewers draw their picture again on the page, sharp at the printer's resolution; the
+// other viewers print their screen image.
+long printWayOf(const ViewerInfo& info) {
+  const std::string key = info.key;
+  return key == "SHAPEQUELL" || key == "SHAPEZIEL" ? app::kPrintRedraw : app::kPrintImage;
+}
 
 }  // namespace
 
@@ -54,7 +64,7 @@ DTAVIEWERBASIS::DTAVIEWERBASIS(gui::Window* owner, const ViewerInfo& info) : GCH
 }
 
 void DTAVIEWERBASIS::beginInit() {
-  if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, info_.key, app::kChildViewer, info_.fileStem, app::kPrintImage);
+  if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, info_.key, app::kChildViewer, info_.fileStem, printWayOf(info_));
   PROFILLADEN();
 }
 
@@ -139,7 +149,11 @@ void DTAVIEWERBASIS::LAYOUT() {
     }
     gui::Dimension size = control.Size();
     if (mode != WidthMode::Fixed) {
-      size.width = control.SizeText(control.Caption()).width;
+      // Measured in the row's font: the control's own may have shrunk to the width it had before.
+      QFont font(QString::fromLatin1(kButtonFace));
+      font.setPointSize(kButtonFontPoints);
+      const QString caption = QString::fromStdString(control.Caption()).remove(QLatin1Char('&'));
+      size.width = QFontMetrics(font).horizontalAdvance(caption) + kCaptionSlackPx;
       if (mode == WidthMode::CaptionAndMark) {
         size.width += QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth) + 2 * 2;
       }

@@ -2,7 +2,10 @@
 // opens, is moved (and resized where it can be) as a user does, closes and reopens three times
 // (the shell across program restarts) and comes back exactly where it was left.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 #include <fstream>
 #include <functional>
@@ -13,6 +16,7 @@
 #include "gpsdialog/dlggps.h"
 #include "gpswindows/gpsmonitor.h"
 #include "gpswindows/gpsplot.h"
+#include "helpers/ini.h"
 #include "platform/system/shell.h"
 
 namespace vdm::desktop::test {
@@ -146,6 +150,32 @@ TEST_F(WindowGeometry, TheShellStartsWhereItEndedThreeTimes) {
     gui::waitUntil([&] { return seen(*app::gShell) == before; }, kWaitMs);
     EXPECT_EQ(seen(*app::gShell), before);
   }
+}
+
+// A shell saved with its own area at the screen's top edge, as a larger font makes of a shell saved
+// near it, comes back with its title bar on the screen, not only its area.
+TEST_F(WindowGeometry, TheShellsTitleBarStaysOnTheScreen) {
+  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kWaitMs));
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const auto field = [](int value) {
+    std::string text = std::to_string(value);
+    return std::string(5 - text.size(), '0') + text;
+  };
+  app::gEndeNachfrage = false;
+  app::gShell->EndWindow();
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  // Counted from the screen's bottom edge: the area's top at the screen's top.
+  ASSERT_TRUE(WRITEINISTRING("Config", "Ansicht", field(100) + field(screen.height() - 655) + field(721) + field(655), ini()));
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  ASSERT_NE(app::STARTWINDOWS(), nullptr);
+  QWidget* top = app::gShell->TopWidget();
+  ASSERT_TRUE(gui::waitUntil([top] { return framed(top); }, kWaitMs));
+  // The manager frames it: its title bar stands above the area.
+  ASSERT_TRUE(gui::waitUntil([top] { return top->frameGeometry().top() < top->geometry().top(); }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return top->frameGeometry().top() >= screen.top(); }, kWaitMs))
+      << top->frameGeometry().top();
+  EXPECT_EQ(seen(*app::gShell).size(), QSize(721, 655));
 }
 
 }  // namespace

@@ -127,5 +127,28 @@ TEST_F(Stacking, AClickReachesTheShapeViewerAndTheMainWindowStaysBehindIt) {
   }
 }
 
+// A file run started from the file-run dialog brings the shell to the front for its progress; the
+// dialog the user started it from stays in front of the shell afterwards.
+TEST_F(Stacking, TheFileRunDialogStaysInFrontOfTheShellAfterItsRun) {
+  const std::string source = root_ + "points.txt";
+  std::ofstream(source, std::ios::binary) << "3500000 5500000\r\n";
+  app::gShell->invokeCommand("PRODATEIPARAMETER");
+  gui::Window* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kWaitMs));
+  main().ACTIVATEDATEIQ(source);
+  main().ACTIVATEDATEIZ(root_ + "out.txt");
+  const QRect shell = onScreen(*app::gShell);
+  dialog->TopWidget()->move(shell.center() - QPoint(100, 100));
+  ASSERT_TRUE(gui::waitUntil([&] { return onScreen(*dialog).intersects(shell); }, kWaitMs));
+  const QPoint point = onScreen(*dialog).intersected(shell).center();
+  ASSERT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, point); }, kWaitMs));
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  dialog->invokeCommand("BUTBERECHNEN");
+  gui::deliverQueuedEvents();
+  EXPECT_GT(main().lastRun().points + main().lastRun().errors, 0) << main().lastRun().message;
+  EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, point); }, kWaitMs));
+}
+
 }  // namespace
 }  // namespace vdm::desktop::test

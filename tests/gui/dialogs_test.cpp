@@ -6,6 +6,7 @@
 #include "platform/gui/controls.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/filefilter.h"
 #include "platform/gui/help.h"
 #include "platform/gui/printer.h"
 #include "platform/system/shell.h"
@@ -70,6 +71,24 @@ TEST_F(DialogsTest, SaveDialogAddsTheDefaultExtensionToANameWithoutOne) {
     EXPECT_FALSE(script.fileRequests.back().open);
     EXPECT_EQ(script.fileRequests.back().fileName, "ziel.txt");
     EXPECT_EQ(script.fileRequests.back().defaultExtension, "txt");
+  }
+}
+
+TEST(FileFilterLine, NamesItsPatternsOnceInTheDesktopsForm) {
+  const struct {
+    FileFilter filter;
+    const char* expected;
+  } cases[] = {
+      {{"Settings files (*.kna)", "*.kna"}, "Settings files (*.kna)"},
+      {{"Text files (*.txt;*.dat)", "*.txt;*.dat"}, "Text files (*.txt *.dat)"},
+      {{"Einstellungen", "*.kna"}, "Einstellungen (*.kna)"},
+      {{"All files (*.*) ", "*.*"}, "All files (*.*)"},
+      {{"", "*.shp"}, "*.shp"},
+      {{"Ordner (alt) Dateien", "*.knd"}, "Ordner (alt) Dateien (*.knd)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter.description);
+    EXPECT_EQ(qtNameFilter(c.filter).toStdString(), c.expected);
   }
 }
 

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -251,6 +253,39 @@ TEST(StatusBarTest, MessagesFollowTheirLevels) {
   EXPECT_EQ(status->GetText(), "neu auf 1");
   EXPECT_EQ(status->DisplayedLevel(), 1);
   EXPECT_FALSE(status->TimeOutPending());
+}
+
+// A message longer than its area ends in an ellipsis at a whole character and shows whole as the
+// area's tooltip; the bar keeps the text as set.
+TEST(StatusBarTest, AMessageLongerThanItsAreaEndsInAnEllipsis) {
+  testApp();
+  Recorder<TopAppWindow> window(nullptr);
+  auto* status = new StatusBar(&window);
+  status->AddMessageArea();
+  status->AddItem("SB_STATUS", 95);
+  window.SetStatusBar(status);
+  window.SetSize({320, 200});
+  window.Show();
+  ASSERT_TRUE(waitUntil([&] { return window.Frame()->isVisible(); }, 5000));
+  auto* area = qobject_cast<QLabel*>(status->Widget()->layout()->itemAt(0)->widget());
+  ASSERT_NE(area, nullptr);
+  const std::string longText = "Source coordinate: easting or longitude, or the whole text of a text notation";
+  const struct {
+    std::string text;
+    bool cut;
+  } cases[] = {{longText, true}, {"Ready", false}, {longText + " " + longText, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    status->SetControlText(c.text);
+    deliverQueuedEvents();
+    EXPECT_EQ(status->GetText(), c.text);
+    const QString shown = area->text();
+    EXPECT_LE(area->fontMetrics().horizontalAdvance(shown), area->contentsRect().width());
+    EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << shown.toStdString();
+    EXPECT_EQ(area->toolTip().toStdString(), c.cut ? c.text : std::string());
+  }
+  // The bar never grew the window to hold the text.
+  EXPECT_EQ(window.Size().width, 320);
 }
 
 }  // namespace

@@ -355,8 +355,14 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   EXPECT_EQ(error(), w.meldung(68));
   // No protocol opened in this run yet.
   filetrans::ProtocolFile::forgetOpenedBefore();
+  const std::string protocol = filetrans::ProtocolFile::pathIn(mainwindow::protocolFolder());
+  std::filesystem::remove(protocol);
   gui::clickWidget(w.FindControl("BUTEDITPROTODATEI")->Widget());
   EXPECT_EQ(error(), w.meldung(35));
+  // The protocol an earlier start left is shown.
+  std::ofstream(protocol, std::ios::binary) << "earlier run\r\n";
+  gui::clickWidget(w.FindControl("BUTEDITPROTODATEI")->Widget());
+  EXPECT_NE(app::gShell->WINGET("TEXTPROTO"), nullptr);
 }
 
 TEST_F(MainButtons, GpsPositionIsTransformedShownAndHandedBackAsTexts) {

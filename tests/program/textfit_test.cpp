@@ -16,8 +16,13 @@
 #include <QStyleOptionComboBox>
 #include <QTimer>
 
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
 #include "gpsdialog/dlggps.h"
 #include "started_program.h"
+#include "viewers/viewers.h"
 
 namespace vdm::program {
 namespace {
@@ -40,6 +45,14 @@ class TextFit : public StartedProgram {
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     ASSERT_NE(app::STARTWINDOWS(), nullptr);
+  }
+
+  // Starts the program again in `language` with the desktop's font at `points`.
+  void restartAt(int points, const char* language) {
+    QFont font = defaultFont_;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    restartIn(language);
   }
 
   // The width the toolkit needs for the caption against the width the control has; nothing for
@@ -86,10 +99,7 @@ TEST_F(TextFit, EveryCaptionFitsInBothLanguagesAtTwoFontSizes) {
     for (const char* language : {"eng", "ger"}) {
       const std::string what = std::string(language) + " " + std::to_string(points) + "pt";
       SCOPED_TRACE(what);
-      QFont font = defaultFont_;
-      font.setPointSize(points);
-      QApplication::setFont(font);
-      restartIn(language);
+      restartAt(points, language);
       ASSERT_FALSE(HasFatalFailure());
       expectCaptionsFit(main(), what + " main window");
       for (const auto& [command, key] : {std::pair{"PROGPS", "GPS"}, std::pair{"PRODATEIPARAMETER", "DATEIKONF"},
@@ -132,6 +142,61 @@ TEST_F(TextFit, EveryCaptionFitsInBothLanguagesAtTwoFontSizes) {
       app::gShell->invokeCommand("HILURHEBERHINWEIS");
       poll.stop();
       EXPECT_TRUE(seen);
+    }
+  }
+}
+
+// Controls stand whole where the user sees them, in both languages and at both font sizes: the
+// text viewer's row of character-set controls is as high as its text, the shaped help and info
+// buttons of the main window's middle column do not touch, and the file-run dialog's help buttons
+// lie inside their window.
+TEST_F(TextFit, ControlsStandWholeAndApart) {
+  const std::string text = root_ + "points.txt";
+  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  for (const int points : {9, 14}) {
+    for (const char* language : {"eng", "ger"}) {
+      const std::string what = std::string(language) + " " + std::to_string(points) + "pt";
+      SCOPED_TRACE(what);
+      restartAt(points, language);
+      ASSERT_FALSE(HasFatalFailure());
+
+      ASSERT_TRUE(viewers::showInViewer("TEXTQUELL", text));
+      gui::Window* viewer = app::gShell->WINGET("TEXTQUELL");
+      ASSERT_NE(viewer, nullptr);
+      // In the row's font, as the buttons beside them, and as high as their text.
+      const double rowPoints = viewer->FindControl("BUTFONT")->Widget()->font().pointSizeF();
+      for (const char* name : {"FITCHARSET", "CHECKOEM", "FITCODEPAGE", "SLECODEPAGE"}) {
+        QWidget* widget = viewer->FindControl(name)->Widget();
+        EXPECT_EQ(widget->font().pointSizeF(), rowPoints) << name;
+        EXPECT_GE(widget->height(), widget->fontMetrics().height()) << name;
+      }
+
+      const int middle = main().FindControl("BUTKOPEINFHIL")->Widget()->geometry().center().x();
+      std::vector<gui::Control*> column;
+      for (gui::Control* control : main().GetAllChildren()) {
+        const QWidget* widget = control->Widget();
+        const std::string& caption = control->Caption();
+        if (qobject_cast<const QPushButton*>(widget) != nullptr && (caption == "?" || caption == "i") &&
+            std::abs(widget->geometry().center().x() - middle) < 3) {
+          column.push_back(control);
+        }
+      }
+      ASSERT_GT(column.size(), 5u);
+      for (const gui::Control* a : column) {
+        for (const gui::Control* b : column) {
+          if (a == b) continue;
+          EXPECT_FALSE(a->Widget()->geometry().adjusted(0, 0, 0, 1).intersects(b->Widget()->geometry()))
+              << a->Name() << " touches " << b->Name();
+        }
+      }
+
+      if (app::gShell->WINGET("DATEIKONF") == nullptr) app::gShell->invokeCommand("PRODATEIPARAMETER");
+      gui::Window* run = app::gShell->WINGET("DATEIKONF");
+      ASSERT_NE(run, nullptr);
+      for (const char* name : {"BUTHILFEEINGABE", "BUTHILFEFILTER", "BUTHILFEAUSGABE", "BUTACHTUNG"}) {
+        QWidget* widget = run->FindControl(name)->Widget();
+        EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry())) << name;
+      }
     }
   }
 }

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "started_program.h"
 #include "usersystems/dlgaktpar.h"
 #include "usersystems/dlgkoordsys.h"
+#include "viewers/shapeviewer.h"
 
 namespace vdm::program::test {
 namespace {
@@ -213,6 +215,73 @@ TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
   EXPECT_TRUE(textPages[0].contains(QRegularExpression("-\\s*1\\s*-"))) << textPages[0].toStdString();
   EXPECT_EQ(dialogs_.printerAnswers.size(), 0u);
   app::gDrucker->SetOutputFile("");
+}
+
+// How many pictures the PDF's pages embed, and the first page as an image; empty when poppler's
+// tools are missing.
+std::optional<int> pdfImageCount(const std::string& pdf) {
+  const QString lister = QStandardPaths::findExecutable("pdfimages");
+  if (lister.isEmpty()) return std::nullopt;
+  QProcess process;
+  process.start(lister, {"-list", QString::fromStdString(pdf)});
+  if (!process.waitForFinished(20000)) return std::nullopt;
+  // Two heading lines, then one line per picture.
+  const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  return std::max(0, static_cast<int>(lines.size()) - 2);
+}
+
+QImage pdfFirstPage(const std::string& pdf, const std::string& stem) {
+  const QString renderer = QStandardPaths::findExecutable("pdftoppm");
+  if (renderer.isEmpty()) return {};
+  QProcess process;
+  process.start(renderer, {"-png", "-r", "72", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf),
+                           QString::fromStdString(stem)});
+  if (!process.waitForFinished(20000)) return {};
+  return QImage(QString::fromStdString(stem + ".png"));
+}
+
+// The shape viewers print their drawing made again on the page, not the picture of the screen:
+// the page holds the outlines as lines and no embedded image, and the window's mapping of the
+// mouse position stays the window's.
+TEST_F(WindowOutput, AShapeViewerPrintsItsDrawingRedrawn) {
+  main().CDATEINAMEQ_ = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/poly.shp";
+  main().LTEXTQUELL_ = main().LCSVQUELL_ = main().LGENERQUELL_ = main().LDBASEQUELL_ = false;
+  main().LSHAPEQUELL_ = true;
+  ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
+  auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET("SHAPEQUELL"));
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_TRUE(gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kWaitMs));
+  const double factor = viewer->factorX();
+
+  const std::string pdf = root_ + "shape.pdf";
+  app::gDrucker->SetOutputFile(pdf);
+  dialogs_.printerAnswers.push_back([](QPrinter&) { return true; });
+  meldung().HIDEERFOLG();
+  run("PRODRUCKEN", [viewer](app::DLGFENOUT& dialog) {
+    ASSERT_EQ(dialog.rows().size(), 2u);
+    EXPECT_EQ(dialog.rows()[1].window, viewer);
+    EXPECT_EQ(dialog.rows()[1].printWay, app::kPrintRedraw);
+    dialog.checkBoxes()[0]->SetChecked(false);
+    dialog.checkBoxes()[1]->SetChecked(true);
+    dialog.SELECTWEITER();
+  });
+  app::gDrucker->SetOutputFile("");
+  EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
+  EXPECT_EQ(viewer->factorX(), factor);
+
+  const QStringList pages = pdfPages(pdf);
+  const std::optional<int> images = pdfImageCount(pdf);
+  const QImage page = pdfFirstPage(pdf, root_ + "shape-page");
+  if (pages.isEmpty() || !images || page.isNull()) GTEST_SKIP() << "poppler's tools are not installed";
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(pages[0].contains(QString::fromStdString(viewer->Caption()))) << pages[0].toStdString();
+  EXPECT_EQ(*images, 0);
+  // The outlines in black on the white page.
+  int black = 0;
+  for (int y = 0; y < page.height(); ++y) {
+    for (int x = 0; x < page.width(); ++x) black += qGray(page.pixel(x, y)) < 60 ? 1 : 0;
+  }
+  EXPECT_GT(black, 300);
 }
 
 TEST_F(WindowOutput, CancelAndNothingCheckedOutputNothing) {

@@ -1,4 +1,5 @@
 #include "platform/gui/dialogs.h"
+#include "platform/gui/filefilter.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -89,6 +90,16 @@ ScopedDialogProvider::ScopedDialogProvider(DialogProvider* provider) : previous_
 
 ScopedDialogProvider::~ScopedDialogProvider() { gProvider = previous_; }
 
+QString qtNameFilter(const FileFilter& filter) {
+  QString words = qtText(filter.description).trimmed();
+  if (words.endsWith(')')) {
+    if (const qsizetype open = words.lastIndexOf('('); open > 0) words = words.left(open).trimmed();
+  }
+  const QString patterns = qtText(filter.patterns).replace(';', ' ');
+  if (words.isEmpty()) return patterns;
+  return words + QStringLiteral(" (") + patterns + QStringLiteral(")");
+}
+
 FileDialogAnswer QtDialogProvider::chooseFile(const FileDialogRequest& request) {
   QFileDialog dialog(request.parent, qtText(request.caption), qtText(request.folder));
   dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -101,10 +112,7 @@ FileDialogAnswer QtDialogProvider::chooseFile(const FileDialogRequest& request) 
   }
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & kOfnOverwritePrompt));
   QStringList filters;
-  for (const FileFilter& filter : request.filters) {
-    filters << qtText(filter.description) + QStringLiteral(" (") + qtText(filter.patterns).replace(';', ' ') +
-                   QStringLiteral(")");
-  }
+  for (const FileFilter& filter : request.filters) filters << qtNameFilter(filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(std::clamp(request.filterIndex, 1, static_cast<int>(filters.size())) - 1));

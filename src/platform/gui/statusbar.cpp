@@ -1,6 +1,10 @@
 #include "platform/gui/statusbar.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QTime>
@@ -12,7 +16,37 @@ namespace vdm::gui {
 
 namespace {
 constexpr int kTickMs = 1000;
-}
+
+// The message area: a text longer than the area ends in "…" at a whole character and shows whole
+// as the area's tooltip; the text itself stays as set. The area never widens the bar.
+class MessageLabel : public QLabel {
+ public:
+  explicit MessageLabel(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(0);
+  }
+  void setFullText(const QString& text) {
+    full_ = text;
+    showFitting();
+  }
+  const QString& fullText() const { return full_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    showFitting();
+  }
+
+ private:
+  void showFitting() {
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, contentsRect().width()));
+    if (text() != shown) setText(shown);
+    setToolTip(shown != full_ ? full_ : QString());
+  }
+  QString full_;
+};
+
+}  // namespace
 
 StatusBar::StatusBar(Window* owner) : QObject(owner), owner_(owner), bar_(new QWidget) {
   auto* layout = new QHBoxLayout(bar_);
@@ -30,7 +64,7 @@ StatusBar::~StatusBar() {
 
 void StatusBar::AddMessageArea() {
   if (item(kMessageArea) != nullptr) return;
-  auto* label = new QLabel(bar_);
+  auto* label = new MessageLabel(bar_);
   static_cast<QHBoxLayout*>(bar_->layout())->insertWidget(0, label, 1);
   items_.emplace_back(kMessageArea, label);
 }
@@ -65,12 +99,17 @@ QLabel* StatusBar::item(const std::string& name) const {
 bool StatusBar::SetText(const std::string& text, const std::string& itemName) {
   QLabel* label = item(itemName);
   if (label == nullptr) return false;
-  label->setText(QString::fromStdString(text));
+  if (auto* message = dynamic_cast<MessageLabel*>(label)) {
+    message->setFullText(QString::fromStdString(text));
+  } else {
+    label->setText(QString::fromStdString(text));
+  }
   return true;
 }
 
 std::string StatusBar::GetText(const std::string& itemName) const {
   const QLabel* label = item(itemName);
+  if (const auto* message = dynamic_cast<const MessageLabel*>(label)) return message->fullText().toStdString();
   return label != nullptr ? label->text().toStdString() : std::string();
 }
 

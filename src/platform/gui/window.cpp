@@ -866,6 +866,12 @@ void CanvasWidget::resizeEvent(QResizeEvent* event) {
 
 void CanvasWidget::keyPressEvent(QKeyEvent* event) {
   if (window_ != nullptr) window_->routeKey(event, true);
+  // A modal dialog closes on Escape as every dialog of the desktop does: the key goes on to its frame.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (auto* dialog = dynamic_cast<DialogWindow*>(window_.data()); dialog != nullptr && dialog->IsModal()) {
+      event->ignore();
+    }
+  }
 }
 
 void CanvasWidget::keyReleaseEvent(QKeyEvent* event) {
