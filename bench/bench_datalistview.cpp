@@ -24,9 +24,9 @@ long peakKilobytes() {
 }
 
 int make(const std::string& file, long records) {
-  if (!vdm::table::createTable(file, {{"NAME", 'C', 12, 0}, {"EASTING", 'N', 12, 3}, {"NORTHING", 'N', 12, 3},
-                                      {"HEIGHT", 'N', 8, 2}},
-                               "BENCH")) {
+  if (!vdm::table::createTable(
+          file, {{"NAME", 'C', 12, 0}, {"EASTING", 'N', 12, 3}, {"NORTHING", 'N', 12, 3}, {"HEIGHT", 'N', 8, 2}},
+          "BENCH")) {
     std::fprintf(stderr, "cannot create %s\n", file.c_str());
     return 1;
   }

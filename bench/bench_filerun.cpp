@@ -137,8 +137,8 @@ int projLoop(const RunKind& kind, const char* in, const char* out) {
   const bool written = f != nullptr && std::fwrite(lines.data(), 1, lines.size(), f) == lines.size();
   const bool closed = f != nullptr && std::fclose(f) == 0;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "%zu points through PROJ in %.3f s (%.3f s of it in proj_trans_generic)\n", x.size(),
-               seconds, transformSeconds);
+  std::fprintf(stderr, "%zu points through PROJ in %.3f s (%.3f s of it in proj_trans_generic)\n", x.size(), seconds,
+               transformSeconds);
   proj_destroy(pj);
   proj_context_destroy(ctx);
   return written && closed ? 0 : 1;
@@ -176,7 +176,6 @@ int main(int argc, char** argv) {
   if (argc == 4 && runKind(argv[1]) != nullptr) return run(*runKind(argv[1]), argv[2], argv[3], false);
   if (argc == 5 && std::strcmp(argv[1], "proj") == 0 && runKind(argv[2]) != nullptr)
     return projLoop(*runKind(argv[2]), argv[3], argv[4]);
-  std::fprintf(stderr,
-               "usage: bench_filerun make FILE N | run|run-back|run-grid|run-extra IN OUT | proj RUN IN OUT\n");
+  std::fprintf(stderr, "usage: bench_filerun make FILE N | run|run-back|run-grid|run-extra IN OUT | proj RUN IN OUT\n");
   return 2;
 }

@@ -51,8 +51,8 @@ MainWindowPort gMainWindow;
 // A settings file of about `bytes` bytes: many sections of earlier windows, the program's own
 // sections last, where a lookup has the furthest to go.
 std::string settingsText(std::size_t bytes, bool greeting) {
-  std::string text = "[Copyright]\nCopyright=notice\nVersion=" + std::string(vdm::gProgTitel) + " " +
-                     vdm::gVersion + "\n";
+  std::string text =
+      "[Copyright]\nCopyright=notice\nVersion=" + std::string(vdm::gProgTitel) + " " + vdm::gVersion + "\n";
   for (int section = 0; text.size() < bytes; ++section) {
     text += "\n[Fenster" + std::to_string(section) + "]\n";
     for (int key = 0; key < 8; ++key) {

@@ -20,8 +20,8 @@ struct Host : vdm::objectfiles::ConversionHost {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = "/tmp/vdm_fuzz_generate_" + std::to_string(::getpid()) + ".gen";
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                static_cast<std::streamsize>(size));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   const int temp = ::memfd_create("objects", MFD_CLOEXEC);
   if (temp < 0) return 0;
   Host host;

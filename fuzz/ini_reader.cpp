@@ -8,28 +8,28 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto doc = vdm::ProfileDocument::parse(text);
-    const auto names = doc.sectionNames();
-    for (const auto& name : names) {
-        const auto lines = doc.sectionLines(name);
-        if (!lines) {
-            __builtin_trap();
-        }
-        for (const auto& line : *lines) {
-            (void)doc.value(name, line.substr(0, line.find('=')));
-        }
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto doc = vdm::ProfileDocument::parse(text);
+  const auto names = doc.sectionNames();
+  for (const auto& name : names) {
+    const auto lines = doc.sectionLines(name);
+    if (!lines) {
+      __builtin_trap();
     }
-    if (doc.text() != text) {  // an untouched document writes back byte for byte
-        __builtin_trap();
+    for (const auto& line : *lines) {
+      (void)doc.value(name, line.substr(0, line.find('=')));
     }
-    const std::string section = names.empty() ? "Config" : names.front();
-    if (doc.setValue(section, "FuzzKey", "fuzz value")) {
-        if (vdm::ProfileDocument::parse(doc.text()).value(section, "FuzzKey") != "fuzz value") {
-            __builtin_trap();
-        }
+  }
+  if (doc.text() != text) {  // an untouched document writes back byte for byte
+    __builtin_trap();
+  }
+  const std::string section = names.empty() ? "Config" : names.front();
+  if (doc.setValue(section, "FuzzKey", "fuzz value")) {
+    if (vdm::ProfileDocument::parse(doc.text()).value(section, "FuzzKey") != "fuzz value") {
+      __builtin_trap();
     }
-    doc.removeSection(section);
-    (void)doc.text();
-    return 0;
+  }
+  doc.removeSection(section);
+  (void)doc.text();
+  return 0;
 }

@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned flags = data[0];
   const unsigned more = data[1];
   static const std::string path = "/tmp/vdm_fuzz_sepblank_" + std::to_string(::getpid());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data + 2),
-                                              static_cast<std::streamsize>(size - 2));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
   static const char* const kSeparators[] = {";", " ", "\t", ",", "::", "; "};
   FileOptions o;
   o.threeD = flags & 1;

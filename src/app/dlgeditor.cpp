@@ -32,7 +32,10 @@ constexpr int kTextNoFolder = 8;
 
 const gui::DialogLayout& layoutOf() {
   static const gui::DialogLayout layout = {
-      "MS Shell Dlg", 8, 274, 152,
+      "MS Shell Dlg",
+      8,
+      274,
+      152,
       {
           {K::GroupBox, "GROUPTEXT", "Browser zur Anzeige von Textdateien", 2, 4, 270, 42},
           {K::CheckBox, "CHECKTEXT", "Internen Datei-Browser verwenden", 8, 14, 256, 11},

@@ -22,7 +22,10 @@ using K = gui::ControlKind;
 
 const gui::DialogLayout& layoutOf() {
   static const gui::DialogLayout layout = {
-      "MS Shell Dlg", 8, 236, 210,
+      "MS Shell Dlg",
+      8,
+      236,
+      210,
       {
           {K::GroupBox, "GRUPPENFELD1", "", 18, 14, 200, 22},
           {K::GroupBox, "GRUPPENFELD2", "", 18, 105, 200, 69},

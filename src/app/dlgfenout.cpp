@@ -41,7 +41,10 @@ constexpr int kFirstCheckBoxId = 170;
 constexpr const char* kShellFileStem = "vdm_MainWin";
 
 const gui::DialogLayout& layoutOf() {
-  static const gui::DialogLayout layout = {"MS Shell Dlg", 8, 235, 17,
+  static const gui::DialogLayout layout = {"MS Shell Dlg",
+                                           8,
+                                           235,
+                                           17,
                                            {
                                                {K::PushButton, "SELECTHILFE", "Hilfe", 2, 2, 70, 15},
                                                {K::PushButton, "SELECTABBRECHEN", "Abbrechen", 82, 2, 70, 15},
@@ -113,8 +116,9 @@ void DLGFENOUT::FORMATFENOUT() {
   auto originForTop = [&](int top) { return gui::Point{kLeft, height - top - kRowHeight}; };
 
   for (int i = 0; i < rowCount; ++i) {
-    auto* box = new gui::CheckBox(this, "CHECK" + std::to_string(kFirstCheckBoxId + i + 1), originForTop(kRowPitch * i + 1),
-                                  {width, kRowHeight}, AFENSTER_[static_cast<std::size_t>(i)].label);
+    auto* box =
+        new gui::CheckBox(this, "CHECK" + std::to_string(kFirstCheckBoxId + i + 1), originForTop(kRowPitch * i + 1),
+                          {width, kRowHeight}, AFENSTER_[static_cast<std::size_t>(i)].label);
     box->SetFont(listFont());
     box->Show();
     ACHECKBOX_.push_back(box);
@@ -124,8 +128,9 @@ void DLGFENOUT::FORMATFENOUT() {
     auto* group = new gui::RadioButtonGroup(this, "FORMATGROUP", {0, 0}, {0, 0});
     const int texts[] = {kTextGif, kTextBmp};
     for (int k = 0; k < 2; ++k) {
-      auto* radio = new gui::RadioButton(this, k == 0 ? "RADIOGIF" : "RADIOBMP",
-                                         originForTop(kRowPitch * (rowCount + k) + 6), {width, kRowHeight}, ATEXTE_[texts[k]]);
+      auto* radio =
+          new gui::RadioButton(this, k == 0 ? "RADIOGIF" : "RADIOBMP", originForTop(kRowPitch * (rowCount + k) + 6),
+                               {width, kRowHeight}, ATEXTE_[texts[k]]);
       radio->SetFont(listFont());
       radio->Show();
       group->AddButton(radio, gui::ItemValue(std::int64_t{k + 1}));

@@ -16,16 +16,18 @@ using K = gui::ControlKind;
 constexpr int kTextProposedDescription = 2;
 
 const gui::DialogLayout& layoutOf() {
-  static const gui::DialogLayout layout = {
-      "MS Shell Dlg", 8, 250, 50,
-      {
-          {K::FixedText, "TEXT1", "Bezeichnung der Einstellung", 2, 4, 246, 10},
-          {K::SingleLineEdit, "KOM", "", 2, 17, 246, 12},
-          {K::PushButton, "BUTKONFSICHERN", "Einstellung sichern", 2, 34, 78, 15},
-          {K::PushButton, "BUTKONFLADEN", "Einstellung laden", 82, 34, 78, 15},
-          {K::PushButton, "BUTHILFE", "Hilfe", 162, 34, 32, 15},
-          {K::PushButton, "BUTABBRECHEN", "Abbrechen", 197, 34, 51, 15},
-      }};
+  static const gui::DialogLayout layout = {"MS Shell Dlg",
+                                           8,
+                                           250,
+                                           50,
+                                           {
+                                               {K::FixedText, "TEXT1", "Bezeichnung der Einstellung", 2, 4, 246, 10},
+                                               {K::SingleLineEdit, "KOM", "", 2, 17, 246, 12},
+                                               {K::PushButton, "BUTKONFSICHERN", "Einstellung sichern", 2, 34, 78, 15},
+                                               {K::PushButton, "BUTKONFLADEN", "Einstellung laden", 82, 34, 78, 15},
+                                               {K::PushButton, "BUTHILFE", "Hilfe", 162, 34, 32, 15},
+                                               {K::PushButton, "BUTABBRECHEN", "Abbrechen", 197, 34, 51, 15},
+                                           }};
   return layout;
 }
 

@@ -48,7 +48,10 @@ constexpr const char* kInfoPageEnglish = "product.en.htm";
 
 const gui::DialogLayout& layoutOf() {
   static const gui::DialogLayout layout = {
-      "MS Shell Dlg", 8, 201, 277,
+      "MS Shell Dlg",
+      8,
+      201,
+      277,
       {
           {K::FixedText, "TEXT1", "PROGRAMM", 2, 0, 196, 19},
           {K::FixedText, "TEXT2", "Version", 2, 19, 198, 15},
@@ -107,8 +110,8 @@ AboutFacts gatherAboutFacts() {
   const long generation = graphics::GETVOVERSION();
   facts.kitVersion = FASTALLTRIMCHAR(fixedNumber(graphics::GETGRAPHICSVERSION(), 5, 2), " ") + " Qt " +
                      (generation < 10 ? "0" : "") + std::to_string(generation);
-  facts.system = (QSysInfo::prettyProductName() + QStringLiteral(" ") + QSysInfo::kernelType() +
-                  QStringLiteral(" ") + QSysInfo::kernelVersion())
+  facts.system = (QSysInfo::prettyProductName() + QStringLiteral(" ") + QSysInfo::kernelType() + QStringLiteral(" ") +
+                  QSysInfo::kernelVersion())
                      .toStdString();
   facts.totalBytes = MEMORYEX(kMemoryTotalBytes);
   facts.availableBytes = MEMORYEX(kMemoryAvailableBytes);
@@ -187,7 +190,8 @@ void DLGURHEBER::URHEBERINTERNET() {
 
 void DLGURHEBER::URHEBERURL() {
   FindControl("URHEBERURL")->SetFocus();
-  if (gShell != nullptr) gShell->OPENURL(std::string(kWebSiteAddress) + (gSprache == "ger" ? kInfoPageGerman : kInfoPageEnglish));
+  if (gShell != nullptr)
+    gShell->OPENURL(std::string(kWebSiteAddress) + (gSprache == "ger" ? kInfoPageGerman : kInfoPageEnglish));
 }
 
 // The mail goes to the desktop's mail program directly, not through the shell's web opening.

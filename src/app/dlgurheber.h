@@ -14,10 +14,10 @@ namespace vdm::app {
 // What the about box reports of the program and the machine, gathered when it opens.
 struct AboutFacts {
   std::string programFolder;
-  std::string userFolder;     // ends in "/"
+  std::string userFolder;  // ends in "/"
   std::string protocolFolder;
   std::string libraryVersion;
-  std::string kitVersion;     // version number, runtime tag and generation
+  std::string kitVersion;  // version number, runtime tag and generation
   std::string system;
   double totalBytes = 0;
   double availableBytes = 0;

@@ -62,8 +62,8 @@ void placeImage(gui::Printer& job, const QImage& image, long left, long bottom, 
   if (painter == nullptr || image.isNull() || width <= 0 || height <= 0) return;
   const QSize fitted = image.size().scaled(static_cast<int>(width), static_cast<int>(height), Qt::KeepAspectRatio);
   const long pageHeight = job.CanvasArea().Height();
-  const QRect target(static_cast<int>(left + (width - fitted.width()) / 2), static_cast<int>(pageHeight - (bottom + height)),
-                     fitted.width(), fitted.height());
+  const QRect target(static_cast<int>(left + (width - fitted.width()) / 2),
+                     static_cast<int>(pageHeight - (bottom + height)), fitted.width(), fitted.height());
   painter->drawImage(target, image);
 }
 

@@ -26,9 +26,9 @@ inline constexpr char kErrorCopyFiles[] = "Error on copy files to";
 inline constexpr char kErrorCreateIni[] = "Error on create INI-file";
 
 inline constexpr char kIniFileName[] = "veldomar.ini";
-inline constexpr char kHelpFolderName[] = "help/";         // below the program data and the user folder
-inline constexpr char kSampleSourceName[] = "samples/";    // below the program data
-inline constexpr char kSampleTargetName[] = "UserData/";   // below the user folder
+inline constexpr char kHelpFolderName[] = "help/";        // below the program data and the user folder
+inline constexpr char kSampleSourceName[] = "samples/";   // below the program data
+inline constexpr char kSampleTargetName[] = "UserData/";  // below the user folder
 inline constexpr char kCopyrightNotice[] = "Copyright (C) HobrakSoft. All rights reserved.";
 
 // $VELDOMAR_DATA_DIR when set, else the data/ folder of the source tree the program was built

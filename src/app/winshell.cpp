@@ -131,9 +131,8 @@ void WINSHELL::buildStatusBar() {
   bar->AddItem(kStatusItem, kStatusItemWidthPx);
   const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
   // The date is never cut, whatever font the desktop gives the bar.
-  const int dateWidth = bar->Widget() != nullptr
-                            ? QFontMetrics(bar->Widget()->font()).horizontalAdvance(today) + kItemMarginPx
-                            : 0;
+  const int dateWidth =
+      bar->Widget() != nullptr ? QFontMetrics(bar->Widget()->font()).horizontalAdvance(today) + kItemMarginPx : 0;
   bar->AddItem(kDateItem, std::max(kDateItemWidthPx, dateWidth));
   bar->SetText(today.toStdString(), kDateItem);
   bar->AddClock();

@@ -47,7 +47,7 @@ bool trustedCommandFile(const struct stat& info) {
 // A profile named by the command file, looked at itself, never through a link. A missing or
 // unreadable one passes: the main window's loader names that fault itself.
 bool trustedProfile(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return true;
   return trustedCommandFile(info);
 }
@@ -57,7 +57,7 @@ bool trustedProfile(const std::string& path) {
 std::optional<std::string> readCommandFile(const std::string& path, const struct stat& examined) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
-  struct stat opened{};
+  struct stat opened {};
   std::string text;
   bool ok = ::fstat(fd, &opened) == 0 && opened.st_dev == examined.st_dev && opened.st_ino == examined.st_ino &&
             trustedCommandFile(opened);
@@ -102,7 +102,7 @@ void WINSHELL::BATCHWORK() {
   if (mainWindow_ == nullptr) return;
   controls::DLGMSG* meldung = controls::gMeldung;
   const std::string path = gPfadUser + kBatchFileName;
-  struct stat info{};
+  struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     batchFileSkipped_.clear();
     return;
@@ -147,7 +147,8 @@ void WINSHELL::BATCHWORK() {
     if (line.command != BatchCommand::None && !line.unused.empty()) {
       // Only the line's command word is carried out; what else it names is said, not dropped.
       std::string note = ASPR_[kTextNotCarriedOut];
-      if (const auto mark = note.find('#'); mark != std::string::npos) note.replace(mark, 1, std::to_string(lineNumber));
+      if (const auto mark = note.find('#'); mark != std::string::npos)
+        note.replace(mark, 1, std::to_string(lineNumber));
       note = path + ": " + note + " " + line.unused;
       if (!target->protocolLine(note) && controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(note);
     }
@@ -162,10 +163,18 @@ void WINSHELL::BATCHWORK() {
           if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(refusal);
         }
         break;
-      case BatchCommand::RangeOff: target->SETBEREICHSGRENZEN(false); break;
-      case BatchCommand::RangeOn: target->SETBEREICHSGRENZEN(true); break;
-      case BatchCommand::Input: pairs.addInput(line.argument); break;
-      case BatchCommand::Output: pairs.addOutput(line.argument); break;
+      case BatchCommand::RangeOff:
+        target->SETBEREICHSGRENZEN(false);
+        break;
+      case BatchCommand::RangeOn:
+        target->SETBEREICHSGRENZEN(true);
+        break;
+      case BatchCommand::Input:
+        pairs.addInput(line.argument);
+        break;
+      case BatchCommand::Output:
+        pairs.addOutput(line.argument);
+        break;
       case BatchCommand::Run:
         if (!fileModeEnded) {
           target->DEACTIVATEDATEIEN();
@@ -180,21 +189,28 @@ void WINSHELL::BATCHWORK() {
           gui::App::ProcessEvents();
         }
         break;
-      case BatchCommand::Minimize: SHOW(gui::ShowState::Minimized); break;
-      case BatchCommand::Maximize: SHOW(gui::ShowState::Normal); break;
-      case BatchCommand::AppClose: close = true; break;
+      case BatchCommand::Minimize:
+        SHOW(gui::ShowState::Minimized);
+        break;
+      case BatchCommand::Maximize:
+        SHOW(gui::ShowState::Normal);
+        break;
+      case BatchCommand::AppClose:
+        close = true;
+        break;
       case BatchCommand::BatchRename:
         rename = true;
         renameTarget = line.argument;
         break;
-      case BatchCommand::None: break;
+      case BatchCommand::None:
+        break;
     }
     gui::App::ProcessEvents();
   }
 
   // A file that stays would run again at every tick: moved, else erased, else left and reported.
-  const bool removed = (rename && !renameTarget.empty() && renameNoReplace(path, renameTarget)) ||
-                       ::unlink(path.c_str()) == 0;
+  const bool removed =
+      (rename && !renameTarget.empty() && renameNoReplace(path, renameTarget)) || ::unlink(path.c_str()) == 0;
   gBatchModus = false;
   if (self == nullptr) return;
   if (controls::gMeldung != nullptr) {
@@ -206,7 +222,7 @@ void WINSHELL::BATCHWORK() {
     }
   }
   if (!removed) {
-    struct stat left{};
+    struct stat left {};
     if (::lstat(path.c_str(), &left) == 0) batchFileSkipped_ = fileIdentity(left);
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(ASPR_[kTextCannotRemove] + " " + path);
   }

@@ -62,6 +62,8 @@ void tellColoursChanged() {
                [](ShellChild& child) { child.FARBENNEU(); });
 }
 
-std::string homePageAddress() { return std::string(kWebSiteAddress) + (gSprache == "ger" ? "home.de.htm" : "home.en.htm"); }
+std::string homePageAddress() {
+  return std::string(kWebSiteAddress) + (gSprache == "ger" ? "home.de.htm" : "home.en.htm");
+}
 
 }  // namespace vdm::app

@@ -36,18 +36,18 @@ struct WebPage {
   const char* german;
   const char* english;
 };
-constexpr std::array<WebPage, 11> kWebPages{{{"WWWONLINEINFO", "veldomar.de.htm", "veldomar.en.htm"},
-                                             {"WWWFAQ", "faq.de.htm#veldomar", "faq.en.htm#veldomar"},
-                                             {"WWWDOWNLOADNTV2", "ntv2.de.htm", "ntv2.en.htm"},
-                                             {"WWWAUSZEICHNUNG", "awards.de.htm", "awards.en.htm"},
-                                             {"WWWREFERENZ1", "reference1.de.htm", "reference1.en.htm"},
-                                             {"WWWREFERENZ2", "reference2.de.htm", "reference2.en.htm"},
-                                             {"WWWREFERENZ3", "reference3.de.htm", "reference3.en.htm"},
-                                             {"WWWREFERENZ4", "reference4.de.htm", "reference4.en.htm"},
-                                             {"WWWREFERENZ5", "reference5.de.htm", "reference5.en.htm"},
-                                             {"WWWPUBLIKATION", "publications.de.htm", "publications.en.htm"},
-                                             {"WWWHISTORIE", "docs/veldomar_history.de.pdf",
-                                              "docs/veldomar_history.en.pdf"}}};
+constexpr std::array<WebPage, 11> kWebPages{
+    {{"WWWONLINEINFO", "veldomar.de.htm", "veldomar.en.htm"},
+     {"WWWFAQ", "faq.de.htm#veldomar", "faq.en.htm#veldomar"},
+     {"WWWDOWNLOADNTV2", "ntv2.de.htm", "ntv2.en.htm"},
+     {"WWWAUSZEICHNUNG", "awards.de.htm", "awards.en.htm"},
+     {"WWWREFERENZ1", "reference1.de.htm", "reference1.en.htm"},
+     {"WWWREFERENZ2", "reference2.de.htm", "reference2.en.htm"},
+     {"WWWREFERENZ3", "reference3.de.htm", "reference3.en.htm"},
+     {"WWWREFERENZ4", "reference4.de.htm", "reference4.en.htm"},
+     {"WWWREFERENZ5", "reference5.de.htm", "reference5.en.htm"},
+     {"WWWPUBLIKATION", "publications.de.htm", "publications.en.htm"},
+     {"WWWHISTORIE", "docs/veldomar_history.de.pdf", "docs/veldomar_history.en.pdf"}}};
 
 void showError(const std::string& text) {
   if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text);

@@ -299,9 +299,10 @@ void WINSHELL::enableMainWindowItems() {
 
 void WINSHELL::MENUEGRUNDEINSTELLUNG() {
   if (menu_ == nullptr) return;
-  const std::pair<bool, const char*> options[] = {
-      {gTooltip, kItemTooltip}, {gBegruessung, kItemGreeting}, {gEndeNachfrage, kItemExitQuestion},
-      {gDateiNachfrage, kItemFileQuestion}};
+  const std::pair<bool, const char*> options[] = {{gTooltip, kItemTooltip},
+                                                  {gBegruessung, kItemGreeting},
+                                                  {gEndeNachfrage, kItemExitQuestion},
+                                                  {gDateiNachfrage, kItemFileQuestion}};
   for (const auto& [on, item] : options) {
     if (on) menu_->CHECKITEM(std::string(item));
   }
@@ -327,8 +328,8 @@ void WINSHELL::MENUINIT(const gui::MenuInitEvent& event) {
     // Pasting always fills the source fields, so the source side decides it.
     const std::string clip = OCLIPBOARD_.GetText().substr(0, kClipboardProbeChars);
     setEnabled(kItemPaste, isCoordinateStart(firstChar(clip), state->koordTypQ));
-    const char start = source ? firstChar(state->sourceX + " " + state->sourceY)
-                              : firstChar(state->targetX + " " + state->targetY);
+    const char start =
+        source ? firstChar(state->sourceX + " " + state->sourceY) : firstChar(state->targetX + " " + state->targetY);
     const bool wholePoint = isCoordinateStart(start, source ? state->koordTypQ : state->koordTypZ);
     setEnabled(kItemCut, wholePoint);
     setEnabled(kItemCopy, wholePoint);

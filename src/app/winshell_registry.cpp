@@ -44,7 +44,7 @@ void removeWindowFactory(const std::string& key) { factories().erase(key); }
 bool hasWindowFactory(const std::string& key) { return factories().count(key) > 0; }
 
 const std::vector<std::string>& reopenableWindowKeys() {
-  static const std::vector<std::string> keys = {"DATEIKONF", "BEZSYS",   "KOORDSYS", "ELLIPSOID", "AKTPAR",
+  static const std::vector<std::string> keys = {"DATEIKONF", "BEZSYS",  "KOORDSYS", "ELLIPSOID", "AKTPAR",
                                                 "EXTRAPAR",  "SUMMULT", "GPS",      "NTV2"};
   return keys;
 }

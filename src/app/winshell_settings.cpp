@@ -141,7 +141,8 @@ bool WINSHELL::PROFILSICHERN() {
   if (GETINISTRING("Copyright", "Version", file).empty()) writeSettingsHeader(file, gProgTitel, gVersion);
   std::string refusedKeys;
   const auto write = [&file, &refusedKeys](const char* key, const std::string& value) {
-    if (!WRITEINISTRING(kSection, key, value, file)) refusedKeys += (refusedKeys.empty() ? "" : ", ") + std::string(key);
+    if (!WRITEINISTRING(kSection, key, value, file))
+      refusedKeys += (refusedKeys.empty() ? "" : ", ") + std::string(key);
   };
   write("Farben", gFarbenText);
   write("Gradient", zeroPadded(gGradient, 3));
@@ -203,8 +204,8 @@ void WINSHELL::SPRACHENLADEN() { gSprachTab = readLanguageTable(gPfadProgData); 
 std::string languageCodeForLocale(const std::string& localeName) {
   const std::string language = localeName.substr(0, localeName.find_first_of("_.@-"));
   static const std::pair<const char*, const char*> kCodes[] = {
-      {"de", "ger"}, {"fr", "fra"}, {"pt", "prt"}, {"es", "spa"}, {"ca", "spa"}, {"eu", "spa"}, {"it", "ita"},
-      {"el", "ell"}, {"sl", "slv"}, {"hr", "bos"}, {"sr", "bos"}, {"bs", "bos"}};
+      {"de", "ger"}, {"fr", "fra"}, {"pt", "prt"}, {"es", "spa"}, {"ca", "spa"}, {"eu", "spa"},
+      {"it", "ita"}, {"el", "ell"}, {"sl", "slv"}, {"hr", "bos"}, {"sr", "bos"}, {"bs", "bos"}};
   for (const auto& [iso, code] : kCodes) {
     if (language == iso) return code;
   }

@@ -117,8 +117,8 @@ int Catalogue::SETDATENKONT(const ContinentChoice& continent) {
         code = *asCode;
     }
     for (int k = 1; k < kWorldwide; ++k) {
-        const auto it = std::find_if(kContinents.begin(), kContinents.end(),
-                                     [k](const ContinentInfo& c) { return c.number == k; });
+        const auto it =
+            std::find_if(kContinents.begin(), kContinents.end(), [k](const ContinentInfo& c) { return c.number == k; });
         if (number == k || code == it->code) {
             (this->*(it->load))();
             return k;

@@ -100,8 +100,8 @@ constexpr bool isWellFormed(std::span<const EntryRow> rows) {
     std::array<bool, table_detail::kMaxEntries> seenDe{};
     std::array<bool, table_detail::kMaxEntries> seenEn{};
     for (const EntryRow& row : rows) {
-        if (row.positionDe < 1 || row.positionDe > n || seenDe[row.positionDe] ||
-            row.positionEn < 1 || row.positionEn > n || seenEn[row.positionEn]) {
+        if (row.positionDe < 1 || row.positionDe > n || seenDe[row.positionDe] || row.positionEn < 1 ||
+            row.positionEn > n || seenEn[row.positionEn]) {
             return false;
         }
         seenDe[row.positionDe] = true;

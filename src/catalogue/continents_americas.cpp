@@ -5,8 +5,8 @@ namespace vdm::catalogue {
 namespace {
 
 constexpr EntryRow kCentralAmerica[] = {
-    {"#M", "Multinationale Koordinatensysteme", "Multinational Coordinate Systems", 6, 6,
-     "3:10 60:10 51:10 33:10", "10 11 192 107"},
+    {"#M", "Multinationale Koordinatensysteme", "Multinational Coordinate Systems", 6, 6, "3:10 60:10 51:10 33:10",
+     "10 11 192 107"},
     {"GP", "Französisch Guadeloupe (GP)", "French Guadeloupe (GP)", 1, 1, "3:153 34:156", "153 156 155 10"},
     {"MQ", "Französisch Martinique (MQ)", "French Martinique (MQ)", 2, 2, "3:153 34:154", "153 154 10"},
     {"US-PR", "USA Puerto Rico (PR)", "USA Puerto Rico (PR)", 4, 4, "355:447 386:581 356:66 3:447",
@@ -29,8 +29,8 @@ constexpr EntryRow kSouthAmerica[] = {
      "310 311 312 313 314 315 582 316-326 10 11"},
     {"CO", "Kolumbien (CO)", "Colombia (CO)", 5, 4, "3:10 60:10 665-669:355 697-700:356 701:355",
      "355 356 357 358 10 11"},
-    {"GS", "Südgeorgien / Sandwich-Inseln (GS)", "South Georgia / Sandwich Islands (GS)", 6, 6,
-     "722:10 60:10 6:583", "583 10 11"},
+    {"GS", "Südgeorgien / Sandwich-Inseln (GS)", "South Georgia / Sandwich Islands (GS)", 6, 6, "722:10 60:10 6:583",
+     "583 10 11"},
     {"VE", "Venezuela (VE)", "Venezuela (VE)", 8, 8, "3:10 60:10 903:688", "10 691 689 688 690 692 693"},
     {"CL", "Chile (CL)", "Chile (CL)", 3, 3, "60:714", "714 10 720 721 722 715 716 717 718 719"},
     {"##", "Alle Koordinatensysteme", "All Coordinate Systems", 10, 10, "", ""},

@@ -37,8 +37,8 @@ constexpr EntryRow kAustralia[] = {
 static_assert(isWellFormed(kAustralia));
 
 constexpr EntryRow kPacific[] = {
-    {"#M", "Multinationale Koordinatensysteme", "Multinational Coordinate Systems", 6, 6,
-     "3:10 60:10 51:10 33:10", "10 11 192"},
+    {"#M", "Multinationale Koordinatensysteme", "Multinational Coordinate Systems", 6, 6, "3:10 60:10 51:10 33:10",
+     "10 11 192"},
     {"PF", "Französisch Polynesien (PF)", "French Polynesia (PF)", 1, 1, "60:565",
      "565 193 567 194 568 569 570 566 195 10 11"},
     {"US-GU", "Guam (US-GU)", "Guam (US-GU)", 2, 2, "737:449 3:10", "449 472 473 571 10 11"},

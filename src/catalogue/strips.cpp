@@ -11,9 +11,9 @@ namespace {
 
 constexpr int kUserSystem1 = 1000;
 constexpr int kUserSystem2 = 1100;
-constexpr int kUserZoneType = 2;        // the one user-system type with zones
+constexpr int kUserZoneType = 2;  // the one user-system type with zones
 constexpr double kDefaultWidthDegrees = 6.0;
-constexpr int kMaxUserZones = 32767;    // zone numbers are held as 16-bit numbers
+constexpr int kMaxUserZones = 32767;  // zone numbers are held as 16-bit numbers
 
 enum class LabelForm { Standard, WithPartner, WithDesignation, WithCentralMeridian, WithThreeDegreeGk };
 
@@ -101,21 +101,21 @@ std::string zoneLabel(const Layout& layout, int zone, std::string_view zoneWord,
     std::string label(zoneWord);
     label += ' ';
     switch (layout.form) {
-    case LabelForm::Standard:
-        label += number(zone);
-        break;
-    case LabelForm::WithPartner:
-        label += number(zone) + "/" + number(partnerNumber(zone));
-        break;
-    case LabelForm::WithDesignation:
-        label += kDesignations591.at(static_cast<std::size_t>(zone - layout.firstZone));
-        break;
-    case LabelForm::WithCentralMeridian:
-        label += number(zone) + " - CM" + m + letter;
-        break;
-    case LabelForm::WithThreeDegreeGk:
-        label += number(zone) + " - 3GK " + m + letter;
-        break;
+        case LabelForm::Standard:
+            label += number(zone);
+            break;
+        case LabelForm::WithPartner:
+            label += number(zone) + "/" + number(partnerNumber(zone));
+            break;
+        case LabelForm::WithDesignation:
+            label += kDesignations591.at(static_cast<std::size_t>(zone - layout.firstZone));
+            break;
+        case LabelForm::WithCentralMeridian:
+            label += number(zone) + " - CM" + m + letter;
+            break;
+        case LabelForm::WithThreeDegreeGk:
+            label += number(zone) + " - 3GK " + m + letter;
+            break;
     }
     label += " (" + m + " ";
     label += degreeWord;

@@ -38,8 +38,9 @@ int LISTVIEWCOLUMN::CALCULATENEWWIDTH(int columnNo, DATALISTVIEW2& view) {
   const int n = std::min(std::max(WIDTH, DATALISTVIEW2::kMinWidthChars), DATALISTVIEW2::kMaxWidthChars);
   int pixels = 0;
   if (isTextField(FIELDSPEC.type)) {
-    pixels = (view.textWidth(kUpperSample) + kLowerWeight * view.textWidth(kLowerSample) +
-              view.textWidth(kDigitSample)) * n / kSampleLength;
+    pixels =
+        (view.textWidth(kUpperSample) + kLowerWeight * view.textWidth(kLowerSample) + view.textWidth(kDigitSample)) *
+        n / kSampleLength;
   } else {
     pixels = view.textWidth(kDigitSample) * n / 10;
   }

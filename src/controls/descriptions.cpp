@@ -19,9 +19,7 @@ constexpr const char* kFilterName = "vdmDescriptionFilter";
 
 class HoverDescriptions : public QObject {
  public:
-  explicit HoverDescriptions(gui::Window& window) : QObject(&window), window_(window) {
-    setObjectName(kFilterName);
-  }
+  explicit HoverDescriptions(gui::Window& window) : QObject(&window), window_(window) { setObjectName(kFilterName); }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::Enter) return false;

@@ -7,7 +7,10 @@ namespace vdm::controls {
 
 const gui::DialogLayout& chooseDialogLayout() {
   static const gui::DialogLayout layout = {
-      "MS Shell Dlg", 8, 204, 128,
+      "MS Shell Dlg",
+      8,
+      204,
+      128,
       {
           {gui::ControlKind::PushButton, "CHOOSEHILFE", "Hilfe", 2, 113, 62, 15},
           {gui::ControlKind::PushButton, "CHOOSEABBRECHEN", "Abbrechen", 69, 113, 64, 15},

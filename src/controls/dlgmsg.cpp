@@ -23,9 +23,12 @@ constexpr DLGMSG::Kind kStackBelow[3][2] = {
 
 QPixmap pictureOf(DLGMSG::Kind kind) {
   switch (kind) {
-    case DLGMSG::Kind::Error: return BMPFEHLER();
-    case DLGMSG::Kind::Success: return BMPERFOLG();
-    case DLGMSG::Kind::Hint: return BMPHINWEIS();
+    case DLGMSG::Kind::Error:
+      return BMPFEHLER();
+    case DLGMSG::Kind::Success:
+      return BMPERFOLG();
+    case DLGMSG::Kind::Hint:
+      return BMPHINWEIS();
   }
   return {};
 }
@@ -47,8 +50,8 @@ int placeBox(WAITBOX& box, int x, int yFromTop) {
 DLGMSG::DLGMSG() {
   SPRACHE();
   for (const Kind kind : {Kind::Error, Kind::Success, Kind::Hint}) {
-    auto* box = new WAITBOX(nullptr, texts_[index(kind) + 1], std::nullopt, kMessageBoxSeconds,
-                            kMessageBoxTextWidthPx, pictureOf(kind), true, true, true, 0);
+    auto* box = new WAITBOX(nullptr, texts_[index(kind) + 1], std::nullopt, kMessageBoxSeconds, kMessageBoxTextWidthPx,
+                            pictureOf(kind), true, true, true, 0);
     box->SetDeleteOnClose(false);
     boxes_[index(kind)] = box;
   }

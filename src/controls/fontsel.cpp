@@ -189,9 +189,9 @@ bool DLGFONTSEL::SHOW() {
   const std::optional<QFont> chosen = gui::chooseFont(owner_, request);
   result_ = chosen.has_value();
   if (!result_) return false;
-  logFont_.height = chosen->pixelSize() > 0 ? -chosen->pixelSize()
-                                            : -static_cast<int>(std::lround(chosen->pointSizeF() * kScreenDotsPerInch /
-                                                                            kPointsPerInch));
+  logFont_.height = chosen->pixelSize() > 0
+                        ? -chosen->pixelSize()
+                        : -static_cast<int>(std::lround(chosen->pointSizeF() * kScreenDotsPerInch / kPointsPerInch));
   logFont_.width = 0;
   logFont_.weight = chosen->weight();
   logFont_.italic = chosen->italic();

@@ -33,7 +33,11 @@ std::string dateText(const std::tm& t) {
 
 GCSLOGFILE::GCSLOGFILE(const std::string& fileName, bool lineEnd, bool date, bool time, bool append,
                        std::uint32_t maxLineLength)
-    : fileName_(fileName), lineEnd_(lineEnd), date_(date), time_(time), maxLineLength_(maxLineLength),
+    : fileName_(fileName),
+      lineEnd_(lineEnd),
+      date_(date),
+      time_(time),
+      maxLineLength_(maxLineLength),
       clock_(localNow) {
   const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (append ? 0 : O_TRUNC);
   fd_ = ::open(fileName_.c_str(), flags, 0644);

@@ -31,14 +31,14 @@ inline constexpr int kMenuFirstCustomButton = 133;
 // the next header, are its items. A default row is a separator.
 struct MenuRow {
   MenuKey key = kMenuSeparator;
-  std::string command = "DUMMY";     // the owner's command, and the stem of its language keys
-  std::optional<int> position;        // 0-based place of a popup in the bar
+  std::string command = "DUMMY";  // the owner's command, and the stem of its language keys
+  std::optional<int> position;    // 0-based place of a popup in the bar
   bool checked = false;
   bool disabled = false;
-  std::optional<int> acceleratorKey;  // a key code of platform/gui/events.h
+  std::optional<int> acceleratorKey;         // a key code of platform/gui/events.h
   std::optional<unsigned> acceleratorFlags;  // kAccelShift, kAccelControl, kAccelAlt
   std::optional<std::string> shortcutText;   // shown after a tab: "Ctrl+B"
-  std::optional<int> toolbarImage;    // >= 0 a standard image, -n image n of the bitmap strip
+  std::optional<int> toolbarImage;           // >= 0 a standard image, -n image n of the bitmap strip
   bool isSeparator() const { return key == kMenuSeparator; }
   bool isHeader() const { return !isSeparator() && position.has_value(); }
 
@@ -98,7 +98,10 @@ class MENUEXTRA : public gui::Menu {
   MENUEXTRA& SPRACHEARRAY(const MenuColumn& column);
   // Applies text column n (1-based) to every item; nothing for a number out of range.
   MENUEXTRA& SPRACHE(int n);
-  MENUEXTRA& SHORTCUT(int mode) { mnemonicMode_ = mode; return *this; }
+  MENUEXTRA& SHORTCUT(int mode) {
+    mnemonicMode_ = mode;
+    return *this;
+  }
 
   // The item id of the first row with this key; -1 when none has it.
   int SUCHEITEM(const MenuKey& key) const;
@@ -136,7 +139,6 @@ class MENUEXTRA : public gui::Menu {
 
 // The captions of one level with their "&" mnemonics, as SPRACHE gives them: `headers[i]` true
 // marks a popup header, which belongs to the bar and opens the next popup level. Exposed for tests.
-std::vector<std::string> assignMnemonics(std::vector<std::string> captions, const std::vector<bool>& headers,
-                                         int mode);
+std::vector<std::string> assignMnemonics(std::vector<std::string> captions, const std::vector<bool>& headers, int mode);
 
 }  // namespace vdm::controls

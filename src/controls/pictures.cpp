@@ -34,11 +34,16 @@ QIcon loadIconResource(std::string_view name) {
 QIcon predefinedIcon(int number) {
   QStyle* style = QApplication::style();
   switch (number) {
-    case 1: return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case 2: return style->standardIcon(QStyle::SP_MessageBoxQuestion);
-    case 3: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case 4: return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    default: return loadIconResource("ICOAPP_VO");
+    case 1:
+      return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case 2:
+      return style->standardIcon(QStyle::SP_MessageBoxQuestion);
+    case 3:
+      return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case 4:
+      return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    default:
+      return loadIconResource("ICOAPP_VO");
   }
 }
 

@@ -22,14 +22,32 @@ QIcon predefinedIcon(int number);
 using Picture = std::variant<std::monostate, int, QIcon, QPixmap>;
 
 // One class per picture, so that a window writes BMPSMILEY() instead of a resource name.
-struct BMPFEHLER : QPixmap { BMPFEHLER() : QPixmap(loadBitmapResource("bmpFehler")) {} };
-struct BMPERFOLG : QPixmap { BMPERFOLG() : QPixmap(loadBitmapResource("bmpErfolg")) {} };
-struct BMPHINWEIS : QPixmap { BMPHINWEIS() : QPixmap(loadBitmapResource("bmpHinweis")) {} };
-struct BMPGPSCHART : QPixmap { BMPGPSCHART() : QPixmap(loadBitmapResource("bmpGpsChart")) {} };
-struct BMPGPSMONITOR : QPixmap { BMPGPSMONITOR() : QPixmap(loadBitmapResource("bmpGpsMonitor")) {} };
-struct BMPZARUZIZI : QPixmap { BMPZARUZIZI() : QPixmap(loadBitmapResource("bmpZaruzizi")) {} };
-struct BMPPISPIRALE : QPixmap { BMPPISPIRALE() : QPixmap(loadBitmapResource("bmpPiSpirale")) {} };
-struct BMPSMILEY : QPixmap { BMPSMILEY() : QPixmap(loadBitmapResource("bmpSmiley")) {} };
-struct ICOAPP_VO : QIcon { ICOAPP_VO() : QIcon(loadIconResource("ICOAPP_VO")) {} };
+struct BMPFEHLER : QPixmap {
+  BMPFEHLER() : QPixmap(loadBitmapResource("bmpFehler")) {}
+};
+struct BMPERFOLG : QPixmap {
+  BMPERFOLG() : QPixmap(loadBitmapResource("bmpErfolg")) {}
+};
+struct BMPHINWEIS : QPixmap {
+  BMPHINWEIS() : QPixmap(loadBitmapResource("bmpHinweis")) {}
+};
+struct BMPGPSCHART : QPixmap {
+  BMPGPSCHART() : QPixmap(loadBitmapResource("bmpGpsChart")) {}
+};
+struct BMPGPSMONITOR : QPixmap {
+  BMPGPSMONITOR() : QPixmap(loadBitmapResource("bmpGpsMonitor")) {}
+};
+struct BMPZARUZIZI : QPixmap {
+  BMPZARUZIZI() : QPixmap(loadBitmapResource("bmpZaruzizi")) {}
+};
+struct BMPPISPIRALE : QPixmap {
+  BMPPISPIRALE() : QPixmap(loadBitmapResource("bmpPiSpirale")) {}
+};
+struct BMPSMILEY : QPixmap {
+  BMPSMILEY() : QPixmap(loadBitmapResource("bmpSmiley")) {}
+};
+struct ICOAPP_VO : QIcon {
+  ICOAPP_VO() : QIcon(loadIconResource("ICOAPP_VO")) {}
+};
 
 }  // namespace vdm::controls

@@ -21,8 +21,8 @@ std::string buttonName(int number) { return "BUT" + std::to_string(number); }
 
 }  // namespace
 
-TEXTBOXMB::TEXTBOXMB(gui::Window* owner, const std::string& title, const std::string& text,
-                     const std::string& indent, int textWidth, int buttonWidth, Picture picture,
+TEXTBOXMB::TEXTBOXMB(gui::Window* owner, const std::string& title, const std::string& text, const std::string& indent,
+                     int textWidth, int buttonWidth, Picture picture,
                      std::array<ButtonCaption, kTextBoxMaxButtons> captions)
     : gui::DialogWindow(owner, true) {
   SetCaption(title);
@@ -97,8 +97,7 @@ TEXTBOXMB::TEXTBOXMB(gui::Window* owner, const std::string& title, const std::st
   }
 
   if (pictureControl_ != nullptr) {
-    const int pictureBottom = pictureOverflows ? blockBottom
-                                                       : blockBottom + textHeight / 2 - pictureSize.height / 2;
+    const int pictureBottom = pictureOverflows ? blockBottom : blockBottom + textHeight / 2 - pictureSize.height / 2;
     pictureControl_->SetOrigin({kTextBoxMarginPx, pictureBottom});
     pictureControl_->Show();
   }

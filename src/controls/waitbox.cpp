@@ -22,9 +22,8 @@ bool isBlankText(const std::string& text) { return text.find_first_not_of(" \t\r
 void WAITBOX::setTickIntervalMs(int ms) { gTickIntervalMs = std::max(1, ms); }
 int WAITBOX::tickIntervalMs() { return gTickIntervalMs; }
 
-WAITBOX::WAITBOX(gui::Window* /*owner*/, std::optional<std::string> title, std::optional<std::string> text,
-                 int seconds, int width, Picture picture, bool fixedWidth, bool pictureRight, bool hideOnClose,
-                 int minSeconds)
+WAITBOX::WAITBOX(gui::Window* /*owner*/, std::optional<std::string> title, std::optional<std::string> text, int seconds,
+                 int width, Picture picture, bool fixedWidth, bool pictureRight, bool hideOnClose, int minSeconds)
     : gui::ChildAppWindow(nullptr),
       width_(std::max(width, kWaitBoxMinWidthPx)),
       fixedWidth_(fixedWidth),
@@ -111,8 +110,8 @@ void WAITBOX::layOut(const std::string& text) {
   // Distances below are from the top edge; controls stand in y-up coordinates.
   const int textTop = kWaitBoxMarginPx + offset;
   text_->SetSize({layout_.naturalWidth, textHeight});
-  text_->SetOrigin({kWaitBoxMarginPx + (hasPicture && !pictureRight_ ? pictureRoom : 0),
-                    height - textTop - textHeight});
+  text_->SetOrigin(
+      {kWaitBoxMarginPx + (hasPicture && !pictureRight_ ? pictureRoom : 0), height - textTop - textHeight});
   text_->SetCaption(layout_.shown());
   text_->Show();
   if (hasPicture) {

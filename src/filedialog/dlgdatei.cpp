@@ -143,11 +143,26 @@ const std::array<ControlSpec, 89> kLayout{{
 }};
 // clang-format on
 
-constexpr std::array<const char*, 20> kEditFields{
-    "ZEICHENXANZAHL", "ZEICHENYANZAHL", "ZEICHENZANZAHL", "NACHKOMMAANZAHL", "LESEPOSITION",
-    "SEPARATORQUELLWERT", "PUNKTBEZPOS", "PUNKTBESPOS", "SEPARATORZIELWERT", "ZEILENUEBERLESEN",
-    "WORTSELEKT1", "WORTSELEKT2", "WORTSELEKT3", "WORTFILTER1", "WORTFILTER2",
-    "WORTFILTER3", "XMIN", "XMAX", "YMIN", "YMAX"};
+constexpr std::array<const char*, 20> kEditFields{"ZEICHENXANZAHL",
+                                                  "ZEICHENYANZAHL",
+                                                  "ZEICHENZANZAHL",
+                                                  "NACHKOMMAANZAHL",
+                                                  "LESEPOSITION",
+                                                  "SEPARATORQUELLWERT",
+                                                  "PUNKTBEZPOS",
+                                                  "PUNKTBESPOS",
+                                                  "SEPARATORZIELWERT",
+                                                  "ZEILENUEBERLESEN",
+                                                  "WORTSELEKT1",
+                                                  "WORTSELEKT2",
+                                                  "WORTSELEKT3",
+                                                  "WORTFILTER1",
+                                                  "WORTFILTER2",
+                                                  "WORTFILTER3",
+                                                  "XMIN",
+                                                  "XMAX",
+                                                  "YMIN",
+                                                  "YMAX"};
 
 constexpr std::array<std::array<const char*, 3>, 3> kRadioGroups{{
     {"WORTFILTERODER", "WORTFILTERUND", nullptr},
@@ -178,15 +193,19 @@ constexpr int kFileBrush = 2;
 
 const QColor kGroupTextColour(0, 0, 128);
 
-constexpr usersystems::ToolDialogInfo kInfo{"DLGDATEI", DLGDATEI::kKey, "vdm_FileConf", "DateiKonfFenster",
-                                            "MENUE1_3_3", "a_dateiparameter", 1};
+constexpr usersystems::ToolDialogInfo kInfo{
+    "DLGDATEI", DLGDATEI::kKey, "vdm_FileConf", "DateiKonfFenster", "MENUE1_3_3", "a_dateiparameter", 1};
 
 QFont fontOf(Face face) {
   switch (face) {
-    case Face::Header: return gui::makeFont("Arial", 8, true);
-    case Face::Help: return gui::makeFont("Arial", 10, true);
-    case Face::Field: return gui::makeFont("Arial", 8, false);
-    case Face::Mark: return gui::makeFont("Courier New", 12, true);
+    case Face::Header:
+      return gui::makeFont("Arial", 8, true);
+    case Face::Help:
+      return gui::makeFont("Arial", 10, true);
+    case Face::Field:
+      return gui::makeFont("Arial", 8, false);
+    case Face::Mark:
+      return gui::makeFont("Courier New", 12, true);
   }
   return gui::makeFont("Arial", 8, false);
 }
@@ -241,13 +260,13 @@ DLGDATEI_VO::DLGDATEI_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
     layout.items.push_back({design.kind, design.name, design.caption, design.x, design.y, design.width, design.height});
   }
   // The small help buttons are circles, the calculate button a round rectangle with its picture.
-  const std::vector<gui::Control*> controls = gui::buildLayout(
-      *this, layout,
-      graphics::formPushButtons({{"BUTHILFEEINGABE", graphics::kFormCircle},
-                                 {"BUTACHTUNG", graphics::kFormCircle},
-                                 {"BUTHILFEFILTER", graphics::kFormCircle},
-                                 {"BUTHILFEAUSGABE", graphics::kFormCircle},
-                                 {"BUTBERECHNEN", graphics::kFormRoundRectMax}}));
+  const std::vector<gui::Control*> controls =
+      gui::buildLayout(*this, layout,
+                       graphics::formPushButtons({{"BUTHILFEEINGABE", graphics::kFormCircle},
+                                                  {"BUTACHTUNG", graphics::kFormCircle},
+                                                  {"BUTHILFEFILTER", graphics::kFormCircle},
+                                                  {"BUTHILFEAUSGABE", graphics::kFormCircle},
+                                                  {"BUTBERECHNEN", graphics::kFormRoundRectMax}}));
   if (auto* calculate = dynamic_cast<graphics::GFORMPUSHBUTTON*>(FindControl("BUTBERECHNEN"))) {
     calculate->SetImage(controls::BMPPISPIRALE().toImage());
     calculate->SetStyle(graphics::kStyleBitmap, true);
@@ -281,7 +300,8 @@ DLGDATEI_VO::DLGDATEI_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
     }
     radioGroups_[g] = group;
   }
-  if (auto* picture = dynamic_cast<gui::PushButton*>(FindControl("BUTZARUZIZI"))) picture->SetImage(controls::BMPZARUZIZI());
+  if (auto* picture = dynamic_cast<gui::PushButton*>(FindControl("BUTZARUZIZI")))
+    picture->SetImage(controls::BMPZARUZIZI());
   SetResizable(false);
   SetCaption("");
   setObjectName("DLGDATEI_VO");
@@ -298,8 +318,9 @@ DLGDATEI::DLGDATEI(gui::Window* owner) : DLGDATEI_VO(owner) {
   registerCommand("BUTEDITQUELLDATEI", [this] { viewFile(true); });
   registerCommand("BUTEDITZIELDATEI", [this] { viewFile(false); });
   registerCommand("BUTKONFIGURATION", [this] {
-    app::openSettingsFileDialog(this, CKOMMENTAR_, {[this](const std::string& text) { PROKONFSICHERN(text); },
-                                                    [this] { return PROKONFLADEN(); }});
+    app::openSettingsFileDialog(
+        this, CKOMMENTAR_,
+        {[this](const std::string& text) { PROKONFSICHERN(text); }, [this] { return PROKONFLADEN(); }});
   });
   registerCommand("BUTACHTUNG", [this] { gui::InfoBox(this, gProgTitel, ATEXTE_[kTextFilterHint]); });
   const auto help = [](const char* topic) {
@@ -418,8 +439,8 @@ void DLGDATEI::UEBERNEHMEN() {
   check("ZEILENUNAB")->SetChecked(f.acrossLines);
   edit("LESEPOSITION")->SetTextValue(std::to_string(f.readPosition));
   edit("PUNKTBEZPOS")->SetTextValue(f.pointNamePosition == 0 ? std::string() : std::to_string(f.pointNamePosition));
-  edit("PUNKTBESPOS")->SetTextValue(f.pointDescriptionPosition == 0 ? std::string()
-                                                                     : std::to_string(f.pointDescriptionPosition));
+  edit("PUNKTBESPOS")
+      ->SetTextValue(f.pointDescriptionPosition == 0 ? std::string() : std::to_string(f.pointDescriptionPosition));
   edit("ZEICHENXANZAHL")->SetTextValue(count(f.widthX));
   edit("ZEICHENYANZAHL")->SetTextValue(count(f.widthY));
   edit("ZEICHENZANZAHL")->SetTextValue(count(f.widthH));
@@ -718,8 +739,8 @@ void DLGDATEI::setFileFilters(gui::StandardFileDialog& dialog, std::size_t forma
   for (std::size_t i = 0; i < formats; ++i) {
     patterns.emplace_back(kFormatFilters[i].pattern);
     // KML has its text right behind the other formats', GPX has one of its own further on.
-    names.push_back(ATEXTE_[i + 1 == kFormatFilters.size() ? kTextGpxFilter
-                                                            : kTextFirstFilter + 1 + static_cast<int>(i)]);
+    names.push_back(
+        ATEXTE_[i + 1 == kFormatFilters.size() ? kTextGpxFilter : kTextFirstFilter + 1 + static_cast<int>(i)]);
   }
   patterns.push_back("*." + ownExtension);
   names.push_back(ATEXTE_[kTextOwnExtension] + ": " + ownExtension);
@@ -831,10 +852,10 @@ std::string DLGDATEI::PROKONFLADEN(const std::string& given) {
   usersystems::SettingsFileError error = usersystems::SettingsFileError::None;
   const std::optional<KndFile> file = readKndFile(path, error);
   if (!file) {
-    showError(path + ": " + (error == usersystems::SettingsFileError::Cut
-                                 ? usersystems::cutSettingsFileText()
-                                 : ATEXTE_[error == usersystems::SettingsFileError::WrongHeader ? kTextNotKnd
-                                                                                                 : kTextCannotOpen]));
+    showError(path + ": " +
+              (error == usersystems::SettingsFileError::Cut
+                   ? usersystems::cutSettingsFileText()
+                   : ATEXTE_[error == usersystems::SettingsFileError::WrongHeader ? kTextNotKnd : kTextCannotOpen]));
     return CKOMMENTAR_;
   }
   CKOMMENTAR_ = file->description;

@@ -27,9 +27,7 @@ class DLGDATEI_VO : public usersystems::ToolDialog {
     return dynamic_cast<gui::SingleLineEdit*>(FindControl(name));
   }
   gui::CheckBox* check(const std::string& name) const { return dynamic_cast<gui::CheckBox*>(FindControl(name)); }
-  gui::RadioButton* radio(const std::string& name) const {
-    return dynamic_cast<gui::RadioButton*>(FindControl(name));
-  }
+  gui::RadioButton* radio(const std::string& name) const { return dynamic_cast<gui::RadioButton*>(FindControl(name)); }
 
  protected:
   // The three radio groups: filter words, selection words, object kind.

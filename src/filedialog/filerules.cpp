@@ -66,7 +66,8 @@ bool targetEnabled(const std::string& n, const EnablingInputs& in) {
   if (isName(n, {"NACHKOMMAAUTO", "NACHKOMMAOPT", "SEPARATORZIELWERT", "TEXT4"})) return textLike;
   if (isName(n, {"NACHKOMMAANZAHL", "TEXT3"})) return textLike && in.fixedDecimals;
   if (isName(n, {"SEPARATORZIEL", "SCHREIBEFEHLER"})) return t == "TXT";
-  if (isName(n, {"DATEIERWEITERN", "QUELLUNDZIEL", "DEZIKOMMAZ", "KOORDVERTAUSCHTZ"})) return oneOf(t, {"TXT", "CSV", "DBF"});
+  if (isName(n, {"DATEIERWEITERN", "QUELLUNDZIEL", "DEZIKOMMAZ", "KOORDVERTAUSCHTZ"}))
+    return oneOf(t, {"TXT", "CSV", "DBF"});
   if (n == "NULLFUEHREND") return t == "TXT" || t == "DBF" || (t == "CSV" && oneOf(s, {"TXT", "CSV"}));
   if (n == "TEXTUEBERNAHME") return t == "TXT" && (s == "TXT" ? !in.acrossLines : s != "DBF");
   if (n == "FILTERUEBERNAHME") {
@@ -80,29 +81,61 @@ bool targetEnabled(const std::string& n, const EnablingInputs& in) {
 
 }  // namespace
 
-const std::array<const char*, 41> kSourceSideControls{
-    "ZEILENUNAB",       "LESEPOSITION",   "PUNKTBEZPOS",     "TEXT9",         "PUNKTBESPOS",    "TEXT10",
-    "TEXT1",            "ZEICHENXANZAHL", "TEXTXANZAHL",     "ZEICHENYANZAHL", "TEXTYANZAHL",   "ZEICHENZANZAHL",
-    "TEXTZANZAHL",      "SEPARATORQUELLWERT", "TEXT5",       "SEPARATORQUELL", "FUEHRLEERZINKL", "DEZIKOMMAQ",
-    "KOORDVERTAUSCHTQ", "ZEILENUEBERLESEN", "WORTSELEKTAKTIV", "WORTSELEKT1",  "WORTSELEKT2",    "WORTSELEKT3",
-    "WORTSELEKTODER",   "WORTSELEKTUND",  "WORTFILTERAKTIV", "WORTFILTER1",   "WORTFILTER2",    "WORTFILTER3",
-    "WORTFILTERODER",   "WORTFILTERUND",  "LEERZEILEAKTIV",  "WERTBESCHRAENKEN", "XMIN",         "XMAX",
-    "YMIN",             "YMAX",           "TEXT6",           "TEXT7",         "TEXT8"};
+const std::array<const char*, 41> kSourceSideControls{"ZEILENUNAB",
+                                                      "LESEPOSITION",
+                                                      "PUNKTBEZPOS",
+                                                      "TEXT9",
+                                                      "PUNKTBESPOS",
+                                                      "TEXT10",
+                                                      "TEXT1",
+                                                      "ZEICHENXANZAHL",
+                                                      "TEXTXANZAHL",
+                                                      "ZEICHENYANZAHL",
+                                                      "TEXTYANZAHL",
+                                                      "ZEICHENZANZAHL",
+                                                      "TEXTZANZAHL",
+                                                      "SEPARATORQUELLWERT",
+                                                      "TEXT5",
+                                                      "SEPARATORQUELL",
+                                                      "FUEHRLEERZINKL",
+                                                      "DEZIKOMMAQ",
+                                                      "KOORDVERTAUSCHTQ",
+                                                      "ZEILENUEBERLESEN",
+                                                      "WORTSELEKTAKTIV",
+                                                      "WORTSELEKT1",
+                                                      "WORTSELEKT2",
+                                                      "WORTSELEKT3",
+                                                      "WORTSELEKTODER",
+                                                      "WORTSELEKTUND",
+                                                      "WORTFILTERAKTIV",
+                                                      "WORTFILTER1",
+                                                      "WORTFILTER2",
+                                                      "WORTFILTER3",
+                                                      "WORTFILTERODER",
+                                                      "WORTFILTERUND",
+                                                      "LEERZEILEAKTIV",
+                                                      "WERTBESCHRAENKEN",
+                                                      "XMIN",
+                                                      "XMAX",
+                                                      "YMIN",
+                                                      "YMAX",
+                                                      "TEXT6",
+                                                      "TEXT7",
+                                                      "TEXT8"};
 
 const std::array<const char*, 19> kTargetSideControls{
-    "NACHKOMMAAUTO",  "NACHKOMMAOPT",   "TEXT3",          "NACHKOMMAANZAHL",  "SEPARATORZIELWERT",
-    "TEXT4",          "SEPARATORZIEL",  "DATEIERWEITERN", "NULLFUEHREND",     "QUELLUNDZIEL",
-    "SCHREIBEFEHLER", "TEXTUEBERNAHME", "FILTERUEBERNAHME", "FELDUEBERNAHME", "DEZIKOMMAZ",
-    "KOORDVERTAUSCHTZ", "PUNKTOBJEKT",  "LINIENOBJEKT",   "POLYGONOBJEKT"};
+    "NACHKOMMAAUTO",    "NACHKOMMAOPT",   "TEXT3",        "NACHKOMMAANZAHL",  "SEPARATORZIELWERT", "TEXT4",
+    "SEPARATORZIEL",    "DATEIERWEITERN", "NULLFUEHREND", "QUELLUNDZIEL",     "SCHREIBEFEHLER",    "TEXTUEBERNAHME",
+    "FILTERUEBERNAHME", "FELDUEBERNAHME", "DEZIKOMMAZ",   "KOORDVERTAUSCHTZ", "PUNKTOBJEKT",       "LINIENOBJEKT",
+    "POLYGONOBJEKT"};
 
 bool controlEnabled(const std::string& name, const EnablingInputs& in) {
   if (!oneOf(in.source, {"TXT", "CSV", "DBF", "SHP", "GEN"}) ||
       !oneOf(in.target, {"TXT", "CSV", "DBF", "SHP", "GEN", "KML", "GPX"})) {
     return true;
   }
-  const bool sourceSide =
-      std::find_if(kSourceSideControls.begin(), kSourceSideControls.end(),
-                   [&name](const char* n) { return name == n; }) != kSourceSideControls.end();
+  const bool sourceSide = std::find_if(kSourceSideControls.begin(), kSourceSideControls.end(),
+                                       [&name](const char* n) { return name == n; }) != kSourceSideControls.end();
   return sourceSide ? sourceEnabled(name, in) : targetEnabled(name, in);
 }
 
@@ -173,17 +206,52 @@ std::string separatorStored(const std::string& shown) {
   return shown;
 }
 
-const std::array<const char*, kKndSettings> kKndControls{
-    "DATFORMQUELL",   "ZEILENUNAB",      "SEPARATORQUELL", "SEPARATORQUELLWERT", "LESEPOSITION",
-    "PUNKTBEZPOS",    "PUNKTBESPOS",     "ZEICHENXANZAHL", "ZEICHENYANZAHL",     "ZEICHENZANZAHL",
-    "FUEHRLEERZINKL", "DEZIKOMMAQ",      "KOORDVERTAUSCHTQ", "ZEILENUEBERLESEN", "LEERZEILEAKTIV",
-    "WORTFILTERAKTIV", "WORTFILTER1",    "WORTFILTER2",    "WORTFILTER3",        "WORTFILTERUND",
-    "WORTSELEKTAKTIV", "WORTSELEKT1",    "WORTSELEKT2",    "WORTSELEKT3",        "WORTSELEKTUND",
-    "WERTBESCHRAENKEN", "XMIN",          "XMAX",           "YMIN",               "YMAX",
-    "DATFORMZIEL",    "NACHKOMMAANZAHL", "NACHKOMMAAUTO",  "NACHKOMMAOPT",       "SEPARATORZIEL",
-    "SEPARATORZIELWERT", "DATEIERWEITERN", "NULLFUEHREND", "QUELLUNDZIEL",       "SCHREIBEFEHLER",
-    "TEXTUEBERNAHME", "FILTERUEBERNAHME", "FELDUEBERNAHME", "DEZIKOMMAZ",        "KOORDVERTAUSCHTZ",
-    "PUNKTOBJEKT"};
+const std::array<const char*, kKndSettings> kKndControls{"DATFORMQUELL",
+                                                         "ZEILENUNAB",
+                                                         "SEPARATORQUELL",
+                                                         "SEPARATORQUELLWERT",
+                                                         "LESEPOSITION",
+                                                         "PUNKTBEZPOS",
+                                                         "PUNKTBESPOS",
+                                                         "ZEICHENXANZAHL",
+                                                         "ZEICHENYANZAHL",
+                                                         "ZEICHENZANZAHL",
+                                                         "FUEHRLEERZINKL",
+                                                         "DEZIKOMMAQ",
+                                                         "KOORDVERTAUSCHTQ",
+                                                         "ZEILENUEBERLESEN",
+                                                         "LEERZEILEAKTIV",
+                                                         "WORTFILTERAKTIV",
+                                                         "WORTFILTER1",
+                                                         "WORTFILTER2",
+                                                         "WORTFILTER3",
+                                                         "WORTFILTERUND",
+                                                         "WORTSELEKTAKTIV",
+                                                         "WORTSELEKT1",
+                                                         "WORTSELEKT2",
+                                                         "WORTSELEKT3",
+                                                         "WORTSELEKTUND",
+                                                         "WERTBESCHRAENKEN",
+                                                         "XMIN",
+                                                         "XMAX",
+                                                         "YMIN",
+                                                         "YMAX",
+                                                         "DATFORMZIEL",
+                                                         "NACHKOMMAANZAHL",
+                                                         "NACHKOMMAAUTO",
+                                                         "NACHKOMMAOPT",
+                                                         "SEPARATORZIEL",
+                                                         "SEPARATORZIELWERT",
+                                                         "DATEIERWEITERN",
+                                                         "NULLFUEHREND",
+                                                         "QUELLUNDZIEL",
+                                                         "SCHREIBEFEHLER",
+                                                         "TEXTUEBERNAHME",
+                                                         "FILTERUEBERNAHME",
+                                                         "FELDUEBERNAHME",
+                                                         "DEZIKOMMAZ",
+                                                         "KOORDVERTAUSCHTZ",
+                                                         "PUNKTOBJEKT"};
 
 bool writeKndFile(const std::string& path, const KndFile& file) {
   std::vector<std::string> lines{kKndHeader, file.description};

@@ -17,8 +17,8 @@ extern const std::array<const char*, 41> kSourceSideControls;
 extern const std::array<const char*, 19> kTargetSideControls;
 
 struct EnablingInputs {
-  std::string source;  // format code of the source list: "TXT", "CSV", "DBF", "SHP", "GEN"
-  std::string target;  // and of the target list, also "KML", "GPX"
+  std::string source;          // format code of the source list: "TXT", "CSV", "DBF", "SHP", "GEN"
+  std::string target;          // and of the target list, also "KML", "GPX"
   bool bySeparator = false;    // SEPARATORQUELL
   bool acrossLines = false;    // ZEILENUNAB
   bool fixedDecimals = false;  // false while NACHKOMMAAUTO or NACHKOMMAOPT is checked

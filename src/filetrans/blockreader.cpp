@@ -64,9 +64,10 @@ std::size_t inFrontOfSeparator(std::string_view text, std::size_t s) {
 }  // namespace
 
 std::string_view ByteWindow::at(std::int64_t position, std::size_t count) {
-  const bool inside = start_ >= 0 && position >= start_ &&
-                      (position + static_cast<std::int64_t>(count) <= start_ + static_cast<std::int64_t>(bytes_.size()) ||
-                       (endOfFile_ && position <= start_ + static_cast<std::int64_t>(bytes_.size())));
+  const bool inside =
+      start_ >= 0 && position >= start_ &&
+      (position + static_cast<std::int64_t>(count) <= start_ + static_cast<std::int64_t>(bytes_.size()) ||
+       (endOfFile_ && position <= start_ + static_cast<std::int64_t>(bytes_.size())));
   if (!inside) {
     bytes_.assign(std::max(kWindowBytes, count), '\0');
     long got = -1;
@@ -87,7 +88,12 @@ std::string_view ByteWindow::at(std::int64_t position, std::size_t count) {
 
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
                          ErrorSink& errors, Kind kind)
-    : window_(file), position_(start), options_(options), texts_(texts), errors_(errors), kind_(kind),
+    : window_(file),
+      position_(start),
+      options_(options),
+      texts_(texts),
+      errors_(errors),
+      kind_(kind),
       values_(options) {}
 
 std::string_view BlockReader::look(std::int64_t position, std::size_t count) {
@@ -160,7 +166,7 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   if (options_.decimalCommaSource) std::replace(text.begin(), text.end(), ',', '.');
   const std::size_t s2 = text.find(sep);
   const std::size_t x2 = (s2 == std::string::npos || s2 == 0) ? std::string::npos
-                                                               : valueBackwards(text, inFrontOfSeparator(text, s2), '.');
+                                                              : valueBackwards(text, inFrontOfSeparator(text, s2), '.');
   if (x2 == std::string::npos) {
     position_ += static_cast<std::int64_t>(s2 == std::string::npos ? text.size() : s2 + sep.size());
     return pointFailed(errorLine);

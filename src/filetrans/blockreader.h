@@ -42,8 +42,8 @@ class BlockReader : public PointReader {
  public:
   enum class Kind { NumbersBySeparator, NumbersByWidth, NotationBySeparator, NotationByWidth };
   // `start` is the byte position of the first character (behind a byte-order mark).
-  BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
-              ErrorSink& errors, Kind kind);
+  BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts, ErrorSink& errors,
+              Kind kind);
   int read(PointValues& point, std::string& errorLine, long counter) override;
   const std::string& readFailure() const override { return readFailure_; }
 

@@ -32,8 +32,8 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
 
 }  // namespace
 
-CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
-                               RecordTexts& record, ErrorSink& errors, bool notation, LineFilter filter)
+CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
+                               ErrorSink& errors, bool notation, LineFilter filter)
     : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
       notation_(notation),
       separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator.substr(0, 1)),

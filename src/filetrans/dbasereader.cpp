@@ -37,8 +37,8 @@ int tableDamageText(const std::string& path) {
   }
 }
 
-DBaseReader::DBaseReader(table::WorkArea& area, const FileOptions& options, const RunTexts& texts,
-                         RecordTexts& record, ErrorSink& errors)
+DBaseReader::DBaseReader(table::WorkArea& area, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
+                         ErrorSink& errors)
     : area_(&area),
       options_(options),
       texts_(texts),

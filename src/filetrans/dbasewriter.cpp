@@ -39,10 +39,9 @@ bool cutBack(const std::string& path, long records) {
   if (ok) {
     const long headerBytes = head[8] | (head[9] << 8);
     const long recordBytes = head[10] | (head[11] << 8);
-    const std::array<unsigned char, 4> count = {static_cast<unsigned char>(records & 0xFF),
-                                                static_cast<unsigned char>((records >> 8) & 0xFF),
-                                                static_cast<unsigned char>((records >> 16) & 0xFF),
-                                                static_cast<unsigned char>((records >> 24) & 0xFF)};
+    const std::array<unsigned char, 4> count = {
+        static_cast<unsigned char>(records & 0xFF), static_cast<unsigned char>((records >> 8) & 0xFF),
+        static_cast<unsigned char>((records >> 16) & 0xFF), static_cast<unsigned char>((records >> 24) & 0xFF)};
     const off_t end = static_cast<off_t>(headerBytes) + static_cast<off_t>(records) * recordBytes;
     const char endMark = 0x1A;
     ok = ::pwrite(fd, count.data(), count.size(), 4) == static_cast<ssize_t>(count.size()) &&

@@ -159,8 +159,8 @@ namespace vdm::filetrans {
 inline double multiplyEasting(double x, double factor, const Selection& side) {
   constexpr double kStripFactor = 1000000.0;
   if (!side.stripInEasting) return x * factor;
-  const double prefix = side.strip == 0 ? x - (x - std::floor(x / kStripFactor) * kStripFactor)
-                                        : side.strip * kStripFactor;
+  const double prefix =
+      side.strip == 0 ? x - (x - std::floor(x / kStripFactor) * kStripFactor) : side.strip * kStripFactor;
   return prefix + (x - prefix) * factor;
 }
 

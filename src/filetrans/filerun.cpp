@@ -33,7 +33,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-
 // Records between two looks at the clock: cheap enough per record, fine enough for 40 ms.
 constexpr long kRecordsPerClockLook = 64;
 // Records read ahead and transformed together; a few thousand keep PROJ's array call busy and
@@ -84,7 +83,7 @@ class RunErrors : public ErrorSink {
 struct AheadRecord {
   enum class Kind { Record, Stop, End } kind = Kind::Record;
   int code = kPointRead;
-  long line = 0;  // the line counter its reader was given
+  long line = 0;       // the line counter its reader was given
   PointValues point;   // as read
   PointValues scaled;  // after the source factors and summands
   PointValues result;  // the block transformation's, when done
@@ -241,13 +240,13 @@ bool Run::openSource() {
   // Without a filter of the caller's own the run filters by its options.
   const LineFilter filter = filter_ ? filter_ : makeLineFilter(o_, record_);
   if (csvReader) {
-    reader_ = std::make_unique<CsvPointReader>(source_.file(), o_, t_, record_, *errors_, o_.notationSource != 0,
-                                               filter);
+    reader_ =
+        std::make_unique<CsvPointReader>(source_.file(), o_, t_, record_, *errors_, o_.notationSource != 0, filter);
   } else if (blankNotations && o_.acrossLines) {
     reader_ = std::make_unique<BlankNotationBlockReader>(source_.file(), source_.startPosition(), o_, o_.bySeparator);
   } else if (blankNotations) {
-    reader_ = std::make_unique<BlankNotationLineReader>(source_.file(), o_, t_, record_, *errors_, o_.bySeparator,
-                                                        filter);
+    reader_ =
+        std::make_unique<BlankNotationLineReader>(source_.file(), o_, t_, record_, *errors_, o_.bySeparator, filter);
   } else if (o_.acrossLines) {
     using Kind = BlockReader::Kind;
     const Kind kind = o_.notationSource != 0 ? (o_.bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)
@@ -257,8 +256,8 @@ bool Run::openSource() {
     reader_ = std::make_unique<TextLineSeparatorReader>(source_.file(), o_, t_, record_, *errors_,
                                                         o_.notationSource != 0, filter);
   } else {
-    reader_ = std::make_unique<TextLineColumnReader>(source_.file(), o_, t_, record_, *errors_,
-                                                     o_.notationSource != 0, filter);
+    reader_ = std::make_unique<TextLineColumnReader>(source_.file(), o_, t_, record_, *errors_, o_.notationSource != 0,
+                                                     filter);
   }
   return true;
 }
@@ -419,8 +418,8 @@ bool Run::transform(const PointValues& in, PointValues& out) {
   const Selection& z = o_.targetSelection;
   out.notation.clear();
   if (o_.threeD) {
-    return coordtrans3dex(in.x, in.y, in.notation, in.h, q.system, q.reference, q.unit, q.strip, q.withoutStrip,
-                          out.x, out.y, out.notation, out.h, z.system, z.reference, z.unit, z.strip, z.withoutStrip);
+    return coordtrans3dex(in.x, in.y, in.notation, in.h, q.system, q.reference, q.unit, q.strip, q.withoutStrip, out.x,
+                          out.y, out.notation, out.h, z.system, z.reference, z.unit, z.strip, z.withoutStrip);
   }
   return coordtransex(in.x, in.y, in.notation, q.system, q.reference, q.unit, q.strip, q.withoutStrip, out.x, out.y,
                       out.notation, z.system, z.reference, z.unit, z.strip, z.withoutStrip);
@@ -599,8 +598,7 @@ void Run::loop() {
 
   // A dBase target reads the fields of the source record being written, and an object run writes
   // each point where its reader stands: those records are read one at a time.
-  const bool oneByOne =
-      objectMode_ || o_.source == SourceFormat::DBase || o_.target == TargetFormat::DBase;
+  const bool oneByOne = objectMode_ || o_.source == SourceFormat::DBase || o_.target == TargetFormat::DBase;
   const std::size_t limit = oneByOne ? 1 : kRecordsPerBlock;
   ahead_.resize(limit);
   PointValues point, transformed;
@@ -655,9 +653,8 @@ bool Run::objectsIn() {
   const std::function<void()> tick = [this] { this->tick(); };
   ObjectHost host(host_, t_, protocolOpen_ ? &protocol_ : nullptr, tick);
   const objectfiles::Conversion c =
-      o_.source == SourceFormat::Shape
-          ? objectfiles::convertShapeToTemp(o_.sourcePath, cursor_.fd, o_.threeD, host)
-          : objectfiles::convertGenerateToTemp(o_.sourcePath, cursor_.fd, o_.threeD, host);
+      o_.source == SourceFormat::Shape ? objectfiles::convertShapeToTemp(o_.sourcePath, cursor_.fd, o_.threeD, host)
+                                       : objectfiles::convertGenerateToTemp(o_.sourcePath, cursor_.fd, o_.threeD, host);
   if (c.text == objectfiles::kTextCancelled) {
     result_.stopped = true;
     errorCount_ = 1;
@@ -710,15 +707,12 @@ bool Run::objectTextOut(objectfiles::ConversionHost& host) {
   } else if (o_.target == TargetFormat::Kml) {
     c = objectfiles::convertTempToKml(cursor_.fd, german, out, host);
   } else {
-    objectfiles::GpxPieces pieces{gpx::head(german), gpx::tail(),
-                                  [](const std::string& lat, const std::string& lon, const std::string& height,
-                                     const std::string& name, const std::string& description) {
-                                    return gpx::waypoint(lat, lon, height, name, description);
-                                  },
-                                  [](const std::string& lat, const std::string& lon, const std::string& height,
-                                     const std::string& name, const std::string& description) {
-                                    return gpx::trackPoint(lat, lon, height, name, description);
-                                  }};
+    objectfiles::GpxPieces pieces{
+        gpx::head(german), gpx::tail(),
+        [](const std::string& lat, const std::string& lon, const std::string& height, const std::string& name,
+           const std::string& description) { return gpx::waypoint(lat, lon, height, name, description); },
+        [](const std::string& lat, const std::string& lon, const std::string& height, const std::string& name,
+           const std::string& description) { return gpx::trackPoint(lat, lon, height, name, description); }};
     c = objectfiles::convertTempToGpx(cursor_.fd, o_.threeD, pieces, out, host);
   }
   if (c.ok() && !target_.commit()) c = {objectfiles::kTextWriteFailed, {}};
@@ -739,8 +733,8 @@ bool Run::objectTextOut(objectfiles::ConversionHost& host) {
 RunResult Run::go() {
   objectMode_ = isObjectFormat(o_.source) || isObjectFormat(o_.target);
   directKmlGpx_ = !objectMode_ && (o_.target == TargetFormat::Kml || o_.target == TargetFormat::Gpx);
-  bool goOn = !((o_.notationSource != 0 && isObjectFormat(o_.source)) ||
-                (o_.notationTarget != 0 && isObjectFormat(o_.target)));
+  bool goOn =
+      !((o_.notationSource != 0 && isObjectFormat(o_.source)) || (o_.notationTarget != 0 && isObjectFormat(o_.target)));
   if (!goOn) host_.showError(t_[kTextNotationWithShape], {});
   protocolOpen_ = protocol_.open(folders_.protocol);
   errors_ = std::make_unique<RunErrors>(protocol_, protocolOpen_);
@@ -750,11 +744,12 @@ RunResult Run::go() {
   if (goOn) goOn = openTarget();
   if (goOn && objectMode_) {
     goOn = temporary_.create(folders_.user);
-    if (!goOn) failOpening(temporary_.path().empty() ? folders_.user : temporary_.path(), kTextCannotOpen,
-                           systemErrorText(errno));
+    if (!goOn)
+      failOpening(temporary_.path().empty() ? folders_.user : temporary_.path(), kTextCannotOpen,
+                  systemErrorText(errno));
     cursor_.fd = temporary_.descriptor();
-    cursor_.inPlace = isObjectFormat(o_.source) && o_.target != TargetFormat::Text &&
-                      o_.target != TargetFormat::Csv && o_.target != TargetFormat::DBase;
+    cursor_.inPlace = isObjectFormat(o_.source) && o_.target != TargetFormat::Text && o_.target != TargetFormat::Csv &&
+                      o_.target != TargetFormat::DBase;
   }
   if (!goOn) {
     endEarly();

@@ -43,20 +43,21 @@ std::string head(bool german) {
 }
 
 std::string trackStart(bool german, bool closed) {
-  const char* name = closed ? (german ? "VELDOMARpro geschlossener GPX-Track (Polygon)"
-                                      : "VELDOMARpro closed GPX track (polygon)")
-                            : (german ? "VELDOMARpro GPX-Track" : "VELDOMARpro GPX track");
-  const char* description =
-      closed ? (german ? "Mit HobrakSoft VELDOMARpro erzeugter geschlossener GPX-Track als Polygon"
-                       : "With HobrakSoft VELDOMARpro generated closed GPX track as a polygon")
-             : (german ? "Mit HobrakSoft VELDOMARpro erzeugter GPX-Track" : "With HobrakSoft VELDOMARpro generated GPX track");
-  return std::string(" <trk>") + kCrLf + "  <name>" + name + "</name>" + kCrLf + "  <desc>" + description +
-         "</desc>" + kCrLf + "  <trkseg>" + kCrLf;
+  const char* name =
+      closed ? (german ? "VELDOMARpro geschlossener GPX-Track (Polygon)" : "VELDOMARpro closed GPX track (polygon)")
+             : (german ? "VELDOMARpro GPX-Track" : "VELDOMARpro GPX track");
+  const char* description = closed
+                                ? (german ? "Mit HobrakSoft VELDOMARpro erzeugter geschlossener GPX-Track als Polygon"
+                                          : "With HobrakSoft VELDOMARpro generated closed GPX track as a polygon")
+                                : (german ? "Mit HobrakSoft VELDOMARpro erzeugter GPX-Track"
+                                          : "With HobrakSoft VELDOMARpro generated GPX track");
+  return std::string(" <trk>") + kCrLf + "  <name>" + name + "</name>" + kCrLf + "  <desc>" + description + "</desc>" +
+         kCrLf + "  <trkseg>" + kCrLf;
 }
 
 // GPX 1.1 orders a point's children: ele, name, desc, sym.
-std::string waypoint(const std::string& lat, const std::string& lon, const std::string& height,
-                     const std::string& name, const std::string& description) {
+std::string waypoint(const std::string& lat, const std::string& lon, const std::string& height, const std::string& name,
+                     const std::string& description) {
   std::string out = " " + position("wpt", lat, lon) + kCrLf;
   if (!height.empty()) out += "  <ele>" + height + "</ele>" + kCrLf;
   out += "  <name>" + xmlEscaped(name) + "</name>" + kCrLf;
@@ -105,9 +106,8 @@ void GpxPointWriter::writePoint(const PointValues& /*source*/, const PointValues
   if (n < 1) return;
   Texts t{FORMNUM(target.y, kNumberWidth, kDegreeDecimals), FORMNUM(target.x, kNumberWidth, kDegreeDecimals),
           options_.threeD ? FORMNUM(target.h, kNumberWidth, kHeightDecimals) : std::string()};
-  const std::string name = options_.pointNamePosition > 0 && !record_.pointName.empty()
-                               ? xmlUtf8(record_.pointName)
-                               : std::to_string(n);
+  const std::string name =
+      options_.pointNamePosition > 0 && !record_.pointName.empty() ? xmlUtf8(record_.pointName) : std::to_string(n);
   std::string description;
   if (options_.pointDescriptionPosition > 0 && !record_.pointDescription.empty()) {
     description = xmlUtf8(record_.pointDescription);

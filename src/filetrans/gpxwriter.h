@@ -20,8 +20,8 @@ std::string trackStart(bool german, bool closed);
 // A waypoint or track point; `height` empty in 2D, `name` and `description` already UTF-8
 // (escaped here); an empty description is left out. A `bare` track point has no name, description
 // and symbol.
-std::string waypoint(const std::string& lat, const std::string& lon, const std::string& height,
-                     const std::string& name, const std::string& description);
+std::string waypoint(const std::string& lat, const std::string& lon, const std::string& height, const std::string& name,
+                     const std::string& description);
 std::string trackPoint(const std::string& lat, const std::string& lon, const std::string& height,
                        const std::string& name, const std::string& description, bool bare = false);
 std::string trackEnd();

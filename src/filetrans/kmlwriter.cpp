@@ -39,7 +39,8 @@ void KmlPointWriter::header() {
   line(out, 1, "<Folder>");
   line(out, 2,
        std::string("<name>") +
-           (german_ ? "Mit HobrakSoft VELDOMARpro erzeugte KML-Datei" : "With HobrakSoft VELDOMARpro generated KML file") +
+           (german_ ? "Mit HobrakSoft VELDOMARpro erzeugte KML-Datei"
+                    : "With HobrakSoft VELDOMARpro generated KML file") +
            "</name>");
   if (shape_ == Shape::Line) {
     line(out, 2, R"(<Style id="HS_LineStyle">)");
@@ -85,9 +86,8 @@ void KmlPointWriter::writePoint(const PointValues& /*source*/, const PointValues
     return;
   }
   // Names and descriptions stay UTF-8 here; each kind of element escapes them its own way.
-  const std::string name = options_.pointNamePosition > 0 && !record_.pointName.empty()
-                               ? xmlUtf8(record_.pointName)
-                               : std::to_string(n);
+  const std::string name =
+      options_.pointNamePosition > 0 && !record_.pointName.empty() ? xmlUtf8(record_.pointName) : std::to_string(n);
   const std::string description = options_.pointDescriptionPosition > 0 && !record_.pointDescription.empty()
                                       ? xmlUtf8(record_.pointDescription)
                                       : "Lat " + lat + " Lon " + lon;

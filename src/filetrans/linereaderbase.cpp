@@ -190,8 +190,8 @@ bool garbageAt(std::string_view text, std::size_t at, std::string_view separator
   return isLetterChar(c) || c == '.' || (c == ',' && at + 1 < text.size() && isDigitChar(text[at + 1]));
 }
 
-LineReaderBase::LineReaderBase(LargeFile& file, const FileOptions& options, const RunTexts& texts,
-                               RecordTexts& record, ErrorSink& errors, LineFilter filter)
+LineReaderBase::LineReaderBase(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
+                               ErrorSink& errors, LineFilter filter)
     : file_(file), options_(options), texts_(texts), record_(record), errors_(errors), filter_(std::move(filter)) {}
 
 int LineReaderBase::fail(int text, std::string& errorLine, long counter) {

@@ -18,11 +18,11 @@ std::string padded(long long value, std::size_t width) {
 
 std::string objectPointText(const objectfiles::TempRecord& r, bool separated, const std::string& separator) {
   if (separated) {
-    return "RID:" + std::to_string(r.rid) + separator + "Shp:" + std::to_string(r.shp) + separator + "Prt:" +
-           std::to_string(r.prt) + separator + "Rec:" + std::to_string(r.rec);
+    return "RID:" + std::to_string(r.rid) + separator + "Shp:" + std::to_string(r.shp) + separator +
+           "Prt:" + std::to_string(r.prt) + separator + "Rec:" + std::to_string(r.rec);
   }
-  return "RID:" + padded(r.rid, 12) + " Shp:" + padded(r.shp, 2) + " Prt:" + padded(r.prt, 5) + " Rec:" +
-         padded(r.rec, 5);
+  return "RID:" + padded(r.rid, 12) + " Shp:" + padded(r.shp, 2) + " Prt:" + padded(r.prt, 5) +
+         " Rec:" + padded(r.rec, 5);
 }
 
 void ObjectCursor::putBack(const objectfiles::TempRecord& r) {

@@ -50,8 +50,7 @@ class TempPointReader : public PointReader {
 
 class TempPointWriter : public PointWriter {
  public:
-  TempPointWriter(ObjectCursor& cursor, const FileOptions& options)
-      : cursor_(cursor), options_(options) {}
+  TempPointWriter(ObjectCursor& cursor, const FileOptions& options) : cursor_(cursor), options_(options) {}
   void writePoint(const PointValues& source, const PointValues& target, long n) override;
   void copyLine(std::string_view) override {}
   bool finish() override;

@@ -9,10 +9,10 @@ namespace vdm::filetrans {
 
 // What one side's selection lists show.
 struct ProtocolSide {
-  std::string system;     // shown text of the coordinate-system list
-  std::string strip;      // shown text of the strip list
-  bool stripless = false; // the strip list offers "no strip": no strip line
-  std::string reference;  // shown text of the reference-system list
+  std::string system;      // shown text of the coordinate-system list
+  std::string strip;       // shown text of the strip list
+  bool stripless = false;  // the strip list offers "no strip": no strip line
+  std::string reference;   // shown text of the reference-system list
 };
 
 // The side lines of the source, "   -->", the side lines of the target; each line ends in CR LF.

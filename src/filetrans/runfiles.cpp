@@ -114,7 +114,8 @@ bool processGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0
 
 void removeIfGone(const std::filesystem::path& file, long pid) {
   std::error_code ec;
-  if (pid != ::getpid() && processGone(pid) && std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
+  if (pid != ::getpid() && processGone(pid) &&
+      std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)))
     std::filesystem::remove(file, ec);
 }
 
@@ -378,8 +379,7 @@ bool ProtocolFile::open(const std::string& folder) {
   // Never through a link: the first opening would empty whatever file it names.
   if (::lstat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
   // Only a protocol that opens starts anew; a failed opening leaves the old one untouched.
-  const int flags =
-      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (gProtocolOpenedBefore ? O_APPEND : O_TRUNC);
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (gProtocolOpenedBefore ? O_APPEND : O_TRUNC);
   fd_ = ::open(path_.c_str(), flags, 0666);
   if (fd_ < 0) return false;
   if (!gProtocolOpenedBefore) {

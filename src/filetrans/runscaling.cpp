@@ -14,7 +14,8 @@ SideFactors sideFactors(const Scaling& scaling, const Selection& side, bool nume
   f.multiply = numeric && scaling.multiply;
   f.add = numeric && scaling.add;
   if (f.multiply) {
-    for (const auto& [text, value] : {std::pair{&scaling.xFactor, &f.xFactor}, std::pair{&scaling.yFactor, &f.yFactor}}) {
+    for (const auto& [text, value] :
+         {std::pair{&scaling.xFactor, &f.xFactor}, std::pair{&scaling.yFactor, &f.yFactor}}) {
       const std::optional<double> factor = multiplierField(*text);
       *value = factor.value_or(1.0);
       if (!factor && unusable != nullptr) *unusable += " \"" + *text + "\"";

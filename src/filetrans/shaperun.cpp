@@ -140,8 +140,8 @@ bool ShapeRun::openFiles() {
     std::string low = suffix;
     for (char& ch : low) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch);
     if (low != ".dbf") continue;
-    const int damage = table::checkTable(table) == table::TableDamage::CannotCheck ? kTextTableRecordLength
-                                                                                    : tableDamageText(table);
+    const int damage =
+        table::checkTable(table) == table::TableDamage::CannotCheck ? kTextTableRecordLength : tableDamageText(table);
     if (damage != 0) {
       host_.showError(table + ": " + t_[damage], {});
       return false;
@@ -187,11 +187,11 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
   scaling_.source.apply(in.x, in.y);
   PointValues out;
   // Records with heights carry them through whatever the mode; others are plane.
-  const bool ok = withZ ? coordtrans3dex(in.x, in.y, {}, in.h, q.system, q.reference, q.unit, q.strip,
-                                         q.withoutStrip, out.x, out.y, out.notation, out.h, s.system, s.reference,
-                                         s.unit, s.strip, s.withoutStrip)
-                        : coordtransex(in.x, in.y, {}, q.system, q.reference, q.unit, q.strip, q.withoutStrip, out.x,
-                                       out.y, out.notation, s.system, s.reference, s.unit, s.strip, s.withoutStrip);
+  const bool ok =
+      withZ ? coordtrans3dex(in.x, in.y, {}, in.h, q.system, q.reference, q.unit, q.strip, q.withoutStrip, out.x, out.y,
+                             out.notation, out.h, s.system, s.reference, s.unit, s.strip, s.withoutStrip)
+            : coordtransex(in.x, in.y, {}, q.system, q.reference, q.unit, q.strip, q.withoutStrip, out.x, out.y,
+                           out.notation, s.system, s.reference, s.unit, s.strip, s.withoutStrip);
   if (!ok) {
     std::string reason;
     geterrorcode(reason);
@@ -241,7 +241,8 @@ void ShapeRun::records() {
     }
     if (next != ShapeRecords::Next::Record) {
       // Shorter than its header says: damaged, not at its end.
-      const std::string reason = next == ShapeRecords::Next::ReadFailed ? " (" + systemErrorText(source_.readError()) + ")" : "";
+      const std::string reason =
+          next == ShapeRecords::Next::ReadFailed ? " (" + systemErrorText(source_.readError()) + ")" : "";
       fail(o_.sourcePath + ": " + t_[kTextReadFailed] + reason);
       return;
     }

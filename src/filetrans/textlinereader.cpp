@@ -13,7 +13,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-
 std::string trimmedBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};

@@ -76,9 +76,9 @@ DTAFRAKTALE::DTAFRAKTALE(gui::Window* owner, int number)
   bold.setPointSize(kButtonFontPoints);
   bold.setBold(true);
   const int canvasWidth = CanvasArea().Width();
-  auto* close = new graphics::GTRANSPUSHBUTTON(this, "BUTBEENDEN",
-                                               {canvasWidth - kCloseButtonDistancePx, kCloseButtonMarginPx},
-                                               {kCloseButtonWidthPx, kCloseButtonHeightPx});
+  auto* close =
+      new graphics::GTRANSPUSHBUTTON(this, "BUTBEENDEN", {canvasWidth - kCloseButtonDistancePx, kCloseButtonMarginPx},
+                                     {kCloseButtonWidthPx, kCloseButtonHeightPx});
   close->SETSHADOW(true);
   closeButton_ = close;
   closeButton_->SetFont(bold);

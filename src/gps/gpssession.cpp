@@ -78,8 +78,8 @@ std::string simulateStep(SimulationTrack& track, const std::string& hhmmss, cons
     const double previousLatitude = track.latitude;
     track.longitude += 2.0 * (0.01 * std::sin(track.phase) + 0.00075 * random());
     track.latitude += 0.005 * std::sin(track.phase) + 0.01 + 0.00075 * random();
-    track.phase = track.phase > 2.0 * std::numbers::pi ? track.phase - 2.0 * std::numbers::pi + 0.025
-                                                        : track.phase + 0.025;
+    track.phase =
+        track.phase > 2.0 * std::numbers::pi ? track.phase - 2.0 * std::numbers::pi + 0.025 : track.phase + 0.025;
     // The track runs north for ever: carry the minutes into the degrees, and start again at the
     // first position before the pole, so every sentence carries a valid position.
     track.longitude = carryMinutes(track.longitude);
@@ -89,11 +89,10 @@ std::string simulateStep(SimulationTrack& track, const std::string& hhmmss, cons
 
     const std::string altitude = zeroPadded(3.0 + 10.0 * (random() - 0.5), 4, 1);
     double lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0, distance = 0, azimuth = 0, backAzimuth = 0;
-    const bool converted =
-        ::coordtrans4(previousLongitude, previousLatitude, kSimulationSystemNmea, kSimulationRef, lon1, lat1,
-                            kSimulationSystemDegrees, kSimulationRef, 0) &&
-        ::coordtrans4(track.longitude, track.latitude, kSimulationSystemNmea, kSimulationRef, lon2, lat2,
-                            kSimulationSystemDegrees, kSimulationRef, 0);
+    const bool converted = ::coordtrans4(previousLongitude, previousLatitude, kSimulationSystemNmea, kSimulationRef,
+                                         lon1, lat1, kSimulationSystemDegrees, kSimulationRef, 0) &&
+                           ::coordtrans4(track.longitude, track.latitude, kSimulationSystemNmea, kSimulationRef, lon2,
+                                         lat2, kSimulationSystemDegrees, kSimulationRef, 0);
     if (!converted || !vincentyinverse(lon1, lat1, lon2, lat2, distance, azimuth, backAzimuth, kSimulationRef)) {
         distance = 0.0;
         azimuth = 0.0;
@@ -101,8 +100,8 @@ std::string simulateStep(SimulationTrack& track, const std::string& hhmmss, cons
     const std::string speed = fixed(distance / GpsSession::kSimulationPeriodS / kKnotMetresPerSecond, 6);
     const std::string satellites = zeroPadded(4.0 + 3.0 * random(), 2, 0);
 
-    const std::string gga = "GPGGA,191410,4735.5634,N,00739.3538,E,1," + satellites + ",4.4," + altitude +
-                            ",M,48.0,M,?,?";
+    const std::string gga =
+        "GPGGA,191410,4735.5634,N,00739.3538,E,1," + satellites + ",4.4," + altitude + ",M,48.0,M,?,?";
     const std::string rmc = "GPRMC," + hhmmss + ".000,A," + zeroPadded(track.latitude, 9, 4) + ",N," +
                             zeroPadded(track.longitude, 10, 4) + ",E," + speed + "," + fixed(azimuth, 2) + "," +
                             ddmmyy + ",0.4,E,A";
@@ -230,8 +229,7 @@ void GpsSession::CALCULATE() {
         if (first != std::string::npos)
             lines = FASTTOKENWHITEARRAY3(std::string_view(buffer).substr(first), "\n", buffer.size());
         // The newest sentences count: older lines beyond the limit are the ones left out.
-        if (lines.size() > static_cast<std::size_t>(kMaxLines))
-            lines.erase(lines.begin(), lines.end() - kMaxLines);
+        if (lines.size() > static_cast<std::size_t>(kMaxLines)) lines.erase(lines.begin(), lines.end() - kMaxLines);
     }
     buffer.assign(ReceiverLink::kBufferLength, ' ');
     if (!lines.empty() && lines.front().find('$') == std::string::npos) lines.erase(lines.begin());

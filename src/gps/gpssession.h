@@ -26,8 +26,8 @@ struct GpsChecks {
 
 // What one evaluation shows; an empty text empties its display.
 struct GpsDisplay {
-    std::string longitude, latitude, ellipsoidalHeight, normalHeight, speed, direction, time, satellites,
-        pointNumber, east, north, height, sentence;
+    std::string longitude, latitude, ellipsoidalHeight, normalHeight, speed, direction, time, satellites, pointNumber,
+        east, north, height, sentence;
     int sentenceText = 0;  // when not 0, the sentence line shows this text of the dialog instead
 };
 
@@ -45,8 +45,8 @@ public:
     virtual void fileError(const std::string& path, int text) = 0;
     virtual void sound(const char* name) = 0;  // "SystemHand", "SystemAsterisk"
     // The main window's single-point transformation; empty strings when it cannot transform.
-    virtual void transform(double longitude, double latitude, double height, std::string& east,
-                           std::string& north, std::string& heightOut) = 0;
+    virtual void transform(double longitude, double latitude, double height, std::string& east, std::string& north,
+                           std::string& heightOut) = 0;
     virtual bool threeDMode() const = 0;
     // The position plot, when one is open.
     virtual void plotPoint(double longitude, double latitude) = 0;

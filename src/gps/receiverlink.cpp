@@ -22,7 +22,7 @@ public:
 
 // All rates of the dialog's list, with their codes; the link offers those the port can do.
 constexpr LineRow kAllBaudRows[] = {{115200, 1}, {57600, 2}, {38400, 3}, {19200, 4}, {9600, 5},
-                                    {4800, 6},   {2400, 7},  {1200, 8},  {600, 9},    {300, 10}};
+                                    {4800, 6},   {2400, 7},  {1200, 8},  {600, 9},   {300, 10}};
 // The search tries the rates in this order of codes.
 constexpr int kSearchBaudCodes[] = {6, 5, 4, 3, 2, 1, 7, 8, 9, 10};
 constexpr int kDefaultBaudCode = 6;
@@ -33,8 +33,8 @@ constexpr std::uint32_t kLinkReadConstantMs = 50;
 constexpr long long kLinkReceiveQueueBytes = 128;
 
 // Texts of the dialog's list.
-constexpr int kTextClosed = 2, kTextNoReceiver = 3, kTextLinked = 4, kTextAlreadyOpen = 6,
-              kTextNotOpen = 7, kTextGpsNone = 11, kTextGpsFound = 12, kTextTooFewPorts = 19;
+constexpr int kTextClosed = 2, kTextNoReceiver = 3, kTextLinked = 4, kTextAlreadyOpen = 6, kTextNotOpen = 7,
+              kTextGpsNone = 11, kTextGpsFound = 12, kTextTooFewPorts = 19;
 
 // A "$" followed by a two-letter talker ("$GP", "$GN", "$GL", ...): a receiver is talking.
 bool hasSentenceStart(const std::string& text) {
@@ -196,8 +196,8 @@ void ReceiverLink::BUTOEFFNEN(bool messages) {
     LineSetting refused = LineSetting::none;
     if (valid(s.port, ports_.size()) && valid(s.baud, baudRows_.size()) && valid(s.bits, bitRows().size()) &&
         valid(s.parity, parityRows().size()) && valid(s.stopBits, stopBitRows().size())) {
-        if (port_.OPEN(ports_[s.port], baudRows_[s.baud].value, bitRows()[s.bits].value,
-                       parityRows()[s.parity].code, stopBitRows()[s.stopBits].code)) {
+        if (port_.OPEN(ports_[s.port], baudRows_[s.baud].value, bitRows()[s.bits].value, parityRows()[s.parity].code,
+                       stopBitRows()[s.stopBits].code)) {
             linked = receiverCheck();
         } else {
             refused = port_.refusedSetting();
@@ -229,8 +229,9 @@ void ReceiverLink::CHECKPORTS() {
         for (std::size_t i = 0; i < found.size() && selected == 0; ++i)
             if (std::find(ports_.begin(), ports_.end(), found[i]) == ports_.end()) selected = static_cast<int>(i) + 1;
     } else if (portsBuilt_) {
-        const std::string current =
-            selection_.port >= 0 && static_cast<std::size_t>(selection_.port) < ports_.size() ? ports_[selection_.port] : "";
+        const std::string current = selection_.port >= 0 && static_cast<std::size_t>(selection_.port) < ports_.size()
+                                        ? ports_[selection_.port]
+                                        : "";
         selected = 1;
         for (std::size_t i = 0; i < found.size(); ++i)
             if (!current.empty() && found[i].starts_with(current)) {
@@ -298,8 +299,8 @@ bool ReceiverLink::searchCandidates() {
         }
         bool ended = false;
         for (const int code : kSearchBaudCodes) {
-            const auto row = std::find_if(baudRows_.begin(), baudRows_.end(),
-                                          [code](const LineRow& r) { return r.code == code; });
+            const auto row =
+                std::find_if(baudRows_.begin(), baudRows_.end(), [code](const LineRow& r) { return r.code == code; });
             if (row == baudRows_.end()) continue;  // a rate the port cannot do
             selection_.baud = static_cast<int>(row - baudRows_.begin());
             for (const Format& format : formats) {

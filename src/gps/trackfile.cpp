@@ -17,8 +17,8 @@ bool writeAll(std::FILE* file, const std::string& text) {
 
 std::string fixedDecimals(double value, int decimals) {
     std::array<char, 64> text{};
-    const auto [end, ec] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed,
-                                         decimals);
+    const auto [end, ec] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
     return ec == std::errc() ? std::string(text.data(), end) : std::string("0");
 }
 
@@ -68,8 +68,6 @@ std::string TrackFile::formatLine(const TrackRecord& r) {
     return line + "\r\n";
 }
 
-bool TrackFile::write(const TrackRecord& record) {
-    return file_ && writeAll(file_, formatLine(record));
-}
+bool TrackFile::write(const TrackRecord& record) { return file_ && writeAll(file_, formatLine(record)); }
 
 }  // namespace vdm

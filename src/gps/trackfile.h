@@ -11,8 +11,8 @@ namespace vdm {
 struct TrackRecord {
     bool position = false;  // fields 1 and 2 (0 when no position was obtained)
     double longitude = 0.0, latitude = 0.0;
-    bool ellipsoidalHeight = false, normalHeight = false, speedDirection = false, time = false,
-         satellites = false, pointNumber = false;
+    bool ellipsoidalHeight = false, normalHeight = false, speedDirection = false, time = false, satellites = false,
+         pointNumber = false;
     double ellipsoidal = 0.0, normal = 0.0, speed = 0.0, direction = 0.0, utc = 0.0;
     int satelliteCount = 0;
     unsigned number = 0;

@@ -70,10 +70,10 @@ constexpr std::size_t kSettingsLength = 30;
 constexpr const char* kKngHeader = "VELDOMAR KNG";
 
 // The fifteen boxes of the record, positions 11 to 25.
-constexpr std::array<const char*, 15> kRecordBoxes{
-    "CHECKECHTZEIT", "CHECKERWEITERN", "CHECKLAENGE", "CHECKBREITE", "CHECKHOEHEE",
-    "CHECKHOEHEN",   "CHECKGESCHW",    "CHECKRICHT",  "CHECKZEIT",   "CHECKSATEL",
-    "CHECKPUNKTNUM", "CHECKOSTZ",      "CHECKNORDZ",  "CHECKHOEHEZ", "CHECKPUNKTBESCH"};
+constexpr std::array<const char*, 15> kRecordBoxes{"CHECKECHTZEIT", "CHECKERWEITERN", "CHECKLAENGE",    "CHECKBREITE",
+                                                   "CHECKHOEHEE",   "CHECKHOEHEN",    "CHECKGESCHW",    "CHECKRICHT",
+                                                   "CHECKZEIT",     "CHECKSATEL",     "CHECKPUNKTNUM",  "CHECKOSTZ",
+                                                   "CHECKNORDZ",    "CHECKHOEHEZ",    "CHECKPUNKTBESCH"};
 
 // The five lists of the record with the code each falls back to, and the code written when a
 // list has no value.
@@ -87,9 +87,12 @@ constexpr std::array<ListField, 5> kRecordLists{
 
 // Boxes that keep each other company when one is clicked.
 const std::vector<std::pair<const char*, std::vector<const char*>>> kCoupledBoxes{
-    {"CHECKGESCHW", {"CHECKRICHT"}},           {"CHECKRICHT", {"CHECKGESCHW"}},
-    {"CHECKLAENGE", {"CHECKBREITE"}},          {"CHECKBREITE", {"CHECKLAENGE"}},
-    {"CHECKOSTZ", {"CHECKNORDZ", "CHECKHOEHEZ"}}, {"CHECKNORDZ", {"CHECKOSTZ", "CHECKHOEHEZ"}},
+    {"CHECKGESCHW", {"CHECKRICHT"}},
+    {"CHECKRICHT", {"CHECKGESCHW"}},
+    {"CHECKLAENGE", {"CHECKBREITE"}},
+    {"CHECKBREITE", {"CHECKLAENGE"}},
+    {"CHECKOSTZ", {"CHECKNORDZ", "CHECKHOEHEZ"}},
+    {"CHECKNORDZ", {"CHECKOSTZ", "CHECKHOEHEZ"}},
     {"CHECKHOEHEZ", {"CHECKOSTZ", "CHECKNORDZ"}}};
 
 constexpr std::array<const char*, 3> kTransformedBoxes{"CHECKOSTZ", "CHECKNORDZ", "CHECKHOEHEZ"};
@@ -167,8 +170,9 @@ DLGGPS::DLGGPS(gui::Window* owner) : DLGGPS_VO(owner) {
   registerCommand("BUTMONITOR", [] { gpswindows::openGpsMonitor(); });
   registerCommand("BUTDIAGRAMM", [] { gpswindows::openGpsPlot(); });
   registerCommand("BUTKONFIGURATION", [this] {
-    app::openSettingsFileDialog(this, CKONFKOMMENTAR_, {[this](const std::string& text) { PROKONFSICHERN(text); },
-                                                        [this] { return PROKONFLADEN(); }});
+    app::openSettingsFileDialog(
+        this, CKONFKOMMENTAR_,
+        {[this](const std::string& text) { PROKONFSICHERN(text); }, [this] { return PROKONFLADEN(); }});
   });
   registerCommand("BUTURHEBERHINWEIS", [this] {
     if (app::gShell != nullptr) app::gShell->HILURHEBERHINWEIS(this);
@@ -205,7 +209,8 @@ void DLGGPS::restoreLastState() {
 void DLGGPS::fillLineLists() {
   const auto fill = [this](const char* name, const std::vector<LineRow>& rows) {
     std::vector<std::pair<std::string, gui::ItemValue>> items;
-    for (const LineRow& row : rows) items.emplace_back(std::to_string(row.value), gui::ItemValue(std::int64_t{row.code}));
+    for (const LineRow& row : rows)
+      items.emplace_back(std::to_string(row.value), gui::ItemValue(std::int64_t{row.code}));
     list(name)->FillUsing(items);
   };
   filling_ = true;
@@ -551,7 +556,8 @@ void DLGGPS::chooseTrackFile() {
 }
 
 void DLGGPS::openTrackFile() {
-  session_->BUTDATEIOEFFNEN([this] { return gui::askYesNo(this, gProgTitel, CDATEINAME_ + " " + ATEXTE_[kTextOverwrite]); });
+  session_->BUTDATEIOEFFNEN(
+      [this] { return gui::askYesNo(this, gProgTitel, CDATEINAME_ + " " + ATEXTE_[kTextOverwrite]); });
   if (session_->trackFileName().empty()) {
     CDATEINAME_.clear();
     edit("SLEDATEINAME")->SetTextValue("");
@@ -761,10 +767,10 @@ std::string DLGGPS::pointDescription() const { return edit("SLEPUNKTBESCH")->Tex
 
 void DLGGPS::showValues(const GpsDisplay& d) {
   const std::pair<const char*, const std::string*> fields[] = {
-      {"SLELAENGE", &d.longitude}, {"SLEBREITE", &d.latitude}, {"SLEHOEHEE", &d.ellipsoidalHeight},
-      {"SLEHOEHEN", &d.normalHeight}, {"SLEGESCHW", &d.speed}, {"SLERICHT", &d.direction},
-      {"SLEZEIT", &d.time}, {"SLESATEL", &d.satellites}, {"SLEPUNKTNUM", &d.pointNumber},
-      {"SLEOSTZ", &d.east}, {"SLENORDZ", &d.north}, {"SLEHOEHEZ", &d.height}};
+      {"SLELAENGE", &d.longitude},    {"SLEBREITE", &d.latitude},  {"SLEHOEHEE", &d.ellipsoidalHeight},
+      {"SLEHOEHEN", &d.normalHeight}, {"SLEGESCHW", &d.speed},     {"SLERICHT", &d.direction},
+      {"SLEZEIT", &d.time},           {"SLESATEL", &d.satellites}, {"SLEPUNKTNUM", &d.pointNumber},
+      {"SLEOSTZ", &d.east},           {"SLENORDZ", &d.north},      {"SLEHOEHEZ", &d.height}};
   for (const auto& [name, value] : fields) edit(name)->SetTextValue(*value);
   FindControl("TEXTGPSSATZ")->SetCaption(d.sentenceText != 0 ? ATEXTE_[d.sentenceText] : d.sentence);
 }

@@ -134,7 +134,8 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
   bool profileSaved_ = false;
   bool searchLocked_ = false;
   bool deleteWhenIdle_ = false;
-  ReceiverLink::Selection userSelection_;  // the lists as the user left them before a search  // the closing stored the settings before the port and file closed
+  ReceiverLink::Selection userSelection_;  // the lists as the user left them before a search  // the closing stored the
+                                           // settings before the port and file closed
   std::string CDATEINAME_;
   std::string CKONFKOMMENTAR_;
 };

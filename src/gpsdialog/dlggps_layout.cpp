@@ -132,8 +132,8 @@ const std::array<ControlSpec, 86> kLayout{{
 }};
 // clang-format on
 
-constexpr usersystems::ToolDialogInfo kInfo{"DLGGPS", DLGGPS::kKey, "vdm_GpsData", "GpsFenster",
-                                            "MENUE1_3_9", "a_gpsinterface", 1};
+constexpr usersystems::ToolDialogInfo kInfo{
+    "DLGGPS", DLGGPS::kKey, "vdm_GpsData", "GpsFenster", "MENUE1_3_9", "a_gpsinterface", 1};
 
 // The width a list needs to show its longest entry whole.
 int listWidthForEntries(QComboBox& box) {
@@ -149,13 +149,17 @@ int listWidthForEntries(QComboBox& box) {
 // entry needs (never narrower than designed), its heading above it; where the row would be too
 // long, the lists with short entries give up room first.
 void fitSerialRow(gui::Window& dialog) {
-  static constexpr const char* kRow[][2] = {{"TEXTPORT", "COMPORT"}, {"TEXTBAUD", "COMBAUD"}, {"TEXTBITS", "COMBITS"},
-                                            {"TEXTPARI", "COMPARI"}, {"TEXTSTOP", "COMSTOP"}};
+  static constexpr const char* kRow[][2] = {{"TEXTPORT", "COMPORT"},
+                                            {"TEXTBAUD", "COMBAUD"},
+                                            {"TEXTBITS", "COMBITS"},
+                                            {"TEXTPARI", "COMPARI"},
+                                            {"TEXTSTOP", "COMSTOP"}};
   gui::Control* end = dialog.FindControl("BUTMONITOR");
   std::vector<QComboBox*> lists;
   std::vector<QWidget*> headings;
   for (const auto& [heading, list] : kRow) {
-    auto* box = dialog.FindControl(list) != nullptr ? qobject_cast<QComboBox*>(dialog.FindControl(list)->Widget()) : nullptr;
+    auto* box =
+        dialog.FindControl(list) != nullptr ? qobject_cast<QComboBox*>(dialog.FindControl(list)->Widget()) : nullptr;
     gui::Control* text = dialog.FindControl(heading);
     if (box == nullptr || text == nullptr || end == nullptr) return;
     lists.push_back(box);

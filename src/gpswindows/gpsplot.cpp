@@ -27,7 +27,7 @@ constexpr int kTrackRed = 321;
 constexpr int kScaleBlue = 37;
 // Marker shapes and sizes in points.
 constexpr double kTrackMarkerPt = 7.0;
-constexpr double kTrackMarkerShape = 5.0;   // hollow circle
+constexpr double kTrackMarkerShape = 5.0;  // hollow circle
 constexpr double kScaleMarkerPt = 4.0;
 constexpr double kScaleMarkHorizontal = 9.0;  // horizontal dash
 constexpr double kScaleMarkVertical = 10.0;   // vertical dash

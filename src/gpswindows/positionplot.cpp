@@ -22,9 +22,8 @@ std::string decimals(double value, int places) {
 bool toMetric(double longitude, double latitude, double& east, double& north, int strip) {
   double x = 0.0, y = 0.0;
   std::string text;
-  if (!coordtransex(longitude, latitude, {}, PositionPlot::kSystemDegrees, PositionPlot::kReference, kNoUnit, 0,
-                    false, x, y, text, PositionPlot::kSystemMetric, PositionPlot::kReference, kNoUnit, strip,
-                    false)) {
+  if (!coordtransex(longitude, latitude, {}, PositionPlot::kSystemDegrees, PositionPlot::kReference, kNoUnit, 0, false,
+                    x, y, text, PositionPlot::kSystemMetric, PositionPlot::kReference, kNoUnit, strip, false)) {
     return false;
   }
   east = x;

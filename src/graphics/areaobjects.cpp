@@ -78,7 +78,8 @@ std::vector<std::uint32_t> colorRamp(std::uint32_t start, std::uint32_t end, flo
 void OBJECTERASECANVAS::DRAW() {
   const Area a = drawingArea(*OGRAPH_);
   const QColor color = colorOf(OGRAPH_->NBACKGRCOLOR_);
-  forEachPass(*this, [&](DrawContext& c) { fillDeviceRect(c, a.x, a.y, a.w, a.h, color); }, false);
+  forEachPass(
+      *this, [&](DrawContext& c) { fillDeviceRect(c, a.x, a.y, a.w, a.h, color); }, false);
 }
 
 void OBJECTFRAMECANVAS::DRAW() {
@@ -105,7 +106,8 @@ void OBJECTGRADIENTCANVAS::DRAW() {
   const long count = columns ? a.w : a.h;
   const std::vector<std::uint32_t> ramp = colorRamp(OGRAPH_->NBACKGRCOLOR_, OGRAPH_->NGRADIENTCOLOR_, *stretch, count);
   const bool fromStart = NDIRECTION_ == 1 || NDIRECTION_ == 3;
-  forEachPass(*this, [&](DrawContext& c) { paintGradientSteps(c, a, a, !columns, fromStart, ramp); }, false);
+  forEachPass(
+      *this, [&](DrawContext& c) { paintGradientSteps(c, a, a, !columns, fromStart, ramp); }, false);
 }
 
 // ---------------------------------------------------------------- rectangles
@@ -114,7 +116,8 @@ void OBJECTERASEAREA::DRAW() {
   const Area r = deviceRect(*OGRAPH_, x_, y_, w_, h_, align_);
   const QColor color = colorOf(OGRAPH_->NBACKGRCOLOR_);
   // The rectangle's right column and top row stay, as the original system erased.
-  forEachPass(*this, [&](DrawContext& c) { fillDeviceRect(c, r.x, r.y, r.w - 1, r.h - 1, color); }, false);
+  forEachPass(
+      *this, [&](DrawContext& c) { fillDeviceRect(c, r.x, r.y, r.w - 1, r.h - 1, color); }, false);
 }
 
 DrawRecord OBJECTGRADIENTAREA::record() const {
@@ -136,7 +139,8 @@ void OBJECTGRADIENTAREA::DRAW() {
   // steps inside the rectangle are painted.
   const bool rows = direction_ == 0 || direction_ == 1;
   const bool fromStart = direction_ == 1 || direction_ == 3;
-  forEachPass(*this, [&](DrawContext& c) { paintGradientSteps(c, a, r, rows, fromStart, ramp); }, false);
+  forEachPass(
+      *this, [&](DrawContext& c) { paintGradientSteps(c, a, r, rows, fromStart, ramp); }, false);
 }
 
 void OBJECTSPOTCANVAS::DRAW() {
@@ -153,7 +157,8 @@ void OBJECTSPOTCANVAS::DRAW() {
   const Area a = drawingArea(*OGRAPH_);
   if (a.w <= 0 || a.h <= 0) return;  // an area without height has no bands
   const long rampLength = 2 * a.w;
-  const std::vector<std::uint32_t> ramp = colorRamp(OGRAPH_->NBACKGRCOLOR_, OGRAPH_->NGRADIENTCOLOR_, *stretch, rampLength);
+  const std::vector<std::uint32_t> ramp =
+      colorRamp(OGRAPH_->NBACKGRCOLOR_, OGRAPH_->NGRADIENTCOLOR_, *stretch, rampLength);
   const bool mirrored = type == 4 || type == 5;
   QImage strip(int(rampLength), 1, QImage::Format_RGB32);
   for (long i = 0; i < rampLength; ++i) {

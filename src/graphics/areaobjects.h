@@ -55,8 +55,7 @@ class OBJECTERASEAREA : public OBJECTSHAPE {
 
 class OBJECTGRADIENTAREA : public OBJECTSHAPE {
  public:
-  OBJECTGRADIENTAREA(GRAPHICS& g, double x, double y, double w, double h, long direction, double strength,
-                     long align)
+  OBJECTGRADIENTAREA(GRAPHICS& g, double x, double y, double w, double h, long direction, double strength, long align)
       : OBJECTSHAPE(g), x_(x), y_(y), w_(w), h_(h), strength_(strength), direction_(direction), align_(align) {}
   void DRAW() override;
   DrawRecord record() const override;

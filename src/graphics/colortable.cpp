@@ -15,9 +15,7 @@ static_assert(std::size(kDefaultRows) == kDefaultColorRows);
 constexpr ColorRow kBlack{0, 0, 0};
 }  // namespace
 
-void SETCOLORARRAY() {
-  gColorArray.assign(std::begin(kDefaultRows), std::end(kDefaultRows));
-}
+void SETCOLORARRAY() { gColorArray.assign(std::begin(kDefaultRows), std::end(kDefaultRows)); }
 
 long SETCOLORCODE(long red, long green, long blue) {
   gColorArray.push_back({red, green, blue});

@@ -83,11 +83,9 @@ void GCOLORWINDOW::PAINT(GRAPHICS& g) {
 
 void GCOLORWINDOW::paintCurrentField(GRAPHICS& g) {
   g.SETFILLCOLOR(static_cast<long>(gColorCurrent));
-  g.PAINTRECTANGLE(double(NAKTX_), double(NAKTY_), double(NAKTBREITE_ + 1), double(NAKTHOEHE_ + 1), 1,
-                   kAlignTopLeft);
+  g.PAINTRECTANGLE(double(NAKTX_), double(NAKTY_), double(NAKTBREITE_ + 1), double(NAKTHOEHE_ + 1), 1, kAlignTopLeft);
   if (double(NAKTBREITE_) > g.GETSTRINGWIDTH(kCurrentLabel)) {
-    g.PAINTSTRINGSHADOW(double(NAKTX_ + NAKTBREITE_ / 2), double(NAKTY_ - NAKTHOEHE_ / 2), kCurrentLabel,
-                        kAlignCentre);
+    g.PAINTSTRINGSHADOW(double(NAKTX_ + NAKTBREITE_ / 2), double(NAKTY_ - NAKTHOEHE_ / 2), kCurrentLabel, kAlignCentre);
   }
 }
 

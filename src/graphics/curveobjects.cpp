@@ -16,7 +16,9 @@ constexpr double kDefaultWeight = 30.0;
 constexpr double kSplineLimitSquare = 0.00001;
 constexpr long long kCoordinateLimit = 2'000'000'000LL;
 
-long clampCoordinate(long long value) { return static_cast<long>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit)); }
+long clampCoordinate(long long value) {
+  return static_cast<long>(std::clamp(value, -kCoordinateLimit, kCoordinateLimit));
+}
 
 QPointF qtPointF(const DrawContext& c, QPoint device) { return QPointF(device.x(), c.qtY(device.y())); }
 
@@ -272,7 +274,8 @@ std::vector<QPoint> OBJECTBEZIER::devicePoints() const {
   for (size_t i = 0; i < n; ++i) p.push_back(OGRAPH_->toDevice(points_[i].x(), points_[i].y()));
   // A mirrored control point is kept inside the range of device coordinates.
   auto mirror = [](QPoint centre, QPoint other) {
-    return QPoint(int(clampCoordinate(2LL * centre.x() - other.x())), int(clampCoordinate(2LL * centre.y() - other.y())));
+    return QPoint(int(clampCoordinate(2LL * centre.x() - other.x())),
+                  int(clampCoordinate(2LL * centre.y() - other.y())));
   };
   if (smooth_) {
     for (size_t j = 3; j + 3 <= n; j += 3) p[j + 1] = mirror(p[j], p[j - 1]);
@@ -307,9 +310,7 @@ void OBJECTBEZIER::DRAW() {
 // ---------------------------------------------------------------- ellipse parts, rounded rectangles
 
 DrawRecord OBJECTELLIPSEPART::record() const {
-  return {"OBJECTELLIPSEPART",
-          {x_, y_, rx_, ry_, a1_, a2_, double(kind_), double(fill_), double(align_)},
-          {}};
+  return {"OBJECTELLIPSEPART", {x_, y_, rx_, ry_, a1_, a2_, double(kind_), double(fill_), double(align_)}, {}};
 }
 
 void OBJECTELLIPSEPART::DRAW() {
@@ -336,9 +337,15 @@ void OBJECTELLIPSEPART::DRAW() {
     applyFill(c.painter(), fill);
     const QRect box = QRect(int(l), c.qtY(b + h - 1), int(std::max(w - 1, 0L)), int(std::max(h - 1, 0L)));
     switch (kind_) {
-      case 0: c.painter().drawArc(box, start, span); break;
-      case 2: c.painter().drawPie(box, start, span); break;
-      default: c.painter().drawChord(box, start, span); break;
+      case 0:
+        c.painter().drawArc(box, start, span);
+        break;
+      case 2:
+        c.painter().drawPie(box, start, span);
+        break;
+      default:
+        c.painter().drawChord(box, start, span);
+        break;
     }
   });
 }
@@ -371,9 +378,7 @@ void OBJECTRECTANGLEROUNDED::DRAW() {
 // ---------------------------------------------------------------- text on a ring
 
 DrawRecord OBJECTSTRINGRING::record() const {
-  return {"OBJECTSTRINGRING",
-          {x_, y_, radius_, angle_, double(justify_), double(direction_), double(align_)},
-          text_};
+  return {"OBJECTSTRINGRING", {x_, y_, radius_, angle_, double(justify_), double(direction_), double(align_)}, text_};
 }
 
 std::vector<OBJECTSTRINGRING::Placement> OBJECTSTRINGRING::layout(const QFontMetrics& metrics) const {

@@ -62,8 +62,8 @@ class OBJECTBEZIER : public OBJECTSHAPE {
 // Kind 0 arc, 2 pie sector, any other chord; angles are compass bearings in degrees.
 class OBJECTELLIPSEPART : public OBJECTSHAPE {
  public:
-  OBJECTELLIPSEPART(GRAPHICS& g, double x, double y, double rx, double ry, double a1, double a2, long kind,
-                    long fill, long align)
+  OBJECTELLIPSEPART(GRAPHICS& g, double x, double y, double rx, double ry, double a1, double a2, long kind, long fill,
+                    long align)
       : OBJECTSHAPE(g), x_(x), y_(y), rx_(rx), ry_(ry), a1_(a1), a2_(a2), kind_(kind), fill_(fill), align_(align) {}
   void DRAW() override;
   DrawRecord record() const override;
@@ -91,8 +91,15 @@ class OBJECTSTRINGRING : public OBJECTSHAPE {
   static constexpr size_t kMaxCharacters = 200;
   OBJECTSTRINGRING(GRAPHICS& g, double x, double y, double radius, double angle, long justify, long direction,
                    std::string text, long align)
-      : OBJECTSHAPE(g), x_(x), y_(y), radius_(radius), angle_(angle), text_(std::move(text)), justify_(justify),
-        direction_(direction), align_(align) {}
+      : OBJECTSHAPE(g),
+        x_(x),
+        y_(y),
+        radius_(radius),
+        angle_(angle),
+        text_(std::move(text)),
+        justify_(justify),
+        direction_(direction),
+        align_(align) {}
   void DRAW() override;
   DrawRecord record() const override;
 

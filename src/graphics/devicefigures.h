@@ -26,8 +26,8 @@ class OBJECTPOLYGONDEV : public OBJECTSHAPE {
 
 class OBJECTPOLYGONGROUPDEV : public OBJECTSHAPE {
  public:
-  OBJECTPOLYGONGROUPDEV(GRAPHICS& g, std::span<const QPoint> points, std::span<const std::int32_t> counts,
-                        long parts, long fill = 0)
+  OBJECTPOLYGONGROUPDEV(GRAPHICS& g, std::span<const QPoint> points, std::span<const std::int32_t> counts, long parts,
+                        long fill = 0)
       : OBJECTSHAPE(g), PPOINTS_(points), PCOUNTS_(counts), NPARTS_(parts), WFILL_(fill) {}
   void DRAW() override;
   DrawRecord record() const override;

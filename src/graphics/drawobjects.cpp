@@ -39,13 +39,20 @@ void drawSegment(DrawContext& context, QPoint from, QPoint to) {
 // The 8 x 8 hatch tiles, top row first; each tile starts with a line at the top-left of its cell.
 bool hatchBit(long style, int row, int column) {
   switch (style) {
-    case 0: return row == 0;
-    case 1: return column == 0;
-    case 2: return row == column;
-    case 3: return row == 7 - column;
-    case 4: return row == 0 || column == 0;
-    case 5: return row == column || row == 7 - column;
-    default: return false;
+    case 0:
+      return row == 0;
+    case 1:
+      return column == 0;
+    case 2:
+      return row == column;
+    case 3:
+      return row == 7 - column;
+    case 4:
+      return row == 0 || column == 0;
+    case 5:
+      return row == column || row == 7 - column;
+    default:
+      return false;
   }
 }
 
@@ -62,12 +69,18 @@ QBrush hatchBrush(long style, const QColor& lines, std::optional<QColor> gaps) {
 
 Qt::PenStyle penStyle(long pattern) {
   switch (pattern) {
-    case 1: return Qt::DashLine;
-    case 2: return Qt::DotLine;
-    case 3: return Qt::DashDotLine;
-    case 4: return Qt::DashDotDotLine;
-    case 5: return Qt::NoPen;
-    default: return Qt::SolidLine;
+    case 1:
+      return Qt::DashLine;
+    case 2:
+      return Qt::DotLine;
+    case 3:
+      return Qt::DashDotLine;
+    case 4:
+      return Qt::DashDotDotLine;
+    case 5:
+      return Qt::NoPen;
+    default:
+      return Qt::SolidLine;
   }
 }
 
@@ -96,8 +109,14 @@ void drawMarkerSymbol(DrawContext& c, long code, QPoint p, const MarkerExtents& 
     drawSegment(c, QPoint(int(x1), int(y1)), QPoint(int(x2), int(y2)));
   };
   switch (code) {
-    case 2: line(x - e.rx, y, x + e.rx, y); line(x, y - e.ry, x, y + e.ry); break;
-    case 3: line(x - e.qx, y + e.qy, x + e.qx, y - e.qy); line(x + e.qx, y + e.qy, x - e.qx, y - e.qy); break;
+    case 2:
+      line(x - e.rx, y, x + e.rx, y);
+      line(x, y - e.ry, x, y + e.ry);
+      break;
+    case 3:
+      line(x - e.qx, y + e.qy, x + e.qx, y - e.qy);
+      line(x + e.qx, y + e.qy, x - e.qx, y - e.qy);
+      break;
     case 4:
       drawMarkerSymbol(c, 2, p, e);
       drawMarkerSymbol(c, 3, p, e);
@@ -107,14 +126,37 @@ void drawMarkerSymbol(DrawContext& c, long code, QPoint p, const MarkerExtents& 
       c.painter().drawEllipse(QRect(int(x - e.rx), c.qtY(y + e.ry), int(2 * e.rx), int(2 * e.ry)));
       break;
     case 7:
-    case 8: drawBox(c, x - e.qx, y - e.qy, x + e.qx, y + e.qy); break;
-    case 9: line(x - e.rx, y, x + e.rx, y); break;
-    case 10: line(x, y - e.ry, x, y + e.ry); break;
-    case 11: line(x, y, x - e.qx, y + e.qy); line(x, y, x - e.qx, y - e.qy); line(x, y, x - e.rx, y); break;
-    case 12: line(x, y, x + e.qx, y + e.qy); line(x, y, x + e.qx, y - e.qy); line(x, y, x + e.rx, y); break;
-    case 13: line(x, y, x - e.qx, y - e.qy); line(x, y, x + e.qx, y - e.qy); line(x, y, x, y - e.ry); break;
-    case 14: line(x, y, x - e.qx, y + e.qy); line(x, y, x + e.qx, y + e.qy); line(x, y, x, y + e.ry); break;
-    default: break;
+    case 8:
+      drawBox(c, x - e.qx, y - e.qy, x + e.qx, y + e.qy);
+      break;
+    case 9:
+      line(x - e.rx, y, x + e.rx, y);
+      break;
+    case 10:
+      line(x, y - e.ry, x, y + e.ry);
+      break;
+    case 11:
+      line(x, y, x - e.qx, y + e.qy);
+      line(x, y, x - e.qx, y - e.qy);
+      line(x, y, x - e.rx, y);
+      break;
+    case 12:
+      line(x, y, x + e.qx, y + e.qy);
+      line(x, y, x + e.qx, y - e.qy);
+      line(x, y, x + e.rx, y);
+      break;
+    case 13:
+      line(x, y, x - e.qx, y - e.qy);
+      line(x, y, x + e.qx, y - e.qy);
+      line(x, y, x, y - e.ry);
+      break;
+    case 14:
+      line(x, y, x - e.qx, y + e.qy);
+      line(x, y, x + e.qx, y + e.qy);
+      line(x, y, x, y + e.ry);
+      break;
+    default:
+      break;
   }
 }
 
@@ -231,14 +273,26 @@ QPen linePen(const GRAPHICS& g) {
   QPen pen(GRAPHICS::qcolor(g.NLINECOLOR_), g.NLINEWIDTH_ <= 1 ? 0 : static_cast<int>(g.NLINEWIDTH_));
   pen.setStyle(penStyle(g.NLINEPATTERN_));
   switch (g.NLINECAP_ & 0xF00) {
-    case 0x000: pen.setCapStyle(Qt::RoundCap); break;
-    case 0x100: pen.setCapStyle(Qt::SquareCap); break;
-    default: pen.setCapStyle(Qt::FlatCap); break;
+    case 0x000:
+      pen.setCapStyle(Qt::RoundCap);
+      break;
+    case 0x100:
+      pen.setCapStyle(Qt::SquareCap);
+      break;
+    default:
+      pen.setCapStyle(Qt::FlatCap);
+      break;
   }
   switch (g.NLINECAP_ & 0xF000) {
-    case 0x0000: pen.setJoinStyle(Qt::RoundJoin); break;
-    case 0x2000: pen.setJoinStyle(Qt::MiterJoin); break;
-    default: pen.setJoinStyle(Qt::BevelJoin); break;
+    case 0x0000:
+      pen.setJoinStyle(Qt::RoundJoin);
+      break;
+    case 0x2000:
+      pen.setJoinStyle(Qt::MiterJoin);
+      break;
+    default:
+      pen.setJoinStyle(Qt::BevelJoin);
+      break;
   }
   return pen;
 }
@@ -253,7 +307,9 @@ void OBJECTDEVICEVALUES::DRAW() {
 }
 
 DrawRecord OBJECTREFRESHBMP::record() const {
-  return {"OBJECTREFRESHBMP", {double(OAREA_.x()), double(OAREA_.y()), double(OAREA_.width()), double(OAREA_.height())}, {}};
+  return {"OBJECTREFRESHBMP",
+          {double(OAREA_.x()), double(OAREA_.y()), double(OAREA_.width()), double(OAREA_.height())},
+          {}};
 }
 
 void OBJECTREFRESHBMP::DRAW() {
@@ -428,7 +484,8 @@ void OBJECTELLIPSE::DRAW() {
     c.painter().setPen(pen);
     applyFill(c.painter(), fill);
     // The box's right and top edges lie outside the figure, as the original system drew it.
-    c.painter().drawEllipse(QRect(int(left), c.qtY(bottom + h - 1), int(std::max(w - 1, 0L)), int(std::max(h - 1, 0L))));
+    c.painter().drawEllipse(
+        QRect(int(left), c.qtY(bottom + h - 1), int(std::max(w - 1, 0L)), int(std::max(h - 1, 0L))));
   });
 }
 

@@ -36,8 +36,8 @@ class OBJECTSHAPE {
 
 // How a filled figure's interior is painted.
 struct FillStyle {
-  QBrush brush;          // Qt::NoBrush when nothing is filled
-  bool opaque = false;   // hatch gaps painted in the fill colour
+  QBrush brush;         // Qt::NoBrush when nothing is filled
+  bool opaque = false;  // hatch gaps painted in the fill colour
   QColor background;
 };
 // Decodes the fill code. `noFillFor160` is the rule of rectangles and ellipses; polygons fill solid.
@@ -224,7 +224,12 @@ class OBJECTSTRING : public OBJECTSHAPE {
  public:
   OBJECTSTRING(GRAPHICS& g, double x, double y, std::string text, long align = 0, long bkMode = 10,
                bool measure = false)
-      : OBJECTSHAPE(g), FPOSX_(x), FPOSY_(y), CTEXT_(std::move(text)), WALIGN_(align), WBKMODE_(bkMode),
+      : OBJECTSHAPE(g),
+        FPOSX_(x),
+        FPOSY_(y),
+        CTEXT_(std::move(text)),
+        WALIGN_(align),
+        WBKMODE_(bkMode),
         LMEASURE_(measure) {}
   void DRAW() override;
   DrawRecord record() const override;

@@ -121,25 +121,38 @@ float escapeMetric(int test, float& x2, float y2) {
   const auto root = [](float v) { return toFloat(std::sqrt(static_cast<double>(v))); };
   const auto square = [](float v) { return toFloat(std::pow(static_cast<double>(v), 2.0)); };
   switch (test) {
-    case 1: return x2;
-    case 2: return y2;
-    case 3: return root(x2) + y2;
-    case 4: return x2 + root(y2);
-    case 5: return root(x2) + root(y2);
-    case 6: return root(x2 + y2);
-    case 7: return square(x2) + y2;
-    case 8: return x2 + square(y2);
-    case 9: return square(x2) + square(y2);
-    case 10: return square(x2 + y2);
-    case 11: return root(x2) + square(y2);
-    case 12: return square(x2) + root(y2);
+    case 1:
+      return x2;
+    case 2:
+      return y2;
+    case 3:
+      return root(x2) + y2;
+    case 4:
+      return x2 + root(y2);
+    case 5:
+      return root(x2) + root(y2);
+    case 6:
+      return root(x2 + y2);
+    case 7:
+      return square(x2) + y2;
+    case 8:
+      return x2 + square(y2);
+    case 9:
+      return square(x2) + square(y2);
+    case 10:
+      return square(x2 + y2);
+    case 11:
+      return root(x2) + square(y2);
+    case 12:
+      return square(x2) + root(y2);
     case 13:
     case 14: {
       x2 = toFloat(std::max(static_cast<double>(x2), static_cast<double>(kSmallestSquare)));
       const float logPart = toFloat(std::fabs(std::log10(static_cast<double>(x2))));
       return (test == 13 ? logPart : root(logPart)) + y2;
     }
-    default: return x2 + y2;
+    default:
+      return x2 + y2;
   }
 }
 
@@ -175,11 +188,16 @@ std::uint32_t rgb(long r, long g, long b) {
 float transfer(int curve, float t) {
   const double v = t;
   switch (curve) {
-    case 0: return toFloat(std::pow(v, 0.125));
-    case 1: return toFloat(std::pow(v, 0.25));
-    case 2: return toFloat(std::sqrt(v));
-    case 3: return t;
-    default: return toFloat(std::pow(v, 2.0));
+    case 0:
+      return toFloat(std::pow(v, 0.125));
+    case 1:
+      return toFloat(std::pow(v, 0.25));
+    case 2:
+      return toFloat(std::sqrt(v));
+    case 3:
+      return t;
+    default:
+      return toFloat(std::pow(v, 2.0));
   }
 }
 
@@ -187,12 +205,17 @@ float transfer(int curve, float t) {
 
 FractalColouring::FractalColouring(const FractalSettings& s, std::uint32_t lineColor, std::uint32_t backgroundColor,
                                    long tableSize)
-    : s_(s), outside_{s.outMode, s.outBits, s.outCurve}, inside_{s.inMode, s.inBits, s.inCurve},
-      line_(lineColor), background_(backgroundColor), tableSize_(tableSize) {
+    : s_(s),
+      outside_{s.outMode, s.outBits, s.outCurve},
+      inside_{s.inMode, s.inBits, s.inCurve},
+      line_(lineColor),
+      background_(backgroundColor),
+      tableSize_(tableSize) {
   for (Side* side : {&outside_, &inside_}) {
     if (side->mode < 3 || side->mode > 5) continue;
     const std::uint32_t base = side->mode == 5 ? background_ : line_;
-    int r = static_cast<int>(base & 255), g = static_cast<int>((base >> 8) & 255), b = static_cast<int>((base >> 16) & 255);
+    int r = static_cast<int>(base & 255), g = static_cast<int>((base >> 8) & 255),
+        b = static_cast<int>((base >> 16) & 255);
     if ((side->bits & 4) == 0) {
       r = (r >= g && r >= b) ? 255 : 0;
       g = (g >= r && g >= b) ? 255 : 0;
@@ -222,8 +245,8 @@ std::uint32_t FractalColouring::shaded(const Side& side, float t) const {
 
 std::uint32_t FractalColouring::tableRow(float ratio) const {
   const double scaled = static_cast<double>(ratio * static_cast<float>(tableSize_));
-  const long row = std::isfinite(scaled) ? static_cast<long>(std::clamp(std::trunc(scaled), 1.0, double(tableSize_)))
-                                         : tableSize_;
+  const long row =
+      std::isfinite(scaled) ? static_cast<long>(std::clamp(std::trunc(scaled), 1.0, double(tableSize_))) : tableSize_;
   const ColorRow c = colorRow(std::max(row, 1L));
   return rgb(c[0], c[1], c[2]);
 }
@@ -248,14 +271,20 @@ std::optional<std::uint32_t> FractalColouring::colour(int n, float metric) {
   const float r = s_.bailout > 0.0f ? metric / s_.bailout : 0.0f;
   const float t = inside ? std::min(r, 1.0f) : static_cast<float>(n) / static_cast<float>(s_.maxSteps);
   switch (side.mode) {
-    case 0: return std::nullopt;
-    case 1: return rgb(0, 0, 0);
-    case 2: return background_;
+    case 0:
+      return std::nullopt;
+    case 1:
+      return rgb(0, 0, 0);
+    case 2:
+      return background_;
     case 3:
     case 4:
-    case 5: return shaded(side, t);
-    case 6: return tableRow(inside ? r : t);
-    default: break;
+    case 5:
+      return shaded(side, t);
+    case 6:
+      return tableRow(inside ? r : t);
+    default:
+      break;
   }
   if (!inside) {
     if (!side.rampSet) {
@@ -378,7 +407,11 @@ OBJECTFRACTAL::OBJECTFRACTAL(GRAPHICS& g, double x, double y, double width, doub
                              FractalOptions* options, bool interruptible)
     : OBJECTSHAPE(g),
       LINTERRUPTIBLE_(interruptible && g.ODEVICE_ && g.ODEVICE_->NDEVICETYP_ == kDeviceWindow),
-      FX_(toFloat(x)), FY_(toFloat(y)), FWIDTH_(toFloat(width)), FHEIGHT_(toFloat(height)), WALIGN_(align),
+      FX_(toFloat(x)),
+      FY_(toFloat(y)),
+      FWIDTH_(toFloat(width)),
+      FHEIGHT_(toFloat(height)),
+      WALIGN_(align),
       AOPTIONS_(options ? options : &ownOptions_) {}
 
 OBJECTFRACTAL::~OBJECTFRACTAL() = default;
@@ -468,7 +501,8 @@ void OBJECTFRACTAL::finish() {
   if (!search_ || LSTOP_ || abandoned_) return;
   storeTarget();
   if (settings_.mark != 1 || OGRAPH_->R4TOP_ == 0.0f) return;
-  forEachPass(*this, [this](DrawContext& context) { drawMark(context); }, false);
+  forEachPass(
+      *this, [this](DrawContext& context) { drawMark(context); }, false);
 }
 
 void OBJECTFRACTAL::storeTarget() {
@@ -599,8 +633,8 @@ void stopFractalDrawings(const GRAPHICS& g) {
   stopWhere([&g](const FractalJob& job) { return job.engine == &g; });
 }
 
-GRAPHICS& GRAPHICS::PAINTFRACTAL(double x, double y, double width, double height, long align,
-                                 FractalOptions* options, bool interruptible, std::function<void()> finished) {
+GRAPHICS& GRAPHICS::PAINTFRACTAL(double x, double y, double width, double height, long align, FractalOptions* options,
+                                 bool interruptible, std::function<void()> finished) {
   auto object = std::make_unique<OBJECTFRACTAL>(*this, x, y, width, height, align, options, interruptible);
   if (!ODEVICE_) return *this;
   const GraphicsDevice* device = ODEVICE_;
@@ -618,7 +652,8 @@ GRAPHICS& GRAPHICS::PAINTFRACTAL(double x, double y, double width, double height
     return *this;
   }
   const unsigned long id = ++gNextJobId;
-  fractalTable().push_back(std::make_unique<FractalJob>(FractalJob{id, this, device, std::move(object), std::move(finished)}));
+  fractalTable().push_back(
+      std::make_unique<FractalJob>(FractalJob{id, this, device, std::move(object), std::move(finished)}));
   scheduleSlice(id);
   return *this;
 }

@@ -50,9 +50,12 @@ QString mappedFamily(const std::string& name) {
 QString familyForPitchAndFamily(long value) {
   if ((value & 3) == 1) return QStringLiteral("Liberation Mono");  // fixed pitch
   switch (value & 0xF0) {
-    case 0x10: return QStringLiteral("Liberation Serif");
-    case 0x30: return QStringLiteral("Liberation Mono");
-    default: return QStringLiteral("Liberation Sans");
+    case 0x10:
+      return QStringLiteral("Liberation Serif");
+    case 0x30:
+      return QStringLiteral("Liberation Mono");
+    default:
+      return QStringLiteral("Liberation Sans");
   }
 }
 
@@ -156,8 +159,7 @@ GRAPHICS& GRAPHICS::INTERNSETDEVPAR() {
   ODIM_ = QSize(static_cast<int>(NMAXWIDTH_), static_cast<int>(NMAXHEIGHT_));
   NOFFSETX_ = OORIGIN_.x() + NORIGINX_;
   NOFFSETY_ = OORIGIN_.y() + NORIGINY_;
-  if (ODEVICE_->NDEVICETYP_ == kDeviceWindow &&
-      (NREFRESHWIDTH_ != NMAXWIDTH_ || NREFRESHHEIGHT_ != NMAXHEIGHT_)) {
+  if (ODEVICE_->NDEVICETYP_ == kDeviceWindow && (NREFRESHWIDTH_ != NMAXWIDTH_ || NREFRESHHEIGHT_ != NMAXHEIGHT_)) {
     INTERNGENREFRESHBMP();
     NREFRESHWIDTH_ = NMAXWIDTH_;
     NREFRESHHEIGHT_ = NMAXHEIGHT_;
@@ -212,15 +214,36 @@ void alignmentShift(double w, double h, long align, double& dx, double& dy) {
   dx = 0.0;
   dy = 0.0;
   switch (align) {
-    case kAlignLeftMiddle: dy = h / 2; break;
-    case kAlignTopLeft: dy = h; break;
-    case kAlignTopMiddle: dx = w / 2; dy = h; break;
-    case kAlignTopRight: dx = w; dy = h; break;
-    case kAlignRightMiddle: dx = w; dy = h / 2; break;
-    case kAlignBottomRight: dx = w; break;
-    case kAlignBottomMiddle: dx = w / 2; break;
-    case kAlignCentre: dx = w / 2; dy = h / 2; break;
-    default: break;
+    case kAlignLeftMiddle:
+      dy = h / 2;
+      break;
+    case kAlignTopLeft:
+      dy = h;
+      break;
+    case kAlignTopMiddle:
+      dx = w / 2;
+      dy = h;
+      break;
+    case kAlignTopRight:
+      dx = w;
+      dy = h;
+      break;
+    case kAlignRightMiddle:
+      dx = w;
+      dy = h / 2;
+      break;
+    case kAlignBottomRight:
+      dx = w;
+      break;
+    case kAlignBottomMiddle:
+      dx = w / 2;
+      break;
+    case kAlignCentre:
+      dx = w / 2;
+      dy = h / 2;
+      break;
+    default:
+      break;
   }
 }
 }  // namespace
@@ -465,9 +488,8 @@ GRAPHICS& GRAPHICS::SETMARKERLINEWIDTH(double width) {
 }
 
 GRAPHICS& GRAPHICS::SETSTRINGFONT(std::optional<FontFace> face, std::optional<double> width,
-                                  std::optional<double> height, std::optional<long> design,
-                                  std::optional<long> respond, std::optional<double> angle,
-                                  std::optional<long> quality) {
+                                  std::optional<double> height, std::optional<long> design, std::optional<long> respond,
+                                  std::optional<double> angle, std::optional<long> quality) {
   if (face && !std::holds_alternative<std::monostate>(*face)) UFONTFACE_ = *face;
   if (width) FFONTWIDTH_ = *width;
   if (height) FFONTHEIGHT_ = *height;
@@ -486,11 +508,24 @@ GRAPHICS& GRAPHICS::INTERNGENSTRINGFONT() {
   double fx = 0.0;
   double fy = 0.0;
   switch (NFONTRESPOND_) {
-    case 0: fx = width / 640.0; fy = height / 480.0; break;
-    case 1: fx = FFACTORX_; fy = FFACTORY_; break;
-    case 3: fx = width / 1000.0; fy = height / 1000.0; break;
-    case 4: fx = width / 560.0; fy = height / 560.0; break;
-    default: break;
+    case 0:
+      fx = width / 640.0;
+      fy = height / 480.0;
+      break;
+    case 1:
+      fx = FFACTORX_;
+      fy = FFACTORY_;
+      break;
+    case 3:
+      fx = width / 1000.0;
+      fy = height / 1000.0;
+      break;
+    case 4:
+      fx = width / 560.0;
+      fy = height / 560.0;
+      break;
+    default:
+      break;
   }
   long w = 0;
   long h = 0;
@@ -756,8 +791,8 @@ GRAPHICS& GRAPHICS::PAINTSPOTCANVAS(double strength, long spotType) {
   return *this;
 }
 
-GRAPHICS& GRAPHICS::PAINTGRADIENTAREA(double x, double y, double width, double height, double strength,
-                                      long direction, long align) {
+GRAPHICS& GRAPHICS::PAINTGRADIENTAREA(double x, double y, double width, double height, double strength, long direction,
+                                      long align) {
   withTransitionColours(*this, strength, [&] {
     OBJECTGRADIENTAREA object(*this, x, y, width, height, direction, strength, align);
     drawObject(object);
@@ -834,7 +869,8 @@ GRAPHICS& GRAPHICS::PAINTCONTROL(const QWidget* control, long shape, long fill) 
       PAINTPOLYGON(vertices, fill);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   NORIGINX_ = originX;
   NORIGINY_ = originY;

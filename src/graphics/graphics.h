@@ -37,9 +37,9 @@ double GATAN2(double y, double x);
 // Colour argument of the setters: a colour-table row number or a colour object.
 class KitColor {
  public:
-  KitColor(int row) : value_(static_cast<long>(row)) {}  // NOLINT: implicit like the kit's numbers
-  KitColor(long row) : value_(row) {}                    // NOLINT
-  KitColor(const QColor& color) : value_(color) {}       // NOLINT
+  KitColor(int row) : value_(static_cast<long>(row)) {}       // NOLINT: implicit like the kit's numbers
+  KitColor(long row) : value_(row) {}                         // NOLINT
+  KitColor(const QColor& color) : value_(color) {}            // NOLINT
   KitColor(Qt::GlobalColor color) : value_(QColor(color)) {}  // NOLINT
   const std::variant<long, QColor>& value() const { return value_; }
 
@@ -61,8 +61,15 @@ struct WorldRow {
 
 // Alignment codes: which point of a box a given position is.
 enum : long {
-  kAlignBottomLeft = 0, kAlignLeftMiddle = 1, kAlignTopLeft = 2, kAlignTopMiddle = 3, kAlignTopRight = 4,
-  kAlignRightMiddle = 5, kAlignBottomRight = 6, kAlignBottomMiddle = 7, kAlignCentre = 10
+  kAlignBottomLeft = 0,
+  kAlignLeftMiddle = 1,
+  kAlignTopLeft = 2,
+  kAlignTopMiddle = 3,
+  kAlignTopRight = 4,
+  kAlignRightMiddle = 5,
+  kAlignBottomRight = 6,
+  kAlignBottomMiddle = 7,
+  kAlignCentre = 10
 };
 
 // Fill codes.
@@ -186,8 +193,8 @@ class GRAPHICS {
   // Ellipse parts between two compass angles in degrees (0 up, 90 right), swept clockwise from the first.
   GRAPHICS& PAINTELLIPSECURVE(double x, double y, double radiusX, double radiusY, double startAngle, double endAngle,
                               long align = 10);
-  GRAPHICS& PAINTELLIPSESEGMENT(double x, double y, double radiusX, double radiusY, double startAngle,
-                                double endAngle, long fill = 0, long align = 10);
+  GRAPHICS& PAINTELLIPSESEGMENT(double x, double y, double radiusX, double radiusY, double startAngle, double endAngle,
+                                long fill = 0, long align = 10);
   GRAPHICS& PAINTELLIPSESECTOR(double x, double y, double radiusX, double radiusY, double startAngle, double endAngle,
                                long fill = 0, long align = 10);
   // The graph of y(x) through the points (rows {x, y} or {x, y, weight}), smoothed when the parameter is above 0.
@@ -204,8 +211,7 @@ class GRAPHICS {
   GRAPHICS& PAINTSPOTCANVAS(double strength = 6.0, long spotType = 7);
   GRAPHICS& PAINTGRADIENTAREA(double x, double y, double width, double height, double strength = 6.0,
                               long direction = 0, long align = 0);
-  GRAPHICS& PAINTSPOTAREA(double x, double y, double width, double height, double strength, long align,
-                          long spotType);
+  GRAPHICS& PAINTSPOTAREA(double x, double y, double width, double height, double strength, long align, long spotType);
   // A figure around a child control of the window (shapes 0 to 4), in pixels of the canvas.
   GRAPHICS& PAINTCONTROL(const QWidget* control, long shape, long fill);
   // Restricts later drawing to a rectangle: world units with units 1, else device pixels of the canvas.
@@ -237,8 +243,7 @@ class GRAPHICS {
                               long align = 0, bool transparent = false, std::uint32_t color = kTransparentTopLeft,
                               long effect = 0);
   GRAPHICS& PAINTBMPDIRECT(double x, double y, double width, double height, const std::string& file, long align = 0);
-  GRAPHICS& PAINTENHMETAAREA(double x, double y, double width, double height, const std::string& file,
-                             long align = 0);
+  GRAPHICS& PAINTENHMETAAREA(double x, double y, double width, double height, const std::string& file, long align = 0);
   GRAPHICS& PAINTENHMETACANVAS(const std::string& file);
 
   // ---- image files of what the device shows (imagesave.cpp); false with the reason in `error`
@@ -349,7 +354,7 @@ class GRAPHICS {
   std::unique_ptr<QImage> PSAVEBMP_;
   std::optional<QFont> PFONT_;
   std::array<std::uint32_t, 64> AFILLPATTERN_{};  // pixel values 0x00RRGGBB, bottom row first
-  std::unique_ptr<SHAPEHANDLE> OSHAPEHANDLE_;  // the shape-file cache; none until first needed
+  std::unique_ptr<SHAPEHANDLE> OSHAPEHANDLE_;     // the shape-file cache; none until first needed
   float R4TOP_ = 0, R4BOTTOM_ = 0, R4LEFT_ = 0, R4RIGHT_ = 0;
   float R4TOPV_ = 0, R4BOTTOMV_ = 0, R4LEFTV_ = 0, R4RIGHTV_ = 0;
 

@@ -17,21 +17,36 @@ constexpr double kInchesPerMeter = 39.37007874015748;
 
 std::optional<QPainter::CompositionMode> compositionFor(long mode) {
   switch (mode) {
-    case 1: return QPainter::RasterOp_ClearDestination;
-    case 2: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case 3: return QPainter::RasterOp_NotSourceAndDestination;
-    case 4: return QPainter::RasterOp_NotSource;
-    case 5: return QPainter::RasterOp_SourceAndNotDestination;
-    case 6: return QPainter::RasterOp_NotDestination;
-    case 7: return QPainter::RasterOp_SourceXorDestination;
-    case 8: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case 9: return QPainter::RasterOp_SourceAndDestination;
-    case 10: return QPainter::RasterOp_NotSourceXorDestination;
-    case 12: return QPainter::RasterOp_NotSourceOrDestination;
-    case 14: return QPainter::RasterOp_SourceOrNotDestination;
-    case 15: return QPainter::RasterOp_SourceOrDestination;
-    case 16: return QPainter::RasterOp_SetDestination;
-    default: return std::nullopt;  // 13 and undefined mixes copy the pen
+    case 1:
+      return QPainter::RasterOp_ClearDestination;
+    case 2:
+      return QPainter::RasterOp_NotSourceAndNotDestination;
+    case 3:
+      return QPainter::RasterOp_NotSourceAndDestination;
+    case 4:
+      return QPainter::RasterOp_NotSource;
+    case 5:
+      return QPainter::RasterOp_SourceAndNotDestination;
+    case 6:
+      return QPainter::RasterOp_NotDestination;
+    case 7:
+      return QPainter::RasterOp_SourceXorDestination;
+    case 8:
+      return QPainter::RasterOp_NotSourceOrNotDestination;
+    case 9:
+      return QPainter::RasterOp_SourceAndDestination;
+    case 10:
+      return QPainter::RasterOp_NotSourceXorDestination;
+    case 12:
+      return QPainter::RasterOp_NotSourceOrDestination;
+    case 14:
+      return QPainter::RasterOp_SourceOrNotDestination;
+    case 15:
+      return QPainter::RasterOp_SourceOrDestination;
+    case 16:
+      return QPainter::RasterOp_SetDestination;
+    default:
+      return std::nullopt;  // 13 and undefined mixes copy the pen
   }
 }
 
@@ -137,7 +152,9 @@ std::unique_ptr<DrawContext> PrinterDevice::passOneContext() {
 // ---- metafile
 
 MetafileDevice::MetafileDevice(QSize size, const QString& svgPath)
-    : GraphicsDevice(kDeviceMetafile), size_(size.expandedTo(QSize(1, 1))), generator_(std::make_unique<QSvgGenerator>()) {
+    : GraphicsDevice(kDeviceMetafile),
+      size_(size.expandedTo(QSize(1, 1))),
+      generator_(std::make_unique<QSvgGenerator>()) {
   generator_->setFileName(svgPath);
   generator_->setSize(size_);
   generator_->setViewBox(QRect(QPoint(0, 0), size_));
@@ -145,7 +162,9 @@ MetafileDevice::MetafileDevice(QSize size, const QString& svgPath)
 }
 
 MetafileDevice::MetafileDevice(QSize size, QIODevice* output)
-    : GraphicsDevice(kDeviceMetafile), size_(size.expandedTo(QSize(1, 1))), generator_(std::make_unique<QSvgGenerator>()) {
+    : GraphicsDevice(kDeviceMetafile),
+      size_(size.expandedTo(QSize(1, 1))),
+      generator_(std::make_unique<QSvgGenerator>()) {
   generator_->setOutputDevice(output);
   generator_->setSize(size_);
   generator_->setViewBox(QRect(QPoint(0, 0), size_));

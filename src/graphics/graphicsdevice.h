@@ -22,7 +22,6 @@ class QIODevice;
 class QPrinter;
 class QSvgGenerator;
 
-
 namespace vdm::graphics {
 
 class OBJECTSHAPE;
@@ -171,9 +170,9 @@ class WindowDevice : public QObject, public GraphicsDevice {
 
 // One logged draw object: its class and its arguments in world coordinates.
 struct DrawRecord {
-  std::string kind;              // e.g. "OBJECTLINE"
-  std::vector<double> values;    // world values in argument order (point arrays flattened)
-  std::string text;              // the text of text objects
+  std::string kind;            // e.g. "OBJECTLINE"
+  std::vector<double> values;  // world values in argument order (point arrays flattened)
+  std::string text;            // the text of text objects
 };
 
 // A memory device that logs every draw object before drawing it, for tests of geometry.

@@ -116,7 +116,8 @@ QRect surfaceRect(const DrawContext& context, long x, long y, long width, long h
 }
 
 QRgb bgrToRgb(std::uint32_t bgr) {
-  return qRgb(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu), static_cast<int>((bgr >> 16) & 0xFFu));
+  return qRgb(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu),
+              static_cast<int>((bgr >> 16) & 0xFFu));
 }
 
 }  // namespace
@@ -204,12 +205,26 @@ QImage applyPictureEffect(const QImage& picture, long effect) {
       int tx = i;
       int ty = j;
       switch (turn) {
-        case 1: tx = h - 1 - j; ty = i; break;
-        case 2: tx = w - 1 - i; ty = h - 1 - j; break;
-        case 3: tx = j; ty = w - 1 - i; break;
-        case 4: ty = h - 1 - j; break;
-        case 5: tx = w - 1 - i; break;
-        default: break;
+        case 1:
+          tx = h - 1 - j;
+          ty = i;
+          break;
+        case 2:
+          tx = w - 1 - i;
+          ty = h - 1 - j;
+          break;
+        case 3:
+          tx = j;
+          ty = w - 1 - i;
+          break;
+        case 4:
+          ty = h - 1 - j;
+          break;
+        case 5:
+          tx = w - 1 - i;
+          break;
+        default:
+          break;
       }
       reinterpret_cast<QRgb*>(out.scanLine(ty))[tx] = row[i];
     }
@@ -222,9 +237,10 @@ QImage applyPictureEffect(const QImage& picture, long effect) {
 
 DrawRecord OBJECTSOURCEBMP::record() const {
   const auto* text = std::get_if<std::string>(&USOURCE_.value);
-  return {"OBJECTSOURCEBMP",
-          {FX_, FY_, FWIDTH_, FHEIGHT_, double(NALIGN_), double(NEFFECT_), LTRANSBMP_ ? 1.0 : 0.0, double(NTRANSCOLOR_)},
-          text ? *text : std::string()};
+  return {
+      "OBJECTSOURCEBMP",
+      {FX_, FY_, FWIDTH_, FHEIGHT_, double(NALIGN_), double(NEFFECT_), LTRANSBMP_ ? 1.0 : 0.0, double(NTRANSCOLOR_)},
+      text ? *text : std::string()};
 }
 
 void OBJECTSOURCEBMP::DRAW() {

@@ -27,13 +27,13 @@ struct ResourceId {
 // caller's and is only ever read.
 struct PictureSource {
   PictureSource() = default;
-  PictureSource(std::string text) : value(std::move(text)) {}    // NOLINT: sources are written as values
-  PictureSource(const char* text) : value(std::string(text)) {}  // NOLINT
-  PictureSource(ResourceId id) : value(std::move(id)) {}         // NOLINT
-  PictureSource(QImage image) : value(std::move(image)) {}       // NOLINT
+  PictureSource(std::string text) : value(std::move(text)) {}        // NOLINT: sources are written as values
+  PictureSource(const char* text) : value(std::string(text)) {}      // NOLINT
+  PictureSource(ResourceId id) : value(std::move(id)) {}             // NOLINT
+  PictureSource(QImage image) : value(std::move(image)) {}           // NOLINT
   PictureSource(const QPixmap& pixmap) : value(pixmap.toImage()) {}  // NOLINT
-  PictureSource(long number) : value(number) {}                  // NOLINT
-  PictureSource(int number) : value(static_cast<long>(number)) {}  // NOLINT
+  PictureSource(long number) : value(number) {}                      // NOLINT
+  PictureSource(int number) : value(static_cast<long>(number)) {}    // NOLINT
   std::variant<std::monostate, std::string, ResourceId, QImage, long> value;
 };
 
@@ -76,8 +76,16 @@ class OBJECTSOURCEBMP : public OBJECTSHAPE {
  public:
   OBJECTSOURCEBMP(GRAPHICS& g, double x, double y, double width, double height, PictureSource source, long align,
                   bool transparent, std::uint32_t color, long effect)
-      : OBJECTSHAPE(g), FX_(x), FY_(y), FWIDTH_(width), FHEIGHT_(height), USOURCE_(std::move(source)),
-        NALIGN_(align), NEFFECT_(effect), LTRANSBMP_(transparent), NTRANSCOLOR_(color) {}
+      : OBJECTSHAPE(g),
+        FX_(x),
+        FY_(y),
+        FWIDTH_(width),
+        FHEIGHT_(height),
+        USOURCE_(std::move(source)),
+        NALIGN_(align),
+        NEFFECT_(effect),
+        LTRANSBMP_(transparent),
+        NTRANSCOLOR_(color) {}
   void DRAW() override;
   DrawRecord record() const override;
 

@@ -99,7 +99,6 @@ void codeRow(const std::uint8_t* row, int width, CodePacker& packer) {
   packer.put(code);
 }
 
-
 bool imageFits(const QImage& image, int maxSide, const std::string& path, std::string* error) {
   if (image.isNull() || image.width() < 1 || image.height() < 1) {
     if (error != nullptr) *error = path + ": there is no picture to write";
@@ -121,7 +120,8 @@ bool writeImageFile(const std::string& path, const std::vector<std::uint8_t>& by
   };
   if (path.empty()) return fail("no file name");
   QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return fail("cannot create the file (" + file.errorString().toStdString() + ")");
+  if (!file.open(QIODevice::WriteOnly))
+    return fail("cannot create the file (" + file.errorString().toStdString() + ")");
   const auto size = static_cast<qint64>(bytes.size());
   if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size)
     return fail("cannot write the file (" + file.errorString().toStdString() + ")");
@@ -132,9 +132,9 @@ bool writeImageFile(const std::string& path, const std::vector<std::uint8_t>& by
 const std::array<QRgb, 256>& halftoneColours() {
   static const std::array<QRgb, 256> table = [] {
     // The system palette's twenty reserved colours in their palette order.
-    constexpr std::array<QRgb, 20> kSystem = {
-        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0, 0xC0DCC0, 0xA6CAF0,
-        0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    constexpr std::array<QRgb, 20> kSystem = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+                                              0xC0C0C0, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000,
+                                              0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     std::array<QRgb, 256> colours{};
     colours.fill(qRgb(0, 0, 0));
     std::size_t i = 0;

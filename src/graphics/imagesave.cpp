@@ -31,8 +31,10 @@ std::optional<QRect> savedRectangle(const GRAPHICS& g, double x, double y, doubl
   // Cut in 64-bit numbers first: a far-away world point must not wrap around into the area.
   const long long x1 = std::max<long long>(left, area.left());
   const long long y1 = std::max<long long>(bottom, area.top());
-  const long long x2 = std::min<long long>(static_cast<long long>(left) + w, static_cast<long long>(area.left()) + area.width());
-  const long long y2 = std::min<long long>(static_cast<long long>(bottom) + h, static_cast<long long>(area.top()) + area.height());
+  const long long x2 =
+      std::min<long long>(static_cast<long long>(left) + w, static_cast<long long>(area.left()) + area.width());
+  const long long y2 =
+      std::min<long long>(static_cast<long long>(bottom) + h, static_cast<long long>(area.top()) + area.height());
   if (x2 <= x1 || y2 <= y1) return std::nullopt;
   return QRect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1));
 }

@@ -27,9 +27,14 @@ std::optional<QRect> savedRectangle(const GRAPHICS& g, double x, double y, doubl
 class ImageFileObject : public OBJECTSHAPE {
  public:
   enum class Kind { Bmp, Img, Gif };
-  ImageFileObject(GRAPHICS& g, Kind kind, double x, double y, double width, double height, std::string file,
-                  long align)
-      : OBJECTSHAPE(g), FX_(x), FY_(y), FWIDTH_(width), FHEIGHT_(height), CFILE_(std::move(file)), NALIGN_(align),
+  ImageFileObject(GRAPHICS& g, Kind kind, double x, double y, double width, double height, std::string file, long align)
+      : OBJECTSHAPE(g),
+        FX_(x),
+        FY_(y),
+        FWIDTH_(width),
+        FHEIGHT_(height),
+        CFILE_(std::move(file)),
+        NALIGN_(align),
         kind_(kind) {}
   void DRAW() override;
   DrawRecord record() const override;

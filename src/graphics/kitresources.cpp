@@ -46,10 +46,17 @@ QImage drawHand() {
     const int length = static_cast<int>(std::min<std::size_t>(std::strlen(row), kHandCursorSizePx));
     for (int x = 0; x < length; ++x) {
       switch (row[x]) {
-        case 'B': image.setPixel(x, y, qRgb(0, 0, 0)); break;
-        case 'G': image.setPixel(x, y, qRgb(128, 128, 128)); break;
-        case 'W': image.setPixel(x, y, qRgb(255, 255, 255)); break;
-        default: break;
+        case 'B':
+          image.setPixel(x, y, qRgb(0, 0, 0));
+          break;
+        case 'G':
+          image.setPixel(x, y, qRgb(128, 128, 128));
+          break;
+        case 'W':
+          image.setPixel(x, y, qRgb(255, 255, 255));
+          break;
+        default:
+          break;
       }
     }
     ++y;

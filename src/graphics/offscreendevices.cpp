@@ -47,8 +47,8 @@ OffscreenDevice& OffscreenDevice::DRAW(const std::vector<OBJECTSHAPE*>& objects)
 }
 
 double screenPixelsPerMm(Qt::Orientation direction) {
-  const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
-                                                                                      : nullptr;
+  const QScreen* screen =
+      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
   if (screen) {
     const QSizeF mm = screen->physicalSize();
     const QSize px = screen->geometry().size();

@@ -1,6 +1,5 @@
 #include "graphics/printerbase.h"
 
-
 #include <algorithm>
 
 namespace vdm::graphics {
@@ -96,7 +95,7 @@ void GPRINTER::PAINTNEW() {
   if (area_.width < kMinDrawablePixels || area_.height < kMinDrawablePixels) return;
   // Output stays inside the printout area, whatever the last PAINT clipped to.
   OGRAPHICS_->SETCLIPREGION(double(OGRAPHICS_->OORIGIN_.x()), double(OGRAPHICS_->OORIGIN_.y()),
-                             double(OGRAPHICS_->ODIM_.width()), double(OGRAPHICS_->ODIM_.height()), 0, 0);
+                            double(OGRAPHICS_->ODIM_.width()), double(OGRAPHICS_->ODIM_.height()), 0, 0);
   PAINT(*OGRAPHICS_);
 }
 

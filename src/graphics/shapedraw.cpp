@@ -104,9 +104,9 @@ class EngineSink : public ShapeFigureSink {
       if (partType == 0 || partType == 1) {
         for (std::size_t t = 0; t + 2 < m; ++t) {
           // A strip takes each run of three; a fan turns around the part's first point.
-          const std::array<QPoint, 3> triangle =
-              partType == 0 ? std::array<QPoint, 3>{part[t], part[t + 1], part[t + 2]}
-                            : std::array<QPoint, 3>{part[0], part[t + 1], part[t + 2]};
+          const std::array<QPoint, 3> triangle = partType == 0
+                                                     ? std::array<QPoint, 3>{part[t], part[t + 1], part[t + 2]}
+                                                     : std::array<QPoint, 3>{part[0], part[t + 1], part[t + 2]};
           OBJECTPOLYGONDEV object(g_, triangle, 3, fill_);
           draw(object);
         }

@@ -76,12 +76,26 @@ struct Fold {
 };
 Fold foldType(std::int32_t recordType) {
   switch (recordType) {
-    case 1: case 11: case 21: return {kShapePoint, 4};
-    case 8: case 18: case 28: return {kShapeMultipoint, 36};
-    case 3: case 13: case 23: return {kShapePolyline, 36};
-    case 5: case 15: case 25: return {kShapePolygon, 36};
-    case 31: return {kShapeMultipatch, 36};
-    default: return {kShapeNull, 0};
+    case 1:
+    case 11:
+    case 21:
+      return {kShapePoint, 4};
+    case 8:
+    case 18:
+    case 28:
+      return {kShapeMultipoint, 36};
+    case 3:
+    case 13:
+    case 23:
+      return {kShapePolyline, 36};
+    case 5:
+    case 15:
+    case 25:
+      return {kShapePolygon, 36};
+    case 31:
+      return {kShapeMultipatch, 36};
+    default:
+      return {kShapeNull, 0};
   }
 }
 

@@ -19,8 +19,14 @@ class GRAPHICS;
 class SHAPEHANDLE;
 
 // Folded figure types of the index.
-enum : long { kShapeNull = 0, kShapePoint = 1, kShapePolyline = 3, kShapePolygon = 5, kShapeMultipoint = 8,
-              kShapeMultipatch = 31 };
+enum : long {
+  kShapeNull = 0,
+  kShapePoint = 1,
+  kShapePolyline = 3,
+  kShapePolygon = 5,
+  kShapeMultipoint = 8,
+  kShapeMultipatch = 31
+};
 
 struct SHAPEINDEXENTRY {
   long RECNO = 0;

@@ -16,8 +16,8 @@ class GRAPHICS;
 
 // Messages between the kit's windows and controls (user message numbers of the GUI layer).
 constexpr std::uint32_t kMsgUser = 1024;
-constexpr std::int64_t kUserRepaintSelf = 144;   // to a kit control: repaint over the restored background
-constexpr std::int64_t kUserCheckStateSet = 225;  // to the owner: lParam is the control (gui::Control*)
+constexpr std::int64_t kUserRepaintSelf = 144;     // to a kit control: repaint over the restored background
+constexpr std::int64_t kUserCheckStateSet = 225;   // to the owner: lParam is the control (gui::Control*)
 constexpr std::uint32_t kMsgSizing = 0x214;        // a frame drag begins
 constexpr std::uint32_t kMsgExitSizeMove = 0x232;  // the frame drag ended
 constexpr std::uint32_t kMsgLeftButtonUp = 0x202;  // with 99/99: a split bar was let go

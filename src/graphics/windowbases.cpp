@@ -211,9 +211,13 @@ void GWindowBase<Base>::PAINTNEW() {
   switch (kind_) {
     case KitWindowKind::Top:
     case KitWindowKind::Child:
-    case KitWindowKind::Shell: draw = !this->IsIconic() && this->IsVisible(); break;
+    case KitWindowKind::Shell:
+      draw = !this->IsIconic() && this->IsVisible();
+      break;
     case KitWindowKind::Data:
-    case KitWindowKind::Dialog: draw = !this->IsIconic(); break;
+    case KitWindowKind::Dialog:
+      draw = !this->IsIconic();
+      break;
   }
   if (draw) PAINT(*OGRAPHICS_);
   // Top and child windows tell their children even when nothing was drawn.

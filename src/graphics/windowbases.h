@@ -169,7 +169,8 @@ class GDATAWINDOW : public GWindowBase<gui::DataWindow>, public TransparentOwner
   explicit GDATAWINDOW(gui::Window* owner = nullptr);
   GRAPHICS* ownerGraphics() override { return OGRAPHICS_.get(); }
   // Each flag not given counts as true; a visible window repaints.
-  void SETTRANSPARENT(std::optional<bool> transparent = std::nullopt, std::optional<bool> backgroundColor = std::nullopt);
+  void SETTRANSPARENT(std::optional<bool> transparent = std::nullopt,
+                      std::optional<bool> backgroundColor = std::nullopt);
   void POSTINIT();
   // The surface is the canvas itself and never scrolls, so there is nothing to switch off.
   void DISABLESCROLLBARS() {}
@@ -184,7 +185,8 @@ class GDIALOGWINDOW : public GWindowBase<gui::DialogWindow>, public TransparentO
  public:
   GDIALOGWINDOW(gui::Window* owner, bool modal);
   GRAPHICS* ownerGraphics() override { return OGRAPHICS_.get(); }
-  void SETTRANSPARENT(std::optional<bool> transparent = std::nullopt, std::optional<bool> backgroundColor = std::nullopt);
+  void SETTRANSPARENT(std::optional<bool> transparent = std::nullopt,
+                      std::optional<bool> backgroundColor = std::nullopt);
   void POSTINIT();
   bool DISPATCH(const gui::DispatchEvent& event) override;
   void ACTIVATE() override { LHASFOCUS_ = true; }

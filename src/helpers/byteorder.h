@@ -18,8 +18,7 @@ std::string CHLTOBIGEND(std::int32_t value);
 // Twice the signed area of the ring given by `count` vertices: positive when it runs counter-clockwise.
 // A closing vertex equal to the first adds nothing. `x(i)` and `y(i)` give vertex i's coordinates.
 template <class XOf, class YOf>
-double ringDoubleArea(std::size_t count, XOf x, YOf y)
-{
+double ringDoubleArea(std::size_t count, XOf x, YOf y) {
     if (count < 3) return 0;
     // Relative to the first vertex, so that large projected coordinates keep their precision.
     const double x0 = x(0);
@@ -35,8 +34,7 @@ double ringDoubleArea(std::size_t count, XOf x, YOf y)
 // X as `ring[i][0]` and Y as `ring[i][1]` (further items, such as a height, are ignored); the ring may be
 // closed or open. Decided by the signed area, so duplicated or collinear vertices cannot mislead it.
 template <class Ring>
-bool ISPOLYGONHOLE(const Ring& ring)
-{
+bool ISPOLYGONHOLE(const Ring& ring) {
     const double area = ringDoubleArea(
         ring.size(), [&](std::size_t i) { return static_cast<double>(ring[i][0]); },
         [&](std::size_t i) { return static_cast<double>(ring[i][1]); });

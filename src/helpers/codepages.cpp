@@ -32,8 +32,7 @@ constexpr std::array<Language, 49> kLanguages{{
     {"tr", 0x1F, 1254}, {"uk", 0x22, 1251}, {"vi", 0x2A, 1258}, {"zh", 0x04, 950},
 }};
 
-const Language* findLanguage(std::string_view code)
-{
+const Language* findLanguage(std::string_view code) {
     if (code.size() != 2) return nullptr;
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
     const char wanted[2] = {lower(code[0]), lower(code[1])};
@@ -44,36 +43,33 @@ const Language* findLanguage(std::string_view code)
 }
 
 // A language code becomes its code page number; nullopt when it has none.
-std::optional<int> codePageNumber(const CodePageArg& arg)
-{
+std::optional<int> codePageNumber(const CodePageArg& arg) {
     if (const int* number = std::get_if<int>(&arg)) return *number;
     int fromLanguage = LANG2CODEPAGE(std::get<std::string>(arg));
     if (fromLanguage == 0) return std::nullopt;
     return fromLanguage;
 }
 
-std::string ansiEncodingName()
-{
+std::string ansiEncodingName() {
     std::string name = iconvNameOfCodePage(ansiCodePage());
     return name.empty() ? "CP1252" : name;
 }
 
 // The iconv name a code page argument stands for.
-std::optional<std::string> resolveEncoding(const CodePageArg& arg)
-{
+std::optional<std::string> resolveEncoding(const CodePageArg& arg) {
     std::optional<int> number = codePageNumber(arg);
     if (!number) return std::nullopt;
     switch (*number) {
-    case kCodePageAnsi:
-        return ansiEncodingName();
-    case kCodePageOem:
-        return iconvNameOfCodePage(kOemCodePage);
-    case kCodePageUtf8:
-        return std::string("UTF-8");
-    default: {
-        std::string name = iconvNameOfCodePage(*number);
-        return name.empty() ? ansiEncodingName() : name;
-    }
+        case kCodePageAnsi:
+            return ansiEncodingName();
+        case kCodePageOem:
+            return iconvNameOfCodePage(kOemCodePage);
+        case kCodePageUtf8:
+            return std::string("UTF-8");
+        default: {
+            std::string name = iconvNameOfCodePage(*number);
+            return name.empty() ? ansiEncodingName() : name;
+        }
     }
 }
 
@@ -81,8 +77,7 @@ std::optional<std::string> resolveEncoding(const CodePageArg& arg)
 // the text must hold characters below U+0100 (blanks, line ends, digits: any real text does) whose high byte
 // is 0 far more often than the swapped order would have it, no NUL character, and its high bytes must
 // concentrate on 0 and one script block. Eight-bit text has no zero bytes at all.
-bool looksLikeUtf16(std::string_view bytes, int highOffset)
-{
+bool looksLikeUtf16(std::string_view bytes, int highOffset) {
     const std::size_t units = bytes.size() / 2;
     std::size_t zeroHigh = 0;
     std::size_t zeroLow = 0;
@@ -107,15 +102,13 @@ bool looksLikeUtf16(std::string_view bytes, int highOffset)
 
 int ansiCodePage() { return gAnsiCodePage.load(std::memory_order_relaxed); }
 
-bool setAnsiCodePage(int codePage)
-{
+bool setAnsiCodePage(int codePage) {
     if (iconvNameOfCodePage(codePage).empty()) return false;
     gAnsiCodePage.store(codePage, std::memory_order_relaxed);
     return true;
 }
 
-bool CONVMULTIBYTE2UNICODE(std::string_view text, const CodePageArg& codePage, std::u16string& out)
-{
+bool CONVMULTIBYTE2UNICODE(std::string_view text, const CodePageArg& codePage, std::u16string& out) {
     out.clear();
     std::optional<std::string> encoding = resolveEncoding(codePage);
     if (!encoding) return false;
@@ -125,8 +118,7 @@ bool CONVMULTIBYTE2UNICODE(std::string_view text, const CodePageArg& codePage, s
     return true;
 }
 
-bool CONVUNICODE2MULTIBYTE(std::u16string_view text, const CodePageArg& codePage, std::string& out)
-{
+bool CONVUNICODE2MULTIBYTE(std::u16string_view text, const CodePageArg& codePage, std::string& out) {
     out.clear();
     std::optional<std::string> encoding = resolveEncoding(codePage);
     if (!encoding) return false;
@@ -136,9 +128,7 @@ bool CONVUNICODE2MULTIBYTE(std::u16string_view text, const CodePageArg& codePage
     return true;
 }
 
-bool CONVMULTIBYTE2MULTIBYTE(std::string_view text, const CodePageArg& from, std::string& out,
-                             const CodePageArg& to)
-{
+bool CONVMULTIBYTE2MULTIBYTE(std::string_view text, const CodePageArg& from, std::string& out, const CodePageArg& to) {
     std::optional<int> fromNumber = codePageNumber(from);
     std::optional<int> toNumber = codePageNumber(to);
     if (!fromNumber || !toNumber) return false;
@@ -153,20 +143,17 @@ bool CONVMULTIBYTE2MULTIBYTE(std::string_view text, const CodePageArg& from, std
     return true;
 }
 
-std::uint16_t LANG2LANGID(std::string_view code)
-{
+std::uint16_t LANG2LANGID(std::string_view code) {
     const Language* language = findLanguage(code);
     return static_cast<std::uint16_t>((language != nullptr ? language->primary : 0) + 0x400);
 }
 
-int LANG2CODEPAGE(std::string_view code)
-{
+int LANG2CODEPAGE(std::string_view code) {
     const Language* language = findLanguage(code);
     return (language != nullptr && language->codePage > 0) ? language->codePage : ansiCodePage();
 }
 
-std::string CONVANSI2UTF8(std::string_view text, const CodePageArg& codePage)
-{
+std::string CONVANSI2UTF8(std::string_view text, const CodePageArg& codePage) {
     std::string out(text);
     CONVMULTIBYTE2MULTIBYTE(text, codePage, out, kCodePageUtf8);
     return out;
@@ -174,8 +161,7 @@ std::string CONVANSI2UTF8(std::string_view text, const CodePageArg& codePage)
 
 std::u16string CONVOEM2UNICODE(std::string_view text) { return CONVANSI2UNICODE(text, kCodePageOem); }
 
-std::u16string CONVANSI2UNICODE(std::string_view text, const CodePageArg& codePage)
-{
+std::u16string CONVANSI2UNICODE(std::string_view text, const CodePageArg& codePage) {
     std::u16string out;
     CONVMULTIBYTE2UNICODE(text, codePage, out);
     return out;
@@ -183,15 +169,13 @@ std::u16string CONVANSI2UNICODE(std::string_view text, const CodePageArg& codePa
 
 std::u16string CONVUTF82UNICODE(std::string_view text) { return CONVANSI2UNICODE(text, kCodePageUtf8); }
 
-std::string CONVUNICODE2ANSI(std::u16string_view text, const CodePageArg& codePage)
-{
+std::string CONVUNICODE2ANSI(std::u16string_view text, const CodePageArg& codePage) {
     std::string out;
     CONVUNICODE2MULTIBYTE(text, codePage, out);
     return out;
 }
 
-std::u16string utf16FromBytes(std::string_view bytes, bool bigEndian)
-{
+std::u16string utf16FromBytes(std::string_view bytes, bool bigEndian) {
     std::u16string text(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto first = static_cast<unsigned char>(bytes[2 * i]);
@@ -201,8 +185,7 @@ std::u16string utf16FromBytes(std::string_view bytes, bool bigEndian)
     return text;
 }
 
-int ISSTRUNICODE(std::string_view bytes)
-{
+int ISSTRUNICODE(std::string_view bytes) {
     if (bytes.size() >= 2) {
         const auto first = static_cast<unsigned char>(bytes[0]);
         const auto second = static_cast<unsigned char>(bytes[1]);
@@ -215,8 +198,7 @@ int ISSTRUNICODE(std::string_view bytes)
     return kTextNone;
 }
 
-int ISSTRUTF8(std::string_view bytes)
-{
+int ISSTRUTF8(std::string_view bytes) {
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF) {
         return kTextUtf8Bom;
@@ -258,8 +240,7 @@ int ISSTRUTF8(std::string_view bytes)
     return multiByteSeen ? kTextUtf8 : kTextNone;
 }
 
-int TESTCODETYP(std::string_view bytes)
-{
+int TESTCODETYP(std::string_view bytes) {
     if (int kind = ISSTRUNICODE(bytes); kind != kTextNone) return kind;
     if (int kind = ISSTRUTF8(bytes); kind != kTextNone) return kind;
     return kText8Bit;

@@ -48,8 +48,7 @@ bool CONVUNICODE2MULTIBYTE(std::u16string_view text, const CodePageArg& codePage
 
 // 8-bit text from one code page to another through UTF-16. Equal arguments (as passed, before 0, 1 and 2 are
 // resolved) copy the text unchanged. On failure `out` is the unconverted text and the result false.
-bool CONVMULTIBYTE2MULTIBYTE(std::string_view text, const CodePageArg& from, std::string& out,
-                             const CodePageArg& to);
+bool CONVMULTIBYTE2MULTIBYTE(std::string_view text, const CodePageArg& from, std::string& out, const CodePageArg& to);
 
 // Windows language identifier (primary language + 0x400) of a two-letter code, any case; 0x400 for an unknown code.
 std::uint16_t LANG2LANGID(std::string_view code);

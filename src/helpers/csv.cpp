@@ -92,8 +92,7 @@ const std::string* textOf(const Item& item) {
 }
 
 template <typename Items>
-std::string writeCsv(const Items& fields, std::string_view separator, std::string_view quote,
-                     bool alwaysQuote) {
+std::string writeCsv(const Items& fields, std::string_view separator, std::string_view quote, bool alwaysQuote) {
     const char sep = separatorByte(separator);
     const char q = quoteByte(quote);
     // A line break inside a field is kept in quotes, so that the field reads back as one.
@@ -125,8 +124,8 @@ std::string writeCsv(const Items& fields, std::string_view separator, std::strin
 
 }  // namespace
 
-bool FASTFIELDSEPLENCSV(std::string_view line, std::string_view separator, std::string_view quote,
-                        std::size_t n, std::size_t& start, std::size_t& end, std::size_t& length) {
+bool FASTFIELDSEPLENCSV(std::string_view line, std::string_view separator, std::string_view quote, std::size_t n,
+                        std::size_t& start, std::size_t& end, std::size_t& length) {
     if (line.empty()) {
         return false;
     }
@@ -198,8 +197,8 @@ std::string FASTTOKENCSVCOUNT(std::string_view line, std::string_view separator,
     return result;
 }
 
-std::vector<FieldValue> FASTTOKENCSVARRAY(std::string_view line, std::string_view separator,
-                                          std::string_view quote, bool numeric) {
+std::vector<FieldValue> FASTTOKENCSVARRAY(std::string_view line, std::string_view separator, std::string_view quote,
+                                          bool numeric) {
     std::vector<FieldValue> items;
     auto item = [numeric](const std::string& content, bool quoted) {
         return numeric && !quoted ? FieldValue(readNumberComma(content)) : FieldValue(content);
@@ -216,8 +215,8 @@ std::vector<FieldValue> FASTTOKENCSVARRAY(std::string_view line, std::string_vie
     return items;
 }
 
-std::string FASTWRITECSVARRAY(const std::vector<FieldValue>& fields, std::string_view separator,
-                              std::string_view quote, bool alwaysQuote) {
+std::string FASTWRITECSVARRAY(const std::vector<FieldValue>& fields, std::string_view separator, std::string_view quote,
+                              bool alwaysQuote) {
     return writeCsv(fields, separator, quote, alwaysQuote);
 }
 

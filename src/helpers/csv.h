@@ -16,26 +16,25 @@ namespace vdm {
 // (0 for the first field), end that of the separator behind it (0 when the field ends the line), length
 // the count of its content bytes. False, with all three 0, when the line has fewer fields; false with
 // the outputs untouched for an empty line. A separator ending the line starts no further field here.
-bool FASTFIELDSEPLENCSV(std::string_view line, std::string_view separator, std::string_view quote,
-                        std::size_t n, std::size_t& start, std::size_t& end, std::size_t& length);
+bool FASTFIELDSEPLENCSV(std::string_view line, std::string_view separator, std::string_view quote, std::size_t n,
+                        std::size_t& start, std::size_t& end, std::size_t& length);
 
 // True when the line ends inside a quoted stretch that it opened and did not close: the field goes
 // on in the next line.
 bool csvQuoteOpen(std::string_view line, std::string_view separator, std::string_view quote);
 
 // The content of field n, without the quoting; "" when the field is empty or missing.
-std::string FASTTOKENCSVCOUNT(std::string_view line, std::string_view separator, std::string_view quote,
-                              std::size_t n);
+std::string FASTTOKENCSVCOUNT(std::string_view line, std::string_view separator, std::string_view quote, std::size_t n);
 
 // All fields of the line; a separator ending the line adds an empty last field. Numeric: unquoted
 // fields become numbers (first "," read as "."; an empty one 0), quoted fields stay texts.
-std::vector<FieldValue> FASTTOKENCSVARRAY(std::string_view line, std::string_view separator,
-                                          std::string_view quote, bool numeric);
+std::vector<FieldValue> FASTTOKENCSVARRAY(std::string_view line, std::string_view separator, std::string_view quote,
+                                          bool numeric);
 
 // One line from the fields: a field holding the separator or the quote, or every field with
 // alwaysQuote, is quoted with its quotes doubled. A number item gives an empty field.
-std::string FASTWRITECSVARRAY(const std::vector<FieldValue>& fields, std::string_view separator,
-                              std::string_view quote, bool alwaysQuote);
+std::string FASTWRITECSVARRAY(const std::vector<FieldValue>& fields, std::string_view separator, std::string_view quote,
+                              bool alwaysQuote);
 std::string FASTWRITECSVARRAY(const std::vector<std::string>& fields, std::string_view separator,
                               std::string_view quote, bool alwaysQuote);
 

@@ -20,14 +20,12 @@ namespace vdm {
 class DeepCopyMap {
 public:
     template <class T>
-    std::shared_ptr<T> find(const T* source) const
-    {
+    std::shared_ptr<T> find(const T* source) const {
         auto it = copies_.find(source);
         return it == copies_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
     }
     template <class T>
-    void add(const T* source, std::shared_ptr<T> copy)
-    {
+    void add(const T* source, std::shared_ptr<T> copy) {
         copies_.emplace(source, std::move(copy));
     }
 
@@ -42,15 +40,13 @@ struct DeepCopier {
 };
 
 template <class T>
-T deepCopyValue(const T& value, DeepCopyMap& map)
-{
+T deepCopyValue(const T& value, DeepCopyMap& map) {
     return DeepCopier<T>::copy(value, map);
 }
 
 template <class E, class A>
 struct DeepCopier<std::vector<E, A>> {
-    static std::vector<E, A> copy(const std::vector<E, A>& source, DeepCopyMap& map)
-    {
+    static std::vector<E, A> copy(const std::vector<E, A>& source, DeepCopyMap& map) {
         std::vector<E, A> result;
         result.reserve(source.size());
         for (const E& element : source) result.push_back(deepCopyValue(element, map));
@@ -60,8 +56,7 @@ struct DeepCopier<std::vector<E, A>> {
 
 template <class E, std::size_t N>
 struct DeepCopier<std::array<E, N>> {
-    static std::array<E, N> copy(const std::array<E, N>& source, DeepCopyMap& map)
-    {
+    static std::array<E, N> copy(const std::array<E, N>& source, DeepCopyMap& map) {
         std::array<E, N> result{};
         for (std::size_t i = 0; i < N; ++i) result[i] = deepCopyValue(source[i], map);
         return result;
@@ -70,8 +65,7 @@ struct DeepCopier<std::array<E, N>> {
 
 template <class E>
 struct DeepCopier<std::optional<E>> {
-    static std::optional<E> copy(const std::optional<E>& source, DeepCopyMap& map)
-    {
+    static std::optional<E> copy(const std::optional<E>& source, DeepCopyMap& map) {
         if (!source) return std::nullopt;
         return deepCopyValue(*source, map);
     }
@@ -79,16 +73,14 @@ struct DeepCopier<std::optional<E>> {
 
 template <class First, class Second>
 struct DeepCopier<std::pair<First, Second>> {
-    static std::pair<First, Second> copy(const std::pair<First, Second>& source, DeepCopyMap& map)
-    {
+    static std::pair<First, Second> copy(const std::pair<First, Second>& source, DeepCopyMap& map) {
         return {deepCopyValue(source.first, map), deepCopyValue(source.second, map)};
     }
 };
 
 template <class... Ts>
 struct DeepCopier<std::variant<Ts...>> {
-    static std::variant<Ts...> copy(const std::variant<Ts...>& source, DeepCopyMap& map)
-    {
+    static std::variant<Ts...> copy(const std::variant<Ts...>& source, DeepCopyMap& map) {
         return std::visit(
             [&](const auto& held) -> std::variant<Ts...> {
                 using Held = std::decay_t<decltype(held)>;
@@ -100,9 +92,7 @@ struct DeepCopier<std::variant<Ts...>> {
 
 template <class E, class A>
 struct DeepCopier<std::shared_ptr<std::vector<E, A>>> {
-    static std::shared_ptr<std::vector<E, A>> copy(const std::shared_ptr<std::vector<E, A>>& source,
-                                                   DeepCopyMap& map)
-    {
+    static std::shared_ptr<std::vector<E, A>> copy(const std::shared_ptr<std::vector<E, A>>& source, DeepCopyMap& map) {
         if (!source) return nullptr;
         if (auto known = map.find(source.get())) return known;
         // Registered before its elements are copied, so that an element leading back here finds this copy.
@@ -116,8 +106,7 @@ struct DeepCopier<std::shared_ptr<std::vector<E, A>>> {
 
 // An independent copy of `source` (see the head of this file). A null shared array gives a null one.
 template <class T>
-T ACLONE2(const T& source)
-{
+T ACLONE2(const T& source) {
     DeepCopyMap map;
     return deepCopyValue(source, map);
 }

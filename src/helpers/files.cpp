@@ -11,15 +11,13 @@ namespace fs = std::filesystem;
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 // "*" any run of characters, "?" one character, letters without regard to case.
-bool wildcardMatch(std::string_view name, std::string_view mask)
-{
+bool wildcardMatch(std::string_view name, std::string_view mask) {
     std::size_t n = 0;
     std::size_t m = 0;
     std::size_t starMask = std::string_view::npos;
@@ -43,8 +41,7 @@ bool wildcardMatch(std::string_view name, std::string_view mask)
 }
 
 // A mask ending in ".*" also matches names without any extension ("*.*" matches every name).
-bool maskMatches(std::string_view name, std::string_view mask)
-{
+bool maskMatches(std::string_view name, std::string_view mask) {
     if (wildcardMatch(name, mask)) return true;
     return mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" && name.find('.') == std::string_view::npos &&
            wildcardMatch(name, mask.substr(0, mask.size() - 2));
@@ -52,8 +49,7 @@ bool maskMatches(std::string_view name, std::string_view mask)
 
 bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
-std::string dropOneTrailingSlash(const std::string& path)
-{
+std::string dropOneTrailingSlash(const std::string& path) {
     if (path.size() > 1 && path.back() == '/') return path.substr(0, path.size() - 1);
     return path;
 }
@@ -62,8 +58,7 @@ fs::path listedFolder(const std::string& folder) { return folder.empty() ? fs::p
 
 // Calls `visit(entry)` for every entry of the mask's folder whose name matches the mask.
 template <class Visit>
-void forEachMatch(const std::string& mask, Visit visit)
-{
+void forEachMatch(const std::string& mask, Visit visit) {
     const std::string folder = GETPATHALONE(mask);
     const std::string pattern = GETFILEALONE(mask);
     std::error_code ec;
@@ -75,16 +70,14 @@ void forEachMatch(const std::string& mask, Visit visit)
     }
 }
 
-bool isOrdinaryFile(const fs::directory_entry& entry)
-{
+bool isOrdinaryFile(const fs::directory_entry& entry) {
     std::error_code ec;
     return entry.is_regular_file(ec) && entry.path().filename().string().front() != '.';
 }
 
 }  // namespace
 
-bool FFILE(const std::string& name)
-{
+bool FFILE(const std::string& name) {
     std::error_code ec;
     if (!hasWildcard(GETFILEALONE(name))) return !name.empty() && fs::is_regular_file(name, ec);
     bool found = false;
@@ -95,8 +88,7 @@ bool FFILE(const std::string& name)
     return found;
 }
 
-bool FFILEDIR(const std::string& mask)
-{
+bool FFILEDIR(const std::string& mask) {
     const std::string pattern = GETFILEALONE(mask);
     if (!hasWildcard(pattern)) {
         std::error_code ec;
@@ -116,14 +108,12 @@ bool FFILEDIR(const std::string& mask)
     return found;
 }
 
-bool ISDIR(const std::string& path)
-{
+bool ISDIR(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_directory(dropOneTrailingSlash(path), ec);
 }
 
-bool DIRMAKEEX(const std::string& path)
-{
+bool DIRMAKEEX(const std::string& path) {
     if (ISDIR(path)) return true;
     if (path.empty()) return false;
     std::error_code ec;
@@ -131,8 +121,7 @@ bool DIRMAKEEX(const std::string& path)
     return !ec && ISDIR(path);
 }
 
-bool DIRMAKEPATH(const std::string& path)
-{
+bool DIRMAKEPATH(const std::string& path) {
     if (ISDIR(path)) return true;
     if (path.empty()) return false;
     std::error_code ec;
@@ -142,8 +131,7 @@ bool DIRMAKEPATH(const std::string& path)
 
 int GETDRIVETYPDATEI(const std::string& path) { return driveKindOf(path); }
 
-std::string findFileIgnoringCase(const std::string& path)
-{
+std::string findFileIgnoringCase(const std::string& path) {
     std::error_code ec;
     if (path.empty()) return {};
     if (fs::is_regular_file(path, ec)) return path;
@@ -161,8 +149,7 @@ std::string findFileIgnoringCase(const std::string& path)
     return found.empty() ? std::string{} : folder + found;
 }
 
-std::vector<DirectoryRow> DIRECTORYA(const std::vector<std::string>& masks)
-{
+std::vector<DirectoryRow> DIRECTORYA(const std::vector<std::string>& masks) {
     std::vector<DirectoryRow> rows;
     for (const std::string& mask : masks) {
         const std::size_t first = rows.size();
@@ -184,8 +171,7 @@ std::vector<DirectoryRow> DIRECTORYA(const std::vector<std::string>& masks)
     return rows;
 }
 
-PathComponents GETPATHCOMPONENTS(std::string_view path)
-{
+PathComponents GETPATHCOMPONENTS(std::string_view path) {
     PathComponents parts;
     const std::size_t slash = path.rfind('/');
     const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
@@ -199,14 +185,12 @@ PathComponents GETPATHCOMPONENTS(std::string_view path)
 
 std::string GETPATHALONE(std::string_view path) { return GETPATHCOMPONENTS(path).folder; }
 
-std::string GETFILEALONE(std::string_view path)
-{
+std::string GETFILEALONE(std::string_view path) {
     PathComponents parts = GETPATHCOMPONENTS(path);
     return parts.name + parts.extension;
 }
 
-std::string CHANGEFILEEXTENSION(std::string_view path, std::string_view extension)
-{
+std::string CHANGEFILEEXTENSION(std::string_view path, std::string_view extension) {
     PathComponents parts = GETPATHCOMPONENTS(path);
     std::string result = parts.folder + parts.name;
     if (!extension.empty() && extension.front() != '.') result += '.';
@@ -214,14 +198,12 @@ std::string CHANGEFILEEXTENSION(std::string_view path, std::string_view extensio
     return result;
 }
 
-std::string CHANGEFILENAME(std::string_view path, std::string_view name)
-{
+std::string CHANGEFILENAME(std::string_view path, std::string_view name) {
     PathComponents parts = GETPATHCOMPONENTS(path);
     return parts.folder + std::string(name) + parts.extension;
 }
 
-std::string stemForAppending(std::string_view path, std::size_t appended)
-{
+std::string stemForAppending(std::string_view path, std::size_t appended) {
     const std::size_t slash = path.rfind('/');
     const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
     const std::size_t room = appended < kNameMax ? kNameMax - appended : 0;
@@ -234,8 +216,7 @@ std::string stemForAppending(std::string_view path, std::size_t appended)
     return std::string(path.substr(0, nameStart + keep));
 }
 
-std::string withTrailingSlash(std::string folder)
-{
+std::string withTrailingSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }

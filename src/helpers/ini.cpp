@@ -90,8 +90,7 @@ bool WRITEINISTRING(const std::string& section, const std::string& key, const st
     return writeProfileString(file, section, key, value).ok;
 }
 
-std::vector<IniPair> GETINISECTION(const std::string& section, const std::string& file,
-                                   [[maybe_unused]] int nLen) {
+std::vector<IniPair> GETINISECTION(const std::string& section, const std::string& file, [[maybe_unused]] int nLen) {
     std::vector<IniPair> rows;
     const IniGroup::Copy* copy = openCopy(file);
     const auto lines = copy != nullptr ? copy->read.document.sectionLines(section) : readProfileSection(file, section);
@@ -104,8 +103,8 @@ std::vector<IniPair> GETINISECTION(const std::string& section, const std::string
             continue;
         }
         const std::string_view text(line);
-        rows.push_back(IniPair{std::string(trimBlanks(text.substr(eq + 1))),
-                               std::string(trimBlanks(text.substr(0, eq)))});
+        rows.push_back(
+            IniPair{std::string(trimBlanks(text.substr(eq + 1))), std::string(trimBlanks(text.substr(0, eq)))});
     }
     return rows;
 }

@@ -18,8 +18,7 @@ struct IniPair {
 
 // The key's value with leading and trailing blanks removed; "" when file, section or key is missing.
 // nLen is the caller's size hint and never cuts a value.
-std::string GETINISTRING(const std::string& section, const std::string& key, const std::string& file,
-                         int nLen = 256);
+std::string GETINISTRING(const std::string& section, const std::string& key, const std::string& file, int nLen = 256);
 
 // Writes the value, creating file, section and key as needed; a section new to a file that already
 // has sections starts behind one blank line. False when the file could not be written (the file is

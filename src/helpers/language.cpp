@@ -176,7 +176,8 @@ std::vector<IniPair> LanguageFile::list(std::string_view section) const {
         const auto eq = line.find('=');
         if (eq == std::string::npos) continue;
         const std::string_view text(line);
-        rows.push_back(IniPair{std::string(trimBlanks(text.substr(eq + 1))), std::string(trimBlanks(text.substr(0, eq)))});
+        rows.push_back(
+            IniPair{std::string(trimBlanks(text.substr(eq + 1))), std::string(trimBlanks(text.substr(0, eq)))});
     }
     return rows;
 }
@@ -207,9 +208,7 @@ std::shared_ptr<const LanguageFile> cachedLanguageFile(const std::string& path) 
     return file;
 }
 
-bool isStorableLanguage(std::string_view code) {
-    return code == "eng" || (ISSPRACHE(code) && code != "???");
-}
+bool isStorableLanguage(std::string_view code) { return code == "eng" || (ISSPRACHE(code) && code != "???"); }
 
 void reloadLanguageFiles() {
     std::lock_guard lock(gCacheMutex);

@@ -103,8 +103,7 @@ struct MenuText {
 };
 
 // Section className + "_CONTROL", keys name + "_C" and name + "_D": one row per control name, in order.
-std::vector<ControlText> GETSPRACHFILECONTROL(std::string_view className,
-                                              const std::vector<std::string>& controlNames);
+std::vector<ControlText> GETSPRACHFILECONTROL(std::string_view className, const std::vector<std::string>& controlNames);
 // Section className + "_" + list, keys "STRING_001" to "STRING_100"; "<LF>" becomes CR LF and "<#>" "#".
 // Every number is looked up, so a gap in the numbering hides nothing behind it.
 NumberedTexts GETSPRACHFILETEXT(std::string_view className, std::string_view list = "STRING");

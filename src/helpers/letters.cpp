@@ -16,8 +16,7 @@ constexpr std::array<char32_t, 32> kCp1252High{
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-std::optional<unsigned char> cp1252Byte(char32_t codePoint)
-{
+std::optional<unsigned char> cp1252Byte(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
         return static_cast<unsigned char>(codePoint);
     }
@@ -27,8 +26,7 @@ std::optional<unsigned char> cp1252Byte(char32_t codePoint)
     return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t codePoint)
-{
+void appendUtf8(std::string& out, char32_t codePoint) {
     if (codePoint < 0x80) {
         out.push_back(static_cast<char>(codePoint));
     } else if (codePoint < 0x800) {
@@ -41,18 +39,18 @@ void appendUtf8(std::string& out, char32_t codePoint)
     }
 }
 
-void appendCp1252(std::string& out, unsigned char byte)
-{
+void appendCp1252(std::string& out, unsigned char byte) {
     appendUtf8(out, (byte >= 0x80 && byte < 0xA0) ? kCp1252High[byte - 0x80] : char32_t{byte});
 }
 
 // Decodes the UTF-8 character at `at`; nullopt (one byte consumed) for a byte that starts no valid sequence.
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at)
-{
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                         : lead >= 0xF0 && lead <= 0xF4                 ? 4
-                                                                        : 0;
+    std::size_t length = lead < 0x80                    ? 1
+                         : lead >= 0xC2 && lead <= 0xDF ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0 || at + length > text.size()) {
         ++at;
         return std::nullopt;
@@ -72,9 +70,9 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& at)
 
 // Plain letters for 192-255; "" keeps the character (× and ÷ are no letters).
 constexpr std::array<const char*, 64> kFolded{
-    "A", "A",  "A", "A", "Ae", "A", "Ae", "C", "E", "E", "E", "E", "I", "I", "I", "I",
+    "A",  "A", "A", "A", "Ae", "A", "Ae", "C", "E",  "E", "E", "E", "I",  "I", "I",  "I",
     "Dh", "N", "O", "O", "O",  "O", "Oe", "",  "Oe", "U", "U", "U", "Ue", "Y", "Th", "ss",
-    "a", "a",  "a", "a", "ae", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
+    "a",  "a", "a", "a", "ae", "a", "ae", "c", "e",  "e", "e", "e", "i",  "i", "i",  "i",
     "dh", "n", "o", "o", "o",  "o", "oe", "",  "oe", "u", "u", "u", "ue", "y", "th", "y",
 };
 
@@ -83,11 +81,17 @@ struct Special {
     const char* folded;
 };
 constexpr std::array<Special, 8> kSpecials{{
-    {138, "S"}, {140, "OE"}, {142, "Z"}, {154, "s"}, {156, "oe"}, {158, "z"}, {159, "Y"}, {162, "c"},
+    {138, "S"},
+    {140, "OE"},
+    {142, "Z"},
+    {154, "s"},
+    {156, "oe"},
+    {158, "z"},
+    {159, "Y"},
+    {162, "c"},
 }};
 
-const char* specialFold(unsigned char byte)
-{
+const char* specialFold(unsigned char byte) {
     for (const Special& special : kSpecials) {
         if (special.byte == byte) return special.folded;
     }
@@ -98,8 +102,7 @@ constexpr unsigned char kTimes = 215;
 constexpr unsigned char kDivide = 247;
 
 // The range class (selection bit) of a byte.
-std::uint32_t rangeClass(unsigned char x)
-{
+std::uint32_t rangeClass(unsigned char x) {
     if (x == 0) return kSelectNul;
     if (x < 32) return kSelectControl;
     if (x == 32) return kSelectBlank;
@@ -121,14 +124,13 @@ struct Options {
     char dropped = 0;  // written for a dropped character, 0 for nothing
 };
 
-Options decode(std::uint32_t word)
-{
+Options decode(std::uint32_t word) {
     Options o;
     o.select = word & 0xFFFF;
     o.upper = (word & kActionUpperCase) != 0 && (o.select & (kSelectLower | kSelectLowerAccented)) != 0;
     o.lower = (word & kActionLowerCase) != 0 && (o.select & (kSelectUpper | kSelectUpperAccented)) != 0;
-    o.fold = (word & kActionFold) != 0 &&
-             (o.select & (kSelectUpperAccented | kSelectLowerAccented | kSelectSpecial)) != 0;
+    o.fold =
+        (word & kActionFold) != 0 && (o.select & (kSelectUpperAccented | kSelectLowerAccented | kSelectSpecial)) != 0;
     if ((word & kActionBlankForDropped) != 0) {
         o.dropped = ' ';
     } else if ((word & kActionQuestionForDropped) != 0) {
@@ -138,14 +140,13 @@ Options decode(std::uint32_t word)
 }
 
 // Writes what `x` becomes under the options; false when it is dropped.
-bool selectOne(unsigned char x, const Options& o, std::string& out)
-{
+bool selectOne(unsigned char x, const Options& o, std::string& out) {
     const std::uint32_t range = rangeClass(x);
     unsigned char written = x;
     if ((o.select & range) != 0) {
         if (o.lower && (range == kSelectUpper || (range == kSelectUpperAccented && x != kTimes))) written = x + 32;
-        if (o.upper && (range == kSelectLower || (range == kSelectLowerAccented && x >= 224 && x != kDivide &&
-                                                  x != 255))) {
+        if (o.upper &&
+            (range == kSelectLower || (range == kSelectLowerAccented && x >= 224 && x != kDivide && x != 255))) {
             written = x - 32;
         }
     } else if (!((o.select & kSelectSpecial) != 0 && specialFold(x) != nullptr) &&
@@ -170,8 +171,7 @@ bool selectOne(unsigned char x, const Options& o, std::string& out)
 
 }  // namespace
 
-std::string FASTANSISELECT(std::string_view text, std::uint32_t options)
-{
+std::string FASTANSISELECT(std::string_view text, std::uint32_t options) {
     if (text.empty()) return {};
     if (options == 0) return std::string(text);
     const Options o = decode(options);

@@ -11,12 +11,12 @@ namespace vdm {
 
 // Selection bits (low half of the option word); character numbers are those of code page 1252.
 inline constexpr std::uint32_t kSelectNul = 0x0001;
-inline constexpr std::uint32_t kSelectControl = 0x0002;      // 1-31
+inline constexpr std::uint32_t kSelectControl = 0x0002;  // 1-31
 inline constexpr std::uint32_t kSelectBlank = 0x0004;
 inline constexpr std::uint32_t kSelectPunctuation = 0x0008;  // 33-47, 58-64, 91-96, 123-127
 inline constexpr std::uint32_t kSelectDigits = 0x0010;
-inline constexpr std::uint32_t kSelectUpper = 0x0020;         // A-Z
-inline constexpr std::uint32_t kSelectLower = 0x0040;         // a-z
+inline constexpr std::uint32_t kSelectUpper = 0x0020;  // A-Z
+inline constexpr std::uint32_t kSelectLower = 0x0040;  // a-z
 inline constexpr std::uint32_t kSelect128To159 = 0x0080;
 inline constexpr std::uint32_t kSelect160To191 = 0x0100;
 inline constexpr std::uint32_t kSelectUpperAccented = 0x0200;  // 192-222

@@ -17,8 +17,7 @@ LargeFile::~LargeFile() { close(); }
 
 LargeFile::LargeFile(LargeFile&& other) noexcept { *this = std::move(other); }
 
-LargeFile& LargeFile::operator=(LargeFile&& other) noexcept
-{
+LargeFile& LargeFile::operator=(LargeFile&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
@@ -32,8 +31,7 @@ LargeFile& LargeFile::operator=(LargeFile&& other) noexcept
     return *this;
 }
 
-bool LargeFile::open(const std::string& path, std::size_t bufferBytes)
-{
+bool LargeFile::open(const std::string& path, std::size_t bufferBytes) {
     close();
     fd_ = openRegularFile(path, error_);
     if (fd_ < 0) return false;
@@ -42,8 +40,7 @@ bool LargeFile::open(const std::string& path, std::size_t bufferBytes)
     return true;
 }
 
-void LargeFile::close()
-{
+void LargeFile::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     begin_ = end_ = 0;
@@ -51,8 +48,7 @@ void LargeFile::close()
     lineTooLong_ = false;
 }
 
-long LargeFile::fill()
-{
+long LargeFile::fill() {
     if (fd_ < 0) {
         error_ = EBADF;
         return -1;
@@ -71,8 +67,7 @@ long LargeFile::fill()
     }
 }
 
-void FREADLINELARGE(LargeFile& file, std::string& line, std::size_t maxLength)
-{
+void FREADLINELARGE(LargeFile& file, std::string& line, std::size_t maxLength) {
     line.clear();
     file.lineTooLong_ = false;
     bool anyByte = false;
@@ -114,15 +109,13 @@ void FREADLINELARGE(LargeFile& file, std::string& line, std::size_t maxLength)
     }
 }
 
-std::string FREADLINELARGE(LargeFile& file, std::size_t maxLength)
-{
+std::string FREADLINELARGE(LargeFile& file, std::size_t maxLength) {
     std::string line;
     FREADLINELARGE(file, line, maxLength);
     return line;
 }
 
-long FREADLARGE(LargeFile& file, char* out, std::size_t count)
-{
+long FREADLARGE(LargeFile& file, char* out, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
         if (file.begin_ == file.end_) {
@@ -139,8 +132,7 @@ long FREADLARGE(LargeFile& file, char* out, std::size_t count)
     return static_cast<long>(done);
 }
 
-std::optional<std::int64_t> FSEEKLARGE(LargeFile& file, std::int64_t offset, int origin)
-{
+std::optional<std::int64_t> FSEEKLARGE(LargeFile& file, std::int64_t offset, int origin) {
     if (file.fd_ < 0) {
         file.error_ = EBADF;
         return std::nullopt;

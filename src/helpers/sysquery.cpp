@@ -14,16 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string_view trimmed(std::string_view text)
-{
+std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
 }
 
-bool isFile(const fs::path& path)
-{
+bool isFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
@@ -31,8 +29,7 @@ bool isFile(const fs::path& path)
 bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // Sub-folders of `folder` whose names start with a letter or digit, in name order.
-std::vector<std::string> searchableEntries(const std::string& folder)
-{
+std::vector<std::string> searchableEntries(const std::string& folder) {
     std::vector<std::string> entries;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -47,16 +44,14 @@ std::vector<std::string> searchableEntries(const std::string& folder)
 }
 
 // The first of `folders` that holds `file`, "" when none does.
-std::string firstHolding(const std::vector<std::string>& folders, std::string_view file)
-{
+std::string firstHolding(const std::vector<std::string>& folders, std::string_view file) {
     for (const std::string& folder : folders) {
         if (isFile(folder + std::string(file))) return folder;
     }
     return {};
 }
 
-std::string searchPathVariable(std::string_view file)
-{
+std::string searchPathVariable(std::string_view file) {
     const char* path = std::getenv("PATH");
     if (path == nullptr || file.find('/') != std::string_view::npos) return {};
     std::string_view rest(path);
@@ -76,24 +71,22 @@ std::string searchPathVariable(std::string_view file)
 
 std::string GETNETUSERNAME() { return userLoginName(); }
 
-double MEMORYEX(int kind)
-{
+double MEMORYEX(int kind) {
     const std::optional<MemoryStatus> status = memoryStatus();
     if (!status) return 0;
     switch (kind) {
-    case kMemoryTotalBytes:
-        return static_cast<double>(status->totalBytes);
-    case kMemoryAvailableBytes:
-        return static_cast<double>(status->availableBytes);
-    case kMemoryLoadPercent:
-        return status->loadPercent;
-    default:
-        return 0;
+        case kMemoryTotalBytes:
+            return static_cast<double>(status->totalBytes);
+        case kMemoryAvailableBytes:
+            return static_cast<double>(status->availableBytes);
+        case kMemoryLoadPercent:
+            return status->loadPercent;
+        default:
+            return 0;
     }
 }
 
-std::vector<std::string> GETINSTPATH()
-{
+std::vector<std::string> GETINSTPATH() {
     std::vector<std::string> candidates{"/opt/", "/usr/local/"};
     const std::string home = userHomeFolder();
     if (!home.empty()) candidates.push_back(withTrailingSlash(home) + ".local/");
@@ -105,8 +98,7 @@ std::vector<std::string> GETINSTPATH()
     return found;
 }
 
-std::string findInstalledFile(std::string_view file, std::string_view folder, const std::vector<std::string>& roots)
-{
+std::string findInstalledFile(std::string_view file, std::string_view folder, const std::vector<std::string>& roots) {
     file = trimmed(file);
     folder = trimmed(folder);
     if (file.empty() || file.find('/') != std::string_view::npos) return {};
@@ -130,8 +122,7 @@ std::string findInstalledFile(std::string_view file, std::string_view folder, co
     return {};
 }
 
-std::string GETAPPPATH(std::string_view file, std::string_view folder)
-{
+std::string GETAPPPATH(std::string_view file, std::string_view folder) {
     std::string found = searchPathVariable(trimmed(file));
     if (!found.empty()) return found;
     return findInstalledFile(file, folder, GETINSTPATH());

@@ -77,8 +77,8 @@ std::string textItem(std::string_view token) { return std::string(token); }
 
 }  // namespace
 
-std::vector<FieldValue> FASTTOKENWHITEARRAY(std::string_view text, std::string_view delimiters,
-                                            std::size_t maxCount, bool numeric) {
+std::vector<FieldValue> FASTTOKENWHITEARRAY(std::string_view text, std::string_view delimiters, std::size_t maxCount,
+                                            bool numeric) {
     return collect([&](auto add) { eachWhiteToken(text, ByteSet(delimiters), add); }, maxCount,
                    [numeric](std::string_view token) {
                        return numeric ? FieldValue(readNumberComma(token)) : FieldValue(std::string(token));
@@ -90,8 +90,8 @@ std::vector<std::string> FASTTOKENWHITEARRAY3(std::string_view text, std::string
     return collect([&](auto add) { eachWhiteToken(text, ByteSet(delimiters), add); }, maxCount, textItem);
 }
 
-std::vector<FieldValue> FASTTOKENSEPARRAY(std::string_view text, std::string_view separators,
-                                          std::size_t maxCount, bool numeric) {
+std::vector<FieldValue> FASTTOKENSEPARRAY(std::string_view text, std::string_view separators, std::size_t maxCount,
+                                          bool numeric) {
     return collect([&](auto add) { eachSepField(text, ByteSet(separators), add); }, maxCount,
                    [numeric](std::string_view field) {
                        return numeric && !field.empty() ? FieldValue(readNumberComma(field))
@@ -99,8 +99,7 @@ std::vector<FieldValue> FASTTOKENSEPARRAY(std::string_view text, std::string_vie
                    });
 }
 
-std::vector<std::string> FASTTOKENSEPARRAY3(std::string_view text, std::string_view separators,
-                                            std::size_t maxCount) {
+std::vector<std::string> FASTTOKENSEPARRAY3(std::string_view text, std::string_view separators, std::size_t maxCount) {
     return collect([&](auto add) { eachSepField(text, ByteSet(separators), add); }, maxCount, textItem);
 }
 
@@ -117,8 +116,8 @@ std::string FASTTOKENWHITECOUNT3(std::string_view text, std::string_view delimit
     return result;
 }
 
-std::string FASTTOKENWHITEPOS(std::string_view text, std::string_view delimiters, std::size_t start,
-                              std::size_t& first, std::size_t& last) {
+std::string FASTTOKENWHITEPOS(std::string_view text, std::string_view delimiters, std::size_t start, std::size_t& first,
+                              std::size_t& last) {
     first = 0;
     last = 0;
     if (start == 0) {

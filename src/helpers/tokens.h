@@ -17,26 +17,24 @@ using FieldValue = std::variant<std::string, double>;
 
 // White rule: tokens are maximal runs of non-delimiters, never empty. At most maxCount items.
 // Numeric: every token is read as a number (its first "," taken as ".").
-std::vector<FieldValue> FASTTOKENWHITEARRAY(std::string_view text, std::string_view delimiters,
-                                            std::size_t maxCount, bool numeric);
-std::vector<std::string> FASTTOKENWHITEARRAY3(std::string_view text, std::string_view delimiters,
-                                              std::size_t maxCount);
+std::vector<FieldValue> FASTTOKENWHITEARRAY(std::string_view text, std::string_view delimiters, std::size_t maxCount,
+                                            bool numeric);
+std::vector<std::string> FASTTOKENWHITEARRAY3(std::string_view text, std::string_view delimiters, std::size_t maxCount);
 
 // Separator rule: each separator ends a field, so adjacent separators give empty fields; a separator
 // that ends the text adds none. At most maxCount items. Numeric: non-empty fields become numbers,
 // empty ones stay "".
-std::vector<FieldValue> FASTTOKENSEPARRAY(std::string_view text, std::string_view separators,
-                                          std::size_t maxCount, bool numeric);
-std::vector<std::string> FASTTOKENSEPARRAY3(std::string_view text, std::string_view separators,
-                                            std::size_t maxCount);
+std::vector<FieldValue> FASTTOKENSEPARRAY(std::string_view text, std::string_view separators, std::size_t maxCount,
+                                          bool numeric);
+std::vector<std::string> FASTTOKENSEPARRAY3(std::string_view text, std::string_view separators, std::size_t maxCount);
 
 // The n-th token (from 1) under the white rule; "" when there are fewer or n is 0.
 std::string FASTTOKENWHITECOUNT3(std::string_view text, std::string_view delimiters, std::size_t n);
 
 // The first token (white rule) starting at or after `start` (0 counts as 1); its first and last
 // positions go to `first` and `last`. "" with both 0 when there is none.
-std::string FASTTOKENWHITEPOS(std::string_view text, std::string_view delimiters, std::size_t start,
-                              std::size_t& first, std::size_t& last);
+std::string FASTTOKENWHITEPOS(std::string_view text, std::string_view delimiters, std::size_t start, std::size_t& first,
+                              std::size_t& last);
 
 // Position of the n-th (overlapping) occurrence of search in text; 0 when there are fewer, when n is 0
 // or when search is empty.

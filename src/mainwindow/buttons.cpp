@@ -23,12 +23,18 @@ constexpr int kTextNoEpsg = 83;
 
 // Button name and the help keyword it opens.
 constexpr std::pair<const char*, const char*> kHelpButtons[] = {
-    {"BUTTRANSHILFE", "a_koordinatentrafo"}, {"BUTKOPEINFHIL", "a_kopiereneinfuegen"},
-    {"BUTNOTATHIL", "a_notationkoord"},      {"BUTSYSTEMHIL", "a_systemwahl"},
-    {"BUTBEZWECHSHIL", "a_bzw"},             {"BUTITRSHIL", "a_itrs"},
-    {"BUTEINHEITHIL", "a_einheitauswahl"},   {"BUTSTREIFENHIL", "a_streifenauswahl"},
-    {"BUT2D3DHIL", "a_2D3D"},                {"BUTAUTOBEZHIL", "a_autobez"},
-    {"BUTBERGRENZHIL", "a_bergrenz"},        {"BUTEPSGHIL", "a_epsghilfe"},
+    {"BUTTRANSHILFE", "a_koordinatentrafo"},
+    {"BUTKOPEINFHIL", "a_kopiereneinfuegen"},
+    {"BUTNOTATHIL", "a_notationkoord"},
+    {"BUTSYSTEMHIL", "a_systemwahl"},
+    {"BUTBEZWECHSHIL", "a_bzw"},
+    {"BUTITRSHIL", "a_itrs"},
+    {"BUTEINHEITHIL", "a_einheitauswahl"},
+    {"BUTSTREIFENHIL", "a_streifenauswahl"},
+    {"BUT2D3DHIL", "a_2D3D"},
+    {"BUTAUTOBEZHIL", "a_autobez"},
+    {"BUTBERGRENZHIL", "a_bergrenz"},
+    {"BUTEPSGHIL", "a_epsghilfe"},
     {"BUTEPSGLISTE", "a_epsgliste"},
 };
 
@@ -140,8 +146,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::BUTEXCHANGE() {
 DTAKOORDTRANS& DTAKOORDTRANS::BUTSTANDARD() {
   if (gDateiLaeuft) return *this;
   if (!gBatchModus && !gGpsTransfer &&
-      gui::TextBox(this, gProgTitel, meldung(kTextDefaultsQuestion), gui::BoxButtons::YesNo,
-                   gui::BoxIcon::Question) != kButtonYes) {
+      gui::TextBox(this, gProgTitel, meldung(kTextDefaultsQuestion), gui::BoxButtons::YesNo, gui::BoxIcon::Question) !=
+          kButtonYes) {
     return *this;
   }
   // A GPS hand-over brings its own selection; it only needs the EPSG fields and operations reset.

@@ -193,8 +193,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERT() {
   const bool ohneZ = z.ohneStr->Checked();
   const bool ok = g3DModus ? coordtrans3dex(x, y, notation, h, sysQ, refQ, unitQ, strQ, ohneQ, x2, y2, notation2, h2,
                                             sysZ, refZ, unitZ, strZ, ohneZ)
-                           : coordtransex(x, y, notation, sysQ, refQ, unitQ, strQ, ohneQ, x2, y2, notation2, sysZ,
-                                          refZ, unitZ, strZ, ohneZ);
+                           : coordtransex(x, y, notation, sysQ, refQ, unitQ, strQ, ohneQ, x2, y2, notation2, sysZ, refZ,
+                                          unitZ, strZ, ohneZ);
   if (!ok) {
     LOESCHEZIEL();
     reportError(libraryError());
@@ -282,12 +282,21 @@ std::string DTAKOORDTRANS::protocolSystemLines() const {
 bool DTAKOORDTRANS::SCHREIBEPROTOKOLLWERT(double x, double y, const std::string& notation, double h, double x2,
                                           double y2, const std::string& notation2, double h2) {
   const std::string header = filetrans::protocolValueHeader(protocolSystemLines());
-  const std::string line = filetrans::protocolValueLine(
-      {.notationType = NKOORDTYPQ_, .system = comboValue(ODCCOMKOORDQ), .decimals = WNKSMAXQ_, .x = x, .y = y,
-       .notation = notation, .h = h},
-      {.notationType = NKOORDTYPZ_, .system = comboValue(ODCCOMKOORDZ), .decimals = WNKSMAXZ_, .x = x2, .y = y2,
-       .notation = notation2, .h = h2},
-      g3DModus);
+  const std::string line = filetrans::protocolValueLine({.notationType = NKOORDTYPQ_,
+                                                         .system = comboValue(ODCCOMKOORDQ),
+                                                         .decimals = WNKSMAXQ_,
+                                                         .x = x,
+                                                         .y = y,
+                                                         .notation = notation,
+                                                         .h = h},
+                                                        {.notationType = NKOORDTYPZ_,
+                                                         .system = comboValue(ODCCOMKOORDZ),
+                                                         .decimals = WNKSMAXZ_,
+                                                         .x = x2,
+                                                         .y = y2,
+                                                         .notation = notation2,
+                                                         .h = h2},
+                                                        g3DModus);
   if (line == lastProtocolLine()) return true;
 
   filetrans::ProtocolFile protocol;

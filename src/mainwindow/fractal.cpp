@@ -25,7 +25,8 @@ constexpr int kTextTooMany = 76;
 // A random place between the margin and the extent less the margin.
 int randomPlace(std::mt19937& random, long extent) {
   const double drawn = static_cast<double>(extent) * std::uniform_real_distribution<double>(0.0, 1.0)(random);
-  return static_cast<int>(std::min<double>(std::max<double>(drawn, kMarginPx), static_cast<double>(extent - kMarginPx)));
+  return static_cast<int>(
+      std::min<double>(std::max<double>(drawn, kMarginPx), static_cast<double>(extent - kMarginPx)));
 }
 
 }  // namespace

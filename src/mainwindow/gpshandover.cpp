@@ -39,8 +39,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERTGPS(double nX, double nY, double nH, 
   const int sysZ = comboValue(z.koord), refZ = comboValue(z.bez), unitZ = comboValue(z.einh), strZ = comboValue(z.str);
   const bool ohneQ = q.ohneStr->Checked();
   const bool ohneZ = z.ohneStr->Checked();
-  const bool ok = g3DModus ? coordtrans3dex(nX, nY, {}, nH, sysQ, refQ, unitQ, strQ, ohneQ, x2, y2, notation2, h2,
-                                            sysZ, refZ, unitZ, strZ, ohneZ)
+  const bool ok = g3DModus ? coordtrans3dex(nX, nY, {}, nH, sysQ, refQ, unitQ, strQ, ohneQ, x2, y2, notation2, h2, sysZ,
+                                            refZ, unitZ, strZ, ohneZ)
                            : coordtransex(nX, nY, {}, sysQ, refQ, unitQ, strQ, ohneQ, x2, y2, notation2, sysZ, refZ,
                                           unitZ, strZ, ohneZ);
   if (!ok) {

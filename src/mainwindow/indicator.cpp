@@ -93,7 +93,8 @@ void DTAKOORDTRANS::BUTRECHOPINFO() {
     case 3:
       if (links.showHelp) links.showHelp("a_summmulti");
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -82,11 +82,20 @@ class EditingKeys : public QObject {
     if (!key->modifiers().testFlag(Qt::ControlModifier)) return false;
     int code = 0;
     switch (key->key()) {
-      case Qt::Key_X: code = kKeyCut; break;
-      case Qt::Key_C: code = kKeyCopy; break;
-      case Qt::Key_V: code = kKeyPaste; break;
-      case Qt::Key_Delete: code = gui::kKeyDelete; break;
-      default: return false;
+      case Qt::Key_X:
+        code = kKeyCut;
+        break;
+      case Qt::Key_C:
+        code = kKeyCopy;
+        break;
+      case Qt::Key_V:
+        code = kKeyPaste;
+        break;
+      case Qt::Key_Delete:
+        code = gui::kKeyDelete;
+        break;
+      default:
+        return false;
     }
     const std::string name = edit->Name();
     const bool valueField = name == "KOORDQX" || name == "KOORDQY" || name == "ELLHGTQ" || name == "KOORDZX" ||
@@ -122,8 +131,8 @@ DTAKOORDTRANS::FieldSide DTAKOORDTRANS::sideOfField(const std::string& name) con
 
 std::string DTAKOORDTRANS::sidePoint(FieldSide side) const {
   const bool source = side == FieldSide::Source;
-  std::string point = trimmedText(source ? ODCKOORDQX : ODCKOORDZX) + " " +
-                      trimmedText(source ? ODCKOORDQY : ODCKOORDZY);
+  std::string point =
+      trimmedText(source ? ODCKOORDQX : ODCKOORDZX) + " " + trimmedText(source ? ODCKOORDQY : ODCKOORDZY);
   if (g3DModus) point += " " + trimmedText(source ? ODCELLHGTQ : ODCELLHGTZ);
   return point;
 }
@@ -159,11 +168,20 @@ void DTAKOORDTRANS::TASTEKEYBOARD(const std::string& editName, bool ctrl, int ke
   }
   if (!ctrl) return;
   switch (keyCode) {
-    case kKeyCut: TASTEAUSSCHNEIDEN(); break;
-    case kKeyCopy: TASTEKOPIEREN(); break;
-    case kKeyPaste: TASTEEINFUEGEN(); break;
-    case gui::kKeyDelete: TASTELOESCHEN(); break;
-    default: break;
+    case kKeyCut:
+      TASTEAUSSCHNEIDEN();
+      break;
+    case kKeyCopy:
+      TASTEKOPIEREN();
+      break;
+    case kKeyPaste:
+      TASTEEINFUEGEN();
+      break;
+    case gui::kKeyDelete:
+      TASTELOESCHEN();
+      break;
+    default:
+      break;
   }
 }
 
@@ -197,8 +215,8 @@ void DTAKOORDTRANS::setFileMode(bool on, bool height) {
 
 DTAKOORDTRANS& DTAKOORDTRANS::TASTEKOPIEREN() {
   auto* field = qobject_cast<QLineEdit*>(OFOCUS_.data());
-  const FieldSide side = field != nullptr ? sideOfField(dynamic_cast<gui::SingleLineEdit*>(field)->Name())
-                                          : FieldSide::None;
+  const FieldSide side =
+      field != nullptr ? sideOfField(dynamic_cast<gui::SingleLineEdit*>(field)->Name()) : FieldSide::None;
   if (side == FieldSide::None) {
     if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget())) focused->copy();
     return *this;
@@ -215,8 +233,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::TASTEKOPIEREN() {
 
 DTAKOORDTRANS& DTAKOORDTRANS::TASTEAUSSCHNEIDEN() {
   auto* field = qobject_cast<QLineEdit*>(OFOCUS_.data());
-  const FieldSide side = field != nullptr ? sideOfField(dynamic_cast<gui::SingleLineEdit*>(field)->Name())
-                                          : FieldSide::None;
+  const FieldSide side =
+      field != nullptr ? sideOfField(dynamic_cast<gui::SingleLineEdit*>(field)->Name()) : FieldSide::None;
   if (side == FieldSide::None) {
     if (auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget())) focused->cut();
     return *this;

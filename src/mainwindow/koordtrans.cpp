@@ -71,10 +71,10 @@ void DTAKOORDTRANS::init() {
   AZIELFELDER_ = {ODCKOORDZX, ODCKOORDZY, ODCELLHGTZ};
   ACOMBOBOXEN_ = {ODCCOMKONTQ, ODCCOMLANDQ, ODCCOMKOORDQ, ODCCOMBEZQ, ODCCOMEINHQ, ODCCOMSTRQ,
                   ODCCOMKONTZ, ODCCOMLANDZ, ODCCOMKOORDZ, ODCCOMBEZZ, ODCCOMEINHZ, ODCCOMSTRZ};
-  ABUTTONS_ = {OCCBUTSYNCQUELL, OCCBUTEXCHANGE,   OCCBUTSYNCZIEL,    OCCBUTKOPEINFHIL,  OCCBUTRECHOPINFO,
-               OCCBUTNOTATHIL,  OCCBUTEPSGHIL,    OCCBUTEPSGLISTE,   OCCBUTSYSTEMHIL,   OCCBUTBEZWECHSHIL,
-               OCCBUTITRSHIL,   OCCBUTEINHEITHIL, OCCBUTSTREIFENHIL, OCCBUT2D3DHIL,     OCCBUTAUTOBEZHIL,
-               OCCBUTBERGRENZHIL};
+  ABUTTONS_ = {OCCBUTSYNCQUELL,   OCCBUTEXCHANGE,    OCCBUTSYNCZIEL,   OCCBUTKOPEINFHIL,
+               OCCBUTRECHOPINFO,  OCCBUTNOTATHIL,    OCCBUTEPSGHIL,    OCCBUTEPSGLISTE,
+               OCCBUTSYSTEMHIL,   OCCBUTBEZWECHSHIL, OCCBUTITRSHIL,    OCCBUTEINHEITHIL,
+               OCCBUTSTREIFENHIL, OCCBUT2D3DHIL,     OCCBUTAUTOBEZHIL, OCCBUTBERGRENZHIL};
 
   LDATEIMODUS_ = false;
   LBENUTZERRECHNUNG_ = false;
@@ -129,8 +129,7 @@ void DTAKOORDTRANS::DESTROY() {
   if (!destroyedProfileWritten_) {
     destroyedProfileWritten_ = true;
     if (std::string reason; !PROFILARRAY2INI(&reason)) {
-      gui::ErrorBox(Owner(), meldung(kTextSettingsNotSaved) + "\n" + shellLook().iniFile + "\n" + reason,
-                    gProgTitel);
+      gui::ErrorBox(Owner(), meldung(kTextSettingsNotSaved) + "\n" + shellLook().iniFile + "\n" + reason, gProgTitel);
     }
   }
   AEDITFELDER_.clear();
@@ -311,16 +310,60 @@ DTAKOORDTRANS& DTAKOORDTRANS::LOESCHEZIEL() {
 
 DTAKOORDTRANS::SideRefs DTAKOORDTRANS::sideRefs(catalogue::Side side) {
   if (side == catalogue::Side::Source) {
-    return {side,        ODCCOMKONTQ, ODCCOMLANDQ, ODCCOMKOORDQ, ODCCOMBEZQ, ODCCOMEINHQ, ODCCOMSTRQ,
-            ODCOHNESTRQ, ODCKOORDQX,  ODCKOORDQY,  ODCELLHGTQ,   ODCSLEEPSGQ, ODCTEXT1,  ODCTEXT2,
-            ODCTEXT7,    ODCTEXT5,    ODCTEXT11,   NKOORDTYPQ_,  WNKSMAXQX_, WNKSMAXQY_, WNKSMAXQ_,
-            WNKSMAXQH_,  WNKSQ_,      LSTREIFENQ_, katalog_.ASYSTEMPAAREQ_, katalog_.ABEZUGSSYSTEMEQ_,
+    return {side,
+            ODCCOMKONTQ,
+            ODCCOMLANDQ,
+            ODCCOMKOORDQ,
+            ODCCOMBEZQ,
+            ODCCOMEINHQ,
+            ODCCOMSTRQ,
+            ODCOHNESTRQ,
+            ODCKOORDQX,
+            ODCKOORDQY,
+            ODCELLHGTQ,
+            ODCSLEEPSGQ,
+            ODCTEXT1,
+            ODCTEXT2,
+            ODCTEXT7,
+            ODCTEXT5,
+            ODCTEXT11,
+            NKOORDTYPQ_,
+            WNKSMAXQX_,
+            WNKSMAXQY_,
+            WNKSMAXQ_,
+            WNKSMAXQH_,
+            WNKSQ_,
+            LSTREIFENQ_,
+            katalog_.ASYSTEMPAAREQ_,
+            katalog_.ABEZUGSSYSTEMEQ_,
             koordRowsQ_};
   }
-  return {side,        ODCCOMKONTZ, ODCCOMLANDZ, ODCCOMKOORDZ, ODCCOMBEZZ, ODCCOMEINHZ, ODCCOMSTRZ,
-          ODCOHNESTRZ, ODCKOORDZX,  ODCKOORDZY,  ODCELLHGTZ,   ODCSLEEPSGZ, ODCTEXT3,  ODCTEXT4,
-          ODCTEXT13,   ODCTEXT6,    ODCTEXT12,   NKOORDTYPZ_,  WNKSMAXZX_, WNKSMAXZY_, WNKSMAXZ_,
-          WNKSMAXZH_,  WNKSZ_,      LSTREIFENZ_, katalog_.ASYSTEMPAAREZ_, katalog_.ABEZUGSSYSTEMEZ_,
+  return {side,
+          ODCCOMKONTZ,
+          ODCCOMLANDZ,
+          ODCCOMKOORDZ,
+          ODCCOMBEZZ,
+          ODCCOMEINHZ,
+          ODCCOMSTRZ,
+          ODCOHNESTRZ,
+          ODCKOORDZX,
+          ODCKOORDZY,
+          ODCELLHGTZ,
+          ODCSLEEPSGZ,
+          ODCTEXT3,
+          ODCTEXT4,
+          ODCTEXT13,
+          ODCTEXT6,
+          ODCTEXT12,
+          NKOORDTYPZ_,
+          WNKSMAXZX_,
+          WNKSMAXZY_,
+          WNKSMAXZ_,
+          WNKSMAXZH_,
+          WNKSZ_,
+          LSTREIFENZ_,
+          katalog_.ASYSTEMPAAREZ_,
+          katalog_.ABEZUGSSYSTEMEZ_,
           koordRowsZ_};
 }
 

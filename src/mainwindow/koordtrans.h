@@ -37,7 +37,7 @@ struct ShellLook {
   double gradient = 15.0;  // 0 flat
   long gradRichtung = 7;
   bool tooltip = true;
-  std::string iniFile;  // the program's veldomar.ini; empty: the profile is neither read nor written
+  std::string iniFile;         // the program's veldomar.ini; empty: the profile is neither read nor written
   bool dateiNachfrage = true;  // ask before a file run starts
   // File tools: the program's own viewers for text and dBase files, else these programs ("" none).
   bool textIntern = true;
@@ -81,9 +81,7 @@ inline constexpr const char* kDefaultSystemString = "000000000000000000000000F00
 // One row of the profile: {key, value}.
 using ProfilePair = std::pair<std::string, std::string>;
 
-class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
-                      public controls::TasteKeyboardOwner,
-                      public controls::TasteMouseOwner {
+class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwner, public controls::TasteMouseOwner {
  public:
   // Creates the window with the shell (or any window) as owner and runs INIT.
   explicit DTAKOORDTRANS(gui::Window* owner = nullptr);
@@ -257,7 +255,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   std::vector<gui::ComboBox*> ACOMBOBOXEN_;
 
  public:
-
   // --- Window and calculation state
   bool LDATEIMODUS_ = false;
   int WLAUFSTATUS_ = 0;  // 0 idle, 1 running, 2 stop requested
@@ -284,7 +281,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   NumberedTexts AMELDUNGEN_;
 
  public:
-
   // --- Summands and multipliers
   bool LMULTIQUELL_ = false;
   bool LMULTIZIEL_ = false;
@@ -391,7 +387,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
   std::string CPUNKTBEZ_, CPUNKTBES_;
 
  public:
-
   // ---- system string, references, user systems, default country, profiles
   // What the window asks of the shell and its child windows; the application frame fills the
   // hooks, an empty hook does nothing.
@@ -401,17 +396,17 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO,
     // (recalculate: the window has the current point transformed again).
     std::function<bool()> extraParametersOpen;
     std::function<void(bool recalculate)> refreshExtraParameters;
-    std::function<void()> ntv2TakeOver;              // the open NTv2 window takes the settings over
-    std::function<void()> dialogsTakeOver;           // open parameter dialogs show the loaded profile
-    std::function<void()> fileDialogTakeOver;        // the open file dialog shows the file names
-    std::function<void()> openFileDialog;            // brings up the file dialog
+    std::function<void()> ntv2TakeOver;        // the open NTv2 window takes the settings over
+    std::function<void()> dialogsTakeOver;     // open parameter dialogs show the loaded profile
+    std::function<void()> fileDialogTakeOver;  // the open file dialog shows the file names
+    std::function<void()> openFileDialog;      // brings up the file dialog
     // The folder of the last chosen source (true) or target file, kept in the settings.
     std::function<void(bool source, const std::string& folder)> fileFolderChosen;
-    std::function<void()> modeChanged;               // the shell shows the new mode at once
+    std::function<void()> modeChanged;  // the shell shows the new mode at once
     // The shell's registered windows follow a lock (false) and an unlock (true), all but `excepted`.
     std::function<void(bool access, gui::Window* excepted)> lockWindows;
-    std::string userFolder;                          // the user-data folder, ending in "/"
-    std::string konfFolder;                          // folder of the last profile file, ending in "/"
+    std::string userFolder;  // the user-data folder, ending in "/"
+    std::string konfFolder;  // folder of the last profile file, ending in "/"
     // Shows the help topic of a keyword.
     std::function<void(const std::string& keyword)> showHelp;
     // Opens the tool window of a registry key, or closes it when it is open.

@@ -220,15 +220,24 @@ std::span<const KoordTransControlSpec> koordTransLayoutTable() { return kLayout;
 
 QFont koordTransFont(LayoutFont font) {
   switch (font) {
-    case F::Coordinate: return gui::makeFont("Courier New", 14, true);
-    case F::SmallBold: return gui::makeFont("Arial", 8, true);
-    case F::Small: return gui::makeFont("Arial", 8, false);
-    case F::Arrow: return gui::makeFont("Courier New", 10, true);
-    case F::Help: return gui::makeFont("Arial", 10, true);
-    case F::Info: return gui::makeFont("Courier New", 12, true);
-    case F::Label: return gui::makeFont("Arial", 12, true);
-    case F::About: return gui::makeFont("Courier New", 16, true);
-    case F::Notation: return gui::makeFont("Courier New", 8, true);
+    case F::Coordinate:
+      return gui::makeFont("Courier New", 14, true);
+    case F::SmallBold:
+      return gui::makeFont("Arial", 8, true);
+    case F::Small:
+      return gui::makeFont("Arial", 8, false);
+    case F::Arrow:
+      return gui::makeFont("Courier New", 10, true);
+    case F::Help:
+      return gui::makeFont("Arial", 10, true);
+    case F::Info:
+      return gui::makeFont("Courier New", 12, true);
+    case F::Label:
+      return gui::makeFont("Arial", 12, true);
+    case F::About:
+      return gui::makeFont("Courier New", 16, true);
+    case F::Notation:
+      return gui::makeFont("Courier New", 8, true);
   }
   return gui::makeFont("Arial", 8, false);
 }

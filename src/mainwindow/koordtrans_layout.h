@@ -26,8 +26,8 @@ enum LayoutFlag : unsigned {
   kLayoutAlignRight = 1u << 4,
   kLayoutAlignLeft = 1u << 5,
   kLayoutVCenter = 1u << 6,
-  kLayoutWrap = 1u << 7,        // the caption may wrap onto a second line
-  kLayoutShaped = 1u << 8,      // a shaped owner-drawn button once the kit offers one
+  kLayoutWrap = 1u << 7,    // the caption may wrap onto a second line
+  kLayoutShaped = 1u << 8,  // a shaped owner-drawn button once the kit offers one
 };
 
 struct KoordTransControlSpec {

@@ -106,8 +106,8 @@ std::string osmAddress(double longitude, double latitude, int decimals) {
 std::string googleMapsAddress(double longitude, double latitude, std::string_view label, int decimals) {
   const std::string lat = mapNumber(latitude, decimals);
   const std::string lon = mapNumber(longitude, decimals);
-  return std::string(kGoogleMapsSite) + "?q=" + lat + "," + lon + "+(" + std::string(label) + ")" + "&ll=" + lat +
-         "," + lon + "&z=17" + "&output=html" + "&iwloc=N";
+  return std::string(kGoogleMapsSite) + "?q=" + lat + "," + lon + "+(" + std::string(label) + ")" + "&ll=" + lat + "," +
+         lon + "&z=17" + "&output=html" + "&iwloc=N";
 }
 
 std::string googleMapsLabel(std::string_view language) {
@@ -125,12 +125,23 @@ std::string xmlEscaped(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -211,10 +222,10 @@ bool DTAKOORDTRANS::BERECHNENMAPSERVICE(double& longitude, double& latitude) {
   std::string text2;
   const int system = comboValue(q.koord), unit = comboValue(q.einh), strip = comboValue(q.str);
   const bool withoutStrip = q.ohneStr->Checked();
-  const bool ok = g3DModus ? coordtrans3dex(x, y, notation, h, system, reference, unit, strip, withoutStrip, lon,
-                                            lat, text2, h2, kMapSystem, kMapReference, kMapUnit, 0, false)
-                           : coordtransex(x, y, notation, system, reference, unit, strip, withoutStrip, lon, lat,
-                                          text2, kMapSystem, kMapReference, kMapUnit, 0, false);
+  const bool ok = g3DModus ? coordtrans3dex(x, y, notation, h, system, reference, unit, strip, withoutStrip, lon, lat,
+                                            text2, h2, kMapSystem, kMapReference, kMapUnit, 0, false)
+                           : coordtransex(x, y, notation, system, reference, unit, strip, withoutStrip, lon, lat, text2,
+                                          kMapSystem, kMapReference, kMapUnit, 0, false);
   if (ok) {
     longitude = lon;
     latitude = lat;
@@ -258,10 +269,10 @@ void DTAKOORDTRANS::PROMAPSERVICEGE() {
   if (!BERECHNENMAPSERVICE(longitude, latitude)) return;
   const std::string path = protocolFolder() + kPlacemarkFile;
   const bool ger = german();
-  if (!writePlacemark(path,
-                      ger ? "Mit HobrakSoft VELDOMARpro erzeugte KML-Datei"
-                          : "With HobrakSoft VELDOMARpro generated KML file",
-                      ger ? "VELDOMARpro Koordinate" : "VELDOMARpro coordinate", true, longitude, latitude)) {
+  if (!writePlacemark(
+          path,
+          ger ? "Mit HobrakSoft VELDOMARpro erzeugte KML-Datei" : "With HobrakSoft VELDOMARpro generated KML file",
+          ger ? "VELDOMARpro Koordinate" : "VELDOMARpro coordinate", true, longitude, latitude)) {
     reportError(meldung(kTextNotCreated));
     return;
   }
@@ -297,16 +308,27 @@ void DTAKOORDTRANS::BUTMAPSERVICEINFO() {
   box.SHOW();
   const std::string& ini = shellLook().iniFile;
   switch (box.Result()) {
-    case 1: WRITEINISTRING(kTermsSection, kTermsKey, "Yes", ini); break;
-    case 2: WRITEINISTRING(kTermsSection, kTermsKey, "No", ini); break;
+    case 1:
+      WRITEINISTRING(kTermsSection, kTermsKey, "Yes", ini);
+      break;
+    case 2:
+      WRITEINISTRING(kTermsSection, kTermsKey, "No", ini);
+      break;
     case 3:
       if (GETINISTRING(kTermsSection, kTermsKey, ini).empty()) WRITEINISTRING(kTermsSection, kTermsKey, "No", ini);
       PROMAPSERVICEBED();
       break;
-    case 4: PROMAPSERVICETESTKD(); break;
-    case 5: PROMAPSERVICETESTGE(); break;
-    case 6: BUTMAPSERVICEHILFE(); break;
-    default: break;
+    case 4:
+      PROMAPSERVICETESTKD();
+      break;
+    case 5:
+      PROMAPSERVICETESTGE();
+      break;
+    case 6:
+      BUTMAPSERVICEHILFE();
+      break;
+    default:
+      break;
   }
 }
 

@@ -20,8 +20,7 @@ std::string mapNumber(double value, int decimals = kMapDecimals);
 
 std::string osmAddress(double longitude, double latitude, int decimals = kMapDecimals);
 // `label` goes into the address as it is (the program's labels hold no characters to escape).
-std::string googleMapsAddress(double longitude, double latitude, std::string_view label,
-                              int decimals = kMapDecimals);
+std::string googleMapsAddress(double longitude, double latitude, std::string_view label, int decimals = kMapDecimals);
 // The label of the point in Google Maps for the program language.
 std::string googleMapsLabel(std::string_view language);
 

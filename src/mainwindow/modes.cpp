@@ -15,21 +15,20 @@ namespace vdm::mainwindow {
 namespace {
 
 // The shell's menu items a lock takes away.
-constexpr const char* kLockedMenuItems[] = {
-    "MENUE1_1_10", "MENUE1_2_5", "MENUE1_2_6",  "MENUE1_2_10", "MENUE1_3_1",  "MENUE1_3_2",
-    "MENUE1_3_3",  "MENUE1_3_4", "MENUE1_3_5",  "MENUE1_3_6",  "MENUE1_3_7",  "MENUE1_3_8",
-    "MENUE1_3_9",  "MENUE1_3_10", "MENUE1_3_11", "MENUE1_3_12", "MENUE1_3_14"};
+constexpr const char* kLockedMenuItems[] = {"MENUE1_1_10", "MENUE1_2_5", "MENUE1_2_6", "MENUE1_2_10", "MENUE1_3_1",
+                                            "MENUE1_3_2",  "MENUE1_3_3", "MENUE1_3_4", "MENUE1_3_5",  "MENUE1_3_6",
+                                            "MENUE1_3_7",  "MENUE1_3_8", "MENUE1_3_9", "MENUE1_3_10", "MENUE1_3_11",
+                                            "MENUE1_3_12", "MENUE1_3_14"};
 constexpr const char* kMenuAutoReference = "MENUE1_2_5";
 constexpr const char* kMenuAreaLimits = "MENUE1_2_6";
 
 // The controls a lock leaves usable: the calculate button stops a running file run, the results
 // can be copied, the map services, information and help stay at hand.
 constexpr const char* kLockExceptions[] = {
-    "BUTBERECHNEN",     "KOORDZX",          "KOORDZY",           "ELLHGTZ",          "BUTMAPSERVICEOSM",
-    "BUTMAPSERVICEGM",  "BUTMAPSERVICEGE",  "BUTMAPSERVICEINFO", "BUTINFO",          "BUTFRAKTAL",
-    "BUTTRANSHILFE",    "BUTKOPEINFHIL",    "BUTRECHOPINFO",     "BUTNOTATHIL",      "BUTEPSGHIL",
-    "BUTEPSGLISTE",     "BUTSYSTEMHIL",     "BUTBEZWECHSHIL",    "BUTITRSHIL",       "BUTEINHEITHIL",
-    "BUTSTREIFENHIL",   "BUT2D3DHIL",       "BUTAUTOBEZHIL",     "BUTBERGRENZHIL"};
+    "BUTBERECHNEN",    "KOORDZX",           "KOORDZY",        "ELLHGTZ",      "BUTMAPSERVICEOSM", "BUTMAPSERVICEGM",
+    "BUTMAPSERVICEGE", "BUTMAPSERVICEINFO", "BUTINFO",        "BUTFRAKTAL",   "BUTTRANSHILFE",    "BUTKOPEINFHIL",
+    "BUTRECHOPINFO",   "BUTNOTATHIL",       "BUTEPSGHIL",     "BUTEPSGLISTE", "BUTSYSTEMHIL",     "BUTBEZWECHSHIL",
+    "BUTITRSHIL",      "BUTEINHEITHIL",     "BUTSTREIFENHIL", "BUT2D3DHIL",   "BUTAUTOBEZHIL",    "BUTBERGRENZHIL"};
 
 // The controls a system does not allow: a fixed reference system, no unit choice, no strips.
 void addSystemLocks(int system, bool refFixed, const char* bez, const char* einh, const char* str,

@@ -24,12 +24,12 @@ namespace {
 
 constexpr const char* kSection = "ProgrammFen";
 constexpr const char* kKeys[] = {
-    "ParaKoord",         "ParaDezimal",       "Para3D",           "ParaBezAuto",       "ParaBerGrenz",
+    "ParaKoord",         "ParaDezimal",       "Para3D",           "ParaBezAuto",        "ParaBerGrenz",
     "ParaKonstCheck",    "ParaAddKonstQuell", "ParaAddKonstZiel", "ParaMultiplikQuell", "ParaMultiplikZiel",
-    "ParaZuordAutoNtv2", "ParaDateiNameNtv2", "ParaVerzNameNtv2", "ParaPolyValidNtv2", "ParaKomKoTr",
-    "ParaBezSys",        "ParaKomBezSys",     "ParaKoordSys1",    "ParaKoordSys2",     "ParaKomKoordSys",
-    "ParaEllipsQ",       "ParaEllipsZ",       "ParaKomEllips",    "ParaDateiKonf",     "ParaDateiQ",
-    "ParaDateiZ",        "ParaWortFilter",    "ParaWortSelekt",   "ParaWertBeschr",    "ParaKomDatei"};
+    "ParaZuordAutoNtv2", "ParaDateiNameNtv2", "ParaVerzNameNtv2", "ParaPolyValidNtv2",  "ParaKomKoTr",
+    "ParaBezSys",        "ParaKomBezSys",     "ParaKoordSys1",    "ParaKoordSys2",      "ParaKomKoordSys",
+    "ParaEllipsQ",       "ParaEllipsZ",       "ParaKomEllips",    "ParaDateiKonf",      "ParaDateiQ",
+    "ParaDateiZ",        "ParaWortFilter",    "ParaWortSelekt",   "ParaWertBeschr",     "ParaKomDatei"};
 
 constexpr int kConstantWidth = 12;
 constexpr int kDatumWidth = 12;
@@ -50,8 +50,7 @@ constexpr int kTextValuesReplaced = 98;
 
 // What each of the 59 characters of the packed file-run options must be: "d" a digit, "b" "T" or
 // "F", "*" anything (separators, format names, reserved places).
-constexpr std::string_view kFileOptionsPattern =
-    "dddddddddddddddddd****bbbbbdbbdbbbb***d*bbbbb***bbbbbbb****";
+constexpr std::string_view kFileOptionsPattern = "dddddddddddddddddd****bbbbbdbbdbbbb***d*bbbbb***bbbbbbb****";
 static_assert(kFileOptionsPattern.size() == kFileOptionsLength);
 
 std::string logic(bool on) { return on ? "T" : "F"; }
@@ -108,7 +107,8 @@ std::string number(NumValue value, int width) {
   if (!std::isfinite(v)) return NORMNUMZERO(0.0, width, true);
   for (int precision = 15; precision >= 0; --precision) {
     char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, precision);
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific, precision);
     if (error != std::errc()) continue;
     text.assign(buffer, end);
     if (static_cast<int>(text.size()) > width) continue;
@@ -130,9 +130,7 @@ std::string withoutTrailingBlanks(std::string text) {
   return text;
 }
 
-std::string trimmed(const std::string& text) {
-  return QString::fromStdString(text).trimmed().toStdString();
-}
+std::string trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
 
 // `length` characters from the 1-based position; shorter or empty at the end of the text.
 std::string field(const std::string& text, int position, int length) {
@@ -150,7 +148,11 @@ std::vector<std::string> utf8Characters(const std::string& text) {
   std::vector<std::string> characters;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 1;
     for (std::size_t k = 1; k < length; ++k) {
       if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) {
         length = 1;
@@ -258,11 +260,16 @@ void applyFileOptions(DTAKOORDTRANS& w, const std::vector<std::string>& o) {
   w.CSEPARATORQUELL_ = at(19);
   const std::string source = text(20, 3);
   w.LTEXTQUELL_ = w.LCSVQUELL_ = w.LDBASEQUELL_ = w.LSHAPEQUELL_ = w.LGENERQUELL_ = false;
-  if (source == "CSV") w.LCSVQUELL_ = true;
-  else if (source == "DBF") w.LDBASEQUELL_ = true;
-  else if (source == "SHP") w.LSHAPEQUELL_ = true;
-  else if (source == "GEN") w.LGENERQUELL_ = true;
-  else w.LTEXTQUELL_ = true;
+  if (source == "CSV")
+    w.LCSVQUELL_ = true;
+  else if (source == "DBF")
+    w.LDBASEQUELL_ = true;
+  else if (source == "SHP")
+    w.LSHAPEQUELL_ = true;
+  else if (source == "GEN")
+    w.LGENERQUELL_ = true;
+  else
+    w.LTEXTQUELL_ = true;
   w.LZEILENUNAB_ = on(23);
   w.LSEPARATORQUELL_ = on(24);
   w.LDEZIKOMMAQ_ = on(25);
@@ -285,13 +292,20 @@ void applyFileOptions(DTAKOORDTRANS& w, const std::vector<std::string>& o) {
   w.LNULLFUEHREND_ = on(45);
   const std::string target = text(46, 3);
   w.LTEXTZIEL_ = w.LCSVZIEL_ = w.LDBASEZIEL_ = w.LSHAPEZIEL_ = w.LGENERZIEL_ = w.LKMLZIEL_ = w.LGPXZIEL_ = false;
-  if (target == "CSV") w.LCSVZIEL_ = true;
-  else if (target == "DBF") w.LDBASEZIEL_ = true;
-  else if (target == "SHP") w.LSHAPEZIEL_ = true;
-  else if (target == "GEN") w.LGENERZIEL_ = true;
-  else if (target == "KML") w.LKMLZIEL_ = true;
-  else if (target == "GPX") w.LGPXZIEL_ = true;
-  else w.LTEXTZIEL_ = true;
+  if (target == "CSV")
+    w.LCSVZIEL_ = true;
+  else if (target == "DBF")
+    w.LDBASEZIEL_ = true;
+  else if (target == "SHP")
+    w.LSHAPEZIEL_ = true;
+  else if (target == "GEN")
+    w.LGENERZIEL_ = true;
+  else if (target == "KML")
+    w.LKMLZIEL_ = true;
+  else if (target == "GPX")
+    w.LGPXZIEL_ = true;
+  else
+    w.LTEXTZIEL_ = true;
   w.LTEXTUEBERNAHME_ = on(49);
   w.LSEPARATORZIEL_ = on(50);
   w.LSCHREIBEFEHLER_ = on(51);
@@ -364,8 +378,8 @@ std::vector<ProfilePair> DTAKOORDTRANS::PROFILPRG2ARRAY() const {
     return number(NumValue(x), width) + number(NumValue(y), width);
   };
   std::string datum;
-  for (const double v : {NVX1_, NVY1_, NVZ1_, NDRX1_, NDRY1_, NDRZ1_, NMAS1_, NVX2_, NVY2_, NVZ2_, NDRX2_, NDRY2_,
-                         NDRZ2_, NMAS2_}) {
+  for (const double v :
+       {NVX1_, NVY1_, NVZ1_, NDRX1_, NDRY1_, NDRZ1_, NMAS1_, NVX2_, NVY2_, NVZ2_, NDRX2_, NDRY2_, NDRZ2_, NMAS2_}) {
     datum += number(v, kDatumWidth);
   }
   datum += digits(WDATYP_, 1) + digits(WUETYP_, 1);
@@ -434,8 +448,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     return v == "T";
   };
   // Every field of a fixed record, or nothing when one of them cannot be read.
-  auto readFields = [](const std::string& v, std::initializer_list<std::pair<int, int>> places)
-      -> std::optional<std::vector<double>> {
+  auto readFields = [](const std::string& v,
+                       std::initializer_list<std::pair<int, int>> places) -> std::optional<std::vector<double>> {
     std::vector<double> numbers;
     for (const auto& [position, width] : places) {
       const std::optional<double> number = readField(v, position, width);
@@ -465,13 +479,18 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
   ellipsoid("ParaEllipsZ", NHAGRZ_, NHAKLZ_, NELLZ_, 2);
   CEKOM_ = value("ParaKomEllips");
 
-  auto userSystem = [&](const char* key, int& type, double* const (&p)[8], int set) {
+  auto userSystem = [&](const char* key, int& type, double* const(&p)[8], int set) {
     const std::string v = value(key);
-    const auto f = length(v) == kSystemLength
-                       ? readFields(v, {{1, kSystemWidth}, {15, kSystemWidth}, {29, kSystemWidth}, {43, kSystemWidth},
-                                        {57, kSystemWidth}, {71, kSystemWidth}, {85, kSystemWidth}, {99, kSystemWidth},
-                                        {113, 2}})
-                       : std::nullopt;
+    const auto f = length(v) == kSystemLength ? readFields(v, {{1, kSystemWidth},
+                                                               {15, kSystemWidth},
+                                                               {29, kSystemWidth},
+                                                               {43, kSystemWidth},
+                                                               {57, kSystemWidth},
+                                                               {71, kSystemWidth},
+                                                               {85, kSystemWidth},
+                                                               {99, kSystemWidth},
+                                                               {113, 2}})
+                                              : std::nullopt;
     if (f) {
       for (int i = 0; i < 8; ++i) *p[i] = (*f)[static_cast<std::size_t>(i)];
       type = static_cast<int>((*f)[8]);
@@ -484,10 +503,10 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     if (!v.empty()) replaced(key);
     STANDARDKOORDSYS(set);
   };
-  userSystem("ParaKoordSys1", NKOORD1_, {&NPAR11_, &NPAR12_, &NPAR13_, &NPAR14_, &NPAR15_, &NPAR16_, &NPAR17_, &NPAR18_},
-             1);
-  userSystem("ParaKoordSys2", NKOORD2_, {&NPAR21_, &NPAR22_, &NPAR23_, &NPAR24_, &NPAR25_, &NPAR26_, &NPAR27_, &NPAR28_},
-             2);
+  userSystem("ParaKoordSys1", NKOORD1_,
+             {&NPAR11_, &NPAR12_, &NPAR13_, &NPAR14_, &NPAR15_, &NPAR16_, &NPAR17_, &NPAR18_}, 1);
+  userSystem("ParaKoordSys2", NKOORD2_,
+             {&NPAR21_, &NPAR22_, &NPAR23_, &NPAR24_, &NPAR25_, &NPAR26_, &NPAR27_, &NPAR28_}, 2);
   CKKOM_ = value("ParaKomKoordSys");
 
   const auto datum = [&]() {
@@ -495,7 +514,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     if (length(v) != kDatumLength) return false;
     std::vector<double> numbers;
     for (int i = 0; i < 16; ++i) {
-      const std::optional<double> n = i < 14 ? readField(v, 1 + i * kDatumWidth, kDatumWidth) : readField(v, 155 + i, 1);
+      const std::optional<double> n =
+          i < 14 ? readField(v, 1 + i * kDatumWidth, kDatumWidth) : readField(v, 155 + i, 1);
       if (!n) return false;
       numbers.push_back(*n);
     }
@@ -606,7 +626,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     STANDARDDATEIPARA();
   }
 
-  auto words = [&](const char* key, std::string* const (&w)[3], int& count, bool upper) {
+  auto words = [&](const char* key, std::string* const(&w)[3], int& count, bool upper) {
     const std::string v = value(key);
     for (int i = 0; i < 3; ++i) {
       QString word = QString::fromStdString(field(v, 1 + i * kWordWidth, kWordWidth)).trimmed();
@@ -676,7 +696,8 @@ bool DTAKOORDTRANS::PROFILARRAY2INI(std::string* reason) {
     if (!WRITEINISTRING(kSection, key, toIni(value), file)) refused += (refused.empty() ? "" : ", ") + key;
   }
   const bool written = save.finish();
-  if (reason != nullptr) *reason = !written ? save.error() : refused.empty() ? std::string() : kSection + (": " + refused);
+  if (reason != nullptr)
+    *reason = !written ? save.error() : refused.empty() ? std::string() : kSection + (": " + refused);
   return written && refused.empty();
 }
 

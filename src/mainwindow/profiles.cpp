@@ -37,7 +37,6 @@ void showError(const std::string& text) {
   if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text);
 }
 
-
 }  // namespace
 
 DTAKOORDTRANS::ShellLinks& DTAKOORDTRANS::shellLinks() {
@@ -45,7 +44,9 @@ DTAKOORDTRANS::ShellLinks& DTAKOORDTRANS::shellLinks() {
   return links;
 }
 
-std::string DTAKOORDTRANS::profileFileText(const std::vector<ProfilePair>& pairs) { return vdm::profileFileText(pairs); }
+std::string DTAKOORDTRANS::profileFileText(const std::vector<ProfilePair>& pairs) {
+  return vdm::profileFileText(pairs);
+}
 
 std::optional<std::vector<ProfilePair>> DTAKOORDTRANS::profileFilePairs(std::string_view raw) {
   return vdm::profileFilePairs(raw);

@@ -124,8 +124,9 @@ void DTAKOORDTRANS::matchReferences(catalogue::Side selfSide, bool otherLeads) {
   auto otherNeutral = [&]() {
     const int k = comboValue(other.land);
     const std::vector<int> none;
-    const std::vector<int>& list =
-        k >= 1 && static_cast<std::size_t>(k) <= other.bezug.size() ? other.bezug[static_cast<std::size_t>(k) - 1] : none;
+    const std::vector<int>& list = k >= 1 && static_cast<std::size_t>(k) <= other.bezug.size()
+                                       ? other.bezug[static_cast<std::size_t>(k) - 1]
+                                       : none;
     return static_cast<int>(NEUTRALBEZSYS(list, pairReference(other)));
   };
 
@@ -212,7 +213,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::NTVDATEIAUTOZUW(int reference, bool force) {
     const ShellLinks& links = shellLinks();
     if (links.ntv2TakeOver) links.ntv2TakeOver();
     if (links.refreshCurrentParameters) links.refreshCurrentParameters();
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGERFOLG(replaceAll(meldung(80), "#", GETFILEALONE(file)));
+    if (controls::gMeldung != nullptr)
+      controls::gMeldung->MELDUNGERFOLG(replaceAll(meldung(80), "#", GETFILEALONE(file)));
   } else if (controls::gMeldung != nullptr) {
     controls::gMeldung->MELDUNGFEHLER(replaceAll(meldung(81), "#", CVERZNAMENTV2_));
   }

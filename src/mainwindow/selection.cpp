@@ -20,9 +20,7 @@ constexpr std::size_t kFixedPairRows = 2;
 constexpr std::size_t kFixedReferenceRows = 6;
 
 // Notations of the same geographic coordinates: a typed point converts between them.
-bool isNotationSystem(int system) {
-  return system == 1 || system == 6 || system == 32 || system == 33 || system == 34;
-}
+bool isNotationSystem(int system) { return system == 1 || system == 6 || system == 32 || system == 33 || system == 34; }
 
 template <class Row>
 void sortHead(std::vector<Row>& rows, std::size_t fixedTail) {
@@ -157,7 +155,8 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
 
   auto selectFirstPair = [](const SideRefs& s) {
     const int k = comboValue(s.land);
-    if (k < 1 || static_cast<std::size_t>(k) > s.paare.size() || s.paare[static_cast<std::size_t>(k) - 1].empty()) return;
+    if (k < 1 || static_cast<std::size_t>(k) > s.paare.size() || s.paare[static_cast<std::size_t>(k) - 1].empty())
+      return;
     const catalogue::Pair first = s.paare[static_cast<std::size_t>(k) - 1].front();
     setComboValue(s.koord, first.system);
     setComboValue(s.bez, first.reference);

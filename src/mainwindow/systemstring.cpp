@@ -37,10 +37,14 @@ bool isBlank(std::string_view text) {
 // Records of earlier versions widened to 50 characters; nothing for any other length.
 std::optional<std::string> widenLegacy(const std::string& r) {
   switch (r.size()) {
-    case 42: return r.substr(0, 16) + "0000" + r.substr(16, 21) + "0000" + r.substr(37, 5);
-    case 36: return r.substr(0, 16) + "00000000F" + r.substr(16, 16) + "0000" + r.substr(32, 4) + "F";
-    case 32: return r.substr(0, 16) + "00000000F0008" + r.substr(16, 12) + "0000" + r.substr(28, 4) + "F";
-    default: return std::nullopt;
+    case 42:
+      return r.substr(0, 16) + "0000" + r.substr(16, 21) + "0000" + r.substr(37, 5);
+    case 36:
+      return r.substr(0, 16) + "00000000F" + r.substr(16, 16) + "0000" + r.substr(32, 4) + "F";
+    case 32:
+      return r.substr(0, 16) + "00000000F0008" + r.substr(16, 12) + "0000" + r.substr(28, 4) + "F";
+    default:
+      return std::nullopt;
   }
 }
 
@@ -57,7 +61,7 @@ std::string fourDigits(int value) {
 std::string DTAKOORDTRANS::systemString() const {
   std::string record;
   record.reserve(kRecordLength);
-  auto side = [&](const gui::ComboBox* const (&boxes)[6], const gui::CheckBox* ohne) {
+  auto side = [&](const gui::ComboBox* const(&boxes)[6], const gui::CheckBox* ohne) {
     for (const gui::ComboBox* box : boxes) record += fourDigits(comboValue(box));
     record += ohne->Checked() ? 'T' : 'F';
   };
@@ -71,8 +75,8 @@ std::string DTAKOORDTRANS::systemString() const {
 void DTAKOORDTRANS::applySide(SideRefs s, std::string_view record, int userContinent, int userCountry) {
   int continent = fieldNumber(record, 0, 4);
   const auto& continents = katalog_.AKONTINENTLISTE_;
-  if (continent == 0 || std::none_of(continents.begin(), continents.end(),
-                                     [&](const auto& row) { return row.number == continent; })) {
+  if (continent == 0 ||
+      std::none_of(continents.begin(), continents.end(), [&](const auto& row) { return row.number == continent; })) {
     continent = userContinent;
   }
   setComboValue(s.kont, continent);
@@ -89,8 +93,8 @@ void DTAKOORDTRANS::applySide(SideRefs s, std::string_view record, int userConti
   koordSide(s);
 
   const int k = comboValue(s.land);
-  const bool known = k >= 1 && static_cast<std::size_t>(k) <= s.paare.size() &&
-                     static_cast<std::size_t>(k) <= s.bezug.size();
+  const bool known =
+      k >= 1 && static_cast<std::size_t>(k) <= s.paare.size() && static_cast<std::size_t>(k) <= s.bezug.size();
   int system = fieldNumber(record, 8, 4);
   int reference = fieldNumber(record, 12, 4);
   if (known) {

@@ -40,7 +40,7 @@ bool DTAKOORDTRANS::BENUTZERKOORDSYS(int mode) {
   // Hands one system over. A refused one is reset in the library and in this window alike, so
   // that neither holds a definition the other does not; a type code outside the library's table
   // counts as refused before it reaches the library.
-  auto handOver = [&](SetUser set, int& type, const double (&p)[8], int number) {
+  auto handOver = [&](SetUser set, int& type, const double(&p)[8], int number) {
     const bool known = type >= 1 && type <= kLargestUserType;
     if (!known || !set(type, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7])) {
       set(0, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
@@ -118,7 +118,7 @@ bool DTAKOORDTRANS::handOverReferenceSystem() {
 
 DTAKOORDTRANS& DTAKOORDTRANS::STANDARDKOORDSYS(int mode) {
   // The eighth parameter is not part of the defaults and keeps its value.
-  auto reset = [](int& type, double* const (&p)[7]) {
+  auto reset = [](int& type, double* const(&p)[7]) {
     type = kUserSystemType;
     for (int i = 0; i < 7; ++i) *p[i] = kUserSystemDefaults[i];
   };
@@ -211,8 +211,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::STANDARDDATEIPARA() {
   LKOORDVERTAUSCHTZ_ = false;
   CSHAPEOBJEKT_ = "P";
   CDKOM_.clear();
-  LTEXTUEBERNAHMEAKTIV_ = LFELDUEBERNAHMEAKTIV_ = LFILTERUEBERNAHMEAKTIV_ = LWERTUEBERNAHMEAKTIV_ =
-      LPUNKTTEXTAKTIV_ = LFILTERAKTIV_ = false;
+  LTEXTUEBERNAHMEAKTIV_ = LFELDUEBERNAHMEAKTIV_ = LFILTERUEBERNAHMEAKTIV_ = LWERTUEBERNAHMEAKTIV_ = LPUNKTTEXTAKTIV_ =
+      LFILTERAKTIV_ = false;
   return *this;
 }
 

@@ -67,11 +67,20 @@ class ObjectSource {
 
 bool kindOf(std::int32_t shp, Kind& kind) {
   switch (shp % 10) {
-    case 1: kind = Kind::Point; break;
-    case 3: kind = Kind::Line; break;
-    case 5: kind = Kind::Polygon; break;
-    case 8: kind = Kind::MultiPoint; break;
-    default: return false;
+    case 1:
+      kind = Kind::Point;
+      break;
+    case 3:
+      kind = Kind::Line;
+      break;
+    case 5:
+      kind = Kind::Polygon;
+      break;
+    case 8:
+      kind = Kind::MultiPoint;
+      break;
+    default:
+      return false;
   }
   return shp > 0 && shp < 30;
 }
@@ -192,7 +201,8 @@ Conversion convertTempToKml(int tempFd, bool german, TextOutput& out, Conversion
   line(text, 1, "<Folder>");
   line(text, 2,
        std::string("<name>") +
-           (german ? "Mit HobrakSoft VELDOMARpro erzeugte KML-Datei" : "With HobrakSoft VELDOMARpro generated KML file") +
+           (german ? "Mit HobrakSoft VELDOMARpro erzeugte KML-Datei"
+                   : "With HobrakSoft VELDOMARpro generated KML file") +
            "</name>");
   if (!out.write(text)) return {kTextWriteFailed, {}};
   bool lineStyle = false, polygonStyle = false;
@@ -213,8 +223,9 @@ Conversion convertTempToKml(int tempFd, bool german, TextOutput& out, Conversion
     auto placemarkHead = [&](const char* what, std::int32_t part, const char* style) {
       line(text, 2, "<Placemark>");
       line(text, 3, "<name>" + id + "</name>");
-      line(text, 3, std::string("<description>") + what + "; ID " + id + "; Rec " + rec + "; Part " +
-                        std::to_string(part) + "</description>");
+      line(text, 3,
+           std::string("<description>") + what + "; ID " + id + "; Rec " + rec + "; Part " + std::to_string(part) +
+               "</description>");
       line(text, 3, std::string("<styleUrl>#") + style + "</styleUrl>");
     };
     switch (kind) {
@@ -319,8 +330,7 @@ Conversion convertTempToKml(int tempFd, bool german, TextOutput& out, Conversion
   return result;
 }
 
-Conversion convertTempToGpx(int tempFd, bool threeD, const GpxPieces& pieces, TextOutput& out,
-                            ConversionHost& host) {
+Conversion convertTempToGpx(int tempFd, bool threeD, const GpxPieces& pieces, TextOutput& out, ConversionHost& host) {
   if (!out.write(pieces.head)) return {kTextWriteFailed, {}};
   std::string text;
   Conversion result = eachObject(tempFd, threeD, host, [&](const Object& o, Kind kind) {

@@ -31,7 +31,6 @@ struct GpxPieces {
 
 // A GPX document of waypoints (points, the points of a multipoint) and tracks with one segment per
 // part (lines, polygons with closed rings); heights in 3D mode. Closed also after a stop.
-Conversion convertTempToGpx(int tempFd, bool threeD, const GpxPieces& pieces, TextOutput& out,
-                            ConversionHost& host);
+Conversion convertTempToGpx(int tempFd, bool threeD, const GpxPieces& pieces, TextOutput& out, ConversionHost& host);
 
 }  // namespace vdm::objectfiles

@@ -51,19 +51,29 @@ bool layoutOf(std::int32_t type, const std::vector<char>& c, Layout& l) {
   switch (type) {
     case 0:
       return true;
-    case 1: case 11: case 21:
+    case 1:
+    case 11:
+    case 21:
       l.pairs = 4;
       l.count = 1;
       if (type == 11) l.heights = 20;
       return size >= (type == 11 ? 28 : 20);
-    case 8: case 18: case 28: {
+    case 8:
+    case 18:
+    case 28: {
       if (size < 40) return false;
       l.box = true;
       l.count = readLe32(b + 36);
       l.pairs = 40;
       break;
     }
-    case 3: case 5: case 13: case 15: case 23: case 25: case 31: {
+    case 3:
+    case 5:
+    case 13:
+    case 15:
+    case 23:
+    case 25:
+    case 31: {
       if (size < 44) return false;
       l.box = true;
       const std::int64_t parts = readLe32(b + 36);
@@ -211,7 +221,8 @@ std::vector<std::pair<std::string, std::string>> ShapeCopyTarget::companions(con
 }
 
 Conversion ShapeCopyTarget::writeFailed(const std::string& suffix, int error) {
-  if (failure_.ok()) failure_ = {kTextWriteFailed, finalName(suffix) + " (" + std::strerror(error != 0 ? error : EIO) + ")"};
+  if (failure_.ok())
+    failure_ = {kTextWriteFailed, finalName(suffix) + " (" + std::strerror(error != 0 ? error : EIO) + ")"};
   return failure_;
 }
 
@@ -245,7 +256,8 @@ Conversion ShapeCopyTarget::open(const char* header, bool newTable) {
     suffixes_.push_back(suffix);
     (suffix[3] == 'p' ? shp_ : shx_) = fd;
   }
-  if (!put(shp_, shpBuffer_, header_, sizeof header_, ".shp") || !put(shx_, shxBuffer_, header_, sizeof header_, ".shx"))
+  if (!put(shp_, shpBuffer_, header_, sizeof header_, ".shp") ||
+      !put(shx_, shxBuffer_, header_, sizeof header_, ".shx"))
     return failure_;
   shpLength_ = shxLength_ = sizeof header_;
   if (newTable) {
@@ -325,8 +337,7 @@ Conversion ShapeCopyTarget::copyCompanion(const std::string& from, const std::st
   if (!failure_.ok()) return failure_;
   std::error_code ec;
   suffixes_.push_back(suffix);
-  if (!std::filesystem::copy_file(from, temporaryBase_ + suffix, std::filesystem::copy_options::overwrite_existing,
-                                  ec))
+  if (!std::filesystem::copy_file(from, temporaryBase_ + suffix, std::filesystem::copy_options::overwrite_existing, ec))
     return writeFailed(suffix, ec.value());
   return {};
 }

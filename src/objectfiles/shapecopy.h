@@ -75,9 +75,9 @@ class ShapeCopyTarget {
   bool put(int fd, std::string& buffer, const char* data, std::size_t size, const std::string& suffix);
   bool flush(int fd, std::string& buffer);
 
-  std::string base_;           // the target's path without ".shp"
-  std::string shpExtension_;   // ".shp" or ".SHP", as the target is named
-  std::string temporaryBase_;  // beside the target, so the renames stay within one file system
+  std::string base_;                   // the target's path without ".shp"
+  std::string shpExtension_;           // ".shp" or ".SHP", as the target is named
+  std::string temporaryBase_;          // beside the target, so the renames stay within one file system
   std::vector<std::string> suffixes_;  // temporary files written, by suffix
   int shp_ = -1, shx_ = -1;
   std::string shpBuffer_, shxBuffer_;

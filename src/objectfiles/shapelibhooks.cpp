@@ -15,9 +15,7 @@ int& shapelibWriteError() {
 
 namespace {
 
-SAFile hookOpen(const char* name, const char* access) {
-  return reinterpret_cast<SAFile>(std::fopen(name, access));
-}
+SAFile hookOpen(const char* name, const char* access) { return reinterpret_cast<SAFile>(std::fopen(name, access)); }
 SAOffset hookRead(void* p, SAOffset size, SAOffset n, SAFile f) {
   return std::fread(p, size, n, reinterpret_cast<FILE*>(f));
 }

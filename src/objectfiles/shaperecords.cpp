@@ -37,8 +37,20 @@ int openRegular(const std::string& path, std::int64_t& size) {
 
 bool knownShapeType(std::int32_t type) {
   switch (type) {
-    case 0: case 1: case 3: case 5: case 8: case 11: case 13: case 15: case 18: case 21: case 23: case 25:
-    case 28: case 31:
+    case 0:
+    case 1:
+    case 3:
+    case 5:
+    case 8:
+    case 11:
+    case 13:
+    case 15:
+    case 18:
+    case 21:
+    case 23:
+    case 25:
+    case 28:
+    case 31:
       return true;
     default:
       return false;
@@ -58,8 +70,8 @@ std::int64_t ShapeRecords::readAt(Window& w, std::int64_t offset, char* data, st
     w.start = offset;
     w.have = 0;
     while (w.have < w.bytes.size()) {
-      const ssize_t n = ::pread(w.fd, w.bytes.data() + w.have, w.bytes.size() - w.have,
-                                offset + static_cast<std::int64_t>(w.have));
+      const ssize_t n =
+          ::pread(w.fd, w.bytes.data() + w.have, w.bytes.size() - w.have, offset + static_cast<std::int64_t>(w.have));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         readError_ = errno;
@@ -70,9 +82,8 @@ std::int64_t ShapeRecords::readAt(Window& w, std::int64_t offset, char* data, st
       w.have += static_cast<std::size_t>(n);
     }
   }
-  const std::size_t got =
-      static_cast<std::size_t>(std::clamp<std::int64_t>(w.start + static_cast<std::int64_t>(w.have) - offset, 0,
-                                                        static_cast<std::int64_t>(size)));
+  const std::size_t got = static_cast<std::size_t>(std::clamp<std::int64_t>(
+      w.start + static_cast<std::int64_t>(w.have) - offset, 0, static_cast<std::int64_t>(size)));
   if (got > 0) std::memcpy(data, w.bytes.data() + (offset - w.start), got);
   return static_cast<std::int64_t>(got);
 }
@@ -125,7 +136,7 @@ ShapeRecords::Next ShapeRecords::next(std::int32_t& number, std::vector<char>& c
     if (got < 8) {
       // The end of the index (a piece of an entry is no entry) must be the end of the records.
       return recordsEnd_ < declared_ && recordsEnd_ < shp_.size ? damaged(indexPosition_, Next::IndexDamaged)
-                                                                 : Next::End;
+                                                                : Next::End;
     }
     indexPosition_ += 8;
     position_ = std::int64_t{readBe32(entry)} * 2;

@@ -36,12 +36,16 @@ bool ShapeFlattener::flatten(std::int32_t rid, std::int32_t rec, std::int32_t ty
   const char* b = c.data();
   damaged = true;
   switch (type) {
-    case 1: case 21: case 11: {
+    case 1:
+    case 21:
+    case 11: {
       if (size < (type == 11 ? 28 : 20)) return false;
       damaged = false;
       return put(rid, type, 1, rec, b + 4, type == 11 ? readLeDouble(b + 20) : 0.0);
     }
-    case 8: case 18: case 28: {
+    case 8:
+    case 18:
+    case 28: {
       if (size < 40) return false;
       const std::int64_t p = readLe32(b + 36);
       const std::int64_t zAt = 40 + 16 * p + 16;

@@ -22,12 +22,29 @@ namespace {
 int writtenType(std::int32_t shp, bool threeD) {
   int base = 0;
   switch (shp) {
-    case 1: case 21: base = 1; break;
-    case 3: case 23: base = 3; break;
-    case 5: case 25: base = 5; break;
-    case 8: case 28: base = 8; break;
-    case 11: case 13: case 15: case 18: return shp;
-    default: return 0;
+    case 1:
+    case 21:
+      base = 1;
+      break;
+    case 3:
+    case 23:
+      base = 3;
+      break;
+    case 5:
+    case 25:
+      base = 5;
+      break;
+    case 8:
+    case 28:
+      base = 8;
+      break;
+    case 11:
+    case 13:
+    case 15:
+    case 18:
+      return shp;
+    default:
+      return 0;
   }
   return threeD ? base + 10 : base;
 }
@@ -86,7 +103,8 @@ Conversion ShapeTarget::convert(int tempFd, bool threeD, ConversionHost& host) {
   SAHooks hooks = writeHooks();
   written_ = true;
   auto writeFailed = [&](const std::string& file) {
-    return Conversion{kTextWriteFailed, file + " (" + std::strerror(shapelibWriteError() != 0 ? shapelibWriteError() : EIO) + ")"};
+    return Conversion{kTextWriteFailed,
+                      file + " (" + std::strerror(shapelibWriteError() != 0 ? shapelibWriteError() : EIO) + ")"};
   };
 
   TempScanner scanner(tempFd);

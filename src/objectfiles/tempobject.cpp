@@ -73,7 +73,7 @@ void encodeRecord(const TempRecord& r, char* bytes) {
 }
 
 TempRecord decodeRecord(const char* bytes) {
-  return {readLe32(bytes), readLe32(bytes + 4), readLe32(bytes + 8), readLe32(bytes + 12),
+  return {readLe32(bytes),          readLe32(bytes + 4),      readLe32(bytes + 8),     readLe32(bytes + 12),
           readLeDouble(bytes + 16), readLeDouble(bytes + 24), readLeDouble(bytes + 32)};
 }
 
@@ -108,8 +108,8 @@ bool TempScanner::next(TempRecord& r) {
     std::size_t got = have;
     const std::int64_t readFrom = offset_ + static_cast<std::int64_t>(have);
     for (;;) {
-      const ssize_t n = ::pread(fd_, buffer_.data() + got, kBufferBytes - got,
-                                readFrom + static_cast<std::int64_t>(got - have));
+      const ssize_t n =
+          ::pread(fd_, buffer_.data() + got, kBufferBytes - got, readFrom + static_cast<std::int64_t>(got - have));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         failure_ = reason(errno);

@@ -56,7 +56,7 @@ class TempScanner {
 
  private:
   int fd_;
-  std::int64_t offset_ = 0;   // file offset of the next record
+  std::int64_t offset_ = 0;  // file offset of the next record
   std::string buffer_;
   std::size_t used_ = 0;
   std::string failure_;

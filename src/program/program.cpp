@@ -91,9 +91,9 @@ class KoordTransPort : public app::MainWindowPort {
     links.createFractalWindow = [](int /*number*/) -> gui::Window* { return fractalwindow::createFractalWindow(); };
     links.settingsDialog = [this](const std::string& description) {
       if (window_ == nullptr) return;
-      app::openSettingsFileDialog(
-          window_, description,
-          {[this](const std::string& text) { window_->PROKONFSICHERN(text); }, [this] { return window_->PROKONFLADEN(); }});
+      app::openSettingsFileDialog(window_, description,
+                                  {[this](const std::string& text) { window_->PROKONFSICHERN(text); },
+                                   [this] { return window_->PROKONFLADEN(); }});
     };
     window_ = new mainwindow::DTAKOORDTRANS(&shell);
     window_->Show();

@@ -47,8 +47,8 @@ constexpr int kTextNoReferences = 6;
 
 constexpr const char* kCrLf = "\r\n";
 
-constexpr ToolDialogInfo kInfo{"DLGAKTPAR", DLGAKTPAR::kKey, "vdm_SysPar", "AktuellParamFenster", "MENUE1_3_2",
-                               "a_systempara", 2};
+constexpr ToolDialogInfo kInfo{
+    "DLGAKTPAR", DLGAKTPAR::kKey, "vdm_SysPar", "AktuellParamFenster", "MENUE1_3_2", "a_systempara", 2};
 
 gui::DialogLayout layoutOf() {
   gui::DialogLayout l;
@@ -61,14 +61,19 @@ gui::DialogLayout layoutOf() {
   add(K::MultiLineEdit, "AKTPAR1", "", 0, 0, 170, 224);
   add(K::MultiLineEdit, "AKTPAR2", "", 170, 0, 171, 224);
   add(K::PushButton, "BUTVORRUECK", "?", 0, 226, 12, 11);
-  add(K::CheckBox, "CHECKVORRUECK", "Helmert Vorw\xC3\xA4rts-/R\xC3\xBC" "ckw\xC3\xA4rts-Transformationsparameter", 13,
-      228, 328, 8);
+  add(K::CheckBox, "CHECKVORRUECK",
+      "Helmert Vorw\xC3\xA4rts-/R\xC3\xBC"
+      "ckw\xC3\xA4rts-Transformationsparameter",
+      13, 228, 328, 8);
   add(K::PushButton, "BUTZELKOR", "?", 0, 238, 12, 11);
   add(K::CheckBox, "CHECKZELKOR", "Zelkor-Nummern der Koordinaten- und Bezugssysteme zeigen", 13, 241, 328, 7);
   add(K::PushButton, "BUTAKTUAL", "Aktualisieren", 0, 253, 66, 15);
   add(K::PushButton, "BUTDRUCKEN", "Parameter drucken", 130, 253, 80, 15);
   add(K::PushButton, "BUTHILFE", "Hilfe", 216, 253, 45, 15);
-  add(K::PushButton, "BUTBEENDEN", "Fenster schlie\xC3\x9F" "en", 264, 253, 76, 15);
+  add(K::PushButton, "BUTBEENDEN",
+      "Fenster schlie\xC3\x9F"
+      "en",
+      264, 253, 76, 15);
   return l;
 }
 
@@ -212,13 +217,14 @@ void DLGAKTPAR::SPRACHE() {
 
 DLGAKTPAR& DLGAKTPAR::AKTUALISIEREN(bool force) {
   const ParameterSelection s = currentSelection();
-  const std::string ntv2 = mainwindow::gKoordTrans != nullptr ? mainwindow::gKoordTrans->ntv2Choice().file : std::string();
+  const std::string ntv2 =
+      mainwindow::gKoordTrans != nullptr ? mainwindow::gKoordTrans->ntv2Choice().file : std::string();
   // The user systems can change without a change of number; a target user reference alone follows
   // the source one.
   const bool changed = s.sourceSystem != merk_.sourceSystem || s.targetSystem != merk_.targetSystem ||
                        s.sourceRef != merk_.sourceRef || s.targetRef != merk_.targetRef ||
-                       s.sourceRef == kUserReference || isUserSystem(s.sourceSystem) ||
-                       isUserSystem(s.targetSystem) || ntv2 != CMERKNTV2_ || LNEUBERECHNEN_ || force;
+                       s.sourceRef == kUserReference || isUserSystem(s.sourceSystem) || isUserSystem(s.targetSystem) ||
+                       ntv2 != CMERKNTV2_ || LNEUBERECHNEN_ || force;
   if (!changed) return *this;
   const ParameterPanes panes = describeSelection(s, LDEUTSCH_, LZELKORNR_, LVORRUECK_, ATEXTE_);
   ++descriptions_;
@@ -257,7 +263,8 @@ void DLGAKTPAR::BUTDRUCKEN() {
 }
 
 void DLGAKTPAR::BUTVORRUECK() {
-  if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr) app::gShell->helpDisplay()->Show("a_helmertvorrueck");
+  if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr)
+    app::gShell->helpDisplay()->Show("a_helmertvorrueck");
 }
 
 void DLGAKTPAR::BUTZELKOR() {
@@ -328,8 +335,7 @@ bool storeSizedGeometry(ToolDialog& window) {
   if (app::gShell == nullptr || window.IsIconic()) return true;
   const gui::Point origin = window.Origin();
   const gui::Dimension size = window.Size();
-  return WRITEINISTRING(window.info().section, "Ansicht",
-                        geometryText({origin.x, origin.y, size.width, size.height}),
+  return WRITEINISTRING(window.info().section, "Ansicht", geometryText({origin.x, origin.y, size.width, size.height}),
                         app::gShell->settingsFile());
 }
 
@@ -341,9 +347,9 @@ int buttonRowWidth(const gui::Window& window) {
   return width;
 }
 
-void placeFromBottom(gui::Window& window, const char* name, int x, int yUp, int width, int height,
-                     int canvasHeight) {
-  if (gui::Control* c = window.FindControl(name)) c->Widget()->setGeometry(x, canvasHeight - yUp - height, width, height);
+void placeFromBottom(gui::Window& window, const char* name, int x, int yUp, int width, int height, int canvasHeight) {
+  if (gui::Control* c = window.FindControl(name))
+    c->Widget()->setGeometry(x, canvasHeight - yUp - height, width, height);
 }
 
 int placeButtonRow(gui::Window& window, int canvasWidth, int canvasHeight) {
@@ -356,8 +362,8 @@ int placeButtonRow(gui::Window& window, int canvasWidth, int canvasHeight) {
   const gui::Dimension print = sizeOf("BUTDRUCKEN");
   const gui::Dimension refresh = sizeOf("BUTAKTUAL");
   int right = canvasWidth - kMarginPx;
-  for (const auto& [name, size] : {std::pair{"BUTBEENDEN", close}, std::pair{"BUTHILFE", help},
-                                   std::pair{"BUTDRUCKEN", print}}) {
+  for (const auto& [name, size] :
+       {std::pair{"BUTBEENDEN", close}, std::pair{"BUTHILFE", help}, std::pair{"BUTDRUCKEN", print}}) {
     placeFromBottom(window, name, right - size.width, kMarginPx, size.width, size.height, canvasHeight);
     right -= size.width + kMarginPx;
   }

@@ -95,7 +95,6 @@ int buttonRowWidth(const gui::Window& window);
 // right. Returns the height of the close button.
 int placeButtonRow(gui::Window& window, int canvasWidth, int canvasHeight);
 // Places a control by its lower-left corner, y counted upward from the canvas's lower edge.
-void placeFromBottom(gui::Window& window, const char* name, int x, int yUp, int width, int height,
-                     int canvasHeight);
+void placeFromBottom(gui::Window& window, const char* name, int x, int yUp, int width, int height, int canvasHeight);
 
 }  // namespace vdm::usersystems

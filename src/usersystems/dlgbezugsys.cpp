@@ -42,8 +42,8 @@ constexpr int kIsoMethod = 3;
 const QColor kOuterGroupColour(0, 0, 0);
 const QColor kInnerGroupColour(0, 0, 128);
 
-constexpr ToolDialogInfo kInfo{"DLGBEZUGSYS", DLGBEZUGSYS::kKey, "vdm_UserRef", "BezSysFenster", "MENUE1_3_1",
-                               "a_userbezugssystem", 1};
+constexpr ToolDialogInfo kInfo{
+    "DLGBEZUGSYS", DLGBEZUGSYS::kKey, "vdm_UserRef", "BezSysFenster", "MENUE1_3_1", "a_userbezugssystem", 1};
 
 constexpr std::array<const char*, kDatumValues> kValueNames{"VX1", "VY1", "VZ1", "DRX1", "DRY1", "DRZ1", "MAS1",
                                                             "VX2", "VY2", "VZ2", "DRX2", "DRY2", "DRZ2", "MAS2"};
@@ -93,10 +93,24 @@ gui::DialogLayout layoutOf() {
     char digit;
   };
   const Step steps[] = {
-      {157, 165, 234, 114, 38, "Erster Bezugssystemwechsel", {"3", "4", "5", "1"},
-       {"TEXT5", "TEXT6", "TEXT7", "TEXT8", "TEXT9", "TEXT10", "TEXT11"}, '1'},
-      {280, 288, 357, 115, 37, "Zweiter Bezugssystemwechsel", {"7", "8", "9", "2"},
-       {"TEXT15", "TEXT16", "TEXT17", "TEXT18", "TEXT19", "TEXT20", "TEXT21"}, '2'},
+      {157,
+       165,
+       234,
+       114,
+       38,
+       "Erster Bezugssystemwechsel",
+       {"3", "4", "5", "1"},
+       {"TEXT5", "TEXT6", "TEXT7", "TEXT8", "TEXT9", "TEXT10", "TEXT11"},
+       '1'},
+      {280,
+       288,
+       357,
+       115,
+       37,
+       "Zweiter Bezugssystemwechsel",
+       {"7", "8", "9", "2"},
+       {"TEXT15", "TEXT16", "TEXT17", "TEXT18", "TEXT19", "TEXT20", "TEXT21"},
+       '2'},
   };
   const char* const labels[] = {"X-Vektor", "Y-Vektor", "Z-Vektor", "X-Winkel", "Y-Winkel", "Z-Winkel", "Korrektur"};
   const char* const edits[] = {"VX", "VY", "VZ", "DRX", "DRY", "DRZ", "MAS"};
@@ -104,7 +118,9 @@ gui::DialogLayout layoutOf() {
   const int editH[] = {11, 11, 11, 11, 12, 11, 11};
   const int textY[] = {29, 44, 59, 88, 103, 118, 147};
   const int textH[] = {10, 10, 9, 10, 10, 10, 10};
-  const std::string scale = "Ma\xC3\x9F" "stabskorrektur [ppm]";
+  const std::string scale =
+      "Ma\xC3\x9F"
+      "stabskorrektur [ppm]";
   for (const Step& s : steps) {
     const int innerX = s.x + (s.digit == '1' ? 3 : 2);
     add(K::FixedText, std::string("TEXTGRUPPE") + s.groups[3], s.caption, s.x, 2, 120, 9);
@@ -127,7 +143,10 @@ gui::DialogLayout layoutOf() {
   add(K::PushButton, "BUTSTANDARD", "Grundeinstellung", 85, 167, 75, 15);
   add(K::PushButton, "BUTKONFIGURATION", "Einstellung sichern / laden", 165, 167, 96, 15);
   add(K::PushButton, "BUTHILFE", "Hilfe", 301, 167, 27, 15);
-  add(K::PushButton, "BUTBEENDEN", "Fenster schlie\xC3\x9F" "en", 333, 167, 67, 15);
+  add(K::PushButton, "BUTBEENDEN",
+      "Fenster schlie\xC3\x9F"
+      "en",
+      333, 167, 67, 15);
   return l;
 }
 
@@ -173,8 +192,9 @@ DLGBEZUGSYS::DLGBEZUGSYS(gui::Window* owner) : DLGBEZUGSYS_VO(owner) {
   registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
   registerCommand("BUTUSERELLIPSOID", [this] { BUTUSERELLIPSOID(); });
   registerCommand("BUTKONFIGURATION", [this] {
-    app::openSettingsFileDialog(this, CKOMMENTAR_, {[this](const std::string& comment) { PROKONFSICHERN(comment); },
-                                                    [this] { return PROKONFLADEN(); }});
+    app::openSettingsFileDialog(
+        this, CKOMMENTAR_,
+        {[this](const std::string& comment) { PROKONFSICHERN(comment); }, [this] { return PROKONFLADEN(); }});
   });
   initFrame(std::vector<gui::Control*>(values.begin(), values.end()));
   UEBERNEHMEN();

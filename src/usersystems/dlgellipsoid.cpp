@@ -41,8 +41,8 @@ constexpr int kTextSaveTitle = 11;
 
 const QColor kGroupTextColour(0, 0, 128);
 
-constexpr ToolDialogInfo kInfo{"DLGELLIPSOID", DLGELLIPSOID::kKey, "vdm_UserEll", "EllipsoidFenster", "MENUE1_3_8",
-                               "a_userellipsoid", 1};
+constexpr ToolDialogInfo kInfo{
+    "DLGELLIPSOID", DLGELLIPSOID::kKey, "vdm_UserEll", "EllipsoidFenster", "MENUE1_3_8", "a_userellipsoid", 1};
 
 gui::DialogLayout layoutOf() {
   gui::DialogLayout l;
@@ -51,10 +51,14 @@ gui::DialogLayout layoutOf() {
   auto add = [&l](K kind, std::string name, std::string caption, int x, int y, int w, int h) {
     l.items.push_back({kind, std::move(name), std::move(caption), x, y, w, h});
   };
-  const std::string major = "Gro\xC3\x9F" "e Halbachse [m]";
+  const std::string major =
+      "Gro\xC3\x9F"
+      "e Halbachse [m]";
   add(K::FixedText, "TEXTGRUPPE3", "Auswahl des Quellellipsoids", 2, 2, 163, 9);
   add(K::GroupBox, "GRUPPE3", "", 2, 7, 163, 108);
-  for (int i = 0; i < 10; ++i) add(K::RadioButton, "RADIOBUTTON" + std::to_string(i + 1), "Ellipsoid", 8, kRadioY[static_cast<std::size_t>(i)], 152, 11);
+  for (int i = 0; i < 10; ++i)
+    add(K::RadioButton, "RADIOBUTTON" + std::to_string(i + 1), "Ellipsoid", 8, kRadioY[static_cast<std::size_t>(i)],
+        152, 11);
   add(K::FixedText, "TEXTGRUPPE1", "Parameter des Quellellipsoids", 2, 118, 163, 8);
   add(K::GroupBox, "GRUPPE1", "", 2, 123, 163, 46);
   add(K::SingleLineEdit, "HAGRQ", "", 8, 130, 64, 11);
@@ -65,7 +69,9 @@ gui::DialogLayout layoutOf() {
   add(K::FixedText, "TEXT5", "Abplattung [1/f]", 77, 157, 85, 10);
   add(K::FixedText, "TEXTGRUPPE4", "Auswahl des Zielellipsoids", 168, 2, 162, 9);
   add(K::GroupBox, "GRUPPE4", "", 168, 7, 162, 108);
-  for (int i = 0; i < 10; ++i) add(K::RadioButton, "RADIOBUTTON" + std::to_string(i + 11), "Ellipsoid", 173, kRadioY[static_cast<std::size_t>(i)], 152, 11);
+  for (int i = 0; i < 10; ++i)
+    add(K::RadioButton, "RADIOBUTTON" + std::to_string(i + 11), "Ellipsoid", 173, kRadioY[static_cast<std::size_t>(i)],
+        152, 11);
   add(K::FixedText, "TEXTGRUPPE2", "Parameter des Zielellipsoids", 168, 118, 162, 8);
   add(K::GroupBox, "GRUPPE2", "", 168, 123, 162, 46);
   add(K::SingleLineEdit, "HAGRZ", "", 173, 130, 64, 11);
@@ -77,7 +83,10 @@ gui::DialogLayout layoutOf() {
   add(K::PushButton, "BUTSTANDARD", "Grundeinstellung", 2, 174, 75, 15);
   add(K::PushButton, "BUTKONFIGURATION", "Einstellung sichern / laden", 82, 174, 96, 15);
   add(K::PushButton, "BUTHILFE", "Hilfe", 221, 174, 32, 15);
-  add(K::PushButton, "BUTBEENDEN", "Fenster schlie\xC3\x9F" "en", 258, 174, 72, 15);
+  add(K::PushButton, "BUTBEENDEN",
+      "Fenster schlie\xC3\x9F"
+      "en",
+      258, 174, 72, 15);
   return l;
 }
 
@@ -125,8 +134,9 @@ DLGELLIPSOID_VO::DLGELLIPSOID_VO(gui::Window* owner) : ToolDialog(owner, kInfo) 
 DLGELLIPSOID::DLGELLIPSOID(gui::Window* owner) : DLGELLIPSOID_VO(owner) {
   registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
   registerCommand("BUTKONFIGURATION", [this] {
-    app::openSettingsFileDialog(this, CKOMMENTAR_, {[this](const std::string& comment) { PROKONFSICHERN(comment); },
-                                                    [this] { return PROKONFLADEN(); }});
+    app::openSettingsFileDialog(
+        this, CKOMMENTAR_,
+        {[this](const std::string& comment) { PROKONFSICHERN(comment); }, [this] { return PROKONFLADEN(); }});
   });
   initFrame({HAGRQ, HAKLQ, HAGRZ, HAKLZ, FLATTQ, FLATTZ});
   UEBERNEHMEN();
@@ -305,8 +315,8 @@ std::string DLGELLIPSOID::chooseFile(bool open) {
 void DLGELLIPSOID::PROKONFSICHERN(const std::string& comment) {
   const std::string path = chooseFile(false);
   if (path.empty()) return;
-  const KneContent content{WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(),
-                           HAKLZ->TextValue(), comment};
+  const KneContent content{
+      WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(), HAKLZ->TextValue(), comment};
   if (!writeKneFile(path, content)) {
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpen]);
     return;

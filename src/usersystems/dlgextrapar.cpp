@@ -38,8 +38,8 @@ constexpr int kTextNoExtraValues = 2;
 
 constexpr const char* kCrLf = "\r\n";
 
-constexpr ToolDialogInfo kInfo{"DLGEXTRAPAR", DLGEXTRAPAR::kKey, "vdm_ExtraPar", "ExtraParamFenster", "MENUE1_3_14",
-                               "a_extraparameter", 2};
+constexpr ToolDialogInfo kInfo{
+    "DLGEXTRAPAR", DLGEXTRAPAR::kKey, "vdm_ExtraPar", "ExtraParamFenster", "MENUE1_3_14", "a_extraparameter", 2};
 
 gui::DialogLayout layoutOf() {
   gui::DialogLayout l;
@@ -53,7 +53,10 @@ gui::DialogLayout layoutOf() {
   add(K::PushButton, "BUTAKTUAL", "Aktualisieren", 0, 103, 66, 15);
   add(K::PushButton, "BUTDRUCKEN", "Parameter drucken", 69, 103, 80, 15);
   add(K::PushButton, "BUTHILFE", "Hilfe", 152, 103, 45, 15);
-  add(K::PushButton, "BUTBEENDEN", "Fenster schlie\xC3\x9F" "en", 199, 103, 76, 15);
+  add(K::PushButton, "BUTBEENDEN",
+      "Fenster schlie\xC3\x9F"
+      "en",
+      199, 103, 76, 15);
   return l;
 }
 
@@ -107,7 +110,8 @@ const ReportTexts kEnglish{
      " Meridian of Origin Center of the source coordinate system", " Meridian Convergence at the the source coordinate",
      " Longitude of the Geographical Point at the target coordinate",
      " Latitude of the Geographical Point at the target coordinate",
-     " Meridian of Origin Center of the target coordinate system", " Meridian Convergence at the the target coordinate"}};
+     " Meridian of Origin Center of the target coordinate system",
+     " Meridian Convergence at the the target coordinate"}};
 
 bool hasMarker(const std::string& label, const std::array<const char*, 2>& markers) {
   return label.find(markers[0]) != std::string::npos || label.find(markers[1]) != std::string::npos;
@@ -271,9 +275,7 @@ void DLGEXTRAPAR::append(const std::string& report) {
 
 void DLGEXTRAPAR::BUTAKTUAL() { AKTUALISIEREN(true); }
 
-void DLGEXTRAPAR::BUTDRUCKEN() {
-  app::printTextAfterSetup(ATEXTE_[1], EXTRAPAR->TextValue());
-}
+void DLGEXTRAPAR::BUTDRUCKEN() { app::printTextAfterSetup(ATEXTE_[1], EXTRAPAR->TextValue()); }
 
 void DLGEXTRAPAR::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
   DLGEXTRAPAR_VO::EDITFOCUSCHANGE(event);

@@ -44,8 +44,8 @@ constexpr int kTextSaveTitle = 10;
 
 const QColor kGroupTextColour(0, 0, 128);
 
-constexpr ToolDialogInfo kInfo{"DLGKOORDSYS", DLGKOORDSYS::kKey, "vdm_UserCoord", "KoordSysFenster", "MENUE1_3_7",
-                               "a_userkoordsystem", 1};
+constexpr ToolDialogInfo kInfo{
+    "DLGKOORDSYS", DLGKOORDSYS::kKey, "vdm_UserCoord", "KoordSysFenster", "MENUE1_3_7", "a_userkoordsystem", 1};
 
 std::string numbered(const char* stem, int n) { return stem + std::to_string(n); }
 
@@ -59,23 +59,31 @@ gui::DialogLayout layoutOf() {
   for (int system = 1; system <= 2; ++system) {
     const int x = system == 1 ? 2 : 218;
     const auto& radioY = system == 1 ? kRadioY1 : kRadioY2;
-    add(K::FixedText, numbered("TEXTGRUPPE", system), numbered("Typ des ", system) + ". benutzerdefinierten Koordinatensystems", x, 2, 214, 10);
+    add(K::FixedText, numbered("TEXTGRUPPE", system),
+        numbered("Typ des ", system) + ". benutzerdefinierten Koordinatensystems", x, 2, 214, 10);
     add(K::GroupBox, numbered("GRUPPE", system), "", x, 7, 214, 165);
     for (int i = 0; i < kRadios; ++i) {
-      add(K::RadioButton, numbered("RADIO", system * 100 + i + 1), "Koordinatensystem", x + 3, radioY[static_cast<std::size_t>(i)], 208, 10);
+      add(K::RadioButton, numbered("RADIO", system * 100 + i + 1), "Koordinatensystem", x + 3,
+          radioY[static_cast<std::size_t>(i)], 208, 10);
     }
-    add(K::FixedText, numbered("TEXTGRUPPE", system + 2), numbered("Parameter des ", system) + ". benutzerdef. Koordinatensystems", x, 174, 214, 10);
+    add(K::FixedText, numbered("TEXTGRUPPE", system + 2),
+        numbered("Parameter des ", system) + ". benutzerdef. Koordinatensystems", x, 174, 214, 10);
     add(K::GroupBox, numbered("GRUPPE", system + 2), "", x, 179, 214, 109);
     for (int i = 0; i < kUserParameters; ++i) {
-      add(K::SingleLineEdit, numbered("PAR", system * 10 + i + 1), "", x + 3, kEditY[static_cast<std::size_t>(i)], 51, 11);
-      add(K::FixedText, numbered(system == 1 ? "TEXTQ" : "TEXTZ", i + 1), "Parameterbezeichnung", x + 57, kLabelY[static_cast<std::size_t>(i)], 155, 10);
+      add(K::SingleLineEdit, numbered("PAR", system * 10 + i + 1), "", x + 3, kEditY[static_cast<std::size_t>(i)], 51,
+          11);
+      add(K::FixedText, numbered(system == 1 ? "TEXTQ" : "TEXTZ", i + 1), "Parameterbezeichnung", x + 57,
+          kLabelY[static_cast<std::size_t>(i)], 155, 10);
     }
   }
   add(K::PushButton, "BUTUSERELLIPSOID", "Benutzer-Ellipsoid", 2, 292, 75, 15);
   add(K::PushButton, "BUTSTANDARD", "Grundeinstellung", 83, 292, 75, 15);
   add(K::PushButton, "BUTKONFIGURATION", "Einstellung sichern / laden", 163, 292, 96, 15);
   add(K::PushButton, "BUTHILFE", "Hilfe", 331, 292, 27, 15);
-  add(K::PushButton, "BUTBEENDEN", "Fenster schlie\xC3\x9F" "en", 362, 292, 70, 15);
+  add(K::PushButton, "BUTBEENDEN",
+      "Fenster schlie\xC3\x9F"
+      "en",
+      362, 292, 70, 15);
   return l;
 }
 
@@ -107,8 +115,8 @@ DLGKOORDSYS_VO::DLGKOORDSYS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
   for (std::size_t i = 0; i < controls.size(); ++i) {
     gui::Control* control = controls[i];
     const std::string& name = layout.items[i].name;
-    const bool plainFace = layout.items[i].kind == K::SingleLineEdit || layout.items[i].kind == K::PushButton ||
-                           name == "GRUPPE3";
+    const bool plainFace =
+        layout.items[i].kind == K::SingleLineEdit || layout.items[i].kind == K::PushButton || name == "GRUPPE3";
     control->SetFont(plainFace ? plain : bold);
     if (name.rfind("TEXTGRUPPE", 0) == 0 || name.rfind("GRUPPE", 0) == 0) {
       QPalette palette = control->Widget()->palette();
@@ -138,8 +146,9 @@ DLGKOORDSYS::DLGKOORDSYS(gui::Window* owner) : DLGKOORDSYS_VO(owner) {
   registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
   registerCommand("BUTUSERELLIPSOID", [this] { BUTUSERELLIPSOID(); });
   registerCommand("BUTKONFIGURATION", [this] {
-    app::openSettingsFileDialog(this, CKOMMENTAR_, {[this](const std::string& comment) { PROKONFSICHERN(comment); },
-                                                    [this] { return PROKONFLADEN(); }});
+    app::openSettingsFileDialog(
+        this, CKOMMENTAR_,
+        {[this](const std::string& comment) { PROKONFSICHERN(comment); }, [this] { return PROKONFLADEN(); }});
   });
   std::vector<gui::Control*> edits(par1.begin(), par1.end());
   edits.insert(edits.end(), par2.begin(), par2.end());
@@ -239,7 +248,7 @@ void DLGKOORDSYS::SPEICHERN() {
     }
     return s;
   };
-  auto store = [](const State& s, int type, const ParameterTexts& row, int& code, double* const (&p)[8]) {
+  auto store = [](const State& s, int type, const ParameterTexts& row, int& code, double* const(&p)[8]) {
     if (!s.complete) {
       code = 0;
       return;
@@ -301,8 +310,10 @@ void DLGKOORDSYS::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
     event.control->SetTextValue(text);
   }
   if (text == remembered_) return;
-  if (i1 >= 0 && checkedUserType(WTYP1_)) AWERTE1_[static_cast<std::size_t>(WTYP1_)][static_cast<std::size_t>(i1)] = text;
-  if (i2 >= 0 && checkedUserType(WTYP2_)) AWERTE2_[static_cast<std::size_t>(WTYP2_)][static_cast<std::size_t>(i2)] = text;
+  if (i1 >= 0 && checkedUserType(WTYP1_))
+    AWERTE1_[static_cast<std::size_t>(WTYP1_)][static_cast<std::size_t>(i1)] = text;
+  if (i2 >= 0 && checkedUserType(WTYP2_))
+    AWERTE2_[static_cast<std::size_t>(WTYP2_)][static_cast<std::size_t>(i2)] = text;
   LGESPEICHERT_ = false;
 }
 

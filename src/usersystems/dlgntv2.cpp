@@ -83,14 +83,21 @@ gui::DialogLayout layoutOf() {
   add(K::SingleLineEdit, "SLEVERZNAME", "", 10, 46, 299, 13);
   add(K::FixedText, "TEXTDATEIPARA", "Parameter der aktiven NTv2-Datei", 0, 64, 309, 9);
   add(K::MultiLineEdit, "MLEDATEIPARA", "", 0, 73, 309, 217);
-  add(K::FixedText, "TEXTHARN", "Die HARN-Dateien der USA sind als NTv2-\xC3\x84quivalente verf\xC3\xBCgbar!", 2, 292, 243, 10);
+  add(K::FixedText, "TEXTHARN", "Die HARN-Dateien der USA sind als NTv2-\xC3\x84quivalente verf\xC3\xBCgbar!", 2, 292,
+      243, 10);
   add(K::PushButton, "BUTURHEBERHINWEIS", "", 0, 305, 29, 27);
-  add(K::CheckBox, "CHECKPOLYVALID", "Koordinaten auf polygonale G\xC3\xBCltigkeit pr\xC3\xBC" "fen", 32, 305, 258, 8);
+  add(K::CheckBox, "CHECKPOLYVALID",
+      "Koordinaten auf polygonale G\xC3\xBCltigkeit pr\xC3\xBC"
+      "fen",
+      32, 305, 258, 8);
   add(K::PushButton, "BUTPOLYVALHIL", "?", 293, 302, 16, 13);
   add(K::PushButton, "BUTDEAKTIV", "Deaktivieren", 32, 317, 77, 15);
   add(K::PushButton, "BUTDOWNLOAD", "Download NTv2-Dateien", 112, 317, 88, 15);
   add(K::PushButton, "BUTHILFE", "Hilfe", 202, 317, 40, 15);
-  add(K::PushButton, "BUTBEENDEN", "Fenster schlie\xC3\x9F" "en", 245, 317, 64, 15);
+  add(K::PushButton, "BUTBEENDEN",
+      "Fenster schlie\xC3\x9F"
+      "en",
+      245, 317, 64, 15);
   return l;
 }
 
@@ -208,8 +215,7 @@ void DLGNTV2::PROFILSICHERN() {
   const gui::Point origin = Origin();
   const gui::Dimension size = Size();
   const std::string file = app::gShell->settingsFile();
-  if (!WRITEINISTRING(info().section, "Ansicht",
-                      geometryText({origin.x, origin.y, size.width, size.height}), file)) {
+  if (!WRITEINISTRING(info().section, "Ansicht", geometryText({origin.x, origin.y, size.width, size.height}), file)) {
     gui::ErrorBox(nullptr, file, gProgTitel);
   }
 }
@@ -275,10 +281,16 @@ void DLGNTV2::DATEIZUORDNUNG() {
   RADIOVERZWAEHL->SetChecked(LZUORDAUTO_);
   RADIODATEIWAEHL->SetChecked(!LZUORDAUTO_);
   for (gui::Control* c : std::array<gui::Control*, 2>{DLGNTV2_VO::BUTDATEIWAEHL, SLEDATEINAME}) {
-    if (LZUORDAUTO_) c->Disable(); else c->Enable();
+    if (LZUORDAUTO_)
+      c->Disable();
+    else
+      c->Enable();
   }
   for (gui::Control* c : std::array<gui::Control*, 2>{DLGNTV2_VO::BUTVERZWAEHL, SLEVERZNAME}) {
-    if (LZUORDAUTO_) c->Enable(); else c->Disable();
+    if (LZUORDAUTO_)
+      c->Enable();
+    else
+      c->Disable();
   }
   changeChoice([this](auto& c) { c.autoAssign = LZUORDAUTO_; });
 }
@@ -394,9 +406,10 @@ void DLGNTV2::BUTDATEIWAEHL() {
     OPENSAVEDIALOG dialog(this, folder + name + extension, true);
     dialog.SetStyle(gui::kOfnHideReadOnly, true);
     dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[kTextFileTitle]);
-    dialog.SetFilter({"*.gsb", "*.gsa", "*.gsb;*.gsa", "*.*"},
-                     {ATEXTE_[kTextFilterGsb], ATEXTE_[kTextFilterGsa], ATEXTE_[kTextFilterBoth], ATEXTE_[kTextFilterAll]},
-                     filterIndex);
+    dialog.SetFilter(
+        {"*.gsb", "*.gsa", "*.gsb;*.gsa", "*.*"},
+        {ATEXTE_[kTextFilterGsb], ATEXTE_[kTextFilterGsa], ATEXTE_[kTextFilterBoth], ATEXTE_[kTextFilterAll]},
+        filterIndex);
     dialog.SetInitialDirectory(folder);
     if (dialog.SHOW()) {
       const FileChoice choice = dialog.FILENAME();

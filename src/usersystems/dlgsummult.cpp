@@ -68,9 +68,12 @@ const QColor kGroupTextColour(0, 0, 128);
 
 QFont fontOf(Face face) {
   switch (face) {
-    case Face::Group: return gui::makeFont("Arial", 10, true);
-    case Face::Label: return gui::makeFont("Arial", 8, true);
-    case Face::Value: return gui::makeFont("Arial", 8, false);
+    case Face::Group:
+      return gui::makeFont("Arial", 10, true);
+    case Face::Label:
+      return gui::makeFont("Arial", 8, true);
+    case Face::Value:
+      return gui::makeFont("Arial", 8, false);
   }
   return gui::makeFont("Arial", 8, false);
 }
@@ -80,8 +83,8 @@ void bind(T*& member, const gui::Window& window, const char* name) {
   member = dynamic_cast<T*>(window.FindControl(name));
 }
 
-constexpr ToolDialogInfo kInfo{"DLGSUMMULT", DLGSUMMULT::kKey, "vdm_SumMult", "SumMultFenster", "MENUE1_3_13",
-                               "a_summmulti", 1};
+constexpr ToolDialogInfo kInfo{
+    "DLGSUMMULT", DLGSUMMULT::kKey, "vdm_SumMult", "SumMultFenster", "MENUE1_3_13", "a_summmulti", 1};
 
 }  // namespace
 
@@ -241,7 +244,8 @@ void DLGSUMMULT::BUTTONCLICK(const gui::ControlEvent& event) {
 void DLGSUMMULT::BUTSTANDARD() {
   if (!askStandard()) return;
   constexpr std::array<const char*, 8> kDefaults{"0.0", "0.0", "1.0", "1.0", "0.0", "0.0", "1.0", "1.0"};
-  for (std::size_t i = 0; i < AEDITFELDER_.size() && i < kDefaults.size(); ++i) AEDITFELDER_[i]->SetTextValue(kDefaults[i]);
+  for (std::size_t i = 0; i < AEDITFELDER_.size() && i < kDefaults.size(); ++i)
+    AEDITFELDER_[i]->SetTextValue(kDefaults[i]);
   ODCKONSTQUELL->SetChecked(false);
   ODCMULTIQUELL->SetChecked(false);
   ODCKONSTZIEL->SetChecked(false);

@@ -38,7 +38,8 @@ ToolDialog::ToolDialog(gui::Window* owner, const ToolDialogInfo& info) : GDIALOG
 
 void ToolDialog::initFrame(std::vector<gui::Control*> editFields, bool languageFirst) {
   SetIcon(controls::ICOAPP_VO());
-  if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, info_.key, app::kChildDialog, info_.fileStem, app::kPrintImage);
+  if (app::gShell != nullptr)
+    app::gShell->REGISTERCHILD(this, info_.key, app::kChildDialog, info_.fileStem, app::kPrintImage);
   setMenuMark(true);
   AEDITFELDER_ = std::move(editFields);
   controls::watchDescriptions(*this);
@@ -122,7 +123,8 @@ void ToolDialog::PAINT(graphics::GRAPHICS& graphics) {
 }
 
 void ToolDialog::BUTHILFE() {
-  if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr) app::gShell->helpDisplay()->Show(info_.helpTopic);
+  if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr)
+    app::gShell->helpDisplay()->Show(info_.helpTopic);
 }
 
 void ToolDialog::BUTBEENDEN() { EndDialog(0); }
@@ -164,7 +166,8 @@ std::string ToolDialog::chooseSettingsFile(bool open, const std::string& pattern
   const FileChoice choice = dialog.FILENAME();
   const std::string* path = std::get_if<std::string>(&choice);
   if (path == nullptr || path->empty()) return {};
-  if (const std::size_t slash = path->rfind('/'); slash != std::string::npos) app::gPfadKonf = path->substr(0, slash + 1);
+  if (const std::size_t slash = path->rfind('/'); slash != std::string::npos)
+    app::gPfadKonf = path->substr(0, slash + 1);
   return *path;
 }
 

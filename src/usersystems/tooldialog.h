@@ -22,7 +22,7 @@ struct ToolDialogInfo {
   const char* section;    // section of veldomar.ini holding "Ansicht"
   const char* menuItem;   // the shell's menu item that carries the check mark while open
   const char* helpTopic;
-  int brush;              // 1 input fields, 2 result fields
+  int brush;  // 1 input fields, 2 result fields
 };
 
 class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild, public controls::StatusDescOwner {
@@ -76,6 +76,5 @@ class ToolDialog : public graphics::GDIALOGWINDOW, public app::ShellChild, publi
   ToolDialogInfo info_;
   bool ended_ = false;
 };
-
 
 }  // namespace vdm::usersystems

@@ -52,7 +52,8 @@ void registerToolWindows() {
     if (app::gShell == nullptr) return;
     if (auto* summands = dynamic_cast<DLGSUMMULT*>(app::gShell->WINGET(DLGSUMMULT::kKey))) summands->UEBERNEHMEN();
     if (auto* systems = dynamic_cast<DLGKOORDSYS*>(app::gShell->WINGET(DLGKOORDSYS::kKey))) systems->UEBERNEHMEN();
-    if (auto* ellipsoids = dynamic_cast<DLGELLIPSOID*>(app::gShell->WINGET(DLGELLIPSOID::kKey))) ellipsoids->UEBERNEHMEN();
+    if (auto* ellipsoids = dynamic_cast<DLGELLIPSOID*>(app::gShell->WINGET(DLGELLIPSOID::kKey)))
+      ellipsoids->UEBERNEHMEN();
     if (auto* datum = dynamic_cast<DLGBEZUGSYS*>(app::gShell->WINGET(DLGBEZUGSYS::kKey))) datum->UEBERNEHMEN();
     if (auto* grids = dynamic_cast<DLGNTV2*>(app::gShell->WINGET(DLGNTV2::kKey))) grids->UEBERNEHMEN();
   };

@@ -90,10 +90,10 @@ EllipsoidCheck inverseFlatteningOf(double semiMajor, double semiMinor);
 EllipsoidCheck semiMinorOf(double semiMajor, double inverseFlattening);
 
 // The number texts of the two windows.
-std::string parameterText(double value);  // -177.0, 0.9996
-std::string axisText(double value);       // 6356752.3142452
-std::string flatteningText(double value); // 298.257224
-std::string datumText(double value);      // 100.0, -0.25
+std::string parameterText(double value);   // -177.0, 0.9996
+std::string axisText(double value);        // 6356752.3142452
+std::string flatteningText(double value);  // 298.257224
+std::string datumText(double value);       // 100.0, -0.25
 
 // Whether value i of a user datum (0..13) is a rotation or the scale, which method 4 holds at 0.
 bool isRotationOrScale(std::size_t index);

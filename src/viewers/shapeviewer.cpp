@@ -14,10 +14,10 @@ namespace vdm::viewers {
 
 namespace {
 
-constexpr ViewerInfo kShapeQuell{"DTASHAPEQUELL", "SHAPEQUELL", "vdm_ShapeSorce", "ShapeQuellViewer",
-                                 "a_shapeviewer", "Arial", 10};
+constexpr ViewerInfo kShapeQuell{
+    "DTASHAPEQUELL", "SHAPEQUELL", "vdm_ShapeSorce", "ShapeQuellViewer", "a_shapeviewer", "Arial", 10};
 constexpr ViewerInfo kShapeZiel{"DTASHAPEZIEL", "SHAPEZIEL", "vdm_ShapeDest", "ShapeZielViewer", "a_shapeviewer",
-                                "Arial", 10};
+                                "Arial",        10};
 
 constexpr gui::Point kRowPlace{0, 2};
 constexpr gui::Dimension kButton{68, 20};
@@ -45,7 +45,8 @@ DTASHAPEQUELL::DTASHAPEQUELL(gui::Window* owner, const std::string& file, const 
   row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTFARBE", kRowPlace, kButton));
   row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTAKTUAL", kRowPlace, kButton));
   row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTHILFE", kRowPlace, kButton));
-  row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, kButton));
+  row.push_back(
+      addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, kButton));
   OFITPOSITION_ = addControl<gui::FixedText>(Align::Right, WidthMode::Caption, "FITPOSITION", kRowPlace,
                                              gui::Dimension{0, 20}, "0.0 / 0.0");
   OFITPOSITION_->setAttribute(Qt::WA_TranslucentBackground);
@@ -101,7 +102,8 @@ void DTASHAPEQUELL::PAINT(graphics::GRAPHICS& g) {
   graphics::ShapeBox box;
   g.GETSHAPEFILEBOX(CFILENAME_, records, box);
   // A page has its own size: the mapping of the window, which the mouse position uses, stays.
-  if (g.GETDEVICETYPE() != graphics::kDevicePrinter && box.size() == 2 && box[1][0] > box[0][0] && box[1][1] > box[0][1]) {
+  if (g.GETDEVICETYPE() != graphics::kDevicePrinter && box.size() == 2 && box[1][0] > box[0][0] &&
+      box[1][1] > box[0][1]) {
     NXMIN_ = box[0][0];
     NYMIN_ = box[0][1];
     NXMAX_ = box[1][0];

@@ -52,7 +52,8 @@ bool copyFirstRecords(const std::string& viewed, const std::string& temp, long l
     for (long n = 0; ok && n < limit && !source->eof(); ++n, source->skip()) {
       ok = copy->appendBlank();
       // A field the copy cannot take stays empty; a failed write shows at the close.
-      for (int field = 1; ok && field <= source->fieldCount(); ++field) copy->fieldPut(field, source->fieldStored(field));
+      for (int field = 1; ok && field <= source->fieldCount(); ++field)
+        copy->fieldPut(field, source->fieldStored(field));
     }
     if (!ok && error != nullptr) *error = copy->lastError();
     ok = table::closeArea(kCopyAlias, ok ? error : nullptr) && ok;

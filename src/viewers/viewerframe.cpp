@@ -64,7 +64,8 @@ DTAVIEWERBASIS::DTAVIEWERBASIS(gui::Window* owner, const ViewerInfo& info) : GCH
 }
 
 void DTAVIEWERBASIS::beginInit() {
-  if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, info_.key, app::kChildViewer, info_.fileStem, printWayOf(info_));
+  if (app::gShell != nullptr)
+    app::gShell->REGISTERCHILD(this, info_.key, app::kChildViewer, info_.fileStem, printWayOf(info_));
   PROFILLADEN();
 }
 
@@ -92,7 +93,8 @@ void DTAVIEWERBASIS::addAgain(gui::Control* control, Align align, WidthMode mode
 }
 
 gui::FixedText* DTAVIEWERBASIS::addSpacer(const std::string& name) {
-  auto* spacer = addControl<gui::FixedText>(Align::Left, WidthMode::Fixed, name, gui::Point{0, 2}, gui::Dimension{12, 20});
+  auto* spacer =
+      addControl<gui::FixedText>(Align::Left, WidthMode::Fixed, name, gui::Point{0, 2}, gui::Dimension{12, 20});
   spacer->Hide();
   return spacer;
 }
@@ -203,7 +205,8 @@ void DTAVIEWERBASIS::PROFILSICHERN() {
   if (!IsIconic()) {
     const gui::Point origin = Origin();
     const gui::Dimension size = Size();
-    written = WRITEINISTRING(info_.section, "Ansicht", viewGeometryText(origin.x, origin.y, size.width, size.height), ini);
+    written =
+        WRITEINISTRING(info_.section, "Ansicht", viewGeometryText(origin.x, origin.y, size.width, size.height), ini);
   }
   written = WRITEINISTRING(info_.section, "TextFont", CTEXTFONT_, ini) && written;
   if (!written) gui::ErrorBox(nullptr, app::gShell->texts()[app::kShellTextSettingsNotSaved] + "\n" + ini, gProgTitel);

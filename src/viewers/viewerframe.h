@@ -23,7 +23,7 @@ struct ViewerInfo {
   const char* fileStem;   // name of the window's saved image
   const char* section;    // section of veldomar.ini with "Ansicht" and "TextFont"
   const char* helpTopic;
-  const char* fontFace;   // default text font and its size
+  const char* fontFace;  // default text font and its size
   int fontPoints;
 };
 
@@ -104,7 +104,6 @@ class DTAVIEWERBASIS : public graphics::GCHILDAPPWINDOW, public app::ShellChild 
   std::string CTEXTFONT_;
 
  private:
-
   ViewerInfo info_;
   bool ended_ = false;
   bool laying_ = false;

@@ -17,15 +17,15 @@ namespace vdm::viewers {
 
 namespace {
 
-constexpr ViewerInfo kTextQuell{"DTATEXTQUELL", "TEXTQUELL", "vdm_TextSorce", "TextQuellViewer", "a_textviewer",
+constexpr ViewerInfo kTextQuell{"DTATEXTQUELL",        "TEXTQUELL", "vdm_TextSorce", "TextQuellViewer", "a_textviewer",
                                 "Lucida Sans Unicode", 10};
-constexpr ViewerInfo kTextZiel{"DTATEXTZIEL", "TEXTZIEL", "vdm_TextDest", "TextZielViewer", "a_textviewer",
+constexpr ViewerInfo kTextZiel{"DTATEXTZIEL",         "TEXTZIEL", "vdm_TextDest", "TextZielViewer", "a_textviewer",
                                "Lucida Sans Unicode", 10};
-constexpr ViewerInfo kTextProto{"DTATEXTPROTO", "TEXTPROTO", "vdm_LogFile", "TextProtoViewer", "a_logfile",
+constexpr ViewerInfo kTextProto{"DTATEXTPROTO",        "TEXTPROTO", "vdm_LogFile", "TextProtoViewer", "a_logfile",
                                 "Lucida Sans Unicode", 10};
-constexpr ViewerInfo kDbaseQuell{"DTADBASEQUELL", "DBASEQUELL", "vdm_dBaseSorce", "DbaseQuellViewer", "a_dbaseviewer",
-                                 "Courier New", 10};
-constexpr ViewerInfo kDbaseZiel{"DTADBASEZIEL", "DBASEZIEL", "vdm_dBaseDest", "DbaseZielViewer", "a_dbaseviewer",
+constexpr ViewerInfo kDbaseQuell{
+    "DTADBASEQUELL", "DBASEQUELL", "vdm_dBaseSorce", "DbaseQuellViewer", "a_dbaseviewer", "Courier New", 10};
+constexpr ViewerInfo kDbaseZiel{"DTADBASEZIEL",        "DBASEZIEL", "vdm_dBaseDest", "DbaseZielViewer", "a_dbaseviewer",
                                 "Lucida Sans Unicode", 10};
 
 constexpr gui::Point kRowPlace{0, 2};
@@ -55,21 +55,25 @@ DTATEXTQUELL::DTATEXTQUELL(gui::Window* owner, const std::string& file, const Vi
   beginInit();
   CFILENAME_ = file;
   const gui::Dimension button{kButtonWidth, kRowHeight};
-  OFITCHARSET_ = addControl<gui::FixedText>(Align::Left, WidthMode::Caption, "FITCHARSET", kRowPlace, gui::Dimension{0, kRowHeight});
+  OFITCHARSET_ = addControl<gui::FixedText>(Align::Left, WidthMode::Caption, "FITCHARSET", kRowPlace,
+                                            gui::Dimension{0, kRowHeight});
   gui::FixedText* spacer = addSpacer("FITLEER");
   auto* font = addControl<gui::PushButton>(Align::Left, WidthMode::Fixed, "BUTFONT", kRowPlace, button);
-  OCHECKOEM_ = addControl<gui::CheckBox>(Align::Left, WidthMode::CaptionAndMark, "CHECKOEM", kRowPlace, gui::Dimension{0, kRowHeight});
+  OCHECKOEM_ = addControl<gui::CheckBox>(Align::Left, WidthMode::CaptionAndMark, "CHECKOEM", kRowPlace,
+                                         gui::Dimension{0, kRowHeight});
   OSLECODEPAGE_ = addControl<gui::SingleLineEdit>(Align::Left, WidthMode::Fixed, "SLECODEPAGE", kRowPlace,
                                                   gui::Dimension{kCodePageWidth, kRowHeight});
-  OFITCODEPAGE_ = addControl<gui::FixedText>(Align::Left, WidthMode::Caption, "FITCODEPAGE", kRowPlace, gui::Dimension{0, kRowHeight});
+  OFITCODEPAGE_ = addControl<gui::FixedText>(Align::Left, WidthMode::Caption, "FITCODEPAGE", kRowPlace,
+                                             gui::Dimension{0, kRowHeight});
   auto* reload = addControl<gui::PushButton>(Align::Left, WidthMode::Fixed, "BUTAKTUAL", kRowPlace, button);
   addAgain(spacer, Align::Left, WidthMode::Fixed);
   auto* close = addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, button);
   auto* help = addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTHILFE", kRowPlace, button);
   auto* print = addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTDRUCKEN", kRowPlace, button);
-  OMLETEXT_ = addControl<MULTILINEEDITW>(Align::Fill, WidthMode::Fixed, "MLETEXT", gui::Point{0, 0}, gui::Dimension{0, 0});
+  OMLETEXT_ =
+      addControl<MULTILINEEDITW>(Align::Fill, WidthMode::Fixed, "MLETEXT", gui::Point{0, 0}, gui::Dimension{0, 0});
   for (gui::Control* control : std::initializer_list<gui::Control*>{OFITCHARSET_, font, OCHECKOEM_, OSLECODEPAGE_,
-                                                                     OFITCODEPAGE_, reload, close, help, print}) {
+                                                                    OFITCODEPAGE_, reload, close, help, print}) {
     setButtonFont(*control);
   }
   OSLECODEPAGE_->SetTextValue(std::to_string(ansiCodePage()));
@@ -118,7 +122,8 @@ DTATEXTPROTO::DTATEXTPROTO(gui::Window* owner, const std::string& file) : DTAVIE
   row.push_back(addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, button));
   row.push_back(addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTHILFE", kRowPlace, button));
   row.push_back(addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTDRUCKEN", kRowPlace, button));
-  OMLETEXT_ = addControl<MULTILINEEDITW>(Align::Fill, WidthMode::Fixed, "MLETEXT", gui::Point{0, 0}, gui::Dimension{0, 0});
+  OMLETEXT_ =
+      addControl<MULTILINEEDITW>(Align::Fill, WidthMode::Fixed, "MLETEXT", gui::Point{0, 0}, gui::Dimension{0, 0});
   for (gui::Control* control : row) setButtonFont(*control);
   readOnlyText(*OMLETEXT_, OTEXTFONT_.toQFont());
   finishInit();
@@ -144,8 +149,8 @@ std::string DTATEXTPROTO::printedText() const { return OMLETEXT_->toPlainText().
 DTADBASEQUELL::DTADBASEQUELL(gui::Window* owner, const std::string& file)
     : DTADBASEQUELL(owner, file, kDbaseQuell, "HSQUELLTEMP", "DBASEQUELLVIEW") {}
 
-DTADBASEQUELL::DTADBASEQUELL(gui::Window* owner, const std::string& file, const ViewerInfo& info,
-                             const char* tempName, const char* alias)
+DTADBASEQUELL::DTADBASEQUELL(gui::Window* owner, const std::string& file, const ViewerInfo& info, const char* tempName,
+                             const char* alias)
     : DTAVIEWERBASIS(owner, info), CTEMPNAME_(tempName), alias_(alias) {
   beginInit();
   CFILENAME_ = file;
@@ -156,7 +161,8 @@ DTADBASEQUELL::DTADBASEQUELL(gui::Window* owner, const std::string& file, const 
   addSpacer("FITLEER");
   row.push_back(addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, button));
   row.push_back(addControl<gui::PushButton>(Align::Right, WidthMode::Fixed, "BUTHILFE", kRowPlace, button));
-  OLISTE_ = addControl<DATALISTVIEW2>(Align::Fill, WidthMode::Fixed, "DLVDBASE", gui::Point{0, 0}, gui::Dimension{0, 0});
+  OLISTE_ =
+      addControl<DATALISTVIEW2>(Align::Fill, WidthMode::Fixed, "DLVDBASE", gui::Point{0, 0}, gui::Dimension{0, 0});
   for (gui::Control* control : row) setButtonFont(*control);
   OLISTE_->FONT(OTEXTFONT_.toQFont());
   finishInit();

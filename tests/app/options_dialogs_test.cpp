@@ -70,11 +70,29 @@ TEST(AboutBox, InformationTextHeadingsFoldersAndMemory) {
   facts.totalBytes = 16.0 * 1024 * 1024 * 1024;
   facts.loadPercent = 42.4;
   const std::vector<std::string> lines = linesOf(aboutText(texts, facts, "a\r\nb\r\nc"));
-  const std::vector<std::string> expected{
-      "Program:", "\t/opt/Veldomar/bin/", "User:", "\t/home/u/.local/share/veldomar/", "User data:",
-      "\t/home/u/.local/share/veldomar/UserData/", "-:", "\t", "Zelkor version (Zelkor):", "\t",
-      "Ravelune version (Ravelune):", "\t", "-:", "\t", "Memory:", "\t16777216 KB", "-:", "\t0 KB", "-:", "\t42%",
-      "", "b", "c"};
+  const std::vector<std::string> expected{"Program:",
+                                          "\t/opt/Veldomar/bin/",
+                                          "User:",
+                                          "\t/home/u/.local/share/veldomar/",
+                                          "User data:",
+                                          "\t/home/u/.local/share/veldomar/UserData/",
+                                          "-:",
+                                          "\t",
+                                          "Zelkor version (Zelkor):",
+                                          "\t",
+                                          "Ravelune version (Ravelune):",
+                                          "\t",
+                                          "-:",
+                                          "\t",
+                                          "Memory:",
+                                          "\t16777216 KB",
+                                          "-:",
+                                          "\t0 KB",
+                                          "-:",
+                                          "\t42%",
+                                          "",
+                                          "b",
+                                          "c"};
   EXPECT_EQ(lines, expected);
 }
 

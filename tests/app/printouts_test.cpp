@@ -60,8 +60,10 @@ TEST(PageGeometry, MarginsLinesAndSidesByOrientation) {
     long marginLines;  // line heights between the two margin lines
     long left;
   };
-  const Case cases[] = {{gui::kOrientationPortrait, false, 65, 200}, {gui::kOrientationPortrait, true, 65, 200},
-                        {gui::kOrientationLandscape, false, 45, 140}, {gui::kOrientationLandscape, true, 45, 140}};
+  const Case cases[] = {{gui::kOrientationPortrait, false, 65, 200},
+                        {gui::kOrientationPortrait, true, 65, 200},
+                        {gui::kOrientationLandscape, false, 45, 140},
+                        {gui::kOrientationLandscape, true, 45, 140}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.orientation << (c.rounded ? " rounded" : " cut"));
     const PageGeometry g = pageGeometry(2000, 2805, c.orientation, c.rounded);
@@ -79,8 +81,8 @@ TEST(PageGeometry, MarginsLinesAndSidesByOrientation) {
 }
 
 TEST(PageNumbers, ShowTheNumberInFullHoweverLong) {
-  const std::pair<int, const char*> cases[] = {{1, "- 1 -"}, {12, "- 12 -"}, {999, "- 999 -"}, {1000, "- 1000 -"},
-                                               {12345, "- 12345 -"}};
+  const std::pair<int, const char*> cases[] = {
+      {1, "- 1 -"}, {12, "- 12 -"}, {999, "- 999 -"}, {1000, "- 1000 -"}, {12345, "- 12345 -"}};
   for (const auto& [number, text] : cases) EXPECT_EQ(pageNumberText(number), text);
 }
 
@@ -211,7 +213,8 @@ TEST_F(PrintoutTest, RedrawnGraphicFillsItsSquareOfThePage) {
     int orientation;
     double x, y, width;  // fractions of the printable width and height
   };
-  for (const Case& c : {Case{gui::kOrientationPortrait, 0.125, 0.2, 0.75}, Case{gui::kOrientationLandscape, 0.22, 0.1, 0.56}}) {
+  for (const Case& c :
+       {Case{gui::kOrientationPortrait, 0.125, 0.2, 0.75}, Case{gui::kOrientationLandscape, 0.22, 0.1, 0.56}}) {
     SCOPED_TRACE(c.orientation);
     device->SetOrientation(c.orientation);
     PRNGRAPHIK job(window, device.get());
@@ -220,7 +223,8 @@ TEST_F(PrintoutTest, RedrawnGraphicFillsItsSquareOfThePage) {
     constexpr int kRenderDpi = 50;
     const QString prefix = QString::fromStdString(folder.path() + "page");
     QProcess render;
-    render.start(pdftoppm, {"-r", QString::number(kRenderDpi), "-png", "-singlefile", QString::fromStdString(pdf), prefix});
+    render.start(pdftoppm,
+                 {"-r", QString::number(kRenderDpi), "-png", "-singlefile", QString::fromStdString(pdf), prefix});
     ASSERT_TRUE(render.waitForFinished(30000));
     const QImage image(prefix + ".png");
     ASSERT_FALSE(image.isNull());

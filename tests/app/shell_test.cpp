@@ -280,13 +280,13 @@ TEST_F(Shell, SettingsReadDefaultsAndToleratePoorValues) {
       {"Gradient", "99999", [] { return gGradient == 15.0; }},
       {"GradDir", "99999999999", [] { return gGradRichtung == 7; }},
       {"GradDir", "-3", [] { return gGradRichtung == 7; }},
-      {"Farben", fortyFour.c_str(),
-       [&] { return gFarben == defaultWindowColours() && gFarbenText == fortyFour; }},
+      {"Farben", fortyFour.c_str(), [&] { return gFarben == defaultWindowColours() && gFarbenText == fortyFour; }},
       {"Farben", "010020030040050060070080090100110120130140150",
-       [] { return gFarben[0] == QColor(10, 20, 30) && gFarben[4] == QColor(130, 140, 150) &&
-                   gPinsel[4].color() == QColor(130, 140, 150); }},
-      {"Farben", "999xyz000000000000000000000000000000000000000",
-       [] { return gFarben[0] == QColor(255, 0, 0); }},
+       [] {
+         return gFarben[0] == QColor(10, 20, 30) && gFarben[4] == QColor(130, 140, 150) &&
+                gPinsel[4].color() == QColor(130, 140, 150);
+       }},
+      {"Farben", "999xyz000000000000000000000000000000000000000", [] { return gFarben[0] == QColor(255, 0, 0); }},
       {"DateiPfadQ", "/no/such/folder/", [this] { return gDateiPfadQ == user + "UserData/"; }},
       {"DateiPfadZ", "/tmp", [] { return gDateiPfadZ == "/tmp/"; }},
       {"Sprache", "xyz", [] { return ISSPRACHE(gSprache); }},
@@ -319,11 +319,14 @@ TEST_F(Shell, AnUnusableLanguageFallsBackToEnglishWithAMessageAndIsNeverStored) 
     bool languageFiles;
     std::string note;  // "<data>" stands for the program data folder
   } cases[] = {
-      {"language not installed", "fra", true, "The language file <data>vdm_fra.lng is missing or damaged: English is used"},
+      {"language not installed", "fra", true,
+       "The language file <data>vdm_fra.lng is missing or damaged: English is used"},
       {"placeholder code", "???", true, "The language file <data>vdm_???.lng is missing or damaged: English is used"},
-      {"control character", "x\x01y", true, "The language file <data>vdm_x?y.lng is missing or damaged: English is used"},
+      {"control character", "x\x01y", true,
+       "The language file <data>vdm_x?y.lng is missing or damaged: English is used"},
       {"no language files", "ger", false, "No usable language file in <data>: the built-in English texts are used"},
-      {"damaged English file only", "", false, "No usable language file in <data>: the built-in English texts are used"},
+      {"damaged English file only", "", false,
+       "No usable language file in <data>: the built-in English texts are used"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -401,8 +404,8 @@ TEST_F(Shell, DamagedSettingsFilesAreReadOrStartedAnewWithAMessage) {
     Told told;
     bool deleteWhileRunning = false;
   };
-  const std::string good = "[Copyright]\nVersion=" + std::string(gProgTitel) + " " + gVersion +
-                           "\n[Config]\nBegruessung=F\nSprache=ger\n";
+  const std::string good =
+      "[Copyright]\nVersion=" + std::string(gProgTitel) + " " + gVersion + "\n[Config]\nBegruessung=F\nSprache=ger\n";
   std::string crOnly = good;
   std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
   std::string randomBytes;
@@ -453,7 +456,9 @@ TEST_F(Shell, DamagedSettingsFilesAreReadOrStartedAnewWithAMessage) {
     if (c.told == Told::Unreadable) {
       // The settings cannot be saved either, and the exit says so rather than writing over the file.
       ASSERT_EQ(provider.messageBoxRequests.size(), 1u);
-      EXPECT_EQ(provider.messageBoxRequests[0].text.rfind(texts[app::kShellTextSettingsNotSaved] + "\n" + ini() + "\n", 0), 0u);
+      EXPECT_EQ(
+          provider.messageBoxRequests[0].text.rfind(texts[app::kShellTextSettingsNotSaved] + "\n" + ini() + "\n", 0),
+          0u);
       fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write);
       EXPECT_EQ(readFile(ini()), c.bytes);
       continue;

@@ -100,9 +100,12 @@ TEST_F(StartPaths, AnEarlierBackupIsNeverOverwritten) {
 }
 
 TEST(StoredVersion, IsTheNumberInTheLastFiveCharacters) {
-  const std::pair<const char*, double> cases[] = {{"VELDOMARpro 27.32", 27.32}, {"VELDOMARpro 26.9", 26.9},
-                                                  {"27.10", 27.10},              {"", 0.0},
-                                                  {"VELDOMARpro", 0.0},          {"x 9.5", 9.5}};
+  const std::pair<const char*, double> cases[] = {{"VELDOMARpro 27.32", 27.32},
+                                                  {"VELDOMARpro 26.9", 26.9},
+                                                  {"27.10", 27.10},
+                                                  {"", 0.0},
+                                                  {"VELDOMARpro", 0.0},
+                                                  {"x 9.5", 9.5}};
   for (const auto& [stored, number] : cases) {
     SCOPED_TRACE(stored);
     EXPECT_DOUBLE_EQ(storedVersionNumber(stored), number);

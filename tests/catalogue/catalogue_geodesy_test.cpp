@@ -235,8 +235,9 @@ TEST_F(CatalogueGeodesy, EveryPairRoundTripsThroughWgs84WithinAMillimetre) {
 
                 std::vector<std::pair<double, double>> candidates;
                 // The datum's own area first, then the system's.
-                for (auto centre : {areaCentre(ctx, references_->at(pair.reference).at("epsg_datum"), PJ_CATEGORY_DATUM),
-                                    areaCentre(ctx, systems_->at(pair.system).at("epsg"), PJ_CATEGORY_CRS)}) {
+                for (auto centre :
+                     {areaCentre(ctx, references_->at(pair.reference).at("epsg_datum"), PJ_CATEGORY_DATUM),
+                      areaCentre(ctx, systems_->at(pair.system).at("epsg"), PJ_CATEGORY_CRS)}) {
                     if (centre) {
                         candidates.push_back(*centre);
                     }
@@ -262,8 +263,8 @@ TEST_F(CatalogueGeodesy, EveryPairRoundTripsThroughWgs84WithinAMillimetre) {
                         std::string text, none;
                         if (!coordtrans3dex(lon, lat, "", 0, kDecimalDegrees, kWgs84, 1000, 1000, false, x, y, text, h,
                                             pair.system, pair.reference, unit, strip, withoutStrip) ||
-                            !coordtrans3dex(x, y, text, h, pair.system, pair.reference, unit, strip, withoutStrip,
-                                            lon2, lat2, none, h2, kDecimalDegrees, kWgs84, 1000, 1000, false)) {
+                            !coordtrans3dex(x, y, text, h, pair.system, pair.reference, unit, strip, withoutStrip, lon2,
+                                            lat2, none, h2, kDecimalDegrees, kWgs84, 1000, 1000, false)) {
                             geterrorcode(lastError);
                             continue;
                         }

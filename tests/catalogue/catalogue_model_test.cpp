@@ -57,7 +57,8 @@ TEST_F(CatalogueTest, UnitListStopsAtFirstUnknownUnit) {
         {{"", "a", "b", "c", "d", "e", "f", "g"}, {1, 2, 3, 4, 5, 6, 7}},
         {{"", "a", "b", "", "d"}, {1, 2}},
         {{""}, {}},
-        {std::vector<std::string>(150, "u"), [] {
+        {std::vector<std::string>(150, "u"),
+         [] {
              std::vector<int> all;
              for (int u = 1; u <= 100; ++u) all.push_back(u);
              return all;
@@ -122,9 +123,8 @@ TEST_F(CatalogueTest, ChoosingAContinent) {
 
 // Three entries: index 1 {3,27},{7,26} / 27,26; index 2 {3,4} / 4; index 3 the entry for all systems.
 void loadThreeEntries(Catalogue& catalogue, bool indexTwoFirst) {
-    catalogue.ALANDLISTE_ = indexTwoFirst
-                                ? std::vector<CountryRow>{{"two", 2}, {"one", 1}, {"all", 3}}
-                                : std::vector<CountryRow>{{"one", 1}, {"two", 2}, {"all", 3}};
+    catalogue.ALANDLISTE_ = indexTwoFirst ? std::vector<CountryRow>{{"two", 2}, {"one", 1}, {"all", 3}}
+                                          : std::vector<CountryRow>{{"one", 1}, {"two", 2}, {"all", 3}};
     catalogue.ALANDCODES_ = {"A1", "A2", "##"};
     catalogue.ASYSTEMPAARE_ = {{{3, 27}, {7, 26}}, {{3, 4}}, {}};
     catalogue.ABEZUGSSYSTEME_ = {{27, 26}, {4}, {}};
@@ -237,14 +237,10 @@ TEST_F(CatalogueTest, EntryLookUpTakesLowestMatchingIndex) {
         std::optional<int> expected;
     };
     const Case cases[] = {
-        {"JP", 451, 93, 4},
-        {"JP", 451, 10, 4},    // 10 is offered after completion
-        {"JP", 451, 3005, {}},  // reference not offered there
-        {"KR", 873, 615, 14},
-        {"KP", 873, 616, 15},
-        {"KP", 876, 616, {}},  // system not paired there
-        {"##", 873, 616, 16},
-        {"XX", 3, 10, {}},
+        {"JP", 451, 93, 4},    {"JP", 451, 10, 4},                          // 10 is offered after completion
+        {"JP", 451, 3005, {}},                                              // reference not offered there
+        {"KR", 873, 615, 14},  {"KP", 873, 616, 15}, {"KP", 876, 616, {}},  // system not paired there
+        {"##", 873, 616, 16},  {"XX", 3, 10, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code + " " + std::to_string(c.system));

@@ -102,8 +102,7 @@ TEST_F(NationalGrids, EveryRowIsTheMainGridOfItsEntry) {
         if (!systemEpsg_.count(system) || !getcoordstrstatus(system, hasStrips) || hasStrips) {
             return false;
         }
-        PJ* crs = proj_create_from_database(ctx, "EPSG", systemEpsg_.at(system).c_str(), PJ_CATEGORY_CRS, 0,
-                                            nullptr);
+        PJ* crs = proj_create_from_database(ctx, "EPSG", systemEpsg_.at(system).c_str(), PJ_CATEGORY_CRS, 0, nullptr);
         const bool projected = crs && proj_get_type(crs) == PJ_TYPE_PROJECTED_CRS;
         proj_destroy(crs);
         return projected;
@@ -134,8 +133,8 @@ TEST_F(NationalGrids, EveryGridAgreesWithItsEpsgDefinitionToATenthOfAMillimetre)
     const std::vector<GridRow> rows = readFixture();
     ASSERT_FALSE(rows.empty());
     for (const GridRow& row : rows) {
-        SCOPED_TRACE(row.continent + " " + row.code + " system " + std::to_string(row.system) + " EPSG:" +
-                     std::to_string(row.epsg));
+        SCOPED_TRACE(row.continent + " " + row.code + " system " + std::to_string(row.system) +
+                     " EPSG:" + std::to_string(row.epsg));
         int unit = 1;
         bool unitFixed = false, noChoice = false;
         ASSERT_TRUE(getcoordstdunitpar(row.system, unit, unitFixed, noChoice));

@@ -117,10 +117,8 @@ TEST_F(ChartFrameTest, AnchoringOneDropsTheMarkAtTheOriginAndClearanceItsLabel) 
     double clearance;
     bool mark, label;
   } cases[] = {
-      {"plain", 0, 0.0, true, true},
-      {"anchoring 1", 1, 0.0, false, true},
-      {"clearance 5", 0, 5.0, true, false},
-      {"negative clearance counts by its size", 0, -5.0, true, false},
+      {"plain", 0, 0.0, true, true},        {"anchoring 1", 1, 0.0, false, true},
+      {"clearance 5", 0, 5.0, true, false}, {"negative clearance counts by its size", 0, -5.0, true, false},
       {"both", 1, 5.0, false, false},
   };
   for (const auto& c : cases) {
@@ -220,12 +218,11 @@ TEST_F(ChartFrameTest, GridArrowsBackgroundAndFrameSpanTheDrawingRanges) {
   EXPECT_EQ(std::get<ChartTicks>(o[kChartTickOutput]).size(), 1u) << "no X tick output";
   const auto lines = recordsOf(device, "OBJECTLINE");
   // Y grid lines across the X drawing range, none at the origin; then the Y axis and its ticks.
-  const std::vector<std::vector<double>> grid{line(-100, 20, 100, 20), line(-100, 40, 100, 40),
-                                              line(-100, 60, 100, 60), line(0, 0, 0, 60)};
+  const std::vector<std::vector<double>> grid{line(-100, 20, 100, 20), line(-100, 40, 100, 40), line(-100, 60, 100, 60),
+                                              line(0, 0, 0, 60)};
   ASSERT_GE(lines.size(), grid.size());
   EXPECT_EQ(std::vector<std::vector<double>>(lines.begin(), lines.begin() + 4), grid);
-  EXPECT_EQ(recordsOf(device, "OBJECTPOLYGON"),
-            (std::vector<std::vector<double>>{{1, -7.5, 60, 7.5, 60, 0, 75}}))
+  EXPECT_EQ(recordsOf(device, "OBJECTPOLYGON"), (std::vector<std::vector<double>>{{1, -7.5, 60, 7.5, 60, 0, 75}}))
       << "the arrow at the top end";
   EXPECT_EQ(recordsOf(device, "OBJECTRECTANGLE"),
             (std::vector<std::vector<double>>{{-100, 0, 100, 60, 1, 0, 1}, {-100, 0, 100, 60, 0, 0, 1}}))
@@ -304,17 +301,17 @@ TEST(ChartPicture, TheDefaultChartMatchesTheKeptPicture) {
   const QColor black(0, 0, 0);
   const QColor white(255, 255, 255);
   testing::expectPixels(device.image(), {
-      {"x axis at x = -90", 60, 240, black},
-      {"x axis at x = 30", 300, 240, black},
-      {"left end of the x axis", 40, 240, black},
-      {"beyond the left end", 37, 240, white},
-      {"above the x axis between ticks", 300, 243, white},
-      {"below the x axis between ticks", 300, 237, white},
-      {"y axis at y = 30", 240, 300, black},
-      {"y axis at y = -90", 240, 60, black},
-      {"beside the y axis between ticks", 243, 300, white},
-      {"beyond the upper end", 240, 443, white},
-  });
+                                            {"x axis at x = -90", 60, 240, black},
+                                            {"x axis at x = 30", 300, 240, black},
+                                            {"left end of the x axis", 40, 240, black},
+                                            {"beyond the left end", 37, 240, white},
+                                            {"above the x axis between ticks", 300, 243, white},
+                                            {"below the x axis between ticks", 300, 237, white},
+                                            {"y axis at y = 30", 240, 300, black},
+                                            {"y axis at y = -90", 240, 60, black},
+                                            {"beside the y axis between ticks", 243, 300, white},
+                                            {"beyond the upper end", 240, 443, white},
+                                        });
 }
 
 }  // namespace

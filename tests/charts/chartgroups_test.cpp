@@ -63,7 +63,8 @@ TEST_F(ChartGroupsTest, PillarsStackTheirSegmentsOnTheBaseLine) {
     ChartData data;
     Shapes rectangles;  // x1, y1, x2, y2
   } cases[] = {
-      {"four rows make pillars 15 wide", false,
+      {"four rows make pillars 15 wide",
+       false,
        {{10, {10, 20}, {}}, {30, {5, -5}, {}}, {50, {}, {}}, {70, {10}, -1.0}},
        {{2.5, 0, 17.5, 10}, {2.5, 10, 17.5, 30}, {22.5, 0, 37.5, 5}, {22.5, 5, 37.5, 0}, {62.5, 0, 77.5, 10}}},
       {"own widths, zero included", false, {{50, {10}, 4.0}, {60, {10}, 0.0}}, {{48, 0, 52, 10}, {60, 0, 60, 10}}},
@@ -244,9 +245,15 @@ TEST_F(ChartGroupsTest, IntegralEdgeCases) {
   } cases[] = {
       {"no rows", {}, 1, 1, {}},
       {"no series", {{10, {}, {}}, {20, {}, {}}}, 1, 1, {}},
-      {"one row goes down to the base line and back", {{40, {3, 5}, {}}}, 0, 0,
+      {"one row goes down to the base line and back",
+       {{40, {3, 5}, {}}},
+       0,
+       0,
        {{40, 8, 40, 0, 40, 0, 40, 8}, {40, 3, 40, 0, 40, 0, 40, 3}}},
-      {"outline and markers only when exactly 1", {{40, {3}, {}}, {50, {4}, {}}}, 2, -1,
+      {"outline and markers only when exactly 1",
+       {{40, {3}, {}}, {50, {4}, {}}},
+       2,
+       -1,
        {{40, 3, 50, 4, 50, 0, 40, 0, 40, 3}}},
   };
   for (const auto& c : cases) {
@@ -282,12 +289,12 @@ TEST(ChartPicture, PillarMultiBarIntegralAndScatterChartsMatchTheKeptPicture) {
     return o;
   };
   ChartColors colors = {KitColor(4L), KitColor(3L), KitColor(6L)};
-  const ChartData bars = {{1, {3, 5, 2}, {}}, {3, {6, 2, 4}, {}}, {5, {4, 4, 4}, {}}, {7, {2, 7, 1}, {}},
-                          {9, {5, 3, 6}, {}}};
+  const ChartData bars = {
+      {1, {3, 5, 2}, {}}, {3, {6, 2, 4}, {}}, {5, {4, 4, 4}, {}}, {7, {2, 7, 1}, {}}, {9, {5, 3, 6}, {}}};
   PAINTCHARTPILLAR(g, 30.0, 205.0, frame(30.0, 205.0), bars, &colors);
   PAINTCHARTMULTIBAR(g, 270.0, 205.0, frame(270.0, 205.0), bars, &colors, 0.0);
-  ChartData areas = {{0, {3, 5, 2}, {}}, {2, {6, 2, 4}, {}}, {4, {4, 4, 4}, {}}, {6, {2, 7, 1}, {}},
-                     {8, {5, 3, 6}, {}}, {10, {3, 3, 3}, {}}};
+  ChartData areas = {{0, {3, 5, 2}, {}}, {2, {6, 2, 4}, {}}, {4, {4, 4, 4}, {}},
+                     {6, {2, 7, 1}, {}}, {8, {5, 3, 6}, {}}, {10, {3, 3, 3}, {}}};
   g.SETMARKERSURFACE(2).SETMARKERSIZE(4);
   PAINTCHARTINTEGRAL(g, 30.0, 30.0, frame(30.0, 30.0), areas, &colors, 1, 1);
   std::vector<WorldRow> points;

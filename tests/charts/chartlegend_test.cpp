@@ -37,13 +37,17 @@ TEST_F(ChartLegendTest, OptionsAreCompletedInTheCallersArray) {
     ChartOptions given;
     ChartOptions completed;
   } cases[] = {
-      {"empty array", {},
+      {"empty array",
+       {},
        {5L, QSize(6, 9), 1L, g.CHANGERGB2COLOR(g.NLINECOLOR_), 0L, g.CHANGERGB2COLOR(g.NFILLCOLOR_), 0L}},
-      {"valid entries stay as given", {7.6, 12L, 0L, 9L, 1.0, QColor(1, 2, 3), 1L},
+      {"valid entries stay as given",
+       {7.6, 12L, 0L, 9L, 1.0, QColor(1, 2, 3), 1L},
        {7.6, 12L, 0L, 9L, 1.0, QColor(1, 2, 3), 1L}},
-      {"invalid entries get their defaults", {0L, 51L, 51L, std::string("red"), 2L, std::string(), -1L},
+      {"invalid entries get their defaults",
+       {0L, 51L, 51L, std::string("red"), 2L, std::string(), -1L},
        {5L, QSize(6, 9), 1L, g.CHANGERGB2COLOR(g.NLINECOLOR_), 0L, g.CHANGERGB2COLOR(g.NFILLCOLOR_), 0L}},
-      {"a size with a side out of range", {5L, QSize(1, 9)},
+      {"a size with a side out of range",
+       {5L, QSize(1, 9)},
        {5L, QSize(6, 9), 1L, g.CHANGERGB2COLOR(g.NLINECOLOR_), 0L, g.CHANGERGB2COLOR(g.NFILLCOLOR_), 0L}},
   };
   for (const auto& c : cases) {
@@ -68,9 +72,9 @@ TEST_F(ChartLegendTest, TheBoxHoldsOneRowPerItemWithTheFirstAtTheTop) {
     const char* what;
     bool frame, background;
     long align;
-    double width, height;      // of the box
-    double boxX, boxY;         // its bottom-left corner for the point (100, 200)
-    double margin;             // from the box to the content
+    double width, height;  // of the box
+    double boxX, boxY;     // its bottom-left corner for the point (100, 200)
+    double margin;         // from the box to the content
     long fill;
   } cases[] = {
       {"framed", true, false, 0, 11 * h + w, 2 * h + h + 2 * r, 100, 200, h, 0},

@@ -62,8 +62,8 @@ class SettingsRecordingDevice : public RecordingDevice {
   using RecordingDevice::RecordingDevice;
   void Draw(OBJECTSHAPE& object) override {
     const GRAPHICS& g = *object.OGRAPH_;
-    drawn_.push_back({object.record().kind, g.NFILLCOLOR_, g.NLINECOLOR_, g.NTEXTCOLOR_, g.NLINEWIDTH_,
-                      g.NLINEPATTERN_});
+    drawn_.push_back(
+        {object.record().kind, g.NFILLCOLOR_, g.NLINECOLOR_, g.NTEXTCOLOR_, g.NLINEWIDTH_, g.NLINEPATTERN_});
     RecordingDevice::Draw(object);
   }
   // The settings of the drawings of one kind, in order.

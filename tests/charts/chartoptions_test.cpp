@@ -47,14 +47,15 @@ TEST_F(ChartOptionsTest, AnEmptyArrayBecomesTheDefaultCross) {
     std::size_t entry;
     double value;
   } numbers[] = {
-      {kChartDrawStart, -100}, {kChartDrawEnd, 100}, {kChartValueStart, -100}, {kChartValueEnd, 100},
-      {kChartTickInterval, 20}, {kChartTickStyle, 2}, {kChartTickLength, 10}, {kChartTickAnchoring, 0},
-      {kChartLabelSide, 3}, {kChartTitleSide, 0}, {kChartTitleAlignment, 0}, {kChartReversed, 0},
-      {kChartArrow, 0}, {kChartArrowColor, 2},
-      {kY + kChartDrawStart, -100}, {kY + kChartValueEnd, 100}, {kY + kChartTickInterval, 20},
-      {kY + kChartTickStyle, 1}, {kY + kChartReversed, 0},
-      {kChartFrameWidth, 1}, {kChartFrameShown, 0}, {kChartGridLines, 0}, {kChartBackgroundShown, 0},
-      {kChartTickOutputMode, 0}, {kChartLabelSizeMode, 4}, {kChartTitleSizeMode, 4},
+      {kChartDrawStart, -100},    {kChartDrawEnd, 100},          {kChartValueStart, -100},
+      {kChartValueEnd, 100},      {kChartTickInterval, 20},      {kChartTickStyle, 2},
+      {kChartTickLength, 10},     {kChartTickAnchoring, 0},      {kChartLabelSide, 3},
+      {kChartTitleSide, 0},       {kChartTitleAlignment, 0},     {kChartReversed, 0},
+      {kChartArrow, 0},           {kChartArrowColor, 2},         {kY + kChartDrawStart, -100},
+      {kY + kChartValueEnd, 100}, {kY + kChartTickInterval, 20}, {kY + kChartTickStyle, 1},
+      {kY + kChartReversed, 0},   {kChartFrameWidth, 1},         {kChartFrameShown, 0},
+      {kChartGridLines, 0},       {kChartBackgroundShown, 0},    {kChartTickOutputMode, 0},
+      {kChartLabelSizeMode, 4},   {kChartTitleSizeMode, 4},
   };
   for (const auto& n : numbers) {
     SCOPED_TRACE(n.entry + 1);
@@ -185,8 +186,8 @@ TEST(ChartLabel, TheDefaultLabelIsTheRoundedWholeNumber) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{-100.0, "-100"}, {12.4, "12"}, {2.5, "3"}, {-2.5, "-3"}, {-0.4, "0"}, {0.0, "0"},
-               {1e9, "1000000000"}, {-123456789012.0, "-123456789012"}};
+  } cases[] = {{-100.0, "-100"}, {12.4, "12"}, {2.5, "3"},          {-2.5, "-3"},
+               {-0.4, "0"},      {0.0, "0"},   {1e9, "1000000000"}, {-123456789012.0, "-123456789012"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(defaultChartLabel(c.value), c.text);

@@ -46,12 +46,30 @@ TEST_F(ChartSeriesTest, BarsStandOnTheOriginLineWithTheirOwnOrTheDefaultWidth) {
     ChartData data;
     std::vector<std::vector<double>> rectangles;  // x1, y1, x2, y2
   } cases[] = {
-      {"ten rows share the stretch", false,
-       {{5, {10}, {}}, {15, {20}, {}}, {25, {5}, {}}, {35, {5}, {}}, {45, {5}, {}}, {55, {5}, {}}, {65, {5}, {}},
-        {75, {5}, {}}, {85, {5}, {}}, {95, {50}, {}}},
-       {{4, 0, 16, 20}, {24, 0, 36, 40}, {44, 0, 56, 10}, {64, 0, 76, 10}, {84, 0, 96, 10}, {104, 0, 116, 10},
-        {124, 0, 136, 10}, {144, 0, 156, 10}, {164, 0, 176, 10}, {184, 0, 196, 100}}},
-      {"own widths", false,
+      {"ten rows share the stretch",
+       false,
+       {{5, {10}, {}},
+        {15, {20}, {}},
+        {25, {5}, {}},
+        {35, {5}, {}},
+        {45, {5}, {}},
+        {55, {5}, {}},
+        {65, {5}, {}},
+        {75, {5}, {}},
+        {85, {5}, {}},
+        {95, {50}, {}}},
+       {{4, 0, 16, 20},
+        {24, 0, 36, 40},
+        {44, 0, 56, 10},
+        {64, 0, 76, 10},
+        {84, 0, 96, 10},
+        {104, 0, 116, 10},
+        {124, 0, 136, 10},
+        {144, 0, 156, 10},
+        {164, 0, 176, 10},
+        {184, 0, 196, 100}}},
+      {"own widths",
+       false,
        {{5, {30}, 2.5}, {10, {30}, -1.0}, {20, {30}, 0.0}},
        {{8.75, 0, 11.25, 60}, {0, 0, 40, 60}, {40, 0, 40, 60}}},
       {"below the value start reaches down", false, {{50, {-10}, 4.0}}, {{98, 0, 102, -20}}},
@@ -109,12 +127,15 @@ TEST_F(ChartSeriesTest, TheLineJoinsRowsInOrderAndMarksThemOnRequest) {
     const char* what;
     ChartData data;
     long markers;
-    std::vector<double> line;     // the logged line group after its two offsets
+    std::vector<double> line;      // the logged line group after its two offsets
     std::vector<double> markers_;  // the logged marker group after its two offsets; empty for none
   } cases[] = {
       {"one row, one stroke", {{10, {10}, {}}}, 1, {20, 20, 20, 20}, {20, 20}},
-      {"unsorted rows back and forth", {{10, {10}, {}}, {50, {0}, {}}, {30, {25}, {}}}, 0,
-       {20, 20, 20, 20, 100, 0, 60, 50}, {}},
+      {"unsorted rows back and forth",
+       {{10, {10}, {}}, {50, {0}, {}}, {30, {25}, {}}},
+       0,
+       {20, 20, 20, 20, 100, 0, 60, 50},
+       {}},
       {"markers 2 draw none", {{10, {10}, {}}, {20, {10}, {}}}, 2, {20, 20, 20, 20, 40, 20}, {}},
       {"markers at every point", {{10, {10}, {}}, {20, {10}, {}}}, 1, {20, 20, 20, 20, 40, 20}, {20, 20, 40, 20}},
   };
@@ -190,7 +211,8 @@ TEST(ChartPicture, AnAutoscaledLineChartWithMarkersMatchesTheKeptPicture) {
   MemoryDevice device(QSize(480, 360));
   GRAPHICS g(device);
   g.SETWORLDSYSTEM(1.0, 1.0).SETWORLDORIGIN(0, 0);
-  const ChartData data = SETMATHGRAPHARRAY([](double x) { return 40.0 * std::sin(x / 15.0) + 0.3 * x; }, 0.0, 200.0, 21);
+  const ChartData data =
+      SETMATHGRAPHARRAY([](double x) { return 40.0 * std::sin(x / 15.0) + 0.3 * x; }, 0.0, 200.0, 21);
   ChartOptions o(kChartOptionCount);
   o[kChartDrawStart] = 0.0;
   o[kChartDrawEnd] = 400.0;
@@ -223,21 +245,21 @@ TEST(ChartPicture, AnAutoscaledLineChartWithMarkersMatchesTheKeptPicture) {
   const QColor black(0, 0, 0);
   const QColor white(255, 255, 255);
   testing::expectPixels(device.image(), {
-      {"line halfway from (160, 10.14) to (170, 13.26)", 364, 126, line},
-      {"four pixels above that", 364, 130, white},
-      {"four pixels below that", 364, 122, white},
-      {"line halfway from (60, -12.27) to (70, -18.96)", 174, 56, line},
-      {"line halfway from (30, 45.37) to (40, 30.29)", 117, 194, line},
-      {"the X axis at value 0", 300, 96, black},
-      {"the Y axis at value 0", 50, 200, black},
-      {"grid line at Y value 40", 300, 199, grid},
-      {"grid line at X value 90", 221, 230, grid},
-      {"beside that grid line", 222, 230, white},
-      {"frame at the Y value start", 300, 45, black},
-      {"frame at the Y value end", 300, 325, black},
-      {"frame at the X value end", 450, 150, black},
-      {"inside the frame beside it", 449, 150, white},
-  });
+                                            {"line halfway from (160, 10.14) to (170, 13.26)", 364, 126, line},
+                                            {"four pixels above that", 364, 130, white},
+                                            {"four pixels below that", 364, 122, white},
+                                            {"line halfway from (60, -12.27) to (70, -18.96)", 174, 56, line},
+                                            {"line halfway from (30, 45.37) to (40, 30.29)", 117, 194, line},
+                                            {"the X axis at value 0", 300, 96, black},
+                                            {"the Y axis at value 0", 50, 200, black},
+                                            {"grid line at Y value 40", 300, 199, grid},
+                                            {"grid line at X value 90", 221, 230, grid},
+                                            {"beside that grid line", 222, 230, white},
+                                            {"frame at the Y value start", 300, 45, black},
+                                            {"frame at the Y value end", 300, 325, black},
+                                            {"frame at the X value end", 450, 150, black},
+                                            {"inside the frame beside it", 449, 150, white},
+                                        });
 }
 
 }  // namespace

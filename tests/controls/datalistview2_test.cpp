@@ -53,10 +53,8 @@ TEST_F(DataListViewTest, ShowsOneColumnPerFieldWithProperCaptionsAndTheRecords) 
 TEST_F(DataListViewTest, WidthRuleLimitsCharactersAndLetsAWideCaptionWin) {
   const ::vdm::test::ScratchFolder folder;
   const std::string file = folder.path() + "widths.dbf";
-  ASSERT_TRUE(table::createTable(file,
-                                 {{"AB", 'C', 2, 0}, {"LONG", 'C', 254, 0}, {"X", 'N', 10, 0},
-                                  {"A_VERY_LON", 'N', 1, 0}},
-                                 "TABLE"));
+  ASSERT_TRUE(table::createTable(
+      file, {{"AB", 'C', 2, 0}, {"LONG", 'C', 254, 0}, {"X", 'N', 10, 0}, {"A_VERY_LON", 'N', 1, 0}}, "TABLE"));
   DATALISTVIEW2 view(&owner, "DLVDBASE", {0, 0}, {400, 300});
   view.SetServer(table::workArea("TABLE"));
   const int sample = view.textWidth(kUpper) + 5 * view.textWidth(kLower) + view.textWidth(kDigits);

@@ -156,8 +156,8 @@ TEST_F(ControlsTest, EveryPictureResourceLoadsAtItsSize) {
     const char* name;
     QSize size;
   } pictures[] = {
-      {"bmpFehler", {64, 64}},     {"BMPERFOLG", {64, 64}},   {"bmphinweis", {64, 64}},
-      {"ICOAPP_VO", {32, 32}},     {"bmpGpsChart", {32, 32}}, {"bmpGpsMonitor", {32, 32}},
+      {"bmpFehler", {64, 64}},     {"BMPERFOLG", {64, 64}},     {"bmphinweis", {64, 64}},
+      {"ICOAPP_VO", {32, 32}},     {"bmpGpsChart", {32, 32}},   {"bmpGpsMonitor", {32, 32}},
       {"bmpZaruzizi", {320, 156}}, {"bmpPiSpirale", {314, 79}}, {"bmpSmiley", {31, 31}},
   };
   for (const auto& picture : pictures) {

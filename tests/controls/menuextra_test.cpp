@@ -18,7 +18,10 @@ TEST(MnemonicTest, EveryCaptionOfALevelGetsAMarkOfItsOwn) {
   } cases[] = {
       {"first letters first", 2, {"Datei", "Drucken"}, {false, false}, {"&Datei", "D&rucken"}},
       {"same start", 2, {"Bearbeiten", "Beenden"}, {false, false}, {"&Bearbeiten", "B&eenden"}},
-      {"reserved first letters", 2, {"Sprache", "Speichern", "Programm"}, {false, false, false},
+      {"reserved first letters",
+       2,
+       {"Sprache", "Speichern", "Programm"},
+       {false, false, false},
        {"&Sprache", "Sp&eichern", "&Programm"}},
       {"mode 2 marks anew", 2, {"Dru&cken", "&Datei"}, {false, false}, {"&Drucken", "D&atei"}},
       {"mode 1 keeps a valid mark", 1, {"&Datei", "&Drucken"}, {false, false}, {"&Datei", "D&rucken"}},
@@ -26,7 +29,8 @@ TEST(MnemonicTest, EveryCaptionOfALevelGetsAMarkOfItsOwn) {
       {"mode 0 removes every mark", 0, {"&Datei", "Save && Exit"}, {false, false}, {"Datei", "Save  Exit"}},
       {"nothing left", 2, {"Ab", "Ab", "-"}, {false, false, false}, {"&Ab", "A&b", "-"}},
       {"Latin-1 letters", 2, {"über", "÷ Teilen", "Über"}, {false, false, false}, {"&über", "&÷ Teilen", "Ü&ber"}},
-      {"levels are separate", 2,
+      {"levels are separate",
+       2,
        {"Programm", "Sprache", "Beenden", "Bearbeiten", "Kopieren", "Einfügen", "Fenster", "Hilfe", "Handbuch"},
        {true, false, false, true, false, false, true, true, false},
        {"&Programm", "&Sprache", "&Beenden", "&Bearbeiten", "&Kopieren", "&Einfügen", "&Fenster", "&Hilfe",
@@ -72,8 +76,8 @@ class MenuExtraTest : public ControlsTest {
   }
 
   std::vector<std::string> captionsGerman() const {
-    std::vector<std::string> captions = {"Programm", "Sprache", "Speichern", "", "Beenden",
-                                         "Bearbeiten", "Kopieren", "3D-Modus"};
+    std::vector<std::string> captions = {"Programm", "Sprache",    "Speichern", "",
+                                         "Beenden",  "Bearbeiten", "Kopieren",  "3D-Modus"};
     for (int i = 0; i < 24; ++i) captions.push_back("Extra " + std::to_string(i));
     return captions;
   }
@@ -96,12 +100,8 @@ TEST_F(MenuExtraTest, RowsBecomeTheMenuBarWithIdsMnemonicsAndShortcutTexts) {
     const char* key;
     const char* text;
   } items[] = {
-      {"MENUE1_1", "&Programm"},
-      {"MENUE1_1_1", "&Sprache"},
-      {"MENUE1_1_2", "S&peichern"},
-      {"MENUE1_1_10", "&Beenden\tCtrl+B"},
-      {"MENUE1_2", "&Bearbeiten"},
-      {"MENUE1_2_1", "&Kopieren"},
+      {"MENUE1_1", "&Programm"},           {"MENUE1_1_1", "&Sprache"},  {"MENUE1_1_2", "S&peichern"},
+      {"MENUE1_1_10", "&Beenden\tCtrl+B"}, {"MENUE1_2", "&Bearbeiten"}, {"MENUE1_2_1", "&Kopieren"},
       {"MENUE1_2_10", "&3D-Modus"},
   };
   for (const auto& item : items) {

@@ -98,7 +98,8 @@ TEST_F(WaitBoxTest, LayoutFitsTextAndPicture) {
   const int offset = (64 - (textHeight + 20)) / 2;
   EXPECT_EQ(box.CanvasArea().Size(), (gui::Dimension{300 + 20 + 64 + 10, 64}));
   EXPECT_EQ(box.TextControl()->geometry(), QRect(10, 10 + offset, box.Layout().naturalWidth, textHeight));
-  EXPECT_EQ(box.PictureControl()->Widget()->geometry().topLeft(), QPoint(10 + 300 + 10, 10 + offset + textHeight / 2 - 32));
+  EXPECT_EQ(box.PictureControl()->Widget()->geometry().topLeft(),
+            QPoint(10 + 300 + 10, 10 + offset + textHeight / 2 - 32));
 
   box.SETTEXT(" \t ");
   EXPECT_EQ(box.TextControl()->Caption(), "Wait! \n");
@@ -151,11 +152,15 @@ TEST_F(MessageLinesTest, BoxesStackBelowTheNewestMessage) {
     std::vector<Kind> messages;
     std::vector<Kind> topToBottom;
   } cases[] = {
-      {"error over success and hint", {Kind::Hint, Kind::Success, Kind::Error}, {Kind::Error, Kind::Success, Kind::Hint}},
+      {"error over success and hint",
+       {Kind::Hint, Kind::Success, Kind::Error},
+       {Kind::Error, Kind::Success, Kind::Hint}},
       {"hint over error", {Kind::Error, Kind::Hint}, {Kind::Hint, Kind::Error}},
-      {"success over hint and error", {Kind::Error, Kind::Hint, Kind::Success},
+      {"success over hint and error",
+       {Kind::Error, Kind::Hint, Kind::Success},
        {Kind::Success, Kind::Hint, Kind::Error}},
-      {"hint over success and error", {Kind::Error, Kind::Success, Kind::Hint},
+      {"hint over success and error",
+       {Kind::Error, Kind::Success, Kind::Hint},
        {Kind::Hint, Kind::Success, Kind::Error}},
   };
   for (const auto& c : cases) {
@@ -165,9 +170,15 @@ TEST_F(MessageLinesTest, BoxesStackBelowTheNewestMessage) {
     meldung.HIDEHINWEIS();
     for (const Kind kind : c.messages) {
       switch (kind) {
-        case Kind::Error: meldung.MELDUNGFEHLER("Fehlertext"); break;
-        case Kind::Success: meldung.MELDUNGERFOLG("Erfolgstext<LF>in zwei Zeilen"); break;
-        case Kind::Hint: meldung.MELDUNGHINWEIS("Hinweistext"); break;
+        case Kind::Error:
+          meldung.MELDUNGFEHLER("Fehlertext");
+          break;
+        case Kind::Success:
+          meldung.MELDUNGERFOLG("Erfolgstext<LF>in zwei Zeilen");
+          break;
+        case Kind::Hint:
+          meldung.MELDUNGHINWEIS("Hinweistext");
+          break;
       }
     }
     int y = 10;

@@ -42,7 +42,9 @@ TEST_F(MultiLineEditWTest, MadeBeforeItsOwnerIsShownTakesTypedTextOfAnyScript) {
   ASSERT_FALSE(owner.IsVisible());
   owner.Show();
   edit.setFocus();
-  gui::typeText(&edit, "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 \xd0\x96\xd1\x83\xd0\xba \xe6\x9d\xb1\xe4\xba\xac \xc5\xbe\xe2\x82\xac");
+  gui::typeText(&edit,
+                "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1 \xd0\x96\xd1\x83\xd0\xba \xe6\x9d\xb1\xe4\xba\xac "
+                "\xc5\xbe\xe2\x82\xac");
   const std::u16string typed = u"\u03a9\u03bc\u03ad\u03b3\u03b1 \u0416\u0443\u043a \u6771\u4eac \u017e\u20ac";
   EXPECT_EQ(edit.GETTEXTW(), typed);
 

@@ -50,7 +50,7 @@ TEST_F(ProgressBarTest, ALoopDrivesTheBarInPercentOnlyWhenTheTimerAllows) {
   bar.FINISH();
   EXPECT_EQ(bar.Position(), 100);
   EXPECT_FALSE(PROGRESSBAR::timerRunning());
-  gui::runUntilWitnessFires(60);  // three intervals of the stopped timer
+  gui::runUntilWitnessFires(60);        // three intervals of the stopped timer
   EXPECT_FALSE(PROGRESSBAR::TIMEOK());  // no timer, no tick
 
   bar.SETMAX();  // missing values: 100 % at 100, 25 ms

@@ -165,7 +165,8 @@ TEST_F(WindowGeometry, TheShellsTitleBarStaysOnTheScreen) {
   app::gShell->EndWindow();
   ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
   // Counted from the screen's bottom edge: the area's top at the screen's top.
-  ASSERT_TRUE(WRITEINISTRING("Config", "Ansicht", field(100) + field(screen.height() - 655) + field(721) + field(655), ini()));
+  ASSERT_TRUE(
+      WRITEINISTRING("Config", "Ansicht", field(100) + field(screen.height() - 655) + field(721) + field(655), ini()));
   QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   QCoreApplication::exec();
   ASSERT_NE(app::STARTWINDOWS(), nullptr);

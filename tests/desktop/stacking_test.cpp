@@ -44,8 +44,7 @@ class Stacking : public RealDesktop {
     QPointer<QWidget> now = QApplication::widgetAt(point);
     if (now == nullptr) return nullptr;
     const QPointF local = now->mapFromGlobal(QPointF(point));
-    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(point), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(point), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(now, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(point), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);

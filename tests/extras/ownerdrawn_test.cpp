@@ -46,7 +46,9 @@ class GradientWindow : public GCHILDAPPWINDOW {
 
   // The canvas as it shows now, controls included, and as the kit keeps it without them.
   QImage shown() const { return Canvas()->grab().toImage(); }
-  QColor background(QPoint at) const { return const_cast<GradientWindow*>(this)->graphics().PREFRESHMEMDC_->pixelColor(at); }
+  QColor background(QPoint at) const {
+    return const_cast<GradientWindow*>(this)->graphics().PREFRESHMEMDC_->pixelColor(at);
+  }
 
   GTRANSPUSHBUTTON* trans = nullptr;
   GFORMPUSHBUTTON* form = nullptr;
@@ -59,8 +61,8 @@ class GradientWindow : public GCHILDAPPWINDOW {
 
 void showAndSettle(GradientWindow& window) {
   window.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return window.paints > 0 && window.graphics().PREFRESHMEMDC_ != nullptr; },
-                             kDeadlineMs));
+  ASSERT_TRUE(
+      gui::waitUntil([&] { return window.paints > 0 && window.graphics().PREFRESHMEMDC_ != nullptr; }, kDeadlineMs));
   QWidget* top = window.Canvas()->window();
   top->activateWindow();
   ASSERT_TRUE(gui::waitUntil([&] { return top->isActiveWindow(); }, kDeadlineMs));
@@ -179,8 +181,8 @@ TEST(OwnerDrawn, EnterOnTheFocusedButtonPressesOnKeyDownAndActsOnRelease) {
   gui::testApp();
   GradientWindow window;
   showAndSettle(window);
-  for (OwnerDrawnButton* button : {static_cast<OwnerDrawnButton*>(window.trans),
-                                   static_cast<OwnerDrawnButton*>(window.form)}) {
+  for (OwnerDrawnButton* button :
+       {static_cast<OwnerDrawnButton*>(window.trans), static_cast<OwnerDrawnButton*>(window.form)}) {
     SCOPED_TRACE(button->Name());
     window.actions = 0;
     // Without the focus Enter does nothing to the button.
@@ -311,14 +313,43 @@ TEST(OwnerDrawn, PicturesFitByTheFittingFlags) {
     QRect target, source;
   } cases[] = {
       {"small bitmap centred", 100, 40, 32, 32, 2, false, true, kFormRoundRect, 10, {34, 4, 32, 32}, {0, 0, 32, 32}},
-      {"wide bitmap shows its middle", 100, 40, 120, 20, 2, false, false, kFormRoundRect, 10, {2, 10, 96, 20},
+      {"wide bitmap shows its middle",
+       100,
+       40,
+       120,
+       20,
+       2,
+       false,
+       false,
+       kFormRoundRect,
+       10,
+       {2, 10, 96, 20},
        {12, 0, 96, 20}},
       {"stretched, not inside", 80, 30, 10, 10, 6, true, false, kFormEllipse, 0, {6, 6, 68, 18}, {0, 0, 10, 10}},
-      {"stretched inside an ellipse", 100, 60, 10, 10, 2, true, true, kFormEllipse, 0, {15, 9, 70, 42},
+      {"stretched inside an ellipse", 100, 60, 10, 10, 2, true, true, kFormEllipse, 0, {15, 9, 70, 42}, {0, 0, 10, 10}},
+      {"stretched inside a round rectangle",
+       100,
+       40,
+       10,
+       10,
+       6,
+       true,
+       true,
+       kFormRoundRect,
+       10,
+       {6, 5, 88, 30},
        {0, 0, 10, 10}},
-      {"stretched inside a round rectangle", 100, 40, 10, 10, 6, true, true, kFormRoundRect, 10, {6, 5, 88, 30},
-       {0, 0, 10, 10}},
-      {"inside on a rectangle changes nothing", 80, 30, 10, 10, 6, true, true, kFormRectangle, 0, {6, 6, 68, 18},
+      {"inside on a rectangle changes nothing",
+       80,
+       30,
+       10,
+       10,
+       6,
+       true,
+       true,
+       kFormRectangle,
+       0,
+       {6, 6, 68, 18},
        {0, 0, 10, 10}},
   };
   for (const auto& c : cases) {

@@ -33,17 +33,51 @@ std::string allOf(std::initializer_list<const char*> names) {
 }
 
 TEST(FileDialogEnabling, PairsOfFormatsAndTheirSwitches) {
-  const std::string everySource = allOf({"ZEILENUNAB", "LESEPOSITION", "PUNKTBEZPOS", "TEXT9", "PUNKTBESPOS", "TEXT10",
-      "TEXT1", "ZEICHENXANZAHL", "TEXTXANZAHL", "ZEICHENYANZAHL", "TEXTYANZAHL", "ZEICHENZANZAHL", "TEXTZANZAHL",
-      "SEPARATORQUELLWERT", "TEXT5", "SEPARATORQUELL", "FUEHRLEERZINKL", "DEZIKOMMAQ", "KOORDVERTAUSCHTQ",
-      "ZEILENUEBERLESEN", "WORTSELEKTAKTIV", "WORTSELEKT1", "WORTSELEKT2", "WORTSELEKT3", "WORTSELEKTODER",
-      "WORTSELEKTUND", "WORTFILTERAKTIV", "WORTFILTER1", "WORTFILTER2", "WORTFILTER3", "WORTFILTERODER",
-      "WORTFILTERUND", "LEERZEILEAKTIV", "WERTBESCHRAENKEN", "XMIN", "XMAX", "YMIN", "YMAX", "TEXT6", "TEXT7",
-      "TEXT8"});
-  const std::string everyTarget = allOf({"NACHKOMMAAUTO", "NACHKOMMAOPT", "TEXT3", "NACHKOMMAANZAHL",
-      "SEPARATORZIELWERT", "TEXT4", "SEPARATORZIEL", "DATEIERWEITERN", "NULLFUEHREND", "QUELLUNDZIEL",
-      "SCHREIBEFEHLER", "TEXTUEBERNAHME", "FILTERUEBERNAHME", "FELDUEBERNAHME", "DEZIKOMMAZ", "KOORDVERTAUSCHTZ",
-      "PUNKTOBJEKT", "LINIENOBJEKT", "POLYGONOBJEKT"});
+  const std::string everySource = allOf({"ZEILENUNAB",
+                                         "LESEPOSITION",
+                                         "PUNKTBEZPOS",
+                                         "TEXT9",
+                                         "PUNKTBESPOS",
+                                         "TEXT10",
+                                         "TEXT1",
+                                         "ZEICHENXANZAHL",
+                                         "TEXTXANZAHL",
+                                         "ZEICHENYANZAHL",
+                                         "TEXTYANZAHL",
+                                         "ZEICHENZANZAHL",
+                                         "TEXTZANZAHL",
+                                         "SEPARATORQUELLWERT",
+                                         "TEXT5",
+                                         "SEPARATORQUELL",
+                                         "FUEHRLEERZINKL",
+                                         "DEZIKOMMAQ",
+                                         "KOORDVERTAUSCHTQ",
+                                         "ZEILENUEBERLESEN",
+                                         "WORTSELEKTAKTIV",
+                                         "WORTSELEKT1",
+                                         "WORTSELEKT2",
+                                         "WORTSELEKT3",
+                                         "WORTSELEKTODER",
+                                         "WORTSELEKTUND",
+                                         "WORTFILTERAKTIV",
+                                         "WORTFILTER1",
+                                         "WORTFILTER2",
+                                         "WORTFILTER3",
+                                         "WORTFILTERODER",
+                                         "WORTFILTERUND",
+                                         "LEERZEILEAKTIV",
+                                         "WERTBESCHRAENKEN",
+                                         "XMIN",
+                                         "XMAX",
+                                         "YMIN",
+                                         "YMAX",
+                                         "TEXT6",
+                                         "TEXT7",
+                                         "TEXT8"});
+  const std::string everyTarget =
+      allOf({"NACHKOMMAAUTO", "NACHKOMMAOPT", "TEXT3", "NACHKOMMAANZAHL", "SEPARATORZIELWERT", "TEXT4", "SEPARATORZIEL",
+             "DATEIERWEITERN", "NULLFUEHREND", "QUELLUNDZIEL", "SCHREIBEFEHLER", "TEXTUEBERNAHME", "FILTERUEBERNAHME",
+             "FELDUEBERNAHME", "DEZIKOMMAZ", "KOORDVERTAUSCHTZ", "PUNKTOBJEKT", "LINIENOBJEKT", "POLYGONOBJEKT"});
   const std::string targetButObjects = everyTarget.substr(0, everyTarget.find(" PUNKTOBJEKT"));
   const struct {
     EnablingInputs in;
@@ -53,19 +87,19 @@ TEST(FileDialogEnabling, PairsOfFormatsAndTheirSwitches) {
       // A shapefile source towards KML: every managed control is off, the object kinds too.
       {{"SHP", "KML", false, false, false}, everySource, everyTarget},
       // A line-by-line text source towards a shapefile: only the object kinds of the target side.
-      {{"TXT", "SHP", false, false, true},
-       allOf({"PUNKTBEZPOS", "TEXT9", "PUNKTBESPOS", "TEXT10"}), targetButObjects},
+      {{"TXT", "SHP", false, false, true}, allOf({"PUNKTBEZPOS", "TEXT9", "PUNKTBESPOS", "TEXT10"}), targetButObjects},
       // Separator and values across lines: counts, positions, skipped lines and filters go.
       {{"TXT", "TXT", true, true, false},
-       allOf({"LESEPOSITION", "PUNKTBEZPOS", "TEXT9", "PUNKTBESPOS", "TEXT10", "TEXT1", "ZEICHENXANZAHL",
-              "TEXTXANZAHL", "ZEICHENYANZAHL", "TEXTYANZAHL", "ZEICHENZANZAHL", "TEXTZANZAHL", "FUEHRLEERZINKL",
-              "ZEILENUEBERLESEN", "WORTSELEKTAKTIV", "WORTSELEKT1", "WORTSELEKT2", "WORTSELEKT3", "WORTSELEKTODER",
-              "WORTSELEKTUND", "WORTFILTERAKTIV", "WORTFILTER1", "WORTFILTER2", "WORTFILTER3", "WORTFILTERODER",
-              "WORTFILTERUND", "LEERZEILEAKTIV", "TEXT6"}),
+       allOf({"LESEPOSITION",   "PUNKTBEZPOS",      "TEXT9",           "PUNKTBESPOS", "TEXT10",         "TEXT1",
+              "ZEICHENXANZAHL", "TEXTXANZAHL",      "ZEICHENYANZAHL",  "TEXTYANZAHL", "ZEICHENZANZAHL", "TEXTZANZAHL",
+              "FUEHRLEERZINKL", "ZEILENUEBERLESEN", "WORTSELEKTAKTIV", "WORTSELEKT1", "WORTSELEKT2",    "WORTSELEKT3",
+              "WORTSELEKTODER", "WORTSELEKTUND",    "WORTFILTERAKTIV", "WORTFILTER1", "WORTFILTER2",    "WORTFILTER3",
+              "WORTFILTERODER", "WORTFILTERUND",    "LEERZEILEAKTIV",  "TEXT6"}),
        allOf({"TEXT3", "NACHKOMMAANZAHL", "TEXTUEBERNAHME", "FILTERUEBERNAHME", "FELDUEBERNAHME", "PUNKTOBJEKT",
               "LINIENOBJEKT", "POLYGONOBJEKT"})},
       // A text source read line by line towards a text target with fixed decimals.
-      {{"TXT", "TXT", false, false, true}, allOf({"PUNKTBEZPOS", "TEXT9", "PUNKTBESPOS", "TEXT10"}),
+      {{"TXT", "TXT", false, false, true},
+       allOf({"PUNKTBEZPOS", "TEXT9", "PUNKTBESPOS", "TEXT10"}),
        allOf({"FELDUEBERNAHME", "PUNKTOBJEKT", "LINIENOBJEKT", "POLYGONOBJEKT"})},
       // CSV into CSV: the fields may be copied; the text-only switches are off.
       {{"CSV", "CSV", false, false, true},
@@ -74,20 +108,20 @@ TEST(FileDialogEnabling, PairsOfFormatsAndTheirSwitches) {
        allOf({"SEPARATORZIEL", "SCHREIBEFEHLER", "TEXTUEBERNAHME", "PUNKTOBJEKT", "LINIENOBJEKT", "POLYGONOBJEKT"})},
       // dBase towards CSV: no leading zeros, no separator value on the source side, no filters.
       {{"DBF", "CSV", false, false, false},
-       allOf({"ZEILENUNAB", "PUNKTBEZPOS", "TEXT9", "PUNKTBESPOS", "TEXT10", "ZEICHENXANZAHL", "TEXTXANZAHL",
-              "ZEICHENYANZAHL", "TEXTYANZAHL", "ZEICHENZANZAHL", "TEXTZANZAHL", "SEPARATORQUELLWERT", "TEXT5",
-              "SEPARATORQUELL", "FUEHRLEERZINKL", "WORTSELEKTAKTIV", "WORTSELEKT1", "WORTSELEKT2", "WORTSELEKT3",
-              "WORTSELEKTODER", "WORTSELEKTUND", "WORTFILTERAKTIV", "WORTFILTER1", "WORTFILTER2", "WORTFILTER3",
-              "WORTFILTERODER", "WORTFILTERUND", "LEERZEILEAKTIV"}),
+       allOf({"ZEILENUNAB",  "PUNKTBEZPOS",    "TEXT9",          "PUNKTBESPOS",     "TEXT10",      "ZEICHENXANZAHL",
+              "TEXTXANZAHL", "ZEICHENYANZAHL", "TEXTYANZAHL",    "ZEICHENZANZAHL",  "TEXTZANZAHL", "SEPARATORQUELLWERT",
+              "TEXT5",       "SEPARATORQUELL", "FUEHRLEERZINKL", "WORTSELEKTAKTIV", "WORTSELEKT1", "WORTSELEKT2",
+              "WORTSELEKT3", "WORTSELEKTODER", "WORTSELEKTUND",  "WORTFILTERAKTIV", "WORTFILTER1", "WORTFILTER2",
+              "WORTFILTER3", "WORTFILTERODER", "WORTFILTERUND",  "LEERZEILEAKTIV"}),
        allOf({"TEXT3", "NACHKOMMAANZAHL", "SEPARATORZIEL", "NULLFUEHREND", "SCHREIBEFEHLER", "TEXTUEBERNAHME",
               "FILTERUEBERNAHME", "FELDUEBERNAHME", "PUNKTOBJEKT", "LINIENOBJEKT", "POLYGONOBJEKT"})},
       // dBase into dBase: leading zeros and the fields stay.
       {{"DBF", "DBF", false, false, true},
-       allOf({"ZEILENUNAB", "PUNKTBEZPOS", "TEXT9", "PUNKTBESPOS", "TEXT10", "ZEICHENXANZAHL", "TEXTXANZAHL",
-              "ZEICHENYANZAHL", "TEXTYANZAHL", "ZEICHENZANZAHL", "TEXTZANZAHL", "SEPARATORQUELLWERT", "TEXT5",
-              "SEPARATORQUELL", "FUEHRLEERZINKL", "WORTSELEKTAKTIV", "WORTSELEKT1", "WORTSELEKT2", "WORTSELEKT3",
-              "WORTSELEKTODER", "WORTSELEKTUND", "WORTFILTERAKTIV", "WORTFILTER1", "WORTFILTER2", "WORTFILTER3",
-              "WORTFILTERODER", "WORTFILTERUND", "LEERZEILEAKTIV"}),
+       allOf({"ZEILENUNAB",  "PUNKTBEZPOS",    "TEXT9",          "PUNKTBESPOS",     "TEXT10",      "ZEICHENXANZAHL",
+              "TEXTXANZAHL", "ZEICHENYANZAHL", "TEXTYANZAHL",    "ZEICHENZANZAHL",  "TEXTZANZAHL", "SEPARATORQUELLWERT",
+              "TEXT5",       "SEPARATORQUELL", "FUEHRLEERZINKL", "WORTSELEKTAKTIV", "WORTSELEKT1", "WORTSELEKT2",
+              "WORTSELEKT3", "WORTSELEKTODER", "WORTSELEKTUND",  "WORTFILTERAKTIV", "WORTFILTER1", "WORTFILTER2",
+              "WORTFILTER3", "WORTFILTERODER", "WORTFILTERUND",  "LEERZEILEAKTIV"}),
        allOf({"NACHKOMMAAUTO", "NACHKOMMAOPT", "TEXT3", "NACHKOMMAANZAHL", "SEPARATORZIELWERT", "TEXT4",
               "SEPARATORZIEL", "SCHREIBEFEHLER", "TEXTUEBERNAHME", "FILTERUEBERNAHME", "PUNKTOBJEKT", "LINIENOBJEKT",
               "POLYGONOBJEKT"})},
@@ -97,7 +131,8 @@ TEST(FileDialogEnabling, PairsOfFormatsAndTheirSwitches) {
               "TEXTZANZAHL", "SEPARATORQUELL", "FUEHRLEERZINKL"}),
        targetButObjects},
       // A Generate source towards a text target keeps the text copy and leading zeros.
-      {{"GEN", "TXT", false, false, false}, everySource,
+      {{"GEN", "TXT", false, false, false},
+       everySource,
        allOf({"TEXT3", "NACHKOMMAANZAHL", "FILTERUEBERNAHME", "FELDUEBERNAHME", "PUNKTOBJEKT", "LINIENOBJEKT",
               "POLYGONOBJEKT"})},
       // A code no rule knows leaves every control on.
@@ -118,13 +153,26 @@ TEST(FileDialogCorrections, FieldLeftByTheUser) {
     const char* typed;
     const char* shown;
   } cases[] = {
-      {"SEPARATORQUELLWERT", "", "B"},   {"SEPARATORZIELWERT", " ", "B"},  {"SEPARATORQUELLWERT", "b", "b"},
-      {"LESEPOSITION", "", "1"},         {"LESEPOSITION", "0", "1"},       {"LESEPOSITION", "999", "990"},
-      {"LESEPOSITION", "998", "998"},    {"PUNKTBEZPOS", "0", ""},         {"PUNKTBESPOS", "999", "990"},
-      {"ZEICHENXANZAHL", "1", ""},       {"ZEICHENYANZAHL", "21", "20"},   {"ZEICHENZANZAHL", "99", "20"},
-      {"ZEICHENXANZAHL", "12", "12"},    {"NACHKOMMAANZAHL", "", "0"},     {"ZEILENUEBERLESEN", "", "0"},
-      {"WORTFILTER2", "  abc ", "ABC"},  {"WORTSELEKT1", "x y", "X Y"},    {"XMIN", "3500000.500", "3500000.5"},
-      {"YMAX", "", ""},                  {"XMAX", " 12 ", "12.0"},
+      {"SEPARATORQUELLWERT", "", "B"},
+      {"SEPARATORZIELWERT", " ", "B"},
+      {"SEPARATORQUELLWERT", "b", "b"},
+      {"LESEPOSITION", "", "1"},
+      {"LESEPOSITION", "0", "1"},
+      {"LESEPOSITION", "999", "990"},
+      {"LESEPOSITION", "998", "998"},
+      {"PUNKTBEZPOS", "0", ""},
+      {"PUNKTBESPOS", "999", "990"},
+      {"ZEICHENXANZAHL", "1", ""},
+      {"ZEICHENYANZAHL", "21", "20"},
+      {"ZEICHENZANZAHL", "99", "20"},
+      {"ZEICHENXANZAHL", "12", "12"},
+      {"NACHKOMMAANZAHL", "", "0"},
+      {"ZEILENUEBERLESEN", "", "0"},
+      {"WORTFILTER2", "  abc ", "ABC"},
+      {"WORTSELEKT1", "x y", "X Y"},
+      {"XMIN", "3500000.500", "3500000.5"},
+      {"YMAX", "", ""},
+      {"XMAX", " 12 ", "12.0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " '" + c.typed + "'");
@@ -149,8 +197,7 @@ TEST(FileDialogCorrections, WordsPackAndLimitsOrder) {
   }
   const struct {
     std::string min, max, minAfter, maxAfter;
-  } limits[] = {
-      {"20", "10", "10", "20"}, {"10", "20", "10", "20"}, {"20", "", "20", ""}, {"-5", "-10", "-10", "-5"}};
+  } limits[] = {{"20", "10", "10", "20"}, {"10", "20", "10", "20"}, {"20", "", "20", ""}, {"-5", "-10", "-10", "-5"}};
   for (const auto& c : limits) {
     std::string low = c.min;
     std::string high = c.max;

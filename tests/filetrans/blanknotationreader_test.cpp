@@ -79,27 +79,27 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
     o.sourceSeparator = "::";
     o.readPosition = 2;
   });
-  check(true, {
-                  {"field two", second, "Pt1; 32U 12345;rest", kPointRead, "32U 12345", 0, "Pt1; ", {}, "rest"},
-                  {"quoted", second, "Pt1;\"32U 12345\";rest", kPointRead, "32U 12345", 0, "Pt1;", {}, "rest"},
-                  {"one-character tail", plain, "32U 12345;x", kPointRead, "32U 12345", 0, {}, {}, "x"},
-                  {"two characters", plain, "AB;x", kErrorCopied, {}, 0, "AB;x"},
-                  {"blank counted", plain, "A B;x", kPointRead, "A B", 0, {}, {}, "x"},
-                  {"digits only", plain, "123;x", kPointRead, "123", 0, {}, {}, "x"},
-                  {"two blanks", plain, "32U  12345;x", kErrorCopied, {}, 0, "32U  12345;x"},
-                  {"blank before separator", plain, "3546 NW12 ;x", kPointRead, "3546 NW12", 0, {}, {}, "x"},
-                  {"no separator", plain, "32U 12345", kPointRead, "32U 12345"},
-                  {"too few fields", second, "32U 12345", kErrorCopied, {}, 0, "32U 12345"},
-                  {"not copied", bare, "AB;x", kReadError},
-                  {"empty line", plain, "", kErrorCopied},
-                  {"too long", plain, std::string(1001, 'A'), kReadError},
-                  {"height", three, "32U 12345;101.5;rest", kPointRead, "32U 12345", 101.5, {}, {}, ";rest"},
-                  {"blank before height", three, "32U 12345; 101.5", kErrorCopied, {}, 0, "32U 12345; 101.5"},
-                  {"no height", three, "32U 12345", kErrorCopied, {}, 0, "32U 12345"},
-                  {"empty field not counted", named, "32U 12345;;b;c", kPointRead, "32U 12345", 0, {}, {}, ";b;c", "b"},
-                  {"whole separator", doubleColon, "P1::3546 NW12::rest", kPointRead, "3546 NW12", 0, "P1::", {},
-                   "rest"},
-              });
+  check(true,
+        {
+            {"field two", second, "Pt1; 32U 12345;rest", kPointRead, "32U 12345", 0, "Pt1; ", {}, "rest"},
+            {"quoted", second, "Pt1;\"32U 12345\";rest", kPointRead, "32U 12345", 0, "Pt1;", {}, "rest"},
+            {"one-character tail", plain, "32U 12345;x", kPointRead, "32U 12345", 0, {}, {}, "x"},
+            {"two characters", plain, "AB;x", kErrorCopied, {}, 0, "AB;x"},
+            {"blank counted", plain, "A B;x", kPointRead, "A B", 0, {}, {}, "x"},
+            {"digits only", plain, "123;x", kPointRead, "123", 0, {}, {}, "x"},
+            {"two blanks", plain, "32U  12345;x", kErrorCopied, {}, 0, "32U  12345;x"},
+            {"blank before separator", plain, "3546 NW12 ;x", kPointRead, "3546 NW12", 0, {}, {}, "x"},
+            {"no separator", plain, "32U 12345", kPointRead, "32U 12345"},
+            {"too few fields", second, "32U 12345", kErrorCopied, {}, 0, "32U 12345"},
+            {"not copied", bare, "AB;x", kReadError},
+            {"empty line", plain, "", kErrorCopied},
+            {"too long", plain, std::string(1001, 'A'), kReadError},
+            {"height", three, "32U 12345;101.5;rest", kPointRead, "32U 12345", 101.5, {}, {}, ";rest"},
+            {"blank before height", three, "32U 12345; 101.5", kErrorCopied, {}, 0, "32U 12345; 101.5"},
+            {"no height", three, "32U 12345", kErrorCopied, {}, 0, "32U 12345"},
+            {"empty field not counted", named, "32U 12345;;b;c", kPointRead, "32U 12345", 0, {}, {}, ";b;c", "b"},
+            {"whole separator", doubleColon, "P1::3546 NW12::rest", kPointRead, "3546 NW12", 0, "P1::", {}, "rest"},
+        });
 }
 
 TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
@@ -115,24 +115,28 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
     o.pointTexts = true;
     o.pointNamePosition = 11;
   });
-  check(false, {
-                   {"after column 4", column5, "0001 32U 12345 x", kPointRead, "32U 12345", 0, "0001 ", {}, " x"},
-                   {"no blank behind a letter", plain, "32U12345", kErrorCopied, {}, 0, "32U12345"},
-                   {"width cuts", width6, "32U 12345", kPointRead, "32U 12", 0, {}, {}, "345"},
-                   {"width ends on the blank", taking([](FileOptions& o) { o.widthX = 4; }), "32U 12345", kErrorCopied,
-                    {}, 0, "32U 12345"},
-                   {"one-character tail", plain, "32U 12345;", kPointRead, "32U 12345", 0, {}, {}, ";"},
-                   {"two characters", plain, "AB ", kErrorCopied, {}, 0, "AB "},
-                   {"text in front", plain, "*; 3546 NW12", kPointRead, "3546 NW12", 0, "*; "},
-                   {"height", three, "32U 12345 x 101.5", kPointRead, "32U 12345", 101.5, {}, " x", {}},
-                   {"character behind the height", three, "32U 12345 101.5;r", kPointRead, "32U 12345", 101.5, {},
-                    {}, ";r"},
-                   {"signed height", three, "32U 12345;-7.5 m", kPointRead, "32U 12345", -7.5, {}, ";", " m"},
-                   {"height width", threeWidth, "32U 12345   123.4 rest", kPointRead, "32U 12345", 123.4, {}, {},
-                    " rest"},
-                   {"no height", three, "32U 12345 x", kErrorCopied, {}, 0, "32U 12345 x"},
-                   {"word at column", named, "32U 12345 Pt7 x", kPointRead, "32U 12345", 0, {}, {}, " Pt7 x", "Pt7"},
-               });
+  check(false,
+        {
+            {"after column 4", column5, "0001 32U 12345 x", kPointRead, "32U 12345", 0, "0001 ", {}, " x"},
+            {"no blank behind a letter", plain, "32U12345", kErrorCopied, {}, 0, "32U12345"},
+            {"width cuts", width6, "32U 12345", kPointRead, "32U 12", 0, {}, {}, "345"},
+            {"width ends on the blank",
+             taking([](FileOptions& o) { o.widthX = 4; }),
+             "32U 12345",
+             kErrorCopied,
+             {},
+             0,
+             "32U 12345"},
+            {"one-character tail", plain, "32U 12345;", kPointRead, "32U 12345", 0, {}, {}, ";"},
+            {"two characters", plain, "AB ", kErrorCopied, {}, 0, "AB "},
+            {"text in front", plain, "*; 3546 NW12", kPointRead, "3546 NW12", 0, "*; "},
+            {"height", three, "32U 12345 x 101.5", kPointRead, "32U 12345", 101.5, {}, " x", {}},
+            {"character behind the height", three, "32U 12345 101.5;r", kPointRead, "32U 12345", 101.5, {}, {}, ";r"},
+            {"signed height", three, "32U 12345;-7.5 m", kPointRead, "32U 12345", -7.5, {}, ";", " m"},
+            {"height width", threeWidth, "32U 12345   123.4 rest", kPointRead, "32U 12345", 123.4, {}, {}, " rest"},
+            {"no height", three, "32U 12345 x", kErrorCopied, {}, 0, "32U 12345 x"},
+            {"word at column", named, "32U 12345 Pt7 x", kPointRead, "32U 12345", 0, {}, {}, " Pt7 x", "Pt7"},
+        });
 }
 
 struct StreamCase {
@@ -185,7 +189,6 @@ TEST_F(ReaderTest, BlankNotationStreams) {
     EXPECT_EQ(got, c.points);
   }
 }
-
 
 // The program's own run picks these readers for the TK25 sheets written with blanks, by lines or
 // as a stream, by separator or by blank: every notation reaches the transformation whole and gives

@@ -20,7 +20,6 @@ struct BlockCase {
   std::vector<Step> steps;  // the codes other than "nothing here" (3), up to the end
 };
 
-
 class BlockReaderTest : public ReaderTest {
  protected:
   void check(const std::vector<BlockCase>& cases) {
@@ -40,7 +39,8 @@ class BlockReaderTest : public ReaderTest {
         if (code == kSourceEnd) break;
       }
       EXPECT_EQ(got.size(), c.steps.size());
-      if (got.size() != c.steps.size()) for (const Step& g : got) ADD_FAILURE() << g.code << " " << g.x << " " << g.y << " " << g.h;
+      if (got.size() != c.steps.size())
+        for (const Step& g : got) ADD_FAILURE() << g.code << " " << g.x << " " << g.y << " " << g.h;
       for (std::size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i].code, c.steps[i].code) << got[i].x << " " << got[i].y;
@@ -60,32 +60,63 @@ TEST_F(BlockReaderTest, NumbersBySeparator) {
   const FileOptions plain;
   const std::string padding(995, ' ');
   check({
-      {"two points on a line", "1000.5;2000.25 1001.5;2001.25", Kind::NumbersBySeparator, plain,
+      {"two points on a line",
+       "1000.5;2000.25 1001.5;2001.25",
+       Kind::NumbersBySeparator,
+       plain,
        {{kPointRead, 1000.5, 2000.25}, {kPointRead, 1001.5, 2001.25}, {kSourceEnd}}},
-      {"line ends between points", "P1 1;2\r\nP2 3;4\r\n", Kind::NumbersBySeparator, plain,
+      {"line ends between points",
+       "P1 1;2\r\nP2 3;4\r\n",
+       Kind::NumbersBySeparator,
+       plain,
        {{kPointRead, 1, 2}, {kPointRead, 3, 4}, {kSourceEnd}}},
-      {"decimal comma", "1000,5;2000,25", Kind::NumbersBySeparator,
-       with([](FileOptions& o) { o.decimalCommaSource = true; }), {{kPointRead, 1000.5, 2000.25}, {kSourceEnd}}},
-      {"comma without the option", "1000,5;2000,25", Kind::NumbersBySeparator, plain,
-       {{kReadError}, {kSourceEnd}}},
+      {"decimal comma",
+       "1000,5;2000,25",
+       Kind::NumbersBySeparator,
+       with([](FileOptions& o) { o.decimalCommaSource = true; }),
+       {{kPointRead, 1000.5, 2000.25}, {kSourceEnd}}},
+      {"comma without the option", "1000,5;2000,25", Kind::NumbersBySeparator, plain, {{kReadError}, {kSourceEnd}}},
       {"words passed over", "abc;def 10;20", Kind::NumbersBySeparator, plain, {{kPointRead, 10, 20}, {kSourceEnd}}},
-      {"trailing garbage", "12.5;7abc 1;2", Kind::NumbersBySeparator, plain,
+      {"trailing garbage",
+       "12.5;7abc 1;2",
+       Kind::NumbersBySeparator,
+       plain,
        {{kReadError}, {kPointRead, 1, 2}, {kSourceEnd}}},
       {"exponent", "1.5e3;2", Kind::NumbersBySeparator, plain, {{kPointRead, 1500, 2}, {kSourceEnd}}},
-      {"swapped", "570;340", Kind::NumbersBySeparator, with([](FileOptions& o) { o.swappedSource = true; }),
+      {"swapped",
+       "570;340",
+       Kind::NumbersBySeparator,
+       with([](FileOptions& o) { o.swappedSource = true; }),
        {{kPointRead, 340, 570}, {kSourceEnd}}},
-      {"outside the window", "999;5 1000;5", Kind::NumbersBySeparator, with([](FileOptions& o) {
+      {"outside the window",
+       "999;5 1000;5",
+       Kind::NumbersBySeparator,
+       with([](FileOptions& o) {
          o.valueWindow = true;
          o.xMin = "1000";
        }),
        {{kOutsideSkipped}, {kPointRead, 1000, 5}, {kSourceEnd}}},
-      {"height", "1;2;3", Kind::NumbersBySeparator, with([](FileOptions& o) { o.threeD = true; }),
+      {"height",
+       "1;2;3",
+       Kind::NumbersBySeparator,
+       with([](FileOptions& o) { o.threeD = true; }),
        {{kPointRead, 1, 2, 3}, {kSourceEnd}}},
-      {"no height at the end", "1;2", Kind::NumbersBySeparator, with([](FileOptions& o) { o.threeD = true; }),
+      {"no height at the end",
+       "1;2",
+       Kind::NumbersBySeparator,
+       with([](FileOptions& o) { o.threeD = true; }),
        {{kReadError}, {kSourceEnd}}},
-      {"point across the chunk's end", padding + "1000.5;2000.25", Kind::NumbersBySeparator, plain,
+      {"point across the chunk's end",
+       padding + "1000.5;2000.25",
+       Kind::NumbersBySeparator,
+       plain,
        {{kPointRead, 1000.5, 2000.25}, {kSourceEnd}}},
-      {"byte-order mark", "\xEF\xBB\xBF" "1;2", Kind::NumbersBySeparator, plain, {{kPointRead, 1, 2}, {kSourceEnd}}},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "1;2",
+       Kind::NumbersBySeparator,
+       plain,
+       {{kPointRead, 1, 2}, {kSourceEnd}}},
   });
 }
 
@@ -98,22 +129,43 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
   };
   const FileOptions plain;
   check({
-      {"widths cut a run", "1234567 89", Kind::NumbersByWidth, widths(5, 99),
+      {"widths cut a run",
+       "1234567 89",
+       Kind::NumbersByWidth,
+       widths(5, 99),
        {{kPointRead, 12345, 67}, {kReadError}, {kSourceEnd}}},
       {"x ends the file", "a 5", Kind::NumbersByWidth, widths(99, 99), {{kReadError}, {kSourceEnd}}},
-      {"notations by separator", "Pt 32U123;Pt 33V456;", Kind::NotationBySeparator, plain,
+      {"notations by separator",
+       "Pt 32U123;Pt 33V456;",
+       Kind::NotationBySeparator,
+       plain,
        {{kPointRead, 0, 0, 0, "32U123"}, {kPointRead, 0, 0, 0, "33V456"}, {kSourceEnd}}},
       {"digits only", "123;456;", Kind::NotationBySeparator, plain, {{kSourceEnd}}},
-      {"last notation without separator", "32U123", Kind::NotationBySeparator, plain,
+      {"last notation without separator",
+       "32U123",
+       Kind::NotationBySeparator,
+       plain,
        {{kPointRead, 0, 0, 0, "32U123"}, {kSourceEnd}}},
-      {"height behind the separator", "32U123;;33V456;7.5", Kind::NotationBySeparator,
-       with([](FileOptions& o) { o.threeD = true; }), {{kPointRead, 0, 0, 7.5, "33V456"}, {kSourceEnd}}},
-      {"notation by width", "xx AB12 yy", Kind::NotationByWidth, widths(99, 0),
+      {"height behind the separator",
+       "32U123;;33V456;7.5",
+       Kind::NotationBySeparator,
+       with([](FileOptions& o) { o.threeD = true; }),
+       {{kPointRead, 0, 0, 7.5, "33V456"}, {kSourceEnd}}},
+      {"notation by width",
+       "xx AB12 yy",
+       Kind::NotationByWidth,
+       widths(99, 0),
        {{kPointRead, 0, 0, 0, "AB12"}, {kSourceEnd}}},
-      {"notation cut by the width", "xx AB12 yy", Kind::NotationByWidth, widths(3, 0),
+      {"notation cut by the width",
+       "xx AB12 yy",
+       Kind::NotationByWidth,
+       widths(3, 0),
        {{kPointRead, 0, 0, 0, "AB1"}, {kSourceEnd}}},
       {"digits without letters", "12345 and more", Kind::NotationByWidth, widths(99, 0), {{kSourceEnd}}},
-      {"letters after the first digit", "x 32UAB 1", Kind::NotationByWidth, widths(99, 0),
+      {"letters after the first digit",
+       "x 32UAB 1",
+       Kind::NotationByWidth,
+       widths(99, 0),
        {{kPointRead, 0, 0, 0, "32UAB"}, {kSourceEnd}}},
   });
 }

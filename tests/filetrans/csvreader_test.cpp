@@ -107,21 +107,20 @@ TEST_F(CsvReaderTest, NumbersWithFieldTakeOverQuotingAndDecimalComma) {
 }
 
 TEST_F(CsvReaderTest, NumberTest) {
-  check({},
-        {
-            {"exponents", "7.96987274e5;5.3E+6", kPointRead, 796987.274, 5300000},
-            {"minus point digit", "-.5;+2", kPointRead, -0.5, 2},
-            {"blank before digit", " 7;  8", kPointRead, 7, 8},
-            {"minus then blank", "- 1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
-            {"two signs", "+-1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
-            {"two points", "..1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
-            {"letters only", "abc;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
-            {"name in front at position 1", "P1;1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
-            {"a line of exactly 1000 characters", "1;2;" + std::string(996, 'a'), kPointRead, 1, 2},
-            {"a line of 1001 characters", "1;2;" + std::string(997, 'a'), kReadError, 0, 0, 0, "", "",
-             kTextLineTooLong},
-            {"an empty line", "", kReadError, 0, 0, 0, "", "", kTextEmptyLine},
-        });
+  check({}, {
+                {"exponents", "7.96987274e5;5.3E+6", kPointRead, 796987.274, 5300000},
+                {"minus point digit", "-.5;+2", kPointRead, -0.5, 2},
+                {"blank before digit", " 7;  8", kPointRead, 7, 8},
+                {"minus then blank", "- 1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+                {"two signs", "+-1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+                {"two points", "..1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+                {"letters only", "abc;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+                {"name in front at position 1", "P1;1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+                {"a line of exactly 1000 characters", "1;2;" + std::string(996, 'a'), kPointRead, 1, 2},
+                {"a line of 1001 characters", "1;2;" + std::string(997, 'a'), kReadError, 0, 0, 0, "", "",
+                 kTextLineTooLong},
+                {"an empty line", "", kReadError, 0, 0, 0, "", "", kTextEmptyLine},
+            });
 }
 
 // A field that holds more than one number is no coordinate: each of these once read as its first
@@ -162,11 +161,10 @@ TEST_F(CsvReaderTest, ValueWindowTestsXFirstAndFollowsTheSwap) {
             {"x below", "99.9;500", kOutsideCopied, 0, 0, 0, "99.9;500"},
             {"y above", "200;50.1", kOutsideCopied, 0, 0, 0, "200;50.1"},
         });
-  check({.swapped = true, .xMin = "100"},
-        {
-            {"second field is x, inside", "1;100", kPointRead, 100, 1},
-            {"second field is x, outside", "500;99", kSkipped},
-        });
+  check({.swapped = true, .xMin = "100"}, {
+                                              {"second field is x, inside", "1;100", kPointRead, 100, 1},
+                                              {"second field is x, outside", "500;99", kSkipped},
+                                          });
 }
 
 TEST_F(CsvReaderTest, NotationTextsAndPointNames) {

@@ -310,20 +310,19 @@ TEST_F(DBaseTest, ADamagedSourceTableIsRefusedAsDamaged) {
 }
 
 TEST_F(DBaseTest, DBaseToDBaseTakesFieldsOverSkipsDeletedKeepsTheMarkingAndExtends) {
-  const std::vector<FieldInfo> fields = {
-      {"NAME", 'C', 10, 0}, {"NR", 'N', 6, 0}, {"X", 'N', 14, 3}, {"Y", 'C', 17, 0}, {"DAY", 'D', 8, 0},
-      {"OK", 'L', 1, 0},    {"NOTE", 'C', 12, 0}};
-  makeTable(dir_ + "in.dbf", fields,
-            {
-                {std::string("P1"), 1.0, 3450000.0, std::string("5450000.000"), table::Date{2024, 5, 17}, true,
-                 std::string("first")},
-                {std::string("DELETED"), 2.0, 3450100.0, std::string("5450100"), FieldValue{}, false,
-                 std::string("gone")},
-                {std::string("P3"), 3.0, 3450200.5, std::string("5450200.25"), FieldValue{}, false,
-                 std::string("third")},
-                {std::string("P4"), 4.0, 3450300.0, std::string(""), FieldValue{}, false, std::string("no y")},
-            },
-            table::CharSet::Oem);
+  const std::vector<FieldInfo> fields = {{"NAME", 'C', 10, 0}, {"NR", 'N', 6, 0},  {"X", 'N', 14, 3},
+                                         {"Y", 'C', 17, 0},    {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0},
+                                         {"NOTE", 'C', 12, 0}};
+  makeTable(
+      dir_ + "in.dbf", fields,
+      {
+          {std::string("P1"), 1.0, 3450000.0, std::string("5450000.000"), table::Date{2024, 5, 17}, true,
+           std::string("first")},
+          {std::string("DELETED"), 2.0, 3450100.0, std::string("5450100"), FieldValue{}, false, std::string("gone")},
+          {std::string("P3"), 3.0, 3450200.5, std::string("5450200.25"), FieldValue{}, false, std::string("third")},
+          {std::string("P4"), 4.0, 3450300.0, std::string(""), FieldValue{}, false, std::string("no y")},
+      },
+      table::CharSet::Oem);
   FileOptions o = dbaseRun();
   o.readPosition = 3;
   o.fieldTakeOver = true;

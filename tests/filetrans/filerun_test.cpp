@@ -22,11 +22,10 @@ class ProjReference {
  public:
   ProjReference() {
     ctx_ = proj_context_create();
-    pj_ = proj_create_crs_to_crs(
-        ctx_,
-        "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel "
-        "+towgs84=582,105,414,1.04,0.35,-3.08,8.3 +type=crs",
-        "+proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0 +type=crs", nullptr);
+    pj_ = proj_create_crs_to_crs(ctx_,
+                                 "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel "
+                                 "+towgs84=582,105,414,1.04,0.35,-3.08,8.3 +type=crs",
+                                 "+proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0 +type=crs", nullptr);
   }
   ~ProjReference() {
     proj_destroy(pj_);
@@ -211,7 +210,8 @@ TEST_F(EngineTest, UnusableFactorsCountAsOneAndAreNamed) {
 // The protocol's error line of a record; empty when there is none.
 std::string errorLineOf(const std::vector<std::string>& lines, const RunTexts& texts, int record) {
   const std::string start = texts[kTextLine] + " " + std::to_string(record) + ": ";
-  const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  const auto found =
+      std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
   return found == lines.end() ? std::string() : *found;
 }
 
@@ -265,9 +265,7 @@ TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
   EXPECT_EQ(host.sounds.front(), "SystemHand");
   EXPECT_EQ(host.errors.back(), message);
   const std::vector<std::string> lines = linesOf(protocol());
-  const auto has = [&](const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  };
+  const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
   EXPECT_TRUE(has(texts_[kTextLine] + " 2: " + texts_[kTextEmptyLine]));
   EXPECT_TRUE(has(texts_[kTextLine] + " 3: " + texts_[kTextNotANumber]));
   bool libraryLine = false;
@@ -346,16 +344,11 @@ TEST_F(EngineTest, SourcesThatCannotBeReadAreNamed) {
   const struct {
     const char* name;
     std::string text;
-  } cases[] = {{"pipe.txt", texts_[kTextNotRegularFile]},
-               {"empty.txt", texts_[kTextEmptyFile]},
-               {"missing.txt", texts_[kTextCannotOpen]},
-               {"utf16le.txt", named("UTF-16 LE")},
-               {"utf16be.txt", named("UTF-16 BE")},
-               {"utf16le_unmarked.txt", named("UTF-16 LE")},
-               {"utf16be_unmarked.txt", named("UTF-16 BE")},
-               {"utf32le.txt", named("UTF-32 LE")},
-               {"utf32be.txt", named("UTF-32 BE")},
-               {"utf32le_unmarked.txt", named("UTF-32 LE")},
+  } cases[] = {{"pipe.txt", texts_[kTextNotRegularFile]},    {"empty.txt", texts_[kTextEmptyFile]},
+               {"missing.txt", texts_[kTextCannotOpen]},     {"utf16le.txt", named("UTF-16 LE")},
+               {"utf16be.txt", named("UTF-16 BE")},          {"utf16le_unmarked.txt", named("UTF-16 LE")},
+               {"utf16be_unmarked.txt", named("UTF-16 BE")}, {"utf32le.txt", named("UTF-32 LE")},
+               {"utf32be.txt", named("UTF-32 BE")},          {"utf32le_unmarked.txt", named("UTF-32 LE")},
                {"utf32be_unmarked.txt", named("UTF-32 BE")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -391,8 +384,8 @@ TEST_F(EngineTest, AFailedWriteLeavesTheTargetAsItWas) {
       o.extendTarget = true;
       RecordingHost host;
       const RunResult result = runFile(o, texts_, folders_, host);
-      const bool named = !host.errors.empty() &&
-                         host.errors.back().rfind(dir_ + target + ": " + texts_[kTextWriteFailed], 0) == 0;
+      const bool named =
+          !host.errors.empty() && host.errors.back().rfind(dir_ + target + ": " + texts_[kTextWriteFailed], 0) == 0;
       ::_exit(result.failed && named ? 0 : 1);
     }
     int status = 0;

@@ -54,10 +54,12 @@ TEST_F(GenerateRunTest, GenerateBecomesKmlAndGpxDocuments) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {TargetFormat::Kml, "out.kml",
+      {TargetFormat::Kml,
+       "out.kml",
        {"<description>Polygon; ID 20; Rec 3; Part 2</description>", "7.750000,51.500000",
         "<styleUrl>#HS_PolyStyle</styleUrl>"}},
-      {TargetFormat::Gpx, "out.gpx",
+      {TargetFormat::Gpx,
+       "out.gpx",
        {"<desc>PolyLine; ID 10; Rec 1</desc>", "<name>2</name>", "<trkpt lat=\"50.500000\" lon=\"8.500000\">"}},
   };
   for (const Case& c : cases) {

@@ -64,53 +64,56 @@ TEST_F(NumbersReadTest, DigitGroupsAreReadWholeOrRefused) {
   const std::string minus = "\xE2\x88\x92";
   const std::string thin = "\xE2\x80\x89";
   const std::string noBreak = "\xC2\xA0";
-  expectSamePoints(textRun("", ""), {
-      {"apostrophes", "3'450'000.000;5'450'000.000", "3450000.000;5450000.000"},
-      {"blanks", "3 450 000.125;5 450 000.5", "3450000.125;5450000.5"},
-      {"underscores", "3_450_100;5_450_200", "3450100;5450200"},
-      {"thin spaces", "3" + thin + "450" + thin + "300;5" + thin + "450" + thin + "300", "3450300;5450300"},
-      {"no-break spaces", "3" + noBreak + "450" + noBreak + "400;5450400", "3450400;5450400"},
-      {"text in front stays text", "P1 3450500.0;5450500.0", "3450500.0;5450500.0"},
-      {"groups behind a text in front", "P1 3'450'600;5450600", "3450600;5450600"},
-      {"minus sign U+2212", "3450700;" + minus + "5450700", "3450700;-5450700"},
-      {"groups of two", "3'45'0000;5450000", ""},
-      {"four digits in a group", "3'4500'000;5450000", ""},
-      {"group of two in the second value", "3450000;5'45'0000", ""},
-      {"mixed marks", "3_450'000;5450000", ""},
-      {"mark behind four digits", "3450'000;5450000", ""},
-      {"two signs in front", "--3450000;5450000", ""},
-      {"two signs behind", "3450000;--5450000", ""},
-      {"grouped value glued to a word", "P1'450'000;5450000", ""},
-  });
+  expectSamePoints(
+      textRun("", ""),
+      {
+          {"apostrophes", "3'450'000.000;5'450'000.000", "3450000.000;5450000.000"},
+          {"blanks", "3 450 000.125;5 450 000.5", "3450000.125;5450000.5"},
+          {"underscores", "3_450_100;5_450_200", "3450100;5450200"},
+          {"thin spaces", "3" + thin + "450" + thin + "300;5" + thin + "450" + thin + "300", "3450300;5450300"},
+          {"no-break spaces", "3" + noBreak + "450" + noBreak + "400;5450400", "3450400;5450400"},
+          {"text in front stays text", "P1 3450500.0;5450500.0", "3450500.0;5450500.0"},
+          {"groups behind a text in front", "P1 3'450'600;5450600", "3450600;5450600"},
+          {"minus sign U+2212", "3450700;" + minus + "5450700", "3450700;-5450700"},
+          {"groups of two", "3'45'0000;5450000", ""},
+          {"four digits in a group", "3'4500'000;5450000", ""},
+          {"group of two in the second value", "3450000;5'45'0000", ""},
+          {"mixed marks", "3_450'000;5450000", ""},
+          {"mark behind four digits", "3450'000;5450000", ""},
+          {"two signs in front", "--3450000;5450000", ""},
+          {"two signs behind", "3450000;--5450000", ""},
+          {"grouped value glued to a word", "P1'450'000;5450000", ""},
+      });
   // Signed values: geographic degrees into geographic degrees.
   FileOptions degrees = textRun("", "");
   degrees.sourceSelection = degrees.targetSelection = {6, 10, 1000, 0, false, false};
   expectSamePoints(degrees, {
-      {"minus sign U+2212 in front", minus + "5.5;40.25", "-5.5;40.25"},
-      {"minus sign U+2212 behind", "5.5;" + minus + "40.25", "5.5;-40.25"},
-      {"minus sign U+2212 before a sign", minus + "-5.5;40.25", ""},
-      {"plus before minus", "+-5.5;40.25", ""},
-  });
+                                {"minus sign U+2212 in front", minus + "5.5;40.25", "-5.5;40.25"},
+                                {"minus sign U+2212 behind", "5.5;" + minus + "40.25", "5.5;-40.25"},
+                                {"minus sign U+2212 before a sign", minus + "-5.5;40.25", ""},
+                                {"plus before minus", "+-5.5;40.25", ""},
+                            });
 }
 
 TEST_F(NumbersReadTest, ColumnValuesMissingFromTheirColumnAreRefused) {
   FileOptions o = textRun("", "");
   o.bySeparator = false;
   o.readPosition = 5;
-  expectSamePoints(o, {
-      {"values in their columns", "P1  3450000.000 5450000.000 Berlin", "P1  3450000.000 5450000.000 Berlin"},
-      {"semicolon between the values", "P2  3450100.000;5450100.000", "P2  3450100.000 5450100.000"},
-      {"empty easting", "P3              5450000.000 Potsdam 7", ""},
-      {"nan easting", "P4  nan         5450000.000 7", ""},
-      {"nan northing", "P5  3450000.000 nan         7", ""},
-      {"word between the values", "P6  3450000.000 x 5450000.000", ""},
-      {"control character in the line", "P7  3450000.000 5450000.000\x01", ""},
-  });
+  expectSamePoints(
+      o, {
+             {"values in their columns", "P1  3450000.000 5450000.000 Berlin", "P1  3450000.000 5450000.000 Berlin"},
+             {"semicolon between the values", "P2  3450100.000;5450100.000", "P2  3450100.000 5450100.000"},
+             {"empty easting", "P3              5450000.000 Potsdam 7", ""},
+             {"nan easting", "P4  nan         5450000.000 7", ""},
+             {"nan northing", "P5  3450000.000 nan         7", ""},
+             {"word between the values", "P6  3450000.000 x 5450000.000", ""},
+             {"control character in the line", "P7  3450000.000 5450000.000\x01", ""},
+         });
   o.readPosition = 1;
   expectSamePoints(o, {
-      {"name apart from the values", "PA 3450200.000 5450200.000", "PA 3450200.000 5450200.000"},
-      {"digits of a name", "P2              5450000.000 Potsdam 7", ""},
-  });
+                          {"name apart from the values", "PA 3450200.000 5450200.000", "PA 3450200.000 5450200.000"},
+                          {"digits of a name", "P2              5450000.000 Potsdam 7", ""},
+                      });
 }
 
 TEST_F(NumbersReadTest, RandomBytesInColumnsGiveNoPoint) {
@@ -242,7 +245,8 @@ TEST_F(NumbersReadTest, LargeValuesKeepTheirDecimals) {
     const std::vector<std::string> lines = linesOf(readFile(o.targetPath));
     ASSERT_EQ(lines.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-      std::string easting = lines[i].substr(0, lines[i].find_first_of(c.separatorText, lines[i].find_first_not_of(' ')));
+      std::string easting =
+          lines[i].substr(0, lines[i].find_first_of(c.separatorText, lines[i].find_first_not_of(' ')));
       easting.erase(0, easting.find_first_not_of(' '));
       SCOPED_TRACE(easting);
       EXPECT_EQ(easting.size() - easting.find('.') - 1, std::size_t(c.decimals));

@@ -23,16 +23,15 @@ TEST(ProtocolLines, TheStripLineEndsInFrontOfItsBracket) {
     const char* shown;
     const char* line;
   } cases[] = {
-      {"32 (6 deg, 9 E)", "32"},
-      {"Zone 4", "Zone 4"},
+      {"32 (6 deg, 9 E)", "32"},    {"Zone 4", "Zone 4"},
       {" (no name)", " (no name)"},  // nothing in front of the bracket: the whole text
-      {"A (b) (c)", "A"},
-      {"", ""},
+      {"A (b) (c)", "A"},           {"", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
     const ProtocolSide side{.system = "S", .strip = c.shown, .reference = "R"};
-    EXPECT_EQ(protocolSystemLines(side, side), "S\r\n" + std::string(c.line) + "\r\nR\r\n   -->\r\nS\r\n" + c.line + "\r\nR\r\n");
+    EXPECT_EQ(protocolSystemLines(side, side),
+              "S\r\n" + std::string(c.line) + "\r\nR\r\n   -->\r\nS\r\n" + c.line + "\r\nR\r\n");
   }
 }
 

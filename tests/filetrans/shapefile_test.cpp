@@ -62,8 +62,8 @@ TEST_F(EngineTest, TextPointsBecomePointsLinesAndPolygonsThatOgrReads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.object) + (c.threeD ? " 3D" : " 2D"));
     writeFile(dir_ + "in.txt", c.threeD ? "3500000;5500000;100\r\n3501000;5500000;101\r\n3501000;5501000;102\r\n"
-                                         "3500000;5501000;103\r\n"
-                                       : kFourPoints);
+                                          "3500000;5501000;103\r\n"
+                                        : kFourPoints);
     FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.shp");
     o.target = TargetFormat::Shape;
     o.shapeObject = c.object;

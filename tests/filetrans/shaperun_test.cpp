@@ -46,9 +46,9 @@ void writeLayer(const std::string& base, const Layer& layer, bool withTable) {
   for (const auto& rec : layer.records) {
     std::vector<double> x, y, z;
     for (const auto& p : rec) x.push_back(p[0]), y.push_back(p[1]), z.push_back(p[2]);
-    SHPObject* o = rec.empty() ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
-                               : SHPCreateSimpleObject(layer.type, static_cast<int>(x.size()), x.data(), y.data(),
-                                                       z.data());
+    SHPObject* o = rec.empty()
+                       ? SHPCreateSimpleObject(SHPT_NULL, 0, nullptr, nullptr, nullptr)
+                       : SHPCreateSimpleObject(layer.type, static_cast<int>(x.size()), x.data(), y.data(), z.data());
     SHPWriteObject(shp, -1, o);
     SHPDestroyObject(o);
     if (dbf != nullptr) DBFWriteStringAttribute(dbf, row, 0, ("n" + std::to_string(row + 1)).c_str());
@@ -91,7 +91,8 @@ class ShapeRunTest : public EngineTest {
 TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
   const std::vector<Layer> layers = {
       {SHPT_POINT, {{{500000, 5500000, 0}}, {{650000.5, 5300000.25, 0}}, {{399999, 6000000, 0}}}},
-      {SHPT_ARCZ, {{{500000, 5500000, 100}, {501000, 5501000, 120.5}}, {}, {{480000, 5400000, -3}, {480100, 5400200, 7}}}},
+      {SHPT_ARCZ,
+       {{{500000, 5500000, 100}, {501000, 5501000, 120.5}}, {}, {{480000, 5400000, -3}, {480100, 5400200, 7}}}},
       {SHPT_POLYGON, {{}, {{500000, 5500000, 0}, {500000, 5501000, 0}, {501000, 5501000, 0}, {500000, 5500000, 0}}}},
       {SHPT_MULTIPOINT, {{{500000, 5500000, 0}, {510000, 5510000, 0}, {520000, 5490000, 0}}}},
   };
@@ -127,8 +128,8 @@ TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
       EXPECT_NE(target.output.find(whole), std::string::npos) << whole;
     }
 
-    ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-t_srs", "EPSG:4326", dir_ + "ref" +
-                            std::to_string(layer.type) + ".shp", src + "roads.shp"}));
+    ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-t_srs", "EPSG:4326",
+                            dir_ + "ref" + std::to_string(layer.type) + ".shp", src + "roads.shp"}));
     const std::vector<SHPObject*> ours = readShapes(out + "roads.shp");
     const std::vector<SHPObject*> theirs = readShapes(dir_ + "ref" + std::to_string(layer.type) + ".shp");
     ASSERT_EQ(ours.size(), layer.records.size());
@@ -154,15 +155,16 @@ TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
 // target beside them carries the table, its code page and attribute index (suffixes in any letter
 // case) and leaves every other file of either stem as it was.
 TEST_F(ShapeRunTest, OnlyTheShapefilesOwnFilesAreCarriedBesideTheTarget) {
-  writeFile(dir_ + "points.csv", "WKT,id\n\"POINT(500000 5500000)\",1\n\"POINT(501000 5501000)\",2\n"
-                                 "\"POINT(502000 5502000)\",3\n");
+  writeFile(dir_ + "points.csv",
+            "WKT,id\n\"POINT(500000 5500000)\",1\n\"POINT(501000 5501000)\",2\n"
+            "\"POINT(502000 5502000)\",3\n");
   std::filesystem::create_directory(dir_ + "data");
   const std::string folder = dir_ + "data/";
   ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", folder + "pts.shp", dir_ + "points.csv"}));
   std::filesystem::remove(folder + "pts.prj");
   const std::vector<std::pair<std::string, std::string>> userFiles = {
-      {"pts.txt", "note on the source\r\n"}, {"pts.csv", "1;2\r\n"},        {"pts.kna", "[Profile]\r\n"},
-      {"pts.aux.xml", "<PAMDataset/>"},       {"pts.SBN", "stale index"},     {"a.txt", "the user's own note\r\n"},
+      {"pts.txt", "note on the source\r\n"}, {"pts.csv", "1;2\r\n"},         {"pts.kna", "[Profile]\r\n"},
+      {"pts.aux.xml", "<PAMDataset/>"},      {"pts.SBN", "stale index"},     {"a.txt", "the user's own note\r\n"},
       {"a.csv", "the user's own table\r\n"}, {"a.bak", "the user's backup"},
   };
   for (const auto& [name, content] : userFiles) writeFile(folder + name, content);
@@ -213,8 +215,8 @@ TEST_F(ShapeRunTest, LayersWrittenByGdalKeepTheirPartsAndRings) {
     ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:32632", "-nlt", c.type,
                             src + "shapes.shp", src + "in.csv"}));
     writeFile(src + "shapes.prj", projectionText(kUtm32));
-    ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-t_srs", "EPSG:4326", src + "ref.shp",
-                            src + "shapes.shp"}));
+    ASSERT_TRUE(
+        runProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-t_srs", "EPSG:4326", src + "ref.shp", src + "shapes.shp"}));
     FileOptions o = shapeRun(src + "shapes.shp", src + "out.shp");
     RecordingHost host;
     const RunResult result = runFile(o, texts_, folders_, host);
@@ -248,9 +250,7 @@ TEST_F(ShapeRunTest, LayersWrittenByGdalKeepTheirPartsAndRings) {
       return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
     };
     EXPECT_EQ(geometryLine(target.output), geometryLine(reference.output));
-    const auto rings = [](const std::string& text) {
-      return std::count(text.begin(), text.end(), '(');
-    };
+    const auto rings = [](const std::string& text) { return std::count(text.begin(), text.end(), '('); };
     EXPECT_EQ(rings(target.output), rings(reference.output)) << target.output;
   }
 }

@@ -89,7 +89,8 @@ constexpr const char* kSource =
     "7.5;51.25;A&B <1>\r\n"
     "-0.5;51.25;x]]>y\r\n"
     "-0.5;51.25;same place\r\n"
-    "8.25;52.0;M\xfc" "ller\r\n";
+    "8.25;52.0;M\xfc"
+    "ller\r\n";
 
 TEST_F(XmlTargetTest, KmlRunsOfPointsLinesAndPolygonsReadBackWithTheirCoordinates) {
   writeFile(dir_ + "in.txt", kSource);
@@ -102,8 +103,10 @@ TEST_F(XmlTargetTest, KmlRunsOfPointsLinesAndPolygonsReadBackWithTheirCoordinate
   const Case cases[] = {
       {"P", "POINT", 4, {"A&B <1>", "x]]>y", "Müller", "POINT Z (-0.5 51.25 0)", "Lat 51.250000 Lon -0.500000"}},
       // Two equal points in a row give no stretch; the next one starts at the second of them.
-      {"L", "LINESTRING", 2, {"From: A&B <1><br>To: x]]>y", "From: same place<br>To: Müller",
-                              "LINESTRING Z (-0.5 51.25 0,8.25 52.0 0)"}},
+      {"L",
+       "LINESTRING",
+       2,
+       {"From: A&B <1><br>To: x]]>y", "From: same place<br>To: Müller", "LINESTRING Z (-0.5 51.25 0,8.25 52.0 0)"}},
       {"Y", "POLYGON", 1, {"POLYGON Z ((7.5 51.25 0,-0.5 51.25 0,8.25 52.0 0,7.5 51.25 0))"}},
   };
   for (const Case& c : cases) {
@@ -115,7 +118,8 @@ TEST_F(XmlTargetTest, KmlRunsOfPointsLinesAndPolygonsReadBackWithTheirCoordinate
     EXPECT_EQ(countOf(kml, "\n"), countOf(kml, "\r\n"));
     const std::string listing = readBack(o.targetPath);
     EXPECT_EQ(countOf(listing, c.geometry + std::string(" Z (")), c.count) << listing;
-    for (const std::string& text : c.expected) EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
+    for (const std::string& text : c.expected)
+      EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
   }
 }
 
@@ -173,7 +177,8 @@ TEST_F(XmlTargetTest, GpxRunsAreValidGpxAndReadBackWithTheirCoordinates) {
     run(o);
     const std::string listing = readBack(o.targetPath);
     EXPECT_NE(listing.find(std::string("Layer name: ") + c.layer), std::string::npos) << listing;
-    for (const std::string& text : c.expected) EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
+    for (const std::string& text : c.expected)
+      EXPECT_NE(listing.find(text), std::string::npos) << text << "\n" << listing;
   }
 }
 

@@ -259,7 +259,8 @@ TEST_F(GpsSessionTest, SimulatedStepsAreValidAndConsistent) {
     const struct {
         const char* name;
         SimulationTrack start;
-    } cases[] = {{"start", {}}, {"minutes carry", {1059.999, 4059.995, 1.0}}, {"near the pole", {1000.0, 8859.995, 0.0}}};
+    } cases[] = {
+        {"start", {}}, {"minutes carry", {1059.999, 4059.995, 1.0}}, {"near the pole", {1000.0, 8859.995, 0.0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SimulationTrack t = c.start;

@@ -252,7 +252,9 @@ protected:
                              ReceiverLink::stopBitRows()[s.stopBits].value});
             if (onCandidate) onCandidate();
         }
-        void settingRefused(const std::string& port, LineSetting setting) override { refused.emplace_back(port, setting); }
+        void settingRefused(const std::string& port, LineSetting setting) override {
+            refused.emplace_back(port, setting);
+        }
     };
 
     void SetUp() override {

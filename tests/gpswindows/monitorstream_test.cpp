@@ -27,8 +27,8 @@ TEST(MonitorStream, LinesEndAtCrLfOrAfterEightyColumns) {
       {"LF CR is no line end", "a\n\rb", "", "a[10][13]b"},
       {"CR CR LF ends the line", "a\r\r\nb", "a[13][13][10]\r\n", "b"},
       {"100 characters: 80 shown at the 81st", std::string(100, 'a'), eighty + "\r\n", std::string(20, 'a')},
-      {"a control character at column 78 gives 82", std::string(78, 'x') + "\x01y",
-       std::string(78, 'x') + "[01]\r\n", "y"},
+      {"a control character at column 78 gives 82", std::string(78, 'x') + "\x01y", std::string(78, 'x') + "[01]\r\n",
+       "y"},
       {"bytes above 127 stay as they are", "\xe4\xb0\xff", "", "\xe4\xb0\xff"},
   };
   for (const Case& c : cases) {

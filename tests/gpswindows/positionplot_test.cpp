@@ -44,7 +44,7 @@ TEST_F(PositionPlotTest, TheFirstPositionGetsATenthOfAnArcSecondAroundIt) {
 TEST_F(PositionPlotTest, TheAreaGrowsByAQuarterOfItsOldExtent) {
   struct Case {
     const char* what;
-    double lon, lat;  // minutes added to 1130.0 and 4806.0
+    double lon, lat;                        // minutes added to 1130.0 and 4806.0
     double lonMin, lonMax, latMin, latMax;  // in units of kD around 11.5 and 48.1
     bool grew;
   };
@@ -97,8 +97,8 @@ TEST_F(PositionPlotTest, ScaleBarsArePowersOfTenCentredOnTheAxis) {
     std::string label;
   };
   const Case cases[] = {
-      {700.0, 100.0, "100 m"}, {1500.0, 1000.0, "1 km"}, {10.0, 10.0, "10 m"}, {99999.0, 10000.0, "10 km"},
-      {0.4, 1.0, "1 m"},  // narrower than a metre: a 1 m bar longer than the area
+      {700.0, 100.0, "100 m"},     {1500.0, 1000.0, "1 km"}, {10.0, 10.0, "10 m"},
+      {99999.0, 10000.0, "10 km"}, {0.4, 1.0, "1 m"},  // narrower than a metre: a 1 m bar longer than the area
       {2.5e6, 1e6, "1000 km"},
   };
   for (const Case& c : cases) {

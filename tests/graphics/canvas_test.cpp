@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace vdm::graphics {
 namespace {
 
@@ -22,7 +21,7 @@ TEST(Gradient, RampEndsAndStretch) {
     double strength;
     std::optional<float> stretch;
   } factors[] = {{0.0, std::nullopt}, {0.09, std::nullopt}, {-3.0, std::nullopt}, {0.1, 4.96F},
-                 {6.0, 2.6F},         {10.0, 1.0F},         {20.0, 0.1F},        {25.0, 0.1F}};
+                 {6.0, 2.6F},         {10.0, 1.0F},         {20.0, 0.1F},         {25.0, 0.1F}};
   for (const auto& f : factors) {
     SCOPED_TRACE(f.strength);
     const std::optional<float> k = gradientStretch(f.strength);
@@ -91,7 +90,8 @@ TEST(Gradient, AreaShowsItsPartOfTheWholeTransition) {
       continue;
     }
     for (int y = 20; y < 45; ++y) {
-      for (int x = 10; x < 40; ++x) ASSERT_EQ(pixelAt(part.image(), x, y), pixelAt(whole.image(), x, y)) << x << "," << y;
+      for (int x = 10; x < 40; ++x)
+        ASSERT_EQ(pixelAt(part.image(), x, y), pixelAt(whole.image(), x, y)) << x << "," << y;
     }
     EXPECT_EQ(pixelAt(part.image(), 9, 30), kWhite);
     EXPECT_EQ(pixelAt(part.image(), 40, 30), kWhite);
@@ -128,8 +128,11 @@ TEST(SpotCanvas, BackgroundSitsInTheNamedCorner) {
   const struct {
     long type;
     QPoint backgroundCorner, farCorner;
-  } cases[] = {{7, {0, 29}, {39, 0}}, {6, {0, 0}, {39, 29}}, {4, {39, 29}, {0, 0}},
-               {5, {39, 0}, {0, 29}}, {12, {0, 29}, {39, 0}}};
+  } cases[] = {{7, {0, 29}, {39, 0}},
+               {6, {0, 0}, {39, 29}},
+               {4, {39, 29}, {0, 0}},
+               {5, {39, 0}, {0, 29}},
+               {12, {0, 29}, {39, 0}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
     RecordingDevice device(QSize(40, 30), kDeviceWindow);

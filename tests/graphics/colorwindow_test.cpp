@@ -54,15 +54,15 @@ TEST_F(ColorWindowTest, GridHoldsEveryRowAndTheFieldTakesTheRestOfTheLastRow) {
     const char* label;
     int extraRows;
     QSize size;
-    long lastRowFirst;    // number of the first cell of the last row
-    long fieldWidthMin;   // the field's step width lies in [min, max]
+    long lastRowFirst;   // number of the first cell of the last row
+    long fieldWidthMin;  // the field's step width lies in [min, max]
     long fieldWidthMax;
-    bool labelled;        // "Current Color" is written in the field
+    bool labelled;  // "Current Color" is written in the field
   } cases[] = {
       {"411 rows, 20 x 21", 0, QSize(500, 360), 401, 9 * 25 - 1, 9 * 25 - 1, true},
       {"odd size with rests", 0, QSize(517, 383), 401, 9 * 25, 9 * 26, true},
-      {"18 cells in the last row leave too little room for the label", 7, QSize(500, 360), 401, 2 * 25 - 1,
-       2 * 25 - 1, false},
+      {"18 cells in the last row leave too little room for the label", 7, QSize(500, 360), 401, 2 * 25 - 1, 2 * 25 - 1,
+       false},
       {"grid filled exactly", 9, QSize(500, 360), 401, 0, 0, false},
   };
   for (const auto& c : cases) {
@@ -106,7 +106,8 @@ TEST_F(ColorWindowTest, GridHoldsEveryRowAndTheFieldTakesTheRestOfTheLastRow) {
       SCOPED_TRACE(k);
       const ColorCell& cell = cells[static_cast<size_t>(k - 1)];
       const ColorRow rgb = colorRow(k);
-      EXPECT_EQ(pixelAt(device.image(), int(cell.x + 2), int(cell.y - 2)), QColor(int(rgb[0]), int(rgb[1]), int(rgb[2])));
+      EXPECT_EQ(pixelAt(device.image(), int(cell.x + 2), int(cell.y - 2)),
+                QColor(int(rgb[0]), int(rgb[1]), int(rgb[2])));
     }
     // Outlines are black and shared: the right outline of cell 1 is the left one of cell 2.
     EXPECT_EQ(cells[0].x + cells[0].width - 1, cells[1].x);
@@ -162,8 +163,7 @@ TEST_F(ColorWindowTest, LeftClickPicksACellOnce) {
       {"right button", middleOf(5), Qt::RightButton, 37, {37}},
       {"the current-colour field", QPoint(int(field.x + field.width / 2), int(field.y - 2)), Qt::LeftButton, 37, {37}},
       {"shared outline of cells 5 and 6", QPoint(int(cells[5].x), int(cells[5].y - 4)), Qt::LeftButton, 5, {37, 5}},
-      {"shared outline of rows 1 and 2", QPoint(int(cells[21].x + 3), int(cells[21].y)), Qt::LeftButton, 2,
-       {37, 5, 2}},
+      {"shared outline of rows 1 and 2", QPoint(int(cells[21].x + 3), int(cells[21].y)), Qt::LeftButton, 2, {37, 5, 2}},
       {"last cell", middleOf(411), Qt::LeftButton, 411, {37, 5, 2, 411}},
   };
   for (const auto& s : steps) {

@@ -72,7 +72,8 @@ TEST(Spline, SmoothingResidualApproachesTheParameter) {
   weighted[7][2] = 20.0;
   Computed loose(weighted, 400.0);
   Computed tight(noisy, 400.0);
-  EXPECT_GT(std::fabs(loose.spline->AY_[8] - loose.spline->AA_[8]), std::fabs(tight.spline->AY_[8] - tight.spline->AA_[8]));
+  EXPECT_GT(std::fabs(loose.spline->AY_[8] - loose.spline->AA_[8]),
+            std::fabs(tight.spline->AY_[8] - tight.spline->AA_[8]));
 }
 
 TEST(Spline, ModesAndUnusualTables) {
@@ -111,13 +112,15 @@ TEST(Spline, ModesAndUnusualTables) {
 TEST(Bezier, SegmentsMirrorsAndFill) {
   RecordingDevice device(QSize(200, 200));
   GRAPHICS g(device);
-  auto points = [&g](const std::vector<QPointF>& p, bool smooth) { return OBJECTBEZIER(g, p, smooth, 0).devicePoints(); };
+  auto points = [&g](const std::vector<QPointF>& p, bool smooth) {
+    return OBJECTBEZIER(g, p, smooth, 0).devicePoints();
+  };
   const std::vector<QPointF> seven = {{10, 10}, {20, 40}, {40, 40}, {50, 10}, {70, 70}, {90, 40}, {10, 10}};
   EXPECT_EQ(points({seven.begin(), seven.begin() + 6}, false).size(), 4U);
   EXPECT_EQ(points(seven, false).size(), 7U);
   EXPECT_TRUE(points({seven.begin(), seven.begin() + 3}, false).empty());
   const std::vector<QPoint> smooth = points(seven, true);
-  EXPECT_EQ(smooth[4], QPoint(60, -20));  // 2 x P4 - P3
+  EXPECT_EQ(smooth[4], QPoint(60, -20));   // 2 x P4 - P3
   EXPECT_EQ(smooth[1], QPoint(-70, -20));  // closed chain: 2 x P1 - P6
 
   // Mirrored control points stay inside the device coordinate range.

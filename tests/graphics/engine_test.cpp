@@ -82,7 +82,7 @@ TEST(EngineMapping, AlignmentCodesMoveThePointToTheBoxCorner) {
     long code;
     double x, y;
   } cases[] = {
-      {0, 100, 100}, {1, 100, 90}, {2, 100, 80}, {3, 80, 80}, {4, 60, 80},
+      {0, 100, 100}, {1, 100, 90}, {2, 100, 80}, {3, 80, 80},  {4, 60, 80},
       {5, 60, 90},   {6, 60, 100}, {7, 80, 100}, {10, 80, 90}, {9, 100, 100},
   };
   for (const auto& c : cases) {
@@ -224,8 +224,11 @@ TEST(EngineVersion, GenerationOfTheRunningQtFollowsItsMajorVersion) {
   const struct {
     QVersionNumber qt;
     long generation;
-  } cases[] = {{QVersionNumber(6, 2, 0), 28}, {QVersionNumber(6, 12, 8), 28}, {QVersionNumber(6, 5, 3), 28},
-               {QVersionNumber(7, 0, 0), 28}, {QVersionNumber(5, 15, 2), 27}};
+  } cases[] = {{QVersionNumber(6, 2, 0), 28},
+               {QVersionNumber(6, 12, 8), 28},
+               {QVersionNumber(6, 5, 3), 28},
+               {QVersionNumber(7, 0, 0), 28},
+               {QVersionNumber(5, 15, 2), 27}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.qt.toString().toStdString());
     EXPECT_EQ(generationForQt(c.qt), c.generation);

@@ -29,15 +29,14 @@ TEST(Polygon, InnerRingLeavesAHoleOnDeviceAndRefreshBitmap) {
     GRAPHICS g(device);
     ASSERT_EQ(g.PREFRESHMEMDC_ != nullptr, type == kDeviceWindow);
     // Outer ring, then the inner ring, as one point list: the even-odd rule cuts the hole.
-    g.SETFILLCOLOR(12).PAINTPOLYGON({{10, 10}, {90, 10}, {90, 90}, {10, 90}, {10, 10},
-                                     {30, 30}, {30, 70}, {70, 70}, {70, 30}, {30, 30}},
-                                    1);
+    g.SETFILLCOLOR(12).PAINTPOLYGON(
+        {{10, 10}, {90, 10}, {90, 90}, {10, 90}, {10, 10}, {30, 30}, {30, 70}, {70, 70}, {70, 30}, {30, 30}}, 1);
     for (const QImage* image : surfaces(device, g)) {
       EXPECT_EQ(pixelAt(*image, 20, 50), kRed);  // between the rings
       EXPECT_EQ(pixelAt(*image, 80, 80), kRed);
       EXPECT_EQ(pixelAt(*image, 50, 50), kWhite);  // the hole
       EXPECT_EQ(pixelAt(*image, 60, 40), kWhite);
-      EXPECT_EQ(pixelAt(*image, 5, 5), kWhite);  // outside
+      EXPECT_EQ(pixelAt(*image, 5, 5), kWhite);    // outside
       EXPECT_EQ(pixelAt(*image, 50, 10), kBlack);  // outline
       EXPECT_EQ(pixelAt(*image, 50, 70), kBlack);
     }
@@ -223,8 +222,8 @@ TEST(Markers, SizesSymbolsAndGroupLimits) {
   // Size 0 still draws one-pixel arms.
   g.SETLINECOLOR(12).SETMARKERSIZE(0).SETMARKERSURFACE(2).PAINTMARKER(20, 20);
   // Each arm leaves out its end pixel, as lines do.
-  for (const auto& [x, y, painted] : {std::tuple{19, 20, true}, {20, 19, true}, {20, 20, true}, {21, 20, false},
-                                      {20, 21, false}}) {
+  for (const auto& [x, y, painted] :
+       {std::tuple{19, 20, true}, {20, 19, true}, {20, 20, true}, {21, 20, false}, {20, 21, false}}) {
     EXPECT_EQ(pixelAt(device.image(), x, y) == kRed, painted) << x << "," << y;
   }
   // Arrows are single markers only; a group ignores them.

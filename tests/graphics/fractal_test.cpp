@@ -79,24 +79,56 @@ TEST(FractalOptionsTest, InvalidEntriesAreCorrectedInTheCallersArray) {
     float juliaRe;
     int threshold;
   } cases[] = {
-      {"all empty gives every default", FractalOptions(22),
-       {{1, 1.1f}, {2, -1.1f}, {3, 0.5f}, {4, -1.5f}, {5, 64L}, {6, 65L}, {7, 4.0f}, {8, 2.0f}, {9, empty},
-        {10, empty}, {11, 3L}, {14, 5L}, {16, 1L}, {20, 5L}, {22, 0L}},
-       false, 0.0f, 65},
+      {"all empty gives every default",
+       FractalOptions(22),
+       {{1, 1.1f},
+        {2, -1.1f},
+        {3, 0.5f},
+        {4, -1.5f},
+        {5, 64L},
+        {6, 65L},
+        {7, 4.0f},
+        {8, 2.0f},
+        {9, empty},
+        {10, empty},
+        {11, 3L},
+        {14, 5L},
+        {16, 1L},
+        {20, 5L},
+        {22, 0L}},
+       false,
+       0.0f,
+       65},
       {"short array grows to 22", FractalOptions(10), {{11, 3L}, {17, 0L}, {22, 0L}}, false, 0.0f, 65},
       {"300 steps is too many", {0.0, 0.0, 0.0, 0.0, 300L}, {{5, 64L}}, false, 0.0f, 65},
       {"256 steps is valid", {empty, empty, empty, empty, 256L}, {{5, 256L}, {6, 257L}}, false, 0.0f, 257},
       {"threshold 64 with 64 steps", {empty, empty, empty, empty, 64L, 64L}, {{6, 64L}}, false, 0.0f, 65},
       {"threshold 65 is replaced by 65", {empty, empty, empty, empty, 64L, 65L}, {{6, 65L}}, false, 0.0f, 65},
       {"swapped edges stay in the array", {-1.0, 1.0}, {{1, -1.0}, {2, 1.0}}, false, 0.0f, 65},
-      {"Julia from option 9 alone", {empty, empty, empty, empty, empty, empty, empty, empty, 0.3},
-       {{9, 0.3}, {10, empty}}, true, 0.3f, 65},
-      {"option 9 out of range", {empty, empty, empty, empty, empty, empty, empty, empty, 5.0},
-       {{9, 0.0}, {10, empty}}, false, 0.0f, 65},
-      {"text in option 9 empties it", {empty, empty, empty, empty, empty, empty, empty, empty, std::string("x"), 9.0},
-       {{9, empty}, {10, empty}}, false, 0.0f, 65},
-      {"option 10 out of range beside a valid 9", {empty, empty, empty, empty, empty, empty, empty, empty, 0.5, 9.0},
-       {{9, 0.5}, {10, 0.0}}, true, 0.5f, 65},
+      {"Julia from option 9 alone",
+       {empty, empty, empty, empty, empty, empty, empty, empty, 0.3},
+       {{9, 0.3}, {10, empty}},
+       true,
+       0.3f,
+       65},
+      {"option 9 out of range",
+       {empty, empty, empty, empty, empty, empty, empty, empty, 5.0},
+       {{9, 0.0}, {10, empty}},
+       false,
+       0.0f,
+       65},
+      {"text in option 9 empties it",
+       {empty, empty, empty, empty, empty, empty, empty, empty, std::string("x"), 9.0},
+       {{9, empty}, {10, empty}},
+       false,
+       0.0f,
+       65},
+      {"option 10 out of range beside a valid 9",
+       {empty, empty, empty, empty, empty, empty, empty, empty, 0.5, 9.0},
+       {{9, 0.5}, {10, 0.0}},
+       true,
+       0.5f,
+       65},
       {"text in an integer entry", {empty, empty, empty, empty, std::string("many")}, {{5, 64L}}, false, 0.0f, 65},
   };
   for (const auto& c : cases) {
@@ -118,16 +150,30 @@ TEST(FractalOptionsTest, InvalidEntriesAreCorrectedInTheCallersArray) {
     EXPECT_EQ(s.threshold, c.threshold);
   }
   // Corrected once, the out-of-range Julia constant now draws the Julia set for p = (0, 0).
-  FractalOptions again{FractalValue(), FractalValue(), FractalValue(), FractalValue(), FractalValue(),
-                       FractalValue(), FractalValue(), FractalValue(), 5.0};
+  FractalOptions again{FractalValue(), FractalValue(), FractalValue(),
+                       FractalValue(), FractalValue(), FractalValue(),
+                       FractalValue(), FractalValue(), 5.0};
   validateFractalOptions(again);
   EXPECT_TRUE(validateFractalOptions(again).julia);
 }
 
 TEST(FractalIteration, EscapeMetricsOfEveryTest) {
   const float x2 = 4.0f, y2 = 9.0f;
-  const float expected[15] = {13.0f, 4.0f, 9.0f, 11.0f, 7.0f, 5.0f, std::sqrt(13.0f), 25.0f, 85.0f, 97.0f, 169.0f,
-                              83.0f, 19.0f, std::log10(4.0f) + 9.0f, std::sqrt(std::log10(4.0f)) + 9.0f};
+  const float expected[15] = {13.0f,
+                              4.0f,
+                              9.0f,
+                              11.0f,
+                              7.0f,
+                              5.0f,
+                              std::sqrt(13.0f),
+                              25.0f,
+                              85.0f,
+                              97.0f,
+                              169.0f,
+                              83.0f,
+                              19.0f,
+                              std::log10(4.0f) + 9.0f,
+                              std::sqrt(std::log10(4.0f)) + 9.0f};
   for (int test = 0; test <= 14; ++test) {
     SCOPED_TRACE(test);
     float square = x2;
@@ -168,7 +214,8 @@ TEST(FractalColours, ModesBitsAndCurves) {
       {"half way from red toward white", 3, 0, 3, rgb(200, 200, 0), 32, rgb(255, 128, 128)},
       {"inverted base", 4, 4 | 2, 3, rgb(10, 20, 30), 64, rgb(245, 235, 225)},
       {"black base toward white, small n dark grey", 3, 4, 3, rgb(0, 0, 0), 4, rgb(16, 16, 16)},
-      {"table row by ratio, n = 64", 6, 0, 1, 0, 64, rgb(gColorArray[410][0], gColorArray[410][1], gColorArray[410][2])},
+      {"table row by ratio, n = 64", 6, 0, 1, 0, 64,
+       rgb(gColorArray[410][0], gColorArray[410][1], gColorArray[410][2])},
       {"table row by ratio, n = 1", 6, 0, 1, 0, 1, rgb(gColorArray[5][0], gColorArray[5][1], gColorArray[5][2])},
       {"heat ramp top", 7, 0, 1, 0, 64, rgb(255, 0, 0)},
   };
@@ -278,8 +325,8 @@ TEST(FractalWindowDrawing, ClickStartsANewPictureThatReplacesTheRunningOne) {
   EXPECT_TRUE(isFractalDrawing(g)) << "an interruptible drawing returns at once";
   QCoreApplication::processEvents();  // one slice of the first picture
   const QPointF at(10, 10);
-  QCoreApplication::postEvent(&widget, new QMouseEvent(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton,
-                                                       Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(
+      &widget, new QMouseEvent(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
   ASSERT_TRUE(waitUntil([&] { return secondFinished; }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(drawingAtClick) << "the click was handled while the first picture was drawn";

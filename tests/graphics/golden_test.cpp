@@ -60,8 +60,16 @@ void drawObjectsCanvas(GRAPHICS& g) {
   g.PAINTERASEAREA(360, 700, 120, 250);
 
   // A polygon with an inner ring, and a flood fill inside a drawn outline.
-  g.SETFILLCOLOR(10).PAINTPOLYGON({{520, 700}, {760, 700}, {760, 950}, {520, 950}, {520, 700},
-                                   {580, 760}, {580, 890}, {700, 890}, {700, 760}, {580, 760}},
+  g.SETFILLCOLOR(10).PAINTPOLYGON({{520, 700},
+                                   {760, 700},
+                                   {760, 950},
+                                   {520, 950},
+                                   {520, 700},
+                                   {580, 760},
+                                   {580, 890},
+                                   {700, 890},
+                                   {700, 760},
+                                   {580, 760}},
                                   1);
   g.SETLINECOLOR(16).SETFILLCOLOR(15).PAINTELLIPSE(880, 820, 90, 110, 1).PAINTLINE(790, 820, 970, 820);
   g.SETFILLCOLOR(12).SETFILLHATCHCOLOR(16).SETFILLHATCH(4).PAINTFLOODFILL(880, 870).SETFILLHATCH(32);
@@ -73,12 +81,12 @@ void drawObjectsCanvas(GRAPHICS& g) {
   g.SETLINECOLOR(16).SETFILLCOLOR(6).PAINTRECTANGLEROUNDED(620, 500, 200, 160, 40, 40, 1, kAlignCentre);
 
   // Curves: an interpolating and a smoothing spline through one table, and a Bezier chain.
-  const std::vector<WorldRow> table = {{{20, 120}}, {{120, 300}}, {{220, 150}}, {{320, 330}}, {{420, 180}},
-                                       {{520, 260}}};
+  const std::vector<WorldRow> table = {{{20, 120}},  {{120, 300}}, {{220, 150}},
+                                       {{320, 330}}, {{420, 180}}, {{520, 260}}};
   g.SETLINECOLOR(12).PAINTSPLINE(table).SETLINECOLOR(9).PAINTSPLINE(table, 3);
   g.SETMARKERSURFACE(5).SETMARKERSIZE(5).SETLINECOLOR(16).PAINTMARKERGROUP(table);
-  g.SETFILLCOLOR(7).PAINTBEZIER({{560, 60}, {600, 380}, {700, 380}, {740, 200}, {780, 20}, {820, 120}, {560, 60}},
-                                true, 1);
+  g.SETFILLCOLOR(7).PAINTBEZIER({{560, 60}, {600, 380}, {700, 380}, {740, 200}, {780, 20}, {820, 120}, {560, 60}}, true,
+                                1);
 
   // Text along a ring.
   g.SETSTRINGFONT(FontFace{std::string("Arial")}, 0.0, 11.0, 2L, 2L, 0.0);

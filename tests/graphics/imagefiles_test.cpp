@@ -153,9 +153,11 @@ TEST(GifWriter, FullTableIsClearedWithinTheRowAndDecodes) {
   EXPECT_GE(clears, 2);
   EXPECT_LE(highest, 510);
 
-  const QImage decoded = QImage::fromData(QByteArray(reinterpret_cast<const char*>(gif.data()), static_cast<int>(gif.size())));
+  const QImage decoded =
+      QImage::fromData(QByteArray(reinterpret_cast<const char*>(gif.data()), static_cast<int>(gif.size())));
   ASSERT_FALSE(decoded.isNull());
-  for (int x = 0; x < 1200; ++x) ASSERT_EQ(decoded.pixel(x, 0), halftoneColours()[pixels[static_cast<std::size_t>(x)]]) << x;
+  for (int x = 0; x < 1200; ++x)
+    ASSERT_EQ(decoded.pixel(x, 0), halftoneColours()[pixels[static_cast<std::size_t>(x)]]) << x;
 }
 
 TEST(GifWriter, TrueColourPictureIsReducedToTheHalftoneTable) {
@@ -167,7 +169,7 @@ TEST(GifWriter, TrueColourPictureIsReducedToTheHalftoneTable) {
   EXPECT_EQ(table[235], qRgb(255, 255, 255));
   EXPECT_EQ(table[236], qRgb(0, 0, 0));
   QImage image(3, 1, QImage::Format_RGB32);
-  image.setPixel(0, 0, qRgb(250, 2, 3));    // nearest: pure red, first in the system colours
+  image.setPixel(0, 0, qRgb(250, 2, 3));     // nearest: pure red, first in the system colours
   image.setPixel(1, 0, qRgb(100, 160, 40));  // nearest: cube (102, 153, 51)
   image.setPixel(2, 0, qRgb(128, 128, 128));
   const IndexedImage reduced = indexedImageOf(image);
@@ -210,7 +212,8 @@ TEST(ImageFiles, PicturesReadBackUprightByIndependentReaders) {
       for (int x = 0; x < picture.width(); ++x) ASSERT_EQ(back.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
     if (haveMagick) {
       QProcess compare;
-      compare.start("compare", {"-metric", "AE", QString::fromStdString(source), QString::fromStdString(path), "null:"});
+      compare.start("compare",
+                    {"-metric", "AE", QString::fromStdString(source), QString::fromStdString(path), "null:"});
       ASSERT_TRUE(compare.waitForFinished(30000));
       EXPECT_EQ(compare.readAllStandardError().trimmed(), "0");
     }

@@ -48,7 +48,8 @@ TEST(FontRecord, FieldsAndFaceNames) {
   } cases[] = {
       {"Arial", {-16, 7, 900, 900, 700, 1, 0, 1, 0, 3, 2, 4, 34, "Arial"}, "Arial"},
       {"no face", {12, 0, 0, 0, 400, 0, 1, 0, 161, 0, 0, 0, 0, ""}, ""},
-      {"16-bit values widen without sign", {1, 2, 0xFFFF, 0x8000, 0xF000, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"},
+      {"16-bit values widen without sign",
+       {1, 2, 0xFFFF, 0x8000, 0xF000, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New"},
        "Courier New"},
       {"too long for the record", {10, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, longName}, std::string(31, 'N')},
   };
@@ -61,11 +62,11 @@ TEST(FontRecord, FieldsAndFaceNames) {
     EXPECT_EQ(r.lfOrientation, static_cast<std::int32_t>(c.font.orientation));
     EXPECT_EQ(r.lfWeight, static_cast<std::int32_t>(c.font.weight));
     EXPECT_GE(r.lfEscapement, 0);
-    const std::uint8_t bytes[] = {r.lfItalic, r.lfUnderline, r.lfStrikeOut, r.lfCharSet,
-                                  r.lfOutPrecision, r.lfClipPrecision, r.lfQuality, r.lfPitchAndFamily};
-    const std::uint8_t expected[] = {c.font.italic, c.font.underline, c.font.strikeOut, c.font.charSet,
-                                     c.font.outPrecision, c.font.clipPrecision, c.font.quality,
-                                     c.font.pitchAndFamily};
+    const std::uint8_t bytes[] = {r.lfItalic,       r.lfUnderline,     r.lfStrikeOut, r.lfCharSet,
+                                  r.lfOutPrecision, r.lfClipPrecision, r.lfQuality,   r.lfPitchAndFamily};
+    const std::uint8_t expected[] = {c.font.italic,  c.font.underline,     c.font.strikeOut,
+                                     c.font.charSet, c.font.outPrecision,  c.font.clipPrecision,
+                                     c.font.quality, c.font.pitchAndFamily};
     EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof bytes));
     EXPECT_EQ(faceOf(r), c.face);
   }

@@ -73,7 +73,9 @@ std::string pathBelowAFile(const QTemporaryDir& dir, const QString& name) {
   return dir.filePath("plain/" + name).toStdString();
 }
 
-QImage readImage(const std::string& path) { return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32); }
+QImage readImage(const std::string& path) {
+  return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
 
 TEST(MemoryDevice, CanvasSizeFromSourceAndRequest) {
   QTemporaryDir dir;
@@ -86,8 +88,12 @@ TEST(MemoryDevice, CanvasSizeFromSourceAndRequest) {
     long width, height;
     QSize canvas;  // empty: no canvas
   } cases[] = {
-      {2L, 0, 0, {500, 500}},      {2L, 800, 0, {800, 500}},    {picture, 0, 0, {320, 200}},
-      {picture, 640, 0, {640, 200}}, {3L, 10, 10, {}},          {dir.filePath("none.bmp").toStdString(), 0, 0, {}},
+      {2L, 0, 0, {500, 500}},
+      {2L, 800, 0, {800, 500}},
+      {picture, 0, 0, {320, 200}},
+      {picture, 640, 0, {640, 200}},
+      {3L, 10, 10, {}},
+      {dir.filePath("none.bmp").toStdString(), 0, 0, {}},
       {ResourceId{"bmpSmiley"}, 0, 0, {}},  // size checked below: it is the resource's own
   };
   for (const auto& c : cases) {
@@ -144,7 +150,8 @@ TEST(MemoryDevice, CopiesAreFirstCallSnapshotsAndCallerImagesStayUntouched) {
   QImage caller(30, 20, QImage::Format_RGB32);
   caller.fill(kBlue);
   const QImage before = caller.copy();
-  GMEMORY device(caller, 0, 0, true, [](GRAPHICS& g) { g.SETLINECOLOR(kRed).SETFILLCOLOR(kRed).PAINTRECTANGLE(0, 0, 29, 19, 1); });
+  GMEMORY device(caller, 0, 0, true,
+                 [](GRAPHICS& g) { g.SETLINECOLOR(kRed).SETFILLCOLOR(kRed).PAINTRECTANGLE(0, 0, 29, 19, 1); });
   EXPECT_EQ(caller, before);
 
   const QImage first = device.GETMEMORYHANDLE();
@@ -315,7 +322,8 @@ TEST(Metafile, RecordedDrawingRendersLikeTheMemoryCanvas) {
 
   if (!haveTools({"rsvg-convert", "compare"})) GTEST_SKIP() << "rsvg-convert or ImageMagick is not installed";
   const QString rendered = dir.filePath("rendered.png");
-  const ToolRun rsvg = runTool("rsvg-convert", {"-b", "white", "-w", "500", "-h", "500", "-o", rendered, QString::fromStdString(svg)});
+  const ToolRun rsvg =
+      runTool("rsvg-convert", {"-b", "white", "-w", "500", "-h", "500", "-o", rendered, QString::fromStdString(svg)});
   ASSERT_EQ(rsvg.exitCode, 0) << rsvg.err;
   const QString reference = dir.filePath("reference.png");
   ASSERT_TRUE(expected.save(reference));

@@ -23,10 +23,9 @@ const QColor kWhite(255, 255, 255);
 const QColor kGreen(0, 200, 0);
 
 // Six colours named by letters, laid out as rows from the top.
-const std::map<char, QColor> kLetters = {{'A', QColor(250, 10, 10)}, {'B', QColor(10, 250, 10)},
-                                         {'C', QColor(10, 10, 250)}, {'D', QColor(250, 250, 10)},
-                                         {'E', QColor(10, 250, 250)}, {'F', QColor(250, 10, 250)},
-                                         {'G', QColor(120, 60, 30)}, {'H', QColor(30, 60, 120)}};
+const std::map<char, QColor> kLetters = {
+    {'A', QColor(250, 10, 10)},  {'B', QColor(10, 250, 10)},  {'C', QColor(10, 10, 250)}, {'D', QColor(250, 250, 10)},
+    {'E', QColor(10, 250, 250)}, {'F', QColor(250, 10, 250)}, {'G', QColor(120, 60, 30)}, {'H', QColor(30, 60, 120)}};
 
 QImage pictureOf(const std::vector<std::string>& rows) {
   QImage image(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()), QImage::Format_RGB32);
@@ -49,9 +48,9 @@ TEST(PictureEffects, TurnsMirrorsAndInversionAsSeenOnTheDevice) {
     std::vector<std::string> rows;
     bool invert;
   } cases[] = {
-      {0, {"ABC", "DEF"}, false},       {1, {"DA", "EB", "FC"}, false}, {2, {"FED", "CBA"}, false},
-      {3, {"CF", "BE", "AD"}, false},   {4, {"DEF", "ABC"}, false},     {5, {"CBA", "FED"}, false},
-      {6, {"ABC", "DEF"}, false},       {10, {"ABC", "DEF"}, true},     {25, {"CBA", "FED"}, true},
+      {0, {"ABC", "DEF"}, false},     {1, {"DA", "EB", "FC"}, false}, {2, {"FED", "CBA"}, false},
+      {3, {"CF", "BE", "AD"}, false}, {4, {"DEF", "ABC"}, false},     {5, {"CBA", "FED"}, false},
+      {6, {"ABC", "DEF"}, false},     {10, {"ABC", "DEF"}, true},     {25, {"CBA", "FED"}, true},
       {11, {"DA", "EB", "FC"}, true},
   };
   for (const auto& c : cases) {

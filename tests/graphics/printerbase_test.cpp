@@ -104,8 +104,9 @@ TEST(Printout, InkStaysInsideTheAreaOnThePage) {
     EXPECT_LE(a.x + a.width, page.width());
     EXPECT_LE(a.y + a.height, page.height());
     const double scale = double(kRenderDpi) / kPrinterDpi;
-    const QRect expected(qRound((margin.x() + a.x) * scale), qRound((margin.y() + page.height() - a.y - a.height) * scale),
-                         qRound(a.width * scale), qRound(a.height * scale));
+    const QRect expected(qRound((margin.x() + a.x) * scale),
+                         qRound((margin.y() + page.height() - a.y - a.height) * scale), qRound(a.width * scale),
+                         qRound(a.height * scale));
     const QRect ink = inkBox(image);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.left(), expected.left(), 2);

@@ -24,7 +24,9 @@ constexpr int kDeadlineMs = 5000;
 constexpr long kCellPx = 50;
 
 // The colour of the canvas cell (column i, row j from the bottom): every cell differs.
-QColor cellColour(long i, long j) { return QColor(int(40 + i * 10 % 200), int(30 + j * 17 % 220), int((i + j) % 2 ? 200 : 60)); }
+QColor cellColour(long i, long j) {
+  return QColor(int(40 + i * 10 % 200), int(30 + j * 17 % 220), int((i + j) % 2 ? 200 : 60));
+}
 
 // Paints the canvas as a chequer of distinct 50-pixel cells and counts PAINT and ticks.
 class Chequer : public GSCROLLWINDOW {

@@ -17,7 +17,7 @@ TEST(Fill, Code160LeavesRectanglesHollowButFillsPolygons) {
   g.SETFILLCOLOR(12).SETFILLHATCH(160);
   g.PAINTRECTANGLE(5, 5, 30, 30, 1);
   g.PAINTPOLYGON({{50, 5}, {90, 5}, {90, 35}, {50, 35}}, 1);
-  EXPECT_EQ(pixelAt(device.image(), 5, 5), QColor(0, 0, 0));      // outline
+  EXPECT_EQ(pixelAt(device.image(), 5, 5), QColor(0, 0, 0));          // outline
   EXPECT_EQ(pixelAt(device.image(), 20, 20), QColor(255, 255, 255));  // hollow
   EXPECT_EQ(pixelAt(device.image(), 70, 20), QColor(255, 0, 0));      // filled solid
 }
@@ -104,9 +104,7 @@ TEST(Settings, BlackAndWhiteModeGreysAreasAndKeepsLinesBlack) {
 TEST(Settings, LineCapsAndStoredWholeNumbers) {
   MemoryDevice device(QSize(10, 10));
   GRAPHICS g(device);
-  const struct {
-    long cap, value;
-  } caps[] = {{1, 0x10000}, {2, 0x11100}, {3, 0x11200}, {0, 0x11200}};
+  const struct { long cap, value; } caps[] = {{1, 0x10000}, {2, 0x11100}, {3, 0x11200}, {0, 0x11200}};
   for (const auto& c : caps) {
     SCOPED_TRACE(c.cap);
     EXPECT_EQ(g.SETLINECAP(c.cap).NLINECAP_, c.value);
@@ -184,9 +182,9 @@ TEST(Font, DesignFaceAndPartialArguments) {
     QFont::Weight weight;
     bool italic, underline, strikeOut;
   } cases[] = {
-      {2, QFont::Bold, false, false, false},  {10, QFont::Normal, true, false, false},
+      {2, QFont::Bold, false, false, false},     {10, QFont::Normal, true, false, false},
       {1000, QFont::Normal, false, false, true}, {3, QFont::Normal, false, false, false},
-      {1112, QFont::Bold, true, true, true},  {1, QFont::Light, false, false, false},
+      {1112, QFont::Bold, true, true, true},     {1, QFont::Light, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.design);
@@ -209,8 +207,8 @@ TEST(Font, DesignFaceAndPartialArguments) {
 TEST(Font, ArcTangentAndRotatedAlignment) {
   const struct {
     double y, x, result;
-  } cases[] = {{1, 0, std::numbers::pi / 2}, {0, -1, -std::numbers::pi}, {0, 0, 0}, {-1, 0, -std::numbers::pi / 2},
-               {1, -1, 3 * std::numbers::pi / 4}, {1, 1, std::numbers::pi / 4}};
+  } cases[] = {{1, 0, std::numbers::pi / 2},   {0, -1, -std::numbers::pi},        {0, 0, 0},
+               {-1, 0, -std::numbers::pi / 2}, {1, -1, 3 * std::numbers::pi / 4}, {1, 1, std::numbers::pi / 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.y << "," << c.x);
     EXPECT_NEAR(GATAN2(c.y, c.x), c.result, 1e-12);

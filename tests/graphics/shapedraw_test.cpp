@@ -44,11 +44,11 @@ TEST(ShapeDrawing, PolygonWithHoleOnDeviceAndRefreshBitmap) {
     GRAPHICS g(device);
     g.PAINTSHAPECANVAS(kPoly, true, 3);
     for (const QImage* image : surfaces(device, g)) {
-      EXPECT_EQ(pixelAt(*image, 50, 50), kWhite);     // inside the hole
-      EXPECT_NE(pixelAt(*image, 10, 50), kWhite);     // between the rings
-      EXPECT_NE(pixelAt(*image, 160, 25), kWhite);    // the second polygon
-      EXPECT_EQ(pixelAt(*image, 110, 25), kWhite);    // between the polygons
-      EXPECT_EQ(pixelAt(*image, 50, 25), kBlack);     // the inner ring's outline
+      EXPECT_EQ(pixelAt(*image, 50, 50), kWhite);   // inside the hole
+      EXPECT_NE(pixelAt(*image, 10, 50), kWhite);   // between the rings
+      EXPECT_NE(pixelAt(*image, 160, 25), kWhite);  // the second polygon
+      EXPECT_EQ(pixelAt(*image, 110, 25), kWhite);  // between the polygons
+      EXPECT_EQ(pixelAt(*image, 50, 25), kBlack);   // the inner ring's outline
     }
   }
 }
@@ -68,9 +68,9 @@ TEST(ShapeDrawing, ViewBoxCornersLandOnTheTargetAreaCorners) {
     const int left = c.target.x(), bottom = c.target.y();
     const int right = left + c.target.width() - 1, top = bottom + c.target.height() - 1;
     const QImage& image = device.image();
-    EXPECT_EQ(pixelAt(image, left, bottom), kBlack);  // world (0, 0)
-    EXPECT_EQ(pixelAt(image, left, top), kBlack);     // world (0, 100)
-    EXPECT_EQ(pixelAt(image, right, bottom), kBlack); // world (200, 0)
+    EXPECT_EQ(pixelAt(image, left, bottom), kBlack);   // world (0, 0)
+    EXPECT_EQ(pixelAt(image, left, top), kBlack);      // world (0, 100)
+    EXPECT_EQ(pixelAt(image, right, bottom), kBlack);  // world (200, 0)
     // World (110, 25) lies between the polygons; (50, 50) in the hole; (10, 50) in the outlined ring.
     for (const auto& [x, y] : {std::pair{110, 25}, std::pair{50, 50}, std::pair{10, 50}}) {
       EXPECT_EQ(pixelAt(image, left + x * (right - left) / 200, bottom + y * (top - bottom) / 100), kWhite);
@@ -87,16 +87,16 @@ TEST(ShapeDrawing, RandomColoursStayWithTheirRecordsAndTheEngineIsRestored) {
   RecordingDevice device(QSize(201, 101));
   GRAPHICS g(device);
   g.SETFILLCOLOR(3).SETLINECOLOR(9);
-  const auto before = std::make_tuple(g.FFACTORX_, g.FFACTORY_, g.NOFFSETX_, g.NOFFSETY_, g.NLINECOLOR_, g.NFILLCOLOR_,
-                                      g.NMARKERSURF_);
+  const auto before =
+      std::make_tuple(g.FFACTORX_, g.FFACTORY_, g.NOFFSETX_, g.NOFFSETY_, g.NLINECOLOR_, g.NFILLCOLOR_, g.NMARKERSURF_);
   g.SETSHAPEFILEOBJECT(kPoly, kPoly).SETSHAPECOLORRANDOM(kPoly).PAINTSHAPEFIGURES(kPoly);
   SHAPEFILE* reader = g.shapeHandle().find(kPoly);
   ASSERT_NE(reader, nullptr);
   const std::vector<SHAPEINDEXENTRY> first = reader->index();
   const QColor ring = pixelAt(device.image(), 10, 50);
   const QColor other = pixelAt(device.image(), 160, 25);
-  EXPECT_EQ(before, std::make_tuple(g.FFACTORX_, g.FFACTORY_, g.NOFFSETX_, g.NOFFSETY_, g.NLINECOLOR_,
-                                    g.NFILLCOLOR_, g.NMARKERSURF_));
+  EXPECT_EQ(before, std::make_tuple(g.FFACTORX_, g.FFACTORY_, g.NOFFSETX_, g.NOFFSETY_, g.NLINECOLOR_, g.NFILLCOLOR_,
+                                    g.NMARKERSURF_));
   for (int round = 0; round < 3; ++round) {
     device.image().fill(Qt::white);
     g.PAINTSHAPECANVAS(kPoly, true, 3);

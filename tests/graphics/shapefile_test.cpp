@@ -209,8 +209,8 @@ struct Damage {
   const char* name;
   const char* fixture;
   std::function<void(std::vector<std::uint8_t>&)> mutate;
-  bool header;    // the header check passes
-  long records;   // record count of the file-box query (0 when the pass fails)
+  bool header;   // the header check passes
+  long records;  // record count of the file-box query (0 when the pass fails)
   bool keepShx;
 };
 
@@ -222,16 +222,29 @@ TEST_F(ShapeFileScratch, DamagedFilesFailWithoutACrash) {
        false},
       {"huge content length", "poly.shp", [](auto& b) { putBig(b, 104, 0x7FFFFFFF); }, true, 0, false},
       {"negative content length", "poly.shp", [](auto& b) { putBig(b, 104, 0xFFFFFFF0); }, true, 0, false},
-      {"header length beyond the file", "poly.shp", [](auto& b) { putBig(b, 24, 0x00FFFFFF); b.resize(b.size() - 20); },
+      {"header length beyond the file", "poly.shp",
+       [](auto& b) {
+         putBig(b, 24, 0x00FFFFFF);
+         b.resize(b.size() - 20);
+       },
        true, 0, false},
       {"header length beyond, cut at a record", "pt.shp", [](auto& b) { putBig(b, 24, 0x00FFFFFF); }, true, 3, false},
-      {"cut record header", "pt.shp", [](auto& b) { putBig(b, 24, 0x00FFFFFF); b.resize(b.size() + 3, 0); }, true, 0,
-       false},
+      {"cut record header", "pt.shp",
+       [](auto& b) {
+         putBig(b, 24, 0x00FFFFFF);
+         b.resize(b.size() + 3, 0);
+       },
+       true, 0, false},
       {"index offsets beyond the file", "poly.shp", [](auto&) {}, true, 2, true},
       {"unknown shape type", "pt.shp", [](auto& b) { putLittle(b, 108, 2); }, true, 3, false},
       // Record 1 cut to its shape type; the rest of it reads as a null record of 8 bytes.
       {"record too short for its type", "pt.shp",
-       [](auto& b) { putBig(b, 104, 2); putBig(b, 112, 8); putBig(b, 116, 4); }, true, 4, false},
+       [](auto& b) {
+         putBig(b, 104, 2);
+         putBig(b, 112, 8);
+         putBig(b, 116, 4);
+       },
+       true, 4, false},
   };
   for (const Damage& c : cases) {
     SCOPED_TRACE(c.name);

@@ -56,16 +56,16 @@ TEST_F(TextTest, AlignmentPlacesTheTextCell) {
     const QRect ink = inkBox(device_.image());
     ASSERT_FALSE(ink.isNull());
     const QRect cellBox(c.cellCorner, QSize(cell.width, cell.height));
-    EXPECT_TRUE(cellBox.adjusted(-1, -1, 1, 1).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width()
-                                                              << "x" << ink.height();
+    EXPECT_TRUE(cellBox.adjusted(-1, -1, 1, 1).contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     EXPECT_LE(ink.y(), c.cellCorner.y() + 3);  // the descender reaches the cell's bottom
   }
 }
 
 TEST_F(TextTest, OpaqueModeFillsTheCellWithTheBackground) {
   g_.SETBACKGROUNDCOLOR(11).PAINTSTRING(50, 50, "ii", 0, 0);
-  EXPECT_EQ(inkBox(device_.image()).size(), QSize(cellOf(g_, "ii", &device_.image()).width,
-                                                  cellOf(g_, "ii", &device_.image()).height));
+  EXPECT_EQ(inkBox(device_.image()).size(),
+            QSize(cellOf(g_, "ii", &device_.image()).width, cellOf(g_, "ii", &device_.image()).height));
 }
 
 TEST_F(TextTest, MeasuresFollowTheWorldFactorsAndTheAngle) {

@@ -142,7 +142,9 @@ TEST(WindowBases, PaintRunsOnlyForFullRepaints) {
        },
        0},
       {"a single resize repaints at the new size",
-       [](Probe& p) { p.window.SetCanvasSize({p.window.Canvas()->width() + 9, p.window.Canvas()->height() + 5}); },
+       [](Probe& p) {
+         p.window.SetCanvasSize({p.window.Canvas()->width() + 9, p.window.Canvas()->height() + 5});
+       },
        1},
       {"PAINTNEW repaints at once", [](Probe& p) { p.paintNew(); }, 1},
   };
@@ -321,10 +323,10 @@ TEST(WindowBases, ControlSharesAreaOnlyWhenOverlapping) {
     gui::BoundingBox area;
     bool shares;
   } cases[] = {
-      {{0, 0, 60, 60}, true},    // overlaps the lower-left corner
-      {{0, 0, 50, 50}, false},   // touches the corner only
+      {{0, 0, 60, 60}, true},      // overlaps the lower-left corner
+      {{0, 0, 50, 50}, false},     // touches the corner only
       {{90, 50, 120, 70}, false},  // touches the right edge
-      {{60, 55, 70, 60}, true},  // inside
+      {{60, 55, 70, 60}, true},    // inside
       {{200, 200, 220, 220}, false},
   };
   for (const auto& c : cases) {

@@ -174,8 +174,8 @@ TEST_F(DialogsTest, StandardButtonCaptionsComeFromTheDesktopTheme) {
     int button;
     const char* caption;
   } cases[] = {
-      {kButtonOk, "OK"},     {kButtonCancel, "Cancel"}, {kButtonAbort, "Abort"}, {kButtonRetry, "Retry"},
-      {kButtonIgnore, "Ignore"}, {kButtonYes, "Yes"},  {kButtonNo, "No"},       {kButtonHelp, "Help"},
+      {kButtonOk, "OK"},         {kButtonCancel, "Cancel"}, {kButtonAbort, "Abort"}, {kButtonRetry, "Retry"},
+      {kButtonIgnore, "Ignore"}, {kButtonYes, "Yes"},       {kButtonNo, "No"},       {kButtonHelp, "Help"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);

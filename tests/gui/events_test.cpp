@@ -17,8 +17,7 @@ class EventsTest : public GuiTest {
 TEST_F(EventsTest, TypingIntoAnEditRaisesEditChangeWithTheText) {
   auto* edit = new SingleLineEdit(&dialog, "KOORDQX", {10, 10}, {100, 20});
   typeText(edit, "4,5");
-  const std::vector<std::string> expected{"EDITCHANGE KOORDQX 4", "EDITCHANGE KOORDQX 4,",
-                                          "EDITCHANGE KOORDQX 4,5"};
+  const std::vector<std::string> expected{"EDITCHANGE KOORDQX 4", "EDITCHANGE KOORDQX 4,", "EDITCHANGE KOORDQX 4,5"};
   EXPECT_EQ(dialog.calls, expected);
 
   auto* memo = new MultiLineEdit(&dialog, "MEMO", {10, 40}, {100, 60});

@@ -13,9 +13,12 @@ TEST(DialogUnits, FontFamiliesMapToTheInstalledMetricTwins) {
     const char* family;
     const char* expected;
   } cases[] = {
-      {"Arial", "Liberation Sans"},           {"MS Shell Dlg", "Liberation Sans"},
-      {"ms shell dlg", "Liberation Sans"},    {"Microsoft Sans Serif", "Liberation Sans"},
-      {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+      {"Arial", "Liberation Sans"},
+      {"MS Shell Dlg", "Liberation Sans"},
+      {"ms shell dlg", "Liberation Sans"},
+      {"Microsoft Sans Serif", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},
       {"DejaVu Sans", "DejaVu Sans"},
   };
   for (const auto& c : cases) {

@@ -65,7 +65,9 @@ class MenusTest : public GuiTest {
  protected:
   struct Shell : Recorder<TopAppWindow> {
     using Recorder::Recorder;
-    void MENUINIT(const MenuInitEvent& event) override { calls.push_back("MENUINIT " + event.menu->title().toStdString()); }
+    void MENUINIT(const MenuInitEvent& event) override {
+      calls.push_back("MENUINIT " + event.menu->title().toStdString());
+    }
     void MENUCOMMAND(const MenuCommandEvent& event) override {
       calls.push_back("MENUCOMMAND " + std::to_string(event.id) + " " + event.name);
     }

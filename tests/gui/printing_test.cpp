@@ -43,7 +43,8 @@ class TextJob : public Printer {
 class PrintingTest : public GuiTest {
  protected:
   ~PrintingTest() override { std::filesystem::remove(pdf); }
-  std::string pdf = (std::filesystem::temp_directory_path() / ("vdm-print-" + std::to_string(::getpid()) + ".pdf")).string();
+  std::string pdf =
+      (std::filesystem::temp_directory_path() / ("vdm-print-" + std::to_string(::getpid()) + ".pdf")).string();
 };
 
 TEST_F(PrintingTest, ATwoPageTextPrintsToPdfWithBothPages) {

@@ -104,7 +104,8 @@ TEST_F(PlacementTest, DialogsCentreOverTheirOwnerBelowItsCaption) {
   EXPECT_EQ(lonely.Origin(),
             (Point{GETFIRSTMONITORWIDTH() / 2 - half.width, (GETFIRSTMONITORHEIGHT() - caption) / 2 - half.height}));
   FENZENTRIEREN(lonely);
-  EXPECT_EQ(lonely.Origin(), (Point{GETFIRSTMONITORWIDTH() / 2 - half.width, GETFIRSTMONITORHEIGHT() / 2 - half.height}));
+  EXPECT_EQ(lonely.Origin(),
+            (Point{GETFIRSTMONITORWIDTH() / 2 - half.width, GETFIRSTMONITORHEIGHT() / 2 - half.height}));
 }
 
 TEST_F(PlacementTest, CaptionButtonsGoAndComeBackWhileTheWindowStaysShown) {
@@ -144,9 +145,9 @@ TEST_F(PlacementTest, UnlockingRestoresTheStatesControlsHadBefore) {
     bool afterwards;
   } cases[] = {
       {calculate, true, true},  // an exception
-      {other, false, true},    {edit, false, false}, {check, false, true},
-      {simulate, false, false},  // disabled by the program while locked (a port was opened)
-      {start, false, true},      // enabled by the program while locked: stays locked until the unlock
+      {other, false, true},    {edit, false, false},
+      {check, false, true},    {simulate, false, false},  // disabled by the program while locked (a port was opened)
+      {start, false, true},  // enabled by the program while locked: stays locked until the unlock
       {text, true, true},      {group, true, true},
   };
   DISABLEALLACTIVCONTROLS(dialog, {calculate});

@@ -10,8 +10,7 @@
 namespace vdm {
 namespace {
 
-TEST(ByteOrder, BigEndianIntegers)
-{
+TEST(ByteOrder, BigEndianIntegers) {
     struct Case {
         std::string bytes;
         std::int32_t value;
@@ -32,8 +31,7 @@ TEST(ByteOrder, BigEndianIntegers)
     EXPECT_EQ(CHBIGENDTOL("\x01\x02"), 0);
 }
 
-TEST(ByteOrder, ShapefileHeaderFields)
-{
+TEST(ByteOrder, ShapefileHeaderFields) {
     // Header of a polyline file of 1234 16-bit words: file code and length big-endian, version and shape
     // type little-endian.
     std::string header(100, '\0');
@@ -49,8 +47,7 @@ TEST(ByteOrder, ShapefileHeaderFields)
     EXPECT_EQ(header.size(), 100u);
 }
 
-TEST(ByteOrder, RingOrientation)
-{
+TEST(ByteOrder, RingOrientation) {
     using Ring = std::vector<std::array<double, 3>>;
     struct Case {
         const char* name;
@@ -71,9 +68,7 @@ TEST(ByteOrder, RingOrientation)
         {"rightmost vertex between collinear neighbours, clockwise",
          {{2, 1, 0}, {2, 0, 0}, {0, 0, 0}, {0, 2, 0}, {2, 2, 0}, {2, 1, 0}},
          false},
-        {"rightmost vertex first, clockwise",
-         {{3, 1, 0}, {0, 0, 0}, {0, 2, 0}, {3, 1, 0}},
-         false},
+        {"rightmost vertex first, clockwise", {{3, 1, 0}, {0, 0, 0}, {0, 2, 0}, {3, 1, 0}}, false},
         {"projected coordinates, clockwise",
          {{500000.001, 5500000.001, 0},
           {500000.001, 5500000.002, 0},
@@ -81,9 +76,7 @@ TEST(ByteOrder, RingOrientation)
           {500000.002, 5500000.001, 0},
           {500000.001, 5500000.001, 0}},
          false},
-        {"concave clockwise outline",
-         {{0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {2, 2, 0}, {4, 0, 0}, {0, 0, 0}},
-         false},
+        {"concave clockwise outline", {{0, 0, 0}, {0, 4, 0}, {4, 4, 0}, {2, 2, 0}, {4, 0, 0}, {0, 0, 0}}, false},
         {"two vertices", {{0, 0, 0}, {1, 1, 0}}, true},
         {"empty", {}, true},
     };

@@ -14,8 +14,7 @@ struct ToUtf8Case {
     std::string utf8;
 };
 
-TEST(CodePages, ConvertsCodePageTextToUtf8)
-{
+TEST(CodePages, ConvertsCodePageTextToUtf8) {
     const std::vector<ToUtf8Case> cases{
         {"\xE4", 1252, "\xC3\xA4"},
         {"\xE4", kCodePageAnsi, "\xC3\xA4"},
@@ -37,8 +36,7 @@ TEST(CodePages, ConvertsCodePageTextToUtf8)
     }
 }
 
-TEST(CodePages, ConvertsUtf8ToCodePageText)
-{
+TEST(CodePages, ConvertsUtf8ToCodePageText) {
     struct Case {
         std::string utf8;
         int codePage;
@@ -48,8 +46,10 @@ TEST(CodePages, ConvertsUtf8ToCodePageText)
         {"\xC3\xA4", 1252, "\xE4"},
         {"€", 1252, "\x80"},
         {"Привет", 1251, "\xCF\xF0\xE8\xE2\xE5\xF2"},
-        {"aЖb", 1252, "a?b"},            // not in the code page
-        {"a\xF0\x9F\x98\x80" "b", 1252, "a?b"},  // one substitute for a character outside the basic plane
+        {"aЖb", 1252, "a?b"},  // not in the code page
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         1252, "a?b"},  // one substitute for a character outside the basic plane
         {"ä", kCodePageOem, "\x84"},
     };
     for (const Case& c : cases) {
@@ -60,8 +60,7 @@ TEST(CodePages, ConvertsUtf8ToCodePageText)
     }
 }
 
-TEST(CodePages, EqualCodePagesCopyTheTextUnchanged)
-{
+TEST(CodePages, EqualCodePagesCopyTheTextUnchanged) {
     std::string out;
     EXPECT_TRUE(CONVMULTIBYTE2MULTIBYTE("\x81\xE4", 1252, out, 1252));
     EXPECT_EQ(out, "\x81\xE4");
@@ -70,8 +69,7 @@ TEST(CodePages, EqualCodePagesCopyTheTextUnchanged)
     EXPECT_EQ(out, "\xE4x");
 }
 
-TEST(CodePages, ConvertsToAndFromUtf16WithoutAddingATerminator)
-{
+TEST(CodePages, ConvertsToAndFromUtf16WithoutAddingATerminator) {
     std::u16string wide;
     EXPECT_TRUE(CONVMULTIBYTE2UNICODE("", 1252, wide));
     EXPECT_TRUE(wide.empty());
@@ -91,8 +89,7 @@ TEST(CodePages, ConvertsToAndFromUtf16WithoutAddingATerminator)
     EXPECT_EQ(utf16FromBytes(std::string("\0a\x04\x1F", 4), true), u"aП");
 }
 
-TEST(CodePages, AnsiSettingChangesCodePageZero)
-{
+TEST(CodePages, AnsiSettingChangesCodePageZero) {
     ASSERT_TRUE(setAnsiCodePage(1251));
     EXPECT_EQ(CONVANSI2UTF8("\xCF"), "П");
     EXPECT_EQ(LANG2CODEPAGE("mt"), 1251);  // written only in Unicode: the ANSI code page
@@ -102,16 +99,15 @@ TEST(CodePages, AnsiSettingChangesCodePageZero)
     EXPECT_EQ(CONVANSI2UTF8("\xE4"), "ä");
 }
 
-TEST(CodePages, LanguageCodes)
-{
+TEST(CodePages, LanguageCodes) {
     struct Case {
         std::string code;
         unsigned langId;
         int codePage;
     };
     const std::vector<Case> cases{
-        {"de", 0x407, 1252}, {"DE", 0x407, 1252}, {"sr", 0x41A, 1250}, {"bs", 0x41A, 1250}, {"kt", 0x411, 932},
-        {"ru", 0x419, 1251}, {"pl", 0x415, 1250}, {"el", 0x408, 1253}, {"zh", 0x404, 950},  {"ka", 0x437, 1252},
+        {"de", 0x407, 1252}, {"DE", 0x407, 1252}, {"sr", 0x41A, 1250},  {"bs", 0x41A, 1250}, {"kt", 0x411, 932},
+        {"ru", 0x419, 1251}, {"pl", 0x415, 1250}, {"el", 0x408, 1253},  {"zh", 0x404, 950},  {"ka", 0x437, 1252},
         {"xx", 0x400, 1252}, {"", 0x400, 1252},   {"deu", 0x400, 1252},
     };
     for (const Case& c : cases) {
@@ -121,8 +117,7 @@ TEST(CodePages, LanguageCodes)
     }
 }
 
-TEST(CodePages, DetectsEncodings)
-{
+TEST(CodePages, DetectsEncodings) {
     struct Case {
         std::string bytes;
         int utf8;
@@ -135,21 +130,26 @@ TEST(CodePages, DetectsEncodings)
         {"plain ASCII text\r\n", 0, 0, 1},
         {bom8 + "\xC0\x80", 3, 0, 3},
         {"\xC3\xA4", 2, 0, 2},
-        {"Gr\xC3\xBC\xC3\x9F" "e", 2, 0, 2},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         2, 0, 2},
         {"\xC3\x41", 0, 0, 1},
-        {"\xE4", 0, 0, 1},                  // Latin-1 a-umlaut alone: no complete sequence
-        {"M\xE4nner", 0, 0, 1},             // Latin-1 inside a word
-        {"\xC3\xA4 \xE4\xB8", 2, 0, 2},     // a sequence cut off by the end of the sample
+        {"\xE4", 0, 0, 1},               // Latin-1 a-umlaut alone: no complete sequence
+        {"M\xE4nner", 0, 0, 1},          // Latin-1 inside a word
+        {"\xC3\xA4 \xE4\xB8", 2, 0, 2},  // a sequence cut off by the end of the sample
         {"\xF0\x9F\x98\x80", 2, 0, 2},
-        {"\xC0\x80", 0, 0, 1},              // C0 and C1 never lead
+        {"\xC0\x80", 0, 0, 1},  // C0 and C1 never lead
         {"\xC1\xBF", 0, 0, 1},
         {"\xF5\x80\x80\x80", 0, 0, 1},
         {"\xFF", 0, 0, 1},
         {"\x80", 0, 0, 1},
-        {"\xED\xA0\x80", 0, 0, 1},          // a surrogate
-        {"\xE0\x80\x80", 0, 0, 1},          // overlong
+        {"\xED\xA0\x80", 0, 0, 1},  // a surrogate
+        {"\xE0\x80\x80", 0, 0, 1},  // overlong
         {"Привет, мир", 2, 0, 2},
-        {std::string("\xFF\xFE" "a\0", 4), 0, 5, 5},
+        {std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         0, 5, 5},
         {std::string("\xFE\xFF\0a", 4), 0, 7, 7},
         {std::string("a\0b\0\r\0\n\0", 8), 0, 4, 4},
         {std::string("\0a\0b\0\r\0\n", 8), 0, 6, 6},

@@ -29,8 +29,7 @@ namespace {
 ItemArray array(std::vector<Item> items) { return std::make_shared<std::vector<Item>>(std::move(items)); }
 const ItemArray& sub(const ItemArray& a, std::size_t i) { return std::get<ItemArray>((*a)[i].value); }
 
-TEST(DeepCopy, PlainNestedContainersAreIndependent)
-{
+TEST(DeepCopy, PlainNestedContainersAreIndependent) {
     const std::vector<std::vector<int>> colours{{255, 0, 0}, {0, 255, 0}};
     std::vector<std::vector<int>> copy = ACLONE2(colours);
     copy[1][1] = 7;
@@ -38,8 +37,7 @@ TEST(DeepCopy, PlainNestedContainersAreIndependent)
     EXPECT_EQ(copy[0], colours[0]);
 }
 
-TEST(DeepCopy, SharedSubArraysAreCopiedOnceAndObjectsStayShared)
-{
+TEST(DeepCopy, SharedSubArraysAreCopiedOnceAndObjectsStayShared) {
     const auto object = std::make_shared<Object>();
     const ItemArray shared = array({{1}, {std::string("x")}});
     const ItemArray source = array({{shared}, {shared}, {object}, {ItemArray{}}, {array({})}});
@@ -59,8 +57,7 @@ TEST(DeepCopy, SharedSubArraysAreCopiedOnceAndObjectsStayShared)
     EXPECT_EQ(ACLONE2(ItemArray{}), nullptr);
 }
 
-TEST(DeepCopy, ArrayHoldingItselfGivesCopyHoldingItself)
-{
+TEST(DeepCopy, ArrayHoldingItselfGivesCopyHoldingItself) {
     const ItemArray source = array({{1}});
     source->push_back({source});
     const ItemArray copy = ACLONE2(source);

@@ -12,8 +12,7 @@
 namespace vdm {
 namespace {
 
-TEST(Files, PathSurgery)
-{
+TEST(Files, PathSurgery) {
     struct Case {
         std::string path;
         std::string folder;
@@ -47,8 +46,7 @@ TEST(Files, PathSurgery)
     EXPECT_EQ(withTrailingSlash(""), "");
 }
 
-TEST(Files, CreatesFolders)
-{
+TEST(Files, CreatesFolders) {
     test::ScratchFolder scratch;
     const std::string base = scratch.path();
     EXPECT_TRUE(DIRMAKEPATH(base + "one/two"));
@@ -64,8 +62,7 @@ TEST(Files, CreatesFolders)
     EXPECT_FALSE(ISDIR(""));
 }
 
-TEST(Files, FindsFilesAndFoldersByMask)
-{
+TEST(Files, FindsFilesAndFoldersByMask) {
     test::ScratchFolder scratch;
     const std::string base = scratch.path();
     scratch.write("Points.TXT", "1");
@@ -79,17 +76,11 @@ TEST(Files, FindsFilesAndFoldersByMask)
         bool fileOrFolder;
     };
     const std::vector<Case> cases{
-        {"Points.TXT", true, true},
-        {"points.txt", false, false},  // an exact name keeps its case
-        {"*.txt", true, true},         // a mask does not
-        {"P?ints.*", true, true},
-        {"*.csv", true, true},
-        {"*.*", true, true},
-        {"noext.*", true, true},
-        {"sub*", false, true},  // only a folder matches
-        {"sub", false, true},
-        {".hidden*", false, true},
-        {"x*.dat", false, false},
+        {"Points.TXT", true, true},    {"points.txt", false, false},  // an exact name keeps its case
+        {"*.txt", true, true},                                        // a mask does not
+        {"P?ints.*", true, true},      {"*.csv", true, true},        {"*.*", true, true},
+        {"noext.*", true, true},       {"sub*", false, true},  // only a folder matches
+        {"sub", false, true},          {".hidden*", false, true},    {"x*.dat", false, false},
         {"sub/*.*", false, true},  // an empty folder still exists
         {"missing/*.*", false, false},
     };
@@ -100,8 +91,7 @@ TEST(Files, FindsFilesAndFoldersByMask)
     }
 }
 
-TEST(Files, FindsCompanionFilesWithoutRegardToCase)
-{
+TEST(Files, FindsCompanionFilesWithoutRegardToCase) {
     test::ScratchFolder scratch;
     const std::string base = scratch.path();
     scratch.write("roads.shx", "");
@@ -114,8 +104,7 @@ TEST(Files, FindsCompanionFilesWithoutRegardToCase)
     EXPECT_EQ(findFileIgnoringCase(base + "nofolder/roads.shx"), "");
 }
 
-TEST(Files, ListsSeveralMasksInMaskOrder)
-{
+TEST(Files, ListsSeveralMasksInMaskOrder) {
     test::ScratchFolder scratch;
     const std::string base = scratch.path();
     scratch.write("help/b.html", "bb");
@@ -135,8 +124,7 @@ TEST(Files, ListsSeveralMasksInMaskOrder)
     EXPECT_TRUE(DIRECTORYA({base + "none/*.*"}).empty());
 }
 
-TEST(Files, DriveKindOfAFolderNotYetCreatedIsThatOfItsParent)
-{
+TEST(Files, DriveKindOfAFolderNotYetCreatedIsThatOfItsParent) {
     test::ScratchFolder scratch;
     const int kind = GETDRIVETYPDATEI(scratch.path());
     EXPECT_GE(kind, kDriveRemovable);

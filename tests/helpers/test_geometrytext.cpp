@@ -7,13 +7,12 @@
 namespace vdm {
 namespace {
 
-TEST(GeometryText, FieldsArePaddedSignedAndKeptInTheirPlaces)
-{
+TEST(GeometryText, FieldsArePaddedSignedAndKeptInTheirPlaces) {
     const struct {
         int value;
         const char* field;
     } cases[] = {
-        {0, "00000"},     {50, "00050"},      {12345, "12345"},  {-50, "-0050"},
+        {0, "00000"},     {50, "00050"},     {12345, "12345"},  {-50, "-0050"},
         {-9999, "-9999"}, {-12345, "-9999"}, {123456, "99999"},
     };
     for (const auto& c : cases) {
@@ -23,16 +22,15 @@ TEST(GeometryText, FieldsArePaddedSignedAndKeptInTheirPlaces)
     EXPECT_EQ(geometryText({7, -3, 500, 12345}), "00007-00030050012345");
 }
 
-TEST(GeometryText, StoredFieldsReadBackAndMissingOnesAreZero)
-{
+TEST(GeometryText, StoredFieldsReadBackAndMissingOnesAreZero) {
     const std::string stored = geometryText({-120, 40, 640, 480});
     const struct {
         std::string text;
         int index;
         int value;
     } cases[] = {
-        {stored, 0, -120}, {stored, 1, 40},  {stored, 2, 640}, {stored, 3, 480},
-        {stored, 4, 0},    {"00050", 1, 0},  {"0005", 0, 5},    {"", 0, 0},
+        {stored, 0, -120}, {stored, 1, 40}, {stored, 2, 640}, {stored, 3, 480},
+        {stored, 4, 0},    {"00050", 1, 0}, {"0005", 0, 5},   {"", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + " field " + std::to_string(c.index));

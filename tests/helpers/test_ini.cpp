@@ -72,8 +72,7 @@ TEST_F(IniFile, GetIniSectionGivesValueKeyRows) {
     }
     put("[Mixed]\nA = x\nB=\n; a comment\nno equals sign\nC=1=2\n\n[Bare]\njust text\n" + many);
 
-    EXPECT_EQ(GETINISECTION("mixed", file_),
-              (std::vector<IniPair>{{"x", "A"}, {"", "B"}, {"1=2", "C"}}));
+    EXPECT_EQ(GETINISECTION("mixed", file_), (std::vector<IniPair>{{"x", "A"}, {"", "B"}, {"1=2", "C"}}));
     EXPECT_TRUE(GETINISECTION("Bare", file_).empty());
     EXPECT_TRUE(GETINISECTION("Missing", file_).empty());
     const auto rows = GETINISECTION("Many", file_);

@@ -39,13 +39,15 @@ std::string languageSection(const std::string& lines) { return "[LANGUAGE]\r\n" 
 TEST(LanguageTable, RowsComeFromTheLanguageSectionsOfMatchingFiles) {
     ASSERT_EQ(ansiCodePage(), 1252);
     test::ScratchFolder folder;
-    folder.write("vdm_eng.lng",
-                 languageSection("LANG_ISO=eng\r\nLANG_TEXT=English\r\nLANG_CODEPAGE_FILE=1252\r\nLANG_CODEPAGE_COMP=1252\r\n"));
+    folder.write(
+        "vdm_eng.lng",
+        languageSection("LANG_ISO=eng\r\nLANG_TEXT=English\r\nLANG_CODEPAGE_FILE=1252\r\nLANG_CODEPAGE_COMP=1252\r\n"));
     folder.write("VDM_GER.LNG", languageSection("LANG_ISO=\r\nLANG_TEXT=Deutsch\r\nLANG_CODEPAGE_FILE=1252\r\n"));
     folder.write("vdm_rus.lng",
                  languageSection("LANG_ISO=rus\r\nLANG_TEXT=\xD0\xF3\xF1\xF1\xEA\xE8\xE9\r\nLANG_CODEPAGE_FILE=1251\r\n"
                                  "LANG_CODEPAGE_COMP=1251\r\n"));
-    folder.write("vdm_bad.lng", languageSection("LANG_TEXT=Bad\r\nLANG_CODEPAGE_FILE=99999\r\nLANG_CODEPAGE_COMP=x\r\n"));
+    folder.write("vdm_bad.lng",
+                 languageSection("LANG_TEXT=Bad\r\nLANG_CODEPAGE_FILE=99999\r\nLANG_CODEPAGE_COMP=x\r\n"));
     folder.write("vdm_xyz.lng", languageSection("LANG_ISO=xyz\r\n"));  // no name: not offered
     folder.write("vdm_xx.lng", languageSection("LANG_TEXT=Short\r\n"));
     folder.write("vdm_abcd.lng", languageSection("LANG_TEXT=Long\r\n"));
@@ -64,8 +66,7 @@ TEST(LanguageTable, WithoutLanguageFilesTheTableHoldsOneFallbackRow) {
     test::ScratchFolder folder;
     for (const std::string& path : {folder.path(), folder.path() + "missing/"}) {
         SCOPED_TRACE(path);
-        const std::vector<SprachRow> expected = {
-            {"???", 2, path + "vdm_???.lng", "No language files found", 0, false}};
+        const std::vector<SprachRow> expected = {{"???", 2, path + "vdm_???.lng", "No language files found", 0, false}};
         EXPECT_EQ(readLanguageTable(path), expected);
     }
 }
@@ -104,9 +105,9 @@ TEST_F(LanguageTest, QueriesFindCodesExactly) {
 TEST_F(LanguageTest, ControlTextsComeFromTheCurrentFileThenFromEnglish) {
     const std::vector<std::string> names = {"PBOK", "PBHELP", "FTSTATUS", "ONLYDESC", "PBCAFE", "NOTHING"};
     const std::vector<ControlText> russian = {
-        {"Да", "Принять значения"},                 // section and keys match without regard to case
+        {"Да", "Принять значения"},                    // section and keys match without regard to case
         {"Справка", "Open the help\non this dialog"},  // description from English, LF alone
-        {"Две\r\nстроки", "Знак <#>1"},             // "<#>" stays in control texts
+        {"Две\r\nстроки", "Знак <#>1"},                // "<#>" stays in control texts
         {"", "Only a description"},
         {"Café °", ""},  // an empty value falls back; English keeps its own code page
         {"", ""},
@@ -115,8 +116,12 @@ TEST_F(LanguageTest, ControlTextsComeFromTheCurrentFileThenFromEnglish) {
 
     gSprache = "xyz";  // not installed: English everywhere
     const std::vector<ControlText> english = {
-        {"OK", "Accept the values"}, {"Help", "Open the help\non this dialog"}, {"Two\r\nlines", "Mark <#>1"},
-        {"", "Only a description"},  {"Café °", ""},                           {"", ""},
+        {"OK", "Accept the values"},
+        {"Help", "Open the help\non this dialog"},
+        {"Two\r\nlines", "Mark <#>1"},
+        {"", "Only a description"},
+        {"Café °", ""},
+        {"", ""},
     };
     EXPECT_EQ(GETSPRACHFILECONTROL("DLGTEST", names), english);
 }
@@ -191,7 +196,8 @@ TEST(LanguageFile, EachFileIsReadInItsDeclaredCodePage) {
         {"trimmed", "[s]\n k = a b \n", 1252, "a b"},
         {"empty value", "[S]\nK=   \n", 1252, std::nullopt},
         {"no section", "K=v\n", 1252, std::nullopt},
-        {"cut to 999 characters", "[S]\nK=" + longValue + "\n", 1252, [] {
+        {"cut to 999 characters", "[S]\nK=" + longValue + "\n", 1252,
+         [] {
              std::string s;
              for (int i = 0; i < 999; ++i) s += "é";
              return s;

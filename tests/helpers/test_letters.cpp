@@ -8,8 +8,7 @@
 namespace vdm {
 namespace {
 
-TEST(Letters, SelectsCasesFoldsAndReplaces)
-{
+TEST(Letters, SelectsCasesFoldsAndReplaces) {
     struct Case {
         std::string text;
         std::uint32_t options;
@@ -69,10 +68,12 @@ TEST(Letters, SelectsCasesFoldsAndReplaces)
     }
 }
 
-TEST(Letters, ConvertsOemInputFirst)
-{
+TEST(Letters, ConvertsOemInputFirst) {
     EXPECT_EQ(FASTANSISELECT("\x84", 0x00010400), "ä");
-    EXPECT_EQ(FASTANSISELECT("\x84" "b", 0x00110440), "aeb");
+    EXPECT_EQ(FASTANSISELECT("\x84"
+                             "b",
+                             0x00110440),
+              "aeb");
     EXPECT_EQ(FASTANSISELECT("ä", 0x00020400), "ä");  // the program's text is UTF-8 already
 }
 

@@ -13,8 +13,7 @@
 namespace vdm {
 namespace {
 
-std::vector<std::string> readAll(const std::string& path, std::size_t bufferBytes, std::size_t maxLength)
-{
+std::vector<std::string> readAll(const std::string& path, std::size_t bufferBytes, std::size_t maxLength) {
     LargeFile file;
     EXPECT_TRUE(file.open(path, bufferBytes));
     std::vector<std::string> lines;
@@ -30,8 +29,7 @@ std::vector<std::string> readAll(const std::string& path, std::size_t bufferByte
     return lines;
 }
 
-TEST(LineReader, LineEndsAtEveryBufferSplit)
-{
+TEST(LineReader, LineEndsAtEveryBufferSplit) {
     struct Case {
         std::string bytes;
         std::vector<std::string> lines;
@@ -60,8 +58,7 @@ TEST(LineReader, LineEndsAtEveryBufferSplit)
     }
 }
 
-TEST(LineReader, OverLongLineIsOneCutRecord)
-{
+TEST(LineReader, OverLongLineIsOneCutRecord) {
     test::ScratchFolder scratch;
     const std::string big(1024 * 1024, 'x');
     const std::string path = scratch.write("big.txt", "first\r\n" + big + "\r\nnext\n");
@@ -82,8 +79,7 @@ TEST(LineReader, OverLongLineIsOneCutRecord)
     EXPECT_EQ(readAll(path, 65536, 2 * big.size()), (std::vector<std::string>{"first", big, "next"}));
 }
 
-TEST(LineReader, LineOfExactlyTheMaximumIsNotTooLong)
-{
+TEST(LineReader, LineOfExactlyTheMaximumIsNotTooLong) {
     test::ScratchFolder scratch;
     LargeFile file;
     ASSERT_TRUE(file.open(scratch.write("exact.txt", "abc\r\nabcd\r\n"), 2));
@@ -95,14 +91,11 @@ TEST(LineReader, LineOfExactlyTheMaximumIsNotTooLong)
     EXPECT_EQ(file.error(), kFileErrorEndOfFile);
 }
 
-TEST(LineReader, SeeksBeyondFourGibibytes)
-{
+TEST(LineReader, SeeksBeyondFourGibibytes) {
     test::ScratchFolder scratch;
     const std::string path = scratch.path() + "sparse.bin";
     const std::int64_t far = 5LL * 1024 * 1024 * 1024;
-    {
-        std::ofstream create(path, std::ios::binary);
-    }
+    { std::ofstream create(path, std::ios::binary); }
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(far));  // sparse: no disk space used
     {
         std::fstream patch(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -129,8 +122,7 @@ TEST(LineReader, SeeksBeyondFourGibibytes)
     EXPECT_EQ(FREADLINELARGE(file), std::string(2, '\0') + "far");
 }
 
-TEST(LineReader, ReportsFilesThatCannotBeRead)
-{
+TEST(LineReader, ReportsFilesThatCannotBeRead) {
     test::ScratchFolder scratch;
     LargeFile file;
     EXPECT_FALSE(file.open(scratch.path() + "missing.txt"));

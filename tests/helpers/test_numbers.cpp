@@ -23,12 +23,18 @@ struct Row {
 
 std::string run(const Row& r) {
     switch (r.fn) {
-    case Fn::Norm: return NORMNUM(r.value, r.width, r.decimalsOrCut != 0, r.comma);
-    case Fn::NormZero: return NORMNUMZERO(r.value, r.width, r.decimalsOrCut != 0, r.comma);
-    case Fn::Form: return FORMNUM(r.value, r.width, r.decimalsOrCut, r.comma);
-    case Fn::FormTail: return FORMNUMTAIL(r.value, r.width, r.decimalsOrCut, r.comma);
-    case Fn::FormZero: return FORMNUMZERO(r.value, r.width, r.decimalsOrCut, r.comma);
-    case Fn::FormBlank: return FORMNUMBLANK(r.value, r.width, r.decimalsOrCut, r.comma);
+        case Fn::Norm:
+            return NORMNUM(r.value, r.width, r.decimalsOrCut != 0, r.comma);
+        case Fn::NormZero:
+            return NORMNUMZERO(r.value, r.width, r.decimalsOrCut != 0, r.comma);
+        case Fn::Form:
+            return FORMNUM(r.value, r.width, r.decimalsOrCut, r.comma);
+        case Fn::FormTail:
+            return FORMNUMTAIL(r.value, r.width, r.decimalsOrCut, r.comma);
+        case Fn::FormZero:
+            return FORMNUMZERO(r.value, r.width, r.decimalsOrCut, r.comma);
+        case Fn::FormBlank:
+            return FORMNUMBLANK(r.value, r.width, r.decimalsOrCut, r.comma);
     }
     return {};
 }
@@ -91,8 +97,8 @@ const Row kExamples[] = {
 
 void checkExamples() {
     for (const auto& r : kExamples) {
-        SCOPED_TRACE(testing::Message() << "fn " << int(r.fn) << " value " << r.value.value() << " width "
-                                        << r.width << " arg " << r.decimalsOrCut << " comma " << r.comma);
+        SCOPED_TRACE(testing::Message() << "fn " << int(r.fn) << " value " << r.value.value() << " width " << r.width
+                                        << " arg " << r.decimalsOrCut << " comma " << r.comma);
         EXPECT_EQ(run(r), r.expected);
     }
     EXPECT_EQ(NORMNUM(12.5), "12.500000000000");
@@ -123,9 +129,20 @@ TEST(Numbers, ReaderTakesTheNumberInFront) {
         const char* text;
         double expected;
     } cases[] = {
-        {"12.5", 12.5}, {"  -3.25abc", -3.25}, {"+7", 7},    {".5", 0.5},   {"5.", 5},
-        {"1.2.3", 1.2}, {"1e5", 1},            {"", 0},      {"abc", 0},    {"-", 0},
-        {" .", 0},      {"- 5", 0},            {"\t5", 0},   {"007", 7},
+        {"12.5", 12.5},
+        {"  -3.25abc", -3.25},
+        {"+7", 7},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1.2.3", 1.2},
+        {"1e5", 1},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {" .", 0},
+        {"- 5", 0},
+        {"\t5", 0},
+        {"007", 7},
         {"1234567890123456789012345678901234567890", 1234567890123456789012345678901234567890.0},
     };
     for (const auto& c : cases) {
@@ -143,16 +160,35 @@ TEST(Numbers, NumberFieldTakesOnlyAWholeNumber) {
         const char* text;
         std::optional<double> expected;
     } cases[] = {
-        {"796987.274", 796987.274}, {"  -12.5 ", -12.5},   {"\t+7\t", 7},    {".5", 0.5},
-        {"5.", 5},                  {"7.96987274e5", 796987.274},           {"1E-3", 0.001},
-        {"-2.5e+2", -250},          {"007", 7},
-        {"13,378", std::nullopt},   {"796 987.274", std::nullopt},        {"0x796987", std::nullopt},
-        {"796987.2.74", std::nullopt}, {"12.5abc", std::nullopt},         {"", std::nullopt},
-        {"   ", std::nullopt},      {"-", std::nullopt},                  {".", std::nullopt},
-        {"+-1", std::nullopt},      {"- 5", std::nullopt},                {"1e", std::nullopt},
-        {"1e+", std::nullopt},      {"e5", std::nullopt},                 {"1e5e3", std::nullopt},
-        {"nan", std::nullopt},      {"inf", std::nullopt},                {"-infinity", std::nullopt},
-        {"1e999", std::nullopt},    {"1,5", std::nullopt},
+        {"796987.274", 796987.274},
+        {"  -12.5 ", -12.5},
+        {"\t+7\t", 7},
+        {".5", 0.5},
+        {"5.", 5},
+        {"7.96987274e5", 796987.274},
+        {"1E-3", 0.001},
+        {"-2.5e+2", -250},
+        {"007", 7},
+        {"13,378", std::nullopt},
+        {"796 987.274", std::nullopt},
+        {"0x796987", std::nullopt},
+        {"796987.2.74", std::nullopt},
+        {"12.5abc", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"+-1", std::nullopt},
+        {"- 5", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {"e5", std::nullopt},
+        {"1e5e3", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"-infinity", std::nullopt},
+        {"1e999", std::nullopt},
+        {"1,5", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -13,8 +13,7 @@ namespace {
 
 using ::vdm::test::ScopedEnv;
 
-TEST(Paths, UserDataFolderFollowsXdg)
-{
+TEST(Paths, UserDataFolderFollowsXdg) {
     struct Case {
         const char* dataHome;
         const char* home;
@@ -35,8 +34,7 @@ TEST(Paths, UserDataFolderFollowsXdg)
     }
 }
 
-TEST(Paths, ProgramDataOfABuildTreeIsTheSourceDataFolder)
-{
+TEST(Paths, ProgramDataOfABuildTreeIsTheSourceDataFolder) {
     EXPECT_EQ(programDataFolder(), std::string(VELDOMAR_DATA_DIR) + "/");
 }
 

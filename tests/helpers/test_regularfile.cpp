@@ -25,7 +25,7 @@ constexpr char kContent[] = "[LANGUAGE]\r\nLANG_TEXT=Test\r\n";
 struct FileKind {
     const char* what;
     std::function<std::string(const test::ScratchFolder&)> make;  // the path to read
-    int error;                                                     // 0: the content reads
+    int error;                                                    // 0: the content reads
 };
 
 const FileKind kKinds[] = {
@@ -54,8 +54,7 @@ const FileKind kKinds[] = {
     {"missing file", [](const test::ScratchFolder& s) { return s.path() + "missing.lng"; }, ENOENT},
 };
 
-TEST(RegularFiles, EveryReaderTakesRegularFilesOnlyAndNamesWhatIsWrong)
-{
+TEST(RegularFiles, EveryReaderTakesRegularFilesOnlyAndNamesWhatIsWrong) {
     for (const FileKind& kind : kKinds) {
         SCOPED_TRACE(kind.what);
         test::ScratchFolder scratch;
@@ -84,8 +83,7 @@ TEST(RegularFiles, EveryReaderTakesRegularFilesOnlyAndNamesWhatIsWrong)
     }
 }
 
-TEST(RegularFiles, AFileLargerThanTheLimitIsRefused)
-{
+TEST(RegularFiles, AFileLargerThanTheLimitIsRefused) {
     test::ScratchFolder scratch;
     const std::string path = scratch.write("big.txt", std::string(70000, 'x'));
     int error = 0;

@@ -15,19 +15,16 @@ namespace {
 class RecordingSound : public SoundOutput {
 public:
     std::vector<std::string> calls;
-    bool playAlias(const std::string& alias) override
-    {
+    bool playAlias(const std::string& alias) override {
         calls.push_back("play " + alias);
         return alias == "SystemHand" || alias == "SystemAsterisk" || alias == "SystemExclamation";
     }
-    void tone(int frequencyHz, int durationMs) override
-    {
+    void tone(int frequencyHz, int durationMs) override {
         calls.push_back("tone " + std::to_string(frequencyHz) + " " + std::to_string(durationMs));
     }
 };
 
-TEST(Sounds, AnAliasThatCannotBePlayedFallsBackToTheTone)
-{
+TEST(Sounds, AnAliasThatCannotBePlayedFallsBackToTheTone) {
     RecordingSound sound;
     setSoundOutput(&sound);
     const struct {
@@ -48,25 +45,33 @@ TEST(Sounds, AnAliasThatCannotBePlayedFallsBackToTheTone)
     setSoundOutput(nullptr);
 }
 
-TEST(Sounds, ButtonCaptionsComeWithoutMnemonicsAndAreReadOnce)
-{
+TEST(Sounds, ButtonCaptionsComeWithoutMnemonicsAndAreReadOnce) {
     int asked = 0;
     setButtonCaptionSource([&asked](int button) -> std::string {
         ++asked;
         switch (button) {
-        case kButtonOk: return "&OK";
-        case kButtonCancel: return "&Abbrechen";
-        case kButtonAbort: return "Ab&brechen";
-        case kButtonRetry: return "&Wiederholen";
-        case kButtonIgnore: return "&Ignorieren";
-        case kButtonYes: return "&Ja";
-        case kButtonNo: return "&Nein";
-        case kButtonHelp: return "&Hilfe";
-        default: return "nie";
+            case kButtonOk:
+                return "&OK";
+            case kButtonCancel:
+                return "&Abbrechen";
+            case kButtonAbort:
+                return "Ab&brechen";
+            case kButtonRetry:
+                return "&Wiederholen";
+            case kButtonIgnore:
+                return "&Ignorieren";
+            case kButtonYes:
+                return "&Ja";
+            case kButtonNo:
+                return "&Nein";
+            case kButtonHelp:
+                return "&Hilfe";
+            default:
+                return "nie";
         }
     });
     const std::vector<std::string> expected = {"OK", "Abbrechen", "Abbrechen", "Wiederholen", "Ignorieren",
-                                               "Ja", "Nein", "", "Hilfe"};
+                                               "Ja", "Nein",      "",          "Hilfe"};
     for (int number = 1; number <= 9; ++number) {
         SCOPED_TRACE(number);
         EXPECT_EQ(GETMSGSTRING(number), expected[static_cast<std::size_t>(number - 1)]);

@@ -12,8 +12,7 @@
 namespace vdm {
 namespace {
 
-TEST(SysQuery, VersionHasTwoDigitsPointTwoDigits)
-{
+TEST(SysQuery, VersionHasTwoDigitsPointTwoDigits) {
     const std::string version = gVersion;
     ASSERT_EQ(version.size(), 5u);
     EXPECT_TRUE(isdigit(version[0]) && isdigit(version[1]) && version[2] == '.' && isdigit(version[3]) &&
@@ -21,8 +20,7 @@ TEST(SysQuery, VersionHasTwoDigitsPointTwoDigits)
     EXPECT_EQ(std::string(gProgTitel), "VELDOMARpro");
 }
 
-TEST(SysQuery, FindsInstalledProgramsUpToTwoLevelsDown)
-{
+TEST(SysQuery, FindsInstalledProgramsUpToTwoLevelsDown) {
     test::ScratchFolder scratch;
     const std::string first = scratch.path() + "first/";
     const std::string second = scratch.path() + "second/";
@@ -58,8 +56,7 @@ TEST(SysQuery, FindsInstalledProgramsUpToTwoLevelsDown)
     }
 }
 
-TEST(SysQuery, FindsExecutablesOnThePath)
-{
+TEST(SysQuery, FindsExecutablesOnThePath) {
     test::ScratchFolder scratch;
     const std::string tool = scratch.write("bin/vdm-test-tool", "#!/bin/sh\n");
     scratch.write("bin/vdm-test-data", "");
@@ -72,8 +69,7 @@ TEST(SysQuery, FindsExecutablesOnThePath)
     ::setenv("PATH", saved.c_str(), 1);
 }
 
-TEST(SysQuery, MemoryFigures)
-{
+TEST(SysQuery, MemoryFigures) {
     const double total = MEMORYEX(kMemoryTotalBytes);
     const double available = MEMORYEX(kMemoryAvailableBytes);
     const double load = MEMORYEX(kMemoryLoadPercent);

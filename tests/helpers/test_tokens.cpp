@@ -26,7 +26,8 @@ TEST(Tokens, Splitters) {
         {"sep max", FASTTOKENSEPARRAY("1;;2,5", ";", 2, true), {N(1), T("")}},
         {"sep empty text", FASTTOKENSEPARRAY("", ";", 5, false), {}},
         {"sep long token keeps the rest", FASTTOKENSEPARRAY(big + ";b", ";", 5, false), {T(big.c_str()), T("b")}},
-        {"white long token keeps the rest", FASTTOKENWHITEARRAY("a " + big + " b", " ", 5, false),
+        {"white long token keeps the rest",
+         FASTTOKENWHITEARRAY("a " + big + " b", " ", 5, false),
          {T("a"), T(big.c_str()), T("b")}},
     };
     for (const auto& c : cases) {
@@ -71,9 +72,8 @@ TEST(Tokens, SingleTokenByNumberAndPosition) {
         std::size_t first;
         std::size_t last;
     } cases[] = {
-        {"ab  cd", 3, "cd", 5, 6}, {"ab  cd", 2, "b", 2, 2}, {"ab  cd", 0, "ab", 1, 2},
-        {"ab  ", 3, "", 0, 0},     {"ab", 3, "", 0, 0},      {"", 1, "", 0, 0},
-        {big + " q", 1, big, 1, 2500},
+        {"ab  cd", 3, "cd", 5, 6}, {"ab  cd", 2, "b", 2, 2}, {"ab  cd", 0, "ab", 1, 2},     {"ab  ", 3, "", 0, 0},
+        {"ab", 3, "", 0, 0},       {"", 1, "", 0, 0},        {big + " q", 1, big, 1, 2500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 10) + " @" + std::to_string(c.start));
@@ -92,8 +92,8 @@ TEST(Tokens, SearchAndNumberTest) {
         std::size_t n;
         std::size_t expected;
     } at[] = {
-        {";", "1;2;3", 2, 4}, {";", "1;2;3", 3, 0}, {"aa", "aaa", 2, 2}, {"abcd", "abc", 1, 0},
-        {";", "1;2", 0, 0},   {"", "abc", 1, 0},
+        {";", "1;2;3", 2, 4},  {";", "1;2;3", 3, 0}, {"aa", "aaa", 2, 2},
+        {"abcd", "abc", 1, 0}, {";", "1;2", 0, 0},   {"", "abc", 1, 0},
     };
     for (const auto& c : at) {
         SCOPED_TRACE(std::string(c.search) + " in " + c.text);
@@ -104,7 +104,7 @@ TEST(Tokens, SearchAndNumberTest) {
         const char* text;
         bool expected;
     } isval[] = {
-        {"  -.5x", true}, {"- 5", false}, {"5abc", true}, {"", false}, {"+-5", false},
+        {"  -.5x", true}, {"- 5", false}, {"5abc", true}, {"", false},  {"+-5", false},
         {".-5", false},   {"..5", false}, {" ", false},   {"-", false}, {"x5", false},
     };
     for (const auto& c : isval) {

@@ -80,7 +80,8 @@ TEST_F(KoordTransTest, EveryControlOfTheLayoutStandsAtItsPlaceWithItsLanguageCap
     const char* caption;
     const char* description;
   } cases[] = {
-      {"BUTBERECHNEN", "Calculate target coordinates", "Calculate the target coordinates or start the file transformation"},
+      {"BUTBERECHNEN", "Calculate target coordinates",
+       "Calculate the target coordinates or start the file transformation"},
       {"OHNESTRQ", "Easting without strip number", "The source easting carries no strip number"},
       {"RADIO3D", "3D coordinate transformation", "Three-dimensional transformation with ellipsoidal heights"},
       {"TEXTGRUPPE2", "Target coordinates (E/N/H)", ""},
@@ -130,10 +131,10 @@ TEST_F(KoordTransTest, EditsTakeWhatTheirSettingsAllow) {
     const char* shown;
   } cases[] = {
       {"KOORDQX", "32u abc", "32U ABC"},
-      {"NKSSOLLQ", "5n", "N"},   // one character, each key replaces it
+      {"NKSSOLLQ", "5n", "N"},  // one character, each key replaces it
       {"NKSSOLLZ", "a", "A"},
       {"SLEEPSGQ", "12a34567", "12345"},  // digits only, five at most
-      {"KOORDZX", "123", ""},     // results are not typed into
+      {"KOORDZX", "123", ""},             // results are not typed into
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,11 +180,11 @@ struct SystemCase {
   const char* notation;  // the three lines of TEXT5 with the wanted decimals 2
   int notationType;
   bool yReadOnly;
-  int unitRows;        // rows of the unit box
-  int unit;            // selected unit
+  int unitRows;  // rows of the unit box
+  int unit;      // selected unit
   bool unitEnabled;
   int stripRows;
-  int strip;           // selected strip
+  int strip;  // selected strip
   bool stripEnabled;
 };
 
@@ -195,7 +196,8 @@ TEST_F(KoordTransTest, ChoosingASystemSetsCaptionsTemplatesUnitsAndStrips) {
       {2, "Gauss-Krueger", "Easting", "Northing", "EEEEEEEEE.EE\nNNNNNNNN.NN\nHHHHH.HH", 0, false, -1, 1, true, 121, 0,
        true},
       {3, "UTM", "Easting", "Northing", "EEEEEEEE.EE\nNNNNNNNN.NN\nHHHHH.HH", 0, false, -1, 1, true, 61, 0, true},
-      {500, "geocentric", "X", "Y", "XXXXXXXX.XX\nYYYYYYYY.YY\nZZZZZZZZ.ZZ", 0, false, 1, 1, false, 1, kNoChoice, false},
+      {500, "geocentric", "X", "Y", "XXXXXXXX.XX\nYYYYYYYY.YY\nZZZZZZZZ.ZZ", 0, false, 1, 1, false, 1, kNoChoice,
+       false},
       {51, "text notation", "Notation", "-", "AAAAAAAAAAAA\n------------\nHHHHH.HH", 1, true, 1, kNoChoice, false, 1,
        kNoChoice, false},
   };
@@ -285,10 +287,30 @@ TEST_F(KoordTransTest, SelectionRecordsAreWidenedOrReplacedAndEveryFieldFallsBac
   } cases[] = {
       {"empty: locale default, first pair", "", "", true},
       {"49 characters are not widened", std::string(49, '0'), "", true},
-      {"legacy 42 gets unit 0, then 1", "0004" "0004" "0003" "0010" "0032" "T" "0004" "0004" "0002" "0010" "0003" "F",
-       "00040004000300100001" "0032T" "00040004000200100001" "0003F", false},
+      {"legacy 42 gets unit 0, then 1",
+       "0004"
+       "0004"
+       "0003"
+       "0010"
+       "0032"
+       "T"
+       "0004"
+       "0004"
+       "0002"
+       "0010"
+       "0003"
+       "F",
+       "00040004000300100001"
+       "0032T"
+       "00040004000200100001"
+       "0003F",
+       false},
       {"strip 361 becomes row 0", "000400040003001000010361F000400040001001000000000T",
-       "00040004000300100001" "0000F" "00040004000100101000" "1000F", false},
+       "00040004000300100001"
+       "0000F"
+       "00040004000100101000"
+       "1000F",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -134,7 +134,8 @@ TEST_F(ProfilesTest, ProfilesAreChosenInTheProgramsDialogAndSavedWithTheirExtens
     w().PROKONFSICHERN(c.typed);
     const gui::FileDialogRequest& request = dialogs_.fileRequests.back();
     EXPECT_FALSE(request.open);
-    EXPECT_EQ(request.flags, gui::kOfnPathMustExist | gui::kOfnExplorer | gui::kOfnEnableSizing | gui::kOfnHideReadOnly);
+    EXPECT_EQ(request.flags,
+              gui::kOfnPathMustExist | gui::kOfnExplorer | gui::kOfnEnableSizing | gui::kOfnHideReadOnly);
     EXPECT_EQ(request.caption, std::string(gProgTitel) + " -- Save settings");
     EXPECT_TRUE(fs::is_regular_file(folder_ / c.written));
     EXPECT_EQ(fs::exists(folder_ / c.typed), std::string(c.typed) == c.written);
@@ -147,9 +148,8 @@ TEST_F(ProfilesTest, ProfilesAreChosenInTheProgramsDialogAndSavedWithTheirExtens
   EXPECT_EQ(w().PROKONFLADEN(), "p1");
   const gui::FileDialogRequest& request = dialogs_.fileRequests.back();
   EXPECT_TRUE(request.open);
-  EXPECT_EQ(request.flags,
-            gui::kOfnPathMustExist | gui::kOfnExplorer | gui::kOfnEnableSizing | gui::kOfnFileMustExist |
-                gui::kOfnHideReadOnly);
+  EXPECT_EQ(request.flags, gui::kOfnPathMustExist | gui::kOfnExplorer | gui::kOfnEnableSizing | gui::kOfnFileMustExist |
+                               gui::kOfnHideReadOnly);
   EXPECT_EQ(request.folder, folder_.string() + "/");
   ASSERT_EQ(request.filters.size(), 2u);
   EXPECT_EQ(request.filters[0].patterns, "*.kna");
@@ -162,7 +162,8 @@ TEST_F(ProfilesTest, FilesThatAreNoProfilesAreRefusedWithTheirText) {
     std::string content;  // none: the file does not exist
     std::string error;
   } cases[] = {
-      {"header in lower case", "lower.kna", "veldomar kna\r\nParaKomKoTr         x\r\n", "not a VELDOMAR settings file"},
+      {"header in lower case", "lower.kna", "veldomar kna\r\nParaKomKoTr         x\r\n",
+       "not a VELDOMAR settings file"},
       {"empty first line", "blank.kna", "\r\nVELDOMAR KNA\r\n", "not a VELDOMAR settings file"},
       {"missing file", "missing.kna", "", "The file cannot be opened"},
   };
@@ -323,7 +324,8 @@ TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNa
          EXPECT_GT(w.NHAGRQ_, 6e6);
        }},
       {"ParaKoordSys1", std::string(112, '?') + "02", [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NPAR13_, 500000); }},
-      {"ParaBezSys", "0000000001.0" + std::string(10, '0') + "1e" + std::string(144, '0') + "11", [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NVX1_, 0); }},
+      {"ParaBezSys", "0000000001.0" + std::string(10, '0') + "1e" + std::string(144, '0') + "11",
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NVX1_, 0); }},
       {"ParaDateiKonf", "00100300099999900X;TXTFFFFF0FF0FFFFFFF2;TFFFFTXTFFFFFFFPFFF",
        [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NZEICHENXANZAHL_, 99); }},
   };
@@ -353,7 +355,9 @@ TEST_F(ProfilesTest, ReplacedSystemsAndEmptyCheckedConstantsAreNamed) {
     if (key == "ParaKoord") record = value;
   }
   ASSERT_EQ(record.size(), 50u);
-  const auto changed = [&](std::size_t at, const std::string& with) { return std::string(record).replace(at, 4, with); };
+  const auto changed = [&](std::size_t at, const std::string& with) {
+    return std::string(record).replace(at, 4, with);
+  };
   const struct {
     const char* what;
     std::string value;
@@ -412,7 +416,7 @@ TEST_F(ProfilesTest, AnUnreadableIniValueIsReplacedAtStartNamedOnceAndSavedSound
 
 TEST_F(ProfilesTest, SeparatorsOutsideAsciiStayWholeAndTheProfileReadsBackAsSaved) {
   setDistinctState();
-  w().CSEPARATORQUELL_ = "\xC2\xA7";      // section sign
+  w().CSEPARATORQUELL_ = "\xC2\xA7";     // section sign
   w().CSEPARATORZIEL_ = "\xE2\x82\xAC";  // euro sign
   const std::vector<ProfilePair> saved = w().PROFILPRG2ARRAY();
   const std::string options = saved[23].second;

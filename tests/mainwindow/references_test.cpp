@@ -24,7 +24,10 @@ class ReferencesTest : public MainWindowTest {
 };
 
 TEST_F(ReferencesTest, AnNtv2ReferenceDragsTheOtherSideToItsContinentCountryAndPartner) {
-  select(std::string(kGermanStates) + "000200170001" "0000F", "000100010006001000000000F");
+  select(std::string(kGermanStates) +
+             "000200170001"
+             "0000F",
+         "000100010006001000000000F");
   ASSERT_EQ(value(w().ODCCOMKONTZ), 1);
   chooseReference(w().ODCCOMBEZQ, kDhdnBeta);
   w().BEZSYSQUELLABGL(false);
@@ -51,7 +54,10 @@ TEST_F(ReferencesTest, AGridFolderAssignsTheGridOnceAndAMissingGridIsReportedOnc
   int takeOvers = 0;
   DTAKOORDTRANS::shellLinks().ntv2TakeOver = [&] { ++takeOvers; };
 
-  select(std::string(kGermanStates) + "000201170001" "0000F", "000400340003000400010000F");
+  select(std::string(kGermanStates) +
+             "000201170001"
+             "0000F",
+         "000400340003000400010000F");
   EXPECT_EQ(fs::path(w().CDATEINAMENTV2_).filename(), "BETA2007.gsb");
   EXPECT_EQ(meldung_->GETFEHLER(), "-");
   EXPECT_EQ(takeOvers, 1);
@@ -84,9 +90,9 @@ TEST_F(ReferencesTest, CoupledReferencesFollowTheLeadingSideAndLeaveForANeutralO
   select("000400040002001700010000F", "000400040003000400010000F");
   const struct {
     const char* what;
-    gui::ComboBox* box;      // the box chosen by hand
+    gui::ComboBox* box;  // the box chosen by hand
     int reference;
-    bool sourceMatching;     // the source's matching runs, else the target's
+    bool sourceMatching;  // the source's matching runs, else the target's
     bool otherLeads;
     int expectedSource;
     int expectedTarget;
@@ -115,7 +121,7 @@ TEST_F(ReferencesTest, NeutralReferencesSkipNtv2AndCoupledOnes) {
     int preferred;
     long expected;
   } cases[] = {
-      {{4, 17}, 17, 17},               // the preferred one is neutral
+      {{4, 17}, 17, 17},                  // the preferred one is neutral
       {{kDhdnBeta, 1000, 17}, 1000, 17},  // the first neutral entry
       {{kDhdnBeta, 1000, 1100}, 1000, 1100},
       {{kDhdnBeta, 1000}, 1000, kDhdnBeta},  // nothing neutral, no 1100: the first entry

@@ -63,7 +63,14 @@ class SinglePointTest : public testing::MainWindowTest {
     ASSERT_GT(country, 0);
     std::string index = std::to_string(country);
     index.insert(0, 4 - index.size(), '0');
-    w().SYSTEMEINSTELLUNG("0004" + index + "000200010001" "0003F" "0004" + index + "000300040001" "0032F", 0, true);
+    w().SYSTEMEINSTELLUNG("0004" + index +
+                              "000200010001"
+                              "0003F"
+                              "0004" +
+                              index +
+                              "000300040001"
+                              "0032F",
+                          0, true);
     w().ODCNKSSOLLZ->setText("3");
     ASSERT_EQ(w().WNKSZ_, 3);
   }
@@ -268,7 +275,7 @@ TEST(PackedAngles, RoundingCarriesSecondsAndMinutes) {
     double expected;
   } cases[] = {
       {true, 502959.996, 2, 503000.00},   {true, 505959.996, 2, 510000.00}, {true, -502959.996, 2, -503000.00},
-      {true, 1234512.344, 2, 1234512.34}, {false, 5059.9996, 3, 5100.000}, {false, -1259.99996, 3, -1300.000},
+      {true, 1234512.344, 2, 1234512.34}, {false, 5059.9996, 3, 5100.000},  {false, -1259.99996, 3, -1300.000},
       {false, 4530.1234, 2, 4530.12},
   };
   for (const auto& c : cases) {
@@ -306,11 +313,11 @@ TEST_F(SinglePointTest, TheSourceSystemChainConvertsWithinTheNotationsAndClearsO
     const char* x;  // what the source shows afterwards
     const char* y;
   } cases[] = {
-      {6, "10.5000", "50.2500"},      // 10 30 00, 50 15 00
+      {6, "10.5000", "50.2500"},  // 10 30 00, 50 15 00
       {32, "1030.0000", "5015.0000"},
       {34, "11.6667", "55.8333"},
       {1, "103000.1080", "501459.8920"},  // from the gon the field showed, to four decimals
-      {3, "", ""},                    // another kind of system discards the point
+      {3, "", ""},                        // another kind of system discards the point
   };
   type(w().ODCKOORDQX, "103000");
   type(w().ODCKOORDQY, "501500");
@@ -322,7 +329,10 @@ TEST_F(SinglePointTest, TheSourceSystemChainConvertsWithinTheNotationsAndClearsO
     EXPECT_TRUE(w().ODCKOORDQX->hasFocus());
   }
   // The target side recalculates and keeps the point; a source strip choice changes nothing.
-  w().SYSTEMEINSTELLUNG(w().systemString().substr(0, 25) + "0004000100030004000100320" "F", 0, false);
+  w().SYSTEMEINSTELLUNG(w().systemString().substr(0, 25) +
+                            "0004000100030004000100320"
+                            "F",
+                        0, false);
   pick(w().ODCCOMKOORDQ, 6);
   type(w().ODCKOORDQX, "9");
   type(w().ODCKOORDQY, "50");
@@ -346,7 +356,10 @@ TEST_F(SinglePointTest, AnNtv2ReferenceChosenOnTheSourceDragsTheTargetAndRecalcu
   w().LZUORDAUTONTV2_ = true;
   w().CVERZNAMENTV2_ = grids->string() + "/";
   // Source: the German federal states on DHDN; target: another continent.
-  w().SYSTEMEINSTELLUNG("000400340002001700010003F" "000100010006001000000000F", 0, true);
+  w().SYSTEMEINSTELLUNG(
+      "000400340002001700010003F"
+      "000100010006001000000000F",
+      0, true);
   w().ODCNKSSOLLZ->setText("3");
   ASSERT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMKONTZ), 1);
   type(w().ODCKOORDQX, "3500000");
@@ -403,11 +416,10 @@ TEST_F(SinglePointTest, TheListOfAllSystemsIsSortedByNameWithTheUserSystemsLast)
 TEST_F(SinglePointTest, ALockDisablesExactlyTheListedControlsAndNestedLocksLiftAtTheLastUnlock) {
   germany();
   const std::vector<std::string> usable = {
-      "BUTBERECHNEN",    "KOORDZX",         "KOORDZY",         "ELLHGTZ",        "BUTMAPSERVICEOSM",
-      "BUTMAPSERVICEGM", "BUTMAPSERVICEGE", "BUTMAPSERVICEINFO", "BUTINFO",        "BUTFRAKTAL",
-      "BUTTRANSHILFE",   "BUTKOPEINFHIL",   "BUTRECHOPINFO",   "BUTNOTATHIL",    "BUTEPSGHIL",
-      "BUTEPSGLISTE",    "BUTSYSTEMHIL",    "BUTBEZWECHSHIL",  "BUTITRSHIL",     "BUTEINHEITHIL",
-      "BUTSTREIFENHIL",  "BUT2D3DHIL",      "BUTAUTOBEZHIL",   "BUTBERGRENZHIL"};
+      "BUTBERECHNEN",    "KOORDZX",           "KOORDZY",        "ELLHGTZ",      "BUTMAPSERVICEOSM", "BUTMAPSERVICEGM",
+      "BUTMAPSERVICEGE", "BUTMAPSERVICEINFO", "BUTINFO",        "BUTFRAKTAL",   "BUTTRANSHILFE",    "BUTKOPEINFHIL",
+      "BUTRECHOPINFO",   "BUTNOTATHIL",       "BUTEPSGHIL",     "BUTEPSGLISTE", "BUTSYSTEMHIL",     "BUTBEZWECHSHIL",
+      "BUTITRSHIL",      "BUTEINHEITHIL",     "BUTSTREIFENHIL", "BUT2D3DHIL",   "BUTAUTOBEZHIL",    "BUTBERGRENZHIL"};
   auto locked = [&] {
     for (gui::Control* control : w().GetAllChildren()) {
       const bool isStatic =
@@ -564,8 +576,8 @@ TEST_F(SinglePointTest, PastedTextsSplitIntoTheSourcePoint) {
       {"1,5 2,5 9", false, "KOORDQY", "1.5", "2.5", ""},
       {"7\r\n", false, "KOORDZX", "7", "0", ""},  // one value from a target field replaces X
       {"  ", false, "KOORDQX", "0", "0", ""},
-      {"123456789 123456789 123456789 123456789 123456789 123456789 99", false, "KOORDQX", "123456789",
-       "123456789", ""},
+      {"123456789 123456789 123456789 123456789 123456789 123456789 99", false, "KOORDQX", "123456789", "123456789",
+       ""},
   };
   gui::Clipboard clipboard;
   for (const auto& c : cases) {

@@ -16,7 +16,13 @@ std::string four(int value) {
 TEST_F(SystemStringTest, EveryContinentsRecordAppliesBackToTheSameSelections) {
   for (int continent = 1; continent <= 10; ++continent) {
     SCOPED_TRACE(continent);
-    const std::string side = four(continent) + "0002" "0000" "0000" "0001" "0000" "F";
+    const std::string side = four(continent) +
+                             "0002"
+                             "0000"
+                             "0000"
+                             "0001"
+                             "0000"
+                             "F";
     w().SYSTEMEINSTELLUNG(side + side, 0, false);
     const std::string shown = w().systemString();
     ASSERT_EQ(shown.size(), 50u);
@@ -34,12 +40,31 @@ TEST_F(SystemStringTest, RecordsOfEarlierVersionsApplyAsTheirWidenedForm) {
     std::string legacy;
     std::string widened;
   } cases[] = {
-      {"42: no units", "0004000400030010" "0032T" "0004000400020010" "0003F",
-       "0004000400030010" "00000032T" "0004000400020010" "00000003F"},
-      {"36: no source unit, strip or flag", "0004000400020010" "0005000100030004" "0032",
-       "0004000400020010" "00000000F" "0005000100030004" "00000032F"},
-      {"32: the target on continent 8", "0004000400020010" "000100060010" "0000",
-       "0004000400020010" "00000000F" "0008000100060010" "00000000F"},
+      {"42: no units",
+       "0004000400030010"
+       "0032T"
+       "0004000400020010"
+       "0003F",
+       "0004000400030010"
+       "00000032T"
+       "0004000400020010"
+       "00000003F"},
+      {"36: no source unit, strip or flag",
+       "0004000400020010"
+       "0005000100030004"
+       "0032",
+       "0004000400020010"
+       "00000000F"
+       "0005000100030004"
+       "00000032F"},
+      {"32: the target on continent 8",
+       "0004000400020010"
+       "000100060010"
+       "0000",
+       "0004000400020010"
+       "00000000F"
+       "0008000100060010"
+       "00000000F"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,7 +95,10 @@ TEST_F(SystemStringTest, OneSideLeavesTheOtherUnreadAndTheClosingStepsRunForAnyS
   int refreshes = 0;
   DTAKOORDTRANS::shellLinks().refreshCurrentParameters = [&] { ++refreshes; };
   w().ODCKOORDQX->setText("1");
-  w().SYSTEMEINSTELLUNG("000800010032001000000000F" "XXXXXXXXXXXXXXXXXXXXXXXXX", 1, true);
+  w().SYSTEMEINSTELLUNG(
+      "000800010032001000000000F"
+      "XXXXXXXXXXXXXXXXXXXXXXXXX",
+      1, true);
   EXPECT_EQ(w().systemString().substr(0, 16), "0008000100320010");
   EXPECT_EQ(w().systemString().substr(25), target);
   EXPECT_TRUE(w().ODCKOORDQX->text().isEmpty());
@@ -86,7 +114,10 @@ TEST_F(SystemStringTest, OneSideLeavesTheOtherUnreadAndTheClosingStepsRunForAnyS
 }
 
 TEST_F(SystemStringTest, AnAppliedNtv2ReferenceBringsItsPartnerToTheOtherSide) {
-  w().SYSTEMEINSTELLUNG("000400340002011700010000F" "000100010006001000000000F", 0, false);
+  w().SYSTEMEINSTELLUNG(
+      "000400340002011700010000F"
+      "000100010006001000000000F",
+      0, false);
   EXPECT_EQ(w().systemString().substr(25, 16), "0004003400030004");
 }
 
@@ -96,11 +127,25 @@ TEST_F(SystemStringTest, TheLocaleGivesTheDefaultContinentAndCountry) {
     int continent;
     int country;
   } cases[] = {
-      {"de_DE.UTF-8", 4, 4},  {"de_AT.UTF-8", 4, 4},  {"de_CH", 4, 4},       {"en_US.UTF-8", 5, 3},
-      {"en_GB.UTF-8", 4, 6},  {"en_IE", 4, 6},        {"en_ZA.UTF-8", 2, 5}, {"es_MX", 6, 6},
-      {"es_ES@euro", 4, 17},  {"ar_IQ", 1, 1},        {"ar_MA", 2, 4},       {"fr_CA", 5, 55},
-      {"pt_BR.UTF-8", 7, 5},  {"ja_JP.UTF-8", 1, 4},  {"sr_RS", 4, 39},      {"tr_TR.UTF-8", 4, 1},
-      {"uk_UA", 4, 1},        {"C", 4, 1},            {"", 4, 1},
+      {"de_DE.UTF-8", 4, 4},
+      {"de_AT.UTF-8", 4, 4},
+      {"de_CH", 4, 4},
+      {"en_US.UTF-8", 5, 3},
+      {"en_GB.UTF-8", 4, 6},
+      {"en_IE", 4, 6},
+      {"en_ZA.UTF-8", 2, 5},
+      {"es_MX", 6, 6},
+      {"es_ES@euro", 4, 17},
+      {"ar_IQ", 1, 1},
+      {"ar_MA", 2, 4},
+      {"fr_CA", 5, 55},
+      {"pt_BR.UTF-8", 7, 5},
+      {"ja_JP.UTF-8", 1, 4},
+      {"sr_RS", 4, 39},
+      {"tr_TR.UTF-8", 4, 1},
+      {"uk_UA", 4, 1},
+      {"C", 4, 1},
+      {"", 4, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);

@@ -94,8 +94,8 @@ TEST_F(UserSystemsTest, TheFileRunSwitchesFollowFromTheOptions) {
        },
        false, false, false, false, true, false},
       {"text to text copying text and a value window",
-       [](DTAKOORDTRANS& w) { w.LTEXTUEBERNAHME_ = w.LFILTERUEBERNAHME_ = w.LWERTBESCHRAENKEN_ = true; },
-       true, false, true, true, false, false},
+       [](DTAKOORDTRANS& w) { w.LTEXTUEBERNAHME_ = w.LFILTERUEBERNAHME_ = w.LWERTBESCHRAENKEN_ = true; }, true, false,
+       true, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -42,9 +42,9 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vdm_mw3_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() / ("vdm_mw3_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     shellLook().iniFile = (folder_ / "veldomar.ini").string();

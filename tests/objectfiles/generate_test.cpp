@@ -83,28 +83,36 @@ TEST_F(GenerateTest, FilesBecomeRecordsOfTheirObjects) {
     std::vector<std::string> records;
   };
   const Case cases[] = {
-      {"points, one with a height", "1,100.5,200.25\n2 101.0 201.0 15.5\nEND\n",
+      {"points, one with a height",
+       "1,100.5,200.25\n2 101.0 201.0 15.5\nEND\n",
        {"1 1 1 1 100.5 200.25 0.", "2 11 1 2 101. 201. 15.5"}},
       {"point file skips lines of two values", "1,5,6\r\n7,8\r\nEND\r\n", {"1 1 1 1 5. 6. 0."}},
       {"line", "10\n0,0\n10,0\n10,10\nEND\nEND\n", {"10 3 1 1 0. 0. 0.", "10 3 1 1 10. 0. 0.", "10 3 1 1 10. 10. 0."}},
-      {"closed line is a polygon", "10\n0,0\n10,0\n10,10\n0,0\nEND\nEND\n",
+      {"closed line is a polygon",
+       "10\n0,0\n10,0\n10,10\n0,0\nEND\nEND\n",
        {"10 5 1 1 0. 0. 0.", "10 5 1 1 10. 0. 0.", "10 5 1 1 10. 10. 0.", "10 5 1 1 0. 0. 0."}},
-      {"polygon with label point, ring closed", "20,5,5\r0,0\r10,0\r10,10\rEND\rEND\r",
+      {"polygon with label point, ring closed",
+       "20,5,5\r0,0\r10,0\r10,10\rEND\rEND\r",
        {"20 5 -9999 1 5. 5. 0.", "20 5 1 1 0. 0. 0.", "20 5 1 1 10. 0. 0.", "20 5 1 1 10. 10. 0.",
         "20 5 1 1 0. 0. 0."}},
       {"two polygons of one id are two parts",
        "20,1,1\n0,0\n2,0\n2,2\n0,0\nend\n20,6,6\n5,5\n7,5\n7,7\n5,5\nEND\nEND\n",
        {"20 5 -9999 1 1. 1. 0.", "20 5 1 1 0. 0. 0.", "20 5 1 1 2. 0. 0.", "20 5 1 1 2. 2. 0.", "20 5 1 1 0. 0. 0.",
         "20 5 -9999 2 6. 6. 0.", "20 5 2 2 5. 5. 0.", "20 5 2 2 7. 5. 0.", "20 5 2 2 7. 7. 0.", "20 5 2 2 5. 5. 0."}},
-      {"a height raises the type, earlier vertices keep 0", "7\n0,0\n1,0,4\nEND\nEND\n",
+      {"a height raises the type, earlier vertices keep 0",
+       "7\n0,0\n1,0,4\nEND\nEND\n",
        {"7 13 1 1 0. 0. 0.", "7 13 1 1 1. 0. 4."}},
-      {"separators, exponent and comments", "header\n  3\n1.5E1;2\n3 4 extra\nx 5,6\nEND of object\nEND\n",
+      {"separators, exponent and comments",
+       "header\n  3\n1.5E1;2\n3 4 extra\nx 5,6\nEND of object\nEND\n",
        {"3 3 1 1 15. 2. 0.", "3 3 1 1 3. 4. 0."}},
-      {"decimal commas give four values and are skipped", "3\n1,5,2,5\n0,0\n1,1\nEND\nEND\n",
+      {"decimal commas give four values and are skipped",
+       "3\n1,5,2,5\n0,0\n1,1\nEND\nEND\n",
        {"3 3 1 1 0. 0. 0.", "3 3 1 1 1. 1. 0."}},
-      {"several objects without the final end line are still objects", "1\n0,0\n1,1\nEND\n2\n2,2\n3,3\nEND\n",
+      {"several objects without the final end line are still objects",
+       "1\n0,0\n1,1\nEND\n2\n2,2\n3,3\nEND\n",
        {"1 3 1 1 0. 0. 0.", "1 3 1 1 1. 1. 0.", "2 3 1 2 2. 2. 0.", "2 3 1 2 3. 3. 0."}},
-      {"an object ended by the end of the file", "1\n0,0\n1,1\nEND\nEND\n2\n5,5\n6,6",
+      {"an object ended by the end of the file",
+       "1\n0,0\n1,1\nEND\nEND\n2\n5,5\n6,6",
        {"1 3 1 1 0. 0. 0.", "1 3 1 1 1. 1. 0.", "2 3 1 2 5. 5. 0.", "2 3 1 2 6. 6. 0."}},
   };
   for (const Case& c : cases) {
@@ -168,10 +176,17 @@ TEST_F(GenerateTest, WrittenGenerateTextComesBackAsItWas) {
 }
 
 TEST_F(GenerateTest, GenerateTargetWritesPartsHeightsAndMultipoints) {
-  put({{4, 5, 1, 1, 0, 0, 0}, {4, 5, 1, 1, 10, 0, 0}, {4, 5, 1, 1, 10, 10, 0},
-       {4, 5, 2, 1, 2, 2, 0}, {4, 5, 2, 1, 3, 2, 0}, {4, 5, 2, 1, 3, 3, 0}, {4, 5, 2, 1, 2, 2, 0},
-       {7, 13, 1, 2, 0, 0, 1}, {7, 13, 2, 2, 1, 1, 2},
-       {9, 8, 1, 3, 1, 2, 0}, {9, 8, 1, 3, 3, 4, 0},
+  put({{4, 5, 1, 1, 0, 0, 0},
+       {4, 5, 1, 1, 10, 0, 0},
+       {4, 5, 1, 1, 10, 10, 0},
+       {4, 5, 2, 1, 2, 2, 0},
+       {4, 5, 2, 1, 3, 2, 0},
+       {4, 5, 2, 1, 3, 3, 0},
+       {4, 5, 2, 1, 2, 2, 0},
+       {7, 13, 1, 2, 0, 0, 1},
+       {7, 13, 2, 2, 1, 1, 2},
+       {9, 8, 1, 3, 1, 2, 0},
+       {9, 8, 1, 3, 3, 4, 0},
        {3, 1, 1, 4, 4512.678, 1250, 0}});
   StringOutput out;
   ASSERT_TRUE(convertTempToGenerate(temp_, false, out, host_).ok());

@@ -125,9 +125,12 @@ TEST_F(BatchRun, ProfilesItNamesAreHeldToTheCommandFilesOwnRule) {
     std::function<bool(const std::string& path)> make;
   } cases[] = {
       {"link", [&](const std::string& path) { return ::symlink(good.c_str(), path.c_str()) == 0; }},
-      {"mode 0664", [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0664) == 0; }},
-      {"mode 0666", [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0666) == 0; }},
-      {"another user's", [&](const std::string& path) {
+      {"mode 0664",
+       [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0664) == 0; }},
+      {"mode 0666",
+       [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0666) == 0; }},
+      {"another user's",
+       [&](const std::string& path) {
          // Only a program run by the super-user can give a file away; elsewhere the row shows nothing.
          return fs::copy_file(good, path) && (::geteuid() != 0 || ::chown(path.c_str(), 65534, 65534) == 0);
        }},
@@ -137,7 +140,7 @@ TEST_F(BatchRun, ProfilesItNamesAreHeldToTheCommandFilesOwnRule) {
     SCOPED_TRACE(c.what);
     const std::string path = root_ + "refused" + std::to_string(++n) + ".kna";
     ASSERT_TRUE(c.make(path));
-    struct stat info{};
+    struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
         (info.st_mode & 022) == 0) {
       continue;  // a file this user cannot give away
@@ -163,12 +166,13 @@ TEST_F(BatchRun, OnlyTheFirstCommandOfALineIsCarriedOutAndTheRestIsNamedInThePro
   setUtm32To33("TXT", "CSV");
   const std::string profile = writeProfile("utm.kna", currentProfile());
   const std::string a = writeFile("a.txt", kBerlin);
-  ASSERT_TRUE(runBatch("$CONFIG=" + profile + "\r\n$INPUT=" + a + "\r\n$OUTPUT=" + root_ +
-                       "a_out.csv\r\n$RUN $APPCLOSE\r\n"));
+  ASSERT_TRUE(
+      runBatch("$CONFIG=" + profile + "\r\n$INPUT=" + a + "\r\n$OUTPUT=" + root_ + "a_out.csv\r\n$RUN $APPCLOSE\r\n"));
   EXPECT_EQ(readAll(root_ + "a_out.csv"), kBerlinTarget);
   EXPECT_NE(app::gShell, nullptr);
   const std::string protocol = readAll(mainwindow::protocolFolder() + "protocol_vdm.log");
-  EXPECT_NE(protocol.find(root_ + app::kBatchFileName + ": line 4: only the first command word is carried out, not: "
+  EXPECT_NE(protocol.find(root_ + app::kBatchFileName +
+                          ": line 4: only the first command word is carried out, not: "
                           "$APPCLOSE\r\n"),
             std::string::npos)
       << protocol;
@@ -236,7 +240,8 @@ TEST_F(BatchRun, TheSampleCommandFileGivesTheSamplePointsTrueCoordinates) {
 TEST_F(BatchRun, ObjectFileRunsUseTheProgramsUserFolder) {
   const std::string elsewhere = root_ + "no_such_data_home/";
   const char* oldDataHome = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> kept = oldDataHome != nullptr ? std::optional<std::string>(oldDataHome) : std::nullopt;
+  const std::optional<std::string> kept =
+      oldDataHome != nullptr ? std::optional<std::string>(oldDataHome) : std::nullopt;
   ::setenv("XDG_DATA_HOME", elsewhere.c_str(), 1);
 
   writeFile("points.csv", "X,Y\n796987.274,5827473.090\n691602.325,5334778.894\n");

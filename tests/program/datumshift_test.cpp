@@ -116,8 +116,13 @@ TEST_F(DatumShiftWindow, LeftFieldsShowNormalisedNumbersAndOnlyAChangeCounts) {
     const char* typed;
     const char* shown;
   };
-  const Case cases[] = {{"12", "12.0"}, {"1,5", "1.5"}, {"-0.250", "-0.25"}, {"", "0.0"},
-                        {"abc", "0.0"}, {"0.0000001", "0.0000001"}, {"123456789012345", "************"}};
+  const Case cases[] = {{"12", "12.0"},
+                        {"1,5", "1.5"},
+                        {"-0.250", "-0.25"},
+                        {"", "0.0"},
+                        {"abc", "0.0"},
+                        {"0.0000001", "0.0000001"},
+                        {"123456789012345", "************"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     typeAndLeave(w, w.values[0], c.typed);
@@ -193,8 +198,8 @@ TEST_F(DatumShiftWindow, AppliedDatumEqualsProjHelmertAndMolodenskyOverTheGlobe)
         for (double h : {0.0, 2500.0}) {
           double x2 = 0, y2 = 0, h2 = 0;
           std::string text;
-          ASSERT_TRUE(coordtrans3dex(lon, lat, {}, h, 6, 1000, 1000, 1000, false, x2, y2, text, h2, 6, 1000, 1000,
-                                     1000, false));
+          ASSERT_TRUE(coordtrans3dex(lon, lat, {}, h, 6, 1000, 1000, 1000, false, x2, y2, text, h2, 6, 1000, 1000, 1000,
+                                     false));
           const PJ_COORD in = proj_coord(proj_torad(lon), proj_torad(lat), h, 0);
           const PJ_COORD out = proj_trans(proj.get(), PJ_FWD, in);
           EXPECT_NEAR(x2, proj_todeg(out.lpzt.lam), 1e-9) << lon << " " << lat;
@@ -224,7 +229,9 @@ TEST_F(DatumShiftWindow, SettingsFileRoundTripsAndAppliesAtOnce) {
   EXPECT_NE(main().CBKOM_, "my datum");  // saving applies nothing
 
   // Loading shows the texts as written and applies them; method 7 and count 3 fall back to 1.
-  writeAll(root_ + "odd.knt", "VELDOMAR KNT\r\n7\r\n3\r\n1.50\r\n2\r\n3\r\n0.5\r\n0\r\n0\r\n0\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\nodd\r\n");
+  writeAll(
+      root_ + "odd.knt",
+      "VELDOMAR KNT\r\n7\r\n3\r\n1.50\r\n2\r\n3\r\n0.5\r\n0\r\n0\r\n0\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\nodd\r\n");
   choose(root_ + "odd.knt");
   EXPECT_EQ(w.PROKONFLADEN(), "odd");
   EXPECT_EQ(w.values[0]->TextValue(), "1.50");
@@ -248,7 +255,8 @@ TEST_F(DatumShiftWindow, SettingsFileRoundTripsAndAppliesAtOnce) {
   choose(root_ + "m.knt");
   w.PROKONFSICHERN("m");
   const std::string molodensky = readAll(root_ + "m.knt");
-  EXPECT_EQ(molodensky.rfind("VELDOMAR KNT\r\n4\r\n1\r\n100.0\r\n-20.5\r\n3.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n1.0\r\n", 0), 0u)
+  EXPECT_EQ(
+      molodensky.rfind("VELDOMAR KNT\r\n4\r\n1\r\n100.0\r\n-20.5\r\n3.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n1.0\r\n", 0), 0u)
       << molodensky;
 
   // Another header, a missing file, a cancelled choice: nothing changes.
@@ -285,8 +293,9 @@ TEST_F(DatumShiftWindow, ACutSettingsFileIsRefusedAndAWholeOneWithoutItsCommentL
   EXPECT_DOUBLE_EQ(main().NVX1_, 10.0);
 
   const std::string whole = root_ + "whole.knt";
-  writeAll(whole, "VELDOMAR KNT\r\n1\r\n1\r\n100.0\r\n-20.5\r\n3.0\r\n0.1\r\n0.2\r\n-0.3\r\n1.5\r\n"
-                  "0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n");
+  writeAll(whole,
+           "VELDOMAR KNT\r\n1\r\n1\r\n100.0\r\n-20.5\r\n3.0\r\n0.1\r\n0.2\r\n-0.3\r\n1.5\r\n"
+           "0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n");
   choose(whole);
   EXPECT_EQ(w.PROKONFLADEN(), "");
   EXPECT_EQ(main().WDATYP_, 1);

@@ -130,7 +130,8 @@ TEST_F(StatusDescriptions, EveryReachableControlIsDescribedInBothLanguages) {
   std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
   const std::string shapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
   const auto viewer = [](const char* key, const std::string& file) {
-    return [key, file]() -> gui::Window* { return viewers::showInViewer(key, file) ? app::gShell->WINGET(key) : nullptr; };
+    return
+        [key, file]() -> gui::Window* { return viewers::showInViewer(key, file) ? app::gShell->WINGET(key) : nullptr; };
   };
   const auto tool = [](const char* key) {
     return [key]() -> gui::Window* { return app::gShell->TOGGLEWINDOW(key) ? app::gShell->WINGET(key) : nullptr; };

@@ -100,8 +100,10 @@ TEST_F(FileDialog, MenuCommandAndMainButtonToggleItWithEveryControl) {
     const char* field;
     const char* typed;
     const char* shown;
-  } typing[] = {{"LESEPOSITION", "x12a34", "123"}, {"ZEICHENYANZAHL", "987", "98"},
-                {"SEPARATORQUELLWERT", ",|", "|"}, {"NACHKOMMAANZAHL", "a45", "5"}};
+  } typing[] = {{"LESEPOSITION", "x12a34", "123"},
+                {"ZEICHENYANZAHL", "987", "98"},
+                {"SEPARATORQUELLWERT", ",|", "|"},
+                {"NACHKOMMAANZAHL", "a45", "5"}};
   gui::clickWidget(dialog.check("NACHKOMMAAUTO"));  // the decimals field takes keys only then
   for (const auto& t : typing) {
     SCOPED_TRACE(t.field);
@@ -287,8 +289,9 @@ TEST_F(FileDialog, LoadedValuesGetTheCorrectionsOfTypedOnes) {
   DLGDATEI& dialog = toggleOpen();
   // A file written by hand: a position of 0, a count of 50, words with gaps and in lower case,
   // limits the wrong way round, no separator.
-  std::string lines = "VELDOMAR KND\r\nby hand\r\nTXT\r\nF\r\nT\r\n\r\n0\r\n0\r\n\r\n50\r\n1\r\n\r\nF\r\nF\r\nF\r\n\r\nF\r\n"
-                      "T\r\n\r\n\r\n x \r\nF\r\n";
+  std::string lines =
+      "VELDOMAR KND\r\nby hand\r\nTXT\r\nF\r\nT\r\n\r\n0\r\n0\r\n\r\n50\r\n1\r\n\r\nF\r\nF\r\nF\r\n\r\nF\r\n"
+      "T\r\n\r\n\r\n x \r\nF\r\n";
   const std::string path = root_ + "hand.knd";
   std::ofstream(path, std::ios::binary) << lines;  // ends early: the rest reads as empty lines
   dialog.PROKONFLADEN(path);

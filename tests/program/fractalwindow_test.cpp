@@ -247,8 +247,8 @@ TEST_F(FractalWindows, EightWindowsOpenWithTheLowestFreeNumbersAndTheNinthIsRefu
   for (int n = 4; n <= 8; ++n) ASSERT_NE(press(), nullptr) << n;
   std::vector<std::string> all = keys();
   std::sort(all.begin(), all.end());
-  EXPECT_EQ(all, (std::vector<std::string>{"FRAKTAL_1", "FRAKTAL_2", "FRAKTAL_3", "FRAKTAL_4", "FRAKTAL_5",
-                                           "FRAKTAL_6", "FRAKTAL_7", "FRAKTAL_8"}));
+  EXPECT_EQ(all, (std::vector<std::string>{"FRAKTAL_1", "FRAKTAL_2", "FRAKTAL_3", "FRAKTAL_4", "FRAKTAL_5", "FRAKTAL_6",
+                                           "FRAKTAL_7", "FRAKTAL_8"}));
   // Opening windows does not make the colour table grow.
   EXPECT_EQ(graphics::gColorArray.size(), colourRows);
 

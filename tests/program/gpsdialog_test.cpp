@@ -79,9 +79,8 @@ class Receiver {
   void run() {
     for (int step = 0; !stop_; ++step) {
       const std::string lat = moving_ ? fixedNumber(4807.038 + 0.01 * step, 8, 3) : "4807.038";
-      const std::string text =
-          sentence("GPGGA,123519," + lat + ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
-          sentence("GPRMC,123519,A," + lat + ",N,01131.000,E,022.4,084.4,230394,003.1,W");
+      const std::string text = sentence("GPGGA,123519," + lat + ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+                               sentence("GPRMC,123519,A," + lat + ",N,01131.000,E,022.4,084.4,230394,003.1,W");
       if (::write(fd_, text.data(), text.size()) < 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -174,10 +173,10 @@ TEST_F(GpsDialog, SettingsRecordsFallBackFieldByField) {
   };
   const std::string defaults = kDefaultSettings;
   const Case cases[] = {
-      {"010601000FFTTFFFFFFTFFFF00010", defaults},                       // 29 characters
-      {"0106010000FFTTFFFFFFTFFFF000100", defaults},                     // 31 characters
-      {"0111010000FFTTFFFFFFTFFFF00010", defaults},                      // no baud code 11
-      {"9906020102TTFTFFFFTTFFFFTxx12", defaults},                        // 29 again
+      {"010601000FFTTFFFFFFTFFFF00010", defaults},                           // 29 characters
+      {"0106010000FFTTFFFFFFTFFFF000100", defaults},                         // 31 characters
+      {"0111010000FFTTFFFFFFTFFFF00010", defaults},                          // no baud code 11
+      {"9906020102TTFTFFFFTTFFFFTxx12", defaults},                           // 29 again
       {"9905020102TFTTTTFFTTFFFFT00000", "0105020102TFTTTTFFTTFFFFT00001"},  // beyond the ports; interval 0
       {"0107090500FFTTFFFFFFTFFFF12345", "0107010000FFTTFFFFFFTFFFF12345"},  // unknown bits, parity, stop bits
   };
@@ -245,10 +244,10 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
     const char* content;
     std::string message;
   };
-  const Bad bad[] = {{"Other.kng", "VELDOMAR KND\r\n1\r\n", ": is not a GPS settings file"},
-                     {"Missing.kng", nullptr, ": cannot be opened or created, or too few ports are present"},
-                     {"Cut.kng", "VELDOMAR KNG\r\n1\r\n4\r\n2\r\n1\r\n0\r\nF\r\nT",
-                      ": " + usersystems::cutSettingsFileText()}};
+  const Bad bad[] = {
+      {"Other.kng", "VELDOMAR KND\r\n1\r\n", ": is not a GPS settings file"},
+      {"Missing.kng", nullptr, ": cannot be opened or created, or too few ports are present"},
+      {"Cut.kng", "VELDOMAR KNG\r\n1\r\n4\r\n2\r\n1\r\n0\r\nF\r\nT", ": " + usersystems::cutSettingsFileText()}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
     const std::string file = root_ + b.name;
@@ -460,8 +459,8 @@ TEST_F(GpsDialog, FindPortLeavesOtherProgramsLinesAndTheUsersChoiceAsTheyWere) {
   ASSERT_FALSE(folder.empty());
   const std::string gps0 = (folder / "gps0").string();
   std::filesystem::create_symlink(linked.device("a"), gps0);
-  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals",
-                             free.device("a") + ";" + gps0 + ";" + held.device("a"), ini()));
+  ASSERT_TRUE(
+      WRITEINISTRING("GpsFenster", "PseudoTerminals", free.device("a") + ";" + gps0 + ";" + held.device("a"), ini()));
   const std::vector<std::string> ours{free.device("a"), linked.device("a"), held.device("a")};
   std::vector<test::LineSettings> before;
   for (const std::string& device : ours) before.push_back(test::settingsOf(device));

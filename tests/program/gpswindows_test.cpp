@@ -188,7 +188,8 @@ TEST_F(GpsWindows, MonitorBreaksLongLinesAndTrimsItsText) {
   monitor->character('\xe4');
   EXPECT_EQ(shown(*monitor), std::string(80, 'a') + "\n");
   for (int i = 0; i < 80; ++i) monitor->character('b');
-  EXPECT_EQ(shown(*monitor), std::string(80, 'a') + "\n" + std::string(20, 'a') + "\xc3\xa4" + std::string(59, 'b') + "\n");
+  EXPECT_EQ(shown(*monitor),
+            std::string(80, 'a') + "\n" + std::string(20, 'a') + "\xc3\xa4" + std::string(59, 'b') + "\n");
   // Far more than 16 KB: the display keeps whole lines and stays below the limit.
   const std::string line = sentence(kGga);
   for (int n = 0; n < 400; ++n) {
@@ -266,8 +267,8 @@ TEST_F(GpsWindows, PlotDrawsTheTrackWithItsScaleAndSavesAsAnImage) {
       output.SELECTWEITER();
     });
     const std::string file = folder + "/vdm_GpsPos" + extension;
-    EXPECT_EQ(identify(file), std::string(format) + " " + std::to_string(canvas.width()) + " " +
-                                  std::to_string(canvas.height()));
+    EXPECT_EQ(identify(file),
+              std::string(format) + " " + std::to_string(canvas.width()) + " " + std::to_string(canvas.height()));
   }
 
   // The 2,501st position drops the first; the area stays.
@@ -324,9 +325,8 @@ class RecordingOpener : public ShellOpener {
 TEST_F(GpsWindows, TheTrackFileIsShownByTheFirstProgramThatStarts) {
   RecordingOpener opener;
   setShellOpener(&opener);
-  const std::unique_ptr<RecordingOpener, void (*)(RecordingOpener*)> installed(&opener, [](RecordingOpener*) {
-    setShellOpener(nullptr);
-  });
+  const std::unique_ptr<RecordingOpener, void (*)(RecordingOpener*)> installed(
+      &opener, [](RecordingOpener*) { setShellOpener(nullptr); });
   DLGGPS& gps = openDialog();
   click(gps, "BUTDATEIEDIT");
   EXPECT_EQ(controls::gMeldung->GETFEHLER(), "The GPS file is not open");

@@ -80,8 +80,8 @@ TEST_F(LambertUserSystem, EqualsProjLccOverParametersAndPoints) {
         if (std::fabs(lat) > 84) continue;
         double x = 0, y = 0;
         std::string text;
-        ASSERT_TRUE(coordtransex(lon, lat, {}, kGeographic, kWgs84, 1000, 1000, false, x, y, text, kUserSystem1,
-                                 kWgs84, 1, 1, false))
+        ASSERT_TRUE(coordtransex(lon, lat, {}, kGeographic, kWgs84, 1000, 1000, false, x, y, text, kUserSystem1, kWgs84,
+                                 1, 1, false))
             << lon << " " << lat;
         const PJ_COORD out = proj_trans(proj.get(), PJ_FWD, proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
         EXPECT_NEAR(x, out.xy.x, 1e-4) << lon << " " << lat;

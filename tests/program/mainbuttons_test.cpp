@@ -218,11 +218,10 @@ TEST_F(MainButtons, MapAddressesCarryTheWgs84PointWithSixDecimalsInAnyLocale) {
       gui::clickWidget(main().FindControl("BUTMAPSERVICEGM")->Widget());
       const std::string lat = c.lat, lon = c.lon;
       ASSERT_EQ(opener_.calls.size(), 2u) << error();
-      EXPECT_EQ(opener_.calls[0], "url https://www.openstreetmap.org/?mlat=" + lat + "&mlon=" + lon + "#map=17/" +
-                                      lat + "/" + lon);
+      EXPECT_EQ(opener_.calls[0],
+                "url https://www.openstreetmap.org/?mlat=" + lat + "&mlon=" + lon + "#map=17/" + lat + "/" + lon);
       EXPECT_EQ(opener_.calls[1], "url https://maps.google.com/?q=" + lat + "," + lon +
-                                      "+(VELDOMARpro+coordinate)&ll=" + lat + "," + lon +
-                                      "&z=17&output=html&iwloc=N");
+                                      "+(VELDOMARpro+coordinate)&ll=" + lat + "," + lon + "&z=17&output=html&iwloc=N");
     }
   }
   std::setlocale(LC_ALL, "C");
@@ -269,8 +268,8 @@ TEST_F(MainButtons, TheMapServicesNoticeStaysOnTheScreenWithoutAWindowManager) {
   poll.stop();
   ASSERT_TRUE(answered);
   // Wider than the screen it starts at the screen's left edge.
-  SCOPED_TRACE(std::to_string(shown.x()) + "," + std::to_string(shown.y()) + " " + std::to_string(shown.width()) +
-               "x" + std::to_string(shown.height()));
+  SCOPED_TRACE(std::to_string(shown.x()) + "," + std::to_string(shown.y()) + " " + std::to_string(shown.width()) + "x" +
+               std::to_string(shown.height()));
   EXPECT_GE(shown.left(), screen.left());
   EXPECT_GE(shown.top(), screen.top());
   EXPECT_TRUE(shown.right() <= screen.right() || shown.left() == screen.left());
@@ -291,8 +290,9 @@ TEST_F(MainButtons, AcceptedTermsInAnyCaseLetTheServicesGoOn) {
     ASSERT_TRUE(WRITEINISTRING("Copyright", "MapServerAccept", stored, ini()));
     opener_.calls.clear();
     gui::clickWidget(main().FindControl("BUTMAPSERVICEOSM")->Widget());
-    EXPECT_EQ(opener_.calls, std::vector<std::string>{
-                                 "url https://www.openstreetmap.org/?mlat=50.250000&mlon=7.500000#map=17/50.250000/7.500000"});
+    EXPECT_EQ(opener_.calls,
+              std::vector<std::string>{
+                  "url https://www.openstreetmap.org/?mlat=50.250000&mlon=7.500000#map=17/50.250000/7.500000"});
   }
   // During a file run the services do nothing at all.
   gDateiLaeuft = true;

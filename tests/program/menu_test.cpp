@@ -83,10 +83,9 @@ TEST_F(ShellMenu, FiveMenusWithTextsShortcutsAndOneMnemonicPerLevel) {
     if (row.isHeader()) popup = *row.position;
   }
   EXPECT_EQ(menus.size(), 5u);
-  const std::pair<const char*, const char*> shortcuts[] = {{"MENUE1_1_10", "\tCtrl+B"}, {"MENUE1_2_1", "\tCtrl+X"},
-                                                           {"MENUE1_2_2", "\tCtrl+C"},  {"MENUE1_2_3", "\tCtrl+V"},
-                                                           {"MENUE1_2_4", "\tCtrl+Del"}, {"MENUE1_4_14", "\tF1"},
-                                                           {"MENUE1_4_15", "\tCtrl+F1"}};
+  const std::pair<const char*, const char*> shortcuts[] = {
+      {"MENUE1_1_10", "\tCtrl+B"},  {"MENUE1_2_1", "\tCtrl+X"}, {"MENUE1_2_2", "\tCtrl+C"},  {"MENUE1_2_3", "\tCtrl+V"},
+      {"MENUE1_2_4", "\tCtrl+Del"}, {"MENUE1_4_14", "\tF1"},    {"MENUE1_4_15", "\tCtrl+F1"}};
   for (const auto& [item, shortcut] : shortcuts) {
     SCOPED_TRACE(item);
     const std::string text = caption(item);

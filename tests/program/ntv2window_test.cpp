@@ -164,8 +164,8 @@ TEST_F(Ntv2Window, ChosenBinaryGridShowsItsHeaderAndTransformsLikeProj) {
   EXPECT_EQ(again.MLEDATEIPARA->TextValue(), "");
   double x2 = 0, y2 = 0;
   std::string text;
-  EXPECT_FALSE(coordtransex(9, 50, {}, kGeographic, kGridSource, 1, 1, false, x2, y2, text, kGeographic, kGridTarget,
-                            1, 1, false));
+  EXPECT_FALSE(coordtransex(9, 50, {}, kGeographic, kGridSource, 1, 1, false, x2, y2, text, kGeographic, kGridTarget, 1,
+                            1, false));
 }
 
 TEST_F(Ntv2Window, AsciiGridIsConvertedOnRequestAndTheBinaryTwinIsUsed) {
@@ -222,7 +222,9 @@ TEST_F(Ntv2Window, UnreadableChoicesKeepTheActiveGridAndSayWhy) {
   const struct {
     std::string path;
     int text;
-  } cases[] = {{root_ + "broken.gsb", 10}, {root_ + "broken.txt", 7}, {root_ + "cut.gsa", 7},
+  } cases[] = {{root_ + "broken.gsb", 10},
+               {root_ + "broken.txt", 7},
+               {root_ + "cut.gsa", 7},
                {app::gDateiPfadP + "protocol_vdm.log", 6}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -307,7 +307,8 @@ TEST_F(ProgramOptions, AboutBoxListsTheMachineAndOpensTheHomePageOfTheLanguage) 
   for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "/bin/sh", "", "https://x.example/a"}) {
     app::gShell->OPENURL(address);
   }
-  EXPECT_EQ(opener.urls, (std::vector<std::string>{std::string(app::kWebSiteAddress) + "home.en.htm", "https://x.example/a"}));
+  EXPECT_EQ(opener.urls,
+            (std::vector<std::string>{std::string(app::kWebSiteAddress) + "home.en.htm", "https://x.example/a"}));
   setShellOpener(nullptr);
 }
 

@@ -135,7 +135,6 @@ TEST_F(Program, StartsWithItsMainWindowInTheShell) {
   EXPECT_TRUE(gui::waitUntil([&] { return status() == "Single points"; }, kWaitMs)) << status();
 }
 
-
 // A run killed before its end leaves its temporary object file in the user folder; the next start
 // removes it, and leaves one whose process still runs.
 TEST_F(Program, AStartRemovesTheTemporaryObjectFileOfAKilledRun) {
@@ -297,7 +296,6 @@ TEST_F(Program, TheUnitBoxFollowsTheSystemsUnit) {
   }
 }
 
-
 // A profile that names a source and a target file starts the program in file mode; each way back
 // leads to single points again, and the question answered No keeps file mode.
 TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
@@ -310,9 +308,9 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
   const struct {
     const char* what;
     Way way;
-    int answer;            // to the question, when one is asked
-    int text;              // the window's text shown or asked
-    bool stays;            // file mode stays on
+    int answer;  // to the question, when one is asked
+    int text;    // the window's text shown or asked
+    bool stays;  // file mode stays on
   } cases[] = {
       {"key in the source, yes", Way::KeyInSource, kButtonYes, 62, false},
       {"click in the source, yes", Way::ClickInSource, kButtonYes, 62, false},
@@ -332,7 +330,9 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
         w.ODCKOORDQX->setFocus();
         gui::typeText(w.ODCKOORDQX, "1");
         break;
-      case Way::ClickInSource: gui::clickWidget(w.ODCKOORDQX); break;
+      case Way::ClickInSource:
+        gui::clickWidget(w.ODCKOORDQX);
+        break;
     }
     ASSERT_EQ(dialogs_.messageBoxRequests.size(), 1u);
     EXPECT_EQ(dialogs_.messageBoxRequests.front().text, w.meldung(c.text));
@@ -436,7 +436,6 @@ TEST_F(Program, CalculateRunsACsvFileIntoADBaseTable) {
   EXPECT_EQ(area->fieldText(1) + ";" + area->fieldText(2), "  499925.16345655; 5498239.80369943");
   table::closeArea("LOOK");
 }
-
 
 // The batch command file dropped into the user folder of the running program: found by the
 // shell's timer, it runs every text file of a folder into CSV files, is erased, and its

@@ -46,7 +46,6 @@ class SummandsWindow : public program::test::StartedProgram {
     edit->clear();
     gui::typeText(edit, text);
   }
-
 };
 
 TEST_F(SummandsWindow, MenuCommandAndMainButtonToggleItWithMenuMarkAndStoredPlace) {

@@ -70,8 +70,8 @@ class TextFit : public StartedProgram {
       return std::pair{widget->sizeHint().width(), widget->width()};
     }
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
-      if (button->text().isEmpty() || !button->icon().isNull() || button->metaObject()->className() !=
-                                                                          QByteArray("vdm::gui::PushButton")) {
+      if (button->text().isEmpty() || !button->icon().isNull() ||
+          button->metaObject()->className() != QByteArray("vdm::gui::PushButton")) {
         return std::nullopt;
       }
       QStyleOptionButton option;

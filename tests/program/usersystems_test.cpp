@@ -78,12 +78,18 @@ TEST(EllipsoidParameters, ChecksAndConversions) {
 TEST(SettingsFiles, RoundTripAndRefusals) {
   const std::string dir = (fs::temp_directory_path() / ("vdm_usersettings_" + std::to_string(::getpid()))).string();
   fs::create_directories(dir);
-  const KnkContent knk{2, 19, {"-177.0", "6.0", "500000.0", "0.0", "0.9996", "0.0", "0.0", ""},
-                       {"1.5", "", "", "", "", "", "", ""}, "Gr\xC3\xBC\xC3\x9F" "e"};
+  const KnkContent knk{2,
+                       19,
+                       {"-177.0", "6.0", "500000.0", "0.0", "0.9996", "0.0", "0.0", ""},
+                       {"1.5", "", "", "", "", "", "", ""},
+                       "Gr\xC3\xBC\xC3\x9F"
+                       "e"};
   ASSERT_TRUE(writeKnkFile(dir + "/a.knk", knk));
   const std::string body = readAll(dir + "/a.knk");
   EXPECT_EQ(body.substr(0, 22), "VELDOMAR KNK\r\n02\r\n19\r\n");
-  EXPECT_EQ(body.substr(body.size() - 7), "Gr\xFC\xDF" "e\r\n");  // the Windows code page in the file
+  EXPECT_EQ(body.substr(body.size() - 7),
+            "Gr\xFC\xDF"
+            "e\r\n");  // the Windows code page in the file
   SettingsFileError error = SettingsFileError::None;
   const auto back = readKnkFile(dir + "/a.knk", error);
   ASSERT_TRUE(back);
@@ -165,7 +171,6 @@ class UserSystemWindows : public program::test::StartedProgram {
   static DLGELLIPSOID* ellipsoids() { return dynamic_cast<DLGELLIPSOID*>(app::gShell->WINGET(DLGELLIPSOID::kKey)); }
   void choose(const std::string& path) { dialogs_.fileAnswers.push_back({true, {path}, 1}); }
   static std::string errorLine() { return controls::gMeldung != nullptr ? controls::gMeldung->GETFEHLER() : ""; }
-
 };
 
 TEST_F(UserSystemWindows, MenuAndButtonsToggleThemAndAnUndefinedSystemBecomesTheDefault) {
@@ -224,7 +229,8 @@ TEST_F(UserSystemWindows, SettingsFileRoundTripsAndADamagedOneIsRefused) {
   EXPECT_NEAR(before - x, 100000, 1e-6);  // the loaded false easting reached the library
 
   // Another header, and a type code no table holds: refused with a text, nothing taken over.
-  for (const std::string& bad : {std::string("VELDOMAR KNA\r\n02\r\n02\r\n"), std::string("VELDOMAR KNK\r\n77\r\n02\r\n")}) {
+  for (const std::string& bad :
+       {std::string("VELDOMAR KNA\r\n02\r\n02\r\n"), std::string("VELDOMAR KNK\r\n77\r\n02\r\n")}) {
     writeAll(root_ + "bad.knk", bad);
     choose(root_ + "bad.knk");
     EXPECT_EQ(w.PROKONFLADEN(), "two zones");

@@ -52,11 +52,21 @@ TEST(SerialPortNames, OnlyTheSerialFamiliesAndPseudoTerminalsAreAccepted) {
         const char* name;
         const char* canonical;
     } cases[] = {
-        {"/dev/ttyS0", "/dev/ttyS0"},     {" /dev/ttyUSB3 ", "/dev/ttyUSB3"}, {"/dev/ttyACM007", "/dev/ttyACM7"},
-        {"/dev/pts/12", "/dev/pts/12"},   {"/dev/ttyS", ""},                  {"/dev/ttyS256", ""},
-        {"/dev/ttyUSBx", ""},             {"/dev/tty", ""},                   {"/dev/pts/../sda", ""},
-        {"/etc/passwd", ""},              {"COM1", ""},                       {"", ""},
-        {"/dev/pts/1234567", ""},         {"/dev/TTYS0", ""},                 {"/dev/rfcomm02", "/dev/rfcomm2"},
+        {"/dev/ttyS0", "/dev/ttyS0"},
+        {" /dev/ttyUSB3 ", "/dev/ttyUSB3"},
+        {"/dev/ttyACM007", "/dev/ttyACM7"},
+        {"/dev/pts/12", "/dev/pts/12"},
+        {"/dev/ttyS", ""},
+        {"/dev/ttyS256", ""},
+        {"/dev/ttyUSBx", ""},
+        {"/dev/tty", ""},
+        {"/dev/pts/../sda", ""},
+        {"/etc/passwd", ""},
+        {"COM1", ""},
+        {"", ""},
+        {"/dev/pts/1234567", ""},
+        {"/dev/TTYS0", ""},
+        {"/dev/rfcomm02", "/dev/rfcomm2"},
         {"/dev/rfcomm", ""},
     };
     for (const auto& c : cases) {
@@ -71,10 +81,10 @@ TEST(SerialPortOpen, BadSettingsFailBeforeTheSystemOpenInTheirOrder) {
         long long baud, bits, parity, stop;
         const char* description;
     } cases[] = {
-        {"/dev/lp0", 9600, 8, 0, 0, "Open Port"},         {"/dev/ttyS0", 115200, 6, 0, 1, "Open Baudrate"},
-        {"/dev/ttyS0", 38400, 8, 0, 0, "Open Baudrate"},  {"/dev/ttyS0", 600, 8, 0, 0, "Open Baudrate"},
-        {"/dev/ttyS0", 9600, 6, 9, 1, "Open ByteSize"},   {"/dev/ttyS0", 9600, 8, 5, 1, "Open Parity"},
-        {"/dev/ttyS0", 9600, 8, 0, 1, "Open StopBits"},   {"/dev/ttyS9999", 9600, 8, 0, 0, "Open Port"},
+        {"/dev/lp0", 9600, 8, 0, 0, "Open Port"},        {"/dev/ttyS0", 115200, 6, 0, 1, "Open Baudrate"},
+        {"/dev/ttyS0", 38400, 8, 0, 0, "Open Baudrate"}, {"/dev/ttyS0", 600, 8, 0, 0, "Open Baudrate"},
+        {"/dev/ttyS0", 9600, 6, 9, 1, "Open ByteSize"},  {"/dev/ttyS0", 9600, 8, 5, 1, "Open Parity"},
+        {"/dev/ttyS0", 9600, 8, 0, 1, "Open StopBits"},  {"/dev/ttyS9999", 9600, 8, 0, 0, "Open Port"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.description);
@@ -245,8 +255,8 @@ TEST_F(SerialPair, ASettingThePseudoTerminalDoesNotTakeIsNamed) {
         long long baud, bits, parity, stop;
         LineSetting refused;
     } cases[] = {
-        {4800, 8, 0, 0, LineSetting::none},   {300, 8, 0, 2, LineSetting::none},
-        {9600, 8, 1, 0, LineSetting::parity}, {9600, 8, 2, 2, LineSetting::parity},
+        {4800, 8, 0, 0, LineSetting::none},     {300, 8, 0, 2, LineSetting::none},
+        {9600, 8, 1, 0, LineSetting::parity},   {9600, 8, 2, 2, LineSetting::parity},
         {9600, 7, 0, 0, LineSetting::dataBits},
     };
     for (const auto& c : cases) {

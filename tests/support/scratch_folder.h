@@ -10,34 +10,31 @@
 namespace vdm::test {
 
 class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vdm-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vdm-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern + "/";
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    // The folder, ending in "/".
-    const std::string& path() const { return path_; }
+  // The folder, ending in "/".
+  const std::string& path() const { return path_; }
 
-    // Writes `bytes` to the file `relative` below the folder, creating its parent folders; its full path.
-    std::string write(const std::string& relative, const std::string& bytes) const
-    {
-        const std::string full = path_ + relative;
-        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-        std::ofstream(full, std::ios::binary) << bytes;
-        return full;
-    }
+  // Writes `bytes` to the file `relative` below the folder, creating its parent folders; its full path.
+  std::string write(const std::string& relative, const std::string& bytes) const {
+    const std::string full = path_ + relative;
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    std::ofstream(full, std::ios::binary) << bytes;
+    return full;
+  }
 
-private:
-    std::string path_;
+ private:
+  std::string path_;
 };
 
 }  // namespace vdm::test

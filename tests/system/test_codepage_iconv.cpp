@@ -8,16 +8,14 @@
 namespace vdm {
 namespace {
 
-TEST(CodePageIconv, NamesOfWindowsCodePages)
-{
+TEST(CodePageIconv, NamesOfWindowsCodePages) {
     struct Case {
         int codePage;
         std::string name;
     };
     const std::vector<Case> cases{
-        {1252, "CP1252"}, {1251, "CP1251"},     {850, "CP850"},       {932, "CP932"},  {65001, "UTF-8"},
-        {20127, "ASCII"}, {28595, "ISO-8859-5"}, {20866, "KOI8-R"},   {1200, ""},      {12345, ""},
-        {0, ""},          {-1, ""},
+        {1252, "CP1252"},      {1251, "CP1251"},  {850, "CP850"}, {932, "CP932"}, {65001, "UTF-8"}, {20127, "ASCII"},
+        {28595, "ISO-8859-5"}, {20866, "KOI8-R"}, {1200, ""},     {12345, ""},    {0, ""},          {-1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);
@@ -25,9 +23,11 @@ TEST(CodePageIconv, NamesOfWindowsCodePages)
     }
 }
 
-TEST(CodePageIconv, SubstitutesWhatCannotBeConverted)
-{
-    EXPECT_EQ(iconvDecode("a\x81" "b", "CP1252"), u"a\uFFFDb");
+TEST(CodePageIconv, SubstitutesWhatCannotBeConverted) {
+    EXPECT_EQ(iconvDecode("a\x81"
+                          "b",
+                          "CP1252"),
+              u"a\uFFFDb");
     EXPECT_EQ(iconvDecode("a\xC3", "UTF-8"), u"a\uFFFD");  // cut off at the end
     EXPECT_EQ(iconvEncode(u"aЖ\U0001F600b", "CP1252"), "a??b");
     EXPECT_EQ(iconvEncode(u"aЖ", "CP1252", '_'), "a_");

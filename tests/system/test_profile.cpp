@@ -55,13 +55,12 @@ TEST(ProfileDocument, EditsKeepOrderCommentsAndLineEnds) {
         {"new file gets section on first line", "", "S", "A", "1", "[S]\nA=1\n"},
         {"new section behind one blank line", "[X]\nk=v\n", "S", "A", "1", "[X]\nk=v\n\n[S]\nA=1\n"},
         {"existing blank line not doubled", "[X]\nk=v\n\n", "S", "A", "1", "[X]\nk=v\n\n[S]\nA=1\n"},
-        {"Fen is not ProgrammFen", "[ProgrammFen]\nx=1\n", "Fen", "x", "2",
-         "[ProgrammFen]\nx=1\n\n[Fen]\nx=2\n"},
+        {"Fen is not ProgrammFen", "[ProgrammFen]\nx=1\n", "Fen", "x", "2", "[ProgrammFen]\nx=1\n\n[Fen]\nx=2\n"},
         {"file without sections gets no gap", "; just a comment\n", "S", "A", "1", "; just a comment\n[S]\nA=1\n"},
         {"second key goes to its section, before the gap", "[S]\nA=1\n\n[T]\nB=2\n", "s", "C", "3",
          "[S]\nA=1\nC=3\n\n[T]\nB=2\n"},
-        {"replace keeps comments, order and key spelling", "; top\n[S]\n; note\n Key = old \nB=2\n", "s", "KEY",
-         "new", "; top\n[S]\n; note\nKey=new\nB=2\n"},
+        {"replace keeps comments, order and key spelling", "; top\n[S]\n; note\n Key = old \nB=2\n", "s", "KEY", "new",
+         "; top\n[S]\n; note\nKey=new\nB=2\n"},
         {"CRLF file stays CRLF", "[S]\r\nA=1\r\n", "S", "B", "2", "[S]\r\nA=1\r\nB=2\r\n"},
         {"mixed line ends kept", "[S]\r\nA=1\nB=2\r\n", "S", "B", "3", "[S]\r\nA=1\nB=3\r\n"},
         {"last line without line end gets one", "[S]\nA=1", "S", "B", "2", "[S]\nA=1\nB=2\n"},
@@ -136,8 +135,10 @@ TEST(ProfileDocument, ReadsTrimmedCaseInsensitiveAndMissingAsNothing) {
     for (int i = 1; i <= 120; ++i) {
         many += "K" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     }
-    const auto doc = ProfileDocument::parse("[Config]\r\nSprache =  ger  \r\n;Sprache=eng\r\nEmpty=\r\n"
-                                            "[config]\nSprache=second\n" + many);
+    const auto doc = ProfileDocument::parse(
+        "[Config]\r\nSprache =  ger  \r\n;Sprache=eng\r\nEmpty=\r\n"
+        "[config]\nSprache=second\n" +
+        many);
     EXPECT_EQ(doc.value("CONFIG", "sprache"), "ger");  // first of duplicate sections wins
     EXPECT_EQ(doc.value("Config", "Empty"), "");
     EXPECT_EQ(doc.value("Config", "Missing"), std::nullopt);
@@ -154,8 +155,8 @@ TEST(ProfileDocument, RefusesNamesThatWouldChangeTheFileStructure) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"", "k", "v"}, {"S", "", "v"}, {"S", "k", "a\nb"}, {"S", "k", "a\r[X]"}, {"S]x", "k", "v"},
-        {"S", "a=b", "v"}, {"S", "[T]", "v"}, {"S", ";k", "v"}, {"S\n", "k", "v"},
+        {"", "k", "v"},    {"S", "", "v"},    {"S", "k", "a\nb"}, {"S", "k", "a\r[X]"}, {"S]x", "k", "v"},
+        {"S", "a=b", "v"}, {"S", "[T]", "v"}, {"S", ";k", "v"},   {"S\n", "k", "v"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.section) + "|" + c.key + "|" + c.value);
@@ -230,8 +231,7 @@ TEST_F(ProfileFile, RewriteKeepsFileModeAndSymlink) {
     ASSERT_TRUE(writeProfileString(link.string(), "S", "A", "2"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(get(), "[S]\nA=2\n");
-    EXPECT_EQ(fs::status(path_).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(path_).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(ProfileFile, OneReadAndOneReplacementForAnyNumberOfEdits) {
@@ -278,8 +278,8 @@ TEST_F(ProfileFile, StaleTemporaryFilesOfKilledSavesAreRemovedOthersKept) {
         bool old = false;
     } cases[] = {
         {"veldomar.ini.tmp" + dead + "_0", true},
-        {"veldomar.ini.tmp" + own + "_7", true},  // this process is not saving, so an earlier one left it
-        {"veldomar.ini.tmp" + running + "_1", false},  // another running instance may be saving
+        {"veldomar.ini.tmp" + own + "_7", true},            // this process is not saving, so an earlier one left it
+        {"veldomar.ini.tmp" + running + "_1", false},       // another running instance may be saving
         {"veldomar.ini.tmp" + running + "_2", true, true},  // but not for an hour
         {"other.ini.tmp" + dead + "_0", false},
         {"veldomar.ini.tmp" + dead + "_0.bak", false},

@@ -20,14 +20,13 @@ namespace fs = std::filesystem;
 class ScratchFolder {
 public:
     ScratchFolder()
-        : path_(fs::temp_directory_path() / ("vdm-shell-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++)))
-    {
+        : path_(fs::temp_directory_path() /
+                ("vdm-shell-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
         fs::create_directories(path_);
     }
     ~ScratchFolder() { fs::remove_all(path_); }
     const fs::path& path() const { return path_; }
-    fs::path touch(const fs::path& relative, bool executable = false) const
-    {
+    fs::path touch(const fs::path& relative, bool executable = false) const {
         const fs::path file = path_ / relative;
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "#!/bin/sh\n";
@@ -43,18 +42,15 @@ private:
 class RecordingOpener : public ShellOpener {
 public:
     std::vector<std::string> calls;
-    bool openUrl(const std::string& address, std::string*) override
-    {
+    bool openUrl(const std::string& address, std::string*) override {
         calls.push_back("url " + address);
         return true;
     }
-    bool openFile(const std::string& path, std::string*) override
-    {
+    bool openFile(const std::string& path, std::string*) override {
         calls.push_back("file " + path);
         return true;
     }
-    bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string*) override
-    {
+    bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string*) override {
         std::string call = "program " + program;
         for (const std::string& argument : arguments) call += " [" + argument + "]";
         calls.push_back(call);
@@ -69,8 +65,7 @@ protected:
     RecordingOpener opener;
 };
 
-TEST_F(ShellTest, OnlyWebAndMailAddressesReachTheBrowser)
-{
+TEST_F(ShellTest, OnlyWebAndMailAddressesReachTheBrowser) {
     const struct {
         std::string address;
         bool opened;
@@ -104,8 +99,7 @@ TEST_F(ShellTest, OnlyWebAndMailAddressesReachTheBrowser)
     }
 }
 
-TEST_F(ShellTest, FilesMustExistAndProgramsNeedANameAndKeepTheirArguments)
-{
+TEST_F(ShellTest, FilesMustExistAndProgramsNeedANameAndKeepTheirArguments) {
     ScratchFolder scratch;
     const fs::path file = scratch.touch("ziel punkte.kml");
     EXPECT_TRUE(openWithAssociatedProgram(file.string()));
@@ -115,14 +109,14 @@ TEST_F(ShellTest, FilesMustExistAndProgramsNeedANameAndKeepTheirArguments)
     EXPECT_FALSE(openWithAssociatedProgram(""));
     EXPECT_TRUE(startProgram("gedit", {"a b.txt", "; rm -rf /"}));
     EXPECT_FALSE(startProgram("", {"x"}));
-    EXPECT_EQ(opener.calls, (std::vector<std::string>{"file " + file.string(), "program gedit [a b.txt] [; rm -rf /]"}));
+    EXPECT_EQ(opener.calls,
+              (std::vector<std::string>{"file " + file.string(), "program gedit [a b.txt] [; rm -rf /]"}));
 }
 
 // Whether `holds` comes true before a generous deadline; a child's work and its end are seen only
 // some time after it was started.
 template <typename Predicate>
-bool eventually(Predicate holds)
-{
+bool eventually(Predicate holds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!holds()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -131,8 +125,7 @@ bool eventually(Predicate holds)
     return true;
 }
 
-TEST(StartDetached, RunsTheProgramWithItsArgumentsAndNoShell)
-{
+TEST(StartDetached, RunsTheProgramWithItsArgumentsAndNoShell) {
     ScratchFolder scratch;
     const fs::path made = scratch.path() / "a b; touch c";
     ASSERT_TRUE(startDetached("touch", {made.string()}));
@@ -146,8 +139,7 @@ TEST(StartDetached, RunsTheProgramWithItsArgumentsAndNoShell)
     EXPECT_FALSE(startDetached("", {}, &error));
 }
 
-TEST(FindOnPath, TakesTheFirstExecutableOfThePath)
-{
+TEST(FindOnPath, TakesTheFirstExecutableOfThePath) {
     ScratchFolder scratch;
     const fs::path first = scratch.touch("one/tool", true);
     scratch.touch("two/tool", true);
@@ -160,8 +152,7 @@ TEST(FindOnPath, TakesTheFirstExecutableOfThePath)
     EXPECT_EQ(findOnPath("", path), "");
 }
 
-TEST(Sound, AliasesMapToThemeNames)
-{
+TEST(Sound, AliasesMapToThemeNames) {
     const struct {
         const char* alias;
         const char* name;
@@ -180,8 +171,7 @@ TEST(Sound, AliasesMapToThemeNames)
     }
 }
 
-TEST(Sound, ThemeFilesAndPlayersAreFound)
-{
+TEST(Sound, ThemeFilesAndPlayersAreFound) {
     ScratchFolder scratch;
     const fs::path root = scratch.path() / "sounds";
     const fs::path other = scratch.touch("sounds/aaa/stereo/dialog-error.wav");
@@ -203,19 +193,14 @@ TEST(Sound, ThemeFilesAndPlayersAreFound)
 }
 
 // Gone means ended and reaped: a zombie still answers signal 0.
-bool processGone(int pid)
-{
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
+bool processGone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
-std::string fileText(const fs::path& file)
-{
+std::string fileText(const fs::path& file) {
     std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(Sound, ANewSoundCutsOffTheOneStillPlaying)
-{
+TEST(Sound, ANewSoundCutsOffTheOneStillPlaying) {
     ScratchFolder scratch;
     const fs::path error = scratch.touch("sounds/freedesktop/dialog-error.oga");
     scratch.touch("sounds/freedesktop/dialog-information.oga");

@@ -11,8 +11,7 @@
 namespace vdm {
 namespace {
 
-TEST(SysInfo, UserAndFolders)
-{
+TEST(SysInfo, UserAndFolders) {
     const passwd* entry = ::getpwuid(::geteuid());
     EXPECT_EQ(userLoginName(), entry != nullptr ? std::string(entry->pw_name) : std::string());
     const std::string home = userHomeFolder();
@@ -23,8 +22,7 @@ TEST(SysInfo, UserAndFolders)
     EXPECT_NE(exe.back(), '/');
 }
 
-TEST(SysInfo, Memory)
-{
+TEST(SysInfo, Memory) {
     const auto status = memoryStatus();
     ASSERT_TRUE(status);
     EXPECT_GT(status->totalBytes, 0u);
@@ -33,8 +31,7 @@ TEST(SysInfo, Memory)
     EXPECT_LE(status->loadPercent, 100);
 }
 
-TEST(Drives, Kinds)
-{
+TEST(Drives, Kinds) {
     EXPECT_EQ(driveKindOf("/dev/shm/not/there"), driveKindOf("/dev/shm"));
     const int root = driveKindOf("/");
     EXPECT_GE(root, kDriveRemovable);

@@ -118,11 +118,8 @@ TEST_F(TableTest, DeletedRecordsAreHiddenUnlessTheSettingShowsThem) {
 }
 
 TEST_F(TableTest, CreatedTableTakesValuesOfEveryTypeAndKeepsThemOverAReopen) {
-  const std::vector<FieldInfo> fields = {{"KOORDXZ", 'C', 17, 0},
-                                         {"WERT", 'N', 8, 2},
-                                         {"TAG", 'D', 8, 0},
-                                         {"OK", 'L', 1, 0},
-                                         {"KURZ", 'C', 4, 0}};
+  const std::vector<FieldInfo> fields = {
+      {"KOORDXZ", 'C', 17, 0}, {"WERT", 'N', 8, 2}, {"TAG", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"KURZ", 'C', 4, 0}};
   std::string error;
   ASSERT_TRUE(createTable(path("ziel.dbf"), fields, "FK1954", &error)) << error;
   ASSERT_TRUE(closeArea("FK1954"));
@@ -163,8 +160,8 @@ TEST_F(TableTest, CreatedTableTakesValuesOfEveryTypeAndKeepsThemOverAReopen) {
     bool logical;
   } expected[] = {
       {"     12.346", "12.35", "\xC3\x84nde", {2024, 5, 20}, true},  // cut to 4 characters
-      {"", "0.00", "ab", {}, false},                                   // no "-0.00"
-      {"x", "********", "", {}, false},                                // too wide for 8 characters
+      {"", "0.00", "ab", {}, false},                                 // no "-0.00"
+      {"x", "********", "", {}, false},                              // too wide for 8 characters
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.numberText);
@@ -276,7 +273,7 @@ TEST_F(TableTest, DamagedOrMissingTablesAndBusyAliasesAreRefused) {
 // logical field goes into a field of its type as it stands, so a copy loses no digit; a plain text
 // never goes into such a field.
 TEST_F(TableTest, FieldsAsGisToolsWriteThemTakeTheirStoredTextsAsTheyStand) {
-  const std::vector<FieldInfo> fields = {{"name", 'C', 254, 0}, {"east", 'N', 24, 15}, {"big", 'N', 18, 0},
+  const std::vector<FieldInfo> fields = {{"name", 'C', 254, 0}, {"east", 'N', 24, 15},  {"big", 'N', 18, 0},
                                          {"wide", 'N', 255, 0}, {"ratio", 'F', 20, 18}, {"day", 'D', 8, 0},
                                          {"ok", 'L', 1, 0},     {"memo", 'M', 10, 0}};
   std::string error;

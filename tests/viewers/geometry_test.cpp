@@ -14,10 +14,10 @@ TEST(ViewGeometryTest, StoredPlacesAreBoundedToTheMonitor) {
   } cases[] = {
       {"", 50, 50, 500, 500},
       {"00120000800060000400", 120, 80, 600, 400},
-      {"0000000000", 0, 0, 100, 100},               // x and y only: the size is raised to its least
+      {"0000000000", 0, 0, 100, 100},                 // x and y only: the size is raised to its least
       {"00100001000900000300", 100, 100, 1820, 300},  // wider than the monitor: ends at its right edge
       {"xxxxx0001000050000050", 0, 10, 100, 100},     // no number reads as 0
-      {"05000050000050000500", 1870, 1030, 50, 50},  // beyond the monitor: 50 pixels stay on it
+      {"05000050000050000500", 1870, 1030, 50, 50},   // beyond the monitor: 50 pixels stay on it
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -84,7 +84,11 @@ TEST_F(TextLoadTest, EveryEncodingShowsItsLinesWhole) {
       {"utf8_bom", "\xEF\xBB\xBFGau\xC3\x9F-Kr\xC3\xBCger \xC3\x84\r\nB", {}, kTextUtf8Bom, "UTF8", {umlauts, u"B"}},
       {"utf16le_bom", utf16(cyrillic + u"\r\nA 1", false, true), {}, kTextUtf16LeBom, "UTF16", {cyrillic, u"A 1"}},
       {"utf16be_bom", utf16(cyrillic + u"\nA 1", true, true), {}, kTextUtf16BeBom, "UTF16", {cyrillic, u"A 1"}},
-      {"utf16le", utf16(u"Line one\r\nLine two\r\n", false, false), {}, kTextUtf16Le, "UTF16",
+      {"utf16le",
+       utf16(u"Line one\r\nLine two\r\n", false, false),
+       {},
+       kTextUtf16Le,
+       "UTF16",
        {u"Line one", u"Line two", u""}},
       {"utf16be", utf16(u"Line one\nLine two", true, false), {}, kTextUtf16Be, "UTF16", {u"Line one", u"Line two"}},
       {"nul_bytes", std::string("A\0B\r\nC", 6), {}, kText8Bit, "ANSI", {u"A B", u"C"}},
@@ -105,7 +109,9 @@ std::u16string surveyLine(int i) {
   const std::string line = "Point " + std::to_string(i) + " 3456789.123 5678901.456";
   return std::u16string(line.begin(), line.end());
 }
-std::u16string cyrillicLine(int i) { return u"\u040A\u0A0A Пулково " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)); }
+std::u16string cyrillicLine(int i) {
+  return u"\u040A\u0A0A Пулково " + std::u16string(1, static_cast<char16_t>(u'0' + i % 10));
+}
 
 TEST_F(TextLoadTest, LargeFilesEndWithTheLastWholeLineWithinTheLimit) {
   std::string bigUtf16 = "\xFF\xFE";
@@ -154,7 +160,10 @@ TEST_F(TextLoadTest, TheProtocolTailStartsAndEndsWithWholeLines) {
       {"mega", mega, true, u"", std::u16string(lastLine.begin(), lastLine.end() - 2)},
       {"small_crlf", small, false, u"Point 1 3456789.123 5678901.456", u"Point 1500 3456789.123 5678901.456"},
       {"open_end", "first\nsecond\nthird without end", false, u"first", u"second"},
-      {"utf8_bom", "\xEF\xBB\xBFL\xC3\xBC" "1\nL2\n", false, u"Lü1", u"L2"},
+      {"utf8_bom",
+       "\xEF\xBB\xBFL\xC3\xBC"
+       "1\nL2\n",
+       false, u"Lü1", u"L2"},
       {"utf16le_bom", utf16(u"Ä1\r\nÄ2\r\n", false, true), false, u"Ä1", u"Ä2"},
   };
   for (const auto& c : cases) {

@@ -50,8 +50,8 @@ std::vector<PeerCell> peerCells() {
         std::stringstream ss(line);
         for (std::string field; std::getline(ss, field, ',');) f.push_back(field);
         if (f.size() != 7) continue;
-        cells.push_back({f[0], static_cast<int>(number(f[1])), number(f[2]), number(f[3]), f[4], number(f[5]),
-                         number(f[6])});
+        cells.push_back(
+            {f[0], static_cast<int>(number(f[1])), number(f[2]), number(f[3]), f[4], number(f[5]), number(f[6])});
     }
     return cells;
 }
@@ -96,8 +96,8 @@ TEST(H3Cells, LibraryWritesResolution15AndReadsTheCentre) {
         SCOPED_TRACE(c.index);
         double x2 = 1, y2 = 1;
         std::string text;
-        ASSERT_TRUE(coordtransex(c.lon, c.lat, {}, kDegrees, kWgs84, 1000, 1000, false, x2, y2, text, kH3, kWgs84,
-                                 1000, 1000, false))
+        ASSERT_TRUE(coordtransex(c.lon, c.lat, {}, kDegrees, kWgs84, 1000, 1000, false, x2, y2, text, kH3, kWgs84, 1000,
+                                 1000, false))
             << lastError();
         EXPECT_EQ(text, c.index);
         std::string none;

@@ -39,8 +39,8 @@ bool transform3d(double x, double y, double h, int system, int ref, double& x2, 
 bool transform2d(double x, double y, int system, int ref, double& x2, double& y2, int targetSystem, int targetRef) {
     std::string text;
     const int unit = system == kGeographic ? kNoUnit : 1, targetUnit = targetSystem == kGeographic ? kNoUnit : 1;
-    return coordtransex(x, y, {}, system, ref, unit, kNoStrip, false, x2, y2, text, targetSystem, targetRef,
-                        targetUnit, kNoStrip, false);
+    return coordtransex(x, y, {}, system, ref, unit, kNoStrip, false, x2, y2, text, targetSystem, targetRef, targetUnit,
+                        kNoStrip, false);
 }
 
 // Krovak on a reference of another ellipsoid is the Bessel Krovak of S-JTSK with S-JTSK's datum change
@@ -72,8 +72,7 @@ TEST_F(Krovak, OnAnotherReferenceTakesTheBesselProjectionAndTheDatumChange) {
             const bool eastNorth = side.system == kKrovakEastNorth;
             const double x = eastNorth ? -p.westing : p.southing, y = eastNorth ? -p.southing : p.westing;
             double lon = 0, lat = 0, h = 0;
-            ASSERT_TRUE(transform3d(x, y, 0, side.system, side.ref, lon, lat, h, kGeographic, side.ref))
-                << lastError();
+            ASSERT_TRUE(transform3d(x, y, 0, side.system, side.ref, lon, lat, h, kGeographic, side.ref)) << lastError();
             EXPECT_NEAR(lon, p.lon, 1e-9);
             EXPECT_NEAR(lat, p.lat, 1e-9);
             EXPECT_NEAR(h, p.h, 1e-3);
@@ -136,13 +135,13 @@ struct PjDeleter {
 // then the Krovak of S-JTSK/05) and the S-JTSK/05 datum change (EPSG:5227) of PROJ, side by side with the
 // library; and every point comes back where it started, the polynomial undone to far below a millimetre.
 TEST_F(Krovak, ModifiedKrovakOnWgs84AgreesWithThePublishedReverse) {
-    std::unique_ptr<PJ, PjDeleter> reference(proj_create(
-        PJ_DEFAULT_CTX,
-        "+proj=pipeline +step +inv +proj=krovak +axis=swu +lat_0=49.5 +lon_0=24.8333333333333 "
-        "+alpha=30.2881397222222 +k=0.9999 +x_0=0 +y_0=0 +ellps=bessel +step +proj=cart +ellps=bessel "
-        "+step +proj=helmert +x=572.213 +y=85.334 +z=461.94 +rx=-4.9732 +ry=-1.529 +rz=-5.2484 +s=3.5378 "
-        "+convention=coordinate_frame +step +inv +proj=cart +ellps=WGS84 "
-        "+step +proj=unitconvert +xy_in=rad +xy_out=deg"));
+    std::unique_ptr<PJ, PjDeleter> reference(
+        proj_create(PJ_DEFAULT_CTX,
+                    "+proj=pipeline +step +inv +proj=krovak +axis=swu +lat_0=49.5 +lon_0=24.8333333333333 "
+                    "+alpha=30.2881397222222 +k=0.9999 +x_0=0 +y_0=0 +ellps=bessel +step +proj=cart +ellps=bessel "
+                    "+step +proj=helmert +x=572.213 +y=85.334 +z=461.94 +rx=-4.9732 +ry=-1.529 +rz=-5.2484 +s=3.5378 "
+                    "+convention=coordinate_frame +step +inv +proj=cart +ellps=WGS84 "
+                    "+step +proj=unitconvert +xy_in=rad +xy_out=deg"));
     ASSERT_TRUE(reference);
     const struct {
         const char* where;

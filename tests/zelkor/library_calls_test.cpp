@@ -147,7 +147,10 @@ TEST_F(LibraryCalls, NtvReferenceCallsFollowTheTables) {
         int partner, equivalent;  // 0: refused
     };
     const Expect cases[] = {
-        {117, true, 4, 17}, {270, true, 24, 6}, {17, false, 0, 0}, {208, true, 209, kNtvNoEquivalent},
+        {117, true, 4, 17},
+        {270, true, 24, 6},
+        {17, false, 0, 0},
+        {208, true, 209, kNtvNoEquivalent},
         {209, true, 208, kNtvNoEquivalent},
     };
     for (const auto& c : cases) {

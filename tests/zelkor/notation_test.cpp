@@ -17,11 +17,16 @@ struct Point {
     double packedDms, degrees, packedDm, radians, gon;
     double in(int notation) const {
         switch (notation) {
-        case 1: return packedDms;
-        case 6: return degrees;
-        case 32: return packedDm;
-        case 33: return radians;
-        default: return gon;
+            case 1:
+                return packedDms;
+            case 6:
+                return degrees;
+            case 32:
+                return packedDm;
+            case 33:
+                return radians;
+            default:
+                return gon;
         }
     }
 };
@@ -75,8 +80,8 @@ TEST(Notation, CarriesAtSixtySecondsAndMinutes) {
         int notation;
         double degrees, expected;
     } cases[] = {
-        {1, 50.5 - 1e-14, 503000.0},                 // 29'59.99999999996" -> 30'00"
-        {1, 51.0 - 1e-14, 510000.0},                 // seconds and minutes carry
+        {1, 50.5 - 1e-14, 503000.0},  // 29'59.99999999996" -> 30'00"
+        {1, 51.0 - 1e-14, 510000.0},  // seconds and minutes carry
         {1, -(51.0 - 1e-14), -510000.0},
         {1, 50 + 29 / 60.0 + 59.996 / 3600, 502959.996},
         {32, 51.0 - 1e-14, 5100.0},
@@ -95,8 +100,8 @@ TEST(Notation, RefusesPackedValuesThatAreNoAngle) {
         double value;
         bool valid;
     } cases[] = {
-        {1, 503000.0, true}, {1, 505960.0, false}, {1, 506000.0, false}, {1, 505959.9999999999, true},
-        {32, 5059.999, true}, {32, 5060.0, false}, {6, NAN, false},      {33, INFINITY, false},
+        {1, 503000.0, true},  {1, 505960.0, false}, {1, 506000.0, false}, {1, 505959.9999999999, true},
+        {32, 5059.999, true}, {32, 5060.0, false},  {6, NAN, false},      {33, INFINITY, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.notation) + " " + std::to_string(c.value));

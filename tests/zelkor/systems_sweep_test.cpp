@@ -122,7 +122,8 @@ bool refusedAsDesigned(int system, const std::string& error) {
 // The same value in metres on the ground: projected and geocentric values by their unit, geographic
 // notations by their degrees.
 double valueMetres(const zelkor::Tables& tables, const zelkor::CoordSystem& cs, int unit, double v) {
-    if (cs.kind == zelkor::CoordKind::Notation) return zelkor::notationToDegrees(cs.number, v).value_or(NAN) * kMetresPerDegree;
+    if (cs.kind == zelkor::CoordKind::Notation)
+        return zelkor::notationToDegrees(cs.number, v).value_or(NAN) * kMetresPerDegree;
     const zelkor::Unit* u = tables.unit(unit);
     return u && u->metres > 0 ? v * u->metres : v;
 }
@@ -134,8 +135,8 @@ double valueMetres(const zelkor::Tables& tables, const zelkor::CoordSystem& cs, 
 std::optional<PJ_COORD> projRoundTrip(PJ_CONTEXT* ctx, int epsgOp, double lon, double lat, bool fromWgs84,
                                       bool threeD) {
     if (epsgOp == 0) return std::nullopt;
-    PjPtr op(proj_create_from_database(ctx, "EPSG", std::to_string(epsgOp).c_str(), PJ_CATEGORY_COORDINATE_OPERATION,
-                                       0, nullptr));
+    PjPtr op(proj_create_from_database(ctx, "EPSG", std::to_string(epsgOp).c_str(), PJ_CATEGORY_COORDINATE_OPERATION, 0,
+                                       nullptr));
     PjPtr lonLat(op ? proj_normalize_for_visualization(ctx, op.get()) : nullptr);
     const char* def = lonLat ? proj_as_proj_string(ctx, lonLat.get(), PJ_PROJ_5, nullptr) : nullptr;
     if (!def) return std::nullopt;
@@ -143,7 +144,8 @@ std::optional<PJ_COORD> projRoundTrip(PJ_CONTEXT* ctx, int epsgOp, double lon, d
     if (threeD) {
         // The 2D operation keeps the input height aside; in 3D it goes through the datum change.
         for (const std::string step : {" +step +proj=push +v_3", " +step +proj=pop +v_3"})
-            for (std::size_t p = text.find(step); p != std::string::npos; p = text.find(step)) text.erase(p, step.size());
+            for (std::size_t p = text.find(step); p != std::string::npos; p = text.find(step))
+                text.erase(p, step.size());
     }
     PjPtr pj(proj_create(ctx, text.c_str()));
     if (!pj) return std::nullopt;
@@ -226,8 +228,8 @@ TEST_F(SystemsSweep, EveryZonedSystemTakesItsZoneFromTheEasting) {
         ASSERT_TRUE(coordtransex(lon, lat, {}, kDegrees, cs.stdRef, kNoUnit, kNoStrip, false, x, y, text, cs.number,
                                  cs.stdRef, kMetre, 0, false))
             << lastError();
-        ASSERT_TRUE(coordtransex(x, y, {}, cs.number, cs.stdRef, kMetre, 0, false, lon2, lat2, text, kDegrees, cs.stdRef,
-                                 kNoUnit, kNoStrip, false))
+        ASSERT_TRUE(coordtransex(x, y, {}, cs.number, cs.stdRef, kMetre, 0, false, lon2, lat2, text, kDegrees,
+                                 cs.stdRef, kNoUnit, kNoStrip, false))
             << lastError();
         EXPECT_LT(groundMetres(lon, lat, lon2, lat2), 1e-3);
         // The easting carries the zone in its millions.
@@ -293,13 +295,12 @@ TEST_F(SystemsSweep, WebMercatorAndSphericalSystemsEqualProj) {
     } points[] = {{9.5, 50.5}, {-100, 40}, {151.2, -33.9}, {0.001, 0.001}, {-179.5, 84.9}, {179.5, -84.9}};
     struct System {
         int number;
-        int zoom;     // -1 metric or not Web Mercator
-        bool tile;    // whole tile numbers
+        int zoom;   // -1 metric or not Web Mercator
+        bool tile;  // whole tile numbers
         PJ* reference;
     };
-    std::vector<System> systems = {{582, 0, false, webMercator.get()},
-                                   {952, -1, false, webMercator.get()},
-                                   {438, -1, false, nationalAtlas.get()}};
+    std::vector<System> systems = {
+        {582, 0, false, webMercator.get()}, {952, -1, false, webMercator.get()}, {438, -1, false, nationalAtlas.get()}};
     for (int zoom = 0; zoom <= 23; ++zoom) {
         systems.push_back({904 + zoom, zoom, false, webMercator.get()});
         systems.push_back({928 + zoom, zoom, true, webMercator.get()});
@@ -408,7 +409,8 @@ TEST_F(SystemsSweep, MinnesotaCountySystemsEqualTheirEsriCodes) {
     for (int i = 0; i < count; ++i) {
         const std::string name = list[i]->name;
         if (name.rfind(prefix, 0) != 0) continue;
-        for (const auto& [suffix, feet] : {std::pair{std::string("_Meters"), false}, std::pair{std::string("_Feet"), true}}) {
+        for (const auto& [suffix, feet] :
+             {std::pair{std::string("_Meters"), false}, std::pair{std::string("_Feet"), true}}) {
             if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
                 auto& slot = codes[key(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()))];
                 (feet ? slot.second : slot.first) = list[i]->code;
@@ -460,9 +462,7 @@ TEST_F(SystemsSweep, MostAccurateReferenceTakesProjsBestOperation) {
         GTEST_SKIP() << "BETA2007 grid not installed";
     PjPtr best = proj_.between("EPSG:31467", "EPSG:25832");  // normalised: easting, northing
     ASSERT_TRUE(best);
-    const struct {
-        double easting, northing;
-    } points[] = {{3500000, 5500000}, {3400000, 5900000}, {3600000, 5300000}};
+    const struct { double easting, northing; } points[] = {{3500000, 5500000}, {3400000, 5900000}, {3600000, 5300000}};
     for (const auto& p : points) {
         SCOPED_TRACE(std::to_string(p.easting) + " " + std::to_string(p.northing));
         const PJ_COORD m = run(best.get(), p.easting, p.northing);
@@ -521,8 +521,8 @@ TEST_F(SystemsSweep, EverySystemGoesThereAndBackWithinAMillimetre) {
             // WGS 84 -> system and back; in 2D the heights stay 0.
             auto there = [&](double fromLon, double fromLat, double fromH, double& toX, double& toY,
                              std::string& toText, double& toH) {
-                return threeD ? coordtrans3dex(fromLon, fromLat, "", fromH, kDegrees, kWgs84, kNoStrip, kNoStrip,
-                                               false, toX, toY, toText, toH, cs.number, cs.stdRef, unit, strip, false)
+                return threeD ? coordtrans3dex(fromLon, fromLat, "", fromH, kDegrees, kWgs84, kNoStrip, kNoStrip, false,
+                                               toX, toY, toText, toH, cs.number, cs.stdRef, unit, strip, false)
                               : coordtransex(fromLon, fromLat, "", kDegrees, kWgs84, kNoStrip, kNoStrip, false, toX,
                                              toY, toText, cs.number, cs.stdRef, unit, strip, false);
             };
@@ -582,10 +582,10 @@ TEST_F(SystemsSweep, EverySystemGoesThereAndBackWithinAMillimetre) {
                                             threeD ? datumEnd.xyzt.z : 0.0);
             ASSERT_TRUE(back(x, y, text, 0, lon2, lat2, h2)) << lastError();
             ASSERT_TRUE(there(lon2, lat2, h2, x3, y3, text, h3)) << lastError();
-            const double miss = std::hypot(
-                std::hypot(valueMetres(tables_, cs, unit, x3) - valueMetres(tables_, cs, unit, x),
-                           valueMetres(tables_, cs, unit, y3) - valueMetres(tables_, cs, unit, y)),
-                threeD ? h3 : 0.0);
+            const double miss =
+                std::hypot(std::hypot(valueMetres(tables_, cs, unit, x3) - valueMetres(tables_, cs, unit, x),
+                                      valueMetres(tables_, cs, unit, y3) - valueMetres(tables_, cs, unit, y)),
+                           threeD ? h3 : 0.0);
             EXPECT_NEAR(miss, drift, tolerance) << x << " " << y << " -> " << x3 << " " << y3 << " h " << h3;
         }
     }
@@ -641,9 +641,7 @@ TEST_F(SystemsSweep, PointsBeyondASystemsDomainAreRefused) {
 // and off: where a projection has no value the point is refused with the system's number and name;
 // a value it gives is finite and, read back as a source, leads to the point within 5 mm.
 TEST_F(SystemsSweep, PointsOutsideAProjectionsDomainAreRefused) {
-    const struct {
-        double lon, lat;
-    } points[] = {{0, 90}, {0, -90}, {180, 0}, {90, 0}};
+    const struct { double lon, lat; } points[] = {{0, 90}, {0, -90}, {180, 0}, {90, 0}};
     int refused = 0, returned = 0;
     for (const int area : {0, 1}) {
         for (const zelkor::CoordSystem& cs : tables_.coords()) {
@@ -661,7 +659,8 @@ TEST_F(SystemsSweep, PointsOutsideAProjectionsDomainAreRefused) {
             // names another strip.
             const int strip = cs.hasStrips() ? cs.stripFirst : kNoStrip;
             for (const auto& p : points) {
-                SCOPED_TRACE(std::to_string(p.lon) + " " + std::to_string(p.lat) + " area test " + std::to_string(area));
+                SCOPED_TRACE(std::to_string(p.lon) + " " + std::to_string(p.lat) + " area test " +
+                             std::to_string(area));
                 double x = 0, y = 0;
                 std::string text;
                 setcoordarea(area);

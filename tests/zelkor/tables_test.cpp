@@ -87,7 +87,10 @@ TEST(Tables, DamagedTablesAreRefusedNamingFileLineAndColumn) {
     };
     const Case cases[] = {
         {"short row after a blank line",
-         [](TableFiles& f) { replaceIn(f.coords.text, "0,31467,\n", "\n"); replaceIn(f.coords.text, "\n2,", "\n\n2,"); },
+         [](TableFiles& f) {
+             replaceIn(f.coords.text, "0,31467,\n", "\n");
+             replaceIn(f.coords.text, "\n2,", "\n\n2,");
+         },
          "coordsystems.csv: line 3: 16 fields where the header has 18", "coordsystems.csv: Zeile 3: 16 Felder"},
         {"column proj missing",
          [](TableFiles& f) {
@@ -100,7 +103,8 @@ TEST(Tables, DamagedTablesAreRefusedNamingFileLineAndColumn) {
          "refsystems.csv: line 1: column \"ellipsoid\" is missing", "refsystems.csv: Zeile 1: Spalte \"ellipsoid\""},
         {"column given twice", [](TableFiles& f) { replaceIn(f.units.text, ",metres", ",name_de"); },
          "units.csv: line 1: column \"name_de\" given twice", "doppelt"},
-        {"empty file", [](TableFiles& f) { f.units.text.clear(); }, "units.csv: the file is empty", "units.csv: die Datei ist leer"},
+        {"empty file", [](TableFiles& f) { f.units.text.clear(); }, "units.csv: the file is empty",
+         "units.csv: die Datei ist leer"},
         {"header only", [](TableFiles& f) { f.coords.text.resize(f.coords.text.find('\n') + 1); },
          "coordsystems.csv: the table has no rows", "coordsystems.csv: die Tabelle hat keine Zeilen"},
         {"huge semi-axis and flattening below 1",
@@ -111,7 +115,8 @@ TEST(Tables, DamagedTablesAreRefusedNamingFileLineAndColumn) {
          "line 2, column inv_f: 0.5 lies outside 100 to 1000", "Spalte inv_f"},
         {"semi-axis not a number", [](TableFiles& f) { replaceIn(f.ellipsoids.text, "6377397.155", "nan"); },
          "line 2, column a_m: \"nan\" is not a number", "\"nan\" ist keine Zahl"},
-        {"both flattening and minor axis", [](TableFiles& f) { replaceIn(f.ellipsoids.text, "299.1528128,", "299.1528128,6356078.963"); },
+        {"both flattening and minor axis",
+         [](TableFiles& f) { replaceIn(f.ellipsoids.text, "299.1528128,", "299.1528128,6356078.963"); },
          "line 2, column inv_f: exactly one of inv_f and b_m must be given", "genau eines"},
         {"minor axis above major", [](TableFiles& f) { replaceIn(f.ellipsoids.text, ",,6370997.0,", ",,6370998.0,"); },
          "line 3, column b_m: larger than a_m", "größer als a_m"},
@@ -125,7 +130,8 @@ TEST(Tables, DamagedTablesAreRefusedNamingFileLineAndColumn) {
          "coordsystems.csv: line 2, column std_unit: \"x1\" is not a whole number", "ist keine ganze Zahl"},
         {"standard unit empty", [](TableFiles& f) { replaceIn(f.coords.text, "1-120,1,", "1-120,,"); },
          "line 2, column std_unit: is empty", "Spalte std_unit: ist leer"},
-        {"standard reference unknown", [](TableFiles& f) { replaceIn(f.coords.text, "1000,1,1,10,", "1000,1,1,4711,"); },
+        {"standard reference unknown",
+         [](TableFiles& f) { replaceIn(f.coords.text, "1000,1,1,10,", "1000,1,1,4711,"); },
          "line 3, column std_ref: reference system 4711 does not exist", "Bezugssystem 4711 gibt es nicht"},
         {"strips beyond 360", [](TableFiles& f) { replaceIn(f.coords.text, "1-120", "1-400"); },
          "line 2, column strips: \"1-400\" is no range within 1 to 360", "kein Bereich"},

@@ -12,8 +12,7 @@
 
 namespace {
 
-std::string lastErrorText()
-{
+std::string lastErrorText() {
     std::string text;
     geterrorcode(text);
     return text;
@@ -29,22 +28,19 @@ struct ReferenceLine {
     double forwardAzimuthDeg, backwardAzimuthDeg, distanceM;
 };
 
-std::vector<ReferenceLine> loadReferenceLines()
-{
+std::vector<ReferenceLine> loadReferenceLines() {
     std::ifstream in(std::string(VELDOMAR_FIXTURES_DIR) + "/zelkor/geodesic_inverse.csv");
     std::vector<ReferenceLine> lines;
     std::string line;
     while (std::getline(in, line)) {
-        if (line.empty() || line.front() == '#')
-            continue;
+        if (line.empty() || line.front() == '#') continue;
         std::vector<std::string> fields;
         std::size_t start = 0;
         for (std::size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1)
             fields.push_back(line.substr(start, end - start));
         fields.push_back(line.substr(start));
         EXPECT_EQ(fields.size(), 8u) << line;
-        if (fields.size() != 8)
-            continue;
+        if (fields.size() != 8) continue;
         double v[7];
         for (int i = 0; i < 7; ++i) {
             const std::string& f = fields[static_cast<std::size_t>(i) + 1];
@@ -55,30 +51,28 @@ std::vector<ReferenceLine> loadReferenceLines()
     return lines;
 }
 
-double angleDifferenceDeg(double a, double b)
-{
+double angleDifferenceDeg(double a, double b) {
     const double d = std::fmod(std::fabs(a - b), 360.0);
     return std::min(d, 360.0 - d);
 }
 
-TEST(Geodesic, InverseMatchesGeodOnLongShortAndAntipodalLines)
-{
+TEST(Geodesic, InverseMatchesGeodOnLongShortAndAntipodalLines) {
     ASSERT_TRUE(setdllinit());
     const std::vector<ReferenceLine> lines = loadReferenceLines();
     ASSERT_GE(lines.size(), 10u);
     for (const ReferenceLine& ref : lines) {
         SCOPED_TRACE(ref.ellipsoid + " " + std::to_string(ref.lon1) + " " + std::to_string(ref.lat1) + " -> " +
-            std::to_string(ref.lon2) + " " + std::to_string(ref.lat2));
+                     std::to_string(ref.lon2) + " " + std::to_string(ref.lat2));
         double distance = -1, forward = -1, backward = -1;
         if (ref.ellipsoid == "WGS84") {
             // The receiver's reference system is the one the GPS track passes.
-            ASSERT_TRUE(vincentyinverse(ref.lon1, ref.lat1, ref.lon2, ref.lat2, distance, forward, backward,
-                kZelkorRefSysGps));
+            ASSERT_TRUE(
+                vincentyinverse(ref.lon1, ref.lat1, ref.lon2, ref.lat2, distance, forward, backward, kZelkorRefSysGps));
         } else {
             ASSERT_EQ(ref.ellipsoid, "GRS80");
             zelkor::GeodesicInverse result;
             ASSERT_TRUE(zelkor::solveGeodesicInverse(6378137.0, 1.0 / 298.257222101, ref.lon1, ref.lat1, ref.lon2,
-                ref.lat2, result));
+                                                     ref.lat2, result));
             distance = result.distanceM;
             forward = result.forwardAzimuthDeg;
             backward = result.backwardAzimuthDeg;
@@ -93,8 +87,7 @@ TEST(Geodesic, InverseMatchesGeodOnLongShortAndAntipodalLines)
     }
 }
 
-TEST(Geodesic, RefusesOutOfRangeInputWithText)
-{
+TEST(Geodesic, RefusesOutOfRangeInputWithText) {
     ASSERT_TRUE(setdllinit());
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -124,4 +117,4 @@ TEST(Geodesic, RefusesOutOfRangeInputWithText)
     EXPECT_TRUE(vincentyinverse(8, 50, 9, 51, distance, forward, backward, kZelkorRefSysGps));
 }
 
-} // namespace
+}  // namespace

@@ -35,8 +35,7 @@ using zelkor::Ntv2Read;
 
 namespace {
 
-std::string lastErrorText()
-{
+std::string lastErrorText() {
     std::string text;
     geterrorcode(text);
     return text;
@@ -48,12 +47,10 @@ std::string lastErrorText()
 // interpolation reproduces them exactly between the nodes.
 struct ShiftModel {
     double latBase, latPerSecond, lonBase, lonPerSecond;
-    double latShift(double latSec, double lonWestSec) const
-    {
+    double latShift(double latSec, double lonWestSec) const {
         return latBase + latPerSecond * latSec + 0.3 * latPerSecond * lonWestSec;
     }
-    double lonShift(double latSec, double lonWestSec) const
-    {
+    double lonShift(double latSec, double lonWestSec) const {
         return lonBase + lonPerSecond * lonWestSec - 0.5 * lonPerSecond * latSec;
     }
 };
@@ -62,8 +59,7 @@ const ShiftModel kParentModel{-1.5, 1e-5, 3.0, 2e-5};
 const ShiftModel kChildModel{0.8, -2e-5, -1.0, 1e-5};
 
 zelkor::Ntv2SubGrid makeSubGrid(const char* name, const char* parent, double sLat, double nLat, double eLong,
-    double wLong, double latInc, double longInc, const ShiftModel& model)
-{
+                                double wLong, double latInc, double longInc, const ShiftModel& model) {
     zelkor::Ntv2SubGrid sub;
     sub.header = {name, parent, "20240115", "", sLat, nLat, eLong, wLong, latInc, longInc, 0};
     const int rows = static_cast<int>(std::lround((nLat - sLat) / latInc)) + 1;
@@ -74,61 +70,56 @@ zelkor::Ntv2SubGrid makeSubGrid(const char* name, const char* parent, double sLa
             const double lat = sLat + r * latInc;
             const double lon = eLong + c * longInc;
             sub.nodes.push_back({static_cast<float>(model.latShift(lat, lon)),
-                static_cast<float>(model.lonShift(lat, lon)), 0.01f * static_cast<float>(r),
-                0.02f * static_cast<float>(c)});
+                                 static_cast<float>(model.lonShift(lat, lon)), 0.01f * static_cast<float>(r),
+                                 0.02f * static_cast<float>(c)});
         }
     }
     return sub;
 }
 
-Ntv2Grid makeTestGrid()
-{
+Ntv2Grid makeTestGrid() {
     Ntv2Grid grid;
-    grid.overview = {11, 11, 2, "SECONDS", "NTv2.0", "TESTF", "TESTT", 6377397.155, 6356078.963, 6378137.0,
-        6356752.314140356};
+    grid.overview = {11,      11,          2,           "SECONDS", "NTv2.0",         "TESTF",
+                     "TESTT", 6377397.155, 6356078.963, 6378137.0, 6356752.314140356};
     // Longitudes positive west: 8 E is -28800 s, 10 E is -36000 s.
     grid.subGrids.push_back(makeSubGrid("PARENT01", "NONE", 180000, 183600, -36000, -28800, 900, 1800, kParentModel));
     grid.subGrids.push_back(makeSubGrid("CHILD001", "PARENT01", 180900, 181800, -32400, -30600, 450, 900, kChildModel));
     return grid;
 }
 
-std::string shortest(double v)
-{
+std::string shortest(double v) {
     char buffer[64];
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
 }
 
-std::string shortest(float v)
-{
+std::string shortest(float v) {
     char buffer[64];
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
 }
 
 // The ASCII form as producers write it; SYSTEM_F shows a value that touches its label.
-std::string asciiText(const Ntv2Grid& g)
-{
+std::string asciiText(const Ntv2Grid& g) {
     const auto& o = g.overview;
     std::string t = "NUM_OREC " + std::to_string(o.numOrec) + "\nNUM_SREC " + std::to_string(o.numSrec) +
-        "\nNUM_FILE " + std::to_string(o.numFile) + "\nGS_TYPE  " + o.gsType + "\nVERSION  " + o.version +
-        "\nSYSTEM_F" + o.systemF + "\nSYSTEM_T " + o.systemT + "\nMAJOR_F  " + shortest(o.majorF) +
-        "\nMINOR_F  " + shortest(o.minorF) + "\nMAJOR_T  " + shortest(o.majorT) + "\nMINOR_T  " +
-        shortest(o.minorT) + "\r\n";
+                    "\nNUM_FILE " + std::to_string(o.numFile) + "\nGS_TYPE  " + o.gsType + "\nVERSION  " + o.version +
+                    "\nSYSTEM_F" + o.systemF + "\nSYSTEM_T " + o.systemT + "\nMAJOR_F  " + shortest(o.majorF) +
+                    "\nMINOR_F  " + shortest(o.minorF) + "\nMAJOR_T  " + shortest(o.majorT) + "\nMINOR_T  " +
+                    shortest(o.minorT) + "\r\n";
     for (const auto& sub : g.subGrids) {
         const auto& h = sub.header;
         t += "SUB_NAME " + h.subName + "\nPARENT   " + h.parent + "\nCREATED  " + h.created + "\nUPDATED  " +
-            h.updated + "\nS_LAT    " + shortest(h.sLat) + "\nN_LAT    " + shortest(h.nLat) + "\nE_LONG   " +
-            shortest(h.eLong) + "\nW_LONG   " + shortest(h.wLong) + "\nLAT_INC  " + shortest(h.latInc) +
-            "\nLONG_INC " + shortest(h.longInc) + "\nGS_COUNT " + std::to_string(h.gsCount) + "\n";
+             h.updated + "\nS_LAT    " + shortest(h.sLat) + "\nN_LAT    " + shortest(h.nLat) + "\nE_LONG   " +
+             shortest(h.eLong) + "\nW_LONG   " + shortest(h.wLong) + "\nLAT_INC  " + shortest(h.latInc) +
+             "\nLONG_INC " + shortest(h.longInc) + "\nGS_COUNT " + std::to_string(h.gsCount) + "\n";
         for (const Ntv2Node& n : sub.nodes) {
             t += "  " + shortest(n.latShift) + "  " + shortest(n.lonShift) + "  " + shortest(n.latAccuracy) + "  " +
-                shortest(n.lonAccuracy) + "\n";
+                 shortest(n.lonAccuracy) + "\n";
         }
     }
     return t + "END\n";
 }
 
-std::vector<unsigned char> binaryOf(const Ntv2Grid& grid)
-{
+std::vector<unsigned char> binaryOf(const Ntv2Grid& grid) {
     std::vector<unsigned char> bytes;
     Ntv2Error error;
     EXPECT_TRUE(zelkor::serializeNtv2Binary(grid, bytes, error)) << error.en;
@@ -139,13 +130,11 @@ std::vector<unsigned char> binaryOf(const Ntv2Grid& grid)
 
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         std::string pattern = (fs::temp_directory_path() / "ntv2_test_XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
         fs::remove_all(path_, ec);
     }
@@ -156,44 +145,37 @@ private:
     fs::path path_;
 };
 
-void writeFile(const std::string& path, std::string_view content)
-{
+void writeFile(const std::string& path, std::string_view content) {
     std::ofstream out(path, std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     ASSERT_TRUE(out.good()) << path;
 }
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string findProgram(const std::string& name)
-{
+std::string findProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "");
     for (std::string dir; std::getline(dirs, dir, ':');) {
         const fs::path candidate = fs::path(dir) / name;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate.string();
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
     }
     return {};
 }
 
 // Runs a program with an argument list and returns its standard output.
-bool runProgram(const std::vector<std::string>& args, std::string& output)
-{
+bool runProgram(const std::vector<std::string>& args, std::string& output) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return false;
+    if (::pipe(pipeFds) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
@@ -214,8 +196,7 @@ bool runProgram(const std::vector<std::string>& args, std::string& output)
 
 // ---- conversion and read-back ------------------------------------------------------------------
 
-TEST(Ntv2Ascii, ParsesEveryHeaderFieldAndNode)
-{
+TEST(Ntv2Ascii, ParsesEveryHeaderFieldAndNode) {
     const Ntv2Grid expected = makeTestGrid();
     Ntv2Grid grid;
     Ntv2Error error;
@@ -223,8 +204,7 @@ TEST(Ntv2Ascii, ParsesEveryHeaderFieldAndNode)
     EXPECT_EQ(grid, expected);
 }
 
-TEST(Ntv2Convert, BinaryReadsBackWithTheAsciiHeadersAndNodes)
-{
+TEST(Ntv2Convert, BinaryReadsBackWithTheAsciiHeadersAndNodes) {
     TempDir dir;
     const Ntv2Grid expected = makeTestGrid();
     writeFile(dir.file("grid.gsa"), asciiText(expected));
@@ -251,11 +231,9 @@ TEST(Ntv2Convert, BinaryReadsBackWithTheAsciiHeadersAndNodes)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
-TEST(Ntv2Convert, ProjAppliesTheConvertedShifts)
-{
+TEST(Ntv2Convert, ProjAppliesTheConvertedShifts) {
     const std::string cct = findProgram("cct");
-    if (cct.empty())
-        GTEST_SKIP() << "cct not installed";
+    if (cct.empty()) GTEST_SKIP() << "cct not installed";
     TempDir dir;
     writeFile(dir.file("grid.gsa"), asciiText(makeTestGrid()));
     ASSERT_TRUE(convntvascii2bin(dir.file("grid.gsa"), dir.file("grid.gsb"))) << lastErrorText();
@@ -265,21 +243,18 @@ TEST(Ntv2Convert, ProjAppliesTheConvertedShifts)
         const ShiftModel* model;
     };
     const Point points[] = {
-        {8.0, 50.0, &kParentModel},     // south-east corner node
-        {10.0, 51.0, &kParentModel},    // north-west corner node
-        {8.3, 50.1, &kParentModel},     // between parent nodes
-        {9.7, 50.93, &kParentModel},
-        {8.75, 50.375, &kChildModel},   // inside the child grid
+        {8.0, 50.0, &kParentModel},                                 // south-east corner node
+        {10.0, 51.0, &kParentModel},                                // north-west corner node
+        {8.3, 50.1, &kParentModel},                                 // between parent nodes
+        {9.7, 50.93, &kParentModel}, {8.75, 50.375, &kChildModel},  // inside the child grid
         {8.6, 50.45, &kChildModel},
     };
     std::string input;
-    for (const Point& p : points)
-        input += shortest(p.lonDeg) + " " + shortest(p.latDeg) + " 0 0\n";
+    for (const Point& p : points) input += shortest(p.lonDeg) + " " + shortest(p.latDeg) + " 0 0\n";
     writeFile(dir.file("points.txt"), input);
     std::string output;
-    ASSERT_TRUE(runProgram({cct, "-d", "12", "+proj=hgridshift", "+grids=" + dir.file("grid.gsb"),
-                               dir.file("points.txt")},
-        output));
+    ASSERT_TRUE(runProgram(
+        {cct, "-d", "12", "+proj=hgridshift", "+grids=" + dir.file("grid.gsb"), dir.file("points.txt")}, output));
 
     std::istringstream lines(output);
     lines.imbue(std::locale::classic());
@@ -293,8 +268,7 @@ TEST(Ntv2Convert, ProjAppliesTheConvertedShifts)
     }
 }
 
-TEST(Ntv2Convert, NeverOverwritesItsSourceNorLeavesHalfWrittenFiles)
-{
+TEST(Ntv2Convert, NeverOverwritesItsSourceNorLeavesHalfWrittenFiles) {
     TempDir dir;
     const std::string source = dir.file("grid.gsa");
     const std::string text = asciiText(makeTestGrid());
@@ -326,35 +300,31 @@ TEST(Ntv2Convert, NeverOverwritesItsSourceNorLeavesHalfWrittenFiles)
 // ---- published grids ----------------------------------------------------------------------------
 
 // The same grid with every value in big-endian byte order.
-std::vector<unsigned char> toBigEndian(std::vector<unsigned char> bytes)
-{
-    auto swap = [&](std::size_t at, std::size_t width) { std::reverse(bytes.begin() + at, bytes.begin() + at + width); };
+std::vector<unsigned char> toBigEndian(std::vector<unsigned char> bytes) {
+    auto swap = [&](std::size_t at, std::size_t width) {
+        std::reverse(bytes.begin() + at, bytes.begin() + at + width);
+    };
     auto int32At = [&](std::size_t at) {
         std::int32_t v;
         std::memcpy(&v, bytes.data() + at, 4);
         return v;
     };
     const int numFile = int32At(2 * 16 + 8);
-    for (std::size_t r : {0u, 1u, 2u})
-        swap(r * 16 + 8, 4);
-    for (std::size_t r = 7; r < 11; ++r)
-        swap(r * 16 + 8, 8);
+    for (std::size_t r : {0u, 1u, 2u}) swap(r * 16 + 8, 4);
+    for (std::size_t r = 7; r < 11; ++r) swap(r * 16 + 8, 8);
     std::size_t offset = 176;
     for (int s = 0; s < numFile; ++s) {
-        for (std::size_t r = 4; r < 10; ++r)
-            swap(offset + r * 16 + 8, 8);
+        for (std::size_t r = 4; r < 10; ++r) swap(offset + r * 16 + 8, 8);
         const auto count = static_cast<std::size_t>(int32At(offset + 10 * 16 + 8));
         swap(offset + 10 * 16 + 8, 4);
         offset += 176;
-        for (std::size_t n = 0; n < count * 4; ++n)
-            swap(offset + n * 4, 4);
+        for (std::size_t n = 0; n < count * 4; ++n) swap(offset + n * 4, 4);
         offset += count * 16;
     }
     return bytes;
 }
 
-TEST(Ntv2Binary, ReadsPublishedGridsInBothByteOrders)
-{
+TEST(Ntv2Binary, ReadsPublishedGridsInBothByteOrders) {
     struct Case {
         const char* file;
         const char* systemF;
@@ -370,8 +340,7 @@ TEST(Ntv2Binary, ReadsPublishedGridsInBothByteOrders)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string("/usr/share/proj/") + c.file;
-        if (!fs::exists(path))
-            GTEST_SKIP() << path << " not installed";
+        if (!fs::exists(path)) GTEST_SKIP() << path << " not installed";
         Ntv2Grid grid;
         Ntv2Error error;
         ASSERT_TRUE(zelkor::readNtv2BinaryFile(path, Ntv2Read::WithNodes, grid, error)) << error.en;
@@ -405,57 +374,52 @@ TEST(Ntv2Binary, ReadsPublishedGridsInBothByteOrders)
     }
 }
 
-TEST(Ntv2Header, TextsUseThePointWhateverTheLocale)
-{
+TEST(Ntv2Header, TextsUseThePointWhateverTheLocale) {
     TempDir dir;
     writeFile(dir.file("grid.gsb"), [] {
         const auto bytes = binaryOf(makeTestGrid());
         return std::string(bytes.begin(), bytes.end());
     }());
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 not available";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 not available";
     std::locale::global(std::locale("de_DE.UTF-8"));
     std::string overview, subGrids;
     const bool ok = getntvheader(dir.file("grid.gsb"), kNtvFormatBinary, overview) &&
-        getntvgridheader(dir.file("grid.gsb"), kNtvFormatBinary, 2, subGrids);
+                    getntvgridheader(dir.file("grid.gsb"), kNtvFormatBinary, 2, subGrids);
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, previous.c_str());
     ASSERT_TRUE(ok);
     EXPECT_EQ(overview,
-        "NUM_OREC 11\r\nNUM_SREC 11\r\nNUM_FILE 2\r\nGS_TYPE  SECONDS\r\nVERSION  NTv2.0\r\n"
-        "SYSTEM_F TESTF\r\nSYSTEM_T TESTT\r\nMAJOR_F  6377397.155\r\nMINOR_F  6356078.963\r\n"
-        "MAJOR_T  6378137.000\r\nMINOR_T  6356752.314\r\n");
+              "NUM_OREC 11\r\nNUM_SREC 11\r\nNUM_FILE 2\r\nGS_TYPE  SECONDS\r\nVERSION  NTv2.0\r\n"
+              "SYSTEM_F TESTF\r\nSYSTEM_T TESTT\r\nMAJOR_F  6377397.155\r\nMINOR_F  6356078.963\r\n"
+              "MAJOR_T  6378137.000\r\nMINOR_T  6356752.314\r\n");
     EXPECT_EQ(subGrids,
-        "SUB_NAME CHILD001\r\nPARENT   PARENT01\r\nCREATED  20240115\r\nUPDATED  \r\n"
-        "S_LAT    180900.000000\r\nN_LAT    181800.000000\r\nE_LONG   -32400.000000\r\n"
-        "W_LONG   -30600.000000\r\nLAT_INC  450.000000\r\nLONG_INC 900.000000\r\nGS_COUNT 9\r\n");
+              "SUB_NAME CHILD001\r\nPARENT   PARENT01\r\nCREATED  20240115\r\nUPDATED  \r\n"
+              "S_LAT    180900.000000\r\nN_LAT    181800.000000\r\nE_LONG   -32400.000000\r\n"
+              "W_LONG   -30600.000000\r\nLAT_INC  450.000000\r\nLONG_INC 900.000000\r\nGS_COUNT 9\r\n");
 }
 
-TEST(Ntv2Header, RefusesUnknownFormatSubGridAndMissingFile)
-{
+TEST(Ntv2Header, RefusesUnknownFormatSubGridAndMissingFile) {
     TempDir dir;
     writeFile(dir.file("grid.gsa"), asciiText(makeTestGrid()));
     std::string text = "unchanged";
     EXPECT_FALSE(getntvheader(dir.file("grid.gsa"), 2, text));
     EXPECT_FALSE(getntvgridheader(dir.file("grid.gsa"), kNtvFormatAscii, 3, text));
     EXPECT_FALSE(getntvgridheader(dir.file("grid.gsa"), kNtvFormatAscii, -1, text));
-    EXPECT_FALSE(getntvheader(dir.file("grid.gsa"), kNtvFormatBinary, text)); // ASCII is no binary grid
+    EXPECT_FALSE(getntvheader(dir.file("grid.gsa"), kNtvFormatBinary, text));  // ASCII is no binary grid
     EXPECT_FALSE(getntvheader(dir.file("none.gsb"), kNtvFormatBinary, text));
-    EXPECT_FALSE(getntvheader(dir.path().string(), kNtvFormatBinary, text)); // a folder
+    EXPECT_FALSE(getntvheader(dir.path().string(), kNtvFormatBinary, text));  // a folder
     EXPECT_EQ(text, "unchanged");
 }
 
 // ---- damaged grids --------------------------------------------------------------------------------
 
 template <class T>
-void put(std::vector<unsigned char>& bytes, std::size_t at, T value)
-{
+void put(std::vector<unsigned char>& bytes, std::size_t at, T value) {
     std::memcpy(bytes.data() + at, &value, sizeof value);
 }
 
-TEST(Ntv2Binary, RefusesDamagedGridsWithText)
-{
+TEST(Ntv2Binary, RefusesDamagedGridsWithText) {
     const std::vector<unsigned char> good = binaryOf(makeTestGrid());
     constexpr std::size_t kSub1 = 176;                  // first sub-grid header
     constexpr std::size_t kSub2 = 176 + 176 + 25 * 16;  // second sub-grid header
@@ -487,9 +451,9 @@ TEST(Ntv2Binary, RefusesDamagedGridsWithText)
         {"LAT_INC zero", [](Bytes& b) { put<double>(b, kSub1 + 8 * 16 + kValue, 0.0); }},
         {"LONG_INC tiny", [](Bytes& b) { put<double>(b, kSub1 + 9 * 16 + kValue, 1e-300); }},
         {"S_LAT not a number",
-            [](Bytes& b) { put<double>(b, kSub1 + 4 * 16 + kValue, std::numeric_limits<double>::quiet_NaN()); }},
+         [](Bytes& b) { put<double>(b, kSub1 + 4 * 16 + kValue, std::numeric_limits<double>::quiet_NaN()); }},
         {"W_LONG infinite",
-            [](Bytes& b) { put<double>(b, kSub2 + 7 * 16 + kValue, std::numeric_limits<double>::infinity()); }},
+         [](Bytes& b) { put<double>(b, kSub2 + 7 * 16 + kValue, std::numeric_limits<double>::infinity()); }},
         {"N_LAT south of S_LAT", [](Bytes& b) { put<double>(b, kSub1 + 5 * 16 + kValue, 170000.0); }},
         {"data after the grid", [](Bytes& b) { b.insert(b.end(), 100, 0x41); }},
         {"END record replaced", [](Bytes& b) { std::memcpy(b.data() + b.size() - 16, "XYZ", 3); }},
@@ -515,8 +479,7 @@ TEST(Ntv2Binary, RefusesDamagedGridsWithText)
     EXPECT_EQ(lastErrorText(), "sub-grid 2: file truncated in the header");
 }
 
-TEST(Ntv2Binary, AcceptsAGridWithoutEndRecord)
-{
+TEST(Ntv2Binary, AcceptsAGridWithoutEndRecord) {
     std::vector<unsigned char> bytes = binaryOf(makeTestGrid());
     bytes.resize(bytes.size() - 16);
     Ntv2Grid grid;
@@ -525,8 +488,7 @@ TEST(Ntv2Binary, AcceptsAGridWithoutEndRecord)
     EXPECT_EQ(grid, makeTestGrid());
 }
 
-TEST(Ntv2Ascii, RefusesDamagedGridsWithLineNumber)
-{
+TEST(Ntv2Ascii, RefusesDamagedGridsWithLineNumber) {
     const std::string good = asciiText(makeTestGrid());
     auto replaced = [&](const std::string& from, const std::string& to) {
         std::string text = good;
@@ -539,7 +501,7 @@ TEST(Ntv2Ascii, RefusesDamagedGridsWithLineNumber)
     struct Case {
         const char* name;
         std::string text;
-        const char* line; // the line the message names
+        const char* line;  // the line the message names
     };
     const Case cases[] = {
         {"empty", "", "line 1:"},
@@ -566,8 +528,7 @@ TEST(Ntv2Ascii, RefusesDamagedGridsWithLineNumber)
 }
 
 // A pipe, folder or device named as a grid is refused at once, not waited on nor read as a short file.
-TEST(Ntv2Files, OnlyRegularFilesAreOpened)
-{
+TEST(Ntv2Files, OnlyRegularFilesAreOpened) {
     TempDir dir;
     const std::string pipe = dir.file("pipe.gsb");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -582,7 +543,7 @@ TEST(Ntv2Files, OnlyRegularFilesAreOpened)
     }
 }
 
-} // namespace
+}  // namespace
 
 // ---- activation for transformations --------------------------------------------------------------
 
@@ -590,26 +551,22 @@ namespace activation {
 
 class Ntv2Activation : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(setdllinit()) << lastErrorText();
         ASSERT_TRUE(setlanguage(2));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setntvbinautofile("");
         setlanguage(2);
     }
-    static bool shift(double lon, double lat, int fromRef, int toRef, double& lon2, double& lat2)
-    {
+    static bool shift(double lon, double lat, int fromRef, int toRef, double& lon2, double& lat2) {
         std::string text;
         return coordtransex(lon, lat, {}, 6, fromRef, 1000, 1000, false, lon2, lat2, text, 6, toRef, 1000, 1000, false);
     }
     TempDir dir;
 };
 
-TEST_F(Ntv2Activation, RefusesWhatTheTransformationCannotUseNamingFileAndFault)
-{
+TEST_F(Ntv2Activation, RefusesWhatTheTransformationCannotUseNamingFileAndFault) {
     const std::vector<unsigned char> good = binaryOf(makeTestGrid());
     constexpr std::size_t kSub1 = 176;
     constexpr std::size_t kNodes1 = 176 + 176;
@@ -618,37 +575,36 @@ TEST_F(Ntv2Activation, RefusesWhatTheTransformationCannotUseNamingFileAndFault)
     struct Case {
         const char* name;
         std::function<void(Bytes&)> damage;
-        const char* en; // part of the English text
-        const char* de; // part of the German text
+        const char* en;  // part of the English text
+        const char* de;  // part of the German text
     };
     const Case cases[] = {
         {"overview label in lower case", [](Bytes& b) { std::memcpy(b.data() + 3 * 16, "gs_type ", 8); },
-            "label GS_TYPE must be in upper case", "Kennung GS_TYPE muss groß"},
+         "label GS_TYPE must be in upper case", "Kennung GS_TYPE muss groß"},
         {"sub-grid label in lower case", [](Bytes& b) { std::memcpy(b.data() + kSub1 + 4 * 16, "s_lat   ", 8); },
-            "sub-grid 1: label S_LAT must be in upper case", "Teilgitter 1: Kennung S_LAT"},
+         "sub-grid 1: label S_LAT must be in upper case", "Teilgitter 1: Kennung S_LAT"},
         {"GS_TYPE MINUTES", [](Bytes& b) { std::memcpy(b.data() + 3 * 16 + kValue, "MINUTES ", 8); },
-            "GS_TYPE MINUTES: transformations need SECONDS", "Transformationen brauchen SECONDS"},
-        {"MAJOR_F infinite",
-            [](Bytes& b) { put<double>(b, 7 * 16 + kValue, std::numeric_limits<double>::infinity()); },
-            "MAJOR_F inf does not lie from 6000000 to 6700000 m", "MAJOR_F inf liegt nicht"},
+         "GS_TYPE MINUTES: transformations need SECONDS", "Transformationen brauchen SECONDS"},
+        {"MAJOR_F infinite", [](Bytes& b) { put<double>(b, 7 * 16 + kValue, std::numeric_limits<double>::infinity()); },
+         "MAJOR_F inf does not lie from 6000000 to 6700000 m", "MAJOR_F inf liegt nicht"},
         {"MINOR_T not a number",
-            [](Bytes& b) { put<double>(b, 10 * 16 + kValue, std::numeric_limits<double>::quiet_NaN()); },
-            "MINOR_T nan", "MINOR_T nan"},
+         [](Bytes& b) { put<double>(b, 10 * 16 + kValue, std::numeric_limits<double>::quiet_NaN()); }, "MINOR_T nan",
+         "MINOR_T nan"},
         {"MAJOR_T zero", [](Bytes& b) { put<double>(b, 9 * 16 + kValue, 0.0); }, "MAJOR_T 0.000", "MAJOR_T 0.000"},
         {"MINOR_F above MAJOR_F", [](Bytes& b) { put<double>(b, 8 * 16 + kValue, 6377397.156); },
-            "MINOR_F or MINOR_T larger", "MINOR_F oder MINOR_T größer"},
+         "MINOR_F or MINOR_T larger", "MINOR_F oder MINOR_T größer"},
         {"latitude shift not a number",
-            [](Bytes& b) { put<float>(b, kNodes1 + 12 * 16, std::numeric_limits<float>::quiet_NaN()); },
-            "sub-grid 1: row 3, column 3: latitude shift nan", "Teilgitter 1: Zeile 3, Spalte 3: Breitenverschiebung nan"},
+         [](Bytes& b) { put<float>(b, kNodes1 + 12 * 16, std::numeric_limits<float>::quiet_NaN()); },
+         "sub-grid 1: row 3, column 3: latitude shift nan", "Teilgitter 1: Zeile 3, Spalte 3: Breitenverschiebung nan"},
         {"longitude shift infinite",
-            [](Bytes& b) { put<float>(b, kNodes1 + 24 * 16 + 4, -std::numeric_limits<float>::infinity()); },
-            "row 5, column 5: longitude shift -inf", "Längenverschiebung -inf"},
+         [](Bytes& b) { put<float>(b, kNodes1 + 24 * 16 + 4, -std::numeric_limits<float>::infinity()); },
+         "row 5, column 5: longitude shift -inf", "Längenverschiebung -inf"},
         {"shift 3e38 in the child", [](Bytes& b) { put<float>(b, kNodes1 + 25 * 16 + 176 + 8 * 16, 3e38f); },
-            "sub-grid 2: row 3, column 3: latitude shift 3e+38 is no value up to 3600 seconds", "3e+38"},
+         "sub-grid 2: row 3, column 3: latitude shift 3e+38 is no value up to 3600 seconds", "3e+38"},
         {"truncated in the nodes", [](Bytes& b) { b.resize(kNodes1 + 10 * 16); },
-            "sub-grid 1: file truncated in the nodes", "Datei abgeschnitten in den Knoten"},
+         "sub-grid 1: file truncated in the nodes", "Datei abgeschnitten in den Knoten"},
         {"truncated in the overview", [](Bytes& b) { b.resize(100); }, "file truncated in the overview header",
-            "Datei abgeschnitten im Übersichtskopf"},
+         "Datei abgeschnitten im Übersichtskopf"},
     };
     const std::string intact = dir.file("intact.gsb");
     writeFile(intact, std::string(good.begin(), good.end()));
@@ -669,8 +625,9 @@ TEST_F(Ntv2Activation, RefusesWhatTheTransformationCannotUseNamingFileAndFault)
         setlanguage(2);
         // The header display still shows a grid whose layout is sound.
         std::string header;
-        EXPECT_EQ(getntvheader(file, kNtvFormatBinary, header), std::string_view(c.name).find("case") == std::string_view::npos &&
-                std::string_view(c.name).find("truncated") == std::string_view::npos);
+        EXPECT_EQ(getntvheader(file, kNtvFormatBinary, header),
+                  std::string_view(c.name).find("case") == std::string_view::npos &&
+                      std::string_view(c.name).find("truncated") == std::string_view::npos);
     }
     // The intact grid stays active through every refusal.
     double lon = 0, lat = 0;
@@ -680,8 +637,7 @@ TEST_F(Ntv2Activation, RefusesWhatTheTransformationCannotUseNamingFileAndFault)
 
 // A grid too large to check whole is checked where points need it: a damaged node refuses the
 // points of its cells in both directions and no others.
-TEST_F(Ntv2Activation, LargeGridIsCheckedWhereAPointNeedsIt)
-{
+TEST_F(Ntv2Activation, LargeGridIsCheckedWhereAPointNeedsIt) {
     // 2049 x 2049 nodes of one second over 50..50.57 N, 8..8.57 E: more node bytes than the
     // whole-file check takes, as a sparse file of zero shifts with one NaN at row 1001, column 1001
     // (counted from the south-east).
@@ -720,8 +676,10 @@ TEST_F(Ntv2Activation, LargeGridIsCheckedWhereAPointNeedsIt)
         double lon, lat;
         bool usable;
     };
-    const Point points[] = {{8.01, 50.01, true}, {nearLon, nearLat, false}, {nearLon - 0.01, nearLat, true},
-        {nearLon, nearLat - 1.5 / 3600, false}};
+    const Point points[] = {{8.01, 50.01, true},
+                            {nearLon, nearLat, false},
+                            {nearLon - 0.01, nearLat, true},
+                            {nearLon, nearLat - 1.5 / 3600, false}};
     for (const Point& p : points) {
         SCOPED_TRACE(shortest(p.lon) + " " + shortest(p.lat));
         for (auto [from, to] : {std::pair{208, 209}, std::pair{209, 208}}) {
@@ -731,12 +689,13 @@ TEST_F(Ntv2Activation, LargeGridIsCheckedWhereAPointNeedsIt)
                 EXPECT_NEAR(lon, p.lon, 1e-12);
                 EXPECT_NEAR(lat, p.lat, 1e-12);
             } else {
-                EXPECT_NE(lastErrorText().find(file + " cannot be used: sub-grid 1: row 1001, column 1001: latitude shift nan"),
-                    std::string::npos)
+                EXPECT_NE(lastErrorText().find(
+                              file + " cannot be used: sub-grid 1: row 1001, column 1001: latitude shift nan"),
+                          std::string::npos)
                     << lastErrorText();
             }
         }
     }
 }
 
-} // namespace activation
+}  // namespace activation

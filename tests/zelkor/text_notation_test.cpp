@@ -182,7 +182,7 @@ TEST_F(TextNotation, MapSheetAreaAndHexagonCodesOfPublishedExamples) {
 // Every level of the hexagon and area codes, not only the one the library writes: a place's code
 // reads back to a centre within one cell of it, and that centre is written as the same code.
 TEST_F(TextNotation, EveryLevelOfGeoHexAndNacKeepsItsCell) {
-    const std::pair<double, double> places[] = {{139.7, 35.7}, {-74.0, 40.7}, {151.2, -33.9}, {-43.2, -22.9},
+    const std::pair<double, double> places[] = {{139.7, 35.7},  {-74.0, 40.7},    {151.2, -33.9}, {-43.2, -22.9},
                                                 {179.99, 60.0}, {-179.99, -60.0}, {0.0, 0.0}};
     for (auto [lon, lat] : places) {
         for (int level = 0; level <= zelkor::kGeoHexMaxLevel; ++level) {
@@ -219,9 +219,11 @@ TEST_F(TextNotation, PolesAndSpecialZonesOfMgrs) {
         const char* prefix;
     };
     const Case cases[] = {
-        {0, 90, "ZAH0000000000"},  {0, -90, "BAN0000000000"}, {-100, 85, "Y"}, {100, -85, "B"},
-        {5, 60, "32V"},            {8, 78, "31X"},            {10, 78, "33X"}, {40, 83.9, "37X"},
-        {-70, -79.9, "19C"},       {179.9, 0.1, "60N"},
+        {0, 90, "ZAH0000000000"}, {0, -90, "BAN0000000000"},
+        {-100, 85, "Y"},          {100, -85, "B"},
+        {5, 60, "32V"},           {8, 78, "31X"},
+        {10, 78, "33X"},          {40, 83.9, "37X"},
+        {-70, -79.9, "19C"},      {179.9, 0.1, "60N"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefix);
@@ -243,8 +245,8 @@ TEST_F(TextNotation, RoundTripsStayInTheCell) {
         double cellM;  // the written cell's largest side
         std::vector<std::pair<double, double>> points;
     };
-    const std::vector<std::pair<double, double>> world = {
-        {13.4, 52.5}, {-74.0, 40.7}, {151.2, -33.9}, {-43.2, -22.9}, {179.99, 89.9}, {-179.99, -89.9}};
+    const std::vector<std::pair<double, double>> world = {{13.4, 52.5},   {-74.0, 40.7},  {151.2, -33.9},
+                                                          {-43.2, -22.9}, {179.99, 89.9}, {-179.99, -89.9}};
     const Case cases[] = {
         {51, kWgs84, 1.0, world},
         {51, 2, 1.0, {{10.0, 50.0}, {-3.7, 40.4}}},  // ED50
@@ -259,8 +261,10 @@ TEST_F(TextNotation, RoundTripsStayInTheCell) {
         {960, kWgs84, 3.5, world},
         {962, kWgs84, 0.7, world},
         {893, kWgs84, 1.9, world},
-        {964, kWgs84, 0.4, {{13.4, 52.5}, {-74.0, 40.7}, {151.2, -33.9}, {-43.2, -22.9}, {179.999, 85.0},
-                            {-179.999, -85.0}, {0.0, 0.0}}},
+        {964,
+         kWgs84,
+         0.4,
+         {{13.4, 52.5}, {-74.0, 40.7}, {151.2, -33.9}, {-43.2, -22.9}, {179.999, 85.0}, {-179.999, -85.0}, {0.0, 0.0}}},
         {894, kDhdn, 7300.0, {{13.4, 52.5}, {6.0, 55.8}, {10.0, 49.0}, {15.0, 47.3}}},
         {895, kDhdn, 7300.0, {{13.4, 52.5}, {6.0, 55.8}, {10.0, 49.0}, {15.0, 47.3}}},
     };
@@ -286,49 +290,51 @@ TEST_F(TextNotation, TextsThatNameNoCellAreRefused) {
         std::string text;
     };
     const Case cases[] = {
-        {51, "32UMV123"},            // odd count of figures
-        {51, "61UMV1234512345"},     // no zone 61
-        {51, "32IMV1234512345"},     // no band I
-        {51, "32UAV1234512345"},     // column A is not in zone 32
-        {51, "32UMM1234512345"},     // row M does not lie in band U
-        {51, "ZZZ0000000000"},       // no such polar column
-        {51, "32U"},                 // no square
-        {53, "TQ30048051"},          // 8 figures for the 10-figure system
-        {53, "TI3004280512"},        // no letter I
-        {53, "ZZ3004280512"},        // square outside the grid
-        {657, "TQ30x805"},           // a letter among the figures
-        {659, "I1594534082"},        // no letter I
-        {52, "MKPG"},                // no minutes
-        {52, "MKPG6004"},            // 60 minutes
-        {52, "MNPG1204"},            // no latitude letter N
-        {98, "721HN37"},             // band beyond 720
-        {98, "361HN07"},             // quadrant 0
-        {98, "361RA"},               // latitude band beyond 90 degrees
-        {894, "0026 NW"},            // no row 0
-        {894, "6926 NX"},            // no such quadrant
-        {894, "6926  NW"},           // two blanks
-        {894, "692 NW"},             // three figures
-        {894, "6926 NW5"},           // sub-quadrants are 1..4
-        {894, "6926 NW1234"},        // more than three sub-quadrants
-        {895, "6926N"},              // half a quadrant
-        {893, "HBV6R RG77"},         // parts of unequal length
-        {893, "HBV6A"},              // a vowel
-        {893, "HBV"},                // odd length
+        {51, "32UMV123"},                 // odd count of figures
+        {51, "61UMV1234512345"},          // no zone 61
+        {51, "32IMV1234512345"},          // no band I
+        {51, "32UAV1234512345"},          // column A is not in zone 32
+        {51, "32UMM1234512345"},          // row M does not lie in band U
+        {51, "ZZZ0000000000"},            // no such polar column
+        {51, "32U"},                      // no square
+        {53, "TQ30048051"},               // 8 figures for the 10-figure system
+        {53, "TI3004280512"},             // no letter I
+        {53, "ZZ3004280512"},             // square outside the grid
+        {657, "TQ30x805"},                // a letter among the figures
+        {659, "I1594534082"},             // no letter I
+        {52, "MKPG"},                     // no minutes
+        {52, "MKPG6004"},                 // 60 minutes
+        {52, "MNPG1204"},                 // no latitude letter N
+        {98, "721HN37"},                  // band beyond 720
+        {98, "361HN07"},                  // quadrant 0
+        {98, "361RA"},                    // latitude band beyond 90 degrees
+        {894, "0026 NW"},                 // no row 0
+        {894, "6926 NX"},                 // no such quadrant
+        {894, "6926  NW"},                // two blanks
+        {894, "692 NW"},                  // three figures
+        {894, "6926 NW5"},                // sub-quadrants are 1..4
+        {894, "6926 NW1234"},             // more than three sub-quadrants
+        {895, "6926N"},                   // half a quadrant
+        {893, "HBV6R RG77"},              // parts of unequal length
+        {893, "HBV6A"},                   // a vowel
+        {893, "HBV"},                     // odd length
         {893, "HBV6RRG77THBV6RRG77TX0"},  // parts longer than ten letters
-        {964, "XM9"},                // 9 is no base-9 digit
-        {964, "zz1"},                // letters beyond the first three digits
-        {964, "X"},                  // no level
-        {964, "XM5663702401234567"}, // beyond level 15
-        {961, "JS62"},               // field letter beyond R
-        {961, "JO6"},                // odd length
-        {959, "ezs4a"},              // not in the alphabet
-        {960, "GC2Q+8X"},            // short code without a reference place
-        {960, "8FVC9G8F+6"},         // one character after the separator
-        {960, "8F000000+6X"},        // padding with digits after the separator
-        {962, "bdrda"},              // not in the alphabet (case matters)
-        {962, ""},                   // empty
+        {964, "XM9"},                     // 9 is no base-9 digit
+        {964, "zz1"},                     // letters beyond the first three digits
+        {964, "X"},                       // no level
+        {964, "XM5663702401234567"},      // beyond level 15
+        {961, "JS62"},                    // field letter beyond R
+        {961, "JO6"},                     // odd length
+        {959, "ezs4a"},                   // not in the alphabet
+        {960, "GC2Q+8X"},                 // short code without a reference place
+        {960, "8FVC9G8F+6"},              // one character after the separator
+        {960, "8F000000+6X"},             // padding with digits after the separator
+        {962, "bdrda"},                   // not in the alphabet (case matters)
+        {962, ""},                        // empty
         {959, std::string(200, 'e')},
-        {51, std::string("32UMV\0""12", 8)},
+        {51, std::string("32UMV\0"
+                         "12",
+                         8)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.textSystem) + " " + c.text);

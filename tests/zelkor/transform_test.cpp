@@ -70,12 +70,12 @@ TEST_F(Transform, HelmertWayFromWgs84AgreesWithProj) {
         int epsg;
         double lon, lat, x, y;
     } cases[] = {
-        {2056, 8.0, 47.0, 2642695.420154925, 1205590.522287224},     // CH1903+ / LV95, EPSG:1676
-        {2100, 23.7, 38.0, 473511.081099383, 4205569.560462016},     // GGRS87 / Greek Grid, EPSG:1272
-        {26191, -6.8, 34.0, 370554.797818904, 378772.299376660},     // Merchich / Nord Maroc, EPSG:1166
-        {3123, 121.0, 14.6, 499853.537328089, 1614717.322006205},    // PRS92 / zone 3, EPSG:15708
-        {3727, 55.5, -21.1, 157143.217552672, 53221.980259573},      // Reunion 1947 / TM Reunion, EPSG:1926
-        {4657, -21.9, 64.1, -21.903572620, 64.098267911},            // Reykjavik 1900, EPSG:1994
+        {2056, 8.0, 47.0, 2642695.420154925, 1205590.522287224},   // CH1903+ / LV95, EPSG:1676
+        {2100, 23.7, 38.0, 473511.081099383, 4205569.560462016},   // GGRS87 / Greek Grid, EPSG:1272
+        {26191, -6.8, 34.0, 370554.797818904, 378772.299376660},   // Merchich / Nord Maroc, EPSG:1166
+        {3123, 121.0, 14.6, 499853.537328089, 1614717.322006205},  // PRS92 / zone 3, EPSG:15708
+        {3727, 55.5, -21.1, 157143.217552672, 53221.980259573},    // Reunion 1947 / TM Reunion, EPSG:1926
+        {4657, -21.9, 64.1, -21.903572620, 64.098267911},          // Reykjavik 1900, EPSG:1994
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.epsg);
@@ -115,8 +115,8 @@ TEST_F(Transform, ChainedEpsgLinksAgreeWithTheirOperation) {
         SCOPED_TRACE(c.what);
         double lon = 0, lat = 0;
         std::string text;
-        ASSERT_TRUE(coordtransex(c.lon, c.lat, {}, 6, c.ref, 1000, 1000, false, lon, lat, text, 6, 10, 1000, 1000,
-                                 false))
+        ASSERT_TRUE(
+            coordtransex(c.lon, c.lat, {}, 6, c.ref, 1000, 1000, false, lon, lat, text, 6, 10, 1000, 1000, false))
             << lastError();
         EXPECT_NEAR(lon, c.wgsLon, 1e-8);
         EXPECT_NEAR(lat, c.wgsLat, 1e-8);
@@ -140,13 +140,13 @@ TEST_F(Transform, OrientatedConversionsCountFromTheirFalseOrigin) {
         SCOPED_TRACE(c.what);
         double x = 0, y = 0, lon = 0, lat = 0;
         std::string text;
-        ASSERT_TRUE(coordtransex(c.lon, c.lat, {}, 6, c.ref, 1000, 1000, false, x, y, text, c.system, c.ref, 1, 1000,
-                                 false))
+        ASSERT_TRUE(
+            coordtransex(c.lon, c.lat, {}, 6, c.ref, 1000, 1000, false, x, y, text, c.system, c.ref, 1, 1000, false))
             << lastError();
         EXPECT_NEAR(x, c.x, 1e-4);
         EXPECT_NEAR(y, c.y, 1e-4);
-        ASSERT_TRUE(coordtransex(x, y, {}, c.system, c.ref, 1, 1000, false, lon, lat, text, 6, c.ref, 1000, 1000,
-                                 false))
+        ASSERT_TRUE(
+            coordtransex(x, y, {}, c.system, c.ref, 1, 1000, false, lon, lat, text, 6, c.ref, 1000, 1000, false))
             << lastError();
         EXPECT_NEAR(lon, c.lon, 1e-9);
         EXPECT_NEAR(lat, c.lat, 1e-9);
@@ -232,8 +232,8 @@ TEST_F(Transform, RefusalsNameTheWrongArgument) {
             ASSERT_TRUE(setlanguage(language));
             double x2 = 0, y2 = 0;
             std::string text;
-            EXPECT_FALSE(coordtransex(9, 50, {}, c.sourceSystem, c.sourceRef, c.sourceUnit, 1000, false, x2, y2, text, 3,
-                                      c.targetRef, c.targetUnit, c.targetStrip, false));
+            EXPECT_FALSE(coordtransex(9, 50, {}, c.sourceSystem, c.sourceRef, c.sourceUnit, 1000, false, x2, y2, text,
+                                      3, c.targetRef, c.targetUnit, c.targetStrip, false));
             EXPECT_EQ(lastError(), language == 2 ? c.en : c.de);
         }
     }
@@ -298,8 +298,8 @@ TEST_F(Transform, AnEastingThatWouldNameAnotherZoneIsRefused) {
         SCOPED_TRACE(std::to_string(c.lon) + " strip " + std::to_string(c.strip) + (c.withoutStrip ? " without" : ""));
         double x = 0, y = 0;
         std::string text;
-        const bool ok = coordtransex(c.lon, c.lat, {}, 6, 4, 1000, 1000, false, x, y, text, 3, 4, 1, c.strip,
-                                     c.withoutStrip);
+        const bool ok =
+            coordtransex(c.lon, c.lat, {}, 6, 4, 1000, 1000, false, x, y, text, 3, 4, 1, c.strip, c.withoutStrip);
         if (c.refusal) {
             EXPECT_FALSE(ok) << x;
             EXPECT_NE(lastError().find(c.refusal), std::string::npos) << lastError();
@@ -362,8 +362,8 @@ TEST_F(Transform, UnitsThatDifferInTheSeventhDigitKeepTheirOwnResults) {
         SCOPED_TRACE(c.unit);
         double x2 = 0, y2 = 0;
         std::string text;
-        ASSERT_TRUE(coordtransex(-111.545, 39.785, {}, 6, 10, 1000, 1000, false, x2, y2, text, 380, 465, c.unit, 1000,
-                                 false))
+        ASSERT_TRUE(
+            coordtransex(-111.545, 39.785, {}, 6, 10, 1000, 1000, false, x2, y2, text, 380, 465, c.unit, 1000, false))
             << lastError();
         EXPECT_NEAR(x2, c.x, 0.002);
         EXPECT_NEAR(y2, c.y, 0.002);
@@ -479,8 +479,8 @@ TEST(GeocentricIn2D, IsRefusedWhileThreeDimensionsCompute) {
         ASSERT_TRUE(setlanguage(l.language));
         double lon = 7, lat = 8;
         std::string text;
-        EXPECT_FALSE(coordtransex(0, 0, {}, kGeocentric, kWgs84, kMetre, kNone, false, lon, lat, text, kDegrees,
-                                  kWgs84, kNone, kNone, false));
+        EXPECT_FALSE(coordtransex(0, 0, {}, kGeocentric, kWgs84, kMetre, kNone, false, lon, lat, text, kDegrees, kWgs84,
+                                  kNone, kNone, false));
         EXPECT_NE(lastError().find(l.text), std::string::npos) << lastError();
         EXPECT_EQ(lon, 7);
         EXPECT_EQ(lat, 8);

@@ -21,11 +21,11 @@ double fieldValue(std::string_view field) {
     field.remove_prefix(start);
     if (!field.empty() && field.front() == '+') field.remove_prefix(1);
     // Only a decimal number counts: "nan", "inf" and the like give 0 as any other text does.
-    if (field.empty() || !(field.front() == '-' || field.front() == '.' || (field.front() >= '0' && field.front() <= '9')))
+    if (field.empty() ||
+        !(field.front() == '-' || field.front() == '.' || (field.front() >= '0' && field.front() <= '9')))
         return 0.0;
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value,
-                                           std::chars_format::fixed);
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value, std::chars_format::fixed);
     return ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 

@@ -19,9 +19,9 @@ using chartparts::ChartMapping;
 using chartparts::chartMapping;
 using chartparts::KeptColors;
 
-constexpr double kPillarShare = 0.6;            // part of its share of the X stretch a pillar takes
+constexpr double kPillarShare = 0.6;               // part of its share of the X stretch a pillar takes
 constexpr double kGroupMargin = 1.0 + 1.33333333;  // bar widths added around a group's bars
-constexpr long kMarkerFillRow = 15;             // marker fill without a chart background
+constexpr long kMarkerFillRow = 15;                // marker fill without a chart background
 
 std::size_t seriesCount(const ChartData& data) {
   std::size_t m = 0;
@@ -40,9 +40,7 @@ ChartColors& completeColors(const GRAPHICS& g, ChartColors* colors, ChartColors&
   return c;
 }
 
-double rowWidth(const ChartRow& row, double fallback) {
-  return row.width && *row.width >= 0.0 ? *row.width : fallback;
-}
+double rowWidth(const ChartRow& row, double fallback) { return row.width && *row.width >= 0.0 ? *row.width : fallback; }
 
 }  // namespace
 

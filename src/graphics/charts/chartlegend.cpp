@@ -10,11 +10,11 @@ namespace vdm::graphics {
 
 namespace {
 
-constexpr long kLegendFontFace = 32;     // pitch-and-family number of a proportional sans-serif face
-constexpr long kLegendSizeMode = 4;      // font sizes relative to a 560-unit device
-constexpr double kRowShare = 0.75;       // row height per text height
-constexpr double kSampleSteps = 8.0;     // sample length in half steps
-constexpr double kRowSteps = 3.0;        // distance between row centre lines in half steps
+constexpr long kLegendFontFace = 32;  // pitch-and-family number of a proportional sans-serif face
+constexpr long kLegendSizeMode = 4;   // font sizes relative to a 560-unit device
+constexpr double kRowShare = 0.75;    // row height per text height
+constexpr double kSampleSteps = 8.0;  // sample length in half steps
+constexpr double kRowSteps = 3.0;     // distance between row centre lines in half steps
 
 struct LegendSettings {
   long thickness = 5;
@@ -53,8 +53,8 @@ GRAPHICS& PAINTCHARTLEGEND(GRAPHICS& g, double x, double y, ChartOptions* option
   const long keptPattern = g.NLINEPATTERN_;
   const std::optional<QFont> keptFont = g.PFONT_;
 
-  g.SETSTRINGFONT(FontFace{kLegendFontFace}, static_cast<double>(s.font.width()),
-                  static_cast<double>(s.font.height()), 0L, kLegendSizeMode, 0.0);
+  g.SETSTRINGFONT(FontFace{kLegendFontFace}, static_cast<double>(s.font.width()), static_cast<double>(s.font.height()),
+                  0L, kLegendSizeMode, 0.0);
   double textWidth = 0.0;
   for (const LegendItem& item : items) textWidth = std::max(textWidth, g.GETSTRINGWIDTH(item.text));
   const double row = kRowShare * g.GETSTRINGHEIGHT("A");

@@ -75,25 +75,25 @@ enum ChartOption : std::size_t {
 struct ChartAxis {
   double drawStart = 0.0, drawEnd = 0.0;  // world distances from the origin
   double valueStart = 0.0, valueEnd = 0.0;
-  double tickInterval = 0.0;               // axis values between ticks
-  long tickStyle = 0;                      // 0 none, 1 side one, 2 side two, 3 both
-  double tickLength = 0.0;                 // world units
-  long anchoring = 0;                      // 0 origin, 1 origin without the mark there, 2 axis start
-  long labelSide = 0;                      // 0 none, 1, 2, 3 automatic
-  long labelOrientation = 0;               // 0 parallel, 1 perpendicular
+  double tickInterval = 0.0;  // axis values between ticks
+  long tickStyle = 0;         // 0 none, 1 side one, 2 side two, 3 both
+  double tickLength = 0.0;    // world units
+  long anchoring = 0;         // 0 origin, 1 origin without the mark there, 2 axis start
+  long labelSide = 0;         // 0 none, 1, 2, 3 automatic
+  long labelOrientation = 0;  // 0 parallel, 1 perpendicular
   ChartFormat labelFormat;
   KitColor labelColor = 0L;
   QSize labelFont;
-  double labelClearance = 0.0;             // world units, not negative
+  double labelClearance = 0.0;  // world units, not negative
   std::string title;
-  long titleSide = 0;                      // 0 none, 1, 2, 4 the labels' side
-  long titleAlignment = 0;                 // 0 none, 1..4
+  long titleSide = 0;       // 0 none, 1, 2, 4 the labels' side
+  long titleAlignment = 0;  // 0 none, 1..4
   KitColor titleColor = 0L;
   QSize titleFont;
   bool hidden = false;
   bool reversed = false;
   KitColor axisColor = 0L;
-  long arrow = 0;                          // 0 none, 1 growing end, 2 right/top, 3 left/bottom
+  long arrow = 0;  // 0 none, 1 growing end, 2 right/top, 3 left/bottom
   KitColor arrowColor = 2L;
 
   // World units per axis value; none when the value span or the drawing stretch is empty.

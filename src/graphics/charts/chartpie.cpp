@@ -11,12 +11,12 @@ namespace vdm::graphics {
 
 namespace {
 
-constexpr long kPieFontFace = 32;              // the sans-serif pitch-and-family number
+constexpr long kPieFontFace = 32;  // the sans-serif pitch-and-family number
 constexpr double kFullCircleDeg = 360.0;
-constexpr double kExplodeShare = 5.0;          // a pulled-out slice moves by r / this
-constexpr double kTemplateDistance = 1.25;     // a bare "%" or "#" sits at r / this from the centre
-constexpr double kLabelDistance = 1.05;        // any other label at r / this
-constexpr double kFontShare = 20.0;            // character width r / this, height 1.5 times that
+constexpr double kExplodeShare = 5.0;       // a pulled-out slice moves by r / this
+constexpr double kTemplateDistance = 1.25;  // a bare "%" or "#" sits at r / this from the centre
+constexpr double kLabelDistance = 1.05;     // any other label at r / this
+constexpr double kFontShare = 20.0;         // character width r / this, height 1.5 times that
 constexpr double kFontAspect = 1.5;
 
 enum class PieTemplate { kNone, kPercent, kValue };
@@ -120,8 +120,8 @@ GRAPHICS& PAINTCHARTPIE(GRAPHICS& g, double x, double y, double radius, std::vec
                          kAlignCentre);
     if (!labelled || !turnable) continue;
 
-    const bool templateOnly = (active == PieTemplate::kPercent && s.label == "%") ||
-                              (active == PieTemplate::kValue && s.label == "#");
+    const bool templateOnly =
+        (active == PieTemplate::kPercent && s.label == "%") || (active == PieTemplate::kValue && s.label == "#");
     const double d = radius / (templateOnly ? kTemplateDistance : kLabelDistance);
     const double px = cx + d * std::sin(theta);
     const double py = cy + d * std::cos(theta);

@@ -1,7 +1,7 @@
 // The chart methods of the drawing engine: the empty chart with frame, axes, grid and labels,
 // automatic axis scaling and data transformation, bar, line, spline, pie, pillar, multi-bar,
-// scatter and integral charts, the legend, and sampled function graphs. Each works on one engine and leaves its colours as it found them; none knows
-// a window.
+// scatter and integral charts, the legend, and sampled function graphs. Each works on one engine and leaves its colours
+// as it found them; none knows a window.
 #pragma once
 
 #include "graphics/charts/chartoptions.h"
@@ -35,8 +35,8 @@ GRAPHICS& PAINTCHARTEMPTY(GRAPHICS& g, double x, double y, ChartOptions* options
 // data; when the data reach below zero, splits the drawing stretch at zero and moves the
 // origin (when given) there. Mode: 0 single values, 1 and 4 sums of each row's series, 2 every
 // series value, 3 single values with zero included; other modes count as 0.
-GRAPHICS& SETAUTOSCALE(GRAPHICS& g, ChartOptions& options, const ChartData& data, long ticksX, long ticksY,
-                       long mode, double* originX = nullptr, double* originY = nullptr);
+GRAPHICS& SETAUTOSCALE(GRAPHICS& g, ChartOptions& options, const ChartData& data, long ticksX, long ticksY, long mode,
+                       double* originX = nullptr, double* originY = nullptr);
 
 // A copy of the data with x values through `fx` and y values (single or series, by mode)
 // through `fy`.
@@ -100,8 +100,7 @@ struct PieSlice {
 // in `textColor`, else in the inverse of their slice's colour. Values adding up to 0 draw
 // nothing.
 GRAPHICS& PAINTCHARTPIE(GRAPHICS& g, double x, double y, double radius, std::vector<PieSlice>& slices,
-                        std::optional<double> border = std::nullopt,
-                        std::optional<KitColor> textColor = std::nullopt);
+                        std::optional<double> border = std::nullopt, std::optional<KitColor> textColor = std::nullopt);
 
 // The seven legend options, completed in place like the chart options.
 constexpr std::size_t kLegendOptionCount = 7;

@@ -55,7 +55,9 @@ std::optional<Range> rawRange(const ChartData& data, bool isX, long mode) {
       case 2:
         for (double v : row.y) take(v);
         break;
-      default: take(row.y.front()); break;
+      default:
+        take(row.y.front());
+        break;
     }
   }
   if (r && mode != 0) {
@@ -117,8 +119,8 @@ void scaleAxis(ChartOptions& o, const ChartData& data, bool isX, long n, long mo
 
 }  // namespace
 
-GRAPHICS& SETAUTOSCALE(GRAPHICS& g, ChartOptions& options, const ChartData& data, long ticksX, long ticksY,
-                       long mode, double* originX, double* originY) {
+GRAPHICS& SETAUTOSCALE(GRAPHICS& g, ChartOptions& options, const ChartData& data, long ticksX, long ticksY, long mode,
+                       double* originX, double* originY) {
   if (data.empty()) return g;
   if (mode < 0 || mode > 4) mode = 0;
   if (options.size() < kChartOptionCount) options.resize(kChartOptionCount);

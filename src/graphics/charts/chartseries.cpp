@@ -10,8 +10,8 @@ namespace vdm::graphics {
 
 namespace {
 
-constexpr double kBarShare = 0.6;     // part of its share of the X stretch a default bar takes
-constexpr long kMarkerFillRow = 15;   // marker fill without a chart background
+constexpr double kBarShare = 0.6;    // part of its share of the X stretch a default bar takes
+constexpr long kMarkerFillRow = 15;  // marker fill without a chart background
 
 using chartparts::ChartMapping;
 using chartparts::chartMapping;

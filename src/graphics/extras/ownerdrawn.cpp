@@ -109,19 +109,27 @@ QColor notPureBlack(QColor colour) {
 QColor sysColor(int index) {
   const QPalette palette = QApplication::palette();
   switch (index) {
-    case kColorScrollbar: return palette.color(QPalette::Midlight);
-    case kColorBtnFace: return palette.color(QPalette::Button);
-    case kColorBtnShadow: return palette.color(QPalette::Dark);
-    case kColorGrayText: return palette.color(QPalette::Disabled, QPalette::ButtonText);
-    case kColorBtnText: return palette.color(QPalette::ButtonText);
-    case kColorBtnHighlight: return palette.color(QPalette::Light);
-    case kColor3dDkShadow: return palette.color(QPalette::Shadow);
-    default: return palette.color(QPalette::WindowText);
+    case kColorScrollbar:
+      return palette.color(QPalette::Midlight);
+    case kColorBtnFace:
+      return palette.color(QPalette::Button);
+    case kColorBtnShadow:
+      return palette.color(QPalette::Dark);
+    case kColorGrayText:
+      return palette.color(QPalette::Disabled, QPalette::ButtonText);
+    case kColorBtnText:
+      return palette.color(QPalette::ButtonText);
+    case kColorBtnHighlight:
+      return palette.color(QPalette::Light);
+    case kColor3dDkShadow:
+      return palette.color(QPalette::Shadow);
+    default:
+      return palette.color(QPalette::WindowText);
   }
 }
 
-PictureFit fitPicture(int width, int height, int pictureWidth, int pictureHeight, int margin, bool stretch,
-                      bool inside, int form, int corner) {
+PictureFit fitPicture(int width, int height, int pictureWidth, int pictureHeight, int margin, bool stretch, bool inside,
+                      int form, int corner) {
   PictureFit fit;
   if (stretch) {
     int mx = margin;
@@ -154,8 +162,8 @@ QRegion outlineRegion(int form, int corner, int width, int height) {
 
 // ------------------------------------------------------------------ shared button behaviour
 
-OwnerDrawnButton::OwnerDrawnButton(gui::Window* owner, const std::string& name, gui::Point origin,
-                                   gui::Dimension size, const std::string& caption, std::optional<int> form)
+OwnerDrawnButton::OwnerDrawnButton(gui::Window* owner, const std::string& name, gui::Point origin, gui::Dimension size,
+                                   const std::string& caption, std::optional<int> form)
     : gui::PushButton(owner, name, origin, size), PHANDCURSOR_(GCURHAND()) {
   // The face is drawn here in full; Qt's own button look and its Return handling stay out.
   setAutoDefault(false);
@@ -203,8 +211,12 @@ OwnerDrawnButton& OwnerDrawnButton::SETFORM(std::optional<int> form) {
       WFORM_ = kFormEllipse;
       break;
     }
-    case kFormEllipse: WFORM_ = kFormEllipse; break;
-    case kFormRectangle: WFORM_ = kFormRectangle; break;
+    case kFormEllipse:
+      WFORM_ = kFormEllipse;
+      break;
+    case kFormRectangle:
+      WFORM_ = kFormRectangle;
+      break;
     default:
       WFORM_ = kFormRoundRect;
       NCORNER_ = kDefaultCornerPx;
@@ -268,8 +280,8 @@ bool OwnerDrawnButton::hasText() const {
 void OwnerDrawnButton::PAINTBMP(QPainter& painter, int margin) const {
   const QImage* bitmap = std::get_if<QImage>(&image_);
   if (bitmap == nullptr || bitmap->isNull()) return;
-  const PictureFit fit = fitPicture(width(), height(), bitmap->width(), bitmap->height(), margin, LSTRETCH_,
-                                    LINSIDE_, WFORM_, NCORNER_);
+  const PictureFit fit =
+      fitPicture(width(), height(), bitmap->width(), bitmap->height(), margin, LSTRETCH_, LINSIDE_, WFORM_, NCORNER_);
   if (fit.target.width() <= 0 || fit.target.height() <= 0) return;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -281,11 +293,12 @@ void OwnerDrawnButton::PAINTICON(QPainter& painter, int margin) const {
   const QIcon* icon = std::get_if<QIcon>(&image_);
   if (icon == nullptr || icon->isNull()) return;
   const QList<QSize> sizes = icon->availableSizes();
-  const QSize size = sizes.isEmpty() ? QSize(GTRANSFIXEDICON::kIconSizePx, GTRANSFIXEDICON::kIconSizePx) : sizes.first();
+  const QSize size =
+      sizes.isEmpty() ? QSize(GTRANSFIXEDICON::kIconSizePx, GTRANSFIXEDICON::kIconSizePx) : sizes.first();
   const QImage picture = icon->pixmap(size).toImage();
   if (picture.isNull()) return;
-  const PictureFit fit = fitPicture(width(), height(), picture.width(), picture.height(), margin, LSTRETCH_,
-                                    LINSIDE_, WFORM_, NCORNER_);
+  const PictureFit fit =
+      fitPicture(width(), height(), picture.width(), picture.height(), margin, LSTRETCH_, LINSIDE_, WFORM_, NCORNER_);
   if (fit.target.width() <= 0 || fit.target.height() <= 0) return;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -441,8 +454,8 @@ bool OwnerDrawnButton::hitButton(const QPoint& pos) const {
 
 // ------------------------------------------------------------------ transparent push button
 
-GTRANSPUSHBUTTON::GTRANSPUSHBUTTON(gui::Window* owner, const std::string& name, gui::Point origin,
-                                   gui::Dimension size, const std::string& caption, std::optional<int> form)
+GTRANSPUSHBUTTON::GTRANSPUSHBUTTON(gui::Window* owner, const std::string& name, gui::Point origin, gui::Dimension size,
+                                   const std::string& caption, std::optional<int> form)
     : OwnerDrawnButton(owner, name, origin, size, caption, form) {
   // Nothing of its own under the face: Qt composes the owner's canvas under it.
   setAutoFillBackground(false);
@@ -482,8 +495,8 @@ void GTRANSPUSHBUTTON::paintEvent(QPaintEvent* /*event*/) {
 
 // ------------------------------------------------------------------ shaped button with a face colour
 
-GFORMPUSHBUTTON::GFORMPUSHBUTTON(gui::Window* owner, const std::string& name, gui::Point origin,
-                                 gui::Dimension size, const std::string& caption, std::optional<int> form)
+GFORMPUSHBUTTON::GFORMPUSHBUTTON(gui::Window* owner, const std::string& name, gui::Point origin, gui::Dimension size,
+                                 const std::string& caption, std::optional<int> form)
     : OwnerDrawnButton(owner, name, origin, size, caption, form) {
   QPalette face = palette();
   face.setColor(QPalette::Button, notPureBlack(sysColor(kColorBtnFace)));
@@ -558,21 +571,21 @@ void GFORMPUSHBUTTON::paintEvent(QPaintEvent* /*event*/) {
 }
 
 gui::ControlMaker formPushButtons(std::vector<std::pair<std::string, int>> forms) {
-  return [forms = std::move(forms)](gui::Window& owner, const gui::LayoutItem& item,
-                                    const QRect& rect) -> gui::Control* {
-    for (const auto& [name, form] : forms) {
-      if (name != item.name) continue;
-      const gui::Point origin{rect.x(), gui::flipY(owner.CanvasArea().Height(), rect.y(), rect.height())};
-      return new GFORMPUSHBUTTON(&owner, item.name, origin, {rect.width(), rect.height()}, item.caption, form);
-    }
-    return nullptr;
-  };
+  return
+      [forms = std::move(forms)](gui::Window& owner, const gui::LayoutItem& item, const QRect& rect) -> gui::Control* {
+        for (const auto& [name, form] : forms) {
+          if (name != item.name) continue;
+          const gui::Point origin{rect.x(), gui::flipY(owner.CanvasArea().Height(), rect.y(), rect.height())};
+          return new GFORMPUSHBUTTON(&owner, item.name, origin, {rect.width(), rect.height()}, item.caption, form);
+        }
+        return nullptr;
+      };
 }
 
 // ------------------------------------------------------------------ transparent group box
 
-GTRANSGROUPBOX::GTRANSGROUPBOX(gui::Window* owner, const std::string& name, gui::Point origin,
-                               gui::Dimension size, const std::string& caption)
+GTRANSGROUPBOX::GTRANSGROUPBOX(gui::Window* owner, const std::string& name, gui::Point origin, gui::Dimension size,
+                               const std::string& caption)
     : gui::GroupBox(owner, name, origin, size, caption), NWIDTH_(size.width), NHEIGHT_(size.height) {
   setAutoFillBackground(false);
   setAttribute(Qt::WA_NoSystemBackground);

@@ -26,9 +26,9 @@ namespace vdm::graphics {
 
 // Outline codes that SETFORM takes.
 enum ButtonForm : int {
-  kFormRoundRect = 0,     // corner ellipse of kDefaultCornerPx
+  kFormRoundRect = 0,  // corner ellipse of kDefaultCornerPx
   kFormEllipse = 1,
-  kFormCircle = 2,        // stored as an ellipse once the button is square
+  kFormCircle = 2,  // stored as an ellipse once the button is square
   kFormRectangle = 5,
   kFormRoundRectMax = 6,  // corner ellipse as large as the smaller side; stored as 0
 };
@@ -36,10 +36,10 @@ constexpr int kDefaultCornerPx = 10;
 
 // Style switches of the owner-drawn buttons, with the values the layouts know them by.
 enum ButtonStyle : unsigned {
-  kStyleIcon = 0x40,        // the face shows an Icon picture
-  kStyleBitmap = 0x80,      // the face shows a Bitmap picture
-  kStyleMultiline = 0x2000, // the caption wraps
-  kStyleFlat = 0x8000,      // one outline instead of the raised edge
+  kStyleIcon = 0x40,         // the face shows an Icon picture
+  kStyleBitmap = 0x80,       // the face shows a Bitmap picture
+  kStyleMultiline = 0x2000,  // the caption wraps
+  kStyleFlat = 0x8000,       // one outline instead of the raised edge
 };
 
 // The system colours the faces are drawn in, by their classic index numbers, taken from the
@@ -65,8 +65,8 @@ struct PictureFit {
 // Fits a bw x bh picture to a W x H face with a margin, by the button's fitting flags: stretched
 // over the face (inside the rounded or elliptic outline when `inside`), or unscaled and centred,
 // showing the picture's middle where it is larger than the face.
-PictureFit fitPicture(int width, int height, int pictureWidth, int pictureHeight, int margin, bool stretch,
-                      bool inside, int form, int corner);
+PictureFit fitPicture(int width, int height, int pictureWidth, int pictureHeight, int margin, bool stretch, bool inside,
+                      int form, int corner);
 
 // The window region of an outline: round rectangle, ellipse or rectangle of a W x H button.
 QRegion outlineRegion(int form, int corner, int width, int height);

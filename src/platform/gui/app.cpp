@@ -88,8 +88,8 @@ bool grabScreenToPng(const std::string& path, std::string* error) {
   if (QScreen* screen = QGuiApplication::primaryScreen()) image = screen->grabWindow(0).toImage();
   if (image.isNull() || image.width() <= 1) {
     // No screen grab on this platform: paint the visible windows where they stand.
-    const QSize size = QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->size()
-                                                                     : QSize(1024, 768);
+    const QSize size =
+        QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
     image = QImage(size, QImage::Format_RGB32);
     image.fill(Qt::darkGray);
     QPainter painter(&image);

@@ -115,9 +115,7 @@ void Control::SetCaption(const std::string& caption) { caption_ = caption; }
 
 Point Control::Origin() const { return boxFromQtRect(widget_->geometry(), areaHeight()).Origin(); }
 
-void Control::SetOrigin(Point origin) {
-  widget_->move(origin.x, flipY(areaHeight(), origin.y, widget_->height()));
-}
+void Control::SetOrigin(Point origin) { widget_->move(origin.x, flipY(areaHeight(), origin.y, widget_->height())); }
 
 Dimension Control::Size() const { return {widget_->width(), widget_->height()}; }
 
@@ -368,8 +366,7 @@ std::string ListBox::TextValue() const { return GetItem(CurrentItemNo()); }
 // ---------------------------------------------------------------------------------------------
 // Buttons and texts
 
-PushButton::PushButton(Window* owner, const std::string& name, Point origin, Dimension size,
-                       const std::string& caption)
+PushButton::PushButton(Window* owner, const std::string& name, Point origin, Dimension size, const std::string& caption)
     : QPushButton(owner->Canvas()), Control(this, owner, name, origin, size) {
   // Return belongs to the edit that has the focus, not to some default button.
   setAutoDefault(false);
@@ -525,8 +522,7 @@ bool RadioButtonGroup::SetValue(const ItemValue& value) {
   return false;
 }
 
-FixedText::FixedText(Window* owner, const std::string& name, Point origin, Dimension size,
-                     const std::string& caption)
+FixedText::FixedText(Window* owner, const std::string& name, Point origin, Dimension size, const std::string& caption)
     : QLabel(owner->Canvas()), Control(this, owner, name, origin, size) {
   SetCaption(caption);
 }
@@ -593,8 +589,9 @@ int ListView::AddColumn(const std::string& name, const std::string& caption, int
 }
 
 std::string ListView::ColumnName(int column) const {
-  return column >= 1 && column <= static_cast<int>(columnNames_.size()) ? columnNames_[static_cast<std::size_t>(column - 1)]
-                                                                        : std::string();
+  return column >= 1 && column <= static_cast<int>(columnNames_.size())
+             ? columnNames_[static_cast<std::size_t>(column - 1)]
+             : std::string();
 }
 
 void ListView::SetColumnWidth(int column, int widthPixels) {

@@ -43,7 +43,7 @@ struct ControlHooks {
   std::function<void(Control&, const KeyEvent&)> keyDown;
   std::function<void(Control&, const KeyEvent&)> keyUp;
   std::function<void(Control&, const MouseEvent&)> mouseButtonUp;
-  std::function<void(Control&)> checkSet;                 // a check box or radio button changed state
+  std::function<void(Control&)> checkSet;  // a check box or radio button changed state
   std::function<void(Control&, bool enabled)> enableChanged;
 };
 ControlHooks& controlHooks();
@@ -72,7 +72,7 @@ class Control {
   Point Origin() const;
   void SetOrigin(Point origin);
   Dimension Size() const;
-  void SetSize(Dimension size);  // keeps the top-left corner, as the platform does
+  void SetSize(Dimension size);     // keeps the top-left corner, as the platform does
   BoundingBox ControlArea() const;  // origin and size as one box
 
   // While a window lock holds the control (HoldDisabled), Enable and Disable leave it disabled and only
@@ -205,8 +205,7 @@ class ListBox : public QListWidget, public Control, public ListItems {
 class PushButton : public QPushButton, public Control {
   Q_OBJECT
  public:
-  PushButton(Window* owner, const std::string& name, Point origin, Dimension size,
-             const std::string& caption = {});
+  PushButton(Window* owner, const std::string& name, Point origin, Dimension size, const std::string& caption = {});
   void SetCaption(const std::string& caption) override;
   void SetImage(const QPixmap& image);
 
@@ -217,8 +216,7 @@ class PushButton : public QPushButton, public Control {
 class CheckBox : public QCheckBox, public Control {
   Q_OBJECT
  public:
-  CheckBox(Window* owner, const std::string& name, Point origin, Dimension size,
-           const std::string& caption = {});
+  CheckBox(Window* owner, const std::string& name, Point origin, Dimension size, const std::string& caption = {});
   void SetCaption(const std::string& caption) override;
   bool Checked() const { return isChecked(); }
   void SetChecked(bool checked) { setChecked(checked); }
@@ -234,8 +232,7 @@ class CheckBox : public QCheckBox, public Control {
 class RadioButton : public QRadioButton, public Control {
   Q_OBJECT
  public:
-  RadioButton(Window* owner, const std::string& name, Point origin, Dimension size,
-              const std::string& caption = {});
+  RadioButton(Window* owner, const std::string& name, Point origin, Dimension size, const std::string& caption = {});
   void SetCaption(const std::string& caption) override;
   bool Checked() const { return isChecked(); }
   void SetChecked(bool checked) { setChecked(checked); }
@@ -249,8 +246,7 @@ class RadioButton : public QRadioButton, public Control {
 class GroupBox : public QGroupBox, public Control {
   Q_OBJECT
  public:
-  GroupBox(Window* owner, const std::string& name, Point origin, Dimension size,
-           const std::string& caption = {});
+  GroupBox(Window* owner, const std::string& name, Point origin, Dimension size, const std::string& caption = {});
   void SetCaption(const std::string& caption) override;
 };
 
@@ -263,7 +259,7 @@ class RadioButtonGroup : public GroupBox {
                    const std::string& caption = {});
   void AddButton(RadioButton* button, const ItemValue& value);
   const std::vector<RadioButton*>& Buttons() const { return buttons_; }
-  ItemValue Value() const;  // none when no button is checked
+  ItemValue Value() const;                // none when no button is checked
   bool SetValue(const ItemValue& value);  // false when no button has the value
   RadioButton* CheckedButton() const;
 
@@ -276,8 +272,7 @@ class RadioButtonGroup : public GroupBox {
 class FixedText : public QLabel, public Control {
   Q_OBJECT
  public:
-  FixedText(Window* owner, const std::string& name, Point origin, Dimension size,
-            const std::string& caption = {});
+  FixedText(Window* owner, const std::string& name, Point origin, Dimension size, const std::string& caption = {});
   void SetCaption(const std::string& caption) override;
 
  protected:

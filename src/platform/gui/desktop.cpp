@@ -55,10 +55,10 @@ std::string qtStandardButtonCaption(int button) {
     int number;
     QDialogButtonBox::StandardButton qt;
   } kButtons[] = {
-      {kButtonOk, QDialogButtonBox::Ok},       {kButtonCancel, QDialogButtonBox::Cancel},
-      {kButtonAbort, QDialogButtonBox::Abort}, {kButtonRetry, QDialogButtonBox::Retry},
+      {kButtonOk, QDialogButtonBox::Ok},         {kButtonCancel, QDialogButtonBox::Cancel},
+      {kButtonAbort, QDialogButtonBox::Abort},   {kButtonRetry, QDialogButtonBox::Retry},
       {kButtonIgnore, QDialogButtonBox::Ignore}, {kButtonYes, QDialogButtonBox::Yes},
-      {kButtonNo, QDialogButtonBox::No},       {kButtonHelp, QDialogButtonBox::Help},
+      {kButtonNo, QDialogButtonBox::No},         {kButtonHelp, QDialogButtonBox::Help},
   };
   for (const auto& entry : kButtons) {
     if (entry.number != button) continue;

@@ -16,8 +16,7 @@ class QtShellOpener : public vdm::ShellOpener {
  public:
   bool openUrl(const std::string& address, std::string* error) override;
   bool openFile(const std::string& path, std::string* error) override;
-  bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                    std::string* error) override;
+  bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error) override;
 };
 
 // Installs the Qt opener, the Qt beep as the tone of the sound output and the desktop theme's

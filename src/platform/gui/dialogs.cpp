@@ -47,12 +47,18 @@ int boxButtonNumber(int qtButton) {
 
 std::vector<int> buttonNumbers(BoxButtons buttons) {
   switch (buttons) {
-    case BoxButtons::Ok: return {kButtonOk};
-    case BoxButtons::OkCancel: return {kButtonOk, kButtonCancel};
-    case BoxButtons::AbortRetryIgnore: return {kButtonAbort, kButtonRetry, kButtonIgnore};
-    case BoxButtons::YesNoCancel: return {kButtonYes, kButtonNo, kButtonCancel};
-    case BoxButtons::YesNo: return {kButtonYes, kButtonNo};
-    case BoxButtons::RetryCancel: return {kButtonRetry, kButtonCancel};
+    case BoxButtons::Ok:
+      return {kButtonOk};
+    case BoxButtons::OkCancel:
+      return {kButtonOk, kButtonCancel};
+    case BoxButtons::AbortRetryIgnore:
+      return {kButtonAbort, kButtonRetry, kButtonIgnore};
+    case BoxButtons::YesNoCancel:
+      return {kButtonYes, kButtonNo, kButtonCancel};
+    case BoxButtons::YesNo:
+      return {kButtonYes, kButtonNo};
+    case BoxButtons::RetryCancel:
+      return {kButtonRetry, kButtonCancel};
   }
   return {kButtonOk};
 }
@@ -169,11 +175,20 @@ bool QtDialogProvider::setupPrinter(QPrinter& printer, QWidget* parent) {
 int QtDialogProvider::messageBox(const MessageBoxRequest& request) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (request.icon) {
-    case BoxIcon::None: break;
-    case BoxIcon::Error: icon = QMessageBox::Critical; break;
-    case BoxIcon::Question: icon = QMessageBox::Question; break;
-    case BoxIcon::Warning: icon = QMessageBox::Warning; break;
-    case BoxIcon::Information: icon = QMessageBox::Information; break;
+    case BoxIcon::None:
+      break;
+    case BoxIcon::Error:
+      icon = QMessageBox::Critical;
+      break;
+    case BoxIcon::Question:
+      icon = QMessageBox::Question;
+      break;
+    case BoxIcon::Warning:
+      icon = QMessageBox::Warning;
+      break;
+    case BoxIcon::Information:
+      icon = QMessageBox::Information;
+      break;
   }
   QMessageBox::StandardButtons buttons;
   const std::vector<int> numbers = buttonNumbers(request.buttons);

@@ -40,10 +40,10 @@ struct FileFilter {
 struct FileDialogRequest {
   bool open = true;
   std::string caption;
-  std::string folder;         // "" for the desktop's choice
-  std::string fileName;       // the name shown first, without folder
+  std::string folder;    // "" for the desktop's choice
+  std::string fileName;  // the name shown first, without folder
   std::vector<FileFilter> filters;
-  int filterIndex = 1;        // 1-based
+  int filterIndex = 1;           // 1-based
   std::string defaultExtension;  // without "."
   unsigned flags = 0;
   QWidget* parent = nullptr;

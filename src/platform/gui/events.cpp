@@ -14,13 +14,26 @@ constexpr struct {
   int qtKey;
   int keyCode;
 } kNamedKeys[] = {
-    {Qt::Key_Backspace, kKeyBackspace}, {Qt::Key_Tab, kKeyTab},         {Qt::Key_Backtab, kKeyTab},
-    {Qt::Key_Return, kKeyReturn},       {Qt::Key_Enter, kKeyReturn},    {Qt::Key_Shift, kKeyShift},
-    {Qt::Key_Control, kKeyControl},     {Qt::Key_Alt, kKeyAlt},         {Qt::Key_Escape, kKeyEscape},
-    {Qt::Key_Space, kKeySpace},         {Qt::Key_PageUp, kKeyPageUp},   {Qt::Key_PageDown, kKeyPageDown},
-    {Qt::Key_End, kKeyEnd},             {Qt::Key_Home, kKeyHome},       {Qt::Key_Left, kKeyLeft},
-    {Qt::Key_Up, kKeyUp},               {Qt::Key_Right, kKeyRight},     {Qt::Key_Down, kKeyDown},
-    {Qt::Key_Insert, kKeyInsert},       {Qt::Key_Delete, kKeyDelete},
+    {Qt::Key_Backspace, kKeyBackspace},
+    {Qt::Key_Tab, kKeyTab},
+    {Qt::Key_Backtab, kKeyTab},
+    {Qt::Key_Return, kKeyReturn},
+    {Qt::Key_Enter, kKeyReturn},
+    {Qt::Key_Shift, kKeyShift},
+    {Qt::Key_Control, kKeyControl},
+    {Qt::Key_Alt, kKeyAlt},
+    {Qt::Key_Escape, kKeyEscape},
+    {Qt::Key_Space, kKeySpace},
+    {Qt::Key_PageUp, kKeyPageUp},
+    {Qt::Key_PageDown, kKeyPageDown},
+    {Qt::Key_End, kKeyEnd},
+    {Qt::Key_Home, kKeyHome},
+    {Qt::Key_Left, kKeyLeft},
+    {Qt::Key_Up, kKeyUp},
+    {Qt::Key_Right, kKeyRight},
+    {Qt::Key_Down, kKeyDown},
+    {Qt::Key_Insert, kKeyInsert},
+    {Qt::Key_Delete, kKeyDelete},
 };
 
 constexpr int kKeyF24 = kKeyF1 + 23;
@@ -71,10 +84,18 @@ MouseEvent mouseEventFromQt(const QMouseEvent& event, int areaHeight) {
   const QPoint pos = event.position().toPoint();
   mouse.position = {pos.x(), areaHeight - 1 - pos.y()};
   switch (event.button() != Qt::NoButton ? event.button() : Qt::MouseButton(event.buttons().toInt())) {
-    case Qt::LeftButton: mouse.button = MouseButton::Left; break;
-    case Qt::RightButton: mouse.button = MouseButton::Right; break;
-    case Qt::MiddleButton: mouse.button = MouseButton::Middle; break;
-    default: mouse.button = MouseButton::None; break;
+    case Qt::LeftButton:
+      mouse.button = MouseButton::Left;
+      break;
+    case Qt::RightButton:
+      mouse.button = MouseButton::Right;
+      break;
+    case Qt::MiddleButton:
+      mouse.button = MouseButton::Middle;
+      break;
+    default:
+      mouse.button = MouseButton::None;
+      break;
   }
   mouse.modifiers = modifiersFromQt(static_cast<unsigned>(event.modifiers().toInt()));
   return mouse;

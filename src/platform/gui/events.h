@@ -19,17 +19,17 @@ class Control;
 // What reached a window's DISPATCH. User messages are those posted or sent with
 // Window::PostMessage / SendMessage; their own number is in `userCode`.
 enum class Message {
-  Timer,             // wParam: timer id
+  Timer,  // wParam: timer id
   Expose,
   Resize,
   Move,
-  KeyDown,           // wParam: key code
-  KeyUp,             // wParam: key code
+  KeyDown,  // wParam: key code
+  KeyUp,    // wParam: key code
   MouseButtonDown,
   MouseButtonUp,
   MouseDoubleClick,
   MouseMove,
-  Close,             // a request to close (QUERYCLOSE follows)
+  Close,  // a request to close (QUERYCLOSE follows)
   Activate,
   Deactivate,
   StateChange,       // minimised, maximised or restored
@@ -79,7 +79,7 @@ enum KeyCode : int {
 
 struct KeyEvent {
   int keyCode = kKeyUnknown;
-  std::string text;  // UTF-8 text the key produced, empty for control keys
+  std::string text;    // UTF-8 text the key produced, empty for control keys
   char asciiChar = 0;  // first byte of text when it is plain ASCII, else 0
   unsigned modifiers = kModNone;
   bool autoRepeat = false;

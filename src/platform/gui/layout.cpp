@@ -12,18 +12,42 @@ Control* createControl(Window& owner, ControlKind kind, const std::string& name,
   const Dimension size{rect.width(), rect.height()};
   Control* control = nullptr;
   switch (kind) {
-    case ControlKind::PushButton: control = new PushButton(&owner, name, origin, size, caption); break;
-    case ControlKind::SingleLineEdit: control = new SingleLineEdit(&owner, name, origin, size); break;
-    case ControlKind::MultiLineEdit: control = new MultiLineEdit(&owner, name, origin, size); break;
-    case ControlKind::ComboBox: control = new ComboBox(&owner, name, origin, size, false); break;
-    case ControlKind::EditableComboBox: control = new ComboBox(&owner, name, origin, size, true); break;
-    case ControlKind::ListBox: control = new ListBox(&owner, name, origin, size); break;
-    case ControlKind::CheckBox: control = new CheckBox(&owner, name, origin, size, caption); break;
-    case ControlKind::RadioButton: control = new RadioButton(&owner, name, origin, size, caption); break;
-    case ControlKind::FixedText: control = new FixedText(&owner, name, origin, size, caption); break;
-    case ControlKind::GroupBox: control = new GroupBox(&owner, name, origin, size, caption); break;
-    case ControlKind::ListView: control = new ListView(&owner, name, origin, size); break;
-    case ControlKind::ProgressBar: control = new ProgressBar(&owner, name, origin, size); break;
+    case ControlKind::PushButton:
+      control = new PushButton(&owner, name, origin, size, caption);
+      break;
+    case ControlKind::SingleLineEdit:
+      control = new SingleLineEdit(&owner, name, origin, size);
+      break;
+    case ControlKind::MultiLineEdit:
+      control = new MultiLineEdit(&owner, name, origin, size);
+      break;
+    case ControlKind::ComboBox:
+      control = new ComboBox(&owner, name, origin, size, false);
+      break;
+    case ControlKind::EditableComboBox:
+      control = new ComboBox(&owner, name, origin, size, true);
+      break;
+    case ControlKind::ListBox:
+      control = new ListBox(&owner, name, origin, size);
+      break;
+    case ControlKind::CheckBox:
+      control = new CheckBox(&owner, name, origin, size, caption);
+      break;
+    case ControlKind::RadioButton:
+      control = new RadioButton(&owner, name, origin, size, caption);
+      break;
+    case ControlKind::FixedText:
+      control = new FixedText(&owner, name, origin, size, caption);
+      break;
+    case ControlKind::GroupBox:
+      control = new GroupBox(&owner, name, origin, size, caption);
+      break;
+    case ControlKind::ListView:
+      control = new ListView(&owner, name, origin, size);
+      break;
+    case ControlKind::ProgressBar:
+      control = new ProgressBar(&owner, name, origin, size);
+      break;
   }
   // Edits and lists keep the caption for the language texts; they show their value instead.
   if (control != nullptr) control->SetCaption(caption);

@@ -42,7 +42,7 @@ struct LayoutItem {
 struct DialogLayout {
   std::string fontFamily = "MS Shell Dlg";
   int fontPoints = 8;
-  int width = 0;   // canvas, dialog units
+  int width = 0;  // canvas, dialog units
   int height = 0;
   std::vector<LayoutItem> items;
 };

@@ -241,10 +241,11 @@ QIcon standardToolIcon(int image) {
     int image;
     QStyle::StandardPixmap pixmap;
   } kImages[] = {
-      {1, QStyle::SP_FileIcon},           {2, QStyle::SP_DialogOpenButton}, {3, QStyle::SP_DialogSaveButton},
-      {4, QStyle::SP_DialogCloseButton},  {5, QStyle::SP_TrashIcon},        {6, QStyle::SP_DialogHelpButton},
-      {7, QStyle::SP_ArrowBack},          {8, QStyle::SP_ArrowForward},     {9, QStyle::SP_BrowserReload},
-      {10, QStyle::SP_FileDialogDetailedView},
+      {1, QStyle::SP_FileIcon},         {2, QStyle::SP_DialogOpenButton},
+      {3, QStyle::SP_DialogSaveButton}, {4, QStyle::SP_DialogCloseButton},
+      {5, QStyle::SP_TrashIcon},        {6, QStyle::SP_DialogHelpButton},
+      {7, QStyle::SP_ArrowBack},        {8, QStyle::SP_ArrowForward},
+      {9, QStyle::SP_BrowserReload},    {10, QStyle::SP_FileDialogDetailedView},
   };
   for (const auto& entry : kImages) {
     if (entry.image == image) return QApplication::style()->standardIcon(entry.pixmap);

@@ -153,13 +153,13 @@ class ToolBar : public QObject {
   void AppendItem(int buttonNumber, int id, const QPixmap& strip, int imageIndex);
   void AppendSeparator();
 
-  bool ClickItem(int id);    // shows the button pressed
+  bool ClickItem(int id);  // shows the button pressed
   bool UnClickItem(int id);
   bool EnableItem(int id);
   bool DisableItem(int id);
   bool IsClicked(int id) const;
   bool IsEnabled(int id) const;
-  bool Trigger(int id);      // as a click on the button
+  bool Trigger(int id);  // as a click on the button
 
   void SetButtonStyle(int style);  // 1: images only; otherwise images and texts
   void EnableBands(bool on);

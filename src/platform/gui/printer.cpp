@@ -102,8 +102,7 @@ int PrintingDevice::Copies() const { return printer_->copyCount(); }
 void PrintingDevice::SetCopies(int copies) { printer_->setCopyCount(std::max(1, copies)); }
 
 int PrintingDevice::Orientation() const {
-  return printer_->pageLayout().orientation() == QPageLayout::Landscape ? kOrientationLandscape
-                                                                        : kOrientationPortrait;
+  return printer_->pageLayout().orientation() == QPageLayout::Landscape ? kOrientationLandscape : kOrientationPortrait;
 }
 
 void PrintingDevice::SetOrientation(int orientation) {

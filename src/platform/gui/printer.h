@@ -18,7 +18,14 @@ namespace vdm::gui {
 class Window;
 
 // Paper numbers as printer settings number them; other sizes read as kPaperCustom.
-enum PaperSize : int { kPaperLetter = 1, kPaperLegal = 5, kPaperA3 = 8, kPaperA4 = 9, kPaperA5 = 11, kPaperCustom = 256 };
+enum PaperSize : int {
+  kPaperLetter = 1,
+  kPaperLegal = 5,
+  kPaperA3 = 8,
+  kPaperA4 = 9,
+  kPaperA5 = 11,
+  kPaperCustom = 256
+};
 enum Orientation : int { kOrientationPortrait = 1, kOrientationLandscape = 2 };
 
 class PrintingDevice {
@@ -78,8 +85,8 @@ class PrintingDevice {
 };
 
 struct PrinterExposeEvent {
-  int pageNo = 1;            // from 1
-  BoundingBox exposedArea;   // the printable area of the page, at 0/0, in device pixels
+  int pageNo = 1;           // from 1
+  BoundingBox exposedArea;  // the printable area of the page, at 0/0, in device pixels
 };
 
 // A print job. Start opens the device and calls PRINTEREXPOSE for page 1, 2 ... until it returns

@@ -81,7 +81,9 @@ void StatusBar::AddItem(const std::string& name, int widthPixels) {
 void StatusBar::AddClock() {
   if (item(kClock) != nullptr) return;
   AddItem(kClock, QFontMetrics(bar_->font()).horizontalAdvance(QStringLiteral("00:00:00")) + 12);
-  const auto showTime = [this] { SetText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString(), kClock); };
+  const auto showTime = [this] {
+    SetText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString(), kClock);
+  };
   showTime();
   clockTimer_ = new QTimer(this);
   QObject::connect(clockTimer_, &QTimer::timeout, this, showTime);
@@ -113,9 +115,7 @@ std::string StatusBar::GetText(const std::string& itemName) const {
   return label != nullptr ? label->text().toStdString() : std::string();
 }
 
-bool StatusBar::isBlank(const std::string& text) {
-  return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool StatusBar::isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 void StatusBar::showMessage(const std::string& text, int level) {
   SetText(text, kMessageArea);

@@ -120,8 +120,7 @@ Window::Window(Window* owner, FrameKind kind, bool modal) : QObject(owner), kind
       QMdiArea* mdi = owner != nullptr && dynamic_cast<ShellWindow*>(owner) != nullptr
                           ? static_cast<ShellWindow*>(owner)->MdiArea()
                           : nullptr;
-      auto* plain = new PlainFrame(this, mdi != nullptr ? nullptr : ownerTop,
-                                   mdi != nullptr ? Qt::Widget : Qt::Window);
+      auto* plain = new PlainFrame(this, mdi != nullptr ? nullptr : ownerTop, mdi != nullptr ? Qt::Widget : Qt::Window);
       canvas = new CanvasWidget(this, plain);
       auto* layout = new QVBoxLayout(plain);
       layout->setContentsMargins(0, 0, 0, 0);
@@ -196,9 +195,16 @@ void Window::Show(ShowState state) {
   if (top == nullptr) return;
   if (subWindow_ && frame_) frame_->show();
   switch (state) {
-    case ShowState::Minimized: top->showMinimized(); break;
-    case ShowState::Maximized: top->showMaximized(); break;
-    case ShowState::Centered: centreOnOwner(); top->showNormal(); break;
+    case ShowState::Minimized:
+      top->showMinimized();
+      break;
+    case ShowState::Maximized:
+      top->showMaximized();
+      break;
+    case ShowState::Centered:
+      centreOnOwner();
+      top->showNormal();
+      break;
     case ShowState::Normal:
       if (top->isMinimized() || top->isMaximized()) {
         top->showNormal();
@@ -218,8 +224,8 @@ void Window::centreOnOwner() {
   } else if (Owner() != nullptr && Owner()->TopWidget() != nullptr && Owner()->TopWidget()->isVisible()) {
     const QWidget* ownerTop = Owner()->TopWidget();
     // An owner inside the shell counts its place in the shell's canvas; the screen's is wanted.
-    area = ownerTop->isWindow() ? ownerTop->frameGeometry()
-                                : QRect(ownerTop->mapToGlobal(QPoint(0, 0)), ownerTop->size());
+    area =
+        ownerTop->isWindow() ? ownerTop->frameGeometry() : QRect(ownerTop->mapToGlobal(QPoint(0, 0)), ownerTop->size());
   } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
     area = screen->geometry();
   }
@@ -457,14 +463,18 @@ void Window::placeBar(BarKind kind, QWidget* widget) {
       for (QObject* child : holder->children()) {
         auto* old = qobject_cast<QWidget*>(child);
         if (old == nullptr || !old->property("vdmStatusRow").toBool()) continue;
-        if (main != nullptr) main->statusBar()->removeWidget(old);
-        else box->removeWidget(old);
+        if (main != nullptr)
+          main->statusBar()->removeWidget(old);
+        else
+          box->removeWidget(old);
         old->setParent(nullptr);
       }
       if (widget != nullptr) {
         widget->setProperty("vdmStatusRow", true);
-        if (main != nullptr) main->statusBar()->addWidget(widget, 1);
-        else box->addWidget(widget);
+        if (main != nullptr)
+          main->statusBar()->addWidget(widget, 1);
+        else
+          box->addWidget(widget);
         widget->show();
       }
       if (main != nullptr) main->statusBar()->setVisible(widget != nullptr);
@@ -476,7 +486,8 @@ void Window::placeBar(BarKind kind, QWidget* widget) {
 
 void Window::SetMenu(Menu* menu) {
   if (menu_ != nullptr && menu_ != menu) menu_->detach();
-  for (QShortcut* shortcut : frame_ ? frame_->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly) : QList<QShortcut*>()) {
+  for (QShortcut* shortcut :
+       frame_ ? frame_->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly) : QList<QShortcut*>()) {
     if (shortcut->property("vdmAccelerator").toBool()) delete shortcut;
   }
   menu_ = menu;
@@ -620,9 +631,7 @@ void Window::notifyListBoxSelect(Control* control) { LISTBOXSELECT({control, con
 
 void Window::notifyEditChange(Control* control) { EDITCHANGE({control, control->Name()}); }
 
-void Window::notifyEditFocus(Control* control, bool gotFocus) {
-  EDITFOCUSCHANGE({control, control->Name(), gotFocus});
-}
+void Window::notifyEditFocus(Control* control, bool gotFocus) { EDITFOCUSCHANGE({control, control->Name(), gotFocus}); }
 
 void Window::notifyMenuInit(QMenu* menu) {
   if (!destroyed_) MENUINIT({menu});
@@ -673,23 +682,38 @@ void Window::routeKey(const QEvent* event, bool down) {
 }
 
 void Window::routeMouse(const QEvent* event) {
-  const MouseEvent mouse =
-      mouseEventFromQt(*static_cast<const QMouseEvent*>(event), canvas_ ? canvas_->height() : 0);
+  const MouseEvent mouse = mouseEventFromQt(*static_cast<const QMouseEvent*>(event), canvas_ ? canvas_->height() : 0);
   DispatchEvent dispatch;
   dispatch.qtEvent = event;
   dispatch.lParam = (static_cast<std::int64_t>(mouse.position.y) << 32) | static_cast<std::uint32_t>(mouse.position.x);
   switch (event->type()) {
-    case QEvent::MouseButtonPress: dispatch.message = Message::MouseButtonDown; break;
-    case QEvent::MouseButtonRelease: dispatch.message = Message::MouseButtonUp; break;
-    case QEvent::MouseButtonDblClick: dispatch.message = Message::MouseDoubleClick; break;
-    default: dispatch.message = Message::MouseMove; break;
+    case QEvent::MouseButtonPress:
+      dispatch.message = Message::MouseButtonDown;
+      break;
+    case QEvent::MouseButtonRelease:
+      dispatch.message = Message::MouseButtonUp;
+      break;
+    case QEvent::MouseButtonDblClick:
+      dispatch.message = Message::MouseDoubleClick;
+      break;
+    default:
+      dispatch.message = Message::MouseMove;
+      break;
   }
   if (!DISPATCH(dispatch)) return;
   switch (dispatch.message) {
-    case Message::MouseButtonDown: MOUSEBUTTONDOWN(mouse); break;
-    case Message::MouseButtonUp: MOUSEBUTTONUP(mouse); break;
-    case Message::MouseDoubleClick: MOUSEBUTTONDOUBLECLICK(mouse); break;
-    default: MOUSEMOVE(mouse); break;
+    case Message::MouseButtonDown:
+      MOUSEBUTTONDOWN(mouse);
+      break;
+    case Message::MouseButtonUp:
+      MOUSEBUTTONUP(mouse);
+      break;
+    case Message::MouseDoubleClick:
+      MOUSEBUTTONDOUBLECLICK(mouse);
+      break;
+    default:
+      MOUSEMOVE(mouse);
+      break;
   }
 }
 

@@ -47,9 +47,9 @@ class Window : public QObject {
   ~Window() override;
 
   Window* Owner() const { return owner_.data(); }
-  QWidget* Frame() const { return frame_.data(); }    // the Qt window (or MDI content)
-  QWidget* Canvas() const { return canvas_.data(); }  // the client area
-  QWidget* TopWidget() const;                          // what moves on screen: frame or MDI sub-window
+  QWidget* Frame() const { return frame_.data(); }                // the Qt window (or MDI content)
+  QWidget* Canvas() const { return canvas_.data(); }              // the client area
+  QWidget* TopWidget() const;                                     // what moves on screen: frame or MDI sub-window
   QMdiSubWindow* SubWindow() const { return subWindow_.data(); }  // set for a window inside the shell
 
   std::string Caption() const;
@@ -170,7 +170,7 @@ class Window : public QObject {
   void notifyEditFocus(Control* control, bool gotFocus);
   void notifyMenuInit(QMenu* menu);
   void notifyMenuCommand(int id, const std::string& name);  // a menu item, accelerator or tool-bar button
-  bool routeClose();  // a close request from the frame: true when it may close
+  bool routeClose();                                        // a close request from the frame: true when it may close
   void routeExpose(QPainter& painter, const QRect& exposed);
   void routeResize(const QSize& oldSize, const QSize& newSize);
   void routeKey(const QEvent* event, bool down);

@@ -34,16 +34,13 @@ struct Family {
     std::string_view prefix;  // device path before the number
     int maxNumber;
 };
-constexpr Family kFamilies[] = {{"/dev/ttyS", 255},
-                                 {"/dev/ttyUSB", 255},
-                                 {"/dev/ttyACM", 255},
-                                 {"/dev/rfcomm", 255},
-                                 {"/dev/pts/", 65535}};
+constexpr Family kFamilies[] = {
+    {"/dev/ttyS", 255}, {"/dev/ttyUSB", 255}, {"/dev/ttyACM", 255}, {"/dev/rfcomm", 255}, {"/dev/pts/", 65535}};
 constexpr std::string_view kPseudoTerminals = "/dev/pts/";
 
 const std::vector<long long> kDataBits{8, 7};
 const std::vector<long long> kParities{0, 1, 2, 3, 4};  // none, odd, even, mark, space
-const std::vector<long long> kStopBits{0, 2};          // one, two
+const std::vector<long long> kStopBits{0, 2};           // one, two
 
 bool accepted(const std::vector<long long>& values, long long value) {
     return std::find(values.begin(), values.end(), value) != values.end();
@@ -51,12 +48,18 @@ bool accepted(const std::vector<long long>& values, long long value) {
 
 speed_t speedOf(long long baud) {
     switch (baud) {
-    case 19200: return B19200;
-    case 9600: return B9600;
-    case 4800: return B4800;
-    case 2400: return B2400;
-    case 1200: return B1200;
-    default: return B300;
+        case 19200:
+            return B19200;
+        case 9600:
+            return B9600;
+        case 4800:
+            return B4800;
+        case 2400:
+            return B2400;
+        case 1200:
+            return B1200;
+        default:
+            return B300;
     }
 }
 
@@ -125,7 +128,7 @@ bool lockFileHeld(const std::string& path) {
 
 constexpr unsigned kFirstPtySlaveMajor = 136;  // pseudo-terminal slaves: majors 136 to 143
 constexpr unsigned kLastPtySlaveMajor = 143;
-const dev_t kPtyMasterDevice = makedev(5, 2);   // /dev/ptmx
+const dev_t kPtyMasterDevice = makedev(5, 2);  // /dev/ptmx
 
 // The number of a pseudo-terminal from its device number, or -1 for any other device.
 long long ptyNumber(dev_t device) {
@@ -294,10 +297,10 @@ int SERIALMT::GETERROR(std::string& description) {
     return code;
 }
 
-bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, long long parity,
-                    long long stopBits, std::uint32_t readInterval, std::uint32_t readMultiplier,
-                    std::uint32_t readConstant, std::uint32_t writeMultiplier,
-                    std::uint32_t writeConstant, long long receiveQueue, long long transmitQueue) {
+bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, long long parity, long long stopBits,
+                    std::uint32_t readInterval, std::uint32_t readMultiplier, std::uint32_t readConstant,
+                    std::uint32_t writeMultiplier, std::uint32_t writeConstant, long long receiveQueue,
+                    long long transmitQueue) {
     clearError();
     refused_ = LineSetting::none;
     const std::string path = devicePath(name);
@@ -311,7 +314,7 @@ bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, l
     // A line another program has open, or has locked by the lock-file convention, is not touched
     // at all: opening it would raise its modem lines, and its settings belong to that program.
     fd_ = lockFileHeld(path) || heldElsewhere(path) ? -1
-                                                     : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                                                    : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     // The port is ours alone: a second open, from here or from another program, is refused as a
     // port in use (the lock holds even for root, who passes the exclusive-terminal mode), and a
     // terminal another program reserved in that mode is left to it.
@@ -339,8 +342,8 @@ bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, l
     return applyLine(baud, dataBits, parity, stopBits, 2, "Open GetCommState", "Open SetCommState");
 }
 
-bool SERIALMT::applyLine(long long baud, long long dataBits, long long parity, long long stopBits,
-                         int code, const char* getText, const char* setText) {
+bool SERIALMT::applyLine(long long baud, long long dataBits, long long parity, long long stopBits, int code,
+                         const char* getText, const char* setText) {
     termios tio{};
     if (::tcgetattr(fd_, &tio) != 0) return fail(code, getText);
     // Raw bytes both ways: no echo, no line editing, no CR/LF translation, no flow control.
@@ -388,13 +391,11 @@ bool SERIALMT::SETPROTOKOL(long long baud, long long dataBits, long long parity,
     if (!accepted(kParities, parity)) return fail(9, "SetProtokol Parity");
     if (!accepted(kStopBits, stopBits)) return fail(9, "SetProtokol StopBits");
     if (!open_ || fd_ < 0) return fail(9, "SetProtokol Port not open");
-    return applyLine(baud, dataBits, parity, stopBits, 9, "SetProtokol GetCommState",
-                     "SetProtokol SetCommState");
+    return applyLine(baud, dataBits, parity, stopBits, 9, "SetProtokol GetCommState", "SetProtokol SetCommState");
 }
 
-bool SERIALMT::SETTIMEOUT(std::uint32_t readInterval, std::uint32_t readMultiplier,
-                          std::uint32_t readConstant, std::uint32_t writeMultiplier,
-                          std::uint32_t writeConstant) {
+bool SERIALMT::SETTIMEOUT(std::uint32_t readInterval, std::uint32_t readMultiplier, std::uint32_t readConstant,
+                          std::uint32_t writeMultiplier, std::uint32_t writeConstant) {
     clearError();
     if (!open_ || fd_ < 0) return fail(10, "SetTimeOut Port not open");
     const std::uint32_t t[5] = {readInterval, readMultiplier, readConstant, writeMultiplier, writeConstant};
@@ -427,8 +428,8 @@ bool SERIALMT::READ(std::string& text, std::size_t count) {
     // The time-outs keep their serial-driver meaning: interval and multiplier both "no limit" with
     // a constant means "what is there at once, else wait the constant for the first byte".
     const bool returnAtOnce = interval == kMaxDword && multiplier == 0 && constant == 0;
-    const bool firstByteWait = interval == kMaxDword && multiplier == kMaxDword && constant != 0 &&
-                               constant != kMaxDword;
+    const bool firstByteWait =
+        interval == kMaxDword && multiplier == kMaxDword && constant != 0 && constant != kMaxDword;
     const bool totalLimit = !firstByteWait && (multiplier != 0 || constant != 0);
     const auto total = std::chrono::milliseconds(
         std::min<unsigned long long>(static_cast<unsigned long long>(multiplier) * count + constant, 1ULL << 40));
@@ -599,7 +600,8 @@ std::vector<std::string> SERIALMT::FINDALLPORTS(const std::vector<std::string>& 
     for (const auto& entry : std::filesystem::directory_iterator("/dev/serial/by-id", ec)) {
         std::error_code inner;
         const std::string target = std::filesystem::canonical(entry.path(), inner).string();
-        if (!inner && canonicalPortName(target) == target && !target.starts_with(kPseudoTerminals)) lines.insert(target);
+        if (!inner && canonicalPortName(target) == target && !target.starts_with(kPseudoTerminals))
+            lines.insert(target);
     }
     // The user's pseudo-terminals by device path, each under the first name the user gave it.
     std::map<std::string, std::string> pseudo;

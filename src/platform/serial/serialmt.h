@@ -26,7 +26,7 @@ namespace vdm {
 using CommNoticeSink = std::function<void(unsigned notice)>;
 
 inline constexpr unsigned kCommNoticeReceived = 1;
-inline constexpr std::uint32_t kCommEventReceived = 1;  // event mask bit: characters arrived
+inline constexpr std::uint32_t kCommEventReceived = 1;   // event mask bit: characters arrived
 inline constexpr std::uint32_t kMaxDword = 4294967295u;  // "no limit" / "return at once" time-out
 
 // The line setting a driver did not take (see SERIALMT::refusedSetting).
@@ -42,10 +42,9 @@ public:
     // Time-outs in milliseconds, queue sizes in bytes; the object must be closed. `name` is a
     // device path of the families or a link to one. A line another program has open is refused
     // like a missing one. The line's own settings are kept and put back when the port closes.
-    bool OPEN(std::string_view name = "/dev/ttyS0", long long baud = 9600, long long dataBits = 8,
-              long long parity = 0, long long stopBits = 0, std::uint32_t readInterval = 0,
-              std::uint32_t readMultiplier = 5, std::uint32_t readConstant = 100,
-              std::uint32_t writeMultiplier = 5, std::uint32_t writeConstant = 100,
+    bool OPEN(std::string_view name = "/dev/ttyS0", long long baud = 9600, long long dataBits = 8, long long parity = 0,
+              long long stopBits = 0, std::uint32_t readInterval = 0, std::uint32_t readMultiplier = 5,
+              std::uint32_t readConstant = 100, std::uint32_t writeMultiplier = 5, std::uint32_t writeConstant = 100,
               long long receiveQueue = 1024, long long transmitQueue = 1024);
     bool CLOSE();
     // Up to `count` bytes into `text`; it is replaced only when at least one byte arrived.
@@ -61,8 +60,7 @@ public:
     bool SETTIMEOUT(std::uint32_t readInterval = 0, std::uint32_t readMultiplier = 100,
                     std::uint32_t readConstant = 1000, std::uint32_t writeMultiplier = 0,
                     std::uint32_t writeConstant = 1000);
-    bool SETPROTOKOL(long long baud = 9600, long long dataBits = 8, long long parity = 0,
-                     long long stopBits = 0);
+    bool SETPROTOKOL(long long baud = 9600, long long dataBits = 8, long long parity = 0, long long stopBits = 0);
     bool SETBUFFERSIZE(long long receiveQueue = 1024, long long transmitQueue = 1024);
     // After a failed OPEN or SETPROTOKOL: the setting the line did not take, if that was the cause.
     LineSetting refusedSetting() const { return refused_; }
@@ -88,8 +86,8 @@ private:
     bool fail(int code, const char* description);
     void clearError();
     void restoreLine();
-    bool applyLine(long long baud, long long dataBits, long long parity, long long stopBits,
-                   int code, const char* getText, const char* setText);
+    bool applyLine(long long baud, long long dataBits, long long parity, long long stopBits, int code,
+                   const char* getText, const char* setText);
     void watch();
     void wakeWatcher();
 

@@ -18,14 +18,12 @@ const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 // iconv_open loads a conversion module each time; the program converts the same few pairs again and again.
 class DescriptorCache {
 public:
-    ~DescriptorCache()
-    {
+    ~DescriptorCache() {
         for (auto& entry : descriptors_) {
             if (entry.second != kNoDescriptor) iconv_close(entry.second);
         }
     }
-    iconv_t get(const std::string& to, const std::string& from)
-    {
+    iconv_t get(const std::string& to, const std::string& from) {
         auto key = std::make_pair(to, from);
         auto it = descriptors_.find(key);
         if (it == descriptors_.end()) {
@@ -39,8 +37,7 @@ private:
     std::map<std::pair<std::string, std::string>, iconv_t> descriptors_;
 };
 
-DescriptorCache& cache()
-{
+DescriptorCache& cache() {
     thread_local DescriptorCache descriptors;
     return descriptors;
 }
@@ -48,8 +45,7 @@ DescriptorCache& cache()
 // Runs all of `in` through `cd`. Where iconv stops at input it cannot convert, `substitute` is written and
 // `skipBytes(rest, restLength)` bytes of input are passed over.
 template <class SkipFn>
-std::string runConversion(iconv_t cd, std::string_view in, std::string_view substitute, SkipFn skipBytes)
-{
+std::string runConversion(iconv_t cd, std::string_view in, std::string_view substitute, SkipFn skipBytes) {
     std::string out(in.size() * 2 + 16, '\0');
     std::size_t used = 0;
     char* inPtr = const_cast<char*>(in.data());
@@ -58,8 +54,8 @@ std::string runConversion(iconv_t cd, std::string_view in, std::string_view subs
     for (;;) {
         char* outPtr = out.data() + used;
         std::size_t outLeft = out.size() - used;
-        std::size_t result = flushing ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
-                                      : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        std::size_t result =
+            flushing ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft) : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         int err = errno;
         used = static_cast<std::size_t>(outPtr - out.data());
         if (result != static_cast<std::size_t>(-1)) {
@@ -90,21 +86,20 @@ bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
-std::string iconvNameOfCodePage(int codePage)
-{
+std::string iconvNameOfCodePage(int codePage) {
     struct Named {
         int codePage;
         const char* name;
     };
     // Windows numbers whose iconv name is not "CP" and the number.
     static constexpr std::array kNamed{
-        Named{65001, "UTF-8"},       Named{20127, "ASCII"},        Named{20866, "KOI8-R"},
-        Named{21866, "KOI8-U"},      Named{10000, "MACINTOSH"},    Named{54936, "GB18030"},
-        Named{51932, "EUC-JP"},      Named{51949, "EUC-KR"},       Named{50220, "ISO-2022-JP"},
-        Named{1361, "JOHAB"},        Named{28591, "ISO-8859-1"},   Named{28592, "ISO-8859-2"},
-        Named{28593, "ISO-8859-3"},  Named{28594, "ISO-8859-4"},   Named{28595, "ISO-8859-5"},
-        Named{28596, "ISO-8859-6"},  Named{28597, "ISO-8859-7"},   Named{28598, "ISO-8859-8"},
-        Named{28599, "ISO-8859-9"},  Named{28603, "ISO-8859-13"},  Named{28605, "ISO-8859-15"},
+        Named{65001, "UTF-8"},      Named{20127, "ASCII"},       Named{20866, "KOI8-R"},
+        Named{21866, "KOI8-U"},     Named{10000, "MACINTOSH"},   Named{54936, "GB18030"},
+        Named{51932, "EUC-JP"},     Named{51949, "EUC-KR"},      Named{50220, "ISO-2022-JP"},
+        Named{1361, "JOHAB"},       Named{28591, "ISO-8859-1"},  Named{28592, "ISO-8859-2"},
+        Named{28593, "ISO-8859-3"}, Named{28594, "ISO-8859-4"},  Named{28595, "ISO-8859-5"},
+        Named{28596, "ISO-8859-6"}, Named{28597, "ISO-8859-7"},  Named{28598, "ISO-8859-8"},
+        Named{28599, "ISO-8859-9"}, Named{28603, "ISO-8859-13"}, Named{28605, "ISO-8859-15"},
     };
     // UTF-16 and UTF-32 are not byte code pages: text in them never arrives as 8-bit text.
     if (codePage <= 0 || codePage == 1200 || codePage == 1201 || codePage == 12000 || codePage == 12001) {
@@ -118,29 +113,24 @@ std::string iconvNameOfCodePage(int codePage)
     return iconvKnowsEncoding(name) ? name : std::string{};
 }
 
-bool iconvKnowsEncoding(const std::string& encoding)
-{
+bool iconvKnowsEncoding(const std::string& encoding) {
     if (encoding.empty()) return false;
-    return cache().get(kUtf16Native, encoding) != kNoDescriptor &&
-           cache().get(encoding, kUtf16Native) != kNoDescriptor;
+    return cache().get(kUtf16Native, encoding) != kNoDescriptor && cache().get(encoding, kUtf16Native) != kNoDescriptor;
 }
 
-std::optional<std::u16string> iconvDecode(std::string_view bytes, const std::string& encoding)
-{
+std::optional<std::u16string> iconvDecode(std::string_view bytes, const std::string& encoding) {
     iconv_t cd = cache().get(kUtf16Native, encoding);
     if (cd == kNoDescriptor) return std::nullopt;
     if (bytes.empty()) return std::u16string{};
     const char16_t replacement = u'\uFFFD';
-    std::string raw = runConversion(cd, bytes,
-                                    std::string_view(reinterpret_cast<const char*>(&replacement), 2),
+    std::string raw = runConversion(cd, bytes, std::string_view(reinterpret_cast<const char*>(&replacement), 2),
                                     [](const char*, std::size_t) { return std::size_t{1}; });
     std::u16string text(raw.size() / 2, u'\0');
     std::memcpy(text.data(), raw.data(), text.size() * 2);
     return text;
 }
 
-std::optional<std::string> iconvEncode(std::u16string_view text, const std::string& encoding, char substitute)
-{
+std::optional<std::string> iconvEncode(std::u16string_view text, const std::string& encoding, char substitute) {
     iconv_t cd = cache().get(encoding, kUtf16Native);
     if (cd == kNoDescriptor) return std::nullopt;
     if (text.empty()) return std::string{};

@@ -22,7 +22,6 @@ std::optional<std::u16string> iconvDecode(std::string_view bytes, const std::str
 
 // UTF-16 to bytes in `encoding`. A character the encoding cannot hold, and an unpaired surrogate, becomes
 // `substitute`. nullopt only when iconv does not know the encoding.
-std::optional<std::string> iconvEncode(std::u16string_view text, const std::string& encoding,
-                                       char substitute = '?');
+std::optional<std::string> iconvEncode(std::u16string_view text, const std::string& encoding, char substitute = '?');
 
 }  // namespace vdm

@@ -25,8 +25,7 @@ constexpr unsigned long kRamfs = 0x858458F6;
 constexpr unsigned long kIso9660 = 0x9660;
 constexpr unsigned long kUdf = 0x15013346;
 
-std::filesystem::path nearestExisting(const std::string& path)
-{
+std::filesystem::path nearestExisting(const std::string& path) {
     std::error_code ec;
     std::filesystem::path probe = std::filesystem::absolute(path.empty() ? "." : path, ec);
     if (ec) return {};
@@ -38,12 +37,11 @@ std::filesystem::path nearestExisting(const std::string& path)
 }
 
 // A block device (or the disk holding a partition) that the kernel marks as removable.
-bool onRemovableDevice(const std::filesystem::path& path)
-{
+bool onRemovableDevice(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return false;
-    const std::string device = "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" +
-                               std::to_string(minor(info.st_dev));
+    const std::string device =
+        "/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" + std::to_string(minor(info.st_dev));
     for (const char* candidate : {"/removable", "/../removable"}) {
         std::ifstream flag(device + candidate);
         char value = '0';
@@ -54,31 +52,30 @@ bool onRemovableDevice(const std::filesystem::path& path)
 
 }  // namespace
 
-int driveKindOf(const std::string& path)
-{
+int driveKindOf(const std::string& path) {
     const std::filesystem::path existing = nearestExisting(path);
     if (existing.empty()) return kDriveNoRoot;
     struct statfs info {};
     if (::statfs(existing.c_str(), &info) != 0) return kDriveNoRoot;
     switch (static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFul) {
-    case kNfs:
-    case kSmb:
-    case kSmb2:
-    case kCifs:
-    case kCoda:
-    case kAfs:
-    case kCeph:
-    case kNcp:
-    case kV9fs:
-        return kDriveNetwork;
-    case kTmpfs:
-    case kRamfs:
-        return kDriveRamDisk;
-    case kIso9660:
-    case kUdf:
-        return kDriveCdRom;
-    default:
-        return onRemovableDevice(existing) ? kDriveRemovable : kDriveFixed;
+        case kNfs:
+        case kSmb:
+        case kSmb2:
+        case kCifs:
+        case kCoda:
+        case kAfs:
+        case kCeph:
+        case kNcp:
+        case kV9fs:
+            return kDriveNetwork;
+        case kTmpfs:
+        case kRamfs:
+            return kDriveRamDisk;
+        case kIso9660:
+        case kUdf:
+            return kDriveCdRom;
+        default:
+            return onRemovableDevice(existing) ? kDriveRemovable : kDriveFixed;
     }
 }
 

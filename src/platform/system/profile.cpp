@@ -421,7 +421,8 @@ void ProfileDocument::insertLine(std::size_t index, std::string text) {
 // Erases the lines [first, end) and keeps the header index in step.
 void ProfileDocument::eraseLines(std::size_t first, std::size_t end) {
     untouched_.clear();
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(end));
     const auto from = std::lower_bound(headers_.begin(), headers_.end(), first);
     const auto to = std::lower_bound(from, headers_.end(), end);
     for (auto it = to; it != headers_.end(); ++it) {
@@ -579,8 +580,7 @@ ProfileStatus writeProfileFile(const std::string& path, const ProfileFileRead& r
 
 ProfileDocument readProfileDocument(const std::string& path) { return readProfileFile(path).document; }
 
-std::optional<std::string> readProfileString(const std::string& path, std::string_view section,
-                                             std::string_view key) {
+std::optional<std::string> readProfileString(const std::string& path, std::string_view section, std::string_view key) {
     return readProfileDocument(path).value(section, key);
 }
 

@@ -72,7 +72,7 @@ private:
 
     std::vector<Line> lines_;
     std::vector<std::size_t> headers_;  // indices of the "[name]" lines, ascending
-    std::string lineEnd_ = "\n";  // for new lines: the first line's ending
+    std::string lineEnd_ = "\n";        // for new lines: the first line's ending
     ProfileEncoding encoding_ = ProfileEncoding::Bytes;
     // The bytes of a UTF-16 text as read, kept until the first edit: a document nobody changed is
     // written back exactly as it was, even where its UTF-16 was damaged or had no byte-order mark.
@@ -82,16 +82,14 @@ private:
 // File level. Each call reads the file afresh; a missing or unreadable file reads as empty.
 // A caller that looks up many keys of one file (language texts) reads the document once.
 ProfileDocument readProfileDocument(const std::string& path);
-std::optional<std::string> readProfileString(const std::string& path, std::string_view section,
-                                             std::string_view key);
-std::optional<std::vector<std::string>> readProfileSection(const std::string& path,
-                                                           std::string_view section);
+std::optional<std::string> readProfileString(const std::string& path, std::string_view section, std::string_view key);
+std::optional<std::vector<std::string>> readProfileSection(const std::string& path, std::string_view section);
 std::vector<std::string> readProfileSectionNames(const std::string& path);
 
 // Changes are written to a temporary file in the same folder and renamed over the file, so a
 // failure at any point leaves the previous file whole. The file is created when missing.
-ProfileStatus writeProfileString(const std::string& path, std::string_view section,
-                                 std::string_view key, std::string_view value);
+ProfileStatus writeProfileString(const std::string& path, std::string_view section, std::string_view key,
+                                 std::string_view value);
 ProfileStatus deleteProfileKey(const std::string& path, std::string_view section, std::string_view key);
 ProfileStatus deleteProfileSection(const std::string& path, std::string_view section);
 

@@ -9,8 +9,7 @@
 
 namespace vdm {
 
-int openRegularFile(const std::string& path, int& error)
-{
+int openRegularFile(const std::string& path, int& error) {
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for ever. The type is taken
     // from the opened descriptor, so nothing can swap the file between the test and the read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -31,8 +30,7 @@ int openRegularFile(const std::string& path, int& error)
     return fd;
 }
 
-std::optional<std::string> readRegularFile(const std::string& path, int& error, std::size_t maxBytes)
-{
+std::optional<std::string> readRegularFile(const std::string& path, int& error, std::size_t maxBytes) {
     const int fd = openRegularFile(path, error);
     if (fd < 0) return std::nullopt;
     std::string content;
@@ -58,8 +56,7 @@ std::optional<std::string> readRegularFile(const std::string& path, int& error, 
     return content;
 }
 
-std::string fileErrorText(int error)
-{
+std::string fileErrorText(int error) {
     if (error == kErrorNotRegularFile) return "not a regular file";
     return std::strerror(error);
 }

@@ -19,8 +19,7 @@ namespace vdm {
 
 namespace {
 
-std::string lowerAscii(std::string_view text)
-{
+std::string lowerAscii(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -28,30 +27,25 @@ std::string lowerAscii(std::string_view text)
     return lower;
 }
 
-void setError(std::string* error, std::string text)
-{
+void setError(std::string* error, std::string text) {
     if (error != nullptr) *error = std::move(text);
 }
 
-bool isExecutableFile(const std::string& path)
-{
+bool isExecutableFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 class BuiltInOpener : public ShellOpener {
 public:
-    bool openUrl(const std::string& address, std::string* error) override
-    {
+    bool openUrl(const std::string& address, std::string* error) override {
         return startDetached("xdg-open", {address}, error);
     }
-    bool openFile(const std::string& path, std::string* error) override
-    {
+    bool openFile(const std::string& path, std::string* error) override {
         return startDetached("xdg-open", {path}, error);
     }
     bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::string* error) override
-    {
+                      std::string* error) override {
         return startDetached(program, arguments, error);
     }
 };
@@ -62,25 +56,32 @@ ShellOpener* gOpener = nullptr;
 std::mutex gCaptionMutex;
 std::function<std::string(int)> gCaptionSource;
 
-std::string englishButtonCaption(int button)
-{
+std::string englishButtonCaption(int button) {
     switch (button) {
-    case kButtonOk: return "OK";
-    case kButtonCancel: return "Cancel";
-    case kButtonAbort: return "&Abort";
-    case kButtonRetry: return "&Retry";
-    case kButtonIgnore: return "&Ignore";
-    case kButtonYes: return "&Yes";
-    case kButtonNo: return "&No";
-    case kButtonHelp: return "Help";
-    default: return {};
+        case kButtonOk:
+            return "OK";
+        case kButtonCancel:
+            return "Cancel";
+        case kButtonAbort:
+            return "&Abort";
+        case kButtonRetry:
+            return "&Retry";
+        case kButtonIgnore:
+            return "&Ignore";
+        case kButtonYes:
+            return "&Yes";
+        case kButtonNo:
+            return "&No";
+        case kButtonHelp:
+            return "Help";
+        default:
+            return {};
     }
 }
 
 }  // namespace
 
-bool isBrowserAddress(std::string_view address)
-{
+bool isBrowserAddress(std::string_view address) {
     for (const char c : address) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte == 0x7f) return false;
@@ -94,21 +95,18 @@ bool isBrowserAddress(std::string_view address)
     return rest.size() > 2 && rest.substr(0, 2) == "//" && rest[2] != '/';
 }
 
-ShellOpener& shellOpener()
-{
+ShellOpener& shellOpener() {
     static BuiltInOpener builtIn;
     const std::lock_guard lock(gOpenerMutex);
     return gOpener != nullptr ? *gOpener : builtIn;
 }
 
-void setShellOpener(ShellOpener* opener)
-{
+void setShellOpener(ShellOpener* opener) {
     const std::lock_guard lock(gOpenerMutex);
     gOpener = opener;
 }
 
-std::string findOnPath(const std::string& name, std::string_view pathVariable)
-{
+std::string findOnPath(const std::string& name, std::string_view pathVariable) {
     if (name.empty() || name.find('/') != std::string::npos) return {};
     std::size_t start = 0;
     while (start <= pathVariable.size()) {
@@ -131,15 +129,15 @@ namespace {
 
 // The executable `program` names: itself when it holds a "/", else its match on PATH; "" with
 // the reason in `error` when there is none.
-std::string resolveProgram(const std::string& program, std::string* error)
-{
+std::string resolveProgram(const std::string& program, std::string* error) {
     if (program.empty()) {
         setError(error, "no program given");
         return {};
     }
     const char* path = std::getenv("PATH");
-    std::string resolved =
-        program.find('/') != std::string::npos ? program : findOnPath(program, path != nullptr ? path : "/usr/bin:/bin");
+    std::string resolved = program.find('/') != std::string::npos
+                               ? program
+                               : findOnPath(program, path != nullptr ? path : "/usr/bin:/bin");
     if (resolved.empty() || !isExecutableFile(resolved)) {
         setError(error, program + ": no such program");
         return {};
@@ -152,8 +150,7 @@ struct ArgumentVector {
     std::vector<std::string> storage;
     std::vector<char*> argv;
 
-    ArgumentVector(const std::string& program, const std::vector<std::string>& arguments)
-    {
+    ArgumentVector(const std::string& program, const std::vector<std::string>& arguments) {
         storage.reserve(arguments.size() + 1);
         storage.push_back(program);
         storage.insert(storage.end(), arguments.begin(), arguments.end());
@@ -164,8 +161,7 @@ struct ArgumentVector {
 
 }  // namespace
 
-bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error)
-{
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {
     const std::string resolved = resolveProgram(program, error);
     if (resolved.empty()) return false;
     // Everything the child needs is built before fork: between fork and exec only
@@ -227,15 +223,13 @@ struct SingleChildProgram::State {
 
 SingleChildProgram::SingleChildProgram() : state_(std::make_shared<State>()) {}
 
-int SingleChildProgram::runningProcessId() const
-{
+int SingleChildProgram::runningProcessId() const {
     const std::lock_guard lock(state_->mutex);
     return state_->running;
 }
 
 bool SingleChildProgram::start(const std::string& program, const std::vector<std::string>& arguments,
-                               std::string* error)
-{
+                               std::string* error) {
     const std::string resolved = resolveProgram(program, error);
     if (resolved.empty()) return false;
     ArgumentVector argv(program, arguments);
@@ -294,8 +288,7 @@ bool SingleChildProgram::start(const std::string& program, const std::vector<std
     return true;
 }
 
-bool openWebAddress(const std::string& address, std::string* error)
-{
+bool openWebAddress(const std::string& address, std::string* error) {
     if (!isBrowserAddress(address)) {
         setError(error, "\"" + address + "\" is not a web or mail address");
         return false;
@@ -306,8 +299,7 @@ bool openWebAddress(const std::string& address, std::string* error)
 namespace {
 
 // An absolute path cannot be taken for an option or an address by the program that opens it.
-std::string absoluteFileName(const std::string& path)
-{
+std::string absoluteFileName(const std::string& path) {
     std::error_code code;
     const std::filesystem::path absolute = std::filesystem::absolute(path, code);
     return code ? path : absolute.string();
@@ -315,8 +307,7 @@ std::string absoluteFileName(const std::string& path)
 
 }  // namespace
 
-bool openWithAssociatedProgram(const std::string& path, std::string* error)
-{
+bool openWithAssociatedProgram(const std::string& path, std::string* error) {
     std::error_code code;
     if (path.empty() || !std::filesystem::exists(path, code)) {
         setError(error, path + ": no such file");
@@ -326,15 +317,13 @@ bool openWithAssociatedProgram(const std::string& path, std::string* error)
 }
 
 bool startProgramOnFile(const std::string& program, std::vector<std::string> options, const std::string& file,
-                        bool endOfOptions, std::string* error)
-{
+                        bool endOfOptions, std::string* error) {
     if (endOfOptions) options.emplace_back("--");
     options.push_back(file.empty() ? file : absoluteFileName(file));
     return startProgram(program, options, error);
 }
 
-bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error)
-{
+bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {
     if (program.empty()) {
         setError(error, "no program given");
         return false;
@@ -342,8 +331,7 @@ bool startProgram(const std::string& program, const std::vector<std::string>& ar
     return shellOpener().startProgram(program, arguments, error);
 }
 
-std::string desktopButtonCaption(int button)
-{
+std::string desktopButtonCaption(int button) {
     std::function<std::string(int)> source;
     {
         const std::lock_guard lock(gCaptionMutex);
@@ -352,8 +340,7 @@ std::string desktopButtonCaption(int button)
     return source ? source(button) : englishButtonCaption(button);
 }
 
-void setButtonCaptionSource(std::function<std::string(int button)> source)
-{
+void setButtonCaptionSource(std::function<std::string(int button)> source) {
     const std::lock_guard lock(gCaptionMutex);
     gCaptionSource = std::move(source);
 }

@@ -36,8 +36,7 @@ void setShellOpener(ShellOpener* opener);
 // Starts `program` (a path, or a name looked up on PATH) with its arguments as a process of its
 // own that outlives the caller, never through a shell. False, with the reason, when it could not
 // be started.
-bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                   std::string* error = nullptr);
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error = nullptr);
 
 // One program at a time, started as a child of this process with an argument list (never through
 // a shell) and kept: starting the next one stops the one still running with SIGTERM. A waiting
@@ -64,8 +63,7 @@ std::string findOnPath(const std::string& name, std::string_view pathVariable);
 // file that does not exist, or an empty program name is refused with a reason.
 bool openWebAddress(const std::string& address, std::string* error = nullptr);
 bool openWithAssociatedProgram(const std::string& path, std::string* error = nullptr);
-bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                  std::string* error = nullptr);
+bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error = nullptr);
 // Starts `program` on a file: `options` first, then "--" when the program takes it as the end of its
 // options, then the file's absolute path, so that a file named "-x" is never read as an option.
 bool startProgramOnFile(const std::string& program, std::vector<std::string> options, const std::string& file,

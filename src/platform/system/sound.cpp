@@ -13,16 +13,14 @@ std::mutex gSoundMutex;
 SoundOutput* gOutput = nullptr;
 std::function<void()> gBeep;
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
                return lower(x) == lower(y);
            });
 }
 
-std::vector<std::string> splitColonList(std::string_view list)
-{
+std::vector<std::string> splitColonList(std::string_view list) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= list.size()) {
@@ -34,34 +32,29 @@ std::vector<std::string> splitColonList(std::string_view list)
     return parts;
 }
 
-bool endsWith(const std::string& text, std::string_view tail)
-{
+bool endsWith(const std::string& text, std::string_view tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
 
-SoundOutput& soundOutput()
-{
+SoundOutput& soundOutput() {
     static DesktopSound desktop;
     const std::lock_guard lock(gSoundMutex);
     return gOutput != nullptr ? *gOutput : desktop;
 }
 
-void setSoundOutput(SoundOutput* output)
-{
+void setSoundOutput(SoundOutput* output) {
     const std::lock_guard lock(gSoundMutex);
     gOutput = output;
 }
 
-void setBeepFunction(std::function<void()> beep)
-{
+void setBeepFunction(std::function<void()> beep) {
     const std::lock_guard lock(gSoundMutex);
     gBeep = std::move(beep);
 }
 
-std::string soundNameForAlias(std::string_view alias)
-{
+std::string soundNameForAlias(std::string_view alias) {
     static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
         {"SystemHand", "dialog-error"},
         {"SystemAsterisk", "dialog-information"},
@@ -78,8 +71,7 @@ std::string soundNameForAlias(std::string_view alias)
     return {};
 }
 
-std::vector<std::string> soundThemeRoots()
-{
+std::vector<std::string> soundThemeRoots() {
     std::vector<std::string> roots;
     if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome != nullptr && dataHome[0] == '/') {
         roots.push_back(std::string(dataHome) + "/sounds");
@@ -94,8 +86,7 @@ std::vector<std::string> soundThemeRoots()
     return roots;
 }
 
-std::string findSoundFile(const std::string& soundName, const std::vector<std::string>& roots)
-{
+std::string findSoundFile(const std::string& soundName, const std::vector<std::string>& roots) {
     namespace fs = std::filesystem;
     if (soundName.empty() || soundName.find('/') != std::string::npos) return {};
     static constexpr std::string_view kExtensions[] = {".oga", ".ogg", ".wav"};
@@ -124,8 +115,7 @@ std::string findSoundFile(const std::string& soundName, const std::vector<std::s
     return {};
 }
 
-std::vector<std::string> soundPlayerCommand(const std::string& file, std::string_view pathVariable)
-{
+std::vector<std::string> soundPlayerCommand(const std::string& file, std::string_view pathVariable) {
     for (const char* player : {"paplay", "pw-play"}) {
         if (std::string path = findOnPath(player, pathVariable); !path.empty()) return {path, file};
     }
@@ -136,14 +126,10 @@ std::vector<std::string> soundPlayerCommand(const std::string& file, std::string
 }
 
 DesktopSound::DesktopSound(std::vector<std::string> themeRoots, std::string pathVariable)
-    : themeRoots_(std::move(themeRoots)), pathVariable_(std::move(pathVariable))
-{
-}
+    : themeRoots_(std::move(themeRoots)), pathVariable_(std::move(pathVariable)) {}
 
-bool DesktopSound::playAlias(const std::string& alias)
-{
-    const std::string file =
-        findSoundFile(soundNameForAlias(alias), themeRoots_ ? *themeRoots_ : soundThemeRoots());
+bool DesktopSound::playAlias(const std::string& alias) {
+    const std::string file = findSoundFile(soundNameForAlias(alias), themeRoots_ ? *themeRoots_ : soundThemeRoots());
     if (file.empty()) return false;
     std::string pathVariable;
     if (pathVariable_) {
@@ -157,8 +143,7 @@ bool DesktopSound::playAlias(const std::string& alias)
     return player_.start(command.front(), std::vector<std::string>(command.begin() + 1, command.end()), nullptr);
 }
 
-void DesktopSound::tone(int /*frequencyHz*/, int /*durationMs*/)
-{
+void DesktopSound::tone(int /*frequencyHz*/, int /*durationMs*/) {
     std::function<void()> beep;
     {
         const std::lock_guard lock(gSoundMutex);

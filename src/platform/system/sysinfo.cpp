@@ -15,8 +15,7 @@ namespace {
 
 // Runs `use` on the effective user's password entry; false when there is none.
 template <class Use>
-bool withPasswordEntry(Use use)
-{
+bool withPasswordEntry(Use use) {
     long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 4096);
     for (;;) {
@@ -34,8 +33,7 @@ bool withPasswordEntry(Use use)
 }
 
 // "MemAvailable:   123456 kB" from /proc/meminfo, in bytes.
-std::optional<std::uint64_t> meminfoAvailable()
-{
+std::optional<std::uint64_t> meminfoAvailable() {
     std::ifstream meminfo("/proc/meminfo");
     std::string line;
     while (std::getline(meminfo, line)) {
@@ -54,8 +52,7 @@ std::optional<std::uint64_t> meminfoAvailable()
 
 }  // namespace
 
-std::string userLoginName()
-{
+std::string userLoginName() {
     std::string name;
     withPasswordEntry([&](const passwd& entry) {
         if (entry.pw_name != nullptr) name = entry.pw_name;
@@ -63,8 +60,7 @@ std::string userLoginName()
     return name;
 }
 
-std::string userHomeFolder()
-{
+std::string userHomeFolder() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/') return home;
     std::string folder;
@@ -74,16 +70,14 @@ std::string userHomeFolder()
     return folder;
 }
 
-std::string executableFolder()
-{
+std::string executableFolder() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return {};
     return exe.parent_path().string();
 }
 
-std::optional<MemoryStatus> memoryStatus()
-{
+std::optional<MemoryStatus> memoryStatus() {
     struct sysinfo info {};
     if (::sysinfo(&info) != 0 || info.totalram == 0) return std::nullopt;
     const std::uint64_t unit = info.mem_unit == 0 ? 1 : info.mem_unit;

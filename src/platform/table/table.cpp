@@ -88,8 +88,8 @@ struct HeaderCheck {
   bool ok = false;
   std::string error;
   long recordsPresent = 0;
-  bool recordCountHolds = false;  // the header's record count is covered by the file
-  bool moreRecords = false;       // the file holds whole records beyond the header's count
+  bool recordCountHolds = false;   // the header's record count is covered by the file
+  bool moreRecords = false;        // the file holds whole records beyond the header's count
   bool recordLengthHolds = false;  // the record is the fields and the deletion mark, nothing more
 };
 
@@ -143,27 +143,49 @@ HeaderCheck checkHeader(const std::string& file) {
 // The code page of a language-driver marking, 0 when it names none this layer knows.
 int codePageOfDriver(int driver) {
   switch (driver) {
-    case 0x01: return 437;
-    case 0x02: return 850;
-    case 0x03: return 1252;
-    case 0x57: return tableSettings().ansiCodePage;
-    case 0x64: return 852;
-    case 0x65: return 866;
-    case 0x66: return 865;
-    case 0x6A: return 737;
-    case 0x6B: return 857;
-    case 0xC8: return 1250;
-    case 0xC9: return 1251;
-    case 0xCA: return 1254;
-    case 0xCB: return 1253;
-    default: return 0;
+    case 0x01:
+      return 437;
+    case 0x02:
+      return 850;
+    case 0x03:
+      return 1252;
+    case 0x57:
+      return tableSettings().ansiCodePage;
+    case 0x64:
+      return 852;
+    case 0x65:
+      return 866;
+    case 0x66:
+      return 865;
+    case 0x6A:
+      return 737;
+    case 0x6B:
+      return 857;
+    case 0xC8:
+      return 1250;
+    case 0xC9:
+      return 1251;
+    case 0xCA:
+      return 1254;
+    case 0xCB:
+      return 1253;
+    default:
+      return 0;
   }
 }
 
 bool isOemCodePage(int codePage) {
   switch (codePage) {
-    case 437: case 737: case 850: case 852: case 857: case 865: case 866: return true;
-    default: return false;
+    case 437:
+    case 737:
+    case 850:
+    case 852:
+    case 857:
+    case 865:
+    case 866:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -324,7 +346,8 @@ std::string checkFieldList(const std::vector<FieldInfo>& fields) {
       case 'N':
       case 'F':
         // A number with decimals needs a digit and the point in front of them.
-        if (f.width < 1 || f.width > kMaxNumberWidth || f.decimals < 0 || (f.decimals > 0 && f.decimals > f.width - 2)) {
+        if (f.width < 1 || f.width > kMaxNumberWidth || f.decimals < 0 ||
+            (f.decimals > 0 && f.decimals > f.width - 2)) {
           return what + "impossible width or decimals for a number";
         }
         break;
@@ -337,10 +360,12 @@ std::string checkFieldList(const std::vector<FieldInfo>& fields) {
       case 'M':
         if (f.width != 10) return what + "a memo field is 10 characters wide";
         break;
-      default: return what + "unknown field type";
+      default:
+        return what + "unknown field type";
     }
   }
-  if (static_cast<long>(fields.size()) > kMaxFields) return "a table holds at most " + std::to_string(kMaxFields) + " fields";
+  if (static_cast<long>(fields.size()) > kMaxFields)
+    return "a table holds at most " + std::to_string(kMaxFields) + " fields";
   long recordBytes = 1;  // the deletion mark
   for (const FieldInfo& f : fields) recordBytes += f.width;
   if (recordBytes > kMaxRecordBytes) return "the fields are wider than a record can be";
@@ -505,11 +530,16 @@ FieldValue WorkArea::fieldGet(int fieldNo) const {
   const std::string raw = rawField(fieldNo);
   switch (f->type) {
     case 'N':
-    case 'F': return readStoredNumber(raw);
-    case 'D': return readDate(raw);
-    case 'L': return !raw.empty() && std::strchr("TtYy", raw.front()) != nullptr;
-    case 'M': return std::string();  // memo texts live in a file of their own, which this layer does not read
-    default: return toUtf8(trimRight(raw), codePage_);
+    case 'F':
+      return readStoredNumber(raw);
+    case 'D':
+      return readDate(raw);
+    case 'L':
+      return !raw.empty() && std::strchr("TtYy", raw.front()) != nullptr;
+    case 'M':
+      return std::string();  // memo texts live in a file of their own, which this layer does not read
+    default:
+      return toUtf8(trimRight(raw), codePage_);
   }
 }
 
@@ -529,13 +559,17 @@ FieldValue WorkArea::fieldStored(int fieldNo) const {
     case 'N':
     case 'F':
       return stored.empty() || isStoredNumber(stored) || isNullNumber(stored) ? FieldValue(StoredText{stored})
-                                                                               : fieldGet(fieldNo);
-    case 'D': return stored.empty() || isStoredDate(stored) ? FieldValue(StoredText{stored}) : fieldGet(fieldNo);
-    case 'L': return stored.empty() || isStoredLogical(stored) ? FieldValue(StoredText{stored}) : fieldGet(fieldNo);
+                                                                              : fieldGet(fieldNo);
+    case 'D':
+      return stored.empty() || isStoredDate(stored) ? FieldValue(StoredText{stored}) : fieldGet(fieldNo);
+    case 'L':
+      return stored.empty() || isStoredLogical(stored) ? FieldValue(StoredText{stored}) : fieldGet(fieldNo);
     // The memo text lives in a file of its own that a copy does not carry: its block number would
     // point into nothing.
-    case 'M': return {};
-    default: return fieldGet(fieldNo);
+    case 'M':
+      return {};
+    default:
+      return fieldGet(fieldNo);
   }
 }
 

@@ -116,7 +116,8 @@ void geoHexCentre(std::int64_t hx, std::int64_t hy, int level, double& lonDeg, d
     const double xM = (yM - static_cast<double>(hy) * unitY) / kGeoHexK;
     lonDeg = xM / kGeoHexBaseM * 180.0;
     const double latMerc = yM / kGeoHexBaseM * 180.0;
-    latDeg = 180.0 / std::numbers::pi * (2.0 * std::atan(std::exp(latMerc * std::numbers::pi / 180.0)) - std::numbers::pi / 2.0);
+    latDeg = 180.0 / std::numbers::pi *
+             (2.0 * std::atan(std::exp(latMerc * std::numbers::pi / 180.0)) - std::numbers::pi / 2.0);
 }
 
 }  // namespace
@@ -255,7 +256,8 @@ bool encodeGeoHex(double lonDeg, double latDeg, int level, std::string& text) {
     if (!(latDeg > -90.0 && latDeg < 90.0 && lonDeg >= -180.0 && lonDeg <= 180.0)) return false;
     const double unitX = 6.0 * geoHexSize(level), unitY = unitX * kGeoHexK;
     const double xM = lonDeg * kGeoHexBaseM / 180.0;
-    const double yM = std::log(std::tan((90.0 + latDeg) * std::numbers::pi / 360.0)) * (kGeoHexBaseM / std::numbers::pi);
+    const double yM =
+        std::log(std::tan((90.0 + latDeg) * std::numbers::pi / 360.0)) * (kGeoHexBaseM / std::numbers::pi);
     const double posX = (xM + yM / kGeoHexK) / unitX, posY = (yM - kGeoHexK * xM) / unitY;
     if (!std::isfinite(posX) || !std::isfinite(posY)) return false;
     // The nearest lattice point, then the corners of the rhombus whose hexagon holds the point.
@@ -290,8 +292,10 @@ bool encodeGeoHex(double lonDeg, double latDeg, int level, std::string& text) {
         dy[i] = digit(modY, p);
         // East of the date line the first cells take their partners' letters.
         if (i == 2 && (centreLon == -180.0 || centreLon >= 0.0) && dx[1] == dy[1] && dx[2] == dy[2]) {
-            if (dx[0] == 2 && dy[0] == 1) dx[0] = 1, dy[0] = 2;
-            else if (dx[0] == 1 && dy[0] == 0) dx[0] = 0, dy[0] = 1;
+            if (dx[0] == 2 && dy[0] == 1)
+                dx[0] = 1, dy[0] = 2;
+            else if (dx[0] == 1 && dy[0] == 0)
+                dx[0] = 0, dy[0] = 1;
         }
     }
     // The first three base-9 digits are read as a decimal number for the two letters.

@@ -33,8 +33,8 @@ void collect(PJ_CONTEXT* ctx, int fromDatum, int toDatum, std::vector<DatumOpera
     if (!from || !to) return;
     PJ_OPERATION_FACTORY_CONTEXT* factory = proj_create_operation_factory_context(ctx, nullptr);
     if (!factory) return;
-    proj_operation_factory_context_set_grid_availability_use(
-        ctx, factory, PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
+    proj_operation_factory_context_set_grid_availability_use(ctx, factory,
+                                                             PROJ_GRID_AVAILABILITY_DISCARD_OPERATION_IF_MISSING_GRID);
     proj_operation_factory_context_set_spatial_criterion(ctx, factory, PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
     PJ_OBJ_LIST* ops = proj_create_operations(ctx, from.get(), to.get(), factory);
     proj_operation_factory_context_destroy(factory);

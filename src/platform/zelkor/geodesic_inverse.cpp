@@ -11,29 +11,23 @@
 namespace zelkor {
 namespace {
 
-double normalizedAzimuth(double deg)
-{
+double normalizedAzimuth(double deg) {
     double a = std::fmod(deg, 360.0);
-    if (a < 0)
-        a += 360.0;
+    if (a < 0) a += 360.0;
     // fmod of a tiny negative value plus 360 rounds to 360 itself.
     return a >= 360.0 ? 0.0 : a;
 }
 
-} // namespace
+}  // namespace
 
 bool solveGeodesicInverse(double semiMajorM, double flattening, double lon1Deg, double lat1Deg, double lon2Deg,
-    double lat2Deg, GeodesicInverse& result)
-{
-    if (!(semiMajorM > 0) || !std::isfinite(semiMajorM) || !(flattening >= 0 && flattening < 1))
-        return false;
+                          double lat2Deg, GeodesicInverse& result) {
+    if (!(semiMajorM > 0) || !std::isfinite(semiMajorM) || !(flattening >= 0 && flattening < 1)) return false;
     for (double lon : {lon1Deg, lon2Deg}) {
-        if (!std::isfinite(lon))
-            return false;
+        if (!std::isfinite(lon)) return false;
     }
     for (double lat : {lat1Deg, lat2Deg}) {
-        if (!(lat >= -90.0 && lat <= 90.0))
-            return false;
+        if (!(lat >= -90.0 && lat <= 90.0)) return false;
     }
     geod_geodesic geodesic{};
     geod_init(&geodesic, semiMajorM, flattening);
@@ -46,22 +40,22 @@ bool solveGeodesicInverse(double semiMajorM, double flattening, double lon1Deg, 
     return true;
 }
 
-} // namespace zelkor
+}  // namespace zelkor
 
 bool vincentyinverse(double lon1, double lat1, double lon2, double lat2, double& distance, double& forwardAzimuth,
-    double& backwardAzimuth, int referenceSystem)
-{
+                     double& backwardAzimuth, int referenceSystem) {
     const zelkor::Tables* tables = zelkor::loadedTables();
     const zelkor::RefSystem* ref = tables ? tables->ref(referenceSystem) : nullptr;
     const zelkor::Ellipsoid* ellipsoid = ref ? tables->ellipsoid(ref->ellipsoid) : nullptr;
     if (!tables) {
-        zelkor::setLastError("Die Geodäsie-Bibliothek ist nicht initialisiert.", "The geodetic library is not initialised.");
+        zelkor::setLastError("Die Geodäsie-Bibliothek ist nicht initialisiert.",
+                             "The geodetic library is not initialised.");
         return false;
     }
     if (!ellipsoid || ellipsoid->aM <= 0) {
         const std::string number = std::to_string(referenceSystem);
         zelkor::setLastError("Bezugssystem " + number + " hat kein bekanntes Ellipsoid.",
-            "Reference system " + number + " has no known ellipsoid.");
+                             "Reference system " + number + " has no known ellipsoid.");
         return false;
     }
     const double flattening = (ellipsoid->aM - ellipsoid->semiMinor()) / ellipsoid->aM;

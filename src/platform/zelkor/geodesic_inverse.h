@@ -6,9 +6,9 @@
 namespace zelkor {
 
 struct GeodesicInverse {
-    double distanceM = 0;         // along the shortest geodesic, metres
-    double forwardAzimuthDeg = 0; // at point 1 towards point 2, clockwise from north, [0, 360)
-    double backwardAzimuthDeg = 0; // at point 2 towards point 1, clockwise from north, [0, 360)
+    double distanceM = 0;           // along the shortest geodesic, metres
+    double forwardAzimuthDeg = 0;   // at point 1 towards point 2, clockwise from north, [0, 360)
+    double backwardAzimuthDeg = 0;  // at point 2 towards point 1, clockwise from north, [0, 360)
 };
 
 // Ellipsoid by semi-major axis semiMajorM (metres, > 0) and flattening (0 <= f < 1). Longitudes in
@@ -16,9 +16,9 @@ struct GeodesicInverse {
 // points and coincident points are solved too (coincident: distance 0, the azimuths are PROJ's
 // convention). False for arguments outside these ranges.
 bool solveGeodesicInverse(double semiMajorM, double flattening, double lon1Deg, double lat1Deg, double lon2Deg,
-    double lat2Deg, GeodesicInverse& result);
+                          double lat2Deg, GeodesicInverse& result);
 
-} // namespace zelkor
+}  // namespace zelkor
 
 // Reference system of the GPS receiver (WGS84), the one the callers pass.
 inline constexpr int kZelkorRefSysGps = 10;
@@ -29,4 +29,4 @@ inline constexpr int kZelkorRefSysGps = 10;
 // a value that is not a number, or a reference system without a known ellipsoid (the coupled
 // and user reference systems among them).
 bool vincentyinverse(double lon1, double lat1, double lon2, double lat2, double& distance, double& forwardAzimuth,
-    double& backwardAzimuth, int referenceSystem);
+                     double& backwardAzimuth, int referenceSystem);

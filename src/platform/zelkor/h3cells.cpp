@@ -99,8 +99,10 @@ Ijk fromPlane(double x, double y) {
         r[a] = std::round(c[a]);
         d[a] = std::fabs(c[a] - r[a]);
     }
-    if (d[0] > d[1] && d[0] > d[2]) r[0] = -r[1] - r[2];
-    else if (d[1] > d[2]) r[1] = -r[0] - r[2];
+    if (d[0] > d[1] && d[0] > d[2])
+        r[0] = -r[1] - r[2];
+    else if (d[1] > d[2])
+        r[1] = -r[0] - r[2];
     return normal({static_cast<std::int64_t>(r[0] + r[1]), static_cast<std::int64_t>(r[1]), 0});
 }
 
@@ -112,8 +114,7 @@ double azimuthRad(double lat1, double lon1, double lat2, double lon2) {
 }
 
 int nearestFace(double latRad, double lonRad, double& angleRad) {
-    const double x = std::cos(latRad) * std::cos(lonRad), y = std::cos(latRad) * std::sin(lonRad),
-                 z = std::sin(latRad);
+    const double x = std::cos(latRad) * std::cos(lonRad), y = std::cos(latRad) * std::sin(lonRad), z = std::sin(latRad);
     int best = 0;
     double bestDot = -2;
     for (int f = 0; f < static_cast<int>(kFaces.size()); ++f) {
@@ -245,8 +246,8 @@ std::string indexText(const Index& x) {
     std::uint64_t v = (kCellMode << kModeShift) | (static_cast<std::uint64_t>(x.res) << kResShift) |
                       (static_cast<std::uint64_t>(x.baseCell) << kBaseShift);
     for (int r = 1; r <= kH3MaxResolution; ++r) {
-        const std::uint64_t d =
-            r <= x.res ? static_cast<std::uint64_t>(x.digits[static_cast<std::size_t>(r)]) : std::uint64_t{kInvalidDigit};
+        const std::uint64_t d = r <= x.res ? static_cast<std::uint64_t>(x.digits[static_cast<std::size_t>(r)])
+                                           : std::uint64_t{kInvalidDigit};
         v |= d << (3 * (kH3MaxResolution - r));
     }
     std::array<char, 20> buf{};

@@ -17,14 +17,12 @@ using namespace zelkor;
 
 namespace {
 
-bool refuseGridError(zelkor::Ntv2Error error)
-{
+bool refuseGridError(zelkor::Ntv2Error error) {
     zelkor::setLastError(error.de, error.en);
     return false;
 }
 
-bool readHeaders(const std::string& file, int format, zelkor::Ntv2Grid& grid)
-{
+bool readHeaders(const std::string& file, int format, zelkor::Ntv2Grid& grid) {
     zelkor::Ntv2Error error;
     bool ok = false;
     if (format == kNtvFormatBinary)
@@ -36,33 +34,27 @@ bool readHeaders(const std::string& file, int format, zelkor::Ntv2Grid& grid)
     return ok || refuseGridError(std::move(error));
 }
 
-} // namespace
+}  // namespace
 
-bool getntvheader(const std::string& file, int format, std::string& text)
-{
+bool getntvheader(const std::string& file, int format, std::string& text) {
     zelkor::Ntv2Grid grid;
-    if (!readHeaders(file, format, grid))
-        return false;
+    if (!readHeaders(file, format, grid)) return false;
     text = zelkor::formatNtv2Overview(grid.overview);
     return true;
 }
 
-bool getntvgridheader(const std::string& file, int format, int subGrid, std::string& text)
-{
+bool getntvgridheader(const std::string& file, int format, int subGrid, std::string& text) {
     zelkor::Ntv2Grid grid;
-    if (!readHeaders(file, format, grid))
-        return false;
+    if (!readHeaders(file, format, grid)) return false;
     if (subGrid < 0 || static_cast<std::size_t>(subGrid) > grid.subGrids.size())
         return refuseGridError({"kein solches Teilgitter", "no such sub-grid"});
     text = zelkor::formatNtv2SubGridHeaders(grid, subGrid);
     return true;
 }
 
-bool convntvascii2bin(const std::string& asciiFile, const std::string& binaryFile)
-{
+bool convntvascii2bin(const std::string& asciiFile, const std::string& binaryFile) {
     zelkor::Ntv2Error error;
-    if (!zelkor::convertNtv2AsciiToBinary(asciiFile, binaryFile, error))
-        return refuseGridError(std::move(error));
+    if (!zelkor::convertNtv2AsciiToBinary(asciiFile, binaryFile, error)) return refuseGridError(std::move(error));
     return true;
 }
 
@@ -84,14 +76,15 @@ bool readGrid(const std::string& file, Ntv2Grid& grid, Ntv2ShiftCheck& shifts) {
 std::string squeezed(std::string_view name) {
     std::string out;
     for (char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
 // The reference system a grid header's datum name stands for, or kNtvNoEquivalent.
 int equivalentOfDatumName(std::string_view headerName) {
-    static constexpr std::pair<std::string_view, int> kAliases[] = {
-        {"DHDN", 17}, {"ETRS", 4}, {"NTF", 6}, {"RGF93", 24}, {"NAD27", 66}, {"WGS84", 10}};
+    static constexpr std::pair<std::string_view, int> kAliases[] = {{"DHDN", 17},  {"ETRS", 4},   {"NTF", 6},
+                                                                    {"RGF93", 24}, {"NAD27", 66}, {"WGS84", 10}};
     const std::string name = squeezed(headerName);
     if (name.empty()) return kNtvNoEquivalent;
     for (const auto& [prefix, ref] : kAliases)
@@ -182,7 +175,9 @@ bool getntvrefbelong(int ref, int& partner) {
     if (!r) return false;
     if (r->ntvPartner == 0 && ref != kRefActiveGridFrom && ref != kRefActiveGridTo)
         return refuse(Msg::NotNtv, {num(ref)});
-    partner = ref == kRefActiveGridFrom ? kRefActiveGridTo : ref == kRefActiveGridTo ? kRefActiveGridFrom : r->ntvPartner;
+    partner = ref == kRefActiveGridFrom ? kRefActiveGridTo
+              : ref == kRefActiveGridTo ? kRefActiveGridFrom
+                                        : r->ntvPartner;
     return true;
 }
 
@@ -193,7 +188,8 @@ bool getntvrefequiv(int ref, int& equivalent) {
     const State& s = state();
     if (ref == kRefActiveGridFrom || ref == kRefActiveGridTo) {
         equivalent = s.activeGrid.empty() ? kNtvNoEquivalent
-                     : equivalentOfDatumName(ref == kRefActiveGridFrom ? s.activeHeader.systemF : s.activeHeader.systemT);
+                                          : equivalentOfDatumName(ref == kRefActiveGridFrom ? s.activeHeader.systemF
+                                                                                            : s.activeHeader.systemT);
     } else {
         equivalent = r->ntvEquiv != 0 ? r->ntvEquiv : kNtvNoEquivalent;
     }

@@ -6,8 +6,8 @@
 #include <string>
 
 // Format of a grid file as the callers pass it.
-inline constexpr int kNtvFormatBinary = 0; // *.gsb
-inline constexpr int kNtvFormatAscii = 1;  // *.gsa
+inline constexpr int kNtvFormatBinary = 0;  // *.gsb
+inline constexpr int kNtvFormatAscii = 1;   // *.gsa
 
 // The overview header of a grid file as text, one record a line ("NUM_OREC 11", ... "MINOR_T ...";
 // semi-axes in metres with 3 decimals), lines ended by CR LF. format: kNtvFormatBinary or

@@ -14,14 +14,14 @@ namespace zelkor {
 
 // Overview header. Texts are at most 8 characters, trailing blanks removed.
 struct Ntv2Overview {
-    std::int32_t numOrec = 11; // records of the overview header
-    std::int32_t numSrec = 11; // records of each sub-grid header
-    std::int32_t numFile = 0;  // number of sub-grids
-    std::string gsType;        // unit of the sub-grid limits and shifts: "SECONDS", "MINUTES" or "DEGREES"
+    std::int32_t numOrec = 11;  // records of the overview header
+    std::int32_t numSrec = 11;  // records of each sub-grid header
+    std::int32_t numFile = 0;   // number of sub-grids
+    std::string gsType;         // unit of the sub-grid limits and shifts: "SECONDS", "MINUTES" or "DEGREES"
     std::string version;
-    std::string systemF;       // name of the source datum or ellipsoid
-    std::string systemT;       // name of the target datum or ellipsoid
-    double majorF = 0;         // semi-axes of source and target ellipsoid, metres
+    std::string systemF;  // name of the source datum or ellipsoid
+    std::string systemT;  // name of the target datum or ellipsoid
+    double majorF = 0;    // semi-axes of source and target ellipsoid, metres
     double minorF = 0;
     double majorT = 0;
     double minorT = 0;
@@ -33,7 +33,7 @@ struct Ntv2Overview {
 // positive to the west, so eLong <= wLong.
 struct Ntv2SubGridHeader {
     std::string subName;
-    std::string parent; // "NONE" for a top-level grid
+    std::string parent;  // "NONE" for a top-level grid
     std::string created;
     std::string updated;
     double sLat = 0;
@@ -42,7 +42,7 @@ struct Ntv2SubGridHeader {
     double wLong = 0;
     double latInc = 0;
     double longInc = 0;
-    std::int32_t gsCount = 0; // nodes: rows * columns
+    std::int32_t gsCount = 0;  // nodes: rows * columns
 
     bool operator==(const Ntv2SubGridHeader&) const = default;
 };
@@ -136,10 +136,10 @@ public:
 private:
     struct Area {
         Ntv2SubGridHeader header;
-        std::uint64_t nodeOffset = 0; // file offset of the first node
+        std::uint64_t nodeOffset = 0;  // file offset of the first node
         std::int64_t rows = 0;
         std::int64_t columns = 0;
-        std::vector<std::uint8_t> blocks; // state of each block of nodes; sized when first needed
+        std::vector<std::uint8_t> blocks;  // state of each block of nodes; sized when first needed
     };
     bool checkNode(std::size_t area, std::int64_t node, Ntv2Error& error);
     bool scanBlock(std::size_t area, std::int64_t block, Ntv2Error& error);
@@ -156,4 +156,4 @@ std::string formatNtv2Overview(const Ntv2Overview& overview);
 // subGrid 0: every sub-grid header, separated by an empty line; 1..NUM_FILE: that one only.
 std::string formatNtv2SubGridHeaders(const Ntv2Grid& grid, int subGrid);
 
-} // namespace zelkor
+}  // namespace zelkor

@@ -16,10 +16,10 @@ namespace {
 // Alphabets without the letters a code leaves out.
 constexpr std::string_view kLettersNoIO = "ABCDEFGHJKLMNPQRSTUVWXYZ";  // 24
 constexpr std::string_view kLettersNoI = "ABCDEFGHJKLMNOPQRSTUVWXYZ";  // 25, the 5 x 5 grid letters
-constexpr std::string_view kMgrsBands = "CDEFGHJKLMNPQRSTUVWX";       // 8 degrees from -80
-constexpr std::string_view kMgrsRows = "ABCDEFGHJKLMNPQRSTUV";        // 20 rows of 100 km
+constexpr std::string_view kMgrsBands = "CDEFGHJKLMNPQRSTUVWX";        // 8 degrees from -80
+constexpr std::string_view kMgrsRows = "ABCDEFGHJKLMNPQRSTUV";         // 20 rows of 100 km
 constexpr std::array<std::string_view, 3> kMgrsColumns = {"ABCDEFGH", "JKLMNPQR", "STUVWXYZ"};
-constexpr std::string_view kGeorefMinor = "ABCDEFGHJKLMNPQ";          // 15 one-degree steps
+constexpr std::string_view kGeorefMinor = "ABCDEFGHJKLMNPQ";  // 15 one-degree steps
 constexpr std::string_view kGeohash = "0123456789bcdefghjkmnpqrstuvwxyz";
 constexpr std::string_view kGeohash36 = "23456789bBCdDFgGhHjJKlLMnNPqQrRtTVWX";
 constexpr std::string_view kOpenLocation = "23456789CFGHJMPQRVWX";
@@ -163,8 +163,10 @@ bool decodeGeohash(std::string_view text, TextPosition& pos) {
         if (v < 0) return false;
         for (int b = 4; b >= 0; --b) {
             const int bit = (v >> b) & 1;
-            if (lonBit) ix = ix * 2 + bit, ++bx;
-            else iy = iy * 2 + bit, ++by;
+            if (lonBit)
+                ix = ix * 2 + bit, ++bx;
+            else
+                iy = iy * 2 + bit, ++by;
             lonBit = !lonBit;
         }
     }
@@ -288,7 +290,7 @@ std::string encodeOpenLocation(double lon, double lat) {
 // ---- GEOREF: 15-degree and 1-degree letters, then minutes of longitude and latitude -----------
 
 constexpr std::string_view kGeorefLatMajor = "ABCDEFGHJKLM";  // 12 x 15 degrees
-constexpr int kGeorefWriteDigits = 4;                          // per axis: 0.01 minute
+constexpr int kGeorefWriteDigits = 4;                         // per axis: 0.01 minute
 
 bool decodeGeoref(std::string_view text, TextPosition& pos) {
     const std::string s = cleaned(text, true);
@@ -523,28 +525,28 @@ bool encodeMgrs(const TextPosition& pos, double latDeg, bool oldLettering, std::
 
 TextCarrier textCarrier(int system) {
     switch (system) {
-    case kTextMgrs:
-        return TextCarrier::Mgrs;
-    case kTextOs6:
-    case kTextOs8:
-    case kTextOs10:
-        return TextCarrier::BritishGrid;
-    case kTextIrish:
-        return TextCarrier::IrishGrid;
-    case kTextGeoref:
-    case kTextGars:
-    case kTextGeohash:
-    case kTextOpenLocation:
-    case kTextMaidenhead:
-    case kTextGeohash36:
-    case kTextNac:
-    case kTextTk25WithBlank:
-    case kTextTk25:
-    case kTextGeoHex:
-    case kTextH3:
-        return TextCarrier::Geographic;
-    default:
-        return TextCarrier::None;
+        case kTextMgrs:
+            return TextCarrier::Mgrs;
+        case kTextOs6:
+        case kTextOs8:
+        case kTextOs10:
+            return TextCarrier::BritishGrid;
+        case kTextIrish:
+            return TextCarrier::IrishGrid;
+        case kTextGeoref:
+        case kTextGars:
+        case kTextGeohash:
+        case kTextOpenLocation:
+        case kTextMaidenhead:
+        case kTextGeohash36:
+        case kTextNac:
+        case kTextTk25WithBlank:
+        case kTextTk25:
+        case kTextGeoHex:
+        case kTextH3:
+            return TextCarrier::Geographic;
+        default:
+            return TextCarrier::None;
     }
 }
 
@@ -567,49 +569,86 @@ bool mgrsOldLettering(double aM) {
 bool decodeText(int system, std::string_view text, bool oldLettering, TextPosition& pos) {
     if (text.empty() || text.size() > kMaxTextChars) return false;
     switch (system) {
-    case kTextMgrs: return decodeMgrs(text, oldLettering, pos);
-    case kTextOs6:
-    case kTextOs8:
-    case kTextOs10: return decodeBritish(system, text, pos);
-    case kTextIrish: return decodeIrish(text, pos);
-    case kTextGeoref: return decodeGeoref(text, pos);
-    case kTextGars: return decodeGars(text, pos);
-    case kTextGeohash: return decodeGeohash(text, pos);
-    case kTextOpenLocation: return decodeOpenLocation(text, pos);
-    case kTextMaidenhead: return decodeMaidenhead(text, pos);
-    case kTextGeohash36: return decodeGeohash36(text, pos);
-    case kTextNac: return decodeNac(text, pos.x, pos.y);
-    case kTextTk25WithBlank:
-    case kTextTk25: return decodeTk25(text, pos.x, pos.y);
-    case kTextGeoHex: return decodeGeoHex(text, pos.x, pos.y);
-    case kTextH3: return decodeH3(text, pos.x, pos.y);
-    default: return false;
+        case kTextMgrs:
+            return decodeMgrs(text, oldLettering, pos);
+        case kTextOs6:
+        case kTextOs8:
+        case kTextOs10:
+            return decodeBritish(system, text, pos);
+        case kTextIrish:
+            return decodeIrish(text, pos);
+        case kTextGeoref:
+            return decodeGeoref(text, pos);
+        case kTextGars:
+            return decodeGars(text, pos);
+        case kTextGeohash:
+            return decodeGeohash(text, pos);
+        case kTextOpenLocation:
+            return decodeOpenLocation(text, pos);
+        case kTextMaidenhead:
+            return decodeMaidenhead(text, pos);
+        case kTextGeohash36:
+            return decodeGeohash36(text, pos);
+        case kTextNac:
+            return decodeNac(text, pos.x, pos.y);
+        case kTextTk25WithBlank:
+        case kTextTk25:
+            return decodeTk25(text, pos.x, pos.y);
+        case kTextGeoHex:
+            return decodeGeoHex(text, pos.x, pos.y);
+        case kTextH3:
+            return decodeH3(text, pos.x, pos.y);
+        default:
+            return false;
     }
 }
 
 bool encodeText(int system, const TextPosition& pos, double latDeg, bool oldLettering, std::string& text) {
     switch (textCarrier(system)) {
-    case TextCarrier::Mgrs: return encodeMgrs(pos, latDeg, oldLettering, text);
-    case TextCarrier::BritishGrid: return encodeBritish(system, pos.x, pos.y, text);
-    case TextCarrier::IrishGrid: return encodeIrish(pos.x, pos.y, text);
-    case TextCarrier::Geographic: break;
-    case TextCarrier::None: return false;
+        case TextCarrier::Mgrs:
+            return encodeMgrs(pos, latDeg, oldLettering, text);
+        case TextCarrier::BritishGrid:
+            return encodeBritish(system, pos.x, pos.y, text);
+        case TextCarrier::IrishGrid:
+            return encodeIrish(pos.x, pos.y, text);
+        case TextCarrier::Geographic:
+            break;
+        case TextCarrier::None:
+            return false;
     }
     if (!geographicOk(pos) || !std::isfinite(pos.x)) return false;
     const double lon = normalLongitude(pos.x), lat = pos.y;
     switch (system) {
-    case kTextGeoref: text = encodeGeoref(lon, lat); return true;
-    case kTextGars: text = encodeGars(lon, lat); return true;
-    case kTextGeohash: text = encodeGeohash(lon, lat); return true;
-    case kTextOpenLocation: text = encodeOpenLocation(lon, lat); return true;
-    case kTextMaidenhead: text = encodeMaidenhead(lon, lat); return true;
-    case kTextGeohash36: text = encodeGeohash36(lon, lat); return true;
-    case kTextNac: return encodeNac(lon, lat, kNacWriteChars, text);
-    case kTextTk25WithBlank: return encodeTk25(lon, lat, true, text);
-    case kTextTk25: return encodeTk25(lon, lat, false, text);
-    case kTextGeoHex: return encodeGeoHex(lon, lat, kGeoHexWriteLevel, text);
-    case kTextH3: return encodeH3(lon, lat, kH3WriteResolution, text);
-    default: return false;
+        case kTextGeoref:
+            text = encodeGeoref(lon, lat);
+            return true;
+        case kTextGars:
+            text = encodeGars(lon, lat);
+            return true;
+        case kTextGeohash:
+            text = encodeGeohash(lon, lat);
+            return true;
+        case kTextOpenLocation:
+            text = encodeOpenLocation(lon, lat);
+            return true;
+        case kTextMaidenhead:
+            text = encodeMaidenhead(lon, lat);
+            return true;
+        case kTextGeohash36:
+            text = encodeGeohash36(lon, lat);
+            return true;
+        case kTextNac:
+            return encodeNac(lon, lat, kNacWriteChars, text);
+        case kTextTk25WithBlank:
+            return encodeTk25(lon, lat, true, text);
+        case kTextTk25:
+            return encodeTk25(lon, lat, false, text);
+        case kTextGeoHex:
+            return encodeGeoHex(lon, lat, kGeoHexWriteLevel, text);
+        case kTextH3:
+            return encodeH3(lon, lat, kH3WriteResolution, text);
+        default:
+            return false;
     }
 }
 

@@ -37,9 +37,15 @@ bool refuse(const Refusal& r) {
     std::vector<std::string_view> views(r.args.begin(), r.args.end());
     State& s = state();
     switch (views.size()) {
-    case 0: s.lastError = text(s.language, r.msg); break;
-    case 1: s.lastError = text(s.language, r.msg, {views[0]}); break;
-    default: s.lastError = text(s.language, r.msg, {views[0], views[1]}); break;
+        case 0:
+            s.lastError = text(s.language, r.msg);
+            break;
+        case 1:
+            s.lastError = text(s.language, r.msg, {views[0]});
+            break;
+        default:
+            s.lastError = text(s.language, r.msg, {views[0], views[1]});
+            break;
     }
     return false;
 }

@@ -72,10 +72,9 @@ bool setcoordarea(int on);
 // result and targetText is empty; for a target written as text, targetText holds the text and
 // x2 and y2 are 0. A text names a cell: it is read as the cell's centre and written at the
 // precision of its system (textnotation.h).
-bool coordtransex(double x, double y, std::string_view sourceText, int sourceSystem, int sourceRef,
-                  int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
-                  std::string& targetText, int targetSystem, int targetRef, int targetUnit, int targetStrip,
-                  bool targetWithoutStrip);
+bool coordtransex(double x, double y, std::string_view sourceText, int sourceSystem, int sourceRef, int sourceUnit,
+                  int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2, std::string& targetText,
+                  int targetSystem, int targetRef, int targetUnit, int targetStrip, bool targetWithoutStrip);
 // The same in 3D: h is the ellipsoidal height in metres (Z for geocentric), h2 the result.
 bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, int sourceSystem, int sourceRef,
                     int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
@@ -179,10 +178,8 @@ bool setntvpolyvalid(int on);
 // User coordinate system 1 (number 1000) and 2 (number 1100): type and eight parameters in the
 // order getusercoordpar names them (unused ones are ignored). Type 0 resets the system to "not
 // set". Parameters outside their ranges are refused with a text and the system stays as it was.
-bool setusercoordsys1(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7,
-                      double p8);
-bool setusercoordsys2(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7,
-                      double p8);
+bool setusercoordsys1(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7, double p8);
+bool setusercoordsys2(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7, double p8);
 // Name of a user coordinate-system type (1..16 and 19).
 bool getusercoordtyp(int type, std::string& name);
 // Parameter names of a type, one a line, lines ended by CR LF, an empty line ending the list.

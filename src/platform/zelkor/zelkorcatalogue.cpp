@@ -18,7 +18,6 @@
 
 using namespace zelkor;
 
-
 const RefSystem* zelkor::refOrRefuse(int number) {
     const RefSystem* r = isWord(number) ? state().tables.ref(number) : nullptr;
     if (!r) refuse(Msg::UnknownRef, {num(number)});
@@ -26,7 +25,6 @@ const RefSystem* zelkor::refOrRefuse(int number) {
 }
 
 namespace {
-
 
 std::string ellipsoidLine(const Ellipsoid& e) {
     return pick(e.name) + " a=" + formatNumber(e.aM) + " b=" + formatNumber(e.semiMinor());
@@ -85,32 +83,31 @@ std::string refDescription(const RefSystem& r) {
     std::string t = pick(r.name);
     if (const Ellipsoid* e = state().tables.ellipsoid(r.ellipsoid)) t += "\r\n" + ellipsoidLine(*e);
     switch (r.method) {
-    case RefMethod::None:
-        t += de ? "\r\nohne Verschiebung gegen WGS84" : "\r\nno shift against WGS84";
-        break;
-    case RefMethod::Helmert:
-        if (!r.hasParams) {
-            t += de ? "\r\nParameter unbekannt" : "\r\nparameters unknown";
-        } else {
-            const auto& p = r.helmert;
-            t += "\r\ntx=" + formatNumber(p[0]) + " ty=" + formatNumber(p[1]) + " tz=" + formatNumber(p[2]) + " m";
-            t += "\r\nrx=" + formatNumber(p[3]) + " ry=" + formatNumber(p[4]) + " rz=" + formatNumber(p[5]) + "\"";
-            t += " ds=" + formatNumber(p[6]) + " ppm";
-            t += r.coordinateFrame ? (de ? " (Koordinatenrahmen-Drehung)" : " (coordinate frame rotation)")
-                                   : (de ? " (Positionsvektor)" : " (position vector)");
-        }
-        break;
-    case RefMethod::Grid:
-        t += (de ? "\r\nGitterdatei " : "\r\ngrid file ") + r.grid;
-        break;
-    case RefMethod::Offset:
-        t += (de ? "\r\nVersatz Breite " : "\r\noffset latitude ") + formatNumber(r.offsetLatSec) +
-             (de ? "\" Länge " : "\" longitude ") + formatNumber(r.offsetLonSec) + "\"";
-        if (const RefSystem* p = state().tables.ref(r.ntvPartner))
-            t += (de ? " auf " : " onto ") + pick(p->name);
-        break;
-    default:
-        break;
+        case RefMethod::None:
+            t += de ? "\r\nohne Verschiebung gegen WGS84" : "\r\nno shift against WGS84";
+            break;
+        case RefMethod::Helmert:
+            if (!r.hasParams) {
+                t += de ? "\r\nParameter unbekannt" : "\r\nparameters unknown";
+            } else {
+                const auto& p = r.helmert;
+                t += "\r\ntx=" + formatNumber(p[0]) + " ty=" + formatNumber(p[1]) + " tz=" + formatNumber(p[2]) + " m";
+                t += "\r\nrx=" + formatNumber(p[3]) + " ry=" + formatNumber(p[4]) + " rz=" + formatNumber(p[5]) + "\"";
+                t += " ds=" + formatNumber(p[6]) + " ppm";
+                t += r.coordinateFrame ? (de ? " (Koordinatenrahmen-Drehung)" : " (coordinate frame rotation)")
+                                       : (de ? " (Positionsvektor)" : " (position vector)");
+            }
+            break;
+        case RefMethod::Grid:
+            t += (de ? "\r\nGitterdatei " : "\r\ngrid file ") + r.grid;
+            break;
+        case RefMethod::Offset:
+            t += (de ? "\r\nVersatz Breite " : "\r\noffset latitude ") + formatNumber(r.offsetLatSec) +
+                 (de ? "\" Länge " : "\" longitude ") + formatNumber(r.offsetLonSec) + "\"";
+            if (const RefSystem* p = state().tables.ref(r.ntvPartner)) t += (de ? " auf " : " onto ") + pick(p->name);
+            break;
+        default:
+            break;
     }
     if (r.epsgOp != 0) t += "\r\nEPSG:" + num(r.epsgOp);
     return t;
@@ -156,10 +153,11 @@ bool getcoordsys(int system, std::string& text) {
     if (!c) return false;
     const bool de = state().language == 1;
     text = pick(c->name);
-    if (!c->proj.empty()) text += "\r\n" + c->proj;
-    else if (!c->remark.empty()) text += "\r\n" + c->remark;
-    if (c->hasStrips())
-        text += (de ? "\r\nStreifen " : "\r\nstrips ") + num(c->stripFirst) + "-" + num(c->stripLast);
+    if (!c->proj.empty())
+        text += "\r\n" + c->proj;
+    else if (!c->remark.empty())
+        text += "\r\n" + c->remark;
+    if (c->hasStrips()) text += (de ? "\r\nStreifen " : "\r\nstrips ") + num(c->stripFirst) + "-" + num(c->stripLast);
     if (c->epsg != 0) text += "\r\nEPSG:" + num(c->epsg);
     return true;
 }
@@ -175,8 +173,8 @@ bool getrefsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem,
     const RefSystem* a = state().tables.ref(rs);
     const RefSystem* b = state().tables.ref(rt);
     const bool de = state().language == 1;
-    text = (de ? "Ausgangssystem: " : "Source: ") + refDescription(*a) + "\r\n\r\n" + (de ? "Zielsystem: " : "Target: ") +
-           refDescription(*b);
+    text = (de ? "Ausgangssystem: " : "Source: ") + refDescription(*a) + "\r\n\r\n" +
+           (de ? "Zielsystem: " : "Target: ") + refDescription(*b);
     if (sourceRef == kRefMostAccurate || targetRef == kRefMostAccurate) {
         text += de ? "\r\n\r\nDatumsübergang: die genaueste Transformation, die PROJ zwischen beiden Datums am Punkt "
                      "kennt, Gitter eingeschlossen, soweit installiert; ohne eine bessere die Parameter oben."

@@ -90,8 +90,7 @@ constexpr std::size_t kMaxTrustedCells = 100000;
 bool isAngular(const Side& side) { return side.cs->kind == CoordKind::Notation; }
 // Sides whose values come from a projection of their own; tiles and pixels keep their square.
 bool isProjected(const Side& side) {
-    return side.cs->kind == CoordKind::Single || side.cs->kind == CoordKind::Family ||
-           side.cs->kind == CoordKind::User;
+    return side.cs->kind == CoordKind::Single || side.cs->kind == CoordKind::Family || side.cs->kind == CoordKind::User;
 }
 
 // Distance in metres between two coordinates of a side, given in its pipeline's units.
@@ -101,8 +100,8 @@ double distanceM(const Side& side, const PJ_COORD& p, const PJ_COORD& q) {
         return kEarthRadiusM * std::hypot(dLon, p.lp.phi - q.lp.phi);
     }
     const double dz = side.cs->kind == CoordKind::Geocentric ? p.xyz.z - q.xyz.z : 0.0;
-    return side.unitMetres * std::sqrt((p.xyz.x - q.xyz.x) * (p.xyz.x - q.xyz.x) +
-                                       (p.xyz.y - q.xyz.y) * (p.xyz.y - q.xyz.y) + dz * dz);
+    return side.unitMetres *
+           std::sqrt((p.xyz.x - q.xyz.x) * (p.xyz.x - q.xyz.x) + (p.xyz.y - q.xyz.y) * (p.xyz.y - q.xyz.y) + dz * dz);
 }
 
 // The cell of an input (about 10 km; Z counts for geocentric input), or none for a value too large

@@ -15,7 +15,6 @@
 
 using namespace zelkor;
 
-
 namespace {
 
 // The row of an EPSG code the library maps, or nullptr after refusing with the reason.

@@ -31,33 +31,33 @@ std::optional<double> notationToDegrees(int notation, double value) {
     const double sign = value < 0 ? -1.0 : 1.0;
     const double a = std::fabs(value);
     switch (notation) {
-    case kNotationDegrees:
-        return value;
-    case kNotationRadians:
-        return value * 180.0 / std::numbers::pi;
-    case kNotationGon:
-        return value * 0.9;
-    case kNotationPackedDms: {
-        if (a > kMaxPackedAbs) return std::nullopt;
-        // Validity is judged on the value as given; 59.99999999999 seconds are valid and
-        // carry into the next minute through the rounding below.
-        if (std::fmod(std::floor(a / 100), 100) >= 60 || std::fmod(a, 100) >= 60) return std::nullopt;
-        const auto n = static_cast<std::int64_t>(std::llround(a * kNanoPerUnit));
-        const std::int64_t deg = n / (10000 * kNano);
-        const std::int64_t min = (n / (100 * kNano)) % 100;
-        const std::int64_t sec = n % (100 * kNano);
-        return sign * (static_cast<double>(deg) + static_cast<double>(min) / 60.0 +
-                       static_cast<double>(sec) / (3600.0 * kNanoPerUnit));
-    }
-    case kNotationPackedDm: {
-        if (a > kMaxPackedAbs || std::fmod(a, 100) >= 60) return std::nullopt;
-        const auto n = static_cast<std::int64_t>(std::llround(a * kUnitsPerMinute));
-        const std::int64_t deg = n / (100 * kMinuteUnits);
-        const std::int64_t min = n % (100 * kMinuteUnits);
-        return sign * (static_cast<double>(deg) + static_cast<double>(min) / (60.0 * kUnitsPerMinute));
-    }
-    default:
-        return std::nullopt;
+        case kNotationDegrees:
+            return value;
+        case kNotationRadians:
+            return value * 180.0 / std::numbers::pi;
+        case kNotationGon:
+            return value * 0.9;
+        case kNotationPackedDms: {
+            if (a > kMaxPackedAbs) return std::nullopt;
+            // Validity is judged on the value as given; 59.99999999999 seconds are valid and
+            // carry into the next minute through the rounding below.
+            if (std::fmod(std::floor(a / 100), 100) >= 60 || std::fmod(a, 100) >= 60) return std::nullopt;
+            const auto n = static_cast<std::int64_t>(std::llround(a * kNanoPerUnit));
+            const std::int64_t deg = n / (10000 * kNano);
+            const std::int64_t min = (n / (100 * kNano)) % 100;
+            const std::int64_t sec = n % (100 * kNano);
+            return sign * (static_cast<double>(deg) + static_cast<double>(min) / 60.0 +
+                           static_cast<double>(sec) / (3600.0 * kNanoPerUnit));
+        }
+        case kNotationPackedDm: {
+            if (a > kMaxPackedAbs || std::fmod(a, 100) >= 60) return std::nullopt;
+            const auto n = static_cast<std::int64_t>(std::llround(a * kUnitsPerMinute));
+            const std::int64_t deg = n / (100 * kMinuteUnits);
+            const std::int64_t min = n % (100 * kMinuteUnits);
+            return sign * (static_cast<double>(deg) + static_cast<double>(min) / (60.0 * kUnitsPerMinute));
+        }
+        default:
+            return std::nullopt;
     }
 }
 
@@ -65,26 +65,26 @@ double degreesToNotation(int notation, double degrees) {
     const double sign = degrees < 0 ? -1.0 : 1.0;
     const double a = std::fabs(degrees);
     switch (notation) {
-    case kNotationRadians:
-        return degrees * std::numbers::pi / 180.0;
-    case kNotationGon:
-        return degrees / 0.9;
-    case kNotationPackedDms: {
-        const auto n = static_cast<std::int64_t>(std::llround(a * 3600.0 * kNanoPerUnit));
-        const std::int64_t deg = n / (3600 * kNano);
-        const std::int64_t min = (n / (60 * kNano)) % 60;
-        const std::int64_t sec = n % (60 * kNano);
-        const std::int64_t packed = deg * 10000 * kNano + min * 100 * kNano + sec;
-        return sign * (static_cast<double>(packed) / kNanoPerUnit);
-    }
-    case kNotationPackedDm: {
-        const auto n = static_cast<std::int64_t>(std::llround(a * 60.0 * kUnitsPerMinute));
-        const std::int64_t deg = n / (60 * kMinuteUnits);
-        const std::int64_t min = n % (60 * kMinuteUnits);
-        return sign * (static_cast<double>(deg * 100 * kMinuteUnits + min) / kUnitsPerMinute);
-    }
-    default:
-        return degrees;
+        case kNotationRadians:
+            return degrees * std::numbers::pi / 180.0;
+        case kNotationGon:
+            return degrees / 0.9;
+        case kNotationPackedDms: {
+            const auto n = static_cast<std::int64_t>(std::llround(a * 3600.0 * kNanoPerUnit));
+            const std::int64_t deg = n / (3600 * kNano);
+            const std::int64_t min = (n / (60 * kNano)) % 60;
+            const std::int64_t sec = n % (60 * kNano);
+            const std::int64_t packed = deg * 10000 * kNano + min * 100 * kNano + sec;
+            return sign * (static_cast<double>(packed) / kNanoPerUnit);
+        }
+        case kNotationPackedDm: {
+            const auto n = static_cast<std::int64_t>(std::llround(a * 60.0 * kUnitsPerMinute));
+            const std::int64_t deg = n / (60 * kMinuteUnits);
+            const std::int64_t min = n % (60 * kMinuteUnits);
+            return sign * (static_cast<double>(deg * 100 * kMinuteUnits + min) / kUnitsPerMinute);
+        }
+        default:
+            return degrees;
     }
 }
 
@@ -148,8 +148,10 @@ private:
             auto f = parseFactor(isStrip);
             if (!f) return std::nullopt;
             product *= *f;
-            if (isStrip) hasStrip = true;
-            else constant *= *f;
+            if (isStrip)
+                hasStrip = true;
+            else
+                constant *= *f;
         }
         if (drop_ && hasStrip && constant == 1'000'000) return 0.0;
         return product;

@@ -10,11 +10,11 @@
 namespace zelkor {
 
 // Notation numbers of the geographic notations.
-inline constexpr int kNotationPackedDms = 1;   // DDDMMSS.sss, sign in front
-inline constexpr int kNotationDegrees = 6;     // decimal degrees
-inline constexpr int kNotationPackedDm = 32;   // DDDMM.mmm, sign in front
-inline constexpr int kNotationRadians = 33;    // radians
-inline constexpr int kNotationGon = 34;        // gon (400 per circle), from Greenwich
+inline constexpr int kNotationPackedDms = 1;  // DDDMMSS.sss, sign in front
+inline constexpr int kNotationDegrees = 6;    // decimal degrees
+inline constexpr int kNotationPackedDm = 32;  // DDDMM.mmm, sign in front
+inline constexpr int kNotationRadians = 33;   // radians
+inline constexpr int kNotationGon = 34;       // gon (400 per circle), from Greenwich
 
 bool isNumericNotation(int notation);
 

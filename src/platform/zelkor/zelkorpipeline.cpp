@@ -11,8 +11,10 @@ namespace {
 
 std::string ellipsoidParams(const Ellipsoid& e) {
     std::string s = " +a=" + formatNumber(e.aM);
-    if (e.invF != 0) s += " +rf=" + formatNumber(e.invF);
-    else s += " +b=" + formatNumber(e.bM);
+    if (e.invF != 0)
+        s += " +rf=" + formatNumber(e.invF);
+    else
+        s += " +b=" + formatNumber(e.bM);
     return s;
 }
 
@@ -33,7 +35,8 @@ std::vector<std::string> definitionSteps(const std::string& def) {
     std::size_t pos = def.find(marker);
     while (pos != std::string::npos) {
         std::size_t next = def.find(marker, pos + marker.size());
-        std::string step = def.substr(pos + marker.size(), next == std::string::npos ? next : next - pos - marker.size());
+        std::string step =
+            def.substr(pos + marker.size(), next == std::string::npos ? next : next - pos - marker.size());
         while (!step.empty() && step.back() == ' ') step.pop_back();
         steps.push_back(step);
         pos = next;
@@ -49,14 +52,14 @@ bool sameDatum(const Side& s, const Side& t) {
     const RefSystem& b = *t.ref;
     if (a.method != b.method || s.ell->aM != t.ell->aM || s.ell->semiMinor() != t.ell->semiMinor()) return false;
     switch (a.method) {
-    case RefMethod::None:
-        return true;
-    case RefMethod::Helmert:
-        return a.helmert == b.helmert && a.coordinateFrame == b.coordinateFrame;
-    case RefMethod::Grid:
-        return a.grid == b.grid && a.gridInverse == b.gridInverse;
-    default:
-        return false;
+        case RefMethod::None:
+            return true;
+        case RefMethod::Helmert:
+            return a.helmert == b.helmert && a.coordinateFrame == b.coordinateFrame;
+        case RefMethod::Grid:
+            return a.grid == b.grid && a.gridInverse == b.gridInverse;
+        default:
+            return false;
     }
 }
 
@@ -82,69 +85,69 @@ bool toHubSteps(const Side& side, const GridFinder& findGrid, std::vector<std::s
     const RefSystem& r = *side.ref;
     const std::string cart = "+proj=cart" + ellipsoidParams(*side.ell);
     switch (r.method) {
-    case RefMethod::None:
-        // A sphere without a datum of its own carries the WGS 84 latitude and longitude unchanged, as
-        // PROJ's Web Mercator and spherical projections take them; through geocentric coordinates the
-        // geocentric latitude would pass for the geodetic one (some 20 km off).
-        if (side.ell->semiMinor() == side.ell->aM) return true;
-        // A null geocentric translation, as EPSG's null links are: X/Y/Z are kept.
-        steps.push_back(cart);
-        steps.push_back(inverted(kHubCart));
-        return true;
-    case RefMethod::Helmert: {
-        if (!r.hasParams) {
-            refusal = {Msg::NoParameters, {std::to_string(r.number)}};
-            return false;
+        case RefMethod::None:
+            // A sphere without a datum of its own carries the WGS 84 latitude and longitude unchanged, as
+            // PROJ's Web Mercator and spherical projections take them; through geocentric coordinates the
+            // geocentric latitude would pass for the geodetic one (some 20 km off).
+            if (side.ell->semiMinor() == side.ell->aM) return true;
+            // A null geocentric translation, as EPSG's null links are: X/Y/Z are kept.
+            steps.push_back(cart);
+            steps.push_back(inverted(kHubCart));
+            return true;
+        case RefMethod::Helmert: {
+            if (!r.hasParams) {
+                refusal = {Msg::NoParameters, {std::to_string(r.number)}};
+                return false;
+            }
+            steps.push_back(cart);
+            steps.push_back(helmertStep(r));
+            steps.push_back(inverted(kHubCart));
+            return true;
         }
-        steps.push_back(cart);
-        steps.push_back(helmertStep(r));
-        steps.push_back(inverted(kHubCart));
-        return true;
-    }
-    case RefMethod::Grid: {
-        if (r.grid.empty()) {
-            refusal = {Msg::ActiveGrid, {std::to_string(r.number)}};
-            return false;
+        case RefMethod::Grid: {
+            if (r.grid.empty()) {
+                refusal = {Msg::ActiveGrid, {std::to_string(r.number)}};
+                return false;
+            }
+            std::filesystem::path path = findGrid(r.grid);
+            if (path.empty()) {
+                refusal = {Msg::GridMissing, {r.grid, std::to_string(r.number)}};
+                return false;
+            }
+            std::string p = path.string();
+            if (p.find(' ') != std::string::npos) p = "\"" + p + "\"";
+            std::string step = "+proj=hgridshift +grids=" + p;
+            steps.push_back(r.gridInverse ? inverted(step) : step);
+            // The grid ends on its partner datum, which then takes its own link to the hub; so a
+            // grid between two datums that both have Helmert links (LV03 -> LV95) stays exact.
+            const RefSystem* partner = partnerOf(r);
+            if (!partner) return true;
+            Side next = side;
+            next.ref = partner;
+            next.ell = r.partnerEll ? r.partnerEll : ellipsoidOf(*partner);
+            if (!next.ell) return true;
+            return toHubSteps(next, findGrid, steps, refusal);
         }
-        std::filesystem::path path = findGrid(r.grid);
-        if (path.empty()) {
-            refusal = {Msg::GridMissing, {r.grid, std::to_string(r.number)}};
-            return false;
+        case RefMethod::Offset: {
+            // Latitude and longitude shifted onto the partner datum, whose own link leads on to the hub.
+            const RefSystem* partner = partnerOf(r);
+            const Ellipsoid* partnerEll = partner ? ellipsoidOf(*partner) : nullptr;
+            if (!partnerEll) {
+                refusal = {Msg::NoParameters, {std::to_string(r.number)}};
+                return false;
+            }
+            steps.push_back("+proj=geogoffset +dlat=" + formatNumber(r.offsetLatSec) +
+                            " +dlon=" + formatNumber(r.offsetLonSec));
+            Side next = side;
+            next.ref = partner;
+            next.ell = partnerEll;
+            return toHubSteps(next, findGrid, steps, refusal);
         }
-        std::string p = path.string();
-        if (p.find(' ') != std::string::npos) p = "\"" + p + "\"";
-        std::string step = "+proj=hgridshift +grids=" + p;
-        steps.push_back(r.gridInverse ? inverted(step) : step);
-        // The grid ends on its partner datum, which then takes its own link to the hub; so a
-        // grid between two datums that both have Helmert links (LV03 -> LV95) stays exact.
-        const RefSystem* partner = partnerOf(r);
-        if (!partner) return true;
-        Side next = side;
-        next.ref = partner;
-        next.ell = r.partnerEll ? r.partnerEll : ellipsoidOf(*partner);
-        if (!next.ell) return true;
-        return toHubSteps(next, findGrid, steps, refusal);
-    }
-    case RefMethod::Offset: {
-        // Latitude and longitude shifted onto the partner datum, whose own link leads on to the hub.
-        const RefSystem* partner = partnerOf(r);
-        const Ellipsoid* partnerEll = partner ? ellipsoidOf(*partner) : nullptr;
-        if (!partnerEll) {
-            refusal = {Msg::NoParameters, {std::to_string(r.number)}};
+        case RefMethod::User:
+            refusal = {Msg::UserRef, {std::to_string(r.number)}};
             return false;
-        }
-        steps.push_back("+proj=geogoffset +dlat=" + formatNumber(r.offsetLatSec) +
-                        " +dlon=" + formatNumber(r.offsetLonSec));
-        Side next = side;
-        next.ref = partner;
-        next.ell = partnerEll;
-        return toHubSteps(next, findGrid, steps, refusal);
-    }
-    case RefMethod::User:
-        refusal = {Msg::UserRef, {std::to_string(r.number)}};
-        return false;
-    case RefMethod::Coupled:
-        break;
+        case RefMethod::Coupled:
+            break;
     }
     refusal = {Msg::UnknownRef, {std::to_string(r.number)}};
     return false;
@@ -155,21 +158,21 @@ bool inputSteps(const Side& side, std::vector<std::string>& steps, Refusal& refu
     const CoordSystem& cs = *side.cs;
     const std::string ell = ellipsoidParams(*side.ell);
     switch (cs.kind) {
-    case CoordKind::Notation:
-        return true;
-    case CoordKind::Geocentric:
-        if (side.unitMetres != 1)
-            steps.push_back("+proj=unitconvert +xyz_in=" + formatNumber(side.unitMetres) + " +xyz_out=1");
-        steps.push_back("+inv +proj=cart" + ell);
-        return true;
-    case CoordKind::Text:
-        refusal = {Msg::TextNotation, {std::to_string(cs.number)}};
-        return false;
-    case CoordKind::User:
-        refusal = {Msg::UserSystem, {std::to_string(cs.number)}};
-        return false;
-    default:
-        break;
+        case CoordKind::Notation:
+            return true;
+        case CoordKind::Geocentric:
+            if (side.unitMetres != 1)
+                steps.push_back("+proj=unitconvert +xyz_in=" + formatNumber(side.unitMetres) + " +xyz_out=1");
+            steps.push_back("+inv +proj=cart" + ell);
+            return true;
+        case CoordKind::Text:
+            refusal = {Msg::TextNotation, {std::to_string(cs.number)}};
+            return false;
+        case CoordKind::User:
+            refusal = {Msg::UserSystem, {std::to_string(cs.number)}};
+            return false;
+        default:
+            break;
     }
     if (cs.proj.empty()) {
         refusal = {Msg::NoDefinition, {std::to_string(cs.number)}};
@@ -200,7 +203,8 @@ bool inputSteps(const Side& side, std::vector<std::string>& steps, Refusal& refu
 // drifts as in PROJ (0.4 m for a rotation of 77 arc seconds).
 std::string helmertStep(const RefSystem& r) {
     const auto& p = r.helmert;
-    std::string h = "+proj=helmert +x=" + formatNumber(p[0]) + " +y=" + formatNumber(p[1]) + " +z=" + formatNumber(p[2]);
+    std::string h =
+        "+proj=helmert +x=" + formatNumber(p[0]) + " +y=" + formatNumber(p[1]) + " +z=" + formatNumber(p[2]);
     if (p[3] != 0 || p[4] != 0 || p[5] != 0 || p[6] != 0) {
         h += " +rx=" + formatNumber(p[3]) + " +ry=" + formatNumber(p[4]) + " +rz=" + formatNumber(p[5]) +
              " +s=" + formatNumber(p[6]);
@@ -216,8 +220,8 @@ void userShiftSteps(const Side& source, const Side& target, std::vector<std::str
     if (r.molodensky) {
         const double fs = 1 - source.ell->semiMinor() / source.ell->aM;
         const double ft = 1 - target.ell->semiMinor() / target.ell->aM;
-        steps.push_back("+proj=molodensky" + ellipsoidParams(*source.ell) + " +da=" +
-                        formatNumber(target.ell->aM - source.ell->aM) + " +df=" + formatNumber(ft - fs) +
+        steps.push_back("+proj=molodensky" + ellipsoidParams(*source.ell) +
+                        " +da=" + formatNumber(target.ell->aM - source.ell->aM) + " +df=" + formatNumber(ft - fs) +
                         " +dx=" + formatNumber(r.helmert[0]) + " +dy=" + formatNumber(r.helmert[1]) +
                         " +dz=" + formatNumber(r.helmert[2]));
         return;
@@ -281,8 +285,10 @@ bool buildSteps(const Tables& tables, const Side& sourceSide, const Side& target
     // Remove pairs that undo each other (a cartesian step and its inverse around the hub).
     steps.clear();
     for (auto& s : all) {
-        if (!steps.empty() && steps.back() == inverted(s)) steps.pop_back();
-        else steps.push_back(std::move(s));
+        if (!steps.empty() && steps.back() == inverted(s))
+            steps.pop_back();
+        else
+            steps.push_back(std::move(s));
     }
     return true;
 }

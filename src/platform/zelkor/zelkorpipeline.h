@@ -25,10 +25,10 @@ namespace zelkor {
 // One side of a transformation, resolved against the tables.
 struct Side {
     const CoordSystem* cs = nullptr;
-    const RefSystem* ref = nullptr;     // never a coupled reference
+    const RefSystem* ref = nullptr;  // never a coupled reference
     const Ellipsoid* ell = nullptr;
-    double unitMetres = 1;              // length of one unit of projected or geocentric values
-    int strip = 1000;                   // concrete strip for zoned systems, else 1000
+    double unitMetres = 1;  // length of one unit of projected or geocentric values
+    int strip = 1000;       // concrete strip for zoned systems, else 1000
     bool withoutStrip = false;
 };
 

@@ -28,9 +28,12 @@ const CoordSystem* coordOrRefuse(int number) {
 
 // A reference number as the side will compute it: coupled references resolved.
 bool resolveRef(int ref, const CoordSystem& own, int sourceResolved, int& out) {
-    if (ref == kRefKeepDatum) out = sourceResolved != 0 ? sourceResolved : own.stdRef;
-    else if (ref == kRefStandard || ref == kRefMostAccurate) out = own.stdRef;
-    else out = ref;
+    if (ref == kRefKeepDatum)
+        out = sourceResolved != 0 ? sourceResolved : own.stdRef;
+    else if (ref == kRefStandard || ref == kRefMostAccurate)
+        out = own.stdRef;
+    else
+        out = ref;
     if (!isWord(out) || !state().tables.ref(out)) return refuse(Msg::UnknownRef, {num(ref)});
     return true;
 }
@@ -217,19 +220,27 @@ bool setCarrier(Side& side, TextCarrier carrier, const TextPosition& pos) {
     side.strip = kNoStrip;
     side.withoutStrip = false;
     switch (carrier) {
-    case TextCarrier::Geographic: side.cs = t.coord(kGeographicDegrees); break;
-    case TextCarrier::BritishGrid: side.cs = t.coord(kBritishGrid); break;
-    case TextCarrier::IrishGrid: side.cs = t.coord(kIrishGrid); break;
-    case TextCarrier::Mgrs:
-        if (pos.zone == 0) {
-            side.cs = upsSystem(pos.south);
-        } else {
-            side.cs = t.coord(pos.south ? kUtmSouth : kUtmNorth);
-            side.strip = pos.zone;
-            side.withoutStrip = true;
-        }
-        break;
-    case TextCarrier::None: side.cs = nullptr; break;
+        case TextCarrier::Geographic:
+            side.cs = t.coord(kGeographicDegrees);
+            break;
+        case TextCarrier::BritishGrid:
+            side.cs = t.coord(kBritishGrid);
+            break;
+        case TextCarrier::IrishGrid:
+            side.cs = t.coord(kIrishGrid);
+            break;
+        case TextCarrier::Mgrs:
+            if (pos.zone == 0) {
+                side.cs = upsSystem(pos.south);
+            } else {
+                side.cs = t.coord(pos.south ? kUtmSouth : kUtmNorth);
+                side.strip = pos.zone;
+                side.withoutStrip = true;
+            }
+            break;
+        case TextCarrier::None:
+            side.cs = nullptr;
+            break;
     }
     return side.cs != nullptr || refuse(Msg::NoDefinition, {num(kGeographicDegrees)});
 }
@@ -258,6 +269,5 @@ bool insideSquare(const Side& side, const std::array<double, 4>& box, double x, 
         return true;
     return refuse(Msg::OutsideSquare, {num(side.cs->number)});
 }
-
 
 }  // namespace zelkor

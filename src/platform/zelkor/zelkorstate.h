@@ -118,7 +118,6 @@ struct State {
     bool ready() const { return cache != nullptr && !tables.empty(); }
 };
 
-
 inline State& state() {
     static State s;
     return s;

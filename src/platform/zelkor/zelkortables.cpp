@@ -91,7 +91,8 @@ public:
         for (std::size_t i = 0; i < header_.size(); ++i) {
             for (std::size_t k = 0; k < i; ++k) {
                 if (header_[k] == header_[i])
-                    return fail("Zeile 1: Spalte " + inQuotes(header_[i]) + " doppelt", "line 1: column " + inQuotes(header_[i]) + " given twice");
+                    return fail("Zeile 1: Spalte " + inQuotes(header_[i]) + " doppelt",
+                                "line 1: column " + inQuotes(header_[i]) + " given twice");
             }
         }
         for (std::string_view column : required) {
@@ -182,8 +183,9 @@ public:
 
 private:
     bool inRange(std::string_view column, bool ok, std::string_view s, const std::string& lo, const std::string& hi) {
-        return ok || fieldFail(column, s.empty() ? "ist leer" : std::string(s) + " liegt nicht zwischen " + lo + " und " + hi,
-                               std::string(s) + " lies outside " + lo + " to " + hi);
+        return ok ||
+               fieldFail(column, s.empty() ? "ist leer" : std::string(s) + " liegt nicht zwischen " + lo + " und " + hi,
+                         std::string(s) + " lies outside " + lo + " to " + hi);
     }
 
     std::string name_;
@@ -286,9 +288,10 @@ bool Tables::parse(const TableFiles& files, Names& error) {
     static constexpr const char* kParams[7] = {"tx_m", "ty_m", "tz_m", "rx_sec", "ry_sec", "rz_sec", "ds_ppm"};
     static constexpr double kParamLimits[7] = {10000, 10000, 10000, 1000, 1000, 1000, 1000};
     Table refs(files.refs, error);
-    if (!refs.check({"number", "name_de", "name_en", "ellipsoid", "method", "tx_m", "ty_m", "tz_m", "rx_sec", "ry_sec",
-                     "rz_sec", "ds_ppm", "convention", "grid", "grid_inverse", "dlat_sec", "dlon_sec",
-                     "prime_meridian_deg", "ntv_partner", "ntv_equiv", "epsg_datum", "epsg_op"}))
+    if (!refs.check({"number",      "name_de",   "name_en",      "ellipsoid", "method",   "tx_m",
+                     "ty_m",        "tz_m",      "rx_sec",       "ry_sec",    "rz_sec",   "ds_ppm",
+                     "convention",  "grid",      "grid_inverse", "dlat_sec",  "dlon_sec", "prime_meridian_deg",
+                     "ntv_partner", "ntv_equiv", "epsg_datum",   "epsg_op"}))
         return false;
     for (std::size_t i = 0; i < refs.size(); ++i) {
         refs.select(i);
@@ -298,11 +301,13 @@ bool Tables::parse(const TableFiles& files, Names& error) {
                   refs.choice("method", {"none", "helmert", "grid", "coupled", "user", "offset"});
         r.method = methodOf(refs.text("method"));
         // Grids, user shifts and couplings may take their ellipsoid from elsewhere.
-        const bool ownEllipsoid = r.method != RefMethod::Grid && r.method != RefMethod::User && r.method != RefMethod::Coupled;
+        const bool ownEllipsoid =
+            r.method != RefMethod::Grid && r.method != RefMethod::User && r.method != RefMethod::Coupled;
         ok = ok && refs.integer("ellipsoid", 1, kMaxNumber, r.ellipsoid, !ownEllipsoid) &&
              refs.known("ellipsoid", r.ellipsoid == 0 || t.ellipsoid(r.ellipsoid), "Ellipsoid", "ellipsoid") &&
              refs.flag("grid_inverse", inverse) && refs.integer("ntv_partner", 1, kMaxNumber, r.ntvPartner) &&
-             refs.integer("ntv_equiv", 1, kMaxNumber, r.ntvEquiv) && refs.integer("epsg_datum", 1, kMaxNumber, r.epsgDatum) &&
+             refs.integer("ntv_equiv", 1, kMaxNumber, r.ntvEquiv) &&
+             refs.integer("epsg_datum", 1, kMaxNumber, r.epsgDatum) &&
              refs.real("prime_meridian_deg", -180, 180, r.primeMeridianDeg) &&
              refs.real("dlat_sec", -3600, 3600, r.offsetLatSec) && refs.real("dlon_sec", -3600, 3600, r.offsetLonSec) &&
              refs.choice("convention", {"", "coordinate_frame", "position_vector"});
@@ -331,8 +336,8 @@ bool Tables::parse(const TableFiles& files, Names& error) {
         refs.select(i);
         const RefSystem& r = t.refs_[i];
         if (!refs.known("ntv_partner", r.ntvPartner == 0 || t.ref(r.ntvPartner), "Bezugssystem", "reference system") ||
-            !refs.known("ntv_equiv", r.ntvEquiv == 0 || r.ntvEquiv == kNoEquivalent || t.ref(r.ntvEquiv), "Bezugssystem",
-                        "reference system"))
+            !refs.known("ntv_equiv", r.ntvEquiv == 0 || r.ntvEquiv == kNoEquivalent || t.ref(r.ntvEquiv),
+                        "Bezugssystem", "reference system"))
             return false;
     }
 
@@ -347,7 +352,8 @@ bool Tables::parse(const TableFiles& files, Names& error) {
         coords.select(i);
         CoordSystem c;
         bool ok = coords.integer("number", 1, kMaxNumber, c.number, false) &&
-                  coords.choice("kind", {"notation", "geocentric", "text", "tile", "tileindex", "family", "single", "user"}) &&
+                  coords.choice("kind",
+                                {"notation", "geocentric", "text", "tile", "tileindex", "family", "single", "user"}) &&
                   coords.integer("std_unit", 1, kMaxNumber, c.stdUnit, false) &&
                   coords.known("std_unit", c.stdUnit == kNoUnit || t.unit(c.stdUnit), "Einheit", "unit") &&
                   coords.integer("std_ref", 1, kMaxNumber, c.stdRef, false) &&

@@ -24,8 +24,8 @@ struct CoordSystem {
     int number = 0;
     CoordKind kind = CoordKind::Single;
     Names name;
-    std::string proj;       // PROJ conversion, "{…}" placeholders use `strip`; empty: not computable
-    int stripFirst = 0;     // admissible strips stripFirst..stripLast; 0 = no strips
+    std::string proj;    // PROJ conversion, "{…}" placeholders use `strip`; empty: not computable
+    int stripFirst = 0;  // admissible strips stripFirst..stripLast; 0 = no strips
     int stripLast = 0;
     int stdUnit = 1;
     bool unitFixed = false;
@@ -57,20 +57,20 @@ struct RefSystem {
     Names name;
     int ellipsoid = 0;
     RefMethod method = RefMethod::None;
-    bool hasParams = false;               // Helmert: parameters known
-    std::array<double, 7> helmert{};      // tx ty tz (m), rx ry rz (arc-seconds), ds (ppm)
-    bool coordinateFrame = false;         // rotation convention; false = position vector
-    std::string grid;                     // grid file name (found without regard to case)
-    bool gridInverse = false;             // apply the file inversely to reach the hub
-    double offsetLatSec = 0;              // Offset: added to the latitude, arc-seconds
-    double offsetLonSec = 0;              // Offset: added to the longitude, arc-seconds
-    double primeMeridianDeg = 0;          // informative: all our longitudes count from Greenwich
+    bool hasParams = false;           // Helmert: parameters known
+    std::array<double, 7> helmert{};  // tx ty tz (m), rx ry rz (arc-seconds), ds (ppm)
+    bool coordinateFrame = false;     // rotation convention; false = position vector
+    std::string grid;                 // grid file name (found without regard to case)
+    bool gridInverse = false;         // apply the file inversely to reach the hub
+    double offsetLatSec = 0;          // Offset: added to the latitude, arc-seconds
+    double offsetLonSec = 0;          // Offset: added to the longitude, arc-seconds
+    double primeMeridianDeg = 0;      // informative: all our longitudes count from Greenwich
     int ntvPartner = 0;
     int ntvEquiv = 0;
     int epsgDatum = 0;
     int epsgOp = 0;
-    bool exactRotation = false;           // Helmert with the rigorous rotation matrix
-    bool molodensky = false;              // user shift: Molodensky, translations only
+    bool exactRotation = false;  // Helmert with the rigorous rotation matrix
+    bool molodensky = false;     // user shift: Molodensky, translations only
     // A datum the grid leads to that is not in the tables (the active grid's target datum).
     const RefSystem* partnerRef = nullptr;
     const struct Ellipsoid* partnerEll = nullptr;
@@ -79,9 +79,9 @@ struct RefSystem {
 struct Ellipsoid {
     int number = 0;
     Names name;
-    double aM = 0;     // semi-major axis, metres
-    double invF = 0;   // inverse flattening, 0 when bM defines the shape
-    double bM = 0;     // semi-minor axis, metres, 0 when invF defines it
+    double aM = 0;    // semi-major axis, metres
+    double invF = 0;  // inverse flattening, 0 when bM defines the shape
+    double bM = 0;    // semi-minor axis, metres, 0 when invF defines it
     int epsg = 0;
     double semiMinor() const { return invF != 0 ? aM - aM / invF : bM; }
 };

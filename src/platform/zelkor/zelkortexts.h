@@ -10,51 +10,51 @@ namespace zelkor {
 
 enum class Msg {
     NotInitialised,
-    DataLoad,            // %1 detail
-    ProjUnusable,        // %1 detail
-    UnknownCoord,        // %1 number
-    UnknownRef,          // %1 number
-    UnknownUnit,         // %1 number
-    UnknownEllipsoid,    // %1 number
-    UnknownLanguage,     // %1 number
-    NoDefinition,        // %1 system
-    TextNotation,        // %1 system
-    TextInvalid,         // %1 system, %2 text
-    TextOutside,         // %1 system
-    UserSystem,          // %1 system
-    NoParameters,        // %1 reference
-    GridMissing,         // %1 file, %2 reference
-    ActiveGrid,          // %1 reference
-    UserRef,             // %1 reference
-    StripMissing,        // %1 system
-    StripOutside,        // %1 strip, %2 system, %3 first, %4 last
-    StripArgument,       // %1 strip
+    DataLoad,          // %1 detail
+    ProjUnusable,      // %1 detail
+    UnknownCoord,      // %1 number
+    UnknownRef,        // %1 number
+    UnknownUnit,       // %1 number
+    UnknownEllipsoid,  // %1 number
+    UnknownLanguage,   // %1 number
+    NoDefinition,      // %1 system
+    TextNotation,      // %1 system
+    TextInvalid,       // %1 system, %2 text
+    TextOutside,       // %1 system
+    UserSystem,        // %1 system
+    NoParameters,      // %1 reference
+    GridMissing,       // %1 file, %2 reference
+    ActiveGrid,        // %1 reference
+    UserRef,           // %1 reference
+    StripMissing,      // %1 system
+    StripOutside,      // %1 strip, %2 system, %3 first, %4 last
+    StripArgument,     // %1 strip
     InvalidValue,
-    InvalidNotation,     // %1 system
+    InvalidNotation,  // %1 system
     LatitudeRange,
     LongitudeRange,
     NotTransformable,
-    OutsideArea,         // %1 system, %2 strip
-    OutsideSquare,       // %1 system
-    OutsideDomain,       // %1 system
-    PipelineFailed,      // %1 detail
+    OutsideArea,     // %1 system, %2 strip
+    OutsideSquare,   // %1 system
+    OutsideDomain,   // %1 system
+    PipelineFailed,  // %1 detail
     Disclaimer,
     NoUnit,
-    UnknownEpsg,         // %1 code
-    EpsgMeridian,        // %1 code, %2 CRS name
-    NotNtv,              // %1 reference
-    GridUnreadable,      // %1 file, %2 detail
-    GridNotInFolder,     // %1 file, %2 folder
-    NotAFolder,          // %1 folder
-    UnknownUserType,     // %1 type
-    UserParameter,       // %1 parameter name, %2 value
-    UnknownUserMethod,   // %1 method
-    UserEllipsoid,       // %1 number
+    UnknownEpsg,        // %1 code
+    EpsgMeridian,       // %1 code, %2 CRS name
+    NotNtv,             // %1 reference
+    GridUnreadable,     // %1 file, %2 detail
+    GridNotInFolder,    // %1 file, %2 folder
+    NotAFolder,         // %1 folder
+    UnknownUserType,    // %1 type
+    UserParameter,      // %1 parameter name, %2 value
+    UnknownUserMethod,  // %1 method
+    UserEllipsoid,      // %1 number
     UserRefOneSide,
     ExtraOff,
-    OutsideProjectionDomain, // %1 system, %2 name
-    GeocentricIn2D,      // %1 system
-    EastingBeyondStrip,  // %1 system, %2 strip, %3 strip the easting would name
+    OutsideProjectionDomain,  // %1 system, %2 name
+    GeocentricIn2D,           // %1 system
+    EastingBeyondStrip,       // %1 system, %2 strip, %3 strip the easting would name
 };
 
 // Text of m in language (1 German, 2 English) with %1, %2 … replaced by args.

@@ -21,9 +21,8 @@ using namespace zelkor;
 namespace zelkor {
 
 PipelineCache::Key keyOf(const Side& a, const Side& b) {
-    return {a.cs->number, a.ref->number, std::bit_cast<std::int64_t>(a.unitMetres), a.strip,
-            a.withoutStrip ? 1 : 0, b.cs->number, b.ref->number,
-            std::bit_cast<std::int64_t>(b.unitMetres), b.strip, b.withoutStrip ? 1 : 0};
+    return {a.cs->number, a.ref->number, std::bit_cast<std::int64_t>(a.unitMetres), a.strip, a.withoutStrip ? 1 : 0,
+            b.cs->number, b.ref->number, std::bit_cast<std::int64_t>(b.unitMetres), b.strip, b.withoutStrip ? 1 : 0};
 }
 
 const PipelineCache::Entry* pipelineFor(const Side& a, const Side& b) {
@@ -94,7 +93,6 @@ void meridianOf(const Side& side, double lonDeg, double latDeg, double& meridian
     if (proj_errno(e.factors.get()) == 0 && std::isfinite(f.meridian_convergence))
         convergence = proj_todeg(f.meridian_convergence);
 }
-
 
 // The extra parameters of a point transformed from a to b; a failure leaves them unavailable
 // and the last error text as it was.
@@ -211,7 +209,8 @@ bool transform(const TransformRequest& request, double x, double y, std::string_
         // outside its band names no point.
         double lon = 0, lat = 0;
         if (!geographicOf(a, in, a, lon, lat)) return false;
-        if (lat < sourcePos.bandSouthDeg - sourcePos.toleranceDeg || lat > sourcePos.bandNorthDeg + sourcePos.toleranceDeg)
+        if (lat < sourcePos.bandSouthDeg - sourcePos.toleranceDeg ||
+            lat > sourcePos.bandNorthDeg + sourcePos.toleranceDeg)
             return refuse(Msg::TextInvalid, {num(sourceText->number), shownText(text)});
     }
     const CoordSystem* targetText = b.cs->kind == CoordKind::Text ? b.cs : nullptr;
@@ -287,7 +286,6 @@ bool transform(const TransformRequest& request, double x, double y, std::string_
     return true;
 }
 
-
 void transformBlock(const TransformRequest& request, std::size_t count, double* x, double* y, double* h,
                     unsigned char* done, BlockWorkspace& workspace) {
     std::fill_n(done, count, 0);
@@ -321,7 +319,8 @@ void transformBlock(const TransformRequest& request, std::size_t count, double* 
     for (std::size_t i = 0; i < count; ++i) {
         if (sourceStripPerPoint) {
             Side onPoint = a;
-            if (!stripFromEasting(onPoint, a.cs->northingFirst ? y[i] : x[i], onPoint.strip) || onPoint.strip != a.strip)
+            if (!stripFromEasting(onPoint, a.cs->northingFirst ? y[i] : x[i], onPoint.strip) ||
+                onPoint.strip != a.strip)
                 continue;
         }
         PJ_COORD in;

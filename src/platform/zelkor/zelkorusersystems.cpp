@@ -22,15 +22,16 @@ namespace zelkor {
 // User ellipsoid of a side back to WGS 84 (ellipsoid 10, or its EPSG axes before the tables load).
 void resetUserEllipsoid(int side) {
     Ellipsoid e;
-    if (const Ellipsoid* w = state().tables.ellipsoid(10)) e = *w;
-    else e.aM = 6378137.0, e.invF = 298.257223563;
+    if (const Ellipsoid* w = state().tables.ellipsoid(10))
+        e = *w;
+    else
+        e.aM = 6378137.0, e.invF = 298.257223563;
     e.number = kUserRef;
     e.name = {"Benutzerellipsoid", "User ellipsoid"};
     state().userEll[side] = e;
 }
 
 }  // namespace zelkor
-
 
 namespace {
 
@@ -72,32 +73,81 @@ constexpr ParDef kNone{Par::False, "", "", ""};
 // Parameters in the order the caller passes them; type 2 is the zoned transverse Mercator whose
 // defaults -177, 6, 500000, 0, 0.9996, 0, 0 give UTM.
 constexpr UserType kUserTypes[] = {
-    {1, "Transversale Mercator", "Transverse Mercator", "+proj=tmerc", {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone}, 5},
-    {2, "Transversale Mercator in Streifen", "Transverse Mercator in strips", "+proj=tmerc",
-     {kCm1, kWidth, kX0, kY0, kK, kLat0, kStripFlag, kNone}, 7},
-    {3, "Lambert konform konisch (1 Parallele)", "Lambert conformal conic (1 parallel)", "+proj=lcc",
-     {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone}, 5},
-    {4, "Lambert konform konisch (2 Parallelen)", "Lambert conformal conic (2 parallels)", "+proj=lcc",
-     {kLon0, kLat0, kLat1, kLat2, kX0, kY0, kNone, kNone}, 6},
+    {1,
+     "Transversale Mercator",
+     "Transverse Mercator",
+     "+proj=tmerc",
+     {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone},
+     5},
+    {2,
+     "Transversale Mercator in Streifen",
+     "Transverse Mercator in strips",
+     "+proj=tmerc",
+     {kCm1, kWidth, kX0, kY0, kK, kLat0, kStripFlag, kNone},
+     7},
+    {3,
+     "Lambert konform konisch (1 Parallele)",
+     "Lambert conformal conic (1 parallel)",
+     "+proj=lcc",
+     {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone},
+     5},
+    {4,
+     "Lambert konform konisch (2 Parallelen)",
+     "Lambert conformal conic (2 parallels)",
+     "+proj=lcc",
+     {kLon0, kLat0, kLat1, kLat2, kX0, kY0, kNone, kNone},
+     6},
     {5, "Mercator", "Mercator", "+proj=merc", {kLon0, kLatTs, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
-    {6, "Schiefachsige stereographische", "Oblique stereographic", "+proj=sterea",
-     {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone}, 5},
-    {7, "Polare stereographische", "Polar stereographic", "+proj=stere",
-     {kLon0, kLat0, kLatTs, kX0, kY0, kNone, kNone, kNone}, 5},
+    {6,
+     "Schiefachsige stereographische",
+     "Oblique stereographic",
+     "+proj=sterea",
+     {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone},
+     5},
+    {7,
+     "Polare stereographische",
+     "Polar stereographic",
+     "+proj=stere",
+     {kLon0, kLat0, kLatTs, kX0, kY0, kNone, kNone, kNone},
+     5},
     {8, "Cassini-Soldner", "Cassini-Soldner", "+proj=cass", {kLon0, kLat0, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
-    {9, "Albers flächentreu konisch", "Albers equal-area conic", "+proj=aea",
-     {kLon0, kLat0, kLat1, kLat2, kX0, kY0, kNone, kNone}, 6},
-    {10, "Lambert flächentreu azimutal", "Lambert azimuthal equal-area", "+proj=laea",
-     {kLon0, kLat0, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
-    {11, "Abstandstreu zylindrisch", "Equidistant cylindrical", "+proj=eqc",
-     {kLon0, kLatTs, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
+    {9,
+     "Albers flächentreu konisch",
+     "Albers equal-area conic",
+     "+proj=aea",
+     {kLon0, kLat0, kLat1, kLat2, kX0, kY0, kNone, kNone},
+     6},
+    {10,
+     "Lambert flächentreu azimutal",
+     "Lambert azimuthal equal-area",
+     "+proj=laea",
+     {kLon0, kLat0, kX0, kY0, kNone, kNone, kNone, kNone},
+     4},
+    {11,
+     "Abstandstreu zylindrisch",
+     "Equidistant cylindrical",
+     "+proj=eqc",
+     {kLon0, kLatTs, kX0, kY0, kNone, kNone, kNone, kNone},
+     4},
     {12, "Polykonisch", "Polyconic", "+proj=poly", {kLon0, kLat0, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
-    {13, "Schiefachsige Mercator (Hotine)", "Oblique Mercator (Hotine)", "+proj=omerc +no_uoff",
-     {kLonC, kLat0, kAlpha, kGamma, kK, kX0, kY0, kNone}, 7},
-    {14, "Abstandstreu azimutal", "Azimuthal equidistant", "+proj=aeqd",
-     {kLon0, kLat0, kX0, kY0, kNone, kNone, kNone, kNone}, 4},
-    {15, "Transversale Mercator, Süd orientiert", "Transverse Mercator, south oriented", "+proj=tmerc +axis=wsu",
-     {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone}, 5},
+    {13,
+     "Schiefachsige Mercator (Hotine)",
+     "Oblique Mercator (Hotine)",
+     "+proj=omerc +no_uoff",
+     {kLonC, kLat0, kAlpha, kGamma, kK, kX0, kY0, kNone},
+     7},
+    {14,
+     "Abstandstreu azimutal",
+     "Azimuthal equidistant",
+     "+proj=aeqd",
+     {kLon0, kLat0, kX0, kY0, kNone, kNone, kNone, kNone},
+     4},
+    {15,
+     "Transversale Mercator, Süd orientiert",
+     "Transverse Mercator, south oriented",
+     "+proj=tmerc +axis=wsu",
+     {kLon0, kLat0, kK, kX0, kY0, kNone, kNone, kNone},
+     5},
     {16, "Sinusoidal", "Sinusoidal", "+proj=sinu", {kLon0, kX0, kY0, kNone, kNone, kNone, kNone, kNone}, 3},
     {19, "Mollweide", "Mollweide", "+proj=moll", {kLon0, kX0, kY0, kNone, kNone, kNone, kNone, kNone}, 3},
 };
@@ -113,13 +163,20 @@ constexpr double kMaxFalseM = 1e9;
 bool parameterAdmissible(const ParDef& d, double v, int type) {
     if (!std::isfinite(v)) return false;
     switch (d.kind) {
-    case Par::Lon: return v >= -360 && v <= 360;
-    case Par::Lat: return type == 7 && std::string_view(d.key) == "lat_0" ? std::fabs(v) == 90 : std::fabs(v) <= 90;
-    case Par::Scale: return v >= 0.1 && v <= 10;
-    case Par::False: return std::fabs(v) <= kMaxFalseM;
-    case Par::Width: return v >= 0.1 && v <= 360;
-    case Par::Flag: return v == 0 || v == 1;
-    case Par::Azimuth: return v >= -360 && v <= 360;
+        case Par::Lon:
+            return v >= -360 && v <= 360;
+        case Par::Lat:
+            return type == 7 && std::string_view(d.key) == "lat_0" ? std::fabs(v) == 90 : std::fabs(v) <= 90;
+        case Par::Scale:
+            return v >= 0.1 && v <= 10;
+        case Par::False:
+            return std::fabs(v) <= kMaxFalseM;
+        case Par::Width:
+            return v >= 0.1 && v <= 360;
+        case Par::Flag:
+            return v == 0 || v == 1;
+        case Par::Azimuth:
+            return v >= -360 && v <= 360;
     }
     return false;
 }
@@ -161,9 +218,9 @@ bool setUserCoord(int slot, int type, const std::array<double, 8>& p) {
         cs.stripFirst = 1;
         cs.stripLast = std::max(1, static_cast<int>(std::floor(360.0 / width + 1e-9)));
         cs.stripInEasting = p[6] == 1;
-        proj += " +lat_0=" + formatNumber(p[5]) + " +lon_0={" + linear(width, p[0] - width) + "} +k_0=" +
-                formatNumber(p[4]) + " +x_0=" +
-                (cs.stripInEasting ? "{strip*1000000+" + formatNumber(p[2]) + "}" : formatNumber(p[2])) +
+        proj += " +lat_0=" + formatNumber(p[5]) + " +lon_0={" + linear(width, p[0] - width) +
+                "} +k_0=" + formatNumber(p[4]) +
+                " +x_0=" + (cs.stripInEasting ? "{strip*1000000+" + formatNumber(p[2]) + "}" : formatNumber(p[2])) +
                 " +y_0=" + formatNumber(p[3]);
     } else {
         for (int i = 0; i < t->count; ++i) proj += std::string(" +") + t->pars[i].key + "=" + formatNumber(p[i]);
@@ -187,8 +244,8 @@ bool setUserEllipsoid(int side, int number, double a, double b) {
         return true;
     }
     constexpr double kMinAxisM = 6000000.0, kMaxAxisM = 6700000.0, kMaxInvF = 2000.0;
-    const bool axesOk = number == kUserRef && a >= kMinAxisM && a <= kMaxAxisM && b >= kMinAxisM &&
-                        b <= kMaxAxisM && a >= b && (a == b || a / (a - b) <= kMaxInvF);
+    const bool axesOk = number == kUserRef && a >= kMinAxisM && a <= kMaxAxisM && b >= kMinAxisM && b <= kMaxAxisM &&
+                        a >= b && (a == b || a / (a - b) <= kMaxInvF);
     if (!axesOk) return refuse(Msg::UserEllipsoid, {num(number)});
     Ellipsoid& e = s.userEll[side];
     e.aM = a;
@@ -232,7 +289,8 @@ bool getusercoordpar(int type, std::string& names) {
     const UserType* t = isWord(type) ? userType(type) : nullptr;
     if (!t) return refuse(Msg::UnknownUserType, {num(type)});
     names.clear();
-    for (int i = 0; i < t->count; ++i) names += std::string(state().language == 1 ? t->pars[i].de : t->pars[i].en) + "\r\n";
+    for (int i = 0; i < t->count; ++i)
+        names += std::string(state().language == 1 ? t->pars[i].de : t->pars[i].en) + "\r\n";
     names += "\r\n";
     return true;
 }
@@ -255,8 +313,10 @@ bool setuserrefsys(int method, double tx, double ty, double tz, double rx, doubl
     };
     const bool molodensky = method == 4;
     const Check checks[] = {
-        {tx, kMaxShiftM, "Verschiebung X", "Shift X"},       {ty, kMaxShiftM, "Verschiebung Y", "Shift Y"},
-        {tz, kMaxShiftM, "Verschiebung Z", "Shift Z"},       {rx, molodensky ? 0 : kMaxRotationSec, "Drehung X", "Rotation X"},
+        {tx, kMaxShiftM, "Verschiebung X", "Shift X"},
+        {ty, kMaxShiftM, "Verschiebung Y", "Shift Y"},
+        {tz, kMaxShiftM, "Verschiebung Z", "Shift Z"},
+        {rx, molodensky ? 0 : kMaxRotationSec, "Drehung X", "Rotation X"},
         {ry, molodensky ? 0 : kMaxRotationSec, "Drehung Y", "Rotation Y"},
         {rz, molodensky ? 0 : kMaxRotationSec, "Drehung Z", "Rotation Z"},
         {scalePpm, molodensky ? 0 : kMaxScalePpm, "Maßstab", "Scale"},
@@ -286,6 +346,10 @@ bool setuserelltarget(int number, double semiMajor, double semiMinor) {
     return setUserEllipsoid(1, number, semiMajor, semiMinor);
 }
 
-bool getellsource(int number, double& semiMajor, double& semiMinor) { return getEllipsoid(0, number, semiMajor, semiMinor); }
+bool getellsource(int number, double& semiMajor, double& semiMinor) {
+    return getEllipsoid(0, number, semiMajor, semiMinor);
+}
 
-bool getelltarget(int number, double& semiMajor, double& semiMinor) { return getEllipsoid(1, number, semiMajor, semiMinor); }
+bool getelltarget(int number, double& semiMajor, double& semiMinor) {
+    return getEllipsoid(1, number, semiMajor, semiMinor);
+}

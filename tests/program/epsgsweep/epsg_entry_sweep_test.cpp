@@ -65,8 +65,8 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
       field->setText(QString::number(m.code));
       gui::pressKey(field, Qt::Key_Return);
       const std::string record = w.systemString().substr(source ? 0 : 25, 25);
-      const std::string expected = fourDigits(m.system) + fourDigits(m.unit) + fourDigits(m.strip) +
-                                   (m.withoutStrip ? 'T' : 'F');
+      const std::string expected =
+          fourDigits(m.system) + fourDigits(m.unit) + fourDigits(m.strip) + (m.withoutStrip ? 'T' : 'F');
       const std::string got = record.substr(8, 4) + record.substr(16, 8) + record.substr(24, 1);
       const int continent = w.SETDATENKONT(m.continent);
       const int country = DTAKOORDTRANS::comboValue(land);
@@ -85,8 +85,8 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
       if (got != expected || !placed || !named || error != "-") {
         if (++failures <= 20) {
           ADD_FAILURE() << (source ? "source " : "target ") << m.code << ": record " << record << " expected "
-                        << expected << " in " << m.continent << "/" << m.country << ", caption "
-                        << caption->Caption() << ", error " << error;
+                        << expected << " in " << m.continent << "/" << m.country << ", caption " << caption->Caption()
+                        << ", error " << error;
         }
       }
     }

@@ -35,8 +35,8 @@ using Pj = std::unique_ptr<PJ, PjDeleter>;
 // What PROJ's chosen operation consists of.
 struct ProjOperation {
     bool ballpark = false;
-    std::set<int> epsgSteps;        // EPSG codes of its transformations (inverse or derived included)
-    std::set<std::string> grids;    // grid files it reads
+    std::set<int> epsgSteps;      // EPSG codes of its transformations (inverse or derived included)
+    std::set<std::string> grids;  // grid files it reads
     std::string name;
 };
 
@@ -169,8 +169,7 @@ protected:
 
         double x = 0, y = 0;
         std::string text;
-        if (!coordtransex(lon, lat, {}, 6, 10, 1000, 1000, false, x, y, text, system, ref, unit, strip,
-                          withoutStrip)) {
+        if (!coordtransex(lon, lat, {}, 6, 10, 1000, 1000, false, x, y, text, system, ref, unit, strip, withoutStrip)) {
             o.kind = "failed: " + lastError();
             return o;
         }
