@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -273,6 +274,22 @@ TEST_P(FrontOfTheShell, ReopenedAndCascadedWindowsStandInFrontAndLeaveTheMenuFre
     expectInFront(shownTools());
     expectMenuReachable();
   }
+}
+
+// The windows the shell owns go with it when it is minimised and come back in front of it.
+TEST_P(FrontOfTheShell, OwnedWindowsFollowTheShellIntoTheTaskbarAndBack) {
+  if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises";
+  for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs));
+  const std::vector<gui::Window*> tools = shownTools();
+  app::gShell->Show(gui::ShowState::Minimized);
+  EXPECT_TRUE(gui::waitUntil(
+      [&] { return std::all_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); }, kWaitMs));
+  app::gShell->Show(gui::ShowState::Normal);
+  EXPECT_TRUE(gui::waitUntil([] { return !shownTools().empty() && !app::gShell->IsIconic(); }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil(
+      [&] { return std::none_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); }, kWaitMs));
+  expectInFront(shownTools());
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, FrontOfTheShell, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
