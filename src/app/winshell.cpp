@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QFontMetrics>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QEventLoop>
@@ -89,9 +90,49 @@ void bringToTop(gui::Window& window) {
     // The shell carries the window: it comes in front of the dialog the user opened it from.
     top = sub->window();
   }
-  if (top != nullptr) {
-    top->raise();
-    top->activateWindow();
+  if (top == nullptr) return;
+  top->raise();
+  // The windows the shell owns stay in front of it. A window manager keeps them there; without
+  // one nothing does, so they are raised after it, the last registered on top.
+  if (gShell != nullptr && top == gShell->TopWidget()) {
+    for (const ChildRow& row : gChildList) {
+      if (QWidget* owned = ownedWindow(row.window); owned != nullptr && !owned->isMinimized()) owned->raise();
+    }
+  }
+  top->activateWindow();
+}
+
+QWidget* ownedWindow(const gui::Window* window) {
+  if (window == nullptr || window->IsDestroyed() || gShell == nullptr) return nullptr;
+  QWidget* top = window->TopWidget();
+  return top != nullptr && top->isWindow() && top->isVisible() && top->parentWidget() == gShell->TopWidget() ? top
+                                                                                                             : nullptr;
+}
+
+QRect WINSHELL::menuBarOnScreen() const {
+  const auto* frame = qobject_cast<const QMainWindow*>(TopWidget());
+  const QWidget* bar = frame != nullptr ? frame->menuWidget() : nullptr;
+  if (bar == nullptr || !bar->isVisible()) return {};
+  return {frame->geometry().topLeft() + bar->pos(), bar->size()};
+}
+
+int WINSHELL::titleHeight(const QWidget& window) const {
+  // Until the desktop has framed a window, the shell's own frame tells what its title bar takes.
+  const int own = window.geometry().top() - window.frameGeometry().top();
+  const QWidget* shell = TopWidget();
+  return own > 0 || shell == nullptr ? own : shell->geometry().top() - shell->frameGeometry().top();
+}
+
+void WINSHELL::keepMenuFree() {
+  const QRect menu = menuBarOnScreen();
+  if (menu.isEmpty()) return;
+  for (const ChildRow& row : gChildList) {
+    QWidget* owned = ownedWindow(row.window);
+    if (owned == nullptr || owned->isMinimized()) continue;
+    const int title = titleHeight(*owned);
+    const QRect area = owned->geometry();
+    if (!area.adjusted(0, -title, 0, 0).intersects(menu)) continue;
+    owned->setGeometry(QRect(QPoint(area.left(), menu.bottom() + 1 + title), area.size()));
   }
 }
 

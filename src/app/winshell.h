@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -271,6 +273,13 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   void placeShell();
   void followMinimise();
   void AUFRAEUMEN();
+  // Where the menu bar stands on the screen; empty while it is not shown.
+  QRect menuBarOnScreen() const;
+  // What the desktop's title bar takes above a window's own area.
+  int titleHeight(const QWidget& window) const;
+  // Moves the windows the shell owns off its menu bar: they stand in front of the shell, and the
+  // menu must stay within reach.
+  void keepMenuFree();
 
   gui::Clipboard OCLIPBOARD_;
   NumberedTexts ASPR_;
@@ -314,6 +323,8 @@ void installShellDialogs();
 
 // Brings a window to the front (inside the shell for a window that lives there).
 void bringToTop(gui::Window& window);
+// The window's frame when it is a shown top-level window the shell owns, otherwise null.
+QWidget* ownedWindow(const gui::Window* window);
 
 // The language code for a locale name such as "de_DE.UTF-8": the program's codes for German,
 // French, Portuguese, Spanish (with Catalan and Basque), Italian, Greek, Slovenian and the

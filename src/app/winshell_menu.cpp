@@ -384,18 +384,24 @@ void WINSHELL::PROSPRACHE() {
 }
 
 void WINSHELL::FENFENSTERANORDNEN() {
-  int x = kCascadeStartPx;
-  int y = kCascadeStartPx;
+  // The shell first, its frame at the start of the cascade, with its standard size. The windows it owns stand
+  // in front of it, so their cascade starts below its menu bar, which stays within reach; windows
+  // inside the shell cascade in its canvas from its corner.
+  const int shellTitle = TopWidget() != nullptr ? titleHeight(*TopWidget()) : 0;
+  FENAUFFENPOSITIONIEREN(*this, kCascadeStartPx, kCascadeStartPx + shellTitle, kStandardWidth, kStandardHeight, true);
+  const QRect menu = menuBarOnScreen();
+  const int below = menu.isEmpty() ? kCascadeStartPx : menu.bottom() + 1;
+  int step = 0;
   const std::vector<ChildRow> rows = gChildList;
   for (const ChildRow& row : rows) {
     gui::Window* window = row.window;
     if (window == nullptr || window->IsDestroyed() || !window->IsVisible()) continue;
-    FENAUFFENPOSITIONIEREN(*window, x, y, std::nullopt, std::nullopt, true);
+    const QWidget* owned = ownedWindow(window);
+    const int y = owned != nullptr ? below + titleHeight(*owned) + step : kCascadeStartPx + step;
+    FENAUFFENPOSITIONIEREN(*window, kCascadeStartPx + step, y, std::nullopt, std::nullopt, true);
     bringToTop(*window);
-    x += kCascadeStepPx;
-    y += kCascadeStepPx;
+    step += kCascadeStepPx;
   }
-  FENAUFFENPOSITIONIEREN(*this, x, y, kStandardWidth, kStandardHeight, true);
   bringToTop(*this);
 }
 

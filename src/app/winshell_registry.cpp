@@ -127,6 +127,7 @@ void WINSHELL::FENSTEROEFFNEN() {
       TOGGLEWINDOW("SUMMULT");
     }
   }
+  keepMenuFree();
 }
 
 void WINSHELL::FENFENSTERSCHLIESSEN() {

@@ -1,7 +1,7 @@
 // A started program on a real X server with a window manager, as a user's desktop has it: the
 // suite starts its own Xvfb on a free display and openbox on it, and the program's windows get
-// frames, title bars and the manager's stacking. Without Xvfb, openbox or xprop every test skips;
-// a desktop that is installed but does not come up fails them.
+// frames, title bars and the manager's stacking. A test may ask for the bare display instead. Without Xvfb, openbox or
+// xprop every test skips; a desktop that is installed but does not come up fails them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -30,6 +31,12 @@ class RealDesktop : public program::test::StartedProgram {
   static constexpr int kServerStartMs = 20000;
 
   static void SetUpTestSuite() {
+    // One display for the whole test program: the application stays connected to the first.
+    if (!display_.empty()) {
+      StartedProgram::SetUpTestSuite();
+      return;
+    }
+    if (!missing_.empty() || !broken_.empty()) return;
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     const QString openbox = QStandardPaths::findExecutable("openbox");
     const QString xprop = QStandardPaths::findExecutable("xprop");
@@ -46,7 +53,7 @@ class RealDesktop : public program::test::StartedProgram {
     }
     const bool started = spawn({xvfb.toStdString(), "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
                                 "1280x1024x24", "-nolisten", "tcp"},
-                               pipeFds[1]);
+                               pipeFds[1]) > 0;
     ::close(pipeFds[1]);
     std::string display;
     pollfd wait{pipeFds[0], POLLIN, 0};
@@ -60,7 +67,9 @@ class RealDesktop : public program::test::StartedProgram {
     display_ = ":" + display;
     ::setenv("DISPLAY", display_.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (!spawn({openbox.toStdString()}, -1) || !managerReady(xprop)) {
+    openbox_ = openbox.toStdString();
+    xprop_ = xprop.toStdString();
+    if (!startManager()) {
       broken_ = "openbox did not take the display";
       return;
     }
@@ -70,8 +79,17 @@ class RealDesktop : public program::test::StartedProgram {
   void SetUp() override {
     if (!broken_.empty()) FAIL() << broken_;
     if (!missing_.empty()) GTEST_SKIP() << missing_;
+    // Each test starts on a desktop with its window manager, or without one when it asks so.
+    if (withManager() && manager_ <= 0) {
+      ASSERT_TRUE(startManager()) << "openbox did not take the display";
+    } else if (!withManager() && manager_ > 0) {
+      ASSERT_TRUE(stopManager()) << "openbox did not end";
+    }
     StartedProgram::SetUp();
   }
+
+  // Whether the test runs under the window manager; a test without one says false.
+  virtual bool withManager() const { return true; }
 
   void TearDown() override {
     if (missing_.empty() && broken_.empty()) StartedProgram::TearDown();
@@ -95,15 +113,27 @@ class RealDesktop : public program::test::StartedProgram {
   }
 
  private:
+  static bool startManager() {
+    manager_ = spawn({openbox_}, -1);
+    return manager_ > 0 && managerReady(QString::fromStdString(xprop_));
+  }
+
+  // Ends the window manager and waits for its end: it hands the windows back to the display first.
+  static bool stopManager() {
+    const pid_t manager = manager_;
+    manager_ = 0;
+    int status = 0;
+    return ::kill(manager, SIGTERM) == 0 && ::waitpid(manager, &status, 0) == manager;
+  }
+
   // Started with the test's own lifetime: the child ends when the test process does. `keepFd`
-  // (when not -1) stays open in the child; true when the child was made.
-  static bool spawn(const std::vector<std::string>& args, int keepFd) {
+  // (when not -1) stays open in the child; the child's id, or -1 when none was made.
+  static pid_t spawn(const std::vector<std::string>& args, int keepFd) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid > 0) return true;
+    if (pid != 0) return pid;
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int quiet = ::open("/dev/null", O_RDWR);
     ::dup2(quiet, 0);
@@ -132,6 +162,9 @@ class RealDesktop : public program::test::StartedProgram {
   static inline std::string missing_;
   static inline std::string broken_;
   static inline std::string display_;
+  static inline std::string openbox_;
+  static inline std::string xprop_;
+  static inline pid_t manager_ = 0;
 };
 
 }  // namespace vdm::desktop::test

@@ -1,15 +1,22 @@
-// Windows the user opens come to the front and stay reachable by a click, under a window manager:
-// a viewer opened from the file-run dialog stands in front of it, a click on a viewer lands on it,
-// and the main window stays behind the viewers when it is clicked.
+// Windows the user opens come to the front and stay reachable by a click: a viewer opened from the
+// file-run dialog comes to the front of the shell, a click on a viewer lands on it, and the main
+// window stays behind the viewers when it is clicked; the tool windows
+// the shell reopens or cascades stand in front of it, with a window manager and without one, and
+// leave its menu within reach.
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "app/winshell.h"
 #include "desktop/real_desktop.h"
@@ -77,21 +84,33 @@ class Stacking : public RealDesktop {
   }
 };
 
-TEST_F(Stacking, AViewerOpenedFromTheFileRunDialogComesInFrontOfIt) {
+// The viewer comes to the front of the shell's windows; the file-run dialog, a window the shell
+// owns, stays in front of the shell.
+TEST_F(Stacking, AViewerOpenedFromTheFileRunDialogComesToTheFrontOfTheShell) {
   const std::string text = root_ + "points.txt";
   std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
   gui::Window* viewer = openSourceViewer(text, false);
   ASSERT_NE(viewer, nullptr);
   gui::Window* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
+  ASSERT_NE(dialog, nullptr);
   const QRect both = onScreen(*viewer).intersected(onScreen(*dialog));
   ASSERT_FALSE(both.isEmpty());
-  EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*viewer, both.center()); }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, both.center()); }, kWaitMs));
+  ASSERT_NE(viewer->SubWindow(), nullptr);
+  EXPECT_EQ(viewer->SubWindow()->mdiArea()->activeSubWindow(), viewer->SubWindow());
+  // Moved off the viewer, the dialog shows it whole: nothing of the shell covers it.
+  const QRect area = onScreen(*viewer);
+  dialog->TopWidget()->move(area.right() + 40, area.top());
+  EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*viewer, area.center()); }, kWaitMs));
 }
 
 TEST_F(Stacking, AClickReachesTheShapeViewerAndTheMainWindowStaysBehindIt) {
   const std::string shape = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/poly.shp";
   gui::Window* viewer = openSourceViewer(shape, true);
   ASSERT_NE(viewer, nullptr);
+  // The file-run dialog the viewer was opened from stands in front of the shell: out of the way.
+  app::gShell->WINGET(filedialog::DLGDATEI::kKey)->EndWindow();
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET(filedialog::DLGDATEI::kKey) == nullptr; }, kWaitMs));
   gui::Window& mainWindow = main();
   // Where the viewer covers the main window, away from the viewer's buttons.
   const QRect both = onScreen(*viewer).intersected(onScreen(mainWindow));
@@ -148,6 +167,134 @@ TEST_F(Stacking, TheFileRunDialogStaysInFrontOfTheShellAfterItsRun) {
   EXPECT_GT(main().lastRun().points + main().lastRun().errors, 0) << main().lastRun().message;
   EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, point); }, kWaitMs));
 }
+
+// The tool windows a start reopens, and the cascade, stand in front of the shell and leave its
+// menu bar free: a click on each of its titles opens the shell's menu, with a window manager (which
+// keeps the windows the shell owns in front of it) and without one (where nothing else would).
+class FrontOfTheShell : public Stacking, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool withManager() const override { return GetParam(); }
+
+  struct Tool {
+    const char* handler;
+    const char* key;
+  };
+  static constexpr Tool kTools[] = {
+      {"PRODATEIPARAMETER", "DATEIKONF"},
+      {"PROUSERBEZUGSSYSTEM", "BEZSYS"},
+      {"PROUSERKOORDSYSTEM", "KOORDSYS"},
+      {"PROUSERELLIPSOID", "ELLIPSOID"},
+      {"PROAKTUELLEPARAMETER", "AKTPAR"},
+      {"PROEXTRAPARAMETER", "EXTRAPAR"},
+      {"PROSUMMULT", "SUMMULT"},
+      {"PROGPS", "GPS"},
+      {"PRONTV2", "NTV2"},
+  };
+
+  // The tool windows open and shown, or an empty list while one is missing.
+  static std::vector<gui::Window*> shownTools() {
+    std::vector<gui::Window*> windows;
+    for (const Tool& tool : kTools) {
+      gui::Window* window = app::gShell->WINGET(tool.key);
+      if (window == nullptr || !framed(window->TopWidget())) return {};
+      windows.push_back(window);
+    }
+    return windows;
+  }
+
+  static QMenuBar* menuBar() {
+    auto* frame = qobject_cast<QMainWindow*>(app::gShell->TopWidget());
+    return frame != nullptr ? qobject_cast<QMenuBar*>(frame->menuWidget()) : nullptr;
+  }
+
+  // A point of a tool window's area over the shell where the desktop shows the shell instead (a
+  // point where it shows no widget lies on another window's frame).
+  static std::optional<QPoint> shellShowsThrough(const std::vector<gui::Window*>& windows) {
+    const QWidget* shell = app::gShell->TopWidget();
+    for (gui::Window* window : windows) {
+      const QRect area = window->TopWidget()->geometry().intersected(shell->geometry());
+      for (int y = area.top() + 2; y < area.bottom(); y += 24) {
+        for (int x = area.left() + 2; x < area.right(); x += 24) {
+          const QWidget* hit = QApplication::widgetAt(x, y);
+          if (hit != nullptr && hit->window() == shell) return QPoint(x, y);
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  static void expectInFront(const std::vector<gui::Window*>& windows) {
+    gui::waitUntil([&] { return !shellShowsThrough(windows); }, kWaitMs);
+    const std::optional<QPoint> through = shellShowsThrough(windows);
+    EXPECT_FALSE(through) << "the shell shows at " << through->x() << "," << through->y();
+  }
+
+  // A click at each title of the menu bar reaches the shell and opens that title's menu.
+  static void expectMenuReachable() {
+    QMenuBar* bar = menuBar();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* action : bar->actions()) {
+      const QRect title = bar->actionGeometry(action);
+      if (title.isEmpty() || action->menu() == nullptr) continue;
+      SCOPED_TRACE(action->text().toStdString());
+      const QPoint point = bar->mapToGlobal(title.center());
+      EXPECT_TRUE(gui::waitUntil([&] { return QApplication::widgetAt(point) == bar; }, kWaitMs));
+      const QPointer<QWidget> reached = click(point);
+      EXPECT_EQ(reached, bar);
+      EXPECT_TRUE(gui::waitUntil([&] { return QApplication::activePopupWidget() == action->menu(); }, kWaitMs));
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      ASSERT_TRUE(gui::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, kWaitMs));
+    }
+  }
+};
+
+TEST_P(FrontOfTheShell, ReopenedAndCascadedWindowsStandInFrontAndLeaveTheMenuFree) {
+  for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs));
+  // One window left over the shell's menu bar comes back off it.
+  QWidget* ntv2 = app::gShell->WINGET("NTV2")->TopWidget();
+  const QRect menu(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
+  const QRect over(QPoint(menu.left() + 20, menu.center().y()), ntv2->size());
+  ntv2->setGeometry(over);
+  ASSERT_TRUE(gui::waitUntil([&] { return ntv2->geometry() == over; }, kWaitMs));
+  restart();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs));
+  {
+    SCOPED_TRACE("reopened");
+    const QRect reopened(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
+    EXPECT_FALSE(app::gShell->WINGET("NTV2")->TopWidget()->frameGeometry().intersects(reopened));
+    expectInFront(shownTools());
+    expectMenuReachable();
+  }
+  {
+    SCOPED_TRACE("cascaded");
+    app::gShell->invokeCommand("FENFENSTERANORDNEN");
+    gui::deliverQueuedEvents();
+    expectInFront(shownTools());
+    expectMenuReachable();
+  }
+}
+
+// The windows the shell owns go with it when it is minimised and come back in front of it.
+TEST_P(FrontOfTheShell, OwnedWindowsFollowTheShellIntoTheTaskbarAndBack) {
+  if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises";
+  for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs));
+  const std::vector<gui::Window*> tools = shownTools();
+  app::gShell->Show(gui::ShowState::Minimized);
+  EXPECT_TRUE(gui::waitUntil(
+      [&] { return std::all_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); }, kWaitMs));
+  app::gShell->Show(gui::ShowState::Normal);
+  EXPECT_TRUE(gui::waitUntil([] { return !shownTools().empty() && !app::gShell->IsIconic(); }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil(
+      [&] { return std::none_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); }, kWaitMs));
+  expectInFront(shownTools());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, FrontOfTheShell, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? std::string("WithWindowManager") : std::string("WithoutWindowManager");
+});
 
 }  // namespace
 }  // namespace vdm::desktop::test

@@ -35,6 +35,12 @@ namespace {
 
 const QEvent::Type kMessageEventType = static_cast<QEvent::Type>(QEvent::registerEventType());
 
+// The program's frame window, the owner of every window created without one.
+QPointer<ShellWindow>& theShell() {
+  static QPointer<ShellWindow> shell;
+  return shell;
+}
+
 class MessageEvent : public QEvent {
  public:
   MessageEvent(std::uint32_t code, std::int64_t wParam, std::int64_t lParam)
@@ -759,12 +765,19 @@ ChildAppWindow::ChildAppWindow(Window* owner) : Window(owner, FrameKind::Child) 
 DataWindow::DataWindow(Window* owner) : Window(owner, FrameKind::Child) {}
 
 DialogWindow::DialogWindow(Window* owner, bool modal) : Window(owner, FrameKind::Dialog, modal), modal_(modal) {
-  auto* frame = new DialogFrame(this, owner != nullptr ? owner->TopWidget() : nullptr);
+  // A modeless dialog of no window belongs to the shell: the desktop keeps it in front of the shell
+  // (a transient of it), yet not in front of the program's other windows, and takes it along when
+  // the shell is minimised or raised.
+  QWidget* shell = theShell() != nullptr ? theShell()->TopWidget() : nullptr;
+  const bool shellOwned = !modal && owner == nullptr && shell != nullptr;
+  auto* frame = new DialogFrame(this, owner != nullptr ? owner->TopWidget() : shellOwned ? shell : nullptr);
   frame->setModal(modal);
-  // A modeless dialog of no window is a window of its own: as a dialog the window manager would
-  // keep it above every other window of the program, covering what the user opens from it.
+  // Without the shell a modeless dialog of no window is a window of its own: as a dialog of the
+  // whole program the window manager would keep it above every other window, covering what the
+  // user opens from it.
   if (!modal && owner == nullptr) {
-    frame->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    frame->setWindowFlags((shellOwned ? Qt::Dialog : Qt::Window) | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint);
   }
   auto* canvas = new CanvasWidget(this, frame);
   auto* layout = new QVBoxLayout(frame);
@@ -803,7 +816,9 @@ void DialogWindow::dialogDone(int result) {
   Destroy();
 }
 
-ShellWindow::ShellWindow(Window* owner) : Window(owner, FrameKind::Shell) {}
+ShellWindow::ShellWindow(Window* owner) : Window(owner, FrameKind::Shell) {
+  if (theShell() == nullptr) theShell() = this;
+}
 
 QMdiArea* ShellWindow::MdiArea() const { return qobject_cast<QMdiArea*>(Canvas()); }
 
