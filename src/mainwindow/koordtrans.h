@@ -341,11 +341,14 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
     LZUORDAUTONTV2_ = choice.autoAssign;
   }
   bool ntv2PolygonCheck() const { return LPOLYVALIDNTV2_; }
+
+ private:
   std::string CDATEINAMENTV2_;
   std::string CVERZNAMENTV2_;
   bool LZUORDAUTONTV2_ = false;
   bool LPOLYVALIDNTV2_ = false;
 
+ public:
   // --- Comments
   std::string CHKOM_;
   std::string CDKOM_;
@@ -355,6 +358,7 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   // settles the options that depend on each other (SETLOGIC).
   FileSettings fileSettings() const;
   void setFileSettings(const FileSettings& settings);
+  FileNames fileNames() const { return {CDATEINAMEQ_, CDATEINAMEZ_}; }
   std::string CDATEINAMEQ_, CDATEINAMEZ_;
   bool LTEXTQUELL_ = false, LCSVQUELL_ = false, LDBASEQUELL_ = false, LSHAPEQUELL_ = false, LGENERQUELL_ = false;
   bool LTEXTZIEL_ = false, LCSVZIEL_ = false, LDBASEZIEL_ = false, LSHAPEZIEL_ = false, LGENERZIEL_ = false,
@@ -479,9 +483,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   // What makes a profile file's text damaged (its last line cut off), "" when nothing does.
   std::string profileFileDamage(std::string_view text) const;
 
-  int lastNtvReference_ = 0;  // reference system of the last automatic grid search
-
  private:
+  int lastNtvReference_ = 0;  // reference system of the last automatic grid search
   void matchReferences(catalogue::Side self, bool otherLeads);
   void handOverRefused(int text);
   // BENUTZERELLIPSOID and BENUTZERBEZSYS that tell whether the library accepted the values.

@@ -36,7 +36,11 @@ class ProfilesTest : public MainWindowTest {
     w().SETAUTOBEZSYSTEM(true);
     w().setScaling(true, {false, "1.0", "1.0", true, "1,5", "-3.25"});
     w().setScaling(false, {true, "0.9996", "1.0", false, "0.0", "100"});
-    w().LZUORDAUTONTV2_ = true;
+    {
+      auto v = w().ntv2Choice();
+      v.autoAssign = true;
+      w().setNtv2Choice(v);
+    }
     w().PROSETPOLYVALID(true);
     {
       auto v = w().userDatumShift();
@@ -500,12 +504,16 @@ TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder)
   std::ofstream(data / "Grid.GSB") << "no grid";
   w().CDATEINAMEQ_ = (data / "Points.TXT").string();
   w().CDATEINAMEZ_ = (data / "Out.TXT").string();
-  w().CVERZNAMENTV2_ = data.string() + "/";
+  {
+    auto v = w().ntv2Choice();
+    v.folder = data.string() + "/";
+    w().setNtv2Choice(v);
+  }
   std::vector<ProfilePair> pairs = w().PROFILPRG2ARRAY();
   w().PROFILARRAY2PRG(pairs);
   EXPECT_EQ(w().CDATEINAMEQ_, (data / "Points.TXT").string());
   EXPECT_EQ(w().CDATEINAMEZ_, (data / "Out.TXT").string());
-  EXPECT_EQ(w().CVERZNAMENTV2_, data.string() + "/");
+  EXPECT_EQ(w().ntv2Choice().folder, data.string() + "/");
   EXPECT_TRUE(w().LDATEIMODUS_);
   EXPECT_TRUE(gDateiModus);
   EXPECT_TRUE(w().ODCKOORDQX->isReadOnly());
@@ -518,11 +526,11 @@ TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder)
   w().PROFILARRAY2PRG(pairs);
   EXPECT_EQ(w().CDATEINAMEQ_, (userData / "points.txt").string());
   EXPECT_EQ(w().CDATEINAMEZ_, (userData / "Out.TXT").string());
-  EXPECT_TRUE(w().CVERZNAMENTV2_.empty());
+  EXPECT_TRUE(w().ntv2Choice().folder.empty());
   // A grid that is no grid is refused by the library and leaves no name behind.
   pairs[11].second = (userData / "points.txt").string();
   w().PROFILARRAY2PRG(pairs);
-  EXPECT_TRUE(w().CDATEINAMENTV2_.empty());
+  EXPECT_TRUE(w().ntv2Choice().file.empty());
 
   // Only a source file: no file mode, the source fields stay writable.
   pairs[25].second.clear();
@@ -545,8 +553,8 @@ TEST_F(ProfilesTest, AnEmptyProfileLeavesEveryPartAtItsDefault) {
   EXPECT_FALSE(g3DModus);
   EXPECT_EQ(w().ODCNKSSOLLQ->text().toStdString(), "A");
   EXPECT_FALSE(w().ODCAUTOBEZSYSTEM->Checked());
-  EXPECT_TRUE(w().LZUORDAUTONTV2_);  // kept
-  EXPECT_TRUE(w().LPOLYVALIDNTV2_);  // kept
+  EXPECT_TRUE(w().ntv2Choice().autoAssign);  // kept
+  EXPECT_TRUE(w().ntv2PolygonCheck());       // kept
   EXPECT_EQ(w().CHKOM_, "Default settings");
   EXPECT_EQ(w().scaling(true).xSummand, "0.0");
   EXPECT_EQ(w().scaling(false).yFactor, "1.0");
