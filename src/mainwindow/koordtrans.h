@@ -486,6 +486,8 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
  private:
   int lastNtvReference_ = 0;  // reference system of the last automatic grid search
   void matchReferences(catalogue::Side self, bool otherLeads);
+  // setFileSettings without settling the options that depend on each other.
+  void storeFileSettings(const FileSettings& settings);
   void handOverRefused(int text);
   // BENUTZERELLIPSOID and BENUTZERBEZSYS that tell whether the library accepted the values.
   bool handOverEllipsoids(int mode);
