@@ -577,8 +577,9 @@ void DLGDATEI::ANPASSEN() {
 void DLGDATEI::UEBERNEHMDATEIEN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
-  edit("DATEINAMEQ")->SetTextValue(w->CDATEINAMEQ_);
-  edit("DATEINAMEZ")->SetTextValue(w->CDATEINAMEZ_);
+  const mainwindow::FileNames names = w->fileNames();
+  edit("DATEINAMEQ")->SetTextValue(names.source);
+  edit("DATEINAMEZ")->SetTextValue(names.target);
 }
 
 void DLGDATEI::BUTTONCLICK(const gui::ControlEvent& event) {
@@ -680,7 +681,7 @@ void DLGDATEI::BUTSTANDARD() {
 
 void DLGDATEI::BUTDATEISTANDARD() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
-  if (w == nullptr || (w->CDATEINAMEQ_.empty() && w->CDATEINAMEZ_.empty())) return;
+  if (w == nullptr || (w->fileNames().source.empty() && w->fileNames().target.empty())) return;
   if (!gui::askYesNo(this, gProgTitel, ATEXTE_[kTextCloseFilesQuestion])) return;
   w->DEACTIVATEDATEIEN();
   UEBERNEHMDATEIEN();
@@ -752,7 +753,8 @@ void DLGDATEI::BUTDATEINAMEOEFFNENQ() {
   if (gDateiLaeuft || w == nullptr) return;
   const int filter = filterIndexOf(listCode("DATFORMQUELL"), kSourceFormats);
   const std::string mask = filter > 0 ? kFormatFilters[static_cast<std::size_t>(filter - 2)].pattern : "";
-  const std::string folder = w->CDATEINAMEQ_.empty() ? app::gDateiPfadQ : folderOf(w->CDATEINAMEQ_);
+  const std::string held = w->fileNames().source;
+  const std::string folder = held.empty() ? app::gDateiPfadQ : folderOf(held);
   OPENSAVEDIALOG dialog(this, folder + mask, true);
   dialog.SetStyle(gui::kOfnHideReadOnly, true);
   dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[kTextSourceTitle]);
@@ -764,18 +766,20 @@ void DLGDATEI::BUTDATEINAMEOEFFNENQ() {
   if (path == nullptr || path->empty()) return;
   // The name keeps its case: the file system tells two spellings apart.
   w->ACTIVATEDATEIQ(*path);
-  edit("DATEINAMEQ")->SetTextValue(w->CDATEINAMEQ_);
-  CUSERFORMEIN_ = extensionOf(w->CDATEINAMEQ_);
+  const std::string source = w->fileNames().source;
+  edit("DATEINAMEQ")->SetTextValue(source);
+  CUSERFORMEIN_ = extensionOf(source);
 }
 
 void DLGDATEI::BUTDATEINAMEOEFFNENZ() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (gDateiLaeuft || w == nullptr) return;
   const int filter = filterIndexOf(listCode("DATFORMZIEL"), kFormatFilters.size());
-  const std::string current = nameOf(w->CDATEINAMEZ_);
+  const std::string held = w->fileNames().target;
+  const std::string current = nameOf(held);
   const std::string proposal =
       filter > 0 ? ATEXTE_[kTextTargetStem] + kFormatFilters[static_cast<std::size_t>(filter - 2)].extension : current;
-  const std::string folder = current.empty() ? withSlash(app::gDateiPfadZ) : folderOf(w->CDATEINAMEZ_);
+  const std::string folder = current.empty() ? withSlash(app::gDateiPfadZ) : folderOf(held);
   OPENSAVEDIALOG dialog(this, folder + proposal, false);
   dialog.SetStyle(gui::kOfnHideReadOnly, true);
   dialog.SetStyle(gui::kOfnShowHelp, false);
@@ -791,8 +795,9 @@ void DLGDATEI::BUTDATEINAMEOEFFNENZ() {
   // The main window refuses the source or the protocol file as target and then clears the name;
   // the field and the remembered extension follow what it kept. The name keeps its case.
   w->ACTIVATEDATEIZ(*path);
-  edit("DATEINAMEZ")->SetTextValue(w->CDATEINAMEZ_);
-  CUSERFORMAUS_ = extensionOf(w->CDATEINAMEZ_);
+  const std::string target = w->fileNames().target;
+  edit("DATEINAMEZ")->SetTextValue(target);
+  CUSERFORMAUS_ = extensionOf(target);
 }
 
 void DLGDATEI::showError(const std::string& text) const {

@@ -163,6 +163,8 @@ class Run {
   std::vector<double> blockX_, blockY_, blockH_;
   std::vector<unsigned char> blockDone_;
   std::vector<std::size_t> blockIndex_;
+  BlockRequest blockRequest_;  // both sides' selections, filled once per run
+  BlockWorkspace blockWorkspace_;
   RunClock clock_;
 };
 
@@ -482,11 +484,8 @@ void Run::transformAhead(std::size_t count) {
   }
   if (blockIndex_.empty()) return;
   blockDone_.resize(blockIndex_.size());
-  const Selection& q = o_.sourceSelection;
-  const Selection& z = o_.targetSelection;
-  coordtransblock(blockIndex_.size(), blockX_.data(), blockY_.data(), o_.threeD ? blockH_.data() : nullptr,
-                  blockDone_.data(), q.system, q.reference, q.unit, q.strip, q.withoutStrip, z.system, z.reference,
-                  z.unit, z.strip, z.withoutStrip);
+  coordtransblock(blockRequest_, blockIndex_.size(), blockX_.data(), blockY_.data(),
+                  o_.threeD ? blockH_.data() : nullptr, blockDone_.data(), blockWorkspace_);
   for (std::size_t k = 0; k < blockIndex_.size(); ++k) {
     if (blockDone_[k] == 0) continue;
     AheadRecord& a = ahead_[blockIndex_[k]];
@@ -591,6 +590,10 @@ void Run::loop() {
   const bool numericSource = o_.notationSource == 0;
   const bool numericTarget = o_.notationTarget == 0;
   scaling_ = runScaling(o_, t_, numericSource, numericTarget);
+  const auto sideOf = [](const Selection& s) {
+    return SideSelection{s.system, s.reference, s.unit, s.strip, s.withoutStrip};
+  };
+  blockRequest_ = {sideOf(o_.sourceSelection), sideOf(o_.targetSelection)};
   if (!scaling_.note.empty()) {
     errors_->errorLine(scaling_.note);
     host_.showError(scaling_.note, {});

@@ -640,30 +640,31 @@ bool DLGGPS::handOverTrackFile(const std::string& listValue) {
   w->ACTIVATEDATEIQ(CDATEINAME_);
   w->ACTIVATEDATEIZ(target);
   w->STANDARDDATEIPARA();
-  w->LTEXTQUELL_ = false;
-  w->LCSVQUELL_ = true;
-  w->NLESEPOSITION_ = 1;
-  w->NPUNKTBEZPOS_ = 9;
-  w->NPUNKTBESPOS_ = 13;
-  w->NZEILENUEBERLESEN_ = 1;
-  w->LTEXTZIEL_ = false;
+  // A receiver's recording is a CSV file: point name and description beside the values, one
+  // header line.
+  mainwindow::FileSettings settings = w->fileSettings();
+  settings.sourceFormat = "CSV";
+  settings.readPosition = 1;
+  settings.pointNamePosition = 9;
+  settings.pointDescriptionPosition = 13;
+  settings.headerLines = 1;
   if (type == "kml" || type == "gpx") {
-    (type == "kml" ? w->LKMLZIEL_ : w->LGPXZIEL_) = true;
-    if (kind == "t") w->CSHAPEOBJEKT_ = "L";
-    if (kind == "p") w->CSHAPEOBJEKT_ = "Y";
+    settings.targetFormat = type == "kml" ? "KML" : "GPX";
+    if (kind == "t") settings.shapeObject = "L";
+    if (kind == "p") settings.shapeObject = "Y";
   } else if (type == "txt") {
-    w->LTEXTZIEL_ = true;
-    w->LTEXTUEBERNAHME_ = true;
+    settings.targetFormat = "TXT";
+    settings.textTakeOver = true;
   } else if (type == "csv") {
-    w->LCSVZIEL_ = true;
-    w->LFILTERUEBERNAHME_ = true;
-    w->LFELDUEBERNAHME_ = true;
+    settings.targetFormat = "CSV";
+    settings.filterTakeOver = true;
+    settings.fieldTakeOver = true;
   } else if (type == "dbf") {
-    w->LDBASEZIEL_ = true;
+    settings.targetFormat = "DBF";
   } else {
-    w->LTEXTZIEL_ = true;
+    settings.targetFormat = "TXT";
   }
-  w->SETLOGIC();
+  w->setFileSettings(settings);
   if (app::gShell != nullptr) {
     if (app::gShell->WINGET("DATEIKONF") == nullptr) app::gShell->invokeCommand("PRODATEIPARAMETER");
     if (auto* files = dynamic_cast<filedialog::DLGDATEI*>(app::gShell->WINGET("DATEIKONF"))) {

@@ -51,7 +51,7 @@ FileSettings DTAKOORDTRANS::fileSettings() const {
   return s;
 }
 
-void DTAKOORDTRANS::setFileSettings(const FileSettings& s) {
+void DTAKOORDTRANS::storeFileSettings(const FileSettings& s) {
   const std::string& source = s.sourceFormat;
   LTEXTQUELL_ = LCSVQUELL_ = LDBASEQUELL_ = LSHAPEQUELL_ = LGENERQUELL_ = false;
   if (source == "CSV") {
@@ -128,8 +128,12 @@ void DTAKOORDTRANS::setFileSettings(const FileSettings& s) {
   LDEZIKOMMAZ_ = s.decimalCommaTarget;
   LKOORDVERTAUSCHTZ_ = s.swappedTarget;
   CSHAPEOBJEKT_ = s.shapeObject;
-  SETLOGIC();
   CDKOM_ = s.comment;
+}
+
+void DTAKOORDTRANS::setFileSettings(const FileSettings& s) {
+  storeFileSettings(s);
+  SETLOGIC();
 }
 
 }  // namespace vdm::mainwindow

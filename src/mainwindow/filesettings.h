@@ -16,6 +16,13 @@ struct LineWords {
   std::array<std::string, 3> words;
 };
 
+// The source and target file of the file mode, full path names ("" none). They are chosen through
+// the main window's ACTIVATEDATEIQ and ACTIVATEDATEIZ, which check them.
+struct FileNames {
+  std::string source;
+  std::string target;
+};
+
 struct FileSettings {
   std::string sourceFormat = "TXT";  // "TXT", "CSV", "DBF", "SHP" or "GEN"
   std::string targetFormat = "TXT";  // those, "KML" or "GPX"

@@ -24,6 +24,7 @@
 #include "helpers/runflags.h"
 #include "mainwindow/filesettings.h"
 #include "mainwindow/koordtrans_layout.h"
+#include "mainwindow/userparameters.h"
 
 namespace vdm::mainwindow {
 
@@ -281,7 +282,21 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   NumberedTexts AMELDUNGEN_;
 
  public:
-  // --- Summands and multipliers
+  // --- Summands and multipliers, user systems: read by the parameter dialogs and handed back.
+  // Handing back only stores the values; the caller passes them on to the library
+  // (BENUTZERKOORDSYS, BENUTZERELLIPSOID, BENUTZERBEZSYS) where it wants them in force.
+  filetrans::Scaling scaling(bool sourceSide) const;
+  void setScaling(bool sourceSide, const filetrans::Scaling& scaling);
+  // Whether a summand or a multiplier is switched on for either side.
+  bool anyScaling() const { return LKONSTQUELL_ || LKONSTZIEL_ || LMULTIQUELL_ || LMULTIZIEL_; }
+  UserCoordSystems userCoordSystems() const;
+  void setUserCoordSystems(const UserCoordSystems& systems);
+  UserEllipsoids userEllipsoids() const;
+  void setUserEllipsoids(const UserEllipsoids& ellipsoids);
+  UserDatumShift userDatumShift() const;
+  void setUserDatumShift(const UserDatumShift& shift);
+
+ private:
   bool LMULTIQUELL_ = false;
   bool LMULTIZIEL_ = false;
   std::string CXMULTIQ_, CYMULTIQ_, CXMULTIZ_, CYMULTIZ_;
@@ -309,6 +324,7 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   double NVX2_ = 0, NVY2_ = 0, NVZ2_ = 0, NDRX2_ = 0, NDRY2_ = 0, NDRZ2_ = 0, NMAS2_ = 0;
   std::string CBKOM_;
 
+ public:
   // --- NTv2 grids
   // The NTv2 choice as the NTv2 dialog reads it and hands it back: the grid file in use, the
   // folder grids are assigned from, and whether the source reference system assigns the grid
@@ -325,11 +341,14 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
     LZUORDAUTONTV2_ = choice.autoAssign;
   }
   bool ntv2PolygonCheck() const { return LPOLYVALIDNTV2_; }
+
+ private:
   std::string CDATEINAMENTV2_;
   std::string CVERZNAMENTV2_;
   bool LZUORDAUTONTV2_ = false;
   bool LPOLYVALIDNTV2_ = false;
 
+ public:
   // --- Comments
   std::string CHKOM_;
   std::string CDKOM_;
@@ -339,6 +358,7 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   // settles the options that depend on each other (SETLOGIC).
   FileSettings fileSettings() const;
   void setFileSettings(const FileSettings& settings);
+  FileNames fileNames() const { return {CDATEINAMEQ_, CDATEINAMEZ_}; }
   std::string CDATEINAMEQ_, CDATEINAMEZ_;
   bool LTEXTQUELL_ = false, LCSVQUELL_ = false, LDBASEQUELL_ = false, LSHAPEQUELL_ = false, LGENERQUELL_ = false;
   bool LTEXTZIEL_ = false, LCSVZIEL_ = false, LDBASEZIEL_ = false, LSHAPEZIEL_ = false, LGENERZIEL_ = false,
@@ -463,10 +483,11 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   // What makes a profile file's text damaged (its last line cut off), "" when nothing does.
   std::string profileFileDamage(std::string_view text) const;
 
-  int lastNtvReference_ = 0;  // reference system of the last automatic grid search
-
  private:
+  int lastNtvReference_ = 0;  // reference system of the last automatic grid search
   void matchReferences(catalogue::Side self, bool otherLeads);
+  // setFileSettings without settling the options that depend on each other.
+  void storeFileSettings(const FileSettings& settings);
   void handOverRefused(int text);
   // BENUTZERELLIPSOID and BENUTZERBEZSYS that tell whether the library accepted the values.
   bool handOverEllipsoids(int mode);

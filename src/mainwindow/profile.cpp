@@ -211,32 +211,32 @@ std::string separatorChar(const std::string& separator) {
   return separator.empty() ? std::string(" ") : utf8Characters(separator).front();
 }
 
-std::string fileOptions(const DTAKOORDTRANS& w) {
+std::string fileOptions(const FileSettings& s) {
   std::string o;
-  o += digits(w.NLESEPOSITION_, 3) + digits(w.NPUNKTBEZPOS_, 3) + digits(w.NPUNKTBESPOS_, 3);
-  o += digits(w.NZEICHENXANZAHL_, 2) + digits(w.NZEICHENYANZAHL_, 2) + digits(w.NZEICHENZANZAHL_, 2);
-  o += digits(w.NZEILENUEBERLESEN_, 3);
-  o += separatorChar(w.CSEPARATORQUELL_);
-  o += sourceFormat(w);
-  o += logic(w.LZEILENUNAB_) + logic(w.LSEPARATORQUELL_) + logic(w.LDEZIKOMMAQ_) + logic(w.LKOORDVERTAUSCHTQ_);
-  o += logic(w.LWORTFILTERAKTIV_) + digits(w.NWORTFILTERCOUNT_, 1) + logic(w.LWORTFILTERUND_);
-  o += logic(w.LWORTSELEKTAKTIV_) + digits(w.NWORTSELEKTCOUNT_, 1) + logic(w.LWORTSELEKTUND_);
-  o += logic(w.LLEERZEILEAKTIV_) + logic(w.LWERTBESCHRAENKEN_) + logic(w.LFUEHRLEERZINKL_);
+  o += digits(s.readPosition, 3) + digits(s.pointNamePosition, 3) + digits(s.pointDescriptionPosition, 3);
+  o += digits(s.widthX, 2) + digits(s.widthY, 2) + digits(s.widthH, 2);
+  o += digits(s.headerLines, 3);
+  o += separatorChar(s.sourceSeparator);
+  o += s.sourceFormat;
+  o += logic(s.acrossLines) + logic(s.sourceBySeparator) + logic(s.decimalCommaSource) + logic(s.swappedSource);
+  o += logic(s.filterWords.active) + digits(s.filterWords.count, 1) + logic(s.filterWords.all);
+  o += logic(s.selectWords.active) + digits(s.selectWords.count, 1) + logic(s.selectWords.all);
+  o += logic(s.dropEmptyLines) + logic(s.valueWindow) + logic(s.leadingBlanksInField);
   o += "FFF";
-  o += digits(w.NNACHKOMMAANZAHL_, 1);
-  o += separatorChar(w.CSEPARATORZIEL_);
-  o += logic(w.LNACHKOMMAAUTO_) + logic(w.LNACHKOMMAOPT_) + logic(w.LQUELLUNDZIEL_) + logic(w.LDATEIERWEITERN_) +
-       logic(w.LNULLFUEHREND_);
-  o += targetFormat(w);
-  o += logic(w.LTEXTUEBERNAHME_) + logic(w.LSEPARATORZIEL_) + logic(w.LSCHREIBEFEHLER_) + logic(w.LFELDUEBERNAHME_) +
-       logic(w.LFILTERUEBERNAHME_) + logic(w.LDEZIKOMMAZ_) + logic(w.LKOORDVERTAUSCHTZ_);
-  o += w.CSHAPEOBJEKT_.empty() ? 'P' : w.CSHAPEOBJEKT_.front();
+  o += digits(s.decimals, 1);
+  o += separatorChar(s.targetSeparator);
+  o += logic(s.decimalsAuto) + logic(s.decimalsMax) + logic(s.sourceAndTarget) + logic(s.extendTarget) +
+       logic(s.leadingZeros);
+  o += s.targetFormat;
+  o += logic(s.textTakeOver) + logic(s.targetBySeparator) + logic(s.errorsIntoTarget) + logic(s.fieldTakeOver) +
+       logic(s.filterTakeOver) + logic(s.decimalCommaTarget) + logic(s.swappedTarget);
+  o += s.shapeObject.empty() ? 'P' : s.shapeObject.front();
   o += "FFF";
   return o;
 }
 
 // `o` holds the 59 characters, checked against kFileOptionsPattern.
-void applyFileOptions(DTAKOORDTRANS& w, const std::vector<std::string>& o) {
+void applyFileOptions(FileSettings& s, const std::vector<std::string>& o) {
   auto at = [&](int position) -> const std::string& { return o[static_cast<std::size_t>(position) - 1]; };
   auto num = [&](int position, int length) {
     int value = 0;
@@ -250,71 +250,52 @@ void applyFileOptions(DTAKOORDTRANS& w, const std::vector<std::string>& o) {
     for (int i = 0; i < length; ++i) joined += at(position + i);
     return joined;
   };
-  w.NLESEPOSITION_ = num(1, 3);
-  w.NPUNKTBEZPOS_ = num(4, 3);
-  w.NPUNKTBESPOS_ = num(7, 3);
-  w.NZEICHENXANZAHL_ = num(10, 2);
-  w.NZEICHENYANZAHL_ = num(12, 2);
-  w.NZEICHENZANZAHL_ = num(14, 2);
-  w.NZEILENUEBERLESEN_ = num(16, 3);
-  w.CSEPARATORQUELL_ = at(19);
-  const std::string source = text(20, 3);
-  w.LTEXTQUELL_ = w.LCSVQUELL_ = w.LDBASEQUELL_ = w.LSHAPEQUELL_ = w.LGENERQUELL_ = false;
-  if (source == "CSV")
-    w.LCSVQUELL_ = true;
-  else if (source == "DBF")
-    w.LDBASEQUELL_ = true;
-  else if (source == "SHP")
-    w.LSHAPEQUELL_ = true;
-  else if (source == "GEN")
-    w.LGENERQUELL_ = true;
-  else
-    w.LTEXTQUELL_ = true;
-  w.LZEILENUNAB_ = on(23);
-  w.LSEPARATORQUELL_ = on(24);
-  w.LDEZIKOMMAQ_ = on(25);
-  w.LKOORDVERTAUSCHTQ_ = on(26);
-  w.LWORTFILTERAKTIV_ = on(27);
-  w.NWORTFILTERCOUNT_ = digit(28);
-  w.LWORTFILTERUND_ = on(29);
-  w.LWORTSELEKTAKTIV_ = on(30);
-  w.NWORTSELEKTCOUNT_ = digit(31);
-  w.LWORTSELEKTUND_ = on(32);
-  w.LLEERZEILEAKTIV_ = on(33);
-  w.LWERTBESCHRAENKEN_ = on(34);
-  w.LFUEHRLEERZINKL_ = on(35);
-  w.NNACHKOMMAANZAHL_ = digit(39);
-  w.CSEPARATORZIEL_ = at(40);
-  w.LNACHKOMMAAUTO_ = on(41);
-  w.LNACHKOMMAOPT_ = on(42);
-  w.LQUELLUNDZIEL_ = on(43);
-  w.LDATEIERWEITERN_ = on(44);
-  w.LNULLFUEHREND_ = on(45);
-  const std::string target = text(46, 3);
-  w.LTEXTZIEL_ = w.LCSVZIEL_ = w.LDBASEZIEL_ = w.LSHAPEZIEL_ = w.LGENERZIEL_ = w.LKMLZIEL_ = w.LGPXZIEL_ = false;
-  if (target == "CSV")
-    w.LCSVZIEL_ = true;
-  else if (target == "DBF")
-    w.LDBASEZIEL_ = true;
-  else if (target == "SHP")
-    w.LSHAPEZIEL_ = true;
-  else if (target == "GEN")
-    w.LGENERZIEL_ = true;
-  else if (target == "KML")
-    w.LKMLZIEL_ = true;
-  else if (target == "GPX")
-    w.LGPXZIEL_ = true;
-  else
-    w.LTEXTZIEL_ = true;
-  w.LTEXTUEBERNAHME_ = on(49);
-  w.LSEPARATORZIEL_ = on(50);
-  w.LSCHREIBEFEHLER_ = on(51);
-  w.LFELDUEBERNAHME_ = on(52);
-  w.LFILTERUEBERNAHME_ = on(53);
-  w.LDEZIKOMMAZ_ = on(54);
-  w.LKOORDVERTAUSCHTZ_ = on(55);
+  // A format the program does not know is read as text.
+  auto format = [](const std::string& name, std::initializer_list<const char*> known) {
+    for (const char* k : known) {
+      if (name == k) return name;
+    }
+    return std::string("TXT");
+  };
+  s.readPosition = num(1, 3);
+  s.pointNamePosition = num(4, 3);
+  s.pointDescriptionPosition = num(7, 3);
+  s.widthX = num(10, 2);
+  s.widthY = num(12, 2);
+  s.widthH = num(14, 2);
+  s.headerLines = num(16, 3);
+  s.sourceSeparator = at(19);
+  s.sourceFormat = format(text(20, 3), {"CSV", "DBF", "SHP", "GEN"});
+  s.acrossLines = on(23);
+  s.sourceBySeparator = on(24);
+  s.decimalCommaSource = on(25);
+  s.swappedSource = on(26);
+  s.filterWords.active = on(27);
+  s.filterWords.count = digit(28);
+  s.filterWords.all = on(29);
+  s.selectWords.active = on(30);
+  s.selectWords.count = digit(31);
+  s.selectWords.all = on(32);
+  s.dropEmptyLines = on(33);
+  s.valueWindow = on(34);
+  s.leadingBlanksInField = on(35);
+  s.decimals = digit(39);
+  s.targetSeparator = at(40);
+  s.decimalsAuto = on(41);
+  s.decimalsMax = on(42);
+  s.sourceAndTarget = on(43);
+  s.extendTarget = on(44);
+  s.leadingZeros = on(45);
+  s.targetFormat = format(text(46, 3), {"CSV", "DBF", "SHP", "GEN", "KML", "GPX"});
+  s.textTakeOver = on(49);
+  s.targetBySeparator = on(50);
+  s.errorsIntoTarget = on(51);
+  s.fieldTakeOver = on(52);
+  s.filterTakeOver = on(53);
+  s.decimalCommaTarget = on(54);
+  s.swappedTarget = on(55);
   const std::string& shape = at(56);
-  w.CSHAPEOBJEKT_ = shape == "L" || shape == "Y" ? shape : std::string("P");
+  s.shapeObject = shape == "L" || shape == "Y" ? shape : std::string("P");
 }
 
 // Three words of `width` characters each, trailing blanks of the whole removed.
@@ -418,7 +399,7 @@ std::vector<ProfilePair> DTAKOORDTRANS::PROFILPRG2ARRAY() const {
       {"ParaEllipsQ", number(NHAGRQ_, kAxisWidth) + number(NHAKLQ_, kAxisWidth) + digits(NELLQ_, 4)},
       {"ParaEllipsZ", number(NHAGRZ_, kAxisWidth) + number(NHAKLZ_, kAxisWidth) + digits(NELLZ_, 4)},
       {"ParaKomEllips", CEKOM_},
-      {"ParaDateiKonf", fileOptions(*this)},
+      {"ParaDateiKonf", fileOptions(fileSettings())},
       {"ParaDateiQ", withoutTrailingBlanks(CDATEINAMEQ_)},
       {"ParaDateiZ", withoutTrailingBlanks(CDATEINAMEZ_)},
       {"ParaWortFilter", joinedWords({&CWORTFILTER1_, &CWORTFILTER2_, &CWORTFILTER3_}, kWordWidth)},
@@ -620,7 +601,9 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
 
   const std::string options = value("ParaDateiKonf");
   if (const std::vector<std::string> o = utf8Characters(options); matchesFileOptionsPattern(o)) {
-    applyFileOptions(*this, o);
+    FileSettings settings = fileSettings();
+    applyFileOptions(settings, o);
+    storeFileSettings(settings);
   } else {
     if (!options.empty()) replaced("ParaDateiKonf");
     STANDARDDATEIPARA();

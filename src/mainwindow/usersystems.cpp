@@ -232,3 +232,81 @@ DTAKOORDTRANS& DTAKOORDTRANS::SETLOGIC() {
 }
 
 }  // namespace vdm::mainwindow
+
+namespace vdm::mainwindow {
+
+filetrans::Scaling DTAKOORDTRANS::scaling(bool sourceSide) const {
+  if (sourceSide) return {LMULTIQUELL_, CXMULTIQ_, CYMULTIQ_, LKONSTQUELL_, CXKONSTQ_, CYKONSTQ_};
+  return {LMULTIZIEL_, CXMULTIZ_, CYMULTIZ_, LKONSTZIEL_, CXKONSTZ_, CYKONSTZ_};
+}
+
+void DTAKOORDTRANS::setScaling(bool sourceSide, const filetrans::Scaling& s) {
+  if (sourceSide) {
+    LMULTIQUELL_ = s.multiply;
+    CXMULTIQ_ = s.xFactor;
+    CYMULTIQ_ = s.yFactor;
+    LKONSTQUELL_ = s.add;
+    CXKONSTQ_ = s.xSummand;
+    CYKONSTQ_ = s.ySummand;
+  } else {
+    LMULTIZIEL_ = s.multiply;
+    CXMULTIZ_ = s.xFactor;
+    CYMULTIZ_ = s.yFactor;
+    LKONSTZIEL_ = s.add;
+    CXKONSTZ_ = s.xSummand;
+    CYKONSTZ_ = s.ySummand;
+  }
+}
+
+UserCoordSystems DTAKOORDTRANS::userCoordSystems() const {
+  return {{UserCoordSystem{NKOORD1_, {NPAR11_, NPAR12_, NPAR13_, NPAR14_, NPAR15_, NPAR16_, NPAR17_, NPAR18_}},
+           UserCoordSystem{NKOORD2_, {NPAR21_, NPAR22_, NPAR23_, NPAR24_, NPAR25_, NPAR26_, NPAR27_, NPAR28_}}},
+          CKKOM_};
+}
+
+void DTAKOORDTRANS::setUserCoordSystems(const UserCoordSystems& u) {
+  NKOORD1_ = u.systems[0].type;
+  NKOORD2_ = u.systems[1].type;
+  double* const first[] = {&NPAR11_, &NPAR12_, &NPAR13_, &NPAR14_, &NPAR15_, &NPAR16_, &NPAR17_, &NPAR18_};
+  double* const second[] = {&NPAR21_, &NPAR22_, &NPAR23_, &NPAR24_, &NPAR25_, &NPAR26_, &NPAR27_, &NPAR28_};
+  for (std::size_t i = 0; i < u.systems[0].parameters.size(); ++i) {
+    *first[i] = u.systems[0].parameters[i];
+    *second[i] = u.systems[1].parameters[i];
+  }
+  CKKOM_ = u.comment;
+}
+
+UserEllipsoids DTAKOORDTRANS::userEllipsoids() const {
+  return {{NELLQ_, NHAGRQ_, NHAKLQ_}, {NELLZ_, NHAGRZ_, NHAKLZ_}, CEKOM_};
+}
+
+void DTAKOORDTRANS::setUserEllipsoids(const UserEllipsoids& e) {
+  NELLQ_ = e.source.number;
+  NHAGRQ_ = e.source.semiMajor;
+  NHAKLQ_ = e.source.semiMinor;
+  NELLZ_ = e.target.number;
+  NHAGRZ_ = e.target.semiMajor;
+  NHAKLZ_ = e.target.semiMinor;
+  CEKOM_ = e.comment;
+}
+
+UserDatumShift DTAKOORDTRANS::userDatumShift() const {
+  return {
+      WDATYP_,
+      WUETYP_,
+      {{{NVX1_, NVY1_, NVZ1_, NDRX1_, NDRY1_, NDRZ1_, NMAS1_}, {NVX2_, NVY2_, NVZ2_, NDRX2_, NDRY2_, NDRZ2_, NMAS2_}}},
+      CBKOM_};
+}
+
+void DTAKOORDTRANS::setUserDatumShift(const UserDatumShift& d) {
+  WDATYP_ = d.method;
+  WUETYP_ = d.steps;
+  double* const steps[2][7] = {{&NVX1_, &NVY1_, &NVZ1_, &NDRX1_, &NDRY1_, &NDRZ1_, &NMAS1_},
+                               {&NVX2_, &NVY2_, &NVZ2_, &NDRX2_, &NDRY2_, &NDRZ2_, &NMAS2_}};
+  for (std::size_t step = 0; step < 2; ++step) {
+    for (std::size_t i = 0; i < 7; ++i) *steps[step][i] = d.values[step][i];
+  }
+  CBKOM_ = d.comment;
+}
+
+}  // namespace vdm::mainwindow

@@ -102,10 +102,7 @@ class KoordTransPort : public app::MainWindowPort {
   void GROESSENEU() override {
     if (window_ != nullptr) window_->GROESSENEU();
   }
-  bool summandOrMultiplierOn() const override {
-    return window_ != nullptr &&
-           (window_->LKONSTQUELL_ || window_->LKONSTZIEL_ || window_->LMULTIQUELL_ || window_->LMULTIZIEL_);
-  }
+  bool summandOrMultiplierOn() const override { return window_ != nullptr && window_->anyScaling(); }
   void PROKONFLADEN(const std::string& path) override {
     if (window_ != nullptr) window_->PROKONFLADEN(path);
   }

@@ -216,15 +216,14 @@ void DLGBEZUGSYS::SPRACHE() {
 void DLGBEZUGSYS::UEBERNEHMEN() {
   const mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
-  WMETHODE_ = w->WDATYP_;
-  WWECHSEL_ = w->WUETYP_;
-  const std::array<double, kDatumValues> held{w->NVX1_, w->NVY1_, w->NVZ1_, w->NDRX1_, w->NDRY1_, w->NDRZ1_, w->NMAS1_,
-                                              w->NVX2_, w->NVY2_, w->NVZ2_, w->NDRX2_, w->NDRY2_, w->NDRZ2_, w->NMAS2_};
-  for (std::size_t i = 0; i < held.size(); ++i) {
+  const mainwindow::UserDatumShift shift = w->userDatumShift();
+  WMETHODE_ = shift.method;
+  WWECHSEL_ = shift.steps;
+  for (std::size_t i = 0; i < kDatumValues; ++i) {
     const bool unused = (i >= kStepValues && WWECHSEL_ != 2) || (WMETHODE_ == kMolodensky && isRotationOrScale(i));
-    values[i]->SetTextValue(datumText(unused ? 0.0 : held[i]));
+    values[i]->SetTextValue(datumText(unused ? 0.0 : shift.values[i / kStepValues][i % kStepValues]));
   }
-  CKOMMENTAR_ = w->CBKOM_.empty() ? ATEXTE_[kTextDefaultComment] : w->CBKOM_;
+  CKOMMENTAR_ = shift.comment.empty() ? ATEXTE_[kTextDefaultComment] : shift.comment;
   ANPASSEN();
   LGESPEICHERT_ = true;
 }
@@ -249,17 +248,13 @@ void DLGBEZUGSYS::ANPASSEN() {
 void DLGBEZUGSYS::SPEICHERN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
-  w->WDATYP_ = WMETHODE_;
-  w->WUETYP_ = WWECHSEL_;
+  mainwindow::UserDatumShift shift{WMETHODE_, WWECHSEL_, {}, CKOMMENTAR_};
   // Disabled edits never count: what they still show is not part of the datum.
-  std::array<double, kDatumValues> v{};
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    v[i] = i >= kStepValues && WWECHSEL_ != 2 ? 0.0 : stepValue(values, i, WMETHODE_);
+  for (std::size_t i = 0; i < kDatumValues; ++i) {
+    shift.values[i / kStepValues][i % kStepValues] =
+        i >= kStepValues && WWECHSEL_ != 2 ? 0.0 : stepValue(values, i, WMETHODE_);
   }
-  double* const held[kDatumValues] = {&w->NVX1_, &w->NVY1_, &w->NVZ1_, &w->NDRX1_, &w->NDRY1_, &w->NDRZ1_, &w->NMAS1_,
-                                      &w->NVX2_, &w->NVY2_, &w->NVZ2_, &w->NDRX2_, &w->NDRY2_, &w->NDRZ2_, &w->NMAS2_};
-  for (std::size_t i = 0; i < v.size(); ++i) *held[i] = v[i];
-  w->CBKOM_ = CKOMMENTAR_;
+  w->setUserDatumShift(shift);
   w->BENUTZERBEZSYS();
   LGESPEICHERT_ = true;
 }

@@ -165,13 +165,14 @@ void DLGELLIPSOID::SPRACHE() {
 void DLGELLIPSOID::UEBERNEHMEN() {
   const mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
-  WELLQ_ = w->NELLQ_;
-  WELLZ_ = w->NELLZ_;
-  HAGRQ->SetTextValue(axisText(w->NHAGRQ_));
-  HAKLQ->SetTextValue(axisText(w->NHAKLQ_));
-  HAGRZ->SetTextValue(axisText(w->NHAGRZ_));
-  HAKLZ->SetTextValue(axisText(w->NHAKLZ_));
-  CKOMMENTAR_ = w->CEKOM_.empty() ? ATEXTE_[kTextDefaultComment] : w->CEKOM_;
+  const mainwindow::UserEllipsoids held = w->userEllipsoids();
+  WELLQ_ = held.source.number;
+  WELLZ_ = held.target.number;
+  HAGRQ->SetTextValue(axisText(held.source.semiMajor));
+  HAKLQ->SetTextValue(axisText(held.source.semiMinor));
+  HAGRZ->SetTextValue(axisText(held.target.semiMajor));
+  HAKLZ->SetTextValue(axisText(held.target.semiMinor));
+  CKOMMENTAR_ = held.comment.empty() ? ATEXTE_[kTextDefaultComment] : held.comment;
   ANPASSEN();
   LGESPEICHERT_ = true;
 }
@@ -198,8 +199,10 @@ void DLGELLIPSOID::adjustSide(bool source) {
   Side s = side(source);
   if (number == kUserEllipsoid) {
     for (gui::Control* c : {s.major, s.minor, s.flattening}) c->Enable();
-    const double mainMajor = w == nullptr ? 0 : (source ? w->NHAGRQ_ : w->NHAGRZ_);
-    const double mainMinor = w == nullptr ? 0 : (source ? w->NHAKLQ_ : w->NHAKLZ_);
+    mainwindow::UserEllipsoid held;
+    if (w != nullptr) held = source ? w->userEllipsoids().source : w->userEllipsoids().target;
+    const double mainMajor = held.semiMajor;
+    const double mainMinor = held.semiMinor;
     if (s.rememberedMajor <= 0) s.rememberedMajor = mainMajor;
     if (s.rememberedMinor <= 0) s.rememberedMinor = mainMinor;
     s.major->SetTextValue(axisText(s.rememberedMajor));
@@ -228,14 +231,14 @@ void DLGELLIPSOID::ANPASSEN() {
 void DLGELLIPSOID::SPEICHERN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
-  w->NELLQ_ = WELLQ_;
-  w->NELLZ_ = WELLZ_;
-  w->NHAGRQ_ = readNumber(HAGRQ->TextValue());
-  w->NHAKLQ_ = readNumber(HAKLQ->TextValue());
-  w->NHAGRZ_ = readNumber(HAGRZ->TextValue());
-  w->NHAKLZ_ = readNumber(HAKLZ->TextValue());
+  mainwindow::UserEllipsoids ellipsoids = w->userEllipsoids();
+  ellipsoids.source = {WELLQ_, readNumber(HAGRQ->TextValue()), readNumber(HAKLQ->TextValue())};
+  ellipsoids.target = {WELLZ_, readNumber(HAGRZ->TextValue()), readNumber(HAKLZ->TextValue())};
+  w->setUserEllipsoids(ellipsoids);
   w->BENUTZERELLIPSOID(3);
-  w->CEKOM_ = CKOMMENTAR_;
+  ellipsoids = w->userEllipsoids();
+  ellipsoids.comment = CKOMMENTAR_;
+  w->setUserEllipsoids(ellipsoids);
   LGESPEICHERT_ = true;
 }
 

@@ -175,8 +175,8 @@ void DLGKOORDSYS::UEBERNEHMEN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
   // A code from a profile or an older file may lie outside the table; a negative one means none.
-  WTYP1_ = std::clamp(w->NKOORD1_, 0, kLargestUserType);
-  WTYP2_ = std::clamp(w->NKOORD2_, 0, kLargestUserType);
+  WTYP1_ = std::clamp(w->userCoordSystems().systems[0].type, 0, kLargestUserType);
+  WTYP2_ = std::clamp(w->userCoordSystems().systems[1].type, 0, kLargestUserType);
   if (WTYP1_ == 0) {
     w->STANDARDKOORDSYS(1);
     WTYP1_ = 2;
@@ -185,15 +185,14 @@ void DLGKOORDSYS::UEBERNEHMEN() {
     w->STANDARDKOORDSYS(2);
     WTYP2_ = 2;
   }
-  const std::array<double, kUserParameters> p1{w->NPAR11_, w->NPAR12_, w->NPAR13_, w->NPAR14_,
-                                               w->NPAR15_, w->NPAR16_, w->NPAR17_, w->NPAR18_};
-  const std::array<double, kUserParameters> p2{w->NPAR21_, w->NPAR22_, w->NPAR23_, w->NPAR24_,
-                                               w->NPAR25_, w->NPAR26_, w->NPAR27_, w->NPAR28_};
+  const mainwindow::UserCoordSystems held = w->userCoordSystems();
+  const auto& p1 = held.systems[0].parameters;
+  const auto& p2 = held.systems[1].parameters;
   for (std::size_t i = 0; i < kUserParameters; ++i) {
     AWERTE1_[static_cast<std::size_t>(WTYP1_)][i] = parameterText(p1[i]);
     AWERTE2_[static_cast<std::size_t>(WTYP2_)][i] = parameterText(p2[i]);
   }
-  CKOMMENTAR_ = w->CKKOM_.empty() ? ATEXTE_[kTextDefaultComment] : w->CKKOM_;
+  CKOMMENTAR_ = held.comment.empty() ? ATEXTE_[kTextDefaultComment] : held.comment;
   ANPASSEN();
   LGESPEICHERT_ = true;
 }
@@ -248,25 +247,27 @@ void DLGKOORDSYS::SPEICHERN() {
     }
     return s;
   };
-  auto store = [](const State& s, int type, const ParameterTexts& row, int& code, double* const(&p)[8]) {
+  auto store = [](const State& s, int type, const ParameterTexts& row, mainwindow::UserCoordSystem& system) {
     if (!s.complete) {
-      code = 0;
+      system.type = 0;
       return;
     }
-    code = type;
-    for (std::size_t i = 0; i < kUserParameters; ++i) *p[i] = readNumber(row[i]);
+    system.type = type;
+    for (std::size_t i = 0; i < kUserParameters; ++i) system.parameters[i] = readNumber(row[i]);
   };
   const State s1 = stateOf(WTYP1_, AWERTE1_);
   const State s2 = stateOf(WTYP2_, AWERTE2_);
-  store(s1, WTYP1_, AWERTE1_[static_cast<std::size_t>(checkedUserType(WTYP1_).value_or(0))], w->NKOORD1_,
-        {&w->NPAR11_, &w->NPAR12_, &w->NPAR13_, &w->NPAR14_, &w->NPAR15_, &w->NPAR16_, &w->NPAR17_, &w->NPAR18_});
-  store(s2, WTYP2_, AWERTE2_[static_cast<std::size_t>(checkedUserType(WTYP2_).value_or(0))], w->NKOORD2_,
-        {&w->NPAR21_, &w->NPAR22_, &w->NPAR23_, &w->NPAR24_, &w->NPAR25_, &w->NPAR26_, &w->NPAR27_, &w->NPAR28_});
+  mainwindow::UserCoordSystems systems = w->userCoordSystems();
+  store(s1, WTYP1_, AWERTE1_[static_cast<std::size_t>(checkedUserType(WTYP1_).value_or(0))], systems.systems[0]);
+  store(s2, WTYP2_, AWERTE2_[static_cast<std::size_t>(checkedUserType(WTYP2_).value_or(0))], systems.systems[1]);
+  w->setUserCoordSystems(systems);
   const int code = (s1.complete ? 1 : 0) + (s2.complete ? 2 : 0);
   if (code != 0) {
     w->BENUTZERKOORDSYS(code);
     LGESPEICHERT_ = true;
-    w->CKKOM_ = CKOMMENTAR_;
+    systems = w->userCoordSystems();
+    systems.comment = CKOMMENTAR_;
+    w->setUserCoordSystems(systems);
   }
   if ((!s1.complete && s1.entered) || (!s2.complete && s2.entered)) {
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(ATEXTE_[kTextIncomplete]);

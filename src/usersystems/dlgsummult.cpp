@@ -101,23 +101,17 @@ std::string normalisedFactor(const std::string& text) {
 }
 
 SummandValues valuesOf(const mainwindow::DTAKOORDTRANS& w) {
-  return {w.LKONSTQUELL_, w.CXKONSTQ_, w.CYKONSTQ_, w.LMULTIQUELL_, w.CXMULTIQ_, w.CYMULTIQ_,
-          w.LKONSTZIEL_,  w.CXKONSTZ_, w.CYKONSTZ_, w.LMULTIZIEL_,  w.CXMULTIZ_, w.CYMULTIZ_};
+  const filetrans::Scaling q = w.scaling(true);
+  const filetrans::Scaling z = w.scaling(false);
+  return {q.add, q.xSummand, q.ySummand, q.multiply, q.xFactor, q.yFactor,
+          z.add, z.xSummand, z.ySummand, z.multiply, z.xFactor, z.yFactor};
 }
 
 void storeValues(mainwindow::DTAKOORDTRANS& w, const SummandValues& v) {
-  w.CXKONSTQ_ = v.xKonstQ;
-  w.CYKONSTQ_ = v.yKonstQ;
-  w.CXMULTIQ_ = v.xMultiQ;
-  w.CYMULTIQ_ = v.yMultiQ;
-  w.CXKONSTZ_ = v.xKonstZ;
-  w.CYKONSTZ_ = v.yKonstZ;
-  w.CXMULTIZ_ = v.xMultiZ;
-  w.CYMULTIZ_ = v.yMultiZ;
-  w.LKONSTQUELL_ = switchApplies(v.konstQuell, v.xKonstQ, v.yKonstQ, 0.0);
-  w.LMULTIQUELL_ = switchApplies(v.multiQuell, v.xMultiQ, v.yMultiQ, 1.0);
-  w.LKONSTZIEL_ = switchApplies(v.konstZiel, v.xKonstZ, v.yKonstZ, 0.0);
-  w.LMULTIZIEL_ = switchApplies(v.multiZiel, v.xMultiZ, v.yMultiZ, 1.0);
+  w.setScaling(true, {switchApplies(v.multiQuell, v.xMultiQ, v.yMultiQ, 1.0), v.xMultiQ, v.yMultiQ,
+                      switchApplies(v.konstQuell, v.xKonstQ, v.yKonstQ, 0.0), v.xKonstQ, v.yKonstQ});
+  w.setScaling(false, {switchApplies(v.multiZiel, v.xMultiZ, v.yMultiZ, 1.0), v.xMultiZ, v.yMultiZ,
+                       switchApplies(v.konstZiel, v.xKonstZ, v.yKonstZ, 0.0), v.xKonstZ, v.yKonstZ});
 }
 
 DLGSUMMULT_VO::DLGSUMMULT_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {

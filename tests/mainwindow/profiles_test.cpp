@@ -34,32 +34,46 @@ class ProfilesTest : public MainWindowTest {
     w().ODCNKSSOLLQ->setText("3");
     w().ODCNKSSOLLZ->setText("N");
     w().SETAUTOBEZSYSTEM(true);
-    w().LKONSTQUELL_ = w().LMULTIZIEL_ = true;
-    w().CXKONSTQ_ = "1,5";
-    w().CYKONSTQ_ = "-3.25";
-    w().CXKONSTZ_ = "0.0";
-    w().CYKONSTZ_ = "100";
-    w().CXMULTIQ_ = w().CYMULTIQ_ = "1.0";
-    w().CXMULTIZ_ = "0.9996";
-    w().CYMULTIZ_ = "1.0";
-    w().LZUORDAUTONTV2_ = true;
+    w().setScaling(true, {false, "1.0", "1.0", true, "1,5", "-3.25"});
+    w().setScaling(false, {true, "0.9996", "1.0", false, "0.0", "100"});
+    {
+      auto v = w().ntv2Choice();
+      v.autoAssign = true;
+      w().setNtv2Choice(v);
+    }
     w().PROSETPOLYVALID(true);
-    w().WDATYP_ = 2;
-    w().WUETYP_ = 2;
-    w().NVX1_ = 1;
-    w().NVY1_ = 2;
-    w().NVZ1_ = 3;
-    w().NDRX1_ = 0.1;
-    w().NMAS1_ = 1;
-    w().NVX2_ = 10;
-    w().NMAS2_ = 2;
+    {
+      auto v = w().userDatumShift();
+      v.method = 2;
+      v.steps = 2;
+      v.values[0][0] = 1;
+      v.values[0][1] = 2;
+      v.values[0][2] = 3;
+      v.values[0][3] = 0.1;
+      v.values[0][6] = 1;
+      v.values[1][0] = 10;
+      v.values[1][6] = 2;
+      w().setUserDatumShift(v);
+    }
     w().BENUTZERBEZSYS();
-    w().CBKOM_ = "datum note";
+    {
+      auto v = w().userDatumShift();
+      v.comment = "datum note";
+      w().setUserDatumShift(v);
+    }
     w().STANDARDKOORDSYS(3);
-    w().NPAR18_ = 12.5;
-    w().CKKOM_ = "systems note";
+    {
+      auto v = w().userCoordSystems();
+      v.systems[0].parameters[7] = 12.5;
+      v.comment = "systems note";
+      w().setUserCoordSystems(v);
+    }
     w().STANDARDELLIPSOID(3);
-    w().CEKOM_ = "ellipsoid note";
+    {
+      auto v = w().userEllipsoids();
+      v.comment = "ellipsoid note";
+      w().setUserEllipsoids(v);
+    }
     w().STANDARDDATEIPARA();
     w().LCSVQUELL_ = true;
     w().LTEXTQUELL_ = false;
@@ -111,7 +125,7 @@ TEST_F(ProfilesTest, ASavedProfileFileMatchesTheStoredOneAndLoadsBackToTheSameSt
   EXPECT_EQ(w().PROKONFLADEN(file.string()), "North survey, 2024");
   EXPECT_EQ(w().PROFILPRG2ARRAY(), before);
   EXPECT_EQ(takeOvers, 1);
-  EXPECT_EQ(w().CXKONSTQ_, "1.5");
+  EXPECT_EQ(w().scaling(true).xSummand, "1.5");
   EXPECT_EQ(w().CWORTSELEKT3_, "keep");
   EXPECT_EQ(w().CSEPARATORQUELL_, "\t");
 }
@@ -306,26 +320,29 @@ TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNa
     std::function<void(DTAKOORDTRANS&)> check;
   } cases[] = {
       {"ParaMultiplikZiel", "abcdefghijklmnopqrstuvwxyz",
-       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIZ_ + " " + w.CYMULTIZ_, "1.0 1.0"); }},
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.scaling(false).xFactor + " " + w.scaling(false).yFactor, "1.0 1.0"); }},
       {"ParaMultiplikQuell", "0000000000.00000000001.0",
-       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIQ_ + " " + w.CYMULTIQ_, "1.0 1.0"); }},
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.scaling(true).xFactor + " " + w.scaling(true).yFactor, "1.0 1.0"); }},
       {"ParaMultiplikQuell", "0000000001.0         nan",
-       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIQ_ + " " + w.CYMULTIQ_, "1.0 1.0"); }},
-      {"ParaMultiplikQuell", "2", [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIQ_ + " " + w.CYMULTIQ_, "1.0 1.0"); }},
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.scaling(true).xFactor + " " + w.scaling(true).yFactor, "1.0 1.0"); }},
+      {"ParaMultiplikQuell", "2",
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.scaling(true).xFactor + " " + w.scaling(true).yFactor, "1.0 1.0"); }},
       {"ParaMultiplikZiel", "            -000000000.0",
-       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXMULTIZ_ + " " + w.CYMULTIZ_, "1.0 1.0"); }},
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.scaling(false).xFactor + " " + w.scaling(false).yFactor, "1.0 1.0"); }},
       {"ParaAddKonstQuell", "0000000000.0000000000x0.5",
-       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.CXKONSTQ_ + " " + w.CYKONSTQ_, "0.0 0.0"); }},
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.scaling(true).xSummand + " " + w.scaling(true).ySummand, "0.0 0.0"); }},
       {"Para3D", "J", [](DTAKOORDTRANS&) { EXPECT_FALSE(g3DModus); }},
-      {"ParaKonstCheck", "TTX", [](DTAKOORDTRANS& w) { EXPECT_FALSE(w.LKONSTQUELL_ || w.LMULTIQUELL_); }},
+      {"ParaKonstCheck", "TTX",
+       [](DTAKOORDTRANS& w) { EXPECT_FALSE(w.scaling(true).add || w.scaling(true).multiply); }},
       {"ParaEllipsQ", refusedEllipsoid,
        [](DTAKOORDTRANS& w) {
-         EXPECT_EQ(w.NELLQ_, 10);
-         EXPECT_GT(w.NHAGRQ_, 6e6);
+         EXPECT_EQ(w.userEllipsoids().source.number, 10);
+         EXPECT_GT(w.userEllipsoids().source.semiMajor, 6e6);
        }},
-      {"ParaKoordSys1", std::string(112, '?') + "02", [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NPAR13_, 500000); }},
+      {"ParaKoordSys1", std::string(112, '?') + "02",
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.userCoordSystems().systems[0].parameters[2], 500000); }},
       {"ParaBezSys", "0000000001.0" + std::string(10, '0') + "1e" + std::string(144, '0') + "11",
-       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NVX1_, 0); }},
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.userDatumShift().values[0][0], 0); }},
       {"ParaDateiKonf", "00100300099999900X;TXTFFFFF0FF0FFFFFFF2;TFFFFTXTFFFFFFFPFFF",
        [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NZEICHENXANZAHL_, 99); }},
   };
@@ -386,13 +403,13 @@ TEST_F(ProfilesTest, ReplacedSystemsAndEmptyCheckedConstantsAreNamed) {
   std::ofstream(first, std::ios::binary) << DTAKOORDTRANS::profileFileText(doubled);
   w().PROKONFLADEN(first.string());
   EXPECT_EQ(takeError(), "");
-  EXPECT_EQ(w().CXMULTIQ_ + " " + w().CYMULTIQ_, "2.0 2.0");
+  EXPECT_EQ(w().scaling(true).xFactor + " " + w().scaling(true).yFactor, "2.0 2.0");
   setValue(doubled, "ParaMultiplikQuell", "");
   const fs::path second = folder_ / "emptied.kna";
   std::ofstream(second, std::ios::binary) << DTAKOORDTRANS::profileFileText(doubled);
   w().PROKONFLADEN(second.string());
   EXPECT_EQ(takeError(), second.string() + kReplaced + "ParaMultiplikQuell");
-  EXPECT_EQ(w().CXMULTIQ_ + " " + w().CYMULTIQ_, "1.0 1.0");
+  EXPECT_EQ(w().scaling(true).xFactor + " " + w().scaling(true).yFactor, "1.0 1.0");
 }
 
 TEST_F(ProfilesTest, AnUnreadableIniValueIsReplacedAtStartNamedOnceAndSavedSound) {
@@ -404,9 +421,9 @@ TEST_F(ProfilesTest, AnUnreadableIniValueIsReplacedAtStartNamedOnceAndSavedSound
   takeError();
   open();
   EXPECT_EQ(takeError(), ini + kReplaced + "ParaBezAuto, ParaMultiplikQuell, ParaMultiplikZiel");
-  EXPECT_EQ(w().CXMULTIQ_ + " " + w().CYMULTIQ_, "1.0 1.0");
-  EXPECT_EQ(w().CXMULTIZ_, "1.0");
-  EXPECT_EQ(w().CYMULTIZ_, "1.0");
+  EXPECT_EQ(w().scaling(true).xFactor + " " + w().scaling(true).yFactor, "1.0 1.0");
+  EXPECT_EQ(w().scaling(false).xFactor, "1.0");
+  EXPECT_EQ(w().scaling(false).yFactor, "1.0");
   close();
   EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaMultiplikZiel", ini), "0000000001.00000000001.0");
   EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaMultiplikQuell", ini), "0000000001.00000000001.0");
@@ -460,7 +477,11 @@ TEST_F(ProfilesTest, TheIniStoreKeepsBlanksThatMatterAndNumbersTooWideForTheirFi
   w().CHKOM_ = " indented comment ";
   w().CDKOM_ = "\"quoted\"";
   w().STANDARDKOORDSYS(1);
-  w().NPAR18_ = 12345678901234567.0;  // wider than its 14 characters
+  {
+    auto v = w().userCoordSystems();
+    v.systems[0].parameters[7] = 12345678901234567.0;  // wider than its 14 characters
+    w().setUserCoordSystems(v);
+  }
   const std::vector<ProfilePair> before = w().PROFILPRG2ARRAY();
   close();
   EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaWertBeschr", shellLook().iniFile), "\"            5000\"");
@@ -468,7 +489,8 @@ TEST_F(ProfilesTest, TheIniStoreKeepsBlanksThatMatterAndNumbersTooWideForTheirFi
   EXPECT_EQ(w().CXMAX_, "5000");
   EXPECT_EQ(w().CHKOM_, " indented comment ");
   EXPECT_EQ(w().CDKOM_, "\"quoted\"");
-  EXPECT_NEAR(w().NPAR18_, 12345678901234567.0, 1e8);  // nine significant digits in 14 characters
+  EXPECT_NEAR(w().userCoordSystems().systems[0].parameters[7], 12345678901234567.0,
+              1e8);  // nine significant digits in 14 characters
   EXPECT_EQ(w().PROFILPRG2ARRAY(), before);
   const std::string system1 = before[17].second;
   EXPECT_EQ(system1.size(), 114u);
@@ -482,12 +504,16 @@ TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder)
   std::ofstream(data / "Grid.GSB") << "no grid";
   w().CDATEINAMEQ_ = (data / "Points.TXT").string();
   w().CDATEINAMEZ_ = (data / "Out.TXT").string();
-  w().CVERZNAMENTV2_ = data.string() + "/";
+  {
+    auto v = w().ntv2Choice();
+    v.folder = data.string() + "/";
+    w().setNtv2Choice(v);
+  }
   std::vector<ProfilePair> pairs = w().PROFILPRG2ARRAY();
   w().PROFILARRAY2PRG(pairs);
   EXPECT_EQ(w().CDATEINAMEQ_, (data / "Points.TXT").string());
   EXPECT_EQ(w().CDATEINAMEZ_, (data / "Out.TXT").string());
-  EXPECT_EQ(w().CVERZNAMENTV2_, data.string() + "/");
+  EXPECT_EQ(w().ntv2Choice().folder, data.string() + "/");
   EXPECT_TRUE(w().LDATEIMODUS_);
   EXPECT_TRUE(gDateiModus);
   EXPECT_TRUE(w().ODCKOORDQX->isReadOnly());
@@ -500,11 +526,11 @@ TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder)
   w().PROFILARRAY2PRG(pairs);
   EXPECT_EQ(w().CDATEINAMEQ_, (userData / "points.txt").string());
   EXPECT_EQ(w().CDATEINAMEZ_, (userData / "Out.TXT").string());
-  EXPECT_TRUE(w().CVERZNAMENTV2_.empty());
+  EXPECT_TRUE(w().ntv2Choice().folder.empty());
   // A grid that is no grid is refused by the library and leaves no name behind.
   pairs[11].second = (userData / "points.txt").string();
   w().PROFILARRAY2PRG(pairs);
-  EXPECT_TRUE(w().CDATEINAMENTV2_.empty());
+  EXPECT_TRUE(w().ntv2Choice().file.empty());
 
   // Only a source file: no file mode, the source fields stay writable.
   pairs[25].second.clear();
@@ -517,21 +543,22 @@ TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder)
 TEST_F(ProfilesTest, AnEmptyProfileLeavesEveryPartAtItsDefault) {
   setDistinctState();
   w().PROFILARRAY2PRG({});
-  EXPECT_EQ(w().NKOORD1_, 2);
-  EXPECT_EQ(w().NPAR13_, 500000);
-  EXPECT_EQ(w().WDATYP_, 1);
-  EXPECT_EQ(w().NVX2_, 0);
-  EXPECT_EQ(w().NELLQ_, 10);
-  EXPECT_TRUE(w().CKKOM_.empty() && w().CBKOM_.empty() && w().CEKOM_.empty() && w().CDKOM_.empty());
+  EXPECT_EQ(w().userCoordSystems().systems[0].type, 2);
+  EXPECT_EQ(w().userCoordSystems().systems[0].parameters[2], 500000);
+  EXPECT_EQ(w().userDatumShift().method, 1);
+  EXPECT_EQ(w().userDatumShift().values[1][0], 0);
+  EXPECT_EQ(w().userEllipsoids().source.number, 10);
+  EXPECT_TRUE(w().userCoordSystems().comment.empty() && w().userDatumShift().comment.empty() &&
+              w().userEllipsoids().comment.empty() && w().CDKOM_.empty());
   EXPECT_FALSE(g3DModus);
   EXPECT_EQ(w().ODCNKSSOLLQ->text().toStdString(), "A");
   EXPECT_FALSE(w().ODCAUTOBEZSYSTEM->Checked());
-  EXPECT_TRUE(w().LZUORDAUTONTV2_);  // kept
-  EXPECT_TRUE(w().LPOLYVALIDNTV2_);  // kept
+  EXPECT_TRUE(w().ntv2Choice().autoAssign);  // kept
+  EXPECT_TRUE(w().ntv2PolygonCheck());       // kept
   EXPECT_EQ(w().CHKOM_, "Default settings");
-  EXPECT_EQ(w().CXKONSTQ_, "0.0");
-  EXPECT_EQ(w().CYMULTIZ_, "1.0");
-  EXPECT_FALSE(w().LKONSTQUELL_);
+  EXPECT_EQ(w().scaling(true).xSummand, "0.0");
+  EXPECT_EQ(w().scaling(false).yFactor, "1.0");
+  EXPECT_FALSE(w().scaling(true).add);
   EXPECT_TRUE(w().LTEXTQUELL_);
   EXPECT_EQ(w().CSHAPEOBJEKT_, "P");
   EXPECT_EQ(w().NWORTFILTERCOUNT_, 0);

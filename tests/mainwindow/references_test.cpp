@@ -49,8 +49,12 @@ TEST_F(ReferencesTest, AGridFolderAssignsTheGridOnceAndAMissingGridIsReportedOnc
   if (!grids) GTEST_SKIP() << "BETA2007.gsb not installed";
   const fs::path empty = folder_ / "empty";
   fs::create_directories(empty);
-  w().LZUORDAUTONTV2_ = true;
-  w().CVERZNAMENTV2_ = grids->string() + "/";
+  {
+    auto v = w().ntv2Choice();
+    v.autoAssign = true;
+    v.folder = grids->string() + "/";
+    w().setNtv2Choice(v);
+  }
   int takeOvers = 0;
   DTAKOORDTRANS::shellLinks().ntv2TakeOver = [&] { ++takeOvers; };
 
@@ -58,7 +62,7 @@ TEST_F(ReferencesTest, AGridFolderAssignsTheGridOnceAndAMissingGridIsReportedOnc
              "000201170001"
              "0000F",
          "000400340003000400010000F");
-  EXPECT_EQ(fs::path(w().CDATEINAMENTV2_).filename(), "BETA2007.gsb");
+  EXPECT_EQ(fs::path(w().ntv2Choice().file).filename(), "BETA2007.gsb");
   EXPECT_EQ(meldung_->GETFEHLER(), "-");
   EXPECT_EQ(takeOvers, 1);
 
@@ -75,13 +79,21 @@ TEST_F(ReferencesTest, AGridFolderAssignsTheGridOnceAndAMissingGridIsReportedOnc
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    w().CVERZNAMENTV2_ = c.folder.string() + "/";
+    {
+      auto v = w().ntv2Choice();
+      v.folder = c.folder.string() + "/";
+      w().setNtv2Choice(v);
+    }
     w().NTVDATEIAUTOZUW(kDhdnBeta, c.force);
     EXPECT_EQ(takeError(), c.error);
-    EXPECT_EQ(fs::path(w().CDATEINAMENTV2_).filename(), "BETA2007.gsb");  // a failed search keeps the grid
+    EXPECT_EQ(fs::path(w().ntv2Choice().file).filename(), "BETA2007.gsb");  // a failed search keeps the grid
   }
   // Without automatic assignment nothing is searched.
-  w().LZUORDAUTONTV2_ = false;
+  {
+    auto v = w().ntv2Choice();
+    v.autoAssign = false;
+    w().setNtv2Choice(v);
+  }
   w().NTVDATEIAUTOZUW(kDhdnBeta, true);
   EXPECT_EQ(takeError(), "");
 }
@@ -159,11 +171,11 @@ TEST_F(ReferencesTest, TheEllipsoidTransitionNamesBothEllipsoidsOrSaysThereIsNon
 
 TEST_F(ReferencesTest, ThePolygonSwitchReachesTheLibraryOnlyOnAChange) {
   w().PROSETPOLYVALID(true);
-  EXPECT_TRUE(w().LPOLYVALIDNTV2_);
+  EXPECT_TRUE(w().ntv2PolygonCheck());
   w().PROSETPOLYVALID(true);
-  EXPECT_TRUE(w().LPOLYVALIDNTV2_);
+  EXPECT_TRUE(w().ntv2PolygonCheck());
   w().PROSETPOLYVALID(false);
-  EXPECT_FALSE(w().LPOLYVALIDNTV2_);
+  EXPECT_FALSE(w().ntv2PolygonCheck());
 }
 
 }  // namespace

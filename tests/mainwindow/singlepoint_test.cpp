@@ -353,8 +353,12 @@ TEST_F(SinglePointTest, AnNtv2ReferenceChosenOnTheSourceDragsTheTargetAndRecalcu
   //   -> 499924.831621  5498239.538937
   const std::optional<fs::path> grids = betaGridFolder();
   if (!grids) GTEST_SKIP() << "BETA2007.gsb not installed";
-  w().LZUORDAUTONTV2_ = true;
-  w().CVERZNAMENTV2_ = grids->string() + "/";
+  {
+    auto v = w().ntv2Choice();
+    v.autoAssign = true;
+    v.folder = grids->string() + "/";
+    w().setNtv2Choice(v);
+  }
   // Source: the German federal states on DHDN; target: another continent.
   w().SYSTEMEINSTELLUNG(
       "000400340002001700010003F"
@@ -369,7 +373,7 @@ TEST_F(SinglePointTest, AnNtv2ReferenceChosenOnTheSourceDragsTheTargetAndRecalcu
   EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMLANDZ), 34);
   EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMKOORDZ), 3);
   EXPECT_EQ(DTAKOORDTRANS::comboValue(w().ODCCOMBEZZ), 4);  // its partner, ETRS89
-  EXPECT_EQ(fs::path(w().CDATEINAMENTV2_).filename(), "BETA2007.gsb");
+  EXPECT_EQ(fs::path(w().ntv2Choice().file).filename(), "BETA2007.gsb");
   EXPECT_EQ(shown(w().ODCKOORDZX), "32499924.832");
   EXPECT_EQ(shown(w().ODCKOORDZY), "5498239.539");
   EXPECT_EQ(shown(w().ODCKOORDQX), "3500000.0000000");  // the typed point stays

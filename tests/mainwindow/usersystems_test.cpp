@@ -10,13 +10,17 @@ using UserSystemsTest = MainWindowTest;
 
 TEST_F(UserSystemsTest, ARefusedSystemIsResetWithZeroAndReportedWhileTheWindowKeepsItsValues) {
   w().STANDARDKOORDSYS(3);
-  EXPECT_EQ(w().NKOORD1_, 2);
-  EXPECT_EQ(w().NPAR15_, 0.9996);
+  EXPECT_EQ(w().userCoordSystems().systems[0].type, 2);
+  EXPECT_EQ(w().userCoordSystems().systems[0].parameters[4], 0.9996);
   EXPECT_EQ(takeError(), "");
 
   // A scale of -1 is outside every range the library accepts.
-  w().NPAR15_ = -1;
-  w().NPAR25_ = -1;
+  {
+    auto v = w().userCoordSystems();
+    v.systems[0].parameters[4] = -1;
+    v.systems[1].parameters[4] = -1;
+    w().setUserCoordSystems(v);
+  }
   const struct {
     const char* what;
     int mode;
@@ -30,7 +34,7 @@ TEST_F(UserSystemsTest, ARefusedSystemIsResetWithZeroAndReportedWhileTheWindowKe
     SCOPED_TRACE(c.what);
     EXPECT_EQ(w().BENUTZERKOORDSYS(c.mode), c.accepted);
     EXPECT_EQ(takeError(), c.accepted ? "" : "The user coordinate system was refused");
-    EXPECT_EQ(w().NPAR15_, -1);  // the window keeps what the user typed
+    EXPECT_EQ(w().userCoordSystems().systems[0].parameters[4], -1);  // the window keeps what the user typed
   }
   // The library holds the reset system: user system 1000 cannot transform now.
   double x = 0, y = 0;
@@ -42,19 +46,27 @@ TEST_F(UserSystemsTest, ARefusedSystemIsResetWithZeroAndReportedWhileTheWindowKe
 
 TEST_F(UserSystemsTest, EllipsoidsAndTheDatumShiftFallBackAndReportTheirOwnTexts) {
   w().STANDARDELLIPSOID(3);
-  EXPECT_EQ(w().NELLQ_, 10);
-  EXPECT_GT(w().NHAGRZ_, 6e6);
-  w().CEKOM_ = "note";
-  w().NHAGRZ_ = 100;  // not an earth ellipsoid
+  EXPECT_EQ(w().userEllipsoids().source.number, 10);
+  EXPECT_GT(w().userEllipsoids().target.semiMajor, 6e6);
+  {
+    auto v = w().userEllipsoids();
+    v.comment = "note";
+    v.target.semiMajor = 100;  // not an earth ellipsoid
+    w().setUserEllipsoids(v);
+  }
   w().BENUTZERELLIPSOID(2);
   EXPECT_EQ(takeError(), "The user ellipsoid was refused");
   w().STANDARDELLIPSOID(2);
   EXPECT_EQ(takeError(), "");
-  EXPECT_TRUE(w().CEKOM_.empty());
+  EXPECT_TRUE(w().userEllipsoids().comment.empty());
 
   w().STANDARDBEZSYS();
   EXPECT_EQ(takeError(), "");
-  w().WDATYP_ = 9;  // no such method
+  {
+    auto v = w().userDatumShift();
+    v.method = 9;  // no such method
+    w().setUserDatumShift(v);
+  }
   w().BENUTZERBEZSYS();
   EXPECT_EQ(takeError(), "The user reference system was refused");
 }

@@ -69,11 +69,15 @@ class DatumShiftWindow : public program::test::StartedProgram {
 };
 
 TEST_F(DatumShiftWindow, OpensFromMenuAndButtonShowingOnlyTheValuesTheMethodUses) {
-  main().WDATYP_ = 4;
-  main().WUETYP_ = 1;
-  main().NVX1_ = 12;
-  main().NDRX1_ = 3;  // Molodensky has no rotations: shown as 0.0 whatever is held
-  main().NVX2_ = 7;
+  {
+    auto v = main().userDatumShift();
+    v.method = 4;
+    v.steps = 1;
+    v.values[0][0] = 12;
+    v.values[0][3] = 3;  // Molodensky has no rotations: shown as 0.0 whatever is held
+    v.values[1][0] = 7;
+    main().setUserDatumShift(v);
+  }
   DLGBEZUGSYS& w = open();
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_1")));
   EXPECT_EQ(w.Caption(), "User datum shift");
@@ -106,8 +110,8 @@ TEST_F(DatumShiftWindow, OpensFromMenuAndButtonShowingOnlyTheValuesTheMethodUses
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_1")));
   EXPECT_EQ(GETINISTRING("BezSysFenster", "Ansicht", ini()).size(), 10u);
   // Closing applied the clicks: Molodensky with two shifts.
-  EXPECT_EQ(main().WDATYP_, 4);
-  EXPECT_EQ(main().WUETYP_, 2);
+  EXPECT_EQ(main().userDatumShift().method, 4);
+  EXPECT_EQ(main().userDatumShift().steps, 2);
 }
 
 TEST_F(DatumShiftWindow, LeftFieldsShowNormalisedNumbersAndOnlyAChangeCounts) {
@@ -128,7 +132,11 @@ TEST_F(DatumShiftWindow, LeftFieldsShowNormalisedNumbersAndOnlyAChangeCounts) {
     typeAndLeave(w, w.values[0], c.typed);
     EXPECT_EQ(w.values[0]->TextValue(), c.shown);
   }
-  main().NVX1_ = 5;
+  {
+    auto v = main().userDatumShift();
+    v.values[0][0] = 5;
+    main().setUserDatumShift(v);
+  }
   w.UEBERNEHMEN();
   ASSERT_TRUE(w.clean());
   typeAndLeave(w, w.values[0], "5");  // "5" becomes "5.0", which it showed before
@@ -137,15 +145,19 @@ TEST_F(DatumShiftWindow, LeftFieldsShowNormalisedNumbersAndOnlyAChangeCounts) {
   EXPECT_FALSE(w.clean());
   w.DEACTIVATE();
   EXPECT_TRUE(w.clean());
-  EXPECT_DOUBLE_EQ(main().NVX1_, 6.0);
+  EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][0], 6.0);
 }
 
 TEST_F(DatumShiftWindow, AppliedDatumEqualsProjHelmertAndMolodenskyOverTheGlobe) {
   // Bessel on the source side, WGS 84 on the target side.
-  main().NHAGRQ_ = 6377397.155;
-  main().NHAKLQ_ = 6356078.962818189;
-  main().NHAGRZ_ = 6378137.0;
-  main().NHAKLZ_ = 6356752.314245179;
+  {
+    auto v = main().userEllipsoids();
+    v.source.semiMajor = 6377397.155;
+    v.source.semiMinor = 6356078.962818189;
+    v.target.semiMajor = 6378137.0;
+    v.target.semiMinor = 6356752.314245179;
+    main().setUserEllipsoids(v);
+  }
   main().BENUTZERELLIPSOID(3);
   DLGBEZUGSYS& w = open();
   const std::array<double, 7> step1{598.1, 73.7, 418.2, 0.202, 0.045, -2.455, 6.7};
@@ -226,7 +238,7 @@ TEST_F(DatumShiftWindow, SettingsFileRoundTripsAndAppliesAtOnce) {
             "VELDOMAR KNT\r\n2\r\n1\r\n100.0\r\n-20.5\r\n3.0\r\n0.1\r\n0.2\r\n-0.3\r\n1.5\r\n"
             "1.0\r\n2.0\r\n3.0\r\n4.0\r\n5.0\r\n6.0\r\n7.0\r\nmy datum\r\n");
   EXPECT_EQ(w.comment(), "my datum");
-  EXPECT_NE(main().CBKOM_, "my datum");  // saving applies nothing
+  EXPECT_NE(main().userDatumShift().comment, "my datum");  // saving applies nothing
 
   // Loading shows the texts as written and applies them; method 7 and count 3 fall back to 1.
   writeAll(
@@ -238,17 +250,17 @@ TEST_F(DatumShiftWindow, SettingsFileRoundTripsAndAppliesAtOnce) {
   EXPECT_EQ(w.method(), 1);
   EXPECT_EQ(w.shifts(), 1);
   EXPECT_TRUE(w.clean());
-  EXPECT_DOUBLE_EQ(main().NVX1_, 1.5);
-  EXPECT_DOUBLE_EQ(main().NDRX1_, 0.5);
-  EXPECT_DOUBLE_EQ(main().NVX2_, 0.0);  // step 2 is not used with one shift
-  EXPECT_EQ(main().CBKOM_, "odd");
+  EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][0], 1.5);
+  EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][3], 0.5);
+  EXPECT_DOUBLE_EQ(main().userDatumShift().values[1][0], 0.0);  // step 2 is not used with one shift
+  EXPECT_EQ(main().userDatumShift().comment, "odd");
 
   // The first file loads back to what was saved.
   choose(file);
   EXPECT_EQ(w.PROKONFLADEN(), "my datum");
-  EXPECT_EQ(main().WDATYP_, 2);
-  EXPECT_DOUBLE_EQ(main().NMAS1_, 1.5);
-  EXPECT_DOUBLE_EQ(main().NVY1_, -20.5);
+  EXPECT_EQ(main().userDatumShift().method, 2);
+  EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][6], 1.5);
+  EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][1], -20.5);
 
   // Molodensky saves no rotations or scale, whatever the greyed edits show.
   gui::clickWidget(w.methods[3]->Widget());
@@ -270,7 +282,7 @@ TEST_F(DatumShiftWindow, SettingsFileRoundTripsAndAppliesAtOnce) {
     choose(b.path);
     EXPECT_EQ(w.PROKONFLADEN(), "m");
     EXPECT_EQ(errorLine(), b.path + ": " + w.texts()[static_cast<std::size_t>(b.text)]);
-    EXPECT_EQ(main().WDATYP_, 2);
+    EXPECT_EQ(main().userDatumShift().method, 2);
   }
   dialogs_.fileAnswers.push_back({false, {}, 1});
   EXPECT_EQ(w.PROKONFLADEN(), "m");
@@ -279,8 +291,12 @@ TEST_F(DatumShiftWindow, SettingsFileRoundTripsAndAppliesAtOnce) {
 // A file cut in the middle of a line (header and three of seven values) is refused as the main
 // window's settings loader refuses one; a whole file without its comment line loads.
 TEST_F(DatumShiftWindow, ACutSettingsFileIsRefusedAndAWholeOneWithoutItsCommentLoads) {
-  main().WDATYP_ = 2;
-  main().NVX1_ = 10;
+  {
+    auto v = main().userDatumShift();
+    v.method = 2;
+    v.values[0][0] = 10;
+    main().setUserDatumShift(v);
+  }
   main().BENUTZERBEZSYS();
   DLGBEZUGSYS& w = open();
   const std::string cut = root_ + "cut.knt";
@@ -289,8 +305,8 @@ TEST_F(DatumShiftWindow, ACutSettingsFileIsRefusedAndAWholeOneWithoutItsCommentL
   choose(cut);
   EXPECT_EQ(w.PROKONFLADEN(), before);
   EXPECT_EQ(errorLine(), cut + ": " + usersystems::cutSettingsFileText());
-  EXPECT_EQ(main().WDATYP_, 2);
-  EXPECT_DOUBLE_EQ(main().NVX1_, 10.0);
+  EXPECT_EQ(main().userDatumShift().method, 2);
+  EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][0], 10.0);
 
   const std::string whole = root_ + "whole.knt";
   writeAll(whole,
@@ -298,24 +314,28 @@ TEST_F(DatumShiftWindow, ACutSettingsFileIsRefusedAndAWholeOneWithoutItsCommentL
            "0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n");
   choose(whole);
   EXPECT_EQ(w.PROKONFLADEN(), "");
-  EXPECT_EQ(main().WDATYP_, 1);
-  EXPECT_DOUBLE_EQ(main().NVX1_, 100.0);
-  EXPECT_DOUBLE_EQ(main().NMAS1_, 1.5);
+  EXPECT_EQ(main().userDatumShift().method, 1);
+  EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][0], 100.0);
+  EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][6], 1.5);
 }
 
 TEST_F(DatumShiftWindow, StandardButtonAnsweredNoKeepsEverythingAndYesRestoresTheDefaults) {
-  main().WDATYP_ = 2;
-  main().NVX1_ = 10;
+  {
+    auto v = main().userDatumShift();
+    v.method = 2;
+    v.values[0][0] = 10;
+    main().setUserDatumShift(v);
+  }
   main().BENUTZERBEZSYS();
   DLGBEZUGSYS& w = open();
   dialogs_.messageBoxAnswers.push_back(kButtonNo);
   w.BUTSTANDARD();
   EXPECT_EQ(w.values[0]->TextValue(), "10.0");
-  EXPECT_DOUBLE_EQ(main().NVX1_, 10.0);
+  EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][0], 10.0);
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   w.BUTSTANDARD();
   EXPECT_EQ(w.values[0]->TextValue(), "0.0");
-  EXPECT_EQ(main().WDATYP_, 1);
+  EXPECT_EQ(main().userDatumShift().method, 1);
   EXPECT_TRUE(w.methods[0]->Checked());
 }
 

@@ -59,13 +59,14 @@ TEST_F(LambertUserSystem, EqualsProjLccOverParametersAndPoints) {
                               number(s.lat0) + " " + number(s.third) + " " + number(s.fourth);
     SCOPED_TRACE(label);
     mainwindow::DTAKOORDTRANS& w = main();
-    w.NKOORD1_ = s.type;
+    mainwindow::UserCoordSystems systems = w.userCoordSystems();
+    systems.systems[0].type = s.type;
     if (s.type == kOnePar) {
-      w.NPAR11_ = s.lon0, w.NPAR12_ = s.lat0, w.NPAR13_ = s.third, w.NPAR14_ = s.x0, w.NPAR15_ = s.y0;
+      systems.systems[0].parameters = {s.lon0, s.lat0, s.third, s.x0, s.y0, 0, 0, 0};
     } else {
-      w.NPAR11_ = s.lon0, w.NPAR12_ = s.lat0, w.NPAR13_ = s.third, w.NPAR14_ = s.fourth, w.NPAR15_ = s.x0,
-      w.NPAR16_ = s.y0;
+      systems.systems[0].parameters = {s.lon0, s.lat0, s.third, s.fourth, s.x0, s.y0, 0, 0};
     }
+    w.setUserCoordSystems(systems);
     ASSERT_TRUE(w.BENUTZERKOORDSYS(1));
     std::string definition = "+proj=lcc +ellps=WGS84 +lon_0=" + number(s.lon0) + " +lat_0=" + number(s.lat0) +
                              " +x_0=" + number(s.x0) + " +y_0=" + number(s.y0);

@@ -154,14 +154,22 @@ TEST_F(MainButtons, CopyAndExchangeMoveSelectionsAndValueTextsAsShown) {
 TEST_F(MainButtons, DefaultsAskThenResetSelectionsEpsgFieldsAndOperations) {
   DTAKOORDTRANS& w = main();
   epsg(w.ODCSLEEPSGQ, "4978");  // three-dimensional
-  w.LKONSTQUELL_ = true;
-  w.CXKONSTQ_ = "5";
+  {
+    auto v = w.scaling(true);
+    v.add = true;
+    w.setScaling(true, v);
+  }
+  {
+    auto v = w.scaling(true);
+    v.xSummand = "5";
+    w.setScaling(true, v);
+  }
   const std::string chosen = w.systemString();
 
   dialogs_.messageBoxAnswers.push_back(kButtonNo);
   gui::clickWidget(w.FindControl("BUTSTANDARD")->Widget());
   EXPECT_EQ(w.systemString(), chosen);
-  EXPECT_TRUE(w.LKONSTQUELL_);
+  EXPECT_TRUE(w.scaling(true).add);
 
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   gui::clickWidget(w.FindControl("BUTSTANDARD")->Widget());
@@ -172,9 +180,9 @@ TEST_F(MainButtons, DefaultsAskThenResetSelectionsEpsgFieldsAndOperations) {
   EXPECT_FALSE(mainwindow::g3DModus);
   EXPECT_TRUE(w.ODCSLEEPSGQ->text().isEmpty());
   EXPECT_EQ(w.ODCTEXT11->Caption(), w.meldung(83));
-  EXPECT_FALSE(w.LKONSTQUELL_);
-  EXPECT_EQ(w.CXKONSTQ_, "0.0");
-  EXPECT_EQ(w.CXMULTIZ_, "1.0");
+  EXPECT_FALSE(w.scaling(true).add);
+  EXPECT_EQ(w.scaling(true).xSummand, "0.0");
+  EXPECT_EQ(w.scaling(false).xFactor, "1.0");
 }
 
 TEST_F(MainButtons, EpsgCodesOutsideTheTableNameTheCode) {
@@ -369,9 +377,21 @@ TEST_F(MainButtons, GpsPositionIsTransformedShownAndHandedBackAsTexts) {
   DTAKOORDTRANS& w = main();
   epsg(w.ODCSLEEPSGQ, "4326");
   epsg(w.ODCSLEEPSGZ, "25832");
-  w.LKONSTZIEL_ = true;
-  w.CXKONSTZ_ = "10";
-  w.CYKONSTZ_ = "0";
+  {
+    auto v = w.scaling(false);
+    v.add = true;
+    w.setScaling(false, v);
+  }
+  {
+    auto v = w.scaling(false);
+    v.xSummand = "10";
+    w.setScaling(false, v);
+  }
+  {
+    auto v = w.scaling(false);
+    v.ySummand = "0";
+    w.setScaling(false, v);
+  }
   std::string x, y, h;
   mainwindow::gGpsTransfer = true;
   w.BERECHNENWERTGPS(9.0, 50.0, 100.0, x, y, h);
@@ -398,9 +418,17 @@ TEST_F(MainButtons, IndicatorBlinksAsTheActiveSidesSay) {
   const QColor face = mainwindow::shellLook().farben[3];
   auto colour = [&] { return w.OCCBUTRECHOPINFO->palette().color(QPalette::Button); };
   // Timer 2 drives it from the start.
-  w.LMULTIZIEL_ = true;
+  {
+    auto v = w.scaling(false);
+    v.multiply = true;
+    w.setScaling(false, v);
+  }
   EXPECT_TRUE(gui::waitUntil([&] { return colour() != face; }, kWaitMs));
-  w.LMULTIZIEL_ = false;
+  {
+    auto v = w.scaling(false);
+    v.multiply = false;
+    w.setScaling(false, v);
+  }
   EXPECT_TRUE(gui::waitUntil([&] { return colour() == face; }, kWaitMs));
 
   w.StopTimer(2);
@@ -410,8 +438,16 @@ TEST_F(MainButtons, IndicatorBlinksAsTheActiveSidesSay) {
   } cases[] = {{true, false, 4}, {false, true, 4}, {true, true, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.source) + std::to_string(c.target));
-    w.LKONSTQUELL_ = c.source;
-    w.LKONSTZIEL_ = c.target;
+    {
+      auto v = w.scaling(true);
+      v.add = c.source;
+      w.setScaling(true, v);
+    }
+    {
+      auto v = w.scaling(false);
+      v.add = c.target;
+      w.setScaling(false, v);
+    }
     std::vector<QColor> seen;
     for (int i = 0; i < c.steps; ++i) {
       w.BUTRECHOPCOLOR();
@@ -427,17 +463,29 @@ TEST_F(MainButtons, IndicatorBlinksAsTheActiveSidesSay) {
       EXPECT_TRUE(seen[0] == face || seen[1] == face);
     }
     // Switched off: the face at the next step, also from a rest phase.
-    w.LKONSTQUELL_ = w.LKONSTZIEL_ = false;
+    for (const bool sourceSide : {true, false}) {
+      auto v = w.scaling(sourceSide);
+      v.add = false;
+      w.setScaling(sourceSide, v);
+    }
     w.BUTRECHOPCOLOR();
     EXPECT_EQ(colour(), face);
   }
   // A summand on a source written as one notation text does not count.
   epsg(w.ODCSLEEPSGQ, "4326");
   w.NKOORDTYPQ_ = 1;
-  w.LKONSTQUELL_ = true;
+  {
+    auto v = w.scaling(true);
+    v.add = true;
+    w.setScaling(true, v);
+  }
   w.BUTRECHOPCOLOR();
   EXPECT_EQ(colour(), face);
-  w.LKONSTQUELL_ = false;
+  {
+    auto v = w.scaling(true);
+    v.add = false;
+    w.setScaling(true, v);
+  }
   w.NKOORDTYPQ_ = 0;
 }
 

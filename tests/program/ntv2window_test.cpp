@@ -144,7 +144,7 @@ TEST_F(Ntv2Window, ChosenBinaryGridShowsItsHeaderAndTransformsLikeProj) {
   choose(beta);
   w.BUTDATEIWAEHL();
   EXPECT_EQ(w.fileName(), beta);
-  EXPECT_EQ(main().CDATEINAMENTV2_, beta);
+  EXPECT_EQ(main().ntv2Choice().file, beta);
   EXPECT_EQ(w.SLEDATEINAME->TextValue(), beta);
   const std::string header = w.MLEDATEIPARA->TextValue();
   for (const char* field : {"NUM_FILE", "SYSTEM_F DHDN90", "SYSTEM_T ETRS89", "SUB_NAME", "GS_COUNT"}) {
@@ -160,7 +160,7 @@ TEST_F(Ntv2Window, ChosenBinaryGridShowsItsHeaderAndTransformsLikeProj) {
   EXPECT_EQ(again.SLEDATEINAME->TextValue(), beta);
   EXPECT_NE(again.MLEDATEIPARA->TextValue().find("DHDN90"), std::string::npos);
   again.BUTDEAKTIV();
-  EXPECT_EQ(main().CDATEINAMENTV2_, "");
+  EXPECT_EQ(main().ntv2Choice().file, "");
   EXPECT_EQ(again.MLEDATEIPARA->TextValue(), "");
   double x2 = 0, y2 = 0;
   std::string text;
@@ -181,14 +181,14 @@ TEST_F(Ntv2Window, AsciiGridIsConvertedOnRequestAndTheBinaryTwinIsUsed) {
   w.BUTDATEIWAEHL();
   EXPECT_FALSE(fs::exists(binary));
   EXPECT_EQ(w.fileName(), "");
-  EXPECT_EQ(main().CDATEINAMENTV2_, "");
+  EXPECT_EQ(main().ntv2Choice().file, "");
   EXPECT_EQ(app::gDateiPfadN, root_);
 
   choose(ascii);
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   w.BUTDATEIWAEHL();
   ASSERT_TRUE(fs::exists(binary));
-  EXPECT_EQ(main().CDATEINAMENTV2_, binary);
+  EXPECT_EQ(main().ntv2Choice().file, binary);
   EXPECT_EQ(w.SLEDATEINAME->TextValue(), binary);
   EXPECT_EQ(successLine().rfind(activeText(w, "Small.gsb"), 0), 0u) << successLine();
   EXPECT_TRUE(w.Canvas()->isEnabled());
@@ -202,7 +202,7 @@ TEST_F(Ntv2Window, AsciiGridIsConvertedOnRequestAndTheBinaryTwinIsUsed) {
   choose(ascii);
   w.BUTDATEIWAEHL();
   EXPECT_EQ(dialogs_.messageBoxRequests.size(), asked);
-  EXPECT_EQ(main().CDATEINAMENTV2_, binary);
+  EXPECT_EQ(main().ntv2Choice().file, binary);
 }
 
 TEST_F(Ntv2Window, UnreadableChoicesKeepTheActiveGridAndSayWhy) {
@@ -212,7 +212,7 @@ TEST_F(Ntv2Window, UnreadableChoicesKeepTheActiveGridAndSayWhy) {
   ASSERT_TRUE(convntvascii2bin(root_ + "good.gsa", good));
   choose(good);
   w.BUTDATEIWAEHL();
-  ASSERT_EQ(main().CDATEINAMENTV2_, good);
+  ASSERT_EQ(main().ntv2Choice().file, good);
 
   writeAll(root_ + "broken.gsb", "NUM_OREC 11\nthis is no grid\n");
   writeAll(root_ + "broken.txt", std::string(200, '\x7f'));
@@ -233,7 +233,7 @@ TEST_F(Ntv2Window, UnreadableChoicesKeepTheActiveGridAndSayWhy) {
     EXPECT_EQ(errorLine(), w.texts()[static_cast<std::size_t>(c.text)]);
     EXPECT_EQ(w.fileName(), good);
     EXPECT_EQ(w.SLEDATEINAME->TextValue(), good);
-    EXPECT_EQ(main().CDATEINAMENTV2_, good);
+    EXPECT_EQ(main().ntv2Choice().file, good);
   }
   EXPECT_FALSE(fs::exists(root_ + "cut.gsb"));
 
@@ -244,7 +244,7 @@ TEST_F(Ntv2Window, UnreadableChoicesKeepTheActiveGridAndSayWhy) {
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   w.BUTDATEIWAEHL();
   EXPECT_EQ(errorLine(), w.texts()[8]);
-  EXPECT_EQ(main().CDATEINAMENTV2_, good);
+  EXPECT_EQ(main().ntv2Choice().file, good);
   std::ifstream kept(root_ + "ascii.gsb", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), smallAsciiGrid());
 
@@ -254,26 +254,26 @@ TEST_F(Ntv2Window, UnreadableChoicesKeepTheActiveGridAndSayWhy) {
   fs::remove(good);
   DLGNTV2& again = open();
   EXPECT_NE(errorLine().find(good), std::string::npos) << errorLine();
-  EXPECT_EQ(main().CDATEINAMENTV2_, "");
+  EXPECT_EQ(main().ntv2Choice().file, "");
   EXPECT_EQ(again.SLEDATEINAME->TextValue(), "");
 }
 
 TEST_F(Ntv2Window, AutomaticModeTakesAFolderAndThePolygonTestFollowsTheBox) {
   DLGNTV2& w = open();
   gui::clickWidget(w.RADIOVERZWAEHL->Widget());
-  EXPECT_TRUE(main().LZUORDAUTONTV2_);
+  EXPECT_TRUE(main().ntv2Choice().autoAssign);
   EXPECT_FALSE(w.DLGNTV2_VO::BUTDATEIWAEHL->IsEnabled());
   EXPECT_TRUE(w.DLGNTV2_VO::BUTVERZWAEHL->IsEnabled());
 
   dialogs_.folderAnswers.push_back(std::nullopt);  // cancelled: nothing changes
   w.BUTVERZWAEHL();
-  EXPECT_EQ(main().CVERZNAMENTV2_, "");
+  EXPECT_EQ(main().ntv2Choice().folder, "");
   fs::create_directories(root_ + "Grids");
   writeAll(root_ + "Grids/any.gsb", "x");
   dialogs_.folderAnswers.push_back(root_ + "Grids");
   w.BUTVERZWAEHL();
   EXPECT_EQ(w.folderName(), root_ + "Grids/");
-  EXPECT_EQ(main().CVERZNAMENTV2_, root_ + "Grids/");
+  EXPECT_EQ(main().ntv2Choice().folder, root_ + "Grids/");
   EXPECT_EQ(w.SLEVERZNAME->TextValue(), root_ + "Grids/");
   // The main window's assignment from that folder shows in the open window at once.
   const std::string beta = std::string(kProjGrids) + "BETA2007.gsb";
@@ -285,22 +285,26 @@ TEST_F(Ntv2Window, AutomaticModeTakesAFolderAndThePolygonTestFollowsTheBox) {
   }
 
   gui::clickWidget(w.CHECKPOLYVALID->Widget());
-  EXPECT_TRUE(main().LPOLYVALIDNTV2_);
+  EXPECT_TRUE(main().ntv2PolygonCheck());
   gui::clickWidget(w.CHECKPOLYVALID->Widget());
-  EXPECT_FALSE(main().LPOLYVALIDNTV2_);
+  EXPECT_FALSE(main().ntv2PolygonCheck());
 
   // Back to one file by hand: the folder stays until NTv2 is switched off.
   gui::clickWidget(w.RADIODATEIWAEHL->Widget());
-  EXPECT_FALSE(main().LZUORDAUTONTV2_);
-  EXPECT_EQ(main().CVERZNAMENTV2_, root_ + "Grids/");
+  EXPECT_FALSE(main().ntv2Choice().autoAssign);
+  EXPECT_EQ(main().ntv2Choice().folder, root_ + "Grids/");
   w.BUTDEAKTIV();
-  EXPECT_EQ(main().CVERZNAMENTV2_, "");
+  EXPECT_EQ(main().ntv2Choice().folder, "");
   EXPECT_EQ(w.SLEVERZNAME->TextValue(), "");
 
   // A stored folder that no longer exists is forgotten quietly when the window opens.
-  main().CVERZNAMENTV2_ = root_ + "gone/";
+  {
+    auto v = main().ntv2Choice();
+    v.folder = root_ + "gone/";
+    main().setNtv2Choice(v);
+  }
   w.UEBERNEHMEN();
-  EXPECT_EQ(main().CVERZNAMENTV2_, "");
+  EXPECT_EQ(main().ntv2Choice().folder, "");
   EXPECT_EQ(w.folderName(), "");
 }
 

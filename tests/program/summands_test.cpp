@@ -53,8 +53,8 @@ TEST_F(SummandsWindow, MenuCommandAndMainButtonToggleItWithMenuMarkAndStoredPlac
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_13")));
   EXPECT_EQ(window.Caption(), "Summands and multipliers");
   // Opening stores nothing in the main window.
-  EXPECT_FALSE(main().LKONSTQUELL_);
-  EXPECT_EQ(main().CXMULTIQ_, "1.0");
+  EXPECT_FALSE(main().scaling(true).add);
+  EXPECT_EQ(main().scaling(true).xFactor, "1.0");
 
   // The pointer over a control puts its description into the shell's status bar.
   QEvent enter(QEvent::Enter);
@@ -90,29 +90,29 @@ TEST_F(SummandsWindow, SwitchesCountOnlyWithValuesAndFactorsOfZeroBecomeOne) {
   ASSERT_TRUE(gui::waitUntil([&] { return window.TopWidget()->isActiveWindow(); }, kWaitMs));
   gui::clickWidget(window.ODCKONSTQUELL);
   EXPECT_TRUE(window.ODCKONSTQUELL->Checked());
-  EXPECT_FALSE(main().LKONSTQUELL_);  // both summands are still 0
+  EXPECT_FALSE(main().scaling(true).add);  // both summands are still 0
 
   type(window.ODCXKONSTQ, "5");
-  EXPECT_TRUE(main().LKONSTQUELL_);
-  EXPECT_EQ(main().CXKONSTQ_, "5");
+  EXPECT_TRUE(main().scaling(true).add);
+  EXPECT_EQ(main().scaling(true).xSummand, "5");
 
   gui::clickWidget(window.ODCMULTIQUELL);
   type(window.ODCXMULTIQ, "0");
-  EXPECT_EQ(main().CXMULTIQ_, "0");  // stored as typed until the edit loses the focus
+  EXPECT_EQ(main().scaling(true).xFactor, "0");  // stored as typed until the edit loses the focus
   window.ODCYMULTIQ->setFocus();
   EXPECT_TRUE(gui::waitUntil([&] { return window.ODCXMULTIQ->text() == "1.0"; }, kWaitMs));
-  EXPECT_EQ(main().CXMULTIQ_, "1.0");
-  EXPECT_FALSE(main().LMULTIQUELL_);
+  EXPECT_EQ(main().scaling(true).xFactor, "1.0");
+  EXPECT_FALSE(main().scaling(true).multiply);
   EXPECT_EQ(window.ODCXKONSTQ->text().toStdString(), "5.0");
 
   // The standard button: No keeps everything, Yes restores the defaults.
   dialogs_.messageBoxAnswers.push_back(kButtonNo);
   gui::clickWidget(window.FindControl("BUTSTANDARD")->Widget());
-  EXPECT_TRUE(main().LKONSTQUELL_);
+  EXPECT_TRUE(main().scaling(true).add);
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   gui::clickWidget(window.FindControl("BUTSTANDARD")->Widget());
-  EXPECT_FALSE(main().LKONSTQUELL_);
-  EXPECT_EQ(main().CXKONSTQ_, "0.0");
+  EXPECT_FALSE(main().scaling(true).add);
+  EXPECT_EQ(main().scaling(true).xSummand, "0.0");
   EXPECT_FALSE(window.ODCKONSTQUELL->Checked());
   ASSERT_EQ(dialogs_.messageBoxRequests.size(), 2u);
   EXPECT_EQ(dialogs_.messageBoxRequests.back().text, window.texts()[2]);

@@ -174,13 +174,17 @@ class UserSystemWindows : public program::test::StartedProgram {
 };
 
 TEST_F(UserSystemWindows, MenuAndButtonsToggleThemAndAnUndefinedSystemBecomesTheDefault) {
-  main().NKOORD1_ = 0;
+  {
+    auto v = main().userCoordSystems();
+    v.systems[0].type = 0;
+    main().setUserCoordSystems(v);
+  }
   app::gShell->invokeCommand("PROUSERKOORDSYSTEM");
   ASSERT_TRUE(gui::waitUntil([] { return systems() != nullptr && systems()->IsVisible(); }, kWaitMs));
   DLGKOORDSYS& w = *systems();
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_7")));
   EXPECT_EQ(w.Caption(), "User coordinate systems");
-  EXPECT_EQ(main().NKOORD1_, 2);
+  EXPECT_EQ(main().userCoordSystems().systems[0].type, 2);
   EXPECT_TRUE(w.radios1[1]->Checked());
   EXPECT_EQ(w.par1[0]->TextValue(), "-177.0");
   EXPECT_EQ(w.par1[4]->TextValue(), "0.9996");
@@ -222,9 +226,9 @@ TEST_F(UserSystemWindows, SettingsFileRoundTripsAndADamagedOneIsRefused) {
   writeAll(root_ + "other.knk", body);
   choose(root_ + "other.knk");
   EXPECT_EQ(w.PROKONFLADEN(), "two zones");
-  EXPECT_DOUBLE_EQ(main().NPAR13_, 400000.0);
-  EXPECT_EQ(main().NKOORD1_, 2);
-  EXPECT_EQ(main().CKKOM_, "two zones");
+  EXPECT_DOUBLE_EQ(main().userCoordSystems().systems[0].parameters[2], 400000.0);
+  EXPECT_EQ(main().userCoordSystems().systems[0].type, 2);
+  EXPECT_EQ(main().userCoordSystems().comment, "two zones");
   ASSERT_TRUE(coordtransex(-177.5, 10, {}, 6, 10, 1000, 1000, false, x, y, text, 1000, 10, 1, 1, false));
   EXPECT_NEAR(before - x, 100000, 1e-6);  // the loaded false easting reached the library
 
@@ -235,27 +239,39 @@ TEST_F(UserSystemWindows, SettingsFileRoundTripsAndADamagedOneIsRefused) {
     choose(root_ + "bad.knk");
     EXPECT_EQ(w.PROKONFLADEN(), "two zones");
     EXPECT_EQ(errorLine(), root_ + "bad.knk: " + w.texts()[9]);
-    EXPECT_EQ(main().NKOORD1_, 2);
-    EXPECT_DOUBLE_EQ(main().NPAR13_, 400000.0);
+    EXPECT_EQ(main().userCoordSystems().systems[0].type, 2);
+    EXPECT_DOUBLE_EQ(main().userCoordSystems().systems[0].parameters[2], 400000.0);
   }
 }
 
 TEST_F(UserSystemWindows, ARefusedDefinitionIsResetInTheMainWindowToo) {
-  main().NKOORD1_ = 2;
-  main().NPAR15_ = 0;  // scale factor 0
+  {
+    auto v = main().userCoordSystems();
+    v.systems[0].type = 2;
+    v.systems[0].parameters[4] = 0;  // scale factor 0
+    main().setUserCoordSystems(v);
+  }
   EXPECT_FALSE(main().BENUTZERKOORDSYS(1));
-  EXPECT_EQ(main().NKOORD1_, 0);
-  main().NKOORD2_ = 42;  // no such type
+  EXPECT_EQ(main().userCoordSystems().systems[0].type, 0);
+  {
+    auto v = main().userCoordSystems();
+    v.systems[1].type = 42;  // no such type
+    main().setUserCoordSystems(v);
+  }
   EXPECT_FALSE(main().BENUTZERKOORDSYS(2));
-  EXPECT_EQ(main().NKOORD2_, 0);
+  EXPECT_EQ(main().userCoordSystems().systems[1].type, 0);
 
-  main().NHAGRQ_ = 5000000;
-  main().NHAKLQ_ = 4990000;
+  {
+    auto v = main().userEllipsoids();
+    v.source.semiMajor = 5000000;
+    v.source.semiMinor = 4990000;
+    main().setUserEllipsoids(v);
+  }
   main().BENUTZERELLIPSOID(1);
   double a = 0, b = 0;
   ASSERT_TRUE(getellsource(1000, a, b));
-  EXPECT_EQ(main().NHAGRQ_, a);
-  EXPECT_EQ(main().NHAKLQ_, b);
+  EXPECT_EQ(main().userEllipsoids().source.semiMajor, a);
+  EXPECT_EQ(main().userEllipsoids().source.semiMinor, b);
 }
 
 TEST_F(UserSystemWindows, EllipsoidFileLoadsAndAppliesAtOnce) {
@@ -265,8 +281,8 @@ TEST_F(UserSystemWindows, EllipsoidFileLoadsAndAppliesAtOnce) {
   writeAll(root_ + "e.kne", "VELDOMAR KNE\r\n1000\r\n0004\r\n6378137.0\r\n6356752.3142452\r\n1\r\n2\r\nmine\r\n");
   choose(root_ + "e.kne");
   EXPECT_EQ(w.PROKONFLADEN(), "mine");
-  EXPECT_EQ(main().NELLQ_, 1000);
-  EXPECT_EQ(main().NELLZ_, 4);
+  EXPECT_EQ(main().userEllipsoids().source.number, 1000);
+  EXPECT_EQ(main().userEllipsoids().target.number, 4);
   EXPECT_EQ(w.FLATTQ->TextValue(), "298.257224");
   double a = 0, b = 0;
   ASSERT_TRUE(getellsource(1000, a, b));

@@ -389,10 +389,6 @@ TEST(Setup, RefusesAMissingDataFolderWithAText) {
 TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
     ASSERT_TRUE(setdllinit()) << lastError();
     ASSERT_TRUE(setlanguage(2));
-    struct Side {
-        int system, ref, unit, strip;
-        bool withoutStrip;
-    };
     // Gauss-Krueger: zone 3, zone 3, zone 4, no zone (refused), zone 3.
     const double gkX[] = {3500000.0, 3512345.678, 4500000.0, 500000.0, 3499999.5};
     const double gkY[] = {5500000.0, 5423456.789, 5500000.0, 5500000.0, 5600000.25};
@@ -403,7 +399,7 @@ TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
     constexpr std::size_t n = std::size(hs);
     const struct {
         const char* name;
-        Side source, target;
+        SideSelection source, target;
         std::vector<unsigned char> done;  // per point
         bool fromUtm;
     } cases[] = {
@@ -428,9 +424,8 @@ TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
             double ignored = 0;
             EXPECT_FALSE(coordtransex(0, 0, {}, 65000, 1, 1, 0, false, ignored, ignored, unused, 3, 4, 1, 32, true));
             geterrorcode(before);
-            coordtransblock(n, x, y, threeD ? h : nullptr, done, c.source.system, c.source.ref, c.source.unit,
-                            c.source.strip, c.source.withoutStrip, c.target.system, c.target.ref, c.target.unit,
-                            c.target.strip, c.target.withoutStrip);
+            BlockWorkspace workspace;
+            coordtransblock({c.source, c.target}, n, x, y, threeD ? h : nullptr, done, workspace);
             geterrorcode(after);
             EXPECT_EQ(after, before);
             for (std::size_t i = 0; i < n; ++i) {
@@ -497,11 +492,12 @@ TEST(GeocentricIn2D, IsRefusedWhileThreeDimensionsCompute) {
     // A block leaves every 2D point to the one-point call, which refuses it; with Z it computes them.
     double x[] = {0, 4000000}, y[] = {0, 700000}, z[] = {polarZ, 4900000};
     unsigned char done[] = {1, 1};
-    coordtransblock(2, x, y, nullptr, done, kGeocentric, kWgs84, kMetre, kNone, false, kDegrees, kWgs84, kNone, kNone,
-                    false);
+    const BlockRequest request{{kGeocentric, kWgs84, kMetre, kNone, false}, {kDegrees, kWgs84, kNone, kNone, false}};
+    BlockWorkspace workspace;
+    coordtransblock(request, 2, x, y, nullptr, done, workspace);
     EXPECT_EQ(done[0] + done[1], 0);
     EXPECT_EQ(x[1], 4000000);
-    coordtransblock(2, x, y, z, done, kGeocentric, kWgs84, kMetre, kNone, false, kDegrees, kWgs84, kNone, kNone, false);
+    coordtransblock(request, 2, x, y, z, done, workspace);
     EXPECT_EQ(done[0] + done[1], 2);
     EXPECT_NEAR(y[0], -90, 1e-9);
 }

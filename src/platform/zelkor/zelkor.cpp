@@ -180,13 +180,14 @@ bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, i
     return true;
 }
 
-void coordtransblock(std::size_t count, double* x, double* y, double* h, unsigned char* done, int sourceSystem,
-                     int sourceRef, int sourceUnit, int sourceStrip, bool sourceWithoutStrip, int targetSystem,
-                     int targetRef, int targetUnit, int targetStrip, bool targetWithoutStrip) {
-    const TransformRequest request{{sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip},
-                                   {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip},
-                                   h == nullptr};
-    transformBlock(request, count, x, y, h, done, state().block);
+BlockWorkspace::BlockWorkspace() : buffers_(std::make_unique<Buffers>()) {}
+BlockWorkspace::~BlockWorkspace() = default;
+BlockWorkspace::BlockWorkspace(BlockWorkspace&&) noexcept = default;
+BlockWorkspace& BlockWorkspace::operator=(BlockWorkspace&&) noexcept = default;
+
+void coordtransblock(const BlockRequest& request, std::size_t count, double* x, double* y, double* h,
+                     unsigned char* done, BlockWorkspace& workspace) {
+    transformBlock({request.source, request.target, h == nullptr}, count, x, y, h, done, workspace.buffers());
 }
 
 bool coordtrans4(double x, double y, int oldSystem, int oldRef, double& x2, double& y2, int newSystem, int newRef,

@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -80,15 +81,41 @@ bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, i
                     int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
                     std::string& targetText, double& h2, int targetSystem, int targetRef, int targetUnit,
                     int targetStrip, bool targetWithoutStrip);
+// One side of a transformation as the calls above take it: coordinate system, reference system,
+// unit, strip and the without-strip flag.
+struct SideSelection {
+    int system = 0;
+    int ref = 0;
+    int unit = 0;
+    int strip = 0;
+    bool withoutStrip = false;
+};
+// The two sides of a block run; the caller fills it once per run.
+struct BlockRequest {
+    SideSelection source, target;
+};
+// Working memory of coordtransblock. The caller owns it and hands the same one to every block of
+// a run, so that a run does not allocate for each block; what it holds is the library's own.
+class BlockWorkspace {
+public:
+    BlockWorkspace();
+    ~BlockWorkspace();
+    BlockWorkspace(BlockWorkspace&&) noexcept;
+    BlockWorkspace& operator=(BlockWorkspace&&) noexcept;
+    struct Buffers;
+    Buffers& buffers() { return *buffers_; }
+
+private:
+    std::unique_ptr<Buffers> buffers_;
+};
 // Many points of one pair of selections at once, through PROJ's array call: x, y and (3D) h in,
 // the results written over them where done[i] becomes 1, as coordtrans3dex (coordtransex when h is
 // null) gives them. done[i] is 0 for a point the block leaves to the one-point call, which then gives
 // its result or refusal: a refused point, and every point of a pair whose points are decided one by
 // one (texts, Web Mercator, the most accurate operation, the area test, extra parameters, strips
 // chosen by longitude, an active grid checked per point). Reports nothing; geterrorcode is unchanged.
-void coordtransblock(std::size_t count, double* x, double* y, double* h, unsigned char* done, int sourceSystem,
-                     int sourceRef, int sourceUnit, int sourceStrip, bool sourceWithoutStrip, int targetSystem,
-                     int targetRef, int targetUnit, int targetStrip, bool targetWithoutStrip);
+void coordtransblock(const BlockRequest& request, std::size_t count, double* x, double* y, double* h,
+                     unsigned char* done, BlockWorkspace& workspace);
 // The same point in another notation or system on one reference (reference 1100 keeps the
 // datum of the old system). x and y may be the same variables as x2 and y2. The last argument
 // is accepted for compatibility (0). Strips are taken automatically.

@@ -21,7 +21,14 @@
 #include "platform/zelkor/zelkornotation.h"
 #include "platform/zelkor/zelkorpipeline.h"
 #include "platform/zelkor/zelkortables.h"
+#include "platform/zelkor/zelkor.h"
 #include "platform/zelkor/zelkortexts.h"
+
+// The buffers of a block transform, kept from block to block.
+struct BlockWorkspace::Buffers {
+    std::vector<PJ_COORD> coords, inputs;
+    std::vector<std::size_t> index;
+};
 
 namespace zelkor {
 
@@ -62,22 +69,12 @@ struct Extra {
     std::unique_ptr<PJ, PjDeleter> factors;  // projection for meridian convergence
 };
 
-struct SideRequest {
-    int system, ref, unit, strip;
-    bool withoutStrip;
-};
+using SideRequest = ::SideSelection;
 
 // The two sides a transformation is asked for.
 struct TransformRequest {
     SideRequest source, target;
     bool twoD = false;  // the source has no height: X and Y alone
-};
-
-// The buffers of a block transform, kept from block to block so that a file run does not allocate
-// them for every block.
-struct BlockWorkspace {
-    std::vector<PJ_COORD> coords, inputs;
-    std::vector<std::size_t> index;
 };
 
 // The last resolution of one side's request (resolveSide).
@@ -114,7 +111,6 @@ struct State {
     std::array<Ellipsoid, 2> userEll;  // source, target
     Extra extra;
     std::array<ResolvedSide, 2> resolved;  // source, target
-    BlockWorkspace block;
     bool ready() const { return cache != nullptr && !tables.empty(); }
 };
 
@@ -187,7 +183,7 @@ bool transform(const TransformRequest& request, double x, double y, std::string_
 // The points of a block the request can take all at once (done[i] = 1); the others are left as
 // they were, for the one-point call. Reports nothing.
 void transformBlock(const TransformRequest& request, std::size_t count, double* x, double* y, double* h,
-                    unsigned char* done, BlockWorkspace& workspace);
+                    unsigned char* done, BlockWorkspace::Buffers& buffers);
 
 // ---- Domain (zelkordomain.cpp) ----
 bool isNzMapGrid(const CoordSystem& cs);

@@ -287,7 +287,7 @@ bool transform(const TransformRequest& request, double x, double y, std::string_
 }
 
 void transformBlock(const TransformRequest& request, std::size_t count, double* x, double* y, double* h,
-                    unsigned char* done, BlockWorkspace& workspace) {
+                    unsigned char* done, BlockWorkspace::Buffers& buffers) {
     std::fill_n(done, count, 0);
     State& s = state();
     const SideRequest& src = request.source;
@@ -312,7 +312,7 @@ void transformBlock(const TransformRequest& request, std::size_t count, double* 
         return;
     const PipelineCache::Entry* e = pipelineFor(a, b);
     if (!e) return;
-    auto& [coords, inputs, index] = workspace;
+    auto& [coords, inputs, index] = buffers;
     coords.clear();
     inputs.clear();
     index.clear();

@@ -166,8 +166,9 @@ TEST_P(FileOrderSweep, APointsFateDoesNotDependOnThePointsBeforeIt) {
             x[i] = points[i].lon;
             y[i] = points[i].lat;
         }
-        coordtransblock(n, x.data(), y.data(), nullptr, done.data(), kDegrees, kWgs84, kNoUnit, kNoStrip, false,
-                        t.system, t.ref, t.unit, t.strip, true);
+        BlockWorkspace workspace;
+        coordtransblock({{kDegrees, kWgs84, kNoUnit, kNoStrip, false}, {t.system, t.ref, t.unit, t.strip, true}}, n,
+                        x.data(), y.data(), nullptr, done.data(), workspace);
         std::vector<char> inFile(n, 0);
         for (std::size_t i = 0; i < n; ++i) inFile[i] = done[i] != 0 || forward(points[i], t, x[i], y[i]);
 
