@@ -3,7 +3,8 @@
 // index the outside implementation (npm package h3-js) gives them and the centre of that cell.
 // Random points over the sphere, points close to the twelve pentagons and close to the poles.
 //
-// Usage: NODE_PATH=/tmp/h3peer/node_modules node tools/zelkor/make_h3_fixture.js [count] > tests/fixtures/zelkor/h3_cells.csv
+// Usage: npm ci --prefix tools/zelkor (installs the pinned h3-js of tools/zelkor/package.json), then
+//   node tools/zelkor/make_h3_fixture.js [count] > tests/fixtures/zelkor/h3_cells.csv
 // The build never runs this script; its output is committed.
 'use strict';
 const h3 = require('h3-js');

@@ -10,7 +10,8 @@
 // rotations are calibrated by comparing this script's own arithmetic with the package's
 // indexes for random points. Everything else follows from the geometry.
 //
-// Usage: NODE_PATH=/tmp/h3peer/node_modules node tools/zelkor/make_h3_tables.js > src/platform/zelkor/h3tables.inc
+// Usage: npm ci --prefix tools/zelkor (installs the pinned h3-js of tools/zelkor/package.json), then
+//   node tools/zelkor/make_h3_tables.js > src/platform/zelkor/h3tables.inc
 // The build never runs this script; its output is committed.
 'use strict';
 const peer = require('h3-js');
