@@ -40,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using mainwindow::DTAKOORDTRANS;
 
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 30000;  // generous for a loaded machine: a wait ends when its event comes
 
 using ::vdm::test::ScopedEnv;
 

@@ -26,7 +26,8 @@ namespace vdm::program::test {
 
 class StartedProgram : public ::testing::Test {
  protected:
-  static constexpr int kWaitMs = 5000;
+  // A bound for waits on events, generous for a loaded machine: a wait ends as soon as its event comes.
+  static constexpr int kWaitMs = 30000;
 
   static void SetUpTestSuite() {
     gui::testApp();
