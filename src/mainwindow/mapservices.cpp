@@ -10,6 +10,7 @@
 
 #include "controls/dlgmsg.h"
 #include "controls/textboxmb.h"
+#include "filetrans/xmltext.h"
 #include "helpers/ini.h"
 #include "helpers/language.h"
 #include "helpers/numbers.h"
@@ -120,33 +121,6 @@ std::string googleTermsAddress(std::string_view language) {
   return std::string(kGoogleSite) + termsRow(language).google;
 }
 
-std::string xmlEscaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string placemarkKml(std::string_view folderName, std::string_view placemarkName, bool description,
                          double longitude, double latitude, int decimals) {
   const std::string lat = mapNumber(latitude, decimals);
@@ -156,9 +130,9 @@ std::string placemarkKml(std::string_view folderName, std::string_view placemark
   line(R"(<?xml version="1.0" encoding="UTF-8"?>)");
   line(R"(<kml xmlns="http://www.opengis.net/kml/2.2">)");
   line(" <Folder>");
-  line("  <name>" + xmlEscaped(folderName) + "</name>");
+  line("  <name>" + filetrans::xmlEscaped(folderName) + "</name>");
   line("  <Placemark>");
-  line("   <name>" + xmlEscaped(placemarkName) + "</name>");
+  line("   <name>" + filetrans::xmlEscaped(placemarkName) + "</name>");
   if (description) line("   <description>Lat: " + lat + "; Lon: " + lon + "</description>");
   line("   <Point>");
   line("    <coordinates>" + lon + "," + lat + ",0.0</coordinates>");

@@ -28,9 +28,6 @@ std::string googleMapsLabel(std::string_view language);
 std::string osmTermsAddress(std::string_view language);
 std::string googleTermsAddress(std::string_view language);
 
-// Text with &, <, >, " and ' as XML entities.
-std::string xmlEscaped(std::string_view text);
-
 // The placemark file's lines, each ending in CR LF; the names are escaped here. Without
 // `description` the description line is left out.
 std::string placemarkKml(std::string_view folderName, std::string_view placemarkName, bool description,
