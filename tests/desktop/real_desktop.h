@@ -13,12 +13,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,7 +75,7 @@ class RealDesktop : public program::test::StartedProgram {
     openbox_ = openbox.toStdString();
     xprop_ = xprop.toStdString();
     if (!startManager()) {
-      broken_ = "openbox did not take the display";
+      broken_ = failure_;
       return;
     }
     StartedProgram::SetUpTestSuite();
@@ -81,7 +86,7 @@ class RealDesktop : public program::test::StartedProgram {
     if (!missing_.empty()) GTEST_SKIP() << missing_;
     // Each test starts on a desktop with its window manager, or without one when it asks so.
     if (withManager() && manager_ <= 0) {
-      ASSERT_TRUE(startManager()) << "openbox did not take the display";
+      ASSERT_TRUE(startManager()) << failure_;
     } else if (!withManager() && manager_ > 0) {
       ASSERT_TRUE(stopManager()) << "openbox did not end";
     }
@@ -102,6 +107,25 @@ class RealDesktop : public program::test::StartedProgram {
     return !top->isWindow() || (top->windowHandle() != nullptr && top->windowHandle()->isExposed());
   }
 
+  // Asks the window manager to activate a top-level window and waits until it is the active one.
+  // A manager may pass over a request that comes while it is busy with another window, as a
+  // user's click would be repeated; the request is repeated each second until the wait's bound.
+  static bool activate(QWidget* top) {
+    QElapsedTimer sinceAsked;
+    top->activateWindow();
+    sinceAsked.start();
+    return gui::waitUntil(
+        [&] {
+          if (QApplication::activeWindow() == top) return true;
+          if (sinceAsked.elapsed() >= 1000) {
+            top->activateWindow();
+            sinceAsked.restart();
+          }
+          return false;
+        },
+        kWaitMs);
+  }
+
   // Ends the program as the user does and starts it again in the same user folder.
   void restart() {
     app::gEndeNachfrage = false;
@@ -113,9 +137,36 @@ class RealDesktop : public program::test::StartedProgram {
   }
 
  private:
+  // Starts the window manager and waits until it has taken the display. A manager that ends
+  // before that is started again, twice at most; what it printed names the failure.
   static bool startManager() {
-    manager_ = spawn({openbox_}, -1);
-    return manager_ > 0 && managerReady(QString::fromStdString(xprop_));
+    const std::string log =
+        (std::filesystem::temp_directory_path() / ("vdm_openbox_" + std::to_string(::getpid()) + ".log")).string();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      manager_ = spawn({openbox_}, -1, log);
+      if (manager_ <= 0) {
+        failure_ = "openbox could not be started";
+        continue;
+      }
+      if (managerReady(QString::fromStdString(xprop_))) {
+        std::remove(log.c_str());
+        return true;
+      }
+      int status = 0;
+      if (::waitpid(manager_, &status, WNOHANG) != manager_) {
+        failure_ = "openbox did not take the display within " + std::to_string(kServerStartMs / 1000) + " s";
+        stopManager();
+        break;
+      }
+      manager_ = 0;
+      std::ifstream in(log);
+      const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      failure_ = (WIFEXITED(status) ? "openbox ended with status " + std::to_string(WEXITSTATUS(status))
+                                    : "openbox was ended by signal " + std::to_string(WTERMSIG(status))) +
+                 " before it took the display: " + said;
+    }
+    std::remove(log.c_str());
+    return false;
   }
 
   // Ends the window manager and waits for its end: it hands the windows back to the display first.
@@ -128,7 +179,8 @@ class RealDesktop : public program::test::StartedProgram {
 
   // Started with the test's own lifetime: the child ends when the test process does. `keepFd`
   // (when not -1) stays open in the child; the child's id, or -1 when none was made.
-  static pid_t spawn(const std::vector<std::string>& args, int keepFd) {
+  // `log` (when not empty) takes the child's output instead of /dev/null.
+  static pid_t spawn(const std::vector<std::string>& args, int keepFd, const std::string& log = std::string()) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -137,8 +189,9 @@ class RealDesktop : public program::test::StartedProgram {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int quiet = ::open("/dev/null", O_RDWR);
     ::dup2(quiet, 0);
-    ::dup2(quiet, 1);
-    ::dup2(quiet, 2);
+    const int out = log.empty() ? quiet : ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(out < 0 ? quiet : out, 1);
+    ::dup2(out < 0 ? quiet : out, 2);
     if (keepFd >= 0) ::fcntl(keepFd, F_SETFD, 0);
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -148,7 +201,7 @@ class RealDesktop : public program::test::StartedProgram {
   static bool managerReady(const QString& xprop) {
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < kServerStartMs) {
+    while (clock.elapsed() < kServerStartMs && !managerEnded()) {
       QProcess probe;
       probe.start(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"});
       if (probe.waitForFinished(kServerStartMs) && probe.exitCode() == 0 &&
@@ -159,6 +212,13 @@ class RealDesktop : public program::test::StartedProgram {
     return false;
   }
 
+  // Whether the manager process has ended; it stays unreaped for startManager to read its status.
+  static bool managerEnded() {
+    siginfo_t info{};
+    return ::waitid(P_PID, manager_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == manager_;
+  }
+
+  static inline std::string failure_;
   static inline std::string missing_;
   static inline std::string broken_;
   static inline std::string display_;

@@ -45,8 +45,7 @@ class Stacking : public RealDesktop {
     QWidget* target = QApplication::widgetAt(point);
     if (target == nullptr) return nullptr;
     QWidget* top = target->window();
-    top->activateWindow();
-    if (!gui::waitUntil([top] { return QApplication::activeWindow() == top; }, kWaitMs)) return nullptr;
+    if (!activate(top)) return nullptr;
     gui::deliverQueuedEvents();
     QPointer<QWidget> now = QApplication::widgetAt(point);
     if (now == nullptr) return nullptr;
@@ -127,10 +126,7 @@ TEST_F(Stacking, AClickReachesTheShapeViewerAndTheMainWindowStaysBehindIt) {
   elsewhere.setGeometry(screen.right() - 120, screen.bottom() - 120, 80, 60);
   ASSERT_FALSE(onScreen(*app::gShell).intersects(elsewhere.frameGeometry().adjusted(-30, -30, 30, 30)));
   elsewhere.show();
-  const auto leaveTheShell = [&elsewhere] {
-    elsewhere.activateWindow();
-    return gui::waitUntil([&elsewhere] { return QApplication::activeWindow() == &elsewhere; }, kWaitMs);
-  };
+  const auto leaveTheShell = [&elsewhere] { return activate(&elsewhere); };
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(leaveTheShell());
