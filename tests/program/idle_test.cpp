@@ -82,8 +82,11 @@ TEST_F(IdleProgram, TheIdleWindowsArePaintedOnlyOnce) {
   }
   gui::deliverQueuedEvents();
 
+  // Three seconds of the program's own time: every timer it has due in them (blinking, polling,
+  // delayed refreshes) runs, however slow the machine, and what those timers queue is delivered.
   PaintCounter idle(windows);
-  gui::waitMs(3000);
+  gui::runUntilWitnessFires(3000);
+  gui::deliverQueuedEvents();
   std::string painted;
   for (const auto& [name, count] : idle.byWidget) painted += name + ": " + std::to_string(count) + "\n";
   EXPECT_EQ(idle.total, 0) << painted;

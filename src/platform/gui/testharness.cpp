@@ -78,14 +78,6 @@ void chooseComboItem(ComboBox& combo, int itemNo) {
   for (int n = 1; n < itemNo; ++n) pressKey(&combo, Qt::Key_Down);
 }
 
-void waitMs(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-}
-
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
