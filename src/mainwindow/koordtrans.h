@@ -260,17 +260,14 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   // Whether a side's system is divided into strips (zones).
   bool hasStrips(bool sourceSide) const { return sourceSide ? LSTREIFENQ_ : LSTREIFENZ_; }
 
- public:
+ private:
   // --- Control groups
   std::vector<gui::SingleLineEdit*> AEDITFELDER_;
   std::vector<gui::PushButton*> ABUTTONS_;
   QPointer<QWidget> OFOCUS_;  // the edit that last had the focus
-
- private:
   std::vector<gui::SingleLineEdit*> AZIELFELDER_;
   std::vector<gui::ComboBox*> ACOMBOBOXEN_;
 
- public:
   bool LDATEIMODUS_ = false;
   int WLAUFSTATUS_ = 0;  // 0 idle, 1 running, 2 stop requested
   bool LSTREIFENQ_ = false;
@@ -279,8 +276,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   int WNKSZ_ = kNksAuto;
   int NKOORDTYPQ_ = 0;
   int NKOORDTYPZ_ = 0;
-
- private:
   bool LBENUTZERRECHNUNG_ = false;
   bool LANZEIGEN_ = false;
   int WNKSMAXQ_ = 0;
@@ -377,7 +372,7 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
     CDATEINAMEZ_ = names.target;
   }
 
- public:
+ private:
   // --- Comments
   std::string CHKOM_;
   std::string CDKOM_;
@@ -423,7 +418,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
        LWERTUEBERNAHMEAKTIV_ = false, LPUNKTTEXTAKTIV_ = false, LFILTERAKTIV_ = false;
 
   // --- Run state of a file run (the files are owned by the run itself)
- private:
   bool LTEMPOFFEN_ = false;
   bool LOBJEKTMODUS_ = false;
   long NBYTEPOSQ_ = 0;
