@@ -52,35 +52,13 @@ void showError(const std::string& text, std::optional<std::string> sound = std::
   if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text, std::move(sound));
 }
 
-filetrans::SourceFormat sourceFormatOf(const DTAKOORDTRANS& w) {
-  using filetrans::SourceFormat;
-  if (w.LSHAPEQUELL_) return SourceFormat::Shape;
-  if (w.LGENERQUELL_) return SourceFormat::Generate;
-  if (w.LTEXTQUELL_) return SourceFormat::Text;
-  if (w.LCSVQUELL_) return SourceFormat::Csv;
-  if (w.LDBASEQUELL_) return SourceFormat::DBase;
-  return SourceFormat::None;
-}
-
-filetrans::TargetFormat targetFormatOf(const DTAKOORDTRANS& w) {
-  using filetrans::TargetFormat;
-  if (w.LTEXTZIEL_) return TargetFormat::Text;
-  if (w.LCSVZIEL_) return TargetFormat::Csv;
-  if (w.LDBASEZIEL_) return TargetFormat::DBase;
-  if (w.LSHAPEZIEL_) return TargetFormat::Shape;
-  if (w.LGENERZIEL_) return TargetFormat::Generate;
-  if (w.LKMLZIEL_) return TargetFormat::Kml;
-  if (w.LGPXZIEL_) return TargetFormat::Gpx;
-  return TargetFormat::None;
-}
-
 // The window as the host of a run.
 class WindowHost : public filetrans::RunHost {
  public:
   explicit WindowHost(DTAKOORDTRANS& window) : w_(window) {}
 
   void processEvents() override { QCoreApplication::processEvents(); }
-  bool stopRequested() const override { return w_.WLAUFSTATUS_ == 2; }
+  bool stopRequested() const override { return w_.runState() == 2; }
   void showError(const std::string& text, const std::string& sound) override {
     mainwindow::showError(text, sound.empty() ? std::optional<std::string>(std::string()) : sound);
   }
@@ -113,7 +91,8 @@ class WindowHost : public filetrans::RunHost {
   void access(bool allowed) override { w_.CONTROLZUGRIFF(allowed); }
   void sound(const std::string& alias) override { TON(alias); }
   std::string protocolHeader() const override {
-    std::string block = filetrans::protocolRunBlock(w_.CDATEINAMEQ_, w_.CDATEINAMEZ_, w_.protocolSystemLines());
+    const FileNames files = w_.fileNames();
+    std::string block = filetrans::protocolRunBlock(files.source, files.target, w_.protocolSystemLines());
     // Without a user to read the message, the protocol says what the profile had replaced.
     if (gBatchModus && !lastProfileNote().empty()) block += lastProfileNote() + "\r\n";
     return block;
@@ -170,6 +149,28 @@ void DTAKOORDTRANS::DEACTIVATEDATEIEN() {
   setFileMode(false, false);
 }
 
+filetrans::SourceFormat DTAKOORDTRANS::runSourceFormat() const {
+  using filetrans::SourceFormat;
+  if (LSHAPEQUELL_) return SourceFormat::Shape;
+  if (LGENERQUELL_) return SourceFormat::Generate;
+  if (LTEXTQUELL_) return SourceFormat::Text;
+  if (LCSVQUELL_) return SourceFormat::Csv;
+  if (LDBASEQUELL_) return SourceFormat::DBase;
+  return SourceFormat::None;
+}
+
+filetrans::TargetFormat DTAKOORDTRANS::runTargetFormat() const {
+  using filetrans::TargetFormat;
+  if (LTEXTZIEL_) return TargetFormat::Text;
+  if (LCSVZIEL_) return TargetFormat::Csv;
+  if (LDBASEZIEL_) return TargetFormat::DBase;
+  if (LSHAPEZIEL_) return TargetFormat::Shape;
+  if (LGENERZIEL_) return TargetFormat::Generate;
+  if (LKMLZIEL_) return TargetFormat::Kml;
+  if (LGPXZIEL_) return TargetFormat::Gpx;
+  return TargetFormat::None;
+}
+
 void DTAKOORDTRANS::runSideOptions(filetrans::FileOptions& o, bool sourceSide) {
   const SideRefs s = sideRefs(sourceSide ? catalogue::Side::Source : catalogue::Side::Target);
   filetrans::Selection& sel = sourceSide ? o.sourceSelection : o.targetSelection;
@@ -196,8 +197,8 @@ void DTAKOORDTRANS::runSideOptions(filetrans::FileOptions& o, bool sourceSide) {
 
 filetrans::FileOptions DTAKOORDTRANS::runOptions() {
   filetrans::FileOptions o;
-  o.source = sourceFormatOf(*this);
-  o.target = targetFormatOf(*this);
+  o.source = runSourceFormat();
+  o.target = runTargetFormat();
   o.sourcePath = CDATEINAMEQ_;
   o.targetPath = CDATEINAMEZ_;
   o.acrossLines = LZEILENUNAB_;

@@ -7,8 +7,8 @@ namespace vdm::mainwindow {
 
 FileSettings DTAKOORDTRANS::fileSettings() const {
   FileSettings s;
-  s.sourceFormat = sourceFormat(*this);
-  s.targetFormat = targetFormat(*this);
+  s.sourceFormat = sourceFormatName();
+  s.targetFormat = targetFormatName();
   s.filterWords = {
       LWORTFILTERAKTIV_, NWORTFILTERCOUNT_, LWORTFILTERUND_, {CWORTFILTER1_, CWORTFILTER2_, CWORTFILTER3_}};
   s.selectWords = {

@@ -246,17 +246,28 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   // Text n of the window's numbered texts.
   const std::string& meldung(int number) const { return AMELDUNGEN_[number]; }
 
+  // --- Window and calculation state
+  // The value field that last had the focus, nullptr when none.
+  gui::SingleLineEdit* lastFocusedEdit() const;
+  // Whether file mode is on (both files chosen).
+  bool fileMode() const { return LDATEIMODUS_; }
+  // State of a file run: 0 idle, 1 running, 2 stop requested.
+  int runState() const { return WLAUFSTATUS_; }
+  // A side's wanted decimals: 0 to 9, kNksAuto or kNksNormal.
+  int decimals(bool sourceSide) const { return sourceSide ? WNKSQ_ : WNKSZ_; }
+  // A side's coordinate form: 0 numbers in X and Y, else the notation written in one field.
+  int coordinateForm(bool sourceSide) const { return sourceSide ? NKOORDTYPQ_ : NKOORDTYPZ_; }
+  // Whether a side's system is divided into strips (zones).
+  bool hasStrips(bool sourceSide) const { return sourceSide ? LSTREIFENQ_ : LSTREIFENZ_; }
+
+ private:
   // --- Control groups
   std::vector<gui::SingleLineEdit*> AEDITFELDER_;
   std::vector<gui::PushButton*> ABUTTONS_;
   QPointer<QWidget> OFOCUS_;  // the edit that last had the focus
-
- private:
   std::vector<gui::SingleLineEdit*> AZIELFELDER_;
   std::vector<gui::ComboBox*> ACOMBOBOXEN_;
 
- public:
-  // --- Window and calculation state
   bool LDATEIMODUS_ = false;
   int WLAUFSTATUS_ = 0;  // 0 idle, 1 running, 2 stop requested
   bool LSTREIFENQ_ = false;
@@ -265,8 +276,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   int WNKSZ_ = kNksAuto;
   int NKOORDTYPQ_ = 0;
   int NKOORDTYPZ_ = 0;
-
- private:
   bool LBENUTZERRECHNUNG_ = false;
   bool LANZEIGEN_ = false;
   int WNKSMAXQ_ = 0;
@@ -349,16 +358,26 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   bool LPOLYVALIDNTV2_ = false;
 
  public:
-  // --- Comments
-  std::string CHKOM_;
-  std::string CDKOM_;
-
   // --- File run: files and options
   // The file parameters as the file dialog reads them and hands them back; taking them back
   // settles the options that depend on each other (SETLOGIC).
   FileSettings fileSettings() const;
   void setFileSettings(const FileSettings& settings);
   FileNames fileNames() const { return {CDATEINAMEQ_, CDATEINAMEZ_}; }
+  // Both names stored as given, without the checks of ACTIVATEDATEIQ/IZ and leaving file mode as
+  // it is: the viewers and launchers take whatever names the window holds (one file on both
+  // sides, a name without its folder), which those checks would refuse or complete.
+  void setFileNamesAsGiven(const FileNames& names) {
+    CDATEINAMEQ_ = names.source;
+    CDATEINAMEZ_ = names.target;
+  }
+
+ private:
+  // --- Comments
+  std::string CHKOM_;
+  std::string CDKOM_;
+
+  // --- File run: files and options
   std::string CDATEINAMEQ_, CDATEINAMEZ_;
   bool LTEXTQUELL_ = false, LCSVQUELL_ = false, LDBASEQUELL_ = false, LSHAPEQUELL_ = false, LGENERQUELL_ = false;
   bool LTEXTZIEL_ = false, LCSVZIEL_ = false, LDBASEZIEL_ = false, LSHAPEZIEL_ = false, LGENERZIEL_ = false,
@@ -399,7 +418,6 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
        LWERTUEBERNAHMEAKTIV_ = false, LPUNKTTEXTAKTIV_ = false, LFILTERAKTIV_ = false;
 
   // --- Run state of a file run (the files are owned by the run itself)
- private:
   bool LTEMPOFFEN_ = false;
   bool LOBJEKTMODUS_ = false;
   long NBYTEPOSQ_ = 0;
@@ -488,6 +506,13 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   void matchReferences(catalogue::Side self, bool otherLeads);
   // setFileSettings without settling the options that depend on each other.
   void storeFileSettings(const FileSettings& settings);
+  // The file formats the switches select ("TXT", "CSV", "DBF", "SHP", "GEN"; targets also "KML",
+  // "GPX"); "TXT" when none is set.
+  const char* sourceFormatName() const;
+  const char* targetFormatName() const;
+  // The same switches as the run's formats; None when none is set.
+  filetrans::SourceFormat runSourceFormat() const;
+  filetrans::TargetFormat runTargetFormat() const;
   void handOverRefused(int text);
   // BENUTZERELLIPSOID and BENUTZERBEZSYS that tell whether the library accepted the values.
   bool handOverEllipsoids(int mode);
@@ -564,10 +589,5 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
 // process. The program never calls it; tests start each window from a program that has written
 // no value line yet.
 void forgetProtocolValueLines();
-
-// The file formats the window's switches select ("TXT", "CSV", "DBF", "SHP", "GEN"; targets also
-// "KML", "GPX"); "TXT" when none is set.
-const char* sourceFormat(const DTAKOORDTRANS& w);
-const char* targetFormat(const DTAKOORDTRANS& w);
 
 }  // namespace vdm::mainwindow

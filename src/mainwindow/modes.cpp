@@ -188,6 +188,10 @@ void DTAKOORDTRANS::EDITCHANGE(const gui::ControlEvent& event) {
   }
 }
 
+gui::SingleLineEdit* DTAKOORDTRANS::lastFocusedEdit() const {
+  return dynamic_cast<gui::SingleLineEdit*>(OFOCUS_.data());
+}
+
 void DTAKOORDTRANS::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
   DTAKOORDTRANS_VO::EDITFOCUSCHANGE(event);
   if (!IsVisible() || !event.gotFocus) return;

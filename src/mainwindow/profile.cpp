@@ -318,23 +318,23 @@ std::string absolutePath(const std::string& path) {
 
 }  // namespace
 
-const char* sourceFormat(const DTAKOORDTRANS& w) {
-  if (w.LTEXTQUELL_) return "TXT";
-  if (w.LCSVQUELL_) return "CSV";
-  if (w.LDBASEQUELL_) return "DBF";
-  if (w.LSHAPEQUELL_) return "SHP";
-  if (w.LGENERQUELL_) return "GEN";
+const char* DTAKOORDTRANS::sourceFormatName() const {
+  if (LTEXTQUELL_) return "TXT";
+  if (LCSVQUELL_) return "CSV";
+  if (LDBASEQUELL_) return "DBF";
+  if (LSHAPEQUELL_) return "SHP";
+  if (LGENERQUELL_) return "GEN";
   return "TXT";
 }
 
-const char* targetFormat(const DTAKOORDTRANS& w) {
-  if (w.LTEXTZIEL_) return "TXT";
-  if (w.LCSVZIEL_) return "CSV";
-  if (w.LDBASEZIEL_) return "DBF";
-  if (w.LSHAPEZIEL_) return "SHP";
-  if (w.LGENERZIEL_) return "GEN";
-  if (w.LKMLZIEL_) return "KML";
-  if (w.LGPXZIEL_) return "GPX";
+const char* DTAKOORDTRANS::targetFormatName() const {
+  if (LTEXTZIEL_) return "TXT";
+  if (LCSVZIEL_) return "CSV";
+  if (LDBASEZIEL_) return "DBF";
+  if (LSHAPEZIEL_) return "SHP";
+  if (LGENERZIEL_) return "GEN";
+  if (LKMLZIEL_) return "KML";
+  if (LGPXZIEL_) return "GPX";
   return "TXT";
 }
 

@@ -166,13 +166,13 @@ class KoordTransPort : public app::MainWindowPort {
   std::optional<app::EditingState> editingState() const override {
     if (window_ == nullptr) return std::nullopt;
     app::EditingState state;
-    if (auto* focus = dynamic_cast<gui::SingleLineEdit*>(window_->OFOCUS_.data())) state.focusName = focus->Name();
+    if (const gui::SingleLineEdit* focus = window_->lastFocusedEdit()) state.focusName = focus->Name();
     state.sourceX = window_->ODCKOORDQX->TextValue();
     state.sourceY = window_->ODCKOORDQY->TextValue();
     state.targetX = window_->ODCKOORDZX->TextValue();
     state.targetY = window_->ODCKOORDZY->TextValue();
-    state.koordTypQ = window_->NKOORDTYPQ_;
-    state.koordTypZ = window_->NKOORDTYPZ_;
+    state.koordTypQ = window_->coordinateForm(true);
+    state.koordTypZ = window_->coordinateForm(false);
     state.mode3D = mainwindow::g3DModus;
     return state;
   }

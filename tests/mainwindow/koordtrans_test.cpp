@@ -153,9 +153,9 @@ TEST_F(KoordTransTest, CreationStartsIn2DWithAutomaticDecimalsTheFocusInTheSourc
   EXPECT_TRUE(w().OCCRADIO2D->Checked());
   EXPECT_FALSE(w().OCCRADIO3D->Checked());
   EXPECT_TRUE(w().ODCELLHGTQ->isReadOnly());
-  EXPECT_EQ(w().WNKSQ_, kNksAuto);
+  EXPECT_EQ(w().decimals(true), kNksAuto);
   EXPECT_EQ(w().ODCNKSSOLLQ->text().toStdString(), "A");
-  EXPECT_EQ(w().OFOCUS_.data(), w().ODCKOORDQX);
+  EXPECT_EQ(w().lastFocusedEdit(), w().ODCKOORDQX);
   EXPECT_EQ(shell_->TimerInterval(1), 3000);
   EXPECT_EQ(w().TimerInterval(2), 500);
   // It fills the shell's canvas, without a frame of its own.
@@ -202,7 +202,7 @@ TEST_F(KoordTransTest, ChoosingASystemSetsCaptionsTemplatesUnitsAndStrips) {
        kNoChoice, false},
   };
   w().ODCNKSSOLLQ->setText("2");
-  w().WNKSQ_ = 2;
+  ASSERT_EQ(w().decimals(true), 2);
   // The list of all systems of the worldwide entry offers every system the library knows.
   choose(w().ODCCOMKONTQ, 10);
   choose(w().ODCCOMLANDQ, static_cast<int>(w().katalog().ASYSTEMPAAREQ_.size()));
@@ -212,7 +212,7 @@ TEST_F(KoordTransTest, ChoosingASystemSetsCaptionsTemplatesUnitsAndStrips) {
     EXPECT_EQ(w().ODCTEXT1->Caption(), c.axisX);
     EXPECT_EQ(w().ODCTEXT2->Caption(), c.axisY);
     EXPECT_EQ(w().ODCTEXT5->Caption(), c.notation);
-    EXPECT_EQ(w().NKOORDTYPQ_, c.notationType);
+    EXPECT_EQ(w().coordinateForm(true), c.notationType);
     EXPECT_EQ(w().ODCKOORDQY->isReadOnly(), c.yReadOnly);
     const int units = c.unitRows < 0 ? static_cast<int>(w().katalog().AEINHEITEN_.size()) : c.unitRows;
     EXPECT_EQ(w().ODCCOMEINHQ->ItemCount(), units);
@@ -224,7 +224,7 @@ TEST_F(KoordTransTest, ChoosingASystemSetsCaptionsTemplatesUnitsAndStrips) {
     }
     EXPECT_EQ(value(w().ODCCOMSTRQ), c.strip);
     EXPECT_EQ(w().ODCCOMSTRQ->IsEnabled(), c.stripEnabled);
-    EXPECT_EQ(w().LSTREIFENQ_, c.stripEnabled);
+    EXPECT_EQ(w().hasStrips(true), c.stripEnabled);
     // Right after a change of system the without-strip box is off and greyed.
     EXPECT_FALSE(w().ODCOHNESTRQ->IsEnabled());
     EXPECT_FALSE(w().ODCOHNESTRQ->Checked());
@@ -314,12 +314,12 @@ TEST_F(KoordTransTest, SelectionRecordsAreWidenedOrReplacedAndEveryFieldFallsBac
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    w().CHKOM_ = "kept";
+    setProfileComment("kept");
     w().SYSTEMEINSTELLUNG(c.record, 0, false);
     if (!c.expected.empty()) {
       EXPECT_EQ(w().systemString(), c.expected);
     }
-    EXPECT_EQ(w().CHKOM_, c.defaultComment ? w().meldung(47) : "kept");
+    EXPECT_EQ(profileValue("ParaKomKoTr"), c.defaultComment ? w().meldung(47) : "kept");
     if (c.expected.empty()) {
       // Europe's multinational entry with its first pair on both sides.
       const std::string shown = w().systemString();
@@ -357,19 +357,19 @@ TEST_F(KoordTransTest, ClosingWritesTheProfileAndReopeningRestoresIt) {
   w().ODCNKSSOLLZ->setText("N");
   w().ODCAUTOBEZSYSTEM->SetChecked(true);
   w().PROSET3DMODUS(true, true);
-  w().CHKOM_ = "Survey north";
+  setProfileComment("Survey north");
   close();
   EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaKoord", shellLook().iniFile), record);
   EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaDezimal", shellLook().iniFile), "3N");
 
   open();
   EXPECT_EQ(w().systemString(), record);
-  EXPECT_EQ(w().WNKSQ_, 3);
-  EXPECT_EQ(w().WNKSZ_, kNksNormal);
+  EXPECT_EQ(w().decimals(true), 3);
+  EXPECT_EQ(w().decimals(false), kNksNormal);
   EXPECT_TRUE(w().ODCAUTOBEZSYSTEM->Checked());
   EXPECT_TRUE(g3DModus);
   EXPECT_TRUE(w().OCCRADIO3D->Checked());
-  EXPECT_EQ(w().CHKOM_, "Survey north");
+  EXPECT_EQ(profileValue("ParaKomKoTr"), "Survey north");
   w().PROSET3DMODUS(false, true);
 }
 

@@ -75,23 +75,24 @@ class ProfilesTest : public MainWindowTest {
       w().setUserEllipsoids(v);
     }
     w().STANDARDDATEIPARA();
-    w().LCSVQUELL_ = true;
-    w().LTEXTQUELL_ = false;
-    w().CSEPARATORQUELL_ = "\t";
-    w().LKMLZIEL_ = true;
-    w().LTEXTZIEL_ = false;
-    w().NPUNKTBEZPOS_ = 3;
-    w().LWORTFILTERAKTIV_ = true;
-    w().CWORTFILTER1_ = "ABC";
-    w().CWORTFILTER2_ = "DEF";
-    w().NWORTFILTERCOUNT_ = 2;
-    w().CWORTSELEKT3_ = "keep";
-    w().NWORTSELEKTCOUNT_ = 3;
-    w().CXMAX_ = "5000";
-    w().CYMIN_ = "-2";
-    w().CSHAPEOBJEKT_ = "Y";
-    w().SETLOGIC();
-    w().CDKOM_ = "run note";
+    {
+      FileSettings v = w().fileSettings();
+      v.sourceFormat = "CSV";
+      v.sourceSeparator = "\t";
+      v.targetFormat = "KML";
+      v.pointNamePosition = 3;
+      v.filterWords.active = true;
+      v.filterWords.words[0] = "ABC";
+      v.filterWords.words[1] = "DEF";
+      v.filterWords.count = 2;
+      v.selectWords.words[2] = "keep";
+      v.selectWords.count = 3;
+      v.xMax = "5000";
+      v.yMin = "-2";
+      v.shapeObject = "Y";
+      v.comment = "run note";
+      w().setFileSettings(v);
+    }
   }
 
   static void setValue(std::vector<ProfilePair>& pairs, const std::string& key, const std::string& value) {
@@ -111,7 +112,7 @@ TEST_F(ProfilesTest, ASavedProfileFileMatchesTheStoredOneAndLoadsBackToTheSameSt
   const fs::path file = folder_ / "Survey North.KNA";
   answer(file);
   w().PROKONFSICHERN("North survey, 2024");
-  EXPECT_EQ(w().CHKOM_, "North survey, 2024");
+  EXPECT_EQ(profileValue("ParaKomKoTr"), "North survey, 2024");
   EXPECT_EQ(DTAKOORDTRANS::shellLinks().konfFolder, folder_.string() + "/");
   const std::string saved = readFile(file);
   EXPECT_EQ(saved, readFile(fs::path(VELDOMAR_FIXTURES_DIR) / "mainwindow" / "survey.kna"));
@@ -126,8 +127,8 @@ TEST_F(ProfilesTest, ASavedProfileFileMatchesTheStoredOneAndLoadsBackToTheSameSt
   EXPECT_EQ(w().PROFILPRG2ARRAY(), before);
   EXPECT_EQ(takeOvers, 1);
   EXPECT_EQ(w().scaling(true).xSummand, "1.5");
-  EXPECT_EQ(w().CWORTSELEKT3_, "keep");
-  EXPECT_EQ(w().CSEPARATORQUELL_, "\t");
+  EXPECT_EQ(w().fileSettings().selectWords.words[2], "keep");
+  EXPECT_EQ(w().fileSettings().sourceSeparator, "\t");
 }
 
 // The program's file dialog with its own flags: an existing profile is replaced without a second
@@ -185,7 +186,7 @@ TEST_F(ProfilesTest, FilesThatAreNoProfilesAreRefusedWithTheirText) {
     SCOPED_TRACE(c.what);
     const fs::path path = folder_ / c.name;
     if (!c.content.empty()) std::ofstream(path, std::ios::binary) << c.content;
-    w().CHKOM_ = "kept";
+    setProfileComment("kept");
     EXPECT_EQ(w().PROKONFLADEN(path.string()), "kept");
     EXPECT_EQ(takeError(), path.string() + ": " + c.error);
   }
@@ -223,10 +224,10 @@ TEST_F(ProfilesTest, PipesFoldersAndCutFilesAreRefusedWholeNamingTheFileAndTheFa
     } else {
       std::ofstream(path, std::ios::binary) << c.content;
     }
-    w().CHKOM_ = "kept";
+    setProfileComment("kept");
     EXPECT_EQ(w().PROKONFLADEN(path.string()), "kept");
     EXPECT_EQ(takeError(), path.string() + ": " + c.error);
-    w().CHKOM_ = before[14].second;
+    setProfileComment(before[14].second);
     EXPECT_EQ(w().PROFILPRG2ARRAY(), before);
   }
 }
@@ -252,7 +253,7 @@ TEST_F(ProfilesTest, ALastLineWithoutItsEndLoadsWhenItHoldsAKeyAndAValue) {
     const std::vector<ProfilePair> before = w().PROFILPRG2ARRAY();
     const fs::path path = folder_ / "hand.kna";
     std::ofstream(path, std::ios::binary) << c.content;
-    w().CHKOM_ = "kept";
+    setProfileComment("kept");
     if (c.loads) {
       EXPECT_EQ(w().PROKONFLADEN(path.string()), "mine");
       EXPECT_EQ(takeError(), "");
@@ -260,7 +261,7 @@ TEST_F(ProfilesTest, ALastLineWithoutItsEndLoadsWhenItHoldsAKeyAndAValue) {
     } else {
       EXPECT_EQ(w().PROKONFLADEN(path.string()), "kept");
       EXPECT_EQ(takeError(), path.string() + ": damaged settings file, nothing was loaded: the last line is cut off");
-      w().CHKOM_ = before[14].second;
+      setProfileComment(before[14].second);
       EXPECT_EQ(w().PROFILPRG2ARRAY(), before);
     }
   }
@@ -344,7 +345,7 @@ TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNa
       {"ParaBezSys", "0000000001.0" + std::string(10, '0') + "1e" + std::string(144, '0') + "11",
        [](DTAKOORDTRANS& w) { EXPECT_EQ(w.userDatumShift().values[0][0], 0); }},
       {"ParaDateiKonf", "00100300099999900X;TXTFFFFF0FF0FFFFFFF2;TFFFFTXTFFFFFFFPFFF",
-       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.NZEICHENXANZAHL_, 99); }},
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.fileSettings().widthX, 99); }},
   };
   w().PROFILARRAY2PRG({});
   const std::vector<ProfilePair> defaults = w().PROFILPRG2ARRAY();
@@ -433,8 +434,12 @@ TEST_F(ProfilesTest, AnUnreadableIniValueIsReplacedAtStartNamedOnceAndSavedSound
 
 TEST_F(ProfilesTest, SeparatorsOutsideAsciiStayWholeAndTheProfileReadsBackAsSaved) {
   setDistinctState();
-  w().CSEPARATORQUELL_ = "\xC2\xA7";     // section sign
-  w().CSEPARATORZIEL_ = "\xE2\x82\xAC";  // euro sign
+  {
+    FileSettings v = w().fileSettings();
+    v.sourceSeparator = "\xC2\xA7";      // section sign
+    v.targetSeparator = "\xE2\x82\xAC";  // euro sign
+    w().setFileSettings(v);
+  }
   const std::vector<ProfilePair> saved = w().PROFILPRG2ARRAY();
   const std::string options = saved[23].second;
   EXPECT_EQ(QString::fromStdString(options).size(), 59);
@@ -447,11 +452,11 @@ TEST_F(ProfilesTest, SeparatorsOutsideAsciiStayWholeAndTheProfileReadsBackAsSave
   w().PROKONFLADEN(file.string());
   EXPECT_EQ(takeError(), "");
   EXPECT_EQ(w().PROFILPRG2ARRAY(), saved);
-  EXPECT_EQ(w().CSEPARATORQUELL_, "\xC2\xA7");
+  EXPECT_EQ(w().fileSettings().sourceSeparator, "\xC2\xA7");
 
   close();
   open();
-  EXPECT_EQ(w().CSEPARATORZIEL_, "\xE2\x82\xAC");
+  EXPECT_EQ(w().fileSettings().targetSeparator, "\xE2\x82\xAC");
   EXPECT_EQ(w().PROFILPRG2ARRAY(), saved);
 }
 
@@ -464,18 +469,22 @@ TEST_F(ProfilesTest, ProfileFileLinesKeepBlanksTheFirstKeyCountsAndShortLinesAre
       "Other               ignored");
   ASSERT_TRUE(pairs.has_value());
   w().PROFILARRAY2PRG(*pairs);
-  EXPECT_EQ(w().CHKOM_, "  two blanks before, one after ");
-  EXPECT_EQ(w().WNKSQ_, kNksAuto);
+  EXPECT_EQ(profileValue("ParaKomKoTr"), "  two blanks before, one after ");
+  EXPECT_EQ(w().decimals(true), kNksAuto);
   // A line break inside a value must not start a line of its own.
   const std::string text = DTAKOORDTRANS::profileFileText({{"ParaKomKoTr", "a\r\nParaDateiQ          b"}});
   EXPECT_EQ(text, "VELDOMAR KNA\r\nParaKomKoTr         a  ParaDateiQ          b\r\n");
 }
 
 TEST_F(ProfilesTest, TheIniStoreKeepsBlanksThatMatterAndNumbersTooWideForTheirField) {
-  w().CXMIN_.clear();
-  w().CXMAX_ = "5000";
-  w().CHKOM_ = " indented comment ";
-  w().CDKOM_ = "\"quoted\"";
+  setProfileComment(" indented comment ");
+  {
+    FileSettings v = w().fileSettings();
+    v.xMin.clear();
+    v.xMax = "5000";
+    v.comment = "\"quoted\"";
+    w().setFileSettings(v);
+  }
   w().STANDARDKOORDSYS(1);
   {
     auto v = w().userCoordSystems();
@@ -486,9 +495,9 @@ TEST_F(ProfilesTest, TheIniStoreKeepsBlanksThatMatterAndNumbersTooWideForTheirFi
   close();
   EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaWertBeschr", shellLook().iniFile), "\"            5000\"");
   open();
-  EXPECT_EQ(w().CXMAX_, "5000");
-  EXPECT_EQ(w().CHKOM_, " indented comment ");
-  EXPECT_EQ(w().CDKOM_, "\"quoted\"");
+  EXPECT_EQ(w().fileSettings().xMax, "5000");
+  EXPECT_EQ(profileValue("ParaKomKoTr"), " indented comment ");
+  EXPECT_EQ(w().fileSettings().comment, "\"quoted\"");
   EXPECT_NEAR(w().userCoordSystems().systems[0].parameters[7], 12345678901234567.0,
               1e8);  // nine significant digits in 14 characters
   EXPECT_EQ(w().PROFILPRG2ARRAY(), before);
@@ -502,19 +511,20 @@ TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder)
   fs::create_directories(data);
   std::ofstream(data / "Points.TXT") << "1 2\n";
   std::ofstream(data / "Grid.GSB") << "no grid";
-  w().CDATEINAMEQ_ = (data / "Points.TXT").string();
-  w().CDATEINAMEZ_ = (data / "Out.TXT").string();
   {
     auto v = w().ntv2Choice();
     v.folder = data.string() + "/";
     w().setNtv2Choice(v);
   }
+  // The names as a profile holds them, file mode still off.
   std::vector<ProfilePair> pairs = w().PROFILPRG2ARRAY();
+  setValue(pairs, "ParaDateiQ", (data / "Points.TXT").string());
+  setValue(pairs, "ParaDateiZ", (data / "Out.TXT").string());
   w().PROFILARRAY2PRG(pairs);
-  EXPECT_EQ(w().CDATEINAMEQ_, (data / "Points.TXT").string());
-  EXPECT_EQ(w().CDATEINAMEZ_, (data / "Out.TXT").string());
+  EXPECT_EQ(w().fileNames().source, (data / "Points.TXT").string());
+  EXPECT_EQ(w().fileNames().target, (data / "Out.TXT").string());
   EXPECT_EQ(w().ntv2Choice().folder, data.string() + "/");
-  EXPECT_TRUE(w().LDATEIMODUS_);
+  EXPECT_TRUE(w().fileMode());
   EXPECT_TRUE(gDateiModus);
   EXPECT_TRUE(w().ODCKOORDQX->isReadOnly());
 
@@ -524,8 +534,8 @@ TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder)
   fs::rename(data / "Points.TXT", userData / "points.txt");
   fs::remove_all(data);
   w().PROFILARRAY2PRG(pairs);
-  EXPECT_EQ(w().CDATEINAMEQ_, (userData / "points.txt").string());
-  EXPECT_EQ(w().CDATEINAMEZ_, (userData / "Out.TXT").string());
+  EXPECT_EQ(w().fileNames().source, (userData / "points.txt").string());
+  EXPECT_EQ(w().fileNames().target, (userData / "Out.TXT").string());
   EXPECT_TRUE(w().ntv2Choice().folder.empty());
   // A grid that is no grid is refused by the library and leaves no name behind.
   pairs[11].second = (userData / "points.txt").string();
@@ -535,7 +545,7 @@ TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder)
   // Only a source file: no file mode, the source fields stay writable.
   pairs[25].second.clear();
   w().PROFILARRAY2PRG(pairs);
-  EXPECT_FALSE(w().LDATEIMODUS_);
+  EXPECT_FALSE(w().fileMode());
   EXPECT_FALSE(gDateiModus);
   EXPECT_FALSE(w().ODCKOORDQX->isReadOnly());
 }
@@ -549,21 +559,21 @@ TEST_F(ProfilesTest, AnEmptyProfileLeavesEveryPartAtItsDefault) {
   EXPECT_EQ(w().userDatumShift().values[1][0], 0);
   EXPECT_EQ(w().userEllipsoids().source.number, 10);
   EXPECT_TRUE(w().userCoordSystems().comment.empty() && w().userDatumShift().comment.empty() &&
-              w().userEllipsoids().comment.empty() && w().CDKOM_.empty());
+              w().userEllipsoids().comment.empty() && w().fileSettings().comment.empty());
   EXPECT_FALSE(g3DModus);
   EXPECT_EQ(w().ODCNKSSOLLQ->text().toStdString(), "A");
   EXPECT_FALSE(w().ODCAUTOBEZSYSTEM->Checked());
   EXPECT_TRUE(w().ntv2Choice().autoAssign);  // kept
   EXPECT_TRUE(w().ntv2PolygonCheck());       // kept
-  EXPECT_EQ(w().CHKOM_, "Default settings");
+  EXPECT_EQ(profileValue("ParaKomKoTr"), "Default settings");
   EXPECT_EQ(w().scaling(true).xSummand, "0.0");
   EXPECT_EQ(w().scaling(false).yFactor, "1.0");
   EXPECT_FALSE(w().scaling(true).add);
-  EXPECT_TRUE(w().LTEXTQUELL_);
-  EXPECT_EQ(w().CSHAPEOBJEKT_, "P");
-  EXPECT_EQ(w().NWORTFILTERCOUNT_, 0);
-  EXPECT_TRUE(w().CXMAX_.empty());
-  EXPECT_FALSE(w().LPUNKTTEXTAKTIV_);
+  EXPECT_EQ(w().runOptions().source, filetrans::SourceFormat::Text);
+  EXPECT_EQ(w().fileSettings().shapeObject, "P");
+  EXPECT_EQ(w().fileSettings().filterWords.count, 0);
+  EXPECT_TRUE(w().fileSettings().xMax.empty());
+  EXPECT_FALSE(w().runOptions().pointTexts);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(ReferencesTest, AnNtv2ReferenceDragsTheOtherSideToItsContinentCountryAndP
   EXPECT_EQ(value(w().ODCCOMKOORDZ), 3);  // the first pair of that country
   EXPECT_EQ(value(w().ODCCOMBEZZ), kEtrs89);
   // The lists that follow the target system were rebuilt for it: UTM has zones.
-  EXPECT_TRUE(w().LSTREIFENZ_);
+  EXPECT_TRUE(w().hasStrips(false));
   // Leaving the NTv2 reference puts the target back on a neutral one.
   chooseReference(w().ODCCOMBEZQ, 17);
   chooseReference(w().ODCCOMBEZZ, kDhdnBeta);

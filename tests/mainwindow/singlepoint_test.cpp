@@ -72,7 +72,7 @@ class SinglePointTest : public testing::MainWindowTest {
                               "0032F",
                           0, true);
     w().ODCNKSSOLLZ->setText("3");
-    ASSERT_EQ(w().WNKSZ_, 3);
+    ASSERT_EQ(w().decimals(false), 3);
   }
 
   // One choice of the user in a box, without the rows a keyboard walk would pass on the way.
@@ -152,8 +152,8 @@ TEST_F(SinglePointTest, ASystemWrittenAsTextTakesAndGivesOneText) {
   pick(w().ODCCOMBEZQ, 10);
   pick(w().ODCCOMKOORDZ, 51);
   pick(w().ODCCOMBEZZ, 10);
-  ASSERT_EQ(w().NKOORDTYPQ_, 0);
-  ASSERT_NE(w().NKOORDTYPZ_, 0);
+  ASSERT_EQ(w().coordinateForm(true), 0);
+  ASSERT_NE(w().coordinateForm(false), 0);
   type(w().ODCKOORDQX, "13.4");
   type(w().ODCKOORDQY, "52.52");
   gui::clickWidget(w().OCCBUTBERECHNEN);
@@ -167,7 +167,7 @@ TEST_F(SinglePointTest, ASystemWrittenAsTextTakesAndGivesOneText) {
   pick(w().ODCCOMBEZQ, 10);
   pick(w().ODCCOMKOORDZ, 6);
   pick(w().ODCCOMBEZZ, 10);
-  ASSERT_NE(w().NKOORDTYPQ_, 0);
+  ASSERT_NE(w().coordinateForm(true), 0);
   type(w().ODCKOORDQX, "  " + mgrs + " ");
   gui::clickWidget(w().OCCBUTBERECHNEN);
   const auto degrees = [](const std::string& text) {
@@ -498,7 +498,7 @@ TEST_F(SinglePointTest, ValueFieldsTakePointsForCommasAndTheDecimalsFieldsOnlyVa
     w().ODCNKSSOLLZ->setFocus();
     gui::typeText(w().ODCNKSSOLLZ, c.typed);
     EXPECT_EQ(shown(w().ODCNKSSOLLZ), c.shown);
-    EXPECT_EQ(w().WNKSZ_, c.wish);
+    EXPECT_EQ(w().decimals(false), c.wish);
   }
   w().ODCNKSSOLLZ->clear();  // deleting brings the setting back
   EXPECT_EQ(shown(w().ODCNKSSOLLZ), "A");

@@ -69,22 +69,22 @@ TEST_F(SystemStringTest, RecordsOfEarlierVersionsApplyAsTheirWidenedForm) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(c.widened.size(), 50u);
-    w().CHKOM_ = "kept";
+    setProfileComment("kept");
     w().SYSTEMEINSTELLUNG(c.widened, 0, false);
     const std::string expected = w().systemString();
     w().SYSTEMEINSTELLUNG(kDefaultSystemString, 0, false);
     w().SYSTEMEINSTELLUNG(c.legacy, 0, false);
     EXPECT_EQ(w().systemString(), expected);
-    EXPECT_EQ(w().CHKOM_, "kept");
+    EXPECT_EQ(profileValue("ParaKomKoTr"), "kept");
   }
 }
 
 TEST_F(SystemStringTest, AnUnusableRecordBecomesTheDefaultWithItsComment) {
   for (const std::string& record : {std::string(49, '0'), std::string(51, '0'), std::string("   ")}) {
     SCOPED_TRACE(record.size());
-    w().CHKOM_ = "kept";
+    setProfileComment("kept");
     w().SYSTEMEINSTELLUNG(record, 0, false);
-    EXPECT_EQ(w().CHKOM_, "Default settings");
+    EXPECT_EQ(profileValue("ParaKomKoTr"), "Default settings");
     EXPECT_EQ(w().systemString().substr(0, 8), "00040001");
   }
 }

@@ -74,52 +74,53 @@ TEST_F(UserSystemsTest, EllipsoidsAndTheDatumShiftFallBackAndReportTheirOwnTexts
 TEST_F(UserSystemsTest, TheFileRunSwitchesFollowFromTheOptions) {
   struct Case {
     const char* what;
-    void (*set)(DTAKOORDTRANS&);
+    void (*set)(FileSettings&);
     bool text, field, filter, value, pointText, filterActive;
   };
   const Case cases[] = {
-      {"defaults", [](DTAKOORDTRANS&) {}, false, false, false, false, false, false},
+      {"defaults", [](FileSettings&) {}, false, false, false, false, false, false},
       {"CSV to CSV copying fields and filtered lines",
-       [](DTAKOORDTRANS& w) {
-         w.LTEXTQUELL_ = w.LTEXTZIEL_ = false;
-         w.LCSVQUELL_ = w.LCSVZIEL_ = w.LFELDUEBERNAHME_ = w.LFILTERUEBERNAHME_ = true;
+       [](FileSettings& f) {
+         f.sourceFormat = f.targetFormat = "CSV";
+         f.fieldTakeOver = f.filterTakeOver = true;
        },
        false, true, true, false, false, false},
       {"dBase source skipping two lines",
-       [](DTAKOORDTRANS& w) {
-         w.LTEXTQUELL_ = false;
-         w.LDBASEQUELL_ = true;
-         w.NZEILENUEBERLESEN_ = 2;
+       [](FileSettings& f) {
+         f.sourceFormat = "DBF";
+         f.headerLines = 2;
        },
        false, false, false, false, false, true},
       {"text not in lines skipping two lines",
-       [](DTAKOORDTRANS& w) {
-         w.LZEILENUNAB_ = true;
-         w.NZEILENUEBERLESEN_ = 2;
+       [](FileSettings& f) {
+         f.acrossLines = true;
+         f.headerLines = 2;
        },
        false, false, false, false, false, false},
       {"KML target with point names",
-       [](DTAKOORDTRANS& w) {
-         w.LTEXTZIEL_ = false;
-         w.LKMLZIEL_ = true;
-         w.NPUNKTBEZPOS_ = 3;
+       [](FileSettings& f) {
+         f.targetFormat = "KML";
+         f.pointNamePosition = 3;
        },
        false, false, false, false, true, false},
       {"text to text copying text and a value window",
-       [](DTAKOORDTRANS& w) { w.LTEXTUEBERNAHME_ = w.LFILTERUEBERNAHME_ = w.LWERTBESCHRAENKEN_ = true; }, true, false,
-       true, true, false, false},
+       [](FileSettings& f) { f.textTakeOver = f.filterTakeOver = f.valueWindow = true; }, true, false, true, true,
+       false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     w().STANDARDDATEIPARA();
-    c.set(w());
-    w().SETLOGIC();
-    EXPECT_EQ(w().LTEXTUEBERNAHMEAKTIV_, c.text);
-    EXPECT_EQ(w().LFELDUEBERNAHMEAKTIV_, c.field);
-    EXPECT_EQ(w().LFILTERUEBERNAHMEAKTIV_, c.filter);
-    EXPECT_EQ(w().LWERTUEBERNAHMEAKTIV_, c.value);
-    EXPECT_EQ(w().LPUNKTTEXTAKTIV_, c.pointText);
-    EXPECT_EQ(w().LFILTERAKTIV_, c.filterActive);
+    FileSettings settings = w().fileSettings();
+    c.set(settings);
+    w().setFileSettings(settings);
+    // The run takes the settled switches.
+    const filetrans::FileOptions run = w().runOptions();
+    EXPECT_EQ(run.textTakeOver, c.text);
+    EXPECT_EQ(run.fieldTakeOver, c.field);
+    EXPECT_EQ(run.filterTakeOver, c.filter);
+    EXPECT_EQ(run.valueTakeOver, c.value);
+    EXPECT_EQ(run.pointTexts, c.pointText);
+    EXPECT_EQ(run.filterActive, c.filterActive);
   }
 }
 

@@ -124,6 +124,22 @@ class MainWindowTest : public ::testing::Test {
   }
 
   DTAKOORDTRANS& w() { return *window_; }
+  // The value of one key of the window's profile ("" when there is no such key).
+  std::string profileValue(const std::string& key) {
+    for (const ProfilePair& pair : w().PROFILPRG2ARRAY()) {
+      if (pair.first == key) return pair.second;
+    }
+    return {};
+  }
+  // The profile comment as a loaded profile sets it: the window's own profile applied again with
+  // only its comment changed.
+  void setProfileComment(const std::string& comment) {
+    std::vector<ProfilePair> pairs = w().PROFILPRG2ARRAY();
+    for (ProfilePair& pair : pairs) {
+      if (pair.first == "ParaKomKoTr") pair.second = comment;
+    }
+    w().PROFILARRAY2PRG(pairs);
+  }
   static int value(const gui::ComboBox* box) { return DTAKOORDTRANS::comboValue(box); }
 
   fs::path folder_;

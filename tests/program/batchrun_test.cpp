@@ -49,12 +49,11 @@ class BatchRun : public StartedProgram {
     w.BUTEPSGQ();
     w.ODCSLEEPSGZ->SetTextValue("25833");
     w.BUTEPSGZ();
-    w.LTEXTQUELL_ = w.LCSVQUELL_ = w.LDBASEQUELL_ = w.LSHAPEQUELL_ = w.LGENERQUELL_ = false;
-    w.LTEXTZIEL_ = w.LCSVZIEL_ = w.LDBASEZIEL_ = w.LSHAPEZIEL_ = w.LGENERZIEL_ = w.LKMLZIEL_ = w.LGPXZIEL_ = false;
-    (std::string(source) == "SHP" ? w.LSHAPEQUELL_ : w.LTEXTQUELL_) = true;
-    w.LSEPARATORQUELL_ = true;
-    (std::string(target) == "GEN" ? w.LGENERZIEL_ : w.LCSVZIEL_) = true;
-    w.SETLOGIC();
+    changeFileSettings([&](mainwindow::FileSettings& s) {
+      s.sourceFormat = std::string(source) == "SHP" ? "SHP" : "TXT";
+      s.sourceBySeparator = true;
+      s.targetFormat = std::string(target) == "GEN" ? "GEN" : "CSV";
+    });
   }
 
   // Settings the profiles must replace: another pair of systems.
@@ -217,7 +216,7 @@ TEST_F(BatchRun, TheSampleCommandFileGivesTheSamplePointsTrueCoordinates) {
   const std::string samples = root_ + "UserData/";
   ASSERT_TRUE(fs::exists(samples + "test_points.kna"));
   setOtherSystems();
-  main().NLESEPOSITION_ = 1;
+  changeFileSettings([](mainwindow::FileSettings& s) { s.readPosition = 1; });
   ASSERT_TRUE(runBatch(readAll(samples + app::kBatchFileName)));
 
   // "Nr;Longitude;Latitude;Name" in the CSV file; "Nr Longitude Latitude Name" in the target.

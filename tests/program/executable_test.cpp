@@ -41,10 +41,11 @@ TEST_F(Executable, BatchCommandFileWithASavedProfileRunsFilesAndEndsTheProgram) 
     w.BUTEPSGQ();
     w.ODCSLEEPSGZ->SetTextValue("25833");
     w.BUTEPSGZ();
-    w.LTEXTQUELL_ = true;
-    w.LSEPARATORQUELL_ = true;
-    w.LTEXTZIEL_ = false;
-    w.LCSVZIEL_ = true;
+    changeFileSettings([](mainwindow::FileSettings& s) {
+      s.sourceFormat = "TXT";
+      s.sourceBySeparator = true;
+      s.targetFormat = "CSV";
+    });
     std::ofstream(profile, std::ios::binary) << mainwindow::DTAKOORDTRANS::profileFileText(w.PROFILPRG2ARRAY());
   }
 

@@ -28,6 +28,7 @@ namespace vdm::filedialog {
 namespace {
 
 using mainwindow::DTAKOORDTRANS;
+using mainwindow::FileSettings;
 
 class FileDialog : public program::test::StartedProgram {
  protected:
@@ -136,7 +137,7 @@ TEST_F(FileDialog, MenuCommandAndMainButtonToggleItWithEveryControl) {
   gui::clickWidget(main().OCCBUTDATEIPARAMETER);
   EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kWaitMs));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_3")));
-  EXPECT_TRUE(main().LWORTFILTERUND_);
+  EXPECT_TRUE(main().fileSettings().filterWords.all);
   EXPECT_EQ(GETINISTRING("DateiKonfFenster", "Ansicht", ini()).size(), 10u);
   gui::clickWidget(main().OCCBUTDATEIPARAMETER);
   EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr; }, kWaitMs));
@@ -183,7 +184,11 @@ TEST_F(FileDialog, FormatsEnableTheirControls) {
 }
 
 TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
-  main().NLESEPOSITION_ = 0;  // as an old profile may hold it
+  {
+    FileSettings settings = main().fileSettings();
+    settings.readPosition = 0;  // as an old profile may hold it
+    main().setFileSettings(settings);
+  }
   DLGDATEI& dialog = toggleOpen();
   // Leaving one field corrects that field alone.
   typeAndLeave(dialog, "ZEILENUEBERLESEN", "0");
@@ -213,22 +218,21 @@ TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
   EXPECT_EQ(text(dialog, "SEPARATORZIELWERT"), "B");
   gui::clickWidget(dialog.check("WORTFILTERAKTIV"));
   choose(dialog, "DATFORMZIEL", "CSV");
-  EXPECT_EQ(main().NWORTFILTERCOUNT_, 1);
-  EXPECT_FALSE(main().LCSVZIEL_);  // not handed over before the dialog is left
+  EXPECT_EQ(main().fileSettings().filterWords.count, 1);
+  EXPECT_NE(main().fileSettings().targetFormat, "CSV");  // not handed over before the dialog is left
   // Turning to another window hands the changes over.
   app::gShell->TopWidget()->activateWindow();
-  EXPECT_TRUE(gui::waitUntil([] { return main().LCSVZIEL_; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return main().fileSettings().targetFormat == "CSV"; }, kWaitMs));
   EXPECT_TRUE(dialog.clean());
 
   closeIt();
-  DTAKOORDTRANS& w = main();
-  EXPECT_EQ(w.NZEICHENXANZAHL_, 20);
-  EXPECT_EQ(w.CWORTFILTER1_, "ABC");
-  EXPECT_TRUE(w.LWORTFILTERAKTIV_);
-  EXPECT_EQ(w.CXMIN_ + " " + w.CXMAX_, "10.5 20.0");
-  EXPECT_EQ(w.CSEPARATORZIEL_, " ");
-  EXPECT_TRUE(w.LCSVZIEL_);
-  EXPECT_FALSE(w.LTEXTZIEL_);
+  const FileSettings kept = main().fileSettings();
+  EXPECT_EQ(kept.widthX, 20);
+  EXPECT_EQ(kept.filterWords.words[0], "ABC");
+  EXPECT_TRUE(kept.filterWords.active);
+  EXPECT_EQ(kept.xMin + " " + kept.xMax, "10.5 20.0");
+  EXPECT_EQ(kept.targetSeparator, " ");
+  EXPECT_EQ(main().runOptions().target, filetrans::TargetFormat::Csv);
 
   DLGDATEI& again = toggleOpen();
   EXPECT_EQ(text(again, "ZEICHENXANZAHL"), "20");
@@ -261,28 +265,29 @@ TEST_F(FileDialog, SettingsFilesRoundTripAndRefuseOthers) {
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   gui::clickWidget(dialog.FindControl("BUTSTANDARD")->Widget());
   EXPECT_EQ(dialog.listCode("DATFORMQUELL"), "TXT");
-  EXPECT_TRUE(main().LTEXTQUELL_);
+  EXPECT_EQ(main().runOptions().source, filetrans::SourceFormat::Text);
 
   EXPECT_EQ(dialog.PROKONFLADEN(path), "points of the survey");
   EXPECT_EQ(dialog.listCode("DATFORMZIEL"), "GPX");
   EXPECT_TRUE(dialog.radio("LINIENOBJEKT")->Checked());
   EXPECT_TRUE(dialog.clean());
   DTAKOORDTRANS& w = main();
-  EXPECT_TRUE(w.LCSVQUELL_);
-  EXPECT_TRUE(w.LGPXZIEL_);
-  EXPECT_EQ(w.NPUNKTBEZPOS_, 4);
-  EXPECT_EQ(w.CWORTSELEKT1_, "KM");
-  EXPECT_EQ(w.CSEPARATORQUELL_, "\t");
-  EXPECT_EQ(w.CSHAPEOBJEKT_, "L");
-  EXPECT_EQ(w.CDKOM_, "points of the survey");
-  EXPECT_TRUE(w.LPUNKTTEXTAKTIV_);
+  const FileSettings loaded = w.fileSettings();
+  EXPECT_EQ(w.runOptions().source, filetrans::SourceFormat::Csv);
+  EXPECT_EQ(w.runOptions().target, filetrans::TargetFormat::Gpx);
+  EXPECT_EQ(loaded.pointNamePosition, 4);
+  EXPECT_EQ(loaded.selectWords.words[0], "KM");
+  EXPECT_EQ(loaded.sourceSeparator, "\t");
+  EXPECT_EQ(loaded.shapeObject, "L");
+  EXPECT_EQ(loaded.comment, "points of the survey");
+  EXPECT_TRUE(w.runOptions().pointTexts);
 
   // Another header is refused with the dialog's text; nothing changes.
   const std::string other = root_ + "Other.knd";
   std::ofstream(other, std::ios::binary) << "VELDOMAR KNK\r\nother\r\nTXT\r\n";
   EXPECT_EQ(dialog.PROKONFLADEN(other), "points of the survey");
   EXPECT_EQ(controls::gMeldung->GETFEHLER(), other + ": " + dialog.texts()[8]);
-  EXPECT_TRUE(w.LCSVQUELL_);
+  EXPECT_EQ(w.runOptions().source, filetrans::SourceFormat::Csv);
 }
 
 TEST_F(FileDialog, LoadedValuesGetTheCorrectionsOfTypedOnes) {
@@ -305,12 +310,13 @@ TEST_F(FileDialog, LoadedValuesGetTheCorrectionsOfTypedOnes) {
   EXPECT_EQ(text(dialog, "NACHKOMMAANZAHL"), "0");
   EXPECT_EQ(dialog.listCode("DATFORMZIEL"), "");
   EXPECT_TRUE(dialog.radio("PUNKTOBJEKT")->Checked());
-  DTAKOORDTRANS& w = main();
-  EXPECT_EQ(w.CSEPARATORQUELL_, " ");
-  EXPECT_EQ(w.NLESEPOSITION_, 1);
-  EXPECT_EQ(w.NZEICHENYANZAHL_, 99);
-  EXPECT_EQ(w.NWORTFILTERCOUNT_, 1);
-  EXPECT_TRUE(w.LTEXTZIEL_);  // an unknown target code falls back to text
+  const FileSettings loaded = main().fileSettings();
+  EXPECT_EQ(loaded.sourceSeparator, " ");
+  EXPECT_EQ(loaded.readPosition, 1);
+  EXPECT_EQ(loaded.widthY, 99);
+  EXPECT_EQ(loaded.filterWords.count, 1);
+  // An unknown target code falls back to text.
+  EXPECT_EQ(main().runOptions().target, filetrans::TargetFormat::Text);
 }
 
 TEST_F(FileDialog, CalculateRunsTheConfiguredFile) {
@@ -375,7 +381,7 @@ TEST_F(FileDialog, TargetChoiceProposesByFormatAndRemembersTheExtension) {
   EXPECT_EQ(request.filters[8].description, "Own extension: ");
   EXPECT_TRUE(request.flags & gui::kOfnOverwritePrompt);
   EXPECT_FALSE(request.flags & gui::kOfnShowHelp);
-  EXPECT_EQ(w.CDATEINAMEZ_, out);
+  EXPECT_EQ(w.fileNames().target, out);
   EXPECT_EQ(text(dialog, "DATEINAMEZ"), out);
   EXPECT_EQ(dialog.userFormOut(), "xyz");
   EXPECT_EQ(dialog.listCode("DATFORMZIEL"), "KML");  // the name's extension chooses no format
@@ -429,15 +435,15 @@ TEST_F(FileDialog, TargetEqualToTheSourceIsRefusedAlsoThroughALink) {
     SCOPED_TRACE(target);
     dialogs_.fileAnswers.push_back({true, {root_ + "Good.xyz"}, 1});
     gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
-    ASSERT_TRUE(w.LDATEIMODUS_);
+    ASSERT_TRUE(w.fileMode());
     controls::gMeldung->MELDUNGFEHLER("");
     dialogs_.fileAnswers.push_back({true, {target}, 1});
     gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
     EXPECT_EQ(controls::gMeldung->GETFEHLER(), w.meldung(filetrans::kTextSameFile));
-    EXPECT_EQ(w.CDATEINAMEZ_, "");
+    EXPECT_EQ(w.fileNames().target, "");
     EXPECT_EQ(text(dialog, "DATEINAMEZ"), "");
     EXPECT_EQ(dialog.userFormOut(), "");
-    EXPECT_FALSE(w.LDATEIMODUS_);
+    EXPECT_FALSE(w.fileMode());
     EXPECT_EQ(text(dialog, "DATEINAMEQ"), source);
   }
 }
@@ -464,7 +470,7 @@ TEST_F(FileDialog, RunFromTheDialogSeesItsUnsavedSettingsAndAppends) {
   gui::clickWidget(dialog.check("SEPARATORZIEL"));
   gui::clickWidget(dialog.check("DEZIKOMMAZ"));
   ASSERT_FALSE(dialog.clean());
-  ASSERT_FALSE(w.LDATEIERWEITERN_);
+  ASSERT_FALSE(w.fileSettings().extendTarget);
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   gui::clickWidget(dialog.FindControl("BUTBERECHNEN")->Widget());
   EXPECT_EQ(w.lastRun().points, 1) << w.lastRun().message;

@@ -330,12 +330,13 @@ TEST_F(GpsDialog, TrackFileBecomesTheSourceOfAFileRun) {
     SCOPED_TRACE(t.value);
     dialogs_.messageBoxAnswers.push_back(kButtonYes);
     ASSERT_TRUE(dialog.handOverTrackFile(t.value));
-    EXPECT_EQ(w.CDATEINAMEQ_, track);
-    EXPECT_EQ(w.CDATEINAMEZ_, root_ + "Walk." + t.extension);
-    EXPECT_TRUE(w.LCSVQUELL_);
-    EXPECT_EQ(w.NZEILENUEBERLESEN_, 1);
-    EXPECT_EQ(w.NPUNKTBEZPOS_, 9);
-    EXPECT_EQ(w.CSHAPEOBJEKT_, t.object);
+    EXPECT_EQ(w.fileNames().source, track);
+    EXPECT_EQ(w.fileNames().target, root_ + "Walk." + t.extension);
+    EXPECT_EQ(w.runOptions().source, filetrans::SourceFormat::Csv);
+    const mainwindow::FileSettings settings = w.fileSettings();
+    EXPECT_EQ(settings.headerLines, 1);
+    EXPECT_EQ(settings.pointNamePosition, 9);
+    EXPECT_EQ(settings.shapeObject, t.object);
   }
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   ASSERT_TRUE(dialog.handOverTrackFile("kmlt"));

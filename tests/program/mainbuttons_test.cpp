@@ -325,8 +325,8 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
 
   const std::string file = root_ + "it's a \"file\".txt";
   std::ofstream(file) << "1 2\n";
-  w.CDATEINAMEQ_ = file;
-  w.LTEXTQUELL_ = true;
+  w.ACTIVATEDATEIQ(file);
+  changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
   w.PRODATEIBEARBQUELL();
   ASSERT_EQ(opener_.calls.size(), 1u);
   EXPECT_EQ(opener_.calls[0], "file " + file);
@@ -341,16 +341,14 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   std::filesystem::current_path(root_);
   const std::string dashX = (std::filesystem::current_path() / "-x").string();
   std::ofstream("-x") << "1 2\n";
-  w.CDATEINAMEQ_ = "-x";
+  w.setFileNamesAsGiven({"-x", w.fileNames().target});
   w.PRODATEIBEARBQUELL();
   look.textEditor.clear();
   look.dbaseIntern = false;
   look.dbaseEditor = "/usr/bin/my table";
-  w.LTEXTQUELL_ = false;
-  w.LDBASEQUELL_ = true;
+  changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "DBF"; });
   w.PRODATEIBEARBQUELL();
-  w.LDBASEQUELL_ = false;
-  w.LTEXTQUELL_ = true;
+  changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
   look.dbaseEditor.clear();
   std::filesystem::current_path(kept);
   ASSERT_EQ(opener_.calls.size(), 4u);
@@ -358,7 +356,7 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   EXPECT_EQ(opener_.calls[3], "program /usr/bin/my table [" + dashX + "]");
   look.textIntern = true;
 
-  w.CDATEINAMEZ_ = root_ + "missing.txt";
+  w.setFileNamesAsGiven({w.fileNames().source, root_ + "missing.txt"});
   w.PRODATEIBEARBZIEL();
   EXPECT_EQ(error(), w.meldung(68));
   // No protocol opened in this run yet.
@@ -473,7 +471,9 @@ TEST_F(MainButtons, IndicatorBlinksAsTheActiveSidesSay) {
   }
   // A summand on a source written as one notation text does not count.
   epsg(w.ODCSLEEPSGQ, "4326");
-  w.NKOORDTYPQ_ = 1;
+  const std::string numbers = w.systemString();
+  w.SYSTEMEINSTELLUNG(textSystemHalf() + numbers.substr(25), 1, false);
+  ASSERT_NE(w.coordinateForm(true), 0);
   {
     auto v = w.scaling(true);
     v.add = true;
@@ -486,7 +486,7 @@ TEST_F(MainButtons, IndicatorBlinksAsTheActiveSidesSay) {
     v.add = false;
     w.setScaling(true, v);
   }
-  w.NKOORDTYPQ_ = 0;
+  w.SYSTEMEINSTELLUNG(numbers, 1, false);
 }
 
 TEST_F(MainButtons, FractalButtonShowsItsPictureAndAsksBeforeTheFirstWindow) {

@@ -231,17 +231,24 @@ TEST_F(ShellMenu, EditingItemsFollowTheFocusFieldValuesAndClipboard) {
       {"height, 3D: a source field", "ELLHGTQ", "", "", "", 0, 0, true, "x", false, false, false},
   };
   mainwindow::DTAKOORDTRANS& w = main();
+  // Each side on numbers (the start's selection) or on a system written as one text.
+  const std::string numbers = w.systemString();
+  const std::string text = textSystemHalf();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    w.SYSTEMEINSTELLUNG(
+        (c.koordTypQ != 0 ? text : numbers.substr(0, 25)) + (c.koordTypZ != 0 ? text : numbers.substr(25)), 0, true);
+    ASSERT_EQ(w.coordinateForm(true), c.koordTypQ);
+    ASSERT_EQ(w.coordinateForm(false), c.koordTypZ);
     w.PROSET3DMODUS(c.mode3D, true);
     w.ODCKOORDQX->SetTextValue(c.sourceX);
     w.ODCKOORDQY->SetTextValue(c.sourceY);
     w.ODCKOORDZX->SetTextValue(c.targetX);
     w.ODCKOORDZY->SetTextValue("");
-    w.NKOORDTYPQ_ = c.koordTypQ;
-    w.NKOORDTYPZ_ = c.koordTypZ;
-    w.OFOCUS_ = w.FindControl(c.focus) != nullptr ? dynamic_cast<QWidget*>(w.FindControl(c.focus)) : nullptr;
-    ASSERT_NE(w.OFOCUS_, nullptr);
+    auto* focus = dynamic_cast<gui::SingleLineEdit*>(w.FindControl(c.focus));
+    ASSERT_NE(focus, nullptr);
+    w.EDITFOCUSCHANGE({focus, c.focus, true});
+    ASSERT_EQ(w.lastFocusedEdit(), focus);
     if (c.clipboard != nullptr) {
       QApplication::clipboard()->setText(c.clipboard);
     } else {

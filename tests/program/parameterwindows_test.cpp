@@ -294,12 +294,14 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   // point among them, reports each such point as it is shown and its last point again at its end.
   const std::string source = root_ + "points.txt";
   std::ofstream(source) << "12.25;50.25\r\n12.75;50.75\r\n";
-  main().CDATEINAMEQ_ = source;
-  main().CDATEINAMEZ_ = root_ + "points_out.txt";
-  main().LTEXTQUELL_ = true;
-  main().LSEPARATORQUELL_ = true;
-  main().CSEPARATORQUELL_ = ";";
-  main().LTEXTZIEL_ = true;
+  main().ACTIVATEDATEIQ(source);
+  main().ACTIVATEDATEIZ(root_ + "points_out.txt");
+  changeFileSettings([](mainwindow::FileSettings& s) {
+    s.sourceFormat = "TXT";
+    s.sourceBySeparator = true;
+    s.sourceSeparator = ";";
+    s.targetFormat = "TXT";
+  });
   reports = w.reports().size();
   main().BERECHNENDATEI();
   ASSERT_EQ(main().lastRun().points, 2) << main().lastRun().message;

@@ -39,6 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using mainwindow::DTAKOORDTRANS;
+using mainwindow::FileSettings;
 
 constexpr int kWaitMs = 30000;  // generous for a loaded machine: a wait ends when its event comes
 
@@ -98,8 +99,10 @@ class Program : public ::testing::Test {
       type(epsg, epsg == w.ODCSLEEPSGQ ? "25832" : "25833");
       gui::pressKey(epsg, Qt::Key_Return);
     }
-    w.LTEXTQUELL_ = true;
-    w.LSEPARATORQUELL_ = true;
+    FileSettings settings = w.fileSettings();
+    settings.sourceFormat = "TXT";
+    settings.sourceBySeparator = true;
+    w.setFileSettings(settings);
     return w;
   }
 
@@ -319,7 +322,7 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     DTAKOORDTRANS& w = start();
-    ASSERT_TRUE(w.LDATEIMODUS_);
+    ASSERT_TRUE(w.fileMode());
     EXPECT_TRUE(gDateiModus);
     EXPECT_EQ(status(), "Files");
     EXPECT_TRUE(w.ODCKOORDQX->isReadOnly());
@@ -336,7 +339,7 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
     }
     ASSERT_EQ(dialogs_.messageBoxRequests.size(), 1u);
     EXPECT_EQ(dialogs_.messageBoxRequests.front().text, w.meldung(c.text));
-    EXPECT_EQ(w.LDATEIMODUS_, c.stays);
+    EXPECT_EQ(w.fileMode(), c.stays);
     EXPECT_EQ(gDateiModus, c.stays);
     EXPECT_EQ(status(), c.stays ? "Files" : "Single points");
     EXPECT_EQ(w.ODCKOORDQX->isReadOnly(), c.stays);
@@ -370,14 +373,15 @@ TEST_F(Program, CalculateInFileModeRunsTheFile) {
   ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
   ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
   DTAKOORDTRANS& w = start();
-  ASSERT_TRUE(w.LDATEIMODUS_);
+  ASSERT_TRUE(w.fileMode());
   for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
     type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
     gui::pressKey(epsg, Qt::Key_Return);
   }
   // What the file dialog sets: values divided by ";" in the source and the target.
-  w.LSEPARATORQUELL_ = true;
-  w.LSEPARATORZIEL_ = true;
+  FileSettings settings = w.fileSettings();
+  settings.sourceBySeparator = settings.targetBySeparator = true;
+  w.setFileSettings(settings);
   const std::string caption = w.OCCBUTBERECHNEN->Caption();
   gui::clickWidget(w.OCCBUTBERECHNEN);
   EXPECT_FALSE(gDateiLaeuft);
@@ -413,18 +417,18 @@ TEST_F(Program, CalculateRunsACsvFileIntoADBaseTable) {
   ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
   ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
   DTAKOORDTRANS& w = start();
-  ASSERT_TRUE(w.LDATEIMODUS_);
+  ASSERT_TRUE(w.fileMode());
   for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
     type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
     gui::pressKey(epsg, Qt::Key_Return);
   }
   // What the file dialog sets for these formats.
-  w.LTEXTQUELL_ = false;
-  w.LCSVQUELL_ = true;
-  w.LTEXTZIEL_ = false;
-  w.LDBASEZIEL_ = true;
-  w.NLESEPOSITION_ = 2;
-  w.LDEZIKOMMAQ_ = true;
+  FileSettings settings = w.fileSettings();
+  settings.sourceFormat = "CSV";
+  settings.targetFormat = "DBF";
+  settings.readPosition = 2;
+  settings.decimalCommaSource = true;
+  w.setFileSettings(settings);
   gui::clickWidget(w.OCCBUTBERECHNEN);
   EXPECT_EQ(w.lastRun().points, 1) << w.lastRun().message;
   EXPECT_EQ(w.lastRun().errors, 1);
@@ -446,8 +450,9 @@ TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
   DTAKOORDTRANS& w = startForBatch();
   std::ofstream(in + "muenchen.txt") << "691602.325;5334778.894\r\n";
   // What the file dialog sets: CSV targets.
-  w.LTEXTZIEL_ = false;
-  w.LCSVZIEL_ = true;
+  FileSettings settings = w.fileSettings();
+  settings.targetFormat = "CSV";
+  w.setFileSettings(settings);
   app::gEndeNachfrage = true;
   dialogs_.messageBoxRequests.clear();
   const std::string command = user_ + app::kBatchFileName;

@@ -24,15 +24,12 @@ class ShapeViewerTest : public StartedProgram {
  protected:
   static viewers::DTASHAPEQUELL* open(const std::string& file, bool source) {
     mainwindow::DTAKOORDTRANS& w = main();
-    if (source) {
-      w.CDATEINAMEQ_ = file;
-      w.LTEXTQUELL_ = w.LCSVQUELL_ = w.LGENERQUELL_ = w.LDBASEQUELL_ = false;
-      w.LSHAPEQUELL_ = true;
-    } else {
-      w.CDATEINAMEZ_ = file;
-      w.LTEXTZIEL_ = w.LCSVZIEL_ = w.LGENERZIEL_ = w.LDBASEZIEL_ = w.LKMLZIEL_ = w.LGPXZIEL_ = false;
-      w.LSHAPEZIEL_ = true;
-    }
+    // The target may be the source's own file, which a file run would refuse: the viewers take
+    // the names as they are.
+    const mainwindow::FileNames names = w.fileNames();
+    w.setFileNamesAsGiven(source ? mainwindow::FileNames{file, names.target}
+                                 : mainwindow::FileNames{names.source, file});
+    changeFileSettings([source](mainwindow::FileSettings& s) { (source ? s.sourceFormat : s.targetFormat) = "SHP"; });
     if (!app::gShell->invokeCommand(source ? "FENDATEIBEARBQUELL" : "FENDATEIBEARBZIEL")) return nullptr;
     auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET(source ? "SHAPEQUELL" : "SHAPEZIEL"));
     if (viewer != nullptr) gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kWaitMs);
@@ -102,10 +99,8 @@ TEST_F(ShapeViewerTest, TheMouseShowsTheWorldPositionInEachWindowsOwnLabel) {
 }
 
 TEST_F(ShapeViewerTest, AFileThatIsNoShapefileDrawsOnlyTheBackground) {
-  mainwindow::DTAKOORDTRANS& w = main();
-  w.CDATEINAMEQ_ = kShapes + "poly.dbf";
-  w.LTEXTQUELL_ = w.LCSVQUELL_ = w.LGENERQUELL_ = w.LDBASEQUELL_ = false;
-  w.LSHAPEQUELL_ = true;
+  main().ACTIVATEDATEIQ(kShapes + "poly.dbf");
+  changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "SHP"; });
   ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
   auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET("SHAPEQUELL"));
   ASSERT_NE(viewer, nullptr);

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/appglobals.h"
@@ -64,6 +65,30 @@ class StartedProgram : public ::testing::Test {
 
   std::string ini() const { return root_ + app::kIniFileName; }
   static mainwindow::DTAKOORDTRANS& main() { return *mainwindow::gKoordTrans; }
+
+  // The main window's file options changed as the file dialog hands them back.
+  static void changeFileSettings(const std::function<void(mainwindow::FileSettings&)>& change) {
+    mainwindow::FileSettings settings = main().fileSettings();
+    change(settings);
+    main().setFileSettings(settings);
+  }
+
+  // The selection half (25 characters) of a side on a system written as one text, MGRS from the
+  // worldwide list of all systems, as the user chooses it; the main window's selection is kept.
+  static std::string textSystemHalf() {
+    mainwindow::DTAKOORDTRANS& w = main();
+    const std::string before = w.systemString();
+    const auto choose = [](gui::ComboBox* box, int value) {
+      gui::chooseComboItem(*box, box->FindItemValue(static_cast<std::int64_t>(value)));
+      gui::deliverQueuedEvents();
+    };
+    choose(w.ODCCOMKONTQ, 10);
+    choose(w.ODCCOMLANDQ, static_cast<int>(w.katalog().ASYSTEMPAAREQ_.size()));
+    choose(w.ODCCOMKOORDQ, 51);
+    const std::string half = w.systemString().substr(0, 25);
+    w.SYSTEMEINSTELLUNG(before, 0, false);
+    return half;
+  }
 
   std::string root_;
   gui::ScriptedDialogProvider dialogs_;

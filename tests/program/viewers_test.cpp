@@ -42,11 +42,8 @@ class ViewersTest : public StartedProgram {
   }
 
   static void sourceIs(const std::string& file, bool dbase) {
-    mainwindow::DTAKOORDTRANS& w = main();
-    w.CDATEINAMEQ_ = file;
-    w.LTEXTQUELL_ = !dbase;
-    w.LCSVQUELL_ = w.LGENERQUELL_ = w.LSHAPEQUELL_ = false;
-    w.LDBASEQUELL_ = dbase;
+    main().ACTIVATEDATEIQ(file);
+    changeFileSettings([dbase](mainwindow::FileSettings& s) { s.sourceFormat = dbase ? "DBF" : "TXT"; });
   }
 
   static int rowsWithKey(const std::string& key) {
@@ -91,7 +88,7 @@ TEST_F(ViewersTest, TheMenuOpensTheTextViewerAndTheFileDialogRaisesAndReloadsIt)
 
   // Another file chosen in the file-run dialog is shown in the same window.
   const std::string second = write("second.txt", "Q1 \xC4\r\n");
-  main().CDATEINAMEQ_ = second;
+  main().ACTIVATEDATEIQ(second);
   app::gShell->invokeCommand("PRODATEIPARAMETER");
   auto* dialog = dynamic_cast<filedialog::DLGDATEI*>(app::gShell->WINGET(filedialog::DLGDATEI::kKey));
   ASSERT_NE(dialog, nullptr);

@@ -244,9 +244,8 @@ QImage pdfFirstPage(const std::string& pdf, const std::string& stem) {
 // the page holds the outlines as lines and no embedded image, and the window's mapping of the
 // mouse position stays the window's.
 TEST_F(WindowOutput, AShapeViewerPrintsItsDrawingRedrawn) {
-  main().CDATEINAMEQ_ = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/poly.shp";
-  main().LTEXTQUELL_ = main().LCSVQUELL_ = main().LGENERQUELL_ = main().LDBASEQUELL_ = false;
-  main().LSHAPEQUELL_ = true;
+  main().ACTIVATEDATEIQ(std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/poly.shp");
+  changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "SHP"; });
   ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
   auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET("SHAPEQUELL"));
   ASSERT_NE(viewer, nullptr);
