@@ -50,10 +50,8 @@ class WindowGeometry : public RealDesktop {
 
   gui::Window* viewer(const char* command, const char* key, const std::string& file, bool shape) {
     mainwindow::DTAKOORDTRANS& w = main();
-    w.CDATEINAMEQ_ = file;
-    w.LTEXTQUELL_ = !shape;
-    w.LCSVQUELL_ = w.LGENERQUELL_ = w.LDBASEQUELL_ = false;
-    w.LSHAPEQUELL_ = shape;
+    w.ACTIVATEDATEIQ(file);
+    changeFileSettings([shape](mainwindow::FileSettings& settings) { settings.sourceFormat = shape ? "SHP" : "TXT"; });
     app::gShell->invokeCommand(command);
     return registered(key);
   }

@@ -71,10 +71,8 @@ class Stacking : public RealDesktop {
 
   gui::Window* openSourceViewer(const std::string& file, bool shape) {
     mainwindow::DTAKOORDTRANS& w = main();
-    w.CDATEINAMEQ_ = file;
-    w.LTEXTQUELL_ = !shape;
-    w.LCSVQUELL_ = w.LGENERQUELL_ = w.LDBASEQUELL_ = false;
-    w.LSHAPEQUELL_ = shape;
+    w.ACTIVATEDATEIQ(file);
+    changeFileSettings([shape](mainwindow::FileSettings& settings) { settings.sourceFormat = shape ? "SHP" : "TXT"; });
     app::gShell->invokeCommand("PRODATEIPARAMETER");
     auto* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
     if (dialog == nullptr || !gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kWaitMs)) return nullptr;
