@@ -138,7 +138,8 @@ class RealDesktop : public program::test::StartedProgram {
 
  private:
   // Starts the window manager and waits until it has taken the display. A manager that ends
-  // before that is started again, twice at most; what it printed names the failure.
+  // before that, or does not answer within the bound, is started again, twice at most; its exit
+  // status and what it printed name the failure.
   static bool startManager() {
     const std::string log =
         (std::filesystem::temp_directory_path() / ("vdm_openbox_" + std::to_string(::getpid()) + ".log")).string();
@@ -153,17 +154,22 @@ class RealDesktop : public program::test::StartedProgram {
         return true;
       }
       int status = 0;
-      if (::waitpid(manager_, &status, WNOHANG) != manager_) {
-        failure_ = "openbox did not take the display within " + std::to_string(kServerStartMs / 1000) + " s";
-        stopManager();
-        break;
+      const bool ended = ::waitpid(manager_, &status, WNOHANG) == manager_;
+      if (!ended) {
+        ::kill(manager_, SIGKILL);
+        ::waitpid(manager_, &status, 0);
       }
       manager_ = 0;
       std::ifstream in(log);
       const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      failure_ = (WIFEXITED(status) ? "openbox ended with status " + std::to_string(WEXITSTATUS(status))
-                                    : "openbox was ended by signal " + std::to_string(WTERMSIG(status))) +
-                 " before it took the display: " + said;
+      if (!ended) {
+        failure_ = "openbox did not take the display within " + std::to_string(kServerStartMs / 1000) + " s";
+      } else if (WIFEXITED(status)) {
+        failure_ = "openbox ended with status " + std::to_string(WEXITSTATUS(status)) + " before it took the display";
+      } else {
+        failure_ = "openbox was ended by signal " + std::to_string(WTERMSIG(status)) + " before it took the display";
+      }
+      failure_ += ": " + said;
     }
     std::remove(log.c_str());
     return false;
