@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include "../support/pdf_text.h"
+#include "../support/required.h"
 
 #include <string>
 #include <vector>
@@ -204,8 +205,8 @@ class RedGraphic : public graphics::GDIALOGWINDOW {
 
 // A redrawn graphic fills the square of its orientation, and nothing outside it.
 TEST_F(PrintoutTest, RedrawnGraphicFillsItsSquareOfThePage) {
+  ASSERT_TRUE(::vdm::test::installed({"pdftoppm"}, "poppler-utils"));
   const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
   RedGraphic window;
   window.SetCaption("Lageplot");
   window.SetCanvasSize({150, 150});

@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "../gui/recorder.h"
+#include "../support/required.h"
 #include "platform/gui/dialogs.h"
 
 namespace vdm {
@@ -131,7 +132,7 @@ TEST_F(FontDialogTest, AConfirmedChoiceGivesFontAndStringACancelledOneNothing) {
 
 TEST(FontString, NumbersDoNotFollowTheLocale) {
   const std::string old = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  ASSERT_TRUE(vdm::test::switchToGermanLocale());
   EXPECT_EQ(FONTTOSTRING(STRINGTOFONT("0700-0200000TArial")), "0700-0200000TArial");
   std::setlocale(LC_ALL, old.c_str());
 }

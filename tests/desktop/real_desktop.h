@@ -1,7 +1,7 @@
 // A started program on a real X server with a window manager, as a user's desktop has it: the
 // suite starts its own Xvfb on a free display and openbox on it, and the program's windows get
 // frames, title bars and the manager's stacking. A test may ask for the bare display instead. Without Xvfb, openbox or
-// xprop every test skips; a desktop that is installed but does not come up fails them.
+// xprop, or when the desktop does not come up, every test fails.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,8 +25,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../support/required.h"
 #include "program/started_program.h"
 
 namespace vdm::desktop::test {
@@ -41,14 +43,16 @@ class RealDesktop : public program::test::StartedProgram {
       StartedProgram::SetUpTestSuite();
       return;
     }
-    if (!missing_.empty() || !broken_.empty()) return;
+    if (!broken_.empty()) return;
+    for (const auto& [program, package] : {std::pair{"Xvfb", "xvfb"}, {"openbox", "openbox"}, {"xprop", "x11-utils"}}) {
+      if (const auto found = ::vdm::test::installed({program}, package); !found) {
+        broken_ = found.message();
+        return;
+      }
+    }
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
     const QString openbox = QStandardPaths::findExecutable("openbox");
     const QString xprop = QStandardPaths::findExecutable("xprop");
-    if (xvfb.isEmpty() || openbox.isEmpty() || xprop.isEmpty()) {
-      missing_ = "Xvfb, openbox or xprop is not installed";
-      return;
-    }
     // Xvfb picks a free display itself and tells its number on the pipe, the one descriptor it
     // inherits.
     int pipeFds[2];
@@ -83,7 +87,6 @@ class RealDesktop : public program::test::StartedProgram {
 
   void SetUp() override {
     if (!broken_.empty()) FAIL() << broken_;
-    if (!missing_.empty()) GTEST_SKIP() << missing_;
     // Each test starts on a desktop with its window manager, or without one when it asks so.
     if (withManager() && manager_ <= 0) {
       ASSERT_TRUE(startManager()) << failure_;
@@ -97,7 +100,7 @@ class RealDesktop : public program::test::StartedProgram {
   virtual bool withManager() const { return true; }
 
   void TearDown() override {
-    if (missing_.empty() && broken_.empty()) StartedProgram::TearDown();
+    if (broken_.empty()) StartedProgram::TearDown();
   }
 
   // The window manager has mapped a shown top-level window (a manager that frames windows maps
@@ -225,7 +228,6 @@ class RealDesktop : public program::test::StartedProgram {
   }
 
   static inline std::string failure_;
-  static inline std::string missing_;
   static inline std::string broken_;
   static inline std::string display_;
   static inline std::string openbox_;

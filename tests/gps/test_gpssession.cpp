@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "../serial/ptypair.h"
+#include "../support/required.h"
 #include "gps/gpssession.h"
 #include "gps/nmea/nmea.h"
 #include "platform/zelkor/geodesic_inverse.h"
@@ -155,7 +156,7 @@ TEST_F(GpsSessionTest, ReplayedLogIsTransformedAndRecorded) {
     // Another program reads the track as CSV with its header: 13 columns, 3 points.
     QProcess ogr;
     ogr.start("ogrinfo", {"-ro", "-al", "-so", "-oo", "SEPARATOR=SEMICOLON", QString::fromStdString("CSV:" + path)});
-    if (!ogr.waitForStarted(5000)) GTEST_SKIP() << "ogrinfo not available";
+    ASSERT_TRUE(ogr.waitForStarted(5000)) << vdm::test::missingPackage("ogrinfo", "gdal-bin");
     ASSERT_TRUE(ogr.waitForFinished(30000));
     const std::string report = ogr.readAllStandardOutput().toStdString();
     EXPECT_NE(report.find("Feature Count: 3"), std::string::npos) << report;

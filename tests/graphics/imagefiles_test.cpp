@@ -2,12 +2,12 @@
 // (rows, table clears, sub-block boundaries), pictures read back by independent readers, and
 // failed writes reported with the file's name.
 #include "graphics/imagefiles.h"
+#include "../support/required.h"
 
 #include <QColor>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -189,14 +189,14 @@ TEST(BmpWriter, MatchesGoldenFileRowsBottomUp) {
   EXPECT_EQ(encodeBmp(image), readBytes(kImages + "rgb3x2.bmp"));
 }
 
-// Both writers read back upright and unchanged by Qt's readers, and by ImageMagick when installed.
+// Both writers read back upright and unchanged by Qt's readers and by ImageMagick.
 TEST(ImageFiles, PicturesReadBackUprightByIndependentReaders) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QImage picture = testPicture();
   const std::string source = dir.filePath("source.png").toStdString();
   ASSERT_TRUE(picture.save(QString::fromStdString(source)));
-  const bool haveMagick = !QStandardPaths::findExecutable("compare").isEmpty();
+  ASSERT_TRUE(::vdm::test::installed({"compare"}, "imagemagick"));
   struct Writer {
     const char* file;
     bool (*save)(const std::string&, const QImage&, std::string*);
@@ -210,13 +210,10 @@ TEST(ImageFiles, PicturesReadBackUprightByIndependentReaders) {
     ASSERT_EQ(back.size(), picture.size());
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x) ASSERT_EQ(back.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
-    if (haveMagick) {
-      QProcess compare;
-      compare.start("compare",
-                    {"-metric", "AE", QString::fromStdString(source), QString::fromStdString(path), "null:"});
-      ASSERT_TRUE(compare.waitForFinished(30000));
-      EXPECT_EQ(compare.readAllStandardError().trimmed(), "0");
-    }
+    QProcess compare;
+    compare.start("compare", {"-metric", "AE", QString::fromStdString(source), QString::fromStdString(path), "null:"});
+    ASSERT_TRUE(compare.waitForFinished(30000));
+    EXPECT_EQ(compare.readAllStandardError().trimmed(), "0");
   }
 }
 

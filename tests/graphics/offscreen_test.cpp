@@ -6,6 +6,7 @@
 #include "graphics/offscreendevices.h"
 
 #include "surfaces.h"
+#include "../support/required.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,12 +44,6 @@ ToolRun runTool(const QString& program, const QStringList& arguments) {
   run.out = process.readAllStandardOutput().toStdString();
   run.err = process.readAllStandardError().toStdString();
   return run;
-}
-
-bool haveTools(std::initializer_list<const char*> tools) {
-  for (const char* tool : tools)
-    if (QStandardPaths::findExecutable(tool).isEmpty()) return false;
-  return true;
 }
 
 // Pixels that differ by more than 10 % between two pictures, as ImageMagick counts them.
@@ -185,7 +180,7 @@ TEST(ImageFiles, CanvasSavedAsBmpReadsBackPixelForPixel) {
   // The file is 24-bit, rows padded to 4 bytes: 14 + 40 + 100 rows of 360 bytes.
   EXPECT_EQ(QFile(QString::fromStdString(bmp)).size(), 54 + 100 * 360);
 
-  if (!haveTools({"identify", "compare"})) GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_TRUE(::vdm::test::installed({"identify", "compare"}, "imagemagick"));
   const ToolRun identify = runTool("identify", {"-format", "%m %w %h", QString::fromStdString(bmp)});
   EXPECT_EQ(identify.out, "BMP3 120 100");  // version 3: the 40-byte info header
   const QString reference = dir.filePath("reference.png");
@@ -320,7 +315,8 @@ TEST(Metafile, RecordedDrawingRendersLikeTheMemoryCanvas) {
   EXPECT_EQ(pixelAt(*played.GETMEMORYDC(), 30, 25), kRed);
   EXPECT_EQ(pixelAt(*played.GETMEMORYDC(), 95, 70), kBlue);
 
-  if (!haveTools({"rsvg-convert", "compare"})) GTEST_SKIP() << "rsvg-convert or ImageMagick is not installed";
+  ASSERT_TRUE(::vdm::test::installed({"rsvg-convert"}, "librsvg2-bin"));
+  ASSERT_TRUE(::vdm::test::installed({"compare"}, "imagemagick"));
   const QString rendered = dir.filePath("rendered.png");
   const ToolRun rsvg =
       runTool("rsvg-convert", {"-b", "white", "-w", "500", "-h", "500", "-o", rendered, QString::fromStdString(svg)});

@@ -1,6 +1,7 @@
 // Printer base: the printout area from page percentages, kept on the page, and a PDF printout
-// whose ink stays inside that area (rendered back with pdftoppm when it is installed).
+// whose ink stays inside that area (rendered back with pdftoppm).
 #include "graphics/printerbase.h"
+#include "../support/required.h"
 
 #include <QDir>
 #include <QImage>
@@ -66,8 +67,8 @@ QRect inkBox(const QImage& image) {
 }
 
 TEST(Printout, InkStaysInsideTheAreaOnThePage) {
+  ASSERT_TRUE(::vdm::test::installed({"pdftoppm"}, "poppler-utils"));
   const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   constexpr int kPrinterDpi = 300;

@@ -1,4 +1,5 @@
 #include "helpers/numbers.h"
+#include "../support/required.h"
 
 #include <gtest/gtest.h>
 
@@ -112,9 +113,7 @@ TEST(Numbers, WorkedExamples) { checkExamples(); }
 // A German locale's decimal comma must change no number, and formatting must not change the locale.
 TEST(Numbers, WorkedExamplesUnderGermanLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-    }
+    ASSERT_TRUE(vdm::test::switchToGermanLocale());
     const auto previousGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     checkExamples();

@@ -46,7 +46,7 @@ TEST_F(ReferencesTest, AnNtv2ReferenceDragsTheOtherSideToItsContinentCountryAndP
 
 TEST_F(ReferencesTest, AGridFolderAssignsTheGridOnceAndAMissingGridIsReportedOnce) {
   const std::optional<fs::path> grids = betaGridFolder();
-  if (!grids) GTEST_SKIP() << "BETA2007.gsb not installed";
+  ASSERT_TRUE(grids) << ::vdm::test::missingPackage("BETA2007.gsb", "proj-data");
   const fs::path empty = folder_ / "empty";
   fs::create_directories(empty);
   {

@@ -352,7 +352,7 @@ TEST_F(SinglePointTest, AnNtv2ReferenceChosenOnTheSourceDragsTheTargetAndRecalcu
   //     +nadgrids=BETA2007.gsb +to +proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0
   //   -> 499924.831621  5498239.538937
   const std::optional<fs::path> grids = betaGridFolder();
-  if (!grids) GTEST_SKIP() << "BETA2007.gsb not installed";
+  ASSERT_TRUE(grids) << ::vdm::test::missingPackage("BETA2007.gsb", "proj-data");
   {
     auto v = w().ntv2Choice();
     v.autoAssign = true;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/required.h"
 #include "controls/dlgmsg.h"
 #include "controls/menuextra.h"
 #include "helpers/language.h"
@@ -105,7 +106,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // A "Grids" folder of the test's own holding PROJ's BeTA2007 grid; nothing when the grid is not
-  // installed (proj-data), which the caller reports as a skip.
+  // installed (proj-data), which the caller reports as a failure.
   std::optional<fs::path> betaGridFolder() {
     const fs::path installed = "/usr/share/proj/BETA2007.gsb";
     if (!fs::exists(installed)) return std::nullopt;

@@ -20,6 +20,7 @@
 #include "platform/zelkor/zelkor.h"
 #include "started_program.h"
 #include "usersystems/dlgntv2.h"
+#include "../support/required.h"
 
 namespace vdm::usersystems {
 namespace {
@@ -139,7 +140,7 @@ TEST_F(Ntv2Window, MenuAndButtonToggleItAndItKeepsItsSize) {
 
 TEST_F(Ntv2Window, ChosenBinaryGridShowsItsHeaderAndTransformsLikeProj) {
   const std::string beta = std::string(kProjGrids) + "BETA2007.gsb";
-  if (!fs::exists(beta)) GTEST_SKIP() << beta << " not installed";
+  ASSERT_TRUE(vdm::test::installedFile(beta, "proj-data"));
   DLGNTV2& w = open();
   choose(beta);
   w.BUTDATEIWAEHL();

@@ -4,12 +4,12 @@
 // of printout goes to the PDF file the printer set-up offers.
 #include <gtest/gtest.h>
 #include "../support/pdf_text.h"
+#include "../support/required.h"
 
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <filesystem>
@@ -163,9 +163,6 @@ TEST_F(WindowOutput, PrintingTheProgramWindowWritesItsPage) {
   app::gDrucker->SetOutputFile("");
 }
 
-// Each page's text; none when the file cannot be read.
-QStringList pdfPages(const std::string& pdf) { return ::vdm::test::pdfPages(pdf).value_or(QStringList()); }
-
 TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
   app::gDrucker->SetOutputFile("");
   if (app::gDrucker->IsValid()) GTEST_SKIP() << "a printer is installed here";
@@ -192,8 +189,9 @@ TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
     dialog.SELECTWEITER();
   });
   EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
-  const QStringList windowPages = pdfPages(windows);
-  ASSERT_FALSE(windowPages.isEmpty());
+  const std::optional<QStringList> windowRead = ::vdm::test::pdfPages(windows);
+  ASSERT_TRUE(windowRead.has_value());
+  const QStringList& windowPages = *windowRead;
   ASSERT_EQ(windowPages.size(), 2);
   const QString shellCaption = QString::fromStdString(app::gShell->Caption());
   EXPECT_TRUE(windowPages[0].contains(shellCaption)) << windowPages[0].toStdString();
@@ -209,7 +207,9 @@ TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
   meldung().HIDEERFOLG();
   parameters->BUTDRUCKEN();
   EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
-  const QStringList textPages = pdfPages(text);
+  const std::optional<QStringList> textRead = ::vdm::test::pdfPages(text);
+  ASSERT_TRUE(textRead.has_value());
+  const QStringList& textPages = *textRead;
   ASSERT_FALSE(textPages.isEmpty());
   EXPECT_TRUE(textPages[0].contains("VELDOMARpro - Current parameters")) << textPages[0].toStdString();
   EXPECT_TRUE(textPages[0].contains(QRegularExpression("-\\s*1\\s*-"))) << textPages[0].toStdString();
@@ -218,24 +218,22 @@ TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
 }
 
 // How many pictures the PDF's pages embed, and the first page as an image; empty when poppler's
-// tools are missing.
+// tools cannot read the file.
 std::optional<int> pdfImageCount(const std::string& pdf) {
-  const QString lister = QStandardPaths::findExecutable("pdfimages");
-  if (lister.isEmpty()) return std::nullopt;
   QProcess process;
-  process.start(lister, {"-list", QString::fromStdString(pdf)});
-  if (!process.waitForFinished(20000)) return std::nullopt;
+  process.start("pdfimages", {"-list", QString::fromStdString(pdf)});
+  if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    return std::nullopt;
+  }
   // Two heading lines, then one line per picture.
   const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   return std::max(0, static_cast<int>(lines.size()) - 2);
 }
 
 QImage pdfFirstPage(const std::string& pdf, const std::string& stem) {
-  const QString renderer = QStandardPaths::findExecutable("pdftoppm");
-  if (renderer.isEmpty()) return {};
   QProcess process;
-  process.start(renderer, {"-png", "-r", "72", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf),
-                           QString::fromStdString(stem)});
+  process.start("pdftoppm", {"-png", "-r", "72", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf),
+                             QString::fromStdString(stem)});
   if (!process.waitForFinished(20000)) return {};
   return QImage(QString::fromStdString(stem + ".png"));
 }
@@ -268,13 +266,16 @@ TEST_F(WindowOutput, AShapeViewerPrintsItsDrawingRedrawn) {
   EXPECT_TRUE(shown(controls::DLGMSG::Kind::Success));
   EXPECT_EQ(viewer->factorX(), factor);
 
-  const QStringList pages = pdfPages(pdf);
+  ASSERT_TRUE(::vdm::test::installed({"pdfimages", "pdftoppm"}, "poppler-utils"));
+  const std::optional<QStringList> pages = ::vdm::test::pdfPages(pdf);
+  ASSERT_TRUE(pages.has_value());
+  ASSERT_EQ(pages->size(), 1);
+  EXPECT_TRUE((*pages)[0].contains(QString::fromStdString(viewer->Caption()))) << (*pages)[0].toStdString();
   const std::optional<int> images = pdfImageCount(pdf);
-  const QImage page = pdfFirstPage(pdf, root_ + "shape-page");
-  if (pages.isEmpty() || !images || page.isNull()) GTEST_SKIP() << "poppler's tools are not installed";
-  ASSERT_EQ(pages.size(), 1);
-  EXPECT_TRUE(pages[0].contains(QString::fromStdString(viewer->Caption()))) << pages[0].toStdString();
+  ASSERT_TRUE(images.has_value()) << "pdfimages could not read " << pdf;
   EXPECT_EQ(*images, 0);
+  const QImage page = pdfFirstPage(pdf, root_ + "shape-page");
+  ASSERT_FALSE(page.isNull()) << "pdftoppm could not render " << pdf;
   // The outlines in black on the white page.
   int black = 0;
   for (int y = 0; y < page.height(); ++y) {

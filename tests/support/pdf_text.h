@@ -2,24 +2,31 @@
 // test that cannot read its printout fails, so a blank or missing page never passes unseen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <string>
 
+#include "required.h"
+
 namespace vdm::test {
 
-// The output of `pdftotext <options> <pdf> -`; nothing when the reader is missing or fails.
+// The output of `pdftotext <options> <pdf> -`; nothing, and a failure of the running test that
+// says why, when the reader is missing or fails.
 inline std::optional<QString> pdfText(const std::string& pdf, const QStringList& options = {"-layout"}) {
-  const QString reader = QStandardPaths::findExecutable("pdftotext");
-  if (reader.isEmpty()) return std::nullopt;
+  if (const auto reader = installed({"pdftotext"}, "poppler-utils"); !reader) {
+    ADD_FAILURE() << reader.message();
+    return std::nullopt;
+  }
   QProcess process;
-  process.start(reader, QStringList(options) << QString::fromStdString(pdf) << "-");
+  process.start("pdftotext", QStringList(options) << QString::fromStdString(pdf) << "-");
   constexpr int kReadMs = 30000;
   if (!process.waitForFinished(kReadMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    ADD_FAILURE() << "pdftotext could not read " << pdf << ": " << process.readAllStandardError().toStdString();
     return std::nullopt;
   }
   return QString::fromUtf8(process.readAllStandardOutput());

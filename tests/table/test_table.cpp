@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/table/table.h"
+#include "../support/required.h"
 
 namespace vdm::table {
 namespace {
@@ -176,7 +177,7 @@ TEST_F(TableTest, CreatedTableTakesValuesOfEveryTypeAndKeepsThemOverAReopen) {
 
 TEST_F(TableTest, NumbersAreWrittenAndReadWithAPointUnderAGermanLocale) {
   const std::string old = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  ASSERT_TRUE(vdm::test::switchToGermanLocale());
   ASSERT_TRUE(createTable(path("zahl.dbf"), {{"X", 'N', 12, 3}}, "ZIEL"));
   WorkArea& area = *workArea("ZIEL");
   ASSERT_TRUE(area.appendBlank());

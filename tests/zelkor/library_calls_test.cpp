@@ -16,6 +16,7 @@
 #include "platform/zelkor/zelkor.h"
 #include "test_support.h"
 #include "platform/zelkor/zelkortables.h"
+#include "../support/required.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(LibraryCalls, NtvReferenceCallsFollowTheTables) {
 
 TEST_F(LibraryCalls, GridsAreFoundInAFolderWithoutRegardToCaseAndCheckedWhole) {
     const fs::path beta = projGrid("BETA2007.gsb");
-    if (!fs::exists(beta)) GTEST_SKIP() << "BETA2007.gsb not installed";
+    ASSERT_TRUE(vdm::test::installedFile(beta, "proj-data"));
     TempDir dir;
     fs::copy_file(beta, dir.path / "beta2007.GSB");
     std::string file;
@@ -205,7 +206,9 @@ TEST_F(LibraryCalls, ActiveGridTransformsFromDatumToDatumLikeCs2cs) {
         SCOPED_TRACE(c.label);
         auto sep = c.args.find(';');
         const fs::path grid = projGrid(c.args.substr(0, sep));
-        if (!fs::exists(grid)) GTEST_SKIP() << grid << " not installed";
+        const auto installed = vdm::test::installedFile(grid, "proj-data");
+        EXPECT_TRUE(installed);
+        if (!installed) continue;
         auto n = numbers(c.args.substr(sep + 1));
         ASSERT_TRUE(setntvbinaryfile(grid.string())) << lastError();
         double x2 = 0, y2 = 0;

@@ -24,6 +24,7 @@
 #include "platform/zelkor/zelkornotation.h"
 #include "platform/zelkor/zelkortables.h"
 #include "test_support.h"
+#include "../support/required.h"
 
 namespace {
 
@@ -458,8 +459,9 @@ TEST_F(SystemsSweep, MinnesotaCountySystemsEqualTheirEsriCodes) {
 TEST_F(SystemsSweep, MostAccurateReferenceTakesProjsBestOperation) {
     PJ_CONTEXT* ctx = proj_.ctx();
     const std::filesystem::path grids = std::filesystem::path(proj_context_get_database_path(ctx)).parent_path();
-    if (!std::filesystem::exists(grids / "BETA2007.gsb") && !std::filesystem::exists(grids / "de_adv_BETA2007.tif"))
-        GTEST_SKIP() << "BETA2007 grid not installed";
+    ASSERT_TRUE(std::filesystem::exists(grids / "BETA2007.gsb") ||
+                std::filesystem::exists(grids / "de_adv_BETA2007.tif"))
+        << vdm::test::missingPackage("the BETA2007 grid", "proj-data");
     PjPtr best = proj_.between("EPSG:31467", "EPSG:25832");  // normalised: easting, northing
     ASSERT_TRUE(best);
     const struct { double easting, northing; } points[] = {{3500000, 5500000}, {3400000, 5900000}, {3600000, 5300000}};

@@ -1,6 +1,7 @@
 #include "platform/zelkor/ntv2_api.h"
 #include "platform/zelkor/zelkor.h"
 #include "platform/zelkor/ntv2grid.h"
+#include "../support/required.h"
 
 #include <gtest/gtest.h>
 
@@ -233,7 +234,7 @@ TEST(Ntv2Convert, BinaryReadsBackWithTheAsciiHeadersAndNodes) {
 
 TEST(Ntv2Convert, ProjAppliesTheConvertedShifts) {
     const std::string cct = findProgram("cct");
-    if (cct.empty()) GTEST_SKIP() << "cct not installed";
+    ASSERT_FALSE(cct.empty()) << vdm::test::missingPackage("cct", "proj-bin");
     TempDir dir;
     writeFile(dir.file("grid.gsa"), asciiText(makeTestGrid()));
     ASSERT_TRUE(convntvascii2bin(dir.file("grid.gsa"), dir.file("grid.gsb"))) << lastErrorText();
@@ -340,7 +341,9 @@ TEST(Ntv2Binary, ReadsPublishedGridsInBothByteOrders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string("/usr/share/proj/") + c.file;
-        if (!fs::exists(path)) GTEST_SKIP() << path << " not installed";
+        const auto installed = vdm::test::installedFile(path, "proj-data");
+        EXPECT_TRUE(installed);
+        if (!installed) continue;
         Ntv2Grid grid;
         Ntv2Error error;
         ASSERT_TRUE(zelkor::readNtv2BinaryFile(path, Ntv2Read::WithNodes, grid, error)) << error.en;
@@ -381,7 +384,7 @@ TEST(Ntv2Header, TextsUseThePointWhateverTheLocale) {
         return std::string(bytes.begin(), bytes.end());
     }());
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 not available";
+    ASSERT_TRUE(vdm::test::switchToGermanLocale());
     std::locale::global(std::locale("de_DE.UTF-8"));
     std::string overview, subGrids;
     const bool ok = getntvheader(dir.file("grid.gsb"), kNtvFormatBinary, overview) &&
