@@ -433,7 +433,9 @@ TEST_F(GpsDialog, TheSearchLocksTheProgramAndEndsCleanlyHoweverItIsLeft) {
       EXPECT_TRUE(dialog->FindControl("BUTOEFFNEN")->Widget()->isEnabled());
       EXPECT_FALSE(dialog->check("CHECKOSTZ")->isEnabled());  // disabled for a reason of its own
       EXPECT_EQ(dialog->FindControl("BUTFINDEN")->Caption(), "Find port");
-      EXPECT_EQ(dialog->FindControl("TEXTCOMSTAT")->Caption(), "No GPS receiver could be reached");
+      // The second click cancelled the search, which says so.
+      EXPECT_EQ(dialog->FindControl("TEXTCOMSTAT")->Caption(), "Port closed");
+      EXPECT_EQ(controls::gMeldung->GETFEHLER(), "The search for the port was cancelled");
       closeIt();
     } else {
       // The dialog goes once the search has unwound; what it stored is the user's choice.
