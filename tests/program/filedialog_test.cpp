@@ -444,6 +444,7 @@ TEST_F(FileDialog, AllFilesListsEveryNameAndNeverPutsAPatternIntoTheTarget) {
 
   struct Seen {
     bool found = false;
+    int ticks = 0;
     QString nameBefore, nameAfter;
     QStringList listed;
   } seen;
@@ -460,13 +461,18 @@ TEST_F(FileDialog, AllFilesListsEveryNameAndNeverPutsAPatternIntoTheTarget) {
       seen.found = true;
       seen.nameBefore = name->text();
       // The user picks "All files" in the list of file types.
-      const int all = types->findText("All files", Qt::MatchStartsWith);
+      const int all = types->findText(" (*)", Qt::MatchEndsWith);
       types->setCurrentIndex(all);
       emit types->activated(all);
       seen.nameAfter = name->text();
       return;
     }
-    // The folder is read in the background: the listing grows until it holds the target.
+    // The folder is read in the background: the listing grows until it holds the target. A listing
+    // that never does ends the dialog unanswered.
+    if (++seen.ticks > kWaitMs / 20) {
+      static_cast<QDialog*>(chooser)->reject();
+      return;
+    }
     seen.listed.clear();
     for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
       seen.listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
