@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/winshell.h"
+#include "controls/descriptions.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/help.h"
 
@@ -14,11 +15,13 @@ NumberedTexts refreshDialogTexts(gui::Window& dialog, std::string_view className
   NumberedTexts texts = GETSPRACHFILETEXT(className);
   dialog.SetCaption(texts[1]);
   applyControlTexts(rows, children);
+  // The descriptions reach the status bar when the pointer enters a control (Tab does it anyway).
+  controls::watchDescriptions(dialog);
   return texts;
 }
 
 void showShellHelp(const std::string& keyword) {
-  if (gShell != nullptr && gShell->helpDisplay() != nullptr) gShell->helpDisplay()->Show(keyword);
+  if (gShell != nullptr) gShell->showHelp(keyword);
 }
 
 }  // namespace vdm::app

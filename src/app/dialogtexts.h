@@ -12,7 +12,7 @@ namespace vdm::app {
 
 // Gives every control of `dialog` the caption and description the language file holds for it
 // (controls without texts keep their own) and returns the dialog's numbered texts; the dialog's
-// caption becomes text 1.
+// caption becomes text 1. The pointer entering a control puts its description into the status bar.
 NumberedTexts refreshDialogTexts(gui::Window& dialog, std::string_view className);
 
 // Opens the shell's help on `keyword`; nothing happens without a shell.

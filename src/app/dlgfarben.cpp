@@ -1,18 +1,22 @@
 #include "app/dlgfarben.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QSlider>
 
 #include <cmath>
+#include <functional>
 
 #include "app/dialogtexts.h"
 #include "app/winshell.h"
+#include "controls/descriptions.h"
 #include "controls/pictures.h"
 #include "helpers/placement.h"
 #include "platform/gui/placement_qt.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/layout.h"
+#include "platform/gui/statusbar.h"
 
 namespace vdm::app {
 
@@ -54,6 +58,26 @@ constexpr int kSliderW = 128;
 constexpr int kSliderH = 14;
 
 constexpr std::array<int, 8> kDirectionAfter{4, 6, 5, 7, 2, 1, 3, 0};  // successor of 0 to 7
+
+// The slider's description: it is no control of the dialog's own, so it tells the status bar itself
+// when the pointer enters it or Tab brings the focus to it, as the controls do.
+constexpr int kTextSliderDescription = 7;
+
+class SliderDescription : public QObject {
+ public:
+  SliderDescription(QSlider* slider, std::function<void()> describe) : QObject(slider), describe_(std::move(describe)) {
+    slider->installEventFilter(this);
+  }
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    const bool tab = event->type() == QEvent::KeyRelease && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab ||
+                                                             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backtab);
+    if (event->type() == QEvent::Enter || tab) describe_();
+    return false;
+  }
+
+ private:
+  std::function<void()> describe_;
+};
 
 }  // namespace
 
@@ -97,6 +121,9 @@ DLGFARBEN::DLGFARBEN(gui::Window* owner) : GDIALOGWINDOW(owner, true) {
   slider_->setPageStep(1);
   slider_->setTickPosition(QSlider::TicksBelow);
   slider_->setTickInterval(kStandardGradient);
+  new SliderDescription(slider_, [this] {
+    if (gui::StatusBar* bar = controls::descriptionBar(*this)) bar->SetControlText(ATEXTE_[kTextSliderDescription]);
+  });
   SetIcon(controls::ICOAPP_VO());
   registerCommand("FARBRICHTUNG", [this] { FARBRICHTUNG(); });
   registerCommand("FARBSTANDARD", [this] { FARBSTANDARD(); });

@@ -23,6 +23,7 @@
 #include "helpers/sysquery.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dialogs.h"
+#include "platform/system/shell.h"
 
 namespace vdm::app {
 
@@ -161,6 +162,7 @@ WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
 }
 
 WINSHELL::~WINSHELL() {
+  setOpenFailureReport(nullptr);
   if (controls::gMeldung == meldung_.get()) controls::gMeldung = nullptr;
   if (gShell == this) gShell = nullptr;
   if (gDrucker == printer_.get()) gDrucker = nullptr;

@@ -53,7 +53,25 @@ void showError(const std::string& text) {
   if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text);
 }
 
+// Texts of the failed opening: the lead naming the file or address, and the reason by the
+// desktop opener's status (1 to 4), else the status itself.
+constexpr int kTextCannotOpen = 32;
+constexpr int kTextOpenerFirstReason = 33;
+constexpr int kTextOpenerStatus = 37;
+
+std::string replaceMark(std::string text, const std::string& value) {
+  if (const std::size_t mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, value);
+  return text;
+}
+
 }  // namespace
+
+std::string WINSHELL::openFailureText(const std::string& target, int status) const {
+  const std::string reason = status >= kOpenerBadRequest && status <= kOpenerActionFailed
+                                 ? ASPR_[kTextOpenerFirstReason + status - kOpenerBadRequest]
+                                 : replaceMark(ASPR_[kTextOpenerStatus], std::to_string(status));
+  return replaceMark(ASPR_[kTextCannotOpen], target) + " " + reason;
+}
 
 std::string WINSHELL::webPageAddress(const std::string& handler, const std::string& language) {
   for (const WebPage& page : kWebPages) {
@@ -81,6 +99,11 @@ void WINSHELL::OPENURL(const std::string& address) {
 }
 
 void WINSHELL::registerHelpCommands() {
+  // F1, the help buttons and the links hand their page to the desktop and go on; when the desktop
+  // finds no program for it, the user learns that here, whenever the desktop says so.
+  setOpenFailureReport([](const std::string& target, int status) {
+    if (gShell != nullptr) showError(gShell->openFailureText(target, status));
+  });
   for (const HelpTopic& topic : kHelpTopics) {
     const std::string keyword = topic.keyword;
     registerCommand(topic.handler, [this, keyword] { showHelp(keyword); });

@@ -19,7 +19,12 @@ void forwardKeyDown(gui::Control& control, const gui::KeyEvent& key) {
 
 void forwardKeyUp(gui::Control& control, const gui::KeyEvent& key) {
   if (key.keyCode == gui::kKeyTab) {
-    if (auto* owner = dynamic_cast<StatusDescOwner*>(control.Owner())) owner->STATUSDESC(control);
+    // Every window describes the control Tab moved to, as the pointer entering it does.
+    if (auto* owner = dynamic_cast<StatusDescOwner*>(control.Owner())) {
+      owner->STATUSDESC(control);
+    } else {
+      showDescription(control);
+    }
   }
   if (key.keyCode == gui::kKeyReturn && dynamic_cast<gui::SingleLineEdit*>(&control) != nullptr) {
     if (auto* owner = dynamic_cast<TasteKeyboardOwner*>(control.Owner())) {

@@ -1,6 +1,7 @@
 // Keys and mouse releases of edits and text controls passed on to the owner window, for owners
 // that want them: editing keys of single-line edits (TASTEKEYBOARD), a left release over a
-// control (TASTEGEDRMOUSE) and the release of Tab (STATUSDESC). Installed once for every control;
+// control (TASTEGEDRMOUSE) and the release of Tab (STATUSDESC; the control's description goes to the
+// status bar directly in windows without it). Installed once for every control;
 // knows the owners only through the interfaces below.
 #pragma once
 

@@ -325,7 +325,7 @@ DLGDATEI::DLGDATEI(gui::Window* owner) : DLGDATEI_VO(owner) {
   registerCommand("BUTACHTUNG", [this] { gui::InfoBox(this, gProgTitel, ATEXTE_[kTextFilterHint]); });
   const auto help = [](const char* topic) {
     return [topic] {
-      if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr) app::gShell->helpDisplay()->Show(topic);
+      if (app::gShell != nullptr) app::gShell->showHelp(topic);
     };
   };
   registerCommand("BUTHILFEEINGABE", help("a_Eingabe"));
@@ -702,7 +702,7 @@ void DLGDATEI::BUTBERECHNEN() {
 namespace {
 
 // The file formats of the two lists: the code, the filter pattern and the extension a proposed
-// target name gets. A format's filter is at its place in this table plus 2, behind "*.*".
+// target name gets. A format's filter is at its place in this table plus 2, behind the one of all files.
 struct FormatFilter {
   const char* code;
   const char* pattern;

@@ -47,6 +47,7 @@ bool hasSentenceStart(const std::string& text) {
 }  // namespace
 
 void LinkHost::settingRefused(const std::string& /*port*/, LineSetting /*setting*/) { errorMessage(kTextNoReceiver); }
+void LinkHost::portInUse(const std::string& /*port*/) { errorMessage(kTextNoReceiver); }
 
 const std::vector<LineRow>& ReceiverLink::bitRows() {
     static const std::vector<LineRow> rows{{8, 1}, {7, 2}};
@@ -193,6 +194,7 @@ void ReceiverLink::BUTOEFFNEN(bool messages) {
     const auto valid = [](int row, std::size_t size) { return row >= 0 && static_cast<std::size_t>(row) < size; };
     // A list without a current row has no setting to give: the open fails like a wrong setting.
     bool linked = false;
+    bool inUse = false;
     LineSetting refused = LineSetting::none;
     if (valid(s.port, ports_.size()) && valid(s.baud, baudRows_.size()) && valid(s.bits, bitRows().size()) &&
         valid(s.parity, parityRows().size()) && valid(s.stopBits, stopBitRows().size())) {
@@ -201,6 +203,7 @@ void ReceiverLink::BUTOEFFNEN(bool messages) {
             linked = receiverCheck();
         } else {
             refused = port_.refusedSetting();
+            inUse = port_.lineInUse();
         }
         // An open that failed after the system open still holds the port: release it, so that
         // the port list keeps refreshing and the next open is not refused as "already open".
@@ -210,6 +213,10 @@ void ReceiverLink::BUTOEFFNEN(bool messages) {
         host_->portStateChanged(true);
         showStatus(kTextLinked, kTextGpsFound);
         host_->receiverFound();
+    } else if (messages && inUse) {
+        // Nobody was asked: the line belongs to another program for now.
+        showStatus(kTextClosed, kTextGpsNone);
+        host_->portInUse(ports_[s.port]);
     } else if (messages) {
         showStatus(kTextNoReceiver, kTextGpsNone);
         if (refused != LineSetting::none)
@@ -223,6 +230,13 @@ void ReceiverLink::CHECKPORTS() {
     if (port_.ISOPEN() || searching_) return;
     std::vector<std::string> found = port_.FINDALLPORTS(namedPorts_);
     ++listings_;
+    // The user's choice stays while another program holds its line: the line is still there, only
+    // not free, and opening it says so. A line that went away leaves the list.
+    if (portsBuilt_ && selection_.port >= 0 && static_cast<std::size_t>(selection_.port) < ports_.size()) {
+        const std::string& chosen = ports_[selection_.port];
+        if (std::find(found.begin(), found.end(), chosen) == found.end() && SERIALMT::lineExists(chosen))
+            found.insert(found.begin() + std::min<std::ptrdiff_t>(selection_.port, std::ssize(found)), chosen);
+    }
     if (portsBuilt_ && found.size() == ports_.size()) return;
     int selected = 0;
     if (portsBuilt_ && found.size() > ports_.size()) {
@@ -269,8 +283,13 @@ void ReceiverLink::BUTFINDEN() {
             // The last candidate tried means nothing to the user: the lists show their choice again.
             selection_ = chosen;
             host_->lineSettingsChanged();
-            showStatus(kTextNoReceiver, kTextGpsNone);
-            host_->errorMessage(cancel_ ? kTextNoReceiver : kTextNothingAnswered);
+            if (cancel_) {
+                showStatus(kTextClosed, kTextGpsNone);
+                host_->errorMessage(kTextSearchCancelled);
+            } else {
+                showStatus(kTextNoReceiver, kTextGpsNone);
+                host_->errorMessage(kTextNothingAnswered);
+            }
         }
     }
     host_->searchRunning(false);

@@ -31,6 +31,9 @@ public:
     // Opening failed because the line did not take one of the chosen settings: say which. Unless
     // the host says more, this is the report of a receiver that could not be reached.
     virtual void settingRefused(const std::string& port, LineSetting setting);
+    // Opening failed because another program holds the chosen line: say so, naming it. Unless the
+    // host says more, this is the report of a receiver that could not be reached.
+    virtual void portInUse(const std::string& port);
     // Search begins (true) or ends (false): lock or unlock the rest of the program and the
     // dialog's controls, and give the search button its caption text 38 or 37.
     virtual void searchRunning(bool running) = 0;
@@ -57,6 +60,8 @@ public:
     static constexpr int kCheckCycleMs = 10;
     // Text of the search that tried every candidate once and heard nothing.
     static constexpr int kTextNothingAnswered = 43;
+    // Text of the search the user cancelled.
+    static constexpr int kTextSearchCancelled = 48;
     // Received bytes handled per notice of the port: the rest waits for the next notice, so that
     // a flood of bytes never keeps the window from its other events.
     static constexpr std::size_t kReadSliceBytes = 1024;

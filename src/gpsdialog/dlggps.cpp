@@ -56,6 +56,7 @@ constexpr int kTextNoTrackFile = 32;
 constexpr int kFirstParityText = 40;
 // "the line does not take this speed" and the like, in the order speed, data bits, parity, stop bits.
 constexpr int kFirstRefusedText = 44;
+constexpr int kTextLineInUse = 49;
 constexpr int kTextNoTrackName = 27;
 constexpr int kTextNotShown = 28;
 // The text program tried last when neither the user's editor nor the desktop shows the file.
@@ -157,6 +158,13 @@ DLGGPS::DLGGPS(gui::Window* owner) : DLGGPS_VO(owner) {
     deleteIfEnded();
   });
   registerCommand("BUTSCHLIESSEN", [this] { link_->BUTSCHLIESSEN(); });
+  // The link knows the user's choice at once, not only when a port is opened: the refresh of the
+  // port list keeps the chosen port even while another program holds its line.
+  for (const ListField& field : kRecordLists) {
+    QObject::connect(list(field.name), &QComboBox::currentIndexChanged, this, [this] {
+      if (!filling_ && !link_->searching()) selectionToLink();
+    });
+  }
   registerCommand("BUTTRIGGSTART", [this] { session_->BUTTRIGGSTART(); });
   registerCommand("BUTTRIGGSTOP", [this] { session_->BUTTRIGGSTOP(); });
   registerCommand("BUTMESSEN", [this] { session_->BUTMESSEN(); });
@@ -793,6 +801,8 @@ void DLGGPS::settingRefused(const std::string& port, LineSetting setting) {
   const std::string value = box->CurrentItemNo() > 0 ? box->GetItem(box->CurrentItemNo()) : std::string();
   showError(port + ": " + ATEXTE_[kFirstRefusedText + static_cast<int>(setting) - 1] + ": " + value);
 }
+
+void DLGGPS::portInUse(const std::string& port) { showError(port + ": " + ATEXTE_[kTextLineInUse]); }
 
 void DLGGPS::fileError(const std::string& path, int text) {
   showError(path + ": " + ATEXTE_[text]);

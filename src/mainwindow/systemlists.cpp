@@ -16,6 +16,9 @@ namespace {
 // A value shows in 17 places, so p places before the point leave 16 - p decimals.
 constexpr int kDisplayPlaces = 16;
 constexpr int kTemplateArgument = 1000;
+// "Source coordinate: #" and "Target coordinate: #", # the axis the field's label names.
+constexpr int kTextSourceAxis = 8;
+constexpr int kTextTargetAxis = 10;
 
 int decimalsLimit(int placesBeforePoint) { return std::max(0, kDisplayPlaces - placesBeforePoint); }
 
@@ -55,6 +58,15 @@ void DTAKOORDTRANS::textSide(SideRefs s) {
     s.axisX->SetCaption(axisX);
     s.axisY->SetCaption(axisY);
     s.axisH->SetCaption(axisH);
+    // A field is described by the axis its label names: the system decides which comes first.
+    const std::string lead = meldung(s.side == catalogue::Side::Source ? kTextSourceAxis : kTextTargetAxis);
+    const bool tooltip = shellLook().tooltip;
+    for (const auto& [field, axis] : {std::pair{s.x, axisX}, std::pair{s.y, axisY}}) {
+      std::string description = lead;
+      if (const std::size_t mark = description.find('#'); mark != std::string::npos) description.replace(mark, 1, axis);
+      field->SetDescription(description);
+      field->setToolTip(tooltip ? QString::fromStdString(description) : QString());
+    }
   }
   std::string tX, tY, tH;
   int pX = 0, pY = 0, pH = 0, type = 0;

@@ -263,12 +263,11 @@ void DLGAKTPAR::BUTDRUCKEN() {
 }
 
 void DLGAKTPAR::BUTVORRUECK() {
-  if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr)
-    app::gShell->helpDisplay()->Show("a_helmertvorrueck");
+  if (app::gShell != nullptr) app::gShell->showHelp("a_helmertvorrueck");
 }
 
 void DLGAKTPAR::BUTZELKOR() {
-  if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr) app::gShell->helpDisplay()->Show("a_zelkor");
+  if (app::gShell != nullptr) app::gShell->showHelp("a_zelkor");
 }
 
 void DLGAKTPAR::PROFILLADEN() {

@@ -356,7 +356,7 @@ void DLGNTV2::BUTDOWNLOAD() {
 }
 
 void DLGNTV2::BUTPOLYVALHIL() {
-  if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr) app::gShell->helpDisplay()->Show("a_polyvalid");
+  if (app::gShell != nullptr) app::gShell->showHelp("a_polyvalid");
 }
 
 void DLGNTV2::TIMER(const gui::TimerEvent& event) {

@@ -123,8 +123,7 @@ void ToolDialog::PAINT(graphics::GRAPHICS& graphics) {
 }
 
 void ToolDialog::BUTHILFE() {
-  if (app::gShell != nullptr && app::gShell->helpDisplay() != nullptr)
-    app::gShell->helpDisplay()->Show(info_.helpTopic);
+  if (app::gShell != nullptr) app::gShell->showHelp(info_.helpTopic);
 }
 
 void ToolDialog::BUTBEENDEN() { EndDialog(0); }

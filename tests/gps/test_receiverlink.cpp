@@ -255,6 +255,8 @@ protected:
         void settingRefused(const std::string& port, LineSetting setting) override {
             refused.emplace_back(port, setting);
         }
+        std::vector<std::string> inUse;
+        void portInUse(const std::string& port) override { inUse.push_back(port); }
     };
 
     void SetUp() override {
@@ -323,7 +325,9 @@ TEST_F(SilentSearch, ACancelledSearchLeavesListsAndLinesAsTheUserHadThem) {
     };
     link_->BUTFINDEN();
     EXPECT_LT(seen, 40);
-    EXPECT_EQ(host_.errors, std::vector<int>{3});
+    // Said as it was: cancelled, the port closed.
+    EXPECT_EQ(host_.errors, std::vector<int>{ReceiverLink::kTextSearchCancelled});
+    EXPECT_EQ(link_->portText(), 2);
     expectLeftAsFound();
 
     // Opened as chosen, but with a parity: the terminal does not take it, and the report says so.
@@ -335,6 +339,49 @@ TEST_F(SilentSearch, ACancelledSearchLeavesListsAndLinesAsTheUserHadThem) {
     ASSERT_EQ(host_.refused.size(), 1u);
     EXPECT_EQ(host_.refused[0], std::make_pair(first_.device("a"), LineSetting::parity));
     EXPECT_TRUE(test::settingsOf(first_.device("a")) == before_[0]);
+}
+
+TEST_F(SilentSearch, AChosenLineAnotherProgramTakesStaysChosenAndOpeningSaysItIsInUse) {
+    const std::vector<std::string> listed = link_->portList();
+    const auto count = [&](const std::string& name) {
+        return std::count(link_->portList().begin(), link_->portList().end(), name);
+    };
+    {
+        test::OtherProgram other(first_.device("a"));
+        test::OtherProgram another(second_.device("a"));
+        ASSERT_TRUE(other.started() && another.started());
+        link_->CHECKPORTS();  // as the refresh does while the port is closed
+        // The chosen line stays chosen; a line nobody chose leaves the list while it is taken.
+        EXPECT_EQ(count(first_.device("a")), 1);
+        EXPECT_EQ(count(second_.device("a")), 0);
+        ASSERT_GE(link_->selection().port, 0);
+        EXPECT_EQ(link_->portList()[link_->selection().port], first_.device("a"));
+        link_->BUTOEFFNEN();
+        EXPECT_FALSE(link_->isOpen());
+        EXPECT_EQ(host_.inUse, std::vector<std::string>{first_.device("a")});
+        EXPECT_TRUE(host_.errors.empty());
+        EXPECT_EQ(link_->portText(), 2);
+        EXPECT_TRUE(other.settingsKept());
+    }
+    // Free again: the list is as before and opening asks the line (where nobody talks).
+    link_->CHECKPORTS();
+    EXPECT_EQ(link_->portList(), listed);
+    link_->BUTOEFFNEN();
+    EXPECT_EQ(host_.errors, std::vector<int>{3});
+    EXPECT_EQ(host_.inUse.size(), 1u);
+
+    // A chosen line that went away leaves the list.
+    auto gone = std::make_unique<PtyPair>();
+    ASSERT_TRUE(gone->ready());
+    const std::string goneName = gone->device("a");
+    link_->setNamedPorts({first_.device("a"), second_.device("a"), goneName});
+    link_->CHECKPORTS();
+    ASSERT_EQ(count(goneName), 1);
+    link_->selection().port = static_cast<int>(std::find(link_->portList().begin(), link_->portList().end(), goneName) -
+                                               link_->portList().begin());
+    gone.reset();
+    link_->CHECKPORTS();
+    EXPECT_EQ(count(goneName), 0);
 }
 
 }  // namespace

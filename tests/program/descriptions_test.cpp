@@ -6,11 +6,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <fstream>
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/winshell.h"
@@ -23,6 +25,9 @@
 
 namespace vdm::program::test {
 namespace {
+
+// ETRS89 in UTM zones with the northing first, as the list names it in either language.
+constexpr const char* kNorthingFirstSystem = "ETRS89-TMzn (";
 
 class StatusDescriptions : public StartedProgram {
  protected:
@@ -72,6 +77,59 @@ class StatusDescriptions : public StartedProgram {
     QKeyEvent event(type, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
   }
+
+  // The control of `window` that `widget` belongs to: the widget itself or the control around it.
+  static gui::Control* controlHolding(gui::Window& window, QWidget* widget) {
+    const std::vector<gui::Control*> controls = window.GetAllChildren();
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+      for (gui::Control* control : controls) {
+        if (control->Widget() == w) return control;
+      }
+    }
+    return nullptr;
+  }
+
+  // Tabs once round the window as the desktop delivers the key: the press to the widget that has the
+  // focus, which moves it on, the release to the widget that has it then. Each stop must show the
+  // description of its control in the status bar, in place of a stale text.
+  static void walkTabStops(gui::Window& window, const std::string& name, std::vector<std::string>& problems) {
+    const std::vector<gui::Control*> described = describedControls(window);
+    if (described.empty()) {
+      problems.push_back(name + ": no described control");
+      return;
+    }
+    QWidget* top = window.TopWidget()->window();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    described.front()->SetFocus();
+    if (!gui::waitUntil([&] { return QApplication::focusWidget() != nullptr; }, kWaitMs)) {
+      problems.push_back(name + ": no focus");
+      return;
+    }
+    QWidget* start = QApplication::focusWidget();
+    int stops = 0;
+    for (int step = 0; step < 300; ++step) {
+      key(QApplication::focusWidget(), QEvent::KeyPress);
+      QWidget* now = QApplication::focusWidget();
+      bar().SetControlText("");
+      bar().SetPermanentText("stale");
+      key(now, QEvent::KeyRelease);
+      gui::Control* control = controlHolding(window, now);
+      const std::string where = control != nullptr ? control->Name() : now->metaObject()->className();
+      if (control == nullptr && !window.TopWidget()->isAncestorOf(now)) {
+        problems.push_back(name + " Tab left the window for " + where);
+        break;
+      }
+      ++stops;
+      // A widget of the window's own (no control of the layout) tells its own description.
+      const bool described = control != nullptr
+                                 ? !control->Description().empty() && bar().GetText() == control->Description()
+                                 : bar().GetText() != "stale" && !bar().GetText().empty();
+      if (!described) problems.push_back(name + " Tab " + where + ": \"" + bar().GetText() + "\"");
+      if (now == start) break;
+    }
+    if (stops < 2) problems.push_back(name + ": Tab found " + std::to_string(stops) + " stops");
+  }
 };
 
 TEST_F(StatusDescriptions, TabAndThePointerDescribeControlsInEveryDialogAndViewerWindow) {
@@ -120,6 +178,120 @@ TEST_F(StatusDescriptions, TabAndThePointerDescribeControlsInEveryDialogAndViewe
       QCoreApplication::sendEvent(other->Widget(), &enter);
       EXPECT_EQ(bar().GetText(), other->Description()) << other->Name();
     }
+  }
+}
+
+// Tab from stop to stop around the main window, the text, protocol and shape viewers and the shell's
+// dialogs (modal, as the menu and the main window open them) puts the description of each control it
+// reaches into the status bar, in English and in German; the shell's dialogs describe a control the
+// pointer enters too.
+TEST_F(StatusDescriptions, TabDescribesEveryStopInTheMainWindowViewersAndShellDialogs) {
+  const std::string text = root_ + "points.txt";
+  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  const std::string shapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
+  const auto chooseLanguage = app::shellDialogs().chooseLanguage;
+  for (const std::string language : {"eng", "ger"}) {
+    SCOPED_TRACE(language);
+    app::shellDialogs().chooseLanguage = [language](app::WINSHELL&) { return std::optional<std::string>(language); };
+    app::gShell->invokeCommand("PROSPRACHE");
+    app::shellDialogs().chooseLanguage = chooseLanguage;
+    ASSERT_EQ(gSprache, language);
+    std::vector<std::string> problems;
+
+    // The main window and the viewers.
+    const std::vector<std::pair<const char*, std::function<gui::Window*()>>> windows = {
+        {"main window", [] { return static_cast<gui::Window*>(&main()); }},
+        {"TEXTQUELL",
+         [&] { return viewers::showInViewer("TEXTQUELL", text) ? app::gShell->WINGET("TEXTQUELL") : nullptr; }},
+        {"TEXTPROTO",
+         [&] { return viewers::showInViewer("TEXTPROTO", text) ? app::gShell->WINGET("TEXTPROTO") : nullptr; }},
+        {"SHAPEQUELL",
+         [&] {
+           return viewers::showInViewer("SHAPEQUELL", shapes + "poly.shp") ? app::gShell->WINGET("SHAPEQUELL")
+                                                                           : nullptr;
+         }},
+    };
+    for (const auto& [name, open] : windows) {
+      gui::Window* window = open();
+      ASSERT_NE(window, nullptr) << name;
+      ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kWaitMs)) << name;
+      walkTabStops(*window, name, problems);
+    }
+
+    // The first coordinate field is described by its label, also when that names the northing: a
+    // system of the worldwide list with the northing first.
+    mainwindow::DTAKOORDTRANS& w = main();
+    const auto rowOf = [&] {
+      for (int row = 1; row <= w.ODCCOMKOORDQ->ItemCount(); ++row) {
+        if (w.ODCCOMKOORDQ->GetItem(row).starts_with(kNorthingFirstSystem)) return row;
+      }
+      return 0;
+    };
+    // The user looks through the continents and their countries for it.
+    int northingFirst = rowOf();
+    for (int continent = 1; continent <= w.ODCCOMKONTQ->ItemCount() && northingFirst == 0; ++continent) {
+      gui::chooseComboItem(*w.ODCCOMKONTQ, continent);
+      gui::deliverQueuedEvents();
+      for (int country = 1; country <= w.ODCCOMLANDQ->ItemCount() && northingFirst == 0; ++country) {
+        gui::chooseComboItem(*w.ODCCOMLANDQ, country);
+        gui::deliverQueuedEvents();
+        northingFirst = rowOf();
+      }
+    }
+    ASSERT_GT(northingFirst, 0);
+    gui::chooseComboItem(*w.ODCCOMKOORDQ, northingFirst);
+    gui::deliverQueuedEvents();
+    const std::string firstAxis = main().ODCTEXT1->Caption();
+    EXPECT_EQ(firstAxis, language == "ger" ? "Hochwert" : "Northing");
+    EXPECT_EQ(main().ODCKOORDQX->Description(),
+              (language == "ger" ? "Quellkoordinate: " : "Source coordinate: ") + firstAxis);
+    walkTabStops(main(), "main window, northing first", problems);
+
+    // The shell's dialogs, each as the user opens it, described by Tab and by the pointer.
+    const auto shellDialog = [&](const char* name, gui::Window& owner, const std::function<void()>& open) {
+      bool seen = false;
+      int ticks = 0;
+      QTimer look;
+      look.setInterval(10);
+      QObject::connect(&look, &QTimer::timeout, [&] {
+        gui::DialogWindow* dialog = nullptr;
+        for (gui::Window* window : owner.OwnedWindows()) {
+          auto* candidate = dynamic_cast<gui::DialogWindow*>(window);
+          if (candidate != nullptr && candidate->IsModal() && candidate->IsVisible()) dialog = candidate;
+        }
+        if (seen) return;
+        if (dialog == nullptr) {
+          // A dialog of another owner would wait for ever: closed, it fails the test below.
+          if (++ticks > kWaitMs / 10 && QApplication::activeModalWidget() != nullptr) {
+            QApplication::activeModalWidget()->close();
+          }
+          return;
+        }
+        seen = true;
+        walkTabStops(*dialog, name, problems);
+        for (gui::Control* control : describedControls(*dialog)) {
+          bar().SetControlText("");
+          QEvent enter(QEvent::Enter);
+          QCoreApplication::sendEvent(control->Widget(), &enter);
+          if (bar().GetText() != control->Description()) {
+            problems.push_back(std::string(name) + " pointer " + control->Name() + ": \"" + bar().GetText() + "\"");
+          }
+        }
+        dialog->EndDialog(0);
+      });
+      look.start();
+      open();
+      look.stop();
+      EXPECT_TRUE(seen) << name;
+    };
+    shellDialog("Language", *app::gShell, [&] { app::gShell->invokeCommand("PROSPRACHE"); });
+    shellDialog("Colours", *app::gShell, [] { app::gShell->invokeCommand("PROFARBENEINSTELLEN"); });
+    shellDialog("Settings file", main(), [] { gui::clickWidget(main().OCCBUTKONFIGURATION); });
+    ASSERT_EQ(gSprache, language);
+
+    std::string list;
+    for (const std::string& entry : problems) list += "\n  " + entry;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " stops without their description:" << list;
   }
 }
 

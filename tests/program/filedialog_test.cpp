@@ -3,8 +3,12 @@
 // the main window and kept in the ini, the *.knd settings files, and a run started from it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -421,6 +425,85 @@ TEST_F(FileDialog, TargetChoiceProposesByFormatAndRemembersTheExtension) {
   dialogs_.fileAnswers.push_back({false, {}, 1});
   gui::clickWidget(again.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
   EXPECT_EQ(dialogs_.fileRequests.back().filters[8].description, "Own extension: csv");
+}
+
+// The target chooser as the desktop shows it: "All files" lists every file, also the one without a
+// dot the program just wrote, and choosing it leaves the proposed name alone.
+TEST_F(FileDialog, AllFilesListsEveryNameAndNeverPutsAPatternIntoTheTarget) {
+  std::ofstream(root_ + "target") << "1 2\r\n";
+  std::ofstream(root_ + "points.txt") << "1 2\r\n";
+  DLGDATEI& dialog = toggleOpen();
+  choose(dialog, "DATFORMZIEL", "TXT");
+  dialogs_.fileAnswers.push_back({false, {}, 1});
+  gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
+  ASSERT_EQ(dialogs_.fileRequests.size(), 1u);
+  gui::FileDialogRequest request = dialogs_.fileRequests.back();
+  EXPECT_EQ(request.filters.at(0).patterns, "*");
+  EXPECT_EQ(request.fileName, "target.txt");
+  request.folder = root_;
+
+  struct Seen {
+    bool found = false;
+    int ticks = 0;
+    QString nameBefore, nameAfter;
+    QStringList listed;
+  } seen;
+  QTimer user;
+  user.setInterval(20);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (chooser == nullptr) return;
+    auto* types = chooser->findChild<QComboBox*>("fileTypeCombo");
+    auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+    auto* view = chooser->findChild<QListView*>("listView");
+    if (types == nullptr || name == nullptr || view == nullptr) return;
+    if (!seen.found) {
+      seen.found = true;
+      seen.nameBefore = name->text();
+      // The user picks "All files" in the list of file types.
+      const int all = types->findText(" (*)", Qt::MatchEndsWith);
+      types->setCurrentIndex(all);
+      emit types->activated(all);
+      seen.nameAfter = name->text();
+      return;
+    }
+    // The folder is read in the background: the listing grows until it holds the target. A listing
+    // that never does ends the dialog unanswered.
+    if (++seen.ticks > kWaitMs / 20) {
+      static_cast<QDialog*>(chooser)->reject();
+      return;
+    }
+    seen.listed.clear();
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+      seen.listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    }
+    if (seen.listed.contains("target") && seen.listed.contains("points.txt")) static_cast<QDialog*>(chooser)->accept();
+  });
+  user.start();
+  gui::QtDialogProvider desktop;
+  const gui::FileDialogAnswer answer = desktop.chooseFile(request);
+  user.stop();
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.nameBefore.toStdString(), "target.txt");
+  EXPECT_EQ(seen.nameAfter.toStdString(), "target.txt");
+  EXPECT_TRUE(seen.listed.contains("target")) << seen.listed.join(' ').toStdString();
+  ASSERT_TRUE(answer.accepted);
+  EXPECT_EQ(answer.paths, std::vector<std::string>{root_ + "target.txt"});
+  EXPECT_EQ(answer.filterIndex, 1);
+
+  // A name holding a pattern is never taken as the target, whoever hands it back.
+  for (const char* patternName : {"target.*", "target.?xt", "target[12].txt"}) {
+    SCOPED_TRACE(patternName);
+    dialogs_.fileAnswers.push_back({true, {root_ + patternName}, 1});
+    gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
+    EXPECT_EQ(main().fileNames().target, "");
+    EXPECT_EQ(text(dialog, "DATEINAMEZ"), "");
+  }
+  // An existing file is taken whatever its name holds.
+  std::ofstream(root_ + "target[1].txt") << "1 2\r\n";
+  dialogs_.fileAnswers.push_back({true, {root_ + "target[1].txt"}, 1});
+  gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
+  EXPECT_EQ(main().fileNames().target, root_ + "target[1].txt");
 }
 
 TEST_F(FileDialog, TargetEqualToTheSourceIsRefusedAlsoThroughALink) {

@@ -433,7 +433,9 @@ TEST_F(GpsDialog, TheSearchLocksTheProgramAndEndsCleanlyHoweverItIsLeft) {
       EXPECT_TRUE(dialog->FindControl("BUTOEFFNEN")->Widget()->isEnabled());
       EXPECT_FALSE(dialog->check("CHECKOSTZ")->isEnabled());  // disabled for a reason of its own
       EXPECT_EQ(dialog->FindControl("BUTFINDEN")->Caption(), "Find port");
-      EXPECT_EQ(dialog->FindControl("TEXTCOMSTAT")->Caption(), "No GPS receiver could be reached");
+      // The second click cancelled the search, which says so.
+      EXPECT_EQ(dialog->FindControl("TEXTCOMSTAT")->Caption(), "Port closed");
+      EXPECT_EQ(controls::gMeldung->GETFEHLER(), "The search for the port was cancelled");
       closeIt();
     } else {
       // The dialog goes once the search has unwound; what it stored is the user's choice.
@@ -483,9 +485,10 @@ TEST_F(GpsDialog, FindPortLeavesOtherProgramsLinesAndTheUsersChoiceAsTheyWere) {
     const char* name;
     bool cancel;
     const char* message;
+    const char* portState;
   } searches[] = {
-      {"completed", false, "No receiver answered on any port at any speed"},
-      {"cancelled", true, "No GPS receiver could be reached"},
+      {"completed", false, "No receiver answered on any port at any speed", "No GPS receiver could be reached"},
+      {"cancelled", true, "The search for the port was cancelled", "Port closed"},
   };
   for (const auto& search : searches) {
     SCOPED_TRACE(search.name);
@@ -504,7 +507,7 @@ TEST_F(GpsDialog, FindPortLeavesOtherProgramsLinesAndTheUsersChoiceAsTheyWere) {
     EXPECT_EQ(cancelled, search.cancel);
     EXPECT_FALSE(dialog.link().searching());
     EXPECT_EQ(controls::gMeldung->GETFEHLER(), search.message);
-    EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), "No GPS receiver could be reached");
+    EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), search.portState);
     EXPECT_EQ(dialog.settingsString(), chosen);
     for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_TRUE(test::settingsOf(ours[i]) == before[i]) << ours[i];
   }
@@ -518,6 +521,57 @@ TEST_F(GpsDialog, FindPortLeavesOtherProgramsLinesAndTheUsersChoiceAsTheyWere) {
   closeIt();
   EXPECT_TRUE(other.settingsKept()) << "the other program's terminal settings changed";
   std::filesystem::remove_all(folder);
+}
+
+// The user picks a terminal; another program takes its line before the user opens it. The list keeps
+// the choice, and opening names the line and says it is in use, in either language.
+TEST_F(GpsDialog, AChosenLineAnotherProgramTakesStaysChosenAndOpeningSaysItIsInUse) {
+  test::PtyPair free, chosen;
+  ASSERT_TRUE(free.ready() && chosen.ready());
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", free.device("a") + ";" + chosen.device("a"), ini()));
+  DLGGPS& dialog = toggleOpen();
+  gui::ComboBox* ports = dialog.list("COMPORT");
+  const int row = ports->FindItem(chosen.device("a"));
+  ASSERT_GT(row, 0);
+  ports->setCurrentIndex(row - 1);  // the user's pick, not yet opened
+  emit ports->activated(row - 1);
+  const std::string shown = chosen.device("a");
+  const auto choice = [&] { return ports->CurrentItemNo() > 0 ? ports->GetItem(ports->CurrentItemNo()) : ""; };
+  {
+    test::OtherProgram other(chosen.device("a"));
+    ASSERT_TRUE(other.started());
+    // The list's refresh while the port is closed.
+    const int listings = dialog.link().listings();
+    dialog.link().setRefreshIntervalMs(20);
+    ASSERT_TRUE(gui::waitUntil([&] { return dialog.link().listings() > listings + 1; }, kWaitMs));
+    dialog.link().setRefreshIntervalMs(ReceiverLink::kPortListRefreshMs);
+    EXPECT_EQ(choice(), shown);
+    EXPECT_GT(ports->FindItem(free.device("a")), 0);
+
+    const std::pair<const char*, const char*> languages[] = {
+        {"eng", ": the chosen line is in use by another program"},
+        {"ger", ": die gew\u00e4hlte Leitung wird von einem anderen Programm benutzt"},
+    };
+    for (const auto& [language, message] : languages) {
+      SCOPED_TRACE(language);
+      gSprache = language;
+      dialog.SPRACHE();
+      controls::gMeldung->MELDUNGFEHLER("-", std::string());
+      click(dialog, "BUTOEFFNEN");
+      EXPECT_FALSE(dialog.link().isOpen());
+      EXPECT_EQ(controls::gMeldung->GETFEHLER(), shown + message);
+      EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), dialog.texts()[2]);
+      EXPECT_EQ(choice(), shown);
+    }
+    gSprache = "eng";
+    dialog.SPRACHE();
+    EXPECT_TRUE(other.settingsKept()) << "the other program's terminal settings changed";
+  }
+  // Free again, the chosen line opens (nobody talks on it: no receiver).
+  controls::gMeldung->MELDUNGFEHLER("-", std::string());
+  click(dialog, "BUTOEFFNEN");
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(), "No GPS receiver could be reached");
+  closeIt();
 }
 
 TEST_F(GpsDialog, ChangingTheIntervalWhileTriggeringKeepsThePointNumbers) {

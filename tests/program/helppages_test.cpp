@@ -1,14 +1,20 @@
 // Every help keyword the program's sources open has its page in both languages, in the help folder
-// the started program copied into the user's folder.
+// the started program copied into the user's folder; a page or address the desktop cannot open is
+// named to the user with the desktop's reason.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <stdlib.h>
 #include <set>
 #include <sstream>
 
+#include "controls/dlgmsg.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/help.h"
+#include "platform/gui/testharness.h"
+#include "platform/system/shell.h"
 #include "started_program.h"
 
 namespace vdm::program {
@@ -61,6 +67,77 @@ TEST_F(HelpPages, EveryKeywordTheSourcesOpenHasAPageInBothLanguages) {
       EXPECT_NE(contents.str().find("href=\"" + keyword + ".html\""), std::string::npos);
     }
   }
+}
+
+// A desktop without a program for web pages or HTML files: its opener on PATH ends with the status
+// that the file "status" beside it holds.
+class DesktopWithoutBrowser : public StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    const fs::path folder = root_ + "bin";
+    fs::create_directories(folder);
+    std::ofstream(folder / "xdg-open") << "#!/bin/sh\nread status < \"$(dirname \"$0\")/status\"\nexit \"$status\"\n";
+    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    path_ = path != nullptr ? path : "";
+    ::setenv("PATH", (folder.string() + ":" + path_).c_str(), 1);
+    // The desktop's own opener, as the program uses it outside the tests.
+    gui::installDesktopServices();
+  }
+  void TearDown() override {
+    ::setenv("PATH", path_.c_str(), 1);
+    StartedProgram::TearDown();
+  }
+  void openerEndsWith(int status) { std::ofstream(root_ + "bin/status") << status << "\n"; }
+
+  std::string path_;
+};
+
+TEST_F(DesktopWithoutBrowser, F1HelpButtonsAndLinksNameWhatCouldNotBeOpenedAndWhy) {
+  const std::string pages = app::gPfadUser + app::kHelpFolderName;
+  const std::string faq = app::WINSHELL::webPageAddress("WWWFAQ", "eng");
+  const struct {
+    const char* what;
+    const char* language;
+    int status;
+    std::function<void()> act;
+    std::string expected;
+  } cases[] = {
+      {"F1", "eng", kOpenerNoHandler, [] { gui::pressShortcut(app::gShell->Frame(), Qt::Key_F1); },
+       pages + "eng/index.html cannot be opened: no program to open it is set up on this desktop (xdg-open: 3)"},
+      {"help button", "eng", kOpenerNoHandler,
+       [this] { gui::clickWidget(main().FindControl("BUTTRANSHILFE")->Widget()); },
+       pages + "eng/a_koordinatentrafo.html cannot be opened: no program to open it is set up on this desktop "
+               "(xdg-open: 3)"},
+      {"web link", "eng", kOpenerNoHandler, [] { app::gShell->invokeCommand("WWWFAQ"); },
+       faq + " cannot be opened: no program to open it is set up on this desktop (xdg-open: 3)"},
+      {"web link, failing browser", "eng", kOpenerActionFailed, [] { app::gShell->invokeCommand("WWWFAQ"); },
+       faq + " cannot be opened: the program meant to open it failed (xdg-open: 4)"},
+      {"F1 in German", "ger", kOpenerNoHandler, [] { gui::pressShortcut(app::gShell->Frame(), Qt::Key_F1); },
+       pages + "ger/index.html kann nicht ge\u00f6ffnet werden: auf diesem Desktop ist kein Programm zum \u00d6ffnen "
+               "eingerichtet (xdg-open: 3)"},
+      {"unknown status", "eng", 9, [] { app::gShell->invokeCommand("WWWFAQ"); },
+       faq + " cannot be opened: the desktop's opener ended with status 9"},
+  };
+  const auto chooseLanguage = app::shellDialogs().chooseLanguage;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (gSprache != c.language) {
+      const std::string language = c.language;
+      app::shellDialogs().chooseLanguage = [language](app::WINSHELL&) { return std::optional<std::string>(language); };
+      app::gShell->invokeCommand("PROSPRACHE");
+      ASSERT_EQ(gSprache, c.language);
+    }
+    openerEndsWith(c.status);
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    c.act();
+    // The opener answers after the command has returned: the message comes when it has ended.
+    EXPECT_TRUE(gui::waitUntil([&] { return controls::gMeldung->GETFEHLER() == c.expected; }, kWaitMs))
+        << controls::gMeldung->GETFEHLER();
+    EXPECT_TRUE(controls::gMeldung->Box(controls::DLGMSG::Kind::Error)->IsVisible());
+  }
+  app::shellDialogs().chooseLanguage = chooseLanguage;
 }
 
 }  // namespace

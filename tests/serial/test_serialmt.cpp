@@ -292,10 +292,24 @@ TEST_F(SerialPair, ALineAnotherProgramHoldsIsNeitherListedNorOpened) {
         SERIALMT port;
         EXPECT_FALSE(port.OPEN(ours_));
         EXPECT_EQ(port.ERRORDESC(), "Open CreateFile");
+        EXPECT_TRUE(port.lineInUse());
+        EXPECT_TRUE(SERIALMT::lineExists(ours_));
         EXPECT_FALSE(port.ISOPEN());
         EXPECT_TRUE(other.settingsKept());
     }
     EXPECT_TRUE(listed(ours_));
+    // A line held by another port object of this program is in use as well; a missing one is not.
+    SERIALMT first;
+    SERIALMT second;
+    ASSERT_TRUE(first.OPEN(ours_));
+    EXPECT_FALSE(second.OPEN(ours_));
+    EXPECT_TRUE(second.lineInUse());
+    EXPECT_FALSE(second.OPEN("/dev/pts/65535"));
+    EXPECT_FALSE(second.lineInUse());
+    EXPECT_FALSE(SERIALMT::lineExists("/dev/pts/65535"));
+    EXPECT_TRUE(first.CLOSE());
+    EXPECT_TRUE(second.OPEN(ours_));
+    EXPECT_FALSE(second.lineInUse());
 }
 
 TEST_F(SerialPair, ALinkTheUserNamedIsListedAndOpenedUnderItsName) {

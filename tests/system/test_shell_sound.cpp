@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -137,6 +138,23 @@ TEST(StartDetached, RunsTheProgramWithItsArgumentsAndNoShell) {
     EXPECT_NE(error.find("no-such-program-vdm"), std::string::npos);
     EXPECT_FALSE(startDetached((scratch.touch("not-executable")).string(), {}, &error));
     EXPECT_FALSE(startDetached("", {}, &error));
+}
+
+TEST(StartWatched, TellsHowTheProgramEndedWithoutAnyoneWaiting) {
+    const struct {
+        const char* script;
+        int status;
+    } cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"exit 4", 4}, {"kill -9 $$", 128 + SIGKILL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::atomic<int> ended{-1};
+        ASSERT_TRUE(startWatched("sh", {"-c", c.script}, [&](int status) { ended = status; }));
+        EXPECT_TRUE(eventually([&] { return ended != -1; }));
+        EXPECT_EQ(ended, c.status);
+    }
+    std::string error;
+    EXPECT_FALSE(startWatched("no-such-program-vdm", {}, {}, &error));
+    EXPECT_NE(error.find("no-such-program-vdm"), std::string::npos);
 }
 
 TEST(FindOnPath, TakesTheFirstExecutableOfThePath) {

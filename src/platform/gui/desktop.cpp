@@ -2,13 +2,14 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QStringList>
 #include <QUrl>
+
+#include <mutex>
 
 #include "platform/system/sound.h"
 
@@ -20,24 +21,54 @@ void setError(std::string* error, std::string text) {
   if (error != nullptr) *error = std::move(text);
 }
 
+// The object on the GUI thread that the opener's waiting threads hand a failure to. It lives as
+// long as the application; the lock keeps a waiting thread from posting to it while it goes.
+std::mutex gFailureMutex;
+QObject* gFailureReceiver = nullptr;
+
+class FailureReceiver : public QObject {
+ public:
+  explicit FailureReceiver(QObject* parent) : QObject(parent) {}
+  ~FailureReceiver() override {
+    const std::lock_guard lock(gFailureMutex);
+    if (gFailureReceiver == this) gFailureReceiver = nullptr;
+  }
+};
+
+void ensureFailureReceiver() {
+  QCoreApplication* app = QCoreApplication::instance();
+  const std::lock_guard lock(gFailureMutex);
+  if (gFailureReceiver == nullptr && app != nullptr) gFailureReceiver = new FailureReceiver(app);
+}
+
+// Hands `target` to the desktop's opener without waiting for it; its failure, which may come
+// long after, is reported on the GUI thread with the opener's status.
+bool openWatched(const std::string& target, std::string* error) {
+  ensureFailureReceiver();
+  return vdm::startWatched(
+      "xdg-open", {target},
+      [target](int status) {
+        if (status == 0) return;
+        const std::lock_guard lock(gFailureMutex);
+        if (gFailureReceiver == nullptr) return;
+        QMetaObject::invokeMethod(
+            gFailureReceiver, [target, status] { vdm::reportOpenFailure(target, status); }, Qt::QueuedConnection);
+      },
+      error);
+}
+
 }  // namespace
 
 bool QtShellOpener::openUrl(const std::string& address, std::string* error) {
   const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  if (!url.isValid() || !QDesktopServices::openUrl(url)) {
+  if (!url.isValid()) {
     setError(error, address + ": the desktop cannot open the address");
     return false;
   }
-  return true;
+  return openWatched(address, error);
 }
 
-bool QtShellOpener::openFile(const std::string& path, std::string* error) {
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)))) {
-    setError(error, path + ": no program opens the file");
-    return false;
-  }
-  return true;
-}
+bool QtShellOpener::openFile(const std::string& path, std::string* error) { return openWatched(path, error); }
 
 bool QtShellOpener::startProgram(const std::string& program, const std::vector<std::string>& arguments,
                                  std::string* error) {

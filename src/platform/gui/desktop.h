@@ -10,8 +10,9 @@
 
 namespace vdm::gui {
 
-// Opens addresses and files with QDesktopServices and starts programs with
-// QProcess::startDetached (an argument list, never a shell).
+// Opens addresses and files with the desktop's opener, xdg-open, whose failure is reported later
+// through vdm::reportOpenFailure on the GUI thread; starts programs with QProcess::startDetached
+// (an argument list, never a shell).
 class QtShellOpener : public vdm::ShellOpener {
  public:
   bool openUrl(const std::string& address, std::string* error) override;

@@ -8,6 +8,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/gui/window.h"
 #include "platform/system/shell.h"
@@ -79,6 +81,31 @@ T takeFront(std::deque<T>& queue, T fallback) {
 }
 
 bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+// The "all files" pattern of the desktop: "*.*" would list no name without a dot and, chosen in a
+// save dialog, would turn the typed name's extension into ".*".
+std::string desktopPatterns(const std::string& patterns) {
+  std::string result;
+  std::size_t start = 0;
+  while (start <= patterns.size()) {
+    std::size_t end = patterns.find(';', start);
+    if (end == std::string::npos) end = patterns.size();
+    const std::string pattern = patterns.substr(start, end - start);
+    if (start > 0) result += ';';
+    result += pattern == "*.*" ? std::string(kAllFilesPattern) : pattern;
+    start = end + 1;
+  }
+  return result;
+}
+
+// A new file never gets a name with wildcard characters: such a name comes from a filter, not
+// from the user.
+bool isPatternName(const std::string& path) {
+  const std::string name = path.substr(path.rfind('/') + 1);
+  if (name.find_first_of("*?[") == std::string::npos) return false;
+  std::error_code code;
+  return !std::filesystem::exists(path, code);
+}
 
 }  // namespace
 
@@ -252,7 +279,7 @@ void StandardFileDialog::SetFilter(const std::vector<std::string>& patterns,
                                    const std::vector<std::string>& descriptions, int index) {
   filters_.clear();
   for (std::size_t i = 0; i < patterns.size(); ++i) {
-    filters_.push_back({i < descriptions.size() ? descriptions[i] : patterns[i], patterns[i]});
+    filters_.push_back({i < descriptions.size() ? descriptions[i] : patterns[i], desktopPatterns(patterns[i])});
   }
   filterIndex_ = index;
 }
@@ -276,7 +303,10 @@ bool StandardFileDialog::Show() {
   filterIndex_ = answer.filterIndex;
   paths_.clear();
   if (!answer.accepted || answer.paths.empty()) return false;
-  paths_ = answer.paths;
+  for (const std::string& path : answer.paths) {
+    if (!isPatternName(path)) paths_.push_back(path);
+  }
+  if (paths_.empty()) return false;
   if (!open_ && !defaultExtension_.empty()) {
     // A typed name without an extension gets the default one.
     std::string& path = paths_.front();

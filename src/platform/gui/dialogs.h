@@ -32,6 +32,9 @@ enum FileDialogFlag : unsigned {
   kOfnEnableSizing = 0x800000,
 };
 
+// The pattern that matches every file name on this desktop; a filter given as "*.*" gets it.
+inline constexpr const char* kAllFilesPattern = "*";
+
 struct FileFilter {
   std::string description;
   std::string patterns;  // one or more patterns separated by ";": "*.knk", "*.txt;*.csv"

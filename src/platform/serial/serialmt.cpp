@@ -285,6 +285,12 @@ std::string SERIALMT::devicePath(std::string_view name) {
     return !ec && canonicalPortName(target) == target ? target : std::string();
 }
 
+bool SERIALMT::lineExists(std::string_view name) {
+    const std::string path = devicePath(name);
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
 void SERIALMT::clearError() {
     errorCode_ = 0;
     errorDesc_.clear();
@@ -303,6 +309,7 @@ bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, l
                     long long transmitQueue) {
     clearError();
     refused_ = LineSetting::none;
+    inUse_ = false;
     const std::string path = devicePath(name);
     if (path.empty()) return fail(2, "Open Port");
     if (!accepted(acceptedBaudRates(), baud)) return fail(2, "Open Baudrate");
@@ -313,14 +320,16 @@ bool SERIALMT::OPEN(std::string_view name, long long baud, long long dataBits, l
     open_ = true;
     // A line another program has open, or has locked by the lock-file convention, is not touched
     // at all: opening it would raise its modem lines, and its settings belong to that program.
-    fd_ = lockFileHeld(path) || heldElsewhere(path) ? -1
-                                                    : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    inUse_ = lockFileHeld(path) || heldElsewhere(path);
+    fd_ = inUse_ ? -1 : ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0 && errno == EBUSY) inUse_ = true;
     // The port is ours alone: a second open, from here or from another program, is refused as a
     // port in use (the lock holds even for root, who passes the exclusive-terminal mode), and a
     // terminal another program reserved in that mode is left to it.
     int exclusive = 0;
     if (fd_ >= 0 && (!::isatty(fd_) || (::ioctl(fd_, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) ||
                      ::flock(fd_, LOCK_EX | LOCK_NB) != 0)) {
+        inUse_ = ::isatty(fd_) != 0;
         ::close(fd_);
         fd_ = -1;
     }

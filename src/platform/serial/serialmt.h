@@ -64,6 +64,10 @@ public:
     bool SETBUFFERSIZE(long long receiveQueue = 1024, long long transmitQueue = 1024);
     // After a failed OPEN or SETPROTOKOL: the setting the line did not take, if that was the cause.
     LineSetting refusedSetting() const { return refused_; }
+    // After a failed OPEN: another program holds the line (it has it open, locked or reserved).
+    bool lineInUse() const { return inUse_; }
+    // True while `name` names a line that exists, free or held by another program.
+    static bool lineExists(std::string_view name);
     bool ENABLEEVENTS(std::uint32_t mask);
     bool DISABLEEVENTS();
     // The serial lines free for the program, families in their order, each in ascending number,
@@ -98,6 +102,7 @@ private:
     int errorCode_ = 0;
     std::string errorDesc_;
     LineSetting refused_ = LineSetting::none;
+    bool inUse_ = false;
     std::unique_ptr<termios> saved_;  // the line's settings before OPEN
     std::uint32_t timeouts_[5] = {0, 5, 100, 5, 100};
     long long queues_[2] = {1024, 1024};

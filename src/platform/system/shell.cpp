@@ -216,6 +216,66 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
     return true;
 }
 
+bool startWatched(const std::string& program, const std::vector<std::string>& arguments,
+                  std::function<void(int status)> ended, std::string* error) {
+    const std::string resolved = resolveProgram(program, error);
+    if (resolved.empty()) return false;
+    ArgumentVector argv(program, arguments);
+    // A session of its own: the process neither shares the caller's terminal nor its signals.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t child = 0;
+    const int code = ::posix_spawn(&child, resolved.c_str(), nullptr, &attributes, argv.argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (code != 0) {
+        setError(error, program + ": " + std::strerror(code));
+        return false;
+    }
+    auto wait = [child, ended = std::move(ended)] {
+        int status = 0;
+        pid_t got = 0;
+        do {
+            got = ::waitpid(child, &status, 0);
+        } while (got < 0 && errno == EINTR);
+        if (got != child || !ended) return;
+        ended(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
+    };
+    try {
+        std::thread(std::move(wait)).detach();
+    } catch (const std::system_error& failure) {
+        // Without a waiter the process would stay a zombie and its end untold: end it here.
+        ::kill(child, SIGKILL);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        setError(error, program + ": " + failure.what());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::mutex gReportMutex;
+std::function<void(const std::string&, int)> gOpenFailureReport;
+
+}  // namespace
+
+void setOpenFailureReport(std::function<void(const std::string& target, int status)> report) {
+    const std::lock_guard lock(gReportMutex);
+    gOpenFailureReport = std::move(report);
+}
+
+void reportOpenFailure(const std::string& target, int status) {
+    std::function<void(const std::string&, int)> report;
+    {
+        const std::lock_guard lock(gReportMutex);
+        report = gOpenFailureReport;
+    }
+    if (report) report(target, status);
+}
+
 struct SingleChildProgram::State {
     std::mutex mutex;
     pid_t running = 0;  // started and not yet reaped

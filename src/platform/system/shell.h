@@ -38,6 +38,27 @@ void setShellOpener(ShellOpener* opener);
 // be started.
 bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error = nullptr);
 
+// Starts `program` as a process of its own, never through a shell, and calls `ended` with its exit
+// status (128 + the signal's number when a signal ended it) on a waiting thread of its own the
+// moment it ends, so that nobody waits for it and it is never left a zombie. The process runs on
+// when the caller ends. False, with the reason, when it could not be started.
+bool startWatched(const std::string& program, const std::vector<std::string>& arguments,
+                  std::function<void(int status)> ended, std::string* error = nullptr);
+
+// The desktop's opener (xdg-open) reports by its exit status why it did not open a file or an
+// address: 1 the request was not understood, 2 no such file, 3 no program or tool for it, 4 the
+// program that was to open it failed.
+inline constexpr int kOpenerBadRequest = 1;
+inline constexpr int kOpenerNoFile = 2;
+inline constexpr int kOpenerNoHandler = 3;
+inline constexpr int kOpenerActionFailed = 4;
+
+// Where an opening that was handed on but failed later is told: the address or file and the
+// opener's status. The installed report runs on the thread that calls reportOpenFailure (the GUI
+// layer calls it on the GUI thread); without one nothing is told.
+void setOpenFailureReport(std::function<void(const std::string& target, int status)> report);
+void reportOpenFailure(const std::string& target, int status);
+
 // One program at a time, started as a child of this process with an argument list (never through
 // a shell) and kept: starting the next one stops the one still running with SIGTERM. A waiting
 // thread reaps every child the moment it ends, so none is left a zombie and no caller ever waits.
