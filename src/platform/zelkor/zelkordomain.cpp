@@ -151,7 +151,7 @@ enum class Hold { No, Yes, Moderately };
 
 // Projections whose PROJ formulas are series in the distance from the central meridian, with the
 // longitude distance in degrees up to which their cells may be trusted. Far beyond it (Cassini-Soldner
-// some 70 degrees and more off its meridian) the series still invert here and there, but the inverse
+// from some 60 degrees off its meridian) the series still invert here and there, but the inverse
 // fails on small islands inside a cell whose corners all pass; each point there is checked alone.
 struct NearMeridianSeries {
     std::string_view definition;
