@@ -341,8 +341,9 @@ TEST_F(Transform, CassiniFarFromItsMeridianGivesEachPointItsOwnFate) {
             for (const bool block : {false, true}) {
                 SCOPED_TRACE(std::string(afterNeighbour ? "after its neighbour" : "alone") + (block ? ", block" : ""));
                 double x2 = 0, y2 = 0;
-                ASSERT_EQ(fate(afterNeighbour, block, x2, y2), alone);
-                if (!alone) continue;
+                const bool accepted = fate(afterNeighbour, block, x2, y2);
+                EXPECT_EQ(accepted, alone);
+                if (!accepted || !alone) continue;
                 EXPECT_EQ(x2, x);
                 EXPECT_EQ(y2, y);
             }
