@@ -251,6 +251,23 @@ TEST_F(EngineTest, GeocentricSourceReadIn2DIsRefusedPointForPoint) {
   }
 }
 
+// Nor is X/Y/Z written in 2D as X and Y without their Z.
+TEST_F(EngineTest, GeocentricTargetIn2DIsRefusedPointForPoint) {
+  writeFile(dir_ + "in.txt", "10;50\r\n0;-90\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.sourceSelection = {6, 10, 1000, 1000, false, false};
+  o.targetSelection = {500, 10, 1, 1000, false, false};
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 0);
+  EXPECT_EQ(r.errors, 2);
+  for (const int record : {1, 2}) {
+    const std::string line = errorLineOf(linesOf(protocol()), texts_, record);
+    EXPECT_NE(line.find("geocentric (X/Y/Z): in 2D its Z would be lost"), std::string::npos) << record << ": " << line;
+  }
+}
+
 TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
   writeFile(dir_ + "in.txt", "3500000;5500000\r\n\r\nno point\r\n500000;5500000\r\n3500100;5500100\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");

@@ -177,4 +177,31 @@ TEST_F(Krovak, ModifiedKrovakOnWgs84AgreesWithThePublishedReverse) {
     }
 }
 
+// The domain check judges the projection on the Bessel datum it computes on: far from Czechia, at 0 N 0 E,
+// Krovak on WGS 84 is the Krovak of S-JTSK beside S-JTSK's datum change, as on S-JTSK itself, and its
+// value is PROJ's on the explicit pipeline. The datum change's way back is no exact inverse, so the value
+// read back is not held to the projection's 5 mm.
+TEST_F(Krovak, FarFromItsCountryTheProjectionIsJudgedOnItsOwnDatum) {
+    std::unique_ptr<PJ, PjDeleter> reference(
+        proj_create(PJ_DEFAULT_CTX,
+                    "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step +proj=cart +ellps=WGS84 "
+                    "+step +inv +proj=helmert +x=570.8 +y=85.7 +z=462.8 +rx=4.998 +ry=1.587 +rz=5.261 +s=3.56 "
+                    "+convention=position_vector +step +inv +proj=cart +ellps=bessel +step +proj=krovak +lat_0=49.5 "
+                    "+lon_0=24.8333333333333 +alpha=30.2881397527778 +k=0.9999 +x_0=0 +y_0=0 +ellps=bessel"));
+    ASSERT_TRUE(reference);
+    const PJ_COORD expected = proj_trans(reference.get(), PJ_FWD, proj_coord(0, 0, 0, 0));
+    ASSERT_TRUE(std::isfinite(expected.xy.x) && std::isfinite(expected.xy.y));
+    for (const int ref : {kWgs84, kSjtsk}) {
+        SCOPED_TRACE(ref);
+        double x = 0, y = 0;
+        ASSERT_TRUE(transform2d(0, 0, kGeographic, kWgs84, x, y, kKrovakEastNorth, ref)) << lastError();
+        EXPECT_NEAR(x, expected.xy.x, 1e-4);
+        EXPECT_NEAR(y, expected.xy.y, 1e-4);
+        double lon = 1, lat = 1;
+        ASSERT_TRUE(transform2d(x, y, kKrovakEastNorth, ref, lon, lat, kGeographic, kWgs84)) << lastError();
+        EXPECT_NEAR(lon, 0, 1e-6);
+        EXPECT_NEAR(lat, 0, 1e-6);
+    }
+}
+
 }  // namespace

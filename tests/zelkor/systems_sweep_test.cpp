@@ -535,15 +535,17 @@ TEST_F(SystemsSweep, EverySystemGoesThereAndBackWithinAMillimetre) {
                               : coordtransex(fromX, fromY, fromText, cs.number, cs.stdRef, unit, strip, false, toLon,
                                              toLat, none, kDegrees, kWgs84, kNoStrip, kNoStrip, false);
             };
-            if (!there(lon, lat, 0, x, y, text, h)) {
-                EXPECT_TRUE(refusedAsDesigned(cs.number, lastError())) << lastError();
-                break;
-            }
             if (!threeD && cs.kind == zelkor::CoordKind::Geocentric) {
-                // X and Y without Z name no point: read in 2D they are refused.
+                // X and Y without Z name no point: neither written nor read in 2D.
+                EXPECT_FALSE(there(lon, lat, 0, x, y, text, h));
+                EXPECT_NE(lastError().find("in 2D its Z would be lost"), std::string::npos) << lastError();
                 EXPECT_FALSE(back(x, y, text, h, lon2, lat2, h2));
                 EXPECT_NE(lastError().find("without Z"), std::string::npos) << lastError();
                 continue;
+            }
+            if (!there(lon, lat, 0, x, y, text, h)) {
+                EXPECT_TRUE(refusedAsDesigned(cs.number, lastError())) << lastError();
+                break;
             }
             ASSERT_TRUE(back(x, y, text, h, lon2, lat2, h2)) << lastError();
             if (!text.empty()) {

@@ -1,11 +1,13 @@
 // Transformations of the geodetic library against results of cs2cs on the same definitions.
 #include <gtest/gtest.h>
+#include <proj.h>
 
 #include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,7 +175,7 @@ TEST_F(Transform, RefusesPointsOutsideTheSystemsRange) {
         {"strip from easting outside", 99500000.0, 5500000.0, 3, 4, 0, false, 6, 10, 1000, "Strip 99"},
         {"target strip outside", 9.0, 50.0, 6, 10, 1000, false, 3, 4, 61, "Strip 61"},
         {"no strip in easting, none chosen", 500000.0, 5500000.0, 2, 17, 0, true, 3, 4, 32, "strip must be chosen"},
-        {"reference without parameters", 500000.0, 5500000.0, 3, 336, 50, false, 6, 10, 1000, "no known"},
+        {"reference without parameters", 50500000.0, 5500000.0, 3, 336, 50, false, 6, 10, 1000, "no known"},
         {"grid file not present", 500000.0, 5500000.0, 5, 681, 1000, false, 6, 10, 1000, "OSTN15"},
         {"active grid not chosen", 9.0, 50.0, 6, 208, 1000, false, 3, 4, 32, "active NTv2"},
         {"text notation", 0.0, 0.0, 51, 10, 1000, false, 6, 10, 1000, "notation text"},
@@ -278,6 +280,112 @@ TEST_F(Transform, ADomainRefusalNamesTheSystemThePointLeft) {
     setlanguage(2);
 }
 
+// A point has the fate it has alone, whatever points were asked before it. Far from its central
+// meridian Cassini-Soldner's inverse fails on small islands inside a 10 km cell whose corners all invert:
+// each island point, asked alone and after a neighbour of its cell, one by one and as a block, is refused
+// every time or accepted every time, and then with a value PROJ's inverse leads back to the point.
+TEST_F(Transform, CassiniFarFromItsMeridianGivesEachPointItsOwnFate) {
+    const struct {
+        int system, ref;
+        const char* definition;  // on the reference's ellipsoid
+        double neighbourLon, neighbourLat, lon, lat;
+    } rows[] = {
+        {42, 10, "+proj=cass +lat_0=52.4186482777778 +lon_0=13.6272036666667 +x_0=0 +y_0=0 +ellps=WGS84", 154.52, 45,
+         154.56, 45},
+        {42, 10, "+proj=cass +lat_0=52.4186482777778 +lon_0=13.6272036666667 +x_0=0 +y_0=0 +ellps=WGS84", -49.95, 60,
+         -49.92, 60},
+        {27, 1, "+proj=cass +lat_0=52.4186482777778 +lon_0=13.6272036666667 +x_0=40000 +y_0=10000 +ellps=bessel",
+         154.53, 45, 154.56, 45},
+        {530, 202,
+         "+proj=cass +lat_0=31.7340969444444 +lon_0=35.2120805555556 +x_0=170251.555 +y_0=126867.909 "
+         "+a=6378300.789 +b=6356566.435",
+         106.56, 31.74, 106.59, 31.74},
+        {744, 552,
+         "+proj=cass +lat_0=1.28764666666667 +lon_0=103.853002222222 +x_0=30000 +y_0=30000 +a=6377304.063 "
+         "+rf=300.8017",
+         14.61, 85, 14.64, 85},
+    };
+    constexpr int kDegrees = 6, kMetre = 1, kNone = 1000;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.system) + " at " + std::to_string(row.lon) + " " + std::to_string(row.lat));
+        // The island point's fate after everything the library learned is forgotten, as the last of the
+        // points given: one by one, or as a file run gives them (a block, then the one-point call for
+        // each point the block leaves).
+        const auto fate = [&](bool afterNeighbour, bool block, double& x, double& y) {
+            setGridFolder({});
+            std::vector<double> xs{row.lon}, ys{row.lat};
+            if (afterNeighbour) {
+                xs.insert(xs.begin(), row.neighbourLon);
+                ys.insert(ys.begin(), row.neighbourLat);
+            }
+            std::vector<unsigned char> done(xs.size(), 0);
+            if (block) {
+                BlockWorkspace workspace;
+                coordtransblock({{kDegrees, row.ref, kNone, kNone, false}, {row.system, row.ref, kMetre, kNone, false}},
+                                xs.size(), xs.data(), ys.data(), nullptr, done.data(), workspace);
+            }
+            bool accepted = done.back() != 0;
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                if (done[i]) continue;
+                std::string text;
+                accepted = coordtransex(xs[i], ys[i], {}, kDegrees, row.ref, kNone, kNone, false, xs[i], ys[i], text,
+                                        row.system, row.ref, kMetre, kNone, false);
+            }
+            x = xs.back();
+            y = ys.back();
+            return accepted;
+        };
+        double x = 0, y = 0;
+        const bool alone = fate(false, false, x, y);
+        for (const bool afterNeighbour : {false, true}) {
+            for (const bool block : {false, true}) {
+                SCOPED_TRACE(std::string(afterNeighbour ? "after its neighbour" : "alone") + (block ? ", block" : ""));
+                double x2 = 0, y2 = 0;
+                const bool accepted = fate(afterNeighbour, block, x2, y2);
+                EXPECT_EQ(accepted, alone);
+                if (!accepted || !alone) continue;
+                EXPECT_EQ(x2, x);
+                EXPECT_EQ(y2, y);
+            }
+        }
+        if (!alone) continue;
+        std::unique_ptr<PJ, decltype(&proj_destroy)> cassini(proj_create(PJ_DEFAULT_CTX, row.definition), proj_destroy);
+        ASSERT_TRUE(cassini);
+        const PJ_COORD back = proj_trans(cassini.get(), PJ_INV, proj_coord(x, y, 0, 0));
+        ASSERT_TRUE(std::isfinite(back.lp.lam) && std::isfinite(back.lp.phi)) << x << " " << y;
+        const double dLon = std::remainder(proj_todeg(back.lp.lam) - row.lon, 360.0) * std::cos(row.lat * M_PI / 180);
+        EXPECT_LT(std::hypot(dLon, proj_todeg(back.lp.phi) - row.lat) * 111320.0, 5e-3) << x << " " << y;
+    }
+}
+
+// Where the datum change gives no value although both projections hold, the refusal names the datum
+// change and not a system: a grid outside its area (Paris lies beyond the German BeTA2007 grid, well
+// within Gauss-Krueger zone 3).
+TEST_F(Transform, ADatumChangeWithoutValueIsNamedAsSuch) {
+    constexpr int kGeographic = 6, kWgs84 = 10, kGaussKrueger = 2, kBeta2007 = 111, kNoUnit = 1000, kNoStrip = 1000;
+    for (const int language : {2, 1}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(setlanguage(language));
+        double x = 0, y = 0;
+        std::string text;
+        EXPECT_FALSE(coordtransex(2.35, 48.85, {}, kGeographic, kWgs84, kNoUnit, kNoStrip, false, x, y, text,
+                                  kGaussKrueger, kBeta2007, 1, 3, false));
+        EXPECT_NE(lastError().find(language == 2 ? "The datum change from reference system 10 (WGS 84) to reference "
+                                                   "system 111 (DHDN (NTv2 BeTA2007"
+                                                 : "Der Datumsübergang von Bezugssystem 10 (WGS 84) nach Bezugssystem "
+                                                   "111 (DHDN (NTv2 BeTA2007"),
+                  std::string::npos)
+            << lastError();
+    }
+    setlanguage(2);
+    // Inside the grid the same pair computes.
+    double x = 0, y = 0;
+    std::string text;
+    EXPECT_TRUE(coordtransex(8.4, 48.99, {}, kGeographic, kWgs84, kNoUnit, kNoStrip, false, x, y, text, kGaussKrueger,
+                             kBeta2007, 1, 3, false))
+        << lastError();
+}
+
 // With the zone number in the easting's millions, a fixed zone holds only eastings of 0 to below a
 // million: beyond that the value would read back in the next zone, hundreds of kilometres away.
 TEST_F(Transform, AnEastingThatWouldNameAnotherZoneIsRefused) {
@@ -321,6 +429,46 @@ TEST_F(Transform, AnEastingThatWouldNameAnotherZoneIsRefused) {
     EXPECT_FALSE(coordtransex(19.0, 50.0, {}, 6, 4, 1000, 1000, false, x, y, text, 3, 4, 1, 32, false));
     EXPECT_NE(lastError().find("Streifen 32 von Koordinatensystem 3"), std::string::npos) << lastError();
     setlanguage(2);
+}
+
+// The same holds for a source: with its zone fixed, an easting whose millions name another zone is
+// refused, one point or many, instead of being read as a point hundreds of kilometres outside it.
+TEST_F(Transform, ASourceEastingThatNamesAnotherZoneIsRefused) {
+    const struct {
+        double easting;
+        const char* refusal;  // nullptr: accepted
+    } cases[] = {
+        {33500000.0, "would carry the strip number 33"},
+        {31999999.0, "would carry the strip number 31"},
+        {32500000.0, nullptr},
+        {32000000.0, nullptr},
+    };
+    const SideSelection utm32{3, 4, 1, 32, false}, degrees{6, 4, 1000, 1000, false};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.easting);
+        double lon = 0, lat = 0;
+        std::string text;
+        const bool ok =
+            coordtransex(c.easting, 5500000.0, {}, utm32.system, utm32.ref, utm32.unit, utm32.strip, utm32.withoutStrip,
+                         lon, lat, text, degrees.system, degrees.ref, degrees.unit, degrees.strip, false);
+        double x = c.easting, y = 5500000.0;
+        unsigned char done = 0;
+        BlockWorkspace workspace;
+        coordtransblock({utm32, degrees}, 1, &x, &y, nullptr, &done, workspace);
+        if (c.refusal) {
+            EXPECT_FALSE(ok) << lon << " " << lat;
+            EXPECT_NE(lastError().find(c.refusal), std::string::npos) << lastError();
+            EXPECT_NE(lastError().find("strip 32 of coordinate system 3"), std::string::npos) << lastError();
+            EXPECT_EQ(done, 0);
+            EXPECT_EQ(x, c.easting);
+            continue;
+        }
+        ASSERT_TRUE(ok) << lastError();
+        EXPECT_LT(std::fabs(lon - 9.0), 8.0);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(x, lon);
+        EXPECT_EQ(y, lat);
+    }
 }
 
 TEST_F(Transform, AreaTestRefusesPointsFarFromTheirZone) {
@@ -405,7 +553,7 @@ TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
     } cases[] = {
         {"GK zone from the easting to UTM 32", {2, 1, 1, 0, false}, {3, 4, 1, 32, true}, {1, 1, 0, 0, 1}, false},
         {"UTM 32 back to GK strip 3", {3, 4, 1, 32, true}, {2, 1, 1, 3, false}, {1, 1, 1, 0, 1}, true},
-        {"GK strip 3 to packed degrees", {2, 1, 1, 3, false}, {1, 10, 1000, 1000, false}, {1, 1, 1, 1, 1}, false},
+        {"GK strip 3 to packed degrees", {2, 1, 1, 3, false}, {1, 10, 1000, 1000, false}, {1, 1, 0, 0, 1}, false},
         {"GK to Web Mercator tiles", {2, 1, 1, 0, false}, {582, 10, 1000, 1000, false}, {0, 0, 0, 0, 0}, false},
         {"most accurate operation", {2, 1200, 1, 0, false}, {3, 4, 1, 32, true}, {0, 0, 0, 0, 0}, false},
         {"target strip by longitude", {2, 1, 1, 0, false}, {3, 4, 1, 0, false}, {0, 0, 0, 0, 0}, false},
@@ -500,4 +648,47 @@ TEST(GeocentricIn2D, IsRefusedWhileThreeDimensionsCompute) {
     coordtransblock(request, 2, x, y, z, done, workspace);
     EXPECT_EQ(done[0] + done[1], 2);
     EXPECT_NEAR(y[0], -90, 1e-9);
+}
+
+// The other way a 2D result would drop its Z without a word: a geocentric target in 2D is refused with
+// a text of its own, one point or a block, while in 3D the same points compute.
+TEST(GeocentricIn2D, TargetIsRefusedWhileThreeDimensionsCompute) {
+    ASSERT_TRUE(setdllinit()) << lastError();
+    constexpr int kGeocentric = 500, kDegrees = 6, kWgs84 = 10, kMetre = 1, kNone = 1000;
+    const struct {
+        int language;
+        const char* text;
+    } languages[] = {
+        {1, "Koordinatensystem 500 ist geozentrisch (X/Y/Z): zweidimensional ginge Z verloren"},
+        {2, "Coordinate system 500 is geocentric (X/Y/Z): in 2D its Z would be lost"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(setlanguage(l.language));
+        double x = 7, y = 8;
+        std::string text;
+        EXPECT_FALSE(coordtransex(10, 50, {}, kDegrees, kWgs84, kNone, kNone, false, x, y, text, kGeocentric, kWgs84,
+                                  kMetre, kNone, false));
+        EXPECT_NE(lastError().find(l.text), std::string::npos) << lastError();
+        EXPECT_EQ(x, 7);
+        EXPECT_EQ(y, 8);
+    }
+    ASSERT_TRUE(setlanguage(2));
+    double x = 0, y = 0, z = 0;
+    std::string text;
+    ASSERT_TRUE(coordtrans3dex(0, -90, {}, 0, kDegrees, kWgs84, kNone, kNone, false, x, y, text, z, kGeocentric, kWgs84,
+                               kMetre, kNone, false))
+        << lastError();
+    EXPECT_NEAR(z, -6356752.314245, 1e-3);
+
+    double lons[] = {10, 0}, lats[] = {50, -90}, hs[] = {100, 0};
+    unsigned char done[] = {1, 1};
+    const BlockRequest request{{kDegrees, kWgs84, kNone, kNone, false}, {kGeocentric, kWgs84, kMetre, kNone, false}};
+    BlockWorkspace workspace;
+    coordtransblock(request, 2, lons, lats, nullptr, done, workspace);
+    EXPECT_EQ(done[0] + done[1], 0);
+    EXPECT_EQ(lons[0], 10);
+    coordtransblock(request, 2, lons, lats, hs, done, workspace);
+    EXPECT_EQ(done[0] + done[1], 2);
+    EXPECT_NEAR(hs[1], -6356752.314245, 1e-3);
 }

@@ -12,14 +12,22 @@
 //   the system's axes say; geographic notations: 1 packed DDDMMSS.sss, 6 decimal degrees,
 //   32 packed DDDMM.mmm, 33 radians, 34 gon; x is the longitude (Greenwich), y the latitude.
 //   Geocentric X/Y/Z in metres, the height argument carrying Z. Heights are ellipsoidal, metres.
-// - Datum changes are exact inverses of each other: a point taken to WGS 84 and back returns to
-//   itself (to well below a millimetre). In 2D a point lies on its datum's ellipsoid, on both sides.
+// - Datum changes are PROJ's and are not exact inverses of each other: the way back from WGS 84
+//   through a seven-parameter set is PROJ's inverse of the set, which undoes its rotation only to
+//   second order, so a point taken to WGS 84 and back drifts as it does in PROJ (0.42 m through
+//   Réunion's set, 4.2 cm through Reykjavik's in 2D). In 2D a point lies on its datum's ellipsoid,
+//   on both sides.
 // - A point outside the domain of a side's projection is refused with that system's number and
-//   name, whatever setcoordarea says: a result must be finite and lead back to its input within
-//   5 mm both ways, with a scale between a millionth and a million.
+//   name, whatever setcoordarea says: on the datum the projection computes on, a result must be
+//   finite and lead back to its input within 5 mm both ways, with a scale between a millionth and a
+//   million. A point the datum change between both sides gives no value for is refused naming both
+//   reference systems. Each point has the fate it has alone, whatever points were asked before it.
+// - Geocentric X/Y/Z need their Z: a geocentric source or target in 2D is refused.
 // - Strips: 0 = take the strip from the easting's millions (source) or from the longitude
 //   (target; a point whose easting would then name another strip is refused), 1..360 = that strip,
-//   1000 = none. With the without-strip flag the easting carries no strip number in its millions.
+//   1000 = none. With the without-strip flag the easting carries no strip number in its millions;
+//   without it an easting whose millions name another strip than the one chosen is refused, on
+//   either side.
 // - Points outside the region a system's formulas serve (NZ Map Grid beyond New Zealand) are
 //   refused.
 // - Threading: all calls belong to one thread (the GUI thread). The pipeline cache and the

@@ -11,8 +11,10 @@
 #include <optional>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/zelkor/owndatum.h"
 #include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkorstate.h"
 
@@ -33,6 +35,11 @@ double stripInEastingOf(const Side& b, const PJ_COORD& out) {
     // A value that is no number is the domain check's to refuse.
     if (!std::isfinite(easting)) return b.strip;
     return std::floor(easting * b.unitMetres / kStripMillionsM);
+}
+
+bool sourceEastingInZone(const Side& a, const PJ_COORD& in) {
+    const double named = stripInEastingOf(a, in);
+    return named == a.strip || refuse(Msg::EastingBeyondStrip, {num(a.cs->number), num(a.strip), formatNumber(named)});
 }
 
 // Points a system cannot hold are refused: positions outside the area a system's formulas serve,
@@ -66,8 +73,10 @@ bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_CO
 // cell is trusted once the check holds with a moderate scale at each of its corners, with room to
 // spare on the way back, and the cell's image is whole, so that a point in it is accepted only where
 // the check of that point alone would accept it too (the misses of a projection grow steadily
-// towards the edge of its domain, so they are largest at a corner of the cell). A cell that fails
-// stays doubtful, and each of its points is checked on its own.
+// towards the edge of its domain, so they are largest at a corner of the cell). That does not hold
+// for a projection whose formulas are series far from its central meridian: there no cell is
+// trusted. A cell that fails stays doubtful, and each of its points is checked on its own. Where the
+// transformation gives no value although both projections hold, it is the datum change that fails.
 
 // PROJ's own inverses of valid points return within about a millimetre (its Lambert azimuthal
 // equal-area series 1.4 mm at 3000 km from the centre); a projection beyond its domain misses by
@@ -140,6 +149,29 @@ double stepImageM(PJ* pj, PJ_DIRECTION dir, const Side& from, const Side& to, co
 
 enum class Hold { No, Yes, Moderately };
 
+// Projections whose PROJ formulas are series in the distance from the central meridian, with the
+// longitude distance in degrees up to which their cells may be trusted. Far beyond it (Cassini-Soldner
+// from some 60 degrees off its meridian) the series still invert here and there, but the inverse
+// fails on small islands inside a cell whose corners all pass; each point there is checked alone.
+struct NearMeridianSeries {
+    std::string_view definition;
+    double trustedDeg;
+};
+constexpr NearMeridianSeries kNearMeridianSeries[] = {{"+proj=cass ", 30.0}};
+
+// Whether a cell around the position (radians on the side's datum) may be trusted as far as the kind
+// of the side's projection goes.
+bool trustworthyPosition(const Side& side, const PJ_COORD& position) {
+    for (const NearMeridianSeries& series : kNearMeridianSeries) {
+        if (!side.cs->proj.starts_with(series.definition)) continue;
+        const auto definition = expandTemplate(side.cs->proj, side.strip, side.withoutStrip);
+        const auto meridian = definition ? namedMeridian(*definition) : std::nullopt;
+        return meridian &&
+               std::fabs(std::remainder(proj_todeg(position.lp.lam) - *meridian, 360.0)) <= series.trustedDeg;
+    }
+    return true;
+}
+
 // Whether the projection of `side` holds at the position `position` (radians on the side's datum)
 // and its value `value`.
 Hold projectionHolds(const Side& side, const PJ_COORD& position, const PJ_COORD& value,
@@ -160,7 +192,23 @@ Hold projectionHolds(const Side& side, const PJ_COORD& position, const PJ_COORD&
     const auto within = [](double moved, double low, double high) { return moved >= low && moved <= high; };
     if (!within(forward, kStandStillM, kRunAwayM) || !within(backward, kStandStillM, kRunAwayM)) return Hold::No;
     const double low = kStepM / kTrustedScale, high = kStepM * kTrustedScale;
-    return within(forward, low, high) && within(backward, low, high) ? Hold::Moderately : Hold::Yes;
+    return within(forward, low, high) && within(backward, low, high) && trustworthyPosition(side, position)
+               ? Hold::Moderately
+               : Hold::Yes;
+}
+
+// The side as its projection computes: on the datum its conversion is bound to where that is not
+// the side's reference, so that the check judges the projection and not the datum change beside it.
+Side projectionSideOf(const Side& side) {
+    std::optional<OwnDatum> own = boundDatumOf(side);
+    if (!own) return side;
+    auto& kept = state().boundDatums;
+    auto [it, added] = kept.try_emplace(side.cs->proj, *own);
+    if (added) it->second.ref.number = -static_cast<int>(kept.size());
+    Side onOwn = side;
+    onOwn.ref = &it->second.ref;
+    onOwn.ell = &it->second.ell;
+    return onOwn;
 }
 
 // The position of a side's input on a datum (radians), through the pipeline to degrees there.
@@ -179,33 +227,37 @@ Hold inputHolds(const Side& a, const Side& b, const PJ_COORD& in, const Side*& f
     PJ_COORD position;
     if (isProjected(a)) {
         faulty = &a;
-        if (!positionOn(a, in, a, position)) return Hold::No;
-        const Hold hold = projectionHolds(a, position, in, roundTripM);
+        const Side own = projectionSideOf(a);
+        if (!positionOn(a, in, own, position)) return Hold::No;
+        const Hold hold = projectionHolds(own, position, in, roundTripM);
         if (hold == Hold::No) return Hold::No;
         moderate = hold == Hold::Moderately;
     }
     if (isProjected(b)) {
         faulty = &b;
-        if (!positionOn(a, in, b, position)) return Hold::No;
+        const Side own = projectionSideOf(b);
+        if (!positionOn(a, in, own, position)) return Hold::No;
         // The target's projection of that position: the value the pipeline gave, up to its datum path.
         Side geo;
-        const auto* toValue = degreesSideOf(b, geo) ? pipelineFor(geo, b) : nullptr;
+        const auto* toValue = degreesSideOf(own, geo) ? pipelineFor(geo, own) : nullptr;
         PJ_COORD value = position;
         if (!toValue || !run(*toValue, value)) return Hold::No;
-        const Hold hold = projectionHolds(b, position, value, roundTripM);
+        const Hold hold = projectionHolds(own, position, value, roundTripM);
         if (hold == Hold::No) return Hold::No;
         moderate = moderate && hold == Hold::Moderately;
     }
     return moderate ? Hold::Moderately : Hold::Yes;
 }
 
-// The side whose domain the input `in` lies outside of when the transformation gives no value: the
-// source when its own projection does not hold there, else the target.
+// Where the transformation of input `in` gives no value: the source when its own projection does
+// not hold there, else the datum change (nullptr) when it leads nowhere, else the target.
 const Side* sideAtFault(const Side& a, const Side& b, const PJ_COORD& in) {
-    if (!isProjected(a)) return &b;
     PJ_COORD position;
-    if (!positionOn(a, in, a, position) || projectionHolds(a, position, in) == Hold::No) return &a;
-    return &b;
+    if (isProjected(a)) {
+        const Side own = projectionSideOf(a);
+        if (!positionOn(a, in, own, position) || projectionHolds(own, position, in) == Hold::No) return &a;
+    }
+    return positionOn(a, in, isProjected(b) ? projectionSideOf(b) : b, position) ? &b : nullptr;
 }
 
 // Whether the check holds, moderately and with room on the way back, at every corner of the cell

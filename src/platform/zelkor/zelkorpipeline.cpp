@@ -239,10 +239,8 @@ void reverseInto(std::vector<std::string> forward, std::vector<std::string>& ste
 // ellipsoid, so on a reference of another ellipsoid the side takes that datum (held in own), and the
 // datum change leads on to the chosen reference. Both directions then project on the same ellipsoid.
 Side boundSide(const Side& side, std::optional<OwnDatum>& own) {
-    const CoordSystem& cs = *side.cs;
-    if (cs.kind != CoordKind::Single && cs.kind != CoordKind::Family) return side;
-    own = ownDatumOf(cs.proj);
-    if (!own || sameEllipsoid(*side.ell, own->ell)) return side;
+    own = boundDatumOf(side);
+    if (!own) return side;
     Side bound = side;
     bound.ref = &own->ref;
     bound.ell = &own->ell;
@@ -250,6 +248,14 @@ Side boundSide(const Side& side, std::optional<OwnDatum>& own) {
 }
 
 }  // namespace
+
+std::optional<OwnDatum> boundDatumOf(const Side& side) {
+    const CoordSystem& cs = *side.cs;
+    if (cs.kind != CoordKind::Single && cs.kind != CoordKind::Family) return std::nullopt;
+    std::optional<OwnDatum> own = ownDatumOf(cs.proj);
+    if (own && sameEllipsoid(*side.ell, own->ell)) return std::nullopt;
+    return own;
+}
 
 bool buildSteps(const Tables& tables, const Side& sourceSide, const Side& targetSide, const GridFinder& findGrid,
                 std::vector<std::string>& steps, Refusal& refusal, const std::vector<std::string>* datumSteps) {

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/zelkor/owndatum.h"
 #include "platform/zelkor/zelkortables.h"
 #include "platform/zelkor/zelkortexts.h"
 
@@ -36,6 +37,10 @@ struct Refusal {
     Msg msg = Msg::NotTransformable;
     std::vector<std::string> args;
 };
+
+// The datum a side's conversion computes on where it is not the side's reference: a conversion
+// bound to a datum of its own (owndatum.h) on a reference of another ellipsoid. nullopt otherwise.
+std::optional<OwnDatum> boundDatumOf(const Side& side);
 
 // Finds a grid file by name (without regard to case); empty path when absent.
 using GridFinder = std::function<std::filesystem::path(const std::string&)>;

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +113,10 @@ struct State {
     std::array<Ellipsoid, 2> userEll;  // source, target
     Extra extra;
     std::array<ResolvedSide, 2> resolved;  // source, target
+    // The datums conversions are bound to, by definition, as the domain check computes on them: kept
+    // for the life of the library, each numbered below every reference so that its pipelines have keys
+    // of their own.
+    std::map<std::string, OwnDatum> boundDatums;
     bool ready() const { return cache != nullptr && !tables.empty(); }
 };
 
@@ -177,6 +183,8 @@ const PipelineCache::Entry* pipelineFor(const Side& a, const Side& b);
 bool run(const PipelineCache::Entry& e, PJ_COORD& c);
 // The side's geographic position in degrees, through a pipeline to decimal degrees on its datum.
 bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& lonDeg, double& latDeg);
+// The central meridian (degrees) a definition names: +lon_0, else the +lonc of an oblique projection.
+std::optional<double> namedMeridian(std::string_view definition);
 // One point (text: a text notation's value) from the request's source to its target; h is 0 in 2D.
 bool transform(const TransformRequest& request, double x, double y, std::string_view text, double h, double& x2,
                double& y2, std::string& text2, double& h2);
@@ -192,8 +200,11 @@ bool zonesAllow(const Side& a, const PJ_COORD& in, Side& b);
 bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_COORD& out, bool stripFromLongitude);
 bool resultInDomain(const PipelineCache::Entry& e, const Side& a, const Side& b, const PJ_COORD& in,
                     const PJ_COORD& out, const Side*& faulty);
-// The side whose domain input `in` lies outside of when the transformation gives no value for it.
+// The side whose domain input `in` lies outside of when the transformation gives no value for it;
+// nullptr when both projections hold and the datum change between them gives no value.
 const Side* sideAtFault(const Side& a, const Side& b, const PJ_COORD& in);
+// Whether a source easting's millions name the source's own strip; refuses it otherwise.
+bool sourceEastingInZone(const Side& a, const PJ_COORD& in);
 // The strip that the millions of a target value's easting name, or the target's own strip when its
 // eastings carry none.
 double stripInEastingOf(const Side& b, const PJ_COORD& out);

@@ -115,6 +115,14 @@ constexpr Pair kTexts[] = {
      "mit Z rechnen.",
      "Coordinate system %1 is geocentric (X/Y/Z): without Z the point is not determined. Please compute in 3D "
      "with Z."},
+    {Msg::GeocentricTargetIn2D,
+     "Koordinatensystem %1 ist geozentrisch (X/Y/Z): zweidimensional ginge Z verloren, und X und Y allein bestimmen "
+     "den Punkt nicht. Bitte dreidimensional rechnen.",
+     "Coordinate system %1 is geocentric (X/Y/Z): in 2D its Z would be lost, and X and Y alone do not determine the "
+     "point. Please compute in 3D."},
+    {Msg::DatumChangeFailed,
+     "Der Datumsübergang von Bezugssystem %1 (%2) nach Bezugssystem %3 (%4) gibt an diesem Punkt keinen Wert.",
+     "The datum change from reference system %1 (%2) to reference system %3 (%4) gives no value at this point."},
     {Msg::EastingBeyondStrip,
      "Der Rechtswert des Punktes verlässt die Zone: in Streifen %2 von Koordinatensystem %1 trüge er die "
      "Streifennummer %3 in seinen Millionen und läse sich als ein anderer Punkt.",

@@ -54,6 +54,8 @@ enum class Msg {
     ExtraOff,
     OutsideProjectionDomain,  // %1 system, %2 name
     GeocentricIn2D,           // %1 system
+    GeocentricTargetIn2D,     // %1 system
+    DatumChangeFailed,        // %1 source reference, %2 its name, %3 target reference, %4 its name
     EastingBeyondStrip,       // %1 system, %2 strip, %3 strip the easting would name
 };
 

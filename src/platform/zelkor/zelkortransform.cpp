@@ -10,7 +10,9 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/zelkor/zelkorinternal.h"
@@ -64,6 +66,20 @@ bool geographicOf(const Side& from, PJ_COORD c, const Side& onDatumOf, double& l
     return true;
 }
 
+std::optional<double> namedMeridian(std::string_view definition) {
+    for (const std::string_view key : {" +lon_0=", " +lonc="}) {
+        std::size_t p = definition.find(key);
+        if (p == std::string_view::npos) continue;
+        p += key.size();
+        double v = 0;
+        const auto [end, ec] = std::from_chars(definition.data() + p, definition.data() + definition.size(), v);
+        (void)end;
+        if (ec == std::errc()) return v;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // Central meridian and meridian convergence (degrees) of a side at a point on its datum.
 void meridianOf(const Side& side, double lonDeg, double latDeg, double& meridian, double& convergence) {
     meridian = convergence = kNoExtraValue;
@@ -71,16 +87,7 @@ void meridianOf(const Side& side, double lonDeg, double latDeg, double& meridian
     if (cs.proj.empty() || (cs.kind != CoordKind::Single && cs.kind != CoordKind::Family)) return;
     auto def = expandTemplate(cs.proj, side.strip, side.withoutStrip);
     if (!def || def->rfind("+proj=pipeline", 0) == 0) return;
-    for (const char* key : {" +lon_0=", " +lonc="}) {
-        std::size_t p = def->find(key);
-        if (p == std::string::npos) continue;
-        p += std::char_traits<char>::length(key);
-        double v = 0;
-        auto [end, ec] = std::from_chars(def->data() + p, def->data() + def->size(), v);
-        if (ec == std::errc()) meridian = v;
-        (void)end;
-        break;
-    }
+    meridian = namedMeridian(*def).value_or(kNoExtraValue);
     Extra& e = state().extra;
     std::string full = *def + " +a=" + formatNumber(side.ell->aM) + " +b=" + formatNumber(side.ell->semiMinor());
     if (full != e.projOfLast || !e.factors) {
@@ -193,13 +200,16 @@ bool transform(const TransformRequest& request, double x, double y, std::string_
         y = sourcePos.y;
     }
     if (!resolveSide(tgt, a.ref->number, 0, 0, b, false)) return false;
+    // A geocentric result without its Z would name no point either.
+    if (request.twoD && b.cs->kind == CoordKind::Geocentric)
+        return refuse(Msg::GeocentricTargetIn2D, {num(b.cs->number)});
     if (a.cs->kind == CoordKind::TileIndex) {
         // A tile index names the whole tile; it is read at the tile's centre.
         x = std::floor(x) + 0.5;
         y = std::floor(y) + 0.5;
     }
     PJ_COORD in;
-    if (!sideInput(a, x, y, h, in)) return false;
+    if (!sideInput(a, x, y, h, in) || !sourceEastingInZone(a, in)) return false;
     if (a.cs->webMercator) {
         std::array<double, 4> box{};
         if (!webMercatorSquare(a, box) || !insideSquare(a, box, x, y)) return false;
@@ -253,6 +263,9 @@ bool transform(const TransformRequest& request, double x, double y, std::string_
     const Side* faulty = &b;
     if (!ran) faulty = sideAtFault(a, b, in);
     if (!ran || !resultInDomain(*e, a, b, in, c, faulty)) {
+        if (!faulty)
+            return refuse(Msg::DatumChangeFailed,
+                          {num(a.ref->number), pick(a.ref->name), num(b.ref->number), pick(b.ref->name)});
         return refuse(Msg::OutsideProjectionDomain, {num(faulty->cs->number), pick(faulty->cs->name)});
     }
     if (b.cs->webMercator) {
@@ -299,9 +312,8 @@ void transformBlock(const TransformRequest& request, std::size_t count, double* 
     const KeepLastError keep;
     Side a, b;
     if (!resolveSide(src, 0, x[0], y[0], a, true) || !resolveSide(tgt, a.ref->number, 0, 0, b, false) ||
-        (request.twoD && a.cs->kind == CoordKind::Geocentric))
+        (request.twoD && (a.cs->kind == CoordKind::Geocentric || b.cs->kind == CoordKind::Geocentric)))
         return;
-    const bool sourceStripPerPoint = s.resolved[0].fromEasting;
     const bool shiftsChecked = s.activeShifts && (a.ref == &s.activeFrom) != (b.ref == &s.activeFrom);
     const auto special = [](const CoordSystem& cs) {
         return cs.kind == CoordKind::Text || cs.kind == CoordKind::TileIndex || cs.webMercator;
@@ -317,14 +329,10 @@ void transformBlock(const TransformRequest& request, std::size_t count, double* 
     inputs.clear();
     index.clear();
     for (std::size_t i = 0; i < count; ++i) {
-        if (sourceStripPerPoint) {
-            Side onPoint = a;
-            if (!stripFromEasting(onPoint, a.cs->northingFirst ? y[i] : x[i], onPoint.strip) ||
-                onPoint.strip != a.strip)
-                continue;
-        }
+        // A point whose easting names another zone than the block's is left to the one-point call:
+        // with the zone from each easting it is another pair of sides, with the zone fixed a refusal.
         PJ_COORD in;
-        if (!sideInput(a, x[i], y[i], h ? h[i] : 0.0, in)) continue;
+        if (!sideInput(a, x[i], y[i], h ? h[i] : 0.0, in) || stripInEastingOf(a, in) != a.strip) continue;
         coords.push_back(in);
         inputs.push_back(in);
         index.push_back(i);
