@@ -2,6 +2,7 @@
 #include "filetrans/linereaderbase.h"
 
 #include "filetrans/runfiles.h"
+#include "helpers/numberfield.h"
 #include "helpers/numbers.h"
 
 namespace vdm::filetrans {
@@ -15,7 +16,7 @@ std::size_t exponentLength(std::string_view text, std::size_t at) {
   return i > digits ? i - at : 0;
 }
 
-double valueOf(std::string_view text) { return numberField(text).value_or(0.0); }
+double valueOf(std::string_view text) { return readFieldNumber(text).value; }
 
 // Start of a value that ends in front of `end`, read backwards: digits, the first decimal
 // character `d`, blanks only before anything is taken, a sign ending it. npos when nothing was

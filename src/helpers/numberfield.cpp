@@ -61,7 +61,7 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
 bool isAsciiPunctuationBoundary(char c) {
     // Punctuation that parts a text from a number; the characters a number is made of do not.
     return c == '\t' ||
-           (c != '.' && c != ',' && c != '+' && c != '-' && c != '\'' && c != '_' &&
+           (c != '.' && c != '+' && c != '-' && c != '\'' && c != '_' &&
             ((c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~')));
 }
 

@@ -126,6 +126,8 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         {"5827473.090 Berlin", 5827473.090, kBehind},
         {"5827473.090\"", 5827473.090, kBehind},
         {"5827473.090x", std::nullopt, kBehind},
+        {"2,P7", 2.0, kBehind},
+        {"2,5", std::nullopt, kBehind},
         {"5827473.090 7", std::nullopt, kBehind},
         {"5 827473.090", std::nullopt, kBehind},
         {"1.5 e3", std::nullopt, kBehind},
