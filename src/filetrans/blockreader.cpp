@@ -72,6 +72,26 @@ bool signOnly(std::string_view token) {
   return true;
 }
 
+// Where a number would end that starts at `begin` and whose field ends at a blank at `end`: when
+// the words behind that blank are digit groups that, joined by blanks, make the field a longer
+// number ("5 450 000"), the end of the longest such number, else 0.
+std::size_t blankGroupsEnd(std::string_view text, std::size_t begin, std::size_t end, char decimalMark) {
+  // A number grouped by blanks has at most a few groups; a longer run of words is no number.
+  constexpr int kMaxGroups = 8;
+  std::size_t longest = 0;
+  for (int group = 0; group < kMaxGroups && end + 1 < text.size() && text[end] == ' ' && isDigitChar(text[end + 1]);
+       ++group) {
+    std::size_t next = end + 1;
+    while (next < text.size() && text[next] != ' ' && text[next] != '\t' && text[next] != ';' && text[next] != '\r' &&
+           text[next] != '\n') {
+      ++next;
+    }
+    if (readFieldNumber(text.substr(begin, next - begin), {decimalMark, ";\t", false, false})) longest = next;
+    end = next;
+  }
+  return longest;
+}
+
 // Text behind a separator at `s`, past a double quote.
 std::size_t behindSeparator(std::string_view text, std::size_t s) {
   std::size_t j = s + 1;
@@ -167,9 +187,17 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
       options_.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options_.sourceSeparator);
   const char d = options_.decimalCommaSource ? ',' : '.';
   const bool full = bytesRead == kBlockChunkBytes && chunk.size() == bytesRead;
-  // The separator between x and y: a digit in front past blanks and points, and behind it past
-  // blanks a digit or what starts a number (a sign, a dash, a point, a full-width digit).
-  std::size_t s = 0;
+  const auto tokenEnd = [&](std::size_t from) {
+    std::size_t e = from;
+    while (e < chunk.size() && !isWhite(chunk[e]) && chunk.substr(e, sep.size()) != sep) ++e;
+    return e;
+  };
+  // The separator between x and y: one with a value (or what is meant as one) on either side.
+  // The x field goes from the line's start, the previous separator or the chunk's start (the end
+  // of the point before) up to the separator, and a text may stand in front of its number; the y
+  // field goes behind the separator (and any blanks and line breaks) up to the next blank, line
+  // break or separator, as several points may share a line.
+  std::size_t s = 0, x = 0, y = 0;
   for (std::size_t from = 0;; from = s + 1) {
     s = chunk.find(sep, from);
     if (s == std::string_view::npos) {
@@ -181,34 +209,21 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
       }
       return nothingFound(bytesRead);
     }
-    std::size_t i = inFrontOfSeparator(chunk, s);
-    while (i > 0 && (chunk[i - 1] == ' ' || chunk[i - 1] == d)) --i;
-    if (i == 0 || !isDigitChar(chunk[i - 1])) continue;
-    std::size_t j = behindSeparator(chunk, s + sep.size() - 1);
-    while (j < chunk.size() && isWhite(chunk[j])) ++j;
-    if (j < chunk.size() && (isDigitChar(chunk[j]) || chunk[j] == d || chunk[j] == '.' || signLength(chunk, j) > 0 ||
-                             wideDigitAt(chunk, j))) {
-      break;
+    x = 0;
+    for (std::size_t k = inFrontOfSeparator(chunk, s); k > 0; --k) {
+      if (isLineBreak(chunk[k - 1]) || (k >= sep.size() && chunk.substr(k - sep.size(), sep.size()) == sep)) {
+        x = k;
+        break;
+      }
     }
+    std::size_t lastEnd = inFrontOfSeparator(chunk, s);
+    while (lastEnd > x && isWhite(chunk[lastEnd - 1])) --lastEnd;
+    std::size_t last = lastEnd;
+    while (last > x && !isWhite(chunk[last - 1])) --last;
+    y = behindSeparator(chunk, s + sep.size() - 1);
+    while (y < chunk.size() && isWhite(chunk[y])) ++y;
+    if (valueLike(chunk.substr(last, lastEnd - last), d) || valueLike(chunk.substr(y, tokenEnd(y) - y), d)) break;
   }
-  // The x field: from the line's start, the previous separator or the chunk's start (the end of
-  // the point before) up to the separator; a text in front of its number is passed over.
-  std::size_t x = 0;
-  for (std::size_t k = inFrontOfSeparator(chunk, s); k > 0; --k) {
-    if (isLineBreak(chunk[k - 1]) || (k >= sep.size() && chunk.substr(k - sep.size(), sep.size()) == sep)) {
-      x = k;
-      break;
-    }
-  }
-  // The y field: behind the separator (and any blanks and line breaks) up to the next blank, line
-  // break or separator, as several points may share a line.
-  std::size_t y = behindSeparator(chunk, s + sep.size() - 1);
-  while (y < chunk.size() && isWhite(chunk[y])) ++y;
-  const auto tokenEnd = [&](std::size_t from) {
-    std::size_t e = from;
-    while (e < chunk.size() && !isWhite(chunk[e]) && chunk.substr(e, sep.size()) != sep) ++e;
-    return e;
-  };
   std::size_t yEnd = tokenEnd(y);
   std::size_t last = yEnd;
   std::size_t h = 0;
@@ -228,16 +243,19 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   const FieldNumber a = readFieldNumber(chunk.substr(x, inFrontOfSeparator(chunk, s) - x), front);
   FieldNumber b = readFieldNumber(chunk.substr(y, yEnd - y), behind);
   // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
-  if (b) {
-    std::size_t lineEnd = y;
-    while (lineEnd < chunk.size() && !isLineBreak(chunk[lineEnd]) && chunk.substr(lineEnd, sep.size()) != sep) {
-      ++lineEnd;
-    }
-    const FieldNumber longer = readFieldNumber(chunk.substr(y, lineEnd - y), behind);
-    if (longer && longer.end > b.end) b = FieldNumber{};
-  }
+  if (blankGroupsEnd(chunk, y, yEnd, d) != 0) b = FieldNumber{};
   FieldNumber c;
   if (options_.threeD) c = readFieldNumber(chunk.substr(h, last - h), behind);
+  // Digits behind the last value on its line are a part of no point, unless they start the next
+  // point (a value in front of a separator): "5 827473.090" is no 5.
+  std::size_t next = last;
+  while (next < chunk.size() && (chunk[next] == ' ' || chunk[next] == '\t')) ++next;
+  const std::size_t nextEnd = tokenEnd(next);
+  if (nextEnd > next && valueLike(chunk.substr(next, nextEnd - next), d)) {
+    std::size_t k = nextEnd;
+    while (k < chunk.size() && (chunk[k] == ' ' || chunk[k] == '"')) ++k;
+    if (chunk.substr(k, sep.size()) != sep) b = FieldNumber{};
+  }
   // The point goes up to its last value and the character behind it, read or refused.
   position_ += static_cast<std::int64_t>(std::min(last + 1, std::max<std::size_t>(bytesRead, 1)));
   if (!a || !b || (options_.threeD && !c)) return pointFailed(errorLine);
