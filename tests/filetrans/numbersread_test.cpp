@@ -81,7 +81,8 @@ std::optional<double> strictReading(std::string field, std::string_view separato
   static const std::regex plain(R"(^([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$)");
   std::string number;
   if (std::regex_match(field, plain)) number = field;
-  for (const std::string mark : {"'", "_", " ", "\xC2\xA0", "\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "\xE2\x80\x99", "\x92"}) {
+  for (const std::string mark :
+       {"'", "_", " ", "\xC2\xA0", "\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "\xE2\x80\x99", "\x92"}) {
     if (!number.empty() || separators.find(mark) != std::string_view::npos) continue;
     const std::regex grouped("^[0-9]{1,3}(" + mark + "[0-9]{3})+(\\.[0-9]*)?([eE][+-]?[0-9]+)?$");
     if (!std::regex_match(field, grouped)) continue;
@@ -139,28 +140,62 @@ std::vector<GrammarRow> grammarRows() {
       {"two marks", "1 000'000;2"},
       {"two marks behind", "2;1'000 000.5"},
       {"apostrophes", "796'987.274;5'827'473.090"},
-      {"U+2019 apostrophe", "796\xE2\x80\x99" "987.274;5827473.090"},
-      {"U+2018 quote", "796\xE2\x80\x98" "987.274;5827473.090"},
-      {"U+02BC letter apostrophe", "796\xCA\xBC" "987.274;5827473.090"},
-      {"cp1252 0x91", "796\x91" "987.274;5827473.090"},
-      {"cp1252 0x92", "796\x92" "987.274;5827473.090"},
-      {"cp1252 0xB4", "796\xB4" "987.274;5827473.090"},
-      {"middle dot", "796987\xC2\xB7" "274;5827473.090"},
-      {"NUL inside", std::string("796987.274;5827\0" "473.090", 22)},
-      {"full-width digit", "796987.274;5827\xEF\xBC\x94" "73.090"},
-      {"en dash in front", "\xE2\x80\x93" "796987.274;5827473.090"},
-      {"hyphen in front", "\xE2\x80\x90" "796987.274;5827473.090"},
-      {"full-width hyphen-minus in front", "\xEF\xBC\x8D" "796987.274;5827473.090"},
-      {"cp1252 en dash in front", "\x96" "796987.274;5827473.090"},
-      {"en dash behind", "796987.274;\xE2\x80\x93" "5827473.090"},
+      {"U+2019 apostrophe",
+       "796\xE2\x80\x99"
+       "987.274;5827473.090"},
+      {"U+2018 quote",
+       "796\xE2\x80\x98"
+       "987.274;5827473.090"},
+      {"U+02BC letter apostrophe",
+       "796\xCA\xBC"
+       "987.274;5827473.090"},
+      {"cp1252 0x91",
+       "796\x91"
+       "987.274;5827473.090"},
+      {"cp1252 0x92",
+       "796\x92"
+       "987.274;5827473.090"},
+      {"cp1252 0xB4",
+       "796\xB4"
+       "987.274;5827473.090"},
+      {"middle dot",
+       "796987\xC2\xB7"
+       "274;5827473.090"},
+      {"NUL inside", std::string("796987.274;5827\0"
+                                 "473.090",
+                                 22)},
+      {"full-width digit",
+       "796987.274;5827\xEF\xBC\x94"
+       "73.090"},
+      {"en dash in front",
+       "\xE2\x80\x93"
+       "796987.274;5827473.090"},
+      {"hyphen in front",
+       "\xE2\x80\x90"
+       "796987.274;5827473.090"},
+      {"full-width hyphen-minus in front",
+       "\xEF\xBC\x8D"
+       "796987.274;5827473.090"},
+      {"cp1252 en dash in front",
+       "\x96"
+       "796987.274;5827473.090"},
+      {"en dash behind",
+       "796987.274;\xE2\x80\x93"
+       "5827473.090"},
       {"sign parted by a blank", "- 796987.274;5827473.090"},
       {"sign parted behind", "796987.274;- 5827473.090"},
       {"letter behind", "796987.274;5827473.090x"},
       {"nan", "nan;5827473.090"},
       {"second point", "796987.2.74;5827473.090"},
       {"comma as decimal mark", "796987,274;5827473,090"},
-      {"no-break space groups", "796\xC2\xA0" "987.274;5\xC2\xA0" "827\xC2\xA0" "473.090"},
-      {"thin space groups", "796\xE2\x80\x89" "987.274;5827473.090"},
+      {"no-break space groups",
+       "796\xC2\xA0"
+       "987.274;5\xC2\xA0"
+       "827\xC2\xA0"
+       "473.090"},
+      {"thin space groups",
+       "796\xE2\x80\x89"
+       "987.274;5827473.090"},
   };
 }
 
@@ -231,9 +266,7 @@ class NumberGrammarTest : public EngineTest {
 TEST_F(NumberGrammarTest, SeparatorTextReadsWholeFieldsOrRefuses) { expectWholeFieldsOrRefusal(Reader::Separator); }
 TEST_F(NumberGrammarTest, ColumnTextReadsWholeFieldsOrRefuses) { expectWholeFieldsOrRefusal(Reader::Column); }
 TEST_F(NumberGrammarTest, CsvReadsWholeFieldsOrRefuses) { expectWholeFieldsOrRefusal(Reader::Csv); }
-TEST_F(NumberGrammarTest, ValuesAcrossLinesReadWholeFieldsOrRefuse) {
-  expectWholeFieldsOrRefusal(Reader::AcrossLines);
-}
+TEST_F(NumberGrammarTest, ValuesAcrossLinesReadWholeFieldsOrRefuse) { expectWholeFieldsOrRefusal(Reader::AcrossLines); }
 
 // Values across lines found by their digits: a refused value takes the rest of its point with it,
 // so that the values behind it stay with their own points.
@@ -256,7 +289,11 @@ TEST_F(NumberGrammarTest, ValuesAcrossLinesNeverPairValuesOfDifferentPoints) {
        "796987.274 - 5827473.090\r\n691602.325 5334778.894\r\n",
        {"691602.325;5334778.894"},
        {1}},
-      {"dash in front", "\xE2\x80\x93" "796987.274 5827473.090\r\n691602.325 5334778.894\r\n", {"691602.325;5334778.894"}, {1}},
+      {"dash in front",
+       "\xE2\x80\x93"
+       "796987.274 5827473.090\r\n691602.325 5334778.894\r\n",
+       {"691602.325;5334778.894"},
+       {1}},
       {"U+2212 minus", minus + "796987.274 5827473.090\r\n", {"-796987.274;5827473.090"}, {}},
       {"point across lines", "796987.274\r\n5827473.090\r\n", {"796987.274;5827473.090"}, {}},
       {"value alone at the end", "796987.274 5827473.090\r\n691602.325\r\n", {"796987.274;5827473.090"}, {2}},
@@ -421,11 +458,10 @@ TEST_F(CsvNumbersTest, QuotedFieldsWithLineBreaksAreOneRecord) {
 TEST_F(CsvNumbersTest, AQuoteLeftOpenRefusesOnlyItsLine) {
   for (const std::string open : {"\"Muenchen", "\"y\"\""}) {
     SCOPED_TRACE(open);
-    writeFile(dir_ + "in.csv",
-              "M;691602.325;5334778.894;" + open +
-                  "\r\n"
-                  "H;565833.193;5934036.377;Hamburg\r\n"
-                  "K;356000.000;5645000.000;Koeln\r\n");
+    writeFile(dir_ + "in.csv", "M;691602.325;5334778.894;" + open +
+                                   "\r\n"
+                                   "H;565833.193;5934036.377;Hamburg\r\n"
+                                   "K;356000.000;5645000.000;Koeln\r\n");
     FileOptions o = csvRun(";");
     o.sourceSelection = o.targetSelection;
     o.fieldTakeOver = false;
