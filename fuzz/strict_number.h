@@ -110,14 +110,23 @@ inline bool parts(char c) {
 inline bool isReading(std::string_view field, double value, std::string_view separator, bool front, bool behind) {
   constexpr std::size_t kLongest = 200;
   if (field.size() > kLongest) return true;
+  // No number goes past a byte that none is made of.
+  const auto inNumber = [](char c) {
+    return digit(c) || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E' || c == '\'' || c == '_' || c == ' ' ||
+           c == '\t' || static_cast<unsigned char>(c) >= 0x80;
+  };
+  std::vector<std::size_t> stop(field.size() + 1, field.size());
+  for (std::size_t i = field.size(); i-- > 0;) stop[i] = inNumber(field[i]) ? stop[i + 1] : i;
   std::vector<bool> endOk(field.size() + 1, true);
   for (std::size_t m = 0; m < field.size(); ++m) {
     endOk[m] = behind && parts(field[m]) && !strayDigits(field.substr(m));
   }
   for (std::size_t k = 0; k < field.size(); ++k) {
     if (k > 0 && !(front && parts(field[k - 1]) && !strayDigits(field.substr(0, k)))) continue;
-    for (std::size_t m = field.size(); m > k; --m) {
-      if (!endOk[m]) continue;
+    for (std::size_t m = stop[k]; m > k; --m) {
+      if (!endOk[m] || !(digit(field[m - 1]) || field[m - 1] == '.' || field[m - 1] == ' ' || field[m - 1] == '\t')) {
+        continue;
+      }
       const std::optional<double> n = number(field.substr(k, m - k), separator);
       if (n && *n == value) return true;
     }
