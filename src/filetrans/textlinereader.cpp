@@ -149,7 +149,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     };
     // In 3D without a separator behind the second value, the height shares its field.
     std::size_t yField = s + sep.size();
-    fieldFrom(work, sep, yField);
+    if (options_.threeD) fieldFrom(work, sep, yField);
     const bool heightInField = options_.threeD && work.find(sep, yField) == std::string_view::npos;
     if (failure == Failure::None && !heightInField) {
       if (!behind(s + sep.size(), b)) {
