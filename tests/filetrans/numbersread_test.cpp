@@ -1,6 +1,8 @@
 // Whole runs over sources whose numbers are written in unusual ways: each line is either read as
 // the whole number it holds (the same point as its plain form) or refused with the line named;
 // never a part of a number becomes a coordinate.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -241,11 +243,14 @@ class NumberGrammarTest : public EngineTest {
       if (named) continue;
       ASSERT_LT(written, out.size());
       const std::string& line = out[written++];
-      // The values are the first two fields that hold a digit; a name may stand in front of the
-      // first of the separator reader's.
+      // The values are the first two fields; columns may have words (no digit, a letter) in front.
+      // A name may stand in front of the first value of separator text.
       std::vector<std::string> fields;
       for (std::string& f : fieldsOf(asSource(rows[i].line, reader), separators, reader == Reader::Column)) {
-        if (f.find_first_of("0123456789") != std::string::npos) fields.push_back(std::move(f));
+        const bool word =
+            f.find_first_of("0123456789") == std::string::npos &&
+            std::any_of(f.begin(), f.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        if (reader != Reader::Column || !word) fields.push_back(std::move(f));
       }
       if ((reader == Reader::Separator || reader == Reader::AcrossLines) && !fields.empty()) {
         static const std::regex name(R"(^ *[A-Za-z][A-Za-z0-9_]* +)");
