@@ -183,7 +183,10 @@ TEST_F(DBaseTest, FieldsThatAreNotWhollyANumberAreRefused) {
             "P4,0x34A5F0,5450000\n"
             "P5,3450000.2.5,5450000\n"
             "P6,3.4500005e6,5450000.25\n"
-            "P7,3450000.5,5450000.25abc\n");
+            "P7,3450000.5,5450000.25abc\n"
+            "P8,3'450'000.5,5 450 000.25\n"
+            "P9,\xE2\x80\x93"
+            "3450000.5,5450000.25\n");
   const ProbeResult made = runTool({"ogr2ogr", "-f", "ESRI Shapefile", dir_ + "in.dbf", dir_ + "in.csv"});
   ASSERT_EQ(made.exitCode, 0) << made.output;
   FileOptions o = dbaseRun();
@@ -193,13 +196,15 @@ TEST_F(DBaseTest, FieldsThatAreNotWhollyANumberAreRefused) {
   RecordingHost host;
   const RunResult r = runFile(o, texts_, folders_, host);
   ASSERT_FALSE(r.failed) << r.message;
-  EXPECT_EQ(r.points, 2);
-  EXPECT_EQ(r.errors, 5);
+  EXPECT_EQ(r.points, 3);
+  EXPECT_EQ(r.errors, 6);
   const std::vector<std::string> out = linesOf(readFile(dir_ + "out.txt"));
-  ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[0], out[1]);  // P1 and P6 are one point, written with and without an exponent
+  ASSERT_EQ(out.size(), 3u);
+  // P1, P6 and P8 are one point, written plainly, with an exponent and in digit groups.
+  EXPECT_EQ(out[0], out[1]);
+  EXPECT_EQ(out[0], out[2]);
   const std::vector<std::string> protocolLines = linesOf(protocol());
-  for (const int record : {2, 3, 4, 5, 7}) {
+  for (const int record : {2, 3, 4, 5, 7, 9}) {
     const std::string line = texts_[kTextLine] + " " + std::to_string(record) + ": " + texts_[kTextNotANumber];
     EXPECT_NE(std::find(protocolLines.begin(), protocolLines.end(), line), protocolLines.end()) << line;
   }
