@@ -23,6 +23,7 @@
 #include "helpers/ini.h"
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
+#include "platform/gui/app.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/help.h"
 #include "platform/gui/layout.h"
@@ -910,12 +911,18 @@ void DLGDATEI::viewFile(bool source) {
     w->PRODATEIBEARBZIEL();
   }
   // The viewer stands in the shell, and the dialog, which the shell owns, in front of it: the
-  // dialog steps aside from the viewer now in front of the shell's windows.
+  // dialog steps aside from the viewer now in front of the shell's windows, once the viewer has
+  // laid out its shown row, which may widen it.
+  gui::App::ProcessEvents();
+  if (app::gShell == nullptr) return;
   const std::string side = source ? "QUELL" : "ZIEL";
   for (const char* kind : {"TEXT", "DBASE", "SHAPE"}) {
     const gui::Window* viewer = app::gShell->WINGET(kind + side);
-    const QMdiSubWindow* sub = viewer != nullptr ? viewer->SubWindow() : nullptr;
-    if (sub == nullptr || sub->mdiArea() == nullptr || sub->mdiArea()->activeSubWindow() != sub) continue;
+    QMdiSubWindow* sub = viewer != nullptr ? viewer->SubWindow() : nullptr;
+    if (sub == nullptr || sub->mdiArea() == nullptr ||
+        sub->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast() != sub) {
+      continue;
+    }
     gui::STEPASIDE(*this, *sub, {gui::Side::Right, gui::Side::Left, gui::Side::Below, gui::Side::Above});
   }
 }
