@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPalette>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
@@ -912,18 +913,20 @@ void DLGDATEI::viewFile(bool source) {
   }
   // The viewer stands in the shell, and the dialog, which the shell owns, in front of it: the
   // dialog steps aside from the viewer now in front of the shell's windows, once the viewer has
-  // laid out its shown row, which may widen it.
+  // laid out its shown row, which may widen it. The viewer stays the shell's active window.
+  const QPointer<DLGDATEI> alive(this);
   gui::App::ProcessEvents();
-  if (app::gShell == nullptr) return;
+  if (alive == nullptr || app::gShell == nullptr) return;
   const std::string side = source ? "QUELL" : "ZIEL";
   for (const char* kind : {"TEXT", "DBASE", "SHAPE"}) {
-    const gui::Window* viewer = app::gShell->WINGET(kind + side);
+    gui::Window* viewer = app::gShell->WINGET(kind + side);
     QMdiSubWindow* sub = viewer != nullptr ? viewer->SubWindow() : nullptr;
     if (sub == nullptr || sub->mdiArea() == nullptr ||
         sub->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast() != sub) {
       continue;
     }
     gui::STEPASIDE(*this, *sub, {gui::Side::Right, gui::Side::Left, gui::Side::Below, gui::Side::Above});
+    app::bringToTop(*viewer);
   }
 }
 

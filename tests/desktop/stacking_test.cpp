@@ -332,13 +332,13 @@ TEST_F(LargerFont, CascadedToolWindowsReopenOffTheMenuBar) {
   larger.setProcessEnvironment(environment);
   larger.setProcessChannelMode(QProcess::MergedChannels);
   larger.start(QCoreApplication::applicationFilePath(),
-               {"--gtest_also_run_disabled_tests", "--gtest_filter=LargerFont.DISABLED_ReopenedFromSettingsOf"});
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=LargerFont.DISABLED_SecondStartAtTheLargerFont"});
   ASSERT_TRUE(larger.waitForFinished(-1));
   EXPECT_EQ(larger.exitCode(), 0) << larger.readAll().toStdString();
 }
 
 // The second start of the test above; alone it has no settings to start from.
-TEST_F(LargerFont, DISABLED_ReopenedFromSettingsOf) {
+TEST_F(LargerFont, DISABLED_SecondStartAtTheLargerFont) {
   const QByteArray from = qgetenv(kSettingsFrom);
   ASSERT_FALSE(from.isEmpty());
   // Away from where any window stands, as a pointer the user has parked in a corner.
