@@ -124,16 +124,20 @@ int WINSHELL::titleHeight(const QWidget& window) const {
   return own > 0 || shell == nullptr ? own : shell->geometry().top() - shell->frameGeometry().top();
 }
 
-void WINSHELL::keepMenuFree() {
+void WINSHELL::keepOffMenu(gui::Window& window) {
+  QWidget* owned = window.TopWidget();
+  if (owned == nullptr || !owned->isWindow() || owned->parentWidget() != TopWidget() || owned->isMinimized()) return;
   const QRect menu = menuBarOnScreen();
   if (menu.isEmpty()) return;
+  const int title = titleHeight(*owned);
+  const QRect area = owned->geometry();
+  if (!area.adjusted(0, -title, 0, 0).intersects(menu)) return;
+  owned->setGeometry(QRect(QPoint(area.left(), menu.bottom() + 1 + title), area.size()));
+}
+
+void WINSHELL::keepMenuFree() {
   for (const ChildRow& row : gChildList) {
-    QWidget* owned = ownedWindow(row.window);
-    if (owned == nullptr || owned->isMinimized()) continue;
-    const int title = titleHeight(*owned);
-    const QRect area = owned->geometry();
-    if (!area.adjusted(0, -title, 0, 0).intersects(menu)) continue;
-    owned->setGeometry(QRect(QPoint(area.left(), menu.bottom() + 1 + title), area.size()));
+    if (ownedWindow(row.window) != nullptr) keepOffMenu(*row.window);
   }
 }
 

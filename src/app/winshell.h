@@ -260,6 +260,10 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   const NumberedTexts& texts() const { return ASPR_; }
 
   gui::StatusBar* statusBar() const { return statusBar_.data(); }
+  // Moves a window the shell owns whose frame covers the shell's menu bar just below it. Called
+  // while the window is placed, before it is shown: a window manager that is still taking a
+  // shown window in hand may pass over a later move.
+  void keepOffMenu(gui::Window& window);
   gui::HelpDisplay* helpDisplay() const { return help_.get(); }
   gui::Clipboard& clipboard() { return OCLIPBOARD_; }
   bool minimisedWithWindows() const { return minimised_; }

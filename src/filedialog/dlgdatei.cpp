@@ -4,7 +4,10 @@
 #include <QColor>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPalette>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
@@ -21,9 +24,12 @@
 #include "helpers/ini.h"
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
+#include "platform/gui/app.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/help.h"
 #include "platform/gui/layout.h"
+#include "platform/gui/placement_qt.h"
+#include "platform/gui/statusbar.h"
 
 namespace vdm::filedialog {
 
@@ -889,14 +895,38 @@ std::string DLGDATEI::PROKONFLADEN(const std::string& given) {
   return CKOMMENTAR_;
 }
 
+void DLGDATEI::PROFILLADEN() {
+  usersystems::ToolDialog::PROFILLADEN();
+  if (app::gShell == nullptr || !GETINISTRING(kInfo.section, "Ansicht", app::gShell->settingsFile()).empty()) return;
+  const gui::StatusBar* bar = app::gShell->statusBar();
+  if (bar != nullptr && bar->Widget() != nullptr) gui::STEPASIDE(*this, *bar->Widget(), {gui::Side::Above});
+}
+
 void DLGDATEI::viewFile(bool source) {
   if (!LGESPEICHERT_) SPEICHERN();
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
-  if (w == nullptr) return;
+  if (w == nullptr || app::gShell == nullptr) return;
   if (source) {
     w->PRODATEIBEARBQUELL();
   } else {
     w->PRODATEIBEARBZIEL();
+  }
+  // The viewer stands in the shell, and the dialog, which the shell owns, in front of it: the
+  // dialog steps aside from the viewer now in front of the shell's windows, once the viewer has
+  // laid out its shown row, which may widen it. The viewer stays the shell's active window.
+  const QPointer<DLGDATEI> alive(this);
+  gui::App::ProcessEvents();
+  if (alive == nullptr || app::gShell == nullptr) return;
+  const std::string side = source ? "QUELL" : "ZIEL";
+  for (const char* kind : {"TEXT", "DBASE", "SHAPE"}) {
+    gui::Window* viewer = app::gShell->WINGET(kind + side);
+    QMdiSubWindow* sub = viewer != nullptr ? viewer->SubWindow() : nullptr;
+    if (sub == nullptr || sub->mdiArea() == nullptr ||
+        sub->mdiArea()->subWindowList(QMdiArea::StackingOrder).constLast() != sub) {
+      continue;
+    }
+    gui::STEPASIDE(*this, *sub, {gui::Side::Right, gui::Side::Left, gui::Side::Below, gui::Side::Above});
+    app::bringToTop(*viewer);
   }
 }
 

@@ -60,6 +60,9 @@ class DLGDATEI : public DLGDATEI_VO {
 
   void SPRACHE() override;
   void FARBENNEU() override;
+  // Without a saved place the dialog stands above the shell's status bar, where the descriptions of
+  // its controls show.
+  void PROFILLADEN() override;
   void BUTTONCLICK(const gui::ControlEvent& event) override;
   void LISTBOXSELECT(const gui::ControlEvent& event) override;
   void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;

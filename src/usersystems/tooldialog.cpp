@@ -50,10 +50,12 @@ void ToolDialog::initFrame(std::vector<gui::Control*> editFields, bool languageF
   if (languageFirst) {
     SPRACHE();
     PROFILLADEN();
-    return;
+  } else {
+    PROFILLADEN();
+    SPRACHE();
   }
-  PROFILLADEN();
-  SPRACHE();
+  // A place saved on a larger screen, or at another font, may have been pulled up over the menu bar.
+  if (app::gShell != nullptr) app::gShell->keepOffMenu(*this);
 }
 
 void ToolDialog::setMenuMark(bool on) {

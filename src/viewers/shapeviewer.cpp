@@ -139,9 +139,9 @@ void DTASHAPEQUELL::BUTAKTUAL() {
     const gui::Dimension size = Size();
     int y = origin.y;
     int height = size.height;
-    if (fitToFile(size.width, y, height, kRefreshMinHeight)) {
-      if (y != origin.y) SetOrigin({origin.x, y});
-      if (height != size.height) SetSize({size.width, height});
+    // The size first: a new one keeps the upper edge, and the origin then puts the lower edge in place.
+    if (fitToFile(size.width, y, height, kRefreshMinHeight) && (y != origin.y || height != size.height)) {
+      FENAUFFENPOSITIONIEREN(*this, origin.x, y, size.width, height);
     }
   }
   PAINTNEW();

@@ -176,7 +176,11 @@ void DTAVIEWERBASIS::LAYOUT() {
   const gui::Dimension window = Size();
   const int neededWidth = needed + (window.width - clientWidth);
   if (neededWidth > window.width || window.height < kMinHeight) {
-    SetSize({std::max(neededWidth, window.width), std::max(kMinHeight, window.height)});
+    // A new size keeps the upper edge, but the origin counts from the lower one: the window grows
+    // upward and to the right from where it stands and stays inside its area, the bottom row with it.
+    const gui::Point origin = Origin();
+    FENAUFFENPOSITIONIEREN(*this, origin.x, origin.y, std::max(neededWidth, window.width),
+                           std::max(kMinHeight, window.height));
   }
   laying_ = false;
 }

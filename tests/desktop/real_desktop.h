@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -129,11 +130,13 @@ class RealDesktop : public program::test::StartedProgram {
         kWaitMs);
   }
 
-  // Ends the program as the user does and starts it again in the same user folder.
-  void restart() {
+  // Ends the program as the user does and starts it again in the same user folder; `whileEnded`
+  // runs in between.
+  void restart(const std::function<void()>& whileEnded = {}) {
     app::gEndeNachfrage = false;
     app::gShell->EndWindow();
     ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+    if (whileEnded) whileEnded();
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     ASSERT_NE(app::STARTWINDOWS(), nullptr);

@@ -4,6 +4,9 @@
 // the shell reopens or cascades stand in front of it, with a window manager and without one, and
 // leave its menu within reach.
 #include <QApplication>
+#include <QCursor>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMainWindow>
@@ -14,6 +17,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -81,24 +85,41 @@ class Stacking : public RealDesktop {
   }
 };
 
-// The viewer comes to the front of the shell's windows; the file-run dialog, a window the shell
-// owns, stays in front of the shell.
-TEST_F(Stacking, AViewerOpenedFromTheFileRunDialogComesToTheFrontOfTheShell) {
-  const std::string text = root_ + "points.txt";
-  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
-  gui::Window* viewer = openSourceViewer(text, false);
-  ASSERT_NE(viewer, nullptr);
+// The file-run dialog opens above the shell's status bar, where the descriptions of its controls
+// show. A viewer it opens comes to the front of the shell's windows and the dialog, which stands in
+// front of the shell, steps aside: the user sees the viewer of the source and of the target file,
+// and the dialog stays in front of the shell.
+TEST_F(Stacking, AViewerOpenedFromTheFileRunDialogIsSeenAndTheDialogLeavesTheStatusBarFree) {
+  mainwindow::DTAKOORDTRANS& w = main();
+  w.ACTIVATEDATEIQ(root_ + "points.txt");
+  w.ACTIVATEDATEIZ(root_ + "out.txt");
+  std::ofstream(root_ + "points.txt", std::ios::binary) << "P1 1.5 2.5\r\n";
+  std::ofstream(root_ + "out.txt", std::ios::binary) << "P1 3500000.000 5500000.000\r\n";
+  changeFileSettings([](mainwindow::FileSettings& settings) { settings.sourceFormat = settings.targetFormat = "TXT"; });
+  app::gShell->invokeCommand("PRODATEIPARAMETER");
   gui::Window* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
   ASSERT_NE(dialog, nullptr);
-  const QRect both = onScreen(*viewer).intersected(onScreen(*dialog));
-  ASSERT_FALSE(both.isEmpty());
-  EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, both.center()); }, kWaitMs));
-  ASSERT_NE(viewer->SubWindow(), nullptr);
-  EXPECT_EQ(viewer->SubWindow()->mdiArea()->activeSubWindow(), viewer->SubWindow());
-  // Moved off the viewer, the dialog shows it whole: nothing of the shell covers it.
-  const QRect area = onScreen(*viewer);
-  dialog->TopWidget()->move(area.right() + 40, area.top());
-  EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*viewer, area.center()); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kWaitMs));
+  const QWidget* bar = app::gShell->statusBar()->Widget();
+  const QRect status(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+  EXPECT_FALSE(onScreen(*dialog).intersects(status));
+  EXPECT_TRUE(gui::waitUntil([&] { return QApplication::widgetAt(status.center()) != nullptr; }, kWaitMs));
+  EXPECT_TRUE(bar->isAncestorOf(QApplication::widgetAt(status.center())) ||
+              QApplication::widgetAt(status.center()) == bar);
+  for (const auto& [button, key] :
+       {std::pair{"BUTEDITQUELLDATEI", "TEXTQUELL"}, std::pair{"BUTEDITZIELDATEI", "TEXTZIEL"}}) {
+    SCOPED_TRACE(key);
+    dialog->invokeCommand(button);
+    gui::Window* viewer = app::gShell->WINGET(key);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->SubWindow(), nullptr);
+    EXPECT_EQ(viewer->SubWindow()->mdiArea()->activeSubWindow(), viewer->SubWindow());
+    const QPoint centre = onScreen(*viewer).center();
+    EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*viewer, centre); }, kWaitMs))
+        << "the dialog stands at " << onScreen(*dialog).x() << "," << onScreen(*dialog).y() << ", the viewer at "
+        << onScreen(*viewer).x() << "," << onScreen(*viewer).y();
+    EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, onScreen(*dialog).center()); }, kWaitMs));
+  }
 }
 
 TEST_F(Stacking, AClickReachesTheShapeViewerAndTheMainWindowStaysBehindIt) {
@@ -284,6 +305,68 @@ TEST_P(FrontOfTheShell, OwnedWindowsFollowTheShellIntoTheTaskbarAndBack) {
   EXPECT_TRUE(gui::waitUntil(
       [&] { return std::none_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); }, kWaitMs));
   expectInFront(shownTools());
+}
+
+// The tool windows cascaded at the desktop's standard font reopen off the shell's menu bar when
+// the program starts again with a larger one (a menu bar that has grown under them), with the
+// pointer away from every window. The font of a display is fixed when the program connects to
+// it: the second start runs in a program of its own.
+class LargerFont : public FrontOfTheShell {
+ protected:
+  bool withManager() const override { return true; }
+  static constexpr const char* kSettingsFrom = "VDM_TEST_SETTINGS_FROM";
+};
+
+TEST_F(LargerFont, CascadedToolWindowsReopenOffTheMenuBar) {
+  for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs));
+  app::gShell->invokeCommand("FENFENSTERANORDNEN");
+  gui::deliverQueuedEvents();
+  app::gEndeNachfrage = false;
+  app::gShell->EndWindow();
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  QProcess larger;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_FONT_DPI", "144");
+  environment.insert(kSettingsFrom, QString::fromStdString(ini()));
+  larger.setProcessEnvironment(environment);
+  larger.setProcessChannelMode(QProcess::MergedChannels);
+  larger.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_also_run_disabled_tests", "--gtest_filter=LargerFont.DISABLED_SecondStartAtTheLargerFont"});
+  ASSERT_TRUE(larger.waitForFinished(-1));
+  EXPECT_EQ(larger.exitCode(), 0) << larger.readAll().toStdString();
+}
+
+// The second start of the test above; alone it has no settings to start from.
+TEST_F(LargerFont, DISABLED_SecondStartAtTheLargerFont) {
+  const QByteArray from = qgetenv(kSettingsFrom);
+  ASSERT_FALSE(from.isEmpty());
+  // Away from where any window stands, as a pointer the user has parked in a corner.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  QCursor::setPos(screen.bottomRight() - QPoint(60, 60));
+  restart([&] {
+    std::filesystem::copy_file(from.toStdString(), ini(), std::filesystem::copy_options::overwrite_existing);
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs))
+      << "reopened from " << GETINISTRING("Config", "FensOffen", ini()) << ": " << [] {
+           std::string shown;
+           for (const Tool& tool : kTools) {
+             const gui::Window* window = app::gShell->WINGET(tool.key);
+             shown += std::string(" ") + tool.key + (window == nullptr ? "-" : framed(window->TopWidget()) ? "+" : "?");
+           }
+           return shown;
+         }();
+  const std::vector<gui::Window*> tools = shownTools();
+  for (gui::Window* window : tools) {
+    SCOPED_TRACE(window->Caption());
+    const QRect menu(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
+    EXPECT_TRUE(gui::waitUntil([&] { return !window->TopWidget()->frameGeometry().intersects(menu); }, kWaitMs))
+        << "the window's frame stands at " << window->TopWidget()->frameGeometry().y() << ", the menu bar ends at "
+        << menu.bottom();
+  }
+  expectInFront(tools);
+  expectMenuReachable();
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, FrontOfTheShell, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {

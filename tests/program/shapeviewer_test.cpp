@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "app/winshell.h"
@@ -96,6 +100,37 @@ TEST_F(ShapeViewerTest, TheMouseShowsTheWorldPositionInEachWindowsOwnLabel) {
   event.position = {int(target->graphics().GETDEVICEWIDTH() - 1), int(target->graphics().GETDEVICEHEIGHT() - 1)};
   target->MOUSEMOVE(event);
   EXPECT_EQ(target->positionLabel().Caption(), "5.00 / 7.00");
+}
+
+// A file far wider than high asks for a window lower than the bottom row needs: the window grows
+// upward inside the shell's canvas, so its buttons and position label stay where the user can
+// reach them, also when the place it closed with brings it back.
+TEST_F(ShapeViewerTest, AFlatFilesViewerKeepsItsButtonsInsideTheShellOverReopens) {
+  std::ofstream(root_ + "flat.csv", std::ios::binary) << "id,WKT\n1,\"POLYGON ((0 0,70 0,70 10,0 10,0 0))\"\n";
+  ASSERT_EQ(QProcess::execute("ogr2ogr",
+                              {"-f", "ESRI Shapefile", "-nlt", "POLYGON", QString::fromStdString(root_ + "flat.shp"),
+                               QString::fromStdString(root_ + "flat.csv")}),
+            0);
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    viewers::DTASHAPEQUELL* viewer = open(root_ + "flat.shp", true);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(viewer->SubWindow(), nullptr);
+    const QWidget* canvas = viewer->SubWindow()->mdiArea()->viewport();
+    EXPECT_GE(viewer->Size().height, viewers::DTAVIEWERBASIS::kMinHeight);
+    EXPECT_TRUE(canvas->rect().contains(viewer->SubWindow()->geometry()));
+    for (const char* name : {"BUTFARBE", "BUTAKTUAL", "BUTHILFE", "BUTBEENDEN", "FITPOSITION"}) {
+      SCOPED_TRACE(name);
+      const QWidget* control = viewer->FindControl(name)->Widget();
+      const QRect place(control->mapTo(canvas, QPoint(0, 0)), control->size());
+      EXPECT_TRUE(canvas->rect().contains(place));
+    }
+    // A refresh fits the window to the file again, as low as the bottom row lets it be.
+    viewer->BUTAKTUAL();
+    EXPECT_TRUE(canvas->rect().contains(viewer->SubWindow()->geometry()));
+    viewer->BUTBEENDEN();
+    ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kWaitMs));
+  }
 }
 
 TEST_F(ShapeViewerTest, AFileThatIsNoShapefileDrawsOnlyTheBackground) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
@@ -132,6 +133,58 @@ BoundingBox centringArea(const Window& window) {
 }
 
 BoundingBox primaryMonitorArea(const Window& window) { return inOriginSpace(window, primaryMonitor()); }
+
+void STEPASIDE(Window& window, const QWidget& seen, std::initializer_list<Side> sides) {
+  QWidget* top = window.TopWidget();
+  if (top == nullptr || !top->isWindow() || !seen.isVisible()) return;
+  const QRect keep = screenRectOf(&seen);
+  // Before the desktop has framed the window, another window's frame tells what it will take.
+  const QMargins margins = desktopFrameMargins(top);
+  const QRect frame = top->geometry().marginsAdded(margins);
+  if (!frame.intersects(keep)) return;
+  const QScreen* screen = QGuiApplication::screenAt(keep.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect room = screen->availableGeometry();
+  const auto onScreen = [&room](int from, int length, int low, int high) {
+    return std::clamp(from, low, std::max(low, high + 1 - length));
+  };
+  const int x = onScreen(frame.x(), frame.width(), room.left(), room.right());
+  const int y = onScreen(frame.y(), frame.height(), room.top(), room.bottom());
+  const auto covered = [&keep](const QRect& place) {
+    const QRect both = place.intersected(keep);
+    return both.isEmpty() ? 0LL : 1LL * both.width() * both.height();
+  };
+  std::optional<QRect> best;
+  for (const Side side : sides) {
+    QPoint corner(x, y);
+    switch (side) {
+      case Side::Right:
+        corner.setX(keep.right() + 1);
+        break;
+      case Side::Left:
+        corner.setX(keep.left() - frame.width());
+        break;
+      case Side::Above:
+        corner.setY(keep.top() - frame.height());
+        break;
+      case Side::Below:
+        corner.setY(keep.bottom() + 1);
+        break;
+    }
+    const QRect place(corner, frame.size());
+    if (room.contains(place)) {
+      best = place;
+      break;
+    }
+    const QRect pulled(QPoint(onScreen(corner.x(), frame.width(), room.left(), room.right()),
+                              onScreen(corner.y(), frame.height(), room.top(), room.bottom())),
+                       frame.size());
+    if (!best || covered(pulled) < covered(*best)) best = pulled;
+  }
+  if (!best || covered(*best) >= covered(frame)) return;
+  top->setGeometry(QRect(best->topLeft() + QPoint(margins.left(), margins.top()), top->size()));
+}
 
 int DISABLECAPTIONEXIT(Window* window) {
   QWidget* top = window != nullptr ? window->TopWidget() : nullptr;

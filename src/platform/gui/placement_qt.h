@@ -3,10 +3,13 @@
 // a lock disabled. Measures and applies only: the placement arithmetic lives above, with the helpers.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/gui/geometry.h"
+
+class QWidget;
 
 namespace vdm::gui {
 
@@ -29,6 +32,14 @@ BoundingBox placementArea(const Window& window);
 BoundingBox centringArea(const Window& window);
 // - the primary monitor.
 BoundingBox primaryMonitorArea(const Window& window);
+
+// Where a window may step to beside what it must leave in sight.
+enum class Side { Right, Left, Above, Below };
+
+// Moves a top-level window whose frame covers `seen` (any shown widget) to the first of `sides` of it where the
+// whole frame finds room on the screen, keeping its other coordinate as far as the screen lets it; where no side
+// has room, to the place that covers least of it. A window that covers nothing of it stays.
+void STEPASIDE(Window& window, const QWidget& seen, std::initializer_list<Side> sides);
 
 // Remove and restore the buttons of the window's caption (close box, system menu, minimise and maximise);
 // restoring gives back the buttons it had. A null window is left alone. Result 0.
