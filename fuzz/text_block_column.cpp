@@ -1,15 +1,20 @@
 // The column and block text readers on any bytes, under every combination of the options the
-// first byte picks: they must end at the source's end without a crash, a hang or a bad read.
+// first byte picks: they must end at the source's end without a crash, a hang or a bad read, and
+// (without field widths) every value of a point must be the whole number of a field.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "filetrans/blockreader.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textcolumnreader.h"
+#include "strict_number.h"
 
 namespace {
 
@@ -17,6 +22,39 @@ class NoSink : public vdm::filetrans::ErrorSink {
  public:
   void errorLine(const std::string&) override {}
 };
+
+// The lines of the source as a line reader finds them: CR, LF or CR LF end a line; a UTF-8
+// byte-order mark in front is no part of the first.
+std::vector<std::string> linesOf(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
+// Every value of the point is the number of a whole field of `text` (a name in front of it passed
+// over, and with `behind` a text behind it): the fields lie between blanks, tabs, semicolons
+// and commas (and line breaks and `sep`), or only between `sep` and line breaks.
+void checkPoint(std::string text, const vdm::filetrans::FileOptions& o, const vdm::filetrans::PointValues& p,
+                std::string_view sep, bool behind) {
+  if (o.decimalCommaSource) std::replace(text.begin(), text.end(), ',', '.');
+  const std::string parts = std::string(" \t;,\r\n") + std::string(sep);
+  std::vector<std::string_view> fields = strict::split(text, parts);
+  if (!sep.empty()) {
+    for (const std::string_view f : strict::split(text, std::string(sep) + "\r\n")) fields.push_back(f);
+  }
+  const std::string_view marks = sep.empty() ? std::string_view(" \t;,") : sep;
+  strict::require(strict::readingOfAny(fields, p.x, marks, true, behind));
+  strict::require(strict::readingOfAny(fields, p.y, marks, true, behind));
+  if (o.threeD) strict::require(strict::readingOfAny(fields, p.h, marks, true, behind));
+}
 
 }  // namespace
 
@@ -57,14 +95,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Kind kind = o.notationSource != 0 ? ((widths & 8) ? Kind::NotationBySeparator : Kind::NotationByWidth)
                                             : ((widths & 8) ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
     BlockReader reader(source.file(), source.startPosition(), o, texts, sink, kind);
+    const bool cut = o.widthX != 0 || o.widthY != 0 || (o.threeD && o.widthH != 0);
+    const bool check = kind == Kind::NumbersBySeparator || (kind == Kind::NumbersByWidth && !cut);
+    const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
-      if (reader.read(point, error, 1) == kSourceEnd) return 0;
+      const int code = reader.read(point, error, 1);
+      if (code == kSourceEnd) return 0;
+      if (code == kPointRead && check) {
+        checkPoint(text, o, point, kind == Kind::NumbersBySeparator ? ";" : "", true);
+      }
     }
     std::abort();
   }
   TextLineColumnReader reader(source.file(), o, texts, record, sink, o.notationSource != 0);
-  for (long line = 1; reader.read(point, error, line) != kSourceEnd; ++line) {
+  const std::vector<std::string> lines = linesOf(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
+  const bool cut = o.widthX != 0 || o.widthY != 0 || (o.threeD && o.widthH != 0);
+  for (long line = 1;; ++line) {
+    const int code = reader.read(point, error, line);
+    if (code == kSourceEnd) return 0;
+    if (code == kPointRead && o.notationSource == 0 && !cut) {
+      strict::require(static_cast<std::size_t>(line) <= lines.size());
+      const std::string& text = lines[static_cast<std::size_t>(line - 1)];
+      const std::size_t skip = std::min(text.size(), static_cast<std::size_t>(std::max(0, o.readPosition - 1)));
+      checkPoint(text.substr(skip), o, point, "", false);
+    }
   }
-  return 0;
 }

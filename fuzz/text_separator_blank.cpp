@@ -1,17 +1,22 @@
 // The separator line readers and the readers of notations with blanks on any bytes, under every
 // combination of the options the first two bytes pick: they must end at the source's end without
-// a crash, a hang or a bad read.
+// a crash, a hang or a bad read, and every value the number reader gives must be the whole number
+// of a field of its line.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textlinereader.h"
+#include "strict_number.h"
 
 namespace {
 
@@ -19,6 +24,58 @@ class NoSink : public vdm::filetrans::ErrorSink {
  public:
   void errorLine(const std::string&) override {}
 };
+
+// The lines of the source as a line reader finds them: CR, LF or CR LF end a line; a UTF-8
+// byte-order mark in front is no part of the first.
+std::vector<std::string> linesOf(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
+// The pieces of the text between the separators.
+std::vector<std::string_view> fieldsOf(std::string_view text, std::string_view sep) {
+  std::vector<std::string_view> fields;
+  for (std::size_t at = text.find(sep); at != std::string_view::npos; at = text.find(sep)) {
+    fields.push_back(text.substr(0, at));
+    text.remove_prefix(at + sep.size());
+  }
+  fields.push_back(text);
+  return fields;
+}
+
+// Every value of a point read from `line` is the number of a whole field from the read position
+// on, a name in front of it or a text behind it passed over; a height may share the second
+// value's field behind a blank.
+void checkPoint(std::string line, const vdm::filetrans::FileOptions& o, const vdm::filetrans::PointValues& p) {
+  std::string_view work = line;
+  for (int skip = 1; skip < o.readPosition; ++skip) {
+    const std::size_t at = work.find(o.sourceSeparator);
+    strict::require(at != std::string_view::npos);
+    work.remove_prefix(at + o.sourceSeparator.size());
+  }
+  std::string text(work);
+  if (o.decimalCommaSource) std::replace(text.begin(), text.end(), ',', '.');
+  std::vector<std::string_view> fields = fieldsOf(text, o.sourceSeparator);
+  const std::vector<std::string_view> whole = fields;
+  if (o.threeD) {
+    for (const std::string_view f : whole) {
+      for (const std::string_view part : strict::split(f, " ")) fields.push_back(part);
+    }
+  }
+  const std::string_view sep = o.sourceSeparator;
+  strict::require(strict::readingOfAny(whole, p.x, sep, true, true));
+  strict::require(strict::readingOfAny(fields, p.y, sep, true, true));
+  if (o.threeD) strict::require(strict::readingOfAny(fields, p.h, sep, true, true));
+}
 
 }  // namespace
 
@@ -64,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::abort();
   }
+  const std::vector<std::string> sourceLines =
+      linesOf(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
   std::unique_ptr<PointReader> lines;
   if (reader < 2) {
     lines = std::make_unique<BlankNotationLineReader>(source.file(), o, texts, record, sink, reader == 0);
@@ -71,7 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines = std::make_unique<TextLineSeparatorReader>(source.file(), o, texts, record, sink, reader == 3);
   }
   for (long line = 1; line <= static_cast<long>(size) + 2; ++line) {
-    if (lines->read(point, error, line) == kSourceEnd) return 0;
+    const int code = lines->read(point, error, line);
+    if (code == kSourceEnd) return 0;
+    // The separator reader of numbers reads one line a call.
+    if (code == kPointRead && reader == 2) {
+      strict::require(static_cast<std::size_t>(line) <= sourceLines.size());
+      checkPoint(sourceLines[static_cast<std::size_t>(line - 1)], o, point);
+    }
   }
   std::abort();
 }

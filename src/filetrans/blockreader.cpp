@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "filetrans/runfiles.h"
-#include "helpers/numbers.h"
+#include "helpers/numberfield.h"
 
 namespace vdm::filetrans {
 
@@ -17,36 +17,79 @@ std::string_view rightTrimmed(std::string_view text) {
 
 bool isSign(char c) { return c == '+' || c == '-'; }
 
-// A value read forwards from `i`: blanks while nothing is taken, a sign in front, digits and the
-// first point; an exponent right behind belongs to it. With `limit` (0: none) at most that many
-// positions are passed. Sets `end` behind it; false when nothing but blanks was taken, when a
-// letter, second point or comma before a digit continues it, or when a sign or point stands alone.
-bool valueForwards(std::string_view text, std::size_t i, std::size_t limit, std::string_view separator,
-                   std::string& value, std::size_t& end) {
-  value.clear();
-  bool point = false;
-  const std::size_t stop = limit == 0 ? text.size() : std::min(text.size(), i + limit);
-  for (; i < stop; ++i) {
-    const char c = text[i];
-    if (c == ' ' && value.empty()) continue;
-    if (isDigitChar(c) || (c == '.' && !point) || (isSign(c) && value.empty())) {
-      point = point || c == '.';
-      value += c;
-    } else {
-      break;
-    }
+bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+bool isWhite(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
+
+// Length of a character that stands for a sign at `at` (+, -, the minus sign U+2212, or a dash
+// that only looks like one), 0 when none does.
+std::size_t signLength(std::string_view text, std::size_t at) {
+  constexpr std::string_view kWide[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92",
+                                        "\xE2\x80\x93", "\xE2\x80\x94", "\xEF\xB9\xA3", "\xEF\xBC\x8D"};
+  if (at >= text.size()) return 0;
+  const auto b = static_cast<unsigned char>(text[at]);
+  if (isSign(text[at]) || b == 0x96 || b == 0x97) return 1;
+  for (const std::string_view w : kWide) {
+    if (text.substr(at, w.size()) == w) return w.size();
   }
-  end = i;
-  if (value.empty()) return false;
-  if (i != stop || limit == 0) {  // else cut by the field's width
-    if (const std::size_t n = exponentLength(text, end); n > 0) {
-      value.append(text.substr(end, n));
-      end += n;
-    }
-    if (garbageAt(text, end, separator)) return false;
+  return 0;
+}
+
+// True when a full-width digit stands at `at`.
+bool wideDigitAt(std::string_view text, std::size_t at) {
+  return at + 2 < text.size() && text[at] == '\xEF' && text[at + 1] == '\xBC' &&
+         static_cast<unsigned char>(text[at + 2]) >= 0x90 && static_cast<unsigned char>(text[at + 2]) <= 0x99;
+}
+
+// True when the token is meant as a value, whether or not it is one: it starts like a number (a
+// digit, sign, dash or point), is "nan" or "inf", or holds a digit outside a word that starts with
+// a letter ("P1" is a name, "2bad" a broken value).
+bool valueLike(std::string_view token, char d) {
+  if (token.empty()) return false;
+  if (isDigitChar(token[0]) || token[0] == '.' || token[0] == d || signLength(token, 0) > 0 || wideDigitAt(token, 0)) {
+    return true;
   }
-  // A sign or point alone is no number.
-  return numberField(value).has_value();
+  std::string word;
+  for (const char c : token) word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (word == "nan" || word == "inf" || word == "infinity") return true;
+  bool letterWord = false;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const bool alnum = isAlnumChar(token[i]) || token[i] == '_';
+    if (!alnum) continue;
+    if (i == 0 || !(isAlnumChar(token[i - 1]) || token[i - 1] == '_')) letterWord = isLetterChar(token[i]);
+    if (isDigitChar(token[i]) && !letterWord) return true;
+  }
+  return false;
+}
+
+// True when the token is only signs: a sign parted from its digits.
+bool signOnly(std::string_view token) {
+  if (token.empty()) return false;
+  for (std::size_t i = 0; i < token.size();) {
+    const std::size_t n = signLength(token, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+// Where a number would end that starts at `begin` and whose field ends at a blank at `end`: when
+// the words behind that blank are digit groups that, joined by blanks, make the field a longer
+// number ("5 450 000"), the end of the longest such number, else 0.
+std::size_t blankGroupsEnd(std::string_view text, std::size_t begin, std::size_t end, char decimalMark) {
+  // A number grouped by blanks has at most a few groups; a longer run of words is no number.
+  constexpr int kMaxGroups = 8;
+  std::size_t longest = 0;
+  for (int group = 0; group < kMaxGroups && end + 1 < text.size() && text[end] == ' ' && isDigitChar(text[end + 1]);
+       ++group) {
+    std::size_t next = end + 1;
+    while (next < text.size() && text[next] != ' ' && text[next] != '\t' && text[next] != ';' && text[next] != '\r' &&
+           text[next] != '\n') {
+      ++next;
+    }
+    if (readFieldNumber(text.substr(begin, next - begin), {decimalMark, ";\t", false, false})) longest = next;
+    end = next;
+  }
+  return longest;
 }
 
 // Text behind a separator at `s`, past a double quote.
@@ -122,7 +165,7 @@ int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter
       break;
   }
   if (!readFailure_.empty()) return kSourceEnd;
-  if (code == kPointRead) ++pointsRead_;
+  if (code == kPointRead || code == kOutsideSkipped) ++points_;
   return code;
 }
 
@@ -132,7 +175,8 @@ int BlockReader::nothingFound(std::size_t bytesRead) {
 }
 
 int BlockReader::pointFailed(std::string& errorLine) {
-  errorLine = texts_[kTextPoint] + " " + std::to_string(pointsRead_ + 1) + ": " + texts_[kTextNotANumber];
+  // Refused points count: the name tells the point's place in the source.
+  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + texts_[kTextNotANumber];
   errors_.errorLine(errorLine);
   return kReadError;
 }
@@ -142,139 +186,155 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   const std::string_view sep =
       options_.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options_.sourceSeparator);
   const char d = options_.decimalCommaSource ? ',' : '.';
-  // The separator between x and y: a digit on both sides past blanks, signs and points.
-  std::size_t s = 0;
+  const bool full = bytesRead == kBlockChunkBytes && chunk.size() == bytesRead;
+  const auto tokenEnd = [&](std::size_t from) {
+    std::size_t e = from;
+    while (e < chunk.size() && !isWhite(chunk[e]) && chunk.substr(e, sep.size()) != sep) ++e;
+    return e;
+  };
+  // The separator between x and y: one with a value (or what is meant as one) on either side.
+  // The x field goes from the line's start, the previous separator or the chunk's start (the end
+  // of the point before) up to the separator, and a text may stand in front of its number; the y
+  // field goes behind the separator (and any blanks and line breaks) up to the next blank, line
+  // break or separator, as several points may share a line.
+  std::size_t s = 0, x = 0, y = 0;
   for (std::size_t from = 0;; from = s + 1) {
     s = chunk.find(sep, from);
-    if (s == std::string_view::npos) return nothingFound(bytesRead);
-    std::size_t i = inFrontOfSeparator(chunk, s);
-    while (i > 0 && (chunk[i - 1] == ' ' || chunk[i - 1] == d)) --i;
-    if (i == 0 || !isDigitChar(chunk[i - 1])) continue;
-    std::size_t j = behindSeparator(chunk, s + sep.size() - 1);
-    while (j < chunk.size() && (chunk[j] == ' ' || isSign(chunk[j]) || chunk[j] == d)) ++j;
-    if (j < chunk.size() && isDigitChar(chunk[j])) break;
-  }
-  const std::size_t x = valueBackwards(chunk, inFrontOfSeparator(chunk, s), d);
-  if (x == std::string_view::npos) {
-    position_ += static_cast<std::int64_t>(s + sep.size());
-    return pointFailed(errorLine);
-  }
-  position_ += static_cast<std::int64_t>(x);
-
-  std::string text(rightTrimmed(look(position_, kBlockValueBytes)));
-  if (text.empty()) return kSourceEnd;
-  if (options_.decimalCommaSource) std::replace(text.begin(), text.end(), ',', '.');
-  const std::size_t s2 = text.find(sep);
-  const std::size_t x2 = (s2 == std::string::npos || s2 == 0) ? std::string::npos
-                                                              : valueBackwards(text, inFrontOfSeparator(text, s2), '.');
-  if (x2 == std::string::npos) {
-    position_ += static_cast<std::int64_t>(s2 == std::string::npos ? text.size() : s2 + sep.size());
-    return pointFailed(errorLine);
-  }
-  std::string first, second, height;
-  for (std::size_t k = x2; k < inFrontOfSeparator(text, s2); ++k) {
-    if (text[k] != ' ') first += text[k];
-  }
-  const std::size_t behind = s2 + sep.size();
-  if (!numberField(first)) {
-    position_ += static_cast<std::int64_t>(behind);
-    return pointFailed(errorLine);
-  }
-  if (values_.outside(valueOf(first), !options_.swappedSource)) {
-    position_ += static_cast<std::int64_t>(behind);
-    return kOutsideSkipped;
-  }
-  std::size_t end = 0;
-  if (!valueForwards(text, behindSeparator(text, behind - 1), 0, sep, second, end)) {
-    position_ += static_cast<std::int64_t>(behind);
-    return pointFailed(errorLine);
-  }
-  // The character right behind the last value goes with the point.
-  std::size_t consumed = end + 1;
-  if (values_.outside(valueOf(second), options_.swappedSource)) {
-    position_ += static_cast<std::int64_t>(consumed);
-    return kOutsideSkipped;
-  }
-  if (options_.threeD) {
-    const std::size_t s3 = text.find(sep, end);
-    const std::size_t from = s3 == std::string::npos ? end : behindSeparator(text, s3 + sep.size() - 1);
-    if (!valueForwards(text, from, 0, sep, height, end)) {
-      position_ += static_cast<std::int64_t>(behind);
-      return pointFailed(errorLine);
+    if (s == std::string_view::npos) {
+      // Keep the last line, which may go on behind the chunk.
+      const std::size_t keep = chunk.find_last_of("\r\n");
+      if (full && keep != std::string_view::npos && keep > 0) {
+        position_ += static_cast<std::int64_t>(keep + 1);
+        return kSkipped;
+      }
+      return nothingFound(bytesRead);
     }
-    consumed = end + 1;
+    x = 0;
+    for (std::size_t k = inFrontOfSeparator(chunk, s); k > 0; --k) {
+      if (isLineBreak(chunk[k - 1]) || (k >= sep.size() && chunk.substr(k - sep.size(), sep.size()) == sep)) {
+        x = k;
+        break;
+      }
+    }
+    std::size_t lastEnd = inFrontOfSeparator(chunk, s);
+    while (lastEnd > x && isWhite(chunk[lastEnd - 1])) --lastEnd;
+    std::size_t last = lastEnd;
+    while (last > x && !isWhite(chunk[last - 1])) --last;
+    y = behindSeparator(chunk, s + sep.size() - 1);
+    while (y < chunk.size() && isWhite(chunk[y])) ++y;
+    if (valueLike(chunk.substr(last, lastEnd - last), d) || valueLike(chunk.substr(y, tokenEnd(y) - y), d)) break;
   }
-  position_ += static_cast<std::int64_t>(consumed);
-  const double a = valueOf(first);
-  const double b = valueOf(second);
-  point.x = options_.swappedSource ? b : a;
-  point.y = options_.swappedSource ? a : b;
-  point.h = options_.threeD ? valueOf(height) : 0.0;
+  std::size_t yEnd = tokenEnd(y);
+  std::size_t last = yEnd;
+  std::size_t h = 0;
+  if (options_.threeD) {
+    const std::size_t s3 = chunk.find(sep, yEnd);
+    h = s3 == std::string_view::npos ? yEnd : behindSeparator(chunk, s3 + sep.size() - 1);
+    while (h < chunk.size() && isWhite(chunk[h])) ++h;
+    last = tokenEnd(h);
+  }
+  // A point cut by the chunk's end is read again from its start.
+  if (full && last >= chunk.size() && x > 0) {
+    position_ += static_cast<std::int64_t>(x);
+    return kSkipped;
+  }
+  const FieldRules front{d, sep, true, false};
+  const FieldRules behind{d, sep, false, true};
+  const FieldNumber a = readFieldNumber(chunk.substr(x, inFrontOfSeparator(chunk, s) - x), front);
+  FieldNumber b = readFieldNumber(chunk.substr(y, yEnd - y), behind);
+  // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
+  if (blankGroupsEnd(chunk, y, yEnd, d) != 0) b = FieldNumber{};
+  FieldNumber c;
+  if (options_.threeD) c = readFieldNumber(chunk.substr(h, last - h), behind);
+  // Digits behind the last value on its line are a part of no point, unless they start the next
+  // point (a value in front of a separator): "5 827473.090" is no 5.
+  std::size_t next = last;
+  while (next < chunk.size() && (chunk[next] == ' ' || chunk[next] == '\t')) ++next;
+  const std::size_t nextEnd = tokenEnd(next);
+  if (nextEnd > next && valueLike(chunk.substr(next, nextEnd - next), d)) {
+    std::size_t k = nextEnd;
+    while (k < chunk.size() && (chunk[k] == ' ' || chunk[k] == '"')) ++k;
+    if (chunk.substr(k, sep.size()) != sep) b = FieldNumber{};
+  }
+  // The point goes up to its last value and the character behind it, read or refused.
+  position_ += static_cast<std::int64_t>(std::min(last + 1, std::max<std::size_t>(bytesRead, 1)));
+  if (!a || !b || (options_.threeD && !c)) return pointFailed(errorLine);
+  point.x = options_.swappedSource ? b.value : a.value;
+  point.y = options_.swappedSource ? a.value : b.value;
+  if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
+  point.h = options_.threeD ? c.value : 0.0;
   point.notation.clear();
   return kPointRead;
 }
 
 int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, PointValues& point,
                                 std::string& errorLine) {
-  const auto digit = std::find_if(chunk.begin(), chunk.end(), isDigitChar);
-  if (digit == chunk.end()) return nothingFound(bytesRead);
-  std::size_t start = static_cast<std::size_t>(digit - chunk.begin());
-  if (start > 0 && (isSign(chunk[start - 1]) || chunk[start - 1] == '.')) --start;
-  while (start > 0 && chunk[start - 1] == ' ') --start;
-  position_ += static_cast<std::int64_t>(start);
-
-  const std::string_view bytes = look(position_, kBlockValueBytes);
-  if (bytes.size() <= 1 && rightTrimmed(bytes).find_first_of("0123456789") == std::string_view::npos) {
-    return kSourceEnd;
-  }
-  std::string text(rightTrimmed(bytes));
-  if (options_.decimalCommaSource) std::replace(text.begin(), text.end(), ',', '.');
-  std::size_t consumed = 0;
-  // Passes over what stands before the next field: anything up to a digit, a sign or point
-  // glued to it belonging to the field.
-  const auto toField = [&]() {
-    if (consumed >= text.size()) return false;
-    const std::size_t from = consumed;
-    const auto next = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), isDigitChar);
-    if (next == text.end()) return false;
-    std::size_t i = static_cast<std::size_t>(next - text.begin());
-    if (i > from && (isSign(text[i - 1]) || text[i - 1] == '.')) --i;
-    consumed = i;
-    return true;
+  const char d = options_.decimalCommaSource ? ',' : '.';
+  const bool full = bytesRead == kBlockChunkBytes && chunk.size() == bytesRead;
+  const std::size_t count = options_.threeD ? 3 : 2;
+  const int widths[3] = {options_.widthX, options_.widthY, options_.widthH};
+  const FieldRules rules{d, {}, true, true};
+  // Values are parted by blanks, tabs, line breaks, semicolons and commas not glued to a digit.
+  const auto parts = [&](std::size_t at) {
+    const char c = chunk[at];
+    if (c == ',' && d != ',') return at + 1 >= chunk.size() || !isDigitChar(chunk[at + 1]);
+    return isWhite(c) || c == ';';
   };
-  const auto field = [&](int width, std::string& value) {
-    std::size_t end = 0;
-    if (!valueForwards(text, consumed, static_cast<std::size_t>(std::max(0, width)), {}, value, end)) return false;
-    consumed = end;
-    return true;
-  };
-  std::string first, second, height;
-  if (!field(options_.widthX, first)) {
-    position_ += static_cast<std::int64_t>(text.empty() ? bytes.size() : std::max<std::size_t>(consumed, 1));
-    return pointFailed(errorLine);
+  // The point's values in order: each token is a value, a value refused (anything meant as one),
+  // or a text passed over. A sign alone is refused with the token behind it.
+  std::optional<double> values[3];
+  bool refused = false;
+  bool afterSign = false;
+  std::size_t taken = 0;
+  std::size_t first = std::string_view::npos;
+  std::size_t i = 0;
+  while (taken < count || afterSign) {
+    while (i < chunk.size() && parts(i)) ++i;
+    if (i >= chunk.size()) break;
+    const std::size_t limit = afterSign || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
+    std::size_t e = i;
+    while (e < chunk.size() && !parts(e) && (limit == 0 || e - i < limit)) ++e;
+    if (full && e >= chunk.size()) {
+      // A token cut by the chunk's end is read again with what follows it.
+      const std::size_t from = first == std::string_view::npos ? i : first;
+      if (from > 0) {
+        position_ += static_cast<std::int64_t>(from);
+        return kSkipped;
+      }
+    }
+    const std::string_view token = chunk.substr(i, e - i);
+    const FieldNumber n = readFieldNumber(token, rules);
+    const bool value = n || valueLike(token, d);
+    if (afterSign) {
+      afterSign = false;
+      if (value) {
+        i = e;
+        continue;
+      }
+    }
+    if (!value) {
+      i = e;
+      continue;
+    }
+    if (first == std::string_view::npos) first = i;
+    if (n) {
+      values[taken] = n.value;
+    } else {
+      refused = true;
+      afterSign = signOnly(token);
+    }
+    ++taken;
+    i = e;
   }
-  if (values_.outside(valueOf(first), !options_.swappedSource)) {
-    position_ += static_cast<std::int64_t>(consumed);
-    return kOutsideSkipped;
-  }
-  if (!toField() || !field(options_.widthY, second)) {
-    position_ += static_cast<std::int64_t>(std::max<std::size_t>(consumed, 1));
-    return pointFailed(errorLine);
-  }
-  if (values_.outside(valueOf(second), options_.swappedSource)) {
-    position_ += static_cast<std::int64_t>(consumed);
-    return kOutsideSkipped;
-  }
-  if (options_.threeD && (!toField() || !field(options_.widthH, height))) {
-    position_ += static_cast<std::int64_t>(consumed);
-    return pointFailed(errorLine);
-  }
-  position_ += static_cast<std::int64_t>(consumed);
-  const double a = valueOf(first);
-  const double b = valueOf(second);
-  point.x = options_.swappedSource ? b : a;
-  point.y = options_.swappedSource ? a : b;
-  point.h = options_.threeD ? valueOf(height) : 0.0;
+  if (first == std::string_view::npos) return nothingFound(bytesRead);
+  // The point's values and whatever was passed over up to them go; a point that is not whole at
+  // the source's end is refused.
+  position_ += static_cast<std::int64_t>(std::max<std::size_t>(i, 1));
+  if (refused || taken < count) return pointFailed(errorLine);
+  point.x = options_.swappedSource ? *values[1] : *values[0];
+  point.y = options_.swappedSource ? *values[0] : *values[1];
+  if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
+  point.h = options_.threeD ? *values[2] : 0.0;
   point.notation.clear();
   return kPointRead;
 }
@@ -346,22 +406,23 @@ int BlockReader::notationByWidth(std::string_view chunk, std::size_t bytesRead, 
   std::size_t n = 0;
   while (n < bytes.size() && isAlnumChar(bytes[n]) && (width == 0 || n < width)) ++n;
   std::size_t consumed = n;
-  std::string height;
+  double height = 0.0;
   if (options_.threeD && n >= 3) {
     std::size_t k = n;
-    while (k < bytes.size() && !isDigitChar(bytes[k]) && bytes[k] != '.' && !isSign(bytes[k])) ++k;
-    std::size_t end = 0;
-    if (valueForwards(bytes, k, 0, {}, height, end)) {
-      consumed = end + 1;
+    while (k < bytes.size() && !isDigitChar(bytes[k]) && bytes[k] != '.' && signLength(bytes, k) == 0) ++k;
+    std::size_t end = k;
+    while (end < bytes.size() && !isWhite(bytes[end])) ++end;
+    if (const FieldNumber h = readFieldNumber(bytes.substr(k, end - k), {'.', {}, false, true}); h && k < end) {
+      height = h.value;
+      consumed = k + h.end + 1;
     } else {
-      height.clear();
       consumed = bytes.size();
     }
   }
   position_ += static_cast<std::int64_t>(std::max<std::size_t>(consumed, 1));
   if (n < 3) return kSkipped;
   point.notation.assign(bytes.substr(0, n));
-  point.h = options_.threeD ? valueOf(height) : 0.0;
+  point.h = height;
   point.x = point.y = 0.0;
   return kPointRead;
 }

@@ -65,7 +65,7 @@ class BlockReader : public PointReader {
   ErrorSink& errors_;
   Kind kind_;
   ValueWindow values_;
-  long pointsRead_ = 0;
+  long points_ = 0;  // points read, refused or outside the window so far
   std::string readFailure_;
 };
 

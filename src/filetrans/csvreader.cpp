@@ -7,7 +7,7 @@
 
 #include "filetrans/runfiles.h"
 #include "helpers/csv.h"
-#include "helpers/numbers.h"
+#include "helpers/numberfield.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {
@@ -62,21 +62,29 @@ void CsvPointReader::readPointTexts() {
   take(options_.pointDescriptionPosition, record_.pointDescription);
 }
 
-bool CsvPointReader::joinQuotedLines() {
+int CsvPointReader::joinQuotedLines() {
+  if (!csvQuoteOpen(line_, separator_, kQuote)) return 0;
+  // A quote that no later line closes within the longest line is no field over lines but a
+  // broken record: only its first line is refused, and reading goes on behind it.
+  const std::int64_t behindFirst = file_.position();
   std::string next;
   while (csvQuoteOpen(line_, separator_, kQuote)) {
     FREADLINELARGE(file_, next, kMaxLineChars);
-    if (file_.error() == kFileErrorEndOfFile) return true;
-    if (file_.error() != 0) {
+    if (file_.error() != 0 && file_.error() != kFileErrorEndOfFile) {
       readFailure_ = systemErrorText(file_.error());
-      return true;
+      return 0;
+    }
+    const bool end = file_.error() == kFileErrorEndOfFile;
+    if (end || file_.lineTooLong() || line_.size() + 1 + next.size() > kMaxLineChars) {
+      joined_ = 0;
+      if (!FSEEKLARGE(file_, behindFirst, 0)) readFailure_ = systemErrorText(file_.error());
+      return end ? kTextNotANumber : kTextLineTooLong;
     }
     ++joined_;
-    if (file_.lineTooLong() || line_.size() + 1 + next.size() > kMaxLineChars) return false;
     line_ += '\n';
     line_ += next;
   }
-  return true;
+  return 0;
 }
 
 int CsvPointReader::read(PointValues& point, std::string& errorLine, long counter) {
@@ -86,7 +94,7 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     return code;
   }
   // A quoted field may hold line breaks (the record goes on in the next lines), up to the longest line.
-  if (!joinQuotedLines()) return fail(kTextLineTooLong, errorLine, counter);
+  if (const int text = joinQuotedLines(); text != 0) return failCopied(text, errorLine, counter);
 
   const std::size_t first = static_cast<std::size_t>(std::max(options_.readPosition, 1));
   const std::size_t count = (notation_ ? 1 : 2) + (options_.threeD ? 1 : 0);
@@ -113,19 +121,23 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   // A field must be one number as a whole: a number that only starts the field ("13,378" with
   // the decimal comma off, "796 987.274") would put the point somewhere else without a word.
   std::array<std::optional<double>, 3> numbers;
+  const auto number = [&](const std::string& field) -> std::optional<double> {
+    const FieldNumber n = readFieldNumber(field, {'.', separator_, false, false});
+    return n ? std::optional<double>(n.value) : std::nullopt;
+  };
   bool good = std::all_of(values.begin(), values.begin() + count, [](const auto& v) { return !v.empty(); });
   if (good && notation_) {
     good = values[0].size() >= kMinNotationChars;
     // The notation reader reads a height's decimal comma whatever the setting says.
     if (good && options_.threeD) {
       std::replace(values[heightAt].begin(), values[heightAt].end(), ',', '.');
-      numbers[heightAt] = numberField(values[heightAt]);
+      numbers[heightAt] = number(values[heightAt]);
       good = numbers[heightAt].has_value();
     }
   } else if (good) {
     for (std::size_t i = 0; i < count && good; ++i) {
       if (options_.decimalCommaSource) std::replace(values[i].begin(), values[i].end(), ',', '.');
-      numbers[i] = numberField(values[i]);
+      numbers[i] = number(values[i]);
       good = numbers[i].has_value();
     }
   }

@@ -23,9 +23,10 @@ class CsvPointReader : public LineReaderBase {
   bool outside(double value, bool xAxis) const;
   void readPointTexts();
 
-  // Joins the lines that a quoted field with a line break goes on in; false when the record grew
-  // too long.
-  bool joinQuotedLines();
+  // Joins the lines that a quoted field with a line break goes on in. When no line closes the
+  // quote (the file ends) or the record grows too long, the source is set back behind the first
+  // line and the text that refuses that line is returned; else 0.
+  int joinQuotedLines();
 
   long joined_ = 0;
   bool notation_;

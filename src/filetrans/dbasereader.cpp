@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "filetrans/textlinereader.h"
-#include "helpers/numbers.h"
+#include "helpers/numberfield.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {
@@ -70,7 +70,8 @@ std::optional<double> DBaseReader::number(int fieldNo) const {
   // a word. Numeric fields are held to the same rule, since a damaged table may hold anything.
   std::string text = area_->fieldText(fieldNo);
   if (isText(area_->field(fieldNo)) && options_.decimalCommaSource) std::replace(text.begin(), text.end(), ',', '.');
-  return numberField(text);
+  const FieldNumber n = readFieldNumber(text);
+  return n ? std::optional<double>(n.value) : std::nullopt;
 }
 
 bool DBaseReader::outside(double value, bool xAxis) const {

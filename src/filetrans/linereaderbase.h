@@ -27,36 +27,12 @@ inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
 inline bool isLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool isAlnumChar(char c) { return isDigitChar(c) || isLetterChar(c); }
 
-// The number of a value text the readers have taken as a whole number (numberField); 0 for a
+// The number of a value text the readers have taken as a whole number (readFieldNumber); 0 for a
 // text that is none.
 double valueOf(std::string_view text);
 
-// Length of an exponent ("e3", "E-05") at `at`, 0 when none stands there.
-std::size_t exponentLength(std::string_view text, std::size_t at);
-
-// Start of a value that ends in front of `end`, read backwards: digits, the first decimal
-// character `d`, blanks only before anything is taken, a sign ending it, and an exponent behind a
-// mantissa. npos when nothing was taken, or when a comma or point glued to digits, a letter or a
-// digit in front shows the value is only a piece of one.
-std::size_t valueBackwards(std::string_view text, std::size_t end, char d);
-
-// Length of a digit-group mark at `at` (apostrophe, underscore, blank, no-break or thin space),
-// 0 when none stands there or the mark is a character of `separator`.
-std::size_t groupMarkAt(std::string_view text, std::size_t at, std::string_view separator);
-// Length of such a mark ending right in front of `end`, 0 when none.
-std::size_t groupMarkBefore(std::string_view text, std::size_t end, std::string_view separator);
 // Length of a minus sign written as U+2212 at `at`, 0 when none.
 std::size_t wideMinusAt(std::string_view text, std::size_t at);
-
-// Start of the whole number whose end a reader read backwards from `start` to `end`: digit groups
-// in front ("2'600'" of "2'600'000.5") and a minus sign in front of them (also U+2212) belong to
-// it. `start` when nothing does; npos when digits in front cannot be told from the value, such as
-// groups of other than three digits or a second sign: the value would only be a part of a number.
-std::size_t wholeNumberStart(std::string_view text, std::size_t start, std::size_t end, std::string_view separator);
-
-// The number text of text[start, end) for numberField: blanks and group marks dropped, a U+2212
-// minus written as "-".
-std::string plainNumberText(std::string_view text);
 
 // Text trimmed of blanks at both ends.
 std::string trimmedText(std::string_view text);

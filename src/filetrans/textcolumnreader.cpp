@@ -2,8 +2,9 @@
 #include "filetrans/textcolumnreader.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "helpers/numbers.h"
+#include "helpers/numberfield.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {
@@ -25,51 +26,41 @@ bool holdsControlCharacters(std::string_view line) {
 // ("nan", a name) means a value is missing from its column and the values behind it have moved.
 bool onlyDelimiters(std::string_view text) { return text.find_first_not_of(kWordDelimiters) == std::string_view::npos; }
 
-// Where the field of the next value begins in `work`: at its first digit, or at a sign or point
-// right in front of it, moved back over the blanks in front when they belong to the field. npos
-// when `work` holds no digit.
+// True when `at` ends a value's field: a blank, tab or semicolon, or a comma not glued to a digit
+// behind it (a comma between digits keeps "13,378" one field, which is no number).
+bool endsField(std::string_view work, std::size_t at) {
+  const char c = work[at];
+  if (c == ',') return at + 1 >= work.size() || !isDigitChar(work[at + 1]);
+  return c == ' ' || c == '\t' || c == ';';
+}
+
+// Where the field of the next value begins in `work`: at the start of the word that holds its
+// first digit (a sign, also U+2212, or a point glued in front belongs to it), moved back over the
+// blanks in front when they belong to the field. npos when `work` holds no digit.
 std::size_t fieldStart(std::string_view work, bool leadingBlanks) {
   const auto digit = std::find_if(work.begin(), work.end(), isDigitChar);
   if (digit == work.end()) return std::string_view::npos;
   std::size_t start = static_cast<std::size_t>(digit - work.begin());
-  if (start > 0 && (work[start - 1] == '+' || work[start - 1] == '-' || work[start - 1] == '.')) --start;
+  while (start > 0 && !endsField(work, start - 1)) --start;
   if (leadingBlanks) {
     while (start > 0 && work[start - 1] == ' ') --start;
   }
   return start;
 }
 
-// A value scanned from the start of `work` with at most `width` characters taken (0: no limit):
-// blanks in front are passed over, then digits, the first point and a leading sign are taken. An
-// exponent right behind belongs to it; a letter or second point right behind makes it no number.
-// Sets `end` behind the value; false when nothing was taken or what was taken is no whole number.
-bool scanValue(std::string_view work, int width, std::string& value, std::size_t& end) {
-  value.clear();
-  bool point = false;
-  bool full = false;
-  std::size_t i = 0;
-  for (; i < work.size() && !full; ++i) {
-    const char c = work[i];
-    if (c == ' ' && value.empty()) {
-    } else if (isDigitChar(c) || (c == '.' && !point) || ((c == '+' || c == '-') && value.empty())) {
-      point = point || c == '.';
-      value += c;
-      full = width > 0 && static_cast<int>(value.size()) == width;
-    } else {
-      break;
-    }
-  }
+// The value whose field starts `work` (blanks in front passed over) and ends at the next field
+// end, or after `width` characters (0: no limit); `inFront` characters in front of `work` may
+// hold a text in front of it. Sets `end` behind the field; none when the field is no number as a
+// whole.
+std::optional<double> scanValue(std::string_view work, std::size_t inFront, int width, std::size_t& end) {
+  std::size_t i = inFront;
+  while (i < work.size() && work[i] == ' ') ++i;
+  const std::size_t limit = width > 0 ? std::min(work.size(), i + static_cast<std::size_t>(width)) : work.size();
+  while (i < limit && !endsField(work, i)) ++i;
   end = i;
-  if (value.empty()) return false;
-  if (!full) {
-    if (const std::size_t n = exponentLength(work, end); n > 0) {
-      value.append(work.substr(end, n));
-      end += n;
-    }
-    if (garbageAt(work, end)) return false;
-  }
-  // A sign or point alone is no number.
-  return numberField(value).has_value();
+  const FieldNumber n = readFieldNumber(work.substr(0, i), {'.', kWordDelimiters, inFront > 0, false});
+  if (!n) return std::nullopt;
+  return n.value;
 }
 
 }  // namespace
@@ -124,25 +115,36 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   };
 
   enum class Failure { None, NotANumber, Outside } failure = Failure::None;
-  std::string first, second, height;
+  std::optional<double> first, second, height;
   std::size_t end = 0;
-  if (!cutToField(record_.before, true) || !scanValue(rest, options_.widthX, first, end)) {
+  // The value whose field starts `rest`, read with the `inFront` characters of `work` in front of
+  // it as a text in front of its number; `end` is set behind its field in `rest`.
+  const auto value = [&](std::size_t inFront, int width, std::optional<double>& v) {
+    const std::size_t at = work.size() - rest.size();
+    v = scanValue(std::string_view(work).substr(at - inFront), inFront, width, end);
+    end -= inFront;
+    return v.has_value();
+  };
+  // The text in front of the first value goes with its field when the values start the line, so
+  // that the grammar sees what stands in front of its number ("- 5" is no -5).
+  if (!cutToField(record_.before, true) ||
+      !value(textInFront ? work.size() - rest.size() : 0, options_.widthX, first)) {
     failure = Failure::NotANumber;
-  } else if (window_.outside(valueOf(first), !options_.swappedSource)) {
+  } else if (window_.outside(*first, !options_.swappedSource)) {
     failure = Failure::Outside;
   } else {
     rest.remove_prefix(end);
-    if (!cutToField(record_.between1, false) || !scanValue(rest, options_.widthY, second, end)) {
+    if (!cutToField(record_.between1, false) || !value(0, options_.widthY, second)) {
       failure = Failure::NotANumber;
-    } else if (window_.outside(valueOf(second), options_.swappedSource)) {
+    } else if (window_.outside(*second, options_.swappedSource)) {
       failure = Failure::Outside;
     }
   }
   if (failure == Failure::None && options_.threeD) {
     rest.remove_prefix(end);
-    // Without a digit the scan runs over the rest as it is, and finds no number.
+    // Without a digit the field is the rest as it is, and holds no number.
     const bool field = fieldStart(rest, blanks) != std::string_view::npos;
-    if ((field && !cutToField(record_.between2, false)) || !scanValue(rest, options_.widthH, height, end)) {
+    if ((field && !cutToField(record_.between2, false)) || !value(0, options_.widthH, height)) {
       failure = Failure::NotANumber;
     }
   }
@@ -166,11 +168,9 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
           trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, options_.pointDescriptionPosition, a, b));
     }
   }
-  const double u = valueOf(first);
-  const double v = valueOf(second);
-  point.x = options_.swappedSource ? v : u;
-  point.y = options_.swappedSource ? u : v;
-  point.h = options_.threeD ? valueOf(height) : 0.0;
+  point.x = options_.swappedSource ? *second : *first;
+  point.y = options_.swappedSource ? *first : *second;
+  point.h = options_.threeD ? *height : 0.0;
   point.notation.clear();
   return kPointRead;
 }
@@ -194,7 +194,8 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   const std::string text(rest.substr(0, length));
   rest.remove_prefix(length);
 
-  std::string height, between2;
+  std::optional<double> height;
+  std::string between2;
   std::size_t end = 0;
   if (options_.threeD) {
     // The height's field takes the blanks in front of it, whatever the leading-blank option says.
@@ -202,7 +203,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
     if (field == std::string_view::npos) return notAPoint(errorLine, counter);
     between2.assign(rest.substr(0, field));
     rest.remove_prefix(field);
-    if (!scanValue(rest, options_.widthH, height, end)) return notAPoint(errorLine, counter);
+    if (!(height = scanValue(rest, 0, options_.widthH, end))) return notAPoint(errorLine, counter);
   }
   if (pieces) {
     record_.before = std::move(before);
@@ -220,7 +221,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
     }
   }
   point.notation = text;
-  point.h = options_.threeD ? valueOf(height) : 0.0;
+  point.h = options_.threeD ? *height : 0.0;
   point.x = 0.0;
   point.y = 0.0;
   return kPointRead;

@@ -6,6 +6,7 @@
 
 #include "filetrans/runfiles.h"
 #include "helpers/csv.h"
+#include "helpers/numberfield.h"
 #include "helpers/numbers.h"
 #include "helpers/tokens.h"
 
@@ -32,63 +33,36 @@ std::size_t nthOccurrence(std::string_view text, std::string_view search, int n)
   return at;
 }
 
-// A value read forwards from `i`: blanks, a sign (also U+2212), digits in groups of three behind
-// the same mark after a first group of one to three ("1'200'000"), the first point and its digits,
-// and an exponent right behind. Sets `end` behind it and `value` to its number text; false when
-// nothing was taken, or when what follows shows that the number goes on (a letter, a second point,
-// a comma before a digit, or a mark before a digit): only the separator may follow it directly.
-bool valueForwards(std::string_view work, std::size_t i, std::string_view separator, std::string& value,
-                   std::size_t& end) {
-  value.clear();
-  while (i < work.size() && work[i] == ' ') ++i;
-  const std::size_t start = i;
-  if (const std::size_t n = wideMinusAt(work, i); n > 0) {
-    value += '-';
-    i += n;
-  } else if (i < work.size() && (work[i] == '+' || work[i] == '-')) {
-    value += work[i++];
+// The field that starts at `from` (past a double quote and blanks) and ends in front of the next
+// separator or at the end of the text; `from` is moved to its start.
+std::string_view fieldFrom(std::string_view work, std::string_view sep, std::size_t& from) {
+  if (from < work.size() && work[from] == '"') ++from;
+  while (from < work.size() && work[from] == ' ') ++from;
+  const std::size_t next = sep.empty() ? std::string_view::npos : work.find(sep, from);
+  return work.substr(std::min(from, work.size()),
+                     next == std::string_view::npos ? std::string_view::npos : next - from);
+}
+
+struct BlankSplit {
+  double first;
+  double second;
+  std::size_t end;  // behind the second number
+};
+
+// The field read as two numbers parted by blanks (a text may follow the second), when exactly one
+// of its blanks parts it so.
+std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view sep) {
+  std::optional<BlankSplit> found;
+  for (std::size_t k = field.find(' '); k != std::string_view::npos; k = field.find(' ', k + 1)) {
+    if (field[k - 1] == ' ') continue;
+    const FieldNumber a = readFieldNumber(field.substr(0, k), {'.', sep, false, false});
+    if (!a) continue;
+    const FieldNumber b = readFieldNumber(field.substr(k), {'.', sep, false, true});
+    if (!b) continue;
+    if (found) return std::nullopt;
+    found = BlankSplit{a.value, b.value, k + b.end};
   }
-  std::size_t lead = 0;
-  for (; i < work.size() && isDigitChar(work[i]); ++i, ++lead) value += work[i];
-  if (lead >= 1 && lead <= 3) {
-    const std::size_t m = groupMarkAt(work, i, separator);
-    if (m > 0 && i + m < work.size() && isDigitChar(work[i + m])) {
-      const std::string_view mark = work.substr(i, m);
-      // A blank may also just end the value in front of a text ("7 1234").
-      const bool blank = mark == " ";
-      std::string groups;
-      std::size_t p = i;
-      while (p + m < work.size() && work.substr(p, m) == mark && isDigitChar(work[p + m])) {
-        std::size_t e = p + m;
-        while (e < work.size() && isDigitChar(work[e])) ++e;
-        if (e - (p + m) != 3) {
-          if (blank && groups.empty()) break;
-          return false;
-        }
-        groups.append(work.substr(p + m, 3));
-        p = e;
-      }
-      if (!groups.empty()) {
-        value += groups;
-        i = p;
-      }
-    }
-  }
-  if (i < work.size() && work[i] == '.') {
-    value += work[i++];
-    for (; i < work.size() && isDigitChar(work[i]); ++i) value += work[i];
-  }
-  end = i;
-  if (end == start) {
-    value.clear();
-    return false;
-  }
-  const std::size_t n = exponentLength(work, end);
-  value.append(work.substr(end, n));
-  end += n;
-  if (garbageAt(work, end, separator)) return false;
-  const std::size_t m = groupMarkAt(work, end, separator);
-  return !(m > 0 && work[end] != ' ' && end + m < work.size() && isDigitChar(work[end + m]));
+  return found;
 }
 
 }  // namespace
@@ -108,7 +82,6 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
 
   const std::string& sep = options_.sourceSeparator;
   enum class Failure { None, NotANumber, Outside } failure = Failure::None;
-  std::string first, second, height;
   std::optional<double> a, b, h;
   std::size_t end = 0;
 
@@ -148,46 +121,59 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   }
 
   if (failure == Failure::None) {
-    // The first value, read backwards from the separator; digits glued to a comma or point in
-    // front of it are only the end of a number.
+    // The first value: the field in front of the separator, which may start with a text (a name);
+    // every digit of it is either the number's or a name's.
     std::size_t i = s;
     if (work[i - 1] == '"') --i;
-    std::size_t start = valueBackwards(work, i, '.');
-    if (start != std::string_view::npos) start = wholeNumberStart(work, start, i, sep);
-    if (start == std::string_view::npos) {
+    const FieldNumber x = readFieldNumber(work.substr(0, i), {'.', sep, true, false});
+    if (!x) {
       failure = Failure::NotANumber;
     } else {
-      first = plainNumberText(work.substr(start, i - start));
+      a = x.value;
       if (pieces) {
-        std::size_t cut = start;
+        std::size_t cut = x.begin;
         if (cut > 0 && work[cut - 1] == '"') --cut;
         record_.before.append(work.substr(0, cut));
       }
-    }
-    if (failure == Failure::None) {
-      a = numberField(first);
-      if (!a) {
-        failure = Failure::NotANumber;
-      } else if (window_.outside(*a, !options_.swappedSource)) {
-        failure = Failure::Outside;
-      }
+      if (window_.outside(*a, !options_.swappedSource)) failure = Failure::Outside;
     }
 
-    if (failure == Failure::None) {
-      std::size_t j = s + sep.size();
-      if (j < work.size() && work[j] == '"') ++j;
-      if (!valueForwards(work, j, sep, second, end) || !(b = numberField(second))) {
+    // The values behind: each the field behind a separator, with a text behind its number.
+    const auto behind = [&](std::size_t from, std::optional<double>& value) {
+      const std::string_view field = fieldFrom(work, sep, from);
+      const FieldNumber n = readFieldNumber(field, {'.', sep, false, true});
+      if (!n) return false;
+      value = n.value;
+      end = from + n.end;
+      return true;
+    };
+    // In 3D without a separator behind the second value, the height shares its field.
+    std::size_t yField = s + sep.size();
+    fieldFrom(work, sep, yField);
+    const bool heightInField = options_.threeD && work.find(sep, yField) == std::string_view::npos;
+    if (failure == Failure::None && !heightInField) {
+      if (!behind(s + sep.size(), b)) {
         failure = Failure::NotANumber;
       } else if (window_.outside(*b, options_.swappedSource)) {
         failure = Failure::Outside;
       }
     }
     if (failure == Failure::None && options_.threeD) {
-      const std::string_view tail = work.substr(end);
-      const std::size_t t = tail.find(sep);
-      std::size_t k = end + (t == std::string_view::npos ? 0 : t + sep.size());
-      if (k < work.size() && work[k] == '"') ++k;
-      if (!valueForwards(work, k, sep, height, end) || !(h = numberField(height))) failure = Failure::NotANumber;
+      if (!heightInField) {
+        if (!behind(work.find(sep, end) + sep.size(), h)) failure = Failure::NotANumber;
+      } else {
+        // No separator in front of the height: it stands behind a blank in the second value's
+        // field, which must then split into two numbers in one way only ("2 3", "5 450 000 12.5").
+        const std::optional<BlankSplit> split = splitAtBlank(work.substr(yField), sep);
+        if (!split) {
+          failure = Failure::NotANumber;
+        } else {
+          b = split->first;
+          h = split->second;
+          end = yField + split->end;
+          if (window_.outside(*b, options_.swappedSource)) failure = Failure::Outside;
+        }
+      }
     }
     if (failure == Failure::None && pieces) {
       if (end < work.size() && work[end] == '"') ++end;

@@ -132,7 +132,8 @@ TEST_F(CsvReaderTest, FieldsThatAreNotWhollyANumberAreRefused) {
   check({.threeD = true},
         {
             bad("decimal comma without the option", "13,378;52,516;0"),
-            bad("blank inside", "796 987.274;5316511.2;0"),
+            {"digits grouped by a blank", "796 987.274;5'316'511.2;0", kPointRead, 796987.274, 5316511.2, 0},
+            bad("blank inside a group", "7969 87.274;5316511.2;0"),
             bad("hexadecimal", "0x796987;5316511.2;0"),
             bad("second point", "796987.2.74;5316511.2;0"),
             bad("letters behind the digits", "12.5abc;1;0"),

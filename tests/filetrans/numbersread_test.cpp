@@ -1,9 +1,12 @@
 // Whole runs over sources whose numbers are written in unusual ways: each line is either read as
 // the whole number it holds (the same point as its plain form) or refused with the line named;
 // never a part of a number becomes a coordinate.
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
+#include <regex>
 
 #include "engine_fixture.h"
 #include "filetrans/dbasewriter.h"
@@ -59,6 +62,262 @@ class NumbersReadTest : public EngineTest {
     }
   }
 };
+
+// The number a field denotes, read without the program's grammar: blanks around it, an optional
+// sign (+, - or U+2212), then either plain digits with one point, or a first group of one to three
+// digits followed by groups of three behind one mark that is not a separator character; an
+// exponent may follow. None for anything else.
+std::optional<double> strictReading(std::string field, std::string_view separators) {
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.erase(0, 1);
+  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
+  bool negative = false;
+  if (field.starts_with("\xE2\x88\x92")) {
+    negative = true;
+    field.erase(0, 3);
+  } else if (!field.empty() && (field[0] == '-' || field[0] == '+')) {
+    negative = field[0] == '-';
+    field.erase(0, 1);
+  }
+  static const std::regex plain(R"(^([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$)");
+  std::string number;
+  if (std::regex_match(field, plain)) number = field;
+  for (const std::string mark :
+       {"'", "_", " ", "\xC2\xA0", "\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "\xE2\x80\x99", "\x92"}) {
+    if (!number.empty() || separators.find(mark) != std::string_view::npos) continue;
+    const std::regex grouped("^[0-9]{1,3}(" + mark + "[0-9]{3})+(\\.[0-9]*)?([eE][+-]?[0-9]+)?$");
+    if (!std::regex_match(field, grouped)) continue;
+    for (const char c : field) {
+      if (mark.find(c) == std::string::npos) number += c;
+    }
+  }
+  double value = 0.0;
+  const auto r = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || r.ec != std::errc{} || r.ptr != number.data() + number.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+// The fields of a line at any of the separator characters; empty fields dropped when `runs`.
+std::vector<std::string> fieldsOf(const std::string& line, std::string_view separators, bool runs) {
+  std::vector<std::string> fields(1);
+  for (const char c : line) {
+    if (separators.find(c) == std::string_view::npos) {
+      fields.back() += c;
+    } else if (!runs || !fields.back().empty()) {
+      fields.emplace_back();
+    }
+  }
+  if (runs && fields.back().empty()) fields.pop_back();
+  return fields;
+}
+
+std::string threeDecimals(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3);
+  return std::string(buf, r.ptr);
+}
+
+// Lines written by other programs: editors, spreadsheets, code page 1252, typographic characters.
+struct GrammarRow {
+  const char* what;
+  std::string line;
+  bool plain = false;  // every reader must read it
+};
+
+std::vector<GrammarRow> grammarRows() {
+  const std::string minus = "\xE2\x88\x92";
+  return {
+      {"plain", "691602.325;5334778.894", true},
+      {"plain, negative", "-691602.325;-5334778.894", true},
+      {"U+2212 minus", minus + "691602.325;" + minus + "5334778.894", true},
+      {"exponent", "6.91602325e5;5.334778894E6", true},
+      {"name in front", "P1 600 000.000;5827473.090"},
+      {"blank inside the second", "796987.274;5 827473.090"},
+      {"blank after four digits", "796987.274;5827 473.090"},
+      {"digits in front", "79 6987.274;5827473.090"},
+      {"double underscore", "1__000;2"},
+      {"two marks", "1 000'000;2"},
+      {"two marks behind", "2;1'000 000.5"},
+      {"apostrophes", "796'987.274;5'827'473.090"},
+      {"U+2019 apostrophe",
+       "796\xE2\x80\x99"
+       "987.274;5827473.090"},
+      {"U+2018 quote",
+       "796\xE2\x80\x98"
+       "987.274;5827473.090"},
+      {"U+02BC letter apostrophe",
+       "796\xCA\xBC"
+       "987.274;5827473.090"},
+      {"cp1252 0x91",
+       "796\x91"
+       "987.274;5827473.090"},
+      {"cp1252 0x92",
+       "796\x92"
+       "987.274;5827473.090"},
+      {"cp1252 0xB4",
+       "796\xB4"
+       "987.274;5827473.090"},
+      {"middle dot",
+       "796987\xC2\xB7"
+       "274;5827473.090"},
+      {"NUL inside", std::string("796987.274;5827\0"
+                                 "473.090",
+                                 22)},
+      {"full-width digit",
+       "796987.274;5827\xEF\xBC\x94"
+       "73.090"},
+      {"en dash in front",
+       "\xE2\x80\x93"
+       "796987.274;5827473.090"},
+      {"hyphen in front",
+       "\xE2\x80\x90"
+       "796987.274;5827473.090"},
+      {"full-width hyphen-minus in front",
+       "\xEF\xBC\x8D"
+       "796987.274;5827473.090"},
+      {"cp1252 en dash in front",
+       "\x96"
+       "796987.274;5827473.090"},
+      {"en dash behind",
+       "796987.274;\xE2\x80\x93"
+       "5827473.090"},
+      {"sign parted by a blank", "- 796987.274;5827473.090"},
+      {"sign parted behind", "796987.274;- 5827473.090"},
+      {"letter behind", "796987.274;5827473.090x"},
+      {"nan", "nan;5827473.090"},
+      {"second point", "796987.2.74;5827473.090"},
+      {"comma as decimal mark", "796987,274;5827473,090"},
+      {"no-break space groups",
+       "796\xC2\xA0"
+       "987.274;5\xC2\xA0"
+       "827\xC2\xA0"
+       "473.090"},
+      {"thin space groups",
+       "796\xE2\x80\x89"
+       "987.274;5827473.090"},
+  };
+}
+
+class NumberGrammarTest : public EngineTest {
+ protected:
+  enum class Reader { Separator, Column, Csv, AcrossLines };
+
+  // The line as the reader's source holds it: the column reader's values stand in columns.
+  static std::string asSource(const std::string& line, Reader reader) {
+    if (reader != Reader::Column) return line;
+    std::string out = line;
+    for (char& c : out) {
+      if (c == ';') c = ' ';
+    }
+    return out;
+  }
+
+  // Every row is either refused with its line named, or written as the numbers its fields denote.
+  void expectWholeFieldsOrRefusal(Reader reader) {
+    const std::vector<GrammarRow> rows = grammarRows();
+    std::string source;
+    for (const GrammarRow& row : rows) source += asSource(row.line, reader) + "\r\n";
+    const std::string in = dir_ + (reader == Reader::Csv ? "in.csv" : "in.txt");
+    writeFile(in, source);
+    FileOptions o = textRun(in, dir_ + "out.txt");
+    o.sourceSelection = o.targetSelection;
+    if (reader == Reader::Column) o.bySeparator = false;
+    if (reader == Reader::Csv) o.source = SourceFormat::Csv;
+    o.acrossLines = reader == Reader::AcrossLines;
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(r.failed) << r.message;
+    const std::vector<std::string> out = linesOf(readFile(o.targetPath));
+    const std::string protocol = this->protocol();
+    const std::string_view separators = reader == Reader::Column ? std::string_view(" \t;,") : std::string_view(";");
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(rows[i].what);
+      // Values across lines name the point, here the one of each line.
+      const int name = reader == Reader::AcrossLines ? kTextPoint : kTextLine;
+      const bool named = protocol.find(texts_[name] + " " + std::to_string(i + 1) + ": ") != std::string::npos;
+      EXPECT_FALSE(named && rows[i].plain) << protocol;
+      if (named) continue;
+      ASSERT_LT(written, out.size());
+      const std::string& line = out[written++];
+      // The values are the first two fields that hold a digit; a name may stand in front of the
+      // first of the separator reader's.
+      std::vector<std::string> fields;
+      for (std::string& f : fieldsOf(asSource(rows[i].line, reader), separators, reader == Reader::Column)) {
+        if (f.find_first_of("0123456789") != std::string::npos) fields.push_back(std::move(f));
+      }
+      if ((reader == Reader::Separator || reader == Reader::AcrossLines) && !fields.empty()) {
+        static const std::regex name(R"(^ *[A-Za-z][A-Za-z0-9_]* +)");
+        fields[0] = std::regex_replace(fields[0], name, "");
+      }
+      ASSERT_GE(fields.size(), 2u) << line;
+      const std::optional<double> x = strictReading(fields[0], separators);
+      const std::optional<double> y = strictReading(fields[1], separators);
+      ASSERT_TRUE(x && y) << "read as " << line;
+      EXPECT_EQ(line, threeDecimals(*x) + ";" + threeDecimals(*y));
+    }
+    EXPECT_EQ(written, out.size());
+    EXPECT_EQ(r.points, long(written));
+    EXPECT_EQ(r.errors, long(rows.size() - written));
+  }
+};
+
+TEST_F(NumberGrammarTest, SeparatorTextReadsWholeFieldsOrRefuses) { expectWholeFieldsOrRefusal(Reader::Separator); }
+TEST_F(NumberGrammarTest, ColumnTextReadsWholeFieldsOrRefuses) { expectWholeFieldsOrRefusal(Reader::Column); }
+TEST_F(NumberGrammarTest, CsvReadsWholeFieldsOrRefuses) { expectWholeFieldsOrRefusal(Reader::Csv); }
+TEST_F(NumberGrammarTest, ValuesAcrossLinesReadWholeFieldsOrRefuse) { expectWholeFieldsOrRefusal(Reader::AcrossLines); }
+
+// Values across lines found by their digits: a refused value takes the rest of its point with it,
+// so that the values behind it stay with their own points.
+TEST_F(NumberGrammarTest, ValuesAcrossLinesNeverPairValuesOfDifferentPoints) {
+  struct Case {
+    const char* what;
+    std::string source;
+    std::vector<std::string> written;
+    std::vector<int> named;  // the points named in the protocol
+  };
+  const std::string minus = "\xE2\x88\x92";
+  const Case cases[] = {
+      {"nan in front",
+       "nan 5827473.090\r\n691602.325 5334778.894\r\n565833.193 5934036.377\r\n",
+       {"691602.325;5334778.894", "565833.193;5934036.377"},
+       {1}},
+      {"name in front", "P1 796987.274 5827473.090\r\n", {"796987.274;5827473.090"}, {}},
+      {"letter behind", "796987.274 5827473.090x\r\n691602.325 5334778.894\r\n", {"691602.325;5334778.894"}, {1}},
+      {"sign parted from its digits",
+       "796987.274 - 5827473.090\r\n691602.325 5334778.894\r\n",
+       {"691602.325;5334778.894"},
+       {1}},
+      {"dash in front",
+       "\xE2\x80\x93"
+       "796987.274 5827473.090\r\n691602.325 5334778.894\r\n",
+       {"691602.325;5334778.894"},
+       {1}},
+      {"U+2212 minus", minus + "796987.274 5827473.090\r\n", {"-796987.274;5827473.090"}, {}},
+      {"point across lines", "796987.274\r\n5827473.090\r\n", {"796987.274;5827473.090"}, {}},
+      {"value alone at the end", "796987.274 5827473.090\r\n691602.325\r\n", {"796987.274;5827473.090"}, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(dir_ + "in.txt", c.source);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+    o.sourceSelection = o.targetSelection;
+    o.acrossLines = true;
+    o.bySeparator = false;
+    RecordingHost host;
+    ProtocolFile::forgetOpenedBefore();
+    std::filesystem::remove(folders_.protocol + kProtocolFileName);
+    const RunResult r = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(r.failed) << r.message;
+    EXPECT_EQ(linesOf(readFile(o.targetPath)), c.written);
+    EXPECT_EQ(r.errors, long(c.named.size()));
+    const std::string protocol = this->protocol();
+    for (const int point : c.named) {
+      EXPECT_NE(protocol.find(texts_[kTextPoint] + " " + std::to_string(point) + ": "), std::string::npos) << protocol;
+    }
+  }
+}
 
 TEST_F(NumbersReadTest, DigitGroupsAreReadWholeOrRefused) {
   const std::string minus = "\xE2\x88\x92";
@@ -192,6 +451,33 @@ TEST_F(CsvNumbersTest, QuotedFieldsWithLineBreaksAreOneRecord) {
   ASSERT_EQ(probe.exitCode, 0) << probe.output;
   EXPECT_NE(probe.output.find("Feature Count: 4"), std::string::npos) << probe.output;
   EXPECT_NE(probe.output.find("field_4 (String) = three\nshort\nlines"), std::string::npos) << probe.output;
+}
+
+// A quote that no line closes is no field over lines: its first line is refused by name and the
+// lines behind it are records of their own.
+TEST_F(CsvNumbersTest, AQuoteLeftOpenRefusesOnlyItsLine) {
+  for (const std::string open : {"\"Muenchen", "\"y\"\""}) {
+    SCOPED_TRACE(open);
+    writeFile(dir_ + "in.csv", "M;691602.325;5334778.894;" + open +
+                                   "\r\n"
+                                   "H;565833.193;5934036.377;Hamburg\r\n"
+                                   "K;356000.000;5645000.000;Koeln\r\n");
+    FileOptions o = csvRun(";");
+    o.sourceSelection = o.targetSelection;
+    o.fieldTakeOver = false;
+    RecordingHost host;
+    ProtocolFile::forgetOpenedBefore();
+    std::filesystem::remove(folders_.protocol + kProtocolFileName);
+    const RunResult r = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(r.failed) << r.message;
+    EXPECT_EQ(r.points, 2);
+    EXPECT_EQ(r.errors, 1);
+    EXPECT_TRUE(protocolNames(1, kTextNotANumber)) << protocol();
+    const std::vector<std::string> out = linesOf(readFile(o.targetPath));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NE(out[0].find("565833.193"), std::string::npos) << out[0];
+    EXPECT_NE(out[1].find("356000.000"), std::string::npos) << out[1];
+  }
 }
 
 TEST_F(NumbersReadTest, ARunWithoutAnyPointIsNoSuccess) {

@@ -1,0 +1,364 @@
+#include "helpers/numberfield.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace vdm {
+
+namespace {
+
+enum class Kind { Digit, Plus, Minus, Dash, Decimal, Mark, Exponent, Boundary, Letter, Other };
+
+// One character of the field: what it is to the grammar, which grouping mark (0: none) and where
+// its bytes stand.
+struct Char {
+    Kind kind;
+    int mark;
+    std::size_t at;
+    std::size_t length;
+    bool digitLike;  // a digit of another script (full width): never a digit of a number
+};
+
+constexpr int kBlankMark = 3;
+
+struct WideChar {
+    std::string_view bytes;
+    Kind kind;
+    int mark;
+};
+
+// The characters of more than one byte the grammar knows; any other is Other.
+constexpr WideChar kWideChars[] = {
+    {"\xE2\x88\x92", Kind::Minus, 0},  // U+2212 minus sign
+    {"\xC2\xA0", Kind::Mark, 4},       // no-break space
+    {"\xE2\x80\x89", Kind::Mark, 5},   // thin space
+    {"\xE2\x80\xAF", Kind::Mark, 6},   // narrow no-break space
+    {"\xE2\x80\x99", Kind::Mark, 7},   // typographic apostrophe
+    {"\xE2\x80\x90", Kind::Dash, 0},   // hyphen
+    {"\xE2\x80\x91", Kind::Dash, 0},   // non-breaking hyphen
+    {"\xE2\x80\x92", Kind::Dash, 0},   // figure dash
+    {"\xE2\x80\x93", Kind::Dash, 0},   // en dash
+    {"\xE2\x80\x94", Kind::Dash, 0},   // em dash
+    {"\xEF\xB9\xA3", Kind::Dash, 0},   // small hyphen-minus
+    {"\xEF\xBC\x8D", Kind::Dash, 0},   // full-width hyphen-minus
+    {"\xEF\xBC\x8B", Kind::Dash, 0},   // full-width plus
+};
+
+// Length of a well-formed UTF-8 sequence at `at`, 0 when the byte there starts none.
+std::size_t utf8Length(std::string_view text, std::size_t at) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? (b < 0xF0 ? 3 : 0) : b >= 0xC2 ? 2 : 0;
+    if (n == 0 || at + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
+    }
+    return n;
+}
+
+bool isAsciiPunctuationBoundary(char c) {
+    // Punctuation that parts a text from a number; the characters a number is made of do not.
+    return c == '\t' ||
+           (c != '.' && c != '+' && c != '-' && c != '\'' && c != '_' &&
+            ((c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~')));
+}
+
+std::vector<Char> decode(std::string_view text, const FieldRules& rules) {
+    std::vector<Char> chars;
+    chars.reserve(text.size());
+    const auto inSeparator = [&](std::string_view bytes) {
+        return !rules.separator.empty() && rules.separator.find(bytes) != std::string_view::npos;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        const auto b = static_cast<unsigned char>(c);
+        Char ch{Kind::Other, 0, i, 1, false};
+        if (b < 0x80) {
+            if (c >= '0' && c <= '9') {
+                ch.kind = Kind::Digit;
+            } else if (c == rules.decimalMark) {
+                ch.kind = Kind::Decimal;
+            } else if (c == '+') {
+                ch.kind = Kind::Plus;
+            } else if (c == '-') {
+                ch.kind = Kind::Minus;
+            } else if ((c == ' ' || c == '\'' || c == '_') && !inSeparator(text.substr(i, 1))) {
+                ch.kind = Kind::Mark;
+                ch.mark = c == '\'' ? 1 : c == '_' ? 2 : kBlankMark;
+            } else if (c == 'e' || c == 'E') {
+                ch.kind = Kind::Exponent;
+            } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+                ch.kind = Kind::Letter;
+            } else if (c == ' ' || isAsciiPunctuationBoundary(c) || inSeparator(text.substr(i, 1))) {
+                ch.kind = Kind::Boundary;
+            }
+        } else if (const std::size_t n = utf8Length(text, i); n > 0) {
+            ch.length = n;
+            const std::string_view bytes = text.substr(i, n);
+            for (const WideChar& w : kWideChars) {
+                if (bytes == w.bytes) {
+                    ch.kind = w.kind;
+                    ch.mark = w.mark;
+                    break;
+                }
+            }
+            if (ch.kind == Kind::Mark && inSeparator(bytes)) ch = Char{Kind::Boundary, 0, i, n, false};
+            ch.digitLike = n == 3 && bytes[0] == '\xEF' && bytes[1] == '\xBC' && b == 0xEF &&
+                           static_cast<unsigned char>(bytes[2]) >= 0x90 && static_cast<unsigned char>(bytes[2]) <= 0x99;
+        } else if (b == 0xA0 || b == 0x92) {
+            // Code page 1252: no-break space and typographic apostrophe, the same marks as in UTF-8.
+            if (!inSeparator(text.substr(i, 1))) {
+                ch.kind = Kind::Mark;
+                ch.mark = b == 0xA0 ? 4 : 7;
+            }
+        } else if (b == 0x96 || b == 0x97) {
+            ch.kind = Kind::Dash;  // code page 1252 en and em dash
+        }
+        chars.push_back(ch);
+        i += ch.length;
+    }
+    return chars;
+}
+
+bool isBlank(const Char& c, std::string_view text) {
+    return c.length == 1 && (text[c.at] == ' ' || text[c.at] == '\t');
+}
+
+// The ends j (indices into chars) at which chars[i, j) is a whole number, found in one pass that
+// stops where no number can go on. `sawDash` tells whether a dash or a parted sign stopped it.
+void numberEnds(const std::vector<Char>& chars, std::size_t i, std::vector<std::size_t>& ends, bool& sawDash) {
+    ends.clear();
+    std::size_t k = i;
+    const std::size_t n = chars.size();
+    if (k < n && chars[k].kind == Kind::Dash) {
+        sawDash = true;
+        return;
+    }
+    if (k < n && (chars[k].kind == Kind::Plus || chars[k].kind == Kind::Minus)) {
+        ++k;
+        if (k < n && chars[k].kind != Kind::Digit && chars[k].kind != Kind::Decimal) {
+            sawDash = sawDash || chars[k].kind == Kind::Mark || chars[k].kind == Kind::Boundary;
+            return;
+        }
+    }
+    // Integer part: plain digits, or groups behind one mark.
+    std::size_t digits = 0;
+    std::size_t run = 0;
+    int mark = 0;
+    for (; k < n; ++k) {
+        const Char& c = chars[k];
+        if (c.kind == Kind::Digit) {
+            ++run;
+            ++digits;
+            if (mark != 0 && run > 3) return;
+            continue;
+        }
+        if (run > 0 && (mark == 0 || run == 3)) ends.push_back(k);
+        if (c.kind == Kind::Mark) {
+            const bool first = mark == 0 && run >= 1 && run <= 3 && digits == run;
+            const bool next = mark != 0 && c.mark == mark && run == 3;
+            if (!first && !next) return;
+            mark = c.mark;
+            run = 0;
+            continue;
+        }
+        break;
+    }
+    if (k == n) {
+        if (run > 0 && (mark == 0 || run == 3)) ends.push_back(k);
+        return;
+    }
+    if (mark != 0 && run != 3) return;  // a mark not followed by a group
+    if (chars[k].kind == Kind::Decimal) {
+        ++k;
+        for (; k < n && chars[k].kind == Kind::Digit; ++k) ++digits;
+        if (digits == 0) return;
+        // "5." is a number, as ".5" is.
+        ends.push_back(k);
+    }
+    if (digits == 0) return;
+    if (k < n && chars[k].kind == Kind::Exponent) {
+        ++k;
+        if (k < n && (chars[k].kind == Kind::Plus || chars[k].kind == Kind::Minus) && chars[k].length == 1) {
+            ++k;
+        }
+        const std::size_t start = k;
+        for (; k < n && chars[k].kind == Kind::Digit; ++k) {
+        }
+        if (k > start) ends.push_back(k);
+    }
+}
+
+// A digit that is no part of a word beginning with a letter ("P1" holds none).
+std::vector<std::size_t> strayDigitsBefore(const std::vector<Char>& chars, std::string_view text) {
+    std::vector<std::size_t> before(chars.size() + 1, 0);
+    bool word = false;
+    bool inRun = false;
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        const Char& c = chars[k];
+        const bool alnum = c.kind == Kind::Digit || c.kind == Kind::Letter || c.kind == Kind::Exponent ||
+                           (c.length == 1 && text[c.at] == '_');
+        if (!alnum) {
+            inRun = false;
+        } else if (!inRun) {
+            inRun = true;
+            word = c.kind == Kind::Letter || c.kind == Kind::Exponent;
+        }
+        const bool stray = (c.kind == Kind::Digit && !word) || c.digitLike;
+        before[k + 1] = before[k] + (stray ? 1 : 0);
+    }
+    return before;
+}
+
+bool endsLikeANumber(const Char& c) {
+    return c.kind == Kind::Plus || c.kind == Kind::Minus || c.kind == Kind::Dash || c.kind == Kind::Decimal ||
+           c.kind == Kind::Mark;
+}
+
+double plainValue(const std::vector<Char>& chars, std::string_view text, std::size_t i, std::size_t j, bool& inRange) {
+    std::string plain;
+    plain.reserve(j - i);
+    for (std::size_t k = i; k < j; ++k) {
+        const Char& c = chars[k];
+        if (c.kind == Kind::Mark) continue;
+        if (c.kind == Kind::Minus) {
+            plain += '-';
+        } else if (c.kind == Kind::Decimal) {
+            plain += '.';
+        } else if (c.kind != Kind::Plus || k != i) {
+            plain += text[c.at];
+        }
+    }
+    double value = 0.0;
+    const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    inRange = r.ec == std::errc{} && r.ptr == plain.data() + plain.size() && std::isfinite(value);
+    return value;
+}
+
+// The field without blanks and tabs around it.
+std::string_view trimmed(std::string_view field, std::size_t& offset) {
+    std::size_t a = 0;
+    std::size_t b = field.size();
+    while (a < b && (field[a] == ' ' || field[a] == '\t')) ++a;
+    while (b > a && (field[b - 1] == ' ' || field[b - 1] == '\t')) --b;
+    offset = a;
+    return field.substr(a, b - a);
+}
+
+// The common field: an optional sign, digits and one "." (or an exponent) and nothing else,
+// read without looking at any character twice.
+bool plainField(std::string_view text, double& value) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (p != end && *p == '+') ++p;
+    const char* digits = p != end && *p == '-' ? p + 1 : p;
+    if (digits == end || !((*digits >= '0' && *digits <= '9') || *digits == '.')) return false;
+    const auto r = std::from_chars(p, end, value);
+    return r.ec == std::errc{} && r.ptr == end && std::isfinite(value) && (p == text.data() || *p != '-');
+}
+
+}  // namespace
+
+FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
+    FieldNumber result;
+    std::size_t offset = 0;
+    const std::string_view text = trimmed(field, offset);
+    if (text.empty()) return result;
+    if (rules.decimalMark == '.' && plainField(text, result.value)) {
+        result.refusal = FieldRefusal::None;
+        result.begin = offset;
+        result.end = offset + text.size();
+        return result;
+    }
+
+    const std::vector<Char> chars = decode(text, rules);
+    const std::size_t n = chars.size();
+    const std::vector<std::size_t> stray = strayDigitsBefore(chars, text);
+    std::vector<std::size_t> ends;
+    bool sawDash = false;
+    bool ambiguous = false;
+    std::size_t found = 0;
+    std::size_t fi = 0, fj = 0;
+
+    const auto frontOk = [&](std::size_t i) {
+        if (i == 0) return true;
+        if (!rules.textInFront || (chars[i - 1].kind != Kind::Boundary && !isBlank(chars[i - 1], text))) return false;
+        if (stray[i] != 0) return false;
+        std::size_t k = i;
+        while (k > 0 && isBlank(chars[k - 1], text)) --k;
+        if (k > 0 && endsLikeANumber(chars[k - 1])) {
+            sawDash = sawDash || chars[k - 1].kind != Kind::Decimal;
+            return false;
+        }
+        return true;
+    };
+    const auto behindOk = [&](std::size_t j) {
+        if (j == n) return true;
+        if (!rules.textBehind || (chars[j].kind != Kind::Boundary && !isBlank(chars[j], text))) return false;
+        if (stray[n] - stray[j] != 0) return false;
+        std::size_t k = j;
+        while (k < n && isBlank(chars[k], text)) ++k;
+        if (k < n && (endsLikeANumber(chars[k]) || chars[k].kind == Kind::Digit)) return false;
+        // A detached exponent ("1.5 e3") would change the number.
+        return !(
+            k + 1 < n && chars[k].kind == Kind::Exponent &&
+            (chars[k + 1].kind == Kind::Digit || chars[k + 1].kind == Kind::Plus || chars[k + 1].kind == Kind::Minus));
+    };
+    // Digits of the text in front that a grouping mark would join to the number ("P1 600 000").
+    const auto continuesInFront = [&](std::size_t i, std::size_t j) {
+        if (i < 2 || chars[i - 1].kind != Kind::Mark || chars[i - 2].kind != Kind::Digit) return false;
+        std::size_t d = i - 2;
+        while (d > 0 && chars[d - 1].kind == Kind::Digit) --d;
+        std::vector<std::size_t> longer;
+        bool dash = false;
+        numberEnds(chars, d, longer, dash);
+        for (const std::size_t e : longer) {
+            if (e == j) return true;
+        }
+        return false;
+    };
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const Kind k = chars[i].kind;
+        if (i > 0 && !rules.textInFront) break;
+        if (k != Kind::Digit && k != Kind::Plus && k != Kind::Minus && k != Kind::Dash && k != Kind::Decimal) {
+            continue;
+        }
+        if (i > 0 && chars[i - 1].kind != Kind::Boundary && !isBlank(chars[i - 1], text)) continue;
+        numberEnds(chars, i, ends, sawDash);
+        if (ends.empty() || !frontOk(i)) continue;
+        for (const std::size_t j : ends) {
+            if (!behindOk(j)) continue;
+            if (continuesInFront(i, j)) {
+                ambiguous = true;
+                continue;
+            }
+            ++found;
+            fi = i;
+            fj = j;
+        }
+    }
+    if (found > 1 || ambiguous) {
+        result.refusal = FieldRefusal::Ambiguous;
+        return result;
+    }
+    if (found == 0) {
+        result.refusal = sawDash ? FieldRefusal::Sign : FieldRefusal::NotANumber;
+        return result;
+    }
+    bool inRange = false;
+    result.value = plainValue(chars, text, fi, fj, inRange);
+    if (!inRange) {
+        result.value = 0.0;
+        result.refusal = FieldRefusal::Range;
+        return result;
+    }
+    result.refusal = FieldRefusal::None;
+    result.begin = offset + chars[fi].at;
+    result.end = offset + (fj == n ? text.size() : chars[fj].at);
+    return result;
+}
+
+}  // namespace vdm

@@ -1,0 +1,59 @@
+// The one grammar of a number in a field of a source or a setting: what a field's number is, or
+// why the field holds none. Every reader of numbers from outside asks it, so that a field means the
+// same number wherever it is read, and a field that could mean another number is refused rather
+// than read in part.
+//
+// A number: an optional sign ("+", "-" or the minus sign U+2212, glued to the digits), digits, at
+// most one decimal mark and its digits, and an optional exponent ("e5", "E-03"). The integer digits
+// may be grouped: a first group of one to three digits, then groups of exactly three behind one
+// and the same mark (apostrophe, typographic apostrophe, underscore, blank, no-break, thin or
+// narrow no-break space); a mark that is a character of the field separator is no grouping mark.
+// Bytes that are no UTF-8 are read as code page 1252, whose 0xA0 and 0x92 are the no-break space
+// and the typographic apostrophe. Dashes that look like a minus (U+2010 to U+2014, U+FE63, U+FF0D,
+// 0x96, 0x97 of code page 1252), a sign parted from its digits, any other mark between digits,
+// full-width digits and control characters make the field no number.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace vdm {
+
+enum class FieldRefusal {
+    None,        // the field is a number
+    Empty,       // nothing but blanks
+    NotANumber,  // no reading of the field is a number as a whole
+    Sign,        // a dash for a sign, or a sign parted from its digits
+    Ambiguous,   // the field can be read as more than one number
+    Range,       // a number beyond the range of a double
+};
+
+struct FieldNumber {
+    double value = 0.0;
+    FieldRefusal refusal = FieldRefusal::Empty;
+    // Where the number stands in the field: [begin, end) in bytes (with textInFront / textBehind
+    // the text around it lies outside).
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool ok() const { return refusal == FieldRefusal::None; }
+    explicit operator bool() const { return ok(); }
+};
+
+struct FieldRules {
+    // The decimal mark: '.' or ','.
+    char decimalMark = '.';
+    // The characters that divide the fields of the source (a multi-byte separator as one text):
+    // none of them is a grouping mark.
+    std::string_view separator = {};
+    // A text (a name) may stand in front of the number, parted from it by a blank or a punctuation
+    // mark; it must hold no digit but inside words with a letter ("P1"), must not end in a sign
+    // or mark, and must not end in digits that would continue the number ("P1 600 000.0").
+    bool textInFront = false;
+    // The same for a text behind the number.
+    bool textBehind = false;
+};
+
+// The number of the field (blanks and tabs around it are passed over), or why there is none.
+FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules = {});
+
+}  // namespace vdm

@@ -1,0 +1,162 @@
+#include "helpers/numberfield.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace vdm {
+namespace {
+
+struct Row {
+    std::string field;
+    std::optional<double> value;  // none: refused
+    FieldRules rules = {};
+};
+
+constexpr FieldRules kFront{'.', ";", true, false};
+constexpr FieldRules kBehind{'.', ";", false, true};
+
+TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
+    const std::string minus = "\xE2\x88\x92";
+    const Row rows[] = {
+        {"796987.274", 796987.274},
+        {"  -796987.274\t", -796987.274},
+        {"+5", 5.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1.5e3", 1500.0},
+        {"1E-03", 0.001},
+        {minus + "796987.274", -796987.274},
+        {"1'000'000.5", 1000000.5},
+        {"1 000 000.5", 1000000.5},
+        {"1_000", 1000.0},
+        {"1\xC2\xA0"
+         "000",
+         1000.0},
+        {"1\xA0"
+         "000",
+         1000.0},
+        {"1\xE2\x80\x99"
+         "000",
+         1000.0},
+        {"1\x92"
+         "000",
+         1000.0},
+        {"1\xE2\x80\xAF"
+         "000\xE2\x80\xAF"
+         "000",
+         1000000.0},
+        {"12,5", 12.5, {',', ";", false, false}},
+        {"1.000,5", std::nullopt, {',', ";", false, false}},
+        {"1 000", std::nullopt, {'.', " ", false, false}},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"0x1F", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e400", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"--5", std::nullopt},
+        {"+-5", std::nullopt},
+        {minus + "-5", std::nullopt},
+        {"- 5", std::nullopt},
+        {"\xE2\x80\x93"
+         "5",
+         std::nullopt},
+        {"\xE2\x80\x90"
+         "5",
+         std::nullopt},
+        {"\xEF\xBC\x8D"
+         "5",
+         std::nullopt},
+        {"\x96"
+         "5",
+         std::nullopt},
+        {"5 827473.090", std::nullopt},
+        {"5827 473.090", std::nullopt},
+        {"1__000", std::nullopt},
+        {"1 000'000", std::nullopt},
+        {"1'000 000.5", std::nullopt},
+        {"1'00'000", std::nullopt},
+        {"1234'567", std::nullopt},
+        {"1'234.567'8", std::nullopt},
+        {"796\xE2\x80\x98"
+         "987.274",
+         std::nullopt},
+        {"796\xCA\xBC"
+         "987.274",
+         std::nullopt},
+        {"796\x91"
+         "987.274",
+         std::nullopt},
+        {"796\xB4"
+         "987.274",
+         std::nullopt},
+        {"796987\xC2\xB7"
+         "274",
+         std::nullopt},
+        {std::string("5827\0"
+                     "473.090",
+                     12),
+         std::nullopt},
+        {"5827\xEF\xBC\x94"
+         "73.090",
+         std::nullopt},
+        // A text in front of the number.
+        {"P1 796987.274", 796987.274, kFront},
+        {"X=796987.274", 796987.274, kFront},
+        {"\"796987.274", 796987.274, kFront},
+        {"P1 600 000.000", std::nullopt, kFront},
+        {"P1 345.5", std::nullopt, kFront},
+        {"79 6987.274", std::nullopt, kFront},
+        {"1 000'000", std::nullopt, kFront},
+        {"- 796987.274", std::nullopt, kFront},
+        {"\xE2\x80\x93"
+         "796987.274",
+         std::nullopt, kFront},
+        {"796\xE2\x80\x98"
+         "987.274",
+         std::nullopt, kFront},
+        {"P1796987.274", std::nullopt, kFront},
+        {"P1 796987.274", std::nullopt},
+        // A text behind it.
+        {"5827473.090 Berlin", 5827473.090, kBehind},
+        {"5827473.090\"", 5827473.090, kBehind},
+        {"5827473.090x", std::nullopt, kBehind},
+        {"2,P7", 2.0, kBehind},
+        {"2,5", std::nullopt, kBehind},
+        {"5827473.090 7", std::nullopt, kBehind},
+        {"5 827473.090", std::nullopt, kBehind},
+        {"1.5 e3", std::nullopt, kBehind},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.field);
+        const FieldNumber n = readFieldNumber(row.field, row.rules);
+        ASSERT_EQ(n.ok(), row.value.has_value()) << int(n.refusal);
+        if (row.value) {
+            EXPECT_DOUBLE_EQ(n.value, *row.value);
+        }
+    }
+}
+
+TEST(NumberField, TellsWhereTheNumberStandsAndWhyItIsRefused) {
+    const FieldNumber n = readFieldNumber(" P1 796987.274 ", kFront);
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(n.begin, 4u);
+    EXPECT_EQ(n.end, 14u);
+    EXPECT_EQ(readFieldNumber("\xE2\x80\x93"
+                              "5")
+                  .refusal,
+              FieldRefusal::Sign);
+    EXPECT_EQ(readFieldNumber("- 5", kFront).refusal, FieldRefusal::Sign);
+    EXPECT_EQ(readFieldNumber("P1 600 000.000", kFront).refusal, FieldRefusal::Ambiguous);
+    EXPECT_EQ(readFieldNumber("1e400").refusal, FieldRefusal::Range);
+    EXPECT_EQ(readFieldNumber("  ").refusal, FieldRefusal::Empty);
+    EXPECT_EQ(readFieldNumber("abc").refusal, FieldRefusal::NotANumber);
+}
+
+}  // namespace
+}  // namespace vdm
