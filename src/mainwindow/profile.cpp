@@ -14,6 +14,7 @@
 #include "helpers/language.h"
 #include "helpers/ini.h"
 #include "helpers/profilefile.h"
+#include "helpers/numberfield.h"
 #include "helpers/numbers.h"
 #include "helpers/tokens.h"
 #include "mainwindow/koordtrans.h"
@@ -136,10 +137,10 @@ std::string field(const std::string& text, int position, int length) {
   return QString::fromStdString(text).mid(position - 1, length).toStdString();
 }
 
-// The number a field holds (numberField): nothing when the field is empty, holds anything else or a
-// value that is not finite.
+// The number a field holds: nothing when the field is empty, holds anything else or a value that
+// is not finite.
 std::optional<double> readField(const std::string& text, int position, int length) {
-  return numberField(field(text, position, length));
+  return profileNumber(field(text, position, length));
 }
 
 // The UTF-8 characters of a text, one string each; a byte that starts no valid character stands alone.
@@ -316,6 +317,12 @@ std::string absolutePath(const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<double> profileNumber(std::string_view field) {
+  const FieldNumber number = readFieldNumber(field);
+  if (!number) return std::nullopt;
+  return number.value;
+}
 
 const char* DTAKOORDTRANS::sourceFormatName() const {
   if (LTEXTQUELL_) return "TXT";
@@ -579,8 +586,9 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     // The window holds each as a text, which a value too large for it cannot become.
     const auto usable = [&](int position) -> std::optional<std::string> {
       const std::string f = field(*v, position, kConstantWidth);
-      const std::optional<double> number = multiplier ? multiplierField(f) : numberField(f);
-      if (!number) return std::nullopt;
+      const std::optional<double> number = profileNumber(f);
+      // A factor of 0 would collapse every point to one value.
+      if (!number || (multiplier && *number == 0.0)) return std::nullopt;
       std::string text = NORMNUM(*number, kFreeNumberWidth, true);
       if (text.find('*') != std::string::npos) return std::nullopt;
       return text;

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "helpers/numbers.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
 #include "platform/zelkor/zelkor.h"
@@ -47,7 +46,7 @@ std::optional<std::string> widenLegacy(const std::string& r) {
 std::optional<int> selectionNumber(std::string_view record, std::size_t from) {
   constexpr std::size_t kFieldLength = 4;
   if (from >= record.size()) return std::nullopt;
-  const std::optional<double> value = numberField(record.substr(from, kFieldLength));
+  const std::optional<double> value = profileNumber(record.substr(from, kFieldLength));
   if (!value || *value != std::trunc(*value) || std::fabs(*value) > 9999) return std::nullopt;
   return static_cast<int>(*value);
 }
