@@ -369,6 +369,32 @@ TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNa
   }
 }
 
+// Numeric fields are read with the program's one number grammar, as source values are: a minus
+// sign U+2212 and grouped digits are numbers, a field that is only partly one is replaced and named.
+TEST_F(ProfilesTest, NumericFieldsReadAsTheNumberGrammarReadsThem) {
+  w().PROFILARRAY2PRG({});
+  const std::vector<ProfilePair> defaults = w().PROFILPRG2ARRAY();
+  const struct {
+    std::string value;
+    const char* summands;  // as applied
+    bool named;
+  } cases[] = {
+      {"\u221200000003.25     1'000.5", "-3.25 1000.5", false},
+      {"0000000001.5    1_000.25", "1.5 1000.25", false},
+      {"0000000001.5  12.5 metre", "0.0 0.0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::vector<ProfilePair> pairs = defaults;
+    setValue(pairs, "ParaAddKonstQuell", c.value);
+    const fs::path path = folder_ / "grammar.kna";
+    std::ofstream(path, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
+    w().PROKONFLADEN(path.string());
+    EXPECT_EQ(takeError(), c.named ? path.string() + kReplaced + "ParaAddKonstQuell" : std::string());
+    EXPECT_EQ(w().scaling(true).xSummand + " " + w().scaling(true).ySummand, c.summands);
+  }
+}
+
 // A selection record whose fields the lists do not offer is named, and so is a pair of constants
 // that is empty while its check is on: what a run applies is what the message says.
 TEST_F(ProfilesTest, ReplacedSystemsAndEmptyCheckedConstantsAreNamed) {
