@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "helpers/codepages.h"
+#include "helpers/tokens.h"
+
 namespace vdm::app {
 
 namespace {
@@ -16,6 +19,7 @@ constexpr std::string_view kUserPathWord = "$USERPATH";
 constexpr std::string_view kAppPathWord = "$APPPATH";
 constexpr const char* kUserDataFolder = "UserData";
 constexpr const char* kDefaultTargetExtension = ".out";
+constexpr std::size_t kEncodingSampleBytes = 4096;
 
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(kBlanks);
@@ -93,6 +97,19 @@ std::vector<std::string> matchingFiles(const std::string& folder, const std::str
 
 }  // namespace
 
+std::vector<std::string> batchFileLines(std::string_view bytes, std::string& wideEncoding) {
+  if (bytes.starts_with(kUtf8ByteOrderMark)) {
+    bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    wideEncoding.clear();
+  } else {
+    wideEncoding = wideTextEncoding(bytes.substr(0, kEncodingSampleBytes));
+    if (!wideEncoding.empty()) return {};
+  }
+  std::vector<std::string> lines;
+  for (const std::string_view line : textLines(bytes)) lines.emplace_back(line);
+  return lines;
+}
+
 BatchLine parseBatchLine(std::string_view line, const std::string& userFolder) {
   BatchLine result;
   if (line.find('$') == std::string_view::npos) return result;
@@ -102,8 +119,10 @@ BatchLine parseBatchLine(std::string_view line, const std::string& userFolder) {
   result.counted = true;
   const auto equals = line.find('=');
   const std::string_view head = trimmed(line.substr(0, equals));
-  const auto wordEnd = head.find_first_of(kBlanks);
-  const std::string word = upper(head.substr(0, wordEnd));
+  // "$RUN$APPCLOSE" holds two words, as "$RUN $APPCLOSE" does.
+  const auto wordEnd = std::min(head.find_first_of(kBlanks), head.find('$', 1));
+  result.word = std::string(head.substr(0, wordEnd));
+  const std::string word = upper(result.word);
   if (wordEnd != std::string_view::npos) result.unused = std::string(trimmed(head.substr(wordEnd)));
   if (equals != std::string_view::npos) {
     result.hasArgument = true;

@@ -32,13 +32,21 @@ struct BatchLine {
   bool hasArgument = false;
   // The line held a "$" outside its comment, so the window events run after it.
   bool counted = false;
+  // The command word as written; for a line of no known command, what was taken for one.
+  std::string word;
   // What stands between the command word and the "=" (or the line's end): words the line carries
   // that are not carried out, such as a second command.
   std::string unused;
 };
 
+// The lines of the command file's bytes, read as text files are read: a UTF-8 byte-order mark is
+// skipped and CR LF, LF or a CR alone ends a line. Text in a wide encoding (UTF-16, UTF-32) gives
+// no lines; `wideEncoding` then names it, else it is emptied.
+std::vector<std::string> batchFileLines(std::string_view bytes, std::string& wideEncoding);
+
 // One line of the command file. The command word is the first word before "=" (of the whole line
-// when there is none), in any letter case; a word that appears elsewhere in the line does not count.
+// when there is none), in any letter case, ended by a blank or by the "$" of a word written on to
+// it; a word that appears elsewhere in the line does not count.
 // `userFolder` ends with "/"; "$USERPATH" stands for its "UserData" subfolder, "$APPPATH" for the
 // folder itself, and an argument without "/" names a file in "UserData".
 BatchLine parseBatchLine(std::string_view line, const std::string& userFolder);

@@ -15,6 +15,7 @@
 #include "app/startpaths.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
+#include "helpers/language.h"
 #include "platform/gui/app.h"
 
 namespace vdm::app {
@@ -29,6 +30,14 @@ constexpr int kTextNotTrusted = 25;
 constexpr int kTextCannotRemove = 26;
 constexpr int kTextNotCarriedOut = 27;
 constexpr int kTextProfileNotTrusted = 28;
+constexpr int kTextProfileNotLoaded = 45;
+constexpr int kTextPairNotRun = 46;
+constexpr int kTextNoCommandWord = 47;
+constexpr int kTextWideCommandFile = 48;
+constexpr int kTextIsLink = 49;
+constexpr int kTextNotRegular = 50;
+constexpr int kTextWritableByOthers = 51;
+constexpr int kTextOtherUsers = 52;
 constexpr std::size_t kReadChunkBytes = 65536;
 
 std::vector<long long> fileIdentity(const struct stat& info) {
@@ -39,17 +48,24 @@ std::vector<long long> fileIdentity(const struct stat& info) {
 
 // Only a regular file of the user that nobody else may change is obeyed: its commands choose
 // which files are read and written. The profiles it names choose them as well and are held to
-// the same rule.
-bool trustedCommandFile(const struct stat& info) {
-  return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+// the same rule. The number of the text that says why a file fails the rule, 0 when it passes.
+int untrustedReason(const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) return kTextIsLink;
+  if (!S_ISREG(info.st_mode)) return kTextNotRegular;
+  if (info.st_uid != ::geteuid()) return kTextOtherUsers;
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return kTextWritableByOthers;
+  return 0;
 }
 
-// A profile named by the command file, looked at itself, never through a link. A missing or
-// unreadable one passes: the main window's loader names that fault itself.
-bool trustedProfile(const std::string& path) {
+bool trustedCommandFile(const struct stat& info) { return untrustedReason(info) == 0; }
+
+// A profile named by the command file, looked at itself, never through a link: the number of the
+// text that says why it is refused, 0 when it passes. A missing or unreadable one passes: the
+// main window's loader names that fault itself.
+int profileRefusal(const std::string& path) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return true;
-  return trustedCommandFile(info);
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return untrustedReason(info);
 }
 
 // The whole text of the file, read through a descriptor that refuses a symbolic link and is
@@ -81,18 +97,6 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
   // A file system without the flag: a hard link fails when the name is taken.
   if (::link(from.c_str(), to.c_str()) != 0) return false;
   return ::unlink(from.c_str()) == 0;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
 }
 
 }  // namespace
@@ -137,30 +141,44 @@ void WINSHELL::BATCHWORK() {
   // Every line is carried out, whatever an earlier one did; the window events run between them,
   // so the main window must be asked for anew each time.
   auto main = [&]() -> MainWindowPort* { return self != nullptr ? mainWindow_ : nullptr; };
+  // What the protocol says is also shown, so that the run ends as one with errors.
+  auto report = [&](const std::string& note) {
+    MainWindowPort* target = main();
+    if (target != nullptr) target->protocolLine(note);
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(note);
+  };
+  std::string wideEncoding;
+  const std::vector<std::string> lines = batchFileLines(*text, wideEncoding);
+  if (!wideEncoding.empty()) report(withArgument(ASPR_[kTextWideCommandFile], wideEncoding) + " " + path);
+  // The settings file that last failed to load, with the reason: the files named after it are not
+  // run with whatever settings happen to be in place, until another one loads.
+  std::string profileFailure;
   std::size_t lineNumber = 0;
-  for (const std::string& raw : linesOf(*text)) {
+  for (const std::string& raw : lines) {
     ++lineNumber;
     const BatchLine line = parseBatchLine(raw, gPfadUser);
     if (!line.counted) continue;
     MainWindowPort* target = main();
     if (target == nullptr) break;
-    if (line.command != BatchCommand::None && !line.unused.empty()) {
+    if (line.command == BatchCommand::None) {
+      report(path + ": " + withArgument(ASPR_[kTextNoCommandWord], std::to_string(lineNumber)) + " " + line.word);
+    } else if (!line.unused.empty()) {
       // Only the line's command word is carried out; what else it names is said, not dropped.
-      std::string note = ASPR_[kTextNotCarriedOut];
-      if (const auto mark = note.find('#'); mark != std::string::npos)
-        note.replace(mark, 1, std::to_string(lineNumber));
-      note = path + ": " + note + " " + line.unused;
+      const std::string note =
+          path + ": " + withArgument(ASPR_[kTextNotCarriedOut], std::to_string(lineNumber)) + " " + line.unused;
       if (!target->protocolLine(note) && controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(note);
     }
     switch (line.command) {
       case BatchCommand::Config:
-        if (!line.hasArgument || trustedProfile(line.argument)) {
-          target->PROKONFLADEN(line.argument);
+        profileFailure.clear();
+        if (const int refusal = line.hasArgument ? profileRefusal(line.argument) : 0; refusal != 0) {
+          profileFailure = line.argument + ": " + ASPR_[refusal];
+          report(ASPR_[kTextProfileNotTrusted] + " " + profileFailure);
         } else {
-          // The runs that follow go on with the settings in place; the protocol tells them apart.
-          const std::string refusal = ASPR_[kTextProfileNotTrusted] + " " + line.argument;
-          target->protocolLine(refusal);
-          if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(refusal);
+          target->PROKONFLADEN(line.argument, profileFailure);
+          // The main window has shown why; the protocol keeps it beside the runs it stops.
+          if (!profileFailure.empty() && main() != nullptr)
+            main()->protocolLine(ASPR_[kTextProfileNotLoaded] + " " + profileFailure);
         }
         break;
       case BatchCommand::RangeOff:
@@ -181,6 +199,11 @@ void WINSHELL::BATCHWORK() {
           fileModeEnded = true;
         }
         for (const BatchPair& pair : pairs.takeComplete()) {
+          if (!profileFailure.empty()) {
+            // Its target stays as it was.
+            report(pair.output + ": " + ASPR_[kTextPairNotRun] + " " + profileFailure);
+            continue;
+          }
           MainWindowPort* runner = main();
           if (runner == nullptr) break;
           runner->ACTIVATEDATEIQ(pair.input);

@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* kQuote = "\"";
 constexpr int kBaseWidth = 17;
-constexpr int kMaxDecimals = 12;
 constexpr std::size_t kNotationWidth = 19;
 constexpr int kSystemPackedSeconds = 1;
 constexpr int kSystemPackedMinutes = 32;
@@ -33,10 +32,9 @@ CsvTargetWriter::CsvTargetWriter(TargetFile& file, const FileOptions& options, R
       takeOver_(options.fieldTakeOver && options.source == SourceFormat::Csv) {}
 
 std::string CsvTargetWriter::number(double value, int ownDecimals, int system) const {
-  int decimals = ownDecimals;
+  const int decimals = runDecimals(options_, ownDecimals);
   int width = kBaseWidth;
   if (!options_.decimalsAuto) {
-    decimals = options_.decimalsMax ? kMaxDecimals : options_.decimals;
     // The places in front of the point stay those the automatic width gives them.
     width = kBaseWidth + decimals - ownDecimals - (decimals == 0 ? 1 : 0);
   }

@@ -19,7 +19,11 @@ namespace vdm::filetrans {
 
 namespace {
 
+// The width coordinate fields have always had: a table written before still takes values that fit.
 constexpr int kNumberWidth = 17;
+// Places in front of the point that hold every value a coordinate system gives: world-wide
+// projections reach 20,037,508 m, some 65,700,000 feet, and geocentric systems stay below that.
+constexpr int kIntegerPlaces = 9;
 constexpr int kNotationWidth = 19;
 constexpr int kSystemPackedSeconds = 1;
 constexpr int kSystemPackedMinutes = 32;
@@ -50,27 +54,34 @@ bool cutBack(const std::string& path, long records) {
   return ::close(fd) == 0 && ok;
 }
 
+// A sign, the integer places and the decimals with their point; never narrower than before.
+int numberWidth(int decimals) { return std::max(kNumberWidth, 1 + kIntegerPlaces + (decimals > 0 ? 1 + decimals : 0)); }
+
 }  // namespace
 
-std::vector<table::FieldInfo> dBaseTargetFields(const FileOptions& o, const DBaseReader* source) {
+std::vector<table::FieldInfo> dBaseTargetFields(const FileOptions& o, const DBaseReader* source, bool least) {
   std::vector<table::FieldInfo> fields;
+  const auto number = [&](const char* name, int ownDecimals) {
+    fields.push_back({name, 'C', least ? kNumberWidth : numberWidth(runDecimals(o, ownDecimals)), 0});
+  };
   if (source != nullptr) fields = source->fieldsBefore();
   if (o.sourceAndTarget) {
     if (o.notationSource != 0) {
       fields.push_back({"KOORDQ", 'C', kNotationWidth, 0});
     } else {
-      fields.push_back({"KOORDXQ", 'C', kNumberWidth, 0});
-      fields.push_back({"KOORDYQ", 'C', kNumberWidth, 0});
+      number("KOORDXQ", o.ownDecimalsXQ);
+      number("KOORDYQ", o.ownDecimalsYQ);
     }
-    if (o.threeD) fields.push_back({"ELLHGTQ", 'C', kNumberWidth, 0});
+    if (o.threeD) number("ELLHGTQ", o.ownDecimalsHQ);
   }
   if (o.notationTarget != 0) {
     fields.push_back({"KOORDZ", 'C', kNotationWidth, 0});
   } else {
-    fields.push_back({"KOORDXZ", 'C', kNumberWidth, 0});
-    fields.push_back({"KOORDYZ", 'C', kNumberWidth, 0});
+    // The first field holds y when the target is swapped, with x's decimals.
+    number("KOORDXZ", o.ownDecimalsXZ);
+    number("KOORDYZ", o.ownDecimalsYZ);
   }
-  if (o.threeD) fields.push_back({"ELLHGTZ", 'C', kNumberWidth, 0});
+  if (o.threeD) number("ELLHGTZ", o.ownDecimalsHZ);
   if (source != nullptr) fields.insert(fields.end(), source->fieldsAfter().begin(), source->fieldsAfter().end());
   return fields;
 }
@@ -96,8 +107,9 @@ std::vector<std::string> DBaseWriter::coordinateTexts(const PointValues& q, cons
     bool number;
   };
   std::vector<Item> items;
-  const auto number = [&](double value, int decimals) {
-    // The decimals asked for, however large the value: a text the field cannot hold is refused.
+  const auto number = [&](double value, int ownDecimals) {
+    // The run's decimals, however large the value: a text the field cannot hold is refused.
+    const int decimals = runDecimals(o, ownDecimals);
     std::string text;
     appendFixed(text, value, 0, decimals, false, '\0');
     if (o.decimalCommaTarget) std::replace(text.begin(), text.end(), '.', ',');
@@ -107,8 +119,8 @@ std::vector<std::string> DBaseWriter::coordinateTexts(const PointValues& q, cons
   if (o.sourceAndTarget) {
     if (o.notationSource == 0) {
       const int system = o.sourceSelection.system;
-      number(packedRounded(q.x, system, o.ownDecimalsXQ), o.ownDecimalsXQ);
-      number(packedRounded(q.y, system, o.ownDecimalsYQ), o.ownDecimalsYQ);
+      number(packedRounded(q.x, system, runDecimals(o, o.ownDecimalsXQ)), o.ownDecimalsXQ);
+      number(packedRounded(q.y, system, runDecimals(o, o.ownDecimalsYQ)), o.ownDecimalsYQ);
     } else {
       notation(q.notation);
     }
@@ -119,8 +131,8 @@ std::vector<std::string> DBaseWriter::coordinateTexts(const PointValues& q, cons
     const double first = o.swappedTarget ? z.y : z.x;
     const double second = o.swappedTarget ? z.x : z.y;
     const int system = o.targetSelection.system;
-    number(packedRounded(first, system, o.ownDecimalsXZ), o.ownDecimalsXZ);
-    number(packedRounded(second, system, o.ownDecimalsYZ), o.ownDecimalsYZ);
+    number(packedRounded(first, system, runDecimals(o, o.ownDecimalsXZ)), o.ownDecimalsXZ);
+    number(packedRounded(second, system, runDecimals(o, o.ownDecimalsYZ)), o.ownDecimalsYZ);
   } else {
     notation(z.notation);
   }
@@ -223,13 +235,15 @@ std::unique_ptr<DBaseWriter> openDBaseTarget(const FileOptions& options, const R
       return nullptr;
     }
     table::WorkArea& area = *table::workArea(kTargetAlias);
+    // A table written with fewer decimals takes the values that still fit; one that does not stops the run.
+    const std::vector<table::FieldInfo> least = dBaseTargetFields(options, takeOver, true);
     int text = 0;
-    if (area.fieldCount() < static_cast<int>(fields.size())) {
+    if (area.fieldCount() < static_cast<int>(least.size())) {
       text = kTextTargetTooFewFields;
     } else {
-      for (std::size_t i = 0; i < fields.size() && text == 0; ++i) {
+      for (std::size_t i = 0; i < least.size() && text == 0; ++i) {
         const table::FieldInfo& have = area.fields()[i];
-        if (have.type != fields[i].type || have.width < fields[i].width) text = kTextTargetFieldsDiffer;
+        if (have.type != least[i].type || have.width < least[i].width) text = kTextTargetFieldsDiffer;
       }
     }
     if (text != 0) {

@@ -21,8 +21,11 @@ inline constexpr const char* kTargetAlias = "ZIEL";
 inline constexpr int kTextLongerThanField = 43;
 
 // The target's field list: the source's fields in front, the coordinate fields, the source's
-// fields behind (`source` null without field take-over).
-std::vector<table::FieldInfo> dBaseTargetFields(const FileOptions& options, const DBaseReader* source);
+// fields behind (`source` null without field take-over). A coordinate field holds every value of its
+// system at the run's decimals; with `least`, the narrowest coordinate fields an existing table to
+// extend may have.
+std::vector<table::FieldInfo> dBaseTargetFields(const FileOptions& options, const DBaseReader* source,
+                                                bool least = false);
 
 class DBaseWriter : public PointWriter {
  public:

@@ -101,6 +101,16 @@ struct FileOptions {
   bool threeD = false;
 };
 
+// The most decimals a target value is written with, when the run asks for the maximum.
+inline constexpr int kMaxTargetDecimals = 12;
+
+// The decimals a target writes a value with whose system has `ownDecimals`: those with automatic
+// decimals, else the run's number or its maximum.
+inline int runDecimals(const FileOptions& o, int ownDecimals) {
+  if (o.decimalsAuto) return ownDecimals;
+  return o.decimalsMax ? kMaxTargetDecimals : o.decimals;
+}
+
 // The main window's numbered texts that a run uses, 1-based as the language file numbers them.
 struct RunTexts {
   std::array<std::string, 101> text;

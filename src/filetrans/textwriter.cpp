@@ -8,7 +8,6 @@ namespace vdm::filetrans {
 namespace {
 
 constexpr int kBaseWidth = 17;
-constexpr int kMaxDecimals = 12;
 constexpr std::size_t kNotationWidth = 19;
 constexpr int kSystemPackedSeconds = 1;
 constexpr int kSystemPackedMinutes = 32;
@@ -43,7 +42,7 @@ TextTargetWriter::TextTargetWriter(TargetFile& file, const FileOptions& options,
 
 TextTargetWriter::Format TextTargetWriter::format(int ownDecimals) const {
   if (options_.decimalsAuto) return {kBaseWidth, ownDecimals};
-  const int n = options_.decimalsMax ? kMaxDecimals : options_.decimals;
+  const int n = runDecimals(options_, ownDecimals);
   // The width keeps the places in front of the point that the automatic width gives them.
   int width = kBaseWidth + n - ownDecimals;
   if (n == 0) --width;

@@ -40,10 +40,17 @@ bool isUtf8(std::string_view text) {
 std::string xmlUtf8(std::string_view text) {
   std::string utf8 = isUtf8(text) ? std::string(text) : CONVANSI2UTF8(text);
   if (!isUtf8(utf8)) utf8.clear();
+  // XML 1.0 holds no control character but tab, line feed and carriage return, and neither U+FFFE
+  // nor U+FFFF (EF BF BE, EF BF BF); UTF-8 holds no surrogates, so that is all there is to leave out.
   std::string out;
   out.reserve(utf8.size());
-  for (char c : utf8) {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
     const auto u = static_cast<unsigned char>(c);
+    if (u == 0xEF && i + 2 < utf8.size() && utf8[i + 1] == '\xBF' && (utf8[i + 2] == '\xBE' || utf8[i + 2] == '\xBF')) {
+      i += 2;
+      continue;
+    }
     if (u >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += c;
   }
   return out;

@@ -12,7 +12,8 @@ namespace vdm::filetrans {
 bool isUtf8(std::string_view text);
 
 // A source text as UTF-8: kept as it is when it is UTF-8 already, else read as the ANSI code
-// page. Control characters that XML 1.0 forbids are left out.
+// page. Every character that XML 1.0 forbids is left out: the control characters but tab, line
+// feed and carriage return, U+FFFE and U+FFFF.
 std::string xmlUtf8(std::string_view text);
 
 // A UTF-8 text escaped for element content and attribute values.

@@ -246,4 +246,40 @@ int TESTCODETYP(std::string_view bytes) {
     return kText8Bit;
 }
 
+namespace {
+
+// UTF-32 in units of four bytes: every unit of the sample has the two high bytes zero (code
+// points reach 0x10FFFF at most) and at least one holds a character.
+bool looksLikeUtf32(std::string_view head, bool bigEndian) {
+    const std::size_t units = head.size() / 4;
+    if (units == 0) return false;
+    bool character = false;
+    for (std::size_t k = 0; k < units; ++k) {
+        const std::string_view unit = head.substr(k * 4, 4);
+        const std::string_view high = bigEndian ? unit.substr(0, 2) : unit.substr(2, 2);
+        const std::string_view low = bigEndian ? unit.substr(2, 2) : unit.substr(0, 2);
+        if (high[0] != '\0' || high[1] != '\0') return false;
+        character = character || low[0] != '\0' || low[1] != '\0';
+    }
+    return character;
+}
+
+}  // namespace
+
+// UTF-32 is looked for first: its byte-order mark begins with UTF-16's.
+std::string wideTextEncoding(std::string_view head) {
+    if (head.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || looksLikeUtf32(head, false)) return "UTF-32 LE";
+    if (head.starts_with(std::string_view("\0\0\xFE\xFF", 4)) || looksLikeUtf32(head, true)) return "UTF-32 BE";
+    switch (TESTCODETYP(head)) {
+        case kTextUtf16Le:
+        case kTextUtf16LeBom:
+            return "UTF-16 LE";
+        case kTextUtf16Be:
+        case kTextUtf16BeBom:
+            return "UTF-16 BE";
+        default:
+            return {};
+    }
+}
+
 }  // namespace vdm

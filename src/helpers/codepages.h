@@ -20,6 +20,8 @@ inline constexpr int kCodePageOem = 1;
 inline constexpr int kCodePageUtf8 = 2;
 inline constexpr int kDefaultAnsiCodePage = 1252;
 inline constexpr int kOemCodePage = 850;
+// The byte-order mark that may open UTF-8 text.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The Windows number of the ANSI code page of data files (1252 unless a setting changed it).
 int ansiCodePage();
@@ -79,5 +81,10 @@ int ISSTRUNICODE(std::string_view bytes);
 int ISSTRUTF8(std::string_view bytes);
 // ISSTRUNICODE's kind, else ISSTRUTF8's, else kText8Bit.
 int TESTCODETYP(std::string_view bytes);
+
+// The name of the wide encoding ("UTF-16 LE", "UTF-32 BE" ...) a text whose first bytes are `head` is
+// written in, with or without a byte-order mark; empty for 8-bit and UTF-8 text. Readers of 8-bit lines
+// refuse such text: its zero bytes would make every line something else.
+std::string wideTextEncoding(std::string_view head);
 
 }  // namespace vdm

@@ -340,4 +340,9 @@ std::vector<IniPair> GETSPRACHFILELIST(std::string_view className, std::string_v
     return rows;
 }
 
+std::string withArgument(std::string text, std::string_view argument) {
+    if (const std::size_t mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, argument);
+    return text;
+}
+
 }  // namespace vdm

@@ -107,6 +107,8 @@ std::vector<ControlText> GETSPRACHFILECONTROL(std::string_view className, const 
 // Section className + "_" + list, keys "STRING_001" to "STRING_100"; "<LF>" becomes CR LF and "<#>" "#".
 // Every number is looked up, so a gap in the numbering hides nothing behind it.
 NumberedTexts GETSPRACHFILETEXT(std::string_view className, std::string_view list = "STRING");
+// A numbered text with its first "#" replaced by the argument; unchanged when it has none.
+std::string withArgument(std::string text, std::string_view argument);
 // Section className + "_MENUE", keys symbol + "_C" and symbol + "_D": one row per item symbol.
 std::vector<MenuText> GETSPRACHFILEMENUE(std::string_view className, const std::vector<std::string>& itemSymbols);
 // Section className + "_" + list as {text, key} rows of the current file, or of the English file when the

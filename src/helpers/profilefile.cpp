@@ -4,13 +4,13 @@
 #include <iterator>
 
 #include "helpers/codepages.h"
+#include "helpers/tokens.h"
 
 namespace vdm {
 namespace {
 
 constexpr std::string_view kHeader = "VELDOMAR KNA";
 constexpr std::size_t kKeyWidth = 20;
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool isUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
@@ -56,20 +56,13 @@ std::string profileFileText(const std::vector<ProfileFilePair>& pairs) {
 }
 
 std::optional<std::vector<ProfileFilePair>> profileFilePairs(std::string_view raw) {
+    if (raw.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) raw.remove_prefix(kUtf8ByteOrderMark.size());
     std::string converted;
     if (!isUtf8(raw)) {
         converted = CONVANSI2UTF8(raw);
         raw = converted;
     }
-    if (raw.substr(0, kUtf8Bom.size()) == kUtf8Bom) raw.remove_prefix(kUtf8Bom.size());
-    std::vector<std::string_view> lines;
-    while (!raw.empty()) {
-        const std::size_t end = raw.find('\n');
-        std::string_view line = raw.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        raw.remove_prefix(end == std::string_view::npos ? raw.size() : end + 1);
-    }
+    const std::vector<std::string_view> lines = textLines(raw);
     if (lines.empty() || lines.front() != kHeader) return std::nullopt;
     std::vector<ProfileFilePair> pairs;
     for (auto line = std::next(lines.begin()); line != lines.end(); ++line) {

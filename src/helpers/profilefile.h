@@ -17,8 +17,9 @@ using ProfileFilePair = std::pair<std::string, std::string>;
 // breaks turned into blanks, and CR LF.
 std::string profileFileText(const std::vector<ProfileFilePair>& pairs);
 // The pairs of a profile file's bytes (UTF-8, or the ANSI code page when they are not UTF-8; a byte-order
-// mark is skipped): of each line after the header, the first 20 characters without trailing blanks as key
-// and the rest as value. Nothing when the first line is not the header.
+// mark is skipped; lines end as textLines() ends them): of each line after the header, the first 20
+// characters without trailing blanks as key and the rest as value. Nothing when the first line is not
+// the header.
 std::optional<std::vector<ProfileFilePair>> profileFilePairs(std::string_view bytes);
 
 }  // namespace vdm

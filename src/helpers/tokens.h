@@ -58,4 +58,8 @@ std::string FASTALLTRIMCHAR(std::string_view text, std::string_view trimSet);
 // CR LF; a continuation line starts with indent; a word longer than a line stands alone.
 std::string FASTMAKELINES(std::string_view text, std::size_t width, std::string_view indent);
 
+// The lines of a text without their ends, as the readers of text files split them: CR LF, LF and a CR alone
+// each end a line. A last line without its end counts; an end at the text's end opens no further line.
+std::vector<std::string_view> textLines(std::string_view text);
+
 }  // namespace vdm

@@ -2,6 +2,9 @@
 // methods is one function over a side. Internal to the main window's sources.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "mainwindow/koordtrans.h"
 
 namespace vdm::mainwindow {
@@ -38,5 +41,11 @@ struct DTAKOORDTRANS::SideRefs {
 
 // A field of a selection record: 0 to 9999 as four digits with leading zeros.
 std::string fourDigits(int value);
+// The number of a numeric profile field, read with the program's one number grammar (blanks
+// around it allowed); nothing when the field holds no number, or not only one.
+std::optional<double> profileNumber(std::string_view field);
+// The whole number in the four characters of a selection record from `from`, read as every
+// numeric profile field is read; nothing when they hold anything else or the record ends before.
+std::optional<int> selectionNumber(std::string_view record, std::size_t from);
 
 }  // namespace vdm::mainwindow

@@ -11,10 +11,14 @@
 
 #include "controls/dlgmsg.h"
 #include "helpers/files.h"
+#include "helpers/language.h"
 #include "helpers/ini.h"
 #include "helpers/profilefile.h"
+#include "helpers/numberfield.h"
 #include "helpers/numbers.h"
+#include "helpers/tokens.h"
 #include "mainwindow/koordtrans.h"
+#include "mainwindow/koordtrans_side.h"
 #include "mainwindow/profilenote.h"
 #include "platform/zelkor/zelkor.h"
 
@@ -45,6 +49,7 @@ constexpr int kWordWidth = 20;
 constexpr int kLimitWidth = 12;
 // Wide enough for any value a summand or multiplier field can carry.
 constexpr int kFreeNumberWidth = 32;
+constexpr std::size_t kProfileKeyWidth = 20;
 constexpr int kTextLastLineCut = 97;
 constexpr int kTextValuesReplaced = 98;
 
@@ -55,35 +60,30 @@ static_assert(kFileOptionsPattern.size() == kFileOptionsLength);
 
 std::string logic(bool on) { return on ? "T" : "F"; }
 
-// The text with its "#" replaced by the argument.
-std::string withArgument(std::string text, const std::string& argument) {
-  if (const std::size_t mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, argument);
-  return text;
-}
 bool isOn(char c) { return c == 'T'; }
 
 // True when the selection record `shown` holds what `asked` asked for: its length is one the
 // program reads, and continent and country (where not 0, the user's own), system, reference system
-// and unit of both sides are those asked for. Anything else was replaced while it was applied.
+// and unit of both sides are those asked for, read as they were applied; so are the strip of a
+// system that has strips and the without-strip flag. Anything else was replaced while it was
+// applied.
 bool systemStringApplied(const std::string& asked, const std::string& shown) {
   constexpr std::size_t kRecordLength = 50;
   constexpr std::size_t kSideLength = 25;
+  constexpr std::size_t kStripAt = 20;
+  constexpr std::size_t kFlagAt = 24;
   if (asked.find_first_not_of(' ') == std::string::npos) return true;
   if (asked.size() == 42 || asked.size() == 36 || asked.size() == 32) return true;  // earlier versions
   if (asked.size() != kRecordLength || shown.size() != kRecordLength) return false;
-  const auto number = [](const std::string& record, std::size_t at) {
-    int value = -1;
-    std::string_view field = std::string_view(record).substr(at, 4);
-    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    return error == std::errc() && end == field.data() + field.size() ? value : -1;
-  };
   for (const std::size_t side : {std::size_t(0), kSideLength}) {
-    for (const std::size_t at : {0, 4, 8, 12, 16}) {
-      const int want = number(asked, side + at);
+    for (const std::size_t at : {0, 4, 8, 12, 16, 20}) {
+      const std::optional<int> shownNumber = selectionNumber(shown, side + at);
+      if (at == kStripAt && shownNumber == kNoChoice) continue;  // a system without strips
+      const std::optional<int> want = selectionNumber(asked, side + at);
       if (at < 8 && want == 0) continue;  // continent and country 0: the user's own
-      if (want != number(shown, side + at)) return false;
+      if (!want || want != shownNumber) return false;
     }
+    if (asked[side + kFlagAt] != shown[side + kFlagAt]) return false;
   }
   return true;
 }
@@ -137,10 +137,10 @@ std::string field(const std::string& text, int position, int length) {
   return QString::fromStdString(text).mid(position - 1, length).toStdString();
 }
 
-// The number a field holds (numberField): nothing when the field is empty, holds anything else or a
-// value that is not finite.
+// The number a field holds: nothing when the field is empty, holds anything else or a value that
+// is not finite.
 std::optional<double> readField(const std::string& text, int position, int length) {
-  return numberField(field(text, position, length));
+  return profileNumber(field(text, position, length));
 }
 
 // The UTF-8 characters of a text, one string each; a byte that starts no valid character stands alone.
@@ -317,6 +317,12 @@ std::string absolutePath(const std::string& path) {
 }
 
 }  // namespace
+
+std::optional<double> profileNumber(std::string_view field) {
+  const FieldNumber number = readFieldNumber(field);
+  if (!number) return std::nullopt;
+  return number.value;
+}
 
 const char* DTAKOORDTRANS::sourceFormatName() const {
   if (LTEXTQUELL_) return "TXT";
@@ -577,15 +583,21 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
     }
     // A pair is applied whole or replaced whole by its neutral values: what is named as replaced
     // is what the run applies. An empty value is the neutral pair too, never an earlier profile's.
-    const auto usable = [&](int position) {
+    // The window holds each as a text, which a value too large for it cannot become.
+    const auto usable = [&](int position) -> std::optional<std::string> {
       const std::string f = field(*v, position, kConstantWidth);
-      return multiplier ? multiplierField(f) : numberField(f);
+      const std::optional<double> number = profileNumber(f);
+      // A factor of 0 would collapse every point to one value.
+      if (!number || (multiplier && *number == 0.0)) return std::nullopt;
+      std::string text = NORMNUM(*number, kFreeNumberWidth, true);
+      if (text.find('*') != std::string::npos) return std::nullopt;
+      return text;
     };
-    const std::optional<double> vx = v->empty() ? std::nullopt : usable(1);
-    const std::optional<double> vy = v->empty() ? std::nullopt : usable(1 + kConstantWidth);
+    const std::optional<std::string> vx = v->empty() ? std::nullopt : usable(1);
+    const std::optional<std::string> vy = v->empty() ? std::nullopt : usable(1 + kConstantWidth);
     if (vx && vy) {
-      x = NORMNUM(*vx, kFreeNumberWidth, true);
-      y = NORMNUM(*vy, kFreeNumberWidth, true);
+      x = *vx;
+      y = *vy;
     } else {
       x = y = neutral;
       if (!v->empty() || checked) replaced(key);
@@ -629,15 +641,18 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
 }
 
 std::string DTAKOORDTRANS::profileFileDamage(std::string_view text) const {
-  // A last value line without its line end is whole when it still names a key and a value: files
-  // written by hand often end so. One that does not was cut off. A file of the header line alone
-  // holds no value to cut.
-  if (text.empty() || text.back() == '\n' || text.find('\n') == std::string_view::npos) return {};
+  // A last value line without its line end is whole when its key field is whole and names a key:
+  // files written by hand often end so, and a saved profile whose last value is empty ends in the
+  // blanks of that field. Anything else was cut off. A file of the header line alone holds no value
+  // to cut.
+  if (text.empty() || text.back() == '\n' || text.back() == '\r') return {};
+  const std::vector<std::string_view> lines = textLines(text);
+  if (lines.size() < 2) return {};
+  const std::string_view last = lines.back();
   const auto pairs = vdm::profileFilePairs(text);
-  if (pairs && !pairs->empty()) {
-    const auto& [key, value] = pairs->back();
-    const bool known = std::any_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; });
-    if (known && value.find_first_not_of(" \t\r") != std::string::npos) return {};
+  if (pairs && !pairs->empty() && last.size() >= kProfileKeyWidth) {
+    const std::string& key = pairs->back().first;
+    if (std::any_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; })) return {};
   }
   return meldung(kTextLastLineCut);
 }

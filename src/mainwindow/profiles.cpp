@@ -9,7 +9,9 @@
 
 #include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
+#include "helpers/codepages.h"
 #include "helpers/files.h"
+#include "helpers/language.h"
 #include "helpers/profilefile.h"
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
@@ -31,6 +33,8 @@ constexpr int kTextNotProfile = 52;
 constexpr int kTextSaveCaption = 53;
 constexpr int kTextNotWritten = 90;
 constexpr int kTextNotRegular = 95;
+constexpr int kTextWideEncoding = 51;
+constexpr std::size_t kEncodingSampleBytes = 4096;
 constexpr const char* kProfileExtension = "kna";
 
 void showError(const std::string& text) {
@@ -68,30 +72,36 @@ std::string DTAKOORDTRANS::chooseProfileFile(bool open) {
   return path != nullptr ? *path : std::string();
 }
 
-std::string DTAKOORDTRANS::PROKONFLADEN(const std::string& given) {
+std::string DTAKOORDTRANS::PROKONFLADEN(const std::string& given, std::string* failure) {
   ShellLinks& links = shellLinks();
   std::string path = given;
   if (path.empty()) path = chooseProfileFile(true);
   if (path.empty()) return CHKOM_;
   links.konfFolder = GETPATHALONE(path);
 
+  // Nothing of a profile that fails is applied; the caller that runs files with it hears why.
+  const auto refuse = [&](const std::string& why) {
+    const std::string message = path + ": " + why;
+    showError(message);
+    if (failure != nullptr) *failure = message;
+    return CHKOM_;
+  };
   int error = 0;
   const std::optional<std::string> text = readRegularFile(path, error, kMaxProfileBytes);
   if (!text && error != EFBIG) {
-    showError(path + ": " + meldung(error == kErrorNotRegularFile ? kTextNotRegular : kTextNotOpened));
-    return CHKOM_;
+    return refuse(meldung(error == kErrorNotRegularFile ? kTextNotRegular : kTextNotOpened));
+  }
+  if (text && !text->starts_with(kUtf8ByteOrderMark)) {
+    if (const std::string wide = wideTextEncoding(std::string_view(*text).substr(0, kEncodingSampleBytes));
+        !wide.empty()) {
+      return refuse(withArgument(meldung(kTextWideEncoding), wide));
+    }
   }
   const std::optional<std::vector<ProfilePair>> pairs = text ? profileFilePairs(*text) : std::nullopt;
-  if (!pairs) {
-    showError(path + ": " + meldung(kTextNotProfile));
-    return CHKOM_;
-  }
+  if (!pairs) return refuse(meldung(kTextNotProfile));
   // A profile cut off inside a value is not applied at all: the cut value would pass for a
   // setting. Keys it does not name take their defaults.
-  if (const std::string damage = profileFileDamage(*text); !damage.empty()) {
-    showError(path + ": " + damage);
-    return CHKOM_;
-  }
+  if (const std::string damage = profileFileDamage(*text); !damage.empty()) return refuse(damage);
   PROFILARRAY2PRG(*pairs);
   reportReplacedProfileValues(path);
   if (links.dialogsTakeOver) links.dialogsTakeOver();

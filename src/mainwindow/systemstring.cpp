@@ -3,6 +3,7 @@
 // Records of earlier versions (42, 36 and 32 characters) are widened before they are applied.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -18,17 +19,9 @@ constexpr std::size_t kRecordLength = 50;
 constexpr std::size_t kSideLength = 25;
 constexpr int kMaxStrip = 360;
 
-// A field read as a decimal number: leading blanks, an optional sign, digits; else 0.
-int fieldNumber(std::string_view record, std::size_t from, std::size_t length) {
-  if (from >= record.size()) return 0;
-  std::string_view field = record.substr(from, length);
-  while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  int value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  (void)end;
-  return error == std::errc() ? value : 0;
-}
+// A field as the record is applied: a field that holds no whole number reads 0, which every list
+// replaces by its default.
+int fieldNumber(std::string_view record, std::size_t from) { return selectionNumber(record, from).value_or(0); }
 
 bool isBlank(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
@@ -49,6 +42,14 @@ std::optional<std::string> widenLegacy(const std::string& r) {
 }
 
 }  // namespace
+
+std::optional<int> selectionNumber(std::string_view record, std::size_t from) {
+  constexpr std::size_t kFieldLength = 4;
+  if (from >= record.size()) return std::nullopt;
+  const std::optional<double> value = profileNumber(record.substr(from, kFieldLength));
+  if (!value || *value != std::trunc(*value) || std::fabs(*value) > 9999) return std::nullopt;
+  return static_cast<int>(*value);
+}
 
 std::string fourDigits(int value) {
   char buffer[16];
@@ -73,7 +74,7 @@ std::string DTAKOORDTRANS::systemString() const {
 }
 
 void DTAKOORDTRANS::applySide(SideRefs s, std::string_view record, int userContinent, int userCountry) {
-  int continent = fieldNumber(record, 0, 4);
+  int continent = fieldNumber(record, 0);
   const auto& continents = katalog_.AKONTINENTLISTE_;
   if (continent == 0 ||
       std::none_of(continents.begin(), continents.end(), [&](const auto& row) { return row.number == continent; })) {
@@ -82,7 +83,7 @@ void DTAKOORDTRANS::applySide(SideRefs s, std::string_view record, int userConti
   setComboValue(s.kont, continent);
   landSide(s);
 
-  int country = fieldNumber(record, 4, 4);
+  int country = fieldNumber(record, 4);
   const auto& countries = katalog_.ALANDLISTE_;
   if (country == 0 ||
       std::none_of(countries.begin(), countries.end(), [&](const auto& row) { return row.index == country; })) {
@@ -95,8 +96,8 @@ void DTAKOORDTRANS::applySide(SideRefs s, std::string_view record, int userConti
   const int k = comboValue(s.land);
   const bool known =
       k >= 1 && static_cast<std::size_t>(k) <= s.paare.size() && static_cast<std::size_t>(k) <= s.bezug.size();
-  int system = fieldNumber(record, 8, 4);
-  int reference = fieldNumber(record, 12, 4);
+  int system = fieldNumber(record, 8);
+  int reference = fieldNumber(record, 12);
   if (known) {
     const catalogue::PairList& pairs = s.paare[static_cast<std::size_t>(k) - 1];
     if (!pairs.empty() && std::none_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.system == system; })) {
@@ -108,7 +109,7 @@ void DTAKOORDTRANS::applySide(SideRefs s, std::string_view record, int userConti
   setComboValue(s.koord, system);
   setComboValue(s.bez, reference);
 
-  int unit = fieldNumber(record, 16, 4);
+  int unit = fieldNumber(record, 16);
   const auto& units = katalog_.AEINHEITEN_;
   if (std::none_of(units.begin(), units.end(), [&](const auto& row) { return row.number == unit; })) unit = 1;
   einheitSide(s, unit);
@@ -117,7 +118,7 @@ void DTAKOORDTRANS::applySide(SideRefs s, std::string_view record, int userConti
   int strip = kNoChoice;
   bool hasStrips = false;
   if (getcoordstrstatus(comboValue(s.koord), hasStrips) && hasStrips) {
-    strip = fieldNumber(record, 20, 4);
+    strip = fieldNumber(record, 20);
     if ((strip <= 0 || strip > kMaxStrip) && strip != kNoChoice) strip = 0;
   }
   if (!setComboValue(s.str, strip)) s.str->SelectItem(1);

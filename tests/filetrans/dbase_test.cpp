@@ -4,6 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 #include "reader_fixture.h"
 #include "filetrans/dbasereader.h"
 #include "filetrans/dbasewriter.h"
@@ -483,7 +487,7 @@ TEST_F(DBaseTest, TextToDBaseFormatsRightAlignedTexts) {
     o.sourceAndTarget = true;
     o.leadingZeros = c.zeros;
     o.decimalCommaTarget = c.comma;
-    o.decimals = 5;  // no effect on a table
+    o.decimals = 3;  // the run's decimals
     RecordingHost host;
     const RunResult r = runFile(o, texts_, folders_, host);
     ASSERT_FALSE(r.failed) << r.message;
@@ -499,6 +503,83 @@ TEST_F(DBaseTest, TextToDBaseFormatsRightAlignedTexts) {
     EXPECT_NE(bytes.find(c.second), std::string::npos);
     EXPECT_EQ(ogrinfo({"-ro", "-al", "-so", dir_ + "out.dbf"}).exitCode, 0);
   }
+}
+
+// Web Mercator reaches 20,037,508 m at the edges of its square: each coordinate field
+// holds every value of the system at the run's decimals, the file carries those decimals, and
+// ogrinfo reads the values back. An older table of 17 characters still takes the values that fit.
+TEST_F(DBaseTest, WebMercatorTargetsHoldTheirValuesAtTheRunsDecimals) {
+  // Longitude and latitude; the values made once with PROJ:
+  //   cs2cs -f %.12f EPSG:4326 EPSG:3857   (latitude first)
+  writeFile(dir_ + "in.txt", "-9.0;0.0\r\n179.9;85.0\r\n-179.99;-85.0511\r\n45.0;-60.0\r\n");
+  const double expected[][2] = {{-1001875.417139462079, 0.0},
+                                {20026376.393709916621, 19971868.880408566445},
+                                {-20036395.147881310433, -20037471.205137062818},
+                                {5009377.085697310977, -8399737.889818357304}};
+  const struct {
+    const char* what;
+    bool automatic, maximum;
+    int decimals;  // asked for
+    int written;   // in the file
+    int width;
+  } cases[] = {
+      {"no decimals", false, false, 0, 0, 17},
+      {"three decimals", false, false, 3, 3, 17},
+      {"automatic: the system's own nine", true, false, 3, 9, 20},
+      {"the maximum", false, true, 3, 12, 23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "merc.dbf");
+    o.target = TargetFormat::DBase;
+    o.sourceSelection = {6, 10, 1000, 1000, true, false};
+    o.targetSelection = {952, 10, 1, 1000, false, false};
+    o.ownDecimalsXZ = o.ownDecimalsYZ = 9;
+    o.decimalsAuto = c.automatic;
+    o.decimalsMax = c.maximum;
+    o.decimals = c.decimals;
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(r.failed) << r.message;
+    const std::vector<std::string> lines = ogrLines(dir_ + "merc.dbf", {});
+    const std::string width = "String (" + std::to_string(c.width) + ".0)";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "KOORDXZ: " + width), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "KOORDYZ: " + width), 1);
+    std::vector<std::string> values;
+    for (const std::string& line : lines) {
+      if (const auto at = line.find(" (String) = "); at != std::string::npos) values.push_back(line.substr(at + 12));
+    }
+    ASSERT_EQ(values.size(), 8u) << ::testing::PrintToString(lines);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      SCOPED_TRACE(values[i]);
+      const std::string text = vdm::FASTALLTRIMCHAR(values[i], " ");
+      const auto point = text.find('.');
+      EXPECT_EQ(point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1), c.written);
+      double value = 0;
+      ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), value).ec, std::errc());
+      EXPECT_NEAR(value, expected[i / 2][i % 2], 0.5 * std::pow(10.0, -std::min(c.written, 4)));
+    }
+  }
+
+  // A table of the 17 characters written before takes the values that fit, and refuses the rest.
+  makeTable(dir_ + "old.dbf", {{"KOORDXZ", 'C', 17, 0}, {"KOORDYZ", 'C', 17, 0}}, {});
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "old.dbf");
+  o.target = TargetFormat::DBase;
+  o.extendTarget = true;
+  o.sourceSelection = {6, 10, 1000, 1000, true, false};
+  o.targetSelection = {952, 10, 1, 1000, false, false};
+  o.ownDecimalsXZ = o.ownDecimalsYZ = 9;
+  o.decimalsAuto = true;
+  RecordingHost host;
+  RunResult r = runFile(o, texts_, folders_, host);
+  EXPECT_TRUE(r.failed);
+  EXPECT_NE(r.message.find("KOORDXZ: " + texts_[kTextLongerThanField] + " (-1001875.417139462)"), std::string::npos)
+      << r.message;
+  EXPECT_TRUE(tableTexts(dir_ + "old.dbf").empty());
+  o.decimalsAuto = false;
+  r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(tableTexts(dir_ + "old.dbf").size(), 4u);
 }
 
 TEST_F(DBaseTest, AFailedTableLeavesNoFileAndAnExtendedOneIsCutBack) {

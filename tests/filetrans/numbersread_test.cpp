@@ -551,25 +551,23 @@ TEST_F(NumbersReadTest, LargeValuesKeepTheirDecimals) {
     }
   }
 
-  // A dBase field holds 17 characters: 3 decimals fit and read back, 9 decimals are refused by name.
-  for (const int decimals : {3, 9}) {
-    SCOPED_TRACE(decimals);
+  // A dBase field holds the values at the run's decimals: the 3 asked for, and with automatic
+  // decimals the system's own 9, in a wider field.
+  for (const bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic ? "automatic" : "3 decimals");
     FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.dbf");
     o.target = TargetFormat::DBase;
     o.sourceSelection = {6, 10, 1000, 0, false, false};
     o.targetSelection = {952, 10, 1, 0, false, false};
-    o.ownDecimalsXZ = o.ownDecimalsYZ = decimals;
+    o.ownDecimalsXZ = o.ownDecimalsYZ = 9;
+    o.decimalsAuto = automatic;
     RecordingHost host;
     const RunResult r = runFile(o, texts_, folders_, host);
-    if (decimals == 9) {
-      EXPECT_TRUE(r.failed);
-      EXPECT_NE(r.message.find("KOORDXZ: " + texts_[kTextLongerThanField]), std::string::npos) << r.message;
-      continue;
-    }
     ASSERT_FALSE(r.failed) << r.message;
     const ProbeResult probe = ogrinfo({"-ro", "-al", dir_ + "out.dbf"});
     ASSERT_EQ(probe.exitCode, 0) << probe.output;
-    EXPECT_NE(probe.output.find("-20026376.394"), std::string::npos) << probe.output;
+    EXPECT_NE(probe.output.find(automatic ? "= -20026376.3937099" : "= -20026376.394\n"), std::string::npos)
+        << probe.output;
   }
 }
 

@@ -182,6 +182,42 @@ TEST_F(XmlTargetTest, GpxRunsAreValidGpxAndReadBackWithTheirCoordinates) {
   }
 }
 
+// U+FFFE and U+FFFF in a name are no characters XML 1.0 allows: they are left out like the control
+// characters, and the documents stay well-formed whatever the shape.
+TEST_F(XmlTargetTest, NamesLeaveOutTheNonCharactersXmlDoesNotAllow) {
+  writeFile(dir_ + "in.txt",
+            "7.5;51.25;A\xEF\xBF\xBE"
+            "B\xEF\xBF\xBF"
+            "C\r\n"
+            "8.25;52.0;D\xEF\xBF\xBD"
+            "E\r\n");
+  const struct {
+    TargetFormat format;
+    const char* shape;
+    const char* name;
+  } cases[] = {{TargetFormat::Kml, "P", "p.kml"},
+               {TargetFormat::Kml, "L", "l.kml"},
+               {TargetFormat::Gpx, "P", "p.gpx"},
+               {TargetFormat::Gpx, "L", "l.gpx"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileOptions o = degreeRun(c.format, c.shape, c.name);
+    o.pointNamePosition = 3;
+    o.pointTexts = true;
+    const std::string written = run(o);
+    EXPECT_EQ(written.find("\xEF\xBF\xBE"), std::string::npos);
+    EXPECT_EQ(written.find("\xEF\xBF\xBF"), std::string::npos);
+    const std::string listing = readBack(o.targetPath);
+    if (std::string(c.shape) == "P") {
+      EXPECT_NE(listing.find("ABC"), std::string::npos) << listing;
+      EXPECT_NE(listing.find("D\xEF\xBF\xBD"
+                             "E"),
+                std::string::npos)
+          << listing;  // U+FFFD is a character
+    }
+  }
+}
+
 TEST_F(XmlTargetTest, GpxWaypointsIn3DCarryTheEllipsoidalHeightFirst) {
   writeFile(dir_ + "in.txt", "7.5;51.25;123.4567\r\n");
   FileOptions o = degreeRun(TargetFormat::Gpx, "P", "out.gpx");
@@ -307,6 +343,10 @@ TEST(XmlText, SourceTextsBecomeSafeUtf8) {
       {"a&b<c>\"d'", "a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d&apos;", "a&b<c>\"d'"},
       {"x]]>y]]>", "x]]>y]]>", "x]]&gt;y]]&gt;", "x]]]]><![CDATA[>y]]]]><![CDATA[>"},
       {std::string("a\x01\x1f\tb", 5), "a\tb", "a\tb", "a\tb"},
+      {"a\xEF\xBF\xBE"
+       "b\xEF\xBF\xBF"
+       "c\xEF\xBF\xBD",
+       "abc\xEF\xBF\xBD", "abc\xEF\xBF\xBD", "abc\xEF\xBF\xBD"},
       {"\xc3", "Ã", "Ã", "Ã"},  // a cut-off sequence is no UTF-8
   };
   for (const auto& c : cases) {

@@ -208,8 +208,8 @@ TEST_F(ProfilesTest, PipesFoldersAndCutFilesAreRefusedWholeNamingTheFileAndTheFa
   } cases[] = {
       {"FIFO without a writer", "pipe.kna", "fifo", "is not a regular file (a folder, pipe or device)"},
       {"folder", "folder.kna", "folder", "is not a regular file (a folder, pipe or device)"},
-      // Cut behind the last key's blanks: the line has lost its whole value.
-      {"last line cut off", "cut.kna", good.substr(0, good.size() - 10),
+      // Cut inside the last key's blanks: the line has lost its value and part of its key field.
+      {"last line cut off", "cut.kna", good.substr(0, good.size() - 15),
        "damaged settings file, nothing was loaded: the last line is cut off"},
   };
   w().PROFILARRAY2PRG({});
@@ -232,32 +232,35 @@ TEST_F(ProfilesTest, PipesFoldersAndCutFilesAreRefusedWholeNamingTheFileAndTheFa
   }
 }
 
-// A hand-written profile may end without a line end: a last line that still names a key and its
-// value is whole and loads; one that lost its value or part of its key was cut off.
-TEST_F(ProfilesTest, ALastLineWithoutItsEndLoadsWhenItHoldsAKeyAndAValue) {
+// A hand-written profile may end without a line end: a last line whose key field is whole and
+// names a key is whole and loads, also with an empty value (a saved profile's last key often has
+// one); one that lost part of its key field, or names no key, was cut off.
+TEST_F(ProfilesTest, ALastLineWithoutItsEndLoadsWhenItsKeyFieldIsWhole) {
   const struct {
     const char* what;
     std::string content;
-    bool loads;
+    const char* decimals;  // as loaded; nullptr: refused
   } cases[] = {
-      {"key and value", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezimal         3N", true},
+      {"key and value", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezimal         3N", "3N"},
       {"key and value, a lone CR at the end", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezimal         3N\r",
-       true},
-      {"key without its value", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezimal         ", false},
-      {"key cut", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezi", false},
-      {"unknown key", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaSonstiges       3N", false},
+       "3N"},
+      {"key with an empty value", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezimal         ", "AA"},
+      {"key field not whole", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezimal", nullptr},
+      {"key cut", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaDezi", nullptr},
+      {"unknown key", "VELDOMAR KNA\r\nParaKomKoTr         mine\r\nParaSonstiges       3N", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     w().PROFILARRAY2PRG({});
+    w().ODCNKSSOLLQ->setText("5");
     const std::vector<ProfilePair> before = w().PROFILPRG2ARRAY();
     const fs::path path = folder_ / "hand.kna";
     std::ofstream(path, std::ios::binary) << c.content;
     setProfileComment("kept");
-    if (c.loads) {
+    if (c.decimals != nullptr) {
       EXPECT_EQ(w().PROKONFLADEN(path.string()), "mine");
       EXPECT_EQ(takeError(), "");
-      EXPECT_EQ(w().ODCNKSSOLLQ->text().toStdString() + w().ODCNKSSOLLZ->text().toStdString(), "3N");
+      EXPECT_EQ(w().ODCNKSSOLLQ->text().toStdString() + w().ODCNKSSOLLZ->text().toStdString(), c.decimals);
     } else {
       EXPECT_EQ(w().PROKONFLADEN(path.string()), "kept");
       EXPECT_EQ(takeError(), path.string() + ": damaged settings file, nothing was loaded: the last line is cut off");
@@ -332,6 +335,9 @@ TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNa
        [](DTAKOORDTRANS& w) { EXPECT_EQ(w.scaling(false).xFactor + " " + w.scaling(false).yFactor, "1.0 1.0"); }},
       {"ParaAddKonstQuell", "0000000000.0000000000x0.5",
        [](DTAKOORDTRANS& w) { EXPECT_EQ(w.scaling(true).xSummand + " " + w.scaling(true).ySummand, "0.0 0.0"); }},
+      // Too large for the text the window holds a summand in.
+      {"ParaAddKonstZiel", "0000000000.0000000001e21",
+       [](DTAKOORDTRANS& w) { EXPECT_EQ(w.scaling(false).xSummand + " " + w.scaling(false).ySummand, "0.0 0.0"); }},
       {"Para3D", "J", [](DTAKOORDTRANS&) { EXPECT_FALSE(g3DModus); }},
       {"ParaKonstCheck", "TTX",
        [](DTAKOORDTRANS& w) { EXPECT_FALSE(w.scaling(true).add || w.scaling(true).multiply); }},
@@ -363,6 +369,32 @@ TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNa
   }
 }
 
+// Numeric fields are read with the program's one number grammar, as source values are: a minus
+// sign U+2212 and grouped digits are numbers, a field that is only partly one is replaced and named.
+TEST_F(ProfilesTest, NumericFieldsReadAsTheNumberGrammarReadsThem) {
+  w().PROFILARRAY2PRG({});
+  const std::vector<ProfilePair> defaults = w().PROFILPRG2ARRAY();
+  const struct {
+    std::string value;
+    const char* summands;  // as applied
+    bool named;
+  } cases[] = {
+      {"\u221200000003.25     1'000.5", "-3.25 1000.5", false},
+      {"0000000001.5    1_000.25", "1.5 1000.25", false},
+      {"0000000001.5  12.5 metre", "0.0 0.0", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::vector<ProfilePair> pairs = defaults;
+    setValue(pairs, "ParaAddKonstQuell", c.value);
+    const fs::path path = folder_ / "grammar.kna";
+    std::ofstream(path, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
+    w().PROKONFLADEN(path.string());
+    EXPECT_EQ(takeError(), c.named ? path.string() + kReplaced + "ParaAddKonstQuell" : std::string());
+    EXPECT_EQ(w().scaling(true).xSummand + " " + w().scaling(true).ySummand, c.summands);
+  }
+}
+
 // A selection record whose fields the lists do not offer is named, and so is a pair of constants
 // that is empty while its check is on: what a run applies is what the message says.
 TEST_F(ProfilesTest, ReplacedSystemsAndEmptyCheckedConstantsAreNamed) {
@@ -386,6 +418,10 @@ TEST_F(ProfilesTest, ReplacedSystemsAndEmptyCheckedConstantsAreNamed) {
       {"unknown target unit", changed(25 + 16, "0077"), true},
       {"unknown reference system", changed(12, "9999"), true},
       {"one character short", record.substr(0, 49), true},
+      {"a strip the system has none of", changed(20, "0099"), true},
+      {"a without-strip flag neither T nor F", record.substr(0, 24) + "X" + record.substr(25), true},
+      // Read as the number it names, which the lists hold: applied as written.
+      {"a field of blanks and a sign", changed(12, " +" + record.substr(14, 2)), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -395,6 +431,7 @@ TEST_F(ProfilesTest, ReplacedSystemsAndEmptyCheckedConstantsAreNamed) {
     std::ofstream(path, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
     w().PROKONFLADEN(path.string());
     EXPECT_EQ(takeError(), c.named ? path.string() + kReplaced + "ParaKoord" : std::string());
+    if (!c.named) EXPECT_EQ(w().systemString(), record);
   }
 
   std::vector<ProfilePair> doubled = defaults;

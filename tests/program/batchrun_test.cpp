@@ -81,19 +81,56 @@ class BatchRun : public StartedProgram {
   }
 
   // Drops the command file into the user folder and lets the shell's poll run it; true when it
-  // ran to its end without an error message.
-  bool runBatch(const std::string& text) {
+  // ran to its end without an error message. The file is gone afterwards, whatever it held.
+  bool dropBatch(const std::string& text) {
     const std::string command = root_ + app::kBatchFileName;
     std::ofstream(command, std::ios::binary) << text;
     ::chmod(command.c_str(), 0600);
     controls::gMeldung->STATUSFEHLER(false);
     app::gShell->BATCHWORK();
     EXPECT_FALSE(fs::exists(command));
-    const bool clean = controls::gMeldung == nullptr || !controls::gMeldung->STATUSFEHLER();
+    return controls::gMeldung == nullptr || !controls::gMeldung->STATUSFEHLER();
+  }
+
+  bool runBatch(const std::string& text) {
+    const bool clean = dropBatch(text);
     if (!clean) ADD_FAILURE() << controls::gMeldung->GETFEHLER();
     return clean;
   }
+
+  static std::string protocol() { return readAll(mainwindow::protocolFolder() + "protocol_vdm.log"); }
+
+  // The main window set to ETRS89 / UTM zone 32 on both sides, text into CSV at 3 decimals: a
+  // target that holds its source's values.
+  static void setUtm32Identity() {
+    mainwindow::DTAKOORDTRANS& w = main();
+    w.ODCSLEEPSGQ->SetTextValue("25832");
+    w.BUTEPSGQ();
+    w.ODCSLEEPSGZ->SetTextValue("25832");
+    w.BUTEPSGZ();
+    changeFileSettings([](mainwindow::FileSettings& s) {
+      s.sourceFormat = "TXT";
+      s.sourceBySeparator = true;
+      s.targetFormat = "CSV";
+      s.decimalsAuto = false;
+      s.decimalsMax = false;
+      s.decimals = 3;
+    });
+  }
 };
+
+// Text as UTF-16 LE with its byte-order mark, as a Windows editor saves "Unicode".
+std::string utf16(const std::string& ascii) {
+  std::string wide = "\xFF\xFE";
+  for (const char c : ascii) wide += std::string{c, '\0'};
+  return wide;
+}
+
+// Every CR LF of the text as a CR alone.
+std::string crOnly(std::string text) {
+  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at + 1, 1);
+  return text;
+}
 
 // Two sources named before their two targets: each target is the transformation of its own
 // source, in the order the lines name them.
@@ -122,17 +159,21 @@ TEST_F(BatchRun, ProfilesItNamesAreHeldToTheCommandFilesOwnRule) {
   const struct {
     const char* what;
     std::function<bool(const std::string& path)> make;
+    const char* reason;
   } cases[] = {
-      {"link", [&](const std::string& path) { return ::symlink(good.c_str(), path.c_str()) == 0; }},
+      {"link", [&](const std::string& path) { return ::symlink(good.c_str(), path.c_str()) == 0; }, "a symbolic link"},
       {"mode 0664",
-       [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0664) == 0; }},
+       [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0664) == 0; },
+       "writable by others"},
       {"mode 0666",
-       [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0666) == 0; }},
+       [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0666) == 0; },
+       "writable by others"},
       {"another user's",
        [&](const std::string& path) {
          // Only a program run by the super-user can give a file away; elsewhere the row shows nothing.
          return fs::copy_file(good, path) && (::geteuid() != 0 || ::chown(path.c_str(), 65534, 65534) == 0);
-       }},
+       },
+       "belongs to another user"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -152,7 +193,7 @@ TEST_F(BatchRun, ProfilesItNamesAreHeldToTheCommandFilesOwnRule) {
     EXPECT_TRUE(controls::gMeldung->STATUSFEHLER());
     EXPECT_EQ(currentProfile(), before);
     const std::string protocol = readAll(mainwindow::protocolFolder() + "protocol_vdm.log");
-    EXPECT_NE(protocol.find(refused + path + "\r\n"), std::string::npos) << protocol;
+    EXPECT_NE(protocol.find(refused + path + ": " + c.reason + "\r\n"), std::string::npos) << protocol;
   }
   // The same profile as a file of the user's own is loaded.
   ASSERT_TRUE(runBatch("$CONFIG=" + good + "\r\n"));
@@ -278,6 +319,138 @@ TEST_F(BatchRun, ObjectFileRunsUseTheProgramsUserFolder) {
     ::setenv("XDG_DATA_HOME", kept->c_str(), 1);
   } else {
     ::unsetenv("XDG_DATA_HOME");
+  }
+}
+
+// A pair named after a settings file that failed is not run with whatever settings happen to be in
+// place: its target stays byte for byte as it was, and the protocol names the target, the settings
+// file and why it failed, whether the command file's rule refused it or the loader did.
+TEST_F(BatchRun, APairAfterASettingsFileThatFailedKeepsItsTargetAndTheProtocolSaysWhy) {
+  setUtm32Identity();
+  const std::string saved = mainwindow::DTAKOORDTRANS::profileFileText(currentProfile());
+  const std::string good = writeProfile("good.kna", currentProfile());
+  setOtherSystems();
+  const std::vector<mainwindow::ProfilePair> before = currentProfile();
+  const std::string source = writeFile("a.txt", kBerlin);
+  const std::string target = root_ + "a_out.csv";
+  const std::string notRegular = "not a regular file (a folder, pipe or device)";
+  const auto copy = [&](mode_t mode) {
+    return [&good, mode](const std::string& path) {
+      return fs::copy_file(good, path) && ::chmod(path.c_str(), mode) == 0;
+    };
+  };
+  const auto text = [](const std::string& bytes) {
+    return [bytes](const std::string& path) {
+      std::ofstream(path, std::ios::binary) << bytes;
+      return ::chmod(path.c_str(), 0600) == 0;
+    };
+  };
+  enum class Named { Path, Nothing, Quoted };  // what $CONFIG= names
+  const struct {
+    const char* what;
+    std::function<bool(const std::string& path)> make;  // makes the settings file at its path
+    Named named;
+    std::string reason;
+  } cases[] = {
+      {"mode 0664", copy(0664), Named::Path, "writable by others"},
+      {"mode 0620", copy(0620), Named::Path, "writable by others"},
+      {"mode 0602", copy(0602), Named::Path, "writable by others"},
+      {"FIFO", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }, Named::Path, notRegular},
+      {"folder", [](const std::string& path) { return fs::create_directory(path); }, Named::Path, notRegular},
+      {"link", [&](const std::string& path) { return ::symlink(good.c_str(), path.c_str()) == 0; }, Named::Path,
+       "a symbolic link"},
+      {"another user's",
+       [&](const std::string& path) { return fs::copy_file(good, path) && ::chown(path.c_str(), 65534, 65534) == 0; },
+       Named::Path, "belongs to another user"},
+      {"nothing behind the \"=\"", text(saved), Named::Nothing, notRegular},
+      {"a quoted path", text(saved), Named::Quoted, "The file cannot be opened"},
+      {"UTF-16", text(utf16(saved)), Named::Path,
+       "not loaded: the settings file is written in UTF-16 LE; save it as UTF-8 or in an 8-bit code page"},
+      {"last line cut off", text(saved.substr(0, saved.size() - 15)), Named::Path,
+       "damaged settings file, nothing was loaded: the last line is cut off"},
+      {"header in lower case", text("veldomar kna" + saved.substr(12)), Named::Path, "not a VELDOMAR settings file"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "another user's" && ::geteuid() != 0) continue;  // only the super-user gives files away
+    const std::string path = root_ + "failing" + std::to_string(++n) + ".kna";
+    ASSERT_TRUE(c.make(path));
+    // The name the protocol gives it: a bare name, even an empty one, is one in "UserData".
+    const std::string argument = c.named == Named::Nothing ? "" : c.named == Named::Quoted ? '"' + path + '"' : path;
+    const std::string profile = c.named == Named::Nothing ? root_ + "UserData/" : argument;
+    writeFile("a_out.csv", "old target\r\n");
+    EXPECT_FALSE(dropBatch("$CONFIG=" + argument + "\r\n$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUN\r\n"));
+    EXPECT_EQ(readAll(target), "old target\r\n");
+    EXPECT_EQ(currentProfile(), before);
+    const std::string said = protocol();
+    EXPECT_NE(said.find(target + ": not transformed, the settings file named before it was not loaded: " + profile + ": " + c.reason +
+                        "\r\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(app::gShell, nullptr);
+  }
+
+  // A settings file that loads after a failed one runs the pairs named after it again.
+  writeFile("b_out.csv", "old target\r\n");
+  EXPECT_FALSE(dropBatch("$CONFIG=" + root_ + "failing1.kna\r\n$INPUT=" + source + "\r\n$OUTPUT=" + target +
+                         "\r\n$RUN\r\n$CONFIG=" + good + "\r\n$INPUT=" + source + "\r\n$OUTPUT=" + root_ +
+                         "b_out.csv\r\n$RUN\r\n"));
+  EXPECT_EQ(readAll(target), "old target\r\n");
+  EXPECT_EQ(readAll(root_ + "b_out.csv"), kBerlin);
+}
+
+// Settings files and command files are read as the text sources are: a byte-order mark in front
+// is skipped, a CR alone ends a line, and a saved settings file that lost its last line break is
+// whole. A command file written in UTF-16, or a line of no command word, carries nothing out and
+// the protocol says so.
+TEST_F(BatchRun, CommandAndSettingsFilesAreReadAsTextSourcesAreOrTheProtocolSaysWhyNothingRan) {
+  setUtm32Identity();
+  const std::string saved = mainwindow::DTAKOORDTRANS::profileFileText(currentProfile());
+  const std::string good = writeProfile("good.kna", currentProfile());
+  const std::string source = writeFile("a.txt", kBerlin);
+  const std::string target = root_ + "a_out.csv";
+  const std::string command = root_ + app::kBatchFileName;
+  const std::string lines = "$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUN\r\n";
+  const struct {
+    const char* what;
+    std::string profile;   // the settings file's bytes; empty: the saved one as written
+    std::string commands;  // the command file; "#" stands for the settings file's path
+    bool runs;
+    bool clean;        // no error message
+    std::string said;  // a protocol line, "" for none
+  } cases[] = {
+      {"settings file behind a byte-order mark", "\xEF\xBB\xBF" + saved, "$CONFIG=#\r\n" + lines, true, true, ""},
+      {"settings file of CR line ends", crOnly(saved), "$CONFIG=#\r\n" + lines, true, true, ""},
+      {"saved settings file without its last line break", saved.substr(0, saved.size() - 2), "$CONFIG=#\r\n" + lines,
+       true, true, ""},
+      {"command file behind a byte-order mark", "", "\xEF\xBB\xBF$CONFIG=#\r\n" + lines, true, true, ""},
+      {"command file of CR line ends", "", crOnly("$CONFIG=#\r\n" + lines), true, true, ""},
+      {"two command words written together", "", "$CONFIG=#\r\n" + lines.substr(0, lines.size() - 2) + "$APPCLOSE\r\n",
+       true, true, command + ": line 4: only the first command word is carried out, not: $APPCLOSE"},
+      {"command file in UTF-16", "", utf16("$CONFIG=#\r\n" + lines), false, false,
+       "The batch command file is written in UTF-16 LE: nothing is carried out; save it as UTF-8 or in an 8-bit code "
+       "page: " +
+           command},
+      {"a word that is no command", "", "$CONFIG=#\r\n$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUNN\r\n",
+       false, false, command + ": line 4: no command word, nothing is carried out: $RUNN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setOtherSystems();
+    const std::string profile = c.profile.empty() ? good : writeFile("read.kna", c.profile);
+    ::chmod(profile.c_str(), 0600);
+    std::string commands = c.commands;
+    if (const auto mark = commands.find(std::string("#\0", 2)); mark != std::string::npos) {
+      commands.replace(mark, 2, utf16(profile).substr(2));
+    } else if (const auto at = commands.find('#'); at != std::string::npos) {
+      commands.replace(at, 1, profile);
+    }
+    writeFile("a_out.csv", "old target\r\n");
+    EXPECT_EQ(dropBatch(commands), c.clean);
+    EXPECT_EQ(readAll(target), c.runs ? kBerlin : "old target\r\n");
+    if (!c.said.empty()) EXPECT_NE(protocol().find(c.said + "\r\n"), std::string::npos) << protocol();
+    EXPECT_NE(app::gShell, nullptr);
   }
 }
 

@@ -436,8 +436,10 @@ TEST_F(Program, CalculateRunsACsvFileIntoADBaseTable) {
   table::WorkArea* area = table::workArea("LOOK");
   ASSERT_EQ(area->recordCount(), 1);
   EXPECT_EQ(area->field(1)->name, "KOORDXZ");
-  // Right-aligned in the 17 places of the field, in the target system's own decimals.
-  EXPECT_EQ(area->fieldText(1) + ";" + area->fieldText(2), "  499925.16345655; 5498239.80369943");
+  // Right-aligned in the field, in the target system's own decimals (the run's automatic ones):
+  // 19 places hold any value of a system at 8 decimals.
+  EXPECT_EQ(area->field(1)->width, 19);
+  EXPECT_EQ(area->fieldText(1) + ";" + area->fieldText(2), "    499925.16345655;   5498239.80369943");
   table::closeArea("LOOK");
 }
 
