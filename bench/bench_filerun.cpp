@@ -104,12 +104,13 @@ const RunKind* runKind(const char* name) {
 constexpr std::size_t kReadBytes = 1 << 20;
 constexpr std::size_t kWriteBytes = 1 << 20;
 constexpr std::size_t kBlockPoints = 4096;
+constexpr std::size_t kNumberRoom = 32;  // eastings and northings with 3 decimals take 15 or so
+constexpr std::size_t kLineRoom = 2 * kNumberRoom + 3;
 
 class ProjLoop {
  public:
-  ProjLoop(PJ* pj, PJ_DIRECTION direction, std::FILE* out) : pj_(pj), direction_(direction), out_(out) {
-    text_.reserve(kWriteBytes + kBlockPoints * 64);
-  }
+  ProjLoop(PJ* pj, PJ_DIRECTION direction, std::FILE* out)
+      : pj_(pj), direction_(direction), out_(out), text_(kWriteBytes + kBlockPoints * kLineRoom) {}
   // One line "x y": the numbers are divided by blanks, the line ends in CR LF or LF.
   void line(const char* p, const char* end) {
     double v[2] = {0.0, 0.0};
@@ -131,23 +132,22 @@ class ProjLoop {
   void block() {
     if (n_ == 0) return;
     proj_trans_generic(pj_, direction_, x_, sizeof(double), n_, y_, sizeof(double), n_, nullptr, 0, 0, nullptr, 0, 0);
-    char* const start = buffer_;
-    char* q = start;
+    char* q = text_.data() + used_;
     for (std::size_t i = 0; i < n_; ++i) {
-      q = std::to_chars(q, q + 32, x_[i], std::chars_format::fixed, 3).ptr;
+      q = std::to_chars(q, q + kNumberRoom, x_[i], std::chars_format::fixed, 3).ptr;
       *q++ = ' ';
-      q = std::to_chars(q, q + 32, y_[i], std::chars_format::fixed, 3).ptr;
+      q = std::to_chars(q, q + kNumberRoom, y_[i], std::chars_format::fixed, 3).ptr;
       *q++ = '\r';
       *q++ = '\n';
     }
-    text_.append(start, q);
+    used_ = static_cast<std::size_t>(q - text_.data());
     points += n_;
     n_ = 0;
-    if (text_.size() >= kWriteBytes) flush();
+    if (used_ >= kWriteBytes) flush();
   }
   bool flush() {
-    written_ = written_ && std::fwrite(text_.data(), 1, text_.size(), out_) == text_.size();
-    text_.clear();
+    written_ = written_ && std::fwrite(text_.data(), 1, used_, out_) == used_;
+    used_ = 0;
     return written_;
   }
   PJ* pj_;
@@ -155,8 +155,8 @@ class ProjLoop {
   std::FILE* out_;
   double x_[kBlockPoints], y_[kBlockPoints];
   std::size_t n_ = 0;
-  char buffer_[kBlockPoints * 68];
-  std::string text_;
+  std::vector<char> text_;  // the one output buffer, room for a block behind 1 MiB
+  std::size_t used_ = 0;
   bool written_ = true;
 };
 
