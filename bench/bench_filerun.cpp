@@ -7,7 +7,8 @@
 //                                 on DHDN through the same Helmert set
 //   bench_filerun run-grid IN OUT GK zone 3 on DHDN through the BeTA2007 grid to UTM 32 on ETRS89
 //   bench_filerun proj RUN IN OUT the same points and pipeline as RUN (run, run-back or run-grid)
-//                                 through a plain proj_trans_generic loop, as the yardstick
+//                                 through a plain streaming PROJ loop, as the yardstick: its
+//                                 output is byte for byte the run's
 // The values are divided by one blank, so the same file feeds both programs; compare with
 //   cs2cs -f %.3f +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel
 //         +towgs84=582,105,414,1.04,0.35,-3.08,8.3 +to +proj=utm +zone=32 +ellps=GRS80
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,52 +98,101 @@ const RunKind* runKind(const char* name) {
   return nullptr;
 }
 
-// The same points through a plain PROJ loop: read, one proj_trans_generic call, write.
-int projLoop(const RunKind& kind, const char* in, const char* out) {
-  std::string text;
-  if (std::FILE* f = std::fopen(in, "rb")) {
-    char chunk[1 << 16];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
-    std::fclose(f);
-  }
-  std::vector<double> x, y;
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    double v[2];
+// The same points through the plainest streaming PROJ loop, the yardstick of a run: reads of
+// 1 MiB, std::from_chars straight from the block, proj_trans_generic on blocks of 4,096 points,
+// std::to_chars into one output buffer written every 1 MiB. Timed as a whole process, from outside.
+constexpr std::size_t kReadBytes = 1 << 20;
+constexpr std::size_t kWriteBytes = 1 << 20;
+constexpr std::size_t kBlockPoints = 4096;
+constexpr std::size_t kNumberRoom = 32;  // eastings and northings with 3 decimals take 15 or so
+constexpr std::size_t kLineRoom = 2 * kNumberRoom + 3;
+
+class ProjLoop {
+ public:
+  ProjLoop(PJ* pj, PJ_DIRECTION direction, std::FILE* out)
+      : pj_(pj), direction_(direction), out_(out), text_(kWriteBytes + kBlockPoints * kLineRoom) {}
+  // One line "x y": the numbers are divided by blanks, the line ends in CR LF or LF.
+  void line(const char* p, const char* end) {
+    double v[2] = {0.0, 0.0};
     for (double& d : v) {
-      while (p < end && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
+      while (p < end && (*p == ' ' || *p == '\r')) ++p;
       p = std::from_chars(p, end, d).ptr;
     }
-    while (p < end && *p != '\n') ++p;
-    if (p < end) ++p;
-    x.push_back(v[0]);
-    y.push_back(v[1]);
+    x_[n_] = v[0];
+    y_[n_] = v[1];
+    if (++n_ == kBlockPoints) block();
   }
+  bool finish() {
+    block();
+    return flush();
+  }
+  std::size_t points = 0;
+
+ private:
+  void block() {
+    if (n_ == 0) return;
+    proj_trans_generic(pj_, direction_, x_, sizeof(double), n_, y_, sizeof(double), n_, nullptr, 0, 0, nullptr, 0, 0);
+    char* q = text_.data() + used_;
+    for (std::size_t i = 0; i < n_; ++i) {
+      q = std::to_chars(q, q + kNumberRoom, x_[i], std::chars_format::fixed, 3).ptr;
+      *q++ = ' ';
+      q = std::to_chars(q, q + kNumberRoom, y_[i], std::chars_format::fixed, 3).ptr;
+      *q++ = '\r';
+      *q++ = '\n';
+    }
+    used_ = static_cast<std::size_t>(q - text_.data());
+    points += n_;
+    n_ = 0;
+    if (used_ >= kWriteBytes) flush();
+  }
+  bool flush() {
+    written_ = written_ && std::fwrite(text_.data(), 1, used_, out_) == used_;
+    used_ = 0;
+    return written_;
+  }
+  PJ* pj_;
+  PJ_DIRECTION direction_;
+  std::FILE* out_;
+  double x_[kBlockPoints], y_[kBlockPoints];
+  std::size_t n_ = 0;
+  std::vector<char> text_;  // the one output buffer, room for a block behind 1 MiB
+  std::size_t used_ = 0;
+  bool written_ = true;
+};
+
+int projLoop(const RunKind& kind, const char* in, const char* out) {
   PJ_CONTEXT* ctx = proj_context_create();
   PJ* pj = proj_create(ctx, kind.pipeline);
-  if (pj == nullptr) return 1;
+  std::FILE* source = std::fopen(in, "rb");
+  std::FILE* target = std::fopen(out, "wb");
+  if (pj == nullptr || source == nullptr || target == nullptr) return 1;
   const auto start = std::chrono::steady_clock::now();
-  proj_trans_generic(pj, kind.direction, x.data(), sizeof(double), x.size(), y.data(), sizeof(double), y.size(),
-                     nullptr, 0, 0, nullptr, 0, 0);
-  const double transformSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::string lines;
-  char buf[64];
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    lines.append(buf, std::to_chars(buf, buf + sizeof buf, x[i], std::chars_format::fixed, 3).ptr);
-    lines += ' ';
-    lines.append(buf, std::to_chars(buf, buf + sizeof buf, y[i], std::chars_format::fixed, 3).ptr);
-    lines += "\r\n";
+  auto loop = std::make_unique<ProjLoop>(pj, kind.direction, target);
+  std::vector<char> block(kReadBytes);
+  std::size_t kept = 0;  // the start of a line the last read cut off
+  for (;;) {
+    const std::size_t n = std::fread(block.data() + kept, 1, block.size() - kept, source);
+    const char* p = block.data();
+    const char* end = p + kept + n;
+    for (const char* eol; (eol = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; p = eol + 1)
+      loop->line(p, eol);
+    kept = end - p;
+    if (n == 0) {
+      if (kept > 0) loop->line(p, end);
+      break;
+    }
+    std::memmove(block.data(), p, kept);
+    if (kept == block.size()) block.resize(block.size() * 2);  // a line longer than a read
   }
-  std::FILE* f = std::fopen(out, "wb");
-  const bool written = f != nullptr && std::fwrite(lines.data(), 1, lines.size(), f) == lines.size();
-  const bool closed = f != nullptr && std::fclose(f) == 0;
+  const bool read = std::ferror(source) == 0;
+  std::fclose(source);
+  const bool written = loop->finish();
+  const bool closed = std::fclose(target) == 0;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::fprintf(stderr, "%zu points through PROJ in %.3f s (%.3f s of it in proj_trans_generic)\n", x.size(), seconds,
-               transformSeconds);
+  std::fprintf(stderr, "%zu points through PROJ in %.3f s\n", loop->points, seconds);
   proj_destroy(pj);
   proj_context_destroy(ctx);
-  return written && closed ? 0 : 1;
+  return read && written && closed ? 0 : 1;
 }
 
 int run(const RunKind& kind, const char* in, const char* out, bool extraShown) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "filetrans/blanknotationreader.h"
@@ -86,7 +87,9 @@ struct AheadRecord {
   long line = 0;       // the line counter its reader was given
   PointValues point;   // as read
   PointValues scaled;  // after the source factors and summands
-  PointValues result;  // the block transformation's, when done
+  struct {
+    double x = 0.0, y = 0.0, h = 0.0;
+  } result;  // the block transformation's, when done
   bool done = false;
   std::string errorText;
   RecordTexts record;
@@ -470,30 +473,31 @@ std::size_t Run::readAhead(std::size_t limit, long& pass, PointValues& point) {
 // one when their turn comes, and refused there with their own text.
 void Run::transformAhead(std::size_t count) {
   if (o_.notationSource != 0 || o_.notationTarget != 0) return;
-  blockX_.clear();
-  blockY_.clear();
-  blockH_.clear();
-  blockIndex_.clear();
+  // Sized once for the longest block: the run fills them by index, without a check per value.
+  if (blockX_.size() < count) {
+    blockX_.resize(count);
+    blockY_.resize(count);
+    blockH_.resize(count);
+    blockIndex_.resize(count);
+    blockDone_.resize(count);
+  }
+  std::size_t n = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const AheadRecord& a = ahead_[i];
     if (a.kind != AheadRecord::Kind::Record || a.code != kPointRead) continue;
-    blockX_.push_back(a.scaled.x);
-    blockY_.push_back(a.scaled.y);
-    blockH_.push_back(a.scaled.h);
-    blockIndex_.push_back(i);
+    blockX_[n] = a.scaled.x;
+    blockY_[n] = a.scaled.y;
+    blockH_[n] = a.scaled.h;
+    blockIndex_[n++] = i;
   }
-  if (blockIndex_.empty()) return;
-  blockDone_.resize(blockIndex_.size());
-  coordtransblock(blockRequest_, blockIndex_.size(), blockX_.data(), blockY_.data(),
-                  o_.threeD ? blockH_.data() : nullptr, blockDone_.data(), blockWorkspace_);
-  for (std::size_t k = 0; k < blockIndex_.size(); ++k) {
+  if (n == 0) return;
+  coordtransblock(blockRequest_, n, blockX_.data(), blockY_.data(), o_.threeD ? blockH_.data() : nullptr,
+                  blockDone_.data(), blockWorkspace_);
+  for (std::size_t k = 0; k < n; ++k) {
     if (blockDone_[k] == 0) continue;
     AheadRecord& a = ahead_[blockIndex_[k]];
     a.done = true;
-    a.result.x = blockX_[k];
-    a.result.y = blockY_[k];
-    a.result.h = o_.threeD ? blockH_[k] : 0.0;
-    a.result.notation.clear();
+    a.result = {blockX_[k], blockY_[k], o_.threeD ? blockH_[k] : 0.0};
   }
 }
 
@@ -519,7 +523,8 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
     }
     return false;
   }
-  record_ = a.record;
+  // The record's texts are not read again once it is handled: they move to the writers.
+  record_ = std::move(a.record);
   switch (a.code) {
     case kPointRead:
       break;

@@ -4,15 +4,25 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 namespace zelkor {
 
 std::vector<std::string> splitCsvLine(std::string_view line) {
-    std::vector<std::string> fields(1);
+    std::vector<std::string> fields;
+    fields.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1);
+    fields.emplace_back();
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
+        if (!quoted && c != '"' && c != ',' && c != '\r') {
+            // A run of plain characters is taken at once (every row of every table passes here).
+            std::size_t end = i;
+            while (end < line.size() && line[end] != '"' && line[end] != ',' && line[end] != '\r') ++end;
+            fields.back().append(line.substr(i, end - i));
+            i = end - 1;
+            continue;
+        }
         if (quoted) {
             if (c == '"') {
                 if (i + 1 < line.size() && line[i + 1] == '"') {
@@ -68,6 +78,7 @@ public:
         std::string_view text = file.text;
         if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
         int line = 0;
+        rows_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
         while (!text.empty()) {
             const std::size_t end = std::min(text.find('\n'), text.size());
             std::string_view l = text.substr(0, end);
@@ -130,7 +141,7 @@ public:
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
         if (ec != std::errc() || p != s.data() + s.size())
             return fieldFail(column, inQuotes(s) + " ist keine ganze Zahl", inQuotes(s) + " is not a whole number");
-        return inRange(column, out >= lo && out <= hi, s, shown(lo), shown(hi));
+        return inRange(column, out >= lo && out <= hi, s, lo, hi);
     }
 
     // A finite number lo..hi; an empty field reads as 0 when allowEmpty.
@@ -143,7 +154,7 @@ public:
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
         if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(out))
             return fieldFail(column, inQuotes(s) + " ist keine Zahl", inQuotes(s) + " is not a number");
-        return inRange(column, out >= lo && out <= hi, s, shown(lo), shown(hi));
+        return inRange(column, out >= lo && out <= hi, s, lo, hi);
     }
 
     bool flag(std::string_view column, bool& out) {
@@ -182,10 +193,13 @@ public:
     }
 
 private:
-    bool inRange(std::string_view column, bool ok, std::string_view s, const std::string& lo, const std::string& hi) {
-        return ok ||
-               fieldFail(column, s.empty() ? "ist leer" : std::string(s) + " liegt nicht zwischen " + lo + " und " + hi,
-                         std::string(s) + " lies outside " + lo + " to " + hi);
+    // The bounds are written only into a failure's text: every field of every row passes here.
+    bool inRange(std::string_view column, bool ok, std::string_view s, double lo, double hi) {
+        if (ok) return true;
+        return fieldFail(
+            column,
+            s.empty() ? "ist leer" : std::string(s) + " liegt nicht zwischen " + shown(lo) + " und " + shown(hi),
+            std::string(s) + " lies outside " + shown(lo) + " to " + shown(hi));
     }
 
     std::string name_;
@@ -397,6 +411,7 @@ bool Tables::parse(const TableFiles& files, Names& error) {
         if (!epsg.check({"epsg", "name", "system", "ref", "strip", "without_strip", "three_d", "unit", "continent",
                          "country", "refused"}))
             return false;
+        t.epsg_.reserve(epsg.size());
         for (std::size_t i = 0; i < epsg.size(); ++i) {
             epsg.select(i);
             EpsgRow e;
@@ -461,7 +476,10 @@ bool Tables::load(const std::filesystem::path& folder, Names& error) {
             error = {file.name + ": nicht lesbar", file.name + ": cannot be read"};
             return false;
         }
-        file.text.assign(std::istreambuf_iterator<char>(in), {});
+        // Read whole, at once: the tables are read at every start.
+        std::ostringstream whole;
+        whole << in.rdbuf();
+        file.text = std::move(whole).str();
         if (in.bad()) {
             error = {file.name + ": Lesefehler", file.name + ": read error"};
             return false;

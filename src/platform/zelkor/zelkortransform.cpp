@@ -325,26 +325,27 @@ void transformBlock(const TransformRequest& request, std::size_t count, double* 
     const PipelineCache::Entry* e = pipelineFor(a, b);
     if (!e) return;
     auto& [coords, inputs, index] = buffers;
-    coords.clear();
-    inputs.clear();
-    index.clear();
+    // Sized for the block and filled by index: no check of room per point.
+    if (coords.size() < count) {
+        coords.resize(count);
+        inputs.resize(count);
+        index.resize(count);
+    }
+    std::size_t n = 0;
     for (std::size_t i = 0; i < count; ++i) {
         // A point whose easting names another zone than the block's is left to the one-point call:
         // with the zone from each easting it is another pair of sides, with the zone fixed a refusal.
-        PJ_COORD in;
-        if (!sideInput(a, x[i], y[i], h ? h[i] : 0.0, in) || stripInEastingOf(a, in) != a.strip) continue;
-        coords.push_back(in);
-        inputs.push_back(in);
-        index.push_back(i);
+        if (!sideInput(a, x[i], y[i], h ? h[i] : 0.0, coords[n]) || stripInEastingOf(a, coords[n]) != a.strip) continue;
+        inputs[n] = coords[n];
+        index[n++] = i;
     }
-    if (e->pj && !coords.empty()) {
+    if (e->pj && n > 0) {
         constexpr std::size_t stride = sizeof(PJ_COORD);
         proj_errno_reset(e->pj);
-        proj_trans_generic(e->pj, PJ_FWD, &coords[0].xyzt.x, stride, coords.size(), &coords[0].xyzt.y, stride,
-                           coords.size(), &coords[0].xyzt.z, stride, coords.size(), &coords[0].xyzt.t, stride,
-                           coords.size());
+        proj_trans_generic(e->pj, PJ_FWD, &coords[0].xyzt.x, stride, n, &coords[0].xyzt.y, stride, n, &coords[0].xyzt.z,
+                           stride, n, &coords[0].xyzt.t, stride, n);
     }
-    for (std::size_t k = 0; k < coords.size(); ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
         const PJ_COORD& c = coords[k];
         // A point beyond a projection's domain or its zone's million is left to the one-point call,
         // which refuses it.
