@@ -170,6 +170,11 @@ void appendFixed(std::string& out, double value, int width, int decimals, bool c
     char buf[kFixedRoomChars];
     const std::size_t n = fixedChars(buf, value, clampCount(decimals));
     const std::size_t pad = fill != '\0' && n < std::size_t(width) ? std::size_t(width) - n : 0;
+    // The common value of a file run: neither padded nor with a comma, one copy.
+    if (pad == 0 && !(comma && decimals >= 1)) {
+        out.append(buf, n);
+        return;
+    }
     appendFilled(out, buf, n, pad, fill, comma && decimals >= 1);
 }
 
