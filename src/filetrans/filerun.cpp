@@ -529,8 +529,9 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
     }
     return false;
   }
-  // The record's texts are not read again once it is handled: they move to the writers.
-  record_ = std::move(a.record);
+  // The record's texts are not read again once it is handled: they move to the writers (when there
+  // are any on either side).
+  if (!withoutTexts(a.record) || !withoutTexts(record_)) record_ = std::move(a.record);
   switch (a.code) {
     case kPointRead:
       break;
