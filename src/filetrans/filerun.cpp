@@ -97,6 +97,11 @@ struct AheadRecord {
   std::size_t endError = 0;
 };
 
+bool withoutTexts(const RecordTexts& r) {
+  return r.before.empty() && r.between1.empty() && r.between2.empty() && r.after.empty() && r.pointName.empty() &&
+         r.pointDescription.empty();
+}
+
 class Run {
  public:
   Run(FileOptions& options, const RunTexts& texts, const RunFolders& folders, RunHost& host, const LineFilter& filter)
@@ -459,7 +464,8 @@ std::size_t Run::readAhead(std::size_t limit, long& pass, PointValues& point) {
       break;
     }
     a.kind = AheadRecord::Kind::Record;
-    a.record = record_;
+    // Most records of a file run carry no texts: then there is nothing to copy.
+    if (!withoutTexts(record_) || !withoutTexts(a.record)) a.record = record_;
     if (a.code != kPointRead) continue;
     a.point = point;
     a.scaled = point;
@@ -523,8 +529,9 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
     }
     return false;
   }
-  // The record's texts are not read again once it is handled: they move to the writers.
-  record_ = std::move(a.record);
+  // The record's texts are not read again once it is handled: they move to the writers (when there
+  // are any on either side).
+  if (!withoutTexts(a.record) || !withoutTexts(record_)) record_ = std::move(a.record);
   switch (a.code) {
     case kPointRead:
       break;

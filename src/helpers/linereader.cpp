@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/system/regularfile.h"
@@ -67,6 +68,25 @@ long LargeFile::fill() {
     }
 }
 
+namespace {
+
+// The first CR or LF in [start, stop), else stop. memchr scans many bytes at once; the window keeps
+// a file of CR line ends from being searched to the end of the buffer for an LF at every line.
+const char* lineEndIn(const char* start, const char* stop) {
+    constexpr std::size_t kWindowBytes = 256;
+    for (const char* from = start; from < stop;) {
+        const std::size_t span = std::min(std::size_t(stop - from), kWindowBytes);
+        const void* lf = std::memchr(from, '\n', span);
+        const std::size_t crSpan = lf != nullptr ? std::size_t(static_cast<const char*>(lf) - from) : span;
+        if (const void* cr = std::memchr(from, '\r', crSpan); cr != nullptr) return static_cast<const char*>(cr);
+        if (lf != nullptr) return static_cast<const char*>(lf);
+        from += span;
+    }
+    return stop;
+}
+
+}  // namespace
+
 void FREADLINELARGE(LargeFile& file, std::string& line, std::size_t maxLength) {
     line.clear();
     file.lineTooLong_ = false;
@@ -86,7 +106,7 @@ void FREADLINELARGE(LargeFile& file, std::string& line, std::size_t maxLength) {
         anyByte = true;
         const char* start = file.buffer_.data() + file.begin_;
         const char* stop = file.buffer_.data() + file.end_;
-        const char* lineEnd = std::find_if(start, stop, [](char c) { return c == '\r' || c == '\n'; });
+        const char* lineEnd = lineEndIn(start, stop);
         const std::size_t room = maxLength - std::min(maxLength, line.size());
         const std::size_t chunk = static_cast<std::size_t>(lineEnd - start);
         line.append(start, std::min(chunk, room));

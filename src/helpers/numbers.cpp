@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -18,11 +19,45 @@ int clampCount(int n) { return std::clamp(n, 0, kMaxWidthChars); }
 // Room for any finite double in fixed notation with up to kMaxWidthChars decimals.
 constexpr std::size_t kFixedRoomChars = 330 + kMaxWidthChars;
 
+// The common value, exactly as std::to_chars writes it in fixed notation, at a tenth of its cost:
+// up to 9 decimals, the value times 10^decimals below 2^52 and not within a ten-millionth of a
+// half (so that rounding it to the nearest whole number cannot go either way). The length, or 0
+// for any other value, which std::to_chars then writes.
+std::size_t commonFixedChars(char* buf, double value, int decimals) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals < 0 || decimals > 9) return 0;
+    const double scale = kPowers[decimals];
+    if (!(std::fabs(value * scale) < 0x1p52)) return 0;  // NaN and infinities fail here too
+    const double nearest = std::nearbyint(value * scale);
+    // The exact distance of the scaled value from that whole number, rounded once.
+    if (!(std::fabs(std::fma(value, scale, -nearest)) < 0.4999999)) return 0;
+    char digits[24];
+    const std::size_t count = std::size_t(
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(std::fabs(nearest))).ptr - digits);
+    const std::size_t d = std::size_t(decimals);
+    char* p = buf;
+    if (std::signbit(value)) *p++ = '-';
+    const std::size_t whole = count > d ? count - d : 0;
+    if (whole == 0) {
+        *p++ = '0';
+    } else {
+        p = std::copy_n(digits, whole, p);
+    }
+    if (d > 0) {
+        *p++ = '.';
+        p = std::fill_n(p, d - (count - whole), '0');
+        p = std::copy_n(digits + whole, count - whole, p);
+    }
+    return std::size_t(p - buf);
+}
+
 // The value rounded to `decimals` decimals into buf (kFixedRoomChars), no padding; "-" dropped when
 // every digit is 0. Returns the length.
 std::size_t fixedChars(char* buf, double value, int decimals) {
-    const auto result = std::to_chars(buf, buf + kFixedRoomChars, value, std::chars_format::fixed, decimals);
-    std::size_t n = std::size_t(result.ptr - buf);
+    std::size_t n = commonFixedChars(buf, value, decimals);
+    if (n == 0) {
+        n = std::size_t(std::to_chars(buf, buf + kFixedRoomChars, value, std::chars_format::fixed, decimals).ptr - buf);
+    }
     if (n > 0 && buf[0] == '-' && std::all_of(buf + 1, buf + n, [](char c) { return c == '0' || c == '.'; })) {
         std::memmove(buf, buf + 1, --n);
     }
@@ -170,6 +205,11 @@ void appendFixed(std::string& out, double value, int width, int decimals, bool c
     char buf[kFixedRoomChars];
     const std::size_t n = fixedChars(buf, value, clampCount(decimals));
     const std::size_t pad = fill != '\0' && n < std::size_t(width) ? std::size_t(width) - n : 0;
+    // The common value of a file run: neither padded nor with a comma, one copy.
+    if (pad == 0 && !(comma && decimals >= 1)) {
+        out.append(buf, n);
+        return;
+    }
     appendFilled(out, buf, n, pad, fill, comma && decimals >= 1);
 }
 

@@ -47,6 +47,10 @@ TEST(LineReader, LineEndsAtEveryBufferSplit) {
         {"", {}},
         {"no line end", {"no line end"}},
         {"mixed\rends\nin\r\none file\r", {"mixed", "ends", "in", "one file"}},
+        // Line ends far into a read: a CR found before an LF that stands much further on.
+        {std::string(300, 'x') + "\r" + std::string(600, 'y') + "\n", {std::string(256, 'x'), std::string(256, 'y')}},
+        {std::string(200, 'x') + "\r" + std::string(100, 'y') + "\rz\n",
+         {std::string(200, 'x'), std::string(100, 'y'), "z"}},
     };
     test::ScratchFolder scratch;
     // Small buffers put every CR LF of the table across two reads at least once.

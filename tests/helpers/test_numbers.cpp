@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <iomanip>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -196,6 +198,55 @@ TEST(Numbers, NumberFieldTakesOnlyAWholeNumber) {
         if (value) EXPECT_DOUBLE_EQ(*value, *c.expected);
     }
     EXPECT_EQ(numberField(std::string(400, '9')), std::nullopt);
+}
+
+// Fixed notation is written without std::to_chars for the common values: its text must stay
+// std::to_chars's for every value, on both sides of the limits of that shortcut (halves, values
+// a hair from a half, 9 and 10 decimals, 2^52, zeros with a minus sign).
+TEST(Numbers, FixedTextIsToCharsText) {
+    const struct {
+        double value;
+        int decimals;
+    } rows[] = {
+        {2.0625, 3},
+        {-2.0625, 3},
+        {0.5, 0},
+        {1.5, 0},
+        {2.5, 0},
+        {-2.5, 0},
+        {0.0005, 3},
+        {0.0015, 3},
+        {1.0005, 3},
+        {5298320.8875, 3},
+        {3400000.0, 3},
+        {0.007, 3},
+        {12.0001, 3},
+        {-0.0004, 3},
+        {-0.0, 2},
+        {0.0, 0},
+        {123456.789, 9},
+        {123456.789, 10},
+        {4503599627.370495, 6},
+        {4503599627.370497, 6},
+        {1e15, 3},
+        {-1e-300, 5},
+        {0.1, 9},
+        {99.9995, 3},
+        {-99.9995, 3},
+        {999999.9999999, 6},
+    };
+    for (const auto& r : rows) {
+        for (const double v : {r.value, std::nextafter(r.value, 1e300), std::nextafter(r.value, -1e300)}) {
+            SCOPED_TRACE(testing::Message() << std::setprecision(17) << v << " with " << r.decimals);
+            char buf[400];
+            std::string expected(buf,
+                                 std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, r.decimals).ptr);
+            if (expected.find_first_not_of("-0.") == std::string::npos && expected[0] == '-') expected.erase(0, 1);
+            std::string out;
+            appendFixed(out, v, 0, r.decimals, false, '\0');
+            EXPECT_EQ(out, expected);
+        }
+    }
 }
 
 TEST(Numbers, IntegTruncatesTowardZero) {
