@@ -237,7 +237,8 @@ void ReceiverLink::CHECKPORTS() {
         if (std::find(found.begin(), found.end(), chosen) == found.end() && SERIALMT::lineExists(chosen))
             found.insert(found.begin() + std::min<std::ptrdiff_t>(selection_.port, std::ssize(found)), chosen);
     }
-    if (portsBuilt_ && found.size() == ports_.size()) return;
+    // Compared whole, not by count: a line replaced by another leaves the count as it was.
+    if (portsBuilt_ && found == ports_) return;
     int selected = 0;
     if (portsBuilt_ && found.size() > ports_.size()) {
         for (std::size_t i = 0; i < found.size() && selected == 0; ++i)

@@ -342,7 +342,15 @@ TEST_F(SilentSearch, ACancelledSearchLeavesListsAndLinesAsTheUserHadThem) {
 }
 
 TEST_F(SilentSearch, AChosenLineAnotherProgramTakesStaysChosenAndOpeningSaysItIsInUse) {
-    const std::vector<std::string> listed = link_->portList();
+    // The machine's own lines come and go as other programs (other tests among them) open them:
+    // only this test's terminals are compared.
+    const auto ours = [&] {
+        std::vector<std::string> own;
+        for (const std::string& port : link_->portList())
+            if (port == first_.device("a") || port == second_.device("a")) own.push_back(port);
+        return own;
+    };
+    const std::vector<std::string> listed = ours();
     const auto count = [&](const std::string& name) {
         return std::count(link_->portList().begin(), link_->portList().end(), name);
     };
@@ -365,7 +373,7 @@ TEST_F(SilentSearch, AChosenLineAnotherProgramTakesStaysChosenAndOpeningSaysItIs
     }
     // Free again: the list is as before and opening asks the line (where nobody talks).
     link_->CHECKPORTS();
-    EXPECT_EQ(link_->portList(), listed);
+    EXPECT_EQ(ours(), listed);
     link_->BUTOEFFNEN();
     EXPECT_EQ(host_.errors, std::vector<int>{3});
     EXPECT_EQ(host_.inUse.size(), 1u);
@@ -382,6 +390,19 @@ TEST_F(SilentSearch, AChosenLineAnotherProgramTakesStaysChosenAndOpeningSaysItIs
     gone.reset();
     link_->CHECKPORTS();
     EXPECT_EQ(count(goneName), 0);
+
+    // A line replaced by another leaves the count as it was and still shows in the list; the
+    // chosen line stays chosen.
+    link_->selection().port = static_cast<int>(
+        std::find(link_->portList().begin(), link_->portList().end(), first_.device("a")) - link_->portList().begin());
+    PtyPair third;
+    ASSERT_TRUE(third.ready());
+    link_->setNamedPorts({first_.device("a"), third.device("a")});
+    link_->CHECKPORTS();
+    EXPECT_EQ(count(second_.device("a")), 0);
+    EXPECT_EQ(count(third.device("a")), 1);
+    ASSERT_GE(link_->selection().port, 0);
+    EXPECT_EQ(link_->portList()[link_->selection().port], first_.device("a"));
 }
 
 }  // namespace
