@@ -45,9 +45,18 @@ function(veldomar_test target)
   elseif(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
+  # Tests that list, search or open the machine's serial lines run one at a time: a search opens
+  # every line it lists, and a line another test holds is not free, so side by side they would
+  # see each other's lines come and go.
+  set(serial_suites "SilentSearch.*:ReceiverLinkTest.*:SerialPair.*:SerialPort*.*:GpsDialog.*:GpsWindows.*:GpsSessionTest.*:GpsHandOver.*")
   gtest_discover_tests(${target}
+    TEST_FILTER "-${serial_suites}"
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}")
+  gtest_discover_tests(${target}
+    TEST_FILTER "${serial_suites}"
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}" RESOURCE_LOCK machine_serial_lines)
 endfunction()
 
 # veldomar_fuzz(<name> SOURCES <files...> [DEPS <targets...>])
