@@ -119,7 +119,8 @@ inline bool isReading(std::string_view field, double value, std::string_view sep
   for (std::size_t i = field.size(); i-- > 0;) stop[i] = inNumber(field[i]) ? stop[i + 1] : i;
   std::vector<bool> endOk(field.size() + 1, true);
   for (std::size_t m = 0; m < field.size(); ++m) {
-    endOk[m] = behind && parts(field[m]) && !strayDigits(field.substr(m));
+    // Behind a number a comma parts a text too ("2,P7"): glued digits behind it would be stray.
+    endOk[m] = behind && (parts(field[m]) || field[m] == ',') && !strayDigits(field.substr(m));
   }
   for (std::size_t k = 0; k < field.size(); ++k) {
     if (k > 0 && !(front && parts(field[k - 1]) && !strayDigits(field.substr(0, k)))) continue;

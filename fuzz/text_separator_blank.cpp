@@ -67,8 +67,14 @@ void checkPoint(std::string line, const vdm::filetrans::FileOptions& o, const vd
   std::vector<std::string_view> fields = fieldsOf(text, o.sourceSeparator);
   const std::vector<std::string_view> whole = fields;
   if (o.threeD) {
+    // The height may share the second value's field behind a blank: the field's pieces at every
+    // blank, and its head and tail around each blank, are readings too.
     for (const std::string_view f : whole) {
       for (const std::string_view part : strict::split(f, " ")) fields.push_back(part);
+      for (std::size_t at = f.find(' '); at != std::string_view::npos; at = f.find(' ', at + 1)) {
+        fields.push_back(f.substr(0, at));
+        fields.push_back(f.substr(at + 1));
+      }
     }
   }
   const std::string_view sep = o.sourceSeparator;

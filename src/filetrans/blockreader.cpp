@@ -238,8 +238,10 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
     position_ += static_cast<std::int64_t>(x);
     return kSkipped;
   }
-  const FieldRules front{d, sep, true, false};
-  const FieldRules behind{d, sep, false, true};
+  // A blank ends a point's y and starts the next point on the line: it groups no digits here.
+  const std::string parting = std::string(sep) + " \t";
+  const FieldRules front{d, parting, true, false};
+  const FieldRules behind{d, parting, false, true};
   const FieldNumber a = readFieldNumber(chunk.substr(x, inFrontOfSeparator(chunk, s) - x), front);
   FieldNumber b = readFieldNumber(chunk.substr(y, yEnd - y), behind);
   // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.

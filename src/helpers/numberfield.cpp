@@ -285,6 +285,10 @@ FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
     const auto frontOk = [&](std::size_t i) {
         if (i == 0) return true;
         if (!rules.textInFront || (chars[i - 1].kind != Kind::Boundary && !isBlank(chars[i - 1], text))) return false;
+        // ",5" and ".5" are fractions in one convention or the other: a decimal mark of either kind
+        // glued to the digits never ends a name.
+        const Char& before = chars[i - 1];
+        if (before.length == 1 && (text[before.at] == ',' || text[before.at] == '.')) return false;
         if (stray[i] != 0) return false;
         std::size_t k = i;
         while (k > 0 && isBlank(chars[k - 1], text)) --k;

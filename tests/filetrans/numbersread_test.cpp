@@ -135,6 +135,7 @@ std::vector<GrammarRow> grammarRows() {
       {"U+2212 minus", minus + "691602.325;" + minus + "5334778.894", true},
       {"exponent", "6.91602325e5;5.334778894E6", true},
       {"name in front", "P1 600 000.000;5827473.090"},
+      {"comma glued in front", ",5;5827473.090"},
       {"blank inside the second", "796987.274;5 827473.090"},
       {"blank after four digits", "796987.274;5827 473.090"},
       {"digits in front", "79 6987.274;5827473.090"},

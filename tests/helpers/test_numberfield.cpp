@@ -108,6 +108,11 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         // A text in front of the number.
         {"P1 796987.274", 796987.274, kFront},
         {"X=796987.274", 796987.274, kFront},
+        // A decimal mark of either kind glued to the digits makes a fraction, never a name's end.
+        {",5", std::nullopt, kFront},
+        {"P1,5", std::nullopt, kFront},
+        {"P,5", std::nullopt, {',', ";", true, false}},
+        {"P1, 5", 5.0, kFront},
         {"\"796987.274", 796987.274, kFront},
         {"P1 600 000.000", std::nullopt, kFront},
         {"P1 345.5", std::nullopt, kFront},
