@@ -384,8 +384,8 @@ TEST_F(BatchRun, APairAfterASettingsFileThatFailedKeepsItsTargetAndTheProtocolSa
     EXPECT_EQ(readAll(target), "old target\r\n");
     EXPECT_EQ(currentProfile(), before);
     const std::string said = protocol();
-    EXPECT_NE(said.find(target + ": not transformed, the settings file named before it was not loaded: " + profile + ": " + c.reason +
-                        "\r\n"),
+    EXPECT_NE(said.find(target + ": not transformed, the settings file named before it was not loaded: " + profile +
+                        ": " + c.reason + "\r\n"),
               std::string::npos)
         << said;
     EXPECT_NE(app::gShell, nullptr);
