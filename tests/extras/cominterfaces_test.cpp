@@ -78,7 +78,7 @@ TEST(ComInterfaces, PictureSlotsAreNotImplementedAndTouchNoOutput) {
     const char* name;
     HResult (*call)(IPICTURE&, Outputs&);
   };
-  const Slot slots[] = {
+  const Slot rows[] = {
       {"get_Handle", [](IPICTURE& p, Outputs& o) { return p.GET_HANDLE(&o.handle); }},
       {"get_hPal", [](IPICTURE& p, Outputs& o) { return p.GET_HPAL(&o.handle); }},
       {"get_Type", [](IPICTURE& p, Outputs& o) { return p.GET_TYPE(&o.type); }},
@@ -99,7 +99,7 @@ TEST(ComInterfaces, PictureSlotsAreNotImplementedAndTouchNoOutput) {
       {"get_Attributes", [](IPICTURE& p, Outputs& o) { return p.GET_ATTRIBUTES(&o.count32); }},
   };
   IPICTURE* picture = IPICTURE::create();
-  for (const Slot& slot : slots) {
+  for (const Slot& slot : rows) {
     SCOPED_TRACE(slot.name);
     Outputs outputs;
     EXPECT_EQ(slot.call(*picture, outputs), kE_NOTIMPL);
@@ -114,7 +114,7 @@ TEST(ComInterfaces, StreamSlotsReadNothingAndOnlyCopyToAndRevertSucceed) {
     HResult result;
     HResult (*call)(ISTREAM&, Outputs&);
   };
-  const Slot slots[] = {
+  const Slot rows[] = {
       {"Read", kE_NOTIMPL, [](ISTREAM& s, Outputs& o) { return s.READ(o.buffer.data(), 16, &o.count32); }},
       {"Read nothing", kE_NOTIMPL, [](ISTREAM& s, Outputs& o) { return s.READ(o.buffer.data(), 0, &o.count32); }},
       {"Write", kE_NOTIMPL, [](ISTREAM& s, Outputs& o) { return s.WRITE("abc", 3, &o.count32); }},
@@ -130,7 +130,7 @@ TEST(ComInterfaces, StreamSlotsReadNothingAndOnlyCopyToAndRevertSucceed) {
       {"Clone", kE_NOTIMPL, [](ISTREAM& s, Outputs& o) { return s.CLONE(&o.clone); }},
   };
   ISTREAM* stream = ISTREAM::create();
-  for (const Slot& slot : slots) {
+  for (const Slot& slot : rows) {
     SCOPED_TRACE(slot.name);
     Outputs outputs;
     EXPECT_EQ(slot.call(*stream, outputs), slot.result);
