@@ -157,6 +157,22 @@ inline bool readingOfAny(const std::vector<std::string_view>& fields, double val
   return false;
 }
 
+// The lines of the source as a line reader finds them: CR, LF or CR LF end a line; a UTF-8
+// byte-order mark in front is no part of the first.
+inline std::vector<std::string> linesOf(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
 inline void require(bool holds) {
   if (!holds) __builtin_trap();
 }

@@ -23,22 +23,6 @@ class NoSink : public vdm::filetrans::ErrorSink {
   void errorLine(const std::string&) override {}
 };
 
-// The lines of the source as a line reader finds them: CR, LF or CR LF end a line; a UTF-8
-// byte-order mark in front is no part of the first.
-std::vector<std::string> linesOf(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back() += text[i];
-    }
-  }
-  return lines;
-}
-
 // Every value of the point is the number of a whole field of `text` (a name in front of it passed
 // over, and with `behind` a text behind it): the fields lie between blanks, tabs, semicolons
 // and commas (and line breaks and `sep`), or only between `sep` and line breaks.
@@ -109,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   TextLineColumnReader reader(source.file(), o, texts, record, sink, o.notationSource != 0);
-  const std::vector<std::string> lines = linesOf(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
+  const std::vector<std::string> lines =
+      strict::linesOf(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
   const bool cut = o.widthX != 0 || o.widthY != 0 || (o.threeD && o.widthH != 0);
   for (long line = 1;; ++line) {
     const int code = reader.read(point, error, line);

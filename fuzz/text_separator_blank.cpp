@@ -25,22 +25,6 @@ class NoSink : public vdm::filetrans::ErrorSink {
   void errorLine(const std::string&) override {}
 };
 
-// The lines of the source as a line reader finds them: CR, LF or CR LF end a line; a UTF-8
-// byte-order mark in front is no part of the first.
-std::vector<std::string> linesOf(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back() += text[i];
-    }
-  }
-  return lines;
-}
-
 // The pieces of the text between the separators.
 std::vector<std::string_view> fieldsOf(std::string_view text, std::string_view sep) {
   std::vector<std::string_view> fields;
@@ -78,7 +62,8 @@ void checkPoint(std::string line, const vdm::filetrans::FileOptions& o, const vd
     }
   }
   const std::string_view sep = o.sourceSeparator;
-  strict::require(strict::readingOfAny(whole, p.x, sep, true, true));
+  // Swapped, x is the second value, which may share its field with the height.
+  strict::require(strict::readingOfAny(o.swappedSource ? fields : whole, p.x, sep, true, true));
   strict::require(strict::readingOfAny(fields, p.y, sep, true, true));
   if (o.threeD) strict::require(strict::readingOfAny(fields, p.h, sep, true, true));
 }
@@ -128,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   const std::vector<std::string> sourceLines =
-      linesOf(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
+      strict::linesOf(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
   std::unique_ptr<PointReader> lines;
   if (reader < 2) {
     lines = std::make_unique<BlankNotationLineReader>(source.file(), o, texts, record, sink, reader == 0);

@@ -216,6 +216,26 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
     return true;
 }
 
+namespace {
+
+// Hands a started child to a thread of its own that waits for its end. Without such a waiter the
+// child would stay a zombie and its end untold: when no thread can be had, the child is ended here.
+bool detachWaiter(pid_t child, std::function<void()> wait, const std::string& program, std::string* error) {
+    try {
+        std::thread(std::move(wait)).detach();
+        return true;
+    } catch (const std::system_error& failure) {
+        ::kill(child, SIGKILL);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        setError(error, program + ": " + failure.what());
+        return false;
+    }
+}
+
+}  // namespace
+
 bool startWatched(const std::string& program, const std::vector<std::string>& arguments,
                   std::function<void(int status)> ended, std::string* error) {
     const std::string resolved = resolveProgram(program, error);
@@ -241,18 +261,7 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
         if (got != child || !ended) return;
         ended(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
     };
-    try {
-        std::thread(std::move(wait)).detach();
-    } catch (const std::system_error& failure) {
-        // Without a waiter the process would stay a zombie and its end untold: end it here.
-        ::kill(child, SIGKILL);
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        setError(error, program + ": " + failure.what());
-        return false;
-    }
-    return true;
+    return detachWaiter(child, std::move(wait), program, error);
 }
 
 namespace {
@@ -333,19 +342,9 @@ bool SingleChildProgram::start(const std::string& program, const std::vector<std
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     };
-    try {
-        std::thread(std::move(wait)).detach();
-    } catch (const std::system_error& failure) {
-        // Without a waiter the child would stay a zombie: end it here, which takes no time.
-        ::kill(child, SIGKILL);
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-        state_->running = 0;
-        setError(error, program + ": " + failure.what());
-        return false;
-    }
-    return true;
+    if (detachWaiter(child, std::move(wait), program, error)) return true;
+    state_->running = 0;
+    return false;
 }
 
 bool openWebAddress(const std::string& address, std::string* error) {
