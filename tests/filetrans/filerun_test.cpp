@@ -233,38 +233,37 @@ TEST_F(EngineTest, PointsOutsideTheTargetsDomainAreErrorsNamingTheSystem) {
   }
 }
 
-// A 2D run from geocentric X/Y/Z has no Z to read: every point is an error saying so, and none is written
-// as if Z were 0.
-TEST_F(EngineTest, GeocentricSourceReadIn2DIsRefusedPointForPoint) {
-  writeFile(dir_ + "in.txt", "0;0\r\n4000000;700000\r\n");
-  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
-  o.sourceSelection = {500, 10, 1, 1000, false, false};
-  o.targetSelection = {6, 10, 1000, 1000, false, false};
-  RecordingHost host;
-  const RunResult r = runFile(o, texts_, folders_, host);
-  ASSERT_FALSE(r.failed) << r.message;
-  EXPECT_EQ(r.points, 0);
-  EXPECT_EQ(r.errors, 2);
-  for (const int record : {1, 2}) {
-    const std::string line = errorLineOf(linesOf(protocol()), texts_, record);
-    EXPECT_NE(line.find("geocentric (X/Y/Z): without Z"), std::string::npos) << record << ": " << line;
-  }
-}
-
-// Nor is X/Y/Z written in 2D as X and Y without their Z.
-TEST_F(EngineTest, GeocentricTargetIn2DIsRefusedPointForPoint) {
-  writeFile(dir_ + "in.txt", "10;50\r\n0;-90\r\n");
-  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
-  o.sourceSelection = {6, 10, 1000, 1000, false, false};
-  o.targetSelection = {500, 10, 1, 1000, false, false};
-  RecordingHost host;
-  const RunResult r = runFile(o, texts_, folders_, host);
-  ASSERT_FALSE(r.failed) << r.message;
-  EXPECT_EQ(r.points, 0);
-  EXPECT_EQ(r.errors, 2);
-  for (const int record : {1, 2}) {
-    const std::string line = errorLineOf(linesOf(protocol()), texts_, record);
-    EXPECT_NE(line.find("geocentric (X/Y/Z): in 2D its Z would be lost"), std::string::npos) << record << ": " << line;
+// Geocentric X/Y/Z in 2D: read, it has no Z; written, it would lose its Z. Every point is an error
+// saying so, and none is written as if Z were 0 or dropped.
+TEST_F(EngineTest, GeocentricSystemsIn2DAreRefusedPointForPoint) {
+  struct Row {
+    const char* what;
+    const char* points;
+    bool geocentricSource;
+    const char* said;
+  };
+  const Row rows[] = {
+      {"source", "0;0\r\n4000000;700000\r\n", true, "geocentric (X/Y/Z): without Z"},
+      {"target", "10;50\r\n0;-90\r\n", false, "geocentric (X/Y/Z): in 2D its Z would be lost"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    writeFile(dir_ + "in.txt", row.points);
+    std::filesystem::remove(folders_.protocol + kProtocolFileName);  // each row reads its own run
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+    const Selection geocentric{500, 10, 1, 1000, false, false};
+    const Selection degrees{6, 10, 1000, 1000, false, false};
+    o.sourceSelection = row.geocentricSource ? geocentric : degrees;
+    o.targetSelection = row.geocentricSource ? degrees : geocentric;
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(r.failed) << r.message;
+    EXPECT_EQ(r.points, 0);
+    EXPECT_EQ(r.errors, 2);
+    for (const int record : {1, 2}) {
+      const std::string line = errorLineOf(linesOf(protocol()), texts_, record);
+      EXPECT_NE(line.find(row.said), std::string::npos) << record << ": " << line;
+    }
   }
 }
 

@@ -218,6 +218,18 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
 
 namespace {
 
+// Starts the program with the attributes given (and releases them): its process id, or 0 with the
+// reason in `error`.
+pid_t spawnWith(posix_spawnattr_t& attributes, const std::string& resolved, ArgumentVector& argv,
+                const std::string& program, std::string* error) {
+    pid_t child = 0;
+    const int code = ::posix_spawn(&child, resolved.c_str(), nullptr, &attributes, argv.argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (code == 0) return child;
+    setError(error, program + ": " + std::strerror(code));
+    return 0;
+}
+
 // Hands a started child to a thread of its own that waits for its end. Without such a waiter the
 // child would stay a zombie and its end untold: when no thread can be had, the child is ended here.
 bool detachWaiter(pid_t child, std::function<void()> wait, const std::string& program, std::string* error) {
@@ -245,13 +257,8 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t child = 0;
-    const int code = ::posix_spawn(&child, resolved.c_str(), nullptr, &attributes, argv.argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    if (code != 0) {
-        setError(error, program + ": " + std::strerror(code));
-        return false;
-    }
+    const pid_t child = spawnWith(attributes, resolved, argv, program, error);
+    if (child <= 0) return false;
     auto wait = [child, ended = std::move(ended)] {
         int status = 0;
         pid_t got = 0;
@@ -319,13 +326,8 @@ bool SingleChildProgram::start(const std::string& program, const std::vector<std
     ::posix_spawnattr_setsigmask(&attributes, &none);
     ::posix_spawnattr_setsigdefault(&attributes, &terminate);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t child = 0;
-    const int code = ::posix_spawn(&child, resolved.c_str(), nullptr, &attributes, argv.argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    if (code != 0) {
-        setError(error, program + ": " + std::strerror(code));
-        return false;
-    }
+    const pid_t child = spawnWith(attributes, resolved, argv, program, error);
+    if (child <= 0) return false;
     state_->running = child;
 
     // The waiter first waits for the end without reaping, forgets the child under the lock, and
