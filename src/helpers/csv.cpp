@@ -201,7 +201,7 @@ std::vector<FieldValue> FASTTOKENCSVARRAY(std::string_view line, std::string_vie
                                           bool numeric) {
     std::vector<FieldValue> items;
     auto item = [numeric](const std::string& content, bool quoted) {
-        return numeric && !quoted ? FieldValue(readNumberComma(content)) : FieldValue(content);
+        return numeric && !quoted ? FieldValue(textValue(content, DecimalMarks::PointOrComma)) : FieldValue(content);
     };
     scanCsv(
         line, separatorByte(separator), quoteByte(quote), [](std::size_t) { return true; },

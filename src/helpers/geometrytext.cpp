@@ -27,7 +27,7 @@ std::string geometryText(std::initializer_list<int> values) {
 
 int geometryValue(std::string_view text, int index) {
     const std::size_t from = static_cast<std::size_t>(index) * kGeometryFieldChars;
-    return from < text.size() ? static_cast<int>(readNumber(text.substr(from, kGeometryFieldChars))) : 0;
+    return from < text.size() ? static_cast<int>(textValue(text.substr(from, kGeometryFieldChars))) : 0;
 }
 
 }  // namespace vdm

@@ -44,9 +44,9 @@ std::string asciiLower(std::string_view s) {
     return out;
 }
 
-// The whole number a value starts with, as the settings read numbers: 0 when there is none.
-int leadingWholeNumber(std::string_view text) {
-    const double value = readNumber(text);
+// The whole number of a value, as the settings read numbers: 0 when it holds none.
+int wholeNumber(std::string_view text) {
+    const double value = textValue(text);
     if (!(value > -2147483648.0 && value < 2147483648.0)) return 0;
     return static_cast<int>(value);
 }
@@ -153,7 +153,7 @@ LanguageFile LanguageFile::parse(std::string_view bytes) {
     } else {
         // The declaration and everything around it is ASCII, so the raw bytes tell the code page.
         const auto declared = ProfileDocument::parse(bytes).value(kLanguageSection, "LANG_CODEPAGE_FILE");
-        const int number = declared ? leadingWholeNumber(*declared) : 0;
+        const int number = declared ? wholeNumber(*declared) : 0;
         file.codePage_ = isConvertibleCodePage(number) ? number : ansiCodePage();
     }
     // Converting before parsing keeps the bytes of a multi-byte code page from being read as brackets.
@@ -239,9 +239,9 @@ std::vector<SprachRow> readLanguageTable(const std::string& folder) {
         row.name = *display;
         row.code = asciiLower(file->text(kLanguageSection, "LANG_ISO").value_or(name.substr(4, 3)));
         row.group = row.code == "ger" ? 1 : 2;
-        const int declared = leadingWholeNumber(file->text(kLanguageSection, "LANG_CODEPAGE_FILE").value_or(""));
+        const int declared = wholeNumber(file->text(kLanguageSection, "LANG_CODEPAGE_FILE").value_or(""));
         row.codePage = isConvertibleCodePage(declared) && declared != ansi ? declared : 0;
-        const int needed = leadingWholeNumber(file->text(kLanguageSection, "LANG_CODEPAGE_COMP").value_or(""));
+        const int needed = wholeNumber(file->text(kLanguageSection, "LANG_CODEPAGE_COMP").value_or(""));
         row.warning = !(needed > 0 && needed == ansi);
         table.push_back(std::move(row));
     }

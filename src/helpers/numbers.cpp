@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "helpers/numberfield.h"
+
 namespace vdm {
 
 namespace {
@@ -135,7 +137,7 @@ std::string normalForm(double value, int width, bool cut) {
         return stars(width);
     }
     // Rounds the already rounded text once more, as the shown text is what the user saw.
-    return withoutLeadingBlanks(fixedNumber(readNumber(text), width, std::max(0, width - point)));
+    return withoutLeadingBlanks(fixedNumber(textValue(text), width, std::max(0, width - point)));
 }
 
 // The finite value with the given decimals, fewer when it would not fit width, into buf; the
@@ -234,7 +236,18 @@ void appendFORMNUMZERO(std::string& out, NumValue value, int width, int decimals
     appendPadded(out, value.value(), width, decimals, comma, true);
 }
 
-NumValue::NumValue(std::string_view text) : value_(readNumberComma(text)) {}
+NumValue::NumValue(std::string_view text) : value_(textValue(text, DecimalMarks::PointOrComma)) {}
+
+std::optional<double> textNumber(std::string_view text, DecimalMarks marks) {
+    FieldNumber number = readFieldNumber(text);
+    if (!number && marks == DecimalMarks::PointOrComma && text.find(',') != std::string_view::npos) {
+        number = readFieldNumber(text, FieldRules{','});
+    }
+    if (!number) return std::nullopt;
+    return number.value;
+}
+
+double textValue(std::string_view text, DecimalMarks marks) { return textNumber(text, marks).value_or(0.0); }
 
 double readNumber(std::string_view text) {
     std::size_t i = 0;
@@ -315,7 +328,7 @@ std::optional<double> numberField(std::string_view text) {
 }
 
 std::optional<double> multiplierField(std::string_view text) {
-    const std::optional<double> value = numberField(text);
+    const std::optional<double> value = textNumber(text, DecimalMarks::PointOrComma);
     if (!value || *value == 0.0) return std::nullopt;
     return value;
 }

@@ -1,5 +1,5 @@
 // Number texts of the program: coordinates and parameters as fixed, normal and padded texts, and the
-// reader of a number at the start of a text. Always "." as decimal point, whatever the locale;
+// reading of a number a user typed or a file gave. Always "." as decimal point, whatever the locale;
 // "," only when a caller asks for it. Owns no state and never touches a global separator setting.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace vdm {
 
-// A value given either as a number or as a text holding one (its first "," read as ".").
+// A value given either as a number or as a text holding one (textValue with a point or a comma).
 class NumValue {
 public:
     template <typename T, std::enable_if_t<std::is_arithmetic_v<T>, int> = 0>
@@ -24,20 +24,29 @@ private:
     double value_ = 0.0;
 };
 
-// The number at the start of the text: leading blanks, an optional sign, digits with at most one ".";
-// reading stops at the first other byte. 0 when the text holds no number in front (or one too large).
-double readNumber(std::string_view text);
-// readNumber after the text's first "," has become ".".
-double readNumberComma(std::string_view text);
+// The decimal marks a text may use: "." only, or "." or "," (never both in one number).
+enum class DecimalMarks { Point, PointOrComma };
 
-// The value of a field that must hold one number and nothing else: blanks and tabs around it, an
-// optional sign, digits with at most one "." (at least one digit), an optional exponent ("e5",
-// "E-03"). None for anything else ("12.5abc", "1 2", "0x1F", "1.2.3", "-", "nan") and for a value
-// beyond the range of a double, so that a partly read field never passes as a coordinate.
+// The number of a text a user typed or a file gave, read by the one grammar of a field
+// (readFieldNumber): the whole text, blanks and tabs around it aside, is the number ("1'000",
+// "1 000.5", "-5" with the minus sign U+2212), or the text holds none ("12.5abc", "", "1.2.3").
+// With PointOrComma a "," may be the decimal mark instead ("1 000,5"); since the grammar never
+// takes the other mark inside a number, a text has at most one reading.
+std::optional<double> textNumber(std::string_view text, DecimalMarks marks = DecimalMarks::Point);
+// textNumber, 0 for a text that holds no number: for fields that show back what they read, so
+// that a refused text shows as 0 and never carries a value.
+double textValue(std::string_view text, DecimalMarks marks = DecimalMarks::Point);
+
+// No new use: the prefix scans and the field test the file readers used before the grammar of a
+// field (textNumber, readFieldNumber). readNumber takes the number at the start of a text ("12.5abc"
+// is 12.5, "1'000" is 1); readNumberComma does so after the first "," has become "."; numberField
+// takes blanks, a sign, digits, one "." and an exponent, and nothing else.
+double readNumber(std::string_view text);
+double readNumberComma(std::string_view text);
 std::optional<double> numberField(std::string_view text);
 
-// A multiplier: a number field that is not 0. A factor of 0 collapses every point to one value, so
-// it is as unusable as a text that holds no number.
+// A multiplier: a text's number (textNumber, with a point or a comma) that is not 0. A factor of 0
+// collapses every point to one value, so it is as unusable as a text that holds no number.
 std::optional<double> multiplierField(std::string_view text);
 
 // The value rounded to `decimals` decimals ("." and the decimals only when decimals >= 1), right-aligned

@@ -81,7 +81,8 @@ std::vector<FieldValue> FASTTOKENWHITEARRAY(std::string_view text, std::string_v
                                             bool numeric) {
     return collect([&](auto add) { eachWhiteToken(text, ByteSet(delimiters), add); }, maxCount,
                    [numeric](std::string_view token) {
-                       return numeric ? FieldValue(readNumberComma(token)) : FieldValue(std::string(token));
+                       return numeric ? FieldValue(textValue(token, DecimalMarks::PointOrComma))
+                                      : FieldValue(std::string(token));
                    });
 }
 
@@ -94,7 +95,7 @@ std::vector<FieldValue> FASTTOKENSEPARRAY(std::string_view text, std::string_vie
                                           bool numeric) {
     return collect([&](auto add) { eachSepField(text, ByteSet(separators), add); }, maxCount,
                    [numeric](std::string_view field) {
-                       return numeric && !field.empty() ? FieldValue(readNumberComma(field))
+                       return numeric && !field.empty() ? FieldValue(textValue(field, DecimalMarks::PointOrComma))
                                                         : FieldValue(std::string(field));
                    });
 }

@@ -16,7 +16,7 @@ namespace vdm {
 using FieldValue = std::variant<std::string, double>;
 
 // White rule: tokens are maximal runs of non-delimiters, never empty. At most maxCount items.
-// Numeric: every token is read as a number (its first "," taken as ".").
+// Numeric: every token is read as a number (textValue, with a point or a comma; 0 when it holds none).
 std::vector<FieldValue> FASTTOKENWHITEARRAY(std::string_view text, std::string_view delimiters, std::size_t maxCount,
                                             bool numeric);
 std::vector<std::string> FASTTOKENWHITEARRAY3(std::string_view text, std::string_view delimiters, std::size_t maxCount);

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace vdm {
 namespace {
@@ -59,7 +62,8 @@ const Row kExamples[] = {
     {Fn::Norm, 298.25722356328, 10, 1, false, "298.257224"},
     {Fn::Norm, "", 12, 1, false, "0.0"},
     {Fn::Norm, "abc", 15, 1, false, "0.0"},
-    {Fn::Norm, "1,234.5", 15, 1, false, "1.234"},
+    {Fn::Norm, "1,234.5", 15, 1, false, "0.0"},  // two kinds of decimal mark: no number
+    {Fn::Norm, "1 000,5", 15, 1, false, "1000.5"},
     {Fn::Norm, 12345678901234.0, 15, 1, false, "12345678901234"},  // ".0" dropped to fit
     {Fn::Norm, 12345678901234.0, 16, 1, false, "12345678901234.0"},
     {Fn::Norm, 1e15, 17, 1, false, "*****************"},  // no room for a point
@@ -198,6 +202,47 @@ TEST(Numbers, NumberFieldTakesOnlyAWholeNumber) {
         if (value) EXPECT_DOUBLE_EQ(*value, *c.expected);
     }
     EXPECT_EQ(numberField(std::string(400, '9')), std::nullopt);
+}
+
+// What a user types into a value field, a summand or a parameter, or a file gives for one: the
+// whole text is the number or it holds none, and one that holds none shows as 0.
+TEST(Numbers, TextsAreReadWholeByTheFieldGrammar) {
+    using std::nullopt;
+    const struct {
+        std::string text;
+        std::optional<double> point;         // DecimalMarks::Point
+        std::optional<double> pointOrComma;  // DecimalMarks::PointOrComma
+    } cases[] = {
+        {"1'000", 1000, 1000},
+        {"\xE2\x88\x92"
+         "5",
+         -5, -5},  // the minus sign U+2212
+        {"\xE2\x80\x93"
+         "5",
+         nullopt, nullopt},  // an en dash is no sign
+        {"12.5abc", nullopt, nullopt},
+        {"1 000.5", 1000.5, 1000.5},
+        {"1 000,5", nullopt, 1000.5},
+        {"1,5", nullopt, 1.5},
+        {"1,234.5", nullopt, nullopt},
+        {"1.2.3", nullopt, nullopt},
+        {"1 2", nullopt, nullopt},
+        {"- 5", nullopt, nullopt},
+        {" \t-12.5 ", -12.5, -12.5},
+        {"1e3", 1000, 1000},
+        {"", nullopt, nullopt},
+        {"   ", nullopt, nullopt},
+        {"abc", nullopt, nullopt},
+        {std::string(400, '9'), nullopt, nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const auto& [marks, expected] :
+             {std::pair{DecimalMarks::Point, c.point}, std::pair{DecimalMarks::PointOrComma, c.pointOrComma}}) {
+            EXPECT_EQ(textNumber(c.text, marks), expected);
+            EXPECT_EQ(textValue(c.text, marks), expected.value_or(0.0));
+        }
+    }
 }
 
 // Fixed notation is written without std::to_chars for the common values: its text must stay
