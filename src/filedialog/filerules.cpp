@@ -168,7 +168,7 @@ std::string correctedField(const std::string& name, const std::string& text) {
   if (isName(name, {"NACHKOMMAANZAHL", "ZEILENUEBERLESEN"})) return blank(text) ? "0" : text;
   if (name.rfind("WORTFILTER", 0) == 0 || name.rfind("WORTSELEKT", 0) == 0) return upper(trimmed(text));
   if (isName(name, {"XMIN", "XMAX", "YMIN", "YMAX"})) {
-    return text.empty() ? text : NORMNUM(readNumber(trimmed(text)), kLimitWidth, true);
+    return text.empty() ? text : NORMNUM(textValue(text), kLimitWidth, true);
   }
   return text;
 }
@@ -191,7 +191,7 @@ void packWords(std::array<std::string, 3>& w) {
 
 void orderLimits(std::string& minimum, std::string& maximum) {
   if (blank(minimum) || blank(maximum)) return;
-  if (readNumber(trimmed(minimum)) > readNumber(trimmed(maximum))) std::swap(minimum, maximum);
+  if (textValue(minimum) > textValue(maximum)) std::swap(minimum, maximum);
 }
 
 std::string separatorShown(const std::string& stored) {

@@ -22,8 +22,9 @@ SideFactors sideFactors(const Scaling& scaling, const Selection& side, bool nume
     }
   }
   if (f.add) {
-    f.xSummand = readNumber(scaling.xSummand);
-    f.ySummand = readNumber(scaling.ySummand);
+    // A summand that holds no number adds nothing, as the window shows it: 0.
+    f.xSummand = textValue(scaling.xSummand, DecimalMarks::PointOrComma);
+    f.ySummand = textValue(scaling.ySummand, DecimalMarks::PointOrComma);
   }
   return f;
 }

@@ -175,12 +175,12 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERT() {
   double x = 0.0, y = 0.0, h = 0.0;
   std::string notation;
   if (NKOORDTYPQ_ == 0) {
-    x = readNumber(text(ODCKOORDQX));
-    y = readNumber(text(ODCKOORDQY));
+    x = textValue(text(ODCKOORDQX));
+    y = textValue(text(ODCKOORDQY));
   } else {
     notation = trimmed(text(ODCKOORDQX));
   }
-  if (g3DModus) h = readNumber(text(ODCELLHGTQ));
+  if (g3DModus) h = textValue(text(ODCELLHGTQ));
   if (!SCHREIBEQUELL(x, y, notation, h)) return *this;
 
   sideFactors(true).apply(x, y);

@@ -162,12 +162,12 @@ bool DTAKOORDTRANS::BERECHNENMAPSERVICE(double& longitude, double& latitude) {
   double x = 0.0, y = 0.0, h = 0.0;
   std::string notation;
   if (NKOORDTYPQ_ == 0) {
-    x = readNumber(ODCKOORDQX->text().toStdString());
-    y = readNumber(ODCKOORDQY->text().toStdString());
+    x = textValue(ODCKOORDQX->text().toStdString());
+    y = textValue(ODCKOORDQY->text().toStdString());
   } else {
     notation = trimmed(ODCKOORDQX->text().toStdString());
   }
-  if (g3DModus) h = readNumber(ODCELLHGTQ->text().toStdString());
+  if (g3DModus) h = textValue(ODCELLHGTQ->text().toStdString());
   SCHREIBEQUELL(x, y, notation, h);
   sideFactors(true).apply(x, y);
 

@@ -179,9 +179,9 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
     shownSystemQ_ = newSystem;
     bool kept = false;
     if (isNotationSystem(oldSystemQ) && isNotationSystem(newSystem)) {
-      double x = readNumber(ODCKOORDQX->text().toStdString());
-      double y = readNumber(ODCKOORDQY->text().toStdString());
-      const double h = readNumber(ODCELLHGTQ->text().toStdString());
+      double x = textValue(ODCKOORDQX->text().toStdString());
+      double y = textValue(ODCKOORDQY->text().toStdString());
+      const double h = textValue(ODCELLHGTQ->text().toStdString());
       if (NOTATIONWECHSEL(x, y, oldSystemQ, newSystem)) {
         if (SCHREIBEQUELL(x, y, std::string(), h) && recalculate) {
           BERECHNEN();

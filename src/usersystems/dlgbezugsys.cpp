@@ -157,7 +157,7 @@ T* find(const gui::Window& window, const std::string& name) {
 
 double stepValue(const std::array<gui::SingleLineEdit*, kDatumValues>& edits, std::size_t index, int method) {
   if (method == kMolodensky && isRotationOrScale(index)) return 0.0;
-  return readNumber(edits[index]->TextValue());
+  return textValue(edits[index]->TextValue(), DecimalMarks::PointOrComma);
 }
 
 }  // namespace
@@ -285,7 +285,7 @@ void DLGBEZUGSYS::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
     return;
   }
   for (gui::SingleLineEdit* edit : values) {
-    if (edit == event.control) edit->SetTextValue(datumText(readNumberComma(edit->TextValue())));
+    if (edit == event.control) edit->SetTextValue(datumText(textValue(edit->TextValue(), DecimalMarks::PointOrComma)));
   }
   if (event.control->TextValue() != remembered_) LGESPEICHERT_ = false;
 }

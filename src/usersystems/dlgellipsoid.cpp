@@ -216,7 +216,7 @@ void DLGELLIPSOID::adjustSide(bool source) {
     }
     for (gui::Control* c : {s.major, s.minor, s.flattening}) c->Disable();
   }
-  showFlattening(s, readNumber(s.major->TextValue()), readNumber(s.minor->TextValue()));
+  showFlattening(s, textValue(s.major->TextValue()), textValue(s.minor->TextValue()));
 }
 
 void DLGELLIPSOID::ANPASSEN() {
@@ -232,8 +232,8 @@ void DLGELLIPSOID::SPEICHERN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
   mainwindow::UserEllipsoids ellipsoids = w->userEllipsoids();
-  ellipsoids.source = {WELLQ_, readNumber(HAGRQ->TextValue()), readNumber(HAKLQ->TextValue())};
-  ellipsoids.target = {WELLZ_, readNumber(HAGRZ->TextValue()), readNumber(HAKLZ->TextValue())};
+  ellipsoids.source = {WELLQ_, textValue(HAGRQ->TextValue()), textValue(HAKLQ->TextValue())};
+  ellipsoids.target = {WELLZ_, textValue(HAGRZ->TextValue()), textValue(HAKLZ->TextValue())};
   w->setUserEllipsoids(ellipsoids);
   w->BENUTZERELLIPSOID(3);
   ellipsoids = w->userEllipsoids();
@@ -271,14 +271,14 @@ void DLGELLIPSOID::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
   for (const bool source : {true, false}) {
     Side s = side(source);
     if (edit == s.major || edit == s.minor) {
-      const double v = readNumber(edit->TextValue());
+      const double v = textValue(edit->TextValue());
       edit->SetTextValue(axisText(v));
       if (edit->TextValue() != remembered_) {
         (edit == s.major ? s.rememberedMajor : s.rememberedMinor) = v;
         showFlattening(s, s.rememberedMajor, s.rememberedMinor);
       }
     } else if (edit == s.flattening) {
-      const double v = readNumber(edit->TextValue());
+      const double v = textValue(edit->TextValue());
       edit->SetTextValue(flatteningText(v));
       if (edit->TextValue() != remembered_) {
         const EllipsoidCheck check = semiMinorOf(s.rememberedMajor, v);
@@ -346,12 +346,12 @@ std::string DLGELLIPSOID::PROKONFLADEN() {
   HAKLZ->SetTextValue(content->targetMinor);
   CKOMMENTAR_ = content->comment;
   if (WELLQ_ == kUserEllipsoid) {
-    NMERKHAGRQ_ = readNumber(content->sourceMajor);
-    NMERKHAKLQ_ = readNumber(content->sourceMinor);
+    NMERKHAGRQ_ = textValue(content->sourceMajor);
+    NMERKHAKLQ_ = textValue(content->sourceMinor);
   }
   if (WELLZ_ == kUserEllipsoid) {
-    NMERKHAGRZ_ = readNumber(content->targetMajor);
-    NMERKHAKLZ_ = readNumber(content->targetMinor);
+    NMERKHAGRZ_ = textValue(content->targetMajor);
+    NMERKHAKLZ_ = textValue(content->targetMinor);
   }
   ANPASSEN();
   SPEICHERN();

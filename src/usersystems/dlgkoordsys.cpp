@@ -253,7 +253,8 @@ void DLGKOORDSYS::SPEICHERN() {
       return;
     }
     system.type = type;
-    for (std::size_t i = 0; i < kUserParameters; ++i) system.parameters[i] = readNumber(row[i]);
+    for (std::size_t i = 0; i < kUserParameters; ++i)
+      system.parameters[i] = textValue(row[i], DecimalMarks::PointOrComma);
   };
   const State s1 = stateOf(WTYP1_, AWERTE1_);
   const State s2 = stateOf(WTYP2_, AWERTE2_);
@@ -307,7 +308,7 @@ void DLGKOORDSYS::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
   std::string text = event.control->TextValue();
   if (blank(text) && blank(remembered_)) return;
   if (!text.empty()) {
-    text = parameterText(readNumberComma(text));
+    text = parameterText(textValue(text, DecimalMarks::PointOrComma));
     event.control->SetTextValue(text);
   }
   if (text == remembered_) return;

@@ -89,13 +89,16 @@ constexpr ToolDialogInfo kInfo{
 }  // namespace
 
 bool switchApplies(bool ticked, const std::string& x, const std::string& y, double neutral) {
-  return ticked && (readNumber(x) != neutral || readNumber(y) != neutral);
+  return ticked &&
+         (textValue(x, DecimalMarks::PointOrComma) != neutral || textValue(y, DecimalMarks::PointOrComma) != neutral);
 }
 
-std::string normalisedSummand(const std::string& text) { return NORMNUM(readNumber(text), 12, true); }
+std::string normalisedSummand(const std::string& text) {
+  return NORMNUM(textValue(text, DecimalMarks::PointOrComma), 12, true);
+}
 
 std::string normalisedFactor(const std::string& text) {
-  // The same rule as the settings file and the runs: a factor is a whole number field other than 0.
+  // The same rule as the settings file and the runs: a factor is a number other than 0.
   const std::optional<double> value = multiplierField(text);
   return value ? NORMNUM(*value, 12, true) : std::string("1.0");
 }

@@ -109,7 +109,7 @@ std::optional<std::vector<std::string>> readLines(const std::string& path, const
 }
 
 int wordOf(const std::string& text) {
-  const double value = readNumber(text);
+  const double value = textValue(text);
   return value >= 0 && value <= 65535 ? static_cast<int>(value) : 0;
 }
 

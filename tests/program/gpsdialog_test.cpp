@@ -283,8 +283,8 @@ TEST_F(GpsDialog, LivePositionsAreTransformedLikeATypedPoint) {
   click(dialog, "BUTMESSEN");
   ASSERT_TRUE(gui::waitUntil([&] { return !text(dialog, "SLEOSTZ").empty(); }, kWaitMs));
   EXPECT_EQ(text(dialog, "SLEBREITE"), "4807.0380");
-  const double east = readNumber(text(dialog, "SLEOSTZ"));
-  const double north = readNumber(text(dialog, "SLENORDZ"));
+  const double east = textValue(text(dialog, "SLEOSTZ"));
+  const double north = textValue(text(dialog, "SLENORDZ"));
 
   // The same position typed into the main window and transformed there.
   mainwindow::DTAKOORDTRANS& w = main();
@@ -295,8 +295,8 @@ TEST_F(GpsDialog, LivePositionsAreTransformedLikeATypedPoint) {
   w.ODCKOORDQY->SetTextValue(y);
   w.BERECHNEN();
   ASSERT_FALSE(w.ODCKOORDZX->TextValue().empty()) << x << " " << y << " " << controls::gMeldung->GETFEHLER();
-  EXPECT_NEAR(readNumber(w.ODCKOORDZX->TextValue()), east, 1e-3);
-  EXPECT_NEAR(readNumber(w.ODCKOORDZY->TextValue()), north, 1e-3);
+  EXPECT_NEAR(textValue(w.ODCKOORDZX->TextValue()), east, 1e-3);
+  EXPECT_NEAR(textValue(w.ODCKOORDZY->TextValue()), north, 1e-3);
   closeIt();
   EXPECT_EQ(GETINISTRING("GpsFenster", "Status", ini()), "TF");
 }

@@ -141,5 +141,42 @@ TEST_F(SummandsWindow, TheNextSinglePointUsesTheTargetValues) {
   EXPECT_EQ(w.ODCKOORDZY->text().toStdString(), "10996579.607");
 }
 
+// A typed number is read whole wherever it is typed: grouped digits and the minus sign U+2212 are
+// numbers, and a text that holds none counts as 0 and shows so.
+TEST_F(SummandsWindow, TypedNumbersAreReadWholeAndATextWithoutOneShowsAsZero) {
+  DLGSUMMULT& window = toggleOpen();
+  window.TopWidget()->activateWindow();
+  ASSERT_TRUE(gui::waitUntil([&] { return window.TopWidget()->isActiveWindow(); }, kWaitMs));
+  gui::clickWidget(window.ODCKONSTZIEL);
+  type(window.ODCXKONSTZ, "1'000");
+  type(window.ODCYKONSTZ,
+       "\xE2\x88\x92"
+       "5");
+  type(window.ODCXKONSTQ, "12.5abc");
+  window.ODCYKONSTQ->setFocus();
+  EXPECT_TRUE(gui::waitUntil([&] { return window.ODCXKONSTQ->text() == "0.0"; }, kWaitMs));
+  EXPECT_EQ(window.ODCYKONSTZ->text().toStdString(), "-5.0");
+  EXPECT_FALSE(main().scaling(true).add);
+
+  DTAKOORDTRANS& w = main();
+  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+    type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
+    gui::pressKey(epsg, Qt::Key_Return);
+  }
+  type(w.ODCNKSSOLLZ, "3");
+  type(w.ODCKOORDQX, "3'500'000");
+  type(w.ODCKOORDQY, "5 500 000");
+  type(w.ODCELLHGTQ, "");
+  gui::clickWidget(w.OCCBUTBERECHNEN);
+  // Without the summands the point gives 499925.163457 5498239.803699.
+  EXPECT_EQ(w.ODCKOORDZX->text().toStdString(), "500925.163");
+  EXPECT_EQ(w.ODCKOORDZY->text().toStdString(), "5498234.804");
+  EXPECT_EQ(w.ODCKOORDQX->text().toStdString(), "3500000.0000000");
+
+  type(w.ODCKOORDQY, "5500000abc");
+  gui::clickWidget(w.OCCBUTBERECHNEN);
+  EXPECT_EQ(w.ODCKOORDQY->text().toStdString(), "0.0000000");
+}
+
 }  // namespace
 }  // namespace vdm::usersystems
