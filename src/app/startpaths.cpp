@@ -223,7 +223,7 @@ StartResult copySampleFiles(const std::string& progData, const std::string& user
   return copyNewerFiles(DIRECTORYA({source + "test_*.*", source + "veldomar.$$$"}), target);
 }
 
-double storedVersionNumber(std::string_view stored) { return readNumber(versionTail(stored)); }
+double storedVersionNumber(std::string_view stored) { return textValue(versionTail(stored)); }
 
 bool writeSettingsHeader(const std::string& file, std::string_view progTitel, std::string_view version,
                          std::string* reason) {
@@ -259,7 +259,7 @@ StartResult prepareSettingsFile(const StartFolders& folders, std::string_view pr
   if (sharedCopy && !sharedUnreadable) {
     const std::string stored = GETINISTRING("Copyright", "Version", shared);
     const double oldVersion = storedVersionNumber(stored);
-    const double newVersion = readNumber(version);
+    const double newVersion = textValue(version);
     bool upgradeInPlace = newVersion > oldVersion;
     if (INTEG(newVersion) > INTEG(oldVersion) && !ownUnreadable) {
       // Settings of an older major version may not fit this program: start anew, but never

@@ -45,7 +45,7 @@ std::string folderOrUserData(const std::string& value) {
 }
 
 int colourComponent(const std::string& text, std::size_t start) {
-  return std::clamp(static_cast<int>(readNumber(std::string_view(text).substr(start, 3))), 0, 255);
+  return std::clamp(static_cast<int>(textValue(std::string_view(text).substr(start, 3))), 0, 255);
 }
 
 }  // namespace
@@ -109,10 +109,10 @@ void WINSHELL::PROFILLADEN() {
   // Out-of-range values (a hand-edited file) fall back to the defaults, so that no later save can
   // write a value its field cannot hold.
   const std::string gradient = read("Gradient");
-  const double strength = gradient.empty() ? kDefaultGradient : readNumber(gradient);
+  const double strength = gradient.empty() ? kDefaultGradient : textValue(gradient);
   gGradient = strength >= 0.0 && strength <= kMaxGradient ? strength : kDefaultGradient;
   const std::string direction = read("GradDir");
-  const double code = direction.empty() ? kDefaultGradientDirection : readNumber(direction);
+  const double code = direction.empty() ? kDefaultGradientDirection : textValue(direction);
   gGradRichtung = code >= 0.0 && code <= kMaxGradientDirection ? static_cast<int>(code) : kDefaultGradientDirection;
 
   gTooltip = readLogic(read("Tooltip"));

@@ -27,7 +27,7 @@ std::string fourDigits(int value) { return FORMNUMZERO(value, 4, 0); }
 
 int readFour(const std::string& text, std::size_t from) {
   if (from >= text.size()) return 0;
-  return static_cast<int>(readNumber(std::string_view(text).substr(from, 4)));
+  return static_cast<int>(textValue(std::string_view(text).substr(from, 4)));
 }
 
 std::string trimRight(std::string text) {

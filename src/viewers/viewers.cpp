@@ -92,7 +92,7 @@ void DTATEXTQUELL::eightBitControls(bool on) {
 }
 
 void DTATEXTQUELL::BUTAKTUAL() {
-  const EightBitChoice choice{OCHECKOEM_->Checked(), static_cast<int>(readNumber(OSLECODEPAGE_->TextValue()))};
+  const EightBitChoice choice{OCHECKOEM_->Checked(), static_cast<int>(textValue(OSLECODEPAGE_->TextValue()))};
   const ViewText view = loadHead(CFILENAME_, choice);
   if (!view.opened) return error(kTextNoFile);
   if (view.partial) hint(kTextPartial);
