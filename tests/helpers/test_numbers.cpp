@@ -123,7 +123,8 @@ TEST(Numbers, WorkedExamplesUnderGermanLocale) {
     const auto previousGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     checkExamples();
-    EXPECT_DOUBLE_EQ(readNumber("  -12.5x"), -12.5);
+    EXPECT_DOUBLE_EQ(textValue(" -12.5 "), -12.5);
+    EXPECT_DOUBLE_EQ(textValue("1 000,5", DecimalMarks::PointOrComma), 1000.5);
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     std::locale::global(previousGlobal);
     std::setlocale(LC_ALL, previous.c_str());
