@@ -227,6 +227,9 @@ void WINSHELL::BATCHWORK() {
           }
           MainWindowPort* runner = main();
           if (runner == nullptr) break;
+          // The last pair's files are let go first: a source that was the last target (a → b,
+          // then b → c) is no clash with it.
+          runner->DEACTIVATEDATEIEN();
           runner->ACTIVATEDATEIQ(pair.input);
           runner->ACTIVATEDATEIZ(pair.output);
           runner->BERECHNEN();

@@ -544,7 +544,8 @@ TEST_F(BatchRun, SourcesAndTargetsWithoutAPartnerAreNamedAndTheRunEndsWithErrors
 }
 
 // A pair whose target is its own source, by any spelling, a hard link or a symbolic link either
-// way, leaves the source as it was and is named in the protocol with both paths.
+// way, leaves the source as it was and is named in the protocol with both paths; a pair whose
+// source was the last pair's target is no such pair.
 TEST_F(BatchRun, ASourceThatIsItsOwnTargetIsNamedAndKeptAsItWas) {
   setUtm32Identity();
   const std::string a = writeFile("a.txt", kBerlin);
@@ -572,6 +573,10 @@ TEST_F(BatchRun, ASourceThatIsItsOwnTargetIsNamedAndKeptAsItWas) {
               std::string::npos)
         << said;
   }
+  // A source that was the pair before's target is no clash: a → b, then b → c runs both.
+  EXPECT_TRUE(runBatch("$INPUT=" + a + "\r\n$OUTPUT=" + root_ + "b.csv\r\n$INPUT=" + root_ +
+                       "b.csv\r\n$OUTPUT=" + root_ + "c.csv\r\n$RUN\r\n"));
+  EXPECT_EQ(readAll(root_ + "c.csv"), kBerlin);
 }
 
 // A command file its group may write, as a umask of 002 leaves it, is not run; the notice says
