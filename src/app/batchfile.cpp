@@ -167,14 +167,29 @@ void BatchPairs::addOutput(const std::string& argument) {
   }
 }
 
-std::vector<BatchPair> BatchPairs::takeComplete() {
-  std::vector<BatchPair> pairs;
-  for (std::size_t i = 0; i < inputs_.size() && i < outputs_.size(); ++i) {
-    if (!inputs_[i].empty() && !outputs_[i].path.empty()) pairs.push_back(BatchPair{inputs_[i], outputs_[i].path});
+BatchRunFiles BatchPairs::takeComplete() {
+  BatchRunFiles files;
+  for (std::size_t i = 0; i < std::max(inputs_.size(), outputs_.size()); ++i) {
+    const std::string input = i < inputs_.size() ? inputs_[i] : std::string();
+    const std::string output = i < outputs_.size() ? outputs_[i].path : std::string();
+    if (!input.empty() && !output.empty()) {
+      files.pairs.push_back(BatchPair{input, output});
+    } else if (!input.empty()) {
+      files.loneInputs.push_back(input);
+    } else if (!output.empty()) {
+      files.loneOutputs.push_back(output);
+    }
   }
   inputs_.clear();
   outputs_.clear();
-  return pairs;
+  return files;
+}
+
+bool namesSameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code ec;
+  const bool same = std::filesystem::equivalent(a, b, ec);
+  return !ec && same;
 }
 
 }  // namespace vdm::app

@@ -56,6 +56,18 @@ struct BatchPair {
   std::string output;
 };
 
+// What one run takes from the files named since the last: the complete pairs, and the sources
+// and targets left without a partner, which are named rather than dropped.
+struct BatchRunFiles {
+  std::vector<BatchPair> pairs;
+  std::vector<std::string> loneInputs;
+  std::vector<std::string> loneOutputs;
+};
+
+// Two paths that name one file: the same text, or one file reached by two spellings, a link or
+// a hard link.
+bool namesSameFile(const std::string& a, const std::string& b);
+
 // The source and target files named since the last run, paired by position: the i-th source with
 // the i-th target. A source named without a target therefore pairs with the next target named.
 class BatchPairs {
@@ -66,8 +78,9 @@ class BatchPairs {
   // A file adds one target; a pattern with "*." gives the default targets a folder and an
   // extension instead (the source's own extension when the pattern has none).
   void addOutput(const std::string& argument);
-  // The positions that have both a source and a target, in order; both lists are emptied.
-  std::vector<BatchPair> takeComplete();
+  // The positions that have both a source and a target, in order, and the sources and targets
+  // at positions without a partner; both lists are emptied.
+  BatchRunFiles takeComplete();
 
  private:
   struct Target {

@@ -53,8 +53,9 @@ class MainWindowPort {
   virtual bool summandOrMultiplierOn() const { return false; }
   // What a batch command file asks of the main window; a window without them ignores it.
   // Loads a profile file (an empty path asks the user for one); `failure` names the file and why
-  // nothing of it was applied, and stays empty when it was.
-  virtual void PROKONFLADEN(const std::string& /*path*/, std::string& /*failure*/) {}
+  // nothing of it was applied, and stays empty when it was. `systemsReplaced` is set when the
+  // coordinate systems it names could not be set and defaults took their place.
+  virtual void PROKONFLADEN(const std::string& /*path*/, std::string& /*failure*/, bool& /*systemsReplaced*/) {}
   virtual void SETBEREICHSGRENZEN(bool /*on*/) {}
   // False blocks the user's access to the program, true gives it back.
   virtual void CONTROLZUGRIFF(bool /*access*/) {}

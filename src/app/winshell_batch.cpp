@@ -38,6 +38,10 @@ constexpr int kTextIsLink = 49;
 constexpr int kTextNotRegular = 50;
 constexpr int kTextWritableByOthers = 51;
 constexpr int kTextOtherUsers = 52;
+constexpr int kTextNoTarget = 53;
+constexpr int kTextNoSource = 54;
+constexpr int kTextSameFile = 55;
+constexpr int kTextSystemsReplaced = 56;
 constexpr std::size_t kReadChunkBytes = 65536;
 
 std::vector<long long> fileIdentity(const struct stat& info) {
@@ -114,7 +118,8 @@ void WINSHELL::BATCHWORK() {
   if (fileIdentity(info) == batchFileSkipped_) return;
   if (!trustedCommandFile(info)) {
     batchFileSkipped_ = fileIdentity(info);
-    if (meldung != nullptr) meldung->MELDUNGFEHLER(ASPR_[kTextNotTrusted] + " " + path);
+    // The file is not looked at again until it changes: the notice waits for the user.
+    if (meldung != nullptr) meldung->errorUntilClosed(ASPR_[kTextNotTrusted] + " " + path);
     return;
   }
   const std::optional<std::string> text = readCommandFile(path, info);
@@ -150,9 +155,10 @@ void WINSHELL::BATCHWORK() {
   std::string wideEncoding;
   const std::vector<std::string> lines = batchFileLines(*text, wideEncoding);
   if (!wideEncoding.empty()) report(withArgument(ASPR_[kTextWideCommandFile], wideEncoding) + " " + path);
-  // The settings file that last failed to load, with the reason: the files named after it are not
-  // run with whatever settings happen to be in place, until another one loads.
-  std::string profileFailure;
+  // Why the pairs named after the last settings file are not run, empty when they are: one that
+  // failed to load, or one whose coordinate systems gave way to defaults. They are not run with
+  // settings the user did not ask for, until another one loads.
+  std::string pairsStopped;
   std::size_t lineNumber = 0;
   for (const std::string& raw : lines) {
     ++lineNumber;
@@ -169,18 +175,25 @@ void WINSHELL::BATCHWORK() {
       if (!target->protocolLine(note) && controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(note);
     }
     switch (line.command) {
-      case BatchCommand::Config:
-        profileFailure.clear();
+      case BatchCommand::Config: {
+        pairsStopped.clear();
+        std::string failure;
+        bool systemsReplaced = false;
         if (const int refusal = line.hasArgument ? profileRefusal(line.argument) : 0; refusal != 0) {
-          profileFailure = line.argument + ": " + ASPR_[refusal];
-          report(ASPR_[kTextProfileNotTrusted] + " " + profileFailure);
+          failure = line.argument + ": " + ASPR_[refusal];
+          report(ASPR_[kTextProfileNotTrusted] + " " + failure);
         } else {
-          target->PROKONFLADEN(line.argument, profileFailure);
+          target->PROKONFLADEN(line.argument, failure, systemsReplaced);
           // The main window has shown why; the protocol keeps it beside the runs it stops.
-          if (!profileFailure.empty() && main() != nullptr)
-            main()->protocolLine(ASPR_[kTextProfileNotLoaded] + " " + profileFailure);
+          if (!failure.empty() && main() != nullptr) main()->protocolLine(ASPR_[kTextProfileNotLoaded] + " " + failure);
+        }
+        if (!failure.empty()) {
+          pairsStopped = ASPR_[kTextPairNotRun] + " " + failure;
+        } else if (systemsReplaced) {
+          pairsStopped = ASPR_[kTextSystemsReplaced] + " " + line.argument;
         }
         break;
+      }
       case BatchCommand::RangeOff:
         target->SETBEREICHSGRENZEN(false);
         break;
@@ -193,25 +206,37 @@ void WINSHELL::BATCHWORK() {
       case BatchCommand::Output:
         pairs.addOutput(line.argument);
         break;
-      case BatchCommand::Run:
+      case BatchCommand::Run: {
         if (!fileModeEnded) {
           target->DEACTIVATEDATEIEN();
           fileModeEnded = true;
         }
-        for (const BatchPair& pair : pairs.takeComplete()) {
-          if (!profileFailure.empty()) {
-            // Its target stays as it was.
-            report(pair.output + ": " + ASPR_[kTextPairNotRun] + " " + profileFailure);
+        const BatchRunFiles files = pairs.takeComplete();
+        // A file named without its partner is a request not carried out: said, never dropped.
+        for (const std::string& input : files.loneInputs) report(input + ": " + ASPR_[kTextNoTarget]);
+        for (const std::string& output : files.loneOutputs) report(output + ": " + ASPR_[kTextNoSource]);
+        for (const BatchPair& pair : files.pairs) {
+          // In both cases its target stays as it was.
+          if (!pairsStopped.empty()) {
+            report(pair.output + ": " + pairsStopped);
+            continue;
+          }
+          if (namesSameFile(pair.input, pair.output)) {
+            report(pair.output + ": " + ASPR_[kTextSameFile] + " " + pair.input);
             continue;
           }
           MainWindowPort* runner = main();
           if (runner == nullptr) break;
+          // The last pair's files are let go first: a source that was the last target (a → b,
+          // then b → c) is no clash with it.
+          runner->DEACTIVATEDATEIEN();
           runner->ACTIVATEDATEIQ(pair.input);
           runner->ACTIVATEDATEIZ(pair.output);
           runner->BERECHNEN();
           gui::App::ProcessEvents();
         }
         break;
+      }
       case BatchCommand::Minimize:
         SHOW(gui::ShowState::Minimized);
         break;

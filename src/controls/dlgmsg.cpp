@@ -81,6 +81,11 @@ void DLGMSG::MELDUNGFEHLER(const std::string& text, std::optional<std::string> s
   errorShown_ = true;
 }
 
+void DLGMSG::errorUntilClosed(const std::string& text) {
+  MELDUNGFEHLER(text);
+  if (WAITBOX* box = Box(Kind::Error)) box->holdUntilClosed();
+}
+
 void DLGMSG::MELDUNGERFOLG(const std::string& text, std::optional<std::string> sound) {
   show(Kind::Success, text, sound.value_or(kDefaultSound[1]));
 }

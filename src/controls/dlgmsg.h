@@ -31,6 +31,9 @@ class DLGMSG {
   // An error; sound "SystemHand" by default. With `always` false nothing happens while the error
   // flag is set, so that only the first of a series of errors shows.
   void MELDUNGFEHLER(const std::string& text, std::optional<std::string> sound = std::nullopt, bool always = true);
+  // An error that asks the user to act: it stays, without a countdown, until the user closes its
+  // box or another error takes its place.
+  void errorUntilClosed(const std::string& text);
   // A success ("SystemAsterisk") or a hint ("SystemExclamation"); the error flag stays as it is.
   void MELDUNGERFOLG(const std::string& text, std::optional<std::string> sound = std::nullopt);
   void MELDUNGHINWEIS(const std::string& text, std::optional<std::string> sound = std::nullopt);

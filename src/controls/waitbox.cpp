@@ -129,6 +129,11 @@ void WAITBOX::RESETTIMER() {
   StartTimer(kWaitBoxTimer, gTickIntervalMs);
 }
 
+void WAITBOX::holdUntilClosed() {
+  StopTimer(kWaitBoxTimer);
+  SetCaption(title_);
+}
+
 int WAITBOX::RemainingSeconds() const { return std::max(countdown_ - elapsed_, 0); }
 
 void WAITBOX::SHOW() {

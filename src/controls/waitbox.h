@@ -38,6 +38,8 @@ class WAITBOX : public gui::ChildAppWindow {
   void TEXTVALUE(const std::string& text) { SETTEXT(text); }
   // Starts the countdown afresh: the title shows the full count, and the timer runs again.
   void RESETTIMER();
+  // Stops the countdown: the box stays until the user closes it or the next RESETTIMER.
+  void holdUntilClosed();
   // The seconds left, never below 0.
   int RemainingSeconds() const;
   // A new title; the countdown, when there is one, stays behind it.

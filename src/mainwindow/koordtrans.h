@@ -494,7 +494,10 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   // Profile files: loads one (an empty path asks the user) and returns the profile comment;
   // saves one under a name the user chooses, with the description as its comment. A file that is
   // refused changes nothing; its name and the reason, as shown, go to `failure` when one is given.
-  std::string PROKONFLADEN(const std::string& path = std::string(), std::string* failure = nullptr);
+  // `systemsReplaced`, when given, tells whether the coordinate systems it names could not be set
+  // and the window's defaults took their place.
+  std::string PROKONFLADEN(const std::string& path = std::string(), std::string* failure = nullptr,
+                           bool* systemsReplaced = nullptr);
   DTAKOORDTRANS& PROKONFSICHERN(const std::string& description);
   // The profile file's lines and the pairs they hold; nullopt when the header is not there.
   static std::string profileFileText(const std::vector<ProfilePair>& pairs);

@@ -36,6 +36,7 @@ constexpr int kTextNotRegular = 95;
 constexpr int kTextWideEncoding = 51;
 constexpr std::size_t kEncodingSampleBytes = 4096;
 constexpr const char* kProfileExtension = "kna";
+constexpr const char* kSystemsKey = "ParaKoord";
 
 void showError(const std::string& text) {
   if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text);
@@ -72,7 +73,7 @@ std::string DTAKOORDTRANS::chooseProfileFile(bool open) {
   return path != nullptr ? *path : std::string();
 }
 
-std::string DTAKOORDTRANS::PROKONFLADEN(const std::string& given, std::string* failure) {
+std::string DTAKOORDTRANS::PROKONFLADEN(const std::string& given, std::string* failure, bool* systemsReplaced) {
   ShellLinks& links = shellLinks();
   std::string path = given;
   if (path.empty()) path = chooseProfileFile(true);
@@ -103,6 +104,10 @@ std::string DTAKOORDTRANS::PROKONFLADEN(const std::string& given, std::string* f
   // setting. Keys it does not name take their defaults.
   if (const std::string damage = profileFileDamage(*text); !damage.empty()) return refuse(damage);
   PROFILARRAY2PRG(*pairs);
+  if (systemsReplaced != nullptr) {
+    *systemsReplaced =
+        std::find(replacedProfileKeys_.begin(), replacedProfileKeys_.end(), kSystemsKey) != replacedProfileKeys_.end();
+  }
   reportReplacedProfileValues(path);
   if (links.dialogsTakeOver) links.dialogsTakeOver();
   return CHKOM_;

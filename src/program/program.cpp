@@ -103,8 +103,8 @@ class KoordTransPort : public app::MainWindowPort {
     if (window_ != nullptr) window_->GROESSENEU();
   }
   bool summandOrMultiplierOn() const override { return window_ != nullptr && window_->anyScaling(); }
-  void PROKONFLADEN(const std::string& path, std::string& failure) override {
-    if (window_ != nullptr) window_->PROKONFLADEN(path, &failure);
+  void PROKONFLADEN(const std::string& path, std::string& failure, bool& systemsReplaced) override {
+    if (window_ != nullptr) window_->PROKONFLADEN(path, &failure, &systemsReplaced);
   }
   bool protocolLine(const std::string& line) override {
     filetrans::ProtocolFile protocol;

@@ -85,9 +85,13 @@ class BatchPairsTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  static std::vector<std::string> flat(const std::vector<BatchPair>& pairs) {
+  // A pair as "source > target", then each source left alone as "source >" and each target left
+  // alone as "> target".
+  static std::vector<std::string> flat(const BatchRunFiles& files) {
     std::vector<std::string> result;
-    for (const BatchPair& pair : pairs) result.push_back(pair.input + " > " + pair.output);
+    for (const BatchPair& pair : files.pairs) result.push_back(pair.input + " > " + pair.output);
+    for (const std::string& input : files.loneInputs) result.push_back(input + " >");
+    for (const std::string& output : files.loneOutputs) result.push_back("> " + output);
     return result;
   }
 
@@ -112,7 +116,7 @@ TEST_F(BatchPairsTest, PatternsFindVisibleFilesAndGetDefaultOrRebuiltTargets) {
        {"@a.txt > /out/a.txt", "@b.TXT > /out/b.TXT", "@c.csv > /out/c.csv"}},
       {"a pattern that matches nothing", {"@*.dbf"}, {"/out/*.csv"}, {}},
       {"a single source with its target", {"@a.txt"}, {"/out/one.csv"}, {"@a.txt > /out/one.csv"}},
-      {"a single source without a target forms no pair", {"@a.txt"}, {}, {}},
+      {"a single source without a target forms no pair and is left alone", {"@a.txt"}, {}, {"@a.txt >"}},
       {"a target of a single source named .out is kept",
        {"@a.txt"},
        {"/out/kept.out", "/out/*.csv"},
@@ -137,13 +141,14 @@ TEST_F(BatchPairsTest, PatternsFindVisibleFilesAndGetDefaultOrRebuiltTargets) {
   }
 }
 
-// Sources and targets pair by position, whatever lines stand between them: "<" names a source,
-// ">" a target, "|" a run that takes the complete pairs and starts the next set.
+// Sources and targets pair by position, whatever lines stand between them, and a file left
+// without a partner is handed back: "<" names a source, ">" a target, "|" a run that takes the
+// complete pairs and starts the next set.
 TEST_F(BatchPairsTest, SourcesAndTargetsPairByTheirPositions) {
   const struct {
     const char* name;
     std::vector<std::string> lines;
-    std::vector<std::string> expected;  // the pairs of every run, in order; "@" stands for the test folder
+    std::vector<std::string> expected;  // every run's pairs and lone files, as flat() gives them; "@": the test folder
   } cases[] = {
       {"two sources, then their two targets",
        {"</in/a.txt", "</in/b.txt", ">/out/a_out.txt", ">/out/b_out.txt", "|"},
@@ -151,17 +156,20 @@ TEST_F(BatchPairsTest, SourcesAndTargetsPairByTheirPositions) {
       {"each source followed by its target",
        {"</in/a.txt", ">/out/a.csv", "</in/b.txt", ">/out/b.csv", "|"},
        {"/in/a.txt > /out/a.csv", "/in/b.txt > /out/b.csv"}},
-      {"a single source without a target transforms nothing", {"</in/a.txt", "|"}, {}},
-      {"a target without a source forms no pair", {">/out/a.csv", "|"}, {}},
-      {"surplus targets are dropped",
+      {"a single source without a target transforms nothing", {"</in/a.txt", "|"}, {"/in/a.txt >"}},
+      {"a target without a source forms no pair", {">/out/a.csv", "|"}, {"> /out/a.csv"}},
+      {"a surplus target is left alone",
        {"</in/a.txt", ">/out/a.csv", ">/out/extra.csv", "|"},
-       {"/in/a.txt > /out/a.csv"}},
+       {"/in/a.txt > /out/a.csv", "> /out/extra.csv"}},
       {"a source without its target puts the later pairs out of step",
        {"</in/first.txt", "</in/second.txt", ">/out/second.csv", "|"},
-       {"/in/first.txt > /out/second.csv"}},
+       {"/in/first.txt > /out/second.csv", "/in/second.txt >"}},
       {"a single source before a pattern takes the pattern's first default target",
        {"</in/a.txt", "<@*.csv", "|"},
-       {"/in/a.txt > @c.out"}},
+       {"/in/a.txt > @c.out", "@c.csv >"}},
+      {"a target after a pattern's default targets is left alone",
+       {"<@*.csv", ">/out/t.csv", "|"},
+       {"@c.csv > @c.out", "> /out/t.csv"}},
       {"a pattern's default targets, then a named pair",
        {"<@*.csv", "</in/third.txt", ">/out/third.csv", "|"},
        {"@c.csv > @c.out", "/in/third.txt > /out/third.csv"}},
@@ -170,7 +178,7 @@ TEST_F(BatchPairsTest, SourcesAndTargetsPairByTheirPositions) {
        {"/in/a.txt > /out/a.dat", "@c.csv > /out/c.txt"}},
       {"a second run takes only the pairs named after the first",
        {"</in/a.txt", "</in/b.txt", ">/out/a.csv", "|", "</in/c.txt", ">/out/c.csv", "|"},
-       {"/in/a.txt > /out/a.csv", "/in/c.txt > /out/c.csv"}},
+       {"/in/a.txt > /out/a.csv", "/in/b.txt >", "/in/c.txt > /out/c.csv"}},
   };
   auto at = [&](std::string text) {
     for (auto p = text.find('@'); p != std::string::npos; p = text.find('@')) text.replace(p, 1, dir_);

@@ -155,7 +155,7 @@ TEST_F(BatchRun, ProfilesItNamesAreHeldToTheCommandFilesOwnRule) {
   const std::vector<mainwindow::ProfilePair> before = currentProfile();
   const std::string refused =
       "The settings file named in the batch command file is refused: it must be a file of your own, not a link, "
-      "and must not be writable by others: ";
+      "and must not be writable by its group or others: ";
   const struct {
     const char* what;
     std::function<bool(const std::string& path)> make;
@@ -164,10 +164,10 @@ TEST_F(BatchRun, ProfilesItNamesAreHeldToTheCommandFilesOwnRule) {
       {"link", [&](const std::string& path) { return ::symlink(good.c_str(), path.c_str()) == 0; }, "a symbolic link"},
       {"mode 0664",
        [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0664) == 0; },
-       "writable by others"},
+       "writable by its group or others"},
       {"mode 0666",
        [&](const std::string& path) { return fs::copy_file(good, path) && ::chmod(path.c_str(), 0666) == 0; },
-       "writable by others"},
+       "writable by its group or others"},
       {"another user's",
        [&](const std::string& path) {
          // Only a program run by the super-user can give a file away; elsewhere the row shows nothing.
@@ -352,9 +352,9 @@ TEST_F(BatchRun, APairAfterASettingsFileThatFailedKeepsItsTargetAndTheProtocolSa
     Named named;
     std::string reason;
   } cases[] = {
-      {"mode 0664", copy(0664), Named::Path, "writable by others"},
-      {"mode 0620", copy(0620), Named::Path, "writable by others"},
-      {"mode 0602", copy(0602), Named::Path, "writable by others"},
+      {"mode 0664", copy(0664), Named::Path, "writable by its group or others"},
+      {"mode 0620", copy(0620), Named::Path, "writable by its group or others"},
+      {"mode 0602", copy(0602), Named::Path, "writable by its group or others"},
       {"FIFO", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }, Named::Path, notRegular},
       {"folder", [](const std::string& path) { return fs::create_directory(path); }, Named::Path, notRegular},
       {"link", [&](const std::string& path) { return ::symlink(good.c_str(), path.c_str()) == 0; }, Named::Path,
@@ -451,6 +451,159 @@ TEST_F(BatchRun, CommandAndSettingsFilesAreReadAsTextSourcesAreOrTheProtocolSays
     EXPECT_EQ(readAll(target), c.runs ? kBerlin : "old target\r\n");
     if (!c.said.empty()) EXPECT_NE(protocol().find(c.said + "\r\n"), std::string::npos) << protocol();
     EXPECT_NE(app::gShell, nullptr);
+  }
+}
+
+// A settings file whose coordinate systems cannot be set (a target zone the system does not have)
+// runs no pair after it: the defaults that took their place are no system the user asked for. The
+// old target stays byte for byte and the protocol says why. Any other value replaced by its
+// default is applied and named, and the pairs run; a settings file that loads runs them again.
+TEST_F(BatchRun, ASettingsFileWhoseSystemsWereReplacedRunsNoPairAfterIt) {
+  setUtm32To33("TXT", "CSV");
+  std::vector<mainwindow::ProfilePair> zone99 = currentProfile();
+  std::vector<mainwindow::ProfilePair> badSwitch = zone99;
+  const std::string good = writeProfile("good.kna", zone99);
+  for (auto& [key, value] : zone99) {
+    // The target side's strip: the fifth four-digit field of its 25 characters.
+    if (key == "ParaKoord") value.replace(25 + 20, 4, "0099");
+  }
+  for (auto& [key, value] : badSwitch) {
+    if (key == "Para3D") value = "X";
+  }
+  const std::string replacedSystems = writeProfile("zone99.kna", zone99);
+  const std::string replacedSwitch = writeProfile("switch.kna", badSwitch);
+  const std::string source = writeFile("a.txt", kBerlin);
+  const std::string oldTarget = "389918.041;5819699.133\r\nwritten before\r\n";
+  writeFile("a_out.csv", oldTarget);
+  const auto pair = [&](const std::string& target) {
+    return "$INPUT=" + source + "\r\n$OUTPUT=" + root_ + target + "\r\n$RUN\r\n";
+  };
+  EXPECT_FALSE(dropBatch("$CONFIG=" + replacedSystems + "\r\n" + pair("a_out.csv") + "$CONFIG=" + replacedSwitch +
+                         "\r\n" + pair("b_out.csv") + "$CONFIG=" + replacedSystems + "\r\n$CONFIG=" + good + "\r\n" +
+                         pair("c_out.csv")));
+  EXPECT_EQ(readAll(root_ + "a_out.csv"), oldTarget);
+  EXPECT_EQ(readAll(root_ + "b_out.csv"), kBerlinTarget);
+  EXPECT_EQ(readAll(root_ + "c_out.csv"), kBerlinTarget);
+  const std::string said = protocol();
+  EXPECT_NE(said.find(root_ +
+                      "a_out.csv: not transformed, the coordinate systems of the settings file named before it "
+                      "could not be set and were replaced by defaults: " +
+                      replacedSystems + "\r\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(
+      said.find(replacedSwitch + ": values that could not be read or used were replaced by their defaults: Para3D"),
+      std::string::npos)
+      << said;
+}
+
+// A source or a target named without its partner is no request carried out: the protocol names
+// it, the run ends with errors, and the pairs beside it run as they are formed.
+TEST_F(BatchRun, SourcesAndTargetsWithoutAPartnerAreNamedAndTheRunEndsWithErrors) {
+  setUtm32Identity();
+  const std::string a = writeFile("a.txt", kBerlin);
+  const std::string b = writeFile("b.txt", kMuenchen);
+  fs::create_directory(root_ + "pattern");
+  writeFile("pattern/c.txt", kBerlin);
+  const std::string noTarget = ": not transformed, the batch command file names no target file for it";
+  const std::string noSource = ": not written, the batch command file names no source file for it";
+  const std::string t = root_ + "t.csv";
+  const std::string t2 = root_ + "t2.csv";
+  const struct {
+    const char* what;
+    std::string commands;
+    std::vector<std::string> written;  // targets that hold their source's points
+    std::string said;                  // the protocol line that names the file left alone
+    std::string notWritten;            // a target that must not exist afterwards
+  } cases[] = {
+      {"two sources, one target",
+       "$INPUT=" + a + "\r\n$INPUT=" + b + "\r\n$OUTPUT=" + t + "\r\n$RUN\r\n",
+       {t},
+       b + noTarget,
+       ""},
+      {"a second target",
+       "$INPUT=" + a + "\r\n$OUTPUT=" + t + "\r\n$OUTPUT=" + t2 + "\r\n$RUN\r\n",
+       {t},
+       t2 + noSource,
+       t2},
+      {"a target after a pattern's sources",
+       "$INPUT=" + root_ + "pattern/*.txt\r\n$OUTPUT=" + t2 + "\r\n$RUN\r\n",
+       {root_ + "pattern/c.out"},
+       t2 + noSource,
+       t2},
+      {"a target with no source", "$OUTPUT=" + t2 + "\r\n$RUN\r\n", {}, t2 + noSource, t2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& target : c.written) fs::remove(target);
+    EXPECT_FALSE(dropBatch(c.commands));
+    for (const std::string& target : c.written) EXPECT_EQ(readAll(target), kBerlin) << target;
+    if (!c.notWritten.empty()) EXPECT_FALSE(fs::exists(c.notWritten));
+    EXPECT_NE(protocol().find(c.said + "\r\n"), std::string::npos) << protocol();
+  }
+}
+
+// A pair whose target is its own source, by any spelling, a hard link or a symbolic link either
+// way, leaves the source as it was and is named in the protocol with both paths; a pair whose
+// source was the last pair's target is no such pair.
+TEST_F(BatchRun, ASourceThatIsItsOwnTargetIsNamedAndKeptAsItWas) {
+  setUtm32Identity();
+  const std::string a = writeFile("a.txt", kBerlin);
+  fs::create_directory(root_ + "x");
+  ASSERT_EQ(::link(a.c_str(), (root_ + "hard.txt").c_str()), 0);
+  ASSERT_EQ(::symlink(a.c_str(), (root_ + "link.txt").c_str()), 0);
+  const struct {
+    const char* what;
+    std::string input;
+    std::string output;
+  } cases[] = {
+      {"the same path", a, a},
+      {"through a folder and back", a, root_ + "./x/../a.txt"},
+      {"a hard link", a, root_ + "hard.txt"},
+      {"a link as target", a, root_ + "link.txt"},
+      {"a link as source", root_ + "link.txt", a},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(dropBatch("$INPUT=" + c.input + "\r\n$OUTPUT=" + c.output + "\r\n$RUN\r\n"));
+    EXPECT_EQ(readAll(a), kBerlin);
+    EXPECT_TRUE(fs::is_symlink(root_ + "link.txt"));
+    const std::string said = protocol();
+    EXPECT_NE(said.find(c.output + ": not transformed, it is the same file as its source: " + c.input + "\r\n"),
+              std::string::npos)
+        << said;
+  }
+  // A source that was the pair before's target is no clash: a → b, then b → c runs both.
+  EXPECT_TRUE(runBatch("$INPUT=" + a + "\r\n$OUTPUT=" + root_ + "b.csv\r\n$INPUT=" + root_ +
+                       "b.csv\r\n$OUTPUT=" + root_ + "c.csv\r\n$RUN\r\n"));
+  EXPECT_EQ(readAll(root_ + "c.csv"), kBerlin);
+}
+
+// A command file its group may write, as a umask of 002 leaves it, is not run; the notice says
+// why in words that fit the mode and stays until the user closes it, since the file is not looked
+// at again until it changes.
+TEST_F(BatchRun, ACommandFileItsGroupMayWriteIsRefusedWithANoticeThatStays) {
+  setUtm32Identity();
+  const std::string source = writeFile("a.txt", kBerlin);
+  const std::string command = root_ + app::kBatchFileName;
+  for (const mode_t mode : {mode_t{0664}, mode_t{0646}}) {
+    SCOPED_TRACE(mode);
+    std::ofstream(command, std::ios::binary) << "$INPUT=" + source + "\r\n$OUTPUT=" + root_ + "a_out.csv\r\n$RUN\r\n";
+    ASSERT_EQ(::chmod(command.c_str(), mode), 0);
+    controls::gMeldung->STATUSFEHLER(false);
+    app::gShell->BATCHWORK();
+    EXPECT_TRUE(fs::exists(command));
+    EXPECT_FALSE(fs::exists(root_ + "a_out.csv"));
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(),
+              "The batch command file is refused: it must belong to you and must not be writable by its group or "
+              "others: " +
+                  command);
+    controls::WAITBOX* box = controls::gMeldung->Box(controls::DLGMSG::Kind::Error);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_FALSE(box->IsTimerRunning(controls::kWaitBoxTimer));
+    box->Hide();
+    fs::remove(command);
   }
 }
 
