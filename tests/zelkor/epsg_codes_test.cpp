@@ -95,7 +95,7 @@ TEST_F(EpsgCodes, InexpressibleCodesAreRefusedWithTheReason) {
         {24370, "knows no coordinate system", "India zone 0 in Indian yards (1962): a unit without a number"},
         {70000, "knows no coordinate system", "beyond 16 bits"},
         {4414, "offers reference system 446 (", "NAD83(HARN) / Guam Map Grid: Guam's entry and the Pacific lack HARN"},
-        {9311, "in the worldwide systems", "NAD27 / US National Atlas: a place of its own nowhere in the catalogue"},
+        {4437, "in the worldwide systems", "NAD83(NSRS2007) / Puerto Rico: no place of the catalogue offers it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
