@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/dlgmsg.h"
+#include "mainwindow/epsglookup.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
 #include "platform/zelkor/zelkor.h"
@@ -40,6 +41,23 @@ std::string withCode(std::string message, long long code) {
 
 }  // namespace
 
+EpsgLookup lookUpEpsg(catalogue::Catalogue& katalog, int code) {
+  EpsgLookup out;
+  EpsgPlacement p;
+  std::string continentCode, countryCode;
+  if (!getepsg2zelkor(code, p.system, p.reference, p.strip, p.withoutStrip, p.threeD, p.unit, continentCode,
+                      countryCode)) {
+    geterrorcode(out.libraryText);
+    return out;
+  }
+  p.continent = katalog.SETDATENKONT(continentCode);
+  const std::optional<int> country = katalog.findEntry(countryCode, p.system, p.reference);
+  if (!country) return out;
+  p.country = *country;
+  out.placement = p;
+  return out;
+}
+
 DTAKOORDTRANS& DTAKOORDTRANS::BUTEPSGQ() {
   epsgSide(sideRefs(catalogue::Side::Source), sideRefs(catalogue::Side::Target));
   return *this;
@@ -61,24 +79,16 @@ void DTAKOORDTRANS::epsgSide(SideRefs s, SideRefs other) {
   };
   if (code < 0 || code > kEpsgCodeMax) return fail({});
 
-  int system = 0, reference = 0, strip = 0, unit = 0;
-  bool withoutStrip = false, threeD = false;
-  std::string continentCode, countryCode;
-  if (!getepsg2zelkor(static_cast<int>(code), system, reference, strip, withoutStrip, threeD, unit, continentCode,
-                      countryCode)) {
-    std::string text;
-    geterrorcode(text);
-    // A refusal without a text of its own still names the code.
-    return fail(text);
-  }
   const int continentBefore = comboValue(s.kont);
-  const int continent = SETDATENKONT(continentCode);
-  const std::optional<int> country = katalog_.findEntry(countryCode, system, reference);
-  if (!country) return fail({});
+  const EpsgLookup found = lookUpEpsg(katalog_, static_cast<int>(code));
+  // A refusal without a text of its own still names the code.
+  if (!found.placement) return fail(found.libraryText);
+  const EpsgPlacement& p = *found.placement;
+  const int continent = p.continent;
 
   const bool source = s.side == catalogue::Side::Source;
-  std::string record = fourDigits(continent) + fourDigits(*country) + fourDigits(system) + fourDigits(reference) +
-                       fourDigits(unit) + fourDigits(strip) + (withoutStrip ? 'T' : 'F');
+  std::string record = fourDigits(continent) + fourDigits(p.country) + fourDigits(p.system) + fourDigits(p.reference) +
+                       fourDigits(p.unit) + fourDigits(p.strip) + (p.withoutStrip ? 'T' : 'F');
   const std::string filler(2 * kSideRecordLength - record.size(), '0');
   record = source ? record + filler : filler + record;
   const auto otherHalf = [&] {
@@ -88,7 +98,7 @@ void DTAKOORDTRANS::epsgSide(SideRefs s, SideRefs other) {
   const std::string otherBefore = otherHalf();
 
   SYSTEMEINSTELLUNG(record, source ? 1 : 2, true);
-  if (threeD) PROSET3DMODUS(true, true);
+  if (p.threeD) PROSET3DMODUS(true, true);
   std::string name;
   if (getepsgcrsname(static_cast<int>(code), name)) {
     s.epsgName->SetCaption("EPSG " + std::to_string(code) + ": " + name);

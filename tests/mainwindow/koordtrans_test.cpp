@@ -278,6 +278,24 @@ TEST_F(KoordTransTest, TheContinentsFollowEachOtherUnlessOneIsWorldwide) {
   EXPECT_EQ(w().ODCKOORDQX->hasFocus(), true);
 }
 
+// A code whose state entry lacks its reference system lands on its continent's entry for all
+// coordinate systems; one that no entry of its place offers shows the library's reason.
+TEST_F(KoordTransTest, EpsgCodesBeyondTheirCountrysListsTakeTheContinentsEntryOrTheLibrarysReason) {
+  w().ODCSLEEPSGQ->setText("3465");  // NAD83(NSRS2007) / Alabama East; Alabama's entry offers NAD83 only
+  w().BUTEPSGQ();
+  EXPECT_EQ(takeError(), "");
+  EXPECT_EQ(value(w().ODCCOMKONTQ), 5);
+  EXPECT_EQ(value(w().ODCCOMLANDQ), static_cast<int>(w().katalog().ALANDCODES_.size()));
+  EXPECT_EQ(value(w().ODCCOMKOORDQ), 159);
+  EXPECT_EQ(value(w().ODCCOMBEZQ), 465);
+  EXPECT_EQ(w().ODCTEXT11->Caption(), "EPSG 3465: NAD83(NSRS2007) / Alabama East");
+  w().ODCSLEEPSGZ->setText("4414");  // NAD83(HARN) / Guam Map Grid: neither Guam nor the Pacific offer HARN
+  w().BUTEPSGZ();
+  const std::string error = takeError();
+  EXPECT_NE(error.find("reference system 446 ("), std::string::npos) << error;
+  EXPECT_EQ(w().ODCTEXT12->Caption(), w().meldung(83));
+}
+
 TEST_F(KoordTransTest, SelectionRecordsAreWidenedOrReplacedAndEveryFieldFallsBack) {
   const struct {
     const char* what;

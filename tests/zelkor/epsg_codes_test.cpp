@@ -25,14 +25,14 @@ TEST_F(EpsgCodes, ExpressibleCodesMapToTheLibrarysSystems) {
         const char* country;
     };
     const Expect cases[] = {
-        {2056, 36, 8, 1000, 1, "CH"},        // CH1903+ / LV95 (oblique Mercator as PROJ writes it)
-        {21781, 7, 214, 1000, 1, "CH"},      // CH1903 / LV03, with the set PROJ uses
-        {27572, 9, 23, 1000, 1, "FR"},       // NTF (Paris) / Lambert II étendu, longitudes from Paris
-        {5514, 95, 25, 1000, 1, "CZ"},       // S-JTSK / Krovak East North
-        {28402, 4, 100, 2, 1, "UZ"},         // Pulkovo 1942 / Gauss-Kruger zone 2 (deprecated code)
-        {3857, 952, 10, 1000, 1, ""},        // WGS 84 / Pseudo-Mercator
-        {4807, 996, 23, 1000, 1000, "FR"},   // NTF (Paris) geographic in gon from Paris
-        {3677, 380, 465, 1000, 4, "US-UT"},  // a State Plane system in US survey feet
+        {2056, 36, 8, 1000, 1, "CH"},       // CH1903+ / LV95 (oblique Mercator as PROJ writes it)
+        {21781, 7, 214, 1000, 1, "CH"},     // CH1903 / LV03, with the set PROJ uses
+        {27572, 9, 23, 1000, 1, "FR"},      // NTF (Paris) / Lambert II étendu, longitudes from Paris
+        {5514, 95, 25, 1000, 1, "CZ"},      // S-JTSK / Krovak East North
+        {28402, 4, 100, 2, 1, "UZ"},        // Pulkovo 1942 / Gauss-Kruger zone 2 (deprecated code)
+        {3857, 952, 10, 1000, 1, ""},       // WGS 84 / Pseudo-Mercator
+        {4807, 996, 23, 1000, 1000, "FR"},  // NTF (Paris) geographic in gon from Paris
+        {3677, 380, 465, 1000, 4, "##"},    // a State Plane system in US survey feet on NSRS2007, which Utah lacks
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -94,6 +94,8 @@ TEST_F(EpsgCodes, InexpressibleCodesAreRefusedWithTheReason) {
         {2000, "knows no coordinate system", "British West Indies Grid: a projection without a system"},
         {24370, "knows no coordinate system", "India zone 0 in Indian yards (1962): a unit without a number"},
         {70000, "knows no coordinate system", "beyond 16 bits"},
+        {4414, "offers reference system 446 (", "NAD83(HARN) / Guam Map Grid: Guam's entry and the Pacific lack HARN"},
+        {4437, "in the worldwide systems", "NAD83(NSRS2007) / Puerto Rico: no place of the catalogue offers it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -101,7 +101,7 @@ TEST_F(LibraryCalls, EpsgCodesGiveTheSelectionAndCatalogueEntry) {
     const Expect cases[] = {
         {25832, 3, 4, 32, true, false, 1, "EU", "NO", "ETRS89 / UTM zone 32N"},
         {31467, 2, 671, 3, false, false, 1, "EU", "DE", "DHDN / 3-degree Gauss-Kruger zone 3"},
-        {4978, 500, 10, 1000, false, true, 1, "", "##", "WGS 84"},
+        {4978, 500, 10, 1000, false, true, 1, "", "#I", "WGS 84"},
         {3106, 3001, 3003, 1000, false, false, 1, "AS", "BD", "Gulshan 303 / TM 90 NE"},
         {5235, 3006, 3005, 1000, false, false, 1, "AS", "LK", "SLD99 / Sri Lanka Grid 1999"},
         // North American codes name the state or province entry that holds the centre of their

@@ -14,11 +14,14 @@ references of the datum whose EPSG link (or grid) is that operation, when the li
 otherwise those with the datum's most general link (the widest area of use); a datum without any
 usable link keeps all its references (the selection still serves without a datum change).
 
-Continent and country: the catalogue entry (not multinational) whose country holds that centre,
-the smallest such country, among the entries that offer a candidate system and reference as the
-main window searches them (the system in a pair, the reference in the entry's list). Otherwise, by
-the names in the CRS's area of use (input/countries.csv gives EPSG's name of an entry's country),
-the worldwide systems, a multinational entry, or continent "" and country "##".
+Continent and country: a catalogue entry that offers a candidate system and reference as the main
+window searches the completed lists (the system in a pair, the reference in the entry's list): the
+entry whose country holds that centre, the smallest such country; otherwise, by the names in the
+CRS's area of use (input/countries.csv gives EPSG's name of an entry's country), a country entry, a
+worldwide one, a multinational one; entries storing the system and reference before those that have
+them from completion only. Otherwise the entry for all coordinate systems ("##") of the code's
+continent, which offers every system and reference of the continent. A code that not even that
+offers is written as refused ("reference"), with the continent and country it belongs to.
 Among equivalent references and systems the system's standard reference, one a catalogue entry
 pairs with the system, then the lowest number wins.
 """
@@ -37,6 +40,11 @@ ARRAY_CONTINENT = {"kEurope": "EU", "kNorthAmerica": "NA", "kCentralAmerica": "M
 
 ENTRY = re.compile(r'\{"([^"]*)",\s*"([^"]*)",\s*"([^"]*)",\s*(\d+),\s*(\d+),\s*((?:"[^"]*"\s*)+),\s*'
                    r'((?:"[^"]*"\s*)+)\}', re.S)
+
+
+# Coordinate and reference systems that completion gives every catalogue entry.
+COMPLETED_SYSTEMS = (6, 32, 1, 500, 1000, 1100)
+COMPLETED_REFS = (10, 208, 209, 1100, 1200, 1150, 1000)
 
 
 def joined(literals):
@@ -72,8 +80,11 @@ def read_catalogue(folder):
                 refs = {n for n, _ in runs(joined(e.group(7)), False)}
                 # "Germany (DE) - General" and "USA Alabama (US-AL)" name the country before the code.
                 name_en = re.sub(r"\s*\([^)]*\).*$", "", e.group(3))
+                # What completion adds to every entry belongs to the lists the main window searches.
                 entries.append({"continent": continent, "code": code, "name": name_en, "pairs": pairs,
-                                "refs": refs})
+                                "stored": {s for s, _ in pairs}, "stored_refs": refs,
+                                "systems": {s for s, _ in pairs} | set(COMPLETED_SYSTEMS),
+                                "refs": refs | set(COMPLETED_REFS)})
     return entries
 
 
@@ -210,6 +221,12 @@ class EpsgMapper:
                         self.add(parse_proj(expand(c["proj"], strip, without)), c, strip, without)
             else:
                 self.add(parse_proj(c["proj"]), c, 1000, False)
+        # Each continent's entry for all coordinate systems: every system and reference its entries offer.
+        self.all_systems = {}
+        for e in catalogue:
+            whole = self.all_systems.setdefault(e["continent"], {"systems": set(), "refs": set()})
+            whole["systems"] |= e["systems"]
+            whole["refs"] |= e["refs"]
         self.paired = {}
         for e in catalogue:
             for sys_, r in e["pairs"]:
@@ -362,51 +379,89 @@ class EpsgMapper:
 
     @staticmethod
     def offers(entry, system, ref):
-        """The main window's test: the system stands in one of the entry's pairs and the reference in its list."""
-        return ref in entry["refs"] and any(s == system for s, _ in entry["pairs"])
+        """The main window's test on the completed lists: the system stands in one of the entry's pairs and the
+        reference in its list."""
+        return ref in entry["refs"] and system in entry["systems"]
+
+    def candidates(self, systems, refs):
+        """(system choice, reference) in our order: the systems as given, each with its references by preference."""
+        for choice in systems:
+            rest = set(refs)
+            while rest:
+                ref = self.preferred(rest, choice[0])
+                rest.discard(ref)
+                yield choice, ref
 
     def choose(self, systems, refs, centre, ext):
-        """(system choice, reference, continent, country) for the candidate systems (our order) and equivalent
-        references: the catalogue entry whose country holds the centre of the code's area of use (the smallest
-        such country) and offers a candidate pair; else the first system with the preferred reference, placed
-        by the names in the area of use."""
-        best = None
+        """(system choice, reference, continent, country, refused) for the candidate systems (our order) and
+        equivalent references.
+        1. The catalogue entry whose country holds the centre of the code's area of use (the smallest such
+           country) and offers a candidate.
+        2. Else an entry that offers a candidate: the country the area of use names, a worldwide entry, a
+           multinational one, the first.
+        Both steps first with the systems and references the entries store, then with what completion adds.
+        3. Else the entry for all coordinate systems of the code's continent (that of the country the area names,
+           or of the smallest country holding the centre), which offers every system and reference of the
+           continent.
+        4. Where that offers no candidate either, the code is refused, naming that continent and country: the
+           catalogue offers none of its systems with its reference system there."""
+        holding = []
         if centre is not None:
             for e in self.catalogue:
-                if "#" in e["code"]:
-                    continue
-                box = self.country_box(self.entry_name(e))
-                if not box or not self.holds(box, centre):
-                    continue
+                box = None if "#" in e["code"] else self.country_box(self.entry_name(e))
+                if box and self.holds(box, centre):
+                    holding.append((sphere_area(box), e))
+        for stored_only in (True, False):
+            def offers(e, number, ref):
+                if stored_only:
+                    return number in e["stored"] and ref in e["stored_refs"]
+                return self.offers(e, number, ref)
+            best = None
+            for key, e in holding:
                 for choice in systems:
                     number = int(choice[0]["number"])
-                    offered = [r for r in refs if self.offers(e, number, r)]
+                    offered = [r for r in refs if offers(e, number, r)]
                     if offered:
-                        key = sphere_area(box)
                         if best is None or key < best[0]:
                             best = (key, choice, self.preferred(offered, choice[0]), e["continent"], e["code"])
                         break
-        if best:
-            return best[1:]
-        choice = systems[0]
-        ref = self.preferred(refs, choice[0])
-        return (choice, ref) + self.place(int(choice[0]["number"]), ref, ext)
+            if best:
+                return best[1:] + ("",)
+            for choice, ref in self.candidates(systems, refs):
+                number = int(choice[0]["number"])
+                placed = self.place([e for e in self.catalogue if offers(e, number, ref)], ext)
+                if placed:
+                    return (choice, ref) + placed + ("",)
+        continent, country = self.home(holding, ext)
+        whole = self.all_systems.get(continent, {"systems": set(), "refs": set()})
+        for choice, ref in self.candidates(systems, refs):
+            if self.offers(whole, int(choice[0]["number"]), ref):
+                return choice, ref, continent, "##", ""
+        choice, ref = next(self.candidates(systems, refs))
+        return choice, ref, continent, country, "reference"
 
-    def place(self, system, ref, ext):
-        entries = [e for e in self.catalogue if self.offers(e, system, ref)]
-        if entries:
-            countries = [e for e in entries if "#" not in e["code"]]
-            pick = self.best_named([(e["continent"], e["code"], self.entry_name(e)) for e in countries], ext)
-            if pick:
-                return pick[0], pick[1]
-            first = ([e for e in entries if e["continent"] == ""] or
-                     [e for e in entries if "#" in e["code"]] or entries)[0]
-            return first["continent"], first["code"]
+    def place(self, entries, ext):
+        """(continent, country) of the entry among those offering a candidate: the country the area of use names,
+        else a worldwide entry, else a multinational one, else the first; None without one."""
+        countries = [e for e in entries if "#" not in e["code"]]
+        pick = self.best_named([(e["continent"], e["code"], self.entry_name(e)) for e in countries], ext)
+        if pick:
+            return pick[0], pick[1]
+        first = ([e for e in entries if e["continent"] == ""] or [e for e in entries if "#" in e["code"]] or
+                 entries)
+        return (first[0]["continent"], first[0]["code"]) if first else None
+
+    def home(self, holding, ext):
+        """(continent, country) where the code belongs: the country its area of use names, else the smallest
+        country holding the centre of that area, else the worldwide systems ("##" when no country is known)."""
         known = [(e["continent"], e["code"], self.entry_name(e)) for e in self.catalogue if "#" not in e["code"]]
         known += [(c["continent"], c["code"], c["epsg_name"]) for c in self.countries]
         pick = self.best_named(known, ext)
         if pick:
             return pick[0], pick[1]
+        if holding:
+            e = min(holding, key=lambda h: h[0])[1]
+            return e["continent"], e["code"]
         return "", "##"
 
     # ---- EPSG objects ----
@@ -487,11 +542,11 @@ class EpsgMapper:
         if not refs:
             return None
         centre = operation["centre"] if operation else self.proj.centre(code)
-        (system, strip, without), ref, continent, country = self.choose(systems, refs, centre,
-                                                                       self.extent(table, code))
+        (system, strip, without), ref, continent, country, refused = self.choose(systems, refs, centre,
+                                                                                self.extent(table, code))
         return {"epsg": code, "name": name, "system": int(system["number"]), "ref": ref, "strip": strip,
                 "without_strip": 1 if without else 0, "three_d": 1 if three_d else 0, "unit": unit,
-                "continent": continent, "country": country, "refused": ""}
+                "continent": continent, "country": country, "refused": refused}
 
     @staticmethod
     def refusal(code, name, reason):

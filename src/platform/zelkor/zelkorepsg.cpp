@@ -28,6 +28,12 @@ const EpsgRow* mappedEpsg(int code) {
         refuse(Msg::EpsgMeridian, {num(code), e->name});
         return nullptr;
     }
+    if (e->notOffered) {
+        const RefSystem* r = state().tables.ref(e->ref);
+        const std::string place = e->country != "##" ? e->country : text(state().language, Msg::WorldwideSystems);
+        refuse(Msg::EpsgNotOffered, {num(code), e->name, num(e->ref), r ? pick(r->name) : std::string(), place});
+        return nullptr;
+    }
     return e;
 }
 
@@ -65,7 +71,8 @@ bool getzelkor2epsg(int system, int ref, int unit, int strip, bool withoutStrip,
     // or units ignores those choices.
     for (int c = 1; c <= 65535; ++c) {
         const EpsgRow* e = state().tables.epsg(c);
-        if (e == nullptr || e->otherMeridian || e->threeD || e->system != system || e->ref != ref) continue;
+        if (e == nullptr || e->otherMeridian || e->notOffered || e->threeD || e->system != system || e->ref != ref)
+            continue;
         if (strips && (e->strip != strip || e->withoutStrip != withoutStrip)) continue;
         if (e->unit != 1000 && e->unit != unit) continue;
         code = c;

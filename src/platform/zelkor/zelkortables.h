@@ -107,6 +107,9 @@ struct EpsgRow {
     // Known but refused: the CRS counts its longitudes from a prime meridian that no notation of
     // ours counts from (system is then 0).
     bool otherMeridian = false;
+    // Known but refused: no catalogue entry of the code's continent offers its system with its
+    // reference; continent and country name the place it belongs to.
+    bool notOffered = false;
 };
 
 // One table file: the name its messages show and its text.

@@ -85,6 +85,12 @@ constexpr Pair kTexts[] = {
      "keine Schreibweise.",
      "EPSG code %1 (%2) counts longitudes from a prime meridian other than Greenwich; the library has no notation "
      "for it."},
+    {Msg::EpsgNotOffered,
+     "EPSG-Code %1 (%2): Der Katalog bietet Bezugssystem %3 (%4) in %5 mit keinem der Koordinatensysteme des "
+     "Codes an.",
+     "EPSG code %1 (%2): the catalogue offers reference system %3 (%4) with none of the code's coordinate systems "
+     "in %5."},
+    {Msg::WorldwideSystems, "den weltweiten Systemen", "the worldwide systems"},
     {Msg::NotNtv, "Bezugssystem %1 wird nicht mit einer NTv2-Gitterdatei berechnet.",
      "Reference system %1 is not computed with an NTv2 grid file."},
     {Msg::GridUnreadable, "Die Gitterdatei %1 ist nicht verwendbar: %2", "The grid file %1 cannot be used: %2"},

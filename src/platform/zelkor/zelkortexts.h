@@ -40,8 +40,10 @@ enum class Msg {
     PipelineFailed,  // %1 detail
     Disclaimer,
     NoUnit,
-    UnknownEpsg,        // %1 code
-    EpsgMeridian,       // %1 code, %2 CRS name
+    UnknownEpsg,     // %1 code
+    EpsgMeridian,    // %1 code, %2 CRS name
+    EpsgNotOffered,  // %1 code, %2 CRS name, %3 reference, %4 its name, %5 place
+    WorldwideSystems,
     NotNtv,             // %1 reference
     GridUnreadable,     // %1 file, %2 detail
     GridNotInFolder,    // %1 file, %2 folder

@@ -1,7 +1,7 @@
 // Every EPSG code the geodetic library maps, typed into the source and into the target field of
 // the started program and applied with Enter: the side shows the library's system, unit, strip and
-// flag in the catalogue's continent and country of the code, and names the code. Codes the
-// library refuses are refused by the window with the library's text.
+// flag in the catalogue's continent and country of the code, and names the code; none is turned
+// away as not available. Codes the library refuses are refused by the window with the library's text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +53,6 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
   ASSERT_GT(all.size(), 3000u);
   const std::vector<Mapping> codes = vdm::test::sweepSample(all);
   int failures = 0;
-  int notInCatalogue = 0;
   for (const bool source : {true, false}) {
     gui::SingleLineEdit* field = source ? w.ODCSLEEPSGQ : w.ODCSLEEPSGZ;
     gui::ComboBox* kont = source ? w.ODCCOMKONTQ : w.ODCCOMKONTZ;
@@ -61,7 +60,6 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
     gui::FixedText* caption = source ? w.ODCTEXT11 : w.ODCTEXT12;
     for (const Mapping& m : codes) {
       controls::gMeldung->MELDUNGFEHLER("-", std::string());
-      const std::string before = w.systemString();
       field->setText(QString::number(m.code));
       gui::pressKey(field, Qt::Key_Return);
       const std::string record = w.systemString().substr(source ? 0 : 25, 25);
@@ -75,13 +73,6 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
                           w.katalog().ALANDCODES_[country - 1] == m.country;
       const bool named = caption->Caption().rfind("EPSG " + std::to_string(m.code) + ": ", 0) == 0;
       const std::string error = controls::gMeldung->GETFEHLER();
-      // A code whose country the catalogue does not offer with that system and reference is
-      // refused as a whole: the side keeps its selection and the caption says so.
-      if (error == "The EPSG code " + std::to_string(m.code) + " is not available" &&
-          caption->Caption() == w.meldung(83) && w.systemString() == before) {
-        ++notInCatalogue;
-        continue;
-      }
       if (got != expected || !placed || !named || error != "-") {
         if (++failures <= 20) {
           ADD_FAILURE() << (source ? "source " : "target ") << m.code << ": record " << record << " expected "
@@ -92,7 +83,7 @@ TEST_F(EpsgEntrySweep, EveryMappedCodeSelectsItsSystemOnBothSides) {
     }
   }
   EXPECT_EQ(failures, 0);
-  std::cout << codes.size() << " codes on each side; " << notInCatalogue << " applications refused by the catalogue\n";
+  std::cout << codes.size() << " codes on each side\n";
 
   // A code the library names but cannot express is refused with the library's own text.
   for (const int code : vdm::test::sweepSample(refused)) {

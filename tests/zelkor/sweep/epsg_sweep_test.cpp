@@ -93,7 +93,8 @@ struct Outcome {
     double diffM = 0;
     ProjOperation op;
     int ref = 0;
-    bool held = false;  // the library holds PROJ's operation for the code's datum
+    std::string country;  // the catalogue entry the main window places the code in
+    bool held = false;    // the library holds PROJ's operation for the code's datum
 };
 
 class EpsgSweep : public ::testing::Test {
@@ -136,6 +137,7 @@ protected:
             return o;
         }
         o.ref = ref;
+        o.country = country;
         const std::string id = "EPSG:" + std::to_string(code);
         Pj crs(proj_create(ctx, id.c_str()));
         double west = 0, south = 0, east = 0, north = 0;
@@ -238,6 +240,8 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
     const std::vector<int> codes = vdm::test::sweepSample(all);
     std::map<std::string, int> figures;
     int computed = 0, agree = 0;
+    // Codes that no country entry offers go to their continent's entry for all coordinate systems.
+    int computedOnAll = 0, agreeOnAll = 0;
     for (int code : codes) {
         SCOPED_TRACE(code);
         const Outcome o = sweep(code);
@@ -245,9 +249,13 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
             ++figures["refused by getepsg2zelkor"];
             continue;
         }
-        if (o.kind == "agree" || o.kind == "differs") ++computed;
+        if (o.kind == "agree" || o.kind == "differs") {
+            ++computed;
+            computedOnAll += o.country == "##";
+        }
         if (o.kind == "agree") {
             ++agree;
+            agreeOnAll += o.country == "##";
             EXPECT_EQ(knownReason(code), nullptr) << "agrees now: drop it from the known differences";
             continue;
         }
@@ -271,10 +279,13 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
         std::string band = o.kind != "differs" ? "" : o.diffM <= 10 ? " (1 mm to 10 m)" : " (over 10 m)";
         ++figures[unheldReason(o) + band];
     }
-    std::cout << codes.size() << " EPSG codes, " << computed << " computed, " << agree << " agree to 1 mm\n";
+    std::cout << codes.size() << " EPSG codes, " << computed << " computed, " << agree << " agree to 1 mm\n"
+              << "  of them on a continent's entry for all coordinate systems: " << computedOnAll << " computed, "
+              << agreeOnAll << " agree\n";
     for (const auto& [reason, n] : figures) std::cout << "  " << n << "  " << reason << '\n';
-    // Of every code at least 3066 agree; a sample keeps the same share.
-    EXPECT_GE(agree, static_cast<int>(3066 * codes.size() / all.size()));
+    // Of every code at least 3062 agree (codes that no entry of their place in the catalogue offers
+    // are refused, six of which PROJ's operation would have matched); a sample keeps the same share.
+    EXPECT_GE(agree, static_cast<int>(3062 * codes.size() / all.size()));
 }
 
 }  // namespace
