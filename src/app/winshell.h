@@ -339,5 +339,8 @@ QWidget* ownedWindow(const gui::Window* window);
 // French, Portuguese, Spanish (with Catalan and Basque), Italian, Greek, Slovenian and the
 // Serbo-Croatian languages, "eng" for every other.
 std::string languageCodeForLocale(const std::string& localeName);
+// The two-letter locale language of a program language code ("ger" gives "de"); "" for English and
+// for codes without one.
+std::string localeLanguageOfCode(const std::string& code);
 
 }  // namespace vdm::app

@@ -373,8 +373,15 @@ void WINSHELL::PROSPRACHE() {
   if (!shellDialogs().chooseLanguage) return;
   const std::optional<std::string> chosen = shellDialogs().chooseLanguage(*this);
   if (!chosen || *chosen == gSprache) return;
+  const std::string before = gSprache;
   gSprache = *chosen;
   SPRACHE();
+  // The bar still describes what the pointer last pointed at (the language dialog's button): in the
+  // new language from now on, not only once the pointer moves.
+  if (statusBar_ != nullptr) {
+    statusBar_->RetextDescriptions(
+        [&before](const std::string& text) { return descriptionInCurrentLanguage(text, before).value_or(text); });
+  }
   if (mainWindow_ == nullptr) return;
   mainWindow_->SPRACHE();
   const std::vector<ChildRow> rows = gChildList;

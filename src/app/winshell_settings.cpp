@@ -11,6 +11,7 @@
 #include "helpers/numbers.h"
 #include "helpers/placement.h"
 #include "helpers/sysquery.h"
+#include "platform/gui/app.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/placement_qt.h"
 
@@ -201,15 +202,28 @@ void WINSHELL::reportSettingsNotices(const std::vector<SettingsNotice>& notices)
 
 void WINSHELL::SPRACHENLADEN() { gSprachTab = readLanguageTable(gPfadProgData); }
 
+namespace {
+
+// Locale languages and the program's codes; the first row of a code is its locale language.
+constexpr std::pair<const char*, const char*> kLocaleCodes[] = {
+    {"de", "ger"}, {"fr", "fra"}, {"pt", "prt"}, {"es", "spa"}, {"ca", "spa"}, {"eu", "spa"},
+    {"it", "ita"}, {"el", "ell"}, {"sl", "slv"}, {"hr", "bos"}, {"sr", "bos"}, {"bs", "bos"}};
+
+}  // namespace
+
 std::string languageCodeForLocale(const std::string& localeName) {
   const std::string language = localeName.substr(0, localeName.find_first_of("_.@-"));
-  static const std::pair<const char*, const char*> kCodes[] = {
-      {"de", "ger"}, {"fr", "fra"}, {"pt", "prt"}, {"es", "spa"}, {"ca", "spa"}, {"eu", "spa"},
-      {"it", "ita"}, {"el", "ell"}, {"sl", "slv"}, {"hr", "bos"}, {"sr", "bos"}, {"bs", "bos"}};
-  for (const auto& [iso, code] : kCodes) {
+  for (const auto& [iso, code] : kLocaleCodes) {
     if (language == iso) return code;
   }
   return "eng";
+}
+
+std::string localeLanguageOfCode(const std::string& code) {
+  for (const auto& [iso, known] : kLocaleCodes) {
+    if (code == known) return iso;
+  }
+  return {};
 }
 
 std::string WINSHELL::SPRACHEZUWEISEN() const {
@@ -225,6 +239,8 @@ void WINSHELL::SPRACHE() {
   SetCaption(std::string(gProgTitel) + " " + gVersion);
   if (menu_ != nullptr) menu_->SPRACHEARRAY(GETSPRACHFILEMENUE("WINSHELL", menu_->CommandSymbols()));
   help_ = std::make_unique<gui::HelpDisplay>(gPfadUser + kHelpFolderName, gSprache == "ger" ? "ger" : "eng");
+  // The toolkit's own buttons and labels (message boxes, the file dialog) speak the language too.
+  gui::useToolkitLanguage(localeLanguageOfCode(gSprache));
   if (languageNote_ != 0 && controls::gMeldung != nullptr) {
     std::string note = ASPR_[languageNote_];
     if (const std::size_t mark = note.find('#'); mark != std::string::npos) note.replace(mark, 1, languageNoteFile_);

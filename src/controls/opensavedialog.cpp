@@ -1,11 +1,20 @@
 #include "controls/opensavedialog.h"
 
+#include "helpers/language.h"
+
 namespace vdm {
+
+namespace {
+
+constexpr int kTextPatternName = 1;
+
+}  // namespace
 
 OPENSAVEDIALOG::OPENSAVEDIALOG(gui::Window* owner, const std::string& initialPath, bool open)
     : gui::StandardFileDialog(owner, initialPath, open) {
   SetFlags(gui::kOfnPathMustExist | gui::kOfnExplorer | gui::kOfnEnableSizing |
            (open ? gui::kOfnFileMustExist : gui::kOfnHideReadOnly));
+  SetPatternNameRefusal(GETSPRACHFILETEXT("OPENSAVEDIALOG")[kTextPatternName]);
 }
 
 bool OPENSAVEDIALOG::Show() {

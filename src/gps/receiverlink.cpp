@@ -145,6 +145,7 @@ void ReceiverLink::abandon() {
         void portListChanged(const std::vector<std::string>&, int) override {}
         void statusChanged(int, int) override {}
         void errorMessage(int) override {}
+        void noticeMessage(int) override {}
         void searchRunning(bool) override {}
     } inert;
     host_ = &inert;
@@ -286,7 +287,7 @@ void ReceiverLink::BUTFINDEN() {
             host_->lineSettingsChanged();
             if (cancel_) {
                 showStatus(kTextClosed, kTextGpsNone);
-                host_->errorMessage(kTextSearchCancelled);
+                host_->noticeMessage(kTextSearchCancelled);
             } else {
                 showStatus(kTextNoReceiver, kTextGpsNone);
                 host_->errorMessage(kTextNothingAnswered);

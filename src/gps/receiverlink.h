@@ -28,6 +28,8 @@ public:
     virtual void lineSettingsChanged() {}
     virtual void statusChanged(int portText, int gpsText) = 0;
     virtual void errorMessage(int text) = 0;
+    // What the user did, not what failed (a search the user cancelled).
+    virtual void noticeMessage(int text) = 0;
     // Opening failed because the line did not take one of the chosen settings: say which. Unless
     // the host says more, this is the report of a receiver that could not be reached.
     virtual void settingRefused(const std::string& port, LineSetting setting);

@@ -791,6 +791,10 @@ void DLGGPS::showGpsState(int text) {
 
 void DLGGPS::errorMessage(int text) { showError(ATEXTE_[text]); }
 
+void DLGGPS::noticeMessage(int text) {
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGHINWEIS(ATEXTE_[text]);
+}
+
 void DLGGPS::settingRefused(const std::string& port, LineSetting setting) {
   // The value as the list shows it, so that the user finds the setting to change.
   const char* listName = setting == LineSetting::baud       ? "COMBAUD"

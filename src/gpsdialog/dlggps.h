@@ -95,6 +95,7 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
   void showValues(const GpsDisplay& display) override;
   void showGpsState(int text) override;
   void errorMessage(int text) override;
+  void noticeMessage(int text) override;
   void settingRefused(const std::string& port, LineSetting setting) override;
   void portInUse(const std::string& port) override;
   void fileError(const std::string& path, int text) override;

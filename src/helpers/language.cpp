@@ -340,6 +340,34 @@ std::vector<IniPair> GETSPRACHFILELIST(std::string_view className, std::string_v
     return rows;
 }
 
+std::optional<std::string> descriptionInCurrentLanguage(std::string_view text, std::string_view from) {
+    // Controls show "<LF>" as a line end, menus as written.
+    const auto asShown = [](std::string value, bool lineEnds) {
+        if (lineEnds) replaceAll(value, "<LF>", "\n");
+        return value;
+    };
+    const std::string fromPath = GETSPRACHPFAD(from);
+    const std::string englishPath = GETSPRACHPFAD("eng");
+    std::vector<std::shared_ptr<const LanguageFile>> files{cachedLanguageFile(fromPath)};
+    if (englishPath != fromPath) files.push_back(cachedLanguageFile(englishPath));
+    files.push_back(builtInEnglishFile());
+    for (const auto& file : files) {
+        if (!file) continue;
+        for (const std::string& section : file->sections()) {
+            for (const IniPair& row : file->list(section)) {
+                if (row.key.size() < 2 || row.key.compare(row.key.size() - 2, 2, "_D") != 0) continue;
+                for (const bool lineEnds : {false, true}) {
+                    if (asShown(row.value, lineEnds) != text) continue;
+                    const auto now = TextSources::now().text(section, row.key);
+                    if (!now) return std::nullopt;
+                    return asShown(*now, lineEnds);
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::string withArgument(std::string text, std::string_view argument) {
     if (const std::size_t mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, argument);
     return text;

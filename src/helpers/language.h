@@ -58,6 +58,8 @@ public:
     std::optional<std::string> text(std::string_view section, std::string_view key) const;
     // Every "key=value" line of the section as {value, key}, in file order.
     std::vector<IniPair> list(std::string_view section) const;
+    // Every section's name, in file order.
+    std::vector<std::string> sections() const { return document_.sectionNames(); }
 
 private:
     ProfileDocument document_;
@@ -107,6 +109,10 @@ std::vector<ControlText> GETSPRACHFILECONTROL(std::string_view className, const 
 // Section className + "_" + list, keys "STRING_001" to "STRING_100"; "<LF>" becomes CR LF and "<#>" "#".
 // Every number is looked up, so a gap in the numbering hides nothing behind it.
 NumberedTexts GETSPRACHFILETEXT(std::string_view className, std::string_view list = "STRING");
+// A description (a control's or a menu item's, keys ending in "_D") said again in the current language:
+// `text` as the language `from` shows it (its file, else English) names the key, and the current language's
+// text of that key is the answer, with line ends as `text` has them. Nothing when no description reads so.
+std::optional<std::string> descriptionInCurrentLanguage(std::string_view text, std::string_view from);
 // A numbered text with its first "#" replaced by the argument; unchanged when it has none.
 std::string withArgument(std::string text, std::string_view argument);
 // Section className + "_MENUE", keys symbol + "_C" and symbol + "_D": one row per item symbol.

@@ -30,6 +30,7 @@ struct QuietLinkHost : LinkHost {
     void portListChanged(const std::vector<std::string>& n, int) override { names = n; }
     void statusChanged(int, int) override {}
     void errorMessage(int) override {}
+    void noticeMessage(int) override {}
     void searchRunning(bool) override {}
 };
 

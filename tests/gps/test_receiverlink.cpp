@@ -31,6 +31,7 @@ struct RecordingHost : LinkHost {
     std::vector<std::string> names;
     int selected = -1;
     std::vector<int> errors;
+    std::vector<int> notices;
     int found = 0;
     void portListChanged(const std::vector<std::string>& n, int s) override {
         names = n;
@@ -38,6 +39,7 @@ struct RecordingHost : LinkHost {
     }
     void statusChanged(int, int) override {}
     void errorMessage(int text) override { errors.push_back(text); }
+    void noticeMessage(int text) override { notices.push_back(text); }
     void searchRunning(bool) override {}
     void receiverFound() override { ++found; }
 };
@@ -325,8 +327,9 @@ TEST_F(SilentSearch, ACancelledSearchLeavesListsAndLinesAsTheUserHadThem) {
     };
     link_->BUTFINDEN();
     EXPECT_LT(seen, 40);
-    // Said as it was: cancelled, the port closed.
-    EXPECT_EQ(host_.errors, std::vector<int>{ReceiverLink::kTextSearchCancelled});
+    // Said as it was: cancelled, the port closed; the user's own doing is no error.
+    EXPECT_TRUE(host_.errors.empty());
+    EXPECT_EQ(host_.notices, std::vector<int>{ReceiverLink::kTextSearchCancelled});
     EXPECT_EQ(link_->portText(), 2);
     expectLeftAsFound();
 

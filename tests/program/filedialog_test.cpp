@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <filesystem>
@@ -491,19 +492,99 @@ TEST_F(FileDialog, AllFilesListsEveryNameAndNeverPutsAPatternIntoTheTarget) {
   EXPECT_EQ(answer.paths, std::vector<std::string>{root_ + "target.txt"});
   EXPECT_EQ(answer.filterIndex, 1);
 
-  // A name holding a pattern is never taken as the target, whoever hands it back.
-  for (const char* patternName : {"target.*", "target.?xt", "target[12].txt"}) {
+  // A name holding a pattern is never taken as the target, whoever hands it back, and the user is
+  // told why.
+  for (const std::string patternName : {"target.*", "target.?xt", "target[12].txt"}) {
     SCOPED_TRACE(patternName);
     dialogs_.fileAnswers.push_back({true, {root_ + patternName}, 1});
+    const std::size_t boxes = dialogs_.messageBoxRequests.size();
     gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
     EXPECT_EQ(main().fileNames().target, "");
     EXPECT_EQ(text(dialog, "DATEINAMEZ"), "");
+    ASSERT_EQ(dialogs_.messageBoxRequests.size(), boxes + 1);
+    EXPECT_EQ(dialogs_.messageBoxRequests.back().text.rfind("The name " + patternName + " is not taken", 0), 0u)
+        << dialogs_.messageBoxRequests.back().text;
   }
   // An existing file is taken whatever its name holds.
   std::ofstream(root_ + "target[1].txt") << "1 2\r\n";
   dialogs_.fileAnswers.push_back({true, {root_ + "target[1].txt"}, 1});
   gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
   EXPECT_EQ(main().fileNames().target, root_ + "target[1].txt");
+}
+
+// A target name the desktop's chooser would take as a pattern (a valid Linux name) is refused where
+// it is typed: a box says why, in the program's language, and the chooser stays open for another name.
+TEST_F(FileDialog, APatternTypedAsTheTargetNameIsExplainedAndTheChooserStaysOpen) {
+  DLGDATEI& dialog = toggleOpen();
+  gui::ScopedDialogProvider desktop(nullptr);  // the desktop's own chooser and boxes
+  const struct {
+    const char* language;
+    const char* reason;
+  } cases[] = {
+      {"eng",
+       "The name y[2].txt is not taken for a new file: *, ? and [ stand for other names in a file pattern. "
+       "Please choose a name without them."},
+      {"ger",
+       "Der Name y[2].txt wird f\u00fcr eine neue Datei nicht genommen: *, ? und [ stehen in einem "
+       "Dateimuster f\u00fcr andere Namen. Bitte einen Namen ohne diese Zeichen w\u00e4hlen."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    gSprache = c.language;
+    struct Seen {
+      bool typed = false;
+      QString reason;
+      bool openAfterReason = false;
+    } seen;
+    int ticks = 0;
+    // The user types the name and presses Enter; the box that answers is read and closed on a timer
+    // of its own, since the chooser's timer waits inside the key press while the box is up.
+    QTimer user, reader;
+    user.setInterval(20);
+    reader.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (chooser == nullptr) return;
+      if (++ticks > kWaitMs / 20) {
+        chooser->reject();
+        return;
+      }
+      auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+      if (name == nullptr) return;
+      if (!seen.typed) {
+        // The user types into the name field once it has the focus, as the chooser gives it.
+        chooser->activateWindow();
+        name->setFocus();
+        if (!name->hasFocus()) return;
+        seen.typed = true;
+        name->selectAll();
+        name->del();
+        gui::typeText(name, "y[2].txt");
+        gui::pressKey(name, Qt::Key_Return);
+        return;
+      }
+      if (seen.reason.isEmpty()) return;
+      seen.openAfterReason = chooser->isVisible();
+      chooser->reject();
+    });
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        seen.reason = box->text();
+        box->accept();
+      }
+    });
+    user.start();
+    reader.start();
+    gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
+    user.stop();
+    reader.stop();
+    EXPECT_TRUE(seen.typed);
+    EXPECT_EQ(seen.reason.toStdString(), c.reason);
+    EXPECT_TRUE(seen.openAfterReason);
+    EXPECT_EQ(main().fileNames().target, "");
+    EXPECT_EQ(text(dialog, "DATEINAMEZ"), "");
+  }
+  gSprache = "eng";
 }
 
 TEST_F(FileDialog, TargetEqualToTheSourceIsRefusedAlsoThroughALink) {

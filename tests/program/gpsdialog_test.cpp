@@ -56,6 +56,15 @@ class GpsDialog : public program::test::StartedProgram {
   }
   static void click(DLGGPS& dialog, const char* name) { gui::clickWidget(dialog.FindControl(name)->Widget()); }
   static std::string text(DLGGPS& dialog, const char* name) { return dialog.edit(name)->TextValue(); }
+  // The text of the program's message box of `kind` while it shows (without the line end the box
+  // lays out), else "".
+  static std::string shownMessage(controls::DLGMSG::Kind kind) {
+    const controls::WAITBOX* box = controls::gMeldung->Box(kind);
+    if (box == nullptr || !box->IsVisible() || box->TextControl() == nullptr) return "";
+    std::string text = box->TextControl()->Caption();
+    text.erase(text.find_last_not_of(" \n") + 1);
+    return text;
+  }
 };
 
 std::string sentence(const std::string& body) { return "$" + body + "*" + nmea::CHECKSUM(body) + "\r\n"; }
@@ -433,9 +442,10 @@ TEST_F(GpsDialog, TheSearchLocksTheProgramAndEndsCleanlyHoweverItIsLeft) {
       EXPECT_TRUE(dialog->FindControl("BUTOEFFNEN")->Widget()->isEnabled());
       EXPECT_FALSE(dialog->check("CHECKOSTZ")->isEnabled());  // disabled for a reason of its own
       EXPECT_EQ(dialog->FindControl("BUTFINDEN")->Caption(), "Find port");
-      // The second click cancelled the search, which says so.
+      // The second click cancelled the search, which says so: a notice of what the user did.
       EXPECT_EQ(dialog->FindControl("TEXTCOMSTAT")->Caption(), "Port closed");
-      EXPECT_EQ(controls::gMeldung->GETFEHLER(), "The search for the port was cancelled");
+      EXPECT_EQ(shownMessage(controls::DLGMSG::Kind::Hint), "The search for the port was cancelled");
+      EXPECT_EQ(shownMessage(controls::DLGMSG::Kind::Error), "");
       closeIt();
     } else {
       // The dialog goes once the search has unwound; what it stored is the user's choice.
@@ -492,6 +502,8 @@ TEST_F(GpsDialog, FindPortLeavesOtherProgramsLinesAndTheUsersChoiceAsTheyWere) {
   };
   for (const auto& search : searches) {
     SCOPED_TRACE(search.name);
+    controls::gMeldung->HIDEFEHLER();
+    controls::gMeldung->HIDEHINWEIS();
     dialog.GRUNDEINSTELLUNG(chosen);
     bool cancelled = false;
     QTimer watch;
@@ -506,7 +518,9 @@ TEST_F(GpsDialog, FindPortLeavesOtherProgramsLinesAndTheUsersChoiceAsTheyWere) {
     watch.stop();
     EXPECT_EQ(cancelled, search.cancel);
     EXPECT_FALSE(dialog.link().searching());
-    EXPECT_EQ(controls::gMeldung->GETFEHLER(), search.message);
+    // A search without result failed; a cancelled one is the user's doing, told as a notice.
+    EXPECT_EQ(shownMessage(controls::DLGMSG::Kind::Error), search.cancel ? "" : search.message);
+    EXPECT_EQ(shownMessage(controls::DLGMSG::Kind::Hint), search.cancel ? search.message : "");
     EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), search.portState);
     EXPECT_EQ(dialog.settingsString(), chosen);
     for (std::size_t i = 0; i < ours.size(); ++i) EXPECT_TRUE(test::settingsOf(ours[i]) == before[i]) << ours[i];

@@ -3,7 +3,15 @@
 // dialogs, and the web addresses of the about box.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <filesystem>
@@ -21,6 +29,8 @@
 #include "app/dlgurheber.h"
 #include "app/winshell.h"
 #include "helpers/ini.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/statusbar.h"
 #include "platform/gui/testharness.h"
 #include "platform/system/shell.h"
 #include "started_program.h"
@@ -115,6 +125,81 @@ TEST_F(ProgramOptions, GermanRelabelsEveryOpenWindowKeepsMarksAndSurvivesARestar
   ASSERT_NE(app::STARTWINDOWS(), nullptr);
   EXPECT_EQ(gSprache, "ger");
   EXPECT_EQ(main().FindControl("BUTEPSGQ")->Caption(), "EPSG-Code verwenden");
+}
+
+// Qt's own texts speak the chosen language as well: the buttons of the exit question, the labels and
+// buttons of the file dialog. The description on the status bar is said anew at the switch, not
+// only once the pointer moves. Back in English, Qt's texts are English again.
+TEST_F(ProgramOptions, QtsOwnTextsAndTheBarsDescriptionFollowTheLanguage) {
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  ASSERT_TRUE(QFile::exists(folder + "/qtbase_de.qm"))
+      << "Qt's German texts are missing from " << folder.toStdString()
+      << ": install the package qt6-translations-l10n (scripts/deps does)";
+  gui::StatusBar* bar = app::gShell->statusBar();
+  ASSERT_NE(bar, nullptr);
+  const struct {
+    std::string code;
+    std::string description;            // of the language dialog's apply button
+    std::vector<std::string> question;  // the exit question's buttons
+    std::vector<std::string> chooser;   // the file dialog's labels and buttons
+  } languages[] = {
+      {"ger",
+       "Schaltet auf die gew\u00e4hlte Sprache um",
+       {"&Ja", "&Nein"},
+       {"Suchen in:", "Datei&name:", "Dateien des Typs:", "S&peichern", "Abbrechen"}},
+      {"eng",
+       "Switches to the chosen language",
+       {"&Yes", "&No"},
+       {"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"}},
+  };
+  std::string describedBefore = "Switches to the chosen language";
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.code);
+    // The pointer rests on the apply button when it is clicked, so the bar describes it.
+    std::string described;
+    whenOpen<app::DLGSPRACHE>(*app::gShell, [&](app::DLGSPRACHE& dialog) {
+      QEvent enter(QEvent::Enter);
+      QCoreApplication::sendEvent(dialog.FindControl("CHOOSEWEITER")->Widget(), &enter);
+      described = bar->GetText();
+      dialog.List()->SelectItem(dialog.List()->FindItemValue(gui::ItemValue(language.code)));
+      dialog.CHOOSEWEITER();
+    });
+    ASSERT_TRUE(app::gShell->invokeCommand("PROSPRACHE"));
+    ASSERT_EQ(gSprache, language.code);
+    EXPECT_EQ(described, describedBefore);
+    EXPECT_EQ(bar->GetText(), language.description);
+    describedBefore = language.description;
+
+    // Qt's own dialogs, as the desktop shows them: the texts are read, then the user says No and
+    // cancels.
+    gui::ScopedDialogProvider desktop(nullptr);
+    std::vector<std::string> question, chooser;
+    const auto add = [](std::vector<std::string>& texts, const QString& text) { texts.push_back(text.toStdString()); };
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        for (const QAbstractButton* button : box->buttons()) add(question, button->text());
+        box->button(QMessageBox::No)->click();
+      } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+          add(chooser, files->findChild<QLabel*>(label)->text());
+        }
+        for (const QAbstractButton* button : files->findChild<QDialogButtonBox*>("buttonBox")->buttons()) {
+          add(chooser, button->text());
+        }
+        files->reject();
+      }
+    });
+    user.start();
+    app::gEndeNachfrage = true;
+    EXPECT_FALSE(app::gShell->QUERYCLOSE());
+    main().PROKONFSICHERN("Mine");
+    user.stop();
+    EXPECT_EQ(question, language.question);
+    EXPECT_EQ(chooser, language.chooser);
+  }
 }
 
 TEST_F(ProgramOptions, CodePageQuestionAndTheCurrentEntryDecideWhetherTheLanguageChanges) {

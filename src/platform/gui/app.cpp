@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QTimer>
+#include <QTranslator>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -20,6 +23,25 @@
 namespace vdm::gui {
 
 App* App::instance_ = nullptr;
+
+bool useToolkitLanguage(const std::string& language) {
+  // Owned by the application, so it goes with it.
+  static QPointer<QTranslator> installed;
+  if (installed != nullptr) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed.data();
+  }
+  if (language.empty() || language == "en" || QCoreApplication::instance() == nullptr) return true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = translator;
+  return true;
+}
 
 App::App(int& argc, char** argv) {
   if (QApplication::instance() == nullptr) ownedApp_ = std::make_unique<QApplication>(argc, argv);

@@ -47,6 +47,13 @@ class App {
   static App* instance_;
 };
 
+// Gives the toolkit's own texts (the buttons of message boxes, the file dialog's labels and buttons,
+// the edit menus of text fields) the language of the two-letter code `language` ("de"); "" gives
+// the toolkit's built-in English. Replaces the translation of the previous call, so windows made
+// afterwards speak the new language. False when the system holds no toolkit translation for it; the
+// toolkit then speaks English.
+bool useToolkitLanguage(const std::string& language);
+
 // Saves the whole primary screen as PNG; falls back to painting the visible top-level
 // windows onto one picture when the platform offers no screen grab. Error text in `error`.
 bool grabScreenToPng(const std::string& path, std::string* error);

@@ -107,6 +107,46 @@ bool isPatternName(const std::string& path) {
   return !std::filesystem::exists(path, code);
 }
 
+// Says why the name of `path` is refused for a new file, in a box over `parent`; nothing without
+// a text for it.
+void tellPatternName(const std::string& refusal, const std::string& caption, const std::string& path, QWidget* parent) {
+  if (refusal.empty()) return;
+  MessageBoxRequest box;
+  box.caption = caption;
+  box.text = refusal;
+  if (const std::size_t mark = box.text.find('#'); mark != std::string::npos) {
+    box.text.replace(mark, 1, path.substr(path.rfind('/') + 1));
+  }
+  box.icon = BoxIcon::Warning;
+  box.parent = parent;
+  dialogProvider().messageBox(box);
+}
+
+// The desktop's file dialog, which keeps itself open on a name it refuses for a new file and says
+// why, so that the user can type another.
+class CheckingFileDialog : public QFileDialog {
+ public:
+  explicit CheckingFileDialog(const FileDialogRequest& request)
+      : QFileDialog(request.parent, qtText(request.caption), qtText(request.folder)), request_(request) {}
+
+  void accept() override {
+    // An open dialog reads a typed pattern as a filter of its own.
+    if (acceptMode() != AcceptSave) {
+      QFileDialog::accept();
+      return;
+    }
+    for (const QString& path : selectedFiles()) {
+      if (!isPatternName(path.toStdString())) continue;
+      tellPatternName(request_.patternNameRefusal, request_.caption, path.toStdString(), this);
+      return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  const FileDialogRequest& request_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -134,7 +174,7 @@ QString qtNameFilter(const FileFilter& filter) {
 }
 
 FileDialogAnswer QtDialogProvider::chooseFile(const FileDialogRequest& request) {
-  QFileDialog dialog(request.parent, qtText(request.caption), qtText(request.folder));
+  CheckingFileDialog dialog(request);
   dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   if (request.open && (request.flags & kOfnAllowMultiSelect)) {
     dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -299,6 +339,7 @@ bool StandardFileDialog::Show() {
   request.defaultExtension = defaultExtension_;
   request.flags = flags_;
   request.parent = parentOf(owner_);
+  request.patternNameRefusal = patternNameRefusal_;
   const FileDialogAnswer answer = dialogProvider().chooseFile(request);
   filterIndex_ = answer.filterIndex;
   paths_.clear();
@@ -306,7 +347,11 @@ bool StandardFileDialog::Show() {
   for (const std::string& path : answer.paths) {
     if (!isPatternName(path)) paths_.push_back(path);
   }
-  if (paths_.empty()) return false;
+  // A dialog that handed such a name back anyway (one the desktop supplies) is answered here.
+  if (paths_.empty()) {
+    tellPatternName(patternNameRefusal_, caption_, answer.paths.front(), request.parent);
+    return false;
+  }
   if (!open_ && !defaultExtension_.empty()) {
     // A typed name without an extension gets the default one.
     std::string& path = paths_.front();

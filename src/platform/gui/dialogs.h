@@ -50,6 +50,9 @@ struct FileDialogRequest {
   std::string defaultExtension;  // without "."
   unsigned flags = 0;
   QWidget* parent = nullptr;
+  // Said in a box over the dialog, which stays open, when the name chosen for a new file holds
+  // * ? or [ ("#" stands for the name); such a name is refused, in silence when this is empty.
+  std::string patternNameRefusal;
 };
 
 struct FileDialogAnswer {
@@ -172,6 +175,9 @@ class StandardFileDialog {
   void SetInitialDirectory(const std::string& folder) { folder_ = folder; }
   const std::string& InitialDirectory() const { return folder_; }
   void SetDefExt(const std::string& extension);
+  // What the user is told when the name chosen for a new file holds * ? or [ ("#" stands for the
+  // name): the dialog refuses such a name, and says nothing while this is empty.
+  void SetPatternNameRefusal(const std::string& text) { patternNameRefusal_ = text; }
   bool IsOpen() const { return open_; }
   Window* Owner() const { return owner_; }
 
@@ -189,6 +195,7 @@ class StandardFileDialog {
   std::vector<FileFilter> filters_;
   int filterIndex_ = 1;
   std::string defaultExtension_;
+  std::string patternNameRefusal_;
   std::vector<std::string> paths_;
 };
 

@@ -150,6 +150,14 @@ void StatusBar::storeMessage(const std::string& text, int level, bool blankWithd
   if (level != kMessageLevelPermanent && timeOut_ >= 1) timeOutPending_ = true;
 }
 
+void StatusBar::RetextDescriptions(const std::function<std::string(const std::string&)>& retext) {
+  for (int level : {kMessageLevelMenuHelp, kMessageLevelControl}) {
+    if (messages_[level]) messages_[level] = retext(*messages_[level]);
+    if (!levelTexts_[level].empty()) levelTexts_[level] = retext(levelTexts_[level]);
+    if (displayedLevel_ == level && messages_[level]) SetText(*messages_[level], kMessageArea);
+  }
+}
+
 void StatusBar::timeOutTick() {
   if (!timeOutPending_ || ++timeOutCounter_ < timeOut_) return;
   timeOutPending_ = false;

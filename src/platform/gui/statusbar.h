@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ class StatusBar : public QObject {
   void SetPermanentText(const std::string& text) { SetMessage(text, kMessageLevelPermanent); }
   void SetControlText(const std::string& text) { SetMessage(text, kMessageLevelControl); }
   void SetErrorMessage(const std::string& text) { SetMessage(text, kMessageLevelError); }
+
+  // Gives the stored descriptions (the messages of a menu item and of a control) the texts `retext`
+  // makes of them, the one on display too, without restarting the time-out: a change of language
+  // says them anew.
+  void RetextDescriptions(const std::function<std::string(const std::string&)>& retext);
 
   bool ErrorMessageBeep() const { return errorMessageBeep_; }
   void SetErrorMessageBeep(bool on) { errorMessageBeep_ = on; }
