@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "helpers/codepages.h"
 #include "helpers/tokens.h"
@@ -143,7 +144,9 @@ void BatchPairs::addInput(const std::string& argument) {
     return;
   }
   const auto [folder, pattern] = splitPath(argument);
-  for (const std::string& name : matchingFiles(folder, pattern)) {
+  const std::vector<std::string> names = matchingFiles(folder, pattern);
+  if (names.empty()) emptyInputPatterns_.push_back(argument);
+  for (const std::string& name : names) {
     inputs_.push_back(folder + name);
     outputs_.push_back(Target{folder + stemOf(name) + kDefaultTargetExtension, true});
   }
@@ -157,14 +160,17 @@ void BatchPairs::addOutput(const std::string& argument) {
   const auto [folder, pattern] = splitPath(argument);
   const std::string extension = pattern.find("*.*") != std::string::npos ? std::string() : extensionOf(pattern);
   // Only the targets a pattern input made are rebuilt: a target the file names stays as named.
+  bool rebuilt = false;
   for (std::size_t i = 0; i < outputs_.size() && i < inputs_.size(); ++i) {
     Target& target = outputs_[i];
     if (!target.isDefault) continue;
+    rebuilt = true;
     const std::string name = splitPath(inputs_[i]).second;
     // Without an extension of its own the target keeps its source's.
     target.path = folder + stemOf(name) + (extension.size() > 1 ? extension : extensionOf(name));
     target.isDefault = false;
   }
+  if (!rebuilt) idleOutputPatterns_.push_back(argument);
 }
 
 BatchRunFiles BatchPairs::takeComplete() {
@@ -180,8 +186,12 @@ BatchRunFiles BatchPairs::takeComplete() {
       files.loneOutputs.push_back(output);
     }
   }
+  files.emptyInputPatterns = std::move(emptyInputPatterns_);
+  files.idleOutputPatterns = std::move(idleOutputPatterns_);
   inputs_.clear();
   outputs_.clear();
+  emptyInputPatterns_.clear();
+  idleOutputPatterns_.clear();
   return files;
 }
 

@@ -56,12 +56,16 @@ struct BatchPair {
   std::string output;
 };
 
-// What one run takes from the files named since the last: the complete pairs, and the sources
-// and targets left without a partner, which are named rather than dropped.
+// What one run takes from the files named since the last: the complete pairs, and what names no
+// file to transform, which is named rather than dropped: the sources and targets left without a
+// partner, the source patterns that matched no file, and the target patterns that found no target
+// of a source pattern to rename.
 struct BatchRunFiles {
   std::vector<BatchPair> pairs;
   std::vector<std::string> loneInputs;
   std::vector<std::string> loneOutputs;
+  std::vector<std::string> emptyInputPatterns;
+  std::vector<std::string> idleOutputPatterns;
 };
 
 // Two paths that name one file: the same text, or one file reached by two spellings, a link or
@@ -73,13 +77,15 @@ bool namesSameFile(const std::string& a, const std::string& b);
 class BatchPairs {
  public:
   // A file adds one source; a pattern with "*" or "?" adds each matching file as a source and, at
-  // the same position, its default target of the same name with ".out" beside it.
+  // the same position, its default target of the same name with ".out" beside it. A pattern that
+  // matches nothing is kept for the run to name.
   void addInput(const std::string& argument);
   // A file adds one target; a pattern with "*." gives the default targets a folder and an
-  // extension instead (the source's own extension when the pattern has none).
+  // extension instead (the source's own extension when the pattern has none); a pattern that
+  // finds none to rebuild is kept for the run to name.
   void addOutput(const std::string& argument);
-  // The positions that have both a source and a target, in order, and the sources and targets
-  // at positions without a partner; both lists are emptied.
+  // The positions that have both a source and a target, in order, the sources and targets at
+  // positions without a partner, and the patterns that gave nothing; everything is emptied.
   BatchRunFiles takeComplete();
 
  private:
@@ -89,6 +95,8 @@ class BatchPairs {
   };
   std::vector<std::string> inputs_;
   std::vector<Target> outputs_;
+  std::vector<std::string> emptyInputPatterns_;
+  std::vector<std::string> idleOutputPatterns_;
 };
 
 }  // namespace vdm::app

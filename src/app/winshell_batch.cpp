@@ -42,6 +42,10 @@ constexpr int kTextNoTarget = 53;
 constexpr int kTextNoSource = 54;
 constexpr int kTextSameFile = 55;
 constexpr int kTextSystemsReplaced = 56;
+constexpr int kTextNoMatch = 57;
+constexpr int kTextNothingToRename = 58;
+constexpr int kTextNoRunSource = 59;
+constexpr int kTextNoRunTarget = 60;
 constexpr std::size_t kReadChunkBytes = 65536;
 
 std::vector<long long> fileIdentity(const struct stat& info) {
@@ -152,6 +156,11 @@ void WINSHELL::BATCHWORK() {
     if (target != nullptr) target->protocolLine(note);
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(note);
   };
+  // The patterns of a set that gave no file are requests not carried out as well.
+  auto reportPatterns = [&](const BatchRunFiles& files) {
+    for (const std::string& input : files.emptyInputPatterns) report(input + ": " + ASPR_[kTextNoMatch]);
+    for (const std::string& output : files.idleOutputPatterns) report(output + ": " + ASPR_[kTextNothingToRename]);
+  };
   std::string wideEncoding;
   const std::vector<std::string> lines = batchFileLines(*text, wideEncoding);
   if (!wideEncoding.empty()) report(withArgument(ASPR_[kTextWideCommandFile], wideEncoding) + " " + path);
@@ -215,6 +224,7 @@ void WINSHELL::BATCHWORK() {
         // A file named without its partner is a request not carried out: said, never dropped.
         for (const std::string& input : files.loneInputs) report(input + ": " + ASPR_[kTextNoTarget]);
         for (const std::string& output : files.loneOutputs) report(output + ": " + ASPR_[kTextNoSource]);
+        reportPatterns(files);
         for (const BatchPair& pair : files.pairs) {
           // In both cases its target stays as it was.
           if (!pairsStopped.empty()) {
@@ -254,6 +264,17 @@ void WINSHELL::BATCHWORK() {
         break;
     }
     gui::App::ProcessEvents();
+  }
+  // Files named after the last run are never run: each is said, not dropped.
+  if (main() != nullptr) {
+    const BatchRunFiles files = pairs.takeComplete();
+    for (const BatchPair& pair : files.pairs) {
+      report(pair.input + ": " + ASPR_[kTextNoRunSource]);
+      report(pair.output + ": " + ASPR_[kTextNoRunTarget]);
+    }
+    for (const std::string& input : files.loneInputs) report(input + ": " + ASPR_[kTextNoRunSource]);
+    for (const std::string& output : files.loneOutputs) report(output + ": " + ASPR_[kTextNoRunTarget]);
+    reportPatterns(files);
   }
 
   // A file that stays would run again at every tick: moved, else erased, else left and reported.

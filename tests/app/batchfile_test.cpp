@@ -92,6 +92,8 @@ class BatchPairsTest : public ::testing::Test {
     for (const BatchPair& pair : files.pairs) result.push_back(pair.input + " > " + pair.output);
     for (const std::string& input : files.loneInputs) result.push_back(input + " >");
     for (const std::string& output : files.loneOutputs) result.push_back("> " + output);
+    for (const std::string& input : files.emptyInputPatterns) result.push_back("no file: " + input);
+    for (const std::string& output : files.idleOutputPatterns) result.push_back("nothing to rename: " + output);
     return result;
   }
 
@@ -114,13 +116,16 @@ TEST_F(BatchPairsTest, PatternsFindVisibleFilesAndGetDefaultOrRebuiltTargets) {
        {"@*.*"},
        {"/out/*.*"},
        {"@a.txt > /out/a.txt", "@b.TXT > /out/b.TXT", "@c.csv > /out/c.csv"}},
-      {"a pattern that matches nothing", {"@*.dbf"}, {"/out/*.csv"}, {}},
+      {"a pattern that matches nothing, and a target pattern with nothing to rename",
+       {"@*.dbf"},
+       {"/out/*.csv"},
+       {"no file: @*.dbf", "nothing to rename: /out/*.csv"}},
       {"a single source with its target", {"@a.txt"}, {"/out/one.csv"}, {"@a.txt > /out/one.csv"}},
       {"a single source without a target forms no pair and is left alone", {"@a.txt"}, {}, {"@a.txt >"}},
       {"a target of a single source named .out is kept",
        {"@a.txt"},
        {"/out/kept.out", "/out/*.csv"},
-       {"@a.txt > /out/kept.out"}},
+       {"@a.txt > /out/kept.out", "nothing to rename: /out/*.csv"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,8 +147,8 @@ TEST_F(BatchPairsTest, PatternsFindVisibleFilesAndGetDefaultOrRebuiltTargets) {
 }
 
 // Sources and targets pair by position, whatever lines stand between them, and a file left
-// without a partner is handed back: "<" names a source, ">" a target, "|" a run that takes the
-// complete pairs and starts the next set.
+// without a partner or a pattern that gave nothing is handed back: "<" names a source, ">" a target, "|" a run that
+// takes the complete pairs and starts the next set.
 TEST_F(BatchPairsTest, SourcesAndTargetsPairByTheirPositions) {
   const struct {
     const char* name;
@@ -176,6 +181,12 @@ TEST_F(BatchPairsTest, SourcesAndTargetsPairByTheirPositions) {
       {"a target pattern rebuilds the defaults but not a named target",
        {"</in/a.txt", ">/out/a.dat", "<@*.csv", ">/out/*.txt", "|"},
        {"/in/a.txt > /out/a.dat", "@c.csv > /out/c.txt"}},
+      {"a second target pattern finds nothing left to rename",
+       {"<@*.csv", ">/out/*.txt", ">/out/*.dat", "|"},
+       {"@c.csv > /out/c.txt", "nothing to rename: /out/*.dat"}},
+      {"a source pattern without a match is handed back with its run, not a later one",
+       {"<@*.dbf", "|", "</in/a.txt", ">/out/a.csv", "|"},
+       {"no file: @*.dbf", "/in/a.txt > /out/a.csv"}},
       {"a second run takes only the pairs named after the first",
        {"</in/a.txt", "</in/b.txt", ">/out/a.csv", "|", "</in/c.txt", ">/out/c.csv", "|"},
        {"/in/a.txt > /out/a.csv", "/in/b.txt >", "/in/c.txt > /out/c.csv"}},

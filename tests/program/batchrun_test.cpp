@@ -497,8 +497,9 @@ TEST_F(BatchRun, ASettingsFileWhoseSystemsWereReplacedRunsNoPairAfterIt) {
       << said;
 }
 
-// A source or a target named without its partner is no request carried out: the protocol names
-// it, the run ends with errors, and the pairs beside it run as they are formed.
+// A source or a target named without its partner, a pattern that gives no file, and files named
+// after the last run are no request carried out: the protocol names each, the run ends with
+// errors, and the pairs beside them run as they are formed.
 TEST_F(BatchRun, SourcesAndTargetsWithoutAPartnerAreNamedAndTheRunEndsWithErrors) {
   setUtm32Identity();
   const std::string a = writeFile("a.txt", kBerlin);
@@ -507,6 +508,10 @@ TEST_F(BatchRun, SourcesAndTargetsWithoutAPartnerAreNamedAndTheRunEndsWithErrors
   writeFile("pattern/c.txt", kBerlin);
   const std::string noTarget = ": not transformed, the batch command file names no target file for it";
   const std::string noSource = ": not written, the batch command file names no source file for it";
+  const std::string noMatch = ": no file matches it, nothing is transformed";
+  const std::string nothingToRename =
+      ": nothing is written: it only renames the targets of a source pattern named before it, and there are none";
+  const std::string noRun = ": not transformed, no $RUN follows it in the batch command file";
   const std::string t = root_ + "t.csv";
   const std::string t2 = root_ + "t2.csv";
   const struct {
@@ -532,6 +537,21 @@ TEST_F(BatchRun, SourcesAndTargetsWithoutAPartnerAreNamedAndTheRunEndsWithErrors
        t2 + noSource,
        t2},
       {"a target with no source", "$OUTPUT=" + t2 + "\r\n$RUN\r\n", {}, t2 + noSource, t2},
+      {"a source pattern that matches no file",
+       "$INPUT=" + root_ + "pattern/*.dat\r\n$INPUT=" + a + "\r\n$OUTPUT=" + t + "\r\n$RUN\r\n",
+       {t},
+       root_ + "pattern/*.dat" + noMatch,
+       ""},
+      {"a target pattern with no pattern's targets to rename",
+       "$INPUT=" + a + "\r\n$OUTPUT=" + t + "\r\n$OUTPUT=" + root_ + "pattern/*.csv\r\n$RUN\r\n",
+       {t},
+       root_ + "pattern/*.csv" + nothingToRename,
+       root_ + "pattern/a.csv"},
+      {"files named after the last run",
+       "$INPUT=" + a + "\r\n$OUTPUT=" + t + "\r\n$RUN\r\n$INPUT=" + b + "\r\n$OUTPUT=" + t2 + "\r\n",
+       {t},
+       b + noRun,
+       t2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
