@@ -166,7 +166,7 @@ WINSHELL::WINSHELL(gui::Window* owner) : GSHELLWINDOW(owner) {
 }
 
 WINSHELL::~WINSHELL() {
-  setOpenFailureReport(nullptr);
+  setStartFailureReport(nullptr);
   if (controls::gMeldung == meldung_.get()) controls::gMeldung = nullptr;
   if (gShell == this) gShell = nullptr;
   if (gDrucker == printer_.get()) gDrucker = nullptr;

@@ -249,9 +249,9 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   // Opens a web address in the browser; only http, https and mailto addresses are handed on. An
   // empty address opens the home page in the current language.
   void OPENURL(const std::string& address);
-  // The message that `target` (a file or web address) could not be opened, with the reason the
-  // desktop's opener gave by its exit `status`.
-  std::string openFailureText(const std::string& target, int status) const;
+  // The message that `target` (a file or web address) could not be opened by `program`, with the
+  // reason the desktop's opener gives by its exit `status`, or, for another program, its status.
+  std::string openFailureText(const std::string& program, const std::string& target, int status) const;
   // The address of a web command of the menu in the language `language`; "" for another name.
   static std::string webPageAddress(const std::string& handler, const std::string& language);
 

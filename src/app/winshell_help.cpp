@@ -54,11 +54,14 @@ void showError(const std::string& text) {
 }
 
 // Texts of the failed opening: the lead naming the file or address, and the reason by the
-// desktop opener's status (1 to 4), else the status itself.
+// desktop opener's status (1 to 4), else the status itself; for another program, its name and
+// status.
 constexpr int kTextCannotOpen = 32;
 constexpr int kTextOpenerFirstReason = 33;
 constexpr int kTextOpenerStatus = 37;
+constexpr int kTextProgramStatus = 38;
 
+// `text` with its first "#" replaced by `value`.
 std::string replaceMark(std::string text, const std::string& value) {
   if (const std::size_t mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, value);
   return text;
@@ -66,10 +69,15 @@ std::string replaceMark(std::string text, const std::string& value) {
 
 }  // namespace
 
-std::string WINSHELL::openFailureText(const std::string& target, int status) const {
-  const std::string reason = status >= kOpenerBadRequest && status <= kOpenerActionFailed
-                                 ? ASPR_[kTextOpenerFirstReason + status - kOpenerBadRequest]
-                                 : replaceMark(ASPR_[kTextOpenerStatus], std::to_string(status));
+std::string WINSHELL::openFailureText(const std::string& program, const std::string& target, int status) const {
+  std::string reason;
+  if (program != kDesktopOpener) {
+    reason = replaceMark(replaceMark(ASPR_[kTextProgramStatus], program), std::to_string(status));
+  } else if (status >= kOpenerBadRequest && status <= kOpenerActionFailed) {
+    reason = ASPR_[kTextOpenerFirstReason + status - kOpenerBadRequest];
+  } else {
+    reason = replaceMark(ASPR_[kTextOpenerStatus], std::to_string(status));
+  }
   return replaceMark(ASPR_[kTextCannotOpen], target) + " " + reason;
 }
 
@@ -99,10 +107,11 @@ void WINSHELL::OPENURL(const std::string& address) {
 }
 
 void WINSHELL::registerHelpCommands() {
-  // F1, the help buttons and the links hand their page to the desktop and go on; when the desktop
-  // finds no program for it, the user learns that here, whenever the desktop says so.
-  setOpenFailureReport([](const std::string& target, int status) {
-    if (gShell != nullptr) showError(gShell->openFailureText(target, status));
+  // F1, the help buttons, the links and the programs started on a file hand their page or file on
+  // and go on; when the desktop finds no program for it, or the program fails, the user learns
+  // that here, whenever it ends.
+  setStartFailureReport([](const std::string& program, const std::string& target, int status) {
+    if (gShell != nullptr) showError(gShell->openFailureText(program, target, status));
   });
   for (const HelpTopic& topic : kHelpTopics) {
     const std::string keyword = topic.keyword;

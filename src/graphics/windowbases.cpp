@@ -82,7 +82,7 @@ FrameDragWatch::FrameDragWatch(gui::Window& window) : window_(window) {
 
 void FrameDragWatch::noteResize() {
   if (window_.IsDestroyed() || !window_.IsVisible()) return;
-  const bool burst = sinceResize_.isValid() && sinceResize_.elapsed() < kDragQuietMs;
+  const bool burst = sinceResize_.isValid() && sinceResize_.elapsed() < quietMs_;
   sinceResize_.start();
   if (dragging_) {
     quiet_.start();
@@ -92,6 +92,12 @@ void FrameDragWatch::noteResize() {
     constexpr std::int64_t kEdgeBottomRight = 8;
     window_.SendMessage(kMsgSizing, kEdgeBottomRight, 0);
   }
+}
+
+void FrameDragWatch::setQuietInterval(int ms) {
+  quietMs_ = ms;
+  // A running timer starts again with the new interval.
+  quiet_.setInterval(ms);
 }
 
 void FrameDragWatch::dragEnded() {

@@ -77,7 +77,10 @@ class FrameDragWatch {
   void noteResize();
   bool dragging() const { return dragging_; }
   // No drag runs and the next resize would be taken for a single one.
-  bool settled() const { return !dragging_ && (!sinceResize_.isValid() || sinceResize_.elapsed() >= kDragQuietMs); }
+  bool settled() const { return !dragging_ && (!sinceResize_.isValid() || sinceResize_.elapsed() >= quietMs_); }
+  // The quiet time that joins resizes into one drag and ends it, kDragQuietMs unless set. A drag
+  // that runs ends this long after its last resize.
+  void setQuietInterval(int ms);
 
  private:
   void dragEnded();
@@ -85,6 +88,7 @@ class FrameDragWatch {
   gui::Window& window_;
   QTimer quiet_;
   QElapsedTimer sinceResize_;
+  int quietMs_ = kDragQuietMs;
   bool dragging_ = false;
 };
 
@@ -121,6 +125,9 @@ class GWindowBase : public Base, public KitPaintable {
   GRAPHICS& graphics() { return *OGRAPHICS_; }
   bool resizing() const { return LRESIZEAKTIV_; }
   const FrameDragWatch& dragWatch() const { return *dragWatch_; }
+  // Whoever drives the frame instead of a user's hand (a test) sets how long the drag watch waits
+  // for the next resize, so that a slow step is not taken for the drag's end.
+  void setDragQuietInterval(int ms) { dragWatch_->setQuietInterval(ms); }
 
   const long NDEVICETYP_ = kDeviceWindow;
 

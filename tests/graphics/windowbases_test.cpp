@@ -178,11 +178,16 @@ void expectOnePaintPerDrag(Args... args) {
   Counted<W> window(args...);
   showAndSettle(window);
   const int before = window.paints;
+  // The test is the hand on the frame: however slowly a step runs on this machine, the next one
+  // belongs to the same drag, and the drag ends only when the hand lets go.
+  constexpr int kHoldMs = 3600 * 1000;
+  window.setDragQuietInterval(kHoldMs);
   constexpr int kSteps = 12;
   for (int i = 1; i <= kSteps; ++i) resizeAndExpose(window, 320 + 6 * i, 220 + 4 * i);
   EXPECT_TRUE(window.resizing()) << "the burst is taken for a drag";
   const int duringDrag = window.paints - before;
   EXPECT_LE(duringDrag, 1) << "only the step before the burst was recognised may paint";
+  window.setDragQuietInterval(0);
   ASSERT_TRUE(gui::waitUntil([&] { return !window.resizing() && window.paints > before + duringDrag; }, kDeadlineMs));
   EXPECT_EQ(window.paints - before - duringDrag, 1) << "the end of the drag paints once";
   QWidget* surface = surfaceOf(window);

@@ -70,7 +70,7 @@ TEST_F(HelpPages, EveryKeywordTheSourcesOpenHasAPageInBothLanguages) {
 }
 
 // A desktop without a program for web pages or HTML files: its opener on PATH ends with the status
-// that the file "status" beside it holds.
+// that the file "status" beside it holds. The text editor "editor" beside it fails on every file.
 class DesktopWithoutBrowser : public StartedProgram {
  protected:
   void SetUp() override {
@@ -79,6 +79,8 @@ class DesktopWithoutBrowser : public StartedProgram {
     fs::create_directories(folder);
     std::ofstream(folder / "xdg-open") << "#!/bin/sh\nread status < \"$(dirname \"$0\")/status\"\nexit \"$status\"\n";
     fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+    std::ofstream(folder / "editor") << "#!/bin/sh\nexit 1\n";
+    fs::permissions(folder / "editor", fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     path_ = path != nullptr ? path : "";
     ::setenv("PATH", (folder.string() + ":" + path_).c_str(), 1);
@@ -94,9 +96,23 @@ class DesktopWithoutBrowser : public StartedProgram {
   std::string path_;
 };
 
-TEST_F(DesktopWithoutBrowser, F1HelpButtonsAndLinksNameWhatCouldNotBeOpenedAndWhy) {
+TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpenedAndWhy) {
   const std::string pages = app::gPfadUser + app::kHelpFolderName;
   const std::string faq = app::WINSHELL::webPageAddress("WWWFAQ", "eng");
+  // A source file that the user's own text editor is to show.
+  const std::string points = root_ + "punkte.txt";
+  std::ofstream(points) << "1 2\n";
+  main().ACTIVATEDATEIQ(points);
+  changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
+  mainwindow::ShellLook& look = mainwindow::shellLook();
+  const mainwindow::ShellLook lookBefore = look;
+  look.textIntern = false;
+  const auto showWith = [&look](const std::string& editor) {
+    return [&look, editor] {
+      look.textEditor = editor;
+      main().invokeCommand("PRODATEIBEARBQUELL");
+    };
+  };
   const struct {
     const char* what;
     const char* language;
@@ -114,9 +130,15 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsAndLinksNameWhatCouldNotBeOpenedAndWh
        faq + " cannot be opened: no program to open it is set up on this desktop (xdg-open: 3)"},
       {"web link, failing browser", "eng", kOpenerActionFailed, [] { app::gShell->invokeCommand("WWWFAQ"); },
        faq + " cannot be opened: the program meant to open it failed (xdg-open: 4)"},
+      {"a text editor that fails", "eng", kOpenerNoHandler, showWith("editor"),
+       points + " cannot be opened: editor ended with status 1"},
+      {"a missing text editor gives way to the desktop", "eng", kOpenerNoHandler, showWith("no-such-editor-vdm"),
+       points + " cannot be opened: no program to open it is set up on this desktop (xdg-open: 3)"},
       {"F1 in German", "ger", kOpenerNoHandler, [] { gui::pressShortcut(app::gShell->Frame(), Qt::Key_F1); },
        pages + "ger/index.html kann nicht ge\u00f6ffnet werden: auf diesem Desktop ist kein Programm zum \u00d6ffnen "
                "eingerichtet (xdg-open: 3)"},
+      {"a text editor that fails, in German", "ger", kOpenerNoHandler, showWith("editor"),
+       points + " kann nicht ge\u00f6ffnet werden: editor endete mit Status 1"},
       {"unknown status", "eng", 9, [] { app::gShell->invokeCommand("WWWFAQ"); },
        faq + " cannot be opened: the desktop's opener ended with status 9"},
   };
@@ -138,6 +160,7 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsAndLinksNameWhatCouldNotBeOpenedAndWh
     EXPECT_TRUE(controls::gMeldung->Box(controls::DLGMSG::Kind::Error)->IsVisible());
   }
   app::shellDialogs().chooseLanguage = chooseLanguage;
+  look = lookBefore;
 }
 
 }  // namespace

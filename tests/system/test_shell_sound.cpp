@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "platform/system/shell.h"
@@ -126,18 +128,29 @@ bool eventually(Predicate holds) {
     return true;
 }
 
-TEST(StartDetached, RunsTheProgramWithItsArgumentsAndNoShell) {
+// Gone means ended and reaped: a zombie still answers signal 0.
+bool processGone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+TEST(StartWatched, RunsTheProgramWithItsArgumentsAndNoShellAndRefusesWhatCannotStart) {
     ScratchFolder scratch;
     const fs::path made = scratch.path() / "a b; touch c";
-    ASSERT_TRUE(startDetached("touch", {made.string()}));
+    int processId = 0;
+    ASSERT_TRUE(startWatched("touch", {made.string()}, {}, nullptr, &processId));
+    EXPECT_GT(processId, 0);
     EXPECT_TRUE(eventually([&] { return fs::exists(made); }));
     EXPECT_FALSE(fs::exists(scratch.path() / "c"));
 
-    std::string error;
-    EXPECT_FALSE(startDetached("no-such-program-vdm", {}, &error));
-    EXPECT_NE(error.find("no-such-program-vdm"), std::string::npos);
-    EXPECT_FALSE(startDetached((scratch.touch("not-executable")).string(), {}, &error));
-    EXPECT_FALSE(startDetached("", {}, &error));
+    const std::string missing = "no-such-program-vdm";
+    const std::string notExecutable = scratch.touch("not-executable").string();
+    for (const std::string& program : {missing, notExecutable, std::string()}) {
+        SCOPED_TRACE(program);
+        std::string error;
+        bool told = false;
+        EXPECT_FALSE(startWatched(
+            program, {}, [&](int) { told = true; }, &error));
+        EXPECT_NE(error.find(program.empty() ? "no program" : program), std::string::npos) << error;
+        EXPECT_FALSE(told);
+    }
 }
 
 TEST(StartWatched, TellsHowTheProgramEndedWithoutAnyoneWaiting) {
@@ -148,13 +161,112 @@ TEST(StartWatched, TellsHowTheProgramEndedWithoutAnyoneWaiting) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         std::atomic<int> ended{-1};
-        ASSERT_TRUE(startWatched("sh", {"-c", c.script}, [&](int status) { ended = status; }));
+        int processId = 0;
+        ASSERT_TRUE(startWatched(
+            "sh", {"-c", c.script}, [&](int status) { ended = status; }, nullptr, &processId));
         EXPECT_TRUE(eventually([&] { return ended != -1; }));
         EXPECT_EQ(ended, c.status);
+        // Told, then reaped: no zombie is left.
+        EXPECT_TRUE(eventually([&] { return processGone(processId); }));
     }
+}
+
+// A desktop in a scratch folder: its PATH holds only the programs the test puts there, among them
+// an opener that ends with the status its file "status" holds, and a program that fails.
+class BuiltInOpenerTest : public ::testing::Test {
+protected:
+    struct Report {
+        std::string program;
+        std::string target;
+        int status;
+        bool operator==(const Report&) const = default;
+        friend void PrintTo(const Report& report, std::ostream* out) {
+            *out << report.program << " " << report.target << " " << report.status;
+        }
+    };
+
+    BuiltInOpenerTest() {
+        const fs::path bin = scratch.path() / "bin";
+        std::ofstream(scratch.touch("bin/xdg-open", true), std::ios::app)
+            << "read status < '" << (bin / "status").string() << "'\nexit \"$status\"\n";
+        std::ofstream(scratch.touch("bin/editor", true), std::ios::app) << "exit 1\n";
+        const char* path = std::getenv("PATH");
+        path_ = path != nullptr ? path : "";
+        ::setenv("PATH", bin.c_str(), 1);
+        setShellOpener(nullptr);
+        setStartFailureReport([this](const std::string& program, const std::string& target, int status) {
+            const std::lock_guard lock(mutex_);
+            reports_.push_back({program, target, status});
+        });
+        setFailureDispatcher([this](std::function<void()> tell) {
+            ++dispatched_;
+            tell();
+        });
+    }
+    ~BuiltInOpenerTest() override {
+        // A program still running would find the report gone, which is safe: nobody is told.
+        setStartFailureReport(nullptr);
+        setFailureDispatcher(nullptr);
+        ::setenv("PATH", path_.c_str(), 1);
+    }
+    void openerEndsWith(int status) { std::ofstream(scratch.path() / "bin/status") << status << "\n"; }
+    std::vector<Report> reports() {
+        const std::lock_guard lock(mutex_);
+        return reports_;
+    }
+
+    ScratchFolder scratch;
+    std::atomic<int> dispatched_{0};
+
+private:
+    std::string path_;
+    std::mutex mutex_;
+    std::vector<Report> reports_;
+};
+
+TEST_F(BuiltInOpenerTest, EveryStartThatFailsIsReportedWhereverItCameFrom) {
+    const std::string page = scratch.touch("hilfe/index.html").string();
+    const std::string address = "https://www.veldomar.example/faq.en.htm";
+    const struct {
+        const char* what;
+        int openerStatus;
+        std::function<bool()> start;
+        Report expected;
+    } cases[] = {
+        {"a page the desktop has no program for",
+         kOpenerNoHandler,
+         [&] { return openWithAssociatedProgram(page); },
+         {"xdg-open", page, kOpenerNoHandler}},
+        {"an address whose browser fails",
+         kOpenerActionFailed,
+         [&] { return openWebAddress(address); },
+         {"xdg-open", address, kOpenerActionFailed}},
+        {"a program that fails on its file",
+         0,
+         [&] { return startProgramOnFile("editor", {}, page, true); },
+         {"editor", page, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openerEndsWith(c.openerStatus);
+        const std::size_t before = reports().size();
+        const int dispatchedBefore = dispatched_;
+        ASSERT_TRUE(c.start());
+        // The start returns at once; the failure is told when the program ends.
+        ASSERT_TRUE(eventually([&] { return reports().size() > before; }));
+        EXPECT_EQ(reports().back(), c.expected);
+        EXPECT_EQ(dispatched_, dispatchedBefore + 1) << "told through the dispatcher";
+    }
+
+    // What cannot start is refused at once with the reason, and nothing is told later.
     std::string error;
-    EXPECT_FALSE(startWatched("no-such-program-vdm", {}, {}, &error));
-    EXPECT_NE(error.find("no-such-program-vdm"), std::string::npos);
+    EXPECT_FALSE(startProgramOnFile("no-such-editor-vdm", {}, page, true, &error));
+    EXPECT_NE(error.find("no-such-editor-vdm"), std::string::npos) << error;
+    fs::remove(scratch.path() / "bin/xdg-open");
+    EXPECT_FALSE(openWebAddress(address, &error));
+    EXPECT_NE(error.find("xdg-open"), std::string::npos) << error;
+    EXPECT_FALSE(openWithAssociatedProgram(page, &error));
+    EXPECT_NE(error.find("xdg-open"), std::string::npos) << error;
 }
 
 TEST(FindOnPath, TakesTheFirstExecutableOfThePath) {
@@ -210,15 +322,24 @@ TEST(Sound, ThemeFilesAndPlayersAreFound) {
     EXPECT_TRUE(soundPlayerCommand("x.oga", onlyAplay).empty());
 }
 
-// Gone means ended and reaped: a zombie still answers signal 0.
-bool processGone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
 std::string fileText(const fs::path& file) {
     std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(Sound, ANewSoundCutsOffTheOneStillPlaying) {
+// The tones the desktop gave; waiting threads may still count after a test has ended.
+std::atomic<int> gBeeps{0};
+
+class SoundPlayer : public ::testing::Test {
+protected:
+    SoundPlayer() {
+        gBeeps = 0;
+        setBeepFunction([] { ++gBeeps; });
+    }
+    ~SoundPlayer() override { setBeepFunction(nullptr); }
+};
+
+TEST_F(SoundPlayer, ANewSoundCutsOffTheOneStillPlaying) {
     ScratchFolder scratch;
     const fs::path error = scratch.touch("sounds/freedesktop/dialog-error.oga");
     scratch.touch("sounds/freedesktop/dialog-information.oga");
@@ -239,6 +360,8 @@ TEST(Sound, ANewSoundCutsOffTheOneStillPlaying) {
     EXPECT_NE(second, first);
     EXPECT_TRUE(eventually([&] { return processGone(first); }));
     EXPECT_EQ(::kill(second, 0), 0);
+    // Cut off is no failure: its end was told before it was reaped, and no tone came.
+    EXPECT_EQ(gBeeps, 0);
 
     // A player that ends on its own is reaped as well and no longer counts as playing.
     ::kill(second, SIGTERM);
@@ -249,6 +372,17 @@ TEST(Sound, ANewSoundCutsOffTheOneStillPlaying) {
     DesktopSound withoutPlayer(roots, (scratch.path() / "leer").string());
     EXPECT_FALSE(withoutPlayer.playAlias("SystemHand"));
     EXPECT_EQ(withoutPlayer.playingProcessId(), 0);
+}
+
+TEST_F(SoundPlayer, APlayerThatFailsGivesWayToTheTone) {
+    ScratchFolder scratch;
+    scratch.touch("sounds/freedesktop/dialog-error.oga");
+    // A player that finds no sound server.
+    std::ofstream(scratch.touch("bin/paplay", true), std::ios::app) << "exit 1\n";
+    DesktopSound sound({(scratch.path() / "sounds").string()}, (scratch.path() / "bin").string());
+    ASSERT_TRUE(sound.playAlias("SystemHand"));
+    EXPECT_TRUE(eventually([] { return gBeeps == 1; }));
+    EXPECT_TRUE(eventually([&] { return sound.playingProcessId() == 0; }));
 }
 
 }  // namespace

@@ -4,11 +4,9 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
-#include <QStringList>
-#include <QUrl>
 
+#include <functional>
 #include <mutex>
 
 #include "platform/system/sound.h"
@@ -17,12 +15,9 @@ namespace vdm::gui {
 
 namespace {
 
-void setError(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-}
-
-// The object on the GUI thread that the opener's waiting threads hand a failure to. It lives as
-// long as the application; the lock keeps a waiting thread from posting to it while it goes.
+// The object on the GUI thread that the waiting threads of started programs hand a failure to. It
+// lives as long as the application; the lock keeps a waiting thread from posting to it while it
+// goes.
 std::mutex gFailureMutex;
 QObject* gFailureReceiver = nullptr;
 
@@ -41,45 +36,15 @@ void ensureFailureReceiver() {
   if (gFailureReceiver == nullptr && app != nullptr) gFailureReceiver = new FailureReceiver(app);
 }
 
-// Hands `target` to the desktop's opener without waiting for it; its failure, which may come
-// long after, is reported on the GUI thread with the opener's status.
-bool openWatched(const std::string& target, std::string* error) {
-  ensureFailureReceiver();
-  return vdm::startWatched(
-      "xdg-open", {target},
-      [target](int status) {
-        if (status == 0) return;
-        const std::lock_guard lock(gFailureMutex);
-        if (gFailureReceiver == nullptr) return;
-        QMetaObject::invokeMethod(
-            gFailureReceiver, [target, status] { vdm::reportOpenFailure(target, status); }, Qt::QueuedConnection);
-      },
-      error);
+// Tells a failure on the GUI thread, whenever its program ends; after the application has gone
+// there is nobody to tell.
+void tellOnGuiThread(std::function<void()> tell) {
+  const std::lock_guard lock(gFailureMutex);
+  if (gFailureReceiver == nullptr) return;
+  QMetaObject::invokeMethod(gFailureReceiver, std::move(tell), Qt::QueuedConnection);
 }
 
 }  // namespace
-
-bool QtShellOpener::openUrl(const std::string& address, std::string* error) {
-  const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-  if (!url.isValid()) {
-    setError(error, address + ": the desktop cannot open the address");
-    return false;
-  }
-  return openWatched(address, error);
-}
-
-bool QtShellOpener::openFile(const std::string& path, std::string* error) { return openWatched(path, error); }
-
-bool QtShellOpener::startProgram(const std::string& program, const std::vector<std::string>& arguments,
-                                 std::string* error) {
-  QStringList list;
-  for (const std::string& argument : arguments) list.append(QString::fromStdString(argument));
-  if (!QProcess::startDetached(QString::fromStdString(program), list)) {
-    setError(error, program + ": the program cannot be started");
-    return false;
-  }
-  return true;
-}
 
 std::string qtStandardButtonCaption(int button) {
   static const struct {
@@ -102,8 +67,9 @@ std::string qtStandardButtonCaption(int button) {
 }
 
 void installDesktopServices() {
-  static QtShellOpener opener;
-  vdm::setShellOpener(&opener);
+  ensureFailureReceiver();
+  vdm::setShellOpener(nullptr);
+  vdm::setFailureDispatcher(tellOnGuiThread);
   vdm::setBeepFunction([] { QApplication::beep(); });
   vdm::setButtonCaptionSource(qtStandardButtonCaption);
 }

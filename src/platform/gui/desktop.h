@@ -1,6 +1,6 @@
-// The desktop services of the GUI layer: the Qt opener of web addresses, files and programs, the
-// beep, the standard buttons' captions, and the clipboard. Owns the opener it installs; knows
-// nothing of windows.
+// The desktop services of the GUI layer: the GUI thread as the place where failures of started
+// programs are told, the beep, the standard buttons' captions, and the clipboard. Knows nothing of
+// windows.
 #pragma once
 
 #include <string>
@@ -10,18 +10,9 @@
 
 namespace vdm::gui {
 
-// Opens addresses and files with the desktop's opener, xdg-open, whose failure is reported later
-// through vdm::reportOpenFailure on the GUI thread; starts programs with QProcess::startDetached
-// (an argument list, never a shell).
-class QtShellOpener : public vdm::ShellOpener {
- public:
-  bool openUrl(const std::string& address, std::string* error) override;
-  bool openFile(const std::string& path, std::string* error) override;
-  bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string* error) override;
-};
-
-// Installs the Qt opener, the Qt beep as the tone of the sound output and the desktop theme's
-// button captions; App does it when it starts. Safe to call again.
+// Installs the desktop's own opener (the built-in one of vdm::shellOpener), the GUI thread as the
+// place where failures of started programs are told, the Qt beep as the tone of the sound output
+// and the desktop theme's button captions; App does it when it starts. Safe to call again.
 void installDesktopServices();
 
 // The caption the desktop's theme puts on a standard button (kButtonOk ... kButtonHelp), with

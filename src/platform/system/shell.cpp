@@ -1,6 +1,5 @@
 #include "platform/system/shell.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -36,17 +35,29 @@ bool isExecutableFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// Starts `program` and tells a status other than 0 as a failure to open `target`.
+bool startReported(const std::string& program, const std::vector<std::string>& arguments, const std::string& target,
+                   std::string* error) {
+    return startWatched(
+        program, arguments,
+        [program, target](int status) {
+            if (status != 0)
+                dispatchFailure([program, target, status] { reportStartFailure(program, target, status); });
+        },
+        error);
+}
+
 class BuiltInOpener : public ShellOpener {
 public:
     bool openUrl(const std::string& address, std::string* error) override {
-        return startDetached("xdg-open", {address}, error);
+        return startReported(kDesktopOpener, {address}, address, error);
     }
     bool openFile(const std::string& path, std::string* error) override {
-        return startDetached("xdg-open", {path}, error);
+        return startReported(kDesktopOpener, {path}, path, error);
     }
     bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
                       std::string* error) override {
-        return startDetached(program, arguments, error);
+        return startReported(program, arguments, arguments.empty() ? program : arguments.back(), error);
     }
 };
 
@@ -159,77 +170,6 @@ struct ArgumentVector {
     }
 };
 
-}  // namespace
-
-bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {
-    const std::string resolved = resolveProgram(program, error);
-    if (resolved.empty()) return false;
-    // Everything the child needs is built before fork: between fork and exec only
-    // async-signal-safe calls are allowed.
-    ArgumentVector argv(program, arguments);
-
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        setError(error, program + ": " + std::strerror(errno));
-        return false;
-    }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int code = errno;
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        setError(error, program + ": " + std::strerror(code));
-        return false;
-    }
-    if (child == 0) {
-        // The middle process ends at once, so the program is nobody's child to reap; the pipe
-        // closes on a successful exec and carries errno otherwise.
-        ::close(pipeFds[0]);
-        ::setsid();
-        const pid_t grandChild = ::fork();
-        if (grandChild != 0) {
-            if (grandChild < 0) {
-                const int code = errno;
-                (void)!::write(pipeFds[1], &code, sizeof code);
-            }
-            ::_exit(0);
-        }
-        ::execv(resolved.c_str(), argv.argv.data());
-        const int code = errno;
-        (void)!::write(pipeFds[1], &code, sizeof code);
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    int code = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(pipeFds[0], &code, sizeof code);
-    } while (got < 0 && errno == EINTR);
-    ::close(pipeFds[0]);
-    if (got == static_cast<ssize_t>(sizeof code)) {
-        setError(error, program + ": " + std::strerror(code));
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
-// Starts the program with the attributes given (and releases them): its process id, or 0 with the
-// reason in `error`.
-pid_t spawnWith(posix_spawnattr_t& attributes, const std::string& resolved, ArgumentVector& argv,
-                const std::string& program, std::string* error) {
-    pid_t child = 0;
-    const int code = ::posix_spawn(&child, resolved.c_str(), nullptr, &attributes, argv.argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    if (code == 0) return child;
-    setError(error, program + ": " + std::strerror(code));
-    return 0;
-}
-
 // Hands a started child to a thread of its own that waits for its end. Without such a waiter the
 // child would stay a zombie and its end untold: when no thread can be had, the child is ended here.
 bool detachWaiter(pid_t child, std::function<void()> wait, const std::string& program, std::string* error) {
@@ -249,52 +189,96 @@ bool detachWaiter(pid_t child, std::function<void()> wait, const std::string& pr
 }  // namespace
 
 bool startWatched(const std::string& program, const std::vector<std::string>& arguments,
-                  std::function<void(int status)> ended, std::string* error) {
+                  std::function<void(int status)> ended, std::string* error, int* processId) {
     const std::string resolved = resolveProgram(program, error);
     if (resolved.empty()) return false;
     ArgumentVector argv(program, arguments);
-    // A session of its own: the process neither shares the caller's terminal nor its signals.
+
+    // A session of its own: the process shares neither the caller's terminal nor its signals. It
+    // can be ended by SIGTERM and sees a closed pipe whatever this thread blocks or ignores.
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    const pid_t child = spawnWith(attributes, resolved, argv, program, error);
-    if (child <= 0) return false;
+    sigset_t none;
+    sigset_t defaults;
+    ::sigemptyset(&none);
+    ::sigemptyset(&defaults);
+    ::sigaddset(&defaults, SIGTERM);
+    ::sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigmask(&attributes, &none);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    const int code = ::posix_spawn(&child, resolved.c_str(), nullptr, &attributes, argv.argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (code != 0) {
+        setError(error, program + ": " + std::strerror(code));
+        return false;
+    }
+
+    // The waiter first waits for the end without reaping, tells it, and only then reaps: the
+    // process id stays taken as long as whoever is told may still signal it.
     auto wait = [child, ended = std::move(ended)] {
-        int status = 0;
-        pid_t got = 0;
+        siginfo_t info{};
+        int got = 0;
         do {
-            got = ::waitpid(child, &status, 0);
+            got = ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT);
         } while (got < 0 && errno == EINTR);
-        if (got != child || !ended) return;
-        ended(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
+        if (got == 0 && ended) ended(info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
     };
-    return detachWaiter(child, std::move(wait), program, error);
+    if (!detachWaiter(child, std::move(wait), program, error)) return false;
+    if (processId != nullptr) *processId = child;
+    return true;
 }
 
 namespace {
 
 std::mutex gReportMutex;
-std::function<void(const std::string&, int)> gOpenFailureReport;
+std::function<void(const std::string&, const std::string&, int)> gStartFailureReport;
+std::function<void(std::function<void()>)> gFailureDispatcher;
 
 }  // namespace
 
-void setOpenFailureReport(std::function<void(const std::string& target, int status)> report) {
+void setFailureDispatcher(std::function<void(std::function<void()> tell)> dispatcher) {
     const std::lock_guard lock(gReportMutex);
-    gOpenFailureReport = std::move(report);
+    gFailureDispatcher = std::move(dispatcher);
 }
 
-void reportOpenFailure(const std::string& target, int status) {
-    std::function<void(const std::string&, int)> report;
+void dispatchFailure(std::function<void()> tell) {
+    std::function<void(std::function<void()>)> dispatcher;
     {
         const std::lock_guard lock(gReportMutex);
-        report = gOpenFailureReport;
+        dispatcher = gFailureDispatcher;
     }
-    if (report) report(target, status);
+    if (dispatcher) {
+        dispatcher(std::move(tell));
+    } else {
+        tell();
+    }
+}
+
+void setStartFailureReport(
+    std::function<void(const std::string& program, const std::string& target, int status)> report) {
+    const std::lock_guard lock(gReportMutex);
+    gStartFailureReport = std::move(report);
+}
+
+void reportStartFailure(const std::string& program, const std::string& target, int status) {
+    std::function<void(const std::string&, const std::string&, int)> report;
+    {
+        const std::lock_guard lock(gReportMutex);
+        report = gStartFailureReport;
+    }
+    if (report) report(program, target, status);
 }
 
 struct SingleChildProgram::State {
     std::mutex mutex;
-    pid_t running = 0;  // started and not yet reaped
+    pid_t running = 0;               // started and not yet reaped
+    unsigned long starts = 0;        // every start counts, the failed ones too
+    unsigned long runningStart = 0;  // the start that made `running`
 };
 
 SingleChildProgram::SingleChildProgram() : state_(std::make_shared<State>()) {}
@@ -305,48 +289,28 @@ int SingleChildProgram::runningProcessId() const {
 }
 
 bool SingleChildProgram::start(const std::string& program, const std::vector<std::string>& arguments,
-                               std::string* error) {
-    const std::string resolved = resolveProgram(program, error);
-    if (resolved.empty()) return false;
-    ArgumentVector argv(program, arguments);
-
+                               std::string* error, std::function<void(int status)> failed) {
     const std::lock_guard lock(state_->mutex);
-    // The child is not reaped while `running` names it (see the waiter below), so this signal
-    // cannot reach a stranger that inherited a recycled process id.
+    // The child is not reaped while `running` names it (startWatched tells the end before it
+    // reaps), so this signal cannot reach a stranger that inherited a recycled process id.
     if (state_->running > 0) ::kill(state_->running, SIGTERM);
+    const unsigned long mine = ++state_->starts;
 
-    // The child must be able to die of SIGTERM whatever this thread blocks or ignores.
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigset_t terminate;
-    ::sigemptyset(&none);
-    ::sigemptyset(&terminate);
-    ::sigaddset(&terminate, SIGTERM);
-    ::posix_spawnattr_setsigmask(&attributes, &none);
-    ::posix_spawnattr_setsigdefault(&attributes, &terminate);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const pid_t child = spawnWith(attributes, resolved, argv, program, error);
-    if (child <= 0) return false;
-    state_->running = child;
-
-    // The waiter first waits for the end without reaping, forgets the child under the lock, and
-    // only then reaps it: the process id stays taken as long as anyone may signal it.
-    auto wait = [state = state_, child] {
-        siginfo_t info{};
-        while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-        }
+    // The end is told under the lock held here, so it cannot pass before `running` names the child.
+    auto ended = [state = state_, mine, failed = std::move(failed)](int status) {
+        bool latest = false;
         {
             const std::lock_guard waiterLock(state->mutex);
-            if (state->running == child) state->running = 0;
+            if (state->runningStart == mine) state->running = 0;
+            latest = state->starts == mine;
         }
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        if (latest && status != 0 && failed) failed(status);
     };
-    if (detachWaiter(child, std::move(wait), program, error)) return true;
-    state_->running = 0;
-    return false;
+    int child = 0;
+    if (!startWatched(program, arguments, std::move(ended), error, &child)) return false;
+    state_->running = child;
+    state_->runningStart = mine;
+    return true;
 }
 
 bool openWebAddress(const std::string& address, std::string* error) {

@@ -18,57 +18,70 @@ namespace vdm {
 bool isBrowserAddress(std::string_view address);
 
 // Where openings and program starts go. Every call returns at once; true when the request was
-// handed on, with the reason in `error` otherwise.
+// handed on, with the reason in `error` otherwise. The built-in opener hands addresses and files
+// to the desktop's opener (kDesktopOpener) and starts programs itself, all through startWatched,
+// and reports through reportStartFailure whatever ends with a status other than 0.
 class ShellOpener {
 public:
     virtual ~ShellOpener() = default;
     virtual bool openUrl(const std::string& address, std::string* error) = 0;
     virtual bool openFile(const std::string& path, std::string* error) = 0;
+    // The program's last argument is what it is to show; a failure is reported for it.
     virtual bool startProgram(const std::string& program, const std::vector<std::string>& arguments,
                               std::string* error) = 0;
 };
 
-// The opener in use: the one installed last, else one that starts xdg-open and programs itself.
+// The opener in use: the one installed last, else the built-in one.
 ShellOpener& shellOpener();
 // Installs `opener` (not owned) for the whole process; nullptr brings back the built-in one.
 void setShellOpener(ShellOpener* opener);
 
-// Starts `program` (a path, or a name looked up on PATH) with its arguments as a process of its
-// own that outlives the caller, never through a shell. False, with the reason, when it could not
-// be started.
-bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error = nullptr);
-
-// Starts `program` as a process of its own, never through a shell, and calls `ended` with its exit
-// status (128 + the signal's number when a signal ended it) on a waiting thread of its own the
-// moment it ends, so that nobody waits for it and it is never left a zombie. The process runs on
-// when the caller ends. False, with the reason, when it could not be started.
+// The one way this program starts another. Starts `program` (a path, or a name looked up on
+// PATH) as a process of its own, in a session of its own, with an argument list and never through
+// a shell, and returns at once. A waiting thread of its own calls `ended` with the exit status
+// (128 + the signal's number when a signal ended it) the moment the process ends, and only then
+// reaps it: nobody waits for it, it is never left a zombie, and its process id stays taken while
+// `ended` runs. The process runs on when the caller ends. False, with the reason, when it could not
+// be started; `processId`, when given, receives the process's id.
 bool startWatched(const std::string& program, const std::vector<std::string>& arguments,
-                  std::function<void(int status)> ended, std::string* error = nullptr);
+                  std::function<void(int status)> ended, std::string* error = nullptr, int* processId = nullptr);
 
-// The desktop's opener (xdg-open) reports by its exit status why it did not open a file or an
-// address: 1 the request was not understood, 2 no such file, 3 no program or tool for it, 4 the
-// program that was to open it failed.
+// The desktop's opener of files and addresses.
+inline constexpr const char* kDesktopOpener = "xdg-open";
+
+// The desktop's opener reports by its exit status why it did not open a file or an address:
+// 1 the request was not understood, 2 no such file, 3 no program or tool for it, 4 the program
+// that was to open it failed.
 inline constexpr int kOpenerBadRequest = 1;
 inline constexpr int kOpenerNoFile = 2;
 inline constexpr int kOpenerNoHandler = 3;
 inline constexpr int kOpenerActionFailed = 4;
 
-// Where an opening that was handed on but failed later is told: the address or file and the
-// opener's status. The installed report runs on the thread that calls reportOpenFailure (the GUI
-// layer calls it on the GUI thread); without one nothing is told.
-void setOpenFailureReport(std::function<void(const std::string& target, int status)> report);
-void reportOpenFailure(const std::string& target, int status);
+// Where a failure that a waiting thread finds is handed to be told: the GUI layer hands it to its
+// event loop, so that it is told on the GUI thread. Without one it runs on the waiting thread.
+void setFailureDispatcher(std::function<void(std::function<void()> tell)> dispatcher);
+void dispatchFailure(std::function<void()> tell);
 
-// One program at a time, started as a child of this process with an argument list (never through
-// a shell) and kept: starting the next one stops the one still running with SIGTERM. A waiting
-// thread reaps every child the moment it ends, so none is left a zombie and no caller ever waits.
-// A child still running when the object goes away runs on to its end.
+// Where a start that was handed on but failed later is told: the program (kDesktopOpener for an
+// opening), the address or file it was to open, and its exit status. The installed report runs on
+// the thread that calls reportStartFailure (the built-in opener calls it through dispatchFailure);
+// without one nothing is told.
+void setStartFailureReport(
+    std::function<void(const std::string& program, const std::string& target, int status)> report);
+void reportStartFailure(const std::string& program, const std::string& target, int status);
+
+// One program at a time, started through startWatched and kept: starting the next one stops the
+// one still running with SIGTERM. A child still running when the object goes away runs on to its
+// end.
 class SingleChildProgram {
 public:
     SingleChildProgram();
     // Stops the running child, then starts `program` (a path, or a name looked up on PATH). False,
-    // with the reason, when it could not be started.
-    bool start(const std::string& program, const std::vector<std::string>& arguments, std::string* error = nullptr);
+    // with the reason, when it could not be started. `failed` is called with the status, on the
+    // waiting thread, when the child ends with a status other than 0 without having been stopped
+    // for the next one.
+    bool start(const std::string& program, const std::vector<std::string>& arguments, std::string* error = nullptr,
+               std::function<void(int status)> failed = {});
     // The process id of the child still running, 0 when none.
     int runningProcessId() const;
 

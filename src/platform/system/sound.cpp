@@ -36,6 +36,16 @@ bool endsWith(const std::string& text, std::string_view tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The desktop's tone; silent when the GUI layer gave none.
+void beep() {
+    std::function<void()> beepFunction;
+    {
+        const std::lock_guard lock(gSoundMutex);
+        beepFunction = gBeep;
+    }
+    if (beepFunction) beepFunction();
+}
+
 }  // namespace
 
 SoundOutput& soundOutput() {
@@ -140,16 +150,12 @@ bool DesktopSound::playAlias(const std::string& alias) {
     }
     const std::vector<std::string> command = soundPlayerCommand(file, pathVariable);
     if (command.empty()) return false;
-    return player_.start(command.front(), std::vector<std::string>(command.begin() + 1, command.end()), nullptr);
+    // A player that fails later (no sound server, a file it cannot read) gives way to the tone, as
+    // one that cannot start does at once.
+    return player_.start(command.front(), std::vector<std::string>(command.begin() + 1, command.end()), nullptr,
+                         [](int) { dispatchFailure(beep); });
 }
 
-void DesktopSound::tone(int /*frequencyHz*/, int /*durationMs*/) {
-    std::function<void()> beep;
-    {
-        const std::lock_guard lock(gSoundMutex);
-        beep = gBeep;
-    }
-    if (beep) beep();
-}
+void DesktopSound::tone(int /*frequencyHz*/, int /*durationMs*/) { beep(); }
 
 }  // namespace vdm
