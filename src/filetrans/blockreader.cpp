@@ -242,8 +242,10 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   const std::string parting = std::string(sep) + " \t";
   const FieldRules front{d, parting, true, false};
   const FieldRules behind{d, parting, false, true};
-  const FieldNumber a = readFieldNumber(chunk.substr(x, inFrontOfSeparator(chunk, s) - x), front);
-  FieldNumber b = readFieldNumber(chunk.substr(y, yEnd - y), behind);
+  // Quotes around a value are the grammar's to read: one that a field opens is closed in it.
+  const FieldNumber a = readFieldNumber(chunk.substr(x, s - x), front);
+  const std::size_t yQuote = chunk.substr(s + sep.size(), 1) == "\"" ? s + sep.size() : y;
+  FieldNumber b = readFieldNumber(chunk.substr(yQuote, yEnd - yQuote), behind);
   // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
   if (blankGroupsEnd(chunk, y, yEnd, d) != 0) b = FieldNumber{};
   FieldNumber c;
