@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../support/field_oracle.h"
+#include "filetrans/blockreader.h"
 #include "filetrans/csvreader.h"
 #include "filetrans/dbasereader.h"
 #include "filetrans/textcolumnreader.h"
@@ -222,6 +223,31 @@ TEST_F(FieldOracleTest, EveryShortLineIsReadAsItsOnlyReadingOrRefusedByEveryRead
       compare(l, code, p, errorLine, oracle::csvLine(l, os));
     }
     report("CSV, " + nameOf(s));
+  }
+}
+
+// Values across lines by separator, each line a source of its own: a line means what it means to
+// the separator reader, but that a line with no value at all is passed over without a word.
+TEST_F(FieldOracleTest, EveryShorterLineOfValuesAcrossLinesIsItsOnlyReadingOrNoPoint) {
+  const std::vector<std::string> lines = linesOfPieces(4, true);
+  for (const Setting& s : kSettings) {
+    if (s.readPosition != 1) continue;
+    const FileOptions o = optionsFor(s);
+    const oracle::Settings os = oracleFor(s);
+    MemorySource source(4096);
+    NoLines errors;
+    for (const std::string& l : lines) {
+      source.hold(l + "\n");
+      BlockReader reader(source.file(), 0, o, texts_, errors, BlockReader::Kind::NumbersBySeparator);
+      PointValues p;
+      std::string errorLine;
+      int code = kSkipped;
+      for (std::size_t call = 0; call <= l.size() + 2 && code == kSkipped; ++call) code = reader.read(p, errorLine, 1);
+      const oracle::Point expected = oracle::separatorLine(l, os);
+      if (!expected.read && code != kPointRead) continue;
+      compare(l, code, p, errorLine, expected);
+    }
+    report("values across lines by separator, " + nameOf(s));
   }
 }
 
