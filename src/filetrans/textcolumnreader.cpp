@@ -96,6 +96,7 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   if (holdsControlCharacters(line_)) return notAPoint(errorLine, counter);
   // The values are read as written, with the source's decimal mark.
   const std::string_view work = fromReadPosition(pieces);
+  const std::size_t ownBefore = record_.before.size();
   const bool comma = options_.decimalCommaSource;
   const bool blanks = options_.leadingBlanksInField;
   std::string_view rest = work;
@@ -165,6 +166,13 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   }
   if (failure == Failure::NotANumber) return notAPoint(errorLine, counter);
   if (pieces) record_.after.assign(rest.substr(end));
+  // The text pieces cut from the values' part of the line carry a decimal comma as a point.
+  if (pieces && comma) {
+    std::replace(record_.before.begin() + static_cast<std::ptrdiff_t>(ownBefore), record_.before.end(), ',', '.');
+    for (std::string* piece : {&record_.between1, &record_.between2, &record_.after}) {
+      std::replace(piece->begin(), piece->end(), ',', '.');
+    }
+  }
   if (options_.pointTexts) {
     std::size_t a = 0, b = 0;
     if (options_.pointNamePosition > 0) {

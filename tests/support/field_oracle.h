@@ -72,6 +72,34 @@ inline std::size_t markAt(std::string_view s, std::size_t at, const Convention& 
   return 0;
 }
 
+// Code page 1252's no-break space and typographic apostrophe are the same marks as in UTF-8.
+inline std::string_view sameMark(std::string_view mark) {
+  if (mark == "\xA0") return "\xC2\xA0";
+  if (mark == "\x92") return "\xE2\x80\x99";
+  return mark;
+}
+
+// The last and the first character of a text: a well-formed UTF-8 sequence, else one byte.
+inline std::size_t utf8Length(std::string_view t, std::size_t at) {
+  const auto b = static_cast<unsigned char>(t[at]);
+  const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : (b >= 0xE0 && b < 0xF0) ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+  if (n == 0 || at + n > t.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(t[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  return n;
+}
+inline std::string_view lastChar(std::string_view t) {
+  for (std::size_t n = 2; n <= 4 && n <= t.size(); ++n) {
+    if (utf8Length(t, t.size() - n) == n) return t.substr(t.size() - n);
+  }
+  return t.substr(t.size() - 1);
+}
+inline std::string_view firstChar(std::string_view t) {
+  const std::size_t n = utf8Length(t, 0);
+  return t.substr(0, n == 0 ? 1 : n);
+}
+
 // The value of `s` read whole as a number of convention `c`; none when it is no number. An
 // infinite value (beyond the range of a double) is a reading too, given as infinity.
 inline std::optional<double> wholeNumber(std::string_view s, const Convention& c) {
@@ -92,7 +120,7 @@ inline std::optional<double> wholeNumber(std::string_view s, const Convention& c
     const std::size_t m = markAt(s, i, c);
     if (m == 0) break;
     if (intDigits > 3 && mark.empty()) return std::nullopt;
-    const std::string_view here = s.substr(i, m);
+    const std::string_view here = sameMark(s.substr(i, m));
     if (!mark.empty() && here != mark) return std::nullopt;
     if (i + m + 3 > s.size() || !digit(s[i + m]) || !digit(s[i + m + 1]) || !digit(s[i + m + 2])) {
       return std::nullopt;
@@ -169,13 +197,14 @@ inline bool endsLikeANumber(std::string_view t, const std::vector<Convention>& c
                                                 "\xEF\xBC\x8B",
                                                 "\x96",
                                                 "\x97"};
+  const std::string_view last = lastChar(t);
   for (const std::string_view s : kSigns) {
-    if (t.ends_with(s)) return true;
+    if (last == s) return true;
   }
   for (const Convention& c : cs) {
-    if (t.back() == c.decimal) return true;
+    if (last.size() == 1 && last[0] == c.decimal) return true;
     for (const std::string_view m : c.marks) {
-      if (m != " " && t.ends_with(m)) return true;
+      if (m != " " && last == m) return true;
     }
   }
   return false;
@@ -189,13 +218,14 @@ inline bool startsLikeANumber(std::string_view t, const std::vector<Convention>&
   static constexpr std::string_view kSigns[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92",
                                                 "\xE2\x80\x93", "\xE2\x80\x94", "\xEF\xB9\xA3", "\xEF\xBC\x8D",
                                                 "\xEF\xBC\x8B", "\x96",         "\x97"};
+  const std::string_view first = firstChar(t);
   for (const std::string_view s : kSigns) {
-    if (t.starts_with(s)) return true;
+    if (first == s) return true;
   }
   for (const Convention& c : cs) {
-    if (t[0] == c.decimal) return true;
+    if (first.size() == 1 && first[0] == c.decimal) return true;
     for (const std::string_view m : c.marks) {
-      if (m != " " && t.starts_with(m)) return true;
+      if (m != " " && first == m) return true;
     }
   }
   // A detached exponent would change the number.
