@@ -1,18 +1,17 @@
 // CSV sources from outside: the point readers must read every line to its end without leaving it,
-// under the option mix the first byte picks, and every point they give must be a finite number
-// that is the whole number of a field.
-#include <sys/mman.h>
-#include <unistd.h>
-
+// under the option mix the first byte picks (any byte the separator), and the numeric reader must
+// read each record as the independent statement of a field's meaning (tests/support/field_oracle.h)
+// does: x, y and the height the only readings of their own fields, a record without one refused
+// and named.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "../tests/support/field_oracle.h"
 #include "filetrans/csvreader.h"
-#include "strict_number.h"
+#include "memory_source.h"
 
 namespace {
 
@@ -20,24 +19,6 @@ class NoSink : public vdm::filetrans::ErrorSink {
  public:
   void errorLine(const std::string&) override {}
 };
-
-// True when `value` is the number of a field of the text: the pieces between separators and line
-// ends, without double quotes around them (a doubled one inside is one).
-bool numberOfAField(std::string_view text, char sep, bool comma, double value) {
-  for (std::string_view piece : strict::split(text, std::string{sep, '\r', '\n'})) {
-    while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t')) piece.remove_prefix(1);
-    while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t')) piece.remove_suffix(1);
-    std::string field;
-    if (piece.size() >= 2 && piece.front() == '"' && piece.back() == '"') piece = piece.substr(1, piece.size() - 2);
-    for (std::size_t i = 0; i < piece.size(); ++i) {
-      field += piece[i] == ',' && comma ? '.' : piece[i];
-      if (piece[i] == '"' && i + 1 < piece.size() && piece[i + 1] == '"') ++i;
-    }
-    const std::optional<double> n = strict::number(field, std::string_view(&sep, 1));
-    if (n && *n == value) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -62,35 +43,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.pointDescriptionPosition = data[2] % 7;
   const bool notation = (flags & 128) != 0;
 
-  const int fd = ::memfd_create("csv", MFD_CLOEXEC);
-  if (fd < 0) return 0;
-  if (::write(fd, data + 3, size - 3) != static_cast<ssize_t>(size - 3)) std::abort();
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);
   vdm::LargeFile file;
-  if (!file.open("/proc/self/fd/" + std::to_string(fd), 64)) std::abort();
-  ::close(fd);
+  if (!file.open(fuzzsource::holding(bytes), 64)) std::abort();
 
   RunTexts texts;
   RecordTexts record;
   NoSink sink;
   CsvPointReader reader(file, o, texts, record, sink, notation);
+  oracle::Settings settings;
+  settings.separator = o.sourceSeparator;
+  settings.decimalComma = o.decimalCommaSource;
+  settings.readPosition = o.readPosition;
+  settings.threeD = o.threeD;
+  settings.swapped = o.swappedSource;
   PointValues point;
   std::string error;
+  std::int64_t from = file.position();
   for (long counter = 1; counter <= static_cast<long>(size) + 2; ++counter) {
+    error.clear();
     const int code = reader.read(point, error, counter);
     if (code == kSourceEnd) return 0;
     if (code == kPointRead && !(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h))) {
       std::abort();
     }
-    // A separator that may stand inside a number cuts numbers into pieces that no field holds.
-    const char sep = o.sourceSeparator[0];
-    const bool plainSeparator =
-        !(strict::digit(sep) || std::string_view(".,+-eE'_ \"\t").find(sep) != std::string_view::npos ||
-          static_cast<unsigned char>(sep) >= 0x80);
-    if (code == kPointRead && !notation && plainSeparator) {
-      const std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
-      strict::require(numberOfAField(text, sep, o.decimalCommaSource, point.x));
-      strict::require(numberOfAField(text, sep, o.decimalCommaSource, point.y));
-      if (o.threeD) strict::require(numberOfAField(text, sep, o.decimalCommaSource, point.h));
+    // The record the call read: a line, or lines a quoted field joins.
+    const std::int64_t to = file.position();
+    const std::string text = fuzzsource::recordBetween(bytes, from, to);
+    from = to;
+    if (notation || text.size() > kMaxLineChars) continue;
+    const oracle::Point expected = oracle::csvLine(text, settings);
+    if (code == kPointRead) {
+      fuzzsource::require(expected.read && point.x == expected.x && point.y == expected.y && point.h == expected.h);
+    } else if (code == kReadError || code == kErrorCopied) {
+      fuzzsource::require(!expected.read && !error.empty());
     }
   }
   std::abort();  // more records than lines: the reader does not move on

@@ -1,20 +1,17 @@
 // The column and block text readers on any bytes, under every combination of the options the
 // first byte picks: they must end at the source's end without a crash, a hang or a bad read, and
-// (without field widths) every value of a point must be the whole number of a field.
-#include <unistd.h>
-
-#include <algorithm>
+// the column reader of numbers (without field widths) must read each line as the independent
+// statement of a field's meaning (tests/support/field_oracle.h) does.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "../tests/support/field_oracle.h"
 #include "filetrans/blockreader.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textcolumnreader.h"
-#include "strict_number.h"
+#include "memory_source.h"
 
 namespace {
 
@@ -23,23 +20,6 @@ class NoSink : public vdm::filetrans::ErrorSink {
   void errorLine(const std::string&) override {}
 };
 
-// Every value of the point is the number of a whole field of `text` (a name in front of it passed
-// over, and with `behind` a text behind it): the fields lie between blanks, tabs, semicolons
-// and commas (and line breaks and `sep`), or only between `sep` and line breaks.
-void checkPoint(std::string text, const vdm::filetrans::FileOptions& o, const vdm::filetrans::PointValues& p,
-                std::string_view sep, bool behind) {
-  if (o.decimalCommaSource) std::replace(text.begin(), text.end(), ',', '.');
-  const std::string parts = std::string(" \t;,\r\n") + std::string(sep);
-  std::vector<std::string_view> fields = strict::split(text, parts);
-  if (!sep.empty()) {
-    for (const std::string_view f : strict::split(text, std::string(sep) + "\r\n")) fields.push_back(f);
-  }
-  const std::string_view marks = sep.empty() ? std::string_view(" \t;,") : sep;
-  strict::require(strict::readingOfAny(fields, p.x, marks, true, behind));
-  strict::require(strict::readingOfAny(fields, p.y, marks, true, behind));
-  if (o.threeD) strict::require(strict::readingOfAny(fields, p.h, marks, true, behind));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,9 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const unsigned flags = data[0];
   const unsigned widths = data[1];
-  static const std::string path = "/tmp/vdm_fuzz_text_" + std::to_string(::getpid());
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  const std::string& path = fuzzsource::holding(bytes);
   FileOptions o;
   o.threeD = flags & 1;
   o.decimalCommaSource = flags & 2;
@@ -69,41 +48,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunTexts texts;
   RecordTexts record;
   NoSink sink;
-  SourceFile source;
-  std::string reason;
-  if (source.open(path, true, reason) != SourceFile::Open::Ok) return 0;
+  // Opened as a run opens a text source, with a small read buffer: behind a byte-order mark.
+  vdm::LargeFile file;
+  if (!file.open(path, 4096)) std::abort();
+  const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (start > 0) FSEEKLARGE(file, start, 0);
   PointValues point;
   std::string error;
   if (flags & 128) {
     using Kind = BlockReader::Kind;
     const Kind kind = o.notationSource != 0 ? ((widths & 8) ? Kind::NotationBySeparator : Kind::NotationByWidth)
                                             : ((widths & 8) ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
-    BlockReader reader(source.file(), source.startPosition(), o, texts, sink, kind);
-    const bool cut = o.widthX != 0 || o.widthY != 0 || (o.threeD && o.widthH != 0);
-    const bool check = kind == Kind::NumbersBySeparator || (kind == Kind::NumbersByWidth && !cut);
-    const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
+    BlockReader reader(file, start, o, texts, sink, kind);
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
-      const int code = reader.read(point, error, 1);
-      if (code == kSourceEnd) return 0;
-      if (code == kPointRead && check) {
-        checkPoint(text, o, point, kind == Kind::NumbersBySeparator ? ";" : "", true);
-      }
+      if (reader.read(point, error, 1) == kSourceEnd) return 0;
     }
     std::abort();
   }
-  TextLineColumnReader reader(source.file(), o, texts, record, sink, o.notationSource != 0);
-  const std::vector<std::string> lines =
-      strict::linesOf(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
+  TextLineColumnReader reader(file, o, texts, record, sink, o.notationSource != 0);
   const bool cut = o.widthX != 0 || o.widthY != 0 || (o.threeD && o.widthH != 0);
+  oracle::Settings settings;
+  settings.decimalComma = o.decimalCommaSource;
+  settings.readPosition = o.readPosition;
+  settings.threeD = o.threeD;
+  settings.swapped = o.swappedSource;
+  std::int64_t from = file.position();
   for (long line = 1;; ++line) {
+    error.clear();
     const int code = reader.read(point, error, line);
     if (code == kSourceEnd) return 0;
-    if (code == kPointRead && o.notationSource == 0 && !cut) {
-      strict::require(static_cast<std::size_t>(line) <= lines.size());
-      const std::string& text = lines[static_cast<std::size_t>(line - 1)];
-      const std::size_t skip = std::min(text.size(), static_cast<std::size_t>(std::max(0, o.readPosition - 1)));
-      checkPoint(text.substr(skip), o, point, "", false);
+    const std::int64_t to = file.position();
+    const std::string text = fuzzsource::recordBetween(bytes, from, to);
+    from = to;
+    if (o.notationSource != 0 || cut || o.leadingBlanksInField || text.size() > kMaxLineChars) continue;
+    const oracle::Point expected = oracle::columnLine(text, settings);
+    if (code == kPointRead) {
+      fuzzsource::require(expected.read && point.x == expected.x && point.y == expected.y && point.h == expected.h);
+    } else if (code == kReadError || code == kErrorCopied) {
+      fuzzsource::require(!expected.read && !error.empty());
     }
   }
 }

@@ -1,22 +1,19 @@
 // The separator line readers and the readers of notations with blanks on any bytes, under every
 // combination of the options the first two bytes pick: they must end at the source's end without
-// a crash, a hang or a bad read, and every value the number reader gives must be the whole number
-// of a field of its line.
-#include <unistd.h>
-
-#include <algorithm>
+// a crash, a hang or a bad read, and the number reader must read each line as the independent
+// statement of a field's meaning (tests/support/field_oracle.h) does: x, y and the height the only
+// readings of their own fields, and a line without one refused and named.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "../tests/support/field_oracle.h"
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textlinereader.h"
-#include "strict_number.h"
+#include "memory_source.h"
 
 namespace {
 
@@ -25,49 +22,6 @@ class NoSink : public vdm::filetrans::ErrorSink {
   void errorLine(const std::string&) override {}
 };
 
-// The pieces of the text between the separators.
-std::vector<std::string_view> fieldsOf(std::string_view text, std::string_view sep) {
-  std::vector<std::string_view> fields;
-  for (std::size_t at = text.find(sep); at != std::string_view::npos; at = text.find(sep)) {
-    fields.push_back(text.substr(0, at));
-    text.remove_prefix(at + sep.size());
-  }
-  fields.push_back(text);
-  return fields;
-}
-
-// Every value of a point read from `line` is the number of a whole field from the read position
-// on, a name in front of it or a text behind it passed over; a height may share the second
-// value's field behind a blank.
-void checkPoint(std::string line, const vdm::filetrans::FileOptions& o, const vdm::filetrans::PointValues& p) {
-  std::string_view work = line;
-  for (int skip = 1; skip < o.readPosition; ++skip) {
-    const std::size_t at = work.find(o.sourceSeparator);
-    strict::require(at != std::string_view::npos);
-    work.remove_prefix(at + o.sourceSeparator.size());
-  }
-  std::string text(work);
-  if (o.decimalCommaSource) std::replace(text.begin(), text.end(), ',', '.');
-  std::vector<std::string_view> fields = fieldsOf(text, o.sourceSeparator);
-  const std::vector<std::string_view> whole = fields;
-  if (o.threeD) {
-    // The height may share the second value's field behind a blank: the field's pieces at every
-    // blank, and its head and tail around each blank, are readings too.
-    for (const std::string_view f : whole) {
-      for (const std::string_view part : strict::split(f, " ")) fields.push_back(part);
-      for (std::size_t at = f.find(' '); at != std::string_view::npos; at = f.find(' ', at + 1)) {
-        fields.push_back(f.substr(0, at));
-        fields.push_back(f.substr(at + 1));
-      }
-    }
-  }
-  const std::string_view sep = o.sourceSeparator;
-  // Swapped, x is the second value, which may share its field with the height.
-  strict::require(strict::readingOfAny(o.swappedSource ? fields : whole, p.x, sep, true, true));
-  strict::require(strict::readingOfAny(fields, p.y, sep, true, true));
-  if (o.threeD) strict::require(strict::readingOfAny(fields, p.h, sep, true, true));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const unsigned flags = data[0];
   const unsigned more = data[1];
-  static const std::string path = "/tmp/vdm_fuzz_sepblank_" + std::to_string(::getpid());
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  const std::string& path = fuzzsource::holding(bytes);
   static const char* const kSeparators[] = {";", " ", "\t", ",", "::", "; "};
   FileOptions o;
   o.threeD = flags & 1;
@@ -98,36 +51,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunTexts texts;
   RecordTexts record;
   NoSink sink;
-  SourceFile source;
-  std::string reason;
-  if (source.open(path, true, reason) != SourceFile::Open::Ok) return 0;
+  // Opened as a run opens a text source, with a small read buffer: behind a byte-order mark.
+  vdm::LargeFile file;
+  if (!file.open(path, 4096)) std::abort();
+  const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (start > 0) FSEEKLARGE(file, start, 0);
   PointValues point;
   std::string error;
   const unsigned reader = (flags >> 6) & 3;
   if ((more & 0x80) && reader < 2) {
-    BlankNotationBlockReader blocks(source.file(), source.startPosition(), o, reader == 0);
+    BlankNotationBlockReader blocks(file, start, o, reader == 0);
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
       if (blocks.read(point, error, 1) == kSourceEnd) return 0;
     }
     std::abort();
   }
-  const std::vector<std::string> sourceLines =
-      strict::linesOf(std::string_view(reinterpret_cast<const char*>(data + 2), size - 2));
   std::unique_ptr<PointReader> lines;
   if (reader < 2) {
-    lines = std::make_unique<BlankNotationLineReader>(source.file(), o, texts, record, sink, reader == 0);
+    lines = std::make_unique<BlankNotationLineReader>(file, o, texts, record, sink, reader == 0);
   } else {
-    lines = std::make_unique<TextLineSeparatorReader>(source.file(), o, texts, record, sink, reader == 3);
+    lines = std::make_unique<TextLineSeparatorReader>(file, o, texts, record, sink, reader == 3);
   }
+  oracle::Settings settings;
+  settings.separator = o.sourceSeparator;
+  settings.decimalComma = o.decimalCommaSource;
+  settings.readPosition = o.readPosition;
+  settings.threeD = o.threeD;
+  settings.swapped = o.swappedSource;
+  std::int64_t from = file.position();
   for (long line = 1; line <= static_cast<long>(size) + 2; ++line) {
+    error.clear();
     const int code = lines->read(point, error, line);
     if (code == kSourceEnd) return 0;
-    // The separator reader of numbers reads one line a call.
-    if (code == kPointRead && reader == 2) {
-      strict::require(static_cast<std::size_t>(line) <= sourceLines.size());
-      checkPoint(sourceLines[static_cast<std::size_t>(line - 1)], o, point);
+    const std::int64_t to = file.position();
+    // The separator reader of numbers reads one line a call; a line too long is another matter.
+    const std::string text = fuzzsource::recordBetween(bytes, from, to);
+    from = to;
+    if (reader != 2 || text.size() > kMaxLineChars) continue;
+    const oracle::Point expected = oracle::separatorLine(text, settings);
+    if (code == kPointRead) {
+      fuzzsource::require(expected.read && point.x == expected.x && point.y == expected.y && point.h == expected.h);
+    } else if (code == kReadError || code == kErrorCopied) {
+      fuzzsource::require(!expected.read && !error.empty());
     }
+    // Outside the value window (codes 3 and 7) the first value alone decides, as the window asks.
   }
   std::abort();
 }

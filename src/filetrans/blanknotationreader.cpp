@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "filetrans/runfiles.h"
-#include "helpers/numbers.h"
+#include "helpers/numberfield.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {
@@ -35,7 +35,7 @@ std::size_t heightAt(std::string_view text, std::size_t i, int width, bool blank
     height += c;
   }
   // A sign or point alone is no height.
-  if (!numberField(height)) height.clear();
+  if (!readFieldNumber(height)) height.clear();
   return i;
 }
 

@@ -107,26 +107,30 @@ std::size_t inFrontOfSeparator(std::string_view text, std::size_t s) {
 }  // namespace
 
 std::string_view ByteWindow::at(std::int64_t position, std::size_t count) {
-  const bool inside =
-      start_ >= 0 && position >= start_ &&
-      (position + static_cast<std::int64_t>(count) <= start_ + static_cast<std::int64_t>(bytes_.size()) ||
-       (endOfFile_ && position <= start_ + static_cast<std::int64_t>(bytes_.size())));
+  const bool inside = start_ >= 0 && position >= start_ &&
+                      (position + static_cast<std::int64_t>(count) <= start_ + static_cast<std::int64_t>(size_) ||
+                       (endOfFile_ && position <= start_ + static_cast<std::int64_t>(size_)));
   if (!inside) {
-    bytes_.assign(std::max(kWindowBytes, count), '\0');
+    // The window's room is kept from read to read and never cleared: only the bytes read count.
+    const std::size_t room = std::max(kWindowBytes, count);
+    if (room > capacity_) {
+      bytes_ = std::make_unique_for_overwrite<char[]>(room);
+      capacity_ = room;
+    }
     long got = -1;
-    if (FSEEKLARGE(file_, position, 0)) got = FREADLARGE(file_, bytes_.data(), bytes_.size());
+    if (FSEEKLARGE(file_, position, 0)) got = FREADLARGE(file_, bytes_.get(), room);
     if (got < 0) {
       error_ = file_.error();
-      bytes_.clear();
+      size_ = 0;
       start_ = -1;
       return {};
     }
-    bytes_.resize(static_cast<std::size_t>(got));
+    size_ = static_cast<std::size_t>(got);
     start_ = position;
-    endOfFile_ = bytes_.size() < std::max(kWindowBytes, count);
+    endOfFile_ = size_ < room;
   }
   const auto offset = static_cast<std::size_t>(position - start_);
-  return std::string_view(bytes_).substr(offset, count);
+  return std::string_view(bytes_.get(), size_).substr(offset, count);
 }
 
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
@@ -242,8 +246,10 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   const std::string parting = std::string(sep) + " \t";
   const FieldRules front{d, parting, true, false};
   const FieldRules behind{d, parting, false, true};
-  const FieldNumber a = readFieldNumber(chunk.substr(x, inFrontOfSeparator(chunk, s) - x), front);
-  FieldNumber b = readFieldNumber(chunk.substr(y, yEnd - y), behind);
+  // Quotes around a value are the grammar's to read: one that a field opens is closed in it.
+  const FieldNumber a = readFieldNumber(chunk.substr(x, s - x), front);
+  const std::size_t yQuote = chunk.substr(s + sep.size(), 1) == "\"" ? s + sep.size() : y;
+  FieldNumber b = readFieldNumber(chunk.substr(yQuote, yEnd - yQuote), behind);
   // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
   if (blankGroupsEnd(chunk, y, yEnd, d) != 0) b = FieldNumber{};
   FieldNumber c;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,9 @@ class ByteWindow {
  private:
   static constexpr std::size_t kWindowBytes = 64 * 1024;
   LargeFile& file_;
-  std::string bytes_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
   std::int64_t start_ = -1;
   bool endOfFile_ = false;
   int error_ = 0;

@@ -121,8 +121,8 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   // A field must be one number as a whole: a number that only starts the field ("13,378" with
   // the decimal comma off, "796 987.274") would put the point somewhere else without a word.
   std::array<std::optional<double>, 3> numbers;
-  const auto number = [&](const std::string& field) -> std::optional<double> {
-    const FieldNumber n = readFieldNumber(field, {'.', separator_, false, false});
+  const auto number = [&](const std::string& field, char mark) -> std::optional<double> {
+    const FieldNumber n = readFieldNumber(field, {mark, separator_, false, false});
     return n ? std::optional<double>(n.value) : std::nullopt;
   };
   bool good = std::all_of(values.begin(), values.begin() + count, [](const auto& v) { return !v.empty(); });
@@ -131,13 +131,14 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     // The notation reader reads a height's decimal comma whatever the setting says.
     if (good && options_.threeD) {
       std::replace(values[heightAt].begin(), values[heightAt].end(), ',', '.');
-      numbers[heightAt] = number(values[heightAt]);
+      numbers[heightAt] = number(values[heightAt], '.');
       good = numbers[heightAt].has_value();
     }
   } else if (good) {
+    // The fields as written, with the source's decimal mark.
+    const char mark = options_.decimalCommaSource ? ',' : '.';
     for (std::size_t i = 0; i < count && good; ++i) {
-      if (options_.decimalCommaSource) std::replace(values[i].begin(), values[i].end(), ',', '.');
-      numbers[i] = number(values[i]);
+      numbers[i] = number(values[i], mark);
       good = numbers[i].has_value();
     }
   }

@@ -68,9 +68,9 @@ std::optional<double> DBaseReader::number(int fieldNo) const {
   // An empty field, a text that holds no number or one that holds more than a number is no
   // coordinate: reading it as 0, or up to its first odd character, would move the point without
   // a word. Numeric fields are held to the same rule, since a damaged table may hold anything.
-  std::string text = area_->fieldText(fieldNo);
-  if (isText(area_->field(fieldNo)) && options_.decimalCommaSource) std::replace(text.begin(), text.end(), ',', '.');
-  const FieldNumber n = readFieldNumber(text);
+  // A character field is read as written, with the source's decimal mark; a numeric one holds a point.
+  const char mark = isText(area_->field(fieldNo)) && options_.decimalCommaSource ? ',' : '.';
+  const FieldNumber n = readFieldNumber(area_->fieldText(fieldNo), {mark, {}, false, false});
   return n ? std::optional<double>(n.value) : std::nullopt;
 }
 

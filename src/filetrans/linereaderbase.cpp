@@ -3,11 +3,13 @@
 
 #include "filetrans/runfiles.h"
 #include "helpers/numberfield.h"
-#include "helpers/numbers.h"
 
 namespace vdm::filetrans {
 
-double valueOf(std::string_view text) { return readFieldNumber(text).value; }
+double valueOf(std::string_view text) {
+  const FieldNumber n = readFieldNumber(text);
+  return n ? n.value : 0.0;
+}
 
 namespace {
 
@@ -27,7 +29,9 @@ std::string trimmedText(std::string_view text) {
 
 std::optional<double> valueBound(const std::string& text) {
   if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
-  return readNumber(text);
+  // A bound that is not a number as a whole bounds at 0, as a value field that is none reads.
+  const FieldNumber n = readFieldNumber(text);
+  return n ? n.value : 0.0;
 }
 
 ValueWindow::ValueWindow(const FileOptions& options) : active_(options.valueWindow) {

@@ -24,24 +24,28 @@ bool holdsControlCharacters(std::string_view line) {
 
 // Between two values of a line only blanks, tabs, semicolons and commas may stand: a word there
 // ("nan", a name) means a value is missing from its column and the values behind it have moved.
-bool onlyDelimiters(std::string_view text) { return text.find_first_not_of(kWordDelimiters) == std::string_view::npos; }
+// A comma that is the decimal mark is no such character.
+bool onlyDelimiters(std::string_view text, bool decimalComma) {
+  return text.find_first_not_of(decimalComma ? std::string_view(" ;\t") : kWordDelimiters) == std::string_view::npos;
+}
 
 // True when `at` ends a value's field: a blank, tab or semicolon, or a comma not glued to a digit
-// behind it (a comma between digits keeps "13,378" one field, which is no number).
-bool endsField(std::string_view work, std::size_t at) {
+// behind it (a comma between digits keeps "13,378" one field, which is no number). A comma that
+// is the decimal mark ends none.
+bool endsField(std::string_view work, std::size_t at, bool decimalComma) {
   const char c = work[at];
-  if (c == ',') return at + 1 >= work.size() || !isDigitChar(work[at + 1]);
+  if (c == ',') return !decimalComma && (at + 1 >= work.size() || !isDigitChar(work[at + 1]));
   return c == ' ' || c == '\t' || c == ';';
 }
 
 // Where the field of the next value begins in `work`: at the start of the word that holds its
 // first digit (a sign, also U+2212, or a point glued in front belongs to it), moved back over the
 // blanks in front when they belong to the field. npos when `work` holds no digit.
-std::size_t fieldStart(std::string_view work, bool leadingBlanks) {
+std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalComma) {
   const auto digit = std::find_if(work.begin(), work.end(), isDigitChar);
   if (digit == work.end()) return std::string_view::npos;
   std::size_t start = static_cast<std::size_t>(digit - work.begin());
-  while (start > 0 && !endsField(work, start - 1)) --start;
+  while (start > 0 && !endsField(work, start - 1, decimalComma)) --start;
   if (leadingBlanks) {
     while (start > 0 && work[start - 1] == ' ') --start;
   }
@@ -52,13 +56,15 @@ std::size_t fieldStart(std::string_view work, bool leadingBlanks) {
 // end, or after `width` characters (0: no limit); `inFront` characters in front of `work` may
 // hold a text in front of it. Sets `end` behind the field; none when the field is no number as a
 // whole.
-std::optional<double> scanValue(std::string_view work, std::size_t inFront, int width, std::size_t& end) {
+std::optional<double> scanValue(std::string_view work, std::size_t inFront, int width, bool decimalComma,
+                                std::size_t& end) {
   std::size_t i = inFront;
   while (i < work.size() && work[i] == ' ') ++i;
   const std::size_t limit = width > 0 ? std::min(work.size(), i + static_cast<std::size_t>(width)) : work.size();
-  while (i < limit && !endsField(work, i)) ++i;
+  while (i < limit && !endsField(work, i, decimalComma)) ++i;
   end = i;
-  const FieldNumber n = readFieldNumber(work.substr(0, i), {'.', kWordDelimiters, inFront > 0, false});
+  const FieldNumber n =
+      readFieldNumber(work.substr(0, i), {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
   if (!n) return std::nullopt;
   return n.value;
 }
@@ -88,8 +94,10 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   if (const int code = frame(pieces || options_.valueTakeOver, errorLine, counter); code >= 0) return code;
 
   if (holdsControlCharacters(line_)) return notAPoint(errorLine, counter);
-  std::string work(fromReadPosition(pieces));
-  if (options_.decimalCommaSource) std::replace(work.begin(), work.end(), ',', '.');
+  // The values are read as written, with the source's decimal mark.
+  const std::string_view work = fromReadPosition(pieces);
+  const std::size_t ownBefore = record_.before.size();
+  const bool comma = options_.decimalCommaSource;
   const bool blanks = options_.leadingBlanksInField;
   std::string_view rest = work;
   // The text in front of a value's field goes to `piece`; one blank stands for a field that
@@ -98,10 +106,10 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   // else the read position stands at their column; a value glued to a word is a part of that word.
   const bool textInFront = options_.readPosition <= 1;
   const auto cutToField = [&](std::string& piece, bool onlyAfterText) {
-    const std::size_t start = fieldStart(rest, blanks);
+    const std::size_t start = fieldStart(rest, blanks, comma);
     if (start == std::string_view::npos) return false;
     const std::string_view inFront = rest.substr(0, start);
-    if (!(onlyAfterText && textInFront) && !onlyDelimiters(inFront)) return false;
+    if (!(onlyAfterText && textInFront) && !onlyDelimiters(inFront, comma)) return false;
     if (!inFront.empty() && isAlnumChar(inFront.back()) && rest[start] != ' ') return false;
     if (pieces) {
       if (start > 0) {
@@ -121,7 +129,7 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   // it as a text in front of its number; `end` is set behind its field in `rest`.
   const auto value = [&](std::size_t inFront, int width, std::optional<double>& v) {
     const std::size_t at = work.size() - rest.size();
-    v = scanValue(std::string_view(work).substr(at - inFront), inFront, width, end);
+    v = scanValue(work.substr(at - inFront), inFront, width, comma, end);
     end -= inFront;
     return v.has_value();
   };
@@ -143,7 +151,7 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   if (failure == Failure::None && options_.threeD) {
     rest.remove_prefix(end);
     // Without a digit the field is the rest as it is, and holds no number.
-    const bool field = fieldStart(rest, blanks) != std::string_view::npos;
+    const bool field = fieldStart(rest, blanks, comma) != std::string_view::npos;
     if ((field && !cutToField(record_.between2, false)) || !value(0, options_.widthH, height)) {
       failure = Failure::NotANumber;
     }
@@ -158,6 +166,13 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   }
   if (failure == Failure::NotANumber) return notAPoint(errorLine, counter);
   if (pieces) record_.after.assign(rest.substr(end));
+  // The text pieces cut from the values' part of the line carry a decimal comma as a point.
+  if (pieces && comma) {
+    std::replace(record_.before.begin() + static_cast<std::ptrdiff_t>(ownBefore), record_.before.end(), ',', '.');
+    for (std::string* piece : {&record_.between1, &record_.between2, &record_.after}) {
+      std::replace(piece->begin(), piece->end(), ',', '.');
+    }
+  }
   if (options_.pointTexts) {
     std::size_t a = 0, b = 0;
     if (options_.pointNamePosition > 0) {
@@ -199,11 +214,11 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   std::size_t end = 0;
   if (options_.threeD) {
     // The height's field takes the blanks in front of it, whatever the leading-blank option says.
-    std::size_t field = fieldStart(rest, true);
+    std::size_t field = fieldStart(rest, true, false);
     if (field == std::string_view::npos) return notAPoint(errorLine, counter);
     between2.assign(rest.substr(0, field));
     rest.remove_prefix(field);
-    if (!(height = scanValue(rest, 0, options_.widthH, end))) return notAPoint(errorLine, counter);
+    if (!(height = scanValue(rest, 0, options_.widthH, false, end))) return notAPoint(errorLine, counter);
   }
   if (pieces) {
     record_.before = std::move(before);

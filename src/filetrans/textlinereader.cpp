@@ -7,7 +7,6 @@
 #include "filetrans/runfiles.h"
 #include "helpers/csv.h"
 #include "helpers/numberfield.h"
-#include "helpers/numbers.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {
@@ -33,14 +32,20 @@ std::size_t nthOccurrence(std::string_view text, std::string_view search, int n)
   return at;
 }
 
-// The field that starts at `from` (past a double quote and blanks) and ends in front of the next
-// separator or at the end of the text; `from` is moved to its start.
-std::string_view fieldFrom(std::string_view work, std::string_view sep, std::size_t& from) {
-  if (from < work.size() && work[from] == '"') ++from;
+// The field that starts at `from` (past blanks, so that a blank separator may stand several times)
+// and ends in front of the next separator or at the end of the text; quotes around its number are
+// the grammar's to read.
+std::string_view fieldFrom(std::string_view work, std::string_view sep, std::size_t from) {
   while (from < work.size() && work[from] == ' ') ++from;
   const std::size_t next = sep.empty() ? std::string_view::npos : work.find(sep, from);
   return work.substr(std::min(from, work.size()),
                      next == std::string_view::npos ? std::string_view::npos : next - from);
+}
+
+// How many readings a field has: 0, 1, or 2 for two or more.
+int readingsOf(const FieldNumber& n) {
+  if (n.refusal == FieldRefusal::Ambiguous) return 2;
+  return n.ok() || n.refusal == FieldRefusal::Range ? 1 : 0;
 }
 
 struct BlankSplit {
@@ -50,19 +55,21 @@ struct BlankSplit {
 };
 
 // The field read as two numbers parted by blanks (a text may follow the second), when exactly one
-// of its blanks parts it so.
-std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view sep) {
+// of its blanks parts it so and each side has one reading.
+std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view sep, char decimalMark) {
   std::optional<BlankSplit> found;
+  int ways = 0;
   for (std::size_t k = field.find(' '); k != std::string_view::npos; k = field.find(' ', k + 1)) {
-    if (field[k - 1] == ' ') continue;
-    const FieldNumber a = readFieldNumber(field.substr(0, k), {'.', sep, false, false});
-    if (!a) continue;
-    const FieldNumber b = readFieldNumber(field.substr(k), {'.', sep, false, true});
-    if (!b) continue;
-    if (found) return std::nullopt;
-    found = BlankSplit{a.value, b.value, k + b.end};
+    if (k == 0 || field[k - 1] == ' ') continue;
+    const FieldNumber a = readFieldNumber(field.substr(0, k), {decimalMark, sep, false, false});
+    const int left = readingsOf(a);
+    if (left == 0) continue;
+    const FieldNumber b = readFieldNumber(field.substr(k), {decimalMark, sep, false, true});
+    ways += left * readingsOf(b);
+    if (a && b) found = BlankSplit{a.value, b.value, k + b.end};
+    if (ways > 1) return std::nullopt;
   }
-  return found;
+  return ways == 1 ? found : std::nullopt;
 }
 
 }  // namespace
@@ -97,7 +104,10 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       rest = {};
     }
   }
-  // Only a decimal comma needs a copy of the line to read it as a point.
+  // The numbers are read from the fields as written, with the source's decimal mark. A comma is
+  // no separator when it is the decimal mark, and the text pieces hold points for it: only they
+  // and the search for separators read a copy of the line with every comma a point.
+  const char mark = options_.decimalCommaSource ? ',' : '.';
   std::string_view work = rest;
   if (options_.decimalCommaSource) {
     work_.assign(rest);
@@ -123,9 +133,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   if (failure == Failure::None) {
     // The first value: the field in front of the separator, which may start with a text (a name);
     // every digit of it is either the number's or a name's.
-    std::size_t i = s;
-    if (work[i - 1] == '"') --i;
-    const FieldNumber x = readFieldNumber(work.substr(0, i), {'.', sep, true, false});
+    const FieldNumber x = readFieldNumber(rest.substr(0, s), {mark, sep, true, false});
     if (!x) {
       failure = Failure::NotANumber;
     } else {
@@ -140,16 +148,16 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
 
     // The values behind: each the field behind a separator, with a text behind its number.
     const auto behind = [&](std::size_t from, std::optional<double>& value) {
-      const std::string_view field = fieldFrom(work, sep, from);
-      const FieldNumber n = readFieldNumber(field, {'.', sep, false, true});
+      const std::string_view field = fieldFrom(rest, sep, from);
+      const FieldNumber n = readFieldNumber(field, {mark, sep, false, true});
       if (!n) return false;
       value = n.value;
-      end = from + n.end;
+      end = static_cast<std::size_t>(field.data() - rest.data()) + n.end;
       return true;
     };
     // In 3D without a separator behind the second value, the height shares its field.
     std::size_t yField = s + sep.size();
-    if (options_.threeD) fieldFrom(work, sep, yField);
+    while (yField < rest.size() && rest[yField] == ' ') ++yField;
     const bool heightInField = options_.threeD && work.find(sep, yField) == std::string_view::npos;
     if (failure == Failure::None && !heightInField) {
       if (!behind(s + sep.size(), b)) {
@@ -164,7 +172,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       } else {
         // No separator in front of the height: it stands behind a blank in the second value's
         // field, which must then split into two numbers in one way only ("2 3", "5 450 000 12.5").
-        const std::optional<BlankSplit> split = splitAtBlank(work.substr(yField), sep);
+        const std::optional<BlankSplit> split = splitAtBlank(rest.substr(yField), sep, mark);
         if (!split) {
           failure = Failure::NotANumber;
         } else {
@@ -268,7 +276,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
           }
         }
         // The height must be a whole number: "56,7" with the decimal comma off is not 56.
-        ok = numberField(height).has_value() && !garbageAt(work, k, sep);
+        ok = readFieldNumber(height).ok() && !garbageAt(work, k, sep);
         end = k;
       }
     }

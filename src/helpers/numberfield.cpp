@@ -10,7 +10,9 @@ namespace vdm {
 
 namespace {
 
-enum class Kind { Digit, Plus, Minus, Dash, Decimal, Mark, Exponent, Boundary, Letter, Other };
+// Foreign: the decimal mark of the other convention where a field is read in one (a comma read
+// with the decimal point): no part of the number, and no character that parts a text from it.
+enum class Kind { Digit, Plus, Minus, Dash, Decimal, Mark, Exponent, Boundary, Letter, Foreign, Other };
 
 // One character of the field: what it is to the grammar, which grouping mark (0: none) and where
 // its bytes stand.
@@ -23,6 +25,16 @@ struct Char {
 };
 
 constexpr int kBlankMark = 3;
+constexpr int kPointMark = 8;
+
+// How a field is read: its decimal mark, whether a point groups digits, and which mark is foreign.
+// With a decimal comma a field is read both ways: the comma as the decimal mark and the point as a
+// grouping mark, and the point as the decimal mark in a field without a comma.
+struct Convention {
+    char decimal;
+    bool pointGroups;
+    char foreign;  // 0: none
+};
 
 struct WideChar {
     std::string_view bytes;
@@ -65,7 +77,7 @@ bool isAsciiPunctuationBoundary(char c) {
             ((c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~')));
 }
 
-std::vector<Char> decode(std::string_view text, const FieldRules& rules) {
+std::vector<Char> decode(std::string_view text, const FieldRules& rules, const Convention& convention) {
     std::vector<Char> chars;
     chars.reserve(text.size());
     const auto inSeparator = [&](std::string_view bytes) {
@@ -78,8 +90,13 @@ std::vector<Char> decode(std::string_view text, const FieldRules& rules) {
         if (b < 0x80) {
             if (c >= '0' && c <= '9') {
                 ch.kind = Kind::Digit;
-            } else if (c == rules.decimalMark) {
+            } else if (c == convention.decimal) {
                 ch.kind = Kind::Decimal;
+            } else if (convention.foreign != 0 && c == convention.foreign) {
+                ch.kind = Kind::Foreign;
+            } else if (c == '.' && convention.pointGroups && !inSeparator(text.substr(i, 1))) {
+                ch.kind = Kind::Mark;
+                ch.mark = kPointMark;
             } else if (c == '+') {
                 ch.kind = Kind::Plus;
             } else if (c == '-') {
@@ -212,10 +229,49 @@ std::vector<std::size_t> strayDigitsBefore(const std::vector<Char>& chars, std::
     return before;
 }
 
+// Digits a name may not hold: those of words that begin with no letter, but for a word of digits
+// alone that stands between blanks behind a word with a letter ("Pkt 12"), and any full-width digit.
+std::vector<std::size_t> nameDigitsBefore(const std::vector<Char>& chars, std::string_view text) {
+    const std::size_t n = chars.size();
+    std::vector<std::size_t> bad(n + 1, 0);
+    std::vector<char> badAt(n, 0);
+    const auto alnum = [&](const Char& c) {
+        return c.kind == Kind::Digit || c.kind == Kind::Letter || c.kind == Kind::Exponent ||
+               (c.length == 1 && text[c.at] == '_');
+    };
+    bool letterSeen = false;
+    for (std::size_t k = 0; k < n;) {
+        if (chars[k].digitLike) badAt[k] = 1;
+        if (!alnum(chars[k])) {
+            ++k;
+            continue;
+        }
+        std::size_t e = k;
+        bool onlyDigits = true;
+        for (; e < n && alnum(chars[e]); ++e) {
+            if (chars[e].kind != Kind::Digit) onlyDigits = false;
+        }
+        if (chars[k].kind == Kind::Letter || chars[k].kind == Kind::Exponent) {
+            letterSeen = true;
+        } else {
+            const bool alone =
+                onlyDigits && letterSeen && k > 0 && isBlank(chars[k - 1], text) && e < n && isBlank(chars[e], text);
+            if (!alone) {
+                for (std::size_t d = k; d < e; ++d) badAt[d] = chars[d].kind == Kind::Digit ? 1 : badAt[d];
+            }
+        }
+        k = e;
+    }
+    for (std::size_t k = 0; k < n; ++k) bad[k + 1] = bad[k] + static_cast<std::size_t>(badAt[k]);
+    return bad;
+}
+
 bool endsLikeANumber(const Char& c) {
     return c.kind == Kind::Plus || c.kind == Kind::Minus || c.kind == Kind::Dash || c.kind == Kind::Decimal ||
-           c.kind == Kind::Mark;
+           c.kind == Kind::Mark || c.kind == Kind::Foreign;
 }
+
+bool isQuote(const Char& c, std::string_view text) { return c.length == 1 && text[c.at] == '"'; }
 
 double plainValue(const std::vector<Char>& chars, std::string_view text, std::size_t i, std::size_t j, bool& inRange) {
     std::string plain;
@@ -259,48 +315,83 @@ bool plainField(std::string_view text, double& value) {
     return r.ec == std::errc{} && r.ptr == end && std::isfinite(value) && (p == text.data() || *p != '-');
 }
 
-}  // namespace
-
-FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
-    FieldNumber result;
-    std::size_t offset = 0;
-    const std::string_view text = trimmed(field, offset);
-    if (text.empty()) return result;
-    if (rules.decimalMark == '.' && plainField(text, result.value)) {
-        result.refusal = FieldRefusal::None;
-        result.begin = offset;
-        result.end = offset + text.size();
-        return result;
+// The common field of a source with a decimal comma: an optional sign, digits and one comma and
+// nothing else, read without looking at any character twice.
+bool plainCommaField(std::string_view text, double& value) {
+    constexpr std::size_t kLongest = 64;
+    if (text.size() > kLongest) return false;
+    char plain[kLongest];
+    std::size_t k = 0;
+    bool comma = false;
+    bool digits = false;
+    if (text[0] == '-' || text[0] == '+') {
+        if (text[0] == '-') plain[0] = '-';
+        k = 1;
     }
+    std::size_t out = text[0] == '-' ? 1 : 0;
+    for (; k < text.size(); ++k) {
+        const char c = text[k];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+            plain[out++] = c;
+        } else if (c == ',' && !comma) {
+            comma = true;
+            plain[out++] = '.';
+        } else {
+            return false;
+        }
+    }
+    if (!digits) return false;
+    const auto r = std::from_chars(plain, plain + out, value);
+    return r.ec == std::errc{} && r.ptr == plain + out && std::isfinite(value);
+}
 
-    const std::vector<Char> chars = decode(text, rules);
+struct Reading {
+    std::size_t begin;  // bytes of the trimmed text
+    std::size_t end;
+    double value;
+    bool inRange;
+};
+
+// Every reading of the text in one convention, added to `found` unless it is there already; a
+// reading whose number could go on into digits glued to a name's word over a grouping mark
+// ("P1 345.5") counts as a second one.
+void readingsIn(std::string_view text, const FieldRules& rules, const Convention& convention,
+                std::vector<Reading>& found, bool& sawDash) {
+    const std::vector<Char> chars = decode(text, rules, convention);
     const std::size_t n = chars.size();
     const std::vector<std::size_t> stray = strayDigitsBefore(chars, text);
+    std::vector<std::size_t> nameBad;
+    std::vector<std::size_t> quotesBefore(n + 1, 0);
+    for (std::size_t k = 0; k < n; ++k) quotesBefore[k + 1] = quotesBefore[k] + (isQuote(chars[k], text) ? 1 : 0);
     std::vector<std::size_t> ends;
-    bool sawDash = false;
-    bool ambiguous = false;
-    std::size_t found = 0;
-    std::size_t fi = 0, fj = 0;
-
-    const auto frontOk = [&](std::size_t i) {
-        if (i == 0) return true;
-        if (!rules.textInFront || (chars[i - 1].kind != Kind::Boundary && !isBlank(chars[i - 1], text))) return false;
+    const auto byteAt = [&](std::size_t k) { return k == n ? text.size() : chars[k].at; };
+    const auto add = [&](std::size_t i, std::size_t j) {
+        bool inRange = false;
+        const double value = plainValue(chars, text, i, j, inRange);
+        for (const Reading& r : found) {
+            if (r.begin == byteAt(i) && r.end == byteAt(j) && r.value == value) return;
+        }
+        found.push_back({byteAt(i), byteAt(j), value, inRange});
+    };
+    const auto partsInFront = [&](const Char& c) {
         // ",5" and ".5" are fractions in one convention or the other: a decimal mark of either kind
         // glued to the digits never ends a name.
-        const Char& before = chars[i - 1];
-        if (before.length == 1 && (text[before.at] == ',' || text[before.at] == '.')) return false;
-        if (stray[i] != 0) return false;
+        if (c.length == 1 && (text[c.at] == ',' || text[c.at] == '.')) return false;
+        return c.kind == Kind::Boundary || isBlank(c, text);
+    };
+    const auto frontOk = [&](std::size_t i) {
+        if (nameBad.empty()) nameBad = nameDigitsBefore(chars, text);
+        if (nameBad[i] != 0) return false;
         std::size_t k = i;
         while (k > 0 && isBlank(chars[k - 1], text)) --k;
         if (k > 0 && endsLikeANumber(chars[k - 1])) {
-            sawDash = sawDash || chars[k - 1].kind != Kind::Decimal;
+            sawDash = sawDash || (chars[k - 1].kind != Kind::Decimal && chars[k - 1].kind != Kind::Foreign);
             return false;
         }
         return true;
     };
     const auto behindOk = [&](std::size_t j) {
-        if (j == n) return true;
-        if (!rules.textBehind || (chars[j].kind != Kind::Boundary && !isBlank(chars[j], text))) return false;
         if (stray[n] - stray[j] != 0) return false;
         std::size_t k = j;
         while (k < n && isBlank(chars[k], text)) ++k;
@@ -310,58 +401,113 @@ FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
             k + 1 < n && chars[k].kind == Kind::Exponent &&
             (chars[k + 1].kind == Kind::Digit || chars[k + 1].kind == Kind::Plus || chars[k + 1].kind == Kind::Minus));
     };
-    // Digits of the text in front that a grouping mark would join to the number ("P1 600 000").
-    const auto continuesInFront = [&](std::size_t i, std::size_t j) {
-        if (i < 2 || chars[i - 1].kind != Kind::Mark || chars[i - 2].kind != Kind::Digit) return false;
+    const auto hasText = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            if (!isBlank(chars[k], text)) return true;
+        }
+        return false;
+    };
+    // Digits of the text in front that a grouping mark would join to the number ("P1 600 000"). A
+    // blank counts also where it groups no digits of a field (a blank separator), since a name's
+    // digits in front of it could be the number's.
+    const auto continuesInFront = [&](std::size_t i, std::size_t j) -> std::size_t {
+        if (i < 2 || chars[i - 2].kind != Kind::Digit) return n;
+        const bool blankApart =
+            chars[i - 1].kind != Kind::Mark && chars[i - 1].length == 1 && text[chars[i - 1].at] == ' ';
+        if (chars[i - 1].kind != Kind::Mark && !blankApart) return n;
         std::size_t d = i - 2;
         while (d > 0 && chars[d - 1].kind == Kind::Digit) --d;
         std::vector<std::size_t> longer;
         bool dash = false;
-        numberEnds(chars, d, longer, dash);
-        for (const std::size_t e : longer) {
-            if (e == j) return true;
+        if (!blankApart) {
+            numberEnds(chars, d, longer, dash);
+            for (const std::size_t e : longer) {
+                if (e == j) return d;
+            }
+            return n;
         }
-        return false;
+        // Read the digits, the blank and the number again with the blank as a grouping mark.
+        const std::string_view joined = text.substr(chars[d].at, byteAt(j) - chars[d].at);
+        const std::vector<Char> again = decode(joined, FieldRules{rules.decimalMark, {}, false, false}, convention);
+        numberEnds(again, 0, longer, dash);
+        for (const std::size_t e : longer) {
+            if (e == again.size()) return d;
+        }
+        return n;
     };
 
     for (std::size_t i = 0; i < n; ++i) {
         const Kind k = chars[i].kind;
-        if (i > 0 && !rules.textInFront) break;
         if (k != Kind::Digit && k != Kind::Plus && k != Kind::Minus && k != Kind::Dash && k != Kind::Decimal) {
             continue;
         }
-        if (i > 0 && chars[i - 1].kind != Kind::Boundary && !isBlank(chars[i - 1], text)) continue;
+        if (i > 0 && !partsInFront(chars[i - 1])) continue;
         numberEnds(chars, i, ends, sawDash);
-        if (ends.empty() || !frontOk(i)) continue;
+        if (ends.empty()) continue;
+        // A quote in front of the number, blanks between.
+        std::size_t q = i;
+        while (q > 0 && isBlank(chars[q - 1], text)) --q;
+        const bool quoteInFront = q > 0 && isQuote(chars[q - 1], text);
         for (const std::size_t j : ends) {
-            if (!behindOk(j)) continue;
-            if (continuesInFront(i, j)) {
-                ambiguous = true;
-                continue;
-            }
-            ++found;
-            fi = i;
-            fj = j;
+            if (j < n && chars[j].kind != Kind::Boundary && !isBlank(chars[j], text)) continue;
+            std::size_t r = j;
+            while (r < n && isBlank(chars[r], text)) ++r;
+            // A pair of quotes around the number is neither a name nor a text.
+            const bool quoted = quoteInFront && r < n && isQuote(chars[r], text);
+            const std::size_t nameEnd = quoted ? q - 1 : i;
+            const std::size_t textStart = quoted ? r + 1 : j;
+            const bool named = hasText(0, nameEnd);
+            const bool texted = hasText(textStart, n);
+            if ((named && !rules.textInFront) || (texted && !rules.textBehind)) continue;
+            if (!quoted && ((i > 0 && !rules.textInFront) || (j < n && !rules.textBehind))) continue;
+            // A quote a name or a text opens is closed in it.
+            if ((quotesBefore[nameEnd] % 2) != 0 || ((quotesBefore[n] - quotesBefore[textStart]) % 2) != 0) continue;
+            if (named && !frontOk(i)) continue;
+            if (texted && !behindOk(j)) continue;
+            add(i, j);
+            if (const std::size_t d = continuesInFront(i, j); d != n) add(d, j);
         }
     }
-    if (found > 1 || ambiguous) {
+}
+
+}  // namespace
+
+FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
+    FieldNumber result;
+    std::size_t offset = 0;
+    const std::string_view text = trimmed(field, offset);
+    if (text.empty()) return result;
+    if (rules.decimalMark == '.' ? plainField(text, result.value) : plainCommaField(text, result.value)) {
+        result.refusal = FieldRefusal::None;
+        result.begin = offset;
+        result.end = offset + text.size();
+        return result;
+    }
+
+    std::vector<Reading> found;
+    bool sawDash = false;
+    if (rules.decimalMark == ',') {
+        readingsIn(text, rules, {',', true, 0}, found, sawDash);
+        readingsIn(text, rules, {'.', false, ','}, found, sawDash);
+    } else {
+        readingsIn(text, rules, {rules.decimalMark, false, 0}, found, sawDash);
+    }
+    if (found.size() > 1) {
         result.refusal = FieldRefusal::Ambiguous;
         return result;
     }
-    if (found == 0) {
+    if (found.empty()) {
         result.refusal = sawDash ? FieldRefusal::Sign : FieldRefusal::NotANumber;
         return result;
     }
-    bool inRange = false;
-    result.value = plainValue(chars, text, fi, fj, inRange);
-    if (!inRange) {
-        result.value = 0.0;
+    if (!found[0].inRange) {
         result.refusal = FieldRefusal::Range;
         return result;
     }
+    result.value = found[0].value;
     result.refusal = FieldRefusal::None;
-    result.begin = offset + chars[fi].at;
-    result.end = offset + (fj == n ? text.size() : chars[fj].at);
+    result.begin = offset + found[0].begin;
+    result.end = offset + found[0].end;
     return result;
 }
 

@@ -12,6 +12,12 @@
 // and the typographic apostrophe. Dashes that look like a minus (U+2010 to U+2014, U+FE63, U+FF0D,
 // 0x96, 0x97 of code page 1252), a sign parted from its digits, any other mark between digits,
 // full-width digits and control characters make the field no number.
+//
+// Every reading of the field is looked for, and the field is a number only when it has exactly
+// one: with a decimal comma a point is a grouping mark, or the decimal mark in a field without a
+// comma, so "1.000" has two readings and is refused as ambiguous while "1.000,5" and "5.8" have
+// one. A pair of double quotes around the number is neither a name nor a text; any other quote is
+// a name's or a text's and must be closed in it.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +52,9 @@ struct FieldRules {
     // none of them is a grouping mark.
     std::string_view separator = {};
     // A text (a name) may stand in front of the number, parted from it by a blank or a punctuation
-    // mark; it must hold no digit but inside words with a letter ("P1"), must not end in a sign
-    // or mark, and must not end in digits that would continue the number ("P1 600 000.0").
+    // mark; it must hold no digit but inside words with a letter ("P1") or in words of digits
+    // alone behind such a word ("Pkt 12"), must not end in a sign or mark, and must not end in
+    // digits that could continue the number ("P1 600 000.0", "Pkt 12 345.6").
     bool textInFront = false;
     // The same for a text behind the number.
     bool textBehind = false;

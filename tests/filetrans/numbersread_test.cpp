@@ -8,12 +8,13 @@
 #include <numbers>
 #include <optional>
 #include <random>
-#include <regex>
 
+#include "../support/field_oracle.h"
 #include "engine_fixture.h"
 #include "filetrans/dbasewriter.h"
 #include "helpers/csv.h"
 #include "ogrinfo_probe.h"
+#include "platform/table/table.h"
 
 namespace vdm::filetrans {
 namespace {
@@ -64,55 +65,6 @@ class NumbersReadTest : public EngineTest {
     }
   }
 };
-
-// The number a field denotes, read without the program's grammar: blanks around it, an optional
-// sign (+, - or U+2212), then either plain digits with one point, or a first group of one to three
-// digits followed by groups of three behind one mark that is not a separator character; an
-// exponent may follow. None for anything else.
-std::optional<double> strictReading(std::string field, std::string_view separators) {
-  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.erase(0, 1);
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.pop_back();
-  bool negative = false;
-  if (field.starts_with("\xE2\x88\x92")) {
-    negative = true;
-    field.erase(0, 3);
-  } else if (!field.empty() && (field[0] == '-' || field[0] == '+')) {
-    negative = field[0] == '-';
-    field.erase(0, 1);
-  }
-  static const std::regex plain(R"(^([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$)");
-  std::string number;
-  if (std::regex_match(field, plain)) number = field;
-  for (const std::string mark :
-       {"'", "_", " ", "\xC2\xA0", "\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "\xE2\x80\x99", "\x92"}) {
-    if (!number.empty() || separators.find(mark) != std::string_view::npos) continue;
-    const std::regex grouped("^[0-9]{1,3}(" + mark + "[0-9]{3})+(\\.[0-9]*)?([eE][+-]?[0-9]+)?$");
-    if (!std::regex_match(field, grouped)) continue;
-    for (const char c : field) {
-      if (mark.find(c) == std::string::npos) number += c;
-    }
-  }
-  double value = 0.0;
-  const auto r = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || r.ec != std::errc{} || r.ptr != number.data() + number.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return negative ? -value : value;
-}
-
-// The fields of a line at any of the separator characters; empty fields dropped when `runs`.
-std::vector<std::string> fieldsOf(const std::string& line, std::string_view separators, bool runs) {
-  std::vector<std::string> fields(1);
-  for (const char c : line) {
-    if (separators.find(c) == std::string_view::npos) {
-      fields.back() += c;
-    } else if (!runs || !fields.back().empty()) {
-      fields.emplace_back();
-    }
-  }
-  if (runs && fields.back().empty()) fields.pop_back();
-  return fields;
-}
 
 std::string threeDecimals(double v) {
   char buf[64];
@@ -199,12 +151,24 @@ std::vector<GrammarRow> grammarRows() {
       {"thin space groups",
        "796\xE2\x80\x89"
        "987.274;5827473.090"},
+      // A point that may group thousands or be the decimal mark; names that end in digits; quotes.
+      {"point and three digits", "796.987;5.827"},
+      {"point and one digit, comma", "796987.5;5827473,5"},
+      {"point groups, comma decimal", "796.987,274;5.827.473,090"},
+      {"one thousand", "1.000;5827473,090"},
+      {"point and four digits", "796987.2745;5827473.0905"},
+      {"name ending in digits alone", "Pkt 12 345.678;5827473.090"},
+      {"name ending in a digit", "P 1 345.5;5827473.090"},
+      {"name with digits, number apart", "Pkt 12 3450500.5;5827473.5"},
+      {"quote opened, not closed", "\"796;987.274\";5827473.090"},
+      {"quotes around each value", "\"796987.5\";\"5827473.5\""},
+      {"quote glued behind y", "796987.5;5827473.5\""},
   };
 }
 
 class NumberGrammarTest : public EngineTest {
  protected:
-  enum class Reader { Separator, Column, Csv, AcrossLines };
+  enum class Reader { Separator, Column, Csv, AcrossLines, Table };
 
   // The line as the reader's source holds it: the column reader's values stand in columns.
   static std::string asSource(const std::string& line, Reader reader) {
@@ -216,63 +180,105 @@ class NumberGrammarTest : public EngineTest {
     return out;
   }
 
-  // Every row is either refused with its line named, or written as the numbers its fields denote.
-  void expectWholeFieldsOrRefusal(Reader reader) {
-    const std::vector<GrammarRow> rows = grammarRows();
-    std::string source;
-    for (const GrammarRow& row : rows) source += asSource(row.line, reader) + "\r\n";
-    const std::string in = dir_ + (reader == Reader::Csv ? "in.csv" : "in.txt");
-    writeFile(in, source);
-    FileOptions o = textRun(in, dir_ + "out.txt");
-    o.sourceSelection = o.targetSelection;
-    if (reader == Reader::Column) o.bySeparator = false;
-    if (reader == Reader::Csv) o.source = SourceFormat::Csv;
-    o.acrossLines = reader == Reader::AcrossLines;
-    RecordingHost host;
-    const RunResult r = runFile(o, texts_, folders_, host);
-    ASSERT_FALSE(r.failed) << r.message;
-    const std::vector<std::string> out = linesOf(readFile(o.targetPath));
-    const std::string protocol = this->protocol();
-    const std::string_view separators = reader == Reader::Column ? std::string_view(" \t;,") : std::string_view(";");
-    std::size_t written = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      SCOPED_TRACE(rows[i].what);
-      // Values across lines name the point, here the one of each line.
-      const int name = reader == Reader::AcrossLines ? kTextPoint : kTextLine;
-      const bool named = protocol.find(texts_[name] + " " + std::to_string(i + 1) + ": ") != std::string::npos;
-      EXPECT_FALSE(named && rows[i].plain) << protocol;
-      if (named) continue;
-      ASSERT_LT(written, out.size());
-      const std::string& line = out[written++];
-      // The values are the first two fields; columns may have words (no digit, a letter) in front.
-      // A name may stand in front of the first value of separator text.
-      std::vector<std::string> fields;
-      for (std::string& f : fieldsOf(asSource(rows[i].line, reader), separators, reader == Reader::Column)) {
-        const bool word =
-            f.find_first_of("0123456789") == std::string::npos &&
-            std::any_of(f.begin(), f.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-        if (reader != Reader::Column || !word) fields.push_back(std::move(f));
+  // What the line means to the reader, by the independent statement of a field's meaning. Values
+  // across lines, one point a line here, mean what a line of separator text means.
+  static oracle::Point expected(const std::string& line, Reader reader, bool comma) {
+    oracle::Settings s;
+    s.decimalComma = comma;
+    switch (reader) {
+      case Reader::Separator:
+        return oracle::separatorLine(line, s);
+      case Reader::Column:
+        return oracle::columnLine(asSource(line, reader), s);
+      case Reader::Csv:
+        return oracle::csvLine(line, s);
+      case Reader::AcrossLines:
+        return oracle::separatorLine(line, s);
+      case Reader::Table: {
+        // The fields as the table holds them, in its code page, joined by a tab.
+        const std::size_t at = line.find('\t');
+        const std::optional<double> x = oracle::tableField(line.substr(0, at), comma);
+        const std::optional<double> y = oracle::tableField(line.substr(at + 1), comma);
+        if (!x || !y) return {};
+        return {true, *x, *y, 0.0};
       }
-      if ((reader == Reader::Separator || reader == Reader::AcrossLines) && !fields.empty()) {
-        static const std::regex name(R"(^ *[A-Za-z][A-Za-z0-9_]* +)");
-        fields[0] = std::regex_replace(fields[0], name, "");
-      }
-      ASSERT_GE(fields.size(), 2u) << line;
-      const std::optional<double> x = strictReading(fields[0], separators);
-      const std::optional<double> y = strictReading(fields[1], separators);
-      ASSERT_TRUE(x && y) << "read as " << line;
-      EXPECT_EQ(line, threeDecimals(*x) + ";" + threeDecimals(*y));
     }
-    EXPECT_EQ(written, out.size());
-    EXPECT_EQ(r.points, long(written));
-    EXPECT_EQ(r.errors, long(rows.size() - written));
+    return {};
+  }
+
+  // Every row is either read as its only reading or refused with its line named, with the decimal
+  // point and with the decimal comma.
+  void expectOnlyReadingOrRefusal(Reader reader) {
+    for (const bool comma : {false, true}) {
+      SCOPED_TRACE(comma ? "decimal comma" : "decimal point");
+      ProtocolFile::forgetOpenedBefore();
+      std::filesystem::remove(folders_.protocol + kProtocolFileName);
+      const std::vector<GrammarRow> rows = grammarRows();
+      std::vector<std::string> stored;
+      FileOptions o = textRun(dir_ + (reader == Reader::Table ? "in.dbf"
+                                      : reader == Reader::Csv ? "in.csv"
+                                                              : "in.txt"),
+                              dir_ + "out.txt");
+      if (reader == Reader::Table) {
+        std::filesystem::remove(o.sourcePath);
+        ASSERT_TRUE(table::createTable(o.sourcePath, {{"X", 'C', 40, 0}, {"Y", 'C', 40, 0}}, "MAKE"));
+        table::WorkArea* area = table::workArea("MAKE");
+        for (const GrammarRow& row : rows) {
+          const std::size_t at = row.line.find(';');
+          ASSERT_TRUE(area->appendBlank());
+          ASSERT_TRUE(area->fieldPut(1, row.line.substr(0, at)));
+          ASSERT_TRUE(area->fieldPut(2, at == std::string::npos ? std::string() : row.line.substr(at + 1)));
+        }
+        ASSERT_TRUE(table::closeArea("MAKE"));
+        ASSERT_TRUE(table::DBUSEUNIVERSAL(o.sourcePath, "LOOK", true, true));
+        table::WorkArea* look = table::workArea("LOOK");
+        for (look->goTop(); !look->eof(); look->skip())
+          stored.push_back(look->fieldText(1) + "\t" + look->fieldText(2));
+        ASSERT_TRUE(table::closeArea("LOOK"));
+        o.source = SourceFormat::DBase;
+      } else {
+        std::string source;
+        for (const GrammarRow& row : rows) source += asSource(row.line, reader) + "\r\n";
+        writeFile(o.sourcePath, source);
+      }
+      o.sourceSelection = o.targetSelection;
+      o.decimalCommaSource = comma;
+      if (reader == Reader::Column) o.bySeparator = false;
+      if (reader == Reader::Csv) o.source = SourceFormat::Csv;
+      o.acrossLines = reader == Reader::AcrossLines;
+      RecordingHost host;
+      const RunResult r = runFile(o, texts_, folders_, host);
+      ASSERT_FALSE(r.failed) << r.message;
+      const std::vector<std::string> out = linesOf(readFile(o.targetPath));
+      const std::string protocol = this->protocol();
+      std::size_t written = 0;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].what);
+        const oracle::Point p = expected(reader == Reader::Table ? stored.at(i) : rows[i].line, reader, comma);
+        // Values across lines name the point, here the one of each line.
+        const int name = reader == Reader::AcrossLines ? kTextPoint : kTextLine;
+        const bool named = protocol.find(texts_[name] + " " + std::to_string(i + 1) + ": ") != std::string::npos;
+        // A table holds its code page's characters only: U+2212 is not among them.
+        EXPECT_FALSE(rows[i].plain && !p.read && reader != Reader::Table);
+        EXPECT_EQ(named, !p.read) << protocol;
+        if (named || !p.read) continue;
+        ASSERT_LT(written, out.size());
+        EXPECT_EQ(out[written++], threeDecimals(p.x) + ";" + threeDecimals(p.y));
+      }
+      EXPECT_EQ(written, out.size());
+      EXPECT_EQ(r.points, long(written));
+      EXPECT_EQ(r.errors, long(rows.size() - written));
+    }
   }
 };
 
-TEST_F(NumberGrammarTest, SeparatorTextReadsWholeFieldsOrRefuses) { expectWholeFieldsOrRefusal(Reader::Separator); }
-TEST_F(NumberGrammarTest, ColumnTextReadsWholeFieldsOrRefuses) { expectWholeFieldsOrRefusal(Reader::Column); }
-TEST_F(NumberGrammarTest, CsvReadsWholeFieldsOrRefuses) { expectWholeFieldsOrRefusal(Reader::Csv); }
-TEST_F(NumberGrammarTest, ValuesAcrossLinesReadWholeFieldsOrRefuse) { expectWholeFieldsOrRefusal(Reader::AcrossLines); }
+TEST_F(NumberGrammarTest, SeparatorTextReadsTheOnlyReadingOrRefuses) { expectOnlyReadingOrRefusal(Reader::Separator); }
+TEST_F(NumberGrammarTest, ColumnTextReadsTheOnlyReadingOrRefuses) { expectOnlyReadingOrRefusal(Reader::Column); }
+TEST_F(NumberGrammarTest, CsvReadsTheOnlyReadingOrRefuses) { expectOnlyReadingOrRefusal(Reader::Csv); }
+TEST_F(NumberGrammarTest, ValuesAcrossLinesReadTheOnlyReadingOrRefuse) {
+  expectOnlyReadingOrRefusal(Reader::AcrossLines);
+}
+TEST_F(NumberGrammarTest, TableCharacterFieldsReadTheOnlyReadingOrRefuse) { expectOnlyReadingOrRefusal(Reader::Table); }
 
 // Values across lines found by their digits: a refused value takes the rest of its point with it,
 // so that the values behind it stay with their own points.

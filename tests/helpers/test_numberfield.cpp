@@ -48,7 +48,16 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
          "000",
          1000000.0},
         {"12,5", 12.5, {',', ";", false, false}},
-        {"1.000,5", std::nullopt, {',', ";", false, false}},
+        // With a decimal comma a point groups digits, or is the decimal mark in a field without a
+        // comma: a field it may be either in has two readings.
+        {"1.000,5", 1000.5, {',', ";", false, false}},
+        {"1.234.567", 1234567.0, {',', ";", false, false}},
+        {"1.000", std::nullopt, {',', ";", false, false}},
+        {"796.987", std::nullopt, {',', ";", false, false}},
+        {"5.8", 5.8, {',', ";", false, false}},
+        {"5.8274", 5.8274, {',', ";", false, false}},
+        {"1.234.5", std::nullopt, {',', ";", false, false}},
+        {"1.2,5", std::nullopt, {',', ";", false, false}},
         {"1 000", std::nullopt, {'.', " ", false, false}},
         {"", std::nullopt},
         {"-", std::nullopt},
@@ -113,9 +122,19 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         {"P1,5", std::nullopt, kFront},
         {"P,5", std::nullopt, {',', ";", true, false}},
         {"P1, 5", 5.0, kFront},
-        {"\"796987.274", 796987.274, kFront},
+        // A quote a field opens is closed in it; a pair around the number is neither name nor text.
+        {"\"796987.274", std::nullopt, kFront},
+        {"\"796987.274\"", 796987.274, kFront},
+        {"\" 796987.274 \"", 796987.274},
+        {"P1 \"796987.274\"", 796987.274, kFront},
+        {"\"P1\" 796987.274", 796987.274, kFront},
         {"P1 600 000.000", std::nullopt, kFront},
         {"P1 345.5", std::nullopt, kFront},
+        // A name's last word of digits alone may be a group of the number, or stay the name's.
+        {"Pkt 12 345.678", std::nullopt, kFront},
+        {"P 1 345.5", std::nullopt, kFront},
+        {"Pkt 12 3450500.0", 3450500.0, kFront},
+        {"12 3450500.0", std::nullopt, kFront},
         {"79 6987.274", std::nullopt, kFront},
         {"1 000'000", std::nullopt, kFront},
         {"- 796987.274", std::nullopt, kFront},
@@ -129,7 +148,8 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         {"P1 796987.274", std::nullopt},
         // A text behind it.
         {"5827473.090 Berlin", 5827473.090, kBehind},
-        {"5827473.090\"", 5827473.090, kBehind},
+        {"5827473.090\"", std::nullopt, kBehind},
+        {"5827473.090 \"Berlin\"", 5827473.090, kBehind},
         {"5827473.090x", std::nullopt, kBehind},
         {"2,P7", 2.0, kBehind},
         {"2,5", std::nullopt, kBehind},
@@ -158,6 +178,7 @@ TEST(NumberField, TellsWhereTheNumberStandsAndWhyItIsRefused) {
               FieldRefusal::Sign);
     EXPECT_EQ(readFieldNumber("- 5", kFront).refusal, FieldRefusal::Sign);
     EXPECT_EQ(readFieldNumber("P1 600 000.000", kFront).refusal, FieldRefusal::Ambiguous);
+    EXPECT_EQ(readFieldNumber("796.987", {',', ";", false, false}).refusal, FieldRefusal::Ambiguous);
     EXPECT_EQ(readFieldNumber("1e400").refusal, FieldRefusal::Range);
     EXPECT_EQ(readFieldNumber("  ").refusal, FieldRefusal::Empty);
     EXPECT_EQ(readFieldNumber("abc").refusal, FieldRefusal::NotANumber);

@@ -1,0 +1,295 @@
+// Every short line made of the pieces numbers are written with, through every point reader and
+// setting, against a second statement of what a field means (tests/support/field_oracle.h): a
+// reader gives a point exactly when each of its fields has one reading, and then that reading; a
+// line it does not read it names.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "../support/field_oracle.h"
+#include "filetrans/blockreader.h"
+#include "filetrans/csvreader.h"
+#include "filetrans/dbasereader.h"
+#include "filetrans/textcolumnreader.h"
+#include "filetrans/textlinereader.h"
+#include "platform/table/table.h"
+#include "reader_fixture.h"
+
+namespace vdm::filetrans {
+namespace {
+
+// The pieces: digit runs of one to four digits, the marks and signs, a quote, a word, and the
+// separator (";").
+const std::vector<std::string>& pieces() {
+  static const std::vector<std::string> p = {"5", "12", "345", "6789",         " ",  ".",   ",",
+                                             "'", "-",  "+",   "\xE2\x88\x92", "\"", "Pkt", ";"};
+  return p;
+}
+
+// Every line of one to `most` pieces, the separator left out when `withSeparator` is false.
+std::vector<std::string> linesOfPieces(int most, bool withSeparator) {
+  std::vector<std::string> all;
+  std::vector<std::string> level = {""};
+  const std::size_t count = pieces().size() - (withSeparator ? 0 : 1);
+  for (int n = 1; n <= most; ++n) {
+    std::vector<std::string> next;
+    next.reserve(level.size() * count);
+    for (const std::string& head : level) {
+      for (std::size_t k = 0; k < count; ++k) next.push_back(head + pieces()[k]);
+    }
+    all.insert(all.end(), next.begin(), next.end());
+    level = std::move(next);
+  }
+  return all;
+}
+
+std::string shown(const std::string& line) {
+  std::string out = "\"";
+  for (const char c : line) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      static const char* hex = "0123456789ABCDEF";
+      out += "\\x";
+      out += hex[static_cast<unsigned char>(c) >> 4];
+      out += hex[static_cast<unsigned char>(c) & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// A source in memory that a reader reads as a file.
+class MemorySource {
+ public:
+  explicit MemorySource(std::size_t bufferBytes) : bufferBytes_(bufferBytes) {
+    fd_ = ::memfd_create("lines", MFD_CLOEXEC);
+    EXPECT_GE(fd_, 0);
+  }
+  ~MemorySource() {
+    file_.close();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Replaces the source's bytes and reads it again from its start.
+  void hold(std::string_view bytes) {
+    EXPECT_EQ(::ftruncate(fd_, 0), 0);
+    EXPECT_EQ(::pwrite(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    if (!file_.isOpen()) {
+      EXPECT_TRUE(file_.open("/proc/self/fd/" + std::to_string(fd_), bufferBytes_));
+    } else {
+      EXPECT_TRUE(FSEEKLARGE(file_, 0, 0).has_value());
+    }
+  }
+  LargeFile& file() { return file_; }
+
+ private:
+  std::size_t bufferBytes_;
+  int fd_ = -1;
+  LargeFile file_;
+};
+
+// The error lines are checked as the readers hand them back: the sink keeps none.
+class NoLines : public ErrorSink {
+ public:
+  void errorLine(const std::string&) override {}
+};
+
+struct Setting {
+  bool decimalComma;
+  int readPosition;
+  bool threeD;
+  bool swapped;
+};
+
+std::string nameOf(const Setting& s) {
+  return std::string(s.decimalComma ? "decimal comma" : "decimal point") + ", read position " +
+         std::to_string(s.readPosition) + (s.threeD ? ", 3D" : ", 2D") + (s.swapped ? ", swapped" : "");
+}
+
+const Setting kSettings[] = {
+    {false, 1, false, false}, {false, 2, false, true}, {false, 1, true, false}, {false, 2, true, false},
+    {true, 1, false, false},  {true, 2, false, false}, {true, 1, true, true},   {true, 2, true, false},
+};
+
+class FieldOracleTest : public ReaderTest {
+ protected:
+  FileOptions optionsFor(const Setting& s) const {
+    FileOptions o;
+    o.sourceSeparator = ";";
+    o.decimalCommaSource = s.decimalComma;
+    o.readPosition = s.readPosition;
+    o.threeD = s.threeD;
+    o.swappedSource = s.swapped;
+    return o;
+  }
+  static oracle::Settings oracleFor(const Setting& s) {
+    oracle::Settings o;
+    o.separator = ";";
+    o.decimalComma = s.decimalComma;
+    o.readPosition = s.readPosition;
+    o.threeD = s.threeD;
+    o.swapped = s.swapped;
+    return o;
+  }
+
+  // Compares the reader's answer for `line` with the oracle's; keeps the first disagreements.
+  void compare(const std::string& line, int code, const PointValues& p, const std::string& errorLine,
+               const oracle::Point& expected) {
+    const bool read = code == kPointRead;
+    bool agree = read == expected.read;
+    if (agree && read) agree = p.x == expected.x && p.y == expected.y && p.h == expected.h;
+    // A line that is not read is named, unless it is empty.
+    if (agree && !read && line.find_first_not_of(" \t") != std::string::npos) agree = !errorLine.empty();
+    if (agree) return;
+    ++disagreements_;
+    if (shownLines_.size() < 12) {
+      std::string text = shown(line) + ": reader ";
+      text += read ? "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.h) + ")"
+                   : "refused" + std::string(errorLine.empty() ? " without a word" : "");
+      text += ", oracle ";
+      text += expected.read ? "(" + std::to_string(expected.x) + ", " + std::to_string(expected.y) + ", " +
+                                  std::to_string(expected.h) + ")"
+                            : "refused";
+      shownLines_.push_back(text);
+    }
+  }
+  void report(const std::string& what) {
+    std::string all;
+    for (const std::string& l : shownLines_) all += "\n  " + l;
+    EXPECT_EQ(disagreements_, 0) << what << all;
+    disagreements_ = 0;
+    shownLines_.clear();
+  }
+
+  // Reads every line with one reader, one record a line, from one source in memory.
+  template <class Reader>
+  void everyLineOneSource(const std::vector<std::string>& lines, const Setting& s, bool csv,
+                          const std::function<oracle::Point(std::string_view, const oracle::Settings&)>& expected) {
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    MemorySource source(1 << 20);
+    source.hold(all);
+    const FileOptions o = optionsFor(s);
+    RecordTexts record;
+    NoLines errors;
+    std::unique_ptr<PointReader> reader;
+    if (csv) {
+      reader = std::make_unique<CsvPointReader>(source.file(), o, texts_, record, errors, false, LineFilter());
+    } else {
+      reader = std::make_unique<Reader>(source.file(), o, texts_, record, errors, false, LineFilter());
+    }
+    const oracle::Settings os = oracleFor(s);
+    PointValues p;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::string errorLine;
+      p = PointValues{};
+      const int code = reader->read(p, errorLine, static_cast<long>(i + 1));
+      compare(lines[i], code, p, errorLine, expected(lines[i], os));
+    }
+    PointValues end;
+    std::string errorLine;
+    EXPECT_EQ(reader->read(end, errorLine, 0), kSourceEnd);
+  }
+
+  long disagreements_ = 0;
+  std::vector<std::string> shownLines_;
+};
+
+TEST_F(FieldOracleTest, EveryShortLineIsReadAsItsOnlyReadingOrRefusedByEveryReader) {
+  const std::vector<std::string> lines = linesOfPieces(5, true);
+  for (const Setting& s : kSettings) {
+    everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
+    report("separator, " + nameOf(s));
+    everyLineOneSource<TextLineColumnReader>(lines, s, false, oracle::columnLine);
+    report("column, " + nameOf(s));
+    // A quote may join CSV lines into one record: lines with one are read one source each.
+    std::vector<std::string> plain, quoted;
+    for (const std::string& l : lines) (l.find('"') == std::string::npos ? plain : quoted).push_back(l);
+    everyLineOneSource<CsvPointReader>(plain, s, true, oracle::csvLine);
+    const FileOptions o = optionsFor(s);
+    const oracle::Settings os = oracleFor(s);
+    MemorySource source(4096);
+    RecordTexts record;
+    NoLines errors;
+    for (const std::string& l : quoted) {
+      source.hold(l + "\n");
+      CsvPointReader reader(source.file(), o, texts_, record, errors, false, LineFilter());
+      PointValues p;
+      std::string errorLine;
+      const int code = reader.read(p, errorLine, 1);
+      compare(l, code, p, errorLine, oracle::csvLine(l, os));
+    }
+    report("CSV, " + nameOf(s));
+  }
+}
+
+// Values across lines by separator, each line a source of its own: a line means what it means to
+// the separator reader, but that a line with no value at all is passed over without a word.
+TEST_F(FieldOracleTest, EveryShorterLineOfValuesAcrossLinesIsItsOnlyReadingOrNoPoint) {
+  const std::vector<std::string> lines = linesOfPieces(4, true);
+  for (const Setting& s : kSettings) {
+    if (s.readPosition != 1) continue;
+    const FileOptions o = optionsFor(s);
+    const oracle::Settings os = oracleFor(s);
+    MemorySource source(4096);
+    NoLines errors;
+    for (const std::string& l : lines) {
+      source.hold(l + "\n");
+      BlockReader reader(source.file(), 0, o, texts_, errors, BlockReader::Kind::NumbersBySeparator);
+      PointValues p;
+      std::string errorLine;
+      int code = kSkipped;
+      for (std::size_t call = 0; call <= l.size() + 2 && code == kSkipped; ++call) code = reader.read(p, errorLine, 1);
+      const oracle::Point expected = oracle::separatorLine(l, os);
+      if (!expected.read && code != kPointRead) continue;
+      compare(l, code, p, errorLine, expected);
+    }
+    report("values across lines by separator, " + nameOf(s));
+  }
+}
+
+// Character fields of a table: the whole field is the number, with either decimal mark. A table
+// holds its texts in its code page, which has no minus sign U+2212: those fields are left out.
+TEST_F(FieldOracleTest, EveryShortTableFieldIsReadAsItsOnlyReadingOrRefused) {
+  std::vector<std::string> fields;
+  for (std::string& f : linesOfPieces(4, false)) {
+    if (f.find("\xE2") == std::string::npos) fields.push_back(std::move(f));
+  }
+  const std::string path = dir_ + "fields.dbf";
+  ASSERT_TRUE(table::createTable(path, {{"X", 'C', 30, 0}, {"Y", 'C', 30, 0}}, "MAKE"));
+  table::WorkArea* area = table::workArea("MAKE");
+  for (const std::string& f : fields) {
+    ASSERT_TRUE(area->appendBlank());
+    ASSERT_TRUE(area->fieldPut(1, f));
+    ASSERT_TRUE(area->fieldPut(2, std::string("1")));
+  }
+  ASSERT_TRUE(table::closeArea("MAKE"));
+  for (const bool comma : {false, true}) {
+    FileOptions o;
+    o.source = SourceFormat::DBase;
+    o.sourcePath = path;
+    o.decimalCommaSource = comma;
+    RecordTexts record;
+    NoLines errors;
+    std::string message;
+    std::unique_ptr<DBaseReader> reader = openDBaseSource(o, texts_, record, errors, message);
+    ASSERT_TRUE(reader) << message;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      PointValues p;
+      std::string errorLine;
+      const int code = reader->read(p, errorLine, static_cast<long>(i + 1));
+      const std::optional<double> x = oracle::tableField(fields[i], comma);
+      oracle::Point expected;
+      if (x) expected = {true, *x, 1.0, 0.0};
+      compare(fields[i], code, p, errorLine, expected);
+    }
+    reader.reset();
+    report(comma ? "table, decimal comma" : "table, decimal point");
+  }
+}
+
+}  // namespace
+}  // namespace vdm::filetrans

@@ -1,0 +1,597 @@
+// A second statement of what a field of a coordinate source means, kept apart from the program's
+// readers and its number grammar so that each can be held to the other. It finds every reading of
+// a field (where a name in front of the number may end, where a text behind it may begin, which
+// character is the decimal mark and which a grouping mark) and gives the number only when there is
+// exactly one reading; any other field is refused. On top of that it says, for each reader, which
+// text of a line is the field of x, of y and of the height.
+//
+// The rules of a number: an optional sign (+, - or U+2212) glued to the digits; digits, plain or
+// grouped (a first group of one to three digits, then groups of three behind one and the same
+// mark: apostrophe, underscore, blank, no-break space, thin space, narrow no-break space,
+// typographic apostrophe, or code page 1252's 0xA0 and 0x92; a character of the separator is no
+// mark); a decimal mark and digits; an optional exponent. With a decimal comma, a point is either
+// a grouping mark or, in a field without a comma, the decimal mark: "1.000" has two readings.
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace oracle {
+
+inline bool digit(char c) { return c >= '0' && c <= '9'; }
+inline bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool wordChar(char c) { return digit(c) || letter(c) || c == '_'; }
+inline bool blank(char c) { return c == ' ' || c == '\t'; }
+
+struct Settings {
+  std::string separator = ";";
+  bool decimalComma = false;
+  int readPosition = 1;
+  bool threeD = false;
+  bool swapped = false;
+};
+
+struct Point {
+  bool read = false;
+  double x = 0.0, y = 0.0, h = 0.0;
+};
+
+// One way of reading a number: which byte is the decimal mark and which texts group digits.
+struct Convention {
+  char decimal;
+  std::vector<std::string_view> marks;
+};
+
+inline std::vector<Convention> conventions(bool decimalComma, std::string_view separator) {
+  static constexpr std::string_view kMarks[] = {
+      "'", "_", " ", "\xC2\xA0", "\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "\xE2\x80\x99", "\x92"};
+  std::vector<std::string_view> marks;
+  for (const std::string_view m : kMarks) {
+    // A mark of one byte is no mark when it is a byte of the separator; one of more bytes when
+    // the separator holds it.
+    const bool inSeparator =
+        m.size() == 1 ? separator.find(m[0]) != std::string_view::npos : separator.find(m) != std::string_view::npos;
+    if (!inSeparator) marks.push_back(m);
+  }
+  if (!decimalComma) return {{'.', marks}};
+  std::vector<Convention> both{{',', marks}, {'.', marks}};
+  if (separator.find('.') == std::string_view::npos) both[0].marks.push_back(".");
+  return both;
+}
+
+// Length of the mark of `c` at `at`, 0 when none stands there.
+inline std::size_t markAt(std::string_view s, std::size_t at, const Convention& c) {
+  for (const std::string_view m : c.marks) {
+    if (s.substr(at, m.size()) == m) return m.size();
+  }
+  return 0;
+}
+
+// Code page 1252's no-break space and typographic apostrophe are the same marks as in UTF-8.
+inline std::string_view sameMark(std::string_view mark) {
+  if (mark == "\xA0") return "\xC2\xA0";
+  if (mark == "\x92") return "\xE2\x80\x99";
+  return mark;
+}
+
+// The last and the first character of a text: a well-formed UTF-8 sequence, else one byte.
+inline std::size_t utf8Length(std::string_view t, std::size_t at) {
+  const auto b = static_cast<unsigned char>(t[at]);
+  const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : (b >= 0xE0 && b < 0xF0) ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
+  if (n == 0 || at + n > t.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    if ((static_cast<unsigned char>(t[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  return n;
+}
+inline std::string_view lastChar(std::string_view t) {
+  for (std::size_t n = 2; n <= 4 && n <= t.size(); ++n) {
+    if (utf8Length(t, t.size() - n) == n) return t.substr(t.size() - n);
+  }
+  return t.substr(t.size() - 1);
+}
+inline std::string_view firstChar(std::string_view t) {
+  const std::size_t n = utf8Length(t, 0);
+  return t.substr(0, n == 0 ? 1 : n);
+}
+
+// The value of `s` read whole as a number of convention `c`; none when it is no number. An
+// infinite value (beyond the range of a double) is a reading too, given as infinity.
+inline std::optional<double> wholeNumber(std::string_view s, const Convention& c) {
+  std::string plain;
+  std::size_t i = 0;
+  if (s.starts_with("\xE2\x88\x92")) {
+    plain += '-';
+    i = 3;
+  } else if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    if (s[0] == '-') plain += '-';
+    i = 1;
+  }
+  std::size_t intDigits = 0;
+  while (i < s.size() && digit(s[i])) plain += s[i++], ++intDigits;
+  // Groups: only behind a first group of one to three digits, all behind the same mark.
+  std::string_view mark;
+  while (intDigits >= 1 && i < s.size()) {
+    const std::size_t m = markAt(s, i, c);
+    if (m == 0) break;
+    if (intDigits > 3 && mark.empty()) return std::nullopt;
+    const std::string_view here = sameMark(s.substr(i, m));
+    if (!mark.empty() && here != mark) return std::nullopt;
+    if (i + m + 3 > s.size() || !digit(s[i + m]) || !digit(s[i + m + 1]) || !digit(s[i + m + 2])) {
+      return std::nullopt;
+    }
+    if (i + m + 3 < s.size() && digit(s[i + m + 3])) return std::nullopt;
+    mark = here;
+    plain.append(s.substr(i + m, 3));
+    i += m + 3;
+  }
+  std::size_t fraction = 0;
+  if (i < s.size() && s[i] == c.decimal) {
+    plain += '.';
+    ++i;
+    while (i < s.size() && digit(s[i])) plain += s[i++], ++fraction;
+  }
+  if (intDigits + fraction == 0) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    plain += 'e';
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) plain += s[i++];
+    std::size_t exponent = 0;
+    while (i < s.size() && digit(s[i])) plain += s[i++], ++exponent;
+    if (exponent == 0) return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  double value = 0.0;
+  const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+  if (r.ec != std::errc{} || r.ptr != plain.data() + plain.size() || !std::isfinite(value)) {
+    return HUGE_VAL;
+  }
+  return value;
+}
+
+// What parts a name or a text from a number: a blank, a tab, or ASCII punctuation but that a
+// number is made of (point, signs, apostrophe, underscore); a separator's byte parts too. A comma
+// parts a text behind a number written with the decimal point, and never a name in front, since
+// ",5" is a fraction in the one convention or the other.
+inline bool parting(char c, std::string_view separator, bool decimalComma, bool inFront) {
+  const auto b = static_cast<unsigned char>(c);
+  if (blank(c)) return true;
+  if (c == '.') return false;
+  if (c == ',') return !inFront && !decimalComma;
+  if (b < 0x80 && !digit(c) && !letter(c) && b > 0x20 && b < 0x7F) {
+    if (separator.find(c) != std::string_view::npos) return true;
+    return !(c == '+' || c == '-' || c == '\'' || c == '_');
+  }
+  return b < 0x80 && separator.find(c) != std::string_view::npos;
+}
+
+// A full-width digit: never a digit of a number, and no name or text may hold one.
+inline bool wideDigits(std::string_view t) {
+  for (std::size_t k = 0; k + 2 < t.size(); ++k) {
+    const auto c = static_cast<unsigned char>(t[k + 2]);
+    if (t[k] == '\xEF' && t[k + 1] == '\xBC' && c >= 0x90 && c <= 0x99) return true;
+  }
+  return false;
+}
+
+// True when the text ends (blanks passed over) like a number that goes on: a sign, a dash, a
+// decimal mark or a grouping mark.
+inline bool endsLikeANumber(std::string_view t, const std::vector<Convention>& cs) {
+  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+  if (t.empty()) return false;
+  static constexpr std::string_view kSigns[] = {"+",
+                                                "-",
+                                                "\xE2\x88\x92",
+                                                "\xE2\x80\x90",
+                                                "\xE2\x80\x91",
+                                                "\xE2\x80\x92",
+                                                "\xE2\x80\x93",
+                                                "\xE2\x80\x94",
+                                                "\xEF\xB9\xA3",
+                                                "\xEF\xBC\x8D",
+                                                "\xEF\xBC\x8B",
+                                                "\x96",
+                                                "\x97"};
+  const std::string_view last = lastChar(t);
+  for (const std::string_view s : kSigns) {
+    if (last == s) return true;
+  }
+  for (const Convention& c : cs) {
+    if (last.size() == 1 && last[0] == c.decimal) return true;
+    for (const std::string_view m : c.marks) {
+      if (m != " " && last == m) return true;
+    }
+  }
+  return false;
+}
+
+// True when the text starts (blanks passed over) like a number or a part of one.
+inline bool startsLikeANumber(std::string_view t, const std::vector<Convention>& cs) {
+  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+  if (t.empty()) return false;
+  if (digit(t[0]) || t[0] == '+' || t[0] == '-') return true;
+  static constexpr std::string_view kSigns[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92",
+                                                "\xE2\x80\x93", "\xE2\x80\x94", "\xEF\xB9\xA3", "\xEF\xBC\x8D",
+                                                "\xEF\xBC\x8B", "\x96",         "\x97"};
+  const std::string_view first = firstChar(t);
+  for (const std::string_view s : kSigns) {
+    if (first == s) return true;
+  }
+  for (const Convention& c : cs) {
+    if (first.size() == 1 && first[0] == c.decimal) return true;
+    for (const std::string_view m : c.marks) {
+      if (m != " " && first == m) return true;
+    }
+  }
+  // A detached exponent would change the number.
+  return (t[0] == 'e' || t[0] == 'E') && t.size() > 1 && (digit(t[1]) || t[1] == '+' || t[1] == '-');
+}
+
+// The words of a text: runs of letters, digits and underscores.
+struct Word {
+  std::size_t begin, end;
+};
+inline std::vector<Word> wordsOf(std::string_view t) {
+  std::vector<Word> words;
+  for (std::size_t i = 0; i < t.size();) {
+    if (!wordChar(t[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < t.size() && wordChar(t[j])) ++j;
+    words.push_back({i, j});
+    i = j;
+  }
+  return words;
+}
+
+inline std::size_t quotes(std::string_view t) {
+  std::size_t n = 0;
+  for (const char c : t) n += c == '"';
+  return n;
+}
+
+// A name in front of a number: it holds a digit only in a word that begins with a letter, or in a
+// word of digits alone that stands between blanks behind such a word ("Pkt 12").
+inline bool nameDigitsOk(std::string_view name) {
+  bool letterWordSeen = false;
+  for (const Word& w : wordsOf(name)) {
+    const std::string_view word = name.substr(w.begin, w.end - w.begin);
+    if (letter(word[0])) {
+      letterWordSeen = true;
+      continue;
+    }
+    bool hasDigit = false, onlyDigits = true;
+    for (const char c : word) {
+      hasDigit = hasDigit || digit(c);
+      onlyDigits = onlyDigits && digit(c);
+    }
+    if (!hasDigit) continue;
+    const bool alone = w.begin > 0 && blank(name[w.begin - 1]) && w.end < name.size() && blank(name[w.end]);
+    if (!(onlyDigits && alone && letterWordSeen)) return false;
+  }
+  return true;
+}
+
+// A text behind a number holds a digit only in words that begin with a letter.
+inline bool textDigitsOk(std::string_view text) {
+  for (const Word& w : wordsOf(text)) {
+    if (letter(text[w.begin])) continue;
+    for (std::size_t k = w.begin; k < w.end; ++k) {
+      if (digit(text[k])) return false;
+    }
+  }
+  return true;
+}
+
+struct Reading {
+  std::size_t begin, end;
+  double value;
+};
+
+// Every reading of the field: a number, with a name in front when `front` and a text behind when
+// `behind`; a pair of double quotes around the number (blanks between) is no name or text. A
+// reading whose number could go on into digits glued to a name's word over a grouping mark
+// ("P1 345.5" as "P" and 1 345.5) counts as a second reading.
+inline std::vector<Reading> readings(std::string_view field, bool decimalComma, std::string_view separator, bool front,
+                                     bool behind) {
+  std::vector<Reading> found;
+  std::size_t a = 0, b = field.size();
+  while (a < b && blank(field[a])) ++a;
+  while (b > a && blank(field[b - 1])) --b;
+  const std::string_view f = field.substr(a, b - a);
+  const std::vector<Convention> cs = conventions(decimalComma, separator);
+  const auto add = [&](std::size_t i, std::size_t j, double v) {
+    for (const Reading& r : found) {
+      if (r.begin == i && r.end == j && (r.value == v || (std::isnan(r.value) && std::isnan(v)))) return;
+    }
+    found.push_back({i, j, v});
+  };
+  // No number goes past a byte that none is made of: that bounds where one starting at i ends.
+  const auto inNumber = [](char c) {
+    return digit(c) || c == '.' || c == ',' || c == '+' || c == '-' || c == 'e' || c == 'E' || c == '\'' || c == '_' ||
+           c == ' ' || static_cast<unsigned char>(c) >= 0x80;
+  };
+  std::vector<std::size_t> stop(f.size() + 1, f.size());
+  for (std::size_t k = f.size(); k-- > 0;) stop[k] = inNumber(f[k]) ? stop[k + 1] : k;
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    if (!(digit(f[i]) || f[i] == '.' || f[i] == ',' || f[i] == '+' || f[i] == '-' || f[i] == '\xE2')) continue;
+    if (i > 0 && !parting(f[i - 1], separator, decimalComma, true)) continue;
+    // Where the quote in front of the number stands, if one does.
+    std::size_t q = i;
+    while (q > 0 && blank(f[q - 1])) --q;
+    const bool quoteInFront = q > 0 && f[q - 1] == '"';
+    for (std::size_t j = stop[i]; j > i; --j) {
+      if (j < f.size() && !parting(f[j], separator, decimalComma, false)) continue;
+      std::size_t r = j;
+      while (r < f.size() && blank(f[r])) ++r;
+      const bool quoted = quoteInFront && r < f.size() && f[r] == '"';
+      const std::string_view name = f.substr(0, quoted ? q - 1 : i);
+      const std::string_view text = f.substr(quoted ? r + 1 : j);
+      const bool hasName = name.find_first_not_of(" \t") != std::string_view::npos;
+      const bool hasText = text.find_first_not_of(" \t") != std::string_view::npos;
+      if (hasName && !front) continue;
+      if (hasText && !behind) continue;
+      if (!quoted && ((i > 0 && !front) || (j < f.size() && !behind))) continue;
+      if (quotes(name) % 2 != 0 || quotes(text) % 2 != 0) continue;
+      if (hasName &&
+          (!nameDigitsOk(f.substr(0, i)) || wideDigits(f.substr(0, i)) || endsLikeANumber(f.substr(0, i), cs)))
+        continue;
+      if (hasText && (!textDigitsOk(f.substr(j)) || wideDigits(f.substr(j)) || startsLikeANumber(f.substr(j), cs)))
+        continue;
+      for (const Convention& c : cs) {
+        const std::optional<double> v = wholeNumber(f.substr(i, j - i), c);
+        if (!v) continue;
+        add(i, j, *v);
+        // Digits glued to a word in front that a grouping mark joins to this number.
+        // A blank counts here even where it groups no digits of a field ("P1 600 000.000" read
+        // with a blank separator), since a name's digits in front of it could be the number's.
+        Convention grouped = c;
+        grouped.marks.push_back(" ");
+        std::size_t m = 0;
+        for (const std::string_view mark : grouped.marks) {
+          if (i > mark.size() && f.substr(i - mark.size(), mark.size()) == mark) m = i - mark.size();
+        }
+        if (m > 0 && digit(f[m - 1])) {
+          std::size_t d = m - 1;
+          while (d > 0 && digit(f[d - 1])) --d;
+          const bool blankMark = f[m] == ' ' && std::find(c.marks.begin(), c.marks.end(), " ") == c.marks.end();
+          if (const std::optional<double> longer = wholeNumber(f.substr(d, j - d), blankMark ? grouped : c)) {
+            add(d, j, *longer);
+          }
+        }
+      }
+    }
+  }
+  return found;
+}
+
+// The field's one number, or none when it has no reading or more than one.
+inline std::optional<double> only(const std::vector<Reading>& found) {
+  if (found.size() != 1 || !std::isfinite(found[0].value)) return std::nullopt;
+  return found[0].value;
+}
+
+inline std::optional<double> number(std::string_view field, const Settings& s, std::string_view separator, bool front,
+                                    bool behind) {
+  return only(readings(field, s.decimalComma, separator, front, behind));
+}
+
+inline Point point(double a, double b, double h, const Settings& s) {
+  Point p;
+  p.read = true;
+  p.x = s.swapped ? b : a;
+  p.y = s.swapped ? a : b;
+  p.h = s.threeD ? h : 0.0;
+  return p;
+}
+
+// Text read one point a line, values divided by the separator text. The field of x ends at the
+// first separator and may have a name in front; y's field lies behind it and may have a text
+// behind; the height's field is the next, or, without a separator behind y, shares y's field
+// behind a blank in exactly one way.
+inline Point separatorLine(std::string_view line, const Settings& s) {
+  const std::string_view sep = s.separator;
+  if (sep.empty()) return {};
+  std::string_view rest = line;
+  for (int k = 1; k < s.readPosition; ++k) {
+    const std::size_t at = rest.find(sep);
+    if (at == std::string_view::npos) return {};
+    rest.remove_prefix(at + sep.size());
+  }
+  // A comma is the decimal mark, so it divides no fields; separators are looked for as if every
+  // comma were a point.
+  if (s.decimalComma && sep.find(',') != std::string_view::npos) return {};
+  std::string look(rest);
+  if (s.decimalComma) {
+    for (char& c : look) c = c == ',' ? '.' : c;
+  }
+  const std::size_t at = look.find(sep);
+  if (at == std::string_view::npos || at == 0) return {};
+  // A first look: a digit on both sides of the separator, past a quote, blanks, signs and marks.
+  const auto isMark = [&](char c) { return c == '.' || (s.decimalComma && c == ','); };
+  std::size_t i = at;
+  if (rest[i - 1] == '"') --i;
+  while (i > 0 && (rest[i - 1] == ' ' || isMark(rest[i - 1]))) --i;
+  if (i == 0 || !digit(rest[i - 1])) return {};
+  std::size_t j = at + sep.size();
+  if (j < rest.size() && rest[j] == '"') ++j;
+  while (j < rest.size() && (rest[j] == ' ' || rest[j] == '+' || rest[j] == '-' || isMark(rest[j]))) ++j;
+  if (rest.substr(j, 3) == "\xE2\x88\x92") j += 3;
+  if (j >= rest.size() || !digit(rest[j])) return {};
+
+  const std::optional<double> a = number(rest.substr(0, at), s, sep, true, false);
+  if (!a) return {};
+  // A field behind a separator starts past blanks, so that a blank separator may stand several times.
+  std::size_t yStart = at + sep.size();
+  while (yStart < rest.size() && rest[yStart] == ' ') ++yStart;
+  const std::size_t yEnd = look.find(sep, yStart);
+  const std::string_view yField =
+      rest.substr(yStart, yEnd == std::string_view::npos ? std::string_view::npos : yEnd - yStart);
+  if (!s.threeD) {
+    const std::optional<double> b = number(yField, s, sep, false, true);
+    return b ? point(*a, *b, 0.0, s) : Point{};
+  }
+  if (yEnd != std::string_view::npos) {
+    const std::optional<double> b = number(yField, s, sep, false, true);
+    std::size_t hStart = yEnd + sep.size();
+    while (hStart < rest.size() && rest[hStart] == ' ') ++hStart;
+    const std::size_t hEnd = look.find(sep, hStart);
+    const std::optional<double> h =
+        number(rest.substr(hStart, hEnd == std::string_view::npos ? std::string_view::npos : hEnd - hStart), s, sep,
+               false, true);
+    return b && h ? point(*a, *b, *h, s) : Point{};
+  }
+  // y and the height in one field: every blank that could part them, every reading of each side.
+  std::string_view t = yField;
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  std::size_t ways = 0;
+  double b = 0.0, h = 0.0;
+  for (std::size_t k = 1; k < t.size(); ++k) {
+    if (t[k] != ' ' || t[k - 1] == ' ') continue;
+    const std::vector<Reading> left = readings(t.substr(0, k), s.decimalComma, sep, false, false);
+    const std::vector<Reading> right = readings(t.substr(k), s.decimalComma, sep, false, true);
+    ways += left.size() * right.size();
+    if (left.size() == 1 && right.size() == 1) {
+      b = left[0].value;
+      h = right[0].value;
+    }
+  }
+  if (ways != 1 || !std::isfinite(b) || !std::isfinite(h)) return {};
+  return point(*a, b, h, s);
+}
+
+// Text read one point a line in columns (no widths, no blanks belonging to a field): values are
+// the words that hold a digit, words parted by blanks, tabs, semicolons, and with the decimal
+// point by commas not glued to a digit behind them. Only those characters may stand between
+// two values; in front of the first, from the line's start, a name.
+inline Point columnLine(std::string_view line, const Settings& s) {
+  for (const char c : line) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t') || u == 0x7F) return {};
+  }
+  std::string_view work = line;
+  if (s.readPosition > 1) work.remove_prefix(std::min(work.size(), static_cast<std::size_t>(s.readPosition - 1)));
+  const auto ends = [&](std::size_t k) {
+    const char c = work[k];
+    if (c == ',') return !s.decimalComma && (k + 1 >= work.size() || !digit(work[k + 1]));
+    return c == ' ' || c == '\t' || c == ';';
+  };
+  const std::string_view between = s.decimalComma ? " ;\t" : " ;,\t";
+  const std::string_view marks = " ;,\t";
+  std::size_t from = 0;
+  double values[3] = {0.0, 0.0, 0.0};
+  const int count = s.threeD ? 3 : 2;
+  for (int v = 0; v < count; ++v) {
+    std::size_t d = from;
+    while (d < work.size() && !digit(work[d])) ++d;
+    if (d >= work.size()) return {};
+    std::size_t start = d;
+    while (start > from && !ends(start - 1)) --start;
+    std::size_t end = d;
+    while (end < work.size() && !ends(end)) ++end;
+    const std::string_view inFront = work.substr(from, start - from);
+    const bool named = v == 0 && s.readPosition <= 1;
+    if (!named && inFront.find_first_not_of(between) != std::string_view::npos) return {};
+    const std::optional<double> n = named ? number(work.substr(0, end), s, marks, start > 0, false)
+                                          : number(work.substr(start, end - start), s, marks, false, false);
+    if (!n) return {};
+    values[v] = *n;
+    from = end;
+  }
+  return point(values[0], values[1], values[2], s);
+}
+
+// The fields of a CSV line: the first byte of the separator text (";" when empty) divides them;
+// a quote at a field's start opens a quoted field, in which the separator is a character, a
+// doubled quote one quote, and which a quote followed by the separator or the line's end closes.
+// None when a quoted field is not closed.
+inline std::optional<std::vector<std::string>> csvFields(std::string_view line, char sep) {
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  while (true) {
+    std::string field;
+    if (i < line.size() && line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        if (line[i] == '"') {
+          if (i + 1 >= line.size() || line[i + 1] == sep) {
+            ++i;
+            closed = true;
+            break;
+          }
+          if (line[i + 1] == '"') {
+            field += '"';
+            i += 2;
+            continue;
+          }
+        }
+        field += line[i++];
+      }
+      if (!closed) return std::nullopt;
+    } else {
+      while (i < line.size() && line[i] != sep) field += line[i++];
+    }
+    fields.push_back(std::move(field));
+    if (i >= line.size()) return fields;
+    ++i;  // the separator
+    if (i == line.size()) {
+      fields.emplace_back();
+      return fields;
+    }
+  }
+}
+
+// A CSV line: x, y and the height are whole fields from the read position on. With a comma as
+// both separator and decimal mark, a value must stand in quotes.
+inline Point csvLine(std::string_view line, const Settings& s) {
+  const char sep = s.separator.empty() ? ';' : s.separator[0];
+  const std::optional<std::vector<std::string>> fields = csvFields(line, sep);
+  if (!fields) return {};
+  const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
+  const std::size_t count = s.threeD ? 3 : 2;
+  if (fields->size() < first + count) return {};
+  double values[3] = {0.0, 0.0, 0.0};
+  const std::string separator(1, sep);
+  for (std::size_t v = 0; v < count; ++v) {
+    const std::string& f = (*fields)[first + v];
+    if (f.empty()) return {};
+    if (s.decimalComma && sep == ',') {
+      // The raw field must open with a quote: find its start in the line.
+      std::size_t k = 0, n = 0;
+      bool inQuote = false;
+      for (; k < line.size() && n < first + v; ++k) {
+        if (line[k] == '"' && (k == 0 || line[k - 1] == sep || inQuote)) {
+          if (!inQuote) {
+            inQuote = true;
+          } else if (k + 1 >= line.size() || line[k + 1] == sep) {
+            inQuote = false;
+          } else if (line[k + 1] == '"') {
+            ++k;
+          }
+        } else if (line[k] == sep && !inQuote) {
+          ++n;
+        }
+      }
+      if (k >= line.size() || line[k] != '"') return {};
+    }
+    const std::optional<double> n = number(f, s, separator, false, false);
+    if (!n) return {};
+    values[v] = *n;
+  }
+  return point(values[0], values[1], values[2], s);
+}
+
+// A character field of a table: the whole field is the number.
+inline std::optional<double> tableField(std::string_view field, bool decimalComma) {
+  return only(readings(field, decimalComma, {}, false, false));
+}
+
+}  // namespace oracle
