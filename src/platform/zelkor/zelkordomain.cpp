@@ -74,8 +74,8 @@ bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_CO
 // spare on the way back, and the cell's image is whole, so that a point in it is accepted only where
 // the check of that point alone would accept it too (the misses of a projection grow steadily
 // towards the edge of its domain, so they are largest at a corner of the cell). That holds only
-// where the projection is regular (regularAt): away from the poles, with its grid not turned far
-// from the grid on its central meridian and its angles not distorted far. A cell that fails stays
+// where the projection is regular: away from the poles, with its grid not turned far from the grid
+// on its central meridian and its angles not distorted far (regularAt). A cell that fails stays
 // doubtful, and each of its points is checked on its own. Where the transformation gives no value
 // although both projections hold, it is the datum change that fails.
 
@@ -183,10 +183,12 @@ std::optional<StepVector> stepImage(PJ* pj, const Side& side, const PJ_COORD& po
     return StepVector{(step.xy.x - value.xy.x) * side.unitMetres, (step.xy.y - value.xy.y) * side.unitMetres};
 }
 
-// Whether the projection `pj` of `side` is regular at the position (radians on the side's datum) and
-// its value, as explained above.
+// Whether a position (radians) keeps its distance from the poles.
+bool clearOfPoles(const PJ_COORD& position) { return std::fabs(proj_todeg(position.lp.phi)) <= 90.0 - kPoleMarginDeg; }
+
+// Whether the Jacobian of the projection `pj` of `side` at the position (radians on the side's datum)
+// and its value keeps within the bounds explained above.
 bool regularAt(PJ* pj, const Side& side, const PJ_COORD& position, const PJ_COORD& value) {
-    if (std::fabs(proj_todeg(position.lp.phi)) > 90.0 - kPoleMarginDeg) return false;
     const std::optional<StepVector> north = stepImage(pj, side, position, value, false);
     const std::optional<StepVector> east = stepImage(pj, side, position, value, true);
     if (!north || !east) return false;
@@ -216,15 +218,17 @@ bool regularAt(PJ* pj, const Side& side, const PJ_COORD& position, const PJ_COOR
     return std::fabs(turn) <= proj_torad(kMaxTurnDeg);
 }
 
-// What a check is for: one point alone, or the corner of a cell that is to be trusted, which needs
-// room on the way back and a regular projection as well.
-enum class Purpose { Point, Cell };
+// What a check is for: one point alone, or a corner of a cell that is to be trusted, which needs room
+// on the way back and a distance from the poles as well. The Jacobian's bounds are asked at the
+// cell's first corner only: over 10 km the grid turns and distorts by a small part of the room the
+// bounds leave to the nearest island.
+enum class Purpose { Point, CellCorner, FirstCellCorner };
 
 // Whether the projection of `side` holds at the position `position` (radians on the side's datum)
 // and its value `value`.
 Hold projectionHolds(const Side& side, const PJ_COORD& position, const PJ_COORD& value,
                      Purpose purpose = Purpose::Point) {
-    const double roundTripM = purpose == Purpose::Cell ? kTrustedRoundTripM : kRoundTripM;
+    const double roundTripM = purpose == Purpose::Point ? kRoundTripM : kTrustedRoundTripM;
     Side geo;
     if (!degreesSideOf(side, geo)) return Hold::Yes;
     const auto* e = pipelineFor(geo, side);
@@ -242,7 +246,9 @@ Hold projectionHolds(const Side& side, const PJ_COORD& position, const PJ_COORD&
     if (!within(forward, kStandStillM, kRunAwayM) || !within(backward, kStandStillM, kRunAwayM)) return Hold::No;
     const double low = kStepM / kTrustedScale, high = kStepM * kTrustedScale;
     if (!within(forward, low, high) || !within(backward, low, high)) return Hold::Yes;
-    return purpose == Purpose::Point || regularAt(e->pj, side, position, value) ? Hold::Moderately : Hold::Yes;
+    if (purpose == Purpose::Point) return Hold::Moderately;
+    if (!clearOfPoles(position)) return Hold::Yes;
+    return purpose == Purpose::CellCorner || regularAt(e->pj, side, position, value) ? Hold::Moderately : Hold::Yes;
 }
 
 // The side as its projection computes: on the datum its conversion is bound to where that is not
@@ -332,7 +338,8 @@ bool cellHolds(const PipelineCache::Entry& e, const Side& a, const Side& b, cons
         if (threeD) corner[k].xyz.z = valueOf(origin[2] + ((k & 4) ? 1 : 0));
         if (angular) corner[k].lp.phi = std::clamp(corner[k].lp.phi, -M_PI_2, M_PI_2);
         const Side* faulty = nullptr;
-        if (inputHolds(a, b, corner[k], faulty, Purpose::Cell) != Hold::Moderately) return false;
+        const Purpose purpose = k == 0 ? Purpose::FirstCellCorner : Purpose::CellCorner;
+        if (inputHolds(a, b, corner[k], faulty, purpose) != Hold::Moderately) return false;
         image[k] = corner[k];
         if (!run(e, image[k]) || !usablePoint(image[k])) return false;
     }
