@@ -281,29 +281,35 @@ TEST_F(Transform, ADomainRefusalNamesTheSystemThePointLeft) {
 }
 
 // A point has the fate it has alone, whatever points were asked before it. Far from its central
-// meridian Cassini-Soldner's inverse fails on small islands inside a 10 km cell whose corners all invert:
-// each island point, asked alone and after a neighbour of its cell, one by one and as a block, is refused
-// every time or accepted every time, and then with a value PROJ's inverse leads back to the point.
-TEST_F(Transform, CassiniFarFromItsMeridianGivesEachPointItsOwnFate) {
+// meridian Cassini-Soldner's inverse fails on small islands inside a 10 km cell whose corners all invert,
+// and so does the polyconic's in the last tenth of a degree before a pole: each island point, asked
+// alone and after a neighbour of its cell, one by one and as a block, is refused every time or accepted
+// every time, and then with a value PROJ's inverse leads back to the point.
+TEST_F(Transform, AProjectionFarFromItsCentreGivesEachPointItsOwnFate) {
+    constexpr int kWgs84 = 10;
     const struct {
-        int system, ref;
+        int system, sourceRef, ref;
         const char* definition;  // on the reference's ellipsoid
         double neighbourLon, neighbourLat, lon, lat;
     } rows[] = {
-        {42, 10, "+proj=cass +lat_0=52.4186482777778 +lon_0=13.6272036666667 +x_0=0 +y_0=0 +ellps=WGS84", 154.52, 45,
-         154.56, 45},
-        {42, 10, "+proj=cass +lat_0=52.4186482777778 +lon_0=13.6272036666667 +x_0=0 +y_0=0 +ellps=WGS84", -49.95, 60,
-         -49.92, 60},
-        {27, 1, "+proj=cass +lat_0=52.4186482777778 +lon_0=13.6272036666667 +x_0=40000 +y_0=10000 +ellps=bessel",
+        {42, 10, 10, "+proj=cass +lat_0=52.4186482777778 +lon_0=13.6272036666667 +x_0=0 +y_0=0 +ellps=WGS84", 154.52,
+         45, 154.56, 45},
+        {42, 10, 10, "+proj=cass +lat_0=52.4186482777778 +lon_0=13.6272036666667 +x_0=0 +y_0=0 +ellps=WGS84", -49.95,
+         60, -49.92, 60},
+        {27, 1, 1, "+proj=cass +lat_0=52.4186482777778 +lon_0=13.6272036666667 +x_0=40000 +y_0=10000 +ellps=bessel",
          154.53, 45, 154.56, 45},
-        {530, 202,
+        {530, 202, 202,
          "+proj=cass +lat_0=31.7340969444444 +lon_0=35.2120805555556 +x_0=170251.555 +y_0=126867.909 "
          "+a=6378300.789 +b=6356566.435",
          106.56, 31.74, 106.59, 31.74},
-        {744, 552,
+        {744, 552, 552,
          "+proj=cass +lat_0=1.28764666666667 +lon_0=103.853002222222 +x_0=30000 +y_0=30000 +a=6377304.063 "
          "+rf=300.8017",
          14.61, 85, 14.64, 85},
+        // Brazil Polyconic on SAD69 from WGS 84: the datum change moves the cell's corner off the pole,
+        // where the inverse holds.
+        {653, kWgs84, 314, "+proj=poly +lat_0=0 +lon_0=-54 +x_0=5000000 +y_0=10000000 +ellps=aust_SA", -143.995, 89.925,
+         -143.995, 89.985},
     };
     constexpr int kDegrees = 6, kMetre = 1, kNone = 1000;
     for (const auto& row : rows) {
@@ -321,15 +327,16 @@ TEST_F(Transform, CassiniFarFromItsMeridianGivesEachPointItsOwnFate) {
             std::vector<unsigned char> done(xs.size(), 0);
             if (block) {
                 BlockWorkspace workspace;
-                coordtransblock({{kDegrees, row.ref, kNone, kNone, false}, {row.system, row.ref, kMetre, kNone, false}},
-                                xs.size(), xs.data(), ys.data(), nullptr, done.data(), workspace);
+                coordtransblock(
+                    {{kDegrees, row.sourceRef, kNone, kNone, false}, {row.system, row.ref, kMetre, kNone, false}},
+                    xs.size(), xs.data(), ys.data(), nullptr, done.data(), workspace);
             }
             bool accepted = done.back() != 0;
             for (std::size_t i = 0; i < xs.size(); ++i) {
                 if (done[i]) continue;
                 std::string text;
-                accepted = coordtransex(xs[i], ys[i], {}, kDegrees, row.ref, kNone, kNone, false, xs[i], ys[i], text,
-                                        row.system, row.ref, kMetre, kNone, false);
+                accepted = coordtransex(xs[i], ys[i], {}, kDegrees, row.sourceRef, kNone, kNone, false, xs[i], ys[i],
+                                        text, row.system, row.ref, kMetre, kNone, false);
             }
             x = xs.back();
             y = ys.back();
@@ -349,12 +356,18 @@ TEST_F(Transform, CassiniFarFromItsMeridianGivesEachPointItsOwnFate) {
             }
         }
         if (!alone) continue;
-        std::unique_ptr<PJ, decltype(&proj_destroy)> cassini(proj_create(PJ_DEFAULT_CTX, row.definition), proj_destroy);
-        ASSERT_TRUE(cassini);
-        const PJ_COORD back = proj_trans(cassini.get(), PJ_INV, proj_coord(x, y, 0, 0));
+        // The point on the system's own reference.
+        double lon = 0, lat = 0;
+        std::string text;
+        ASSERT_TRUE(coordtransex(row.lon, row.lat, {}, kDegrees, row.sourceRef, kNone, kNone, false, lon, lat, text,
+                                 kDegrees, row.ref, kNone, kNone, false));
+        std::unique_ptr<PJ, decltype(&proj_destroy)> projection(proj_create(PJ_DEFAULT_CTX, row.definition),
+                                                                proj_destroy);
+        ASSERT_TRUE(projection);
+        const PJ_COORD back = proj_trans(projection.get(), PJ_INV, proj_coord(x, y, 0, 0));
         ASSERT_TRUE(std::isfinite(back.lp.lam) && std::isfinite(back.lp.phi)) << x << " " << y;
-        const double dLon = std::remainder(proj_todeg(back.lp.lam) - row.lon, 360.0) * std::cos(row.lat * M_PI / 180);
-        EXPECT_LT(std::hypot(dLon, proj_todeg(back.lp.phi) - row.lat) * 111320.0, 5e-3) << x << " " << y;
+        const double dLon = std::remainder(proj_todeg(back.lp.lam) - lon, 360.0) * std::cos(lat * M_PI / 180);
+        EXPECT_LT(std::hypot(dLon, proj_todeg(back.lp.phi) - lat) * 111320.0, 5e-3) << x << " " << y;
     }
 }
 

@@ -73,10 +73,11 @@ bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_CO
 // cell is trusted once the check holds with a moderate scale at each of its corners, with room to
 // spare on the way back, and the cell's image is whole, so that a point in it is accepted only where
 // the check of that point alone would accept it too (the misses of a projection grow steadily
-// towards the edge of its domain, so they are largest at a corner of the cell). That does not hold
-// for a projection whose formulas are series far from its central meridian: there no cell is
-// trusted. A cell that fails stays doubtful, and each of its points is checked on its own. Where the
-// transformation gives no value although both projections hold, it is the datum change that fails.
+// towards the edge of its domain, so they are largest at a corner of the cell). That holds only
+// where the projection is regular: away from the poles, with its grid not turned far from the grid
+// on its central meridian and its angles not distorted far (regularAt). A cell that fails stays
+// doubtful, and each of its points is checked on its own. Where the transformation gives no value
+// although both projections hold, it is the datum change that fails.
 
 // PROJ's own inverses of valid points return within about a millimetre (its Lambert azimuthal
 // equal-area series 1.4 mm at 3000 km from the centre); a projection beyond its domain misses by
@@ -149,33 +150,85 @@ double stepImageM(PJ* pj, PJ_DIRECTION dir, const Side& from, const Side& to, co
 
 enum class Hold { No, Yes, Moderately };
 
-// Projections whose PROJ formulas are series in the distance from the central meridian, with the
-// longitude distance in degrees up to which their cells may be trusted. Far beyond it (Cassini-Soldner
-// from some 60 degrees off its meridian) the series still invert here and there, but the inverse
-// fails on small islands inside a cell whose corners all pass; each point there is checked alone.
-struct NearMeridianSeries {
-    std::string_view definition;
-    double trustedDeg;
-};
-constexpr NearMeridianSeries kNearMeridianSeries[] = {{"+proj=cass ", 30.0}};
+// Where a cell may be judged by its corners at all. PROJ's inverses are iterations and series with
+// checks of their own, and where a projection is used far from where it is meant to serve they fail
+// on small islands (Cassini-Soldner some 60 degrees off its meridian, the polyconic within a tenth
+// of a degree of a pole) whose neighbours, the cell's corners among them, invert to the micrometre:
+// no miss at a corner warns of them. They lie where the projection's own geometry has gone far from
+// its centre, which its Jacobian shows at each corner: near a pole, where every longitude meets;
+// where the grid has turned by more than kMaxTurnDeg against the grid on the central meridian at
+// the same latitude; and where angles are distorted by more than kMaxAngularDistortionDeg. The area
+// a projection serves lies well inside these bounds; beyond them each point of a cell is checked
+// alone, which costs time and no fate.
+constexpr double kPoleMarginDeg = 0.2;
+constexpr double kMaxTurnDeg = 45.0;
+constexpr double kMaxAngularDistortionDeg = 10.0;
 
-// Whether a cell around the position (radians on the side's datum) may be trusted as far as the kind
-// of the side's projection goes.
-bool trustworthyPosition(const Side& side, const PJ_COORD& position) {
-    for (const NearMeridianSeries& series : kNearMeridianSeries) {
-        if (!side.cs->proj.starts_with(series.definition)) continue;
-        const auto definition = expandTemplate(side.cs->proj, side.strip, side.withoutStrip);
-        const auto meridian = definition ? namedMeridian(*definition) : std::nullopt;
-        return meridian &&
-               std::fabs(std::remainder(proj_todeg(position.lp.lam) - *meridian, 360.0)) <= series.trustedDeg;
+struct StepVector {
+    double x, y;
+};
+
+// The image of a step of kStepM from the position (radians) along its meridian towards the equator,
+// or to the east, in metres of the side's values; nullopt when it has none.
+std::optional<StepVector> stepImage(PJ* pj, const Side& side, const PJ_COORD& position, const PJ_COORD& value,
+                                    bool east) {
+    PJ_COORD step = position;
+    if (east) {
+        step.lp.lam += kStepM / (kEarthRadiusM * std::cos(position.lp.phi));
+    } else {
+        step.lp.phi -= std::copysign(kStepM / kEarthRadiusM, position.lp.phi);
     }
-    return true;
+    step = proj_trans(pj, PJ_FWD, step);
+    if (!usablePoint(step)) return std::nullopt;
+    return StepVector{(step.xy.x - value.xy.x) * side.unitMetres, (step.xy.y - value.xy.y) * side.unitMetres};
 }
+
+// Whether a position (radians) keeps its distance from the poles.
+bool clearOfPoles(const PJ_COORD& position) { return std::fabs(proj_todeg(position.lp.phi)) <= 90.0 - kPoleMarginDeg; }
+
+// Whether the Jacobian of the projection `pj` of `side` at the position (radians on the side's datum)
+// and its value keeps within the bounds explained above.
+bool regularAt(PJ* pj, const Side& side, const PJ_COORD& position, const PJ_COORD& value) {
+    const std::optional<StepVector> north = stepImage(pj, side, position, value, false);
+    const std::optional<StepVector> east = stepImage(pj, side, position, value, true);
+    if (!north || !east) return false;
+    // The singular values of the map's Jacobian (its images of the two steps) give its largest and
+    // smallest scale; their ratio gives the largest distortion of an angle. The steps' signs and the
+    // order of the value's axes change neither.
+    const double e = (north->x + east->y) / 2, f = (north->x - east->y) / 2;
+    const double g = (north->y + east->x) / 2, h = (north->y - east->x) / 2;
+    const double q = std::hypot(e, h), r = std::hypot(f, g);
+    const double largest = q + r, smallest = std::fabs(q - r);
+    if (!(largest > 0) ||
+        2 * std::asin((largest - smallest) / (largest + smallest)) > proj_torad(kMaxAngularDistortionDeg))
+        return false;
+    const auto definition = expandTemplate(side.cs->proj, side.strip, side.withoutStrip);
+    const std::optional<double> meridian = definition ? namedMeridian(*definition) : std::nullopt;
+    if (!meridian) return true;
+    PJ_COORD onMeridian = position;
+    onMeridian.lp.lam = proj_torad(*meridian);
+    const PJ_COORD there = proj_trans(pj, PJ_FWD, onMeridian);
+    const std::optional<StepVector> northThere =
+        usablePoint(there) ? stepImage(pj, side, onMeridian, there, false) : std::nullopt;
+    if (!northThere) return false;
+    // The turn of the meridian's image against its image on the central meridian, which takes any
+    // turn or mirroring of the value's axes out.
+    const double turn = std::atan2(north->x * northThere->y - north->y * northThere->x,
+                                   north->x * northThere->x + north->y * northThere->y);
+    return std::fabs(turn) <= proj_torad(kMaxTurnDeg);
+}
+
+// What a check is for: one point alone, or a corner of a cell that is to be trusted, which needs room
+// on the way back and a distance from the poles as well. The Jacobian's bounds are asked at the
+// cell's first corner only: over 10 km the grid turns and distorts by a small part of the room the
+// bounds leave to the nearest island.
+enum class Purpose { Point, CellCorner, FirstCellCorner };
 
 // Whether the projection of `side` holds at the position `position` (radians on the side's datum)
 // and its value `value`.
 Hold projectionHolds(const Side& side, const PJ_COORD& position, const PJ_COORD& value,
-                     double roundTripM = kRoundTripM) {
+                     Purpose purpose = Purpose::Point) {
+    const double roundTripM = purpose == Purpose::Point ? kRoundTripM : kTrustedRoundTripM;
     Side geo;
     if (!degreesSideOf(side, geo)) return Hold::Yes;
     const auto* e = pipelineFor(geo, side);
@@ -192,9 +245,10 @@ Hold projectionHolds(const Side& side, const PJ_COORD& position, const PJ_COORD&
     const auto within = [](double moved, double low, double high) { return moved >= low && moved <= high; };
     if (!within(forward, kStandStillM, kRunAwayM) || !within(backward, kStandStillM, kRunAwayM)) return Hold::No;
     const double low = kStepM / kTrustedScale, high = kStepM * kTrustedScale;
-    return within(forward, low, high) && within(backward, low, high) && trustworthyPosition(side, position)
-               ? Hold::Moderately
-               : Hold::Yes;
+    if (!within(forward, low, high) || !within(backward, low, high)) return Hold::Yes;
+    if (purpose == Purpose::Point) return Hold::Moderately;
+    if (!clearOfPoles(position)) return Hold::Yes;
+    return purpose == Purpose::CellCorner || regularAt(e->pj, side, position, value) ? Hold::Moderately : Hold::Yes;
 }
 
 // The side as its projection computes: on the datum its conversion is bound to where that is not
@@ -222,14 +276,14 @@ bool positionOn(const Side& from, const PJ_COORD& in, const Side& datumOf, PJ_CO
 
 // Whether the projections of both sides hold for input `in`; `faulty` names the side that does not.
 Hold inputHolds(const Side& a, const Side& b, const PJ_COORD& in, const Side*& faulty,
-                double roundTripM = kRoundTripM) {
+                Purpose purpose = Purpose::Point) {
     bool moderate = true;
     PJ_COORD position;
     if (isProjected(a)) {
         faulty = &a;
         const Side own = projectionSideOf(a);
         if (!positionOn(a, in, own, position)) return Hold::No;
-        const Hold hold = projectionHolds(own, position, in, roundTripM);
+        const Hold hold = projectionHolds(own, position, in, purpose);
         if (hold == Hold::No) return Hold::No;
         moderate = hold == Hold::Moderately;
     }
@@ -242,7 +296,7 @@ Hold inputHolds(const Side& a, const Side& b, const PJ_COORD& in, const Side*& f
         const auto* toValue = degreesSideOf(own, geo) ? pipelineFor(geo, own) : nullptr;
         PJ_COORD value = position;
         if (!toValue || !run(*toValue, value)) return Hold::No;
-        const Hold hold = projectionHolds(own, position, value, roundTripM);
+        const Hold hold = projectionHolds(own, position, value, purpose);
         if (hold == Hold::No) return Hold::No;
         moderate = moderate && hold == Hold::Moderately;
     }
@@ -284,7 +338,8 @@ bool cellHolds(const PipelineCache::Entry& e, const Side& a, const Side& b, cons
         if (threeD) corner[k].xyz.z = valueOf(origin[2] + ((k & 4) ? 1 : 0));
         if (angular) corner[k].lp.phi = std::clamp(corner[k].lp.phi, -M_PI_2, M_PI_2);
         const Side* faulty = nullptr;
-        if (inputHolds(a, b, corner[k], faulty, kTrustedRoundTripM) != Hold::Moderately) return false;
+        const Purpose purpose = k == 0 ? Purpose::FirstCellCorner : Purpose::CellCorner;
+        if (inputHolds(a, b, corner[k], faulty, purpose) != Hold::Moderately) return false;
         image[k] = corner[k];
         if (!run(e, image[k]) || !usablePoint(image[k])) return false;
     }
