@@ -37,14 +37,6 @@ std::optional<double> textNumber(std::string_view text, DecimalMarks marks = Dec
 // that a refused text shows as 0 and never carries a value.
 double textValue(std::string_view text, DecimalMarks marks = DecimalMarks::Point);
 
-// No new use: the prefix scans and the field test the file readers used before the grammar of a
-// field (textNumber, readFieldNumber). readNumber takes the number at the start of a text ("12.5abc"
-// is 12.5, "1'000" is 1); readNumberComma does so after the first "," has become "."; numberField
-// takes blanks, a sign, digits, one "." and an exponent, and nothing else.
-double readNumber(std::string_view text);
-double readNumberComma(std::string_view text);
-std::optional<double> numberField(std::string_view text);
-
 // A multiplier: a text's number (textNumber, with a point or a comma) that is not 0. A factor of 0
 // collapses every point to one value, so it is as unusable as a text that holds no number.
 std::optional<double> multiplierField(std::string_view text);
