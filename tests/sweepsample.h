@@ -1,4 +1,5 @@
-// Sweeps over every EPSG code take minutes; under the sanitizers they check a sample instead.
+// Sweeps over every EPSG code, and over every short line a reader can meet, take minutes under
+// the sanitizers; there they check a sample instead.
 // VELDOMAR_SWEEP_STRIDE=n (n > 1) keeps every n-th item, the first included, so the sample still
 // spans the whole range; unset, every item is checked.
 #pragma once

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "../support/field_oracle.h"
+#include "../sweepsample.h"
 #include "filetrans/blockreader.h"
 #include "filetrans/csvreader.h"
 #include "filetrans/dbasereader.h"
@@ -199,7 +200,7 @@ class FieldOracleTest : public ReaderTest {
 };
 
 TEST_F(FieldOracleTest, EveryShortLineIsReadAsItsOnlyReadingOrRefusedByEveryReader) {
-  const std::vector<std::string> lines = linesOfPieces(5, true);
+  const std::vector<std::string> lines = test::sweepSample(linesOfPieces(5, true));
   for (const Setting& s : kSettings) {
     everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
     report("separator, " + nameOf(s));
@@ -229,7 +230,7 @@ TEST_F(FieldOracleTest, EveryShortLineIsReadAsItsOnlyReadingOrRefusedByEveryRead
 // Values across lines by separator, each line a source of its own: a line means what it means to
 // the separator reader, but that a line with no value at all is passed over without a word.
 TEST_F(FieldOracleTest, EveryShorterLineOfValuesAcrossLinesIsItsOnlyReadingOrNoPoint) {
-  const std::vector<std::string> lines = linesOfPieces(4, true);
+  const std::vector<std::string> lines = test::sweepSample(linesOfPieces(4, true));
   for (const Setting& s : kSettings) {
     if (s.readPosition != 1) continue;
     const FileOptions o = optionsFor(s);
