@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "../tests/support/field_oracle.h"
 #include "filetrans/csvreader.h"
 #include "memory_source.h"
+#include "reader_oracle.h"
 
 namespace {
 
@@ -51,12 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecordTexts record;
   NoSink sink;
   CsvPointReader reader(file, o, texts, record, sink, notation);
-  oracle::Settings settings;
-  settings.separator = o.sourceSeparator;
-  settings.decimalComma = o.decimalCommaSource;
-  settings.readPosition = o.readPosition;
-  settings.threeD = o.threeD;
-  settings.swapped = o.swappedSource;
+  const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   PointValues point;
   std::string error;
   std::int64_t from = file.position();

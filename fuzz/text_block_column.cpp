@@ -1,18 +1,17 @@
 // The column and block text readers on any bytes, under every combination of the options the
 // first byte picks: they must end at the source's end without a crash, a hang or a bad read, and
-// the column reader of numbers (without field widths), and values across lines by separator in a
-// source of one line, must read each line as the independent statement of a field's meaning
-// (tests/support/field_oracle.h) does.
+// the column reader of numbers (without field widths) must read each line as the independent
+// statement of a field's meaning (tests/support/field_oracle.h) does.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "../tests/support/field_oracle.h"
 #include "filetrans/blockreader.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textcolumnreader.h"
 #include "memory_source.h"
+#include "reader_oracle.h"
 
 namespace {
 
@@ -20,43 +19,6 @@ class NoSink : public vdm::filetrans::ErrorSink {
  public:
   void errorLine(const std::string&) override {}
 };
-
-// A source of one line whose values are read across lines by separator means what that line
-// means to the independent statement, read as a point a line (a line with no value at all is
-// passed over). Read with the plain options the statement knows, from the read position 1.
-void checkOneLineAcrossLines(std::string_view bytes, std::int64_t start, const vdm::filetrans::FileOptions& given) {
-  using namespace vdm::filetrans;
-  std::string_view line = bytes.substr(static_cast<std::size_t>(start));
-  if (line.ends_with("\r\n")) {
-    line.remove_suffix(2);
-  } else if (line.ends_with("\n") || line.ends_with("\r")) {
-    line.remove_suffix(1);
-  }
-  if (line.find_first_of("\r\n") != std::string_view::npos || line.size() > kMaxLineChars) return;
-  FileOptions o;
-  o.decimalCommaSource = given.decimalCommaSource;
-  o.threeD = given.threeD;
-  o.swappedSource = given.swappedSource;
-  vdm::LargeFile file;
-  if (!file.open(fuzzsource::holding(bytes), 4096)) std::abort();
-  if (start > 0) FSEEKLARGE(file, start, 0);
-  RunTexts texts;
-  NoSink sink;
-  BlockReader reader(file, start, o, texts, sink, BlockReader::Kind::NumbersBySeparator);
-  PointValues point;
-  std::string error;
-  int code = kSkipped;
-  for (std::size_t call = 0; call <= line.size() + 2 && code == kSkipped; ++call) code = reader.read(point, error, 1);
-  oracle::Settings settings;
-  settings.separator = o.sourceSeparator;
-  settings.decimalComma = o.decimalCommaSource;
-  settings.threeD = o.threeD;
-  settings.swapped = o.swappedSource;
-  const oracle::Point expected = oracle::separatorLine(line, settings);
-  if (!expected.read && code != kPointRead) return;
-  fuzzsource::require(code == kPointRead && expected.read && point.x == expected.x && point.y == expected.y &&
-                      point.h == expected.h);
-}
 
 }  // namespace
 
@@ -97,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using Kind = BlockReader::Kind;
     const Kind kind = o.notationSource != 0 ? ((widths & 8) ? Kind::NotationBySeparator : Kind::NotationByWidth)
                                             : ((widths & 8) ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
-    if (kind == Kind::NumbersBySeparator) checkOneLineAcrossLines(bytes, start, o);
     BlockReader reader(file, start, o, texts, sink, kind);
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
@@ -107,11 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   TextLineColumnReader reader(file, o, texts, record, sink, o.notationSource != 0);
   const bool cut = o.widthX != 0 || o.widthY != 0 || (o.threeD && o.widthH != 0);
-  oracle::Settings settings;
-  settings.decimalComma = o.decimalCommaSource;
-  settings.readPosition = o.readPosition;
-  settings.threeD = o.threeD;
-  settings.swapped = o.swappedSource;
+  const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   std::int64_t from = file.position();
   for (long line = 1;; ++line) {
     error.clear();

@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "../tests/support/field_oracle.h"
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textlinereader.h"
 #include "memory_source.h"
+#include "reader_oracle.h"
 
 namespace {
 
@@ -73,12 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     lines = std::make_unique<TextLineSeparatorReader>(file, o, texts, record, sink, reader == 3);
   }
-  oracle::Settings settings;
-  settings.separator = o.sourceSeparator;
-  settings.decimalComma = o.decimalCommaSource;
-  settings.readPosition = o.readPosition;
-  settings.threeD = o.threeD;
-  settings.swapped = o.swappedSource;
+  const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   std::int64_t from = file.position();
   for (long line = 1; line <= static_cast<long>(size) + 2; ++line) {
     error.clear();
