@@ -190,6 +190,15 @@ function(veldomar_precompiled_headers)
 
   get_property(targets GLOBAL PROPERTY VELDOMAR_PCH_TARGETS)
   get_property(tests GLOBAL PROPERTY VELDOMAR_PCH_TESTS)
+  # GCC 12 does not carry the "#pragma GCC diagnostic" state of a header into a precompiled header.
+  # libstdc++ switches these three warnings off in <bits/char_traits.h>, whose inlined copies give
+  # false positives for a string built with operator+; read from a precompiled header that switch
+  # is lost and every such expression warns. They are switched off as the library does, only in
+  # targets that use a precompiled header; a build without one (the README's) still checks them.
+  set(lost_library_pragmas)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set(lost_library_pragmas -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
   foreach(target IN LISTS targets)
     veldomar_links_widgets(${target} widgets)
     veldomar_links_qt(${target} qt)
@@ -206,6 +215,9 @@ function(veldomar_precompiled_headers)
     elseif(is_test)
       # QtCore makes the code position-independent, which a header made without it does not fit.
       target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    else()
+      continue()
     endif()
+    target_compile_options(${target} PRIVATE ${lost_library_pragmas})
   endforeach()
 endfunction()
