@@ -12,7 +12,8 @@ composed or epoch-evaluated parameter sets) are taken from the input and marked
 Rows of data/catalogue/new-systems.csv (kind coord|ref, number, names, EPSG code, EPSG link
 to WGS 84, standard reference, note), when that file exists, join the input; a row whose number
 the input already holds for the same EPSG object is left to the input. epsg.csv maps EPSG
-codes to our numbers and to a catalogue entry by the rules of epsg_table.py.
+codes to our numbers and to a catalogue entry by the rules of epsg_table.py; epsg_areas.csv and
+epsg_places.csv hold the areas of use and the places that placement was made from.
 
 Usage: make_tables.py [--proj-db /usr/share/proj/proj.db] [--out data/zelkor]
 The build never runs this script; the tables it writes are committed.

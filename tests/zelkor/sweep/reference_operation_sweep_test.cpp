@@ -30,6 +30,8 @@ constexpr double kAgreeM = 0.001;
 constexpr double kMetresPerDegree = 111319.49;
 constexpr int kWgs84Ref = 10;
 constexpr int kDecimalDegrees = 6;
+constexpr const char* kNoGrid = "its grid is not installed";
+constexpr const char* kTimeDependent = "a time-dependent set, held at one epoch";
 
 struct PjDeleter {
     void operator()(PJ* p) const { proj_destroy(p); }
@@ -145,9 +147,8 @@ protected:
             far = p->number;
 
         // A set with rates is held at one epoch; PROJ would evaluate it at the point's time.
-        const char* text = proj_as_proj_string(ctx, raw.get(), PJ_PROJ_5, nullptr);
-        if (text && std::string(text).find("+t_epoch=") != std::string::npos)
-            return {"a time-dependent set, held at one epoch"};
+        const char* pipeline = proj_as_proj_string(ctx, raw.get(), PJ_PROJ_5, nullptr);
+        if (pipeline && std::string(pipeline).find("+t_epoch=") != std::string::npos) return {kTimeDependent};
         const double pmFrom = primeMeridian(reversed ? target.get() : source.get());
         const double pmTo = primeMeridian(reversed ? source.get() : target.get());
         const bool geocentric = proj_get_type(source.get()) == PJ_TYPE_GEOCENTRIC_CRS;
@@ -209,7 +210,7 @@ protected:
         }
         if (out.points == 0) {
             if (!refusal.empty()) return {"the library refuses: " + refusal.substr(0, 40)};
-            return {r.method == zelkor::RefMethod::Grid ? "its grid is not installed" : "PROJ computes no point"};
+            return {r.method == zelkor::RefMethod::Grid ? kNoGrid : "PROJ computes no point"};
         }
         out.kind = out.worstM <= kAgreeM ? "agree" : "differs";
         return out;
@@ -244,9 +245,11 @@ TEST_F(ReferenceOperationSweep, EveryReferenceAgreesWithItsEpsgOperation) {
     }
     std::cout << refs.size() << " references naming an EPSG operation, " << agree << " agree to 1 mm\n";
     for (const auto& [reason, n] : figures) std::cout << "  " << n << "  not compared: " << reason << '\n';
-    // Of every reference at least 510 agree (the others need grids that are not installed or hold a
-    // time-dependent set at one epoch); a sample keeps the same share.
-    EXPECT_GE(agree, static_cast<int>(510 * refs.size() / all.size()));
+    // Every reference not compared needs a grid that is not installed or holds a time-dependent set at
+    // one epoch; of all references at least 510 agree.
+    for (const auto& [reason, n] : figures)
+        EXPECT_TRUE(reason == kNoGrid || reason == kTimeDependent) << n << " not compared: " << reason;
+    if (refs.size() == all.size()) EXPECT_GE(agree, 510);
 }
 
 }  // namespace
