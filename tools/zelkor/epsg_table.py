@@ -255,14 +255,6 @@ def wide(ext, nations, continents):
     return is_world(ext, continents) or len(nations) >= WIDE_NATIONS
 
 
-def holds(box, point):
-    s, n, w, e = box
-    lon, lat = point
-    if not s <= lat <= n:
-        return False
-    return w <= lon <= e if w <= e else (lon >= w or lon <= e)
-
-
 def overlap(a, b):
     """Area (unit sphere) of the intersection of two latitude/longitude boxes (south, north, west, east); a box
     whose west lies east of its east crosses the antimeridian."""
@@ -468,7 +460,7 @@ class EpsgMapper:
                     return True
         return False
 
-    def area_places(self, ext, centre):
+    def area_places(self, ext):
         """The places an area of use covers, by their shares of it (largest first): those its name and
         description name whose box meets it; a nation only where none of its parts is named. An area that
         names no place (a sea) covers the place whose box takes the largest share of it."""
@@ -483,7 +475,7 @@ class EpsgMapper:
             meeting = [m for m in meeting if m[0] > 0]
             found = [max(meeting, key=lambda m: (m[0], m[1]["code"]))[1]] if meeting else []
         shares = {p["code"]: overlap(p["box"], area) if p["box"] else 0.0 for p in found}
-        return sorted(found, key=lambda p: (-shares[p["code"]], p["code"])), shares
+        return sorted(found, key=lambda p: (-shares[p["code"]], p["code"]))
 
     @staticmethod
     def area_box(ext):
@@ -510,7 +502,7 @@ class EpsgMapper:
         return [e for e in self.catalogue if (continent is None or e["continent"] == continent) and
                 (code is None or e["code"] == code) and (not codes or e["code"] in codes)]
 
-    def groups(self, found, shares, ext):
+    def groups(self, found, ext):
         """The catalogue entries to try, group by group, for an area covering the places found (largest share
         first):
         1. An area within one nation: the entry of the one place it covers; for a nation with parts (US, CA,
@@ -553,15 +545,15 @@ class EpsgMapper:
             groups += [self.entries(continent=k, codes=("#M", "#W")) for k in continents if k not in own]
         return groups, continents
 
-    def choose(self, systems, refs, centre, ext):
+    def choose(self, systems, refs, ext):
         """(system choice, reference, continent, country, refused) for the candidate systems (our order) and
         equivalent references: the first group of entries (see groups) with an entry that offers a candidate,
         first among what the entries store, then with what completion adds; else the entry for all coordinate
         systems of the code's continent, which offers every system and reference of the continent; where that
         offers none either, the code is refused, naming that continent and the place holding the largest part
         of its area: the catalogue offers none of its systems with its reference system there."""
-        found, shares = self.area_places(ext, centre)
-        groups, continents = self.groups(found, shares, ext)
+        found = self.area_places(ext)
+        groups, continents = self.groups(found, ext)
         for group in groups:
             for stored_only in (True, False):
                 for e in group:
@@ -657,14 +649,13 @@ class EpsgMapper:
         refs = self.ref_candidates(datum, operation)
         if not refs:
             return None
-        centre = operation["centre"] if operation else self.proj.centre(code)
         ext = self.extent(table, code)
-        (system, strip, without), ref, continent, country, refused = self.choose(systems, refs, centre, ext)
+        (system, strip, without), ref, continent, country, refused = self.choose(systems, refs, ext)
         area = ""
         if ext:
             area = str(ext[6])
             if area not in self.areas:
-                found, _ = self.area_places(ext, centre)
+                found = self.area_places(ext)
                 self.areas[area] = {"area": area, "name": ext[0], "south": ext[2], "north": ext[3], "west": ext[4],
                                     "east": ext[5], "places": " ".join(p["code"] for p in found),
                                     "continents": " ".join(k or "world" for k in area_continents(ext, found))}
