@@ -171,7 +171,10 @@ void DTAFRAKTALE::EXPOSE(const gui::ExposeEvent& event) {
 
 void DTAFRAKTALE::placeButtons() {
   if (closeButton_ == nullptr) return;
-  const gui::Point wanted{CanvasArea().Width() - kCloseButtonDistancePx, kCloseButtonMarginPx};
+  // The button is as wide as its caption needs; its right edge keeps its place.
+  const int distance =
+      graphics::distancesFromRight({kCloseButtonDistancePx}, kCloseButtonWidthPx, {closeButton_->width()}).front();
+  const gui::Point wanted{CanvasArea().Width() - distance, kCloseButtonMarginPx};
   const gui::Point now = closeButton_->Origin();
   if (now.x != wanted.x || now.y != wanted.y) closeButton_->SetOrigin(wanted);
 }
@@ -202,6 +205,7 @@ void DTAFRAKTALE::SPRACHE() {
   SetCaption(caption);
   applyControlTexts(rows, children);
   TOOLTIPNEU();
+  if (IsVisible()) placeButtons();
 }
 
 void DTAFRAKTALE::TOOLTIPNEU() {

@@ -275,6 +275,7 @@ void DLGGPS::linkToSelection() {
 
 void DLGGPS::SPRACHE() {
   ToolDialog::SPRACHE();
+  if (LKONFSTANDARD_) CKONFKOMMENTAR_ = ATEXTE_[kTextDefaultComment];
   fillParityList();
   FindControl("TEXTCOMSTAT")->SetCaption(ATEXTE_[NTEXTPORT_]);
   FindControl("TEXTGPSSTAT")->SetCaption(ATEXTE_[NTEXTGPS_]);
@@ -356,7 +357,8 @@ void DLGGPS::PROFILLADEN() {
   if (!CDATEINAME_.empty()) session_->chooseTrackFile(CDATEINAME_, std::string());
   edit("SLEDATEINAME")->SetTextValue(CDATEINAME_);
   const std::string comment = GETINISTRING(info().section, "ParaKomGps", file);
-  CKONFKOMMENTAR_ = comment.empty() ? ATEXTE_[kTextDefaultComment] : comment;
+  LKONFSTANDARD_ = comment.empty();
+  CKONFKOMMENTAR_ = LKONFSTANDARD_ ? ATEXTE_[kTextDefaultComment] : comment;
   std::string status = GETINISTRING(info().section, "Status", file);
   for (char& c : status) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   LPORTSTATUS_ = !status.empty() && status[0] == 'T';
@@ -371,10 +373,11 @@ void DLGGPS::PROFILSICHERN() {
   std::string tail = CDATEINAME_;
   tail.erase(tail.find_last_not_of(' ') + 1);
   const std::string status = std::string(link_->isOpen() ? "T" : "F") + (session_->trackFileOpen() ? "T" : "F");
-  const bool written = WRITEINISTRING(info().section, "Parameter", settingsString(), file) &&
-                       WRITEINISTRING(info().section, "ParaDateiG", tail, file) &&
-                       WRITEINISTRING(info().section, "ParaKomGps", CKONFKOMMENTAR_, file) &&
-                       WRITEINISTRING(info().section, "Status", status, file);
+  const bool written =
+      WRITEINISTRING(info().section, "Parameter", settingsString(), file) &&
+      WRITEINISTRING(info().section, "ParaDateiG", tail, file) &&
+      WRITEINISTRING(info().section, "ParaKomGps", LKONFSTANDARD_ ? std::string() : CKONFKOMMENTAR_, file) &&
+      WRITEINISTRING(info().section, "Status", status, file);
   if (!written) gui::ErrorBox(nullptr, file + ": " + ATEXTE_[kTextCannotOpen], gProgTitel);
 }
 
@@ -518,6 +521,7 @@ std::string DLGGPS::PROKONFLADEN(const std::string& path) {
   edit("SLEDATEINAME")->SetTextValue(CDATEINAME_);
   if (!CDATEINAME_.empty()) session_->chooseTrackFile(CDATEINAME_, std::string());
   CKONFKOMMENTAR_ = lines[23];
+  LKONFSTANDARD_ = false;
   if (link_->isOpen()) link_->BUTSCHLIESSEN();
   GRUNDEINSTELLUNG(record);
   return CKONFKOMMENTAR_;
@@ -541,6 +545,7 @@ void DLGGPS::PROKONFSICHERN(const std::string& description, const std::string& p
     return;
   }
   CKONFKOMMENTAR_ = trimmed(description);
+  LKONFSTANDARD_ = false;
 }
 
 void DLGGPS::BUTSTANDARD() {
@@ -549,6 +554,7 @@ void DLGGPS::BUTSTANDARD() {
   if (session_->trackFileOpen()) closeTrackFile();
   GRUNDEINSTELLUNG();
   CKONFKOMMENTAR_ = ATEXTE_[kTextDefaultComment];
+  LKONFSTANDARD_ = true;
   CDATEINAME_.clear();
   edit("SLEDATEINAME")->SetTextValue("");
 }

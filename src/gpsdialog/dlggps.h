@@ -140,6 +140,10 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
                                            // settings before the port and file closed
   std::string CDATEINAME_;
   std::string CKONFKOMMENTAR_;
+  // The description is the program's own text (text 5) until a settings file brings one or the
+  // user saves one: only the program's text follows a language switch, and the settings file
+  // keeps it empty, so that the next start shows it in the language of that start.
+  bool LKONFSTANDARD_ = true;
 };
 
 // The dialog's factory in the shell's table: the menu item and the main window's button.

@@ -4,6 +4,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/appglobals.h"
 #include "controls/pictures.h"
@@ -124,13 +125,21 @@ void DTAGPSMON::EXPOSE(const gui::ExposeEvent& event) {
 
 void DTAGPSMON::layout() {
   const gui::BoundingBox canvas = CanvasArea();
-  int widest = 0;
+  // The buttons are as wide as their captions need, so the row is placed by their widths.
+  std::vector<int> design, widths;
   for (const Element& element : AELEMENTE_) {
+    design.push_back(element.x);
+    widths.push_back(element.control != nullptr ? element.control->width() : kButtonWidthPx);
+  }
+  const std::vector<int> distances = graphics::distancesFromRight(design, kButtonWidthPx, widths);
+  int widest = 0;
+  for (std::size_t i = 0; i < AELEMENTE_.size(); ++i) {
+    const Element& element = AELEMENTE_[i];
     if (element.control == nullptr) continue;
-    const gui::Point wanted{canvas.Width() - element.x, kButtonMarginPx};
+    const gui::Point wanted{canvas.Width() - distances[i], kButtonMarginPx};
     const gui::Point now = element.control->Origin();
     if (now.x != wanted.x || now.y != wanted.y) element.control->SetOrigin(wanted);
-    widest = std::max(widest, element.x);
+    widest = std::max(widest, distances[i]);
   }
   // Never narrower than the four buttons need.
   const gui::Dimension outer = Size();
@@ -166,6 +175,7 @@ void DTAGPSMON::SPRACHE() {
   SetCaption(ATEXTE_[1]);
   applyControlTexts(rows, children);
   TOOLTIPNEU();
+  if (IsVisible()) layout();
 }
 
 void DTAGPSMON::TOOLTIPNEU() {

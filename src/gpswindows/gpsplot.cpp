@@ -197,9 +197,17 @@ void DTAGPSPOS::EXPOSE(const gui::ExposeEvent& event) {
 
 void DTAGPSPOS::placeButtons() {
   const int canvasWidth = CanvasArea().Width();
+  // The buttons are as wide as their captions need, so the row is placed by their widths.
+  std::vector<int> design, widths;
   for (const ButtonRow& row : ABUTTONS_) {
+    design.push_back(row.distance);
+    widths.push_back(row.button != nullptr ? row.button->width() : kButtonWidthPx);
+  }
+  const std::vector<int> distances = graphics::distancesFromRight(design, kButtonWidthPx, widths);
+  for (std::size_t i = 0; i < ABUTTONS_.size(); ++i) {
+    const ButtonRow& row = ABUTTONS_[i];
     if (row.button == nullptr) continue;
-    const gui::Point wanted{canvasWidth - row.distance, kButtonMarginPx};
+    const gui::Point wanted{canvasWidth - distances[i], kButtonMarginPx};
     const gui::Point now = row.button->Origin();
     if (now.x != wanted.x || now.y != wanted.y) row.button->SetOrigin(wanted);
   }
@@ -235,6 +243,7 @@ void DTAGPSPOS::SPRACHE() {
   ATEXTE_ = GETSPRACHFILETEXT(kClassName);
   SetCaption(ATEXTE_[1]);
   applyControlTexts(rows, children);
+  if (IsVisible()) placeButtons();
 }
 
 void DTAGPSPOS::TOOLTIPNEU() {

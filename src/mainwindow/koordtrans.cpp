@@ -31,6 +31,7 @@ constexpr int kIndicatorMs = 500;
 constexpr int kShellBatchTimer = 1;
 constexpr int kShellBatchMs = 3000;
 constexpr int kTextSettingsNotSaved = 99;
+constexpr int kTextStandardComment = 47;
 
 QPalette::ColorRole roleOf(QWidget* widget) {
   return qobject_cast<QAbstractButton*>(widget) != nullptr ? QPalette::Button : QPalette::Base;
@@ -201,6 +202,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::SPRACHE() {
   for (int n = 1; n <= NumberedTexts::kCount; ++n) meldungen.push_back(AMELDUNGEN_[n]);
   katalog_.setMeldungen(std::move(meldungen));
   katalog_.setSprache(gSprache);
+  if (LHKOMSTANDARD_) standardProfileComment();
   PAINTNEW();
   applyControlTexts(texts, children);
   TOOLTIPNEU();
@@ -215,6 +217,11 @@ DTAKOORDTRANS& DTAKOORDTRANS::SPRACHE() {
   if (ODCSLEEPSGQ->text().isEmpty()) ODCTEXT11->SetCaption(meldung(83));
   if (ODCSLEEPSGZ->text().isEmpty()) ODCTEXT12->SetCaption(meldung(83));
   return *this;
+}
+
+void DTAKOORDTRANS::standardProfileComment() {
+  CHKOM_ = meldung(kTextStandardComment);
+  LHKOMSTANDARD_ = true;
 }
 
 void DTAKOORDTRANS::fillContinentBoxes() {

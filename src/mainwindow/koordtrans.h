@@ -375,6 +375,11 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
  private:
   // --- Comments
   std::string CHKOM_;
+  // The profile comment is the program's own text (text 47) until a profile brings one or the
+  // user saves one: only the program's text follows a language switch, and the settings file
+  // keeps it empty, so that the next start shows it in the language of that start.
+  bool LHKOMSTANDARD_ = true;
+  void standardProfileComment();
   std::string CDKOM_;
 
   // --- File run: files and options

@@ -608,8 +608,12 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
   constants("ParaMultiplikQuell", CXMULTIQ_, CYMULTIQ_, "1.0", true, LMULTIQUELL_);
   constants("ParaMultiplikZiel", CXMULTIZ_, CYMULTIZ_, "1.0", true, LMULTIZIEL_);
 
-  const std::string comment = value("ParaKomKoTr");
-  CHKOM_ = comment.empty() ? meldung(47) : comment;
+  if (const std::string comment = value("ParaKomKoTr"); comment.empty()) {
+    standardProfileComment();
+  } else {
+    CHKOM_ = comment;
+    LHKOMSTANDARD_ = false;
+  }
 
   const std::string options = value("ParaDateiKonf");
   if (const std::vector<std::string> o = utf8Characters(options); matchesFileOptionsPattern(o)) {
@@ -691,7 +695,8 @@ bool DTAKOORDTRANS::PROFILARRAY2INI(std::string* reason) {
   IniGroup save(file);
   std::string refused;
   for (const auto& [key, value] : PROFILPRG2ARRAY()) {
-    if (!WRITEINISTRING(kSection, key, toIni(value), file)) refused += (refused.empty() ? "" : ", ") + key;
+    const std::string stored = key == "ParaKomKoTr" && LHKOMSTANDARD_ ? std::string() : value;
+    if (!WRITEINISTRING(kSection, key, toIni(stored), file)) refused += (refused.empty() ? "" : ", ") + key;
   }
   const bool written = save.finish();
   if (reason != nullptr)

@@ -125,13 +125,16 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROKONFSICHERN(const std::string& description) {
     return *this;
   }
   const std::string previous = CHKOM_;
+  const bool previousStandard = LHKOMSTANDARD_;
   CHKOM_ = description;
+  LHKOMSTANDARD_ = false;
   const std::string text = profileFileText(PROFILPRG2ARRAY());
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
   if (!out) {
     // A half-written profile would load as a different one: it is removed, the comment restored.
     CHKOM_ = previous;
+    LHKOMSTANDARD_ = previousStandard;
     std::error_code ignored;
     if (std::filesystem::is_regular_file(path, ignored)) std::filesystem::remove(path, ignored);
     showError(path + ": " + meldung(kTextNotWritten));

@@ -135,7 +135,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::SYSTEMEINSTELLUNG(const std::string& cSystem, int 
       record = *widened;
     } else {
       record = kDefaultSystemString;
-      CHKOM_ = meldung(47);
+      standardProfileComment();
     }
   }
   int userContinent = 0;

@@ -97,7 +97,7 @@ const ReportTexts kGerman{
 
 const ReportTexts kEnglish{
     "Extra Parameters of the source Coordinate System:",
-    "Extra-Parameters of the target Coordinate System:",
+    "Extra Parameters of the target Coordinate System:",
     "For this system the calculation of Extra Parameters is not possible!",
     {"Longitude", "1st"},
     {"Latitude", "2nd"},
@@ -107,11 +107,10 @@ const ReportTexts kEnglish{
     " value of the target coordinate",
     {" Longitude of the Geographical Point at the source coordinate",
      " Latitude of the Geographical Point at the source coordinate",
-     " Meridian of Origin Center of the source coordinate system", " Meridian Convergence at the the source coordinate",
+     " Meridian of Origin Center of the source coordinate system", " Meridian Convergence at the source coordinate",
      " Longitude of the Geographical Point at the target coordinate",
      " Latitude of the Geographical Point at the target coordinate",
-     " Meridian of Origin Center of the target coordinate system",
-     " Meridian Convergence at the the target coordinate"}};
+     " Meridian of Origin Center of the target coordinate system", " Meridian Convergence at the target coordinate"}};
 
 bool hasMarker(const std::string& label, const std::array<const char*, 2>& markers) {
   return label.find(markers[0]) != std::string::npos || label.find(markers[1]) != std::string::npos;

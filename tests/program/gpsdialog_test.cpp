@@ -141,10 +141,13 @@ TEST_F(GpsDialog, OpensWithEveryControlAndFollowsTheLanguage) {
   EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), "Schnittstelle geschlossen");
   EXPECT_EQ(dialog.list("COMPARI")->GetItem(3), "gerade");
   EXPECT_EQ(dialog.list("COMPARI")->CurrentItemNo(), 3);
+  // The program's default description is said in the language too.
+  EXPECT_EQ(dialog.comment(), "GPS-Grundeinstellung");
   gSprache = before;
   dialog.SPRACHE();
   EXPECT_EQ(dialog.FindControl("BUTWERTTRANSF")->Caption(), "Transform coordinates");
   EXPECT_EQ(dialog.list("COMPARI")->GetItem(3), "even");
+  EXPECT_EQ(dialog.comment(), "Standard GPS settings");
   closeIt();
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_9")));
 }

@@ -2,6 +2,7 @@
 // states of the editing items, the printer set-up and the help and web commands.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -129,6 +130,45 @@ TEST_F(ShellMenu, ToolTogglesOpenAndCloseTheirWindowsAndMissingWindowsAreDisable
   menuOpens();
   EXPECT_TRUE(trigger("MENUE1_1_3"));
   EXPECT_EQ(colours, 1);
+}
+
+// A window's item shows a mark while the window is open and nothing at all otherwise: no empty
+// box beside the items of windows closed again, the GPS receiver's among them.
+TEST_F(ShellMenu, OnlyACheckedItemShowsABox) {
+  const auto expectMarksFollowChecks = [](const char* when) {
+    SCOPED_TRACE(when);
+    for (const controls::MenuRow& row : menu().Rows()) {
+      if (row.isSeparator() || row.isHeader()) continue;
+      const std::string& item = std::get<std::string>(row.key);
+      const QAction* action = menu().Action(menu().SUCHEITEM(item));
+      ASSERT_NE(action, nullptr) << item;
+      EXPECT_EQ(action->isCheckable(), checked(item.c_str())) << item << " " << row.command;
+      EXPECT_EQ(action->isChecked(), checked(item.c_str())) << item << " " << row.command;
+    }
+  };
+  expectMarksFollowChecks("at the start");
+  const std::pair<const char*, const char*> windows[] = {
+      {"MENUE1_3_9", "GPS"}, {"MENUE1_3_14", "EXTRAPAR"}, {"MENUE1_3_13", "SUMMULT"}};
+  for (const auto& [item, key] : windows) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(trigger(item));
+    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) != nullptr; }, kWaitMs));
+    expectMarksFollowChecks("open");
+    ASSERT_TRUE(trigger(item));
+    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) == nullptr; }, kWaitMs));
+    expectMarksFollowChecks("closed again");
+  }
+  // An option switched off and on again, and a language switch, keep the rule.
+  ASSERT_TRUE(trigger("MENUE1_1_5"));
+  expectMarksFollowChecks("tooltips flipped");
+  ASSERT_TRUE(trigger("MENUE1_1_5"));
+  expectMarksFollowChecks("tooltips flipped back");
+  app::shellDialogs().chooseLanguage = [](app::WINSHELL&) { return std::optional<std::string>("ger"); };
+  menu().ENABLEITEM(std::string("MENUE1_1_1"));
+  ASSERT_TRUE(trigger("MENUE1_1_1"));
+  ASSERT_EQ(gSprache, "ger");
+  expectMarksFollowChecks("in German");
+  gSprache = "eng";
 }
 
 TEST_F(ShellMenu, MapServiceAndFileViewItemsWorkFromTheStartAsTheirButtonsDo) {

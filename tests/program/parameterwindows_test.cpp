@@ -9,8 +9,10 @@
 #include <proj.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -262,8 +264,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
     return std::stod(first.substr(lineStart + 2, at - lineStart - 2));
   };
   EXPECT_NEAR(valueBefore(" Meridian of Origin Center of the target coordinate system"), 9.0, 1e-9);
-  EXPECT_NEAR(valueBefore(" Meridian Convergence at the the target coordinate"), proj_todeg(f.meridian_convergence),
-              6e-6);
+  EXPECT_NEAR(valueBefore(" Meridian Convergence at the target coordinate"), proj_todeg(f.meridian_convergence), 6e-6);
   EXPECT_NEAR(valueBefore(" Longitude of the Geographical Point at the target coordinate"), 12.0, 6e-6);
   EXPECT_NEAR(valueBefore(" Latitude of the Geographical Point at the source coordinate"), 50.0, 6e-6);
   // A geographic source has no central meridian; its geographic point is still reported.
@@ -322,6 +323,50 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   app::gShell->invokeCommand("PROEXTRAPARAMETER");
   ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr; }, kWaitMs));
   EXPECT_EQ(extra()->reports().find("Extra Parameters of the source Coordinate System:"), 0u);
+}
+
+// A report with every value on both sides, as the user reads it in each language: the two
+// headings spelt alike, told apart only by their side, and no word written twice in a row.
+TEST_F(ParameterWindows, ExtraParametersReportReadsRightInEitherLanguage) {
+  selectEpsg(31467, 25832);
+  app::gShell->invokeCommand("PROEXTRAPARAMETER");
+  ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr && extra()->IsVisible(); }, kWaitMs));
+  transform("3500000", "5540000");
+  const struct {
+    const char* code;
+    std::string sourceHeading;
+    std::string targetHeading;
+    std::string sourceConvergence;
+  } languages[] = {
+      {"ger", "Extra-Parameter des Quellkoordinatensystems:", "Extra-Parameter des Zielkoordinatensystems:",
+       " Meridiankonvergenz an der Quellkoordinate"},
+      {"eng", "Extra Parameters of the source Coordinate System:", "Extra Parameters of the target Coordinate System:",
+       " Meridian Convergence at the source coordinate"},
+  };
+  static const QRegularExpression doubled(
+      R"((?<!\w)(\w+) \1(?!\w))",
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  const struct KeptHook {
+    decltype(app::ShellDialogs::chooseLanguage) hook = app::shellDialogs().chooseLanguage;
+    ~KeptHook() { app::shellDialogs().chooseLanguage = hook; }
+  } kept;
+  for (const auto& language : languages) {
+    SCOPED_TRACE(language.code);
+    app::shellDialogs().chooseLanguage = [&](app::WINSHELL&) { return std::optional<std::string>(language.code); };
+    ASSERT_TRUE(app::gShell->invokeCommand("PROSPRACHE"));
+    ASSERT_EQ(gSprache, language.code);
+    // The switch reports the current point again, in the new language, at the end of the pane.
+    const std::string all = extra()->reports();
+    const std::size_t last = all.rfind(language.sourceHeading);
+    ASSERT_NE(last, std::string::npos) << all;
+    const std::string report = all.substr(last);
+    EXPECT_NE(report.find("\r\n\r\n" + language.targetHeading + "\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find(language.sourceConvergence + "\r\n"), std::string::npos) << report;
+    // Each side has its heading, two coordinate lines and four values; an empty line parts them.
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 14) << report;
+    const QRegularExpressionMatch match = doubled.match(QString::fromStdString(report));
+    EXPECT_FALSE(match.hasMatch()) << match.captured(0).toStdString() << "\n" << report;
+  }
 }
 
 TEST(ExtraReport, LinesFollowLabelsAndMissingValues) {

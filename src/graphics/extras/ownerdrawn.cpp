@@ -27,6 +27,9 @@ double arcInset(double d) { return (d - std::sqrt(d * d / 2.0)) / 2.0; }
 
 int toPixel(double value) { return static_cast<int>(std::lround(value)); }
 
+// The caption is drawn this far inside the edge of a rectangular or round-rectangular face.
+constexpr int kCaptionInsetPx = 3;
+
 // Insets of a picture or caption kept inside a rounded or elliptic outline, before the margin.
 std::pair<double, double> outlineInsets(int form, int corner, int width, int height) {
   if (form == kFormEllipse) return {arcInset(width), arcInset(height)};
@@ -180,7 +183,26 @@ void OwnerDrawnButton::SetCaption(const std::string& caption) {
   Control::SetCaption(caption);
   // An ampersand is a character of the caption, never a keyboard shortcut.
   setText(qs(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  fitWidthToCaption();
   update();
+}
+
+int OwnerDrawnButton::captionWidth() const {
+  const QFontMetrics metrics(font());
+  return metrics.horizontalAdvance(qs(Caption())) + 2 * (kCaptionInsetPx + gui::captionMarginPx(metrics));
+}
+
+void OwnerDrawnButton::fitWidthToCaption() {
+  const bool fitted = (WFORM_ == kFormRoundRect || WFORM_ == kFormRectangle) && (style_ & kStyleMultiline) == 0 &&
+                      std::holds_alternative<std::monostate>(image_) && hasText();
+  const int own = widthBeforeGrowth_.value_or(width());
+  const int wanted = fitted ? std::max(own, captionWidth()) : own;
+  if (wanted > own) {
+    widthBeforeGrowth_ = own;
+  } else {
+    widthBeforeGrowth_.reset();
+  }
+  if (wanted != width()) resize(wanted, height());
 }
 
 OwnerDrawnButton& OwnerDrawnButton::SETFORM(std::optional<int> form) {
@@ -188,6 +210,11 @@ OwnerDrawnButton& OwnerDrawnButton::SETFORM(std::optional<int> form) {
   if (code != kFormRoundRect && code != kFormEllipse && code != kFormCircle && code != kFormRectangle &&
       code != kFormRoundRectMax) {
     code = kFormRoundRect;
+  }
+  // The outline is made on the button's own width; the caption may widen it again below.
+  if (widthBeforeGrowth_) {
+    resize(*widthBeforeGrowth_, height());
+    widthBeforeGrowth_.reset();
   }
   const int w = width();
   const int h = height();
@@ -222,6 +249,7 @@ OwnerDrawnButton& OwnerDrawnButton::SETFORM(std::optional<int> form) {
       NCORNER_ = kDefaultCornerPx;
       break;
   }
+  fitWidthToCaption();
   applyRegion();
   return *this;
 }
@@ -236,11 +264,13 @@ OwnerDrawnButton& OwnerDrawnButton::SETSTRETCH(std::optional<bool> stretch, std:
 
 void OwnerDrawnButton::SetStyle(unsigned style, bool on) {
   style_ = on ? (style_ | style) : (style_ & ~style);
+  fitWidthToCaption();
   update();
 }
 
 void OwnerDrawnButton::SetImage(const Picture& picture) {
   image_ = picture;
+  fitWidthToCaption();
   update();
 }
 
@@ -442,6 +472,7 @@ void OwnerDrawnButton::focusOutEvent(QFocusEvent* event) {
 
 void OwnerDrawnButton::changeEvent(QEvent* event) {
   gui::PushButton::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fitWidthToCaption();
   if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange ||
       event->type() == QEvent::PaletteChange) {
     update();
@@ -568,6 +599,22 @@ void GFORMPUSHBUTTON::paintEvent(QPaintEvent* /*event*/) {
   painter.setClipping(false);
   paintPictureOver(painter);
   paintCaption(painter, font(), false);
+}
+
+std::vector<int> distancesFromRight(const std::vector<int>& designDistances, int designWidth,
+                                    const std::vector<int>& widths) {
+  std::vector<int> distances;
+  distances.reserve(designDistances.size());
+  int designRight = 0;  // the design's distance of the right edge of the next control
+  int right = 0;
+  for (std::size_t i = 0; i < designDistances.size(); ++i) {
+    const int gap = designDistances[i] - designWidth - designRight;
+    const int width = i < widths.size() ? widths[i] : designWidth;
+    distances.push_back(right + gap + width);
+    designRight = designDistances[i];
+    right = distances.back();
+  }
+  return distances;
 }
 
 gui::ControlMaker formPushButtons(std::vector<std::pair<std::string, int>> forms) {

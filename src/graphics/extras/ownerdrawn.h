@@ -87,6 +87,9 @@ class OwnerDrawnButton : public gui::PushButton, public KitPaintable {
   void SetImage(const Picture& picture);
   const Picture& Image() const { return image_; }
   void PAINTNEW() override { repaintKitControl(*this); }
+  // The width a single-line caption needs in the button's font: its text, the face's edge and
+  // room on either side.
+  int captionWidth() const;
 
   bool LPRESSED_ = false;
   bool LFOCUS_ = false;
@@ -131,8 +134,13 @@ class OwnerDrawnButton : public gui::PushButton, public KitPaintable {
 
  private:
   void applyRegion();
+  // A button made for a shorter caption or a smaller font grows to its caption, keeping its left
+  // edge, and goes back to its own width when the caption fits that again. Shaped, multi-line
+  // and picture buttons keep their size.
+  void fitWidthToCaption();
 
   unsigned style_ = 0;
+  std::optional<int> widthBeforeGrowth_;
   bool maxCorner_ = false;  // the corner follows the smaller side through every resize
   Picture image_;
 };
@@ -173,6 +181,13 @@ class GFORMPUSHBUTTON : public OwnerDrawnButton {
  private:
   void PAINTPART(QPainter& painter, int sysColor, bool fill, bool dotted, int inset, int shift, int penWidth) const;
 };
+
+// Where a row of controls laid from the right edge leftwards places each of them now, as
+// distances of their left edges from that edge: the design placed controls of `designWidth` at
+// `designDistances`; each control keeps the design's gap to its neighbour on the right, and
+// wider controls push the ones to their left further left.
+std::vector<int> distancesFromRight(const std::vector<int>& designDistances, int designWidth,
+                                    const std::vector<int>& widths);
 
 // A layout maker that makes the named items GFORMPUSHBUTTONs of the given forms and leaves every
 // other item to its kind.

@@ -187,6 +187,8 @@ QFont largestFontThatFits(const QFont& design, const std::function<bool(const QF
   return font;
 }
 
+int captionMarginPx(const QFontMetrics& metrics) { return std::max(3, metrics.averageCharWidth() / 2); }
+
 void Control::FitCaption() {
   const std::optional<int> room = captionRoom();
   if (fitting_ || (!room && !designFont_)) return;

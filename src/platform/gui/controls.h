@@ -54,6 +54,11 @@ ControlHooks& controlHooks();
 // Control::kFitMinimumShare of the design) for which `fits` holds; the smallest allowed when none does.
 QFont largestFontThatFits(const QFont& design, const std::function<bool(const QFont&)>& fits);
 
+// The room a button leaves between its caption and the inside of its frame on either side: half
+// an average character of its font, and never less than 3 pixels. A caption drawn at a desktop
+// scale other than 1 may come out a little wider than the font measures it; the room takes that.
+int captionMarginPx(const QFontMetrics& metrics);
+
 class Control {
  public:
   virtual ~Control();

@@ -154,7 +154,9 @@ bool Menu::UncheckItem(int id) {
   Item* item = findItem(id);
   if (item == nullptr) return false;
   item->checked = false;
+  // An unchecked item shows no mark and no empty box, as one never checked.
   item->action->setChecked(false);
+  item->action->setCheckable(false);
   return true;
 }
 

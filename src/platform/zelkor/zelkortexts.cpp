@@ -109,7 +109,7 @@ constexpr Pair kTexts[] = {
      "most 2000."},
     {Msg::UserRefOneSide, "Der benutzerdefinierte Datumsübergang gilt nur, wenn beide Seiten ihn wählen.",
      "The user-defined datum shift applies only when both sides choose it."},
-    {Msg::ExtraOff, "Für den letzten Punkt liegen keine Zusatzparameter vor.",
+    {Msg::ExtraOff, "Für den letzten Punkt liegen keine Extra-Parameter vor.",
      "No extra parameters are available for the last point."},
     {Msg::OutsideProjectionDomain,
      "Der Punkt liegt außerhalb des Gültigkeitsbereichs von Koordinatensystem %1 (%2): dort gibt die Abbildung "
