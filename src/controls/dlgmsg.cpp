@@ -39,8 +39,12 @@ QPixmap pictureOf(DLGMSG::Kind kind) {
 int placeBox(WAITBOX& box, int x, int yFromTop) {
   QWidget* top = box.TopWidget();
   if (top == nullptr) return yFromTop;
-  const gui::Dimension outer = gui::PLACEFRAME(box, x, yFromTop);
-  if (!top->isVisible()) top->show();
+  gui::Dimension outer = gui::PLACEFRAME(box, x, yFromTop);
+  if (!top->isVisible()) {
+    top->show();
+    // Shown, the box may know its own frame at once: placed again by that one.
+    outer = gui::PLACEFRAME(box, x, yFromTop);
+  }
   // Platforms without a stacking order (the offscreen one of tests) only complain about raise.
   if (QGuiApplication::platformName() != "offscreen") top->raise();
   return yFromTop + outer.height;
