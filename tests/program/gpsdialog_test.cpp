@@ -255,7 +255,7 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
   };
   const Bad bad[] = {
       {"Other.kng", "VELDOMAR KND\r\n1\r\n", ": is not a GPS settings file"},
-      {"Missing.kng", nullptr, ": cannot be opened or created, or too few ports are present"},
+      {"Missing.kng", nullptr, ": cannot be opened or created"},
       {"Cut.kng", "VELDOMAR KNG\r\n1\r\n4\r\n2\r\n1\r\n0\r\nF\r\nT", ": " + usersystems::cutSettingsFileText()}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
