@@ -403,6 +403,26 @@ TEST_F(ProgramOptions, AFileViewerChosenInTheFileToolsTakesEffectAtOnce) {
   EXPECT_EQ(given, "--\n" + points + "\n");
 }
 
+// The question before a file run follows the menu's option at once: switched off, a run starts
+// without it.
+TEST_F(ProgramOptions, TheQuestionBeforeAFileRunFollowsTheMenuAtOnce) {
+  const std::string source = root_ + "points.txt";
+  std::ofstream(source, std::ios::binary) << "3500000 5500000\r\n";
+  main().ACTIVATEDATEIQ(source);
+  main().ACTIVATEDATEIZ(root_ + "out.txt");
+  ASSERT_TRUE(app::gDateiNachfrage);
+  ASSERT_TRUE(app::gShell->invokeCommand("PRODATEINACHFRAGE"));
+  ASSERT_FALSE(app::gDateiNachfrage);
+  dialogs_.messageBoxRequests.clear();
+  app::gShell->invokeCommand("PRODATEIPARAMETER");
+  gui::Window* files = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
+  ASSERT_NE(files, nullptr);
+  files->invokeCommand("BUTBERECHNEN");
+  gui::deliverQueuedEvents();
+  EXPECT_TRUE(dialogs_.messageBoxRequests.empty());
+  EXPECT_GT(main().lastRun().points + main().lastRun().errors, 0) << main().lastRun().message;
+}
+
 // A change of language retexts the windows and keeps what they show: the active EPSG codes of both
 // sides and the character set of the open text viewer, there and back.
 TEST_F(ProgramOptions, ALanguageSwitchKeepsTheActiveEpsgCodesAndTheCharacterSetShown) {
