@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "helpers/sounds.h"
+#include "platform/gui/placement_qt.h"
 
 namespace vdm::controls {
 
@@ -33,16 +34,20 @@ QPixmap pictureOf(DLGMSG::Kind kind) {
   return {};
 }
 
-// Puts the box's outer top-left corner at (x, yFromTop) of the screen, on top and visible, without
-// taking the focus; gives the screen row below it.
+// Puts the box's outer top-left corner (its title bar's) at (x, yFromTop) of the screen, on top and
+// visible, without taking the focus; gives the screen row below its outer frame.
 int placeBox(WAITBOX& box, int x, int yFromTop) {
   QWidget* top = box.TopWidget();
   if (top == nullptr) return yFromTop;
-  top->move(x, yFromTop);
-  if (!top->isVisible()) top->show();
+  gui::Dimension outer = gui::PLACEFRAME(box, x, yFromTop);
+  if (!top->isVisible()) {
+    top->show();
+    // Shown, the box may know its own frame at once: placed again by that one.
+    outer = gui::PLACEFRAME(box, x, yFromTop);
+  }
   // Platforms without a stacking order (the offscreen one of tests) only complain about raise.
   if (QGuiApplication::platformName() != "offscreen") top->raise();
-  return yFromTop + box.Size().height;
+  return yFromTop + outer.height;
 }
 
 }  // namespace

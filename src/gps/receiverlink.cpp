@@ -34,7 +34,7 @@ constexpr long long kLinkReceiveQueueBytes = 128;
 
 // Texts of the dialog's list.
 constexpr int kTextClosed = 2, kTextNoReceiver = 3, kTextLinked = 4, kTextAlreadyOpen = 6, kTextNotOpen = 7,
-              kTextGpsNone = 11, kTextGpsFound = 12, kTextTooFewPorts = 19;
+              kTextGpsNone = 11, kTextGpsFound = 12, kTextNoPorts = 50;
 
 // A "$" followed by a two-letter talker ("$GP", "$GN", "$GL", ...): a receiver is talking.
 bool hasSentenceStart(const std::string& text) {
@@ -48,6 +48,7 @@ bool hasSentenceStart(const std::string& text) {
 
 void LinkHost::settingRefused(const std::string& /*port*/, LineSetting /*setting*/) { errorMessage(kTextNoReceiver); }
 void LinkHost::portInUse(const std::string& /*port*/) { errorMessage(kTextNoReceiver); }
+void LinkHost::noSecondPort(const std::string& /*port*/) { errorMessage(kTextNoPorts); }
 
 const std::vector<LineRow>& ReceiverLink::bitRows() {
     static const std::vector<LineRow> rows{{8, 1}, {7, 2}};
@@ -188,7 +189,7 @@ void ReceiverLink::BUTOEFFNEN(bool messages) {
         return;
     }
     if (ports_.empty()) {
-        host_->errorMessage(kTextTooFewPorts);
+        host_->errorMessage(kTextNoPorts);
         return;
     }
     const Selection s = selection_;
@@ -263,8 +264,12 @@ void ReceiverLink::CHECKPORTS() {
 }
 
 void ReceiverLink::BUTFINDEN() {
+    // One port is no search: there is nothing to try but the line the user can open directly.
     if (ports_.size() < 2) {
-        host_->errorMessage(kTextTooFewPorts);
+        if (ports_.empty())
+            host_->errorMessage(kTextNoPorts);
+        else
+            host_->noSecondPort(ports_.front());
         return;
     }
     cancel_ = false;

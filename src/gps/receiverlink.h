@@ -36,6 +36,9 @@ public:
     // Opening failed because another program holds the chosen line: say so, naming it. Unless the
     // host says more, this is the report of a receiver that could not be reached.
     virtual void portInUse(const std::string& port);
+    // A search was asked for with only this port listed: there is no second port to try. Unless
+    // the host says more, this is the report of a list without ports.
+    virtual void noSecondPort(const std::string& port);
     // Search begins (true) or ends (false): lock or unlock the rest of the program and the
     // dialog's controls, and give the search button its caption text 38 or 37.
     virtual void searchRunning(bool running) = 0;

@@ -58,6 +58,7 @@ constexpr int kFirstParityText = 40;
 // "the line does not take this speed" and the like, in the order speed, data bits, parity, stop bits.
 constexpr int kFirstRefusedText = 44;
 constexpr int kTextLineInUse = 49;
+constexpr int kTextOnlyPort = 51;
 constexpr int kTextNoTrackName = 27;
 constexpr int kTextNotShown = 28;
 // The text program tried last when neither the user's editor nor the desktop shows the file.
@@ -826,6 +827,8 @@ void DLGGPS::settingRefused(const std::string& port, LineSetting setting) {
 }
 
 void DLGGPS::portInUse(const std::string& port) { showError(port + ": " + ATEXTE_[kTextLineInUse]); }
+
+void DLGGPS::noSecondPort(const std::string& port) { showError(port + ": " + ATEXTE_[kTextOnlyPort]); }
 
 void DLGGPS::fileError(const std::string& path, int text) {
   showError(path + ": " + ATEXTE_[text]);

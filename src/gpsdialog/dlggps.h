@@ -98,6 +98,7 @@ class DLGGPS : public DLGGPS_VO, private LinkHost, private GpsDialogHost {
   void noticeMessage(int text) override;
   void settingRefused(const std::string& port, LineSetting setting) override;
   void portInUse(const std::string& port) override;
+  void noSecondPort(const std::string& port) override;
   void fileError(const std::string& path, int text) override;
   void sound(const char* name) override;
   void transform(double longitude, double latitude, double height, std::string& east, std::string& north,

@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::size_t kSideRecordLength = 25;
 constexpr int kTextDefaultsQuestion = 34;
-constexpr int kTextNoEpsg = 83;
 
 // Button name and the help keyword it opens.
 constexpr std::pair<const char*, const char*> kHelpButtons[] = {
@@ -157,8 +156,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::BUTSTANDARD() {
   }
   ODCSLEEPSGQ->clear();
   ODCSLEEPSGZ->clear();
-  ODCTEXT11->SetCaption(meldung(kTextNoEpsg));
-  ODCTEXT12->SetCaption(meldung(kTextNoEpsg));
+  showEpsg(sideRefs(catalogue::Side::Source), 0);
+  showEpsg(sideRefs(catalogue::Side::Target), 0);
   CXKONSTQ_ = CYKONSTQ_ = CXKONSTZ_ = CYKONSTZ_ = "0.0";
   CXMULTIQ_ = CYMULTIQ_ = CXMULTIZ_ = CYMULTIZ_ = "1.0";
   LKONSTQUELL_ = LMULTIQUELL_ = LKONSTZIEL_ = LMULTIZIEL_ = false;

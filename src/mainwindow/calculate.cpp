@@ -18,8 +18,6 @@
 
 namespace vdm::mainwindow {
 
-std::string gPfadProto;
-
 namespace {
 
 // A value field shows at most 17 characters.
@@ -261,8 +259,14 @@ std::string programUserFolder() {
   return folder.empty() ? userDataFolder() : withTrailingSlash(folder);
 }
 
+FileTools fileTools() {
+  const auto& link = DTAKOORDTRANS::shellLinks().fileTools;
+  return link ? link() : FileTools{};
+}
+
 std::string protocolFolder() {
-  if (!gPfadProto.empty()) return withTrailingSlash(gPfadProto);
+  const std::string folder = fileTools().protocolFolder;
+  if (!folder.empty()) return withTrailingSlash(folder);
   return programUserFolder() + "UserData/";
 }
 

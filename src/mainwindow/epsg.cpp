@@ -73,7 +73,7 @@ void DTAKOORDTRANS::epsgSide(SideRefs s, SideRefs other) {
   const long long code = leadingNumber(s.epsg->text().toStdString());
   if (code == 0) return;
   auto fail = [&](const std::string& libraryText) {
-    s.epsgName->SetCaption(meldung(kTextNoEpsg));
+    showEpsg(s, 0);
     const std::string message = libraryText.empty() ? withCode(meldung(kTextEpsgUnknown), code) : libraryText;
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(message);
   };
@@ -99,10 +99,7 @@ void DTAKOORDTRANS::epsgSide(SideRefs s, SideRefs other) {
 
   SYSTEMEINSTELLUNG(record, source ? 1 : 2, true);
   if (p.threeD) PROSET3DMODUS(true, true);
-  std::string name;
-  if (getepsgcrsname(static_cast<int>(code), name)) {
-    s.epsgName->SetCaption("EPSG " + std::to_string(code) + ": " + name);
-  }
+  showEpsg(s, static_cast<int>(code));
   // A code of another continent takes the other side along, unless either side shows the
   // worldwide systems; the selection handler refills it from that continent's first country.
   const int worldwide = static_cast<int>(katalog_.AKONTINENTLISTE_.size());
@@ -113,8 +110,20 @@ void DTAKOORDTRANS::epsgSide(SideRefs s, SideRefs other) {
   }
   if (otherHalf() != otherBefore) {
     other.epsg->clear();
-    other.epsgName->SetCaption(meldung(kTextNoEpsg));
+    showEpsg(other, 0);
   }
+}
+
+void DTAKOORDTRANS::showEpsg(const SideRefs& s, int code) {
+  if (code == 0) {
+    s.epsgActive = 0;
+    s.epsgName->SetCaption(meldung(kTextNoEpsg));
+    return;
+  }
+  std::string name;
+  if (!getepsgcrsname(code, name)) return;
+  s.epsgActive = code;
+  s.epsgName->SetCaption("EPSG " + std::to_string(code) + ": " + name);
 }
 
 }  // namespace vdm::mainwindow

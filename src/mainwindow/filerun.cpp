@@ -279,7 +279,8 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENDATEI() {
 }
 
 bool DTAKOORDTRANS::startFileRun() {
-  if (!gBatchModus && shellLook().dateiNachfrage) {
+  const auto& askLink = shellLinks().askBeforeFileRun;
+  if (!gBatchModus && (!askLink || askLink())) {
     gui::MessageBoxRequest request;
     request.caption = gProgTitel;
     request.text = meldung(kTextStartRun);

@@ -214,8 +214,12 @@ DTAKOORDTRANS& DTAKOORDTRANS::SPRACHE() {
     DATENEINHEIT();
     SYSTEMEINSTELLUNG(record, 0, false);
   }
-  if (ODCSLEEPSGQ->text().isEmpty()) ODCTEXT11->SetCaption(meldung(83));
-  if (ODCSLEEPSGZ->text().isEmpty()) ODCTEXT12->SetCaption(meldung(83));
+  // The control texts gave both EPSG lines their caption for no active code: each says again
+  // what its side holds.
+  for (const catalogue::Side side : {catalogue::Side::Source, catalogue::Side::Target}) {
+    const SideRefs s = sideRefs(side);
+    showEpsg(s, s.epsgActive);
+  }
   return *this;
 }
 
@@ -343,7 +347,8 @@ DTAKOORDTRANS::SideRefs DTAKOORDTRANS::sideRefs(catalogue::Side side) {
             LSTREIFENQ_,
             katalog_.ASYSTEMPAAREQ_,
             katalog_.ABEZUGSSYSTEMEQ_,
-            koordRowsQ_};
+            koordRowsQ_,
+            epsgActiveQ_};
   }
   return {side,
           ODCCOMKONTZ,
@@ -371,7 +376,8 @@ DTAKOORDTRANS::SideRefs DTAKOORDTRANS::sideRefs(catalogue::Side side) {
           LSTREIFENZ_,
           katalog_.ASYSTEMPAAREZ_,
           katalog_.ABEZUGSSYSTEMEZ_,
-          koordRowsZ_};
+          koordRowsZ_,
+          epsgActiveZ_};
 }
 
 }  // namespace vdm::mainwindow

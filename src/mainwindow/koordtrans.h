@@ -38,15 +38,22 @@ struct ShellLook {
   double gradient = 15.0;  // 0 flat
   long gradRichtung = 7;
   bool tooltip = true;
-  std::string iniFile;         // the program's veldomar.ini; empty: the profile is neither read nor written
-  bool dateiNachfrage = true;  // ask before a file run starts
-  // File tools: the program's own viewers for text and dBase files, else these programs ("" none).
+  std::string iniFile;  // the program's veldomar.ini; empty: the profile is neither read nor written
+};
+ShellLook& shellLook();
+
+// The file tools the user chose in the shell: the program's own viewers for text and dBase files,
+// else these programs ("" none), and the folder of the protocol file. The shell changes them while
+// the program runs, so the window asks for them each time it shows a file or writes the protocol.
+struct FileTools {
   bool textIntern = true;
   bool dbaseIntern = true;
   std::string textEditor;
   std::string dbaseEditor;
+  std::string protocolFolder;  // ending in "/"; empty: the user-data folder's "UserData/"
 };
-ShellLook& shellLook();
+// The shell's file tools as they are now; the defaults above without a shell.
+FileTools fileTools();
 
 class DTAKOORDTRANS;
 
@@ -62,8 +69,6 @@ extern bool gGpsTransfer;
 using vdm::gBatchModus;
 using vdm::gDateiLaeuft;
 using vdm::gDateiModus;
-// Folder of the protocol file, ending in "/"; empty: the user-data folder's "UserData/".
-extern std::string gPfadProto;
 // The folder of the protocol file in use, ending in "/".
 std::string protocolFolder();
 // The program's user-data folder, ending in "/": the one the shell resolved at start (which
@@ -469,6 +474,11 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
     // program has none).
     std::function<std::vector<gui::Window*>()> fractalWindows;
     std::function<gui::Window*(int number)> createFractalWindow;
+    // The shell's file tools as they are at the moment of the call (see fileTools()).
+    std::function<FileTools()> fileTools;
+    // Whether the user wants to be asked before a file run starts, as the shell's option is now;
+    // without the link the window asks.
+    std::function<bool()> askBeforeFileRun;
   };
   static ShellLinks& shellLinks();
   // Where the user's locale name ("de_DE.UTF-8") comes from; none: the environment.
@@ -578,6 +588,13 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   std::string sidePoint(FieldSide side) const;
   void installEditingKeys();
   void epsgSide(SideRefs s, SideRefs other);
+  // The side's EPSG line for an active code (0: none active); a code the library cannot name
+  // leaves the line as it stands.
+  void showEpsg(const SideRefs& s, int code);
+  // Per side, the EPSG code whose system the side took, 0 none: what the EPSG line says in any
+  // language.
+  int epsgActiveQ_ = 0;
+  int epsgActiveZ_ = 0;
   int lockDepth_ = 0;
   void installButtonCommands();
   void copySide(bool toSource);

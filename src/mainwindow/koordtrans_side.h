@@ -37,6 +37,7 @@ struct DTAKOORDTRANS::SideRefs {
   std::vector<catalogue::PairList>& paare;
   std::vector<catalogue::ReferenceList>& bezug;
   std::vector<catalogue::Pair>& koordRows;
+  int& epsgActive;
 };
 
 // A field of a selection record: 0 to 9999 as four digits with leading zeros.

@@ -63,7 +63,7 @@ void DTAKOORDTRANS::PRODATEIBEARBZIEL() {
 }
 
 void DTAKOORDTRANS::showFile(const std::string& file, bool source) {
-  const ShellLook& look = shellLook();
+  const FileTools look = fileTools();
   const std::string suffix = source ? "QUELL" : "ZIEL";
   const bool text = source ? (LTEXTQUELL_ || LCSVQUELL_ || LGENERQUELL_) : (LTEXTZIEL_ || LCSVZIEL_ || LGENERZIEL_);
   const bool dbase = source ? LDBASEQUELL_ : LDBASEZIEL_;
@@ -91,7 +91,7 @@ void DTAKOORDTRANS::PRODATEIBEARBPROTO() {
   const std::string file = filetrans::ProtocolFile::pathIn(protocolFolder());
   // The protocol of an earlier start stays on disk until this start's first run begins anew.
   if (!filetrans::ProtocolFile::openedBefore() && !FFILE(file)) return reportError(meldung(kTextNoProtocol));
-  const ShellLook& look = shellLook();
+  const FileTools look = fileTools();
   if (look.textIntern) {
     if (!viewer("TEXTPROTO", file)) reportError(meldung(kTextNoProtocol));
     return;

@@ -136,7 +136,7 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
   for (const SideRefs* s : {&q, &z}) {
     if (!s->epsg->text().isEmpty() && isBoxOf(*s)) {
       s->epsg->clear();
-      s->epsgName->SetCaption(meldung(83));
+      showEpsg(*s, 0);
     }
   }
 
@@ -148,7 +148,7 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
     if (comboValue(to.kont) != comboValue(from.kont)) {
       setComboValue(to.kont, comboValue(from.kont));
       to.epsg->clear();
-      to.epsgName->SetCaption(meldung(83));
+      showEpsg(to, 0);
       (continentQ ? continentZ : continentQ) = true;
     }
   }

@@ -46,15 +46,15 @@ class KoordTransPort : public app::MainWindowPort {
     look.gradRichtung = app::gGradRichtung;
     look.tooltip = app::gTooltip;
     look.iniFile = shell.settingsFile();
-    look.dateiNachfrage = app::gDateiNachfrage;
-    look.textIntern = app::gTextIntern;
-    look.dbaseIntern = app::gDBaseIntern;
-    look.textEditor = app::gTextEditor;
-    look.dbaseEditor = app::gDBaseEditor;
-    // The folders the shell resolved at start: the protocol's, the user data the profile's files
-    // may have moved into, and the folder of the last profile file.
-    mainwindow::gPfadProto = app::gDateiPfadP;
     mainwindow::DTAKOORDTRANS::ShellLinks& links = mainwindow::DTAKOORDTRANS::shellLinks();
+    // The menu and the file-tools dialog change these while the program runs: read at each use.
+    links.askBeforeFileRun = [] { return app::gDateiNachfrage; };
+    links.fileTools = [] {
+      return mainwindow::FileTools{app::gTextIntern, app::gDBaseIntern, app::gTextEditor, app::gDBaseEditor,
+                                   app::gDateiPfadP};
+    };
+    // The folders the shell resolved at start: the user data the profile's files may have moved
+    // into, and the folder of the last profile file.
     links.userFolder = app::gPfadUser;
     links.konfFolder = app::gPfadKonf;
     links.fileFolderChosen = [](bool source, const std::string& folder) {

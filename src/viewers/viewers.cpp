@@ -100,7 +100,15 @@ void DTATEXTQUELL::BUTAKTUAL() {
     eightBitControls(view.kind == kText8Bit);
     OMLETEXT_->SETTEXTW(view.text);
   }
-  OFITCHARSET_->SetCaption(charsetLabel(view.kind, choice.oem));
+  charset_ = charsetLabel(view.kind, choice.oem);
+  OFITCHARSET_->SetCaption(charset_);
+  LAYOUT();
+}
+
+void DTATEXTQUELL::SPRACHE() {
+  DTAVIEWERBASIS::SPRACHE();
+  if (charset_.empty()) return;
+  OFITCHARSET_->SetCaption(charset_);
   LAYOUT();
 }
 

@@ -16,6 +16,8 @@ class DTATEXTQUELL : public DTAVIEWERBASIS {
  public:
   explicit DTATEXTQUELL(gui::Window* owner, const std::string& file);
   void BUTAKTUAL() override;
+  // The language's captions, and the character set of the file shown, which no language changes.
+  void SPRACHE() override;
 
   const std::string& charsetText() const { return OFITCHARSET_->Caption(); }
   MULTILINEEDITW& edit() const { return *OMLETEXT_; }
@@ -31,6 +33,7 @@ class DTATEXTQUELL : public DTAVIEWERBASIS {
   void eightBitControls(bool on);
 
   gui::FixedText* OFITCHARSET_ = nullptr;
+  std::string charset_;  // the label of the last load; empty before the first
   gui::CheckBox* OCHECKOEM_ = nullptr;
   gui::SingleLineEdit* OSLECODEPAGE_ = nullptr;
   gui::FixedText* OFITCODEPAGE_ = nullptr;

@@ -108,7 +108,8 @@ TEST_F(WaitBoxTest, LayoutFitsTextAndPicture) {
 class MessageLinesTest : public ControlsTest {
  protected:
   QPoint where(Kind kind) const { return meldung.Box(kind)->TopWidget()->pos(); }
-  int height(Kind kind) const { return meldung.Box(kind)->Size().height; }
+  // The outer height, the frame included: the next box stands below it.
+  int height(Kind kind) const { return meldung.Box(kind)->TopWidget()->frameGeometry().height(); }
   DLGMSG meldung;
 };
 

@@ -41,8 +41,19 @@ class SinglePointTest : public testing::MainWindowTest {
 
   void SetUp() override {
     MainWindowTest::SetUp();
-    gPfadProto = (folder_ / "proto").string() + "/";
+    useProtocolFolder((folder_ / "proto").string() + "/");
   }
+
+  // The folder the shell names for the protocol.
+  void useProtocolFolder(const std::string& folder) {
+    protocolFolder_ = folder;
+    DTAKOORDTRANS::shellLinks().fileTools = [folder] {
+      FileTools tools;
+      tools.protocolFolder = folder;
+      return tools;
+    };
+  }
+  std::string protocolFolder_;
 
   void TearDown() override {
     w().PROSET3DMODUS(false, true);
@@ -90,7 +101,7 @@ class SinglePointTest : public testing::MainWindowTest {
   std::string shown(const QLineEdit* edit) const { return edit->text().toStdString(); }
 
   std::string protocol() const {
-    std::ifstream file(gPfadProto + filetrans::kProtocolFileName, std::ios::binary);
+    std::ifstream file(protocolFolder_ + filetrans::kProtocolFileName, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -185,7 +196,7 @@ TEST_F(SinglePointTest, OnlyTheUsersOwnCalculationsWriteTheProtocol) {
   type(w().ODCKOORDQX, "3500000");
   type(w().ODCKOORDQY, "5500000");
   w().BERECHNEN();  // as a recalculation does
-  EXPECT_FALSE(fs::exists(gPfadProto + filetrans::kProtocolFileName));
+  EXPECT_FALSE(fs::exists(protocolFolder_ + filetrans::kProtocolFileName));
   w().BUTBERECHNEN();
   const std::string once = protocol();
   ASSERT_FALSE(once.empty());
@@ -198,7 +209,7 @@ TEST_F(SinglePointTest, OnlyTheUsersOwnCalculationsWriteTheProtocol) {
 TEST_F(SinglePointTest, AProtocolThatCannotBeWrittenIsReported) {
   germany();
   std::ofstream(folder_ / "file").put('x');
-  gPfadProto = (folder_ / "file").string() + "/";
+  useProtocolFolder((folder_ / "file").string() + "/");
   type(w().ODCKOORDQX, "3500001");
   type(w().ODCKOORDQY, "5500001");
   w().BUTBERECHNEN();
@@ -215,7 +226,7 @@ TEST_F(SinglePointTest, AFailedProtocolWriteDoesNotEmptyTheProtocolLater) {
   const std::string first = protocol();
   ASSERT_FALSE(first.empty());
   // The protocol cannot be opened for a moment: a folder stands in its place.
-  const fs::path log = gPfadProto + filetrans::kProtocolFileName;
+  const fs::path log = protocolFolder_ + filetrans::kProtocolFileName;
   const fs::path aside = folder_ / "aside.log";
   fs::rename(log, aside);
   fs::create_directory(log);

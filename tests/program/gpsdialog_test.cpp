@@ -264,7 +264,7 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
       {"Port.kng", "VELDOMAR KNG\r\n1x\r\n4\r\n", ": is not a GPS settings file"},
       {"Rate.kng", "VELDOMAR KNG\r\n1\r\n4.5\r\n", ": is not a GPS settings file"},
       {"Interval.kng", damagedInterval.c_str(), ": is not a GPS settings file"},
-      {"Missing.kng", nullptr, ": cannot be opened or created, or too few ports are present"},
+      {"Missing.kng", nullptr, ": cannot be opened or created"},
       {"Cut.kng", "VELDOMAR KNG\r\n1\r\n4\r\n2\r\n1\r\n0\r\nF\r\nT", ": " + usersystems::cutSettingsFileText()}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
@@ -595,6 +595,56 @@ TEST_F(GpsDialog, AChosenLineAnotherProgramTakesStaysChosenAndOpeningSaysItIsInU
   click(dialog, "BUTOEFFNEN");
   EXPECT_EQ(controls::gMeldung->GETFEHLER(), "No GPS receiver could be reached");
   closeIt();
+}
+
+// "Find port" needs a second port to try: with one port listed it names that port and says so,
+// with none it says that there is none, as "Open port" does, in either language. The machine's own
+// serial lines are listed too: a pseudo-terminal makes up the one port where it has none, and the
+// cases without a port need a machine without serial lines.
+TEST_F(GpsDialog, FindPortWithTooFewPortsSaysWhichPortsThereAre) {
+  test::PtyPair spare;
+  ASSERT_TRUE(spare.ready());
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", "", ini()));
+  const std::vector<std::string> machine = toggleOpen().link().portList();
+  closeIt();
+  const std::string port = machine.empty() ? spare.device("a") : machine.front();
+  struct Case {
+    const char* what;
+    std::size_t ports;
+    const char* button;
+    std::string english;
+    std::string german;
+  };
+  const Case cases[] = {
+      {"one port", 1, "BUTFINDEN",
+       port + ": is the only port present: the search has no second port to try. \"Open port\" opens it with the "
+              "chosen settings",
+       port + ": ist die einzige vorhandene Schnittstelle: die Suche hat keine zweite Schnittstelle zum Probieren. "
+              "\"Schnittstelle \u00f6ffnen\" \u00f6ffnet sie mit den gew\u00e4hlten Einstellungen"},
+      {"no port, search", 0, "BUTFINDEN", "No serial port is present", "Es ist keine serielle Schnittstelle vorhanden"},
+      {"no port, open", 0, "BUTOEFFNEN", "No serial port is present", "Es ist keine serielle Schnittstelle vorhanden"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (machine.size() > c.ports) continue;  // more serial lines than the case wants
+    const bool named = machine.size() < c.ports;
+    ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", named ? spare.device("a") : "", ini()));
+    DLGGPS& dialog = toggleOpen();
+    ASSERT_EQ(dialog.link().portList().size(), c.ports);
+    for (const auto& [language, message] : {std::pair{"eng", c.english}, std::pair{"ger", c.german}}) {
+      SCOPED_TRACE(language);
+      gSprache = language;
+      dialog.SPRACHE();
+      controls::gMeldung->MELDUNGFEHLER("-", std::string());
+      click(dialog, c.button);
+      EXPECT_FALSE(dialog.link().searching());
+      EXPECT_FALSE(dialog.link().isOpen());
+      EXPECT_EQ(controls::gMeldung->GETFEHLER(), message);
+    }
+    gSprache = "eng";
+    dialog.SPRACHE();
+    closeIt();
+  }
 }
 
 TEST_F(GpsDialog, ChangingTheIntervalWhileTriggeringKeepsThePointNumbers) {

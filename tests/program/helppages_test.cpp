@@ -104,12 +104,10 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
   std::ofstream(points) << "1 2\n";
   main().ACTIVATEDATEIQ(points);
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
-  mainwindow::ShellLook& look = mainwindow::shellLook();
-  const mainwindow::ShellLook lookBefore = look;
-  look.textIntern = false;
-  const auto showWith = [&look](const std::string& editor) {
-    return [&look, editor] {
-      look.textEditor = editor;
+  app::gTextIntern = false;
+  const auto showWith = [](const std::string& editor) {
+    return [editor] {
+      app::gTextEditor = editor;
       main().invokeCommand("PRODATEIBEARBQUELL");
     };
   };
@@ -160,7 +158,6 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
     EXPECT_TRUE(controls::gMeldung->Box(controls::DLGMSG::Kind::Error)->IsVisible());
   }
   app::shellDialogs().chooseLanguage = chooseLanguage;
-  look = lookBefore;
 }
 
 }  // namespace

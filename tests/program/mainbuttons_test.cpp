@@ -317,9 +317,8 @@ TEST_F(MainButtons, AcceptedTermsInAnyCaseLetTheServicesGoOn) {
 
 TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   DTAKOORDTRANS& w = main();
-  mainwindow::ShellLook& look = mainwindow::shellLook();
-  look.textIntern = false;
-  look.textEditor.clear();
+  app::gTextIntern = false;
+  app::gTextEditor.clear();
   w.PRODATEIBEARBQUELL();
   EXPECT_EQ(error(), w.meldung(37));
 
@@ -331,7 +330,7 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   ASSERT_EQ(opener_.calls.size(), 1u);
   EXPECT_EQ(opener_.calls[0], "file " + file);
 
-  look.textEditor = "/usr/bin/my editor";
+  app::gTextEditor = "/usr/bin/my editor";
   w.PRODATEIBEARBQUELL();
   ASSERT_EQ(opener_.calls.size(), 2u);
   EXPECT_EQ(opener_.calls[1], "program /usr/bin/my editor [--] [" + file + "]");
@@ -343,18 +342,18 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   std::ofstream("-x") << "1 2\n";
   w.setFileNamesAsGiven({"-x", w.fileNames().target});
   w.PRODATEIBEARBQUELL();
-  look.textEditor.clear();
-  look.dbaseIntern = false;
-  look.dbaseEditor = "/usr/bin/my table";
+  app::gTextEditor.clear();
+  app::gDBaseIntern = false;
+  app::gDBaseEditor = "/usr/bin/my table";
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "DBF"; });
   w.PRODATEIBEARBQUELL();
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
-  look.dbaseEditor.clear();
+  app::gDBaseEditor.clear();
   std::filesystem::current_path(kept);
   ASSERT_EQ(opener_.calls.size(), 4u);
   EXPECT_EQ(opener_.calls[2], "program /usr/bin/my editor [--] [" + dashX + "]");
   EXPECT_EQ(opener_.calls[3], "program /usr/bin/my table [" + dashX + "]");
-  look.textIntern = true;
+  app::gTextIntern = true;
 
   w.setFileNamesAsGiven({w.fileNames().source, root_ + "missing.txt"});
   w.PRODATEIBEARBZIEL();

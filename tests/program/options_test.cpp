@@ -28,6 +28,7 @@
 #include "app/dlgsprache.h"
 #include "app/dlgurheber.h"
 #include "app/winshell.h"
+#include "filedialog/dlgdatei.h"
 #include "helpers/ini.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/statusbar.h"
@@ -35,6 +36,7 @@
 #include "platform/system/shell.h"
 #include "started_program.h"
 #include "usersystems/dlgkoordsys.h"
+#include "viewers/viewers.h"
 
 namespace vdm::program::test {
 namespace {
@@ -362,6 +364,108 @@ TEST_F(ProgramOptions, FileToolsTakeOnlyRunnableProgramsAndExistingFolders) {
       EXPECT_EQ(app::gDateiPfadP, c.protocol.empty() ? app::gPfadUser + "UserData/" : c.protocol + "/");
     }
   }
+}
+
+// A viewer chosen in the file-tools dialog is the one the next view of a file starts, without a
+// restart: the internal viewer switched off and an editor named, "View source file" in the
+// file-run dialog starts the editor with the file and opens no viewer of the program's own.
+TEST_F(ProgramOptions, AFileViewerChosenInTheFileToolsTakesEffectAtOnce) {
+  // The editor: a script that writes down the arguments it was started with.
+  const std::string editor = root_ + "editor.sh";
+  const std::string seen = root_ + "arguments.txt";
+  std::ofstream(editor) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << seen << ".part'\nmv '" << seen << ".part' '"
+                        << seen << "'\n";
+  std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+  const std::string points = root_ + "points.txt";
+  std::ofstream(points) << "P1 1.5 2.5\n";
+  main().ACTIVATEDATEIQ(points);
+  changeFileSettings([](mainwindow::FileSettings& settings) { settings.sourceFormat = "TXT"; });
+  ASSERT_TRUE(app::gTextIntern);
+
+  bool applied = false;
+  whenOpen<app::DLGEDITOR>(*app::gShell, [&](app::DLGEDITOR& dialog) {
+    gui::clickWidget(dialog.FindControl("CHECKTEXT")->Widget());
+    dialog.FindControl("EDITTEXT")->SetTextValue(editor);
+    gui::clickWidget(dialog.FindControl("EDITWEITER")->Widget());
+    applied = !dialog.IsVisible();
+  });
+  ASSERT_TRUE(app::gShell->invokeCommand("PROEDITOREINSTELLEN"));
+  ASSERT_TRUE(applied);
+
+  app::gShell->invokeCommand("PRODATEIPARAMETER");
+  gui::Window* files = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
+  ASSERT_NE(files, nullptr);
+  gui::clickWidget(files->FindControl("BUTEDITQUELLDATEI")->Widget());
+  EXPECT_EQ(app::gShell->WINGET("TEXTQUELL"), nullptr);
+  ASSERT_TRUE(gui::waitUntil([&] { return std::filesystem::exists(seen); }, kWaitMs)) << "the editor was not started";
+  std::ifstream arguments(seen);
+  const std::string given((std::istreambuf_iterator<char>(arguments)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(given, "--\n" + points + "\n");
+}
+
+// The question before a file run follows the menu's option at once: switched off, a run starts
+// without it.
+TEST_F(ProgramOptions, TheQuestionBeforeAFileRunFollowsTheMenuAtOnce) {
+  const std::string source = root_ + "points.txt";
+  std::ofstream(source, std::ios::binary) << "3500000 5500000\r\n";
+  main().ACTIVATEDATEIQ(source);
+  main().ACTIVATEDATEIZ(root_ + "out.txt");
+  ASSERT_TRUE(app::gDateiNachfrage);
+  ASSERT_TRUE(app::gShell->invokeCommand("PRODATEINACHFRAGE"));
+  ASSERT_FALSE(app::gDateiNachfrage);
+  dialogs_.messageBoxRequests.clear();
+  app::gShell->invokeCommand("PRODATEIPARAMETER");
+  gui::Window* files = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
+  ASSERT_NE(files, nullptr);
+  files->invokeCommand("BUTBERECHNEN");
+  gui::deliverQueuedEvents();
+  EXPECT_TRUE(dialogs_.messageBoxRequests.empty());
+  EXPECT_GT(main().lastRun().points + main().lastRun().errors, 0) << main().lastRun().message;
+}
+
+// A change of language retexts the windows and keeps what they show: the active EPSG codes of both
+// sides and the character set of the open text viewer, there and back.
+TEST_F(ProgramOptions, ALanguageSwitchKeepsTheActiveEpsgCodesAndTheCharacterSetShown) {
+  mainwindow::DTAKOORDTRANS& w = main();
+  for (const auto& [edit, button, code] :
+       {std::tuple{w.ODCSLEEPSGQ, "BUTEPSGQ", "25832"}, std::tuple{w.ODCSLEEPSGZ, "BUTEPSGZ", "4326"}}) {
+    edit->SetTextValue(code);
+    gui::clickWidget(w.FindControl(button)->Widget());
+  }
+  const std::string source = "EPSG 25832: ETRS89 / UTM zone 32N";
+  const std::string target = "EPSG 4326: WGS 84";
+  ASSERT_EQ(w.ODCTEXT11->Caption(), source);
+  ASSERT_EQ(w.ODCTEXT12->Caption(), target);
+  const std::string selection = w.systemString();
+
+  const std::string points = root_ + "points.txt";
+  std::ofstream(points) << "P1 1.5 2.5\n";
+  w.ACTIVATEDATEIQ(points);
+  changeFileSettings([](mainwindow::FileSettings& settings) { settings.sourceFormat = "TXT"; });
+  w.PRODATEIBEARBQUELL();
+  auto* viewer = dynamic_cast<viewers::DTATEXTQUELL*>(app::gShell->WINGET("TEXTQUELL"));
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_EQ(viewer->charsetText(), "ANSI");
+
+  for (const char* language : {"ger", "eng"}) {
+    SCOPED_TRACE(language);
+    chooseLanguage(language);
+    ASSERT_EQ(gSprache, language);
+    EXPECT_EQ(w.ODCTEXT11->Caption(), source);
+    EXPECT_EQ(w.ODCTEXT12->Caption(), target);
+    EXPECT_EQ(w.ODCSLEEPSGQ->TextValue(), "25832");
+    EXPECT_EQ(w.ODCSLEEPSGZ->TextValue(), "4326");
+    EXPECT_EQ(w.systemString(), selection);
+    EXPECT_EQ(viewer->charsetText(), "ANSI");
+  }
+  // A side without an active code says so in the language of the moment.
+  dialogs_.messageBoxAnswers.clear();
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  gui::clickWidget(w.FindControl("BUTSTANDARD")->Widget());
+  ASSERT_EQ(w.ODCSLEEPSGQ->TextValue(), "");
+  chooseLanguage("ger");
+  EXPECT_EQ(w.ODCTEXT11->Caption(), w.meldung(83));
+  EXPECT_EQ(w.ODCTEXT11->Caption(), "Kein EPSG-Koordinatenbezugssystem aktiviert");
 }
 
 TEST_F(ProgramOptions, AboutBoxListsTheMachineAndOpensTheHomePageOfTheLanguage) {

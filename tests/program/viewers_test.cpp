@@ -31,8 +31,8 @@ class ViewersTest : public StartedProgram {
  protected:
   void SetUp() override {
     StartedProgram::SetUp();
-    mainwindow::shellLook().textIntern = true;
-    mainwindow::shellLook().dbaseIntern = true;
+    app::gTextIntern = true;
+    app::gDBaseIntern = true;
   }
 
   std::string write(const std::string& name, const std::string& bytes) const {

@@ -72,10 +72,12 @@ QMargins framesMargins(const QWidget* top) {
 }
 
 // What the window manager puts around a top-level window: the window's own frame once it has been
-// shown, else the frame of another shown window of the program (the manager frames them alike);
-// none without a manager.
+// shown and framed, else the frame of another shown window of the program (the manager frames them
+// alike); none without a manager.
 QMargins desktopFrameMargins(const QWidget* top) {
-  if (top != nullptr && top->isWindow() && top->isVisible()) return framesMargins(top);
+  if (top != nullptr && top->isWindow() && top->isVisible() && top->frameGeometry() != top->geometry()) {
+    return framesMargins(top);
+  }
   for (const QWidget* other : QApplication::topLevelWidgets()) {
     if (other->isVisible() && other->isWindow() && other->frameGeometry() != other->geometry()) {
       return framesMargins(other);
@@ -184,6 +186,21 @@ void STEPASIDE(Window& window, const QWidget& seen, std::initializer_list<Side> 
   }
   if (!best || covered(*best) >= covered(frame)) return;
   top->setGeometry(QRect(best->topLeft() + QPoint(margins.left(), margins.top()), top->size()));
+}
+
+Dimension PLACEFRAME(Window& window, int x, int yFromTop) {
+  QWidget* top = window.TopWidget();
+  if (top == nullptr) return {};
+  if (!top->isWindow()) {
+    top->move(x, yFromTop);
+    return {top->width(), top->height()};
+  }
+  // The area is placed, not the frame: Qt's own placement of a frame relies on margins it may not
+  // know yet for this window, and a window placed by its area while it takes the frame for none
+  // comes up with its title bar above the point.
+  const QMargins margins = desktopFrameMargins(top);
+  top->setGeometry(QRect(QPoint(x + margins.left(), yFromTop + margins.top()), top->size()));
+  return {top->width() + margins.left() + margins.right(), top->height() + margins.top() + margins.bottom()};
 }
 
 int DISABLECAPTIONEXIT(Window* window) {

@@ -41,6 +41,13 @@ enum class Side { Right, Left, Above, Below };
 // has room, to the place that covers least of it. A window that covers nothing of it stays.
 void STEPASIDE(Window& window, const QWidget& seen, std::initializer_list<Side> sides);
 
+// Puts a top-level window's outer frame (the window manager's title bar and borders included) with its
+// top-left corner at (x, yFromTop) of the screen, as the window will stand once shown, and gives the
+// frame's size. A window the manager has not framed yet, or no longer frames while hidden, is given
+// the frame of another framed window of the program, which the manager frames alike: its title bar
+// does not come up above the point. Shows nothing and keeps the window's size.
+Dimension PLACEFRAME(Window& window, int x, int yFromTop);
+
 // Remove and restore the buttons of the window's caption (close box, system menu, minimise and maximise);
 // restoring gives back the buttons it had. A null window is left alone. Result 0.
 int DISABLECAPTIONEXIT(Window* window);
