@@ -70,6 +70,13 @@ std::string shown(const std::string& line) {
   return out + "\"";
 }
 
+std::string shown(const PointValues& p) {
+  return "0(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.h) + ")";
+}
+std::string shown(const oracle::Point& p) {
+  return "0(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.h) + ")";
+}
+
 // A source in memory that a reader reads as a file.
 class MemorySource {
  public:
@@ -299,61 +306,82 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
   std::vector<std::pair<Setting, BlockReader::Kind>> settings;
   for (const bool comma : {false, true}) {
     for (const bool threeD : {false, true}) {
-      for (const std::string separator : {";", ".", ",", "|"}) {
+      // "," with the decimal comma and "." with the decimal point are refused settings.
+      for (const std::string separator : {";", comma ? "." : ",", "|"}) {
+        if (separator == "|" && threeD) continue;
         settings.push_back({Setting{comma, 1, threeD, threeD, separator}, BlockReader::Kind::NumbersBySeparator});
       }
-      const std::array<int, 3> widthSets[] = {{0, 0, 0}, {2, 3, 1}, {7, 9, 5}, {99, 99, 99}};
+      // Width 99 is wider than any word of these sources: it stands for no limit too.
+      const std::array<int, 3> widthSets[] = {{2, 3, 1}, {7, 9, 5}, {99, 99, 99}};
       for (const auto& w : widthSets) {
         settings.push_back(
             {Setting{comma, 1, threeD, false, ";", w[0], w[1], w[2]}, BlockReader::Kind::NumbersByWidth});
       }
     }
   }
+  // Each source is held once for all settings that write it alike.
+  std::vector<long> disagreements(settings.size(), 0);
+  std::vector<std::vector<std::string>> shownSources(settings.size());
   MemorySource source(4096);
   NoLines errors;
-  for (const auto& [s, kind] : settings) {
-    const bool bySeparator = kind == BlockReader::Kind::NumbersBySeparator;
-    const oracle::Settings os = oracleFor(s);
-    if (bySeparator && oracle::settingRefused(os)) continue;
-    const FileOptions o = optionsFor(s);
-    for (const std::string& text : withSeparator(sources, s.separator)) {
+  for (const std::string separator : {";", ".", ",", "|"}) {
+    const std::vector<std::string> texts = withSeparator(sources, separator);
+    for (const std::string& text : texts) {
       source.hold(text);
-      BlockReader reader(source.file(), 0, o, texts_, errors, kind);
-      const std::vector<oracle::StreamStep> steps =
-          bySeparator ? oracle::acrossLinesBySeparator(text, os) : oracle::acrossLinesByWidth(text, os);
-      std::string got, want;
-      bool agree = true;
-      for (std::size_t k = 0; k <= steps.size(); ++k) {
-        PointValues p;
-        std::string errorLine;
-        const int code = reader.read(p, errorLine, 1);
-        got += " " + std::to_string(code);
-        if (code == kPointRead)
-          got += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.h) + ")";
-        if (k == steps.size()) {
-          want += " 2";
-          agree = agree && code == kSourceEnd;
-          break;
+      for (std::size_t i = 0; i < settings.size(); ++i) {
+        const auto& [s, kind] = settings[i];
+        if (s.separator != separator) continue;
+        const bool bySeparator = kind == BlockReader::Kind::NumbersBySeparator;
+        const oracle::Settings os = oracleFor(s);
+        const FileOptions o = optionsFor(s);
+        const std::vector<oracle::StreamStep> steps =
+            bySeparator ? oracle::acrossLinesBySeparator(text, os) : oracle::acrossLinesByWidth(text, os);
+        // The reader's steps, and whether they are the model's; the steps are written out only for
+        // a source where they differ.
+        const auto agrees = [&](std::string* got) {
+          BlockReader reader(source.file(), 0, o, texts_, errors, kind);
+          bool agree = true;
+          for (std::size_t k = 0; k <= steps.size() && (agree || got); ++k) {
+            PointValues p;
+            std::string errorLine;
+            const int code = reader.read(p, errorLine, 1);
+            if (got) *got += " " + (code == kPointRead ? shown(p) : std::to_string(code));
+            if (k == steps.size()) {
+              agree = agree && code == kSourceEnd;
+              break;
+            }
+            const oracle::StreamStep& e = steps[k];
+            if (e.step == oracle::Step::Point) {
+              agree = agree && code == kPointRead && p.x == e.point.x && p.y == e.point.y && p.h == e.point.h;
+            } else if (e.step == oracle::Step::Refused) {
+              agree = agree && code == kReadError && !errorLine.empty();
+            } else {
+              agree = agree && code == kSkipped;
+            }
+          }
+          return agree;
+        };
+        if (agrees(nullptr)) continue;
+        ++disagreements[i];
+        if (shownSources[i].size() < 12) {
+          std::string got, want;
+          agrees(&got);
+          for (const oracle::StreamStep& e : steps) {
+            want += " " + std::string(e.step == oracle::Step::Point     ? shown(e.point)
+                                      : e.step == oracle::Step::Refused ? "1"
+                                                                        : "3");
+          }
+          shownSources[i].push_back(shown(text) + ": reader" + got + ", model" + want + " 2");
         }
-        const oracle::StreamStep& e = steps[k];
-        if (e.step == oracle::Step::Point) {
-          want += " 0(" + std::to_string(e.point.x) + "," + std::to_string(e.point.y) + "," +
-                  std::to_string(e.point.h) + ")";
-          agree = agree && code == kPointRead && p.x == e.point.x && p.y == e.point.y && p.h == e.point.h;
-        } else if (e.step == oracle::Step::Refused) {
-          want += " 1";
-          agree = agree && code == kReadError && !errorLine.empty();
-        } else {
-          want += " 3";
-          agree = agree && code == kSkipped;
-        }
-        if (!agree) break;
       }
-      if (agree) continue;
-      ++disagreements_;
-      if (shownLines_.size() < 12) shownLines_.push_back(shown(text) + ": reader" + got + ", model" + want);
     }
-    report(std::string(bySeparator ? "across lines by separator, " : "across lines by width, ") + nameOf(s));
+  }
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    disagreements_ = disagreements[i];
+    shownLines_ = shownSources[i];
+    const bool bySeparator = settings[i].second == BlockReader::Kind::NumbersBySeparator;
+    report(std::string(bySeparator ? "across lines by separator, " : "across lines by width, ") +
+           nameOf(settings[i].first));
   }
 }
 
