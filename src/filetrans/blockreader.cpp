@@ -300,8 +300,11 @@ int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, P
     while (i < chunk.size() && parts(i)) ++i;
     if (i >= chunk.size()) break;
     const std::size_t limit = afterSign || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
+    // A width counts characters: a minus sign U+2212 or a no-break space is one.
     std::size_t e = i;
-    while (e < chunk.size() && !parts(e) && (limit == 0 || e - i < limit)) ++e;
+    for (std::size_t taken = 0; e < chunk.size() && !parts(e) && (limit == 0 || taken < limit); ++taken) {
+      e += characterBytes(chunk, e);
+    }
     if (full && e >= chunk.size()) {
       // A token cut by the chunk's end is read again with what follows it.
       const std::size_t from = first == std::string_view::npos ? i : first;
