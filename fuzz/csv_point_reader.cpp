@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CsvPointReader reader(file, o, texts, record, sink, notation);
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   // A refused setting reads no line: the run refuses it before it starts.
-  const bool judged = !notation && !oracle::settingRefused(settings, true);
+  const bool refused = oracle::settingRefused(settings, true);
+  fuzzsource::require(refused ==
+                      (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, true) != SeparatorRefusal::None));
+  const bool judged = !notation && !refused;
   PointValues point;
   std::string error;
   long counter = 0;

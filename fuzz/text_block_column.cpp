@@ -69,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             : (bySeparator ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
     BlockReader reader(file, start, o, texts, sink, kind);
     const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
+    // A refused setting reads no line: the run refuses it before it starts.
+    fuzzsource::require(oracle::settingRefused(settings) ==
+                        (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, false) != SeparatorRefusal::None));
     // A short source of numbers is held to the model of values across lines, call by call.
     if (o.notationSource == 0 && stream.size() < oracle::kStreamLookAhead &&
         !(bySeparator && oracle::settingRefused(settings))) {

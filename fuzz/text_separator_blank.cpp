@@ -81,7 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   // A refused setting reads no line: the run refuses it before it starts.
-  const bool judged = reader == 2 && !oracle::settingRefused(settings);
+  const bool refused = oracle::settingRefused(settings);
+  fuzzsource::require(refused ==
+                      (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, false) != SeparatorRefusal::None));
+  const bool judged = reader == 2 && !refused;
   long counter = 0;
   fuzzsource::everyLineOnce(
       bytes, start, file,
