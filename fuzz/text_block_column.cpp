@@ -3,8 +3,8 @@
 // from 0 to 99, and the separator): they must end at the source's end without a crash, a hang or a
 // bad read. The column reader of numbers must read the source a line a call and each line as the
 // independent statement of a field's meaning (tests/support/field_oracle.h) does, widths counted
-// in characters; the block readers of numbers, by separator and by width, must step through a
-// short source as its independent model of values across lines does.
+// in characters. The block readers of numbers are held to the model of values across lines by
+// fuzz_text_across_lines.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -68,22 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Kind kind = o.notationSource != 0 ? (bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)
                                             : (bySeparator ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
     BlockReader reader(file, start, o, texts, sink, kind);
-    const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
-    // A refused setting reads no line: the run refuses it before it starts.
-    fuzzsource::require(oracle::settingRefused(settings) ==
-                        (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, false) != SeparatorRefusal::None));
-    // A short source of numbers is held to the model of values across lines, call by call.
-    if (o.notationSource == 0 && stream.size() < oracle::kStreamLookAhead &&
-        !(bySeparator && oracle::settingRefused(settings))) {
-      const auto read = [&](PointValues& p) {
-        error.clear();
-        return reader.read(p, error, 1);
-      };
-      fuzzsource::everyStep(
-          bySeparator ? oracle::acrossLinesBySeparator(stream, settings) : oracle::acrossLinesByWidth(stream, settings),
-          read);
-      return 0;
-    }
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
       if (reader.read(point, error, 1) == kSourceEnd) return 0;
