@@ -1,6 +1,7 @@
 // The block readers of numbers, values across lines by separator and by width, on any bytes under
 // the options the first six bytes pick (flags, the widths of x, y and the height from 0 to 99, and
-// the separator, from every kind the file dialog lets a user type, with either decimal mark): they
+// the separator, from every kind the file dialog lets a user type, with either decimal mark; with
+// flag 32 the control bytes 0x10 to 0x1F stand for the pieces numbers are written with): they
 // must step through a short source as the independent model of that stream
 // (tests/support/field_oracle.h) does, call by call: what they pass over between points, each
 // point's values the only readings of their own words, a point that has none refused and named;
@@ -27,14 +28,30 @@ class NoSink : public vdm::filetrans::ErrorSink {
 constexpr const char* kSeparators[] = {";",  " ",  "\t", ",",   "::", "; ", ".", "|",
                                        ", ", ". ", "||", " | ", "/",  "x",  "0", "\t;"};
 
+// The source with the bytes 0x10 to 0x1F written as the pieces numbers are written with: digit
+// runs, marks, signs, a quote, a name, the separator and a line break, so that the fuzzer builds
+// points of them in a few steps.
+std::string withPieces(std::string_view bytes, const std::string& separator) {
+  const std::string pieces[] = {"5", "12", "345",          "6789", " ",   ".",       ",",  "'",
+                                "-", "+",  "\xE2\x88\x92", "\"",   "Pkt", separator, "\n", "\xC2\xA0"};
+  std::string source;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x10 && b < 0x20) {
+      source += pieces[b - 0x10];
+    } else {
+      source += c;
+    }
+  }
+  return source;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vdm::filetrans;
   if (size < 6) return 0;
   const unsigned flags = data[0];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 6), size - 6);
-  const std::string& path = fuzzsource::holding(bytes);
   FileOptions o;
   o.threeD = flags & 1;
   o.decimalCommaSource = flags & 2;
@@ -47,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.widthY = data[2] % 100;
   o.widthH = data[3] % 100;
   o.sourceSeparator = kSeparators[data[4] % std::size(kSeparators)];
+  const std::string_view raw(reinterpret_cast<const char*>(data + 6), size - 6);
+  const std::string source = (flags & 32) ? withPieces(raw, o.sourceSeparator) : std::string(raw);
+  const std::string_view bytes = source;
+  const std::string& path = fuzzsource::holding(bytes);
   RunTexts texts;
   NoSink sink;
   // Opened as a run opens a text source, with a small read buffer: behind a byte-order mark.
@@ -74,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   // Every call moves on by at least one byte, so the calls end within the source's size.
-  for (std::size_t call = 0; call <= size + 1; ++call) {
+  for (std::size_t call = 0; call <= bytes.size() + 1; ++call) {
     if (reader.read(point, error, 1) == kSourceEnd) return 0;
   }
   std::abort();

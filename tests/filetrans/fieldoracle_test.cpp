@@ -263,9 +263,17 @@ TEST_F(FieldOracleTest, EveryShortLineIsReadAsItsOnlyReadingOrRefusedByEveryRead
 // several characters. A separator that is the decimal mark itself is refused before the run.
 TEST_F(FieldOracleTest, EveryShortLineUnderEverySeparatorIsReadAsItsOnlyReadingOrRefused) {
   const std::vector<std::string> base = test::sweepSample(linesOfPieces(4, true));
-  for (const std::string separator : {".", ",", "|", "::", "; "}) {
+  for (const std::string separator : {".", ",", "|", "::", "; ", "0", ", "}) {
     const std::vector<std::string> lines = withSeparator(base, separator);
     for (const bool comma : {false, true}) {
+      // The run refuses the settings the independent reading refuses, and no other, before a
+      // line is read.
+      for (const bool csv : {false, true}) {
+        EXPECT_EQ(oracle::settingRefused(oracleFor(Setting{comma, 1, false, false, separator}), csv),
+                  separatorRefusal(separator, comma, csv) != SeparatorRefusal::None)
+            << (csv ? "CSV, separator " : "separator ") << shown(separator)
+            << (comma ? ", decimal comma" : ", decimal point");
+      }
       for (const Setting& s : {Setting{comma, 1, false, false, separator}, Setting{comma, 2, true, true, separator}}) {
         if (oracle::settingRefused(oracleFor(s))) continue;
         everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
