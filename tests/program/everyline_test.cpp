@@ -353,10 +353,10 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedAndACuttingSeparatorIsRefusedBef
     const bool clean = run(source, target);
     const std::string protocol = readAll(protocolPath);
     if (row.refused != nullptr) {
+      // The batch ends with errors, the protocol says which and why.
       EXPECT_FALSE(clean);
-      const std::string said = controls::gMeldung->GETFEHLER();
-      EXPECT_NE(said.find("The source separator \"" + row.separator + "\" " + row.refused), std::string::npos) << said;
-      EXPECT_NE(protocol.find(said), std::string::npos) << protocol;
+      EXPECT_NE(protocol.find("The source separator \"" + row.separator + "\" " + row.refused), std::string::npos)
+          << protocol;
       EXPECT_FALSE(fs::exists(target));
       continue;
     }
