@@ -45,6 +45,12 @@ function(veldomar_test target)
   elseif(ARG_LABELS)
     set(labels ${ARG_LABELS})
   endif()
+  # The slow tests start first, so that on a machine of few cores none of them starts last and
+  # runs on alone while the other cores wait.
+  set(cost 1)
+  if(ARG_LABELS STREQUAL "slow")
+    set(cost 1000)
+  endif()
   # Tests that list, search or open the machine's serial lines run one at a time: a search opens
   # every line it lists, and a line another test holds is not free, so side by side they would
   # see each other's lines come and go.
@@ -52,11 +58,11 @@ function(veldomar_test target)
   gtest_discover_tests(${target}
     TEST_FILTER "-${serial_suites}"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}")
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}" COST ${cost})
   gtest_discover_tests(${target}
     TEST_FILTER "${serial_suites}"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}" RESOURCE_LOCK machine_serial_lines)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}" COST ${cost} RESOURCE_LOCK machine_serial_lines)
 endfunction()
 
 # veldomar_fuzz(<name> SOURCES <files...> [DEPS <targets...>])
@@ -109,8 +115,8 @@ function(veldomar_folder_test target)
   endif()
 endfunction()
 
-# Whether target links Qt Widgets, directly or through the targets it links.
-function(veldomar_links_widgets target result)
+# Whether target links any of the given targets, directly or through the targets it links.
+function(veldomar_links_any target result)
   set(seen)
   set(queue ${target})
   set(found FALSE)
@@ -120,7 +126,7 @@ function(veldomar_links_widgets target result)
       continue()
     endif()
     list(APPEND seen ${current})
-    if(current STREQUAL "Qt6::Widgets")
+    if(current IN_LIST ARGN)
       set(found TRUE)
       break()
     endif()
@@ -137,27 +143,81 @@ function(veldomar_links_widgets target result)
   set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
+# Whether target links Qt Widgets; whether it links any of Qt.
+function(veldomar_links_widgets target result)
+  veldomar_links_any(${target} found Qt6::Widgets)
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+function(veldomar_links_qt target result)
+  veldomar_links_any(${target} found Qt6::Core Qt6::Gui Qt6::Widgets)
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
 # veldomar_precompiled_headers(): with VELDOMAR_PCH, every library and test that links Qt Widgets
 # parses the common Qt headers once, and every test GoogleTest's. Called once all targets exist.
+# A precompiled header is some 170 MB and a quarter of a minute of compiling, so targets of the same
+# kind share one, made by a small target of their kind that waits for nothing else: one for the
+# Qt Widgets libraries, one for the Qt Widgets tests, one for the tests without Qt. A target whose
+# compiler flags match none of these (a test on QtCore alone) makes its own. GCC checks that a
+# shared header fits each user (-Winvalid-pch, which CMake passes) and warns where it does not.
 function(veldomar_precompiled_headers)
   if(NOT VELDOMAR_PCH)
     return()
   endif()
   set(qt_headers <QApplication> <QWidget> <QObject> <QString> <QPointer> <QTimer> <QEvent> <QKeyEvent>
       <QMouseEvent> <QPainter> <QImage> <QPixmap> <QFont> <QFontMetrics> <string> <vector> <memory> <functional>)
+  # The donors define the least: a macro defined where a header was made must be defined alike
+  # wherever it is used, while one its user adds (QT_SVG_LIB, the data folder) is harmless as long as
+  # the precompiled headers never test it.
+  set(qt_libraries Qt6::Widgets)
+  set(donor_source ${PROJECT_BINARY_DIR}/veldomar_pch_donor.cpp)
+  file(CONFIGURE OUTPUT ${donor_source} CONTENT "// Makes a shared precompiled header; compiles to nothing.\n")
+  if(VELDOMAR_WITH_GUI)
+    add_library(vdm_pch_qt OBJECT ${donor_source})
+    target_link_libraries(vdm_pch_qt PRIVATE ${qt_libraries})
+    target_precompile_headers(vdm_pch_qt PRIVATE ${qt_headers})
+  endif()
+  if(VELDOMAR_TESTS)
+    add_library(vdm_pch_test OBJECT ${donor_source})
+    target_link_libraries(vdm_pch_test PRIVATE GTest::gtest)
+    target_precompile_headers(vdm_pch_test PRIVATE <gtest/gtest.h>)
+    if(VELDOMAR_WITH_GUI)
+      add_library(vdm_pch_qt_test OBJECT ${donor_source})
+      target_link_libraries(vdm_pch_qt_test PRIVATE ${qt_libraries} GTest::gtest)
+      target_precompile_headers(vdm_pch_qt_test PRIVATE ${qt_headers} <gtest/gtest.h>)
+    endif()
+  endif()
+
   get_property(targets GLOBAL PROPERTY VELDOMAR_PCH_TARGETS)
   get_property(tests GLOBAL PROPERTY VELDOMAR_PCH_TESTS)
+  # GCC 12 does not carry the "#pragma GCC diagnostic" state of a header into a precompiled header.
+  # libstdc++ switches these three warnings off in <bits/char_traits.h>, whose inlined copies give
+  # false positives for a string built with operator+; read from a precompiled header that switch
+  # is lost and every such expression warns. They are switched off as the library does, only in
+  # targets that use a precompiled header; a build without one (the README's) still checks them.
+  set(lost_library_pragmas)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set(lost_library_pragmas -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
   foreach(target IN LISTS targets)
-    set(headers)
     veldomar_links_widgets(${target} widgets)
-    if(widgets)
-      list(APPEND headers ${qt_headers})
-    endif()
+    veldomar_links_qt(${target} qt)
+    set(is_test FALSE)
     if(target IN_LIST tests)
-      list(APPEND headers <gtest/gtest.h>)
+      set(is_test TRUE)
     endif()
-    if(headers)
-      target_precompile_headers(${target} PRIVATE ${headers})
+    if(widgets AND is_test)
+      target_precompile_headers(${target} REUSE_FROM vdm_pch_qt_test)
+    elseif(widgets)
+      target_precompile_headers(${target} REUSE_FROM vdm_pch_qt)
+    elseif(is_test AND NOT qt)
+      target_precompile_headers(${target} REUSE_FROM vdm_pch_test)
+    elseif(is_test)
+      # QtCore makes the code position-independent, which a header made without it does not fit.
+      target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    else()
+      continue()
     endif()
+    target_compile_options(${target} PRIVATE ${lost_library_pragmas})
   endforeach()
 endfunction()

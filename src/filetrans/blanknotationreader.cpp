@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "filetrans/runfiles.h"
-#include "helpers/numberfield.h"
+#include "platform/system/numberfield.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {

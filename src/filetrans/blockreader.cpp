@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "filetrans/runfiles.h"
-#include "helpers/numberfield.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
 

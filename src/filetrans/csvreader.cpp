@@ -7,7 +7,7 @@
 
 #include "filetrans/runfiles.h"
 #include "helpers/csv.h"
-#include "helpers/numberfield.h"
+#include "platform/system/numberfield.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "filetrans/textlinereader.h"
-#include "helpers/numberfield.h"
+#include "platform/system/numberfield.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {

@@ -2,7 +2,7 @@
 #include "filetrans/linereaderbase.h"
 
 #include "filetrans/runfiles.h"
-#include "helpers/numberfield.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
 

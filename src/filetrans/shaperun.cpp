@@ -182,7 +182,7 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
   }
   const Selection& q = o_.sourceSelection;
   const Selection& s = o_.targetSelection;
-  PointValues in{.x = x, .y = y, .h = withZ ? z : 0.0};
+  PointValues in{.x = x, .y = y, .h = withZ ? z : 0.0, .notation = {}};
   asRead_ = in;
   scaling_.source.apply(in.x, in.y);
   PointValues out;

@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/appglobals.h"
@@ -107,15 +108,18 @@ std::string padded(long long value, std::size_t width) {
   return digits;
 }
 
-// A leading run of digits as a number; 0 when there is none.
-long long leadingNumber(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return 0;
-  long long value = 0;
-  const auto [end, ec] = std::from_chars(text.data() + first, text.data() + text.size(), value);
-  (void)end;
-  return ec == std::errc() ? value : 0;
+// The whole number a text holds, blanks around it aside: 0 for a blank text, nothing for a text that
+// holds anything else ("12ab", "1.5"), whose number at its start would be a setting never made.
+std::optional<long long> wholeNumber(std::string_view text) {
+  constexpr double kLargest = 1e15;
+  if (text.find_first_not_of(" \t") == std::string_view::npos) return 0;
+  const std::optional<double> value = textNumber(text);
+  if (!value || *value != std::trunc(*value) || std::fabs(*value) > kLargest) return std::nullopt;
+  return static_cast<long long>(*value);
 }
+
+// A code of the settings record or a typed interval: its whole number, 0 when it holds none.
+long long codeNumber(std::string_view text) { return wholeNumber(text).value_or(0); }
 
 std::string trimmed(const std::string& text) {
   const std::size_t a = text.find_first_not_of(" \t\r\n");
@@ -305,7 +309,7 @@ void DLGGPS::GRUNDEINSTELLUNG(const std::string& settings) {
   filling_ = true;
   for (std::size_t i = 0; i < kRecordLists.size(); ++i) {
     gui::ComboBox* box = list(kRecordLists[i].name);
-    const long long code = leadingNumber(record.substr(i * 2, 2));
+    const long long code = codeNumber(record.substr(i * 2, 2));
     int row = 0;
     if (i == 0) {
       row = code >= 1 && code <= box->ItemCount() ? static_cast<int>(code) : 0;
@@ -319,7 +323,7 @@ void DLGGPS::GRUNDEINSTELLUNG(const std::string& settings) {
   }
   filling_ = false;
   for (std::size_t i = 0; i < kRecordBoxes.size(); ++i) check(kRecordBoxes[i])->SetChecked(record[10 + i] == 'T');
-  edit("SLESEKUND")->SetTextValue(std::to_string(std::max(1LL, leadingNumber(record.substr(25, 5)))));
+  edit("SLESEKUND")->SetTextValue(std::to_string(std::max(1LL, codeNumber(record.substr(25, 5)))));
   selectionToLink();
 }
 
@@ -334,7 +338,7 @@ std::string DLGGPS::settingsString() const {
     record += padded(code, 2);
   }
   for (const char* name : kRecordBoxes) record += check(name)->Checked() ? 'T' : 'F';
-  record += padded(leadingNumber(edit("SLESEKUND")->TextValue()) % 100000, 5);
+  record += padded(codeNumber(edit("SLESEKUND")->TextValue()) % 100000, 5);
   return record;
 }
 
@@ -431,7 +435,7 @@ void DLGGPS::EDITCHANGE(const gui::ControlEvent& event) {
   DLGGPS_VO::EDITCHANGE(event);
   if (event.name != "SLESEKUND" || !IsVisible() || !session_->triggering()) return;
   gui::SingleLineEdit* field = edit("SLESEKUND");
-  long long n = leadingNumber(field->TextValue());
+  long long n = codeNumber(field->TextValue());
   if (n <= 0) {
     n = 1;
     field->SetTextValue("1");
@@ -496,10 +500,19 @@ std::string DLGGPS::PROKONFLADEN(const std::string& path) {
     showError(name + ": " + usersystems::cutSettingsFileText());
     return CKONFKOMMENTAR_;
   }
+  // A number line that holds more than a whole number is damaged: the file is refused rather than
+  // read as the number at the line's start.
   std::string record;
-  for (std::size_t i = 1; i <= 5; ++i) record += padded(leadingNumber(lines[i]), 2);
+  for (const std::size_t i : {1, 2, 3, 4, 5, 21}) {
+    const std::optional<long long> n = wholeNumber(lines[i]);
+    if (!n) {
+      showError(name + ": " + ATEXTE_[kTextNotKng]);
+      return CKONFKOMMENTAR_;
+    }
+    if (i <= 5) record += padded(*n, 2);
+  }
   for (std::size_t i = 6; i <= 20; ++i) record += lines[i].substr(0, 1);
-  record += padded(leadingNumber(lines[21]), 5);
+  record += padded(*wholeNumber(lines[21]), 5);
   // Paths keep their case: the file system tells names apart by it.
   CDATEINAME_ = trimmed(lines[22]);
   edit("SLEDATEINAME")->SetTextValue(CDATEINAME_);
@@ -515,7 +528,7 @@ void DLGGPS::PROKONFSICHERN(const std::string& description, const std::string& p
   if (name.empty()) return;
   const std::string record = settingsString();
   std::string text = std::string(kKngHeader) + "\r\n";
-  for (std::size_t i = 0; i < 5; ++i) text += std::to_string(leadingNumber(record.substr(i * 2, 2))) + "\r\n";
+  for (std::size_t i = 0; i < 5; ++i) text += std::to_string(codeNumber(record.substr(i * 2, 2))) + "\r\n";
   for (std::size_t i = 10; i < 25; ++i) text += record.substr(i, 1) + "\r\n";
   text += trimmed(edit("SLESEKUND")->TextValue()) + "\r\n";
   text += trimmed(edit("SLEDATEINAME")->TextValue()) + "\r\n";

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "helpers/numberfield.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm {
 

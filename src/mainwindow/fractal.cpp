@@ -55,9 +55,16 @@ void DTAKOORDTRANS::BUTFRAKTAL() {
   }
   if (restored) return;
   if (count >= kMaxFractalWindows) {
-    std::string message = meldung(kTextTooMany);
-    for (auto mark = message.find('#'); mark != std::string::npos; mark = message.find('#')) {
-      message.replace(mark, 1, std::to_string(kMaxFractalWindows));
+    // Every mark in the text stands for the limit; the message is built anew rather than
+    // replaced in place.
+    const std::string limit = std::to_string(kMaxFractalWindows);
+    std::string message;
+    for (const char c : meldung(kTextTooMany)) {
+      if (c == '#') {
+        message += limit;
+      } else {
+        message += c;
+      }
     }
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(message);
     return;

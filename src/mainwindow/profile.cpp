@@ -14,7 +14,7 @@
 #include "helpers/language.h"
 #include "helpers/ini.h"
 #include "helpers/profilefile.h"
-#include "helpers/numberfield.h"
+#include "platform/system/numberfield.h"
 #include "helpers/numbers.h"
 #include "helpers/tokens.h"
 #include "mainwindow/koordtrans.h"

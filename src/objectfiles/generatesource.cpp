@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "objectfiles/tempobject.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::objectfiles {
 
@@ -112,19 +112,18 @@ bool generateValues(std::string_view line, double values[4], int& count) {
       ++i;
       continue;
     }
-    // A value: the run of number characters from here; the number is what stands at its start.
+    // A value: the run of number characters from here, read as one number. A run that holds more
+    // than a number ("1.2.3", "1-2", "--5") is a damaged line: the number at its start would be a
+    // value the file never held.
     std::size_t end = i;
     bool prev = afterNumber;
     while (end < line.size() && numberChar(line[end], prev)) {
       prev = true;
       ++end;
     }
-    const char* first = line.data() + i;
-    if (*first == '+') ++first;
-    double v = 0.0;
-    const auto [ptr, ec] = std::from_chars(first, line.data() + end, v);
-    if (ec != std::errc() || ptr == first || !std::isfinite(v)) return false;
-    values[count++] = v;
+    const FieldNumber number = readFieldNumber(line.substr(i, end - i));
+    if (!number || !std::isfinite(number.value)) return false;
+    values[count++] = number.value;
     i = end;
     afterNumber = true;
   }

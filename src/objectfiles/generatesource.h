@@ -16,7 +16,8 @@ namespace vdm::objectfiles {
 // line (its number stands in the result's detail).
 Conversion convertGenerateToTemp(const std::string& path, int tempFd, bool threeD, ConversionHost& host);
 
-// The values of a number line (at most four); false when a value cannot be read as a number.
+// The values of a number line (at most four); false when a run of number characters is not one
+// whole number.
 bool generateValues(std::string_view line, double values[4], int& count);
 
 }  // namespace vdm::objectfiles

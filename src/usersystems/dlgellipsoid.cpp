@@ -216,7 +216,8 @@ void DLGELLIPSOID::adjustSide(bool source) {
     }
     for (gui::Control* c : {s.major, s.minor, s.flattening}) c->Disable();
   }
-  showFlattening(s, textValue(s.major->TextValue()), textValue(s.minor->TextValue()));
+  showFlattening(s, textValue(s.major->TextValue(), DecimalMarks::PointOrComma),
+                 textValue(s.minor->TextValue(), DecimalMarks::PointOrComma));
 }
 
 void DLGELLIPSOID::ANPASSEN() {
@@ -232,8 +233,10 @@ void DLGELLIPSOID::SPEICHERN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
   mainwindow::UserEllipsoids ellipsoids = w->userEllipsoids();
-  ellipsoids.source = {WELLQ_, textValue(HAGRQ->TextValue()), textValue(HAKLQ->TextValue())};
-  ellipsoids.target = {WELLZ_, textValue(HAGRZ->TextValue()), textValue(HAKLZ->TextValue())};
+  ellipsoids.source = {WELLQ_, textValue(HAGRQ->TextValue(), DecimalMarks::PointOrComma),
+                       textValue(HAKLQ->TextValue(), DecimalMarks::PointOrComma)};
+  ellipsoids.target = {WELLZ_, textValue(HAGRZ->TextValue(), DecimalMarks::PointOrComma),
+                       textValue(HAKLZ->TextValue(), DecimalMarks::PointOrComma)};
   w->setUserEllipsoids(ellipsoids);
   w->BENUTZERELLIPSOID(3);
   ellipsoids = w->userEllipsoids();
@@ -271,14 +274,14 @@ void DLGELLIPSOID::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
   for (const bool source : {true, false}) {
     Side s = side(source);
     if (edit == s.major || edit == s.minor) {
-      const double v = textValue(edit->TextValue());
+      const double v = textValue(edit->TextValue(), DecimalMarks::PointOrComma);
       edit->SetTextValue(axisText(v));
       if (edit->TextValue() != remembered_) {
         (edit == s.major ? s.rememberedMajor : s.rememberedMinor) = v;
         showFlattening(s, s.rememberedMajor, s.rememberedMinor);
       }
     } else if (edit == s.flattening) {
-      const double v = textValue(edit->TextValue());
+      const double v = textValue(edit->TextValue(), DecimalMarks::PointOrComma);
       edit->SetTextValue(flatteningText(v));
       if (edit->TextValue() != remembered_) {
         const EllipsoidCheck check = semiMinorOf(s.rememberedMajor, v);
@@ -346,12 +349,12 @@ std::string DLGELLIPSOID::PROKONFLADEN() {
   HAKLZ->SetTextValue(content->targetMinor);
   CKOMMENTAR_ = content->comment;
   if (WELLQ_ == kUserEllipsoid) {
-    NMERKHAGRQ_ = textValue(content->sourceMajor);
-    NMERKHAKLQ_ = textValue(content->sourceMinor);
+    NMERKHAGRQ_ = textValue(content->sourceMajor, DecimalMarks::PointOrComma);
+    NMERKHAKLQ_ = textValue(content->sourceMinor, DecimalMarks::PointOrComma);
   }
   if (WELLZ_ == kUserEllipsoid) {
-    NMERKHAGRZ_ = textValue(content->targetMajor);
-    NMERKHAKLZ_ = textValue(content->targetMinor);
+    NMERKHAGRZ_ = textValue(content->targetMajor, DecimalMarks::PointOrComma);
+    NMERKHAKLZ_ = textValue(content->targetMinor, DecimalMarks::PointOrComma);
   }
   ANPASSEN();
   SPEICHERN();

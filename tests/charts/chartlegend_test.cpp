@@ -57,9 +57,15 @@ TEST_F(ChartLegendTest, OptionsAreCompletedInTheCallersArray) {
     ASSERT_EQ(o.size(), kLegendOptionCount);
     for (std::size_t i = 0; i < kLegendOptionCount; ++i) {
       EXPECT_TRUE(o[i].index() == c.completed[i].index()) << "entry " << i + 1;
-      if (const QColor* col = std::get_if<QColor>(&c.completed[i])) EXPECT_EQ(std::get<QColor>(o[i]), *col);
-      if (const QSize* size = std::get_if<QSize>(&c.completed[i])) EXPECT_EQ(std::get<QSize>(o[i]), *size);
-      if (const long* l = std::get_if<long>(&c.completed[i])) EXPECT_EQ(std::get<long>(o[i]), *l) << i + 1;
+      if (const QColor* col = std::get_if<QColor>(&c.completed[i])) {
+        EXPECT_EQ(std::get<QColor>(o[i]), *col);
+      }
+      if (const QSize* size = std::get_if<QSize>(&c.completed[i])) {
+        EXPECT_EQ(std::get<QSize>(o[i]), *size);
+      }
+      if (const long* l = std::get_if<long>(&c.completed[i])) {
+        EXPECT_EQ(std::get<long>(o[i]), *l) << i + 1;
+      }
     }
   }
 }

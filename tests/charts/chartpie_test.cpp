@@ -99,7 +99,9 @@ TEST(PieChart, PulledOutSlicesAndLabelsFollowTheMidAngleCorrectedForTheAreasShap
       return std::atan2(std::sin(m) / c.area.width(), std::cos(m) / c.area.height());
     };
     const double first = direction(54.0);
-    if (c.area.width() == c.area.height()) EXPECT_NEAR(first, 54.0 * std::numbers::pi / 180.0, 1e-12);
+    if (c.area.width() == c.area.height()) {
+      EXPECT_NEAR(first, 54.0 * std::numbers::pi / 180.0, 1e-12);
+    }
     const auto parts = recordsOf(device, "OBJECTELLIPSEPART");
     ASSERT_EQ(parts.size(), 3u);
     const double cx = 10.0 + kRadius / 5.0 * std::sin(first);

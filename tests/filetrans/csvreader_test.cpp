@@ -76,7 +76,9 @@ class CsvReaderTest : public ReaderTest {
         EXPECT_EQ(record.before, c.before);
         EXPECT_EQ(record.after, c.after);
       }
-      if (opt.namePosition > 0 && c.code == kPointRead) EXPECT_EQ(record.pointName, c.name);
+      if (opt.namePosition > 0 && c.code == kPointRead) {
+        EXPECT_EQ(record.pointName, c.name);
+      }
       if (c.errorText == 0) {
         EXPECT_TRUE(sink.lines.empty());
       } else {

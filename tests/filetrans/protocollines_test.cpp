@@ -44,13 +44,13 @@ TEST(ProtocolLines, ValueLinesSetNumbersAndTextsInTheirColumns) {
     const char* line;
   } cases[] = {
       {"numbers 2D",
-       {.decimals = 3, .x = 3500000.12345, .y = -98.5},
-       {.decimals = 0, .x = 499925.6, .y = 5498239.4},
+       {.decimals = 3, .x = 3500000.12345, .y = -98.5, .notation = ""},
+       {.decimals = 0, .x = 499925.6, .y = 5498239.4, .notation = ""},
        false,
        "0000003500000.123 -000000000098.500 --> 00000000000499926 00000000005498239"},
       {"numbers 3D: heights with as many decimals as fit",
-       {.decimals = 2, .x = 1.0, .y = 2.0, .h = 100.5},
-       {.decimals = 2, .x = 3.0, .y = 4.0, .h = -7.25},
+       {.decimals = 2, .x = 1.0, .y = 2.0, .notation = "", .h = 100.5},
+       {.decimals = 2, .x = 3.0, .y = 4.0, .notation = "", .h = -7.25},
        true,
        "00000000000001.00 00000000000002.00 00100.50000000000 --> 00000000000003.00 00000000000004.00 "
        "-007.250000000000"},
@@ -61,12 +61,12 @@ TEST(ProtocolLines, ValueLinesSetNumbersAndTextsInTheirColumns) {
        "32U MV 12345 67890 0012.5000 --> u1x3y -003.2500"},
       {"notation 2D: the text alone",
        {.notationType = 1, .notation = "abc", .h = 12.5},
-       {.decimals = 1, .x = 1.25, .y = 2.0},
+       {.decimals = 1, .x = 1.25, .y = 2.0, .notation = ""},
        false,
        "abc --> 000000000000001.2 000000000000002.0"},
       {"packed seconds carry into minutes and degrees",
-       {.system = 1, .decimals = 0, .x = 503059.6, .y = 75959.7},
-       {.system = 32, .decimals = 1, .x = 5059.96, .y = -759.99},
+       {.system = 1, .decimals = 0, .x = 503059.6, .y = 75959.7, .notation = ""},
+       {.system = 32, .decimals = 1, .x = 5059.96, .y = -759.99, .notation = ""},
        false,
        "00000000000503100 00000000000080000 --> 000000000005100.0 -00000000000800.0"},
   };

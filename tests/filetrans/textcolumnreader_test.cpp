@@ -17,6 +17,12 @@ struct ColumnCase {
   RecordTexts pieces = {};
 };
 
+// The text pieces a case expects around its values, and the point name where it reads one.
+RecordTexts around(std::string before, std::string between1, std::string between2, std::string after,
+                   std::string pointName = "") {
+  return {std::move(before), std::move(between1), std::move(between2), std::move(after), std::move(pointName), ""};
+}
+
 FileOptions columns(int widthX = 0, int widthY = 0, int widthH = 0) {
   FileOptions o;
   o.bySeparator = false;
@@ -48,11 +54,13 @@ class ColumnReaderTest : public ReaderTest {
         EXPECT_TRUE(sink.lines.empty());
         const RecordTexts& t = c.pieces;
         const bool pieces = !(t.before + t.between1 + t.between2 + t.after + t.pointName).empty();
-        if (pieces) EXPECT_EQ(record.before, c.pieces.before);
-        if (pieces) EXPECT_EQ(record.between1, c.pieces.between1);
-        if (pieces) EXPECT_EQ(record.between2, c.pieces.between2);
-        if (pieces) EXPECT_EQ(record.after, c.pieces.after);
-        if (pieces) EXPECT_EQ(record.pointName, c.pieces.pointName);
+        if (pieces) {
+          EXPECT_EQ(record.before, c.pieces.before);
+          EXPECT_EQ(record.between1, c.pieces.between1);
+          EXPECT_EQ(record.between2, c.pieces.between2);
+          EXPECT_EQ(record.after, c.pieces.after);
+          EXPECT_EQ(record.pointName, c.pieces.pointName);
+        }
       } else if (c.code == kErrorCopied) {
         ASSERT_EQ(sink.lines.size(), 1u);
         EXPECT_EQ(sink.lines[0], texts_[kTextLine] + " 1: " + texts_[kTextNotANumber]);
@@ -67,7 +75,7 @@ TEST_F(ColumnReaderTest, NumbersFoundByTheirDigitsAndWidths) {
   const auto blanks = [](FileOptions& o) { o.leadingBlanksInField = true; };
   const auto threeD = [](FileOptions& o) { o.threeD = true; };
   check({
-      {"no limits", "350.25   580.5", columns(), kPointRead, 350.25, 580.5, 0, {}, {"", "   ", "", ""}},
+      {"no limits", "350.25   580.5", columns(), kPointRead, 350.25, 580.5, 0, {}, around("", "   ", "", "")},
       {"widths divide the values", "350.25580.5", columns(6, 5), kPointRead, 350.25, 580.5},
       {"digits of a name are no value", "P12 350.25 580.5", columns(), kErrorCopied},
       {"read position",
@@ -78,8 +86,8 @@ TEST_F(ColumnReaderTest, NumbersFoundByTheirDigitsAndWidths) {
        580.5,
        0,
        {},
-       {"P12 ", " ", "", ""}},
-      {"signs and points", "350.25 -5", columns(), kPointRead, 350.25, -5, 0, {}, {"", " ", "", ""}},
+       around("P12 ", " ", "", "")},
+      {"signs and points", "350.25 -5", columns(), kPointRead, 350.25, -5, 0, {}, around("", " ", "", "")},
       {"point in front", "350.25 .5", columns(), kPointRead, 350.25, 0.5},
       {"leading blanks in the field",
        "PA   350.25 580.5",
@@ -89,7 +97,7 @@ TEST_F(ColumnReaderTest, NumbersFoundByTheirDigitsAndWidths) {
        580.5,
        0,
        {},
-       {"PA", " ", "", ""}},
+       around("PA", " ", "", "")},
       {"leading blanks not in the field",
        "PA   350.25 580.5",
        columns(),
@@ -98,7 +106,7 @@ TEST_F(ColumnReaderTest, NumbersFoundByTheirDigitsAndWidths) {
        580.5,
        0,
        {},
-       {"PA   ", " ", "", ""}},
+       around("PA   ", " ", "", "")},
       {"unlimited width with leading blanks", "  350.25  580.5", with(columns(), blanks), kPointRead, 350.25, 580.5},
       {"height",
        "350.25 580.5 12.3 x",
@@ -108,7 +116,7 @@ TEST_F(ColumnReaderTest, NumbersFoundByTheirDigitsAndWidths) {
        580.5,
        12.3,
        {},
-       {"", " ", " ", " x"}},
+       around("", " ", " ", " x")},
       {"lone sign as height", "350.25 580.5 -", with(columns(), threeD), kErrorCopied},
       {"lone point as height", "350.25 580.5 .", with(columns(), threeD), kErrorCopied},
       {"no height", "350.25 580.5", with(columns(), threeD), kErrorCopied},
@@ -138,7 +146,15 @@ TEST_F(ColumnReaderTest, ValueWindowAndPointNames) {
       {"inside", "1000 5", window, kPointRead, 1000, 5},
       {"outside", "999 5", window, kSkipped},
       {"outside and copied", "999 5", copied, kOutsideCopied},
-      {"name from a column", "PA 350.25 580.5", names, kPointRead, 350.25, 580.5, 0, {}, {"PA ", " ", "", "", "A"}},
+      {"name from a column",
+       "PA 350.25 580.5",
+       names,
+       kPointRead,
+       350.25,
+       580.5,
+       0,
+       {},
+       around("PA ", " ", "", "", "A")},
       {"name from the first column",
        "PA 350.25 580.5",
        named,
@@ -147,7 +163,7 @@ TEST_F(ColumnReaderTest, ValueWindowAndPointNames) {
        580.5,
        0,
        {},
-       {"PA ", " ", "", "", "PA"}},
+       around("PA ", " ", "", "", "PA")},
   });
 }
 
@@ -159,41 +175,23 @@ TEST_F(ColumnReaderTest, NotationsAndTheirHeights) {
     return o;
   };
   check({
-      {"width 10", "ABC1234567 rest", notation(10), kPointRead, 0, 0, 0, "ABC1234567", {"", "", "", " rest"}},
-      {"ends at the blank", "ABC1234567 rest", notation(12), kPointRead, 0, 0, 0, "ABC1234567", {"", "", "", " rest"}},
-      {"cut by the width", "ABC1234567 rest", notation(6), kPointRead, 0, 0, 0, "ABC123", {"", "", "", "4567 rest"}},
-      {"text in front", "Pt 32UMV1234567", notation(0), kPointRead, 0, 0, 0, "32UMV1234567", {"Pt ", "", "", ""}},
-      {"one character behind is carried", "ABC123 x", notation(0), kPointRead, 0, 0, 0, "ABC123", {"", "", "", " x"}},
+      {"width 10", "ABC1234567 rest", notation(10), kPointRead, 0, 0, 0, "ABC1234567", around("", "", "", " rest")},
+      {"ends at the blank", "ABC1234567 rest", notation(12), kPointRead, 0, 0, 0, "ABC1234567",
+       around("", "", "", " rest")},
+      {"cut by the width", "ABC1234567 rest", notation(6), kPointRead, 0, 0, 0, "ABC123",
+       around("", "", "", "4567 rest")},
+      {"text in front", "Pt 32UMV1234567", notation(0), kPointRead, 0, 0, 0, "32UMV1234567", around("Pt ", "", "", "")},
+      {"one character behind is carried", "ABC123 x", notation(0), kPointRead, 0, 0, 0, "ABC123",
+       around("", "", "", " x")},
       {"two characters", "12", notation(0), kErrorCopied},
       {"three digits", "123", notation(3), kPointRead, 0, 0, 0, "123"},
       {"width below three", "ABC123", notation(2), kErrorCopied},
-      {"height",
-       "32UMV1234567   123.4 rest",
-       notation(12, 6, true),
-       kPointRead,
-       0,
-       0,
-       123.4,
-       "32UMV1234567",
-       {"", "", "", " rest"}},
-      {"height field cut",
-       "32UMV1234567   123.4 rest",
-       notation(12, 4, true),
-       kPointRead,
-       0,
-       0,
-       123,
-       "32UMV1234567",
-       {"", "", "", "4 rest"}},
-      {"height with text between",
-       "32UMV1234567 x 7 r",
-       notation(12, 0, true),
-       kPointRead,
-       0,
-       0,
-       7,
-       "32UMV1234567",
-       {"", "", " x", " r"}},
+      {"height", "32UMV1234567   123.4 rest", notation(12, 6, true), kPointRead, 0, 0, 123.4, "32UMV1234567",
+       around("", "", "", " rest")},
+      {"height field cut", "32UMV1234567   123.4 rest", notation(12, 4, true), kPointRead, 0, 0, 123, "32UMV1234567",
+       around("", "", "", "4 rest")},
+      {"height with text between", "32UMV1234567 x 7 r", notation(12, 0, true), kPointRead, 0, 0, 7, "32UMV1234567",
+       around("", "", " x", " r")},
       {"height with a comma", "32UMV1234567 12,5", notation(12, 0, true), kErrorCopied},
       {"no height", "32UMV1234567 rest", notation(12, 0, true), kErrorCopied},
   });

@@ -45,7 +45,9 @@ TEST(FractalPicture, DefaultMandelbrotMatchesTheKeptPictureExactly) {
   g.PAINTFRACTAL(0, 0, 200, 200);
   const QImage actual = device.image();
   const QString golden = QStringLiteral(VELDOMAR_FIXTURES_DIR "/graphics/fractal_default.png");
-  if (std::getenv("VELDOMAR_UPDATE_GOLDEN")) ASSERT_TRUE(actual.save(golden));
+  if (std::getenv("VELDOMAR_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(actual.save(golden));
+  }
   const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(expected.isNull()) << golden.toStdString();
   ASSERT_EQ(expected.size(), actual.size());
@@ -337,7 +339,9 @@ TEST(FractalWindowDrawing, ClickStartsANewPictureThatReplacesTheRunningOne) {
   for (int y = 0; y < 300; y += 7) {
     for (int x = 0; x < 300; x += 7) {
       ASSERT_EQ(pixelAt(screen, x, y), QColor(Qt::black)) << x << "," << y;
-      if (g.PREFRESHMEMDC_) ASSERT_EQ(pixelAt(*g.PREFRESHMEMDC_, x, y), QColor(Qt::black)) << x << "," << y;
+      if (g.PREFRESHMEMDC_) {
+        ASSERT_EQ(pixelAt(*g.PREFRESHMEMDC_, x, y), QColor(Qt::black)) << x << "," << y;
+      }
     }
   }
 }

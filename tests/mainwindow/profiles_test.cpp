@@ -431,7 +431,9 @@ TEST_F(ProfilesTest, ReplacedSystemsAndEmptyCheckedConstantsAreNamed) {
     std::ofstream(path, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
     w().PROKONFLADEN(path.string());
     EXPECT_EQ(takeError(), c.named ? path.string() + kReplaced + "ParaKoord" : std::string());
-    if (!c.named) EXPECT_EQ(w().systemString(), record);
+    if (!c.named) {
+      EXPECT_EQ(w().systemString(), record);
+    }
   }
 
   std::vector<ProfilePair> doubled = defaults;

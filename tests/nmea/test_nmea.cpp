@@ -30,7 +30,11 @@ TEST(NmeaRmc, TableOfSentences) {
          0},
         {"empty fields", "$GPRMC,,A,,,,,,,", 2, 0, 0, 0, 0, 0},
         {"lower-case s", "$GPRMC,1,A,4735.5,s,00739.3,w,0,0,x", 2, 739.3, 4735.5, 1, 0, 0},
-        {"garbage numbers", "$GPRMC,x1,A,-,N,1e400,E,.,nan,x", 2, 1, 0, 0, 0, 0},
+        // A field that is not wholly a number is damaged, never read up to its first odd character.
+        {"garbage numbers", "$GPRMC,x1,A,-,N,1e400,E,.,nan,x", 0, 9, 9, 9, 9, 9},
+        {"latitude with letters behind", "$GPRMC,191410,A,4735.5634x,N,00739.3538,E,022.4,084.4", 0, 9, 9, 9, 9, 9},
+        {"longitude of two points", "$GPRMC,191410,A,4735.5634,N,00739.35.38,E,022.4,084.4", 0, 9, 9, 9, 9, 9},
+        {"course with two signs", "$GPRMC,191410,A,4735.5634,N,00739.3538,E,022.4,+-84.4", 0, 9, 9, 9, 9, 9},
         {"restarted sentence", "$GPRM$GPRMC,191410,A,4735.5634,N,00739.3538,E,1,2,3", 2, 739.3538, 4735.5634, 191410, 1,
          2},
         {"empty", "", 0, 9, 9, 9, 9, 9},
@@ -70,6 +74,8 @@ TEST(NmeaGga, TableOfSentences) {
          191410, 8},
         {"truncated", "$GPGGA,191410,4735.5634,N,00739.3538,E,1,08", 0, 9, 9, 9, 9, 9, 7},
         {"huge satellite count", "$GPGGA,1,1,N,1,E,0,99999999,,,,,,", 1, 9, 9, 9, 9, 9, 32767},
+        {"damaged altitude", "$GPGGA,191410,4735.5634,N,00739.3538,E,1,08,4.4,545.4.1,M,48.0,M", 0, 9, 9, 9, 9, 9, 7},
+        {"damaged latitude", "$GPGGA,191410,4735.5634x,N,00739.3538,E,1,08,4.4,545.4,M,48.0,M", 0, 9, 9, 9, 9, 9, 7},
     };
     for (const GgaCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -240,7 +240,9 @@ TEST_F(BatchRun, AProfileOfFourKeysGivesTheSameTargetAsTheFullProfile) {
   } runs[] = {{partialProfile, root_ + "from_four.csv"}, {fullProfile, root_ + "from_full.csv"}};
   for (const auto& run : runs) {
     SCOPED_TRACE(run.profile);
-    if (app::gShell == nullptr) ASSERT_NE(app::STARTWINDOWS(), nullptr);
+    if (app::gShell == nullptr) {
+      ASSERT_NE(app::STARTWINDOWS(), nullptr);
+    }
     setOtherSystems();
     ASSERT_TRUE(runBatch("$CONFIG=" + run.profile + "\r\n$INPUT=" + source + "\r\n$OUTPUT=" + run.target +
                          "\r\n$RUN\r\n$APPCLOSE\r\n"));
@@ -302,7 +304,9 @@ TEST_F(BatchRun, ObjectFileRunsUseTheProgramsUserFolder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (std::string(c.source) == "SHP") ASSERT_EQ(made, 0);
+    if (std::string(c.source) == "SHP") {
+      ASSERT_EQ(made, 0);
+    }
     setUtm32To33(c.source, c.target);
     const std::string profile = writeProfile("object.kna", currentProfile());
     EXPECT_TRUE(runBatch("$CONFIG=" + profile + "\r\n$INPUT=" + c.input + "\r\n$OUTPUT=" + c.output + "\r\n$RUN\r\n"));
@@ -449,7 +453,9 @@ TEST_F(BatchRun, CommandAndSettingsFilesAreReadAsTextSourcesAreOrTheProtocolSays
     writeFile("a_out.csv", "old target\r\n");
     EXPECT_EQ(dropBatch(commands), c.clean);
     EXPECT_EQ(readAll(target), c.runs ? kBerlin : "old target\r\n");
-    if (!c.said.empty()) EXPECT_NE(protocol().find(c.said + "\r\n"), std::string::npos) << protocol();
+    if (!c.said.empty()) {
+      EXPECT_NE(protocol().find(c.said + "\r\n"), std::string::npos) << protocol();
+    }
     EXPECT_NE(app::gShell, nullptr);
   }
 }
@@ -558,7 +564,9 @@ TEST_F(BatchRun, SourcesAndTargetsWithoutAPartnerAreNamedAndTheRunEndsWithErrors
     for (const std::string& target : c.written) fs::remove(target);
     EXPECT_FALSE(dropBatch(c.commands));
     for (const std::string& target : c.written) EXPECT_EQ(readAll(target), kBerlin) << target;
-    if (!c.notWritten.empty()) EXPECT_FALSE(fs::exists(c.notWritten));
+    if (!c.notWritten.empty()) {
+      EXPECT_FALSE(fs::exists(c.notWritten));
+    }
     EXPECT_NE(protocol().find(c.said + "\r\n"), std::string::npos) << protocol();
   }
 }

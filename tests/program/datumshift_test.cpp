@@ -89,7 +89,9 @@ TEST_F(DatumShiftWindow, OpensFromMenuAndButtonShowingOnlyTheValuesTheMethodUses
     SCOPED_TRACE(w.values[i]->Name());
     const bool enabled = i < 3;
     EXPECT_EQ(w.values[i]->IsEnabled(), enabled);
-    if (!enabled) EXPECT_EQ(w.values[i]->TextValue(), "0.0");
+    if (!enabled) {
+      EXPECT_EQ(w.values[i]->TextValue(), "0.0");
+    }
   }
   // Two shifts with a Helmert method: everything is open, the rigorous method names its rotations.
   gui::clickWidget(w.UEBERGANG2->Widget());

@@ -248,6 +248,9 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
   EXPECT_EQ(dialog.PROKONFLADEN(open), "survey north");
   EXPECT_EQ(dialog.settingsString(), "0104020100FTTTTFFFFFTFFFT00045");
 
+  // A number line that holds more than a whole number is damaged: never read as the number at its start.
+  std::string damagedInterval = saved;
+  damagedInterval.replace(damagedInterval.rfind("\r\n45\r\n"), 6, "\r\n45s\r\n");
   struct Bad {
     const char* name;
     const char* content;
@@ -255,6 +258,9 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
   };
   const Bad bad[] = {
       {"Other.kng", "VELDOMAR KND\r\n1\r\n", ": is not a GPS settings file"},
+      {"Port.kng", "VELDOMAR KNG\r\n1x\r\n4\r\n", ": is not a GPS settings file"},
+      {"Rate.kng", "VELDOMAR KNG\r\n1\r\n4.5\r\n", ": is not a GPS settings file"},
+      {"Interval.kng", damagedInterval.c_str(), ": is not a GPS settings file"},
       {"Missing.kng", nullptr, ": cannot be opened or created, or too few ports are present"},
       {"Cut.kng", "VELDOMAR KNG\r\n1\r\n4\r\n2\r\n1\r\n0\r\nF\r\nT", ": " + usersystems::cutSettingsFileText()}};
   for (const Bad& b : bad) {

@@ -68,7 +68,9 @@ TEST(EllipsoidParameters, ChecksAndConversions) {
     SCOPED_TRACE(c.what);
     const EllipsoidCheck check = c.fromFlattening ? semiMinorOf(c.a, c.given) : inverseFlatteningOf(c.a, c.given);
     EXPECT_EQ(check.valid, c.valid);
-    if (c.valid) EXPECT_EQ(c.fromFlattening ? axisText(check.value) : flatteningText(check.value), c.shown);
+    if (c.valid) {
+      EXPECT_EQ(c.fromFlattening ? axisText(check.value) : flatteningText(check.value), c.shown);
+    }
   }
   EXPECT_EQ(flatteningText(298.25722356328), "298.257224");
   EXPECT_EQ(parameterText(-177), "-177.0");

@@ -244,7 +244,9 @@ TEST_F(SerialPair, TheLineGetsItsOwnSettingsBackHoweverThePortEnds) {
             SERIALMT port;
             ASSERT_TRUE(port.OPEN(ours_, 19200)) << port.ERRORDESC();
             c.use(port);
-            if (c.close) EXPECT_TRUE(port.CLOSE());
+            if (c.close) {
+                EXPECT_TRUE(port.CLOSE());
+            }
         }
         EXPECT_TRUE(settingsOf(ours_) == before);
     }

@@ -16,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kPoints = std::string(VELDOMAR_FIXTURES_DIR) + "/table/points.dbf";
+// Number fields holding "1.2.3", "12ab", "--5", "+-1", "1e5" (tests/fixtures/table/make_damaged.sh).
+const std::string kDamaged = std::string(VELDOMAR_FIXTURES_DIR) + "/table/damaged.dbf";
 
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -323,6 +325,58 @@ TEST_F(TableTest, FieldsAsGisToolsWriteThemTakeTheirStoredTextsAsTheyStand) {
   ASSERT_TRUE(closeArea("ZIEL", &error)) << error;
   ASSERT_TRUE(DBUSEUNIVERSAL(path("gis.dbf"), "QUELL", true, true, &error)) << error;
   EXPECT_EQ(workArea("QUELL")->fields(), fields);
+}
+
+// A damaged number field is copied as it stands: the number at its start ("1.2" of "1.2.3", 12 of
+// "12ab") would be a value the source never held, and 0 would be one too.
+TEST_F(TableTest, ADamagedNumberFieldIsCopiedAsItStandsNeverReadInPart) {
+  std::string error;
+  ASSERT_TRUE(DBUSEUNIVERSAL(kDamaged, "QUELL", true, true, &error)) << error;
+  WorkArea& source = *workArea("QUELL");
+  ASSERT_TRUE(createTable(path("copy.dbf"), source.fields(), "ZIEL", &error)) << error;
+  WorkArea& copy = *workArea("ZIEL");
+  const struct {
+    const char* value;
+    const char* code;
+  } rows[] = {{"1.2.3", "12ab"}, {"--5", "+-1"}, {"12.500", "7"}, {"1e5", "*****"}, {"", ""}};
+  for (source.goTop(); !source.eof(); source.skip()) {
+    ASSERT_TRUE(copy.appendBlank());
+    for (int field = 1; field <= source.fieldCount(); ++field) {
+      EXPECT_TRUE(copy.fieldPut(field, source.fieldStored(field))) << copy.lastError();
+    }
+  }
+  ASSERT_TRUE(closeArea("ZIEL", &error)) << error;
+  ASSERT_TRUE(DBUSEUNIVERSAL(path("copy.dbf"), "ZIEL", true, true, &error)) << error;
+  WorkArea& again = *workArea("ZIEL");
+  ASSERT_EQ(again.recordCount(), static_cast<long>(std::size(rows)));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value);
+    EXPECT_EQ(again.fieldText(2), row.value);
+    EXPECT_EQ(again.fieldText(3), row.code);
+    again.skip();
+  }
+}
+
+// Read as a value, a number field is its whole text as one number, or its text marked damaged;
+// and a damaged text goes only into a field wide enough for it, which a refusal names.
+TEST_F(TableTest, ADamagedNumberFieldReadsAsItsTextAndNamesTheFieldTooNarrowForIt) {
+  std::string error;
+  ASSERT_TRUE(DBUSEUNIVERSAL(kDamaged, "QUELL", true, true, &error)) << error;
+  WorkArea& source = *workArea("QUELL");
+  const FieldValue values[] = {StoredText{"1.2.3", true}, StoredText{"--5", true}, 12.5, 100000.0, 0.0};
+  for (const FieldValue& value : values) {
+    EXPECT_EQ(source.fieldGet(2), value);
+    source.skip();
+  }
+  source.goTop();
+  EXPECT_EQ(source.fieldStored(3), FieldValue(StoredText{"12ab", true}));
+  ASSERT_TRUE(createTable(path("narrow.dbf"), {{"VAL", 'N', 4, 0}}, "ZIEL", &error)) << error;
+  WorkArea& narrow = *workArea("ZIEL");
+  ASSERT_TRUE(narrow.appendBlank());
+  EXPECT_FALSE(narrow.fieldPut(1, source.fieldStored(2)));
+  EXPECT_NE(narrow.lastError().find("VAL"), std::string::npos) << narrow.lastError();
+  EXPECT_TRUE(narrow.fieldPut(1, source.fieldStored(3)));
+  EXPECT_EQ(narrow.fieldText(1), "12ab");
 }
 
 TEST_F(TableTest, ImpossibleFieldListsCreateNoTable) {

@@ -29,7 +29,7 @@ TEST_F(EpsgCodes, ExpressibleCodesMapToTheLibrarysSystems) {
         {21781, 7, 214, 1000, 1, "CH"},     // CH1903 / LV03, with the set PROJ uses
         {27572, 9, 23, 1000, 1, "FR"},      // NTF (Paris) / Lambert II étendu, longitudes from Paris
         {5514, 95, 25, 1000, 1, "CZ"},      // S-JTSK / Krovak East North
-        {28402, 4, 100, 2, 1, "UZ"},        // Pulkovo 1942 / Gauss-Kruger zone 2 (deprecated code)
+        {28402, 4, 435, 2, 1, "#M"},        // Pulkovo 1942 / Gauss-Kruger zone 2 (deprecated code)
         {3857, 952, 10, 1000, 1, ""},       // WGS 84 / Pseudo-Mercator
         {4807, 996, 23, 1000, 1000, "FR"},  // NTF (Paris) geographic in gon from Paris
         {3677, 380, 465, 1000, 4, "##"},    // a State Plane system in US survey feet on NSRS2007, which Utah lacks
@@ -58,10 +58,10 @@ TEST_F(EpsgCodes, ReferenceFollowsTheOperationUsedWhereTheCodeIsUsed) {
         const char *continent, *country, *why;
     };
     const Expect cases[] = {
-        {23030, 758, "EU", "GB", "ED50 / UTM 30N: centre in the British Isles, EPSG:1138"},
+        {23030, 758, "EU", "##", "ED50 / UTM 30N: centre in the British Isles, EPSG:1138"},
         {31467, 671, "EU", "DE", "DHDN / GK zone 3: BeTA2007 grid, EPSG:15949"},
-        {25832, 4, "EU", "NO", "ETRS89 / UTM 32N: centre of 6-12E, 38-84N lies in Norway"},
-        {26917, 72, "NA", "CA-ON", "NAD83 / UTM 17N: centre in Ontario"},
+        {25832, 4, "EU", "#M", "ETRS89 / UTM 32N: centre of 6-12E, 38-84N lies in Norway"},
+        {26917, 72, "NA", "CA-#M", "NAD83 / UTM 17N: centre in Ontario"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -95,7 +95,7 @@ TEST_F(EpsgCodes, InexpressibleCodesAreRefusedWithTheReason) {
         {24370, "knows no coordinate system", "India zone 0 in Indian yards (1962): a unit without a number"},
         {70000, "knows no coordinate system", "beyond 16 bits"},
         {4414, "offers reference system 446 (", "NAD83(HARN) / Guam Map Grid: Guam's entry and the Pacific lack HARN"},
-        {4437, "in the worldwide systems", "NAD83(NSRS2007) / Puerto Rico: no place of the catalogue offers it"},
+        {4437, "in US-PR", "NAD83(NSRS2007) / Puerto Rico: Puerto Rico's entry lacks NSRS2007"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

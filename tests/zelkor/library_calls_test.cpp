@@ -99,14 +99,15 @@ TEST_F(LibraryCalls, EpsgCodesGiveTheSelectionAndCatalogueEntry) {
         const char *continent, *country, *name;
     };
     const Expect cases[] = {
-        {25832, 3, 4, 32, true, false, 1, "EU", "NO", "ETRS89 / UTM zone 32N"},
+        {25832, 3, 4, 32, true, false, 1, "EU", "#M", "ETRS89 / UTM zone 32N"},
         {31467, 2, 671, 3, false, false, 1, "EU", "DE", "DHDN / 3-degree Gauss-Kruger zone 3"},
         {4978, 500, 10, 1000, false, true, 1, "", "#I", "WGS 84"},
         {3106, 3001, 3003, 1000, false, false, 1, "AS", "BD", "Gulshan 303 / TM 90 NE"},
         {5235, 3006, 3005, 1000, false, false, 1, "AS", "LK", "SLD99 / Sri Lanka Grid 1999"},
-        // North American codes name the state or province entry that holds the centre of their
-        // area of use, and State Plane systems take the reference the catalogue pairs them with.
-        {26917, 3, 72, 17, true, false, 1, "NA", "CA-ON", "NAD83 / UTM zone 17N"},
+        // A North American code of one state or province names its entry, one of several states
+        // or provinces the multinational entry of their nation; State Plane systems take the
+        // reference the catalogue pairs them with.
+        {26917, 3, 72, 17, true, false, 1, "NA", "CA-#M", "NAD83 / UTM zone 17N"},
         {26929, 159, 447, 1000, false, false, 1, "NA", "US-AL", "NAD83 / Alabama East"},
         {2953, 3280, 73, 1000, false, false, 1, "NA", "CA-NB", "NAD83(CSRS) / New Brunswick Stereographic"},
     };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -501,22 +502,40 @@ TEST(Ntv2Ascii, RefusesDamagedGridsWithLineNumber) {
     };
     const std::string beforeChild = good.substr(0, good.find("SUB_NAME CHILD001") - 1);
     const std::string lastParentNodeCut = beforeChild.substr(0, beforeChild.rfind('\n') + 1);
+    // A node's message names the line of the value: its number in the text, counted from 1.
+    auto nodeLine = [&](const std::string& text, const std::string& value) {
+        const auto before =
+            std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(text.find(value)), '\n');
+        return "line " + std::to_string(before + 1) + ": invalid node value";
+    };
+    const std::string twoSigns = replaced("0.01  0", "+-0.01  0");
+    const std::string twoPoints = replaced("0.01  0", "0.0.1  0");
+    const std::string lettersBehind = replaced("0.01  0", "0.01abc  0");
+    const std::string notANumber = replaced("0.01  0", "x.01  0");
+    const std::string beyondFloat = replaced("0.01  0", "1e39  0");
     struct Case {
         const char* name;
         std::string text;
-        const char* line;  // the line the message names
+        std::string line;  // the line the message names
     };
     const Case cases[] = {
         {"empty", "", "line 1:"},
         {"cut in the overview", good.substr(0, good.find("MAJOR_T")), "line 10:"},
         {"label missing", replaced("NUM_SREC 11\n", ""), "line 2:"},
         {"number with comma", replaced("MAJOR_F  6377397.155", "MAJOR_F  6377397,155"), "line 8:"},
+        {"number with two signs", replaced("MAJOR_F  6377397.155", "MAJOR_F  +-6377397.155"), "line 8:"},
+        {"number with two points", replaced("MAJOR_F  6377397.155", "MAJOR_F  6377397.1.55"), "line 8:"},
+        {"number parted by a blank", replaced("MAJOR_F  6377397.155", "MAJOR_F  6 377 397.155"), "line 8:"},
+        {"count not whole", replaced("NUM_OREC 11", "NUM_OREC 11.5"), "line 1:"},
         {"text longer than 8", replaced("SUB_NAME CHILD001", "SUB_NAME CHILD0001"), "line 48:"},
         {"NUM_FILE huge", replaced("NUM_FILE 2", "NUM_FILE 2000000000"), "NUM_FILE"},
         {"GS_COUNT mismatch", replaced("GS_COUNT 25", "GS_COUNT 26"), "GS_COUNT 26"},
         {"node value missing", lastParentNodeCut + "1 2\n", "nodes missing"},
-        {"node value not a number", replaced("0.01  0", "x.01  0"), "invalid node value"},
-        {"node value beyond float", replaced("0.01  0", "1e39  0"), "invalid node value"},
+        {"node value not a number", notANumber, nodeLine(notANumber, "x.01")},
+        {"node value beyond float", beyondFloat, nodeLine(beyondFloat, "1e39")},
+        {"node value with two signs", twoSigns, nodeLine(twoSigns, "+-0.01")},
+        {"node value with two points", twoPoints, nodeLine(twoPoints, "0.0.1")},
+        {"node value with letters behind", lettersBehind, nodeLine(lettersBehind, "0.01abc")},
         {"too many values", replaced("0.01  0\n", "0.01  0  7\n"), "too many values"},
         {"garbage instead of END", replaced("END\n", "MORE\n"), "END expected"},
     };

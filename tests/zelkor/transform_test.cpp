@@ -611,7 +611,9 @@ TEST(TransformBlock, GivesWhatEachPointGivesAloneOrLeavesThePoint) {
                 ASSERT_TRUE(ok) << lastError();
                 EXPECT_EQ(x[i], x2);
                 EXPECT_EQ(y[i], y2);
-                if (threeD) EXPECT_EQ(h[i], h2);
+                if (threeD) {
+                    EXPECT_EQ(h[i], h2);
+                }
             }
         }
     }

@@ -14,14 +14,22 @@ references of the datum whose EPSG link (or grid) is that operation, when the li
 otherwise those with the datum's most general link (the widest area of use); a datum without any
 usable link keeps all its references (the selection still serves without a datum change).
 
-Continent and country: a catalogue entry that offers a candidate system and reference as the main
-window searches the completed lists (the system in a pair, the reference in the entry's list): the
-entry whose country holds that centre, the smallest such country; otherwise, by the names in the
-CRS's area of use (input/countries.csv gives EPSG's name of an entry's country), a country entry, a
-worldwide one, a multinational one; entries storing the system and reference before those that have
-them from completion only. Otherwise the entry for all coordinate systems ("##") of the code's
-continent, which offers every system and reference of the continent. A code that not even that
-offers is written as refused ("reference"), with the continent and country it belongs to.
+Continent and country, by the code's area of use (its EPSG extent): the places it covers are those of
+the catalogue and of input/countries.csv (EPSG's names of a place, its extent) that the area's name and
+description name and whose extent meets the area's box (a US state, Canadian province or Australian
+state only with its nation named); an area that names none (a sea) covers the place whose extent takes
+most of it. A code whose area lies in one country goes to that country's entry, its national system (for
+the USA, Canada and Australia several states or provinces go to the nation's multinational entry first);
+one whose area spans several countries goes to the worldwide entries when the area is the world's or
+spans continents, else to its continents' multinational entries (in North America the USA's or
+Canada's), else, unless its area is wide (the world's, or four countries or more), to the country
+holding the largest part of it that offers the code. Each entry is tried with the systems and
+references it stores before those completion adds; the main window's test decides (the system in a
+pair, the reference in the entry's list). Otherwise the code goes to the entry for all coordinate
+systems ("##") of its continent, which offers every system and reference of the continent; a code that
+not even that offers is written as refused ("reference"), with the continent and the catalogue country
+it belongs to. The areas and places are written beside the table for the test that holds every code's
+entry against its area.
 Among equivalent references and systems the system's standard reference, one a catalogue entry
 pairs with the system, then the lowest number wins.
 """
@@ -194,6 +202,81 @@ def sphere_area(box):
     return max(0.0, math.sin(math.radians(n)) - math.sin(math.radians(s))) * math.radians(e - w)
 
 
+# Nations whose catalogue entries are their parts (states, provinces, territories), with the words that name them
+# in EPSG's areas; their parts' EPSG names read "USA - Alaska".
+NATION_WORDS = {"USA": r"\bUSA\b|United States", "Canada": r"\bCanada\b", "Australia": r"\bAustralia\b"}
+SUBDIVIDED = tuple(n + " - " for n in NATION_WORDS)
+SUBDIVIDED_CODES = ("US", "CA", "AU")
+# US territories on other continents than the states count as nations of their own.
+OWN_NATIONS = ("US-PR", "US-VI", "US-GU", "US-AS")
+# The worldwide entries in the order they are tried: international systems, GPS measurements, map services.
+WORLDWIDE = ("#I", "#W", "#G")
+# An area naming this many nations is a continent's (or a strip of the world's) rather than a few neighbours'.
+WIDE_NATIONS = 4
+
+
+def nation_of(code):
+    """The nation of a place code: "US" for "US-CA" and "US-#M", the code itself for a country."""
+    if code in OWN_NATIONS:
+        return code
+    head, _, rest = code.partition("-")
+    return head if rest and head in SUBDIVIDED_CODES else code
+
+
+# The continents an area's name gives it ("Latin America - 120°W to 114°W"), where its places do not.
+NAME_CONTINENTS = (("Europe", ("EU",)), ("North America", ("NA",)), ("Latin America", ("MA", "SA")),
+                   ("South America", ("SA",)), ("Central America", ("MA",)), ("Caribbean", ("MA",)),
+                   ("Asia", ("AS",)), ("Africa", ("AF",)), ("Australasia", ("AA",)), ("Pacific", ("PI",)),
+                   ("Antarctica", ("",)))
+# The worldwide systems first, then the continents as the catalogue's files list them.
+CONTINENT_ORDER = ("", "AF", "NO", "MA", "SA", "AS", "EU", "NA", "AA", "PI")
+
+
+def area_continents(ext, found):
+    """The continents of the places an area covers, by their shares, then those its name gives."""
+    out = []
+    for p in found:
+        if p["continent"] not in out:
+            out.append(p["continent"])
+    name = ext[0] if ext else ""
+    for prefix, continents in NAME_CONTINENTS:
+        if name.startswith(prefix):
+            out += [k for k in continents if k not in out]
+    return out
+
+
+def is_world(ext, continents):
+    """An area of the world: EPSG names it so, or it covers places of several continents."""
+    return bool(ext and (ext[0] or "").startswith("World")) or len(continents) > 1
+
+
+def wide(ext, nations, continents):
+    """An area of a continent or of the world, which no single country's entry should hold."""
+    return is_world(ext, continents) or len(nations) >= WIDE_NATIONS
+
+
+def overlap(a, b):
+    """Area (unit sphere) of the intersection of two latitude/longitude boxes (south, north, west, east); a box
+    whose west lies east of its east crosses the antimeridian."""
+    s, n = max(a[0], b[0]), min(a[1], b[1])
+    if n < s:
+        return 0.0
+
+    def spans(box):
+        w, e = box[2], box[3]
+        return [(w, e)] if w <= e else [(w, 180.0), (-180.0, e)]
+    total = 0.0
+    touching = False
+    for aw, ae in spans(a):
+        for bw, be in spans(b):
+            w, e = max(aw, bw), min(ae, be)
+            if w <= e:
+                touching = True
+                total += sphere_area((s, n, w, e))
+    # Boxes that only touch (a shared border) still meet: a tiny positive share.
+    return max(total, 1e-12) if touching else 0.0
+
+
 class EpsgMapper:
     """proj: a proj_capi.ProjApi; definition(code): our PROJ text of a projected CRS's conversion, or None."""
 
@@ -206,7 +289,6 @@ class EpsgMapper:
         self.countries = countries
         self.proj = proj
         self.definition = definition
-        self.epsg_name_by_code = {c["code"]: c["epsg_name"] for c in countries}
         self.unit_by_epsg = {int(u["epsg"]): int(u["number"]) for u in units if str(u["epsg"]) != ""}
         self.system_by_number = {int(c["number"]): c for c in coords}
         self.meridian_notation = meridian_notations(coords)
@@ -231,8 +313,10 @@ class EpsgMapper:
         for e in catalogue:
             for sys_, r in e["pairs"]:
                 self.paired.setdefault(sys_, set()).add(r)
-        self.extent_cache = {}
         self.area_cache = {}
+        self.places = self.read_places(countries)
+        self.other_names = {n for p in self.places.values() for n in p["names"] if not n.startswith(SUBDIVIDED)}
+        self.areas = {}  # EPSG extent code -> its row of the area table, for the codes written
 
     def add(self, parsed, c, strip, without):
         self.index.setdefault(self.key(parsed), []).append((parsed, c, strip, without))
@@ -311,71 +395,93 @@ class EpsgMapper:
                     return n
         return min(refs)
 
-    # ---- catalogue entries ----
+    # ---- places and catalogue entries ----
 
-    def country_box(self, epsg_name):
-        if epsg_name not in self.extent_cache:
-            row = None
-            for pattern in (epsg_name, epsg_name + " - onshore", epsg_name + " -%"):
-                row = self.db.execute("select south_lat, north_lat, west_lon, east_lon from extent where "
-                                      "name like ? and deprecated=0 order by code limit 1", (pattern,)).fetchone()
-                if row:
-                    break
-            self.extent_cache[epsg_name] = row
-        return self.extent_cache[epsg_name]
-
-    @staticmethod
-    def holds(box, point):
-        s, n, w, e = box
-        lon, lat = point
-        if not s <= lat <= n:
-            return False
-        return w <= lon <= e if w <= e else (lon >= w or lon <= e)
-
-    @staticmethod
-    def share(box, area):
-        """Share of box's area (lat/lon rectangle) that lies inside area."""
-        def span(w, e):
-            return (w, e) if w <= e else (w, e + 360)
-        s = max(box[0], area[0])
-        n = min(box[1], area[1])
-        bw, be = span(box[2], box[3])
-        aw, ae = span(area[2], area[3])
-        w, e = max(bw, aw), min(be, ae)
-        if n <= s or e <= w or box[1] <= box[0]:
-            return 0.0
-        return (n - s) * (e - w) / ((box[1] - box[0]) * (be - bw))
-
-    def named(self, text, epsg_name):
-        short = epsg_name.split(" - ", 1)[1] if epsg_name.startswith(("USA - ", "Canada - ")) else epsg_name
-        if not re.search(r"\b" + re.escape(short) + r"\b", text):
-            return False
-        if epsg_name.startswith("USA - "):
-            return "USA" in text or "United States" in text
-        if epsg_name.startswith("Canada - "):
-            return "Canada" in text
-        return True
-
-    def best_named(self, candidates, ext):
-        """The candidate (continent, code, name) named in ext with the largest share inside it."""
-        if not ext:
+    def extent_box(self, codes):
+        """The box around EPSG extents (codes separated by blanks): (south, north, west, east), or None."""
+        boxes = []
+        for code in codes.split():
+            row = self.db.execute("select south_lat, north_lat, west_lon, east_lon from extent where auth_name='EPSG' "
+                                  "and code=?", (code,)).fetchone()
+            if row and None not in row:
+                boxes.append(row)
+        if not boxes:
             return None
-        text = (ext[0] or "") + " " + (ext[1] or "")
-        area = ext[2:6] if None not in ext[2:6] else (-90.0, 90.0, -180.0, 180.0)
-        best, best_key = None, None
-        for cand in candidates:
-            if not self.named(text, cand[2]):
-                continue
-            box = self.country_box(cand[2])
-            key = (round(self.share(box, area), 6) if box else 0.0,
-                   (box[1] - box[0]) * (box[3] - box[2]) if box else 0.0)
-            if best_key is None or key > best_key:
-                best, best_key = cand, key
-        return best
+        s, n = min(b[0] for b in boxes), max(b[1] for b in boxes)
+        if len(boxes) == 1:
+            return boxes[0]
+        wests = [b[2] for b in boxes]
+        easts = [b[3] + (360 if b[3] < b[2] else 0) for b in boxes]
+        w, e = min(wests), max(easts)
+        return s, n, w, e - 360 if e > 180 else e
 
-    def entry_name(self, entry):
-        """The name EPSG's areas use for the entry's country: from input/countries.csv when it lists the code."""
-        return self.epsg_name_by_code.get(entry["code"], entry["name"])
+    def named_box(self, name):
+        """The box of the EPSG extent called name (or name - onshore, name - ...), or None."""
+        for pattern in (name, name + " - onshore", name + " -%"):
+            row = self.db.execute("select south_lat, north_lat, west_lon, east_lon from extent where name like ? "
+                                  "and deprecated=0 order by code limit 1", (pattern,)).fetchone()
+            if row:
+                return row
+        return None
+
+    def read_places(self, countries):
+        """Every place the catalogue or input/countries.csv knows: {code: place}. A place has its continent, the
+        names EPSG's areas call it, its box and its nation (US-CA is in the USA, US-#M is the USA itself)."""
+        places = {}
+        for c in countries:
+            names = c["epsg_name"].split("|")
+            box = None
+            if c.get("box"):
+                box = tuple(float(v) for v in c["box"].split())
+            elif c.get("extent"):
+                box = self.extent_box(c["extent"])
+            else:
+                box = self.named_box(names[0])
+            places[c["code"]] = {"code": c["code"], "continent": c["continent"], "names": names, "box": box,
+                                 "nation": nation_of(c["code"]), "whole": c["code"].endswith("#M")}
+        for e in self.catalogue:
+            if "#" not in e["code"] and e["code"] not in places:
+                places[e["code"]] = {"code": e["code"], "continent": e["continent"], "names": [e["name"]],
+                                     "box": self.named_box(e["name"]), "nation": nation_of(e["code"]), "whole": False}
+        return places
+
+    def named(self, text, place):
+        """Whether the area's text names the place: a part of a nation ("USA - Alaska") needs the nation named
+        as well; "New Mexico", "West Virginia", "South Georgia" or "Republic of China" do not name Mexico,
+        Virginia, Georgia or China, nor does "China - Hong Kong" name China, a place before another one."""
+        for name in place["names"]:
+            nation, _, part = name.partition(" - ") if name.startswith(SUBDIVIDED) else ("", "", name)
+            if nation and not re.search(NATION_WORDS[nation], text):
+                continue
+            for m in re.finditer(r"(?<!New )(?<!West )(?<!South )(?<!North )(?<!Republic of )(?<!Gulf of )\b" + re.escape(part) +
+                                 r"\b", text):
+                rest = re.sub(r"^(\s*\([^)]*\)|\))", "", text[m.end():])
+                if not (rest.startswith(" - ") and any(rest.startswith(" - " + n) for n in self.other_names)):
+                    return True
+        return False
+
+    def area_places(self, ext):
+        """The places an area of use covers, by their shares of it (largest first): those its name and
+        description name whose box meets it; a nation only where none of its parts is named. An area that
+        names no place (a sea) covers the place whose box takes the largest share of it."""
+        area = self.area_box(ext)
+        text = (ext[0] or "") + " " + (ext[1] or "") if ext else ""
+        found = [p for p in self.places.values() if self.named(text, p) and (p["box"] is None or overlap(p["box"], area))]
+        parts = {p["nation"] for p in found if not p["whole"]}
+        found = [p for p in found if not (p["whole"] and p["nation"] in parts)]
+        if not found and not (ext and ext[0].startswith(("World", "Not specified"))):
+            # Sea areas: the place whose box takes the largest share of the area's.
+            meeting = [(overlap(p["box"], area), p) for p in self.places.values() if p["box"] and not p["whole"]]
+            meeting = [m for m in meeting if m[0] > 0]
+            found = [max(meeting, key=lambda m: (m[0], m[1]["code"]))[1]] if meeting else []
+        shares = {p["code"]: overlap(p["box"], area) if p["box"] else 0.0 for p in found}
+        return sorted(found, key=lambda p: (-shares[p["code"]], p["code"]))
+
+    @staticmethod
+    def area_box(ext):
+        if ext and None not in ext[2:6]:
+            return tuple(ext[2:6])
+        return -90.0, 90.0, -180.0, 180.0
 
     @staticmethod
     def offers(entry, system, ref):
@@ -392,83 +498,85 @@ class EpsgMapper:
                 rest.discard(ref)
                 yield choice, ref
 
-    def choose(self, systems, refs, centre, ext):
+    def entries(self, continent=None, code=None, codes=()):
+        return [e for e in self.catalogue if (continent is None or e["continent"] == continent) and
+                (code is None or e["code"] == code) and (not codes or e["code"] in codes)]
+
+    def groups(self, found, ext):
+        """The catalogue entries to try, group by group, for an area covering the places found (largest share
+        first):
+        1. An area within one nation: the entry of the one place it covers; for a nation with parts (US, CA,
+           AU), several parts go to the nation's multinational entry first, then to the parts by their shares.
+        2. An area over several nations: the worldwide entries (for an area of the world or of several
+           continents), then the multinational entries of its continents, then (unless it is wide) the countries
+           by their shares.
+        Last the entry for all coordinate systems of the continent holding the largest share."""
+        nations = []
+        for p in found:
+            if p["nation"] not in nations:
+                nations.append(p["nation"])
+        continents = area_continents(ext, found)
+        own = [k for k in continents if any(p["continent"] == k for p in found)]
+        world = is_world(ext, own) or not continents
+        groups = []
+        if len(nations) == 1 and not world and not wide(ext, nations, continents):
+            nation = nations[0]
+            parts = [p for p in found if not p["whole"]]
+            if nation in SUBDIVIDED_CODES:
+                multi = self.entries(code=nation + "-#M")
+                if len(parts) == 1:
+                    groups += [self.entries(code=parts[0]["code"]), multi]
+                else:
+                    groups += [multi] + [self.entries(code=p["code"]) for p in parts]
+            else:
+                groups.append(self.entries(code=found[0]["code"]))
+            # A country's system its country does not offer: the continent's multinational entries.
+            groups += [self.entries(continent=k, codes=("#M", "#W")) for k in continents]
+        else:
+            if world:
+                groups += [self.entries(continent="", code=code) for code in WORLDWIDE]
+            for k in own or [k for k in CONTINENT_ORDER if k]:
+                nation_multis = [n + "-#M" for n in nations if n in SUBDIVIDED_CODES]
+                groups.append([e for code in nation_multis for e in self.entries(continent=k, code=code)] +
+                              self.entries(continent=k, codes=("#M", "#W")))
+            if not world and not wide(ext, nations, own):
+                groups += [self.entries(code=p["code"]) for p in found if not p["whole"]]
+            # The continents the area's name gives besides its places' ("Latin America").
+            groups += [self.entries(continent=k, codes=("#M", "#W")) for k in continents if k not in own]
+        return groups, continents
+
+    def choose(self, systems, refs, ext):
         """(system choice, reference, continent, country, refused) for the candidate systems (our order) and
-        equivalent references.
-        1. The catalogue entry whose country holds the centre of the code's area of use (the smallest such
-           country) and offers a candidate.
-        2. Else an entry that offers a candidate: the country the area of use names, a worldwide entry, a
-           multinational one, the first.
-        Both steps first with the systems and references the entries store, then with what completion adds.
-        3. Else the entry for all coordinate systems of the code's continent (that of the country the area names,
-           or of the smallest country holding the centre), which offers every system and reference of the
-           continent.
-        4. Where that offers no candidate either, the code is refused, naming that continent and country: the
-           catalogue offers none of its systems with its reference system there."""
-        holding = []
-        if centre is not None:
-            for e in self.catalogue:
-                box = None if "#" in e["code"] else self.country_box(self.entry_name(e))
-                if box and self.holds(box, centre):
-                    holding.append((sphere_area(box), e))
-        for stored_only in (True, False):
-            def offers(e, number, ref):
-                if stored_only:
-                    return number in e["stored"] and ref in e["stored_refs"]
-                return self.offers(e, number, ref)
-            best = None
-            for key, e in holding:
-                for choice in systems:
-                    number = int(choice[0]["number"])
-                    offered = [r for r in refs if offers(e, number, r)]
-                    if offered:
-                        if best is None or key < best[0]:
-                            best = (key, choice, self.preferred(offered, choice[0]), e["continent"], e["code"])
-                        break
-            if best:
-                return best[1:] + ("",)
+        equivalent references: the first group of entries (see groups) with an entry that offers a candidate,
+        first among what the entries store, then with what completion adds; else the entry for all coordinate
+        systems of the code's continent, which offers every system and reference of the continent; where that
+        offers none either, the code is refused, naming that continent and the place holding the largest part
+        of its area: the catalogue offers none of its systems with its reference system there."""
+        found = self.area_places(ext)
+        groups, continents = self.groups(found, ext)
+        for group in groups:
+            for stored_only in (True, False):
+                for e in group:
+                    for choice in systems:
+                        number = int(choice[0]["number"])
+                        offered = [r for r in refs if ((number in e["stored"] and r in e["stored_refs"])
+                                                       if stored_only else self.offers(e, number, r))]
+                        if offered:
+                            return choice, self.preferred(offered, choice[0]), e["continent"], e["code"], ""
+        for continent in continents or CONTINENT_ORDER:
+            whole = self.all_systems.get(continent, {"systems": set(), "refs": set()})
             for choice, ref in self.candidates(systems, refs):
-                number = int(choice[0]["number"])
-                placed = self.place([e for e in self.catalogue if offers(e, number, ref)], ext)
-                if placed:
-                    return (choice, ref) + placed + ("",)
-        continent, country = self.home(holding, ext)
-        whole = self.all_systems.get(continent, {"systems": set(), "refs": set()})
-        for choice, ref in self.candidates(systems, refs):
-            if self.offers(whole, int(choice[0]["number"]), ref):
-                return choice, ref, continent, "##", ""
+                if self.offers(whole, int(choice[0]["number"]), ref):
+                    return choice, ref, continent, "##", ""
         choice, ref = next(self.candidates(systems, refs))
-        return choice, ref, continent, country, "reference"
-
-    def place(self, entries, ext):
-        """(continent, country) of the entry among those offering a candidate: the country the area of use names,
-        else a worldwide entry, else a multinational one, else the first; None without one."""
-        countries = [e for e in entries if "#" not in e["code"]]
-        pick = self.best_named([(e["continent"], e["code"], self.entry_name(e)) for e in countries], ext)
-        if pick:
-            return pick[0], pick[1]
-        first = ([e for e in entries if e["continent"] == ""] or [e for e in entries if "#" in e["code"]] or
-                 entries)
-        return (first[0]["continent"], first[0]["code"]) if first else None
-
-    def home(self, holding, ext):
-        """(continent, country) where the code belongs: the country its area of use names, else the smallest
-        country holding the centre of that area, else the worldwide systems ("##" when no country is known)."""
-        known = [(e["continent"], e["code"], self.entry_name(e)) for e in self.catalogue if "#" not in e["code"]]
-        known += [(c["continent"], c["code"], c["epsg_name"]) for c in self.countries]
-        pick = self.best_named(known, ext)
-        if pick:
-            return pick[0], pick[1]
-        if holding:
-            e = min(holding, key=lambda h: h[0])[1]
-            return e["continent"], e["code"]
-        return "", "##"
+        country = next((p["code"] for p in found if not p["whole"] and self.entries(code=p["code"])), "##")
+        return choice, ref, continents[0] if continents else "", country, "reference"
 
     # ---- EPSG objects ----
 
     def extent(self, table, code):
         return self.db.execute(
-            "select e.name, e.description, e.south_lat, e.north_lat, e.west_lon, e.east_lon from usage u join "
+            "select e.name, e.description, e.south_lat, e.north_lat, e.west_lon, e.east_lon, e.code from usage u join "
             "extent e on u.extent_auth_name=e.auth_name and u.extent_code=e.code where u.object_table_name=? "
             "and u.object_auth_name='EPSG' and u.object_code=? order by e.code limit 1", (table, str(code))).fetchone()
 
@@ -541,12 +649,19 @@ class EpsgMapper:
         refs = self.ref_candidates(datum, operation)
         if not refs:
             return None
-        centre = operation["centre"] if operation else self.proj.centre(code)
-        (system, strip, without), ref, continent, country, refused = self.choose(systems, refs, centre,
-                                                                                self.extent(table, code))
+        ext = self.extent(table, code)
+        (system, strip, without), ref, continent, country, refused = self.choose(systems, refs, ext)
+        area = ""
+        if ext:
+            area = str(ext[6])
+            if area not in self.areas:
+                found = self.area_places(ext)
+                self.areas[area] = {"area": area, "name": ext[0], "south": ext[2], "north": ext[3], "west": ext[4],
+                                    "east": ext[5], "places": " ".join(p["code"] for p in found),
+                                    "continents": " ".join(k or "world" for k in area_continents(ext, found))}
         return {"epsg": code, "name": name, "system": int(system["number"]), "ref": ref, "strip": strip,
                 "without_strip": 1 if without else 0, "three_d": 1 if three_d else 0, "unit": unit,
-                "continent": continent, "country": country, "refused": refused}
+                "continent": continent, "country": country, "refused": refused, "area": area}
 
     @staticmethod
     def refusal(code, name, reason):
@@ -562,4 +677,22 @@ def read_countries():
 
 
 HEADER = ["epsg", "name", "system", "ref", "strip", "without_strip", "three_d", "unit", "continent", "country",
-          "refused"]
+          "refused", "area"]
+# The areas of use of the codes (EPSG extent code, name, box) with the places they cover, and the places with
+# their continents and boxes: what a test needs to hold every code's entry against its area.
+AREA_HEADER = ["area", "name", "south", "north", "west", "east", "places", "continents"]
+PLACE_HEADER = ["code", "continent", "name", "south", "north", "west", "east"]
+
+
+def area_rows(mapper):
+    return [mapper.areas[k] for k in sorted(mapper.areas, key=int)]
+
+
+def place_rows(mapper):
+    out = []
+    for code in sorted(mapper.places):
+        p = mapper.places[code]
+        box = p["box"] or ("", "", "", "")
+        out.append({"code": code, "continent": p["continent"], "name": p["names"][0], "south": box[0],
+                    "north": box[1], "west": box[2], "east": box[3]})
+    return out

@@ -12,7 +12,8 @@ composed or epoch-evaluated parameter sets) are taken from the input and marked
 Rows of data/catalogue/new-systems.csv (kind coord|ref, number, names, EPSG code, EPSG link
 to WGS 84, standard reference, note), when that file exists, join the input; a row whose number
 the input already holds for the same EPSG object is left to the input. epsg.csv maps EPSG
-codes to our numbers and to a catalogue entry by the rules of epsg_table.py.
+codes to our numbers and to a catalogue entry by the rules of epsg_table.py; epsg_areas.csv and
+epsg_places.csv hold the areas of use and the places that placement was made from.
 
 Usage: make_tables.py [--proj-db /usr/share/proj/proj.db] [--out data/zelkor]
 The build never runs this script; the tables it writes are committed.
@@ -223,6 +224,27 @@ def resolve_link(epsg, op):
                    "dlon_sec": fmt(other[3] * epsg.uom(other[4]) / sec)}
         return "offset", "", dict(partner, **offsets)
     return None
+
+
+def chained_offset(epsg, ops, ref_by_op):
+    """An EPSG chain "A+B" of a longitude rotation or a geographic offset A and the link B of the datum A ends
+    on: {dlat_sec, dlon_sec, partner} with the reference holding B as partner, or None. The rotation here
+    corrects the datum's longitudes (Tokyo 1892); it counts from Greenwich on both sides."""
+    steps = ops.split("+")
+    if len(steps) != 2 or not all(s.isdigit() for s in steps) or steps[1] not in ref_by_op:
+        return None
+    row = epsg.one("select method_code, param1_value, param1_uom_code, param2_value, param2_uom_code "
+                   "from other_transformation where auth_name='EPSG' and code=?", int(steps[0]))
+    if row is None:
+        return None
+    sec = epsg.uom(9104)
+    if int(row[0]) == LONGITUDE_ROTATION:
+        dlat, dlon = 0.0, row[1] * epsg.uom(row[2]) / sec
+    elif int(row[0]) == GEOGRAPHIC_OFFSETS:
+        dlat, dlon = row[1] * epsg.uom(row[2]) / sec, row[3] * epsg.uom(row[4]) / sec
+    else:
+        return None
+    return {"dlat_sec": fmt(dlat), "dlon_sec": fmt(dlon), "partner": ref_by_op[steps[1]]}
 
 
 def read_new_systems(epsg):
@@ -470,6 +492,12 @@ def make_refsystems(epsg, ellipsoids, grid_dir):
             out["method"] = method
         elif method == "offset":
             out["method"] = "offset"
+            if r.get("dlat_sec") is None:
+                chain = chained_offset(epsg, r["to_wgs84_epsg"], ref_by_op)
+                if chain is None:
+                    sys.exit(f"reference {num}: EPSG:{r['to_wgs84_epsg']} is no offset followed by a partner's link")
+                r = dict(r, **chain)
+                out["ntv_partner"] = chain["partner"]
             out["dlat_sec"], out["dlon_sec"] = r["dlat_sec"], r["dlon_sec"]
             out["origin"] = "epsg"
         elif method == "grid":
@@ -512,6 +540,16 @@ def fill_grid(epsg, r, out, grid_dir):
         out["grid2"] = second.group(1)
 
 
+def runs_towards(epsg, h, datum):
+    """Whether the Helmert set h is defined towards the reference's datum, so that the way to WGS 84 is its
+    reverse. Its source and target say so by their datums; a set between datums that are neither the
+    reference's (another prime meridian on the same frame) runs the reference's way unless it starts at WGS 84."""
+    source, target = epsg.datum_of_crs(int(h["src"])), epsg.datum_of_crs(int(h["tgt"]))
+    if datum.isdigit() and int(datum) in (source, target):
+        return target == int(datum) and source != int(datum)
+    return int(h["src"]) in WGS84_CRS and int(h["tgt"]) not in WGS84_CRS
+
+
 def fill_helmert(epsg, r, out):
     method = r["method"]
     params = parse_params(r["params"])
@@ -538,9 +576,10 @@ def fill_helmert(epsg, r, out):
         else:
             params, conv = p, econv
             out["origin"] = "epsg"
-            if int(h["src"]) in WGS84_CRS and int(h["tgt"]) not in WGS84_CRS:
-                # A set defined from WGS 84 to the datum: our tables hold the way to WGS 84. Negating every
-                # parameter inverts the small-angle set to well under a millimetre.
+            if runs_towards(epsg, h, r["epsg_datum"]):
+                # A set defined towards the datum (from WGS 84 or from a datum taken as WGS 84): our tables
+                # hold the way to WGS 84. Negating every parameter inverts the small-angle set to well under
+                # a millimetre.
                 params = [-v for v in params]
     if params is None:
         out["origin"] = "hand"
@@ -853,6 +892,8 @@ def main():
                                    lambda code: coord_definition(epsg, code, api.proj_string(code)), args.grid_dir)
     epsg_rows = mapper.rows()
     write_table(os.path.join(args.out, "epsg.csv"), epsg_table.HEADER, epsg_rows)
+    write_table(os.path.join(args.out, "epsg_areas.csv"), epsg_table.AREA_HEADER, epsg_table.area_rows(mapper))
+    write_table(os.path.join(args.out, "epsg_places.csv"), epsg_table.PLACE_HEADER, epsg_table.place_rows(mapper))
     for w in warnings:
         print("warning:", w, file=sys.stderr)
     print(f"{len(cs)} coordinate systems, {len(refs)} reference systems, {len(ell)} ellipsoids, "

@@ -2,9 +2,10 @@
 #include "gps/nmea/nmea.h"
 
 #include "helpers/tokens.h"
+#include "platform/system/numberfield.h"
 
-#include <charconv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace vdm::nmea {
@@ -14,19 +15,14 @@ constexpr std::string_view kSeparators{",*\r", 3};
 constexpr std::size_t kRmcFields = 9;
 constexpr std::size_t kGgaFields = 13;
 
-// The decimal number a field begins with ("." as the point, leading blanks allowed); 0 otherwise.
-double fieldValue(std::string_view field) {
-    std::size_t start = field.find_first_not_of(' ');
-    if (start == std::string_view::npos) return 0.0;
-    field.remove_prefix(start);
-    if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-    // Only a decimal number counts: "nan", "inf" and the like give 0 as any other text does.
-    if (field.empty() ||
-        !(field.front() == '-' || field.front() == '.' || (field.front() >= '0' && field.front() <= '9')))
-        return 0.0;
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value, std::chars_format::fixed);
-    return ec == std::errc() && std::isfinite(value) ? value : 0.0;
+// A field's number, read whole by the grammar of every number from outside ("." as the point):
+// 0 for a field left empty, nothing for a damaged one ("12.5x", "1.2.3", "nan"), whose number at
+// its start would be a position the receiver never sent.
+std::optional<double> fieldValue(std::string_view field) {
+    if (field.find_first_not_of(' ') == std::string_view::npos) return 0.0;
+    const FieldNumber number = readFieldNumber(field);
+    if (!number || !std::isfinite(number.value)) return std::nullopt;
+    return number.value;
 }
 
 bool blank(std::string_view field) { return field.find_first_not_of(' ') == std::string_view::npos; }
@@ -45,13 +41,15 @@ int LESERMC(std::string_view sentence, double& longitude, double& latitude, doub
     const std::vector<std::string> f = FASTTOKENSEPARRAY3(sentence, kSeparators, kRmcFields);
     if (f.size() != kRmcFields) return kWrongFields;
     if (f[2] != "A") return kNoFix;
-    time = fieldValue(f[1]);
-    latitude = fieldValue(f[3]);
-    if (f[4] == "S") latitude = -latitude;
-    longitude = fieldValue(f[5]);
-    if (f[6] == "W") longitude = -longitude;
-    speed = fieldValue(f[7]);
-    direction = fieldValue(f[8]);
+    const std::optional<double> t = fieldValue(f[1]), lat = fieldValue(f[3]), lon = fieldValue(f[5]),
+                                s = fieldValue(f[7]), d = fieldValue(f[8]);
+    // A damaged field makes the sentence no sentence of its type.
+    if (!t || !lat || !lon || !s || !d) return kWrongFields;
+    time = *t;
+    latitude = f[4] == "S" ? -*lat : *lat;
+    longitude = f[6] == "W" ? -*lon : *lon;
+    speed = *s;
+    direction = *d;
     return kValid;
 }
 
@@ -59,25 +57,26 @@ int LESEGGA(std::string_view sentence, double& longitude, double& latitude, doub
             double& normalHeight, double& time, short& satellites) {
     const std::vector<std::string> f = FASTTOKENSEPARRAY3(sentence, kSeparators, kGgaFields);
     if (f.size() != kGgaFields) return kWrongFields;
-    // A count from outside may be anything: keep it inside the 16-bit field.
-    const double count = fieldValue(f[7]);
-    satellites = count > 32767.0 ? 32767 : count < -32768.0 ? -32768 : static_cast<short>(count);
-    if (!(fieldValue(f[6]) > 0.0)) return kNoFix;
-    time = fieldValue(f[1]);
-    latitude = fieldValue(f[2]);
-    if (f[3] == "S") latitude = -latitude;
-    longitude = fieldValue(f[4]);
-    if (f[5] == "W") longitude = -longitude;
     const bool altitudePresent = !blank(f[9]) && f[10] == "M";
     const bool separationPresent = !blank(f[11]) && f[12] == "M";
-    const double altitude = altitudePresent ? fieldValue(f[9]) : 0.0;
-    const double separation = separationPresent ? fieldValue(f[11]) : 0.0;
+    const std::optional<double> count = fieldValue(f[7]), quality = fieldValue(f[6]), t = fieldValue(f[1]),
+                                lat = fieldValue(f[2]), lon = fieldValue(f[4]),
+                                altitude = altitudePresent ? fieldValue(f[9]) : std::optional<double>(0.0),
+                                separation = separationPresent ? fieldValue(f[11]) : std::optional<double>(0.0);
+    // A damaged field makes the sentence no sentence of its type.
+    if (!count || !quality || !t || !lat || !lon || !altitude || !separation) return kWrongFields;
+    // A count from outside may be anything: keep it inside the 16-bit field.
+    satellites = *count > 32767.0 ? 32767 : *count < -32768.0 ? -32768 : static_cast<short>(*count);
+    if (!(*quality > 0.0)) return kNoFix;
+    time = *t;
+    latitude = f[3] == "S" ? -*lat : *lat;
+    longitude = f[5] == "W" ? -*lon : *lon;
     if (altitudePresent) {
-        ellipsoidalHeight = altitude + separation;
-        normalHeight = separationPresent ? altitude : 0.0;
+        ellipsoidalHeight = *altitude + *separation;
+        normalHeight = separationPresent ? *altitude : 0.0;
     } else {
         ellipsoidalHeight = 0.0;
-        normalHeight = separation;
+        normalHeight = *separation;
     }
     return kValid;
 }

@@ -8,7 +8,8 @@
 
 namespace vdm::nmea {
 
-// Result of a split: 0 wrong number of fields, 1 void status (RMC) or no fix (GGA), 2 valid.
+// Result of a split: 0 wrong number of fields or a damaged number field (one that is neither empty
+// nor wholly a number), 1 void status (RMC) or no fix (GGA), 2 valid.
 inline constexpr int kWrongFields = 0;
 inline constexpr int kNoFix = 1;
 inline constexpr int kValid = 2;

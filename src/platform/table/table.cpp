@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/system/codepage_iconv.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::table {
 
@@ -189,16 +190,18 @@ bool isOemCodePage(int codePage) {
   }
 }
 
-// A code-page file beside the table names UTF-8 or a code-page number ("1252", "ANSI 1251", "88591").
+// A code-page file beside the table names UTF-8 or a code-page number ("1252", "ANSI 1251", "88591"):
+// the number ends the name, so "1252x" names none.
 int codePageOfName(const char* name) {
   if (name == nullptr) return 0;
-  const std::string text = upper(name);
+  const std::string text = upper(trimRight(trimLeft(name)));
   if (text.starts_with("LDID/")) return 0;
   if (text.find("UTF-8") != std::string::npos || text.find("UTF8") != std::string::npos) return kUtf8CodePage;
   const std::size_t digit = text.find_first_of("0123456789");
   if (digit == std::string::npos) return 0;
   int number = 0;
-  std::from_chars(text.data() + digit, text.data() + text.size(), number);
+  const auto [end, ec] = std::from_chars(text.data() + digit, text.data() + text.size(), number);
+  if (ec != std::errc() || end != text.data() + text.size()) return 0;
   if (number >= 88591 && number <= 88599) return 28590 + number % 10;  // ISO 8859-n
   return iconvNameOfCodePage(number).empty() ? 0 : number;
 }
@@ -273,8 +276,6 @@ bool isNullNumber(std::string_view text) {
   return !text.empty() && text.find_first_not_of('*') == std::string_view::npos;
 }
 
-double readStoredNumber(const std::string& text);
-
 // The bytes of a number field for a number given as text: as it stands when it has the field's
 // decimals and fits, so that no digit is lost to a conversion; else read and rounded to them.
 // Blanks for an empty text, nothing for a text that is no number.
@@ -289,7 +290,7 @@ std::optional<std::string> numberFieldBytes(const std::string& text, int width, 
   if (asItStands && static_cast<int>(t.size()) <= width) {
     return std::string(static_cast<std::size_t>(width) - t.size(), ' ') + t;
   }
-  return numberText(readStoredNumber(t), width, decimals);
+  return numberText(readFieldNumber(t).value, width, decimals);
 }
 
 bool isStoredDate(std::string_view text) {
@@ -300,14 +301,22 @@ bool isStoredLogical(std::string_view text) {
   return text.size() == 1 && std::strchr("TtFfYyNn?", text.front()) != nullptr;
 }
 
-double readStoredNumber(const std::string& text) {
-  const std::string t = trimLeft(text);
-  const char* begin = t.data();
-  if (!t.empty() && t.front() == '+') ++begin;
-  double value = 0.0;
-  const auto [ptr, ec] = std::from_chars(begin, t.data() + t.size(), value);
-  (void)ptr;
-  return ec == std::errc() ? value : 0.0;
+// A number field's value: its whole text read as one number (0 for an empty field or asterisks),
+// or its text marked damaged when it holds none.
+FieldValue storedNumber(const std::string& raw) {
+  const std::string t = trimLeft(trimRight(raw));
+  if (t.empty() || isNullNumber(t)) return 0.0;
+  const FieldNumber number = readFieldNumber(t);
+  if (number) return number.value;
+  return StoredText{t, true};
+}
+
+// A damaged stored text as it stands, right-aligned for a number field as numbers stand; nothing
+// when it does not fit.
+std::optional<std::string> damagedFieldBytes(const std::string& text, const FieldInfo& f) {
+  if (text.size() > static_cast<std::size_t>(f.width)) return std::nullopt;
+  if (f.type == 'N' || f.type == 'F') return std::string(static_cast<std::size_t>(f.width) - text.size(), ' ') + text;
+  return fitLeft(text, static_cast<std::size_t>(f.width), false);
 }
 
 Date readDate(const std::string& text) {
@@ -531,7 +540,7 @@ FieldValue WorkArea::fieldGet(int fieldNo) const {
   switch (f->type) {
     case 'N':
     case 'F':
-      return readStoredNumber(raw);
+      return storedNumber(raw);
     case 'D':
       return readDate(raw);
     case 'L':
@@ -554,16 +563,16 @@ FieldValue WorkArea::fieldStored(int fieldNo) const {
   const FieldInfo* f = field(fieldNo);
   if (f == nullptr) return {};
   const std::string stored = trimLeft(trimRight(rawField(fieldNo)));
-  // A field that holds what its type cannot (a damaged table) is copied as its value reads.
+  // A field that holds what its type cannot (a damaged table) is copied as it stands: a number read
+  // from part of it ("1.2" of "1.2.3") would be a value the source never held.
   switch (f->type) {
     case 'N':
     case 'F':
-      return stored.empty() || isStoredNumber(stored) || isNullNumber(stored) ? FieldValue(StoredText{stored})
-                                                                              : fieldGet(fieldNo);
+      return StoredText{stored, !(stored.empty() || isStoredNumber(stored) || isNullNumber(stored))};
     case 'D':
-      return stored.empty() || isStoredDate(stored) ? FieldValue(StoredText{stored}) : fieldGet(fieldNo);
+      return StoredText{stored, !(stored.empty() || isStoredDate(stored))};
     case 'L':
-      return stored.empty() || isStoredLogical(stored) ? FieldValue(StoredText{stored}) : fieldGet(fieldNo);
+      return StoredText{stored, !(stored.empty() || isStoredLogical(stored))};
     // The memo text lives in a file of its own that a copy does not carry: its block number would
     // point into nothing.
     case 'M':
@@ -584,7 +593,12 @@ bool WorkArea::fieldPut(int fieldNo, const FieldValue& value) {
     bytes.assign(width, ' ');
   } else if (const auto* text = std::get_if<std::string>(&value); text != nullptr && f->type == 'C') {
     bytes = fitLeft(fromUtf8(*text, codePage_), width, codePage_ == kUtf8CodePage);
-  } else if (const auto* stored = std::get_if<StoredText>(&value); stored != nullptr && isNumberType(f->type)) {
+  } else if (const auto* stored = std::get_if<StoredText>(&value);
+             stored != nullptr && stored->damaged && (isNumberType(f->type) || f->type == 'D' || f->type == 'L')) {
+    const std::optional<std::string> asStored = damagedFieldBytes(stored->text, *f);
+    if (!asStored) return fail("the stored text \"" + stored->text + "\" does not fit field " + f->name);
+    bytes = *asStored;
+  } else if (stored != nullptr && isNumberType(f->type)) {
     const std::optional<std::string> number = numberFieldBytes(stored->text, f->width, f->decimals);
     if (!number) return fail("the value does not fit the type of field " + f->name);
     bytes = *number;

@@ -31,6 +31,10 @@ struct Date {
 // empty number), carried as it stands from one table into a field of the same type.
 struct StoredText {
   std::string text;
+  // A text its field's type cannot hold ("1.2.3" or "12ab" in a number field of a damaged table):
+  // a copy carries it as it stands, since any number read from it would be a number the source
+  // never held.
+  bool damaged = false;
   friend bool operator==(const StoredText&, const StoredText&) = default;
 };
 
@@ -76,19 +80,22 @@ class WorkArea {
 
   // The current record's field: text without trailing blanks, a number (0 for an empty field), a logical,
   // or a date (all 0 when empty). At the end every field reads as empty of its type. nothing out of range.
+  // A number field whose whole text is no number (a damaged table) gives its stored text, marked
+  // damaged: never the number at its start, nor 0.
   FieldValue fieldGet(int fieldNo) const;
   // The field as stored, converted to UTF-8, without trailing (and for numbers leading) blanks.
   std::string fieldText(int fieldNo) const;
   // The current record's field for a copy into a field of its type: the text of a text field, the
   // stored text of a number, date or logical field (so no digit is lost to a conversion and an
   // empty field stays empty), nothing for a memo field. A stored text that its type cannot hold
-  // (a damaged table) comes as the value fieldGet reads.
+  // (a damaged table) comes marked damaged.
   FieldValue fieldStored(int fieldNo) const;
 
   // Writes into the current record: text into text fields (cut to the width), numbers into numeric fields
   // (rounded to the field's decimals, "*" filled when too wide), logicals and dates into theirs, nothing
   // into any field. A number, date or logical field also takes the stored text of its type (as
-  // fieldStored gives it): a number with the field's decimals as it stands, any other number rounded.
+  // fieldStored gives it): a number with the field's decimals as it stands, any other number rounded;
+  // a damaged one as it stands, when the field is wide enough for it.
   // False for another pairing, a read-only table, the end, or a failed write.
   bool fieldPut(int fieldNo, const FieldValue& value);
   // Adds an empty record at the end and makes it current.

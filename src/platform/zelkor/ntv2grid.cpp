@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/system/numberfield.h"
 #include "platform/system/regularfile.h"
 
 namespace zelkor {
@@ -329,13 +330,19 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// A value of the ASCII form: the whole field read by the grammar of every number from outside, with
+// "." as its decimal mark, so that a damaged field ("1.2.3", "+-5") is refused, never read in part.
+// A blank parts values and groups no digits. Counts must be whole numbers.
 template <class T>
 bool parseNumber(std::string_view text, T& value) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    if constexpr (std::is_floating_point_v<T>) return std::isfinite(value);
+    const vdm::FieldNumber number = vdm::readFieldNumber(text, {'.', " \t", false, false});
+    if (!number || !std::isfinite(number.value)) return false;
+    if constexpr (std::is_integral_v<T>) {
+        if (number.value != std::trunc(number.value) || number.value < std::numeric_limits<T>::min() ||
+            number.value > std::numeric_limits<T>::max())
+            return false;
+    }
+    value = static_cast<T>(number.value);
     return true;
 }
 
@@ -368,21 +375,26 @@ private:
         return fail(error_, "Zeile " + number + ": " + de, "line " + number + ": " + en);
     }
 
-    // The next line that is not blank, without its line end; false at the end of the text.
+    // The next line that is not blank, without its line end; false at the end of the text. Called at
+    // the start of a line.
     bool nextLine(std::string_view& line) {
+        atLineStart_ = false;
         while (pos_ < text_.size()) {
             const std::size_t end = std::min(text_.find('\n', pos_), text_.size());
             line = text_.substr(pos_, end - pos_);
             pos_ = end < text_.size() ? end + 1 : end;
             ++lineNumber_;
+            atLineStart_ = end < text_.size();
             while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
             if (!trim(line).empty()) return true;
         }
         return false;
     }
 
-    // The next word, across line ends.
+    // The next word, across line ends; lineNumber_ becomes its line.
     bool nextWord(std::string_view& word) {
+        if (atLineStart_ && pos_ < text_.size()) ++lineNumber_;
+        atLineStart_ = false;
         while (pos_ < text_.size() && isBlank(text_[pos_])) {
             if (text_[pos_] == '\n') ++lineNumber_;
             ++pos_;
@@ -436,9 +448,14 @@ private:
             if (what == Ntv2Read::WithNodes) sub.nodes.push_back({values[0], values[1], values[2], values[3]});
         }
         // The rest of the last node's line must be empty.
+        if (atLineStart_) return true;  // no node
         while (pos_ < text_.size() && text_[pos_] != '\n') {
             if (!isBlank(text_[pos_])) return lineError("zu viele Werte", "too many values");
             ++pos_;
+        }
+        if (pos_ < text_.size()) {
+            ++pos_;
+            atLineStart_ = true;
         }
         return true;
     }
@@ -447,6 +464,8 @@ private:
     Ntv2Error& error_;
     std::size_t pos_ = 0;
     std::size_t lineNumber_ = 0;
+    // pos_ stands at the start of the line after lineNumber_.
+    bool atLineStart_ = false;
 };
 
 // ---- files --------------------------------------------------------------------------------

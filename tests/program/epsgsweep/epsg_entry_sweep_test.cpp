@@ -32,7 +32,8 @@ std::string fourDigits(int value) {
 std::vector<Mapping> mappedCodes(std::vector<int>& refused) {
   std::vector<Mapping> codes;
   for (int code = 1; code <= 65535; ++code) {
-    Mapping m{.code = code};
+    Mapping m;
+    m.code = code;
     if (getepsg2zelkor(code, m.system, m.reference, m.strip, m.withoutStrip, m.threeD, m.unit, m.continent,
                        m.country)) {
       codes.push_back(m);

@@ -283,9 +283,9 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
               << "  of them on a continent's entry for all coordinate systems: " << computedOnAll << " computed, "
               << agreeOnAll << " agree\n";
     for (const auto& [reason, n] : figures) std::cout << "  " << n << "  " << reason << '\n';
-    // Of every code at least 3062 agree (codes that no entry of their place in the catalogue offers
-    // are refused, six of which PROJ's operation would have matched); a sample keeps the same share.
-    EXPECT_GE(agree, static_cast<int>(3062 * codes.size() / all.size()));
+    // Of every code at least 3064 agree (codes that no entry of the place their area covers offers
+    // are refused, some of which PROJ's operation would have matched); a sample keeps the same share.
+    EXPECT_GE(agree, static_cast<int>(3064 * codes.size() / all.size()));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "helpers/numberfield.h"
+#include "platform/system/numberfield.h"
 
 #include <gtest/gtest.h>
 
