@@ -11,7 +11,7 @@
 #include "filetrans/fileoptions.h"
 #include <functional>
 #include "helpers/linereader.h"
-#include "helpers/numberfield.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
 
