@@ -85,7 +85,12 @@ int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long 
 std::string_view TextLineColumnReader::fromReadPosition(bool pieces) {
   std::string_view work = line_;
   if (options_.readPosition > 1) {
-    const std::size_t skip = std::min(work.size(), static_cast<std::size_t>(options_.readPosition - 1));
+    // The read position counts characters, as a width does: a minus sign U+2212 or a no-break
+    // space in front of the column is one.
+    std::size_t skip = 0;
+    for (int passed = 1; passed < options_.readPosition && skip < work.size(); ++passed) {
+      skip += characterBytes(work, skip);
+    }
     if (pieces) record_.before.assign(work.substr(0, skip));
     work.remove_prefix(skip);
   }

@@ -260,9 +260,16 @@ TEST_F(FieldOracleTest, EveryShortLineIsReadAsItsOnlyReadingOrRefusedByEveryRead
 }
 
 // Separators a user may type beside ";": the decimal mark's twin with the other mark, a bar,
-// several characters. A separator that is the decimal mark itself is refused before the run.
+// several characters. A text separator that holds the decimal mark is refused before the run; in
+// CSV only one whose first character is a digit is, and a separator that is the decimal mark
+// refuses each line whose values are not in double quotes.
 TEST_F(FieldOracleTest, EveryShortLineUnderEverySeparatorIsReadAsItsOnlyReadingOrRefused) {
-  const std::vector<std::string> base = test::sweepSample(linesOfPieces(4, true));
+  std::vector<std::string> base = test::sweepSample(linesOfPieces(4, true));
+  // Quoted values, too long for the enumeration: the one reading CSV gives them under any separator.
+  for (const char* quoted : {"\"5\";\"12\"", "\"5,5\";\"12\";\"345\"", "\"5.5\";\"12,5\"", "\"5\";12",
+                             "Pkt;\"5,5\";\"12.5\";\"-5\"", "\"5\";\"12\";345"}) {
+    base.emplace_back(quoted);
+  }
   for (const std::string separator : {".", ",", "|", "::", "; ", "0", ", "}) {
     const std::vector<std::string> lines = withSeparator(base, separator);
     for (const bool comma : {false, true}) {
@@ -275,9 +282,10 @@ TEST_F(FieldOracleTest, EveryShortLineUnderEverySeparatorIsReadAsItsOnlyReadingO
             << (comma ? ", decimal comma" : ", decimal point");
       }
       for (const Setting& s : {Setting{comma, 1, false, false, separator}, Setting{comma, 2, true, true, separator}}) {
-        if (oracle::settingRefused(oracleFor(s))) continue;
-        everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
-        report("separator, " + nameOf(s));
+        if (!oracle::settingRefused(oracleFor(s))) {
+          everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
+          report("separator, " + nameOf(s));
+        }
         if (oracle::settingRefused(oracleFor(s), true)) continue;
         everyLineOneSource<CsvPointReader>(lines, s, true, oracle::csvLine);
         report("CSV, " + nameOf(s));

@@ -194,6 +194,18 @@ std::vector<Row> rows() {
        {"-1000.500;5800000.500", "501111.111;5511111.111"},
        {}},
 
+      {"read position 2 behind a no-break space",
+       R::LineByWidth,
+       "",
+       false,
+       kNbsp + "501111.111 5511111.111\r\nX502222.222 5522222.222\r\n",
+       {"501111.111;5511111.111", "502222.222;5522222.222"},
+       {},
+       nullptr,
+       99,
+       99,
+       2},
+
       // Values across lines.
       {"across lines: comma separator with the decimal comma",
        R::AcrossBySeparator,
@@ -217,6 +229,13 @@ std::vector<Row> rows() {
        "501111.111|\r\n5511111.111\r\n502222.222|5522222.222\r\n",
        {"501111.111;5511111.111", "502222.222;5522222.222"},
        {}},
+      {"across lines: digit groups behind y end at a bar separator",
+       R::AcrossBySeparator,
+       "|",
+       false,
+       "501111.111|5 511|5511111.111\r\n",
+       {"511.000;5511111.111"},
+       {1}},
       {"across lines: a digit as separator",
        R::AcrossBySeparator,
        "7",
@@ -245,6 +264,15 @@ std::vector<Row> rows() {
        nullptr,
        11,
        99},
+
+      {"across lines: a full-width plus makes its word a value",
+       R::AcrossByWidth,
+       "",
+       false,
+       "\xEF\xBC\x8B"
+       "aa 501111.111\r\n502222.222 5522222.222\r\n",
+       {"502222.222;5522222.222"},
+       {1}},
 
       // CSV: a record is a line.
       {"CSV: an open quote refuses its own line only",

@@ -42,12 +42,14 @@ struct Settings {
 
 // A separator that holds the decimal mark or a digit leaves a field of a number more than one
 // reading (or none): such a setting is refused before any line is read. A CSV source divides its
-// fields by the separator's first character (";" when it is empty).
+// fields by the separator's first character (";" when it is empty) and a value in double quotes
+// has one reading whatever the separator, so there only a digit refuses the setting; a separator
+// that is the decimal mark refuses each line whose values are not all quoted (csvLine).
 inline bool settingRefused(const Settings& s, bool csv = false) {
   const std::string_view sep = csv ? std::string_view(s.separator).substr(0, 1) : std::string_view(s.separator);
   const char mark = s.decimalComma ? ',' : '.';
   for (const char c : sep) {
-    if (c == mark || digit(c)) return true;
+    if (digit(c) || (!csv && c == mark)) return true;
   }
   return false;
 }
@@ -559,13 +561,15 @@ inline std::vector<Line> linesOf(std::string_view bytes) {
 // runs to the line's end.
 struct CsvField {
   std::string text;
+  bool quoted = false;
   bool open = false;
 };
 
 // The fields of a CSV line (a record is one line): the first byte of the separator text (";" when
 // empty) divides them; a quote at a field's start opens a quoted field, in which the separator is
 // a character, a doubled quote one quote, and which a quote followed by the separator or the
-// line's end closes. A quoted field the line does not close is the last field, and no number.
+// line's end closes. A quoted field the line does not close is the last field, and leaves the
+// whole line no reading: the line is refused by its own number and the next starts a record.
 inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
   std::vector<CsvField> fields;
   std::size_t i = 0;
@@ -573,6 +577,7 @@ inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
     CsvField field;
     if (i < line.size() && line[i] == '"') {
       ++i;
+      field.quoted = true;
       field.open = true;
       while (i < line.size()) {
         if (line[i] == '"') {
@@ -606,19 +611,24 @@ inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
   }
 }
 
-// A CSV line: x, y and the height are whole fields from the read position on.
+// A CSV line: x, y and the height are whole fields from the read position on. A line with a
+// quote it does not close has none. With a separator that is the decimal mark ("1,5,2,5" is
+// (1.5, 2.5) or (1, 5)) only values in double quotes have one reading: a line whose x, y or
+// height stands unquoted is refused.
 inline Point csvLine(std::string_view line, const Settings& s) {
   if (settingRefused(s, true)) return {};
   const char sep = s.separator.empty() ? ';' : s.separator[0];
   const std::vector<CsvField> fields = csvFields(line, sep);
+  if (!fields.empty() && fields.back().open) return {};
   const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
   const std::size_t count = s.threeD ? 3 : 2;
   if (fields.size() < first + count) return {};
+  const bool quotesNeeded = sep == (s.decimalComma ? ',' : '.');
   double values[3] = {0.0, 0.0, 0.0};
   const std::string separator(1, sep);
   for (std::size_t v = 0; v < count; ++v) {
     const CsvField& f = fields[first + v];
-    if (f.text.empty() || f.open) return {};
+    if (f.text.empty() || f.open || (quotesNeeded && !f.quoted)) return {};
     const std::optional<double> n = number(f.text, s, separator, false, false);
     if (!n) return {};
     values[v] = *n;
