@@ -1,8 +1,8 @@
-// CSV sources from outside: the point readers must read every line to its end without leaving it,
-// under the option mix the first byte picks (any byte the separator), and the numeric reader must
-// read each record as the independent statement of a field's meaning (tests/support/field_oracle.h)
-// does: x, y and the height the only readings of their own fields, a record without one refused
-// and named.
+// CSV sources from outside: the point readers must read the source a record a call, each record
+// exactly the next line of the bytes (a quote the line does not close joins no lines), under the
+// option mix the first bytes pick (any byte the separator), and the numeric reader must read each
+// line as the independent statement of a field's meaning (tests/support/field_oracle.h) does: x, y
+// and the height the only readings of their own fields, a line without one refused and named.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -52,27 +52,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NoSink sink;
   CsvPointReader reader(file, o, texts, record, sink, notation);
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
+  // A refused setting reads no line: the run refuses it before it starts.
+  const bool refused = oracle::settingRefused(settings, true);
+  fuzzsource::require(refused ==
+                      (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, true) != SeparatorRefusal::None));
+  const bool judged = !notation && !refused;
   PointValues point;
   std::string error;
-  std::int64_t from = file.position();
-  for (long counter = 1; counter <= static_cast<long>(size) + 2; ++counter) {
-    error.clear();
-    const int code = reader.read(point, error, counter);
-    if (code == kSourceEnd) return 0;
-    if (code == kPointRead && !(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h))) {
-      std::abort();
-    }
-    // The record the call read: a line, or lines a quoted field joins.
-    const std::int64_t to = file.position();
-    const std::string text = fuzzsource::recordBetween(bytes, from, to);
-    from = to;
-    if (notation || text.size() > kMaxLineChars) continue;
-    const oracle::Point expected = oracle::csvLine(text, settings);
-    if (code == kPointRead) {
-      fuzzsource::require(expected.read && point.x == expected.x && point.y == expected.y && point.h == expected.h);
-    } else if (code == kReadError || code == kErrorCopied) {
-      fuzzsource::require(!expected.read && !error.empty());
-    }
-  }
-  std::abort();  // more records than lines: the reader does not move on
+  long counter = 0;
+  // A record is one line of the bytes, whatever its quotes: every call reads exactly the next.
+  fuzzsource::everyLineOnce(
+      bytes, 0, file,
+      [&] {
+        error.clear();
+        point = PointValues{};
+        const int code = reader.read(point, error, ++counter);
+        if (code == kPointRead && !(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h))) {
+          std::abort();
+        }
+        return code;
+      },
+      [&](std::string_view line, int code) {
+        if (judged) fuzzsource::judgePoint(line, code, point, error, oracle::csvLine(line, settings));
+      });
+  return 0;
 }

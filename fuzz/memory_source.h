@@ -22,8 +22,13 @@ inline const std::string& holding(std::string_view bytes) {
   return path;
 }
 
+inline void require(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
 // The record a line reader read between two positions of the source: its bytes without the line
-// end behind them; the lines of a record that spans several are joined by "\n".
+// end behind them. A record is one line, whatever its quotes: a reader that read past a line end
+// took the next line into a record of the one before.
 inline std::string recordBetween(std::string_view source, std::int64_t from, std::int64_t to) {
   std::string_view bytes = source.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
   if (bytes.ends_with("\r\n")) {
@@ -31,20 +36,8 @@ inline std::string recordBetween(std::string_view source, std::int64_t from, std
   } else if (bytes.ends_with("\n") || bytes.ends_with("\r")) {
     bytes.remove_suffix(1);
   }
-  std::string record;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' || bytes[i] == '\n') {
-      if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      record += '\n';
-    } else {
-      record += bytes[i];
-    }
-  }
-  return record;
-}
-
-inline void require(bool holds) {
-  if (!holds) __builtin_trap();
+  require(bytes.find_first_of("\r\n") == std::string_view::npos);
+  return std::string(bytes);
 }
 
 }  // namespace fuzzsource

@@ -1,9 +1,16 @@
-// The independent reading of a line (tests/support/field_oracle.h) under the options a reader of
-// the fuzz targets was opened with.
+// The independent reading of a source (tests/support/field_oracle.h) under the options a reader
+// of the fuzz targets was opened with, and the checks the targets share.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "../tests/support/field_oracle.h"
+#include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
+#include "filetrans/linereaderbase.h"
+#include "memory_source.h"
 
 namespace fuzzsource {
 
@@ -14,7 +21,76 @@ inline oracle::Settings oracleSettingsOf(const vdm::filetrans::FileOptions& o) {
   settings.readPosition = o.readPosition;
   settings.threeD = o.threeD;
   settings.swapped = o.swappedSource;
+  settings.widthX = o.widthX;
+  settings.widthY = o.widthY;
+  settings.widthH = o.widthH;
   return settings;
+}
+
+// Reads a source one record a call: every call must read exactly the next line of the source as
+// the independent reading cuts it from the bytes (from `start` on), and the source must end
+// behind its last line. `read()` reads one record and gives the reader's code; `judge(line,
+// code)` holds that record to its reading. `file` is the reader's source.
+template <class Read, class Judge>
+void everyLineOnce(std::string_view bytes, std::int64_t start, vdm::LargeFile& file, Read read, Judge judge) {
+  const std::string_view source = bytes.substr(static_cast<std::size_t>(start));
+  const std::vector<oracle::Line> lines = oracle::linesOf(source);
+  for (std::size_t k = 0;; ++k) {
+    const int code = read();
+    if (code == vdm::filetrans::kSourceEnd) {
+      require(k == lines.size());
+      return;
+    }
+    require(k < lines.size());
+    require(file.position() == start + static_cast<std::int64_t>(lines[k].next));
+    judge(source.substr(lines[k].begin, lines[k].end - lines[k].begin), code);
+  }
+}
+
+// A line's record held to its reading: a point read is the reading's point, a record refused has
+// no reading and is named. A line too long may be refused whatever it holds.
+inline void judgePoint(std::string_view line, int code, const vdm::filetrans::PointValues& point,
+                       const std::string& error, const oracle::Point& expected) {
+  using namespace vdm::filetrans;
+  if (code == kPointRead) {
+    require(expected.read && point.x == expected.x && point.y == expected.y && point.h == expected.h);
+  } else if (code == kReadError || code == kErrorCopied) {
+    require((!expected.read || line.size() > kMaxLineChars) && !error.empty());
+  }
+  // Outside the value window (codes 3 and 7) the first value alone decides, as the window asks.
+}
+
+// The steps of a reader of values across lines held to the independent model's: the same
+// outcome call by call, each point the model's (a point outside the value window of the fuzz
+// targets, x below 0 or y above 1e6, is skipped as such).
+template <class Read>
+void everyStep(const std::vector<oracle::StreamStep>& steps, Read read) {
+  using namespace vdm::filetrans;
+  PointValues point;
+  for (const oracle::StreamStep& expected : steps) {
+    point = PointValues{};
+    const int code = read(point);
+    switch (expected.step) {
+      case oracle::Step::Nothing:
+        require(code == kSkipped);
+        break;
+      case oracle::Step::Refused:
+        require(code == kReadError);
+        break;
+      case oracle::Step::Point: {
+        const oracle::Point& p = expected.point;
+        if (p.x < 0.0 || p.y > 1e6) {
+          require(code == kOutsideSkipped || code == kPointRead);
+          if (code == kPointRead) require(point.x == p.x && point.y == p.y && point.h == p.h);
+        } else {
+          require(code == kPointRead && point.x == p.x && point.y == p.y && point.h == p.h);
+        }
+        break;
+      }
+    }
+  }
+  point = PointValues{};
+  require(read(point) == kSourceEnd);
 }
 
 }  // namespace fuzzsource

@@ -1,7 +1,10 @@
 // The column and block text readers on any bytes, under every combination of the options the
-// first byte picks: they must end at the source's end without a crash, a hang or a bad read, and
-// the column reader of numbers (without field widths) must read each line as the independent
-// statement of a field's meaning (tests/support/field_oracle.h) does.
+// first six bytes pick (flags, the read position and the kind, the widths of x, y and the height
+// from 0 to 99, and the separator): they must end at the source's end without a crash, a hang or a
+// bad read. The column reader of numbers must read the source a line a call and each line as the
+// independent statement of a field's meaning (tests/support/field_oracle.h) does, widths counted
+// in characters. The block readers of numbers are held to the model of values across lines by
+// fuzz_text_across_lines.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,14 +23,16 @@ class NoSink : public vdm::filetrans::ErrorSink {
   void errorLine(const std::string&) override {}
 };
 
+constexpr const char* kSeparators[] = {";", " ", "\t", ",", "::", "; ", ".", "|"};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vdm::filetrans;
-  if (size < 2) return 0;
+  if (size < 6) return 0;
   const unsigned flags = data[0];
-  const unsigned widths = data[1];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  const unsigned more = data[1];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 6), size - 6);
   const std::string& path = fuzzsource::holding(bytes);
   FileOptions o;
   o.threeD = flags & 1;
@@ -41,10 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.yMax = "1e6";
   o.pointTexts = true;
   o.pointNamePosition = 2;
-  o.readPosition = static_cast<int>(widths & 3);
-  o.widthX = static_cast<int>(widths >> 4);
-  o.widthY = static_cast<int>((widths >> 2) & 3) * 3;
-  o.widthH = static_cast<int>(widths & 7);
+  o.readPosition = static_cast<int>(more & 3);
+  o.widthX = data[2] % 100;
+  o.widthY = data[3] % 100;
+  o.widthH = data[4] % 100;
+  o.sourceSeparator = kSeparators[data[5] % std::size(kSeparators)];
   RunTexts texts;
   RecordTexts record;
   NoSink sink;
@@ -53,12 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!file.open(path, 4096)) std::abort();
   const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   if (start > 0) FSEEKLARGE(file, start, 0);
+  const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   PointValues point;
   std::string error;
   if (flags & 128) {
     using Kind = BlockReader::Kind;
-    const Kind kind = o.notationSource != 0 ? ((widths & 8) ? Kind::NotationBySeparator : Kind::NotationByWidth)
-                                            : ((widths & 8) ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
+    const bool bySeparator = more & 8;
+    const Kind kind = o.notationSource != 0 ? (bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)
+                                            : (bySeparator ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
     BlockReader reader(file, start, o, texts, sink, kind);
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
@@ -67,22 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   TextLineColumnReader reader(file, o, texts, record, sink, o.notationSource != 0);
-  const bool cut = o.widthX != 0 || o.widthY != 0 || (o.threeD && o.widthH != 0);
-  const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
-  std::int64_t from = file.position();
-  for (long line = 1;; ++line) {
-    error.clear();
-    const int code = reader.read(point, error, line);
-    if (code == kSourceEnd) return 0;
-    const std::int64_t to = file.position();
-    const std::string text = fuzzsource::recordBetween(bytes, from, to);
-    from = to;
-    if (o.notationSource != 0 || cut || o.leadingBlanksInField || text.size() > kMaxLineChars) continue;
-    const oracle::Point expected = oracle::columnLine(text, settings);
-    if (code == kPointRead) {
-      fuzzsource::require(expected.read && point.x == expected.x && point.y == expected.y && point.h == expected.h);
-    } else if (code == kReadError || code == kErrorCopied) {
-      fuzzsource::require(!expected.read && !error.empty());
-    }
-  }
+  // Blanks that belong to a value's field are passed over uncounted; the model leaves them out.
+  const bool judged = o.notationSource == 0 && !o.leadingBlanksInField;
+  long counter = 0;
+  fuzzsource::everyLineOnce(
+      bytes, start, file,
+      [&] {
+        error.clear();
+        point = PointValues{};
+        return reader.read(point, error, ++counter);
+      },
+      [&](std::string_view line, int code) {
+        if (judged) fuzzsource::judgePoint(line, code, point, error, oracle::columnLine(line, settings));
+      });
+  return 0;
 }

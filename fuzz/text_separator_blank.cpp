@@ -1,8 +1,10 @@
 // The separator line readers and the readers of notations with blanks on any bytes, under every
-// combination of the options the first two bytes pick: they must end at the source's end without
-// a crash, a hang or a bad read, and the number reader must read each line as the independent
-// statement of a field's meaning (tests/support/field_oracle.h) does: x, y and the height the only
-// readings of their own fields, and a line without one refused and named.
+// combination of the options the first three bytes pick (the third the separator, from every kind
+// the file dialog lets a user type, with either decimal mark): they must end at the source's end
+// without a crash, a hang or a bad read, and read it a line a call, each call exactly the next
+// line of the bytes; the number reader must read each line as the independent statement of a
+// field's meaning (tests/support/field_oracle.h) does: x, y and the height the only readings of
+// their own fields, and a line without one refused and named.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -22,16 +24,20 @@ class NoSink : public vdm::filetrans::ErrorSink {
   void errorLine(const std::string&) override {}
 };
 
+// Separators of one or more characters, the decimal mark's twins among them; "0" is refused with
+// either mark, as are "," with the decimal comma and "." with the decimal point.
+constexpr const char* kSeparators[] = {";",  " ",  "\t", ",",   "::", "; ", ".", "|",
+                                       ", ", ". ", "||", " | ", "/",  "x",  "0", "\t;"};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vdm::filetrans;
-  if (size < 2) return 0;
+  if (size < 3) return 0;
   const unsigned flags = data[0];
   const unsigned more = data[1];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);
   const std::string& path = fuzzsource::holding(bytes);
-  static const char* const kSeparators[] = {";", " ", "\t", ",", "::", "; "};
   FileOptions o;
   o.threeD = flags & 1;
   o.decimalCommaSource = flags & 2;
@@ -44,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.pointTexts = true;
   o.pointNamePosition = static_cast<int>(more & 7);
   o.pointDescriptionPosition = 3;
-  o.sourceSeparator = kSeparators[(more >> 3) % 6];
-  o.readPosition = static_cast<int>((more >> 6) & 3);
+  o.sourceSeparator = kSeparators[data[2] % std::size(kSeparators)];
+  o.readPosition = static_cast<int>((more >> 5) & 3);
   o.widthX = static_cast<int>((flags >> 6) * 4);
   o.widthH = static_cast<int>(more & 7);
   RunTexts texts;
@@ -74,23 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines = std::make_unique<TextLineSeparatorReader>(file, o, texts, record, sink, reader == 3);
   }
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
-  std::int64_t from = file.position();
-  for (long line = 1; line <= static_cast<long>(size) + 2; ++line) {
-    error.clear();
-    const int code = lines->read(point, error, line);
-    if (code == kSourceEnd) return 0;
-    const std::int64_t to = file.position();
-    // The separator reader of numbers reads one line a call; a line too long is another matter.
-    const std::string text = fuzzsource::recordBetween(bytes, from, to);
-    from = to;
-    if (reader != 2 || text.size() > kMaxLineChars) continue;
-    const oracle::Point expected = oracle::separatorLine(text, settings);
-    if (code == kPointRead) {
-      fuzzsource::require(expected.read && point.x == expected.x && point.y == expected.y && point.h == expected.h);
-    } else if (code == kReadError || code == kErrorCopied) {
-      fuzzsource::require(!expected.read && !error.empty());
-    }
-    // Outside the value window (codes 3 and 7) the first value alone decides, as the window asks.
-  }
-  std::abort();
+  // A refused setting reads no line: the run refuses it before it starts.
+  const bool refused = oracle::settingRefused(settings);
+  fuzzsource::require(refused ==
+                      (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, false) != SeparatorRefusal::None));
+  const bool judged = reader == 2 && !refused;
+  long counter = 0;
+  fuzzsource::everyLineOnce(
+      bytes, start, file,
+      [&] {
+        error.clear();
+        point = PointValues{};
+        return lines->read(point, error, ++counter);
+      },
+      [&](std::string_view line, int code) {
+        if (judged) fuzzsource::judgePoint(line, code, point, error, oracle::separatorLine(line, settings));
+      });
+  return 0;
 }

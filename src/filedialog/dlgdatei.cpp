@@ -20,6 +20,7 @@
 #include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
 #include "controls/pictures.h"
+#include "filetrans/fileoptions.h"
 #include "graphics/extras/ownerdrawn.h"
 #include "helpers/ini.h"
 #include "helpers/sysquery.h"
@@ -193,6 +194,8 @@ constexpr int kTextTargetStem = 19;
 constexpr int kTextCloseFilesQuestion = 20;
 constexpr int kTextGpxFilter = 21;
 constexpr int kTextFilterHint = 22;
+constexpr int kTextSeparatorIsDecimalMark = 23;
+constexpr int kTextSeparatorHoldsDigit = 24;
 // The shell's text that names a settings file it could not write.
 constexpr int kListBrush = 3;
 constexpr int kFileBrush = 2;
@@ -596,6 +599,7 @@ void DLGDATEI::BUTTONCLICK(const gui::ControlEvent& event) {
     if (event.name == "NACHKOMMAOPT" && box->Checked()) check("NACHKOMMAAUTO")->SetChecked(false);
     ANPASSEN();
     LGESPEICHERT_ = false;
+    if (event.name == "DEZIKOMMAQ" || event.name == "SEPARATORQUELL") sayRefusedSeparator();
   } else if (dynamic_cast<gui::RadioButton*>(event.control) != nullptr) {
     LGESPEICHERT_ = false;
   }
@@ -605,6 +609,7 @@ void DLGDATEI::LISTBOXSELECT(const gui::ControlEvent& event) {
   DLGDATEI_VO::LISTBOXSELECT(event);
   ANPASSEN();
   LGESPEICHERT_ = false;
+  if (event.name == "DATFORMQUELL") sayRefusedSeparator();
 }
 
 std::array<std::string, 20> DLGDATEI::editTexts() const {
@@ -656,6 +661,21 @@ void DLGDATEI::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
   remembered_ = editTexts();
   ANPASSEN();
   LGESPEICHERT_ = false;
+  if (field->Name() == "SEPARATORQUELLWERT") sayRefusedSeparator();
+}
+
+void DLGDATEI::sayRefusedSeparator() const {
+  const std::string code = listCode("DATFORMQUELL");
+  const bool csv = code == "CSV";
+  // Any code but the other formats' reads a text source.
+  const bool text = code != "CSV" && code != "DBF" && code != "SHP" && code != "GEN";
+  if (!csv && !(text && check("SEPARATORQUELL")->Checked())) return;
+  const std::string separator = separatorStored(edit("SEPARATORQUELLWERT")->TextValue());
+  const filetrans::SeparatorRefusal why = filetrans::separatorRefusal(separator, check("DEZIKOMMAQ")->Checked(), csv);
+  if (why == filetrans::SeparatorRefusal::None) return;
+  showError(filetrans::separatorNamed(
+      ATEXTE_[why == filetrans::SeparatorRefusal::Digit ? kTextSeparatorHoldsDigit : kTextSeparatorIsDecimalMark],
+      separator));
 }
 
 void DLGDATEI::finishEditing() {
@@ -892,6 +912,7 @@ std::string DLGDATEI::PROKONFLADEN(const std::string& given) {
   for (const char* group : {"WORTFILTER1", "WORTSELEKT1", "XMIN", "YMIN"}) correctGroup(group);
   ANPASSEN();
   SPEICHERN();
+  sayRefusedSeparator();
   return CKOMMENTAR_;
 }
 

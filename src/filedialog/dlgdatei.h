@@ -92,6 +92,8 @@ class DLGDATEI : public DLGDATEI_VO {
                       int index) const;
   void finishEditing();
   void showError(const std::string& text) const;
+  // Says why the source separator the controls show is refused for the source they show, if it is.
+  void sayRefusedSeparator() const;
   void loadUserForms();
   void saveUserForms() const;
 

@@ -20,11 +20,11 @@ bool isSign(char c) { return c == '+' || c == '-'; }
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 bool isWhite(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
 
-// Length of a character that stands for a sign at `at` (+, -, the minus sign U+2212, or a dash
-// that only looks like one), 0 when none does.
+// Length of a character that stands for a sign at `at` (+, -, the minus sign U+2212, or a dash or
+// full-width plus that only looks like one), 0 when none does.
 std::size_t signLength(std::string_view text, std::size_t at) {
-  constexpr std::string_view kWide[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92",
-                                        "\xE2\x80\x93", "\xE2\x80\x94", "\xEF\xB9\xA3", "\xEF\xBC\x8D"};
+  constexpr std::string_view kWide[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92", "\xE2\x80\x93",
+                                        "\xE2\x80\x94", "\xEF\xB9\xA3", "\xEF\xBC\x8D", "\xEF\xBC\x8B"};
   if (at >= text.size()) return 0;
   const auto b = static_cast<unsigned char>(text[at]);
   if (isSign(text[at]) || b == 0x96 || b == 0x97) return 1;
@@ -75,18 +75,27 @@ bool signOnly(std::string_view token) {
 // Where a number would end that starts at `begin` and whose field ends at a blank at `end`: when
 // the words behind that blank are digit groups that, joined by blanks, make the field a longer
 // number ("5 450 000"), the end of the longest such number, else 0.
-std::size_t blankGroupsEnd(std::string_view text, std::size_t begin, std::size_t end, char decimalMark) {
+std::size_t blankGroupsEnd(std::string_view text, std::size_t begin, std::size_t end, char decimalMark,
+                           std::string_view separator) {
   // A number grouped by blanks has at most a few groups; a longer run of words is no number.
   constexpr int kMaxGroups = 8;
+  // The separator's characters part groups; a blank in it may still be the grouping mark.
+  std::string joining;
+  for (const char c : separator) {
+    if (c != ' ' && c != '\t') joining += c;
+  }
   std::size_t longest = 0;
   for (int group = 0; group < kMaxGroups && end + 1 < text.size() && text[end] == ' ' && isDigitChar(text[end + 1]);
        ++group) {
     std::size_t next = end + 1;
-    while (next < text.size() && text[next] != ' ' && text[next] != '\t' && text[next] != ';' && text[next] != '\r' &&
-           text[next] != '\n') {
+    // A group word ends at the run's own separator, as at a blank or a line break.
+    while (next < text.size() && text[next] != ' ' && text[next] != '\t' && !isLineBreak(text[next]) &&
+           text.substr(next, separator.size()) != separator) {
       ++next;
     }
-    if (readFieldNumber(text.substr(begin, next - begin), {decimalMark, ";\t", false, false})) longest = next;
+    // A longer number with more than one reading is still a reading of y.
+    const FieldNumber joined = readFieldNumber(text.substr(begin, next - begin), {decimalMark, joining, false, false});
+    if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = next;
     end = next;
   }
   return longest;
@@ -251,7 +260,7 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   const std::size_t yQuote = chunk.substr(s + sep.size(), 1) == "\"" ? s + sep.size() : y;
   FieldNumber b = readFieldNumber(chunk.substr(yQuote, yEnd - yQuote), behind);
   // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
-  if (blankGroupsEnd(chunk, y, yEnd, d) != 0) b = FieldNumber{};
+  if (blankGroupsEnd(chunk, y, yEnd, d, sep) != 0) b = FieldNumber{};
   FieldNumber c;
   if (options_.threeD) c = readFieldNumber(chunk.substr(h, last - h), behind);
   // Digits behind the last value on its line are a part of no point, unless they start the next
@@ -300,8 +309,11 @@ int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, P
     while (i < chunk.size() && parts(i)) ++i;
     if (i >= chunk.size()) break;
     const std::size_t limit = afterSign || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
+    // A width counts characters: a minus sign U+2212 or a no-break space is one.
     std::size_t e = i;
-    while (e < chunk.size() && !parts(e) && (limit == 0 || e - i < limit)) ++e;
+    for (std::size_t taken = 0; e < chunk.size() && !parts(e) && (limit == 0 || taken < limit); ++taken) {
+      e += characterBytes(chunk, e);
+    }
     if (full && e >= chunk.size()) {
       // A token cut by the chunk's end is read again with what follows it.
       const std::size_t from = first == std::string_view::npos ? i : first;

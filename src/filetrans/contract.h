@@ -55,8 +55,6 @@ class PointReader {
   virtual int read(PointValues& point, std::string& errorLine, long counter) = 0;
   // Non-empty when the source could not be read any further (not its end): the run ends with it.
   virtual const std::string& readFailure() const = 0;
-  // The further lines of the source that the last record took (a quoted field with line breaks).
-  virtual long linesJoined() const { return 0; }
 };
 
 class PointWriter {

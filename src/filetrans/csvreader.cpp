@@ -62,39 +62,15 @@ void CsvPointReader::readPointTexts() {
   take(options_.pointDescriptionPosition, record_.pointDescription);
 }
 
-int CsvPointReader::joinQuotedLines() {
-  if (!csvQuoteOpen(line_, separator_, kQuote)) return 0;
-  // A quote that no later line closes within the longest line is no field over lines but a
-  // broken record: only its first line is refused, and reading goes on behind it.
-  const std::int64_t behindFirst = file_.position();
-  std::string next;
-  while (csvQuoteOpen(line_, separator_, kQuote)) {
-    FREADLINELARGE(file_, next, kMaxLineChars);
-    if (file_.error() != 0 && file_.error() != kFileErrorEndOfFile) {
-      readFailure_ = systemErrorText(file_.error());
-      return 0;
-    }
-    const bool end = file_.error() == kFileErrorEndOfFile;
-    if (end || file_.lineTooLong() || line_.size() + 1 + next.size() > kMaxLineChars) {
-      joined_ = 0;
-      if (!FSEEKLARGE(file_, behindFirst, 0)) readFailure_ = systemErrorText(file_.error());
-      return end ? kTextNotANumber : kTextLineTooLong;
-    }
-    ++joined_;
-    line_ += '\n';
-    line_ += next;
-  }
-  return 0;
-}
-
 int CsvPointReader::read(PointValues& point, std::string& errorLine, long counter) {
-  joined_ = 0;
   const bool pieces = options_.textTakeOver || options_.fieldTakeOver;
   if (const int code = frame(pieces || (!notation_ && options_.valueTakeOver), errorLine, counter); code >= 0) {
     return code;
   }
-  // A quoted field may hold line breaks (the record goes on in the next lines), up to the longest line.
-  if (const int text = joinQuotedLines(); text != 0) return failCopied(text, errorLine, counter);
+  // A record is one line. A quote the line opens and does not close leaves its fields no
+  // reading: the line is refused by its own number, and the lines behind it are records of their
+  // own (a field with a line break in it is no point's field).
+  if (csvQuoteOpen(line_, separator_, kQuote)) return failCopied(kTextNotANumber, errorLine, counter);
 
   const std::size_t first = static_cast<std::size_t>(std::max(options_.readPosition, 1));
   const std::size_t count = (notation_ ? 1 : 2) + (options_.threeD ? 1 : 0);
@@ -105,10 +81,13 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     if (last.exists && last.length > 0 && last.end > 0) record_.after.assign(line_, last.end - 1);
   }
 
-  // With "," as separator and as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a
-  // value in double quotes is unambiguous.
-  if (!notation_ && options_.decimalCommaSource && separator_ == ",") {
-    for (std::size_t i = 0; i < count; ++i) {
+  // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value
+  // in double quotes is unambiguous. The notation reader reads a height with either mark.
+  const char mark = options_.decimalCommaSource ? ',' : '.';
+  const bool quotesNeeded =
+      notation_ ? options_.threeD && (separator_ == "," || separator_ == ".") : separator_.front() == mark;
+  if (quotesNeeded) {
+    for (std::size_t i = notation_ ? count - 1 : 0; i < count; ++i) {
       const FieldSpan f = fieldSpan(line_, separator_, first + i);
       if (!f.exists || f.start >= line_.size() || line_[f.start] != '"') {
         return failCopied(kTextCommaNeedsQuotes, errorLine, counter);
@@ -136,7 +115,6 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     }
   } else if (good) {
     // The fields as written, with the source's decimal mark.
-    const char mark = options_.decimalCommaSource ? ',' : '.';
     for (std::size_t i = 0; i < count && good; ++i) {
       numbers[i] = number(values[i], mark);
       good = numbers[i].has_value();

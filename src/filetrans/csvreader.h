@@ -15,7 +15,6 @@ class CsvPointReader : public LineReaderBase {
   CsvPointReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                  ErrorSink& errors, bool notation, LineFilter filter = {});
   int read(PointValues& point, std::string& errorLine, long counter) override;
-  long linesJoined() const override { return joined_; }
 
  private:
   // The record failed as a point: the whole line becomes the piece to copy.
@@ -23,12 +22,6 @@ class CsvPointReader : public LineReaderBase {
   bool outside(double value, bool xAxis) const;
   void readPointTexts();
 
-  // Joins the lines that a quoted field with a line break goes on in. When no line closes the
-  // quote (the file ends) or the record grows too long, the source is set back behind the first
-  // line and the text that refuses that line is returned; else 0.
-  int joinQuotedLines();
-
-  long joined_ = 0;
   bool notation_;
   std::string separator_;
   ValueWindow window_;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace vdm::filetrans {
 
@@ -101,6 +102,38 @@ struct FileOptions {
   bool threeD = false;
 };
 
+// Why a source separator cannot part the values of a point. A separator is always looked for
+// before a field's number is read: one that holds the decimal mark would cut every number at its
+// decimals ("501111,111,5800000,5" with the decimal comma is two points or one), one that holds a
+// digit would cut numbers at that digit. Such a setting is refused before a run starts.
+enum class SeparatorRefusal { None, DecimalMark, Digit };
+
+// The refusal of `separator` as the readers use it: a text source read by separator looks for the
+// whole text; a CSV source uses its first character only and reads a value in double quotes as a
+// whole, so there only a digit refuses it (a line whose values stand unquoted behind a separator
+// that is the decimal mark is refused on its own).
+inline SeparatorRefusal separatorRefusal(std::string_view separator, bool decimalComma, bool csv) {
+  const std::string_view used = csv ? separator.substr(0, 1) : separator;
+  if (used.find_first_of("0123456789") != std::string_view::npos) return SeparatorRefusal::Digit;
+  if (!csv && used.find(decimalComma ? ',' : '.') != std::string_view::npos) return SeparatorRefusal::DecimalMark;
+  return SeparatorRefusal::None;
+}
+
+// A refusal's text with the separator in place of its "#".
+inline std::string separatorNamed(std::string text, std::string_view separator) {
+  if (const auto mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, separator);
+  return text;
+}
+
+// The refusal of the run's source separator; none where the source is not read by a separator.
+inline SeparatorRefusal sourceSeparatorRefusal(const FileOptions& o) {
+  if (o.source == SourceFormat::Csv) return separatorRefusal(o.sourceSeparator, o.decimalCommaSource, true);
+  if (o.source == SourceFormat::Text && o.bySeparator) {
+    return separatorRefusal(o.sourceSeparator, o.decimalCommaSource, false);
+  }
+  return SeparatorRefusal::None;
+}
+
 // The most decimals a target value is written with, when the run asks for the maximum.
 inline constexpr int kMaxTargetDecimals = 12;
 
@@ -155,6 +188,8 @@ inline constexpr int kTextRunWhileRunning = 94;
 inline constexpr int kTextNotRegularFile = 95;
 inline constexpr int kTextFormatNotAvailable = 100;
 inline constexpr int kTextCommaNeedsQuotes = 65;
+inline constexpr int kTextSeparatorIsDecimalMark = 40;
+inline constexpr int kTextSeparatorHoldsDigit = 44;
 
 inline constexpr int kTextValuesReplaced = 98;
 inline constexpr int kTextWideTextSource = 41;

@@ -457,7 +457,6 @@ std::size_t Run::readAhead(std::size_t limit, long& pass, PointValues& point) {
     a.firstError = deferredErrors_.size();
     // The point lives on from record to record: a reader sets only what it reads.
     a.code = reader_->read(point, a.errorText, line);
-    line += reader_->linesJoined();
     a.endError = deferredErrors_.size();
     if (a.code == kSourceEnd) {
       a.kind = AheadRecord::Kind::End;
@@ -751,6 +750,12 @@ RunResult Run::go() {
   bool goOn =
       !((o_.notationSource != 0 && isObjectFormat(o_.source)) || (o_.notationTarget != 0 && isObjectFormat(o_.target)));
   if (!goOn) host_.showError(t_[kTextNotationWithShape], {});
+  // A separator that could cut a value is refused before anything is read or written.
+  if (const SeparatorRefusal why = sourceSeparatorRefusal(o_); goOn && why != SeparatorRefusal::None) {
+    const int text = why == SeparatorRefusal::Digit ? kTextSeparatorHoldsDigit : kTextSeparatorIsDecimalMark;
+    host_.showError(separatorNamed(t_[text], o_.sourceSeparator), {});
+    goOn = false;
+  }
   protocolOpen_ = protocol_.open(folders_.protocol);
   errors_ = std::make_unique<RunErrors>(protocol_, protocolOpen_);
   // Taken before the source is opened: any change from here on is a change under the run.

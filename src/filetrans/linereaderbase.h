@@ -11,6 +11,7 @@
 #include "filetrans/fileoptions.h"
 #include <functional>
 #include "helpers/linereader.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
 
@@ -26,6 +27,11 @@ std::optional<double> valueBound(const std::string& text);
 inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
 inline bool isLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool isAlnumChar(char c) { return isDigitChar(c) || isLetterChar(c); }
+
+// The bytes of the character at `at` as a width counts it (fieldCharacterLength), ASCII without a call.
+inline std::size_t characterBytes(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]) < 0x80 ? 1 : fieldCharacterLength(text, at);
+}
 
 // The number of a value text the readers have taken as a whole number (readFieldNumber); 0 for a
 // text that is none.

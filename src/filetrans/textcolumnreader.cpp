@@ -53,15 +53,18 @@ std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalCo
 }
 
 // The value whose field starts `work` (blanks in front passed over) and ends at the next field
-// end, or after `width` characters (0: no limit); `inFront` characters in front of `work` may
-// hold a text in front of it. Sets `end` behind the field; none when the field is no number as a
-// whole.
+// end, or after `width` characters (0: no limit); `inFront` bytes in front of `work` may hold a
+// text in front of it. A width counts characters, not bytes: a minus sign U+2212 or a no-break
+// space is one. Sets `end` behind the field; none when the field is no number as a whole.
 std::optional<double> scanValue(std::string_view work, std::size_t inFront, int width, bool decimalComma,
                                 std::size_t& end) {
   std::size_t i = inFront;
   while (i < work.size() && work[i] == ' ') ++i;
-  const std::size_t limit = width > 0 ? std::min(work.size(), i + static_cast<std::size_t>(width)) : work.size();
-  while (i < limit && !endsField(work, i, decimalComma)) ++i;
+  const auto limit = static_cast<std::size_t>(std::max(width, 0));
+  for (std::size_t taken = 0; i < work.size() && (limit == 0 || taken < limit) && !endsField(work, i, decimalComma);
+       ++taken) {
+    i += characterBytes(work, i);
+  }
   end = i;
   const FieldNumber n =
       readFieldNumber(work.substr(0, i), {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
@@ -82,7 +85,12 @@ int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long 
 std::string_view TextLineColumnReader::fromReadPosition(bool pieces) {
   std::string_view work = line_;
   if (options_.readPosition > 1) {
-    const std::size_t skip = std::min(work.size(), static_cast<std::size_t>(options_.readPosition - 1));
+    // The read position counts characters, as a width does: a minus sign U+2212 or a no-break
+    // space in front of the column is one.
+    std::size_t skip = 0;
+    for (int passed = 1; passed < options_.readPosition && skip < work.size(); ++passed) {
+      skip += characterBytes(work, skip);
+    }
     if (pieces) record_.before.assign(work.substr(0, skip));
     work.remove_prefix(skip);
   }

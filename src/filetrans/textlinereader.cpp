@@ -104,9 +104,10 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       rest = {};
     }
   }
-  // The numbers are read from the fields as written, with the source's decimal mark. A comma is
-  // no separator when it is the decimal mark, and the text pieces hold points for it: only they
-  // and the search for separators read a copy of the line with every comma a point.
+  // The line is split at its separators as written, and each field's number is read with the
+  // source's decimal mark only then: a decimal mark is never looked for as a separator, nor a
+  // separator as a decimal mark. The text pieces hold points for a decimal comma: only they and
+  // the quick test read a copy of the line with every comma a point (of the same length).
   const char mark = options_.decimalCommaSource ? ',' : '.';
   std::string_view work = rest;
   if (options_.decimalCommaSource) {
@@ -115,7 +116,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     work = work_;
   }
 
-  const std::size_t s = sep.empty() ? std::string::npos : work.find(sep);
+  const std::size_t s = sep.empty() ? std::string::npos : rest.find(sep);
   if (s == std::string::npos || s == 0) {
     failure = Failure::NotANumber;
   } else {
@@ -158,7 +159,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     // In 3D without a separator behind the second value, the height shares its field.
     std::size_t yField = s + sep.size();
     while (yField < rest.size() && rest[yField] == ' ') ++yField;
-    const bool heightInField = options_.threeD && work.find(sep, yField) == std::string_view::npos;
+    const bool heightInField = options_.threeD && rest.find(sep, yField) == std::string_view::npos;
     if (failure == Failure::None && !heightInField) {
       if (!behind(s + sep.size(), b)) {
         failure = Failure::NotANumber;
@@ -168,7 +169,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     }
     if (failure == Failure::None && options_.threeD) {
       if (!heightInField) {
-        if (!behind(work.find(sep, end) + sep.size(), h)) failure = Failure::NotANumber;
+        if (!behind(rest.find(sep, end) + sep.size(), h)) failure = Failure::NotANumber;
       } else {
         // No separator in front of the height: it stands behind a blank in the second value's
         // field, which must then split into two numbers in one way only ("2 3", "5 450 000 12.5").
@@ -266,7 +267,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
       if (options_.threeD) {
         std::size_t k = end;
         bool point = false;
-        for (; k < work.size(); ++k) {
+        for (; k < work.size() && work.substr(k, sep.size()) != sep; ++k) {
           const char c = work[k];
           if (isDigitChar(c) || (c == '.' && !point) || ((c == '+' || c == '-') && k == s + sep.size())) {
             point = point || c == '.';

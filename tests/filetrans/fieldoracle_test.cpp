@@ -1,7 +1,8 @@
 // Every short line made of the pieces numbers are written with, through every point reader and
 // setting, against a second statement of what a field means (tests/support/field_oracle.h): a
 // reader gives a point exactly when each of its fields has one reading, and then that reading; a
-// line it does not read it names.
+// line it does not read it names, by its own number: every call reads exactly the next line. The
+// readers of values across lines step through short sources as the model of that stream does.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -31,16 +32,15 @@ const std::vector<std::string>& pieces() {
   return p;
 }
 
-// Every line of one to `most` pieces, the separator left out when `withSeparator` is false.
-std::vector<std::string> linesOfPieces(int most, bool withSeparator) {
+// Every line of one to `most` of the `from` pieces.
+std::vector<std::string> linesOf(int most, const std::vector<std::string>& from) {
   std::vector<std::string> all;
   std::vector<std::string> level = {""};
-  const std::size_t count = pieces().size() - (withSeparator ? 0 : 1);
   for (int n = 1; n <= most; ++n) {
     std::vector<std::string> next;
-    next.reserve(level.size() * count);
+    next.reserve(level.size() * from.size());
     for (const std::string& head : level) {
-      for (std::size_t k = 0; k < count; ++k) next.push_back(head + pieces()[k]);
+      for (const std::string& piece : from) next.push_back(head + piece);
     }
     all.insert(all.end(), next.begin(), next.end());
     level = std::move(next);
@@ -48,10 +48,17 @@ std::vector<std::string> linesOfPieces(int most, bool withSeparator) {
   return all;
 }
 
+// Every line of one to `most` pieces, the separator left out when `withSeparator` is false.
+std::vector<std::string> linesOfPieces(int most, bool withSeparator) {
+  std::vector<std::string> from = pieces();
+  if (!withSeparator) from.pop_back();
+  return linesOf(most, from);
+}
+
 std::string shown(const std::string& line) {
   std::string out = "\"";
   for (const char c : line) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
+    if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) {
       static const char* hex = "0123456789ABCDEF";
       out += "\\x";
       out += hex[static_cast<unsigned char>(c) >> 4];
@@ -61,6 +68,13 @@ std::string shown(const std::string& line) {
     }
   }
   return out + "\"";
+}
+
+std::string shown(const PointValues& p) {
+  return "0(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.h) + ")";
+}
+std::string shown(const oracle::Point& p) {
+  return "0(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.h) + ")";
 }
 
 // A source in memory that a reader reads as a file.
@@ -103,11 +117,31 @@ struct Setting {
   int readPosition;
   bool threeD;
   bool swapped;
+  std::string separator = ";";
+  int widthX = 0, widthY = 0, widthH = 0;
 };
 
 std::string nameOf(const Setting& s) {
-  return std::string(s.decimalComma ? "decimal comma" : "decimal point") + ", read position " +
-         std::to_string(s.readPosition) + (s.threeD ? ", 3D" : ", 2D") + (s.swapped ? ", swapped" : "");
+  std::string name = std::string(s.decimalComma ? "decimal comma" : "decimal point") + ", read position " +
+                     std::to_string(s.readPosition) + (s.threeD ? ", 3D" : ", 2D") + (s.swapped ? ", swapped" : "") +
+                     ", separator " + shown(s.separator);
+  if (s.widthX + s.widthY + s.widthH > 0) {
+    name += ", widths " + std::to_string(s.widthX) + " " + std::to_string(s.widthY) + " " + std::to_string(s.widthH);
+  }
+  return name;
+}
+
+// The lines with the separator piece written as `separator`.
+std::vector<std::string> withSeparator(const std::vector<std::string>& lines, const std::string& separator) {
+  if (separator == ";") return lines;
+  std::vector<std::string> out;
+  out.reserve(lines.size());
+  for (const std::string& l : lines) {
+    std::string t;
+    for (const char c : l) c == ';' ? t += separator : t += c;
+    out.push_back(std::move(t));
+  }
+  return out;
 }
 
 const Setting kSettings[] = {
@@ -119,20 +153,26 @@ class FieldOracleTest : public ReaderTest {
  protected:
   FileOptions optionsFor(const Setting& s) const {
     FileOptions o;
-    o.sourceSeparator = ";";
+    o.sourceSeparator = s.separator;
     o.decimalCommaSource = s.decimalComma;
     o.readPosition = s.readPosition;
     o.threeD = s.threeD;
     o.swappedSource = s.swapped;
+    o.widthX = s.widthX;
+    o.widthY = s.widthY;
+    o.widthH = s.widthH;
     return o;
   }
   static oracle::Settings oracleFor(const Setting& s) {
     oracle::Settings o;
-    o.separator = ";";
+    o.separator = s.separator;
     o.decimalComma = s.decimalComma;
     o.readPosition = s.readPosition;
     o.threeD = s.threeD;
     o.swapped = s.swapped;
+    o.widthX = s.widthX;
+    o.widthY = s.widthY;
+    o.widthH = s.widthH;
     return o;
   }
 
@@ -184,10 +224,18 @@ class FieldOracleTest : public ReaderTest {
     }
     const oracle::Settings os = oracleFor(s);
     PointValues p;
+    std::int64_t lineEnd = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       std::string errorLine;
       p = PointValues{};
       const int code = reader->read(p, errorLine, static_cast<long>(i + 1));
+      lineEnd += static_cast<std::int64_t>(lines[i].size() + 1);
+      // A record is its line: a reader that reads past it reads the next lines as parts of it.
+      if (source.file().position() != lineEnd) {
+        ADD_FAILURE() << shown(lines[i]) << " (line " << i + 1 << ") read as a record up to byte "
+                      << source.file().position() << ", the line ends at " << lineEnd;
+        return;
+      }
       compare(lines[i], code, p, errorLine, expected(lines[i], os));
     }
     PointValues end;
@@ -206,49 +254,150 @@ TEST_F(FieldOracleTest, EveryShortLineIsReadAsItsOnlyReadingOrRefusedByEveryRead
     report("separator, " + nameOf(s));
     everyLineOneSource<TextLineColumnReader>(lines, s, false, oracle::columnLine);
     report("column, " + nameOf(s));
-    // A quote may join CSV lines into one record: lines with one are read one source each.
-    std::vector<std::string> plain, quoted;
-    for (const std::string& l : lines) (l.find('"') == std::string::npos ? plain : quoted).push_back(l);
-    everyLineOneSource<CsvPointReader>(plain, s, true, oracle::csvLine);
-    const FileOptions o = optionsFor(s);
-    const oracle::Settings os = oracleFor(s);
-    MemorySource source(4096);
-    RecordTexts record;
-    NoLines errors;
-    for (const std::string& l : quoted) {
-      source.hold(l + "\n");
-      CsvPointReader reader(source.file(), o, texts_, record, errors, false, LineFilter());
-      PointValues p;
-      std::string errorLine;
-      const int code = reader.read(p, errorLine, 1);
-      compare(l, code, p, errorLine, oracle::csvLine(l, os));
-    }
+    everyLineOneSource<CsvPointReader>(lines, s, true, oracle::csvLine);
     report("CSV, " + nameOf(s));
   }
 }
 
-// Values across lines by separator, each line a source of its own: a line means what it means to
-// the separator reader, but that a line with no value at all is passed over without a word.
-TEST_F(FieldOracleTest, EveryShorterLineOfValuesAcrossLinesIsItsOnlyReadingOrNoPoint) {
-  const std::vector<std::string> lines = test::sweepSample(linesOfPieces(4, true));
-  for (const Setting& s : kSettings) {
-    if (s.readPosition != 1) continue;
-    const FileOptions o = optionsFor(s);
-    const oracle::Settings os = oracleFor(s);
-    MemorySource source(4096);
-    NoLines errors;
-    for (const std::string& l : lines) {
-      source.hold(l + "\n");
-      BlockReader reader(source.file(), 0, o, texts_, errors, BlockReader::Kind::NumbersBySeparator);
-      PointValues p;
-      std::string errorLine;
-      int code = kSkipped;
-      for (std::size_t call = 0; call <= l.size() + 2 && code == kSkipped; ++call) code = reader.read(p, errorLine, 1);
-      const oracle::Point expected = oracle::separatorLine(l, os);
-      if (!expected.read && code != kPointRead) continue;
-      compare(l, code, p, errorLine, expected);
+// Separators a user may type beside ";": the decimal mark's twin with the other mark, a bar,
+// several characters. A text separator that holds the decimal mark is refused before the run; in
+// CSV only one whose first character is a digit is, and a separator that is the decimal mark
+// refuses each line whose values are not in double quotes.
+TEST_F(FieldOracleTest, EveryShortLineUnderEverySeparatorIsReadAsItsOnlyReadingOrRefused) {
+  std::vector<std::string> base = test::sweepSample(linesOfPieces(4, true));
+  // Quoted values, too long for the enumeration: the one reading CSV gives them under any separator.
+  for (const char* quoted : {"\"5\";\"12\"", "\"5,5\";\"12\";\"345\"", "\"5.5\";\"12,5\"", "\"5\";12",
+                             "Pkt;\"5,5\";\"12.5\";\"-5\"", "\"5\";\"12\";345"}) {
+    base.emplace_back(quoted);
+  }
+  for (const std::string separator : {".", ",", "|", "::", "; ", "0", ", "}) {
+    const std::vector<std::string> lines = withSeparator(base, separator);
+    for (const bool comma : {false, true}) {
+      // The run refuses the settings the independent reading refuses, and no other, before a
+      // line is read.
+      for (const bool csv : {false, true}) {
+        EXPECT_EQ(oracle::settingRefused(oracleFor(Setting{comma, 1, false, false, separator}), csv),
+                  separatorRefusal(separator, comma, csv) != SeparatorRefusal::None)
+            << (csv ? "CSV, separator " : "separator ") << shown(separator)
+            << (comma ? ", decimal comma" : ", decimal point");
+      }
+      for (const Setting& s : {Setting{comma, 1, false, false, separator}, Setting{comma, 2, true, true, separator}}) {
+        if (!oracle::settingRefused(oracleFor(s))) {
+          everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
+          report("separator, " + nameOf(s));
+        }
+        if (oracle::settingRefused(oracleFor(s), true)) continue;
+        everyLineOneSource<CsvPointReader>(lines, s, true, oracle::csvLine);
+        report("CSV, " + nameOf(s));
+      }
     }
-    report("values across lines by separator, " + nameOf(s));
+  }
+}
+
+// Column widths count characters: a sign of three bytes or a no-break space of two is one, and
+// the standard width 99 is a width like any other.
+TEST_F(FieldOracleTest, EveryShortLineInColumnsOfEveryWidthIsReadAsItsOnlyReadingOrRefused) {
+  std::vector<std::string> from = pieces();
+  from.push_back("\xC2\xA0");
+  const std::vector<std::string> lines = test::sweepSample(linesOf(4, from));
+  const int widths[][3] = {{1, 1, 1}, {2, 3, 2}, {3, 4, 5}, {5, 2, 3}, {7, 9, 4}, {99, 99, 99}};
+  for (const auto& w : widths) {
+    for (const bool comma : {false, true}) {
+      for (const bool threeD : {false, true}) {
+        const Setting s{comma, threeD ? 2 : 1, threeD, false, ";", w[0], w[1], w[2]};
+        everyLineOneSource<TextLineColumnReader>(lines, s, false, oracle::columnLine);
+        report("column, " + nameOf(s));
+      }
+    }
+  }
+}
+
+// Values across lines, by separator and by width: every short source of the pieces and line
+// breaks steps, call by call, as the model of the stream does: the same points, the same points
+// refused, nothing found where it finds nothing.
+TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReadsIt) {
+  std::vector<std::string> from = pieces();
+  from.push_back("\n");
+  const std::vector<std::string> sources = test::sweepSample(linesOf(4, from));
+  std::vector<std::pair<Setting, BlockReader::Kind>> settings;
+  for (const bool comma : {false, true}) {
+    for (const bool threeD : {false, true}) {
+      // "," with the decimal comma and "." with the decimal point are refused settings.
+      for (const std::string separator : {";", comma ? "." : ",", "|"}) {
+        if (separator == "|" && threeD) continue;
+        settings.push_back({Setting{comma, 1, threeD, threeD, separator}, BlockReader::Kind::NumbersBySeparator});
+      }
+      // Width 99 is wider than any word of these sources: it stands for no limit too.
+      const std::array<int, 3> widthSets[] = {{2, 3, 1}, {7, 9, 5}, {99, 99, 99}};
+      for (const auto& w : widthSets) {
+        settings.push_back(
+            {Setting{comma, 1, threeD, false, ";", w[0], w[1], w[2]}, BlockReader::Kind::NumbersByWidth});
+      }
+    }
+  }
+  // Each source is held once for all settings that write it alike.
+  std::vector<long> disagreements(settings.size(), 0);
+  std::vector<std::vector<std::string>> shownSources(settings.size());
+  MemorySource source(4096);
+  NoLines errors;
+  for (const std::string separator : {";", ".", ",", "|"}) {
+    const std::vector<std::string> texts = withSeparator(sources, separator);
+    for (const std::string& text : texts) {
+      source.hold(text);
+      for (std::size_t i = 0; i < settings.size(); ++i) {
+        const auto& [s, kind] = settings[i];
+        if (s.separator != separator) continue;
+        const bool bySeparator = kind == BlockReader::Kind::NumbersBySeparator;
+        const oracle::Settings os = oracleFor(s);
+        const FileOptions o = optionsFor(s);
+        const std::vector<oracle::StreamStep> steps =
+            bySeparator ? oracle::acrossLinesBySeparator(text, os) : oracle::acrossLinesByWidth(text, os);
+        // The reader's steps, and whether they are the model's; the steps are written out only for
+        // a source where they differ.
+        const auto agrees = [&](std::string* got) {
+          BlockReader reader(source.file(), 0, o, texts_, errors, kind);
+          bool agree = true;
+          for (std::size_t k = 0; k <= steps.size() && (agree || got); ++k) {
+            PointValues p;
+            std::string errorLine;
+            const int code = reader.read(p, errorLine, 1);
+            if (got) *got += " " + (code == kPointRead ? shown(p) : std::to_string(code));
+            if (k == steps.size()) {
+              agree = agree && code == kSourceEnd;
+              break;
+            }
+            const oracle::StreamStep& e = steps[k];
+            if (e.step == oracle::Step::Point) {
+              agree = agree && code == kPointRead && p.x == e.point.x && p.y == e.point.y && p.h == e.point.h;
+            } else if (e.step == oracle::Step::Refused) {
+              agree = agree && code == kReadError && !errorLine.empty();
+            } else {
+              agree = agree && code == kSkipped;
+            }
+          }
+          return agree;
+        };
+        if (agrees(nullptr)) continue;
+        ++disagreements[i];
+        if (shownSources[i].size() < 12) {
+          std::string got, want;
+          agrees(&got);
+          for (const oracle::StreamStep& e : steps) {
+            want += " " + std::string(e.step == oracle::Step::Point     ? shown(e.point)
+                                      : e.step == oracle::Step::Refused ? "1"
+                                                                        : "3");
+          }
+          shownSources[i].push_back(shown(text) + ": reader" + got + ", model" + want + " 2");
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    disagreements_ = disagreements[i];
+    shownLines_ = shownSources[i];
+    const bool bySeparator = settings[i].second == BlockReader::Kind::NumbersBySeparator;
+    report(std::string(bySeparator ? "across lines by separator, " : "across lines by width, ") +
+           nameOf(settings[i].first));
   }
 }
 

@@ -445,24 +445,28 @@ TEST_F(CsvNumbersTest, DecimalCommaWithCommaSeparatorNeedsQuotes) {
   EXPECT_EQ(out[1], linesOf(readFile(dir_ + "plain.out")).at(0));
 }
 
-TEST_F(CsvNumbersTest, QuotedFieldsWithLineBreaksAreOneRecord) {
+// A record is a line: a quoted field never goes on in the next line. The line that opens the
+// quote is refused by its own number, and every line behind it is read on its own.
+TEST_F(CsvNumbersTest, AQuotedFieldNeverSpansLines) {
   writeFile(dir_ + "in.csv",
             "P1;3450000;5450000;\"two\r\nlines\"\r\n"
             "P2;3450100;5450100;\"three\nshort\nlines\"\r\n"
             "P3;x;5450000;bad\r\n"
-            "P4;3450200;5450200;plain\r\n");
+            "P4;3450200;5450200;plain\r"
+            "P5;3450300;5450300;\"\"\"closed\"\"\"\r\n");
   FileOptions o = csvRun(";");
   RecordingHost host;
   const RunResult r = runFile(o, texts_, folders_, host);
   ASSERT_FALSE(r.failed) << r.message;
-  EXPECT_EQ(r.points, 3);
-  EXPECT_EQ(r.errors, 1);
-  EXPECT_TRUE(protocolNames(6, kTextNotANumber)) << protocol();
+  EXPECT_EQ(r.points, 2);
+  EXPECT_EQ(r.errors, 6);
+  for (const long line : {1, 2, 3, 4, 5, 6}) EXPECT_TRUE(protocolNames(line, kTextNotANumber)) << line << protocol();
 
-  const ProbeResult probe = ogrinfo({"-ro", "-al", "-oo", "HEADERS=NO", dir_ + "out.csv"});
-  ASSERT_EQ(probe.exitCode, 0) << probe.output;
-  EXPECT_NE(probe.output.find("Feature Count: 4"), std::string::npos) << probe.output;
-  EXPECT_NE(probe.output.find("field_4 (String) = three\nshort\nlines"), std::string::npos) << probe.output;
+  // The refused lines are copied as they stand, one target line each.
+  const std::vector<std::string> out = linesOf(readFile(dir_ + "out.csv"));
+  ASSERT_EQ(out.size(), 8u);
+  EXPECT_EQ(out[0], "P1;3450000;5450000;\"two");
+  EXPECT_EQ(out[4], "lines\"");
 }
 
 // A quote that no line closes is no field over lines: its first line is refused by name and the

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -293,6 +294,55 @@ TEST_F(FileDialog, SettingsFilesRoundTripAndRefuseOthers) {
   EXPECT_EQ(dialog.PROKONFLADEN(other), "points of the survey");
   EXPECT_EQ(controls::gMeldung->GETFEHLER(), other + ": " + dialog.texts()[8]);
   EXPECT_EQ(w.runOptions().source, filetrans::SourceFormat::Csv);
+}
+
+// A source separator that could cut a value is refused for the run, and the dialog says why as
+// soon as the user types or picks it: a separator that is the decimal mark, or a digit. A
+// settings file that brings one is said too, in the language of the dialog.
+TEST_F(FileDialog, ASeparatorThatCouldCutAValueIsSaidWhenTypedOrPicked) {
+  DLGDATEI& dialog = toggleOpen();
+  gui::clickWidget(dialog.check("SEPARATORQUELL"));
+  ASSERT_TRUE(dialog.check("SEPARATORQUELL")->Checked());
+  ASSERT_FALSE(dialog.check("DEZIKOMMAQ")->Checked());
+  const auto said = [](const std::function<void()>& act) {
+    controls::gMeldung->STATUSFEHLER(false);
+    act();
+    return controls::gMeldung->STATUSFEHLER() ? controls::gMeldung->GETFEHLER() : std::string();
+  };
+  const auto named = [&dialog](int text, const std::string& separator) {
+    return filetrans::separatorNamed(dialog.texts()[text], separator);
+  };
+  EXPECT_EQ(said([&] { typeAndLeave(dialog, "SEPARATORQUELLWERT", "."); }), named(23, "."));
+  EXPECT_NE(named(23, ".").find("\".\" holds the decimal mark"), std::string::npos);
+  // With the decimal comma the point parts values, the comma is refused, as a click picks it.
+  EXPECT_EQ(said([&] { gui::clickWidget(dialog.check("DEZIKOMMAQ")); }), "");
+  EXPECT_EQ(said([&] { typeAndLeave(dialog, "SEPARATORQUELLWERT", ","); }), named(23, ","));
+  EXPECT_EQ(said([&] { gui::clickWidget(dialog.check("DEZIKOMMAQ")); }), "");
+  EXPECT_EQ(said([&] { gui::clickWidget(dialog.check("DEZIKOMMAQ")); }), named(23, ","));
+  EXPECT_EQ(said([&] { typeAndLeave(dialog, "SEPARATORQUELLWERT", "7"); }), named(24, "7"));
+  EXPECT_NE(named(24, "7").find("\"7\" holds a digit"), std::string::npos);
+  EXPECT_EQ(said([&] { typeAndLeave(dialog, "SEPARATORQUELLWERT", "|"); }), "");
+  // A CSV source reads a quoted value whole: there only a digit is refused.
+  typeAndLeave(dialog, "SEPARATORQUELLWERT", ",");
+  EXPECT_EQ(said([&] { choose(dialog, "DATFORMQUELL", "CSV"); }), "");
+  EXPECT_EQ(said([&] { typeAndLeave(dialog, "SEPARATORQUELLWERT", "5"); }), named(24, "5"));
+  // Columns use no separator.
+  choose(dialog, "DATFORMQUELL", "TXT");
+  gui::clickWidget(dialog.check("SEPARATORQUELL"));
+  EXPECT_EQ(said([&] { typeAndLeave(dialog, "SEPARATORQUELLWERT", ","); }), "");
+
+  // A settings file that brings one, loaded in German.
+  const std::string lines = "VELDOMAR KND\r\nhand\r\nTXT\r\nF\r\nT\r\n.\r\n1\r\n";
+  const std::string path = root_ + "comma.knd";
+  std::ofstream(path, std::ios::binary) << lines;
+  const std::string before = gSprache;
+  gSprache = "ger";
+  dialog.SPRACHE();
+  const std::string german = said([&] { dialog.PROKONFLADEN(path); });
+  gSprache = before;
+  dialog.SPRACHE();
+  EXPECT_EQ(main().fileSettings().sourceSeparator, ".");
+  EXPECT_NE(german.find("Das Trennzeichen der Quelle \".\" enth"), std::string::npos) << german;
 }
 
 TEST_F(FileDialog, LoadedValuesGetTheCorrectionsOfTypedOnes) {

@@ -3,7 +3,9 @@
 // a field (where a name in front of the number may end, where a text behind it may begin, which
 // character is the decimal mark and which a grouping mark) and gives the number only when there is
 // exactly one reading; any other field is refused. On top of that it says, for each reader, which
-// text of a line is the field of x, of y and of the height.
+// text of a line is the field of x, of y and of the height (a field of a column counted in
+// characters), which lines of the bytes a record is (every line one record), which settings are
+// refused before a line is read, and how a reader of values across lines steps through a stream.
 //
 // The rules of a number: an optional sign (+, - or U+2212) glued to the digits; digits, plain or
 // grouped (a first group of one to three digits, then groups of three behind one and the same
@@ -34,7 +36,23 @@ struct Settings {
   int readPosition = 1;
   bool threeD = false;
   bool swapped = false;
+  // Column widths of x, y and the height in characters; 0 sets no limit.
+  int widthX = 0, widthY = 0, widthH = 0;
 };
+
+// A separator that holds the decimal mark or a digit leaves a field of a number more than one
+// reading (or none): such a setting is refused before any line is read. A CSV source divides its
+// fields by the separator's first character (";" when it is empty) and a value in double quotes
+// has one reading whatever the separator, so there only a digit refuses the setting; a separator
+// that is the decimal mark refuses each line whose values are not all quoted (csvLine).
+inline bool settingRefused(const Settings& s, bool csv = false) {
+  const std::string_view sep = csv ? std::string_view(s.separator).substr(0, 1) : std::string_view(s.separator);
+  const char mark = s.decimalComma ? ',' : '.';
+  for (const char c : sep) {
+    if (digit(c) || (!csv && c == mark)) return true;
+  }
+  return false;
+}
 
 struct Point {
   bool read = false;
@@ -398,20 +416,15 @@ inline Point point(double a, double b, double h, const Settings& s) {
 // behind a blank in exactly one way.
 inline Point separatorLine(std::string_view line, const Settings& s) {
   const std::string_view sep = s.separator;
-  if (sep.empty()) return {};
+  if (sep.empty() || settingRefused(s)) return {};
   std::string_view rest = line;
   for (int k = 1; k < s.readPosition; ++k) {
     const std::size_t at = rest.find(sep);
     if (at == std::string_view::npos) return {};
     rest.remove_prefix(at + sep.size());
   }
-  // A comma is the decimal mark, so it divides no fields; separators are looked for as if every
-  // comma were a point.
-  if (s.decimalComma && sep.find(',') != std::string_view::npos) return {};
-  std::string look(rest);
-  if (s.decimalComma) {
-    for (char& c : look) c = c == ',' ? '.' : c;
-  }
+  // The line is divided at the separator as written; only then is a field's decimal mark read.
+  const std::string_view look = rest;
   const std::size_t at = look.find(sep);
   if (at == std::string_view::npos || at == 0) return {};
   // A first look: a digit on both sides of the separator, past a quote, blanks, signs and marks.
@@ -467,17 +480,30 @@ inline Point separatorLine(std::string_view line, const Settings& s) {
   return point(*a, b, h, s);
 }
 
-// Text read one point a line in columns (no widths, no blanks belonging to a field): values are
-// the words that hold a digit, words parted by blanks, tabs, semicolons, and with the decimal
-// point by commas not glued to a digit behind them. Only those characters may stand between
-// two values; in front of the first, from the line's start, a name.
+// The byte length of the character at `at`: a well-formed UTF-8 sequence, else one byte.
+inline std::size_t charLength(std::string_view t, std::size_t at) {
+  const std::size_t n = utf8Length(t, at);
+  return n == 0 ? 1 : n;
+}
+
+// Text read one point a line in columns (no blanks belonging to a field): values are the words
+// that hold a digit, words parted by blanks, tabs, semicolons, and with the decimal point by
+// commas not glued to a digit behind them. Only those characters may stand between two values;
+// in front of the first, from the line's start, a name. A value's width counts characters from
+// the start of its word: a word longer than the width is cut there, and its rest is where the
+// search for the next value starts.
 inline Point columnLine(std::string_view line, const Settings& s) {
   for (const char c : line) {
     const auto u = static_cast<unsigned char>(c);
     if ((u < 0x20 && c != '\t') || u == 0x7F) return {};
   }
   std::string_view work = line;
-  if (s.readPosition > 1) work.remove_prefix(std::min(work.size(), static_cast<std::size_t>(s.readPosition - 1)));
+  if (s.readPosition > 1) {
+    // The read position counts characters too.
+    std::size_t skip = 0;
+    for (int k = 1; k < s.readPosition && skip < work.size(); ++k) skip += charLength(work, skip);
+    work.remove_prefix(std::min(work.size(), skip));
+  }
   const auto ends = [&](std::size_t k) {
     const char c = work[k];
     if (c == ',') return !s.decimalComma && (k + 1 >= work.size() || !digit(work[k + 1]));
@@ -485,6 +511,7 @@ inline Point columnLine(std::string_view line, const Settings& s) {
   };
   const std::string_view between = s.decimalComma ? " ;\t" : " ;,\t";
   const std::string_view marks = " ;,\t";
+  const int widths[3] = {s.widthX, s.widthY, s.widthH};
   std::size_t from = 0;
   double values[3] = {0.0, 0.0, 0.0};
   const int count = s.threeD ? 3 : 2;
@@ -494,8 +521,11 @@ inline Point columnLine(std::string_view line, const Settings& s) {
     if (d >= work.size()) return {};
     std::size_t start = d;
     while (start > from && !ends(start - 1)) --start;
-    std::size_t end = d;
-    while (end < work.size() && !ends(end)) ++end;
+    std::size_t end = start;
+    for (int taken = 0; end < work.size() && !ends(end) && (widths[v] <= 0 || taken < widths[v]); ++taken) {
+      end += charLength(work, end);
+    }
+    end = std::min(end, work.size());
     const std::string_view inFront = work.substr(from, start - from);
     const bool named = v == 0 && s.readPosition <= 1;
     if (!named && inFront.find_first_not_of(between) != std::string_view::npos) return {};
@@ -508,36 +538,68 @@ inline Point columnLine(std::string_view line, const Settings& s) {
   return point(values[0], values[1], values[2], s);
 }
 
-// The fields of a CSV line: the first byte of the separator text (";" when empty) divides them;
-// a quote at a field's start opens a quoted field, in which the separator is a character, a
-// doubled quote one quote, and which a quote followed by the separator or the line's end closes.
-// None when a quoted field is not closed.
-inline std::optional<std::vector<std::string>> csvFields(std::string_view line, char sep) {
-  std::vector<std::string> fields;
+// The lines of a source: each ends at CR, LF or CR LF, and a last line needs no line end.
+struct Line {
+  std::size_t begin, end;  // the line's bytes, without its line end
+  std::size_t next;        // where the next line begins
+};
+inline std::vector<Line> linesOf(std::string_view bytes) {
+  std::vector<Line> lines;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t e = i;
+    while (e < bytes.size() && bytes[e] != '\r' && bytes[e] != '\n') ++e;
+    std::size_t next = e;
+    if (next < bytes.size()) next += bytes.substr(next, 2) == "\r\n" ? 2 : 1;
+    lines.push_back({i, e, next});
+    i = next;
+  }
+  return lines;
+}
+
+// A field of a CSV line; `open` when a quote opened it that the line does not close, so that it
+// runs to the line's end.
+struct CsvField {
+  std::string text;
+  bool quoted = false;
+  bool open = false;
+};
+
+// The fields of a CSV line (a record is one line): the first byte of the separator text (";" when
+// empty) divides them; a quote at a field's start opens a quoted field, in which the separator is
+// a character, a doubled quote one quote, and which a quote followed by the separator or the
+// line's end closes. A quoted field the line does not close is the last field, and leaves the
+// whole line no reading: the line is refused by its own number and the next starts a record.
+inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
+  std::vector<CsvField> fields;
   std::size_t i = 0;
   while (true) {
-    std::string field;
+    CsvField field;
     if (i < line.size() && line[i] == '"') {
       ++i;
-      bool closed = false;
+      field.quoted = true;
+      field.open = true;
       while (i < line.size()) {
         if (line[i] == '"') {
           if (i + 1 >= line.size() || line[i + 1] == sep) {
             ++i;
-            closed = true;
+            field.open = false;
             break;
           }
           if (line[i + 1] == '"') {
-            field += '"';
+            field.text += '"';
             i += 2;
             continue;
           }
         }
-        field += line[i++];
+        field.text += line[i++];
       }
-      if (!closed) return std::nullopt;
+      if (field.open) {
+        fields.push_back(std::move(field));
+        return fields;
+      }
     } else {
-      while (i < line.size() && line[i] != sep) field += line[i++];
+      while (i < line.size() && line[i] != sep) field.text += line[i++];
     }
     fields.push_back(std::move(field));
     if (i >= line.size()) return fields;
@@ -549,44 +611,253 @@ inline std::optional<std::vector<std::string>> csvFields(std::string_view line, 
   }
 }
 
-// A CSV line: x, y and the height are whole fields from the read position on. With a comma as
-// both separator and decimal mark, a value must stand in quotes.
+// A CSV line: x, y and the height are whole fields from the read position on. A line with a
+// quote it does not close has none. With a separator that is the decimal mark ("1,5,2,5" is
+// (1.5, 2.5) or (1, 5)) only values in double quotes have one reading: a line whose x, y or
+// height stands unquoted is refused.
 inline Point csvLine(std::string_view line, const Settings& s) {
+  if (settingRefused(s, true)) return {};
   const char sep = s.separator.empty() ? ';' : s.separator[0];
-  const std::optional<std::vector<std::string>> fields = csvFields(line, sep);
-  if (!fields) return {};
+  const std::vector<CsvField> fields = csvFields(line, sep);
+  if (!fields.empty() && fields.back().open) return {};
   const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
   const std::size_t count = s.threeD ? 3 : 2;
-  if (fields->size() < first + count) return {};
+  if (fields.size() < first + count) return {};
+  const bool quotesNeeded = sep == (s.decimalComma ? ',' : '.');
   double values[3] = {0.0, 0.0, 0.0};
   const std::string separator(1, sep);
   for (std::size_t v = 0; v < count; ++v) {
-    const std::string& f = (*fields)[first + v];
-    if (f.empty()) return {};
-    if (s.decimalComma && sep == ',') {
-      // The raw field must open with a quote: find its start in the line.
-      std::size_t k = 0, n = 0;
-      bool inQuote = false;
-      for (; k < line.size() && n < first + v; ++k) {
-        if (line[k] == '"' && (k == 0 || line[k - 1] == sep || inQuote)) {
-          if (!inQuote) {
-            inQuote = true;
-          } else if (k + 1 >= line.size() || line[k + 1] == sep) {
-            inQuote = false;
-          } else if (line[k + 1] == '"') {
-            ++k;
-          }
-        } else if (line[k] == sep && !inQuote) {
-          ++n;
-        }
-      }
-      if (k >= line.size() || line[k] != '"') return {};
-    }
-    const std::optional<double> n = number(f, s, separator, false, false);
+    const CsvField& f = fields[first + v];
+    if (f.text.empty() || f.open || (quotesNeeded && !f.quoted)) return {};
+    const std::optional<double> n = number(f.text, s, separator, false, false);
     if (!n) return {};
     values[v] = *n;
   }
   return point(values[0], values[1], values[2], s);
+}
+
+// Values across lines: the source is a stream in which the values of a point may spread over
+// lines, several points may share a line, and what lies between points is passed over. A reader
+// looks at most this many bytes ahead for a point; the models below hold for shorter streams.
+inline constexpr std::size_t kStreamLookAhead = 1000;
+
+// What one call of a reader of values across lines gives: a point, a point found but refused
+// (named), or nothing found in what it looked at.
+enum class Step { Point, Refused, Nothing };
+struct StreamStep {
+  Step step;
+  Point point;
+};
+
+inline bool white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The texts that stand for a sign: plus and minus, U+2212, the dashes that look like one, the
+// small and full-width forms, and code page 1252's dashes.
+inline std::size_t signAt(std::string_view t, std::size_t at) {
+  static constexpr std::string_view kWide[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91",
+                                               "\xE2\x80\x92", "\xE2\x80\x93", "\xE2\x80\x94",
+                                               "\xEF\xB9\xA3", "\xEF\xBC\x8D", "\xEF\xBC\x8B"};
+  if (at >= t.size()) return 0;
+  if (t[at] == '+' || t[at] == '-' || t[at] == '\x96' || t[at] == '\x97') return 1;
+  for (const std::string_view w : kWide) {
+    if (t.substr(at, w.size()) == w) return w.size();
+  }
+  return 0;
+}
+
+// A word of the stream that is meant as a value, whether or not it is one: it starts like a
+// number (a digit, a full-width digit, a sign or dash, a point or the decimal mark), names a
+// value that is none (nan, inf, infinity), or holds a digit in a word that does not begin with a
+// letter ("P1" is a name, "2bad" a broken value).
+inline bool meantAsValue(std::string_view token, bool decimalComma) {
+  if (token.empty()) return false;
+  if (digit(token[0]) || token[0] == '.' || (decimalComma && token[0] == ',') || signAt(token, 0) > 0 ||
+      wideDigits(token.substr(0, 3))) {
+    return true;
+  }
+  std::string lower;
+  for (const char c : token) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (lower == "nan" || lower == "inf" || lower == "infinity") return true;
+  for (const Word& w : wordsOf(token)) {
+    if (letter(token[w.begin])) continue;
+    for (std::size_t k = w.begin; k < w.end; ++k) {
+      if (digit(token[k])) return true;
+    }
+  }
+  return false;
+}
+
+// A word of signs alone: a sign parted from its digits.
+inline bool signsOnly(std::string_view token) {
+  if (token.empty()) return false;
+  for (std::size_t i = 0; i < token.size();) {
+    const std::size_t n = signAt(token, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+inline std::string_view rightTrimmedBlanks(std::string_view t) {
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
+}
+
+// Values across lines by separator. From where the last call ended, the point's separator is the
+// first one with a word meant as a value on either side: in front of it the last word of its
+// field, a field that begins behind the last line break or separator; behind it the first word
+// past a quote, blanks and line breaks. x is that whole field in front, a text allowed in front of
+// its number; y the word behind, a text allowed behind its number; in 3D the height the first word
+// behind the next separator (or, without one, the next word). A blank or tab ends a word and parts
+// points: it groups no digits, so y has a second reading when blanks could join the digit groups
+// behind it into it ("5 450 000"), and digits behind the last value on its line belong to no point
+// unless they open the next one (a value in front of a separator). A call passes over the point's
+// last value and the character behind it; one that finds no separator passes over all it read.
+inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, const Settings& s) {
+  const std::string sep = s.separator.empty() ? std::string(";") : s.separator;
+  const bool dc = s.decimalComma;
+  const std::string parting = sep + " \t";
+  std::string joining;  // the separator's characters that a blank grouping keeps apart
+  for (const char c : sep) {
+    if (!blank(c)) joining += c;
+  }
+  std::vector<StreamStep> steps;
+  for (std::size_t p = 0; p < stream.size();) {
+    const std::size_t looked = stream.size() - p;
+    const std::string_view c = rightTrimmedBlanks(stream.substr(p));
+    const auto isSep = [&](std::size_t at) { return c.substr(at, sep.size()) == sep; };
+    const auto wordEnd = [&](std::size_t from) {
+      while (from < c.size() && !white(c[from]) && !isSep(from)) ++from;
+      return from;
+    };
+    std::size_t at = std::string_view::npos, xFrom = 0, yAt = 0;
+    for (std::size_t from = 0;; from = at + 1) {
+      at = c.find(sep, from);
+      if (at == std::string_view::npos) break;
+      const std::size_t q = at > 0 && c[at - 1] == '"' ? at - 1 : at;
+      xFrom = 0;
+      for (std::size_t k = q; k > 0; --k) {
+        if (c[k - 1] == '\r' || c[k - 1] == '\n' || (k >= sep.size() && c.substr(k - sep.size(), sep.size()) == sep)) {
+          xFrom = k;
+          break;
+        }
+      }
+      std::size_t lastEnd = q;
+      while (lastEnd > xFrom && white(c[lastEnd - 1])) --lastEnd;
+      std::size_t last = lastEnd;
+      while (last > xFrom && !white(c[last - 1])) --last;
+      yAt = at + sep.size();
+      if (yAt < c.size() && c[yAt] == '"') ++yAt;
+      while (yAt < c.size() && white(c[yAt])) ++yAt;
+      if (meantAsValue(c.substr(last, lastEnd - last), dc) || meantAsValue(c.substr(yAt, wordEnd(yAt) - yAt), dc)) {
+        break;
+      }
+    }
+    if (at == std::string_view::npos) {
+      steps.push_back({Step::Nothing, {}});
+      p += looked;
+      continue;
+    }
+    const std::size_t yEnd = wordEnd(yAt);
+    std::size_t end = yEnd, hAt = 0;
+    if (s.threeD) {
+      const std::size_t s3 = c.find(sep, yEnd);
+      hAt = yEnd;
+      if (s3 != std::string_view::npos) hAt = s3 + sep.size() + (c.substr(s3 + sep.size(), 1) == "\"" ? 1 : 0);
+      while (hAt < c.size() && white(c[hAt])) ++hAt;
+      end = wordEnd(hAt);
+    }
+    std::optional<double> a = only(readings(c.substr(xFrom, at - xFrom), dc, parting, true, false));
+    const std::size_t yField = c.substr(at + sep.size(), 1) == "\"" ? at + sep.size() : yAt;
+    std::optional<double> b = only(readings(c.substr(yField, yEnd - yField), dc, parting, false, true));
+    for (std::size_t e = yEnd, g = 0; g < 8 && e + 1 < c.size() && c[e] == ' ' && digit(c[e + 1]); ++g) {
+      std::size_t n = e + 1;
+      while (n < c.size() && !white(c[n]) && !isSep(n)) ++n;
+      for (const Reading& r : readings(c.substr(yAt, n - yAt), dc, joining, false, false)) {
+        if (r.begin == 0 && std::isfinite(r.value)) b.reset();
+      }
+      e = n;
+    }
+    std::optional<double> h;
+    if (s.threeD) h = only(readings(c.substr(hAt, end - hAt), dc, parting, false, true));
+    std::size_t n = end;
+    while (n < c.size() && (c[n] == ' ' || c[n] == '\t')) ++n;
+    const std::size_t ne = wordEnd(n);
+    if (ne > n && meantAsValue(c.substr(n, ne - n), dc)) {
+      std::size_t k = ne;
+      while (k < c.size() && (c[k] == ' ' || c[k] == '"')) ++k;
+      if (!isSep(k)) b.reset();
+    }
+    p += std::min(end + 1, std::max<std::size_t>(looked, 1));
+    if (!a || !b || (s.threeD && !h)) {
+      steps.push_back({Step::Refused, {}});
+    } else {
+      steps.push_back({Step::Point, point(*a, *b, s.threeD ? *h : 0.0, s)});
+    }
+  }
+  return steps;
+}
+
+// Values across lines by width. The stream is a run of words parted by blanks, tabs, line breaks,
+// semicolons and, with the decimal point, commas not glued to a digit behind them; a word longer
+// than its value's width (in characters) is cut there and its rest is the next word. From where
+// the last call ended, the point is the next two values (three in 3D): a word with one reading is
+// a value, one meant as a value without one a value refused, and any other word is passed over. A
+// sign alone is refused together with the value behind it. A call passes over the point's last
+// word; one that finds no value passes over all it read.
+inline std::vector<StreamStep> acrossLinesByWidth(std::string_view stream, const Settings& s) {
+  const bool dc = s.decimalComma;
+  const std::size_t count = s.threeD ? 3 : 2;
+  const int widths[3] = {s.widthX, s.widthY, s.widthH};
+  std::vector<StreamStep> steps;
+  for (std::size_t p = 0; p < stream.size();) {
+    const std::size_t looked = stream.size() - p;
+    const std::string_view c = rightTrimmedBlanks(stream.substr(p));
+    const auto parts = [&](std::size_t at) {
+      if (c[at] == ',' && !dc) return at + 1 >= c.size() || !digit(c[at + 1]);
+      return white(c[at]) || c[at] == ';';
+    };
+    double values[3] = {0.0, 0.0, 0.0};
+    bool refused = false, afterSign = false, found = false;
+    std::size_t taken = 0, i = 0;
+    while (taken < count || afterSign) {
+      while (i < c.size() && parts(i)) ++i;
+      if (i >= c.size()) break;
+      const int width = afterSign ? 0 : widths[taken];
+      std::size_t e = i;
+      for (int k = 0; e < c.size() && !parts(e) && (width <= 0 || k < width); ++k) e += charLength(c, e);
+      e = std::min(e, c.size());
+      const std::string_view token = c.substr(i, e - i);
+      const std::optional<double> n = only(readings(token, dc, {}, true, true));
+      const bool value = n || meantAsValue(token, dc);
+      i = e;
+      if (afterSign) {
+        afterSign = false;
+        if (value) continue;
+      }
+      if (!value) continue;
+      found = true;
+      if (n) {
+        values[taken] = *n;
+      } else {
+        refused = true;
+        afterSign = signsOnly(token);
+      }
+      ++taken;
+    }
+    if (!found) {
+      steps.push_back({Step::Nothing, {}});
+      p += looked;
+      continue;
+    }
+    p += std::max<std::size_t>(i, 1);
+    if (refused || taken < count) {
+      steps.push_back({Step::Refused, {}});
+    } else {
+      steps.push_back({Step::Point, point(values[0], values[1], values[2], s)});
+    }
+  }
+  return steps;
 }
 
 // A character field of a table: the whole field is the number.

@@ -472,6 +472,13 @@ void readingsIn(std::string_view text, const FieldRules& rules, const Convention
 
 }  // namespace
 
+std::size_t fieldCharacterLength(std::string_view text, std::size_t at) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    if (b < 0x80) return 1;
+    const std::size_t n = utf8Length(text, at);
+    return n > 0 ? n : 1;
+}
+
 FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
     FieldNumber result;
     std::size_t offset = 0;

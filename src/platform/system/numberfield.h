@@ -63,4 +63,8 @@ struct FieldRules {
 // The number of the field (blanks and tabs around it are passed over), or why there is none.
 FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules = {});
 
+// The bytes of the character at `at` (at < text.size()) as the grammar reads it: a well-formed
+// UTF-8 sequence, else one byte of code page 1252. A width of a field counts these characters.
+std::size_t fieldCharacterLength(std::string_view text, std::size_t at);
+
 }  // namespace vdm

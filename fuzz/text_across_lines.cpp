@@ -1,0 +1,102 @@
+// The block readers of numbers, values across lines by separator and by width, on any bytes under
+// the options the first six bytes pick (flags, the widths of x, y and the height from 0 to 99, and
+// the separator, from every kind the file dialog lets a user type, with either decimal mark; with
+// flag 32 the control bytes 0x10 to 0x1F stand for the pieces numbers are written with): they
+// must step through a short source as the independent model of that stream
+// (tests/support/field_oracle.h) does, call by call: what they pass over between points, each
+// point's values the only readings of their own words, a point that has none refused and named;
+// and end at a longer source's end without a crash, a hang or a bad read.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "filetrans/blockreader.h"
+#include "filetrans/runfiles.h"
+#include "memory_source.h"
+#include "reader_oracle.h"
+
+namespace {
+
+class NoSink : public vdm::filetrans::ErrorSink {
+ public:
+  void errorLine(const std::string&) override {}
+};
+
+// Separators of one or more characters, the decimal mark's twins among them; "0" is refused with
+// either mark, as are "," with the decimal comma and "." with the decimal point.
+constexpr const char* kSeparators[] = {";",  " ",  "\t", ",",   "::", "; ", ".", "|",
+                                       ", ", ". ", "||", " | ", "/",  "x",  "0", "\t;"};
+
+// The source with the bytes 0x10 to 0x1F written as the pieces numbers are written with: digit
+// runs, marks, signs, a quote, a name, the separator and a line break, so that the fuzzer builds
+// points of them in a few steps.
+std::string withPieces(std::string_view bytes, const std::string& separator) {
+  const std::string pieces[] = {"5", "12", "345",          "6789", " ",   ".",       ",",  "'",
+                                "-", "+",  "\xE2\x88\x92", "\"",   "Pkt", separator, "\n", "\xC2\xA0"};
+  std::string source;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x10 && b < 0x20) {
+      source += pieces[b - 0x10];
+    } else {
+      source += c;
+    }
+  }
+  return source;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace vdm::filetrans;
+  if (size < 6) return 0;
+  const unsigned flags = data[0];
+  FileOptions o;
+  o.threeD = flags & 1;
+  o.decimalCommaSource = flags & 2;
+  o.swappedSource = flags & 4;
+  o.valueWindow = flags & 8;
+  o.xMin = "0";
+  o.yMax = "1e6";
+  const bool bySeparator = flags & 16;
+  o.widthX = data[1] % 100;
+  o.widthY = data[2] % 100;
+  o.widthH = data[3] % 100;
+  o.sourceSeparator = kSeparators[data[4] % std::size(kSeparators)];
+  const std::string_view raw(reinterpret_cast<const char*>(data + 6), size - 6);
+  const std::string source = (flags & 32) ? withPieces(raw, o.sourceSeparator) : std::string(raw);
+  const std::string_view bytes = source;
+  const std::string& path = fuzzsource::holding(bytes);
+  RunTexts texts;
+  NoSink sink;
+  // Opened as a run opens a text source, with a small read buffer: behind a byte-order mark.
+  vdm::LargeFile file;
+  if (!file.open(path, 4096)) std::abort();
+  const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (start > 0) FSEEKLARGE(file, start, 0);
+  const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
+  // A refused setting reads no line: the run refuses it before it starts.
+  const bool refused = oracle::settingRefused(settings);
+  fuzzsource::require(refused ==
+                      (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, false) != SeparatorRefusal::None));
+  BlockReader reader(file, start, o, texts, sink,
+                     bySeparator ? BlockReader::Kind::NumbersBySeparator : BlockReader::Kind::NumbersByWidth);
+  PointValues point;
+  std::string error;
+  const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
+  if (stream.size() < oracle::kStreamLookAhead && !(bySeparator && refused)) {
+    fuzzsource::everyStep(
+        bySeparator ? oracle::acrossLinesBySeparator(stream, settings) : oracle::acrossLinesByWidth(stream, settings),
+        [&](PointValues& p) {
+          error.clear();
+          return reader.read(p, error, 1);
+        });
+    return 0;
+  }
+  // Every call moves on by at least one byte, so the calls end within the source's size.
+  for (std::size_t call = 0; call <= bytes.size() + 1; ++call) {
+    if (reader.read(point, error, 1) == kSourceEnd) return 0;
+  }
+  std::abort();
+}

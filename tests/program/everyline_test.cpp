@@ -1,0 +1,414 @@
+// Every source line through every text reader, run as the user runs a file: by a batch command
+// file of the started program, ETRS89 / UTM zone 32 into itself at 3 decimals, so that the target
+// shows the numbers read. Each line reaches the target as its one reading or is named in the
+// protocol by its own number (values across lines name their points); a setting whose separator
+// could cut a value is refused before anything is read, saying why.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/batchfile.h"
+#include "controls/dlgmsg.h"
+#include "started_program.h"
+
+namespace vdm::program {
+namespace {
+
+namespace fs = std::filesystem;
+using test::StartedProgram;
+
+std::string readAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+enum class Reader { LineBySeparator, LineByWidth, AcrossBySeparator, AcrossByWidth, Csv };
+
+const char* nameOf(Reader r) {
+  switch (r) {
+    case Reader::LineBySeparator:
+      return "one point a line by separator";
+    case Reader::LineByWidth:
+      return "one point a line by width";
+    case Reader::AcrossBySeparator:
+      return "values across lines by separator";
+    case Reader::AcrossByWidth:
+      return "values across lines by width";
+    case Reader::Csv:
+      return "CSV";
+  }
+  return "";
+}
+
+struct Row {
+  const char* what;
+  Reader reader;
+  std::string separator;
+  bool decimalComma;
+  std::string source;
+  // The target's lines in order; with `refused` the run does not start and writes nothing.
+  std::vector<std::string> written;
+  // The numbers the protocol names: source lines, or points for values across lines.
+  std::vector<int> named;
+  const char* refused = nullptr;  // the reason said for a refused setting
+  int widthX = 99, widthY = 99;
+  int readPosition = 1;
+};
+
+const std::string kMinus = "\xE2\x88\x92";  // U+2212
+const std::string kNbsp = "\xC2\xA0";       // no-break space
+const char* const kDecimalMark = "holds the decimal mark";
+const char* const kDigit = "holds a digit";
+
+std::vector<Row> rows() {
+  using R = Reader;
+  return {
+      // A separator that is the decimal mark's twin.
+      {"point separator with the decimal comma",
+       R::LineBySeparator,
+       ".",
+       true,
+       "501111,111.5511111,111\r\n502222,222.5522222,222\r\n",
+       {"501111.111;5511111.111", "502222.222;5522222.222"},
+       {}},
+      {"comma separator with the decimal comma",
+       R::LineBySeparator,
+       ",",
+       true,
+       "501111,111,5511111,111\r\n",
+       {},
+       {},
+       kDecimalMark},
+      {"point separator with the decimal point",
+       R::LineBySeparator,
+       ".",
+       false,
+       "501111.111.5511111.111\r\n",
+       {},
+       {},
+       kDecimalMark},
+      {"two characters holding the decimal comma",
+       R::LineBySeparator,
+       ";,",
+       true,
+       "501111,111;,5511111,111\r\n",
+       {},
+       {},
+       kDecimalMark},
+      {"a digit as separator", R::LineBySeparator, "0", false, "501111.1110551111.111\r\n", {}, {}, kDigit},
+      {"bar separator", R::LineBySeparator, "|", false, "501111.111|5511111.111\r\n", {"501111.111;5511111.111"}, {}},
+      {"bar separator with the decimal comma",
+       R::LineBySeparator,
+       "|",
+       true,
+       "501111,111|5511111,111\r\n",
+       {"501111.111;5511111.111"},
+       {}},
+      {"separator of two characters",
+       R::LineBySeparator,
+       "::",
+       false,
+       "501111.111::5511111.111\r\n501111.111:5.1\r\n",
+       {"501111.111;5511111.111"},
+       {2}},
+      {"comma separator with the decimal point",
+       R::LineBySeparator,
+       ",",
+       false,
+       "501111.111,5511111.111\r\n501 111.111,5511111.111\r\n",
+       {"501111.111;5511111.111", "501111.111;5511111.111"},
+       {}},
+      {"a line ending in the separator takes nothing of the next",
+       R::LineBySeparator,
+       ";",
+       false,
+       "501111.111;\r\n5511111.111\r\n502222.222;5522222.222;\r\n503333.333;5533333.333\n504444.444;5544444.444\r"
+       "505555.555;5555555.555",
+       {"502222.222;5522222.222", "503333.333;5533333.333", "504444.444;5544444.444", "505555.555;5555555.555"},
+       {1, 2}},
+
+      // Column widths count characters.
+      {"widths 7 and 9 behind a minus sign U+2212",
+       R::LineByWidth,
+       "",
+       false,
+       kMinus + "1000.5 5800000.5\r\n",
+       {"-1000.500;5800000.500"},
+       {},
+       nullptr,
+       7,
+       9},
+      {"width 11 over a no-break space grouping",
+       R::LineByWidth,
+       "",
+       false,
+       "501" + kNbsp + "111.111 5800000.5\r\n",
+       {"501111.111;5800000.500"},
+       {},
+       nullptr,
+       11,
+       99},
+      {"a no-break space of code page 1252 is one byte",
+       R::LineByWidth,
+       "",
+       false,
+       "501\xA0"
+       "111.111 5800000.5\r\n",
+       {"501111.111;5800000.500"},
+       {},
+       nullptr,
+       11,
+       99},
+      {"widths alone part the values",
+       R::LineByWidth,
+       "",
+       false,
+       "501111.15511111.1\r\n",
+       {"501111.100;5511111.100"},
+       {},
+       nullptr,
+       8,
+       9},
+      {"the standard width 99",
+       R::LineByWidth,
+       "",
+       true,
+       kMinus + "1000,5 5800000,5\r\n501111,111 5511111,111\r\n",
+       {"-1000.500;5800000.500", "501111.111;5511111.111"},
+       {}},
+
+      {"read position 2 behind a no-break space",
+       R::LineByWidth,
+       "",
+       false,
+       kNbsp + "501111.111 5511111.111\r\nX502222.222 5522222.222\r\n",
+       {"501111.111;5511111.111", "502222.222;5522222.222"},
+       {},
+       nullptr,
+       99,
+       99,
+       2},
+
+      // Values across lines.
+      {"across lines: comma separator with the decimal comma",
+       R::AcrossBySeparator,
+       ",",
+       true,
+       "501111,111,5800000,5\r\n",
+       {},
+       {},
+       kDecimalMark},
+      {"across lines: point separator with the decimal comma",
+       R::AcrossBySeparator,
+       ".",
+       true,
+       "501111,111.5511111,111 502222,222.5522222,222\r\n",
+       {"501111.111;5511111.111", "502222.222;5522222.222"},
+       {}},
+      {"across lines: bar separator, a point over two lines",
+       R::AcrossBySeparator,
+       "|",
+       false,
+       "501111.111|\r\n5511111.111\r\n502222.222|5522222.222\r\n",
+       {"501111.111;5511111.111", "502222.222;5522222.222"},
+       {}},
+      {"across lines: digit groups behind y end at a bar separator",
+       R::AcrossBySeparator,
+       "|",
+       false,
+       "501111.111|5 511|5511111.111\r\n",
+       {"511.000;5511111.111"},
+       {1}},
+      {"across lines: a digit as separator",
+       R::AcrossBySeparator,
+       "7",
+       false,
+       "501111.1117551111.111\r\n",
+       {},
+       {},
+       kDigit},
+      {"across lines: widths 7 and 9 behind a minus sign U+2212",
+       R::AcrossByWidth,
+       "",
+       false,
+       kMinus + "1000.5 5800000.5\r\n",
+       {"-1000.500;5800000.500"},
+       {},
+       nullptr,
+       7,
+       9},
+      {"across lines: width 11 over a no-break space grouping",
+       R::AcrossByWidth,
+       "",
+       false,
+       "501" + kNbsp + "111.111\r\n5800000.5\r\n",
+       {"501111.111;5800000.500"},
+       {},
+       nullptr,
+       11,
+       99},
+
+      {"across lines: a full-width plus makes its word a value",
+       R::AcrossByWidth,
+       "",
+       false,
+       "\xEF\xBC\x8B"
+       "aa 501111.111\r\n502222.222 5522222.222\r\n",
+       {"502222.222;5522222.222"},
+       {1}},
+
+      // CSV: a record is a line.
+      {"CSV: an open quote refuses its own line only",
+       R::Csv,
+       ";",
+       false,
+       "A;501111.111;5511111.111;\"a\"\r\n"
+       "\"P1;501111.111;5800000.5;x\r\n"
+       "P2;503333.333;5533333.333;plain\r\n"
+       "P3;504444.444;5544444.444;\"Berlin\"\r\n"
+       "B;502222.222;5522222.222;\"b\"\r\n",
+       {"501111.111;5511111.111", "503333.333;5533333.333", "504444.444;5544444.444", "502222.222;5522222.222"},
+       {2},
+       nullptr,
+       99,
+       99,
+       2},
+      {"CSV: a quoted field never goes on in the next line",
+       R::Csv,
+       ";",
+       false,
+       "P1;501111.111;5511111.111;\"two\r\n"
+       "lines\"\r\n"
+       "P2;502222.222;5522222.222;\"\"\"quoted\"\"\"\r\n",
+       {"502222.222;5522222.222"},
+       {1, 2},
+       nullptr,
+       99,
+       99,
+       2},
+      {"CSV: comma separator and decimal comma need quoted values",
+       R::Csv,
+       ",",
+       true,
+       "P1,\"501111,111\",\"5511111,111\"\r\nP2,501111,111,5511111,111\r\n",
+       {"501111.111;5511111.111"},
+       {2},
+       nullptr,
+       99,
+       99,
+       2},
+      {"CSV: point separator and decimal point need quoted values",
+       R::Csv,
+       ".",
+       false,
+       "\"501111.111\".\"5511111.111\"\r\n501111.111.5511111.111\r\n",
+       {"501111.111;5511111.111"},
+       {2}},
+      {"CSV: point separator with the decimal comma",
+       R::Csv,
+       ".",
+       true,
+       "501111,111.5511111,111\r\n",
+       {"501111.111;5511111.111"},
+       {}},
+      {"CSV: a digit as separator", R::Csv, "5", false, "\"501111.111\"5\"4511111.111\"\r\n", {}, {}, kDigit},
+  };
+}
+
+class EveryLine : public StartedProgram {
+ protected:
+  static void set(const Row& row) {
+    mainwindow::DTAKOORDTRANS& w = main();
+    w.ODCSLEEPSGQ->SetTextValue("25832");
+    w.BUTEPSGQ();
+    w.ODCSLEEPSGZ->SetTextValue("25832");
+    w.BUTEPSGZ();
+    changeFileSettings([&row](mainwindow::FileSettings& s) {
+      s.sourceFormat = row.reader == Reader::Csv ? "CSV" : "TXT";
+      s.sourceBySeparator = row.reader != Reader::LineByWidth && row.reader != Reader::AcrossByWidth;
+      s.acrossLines = row.reader == Reader::AcrossBySeparator || row.reader == Reader::AcrossByWidth;
+      s.sourceSeparator = row.separator;
+      s.decimalCommaSource = row.decimalComma;
+      s.widthX = row.widthX;
+      s.widthY = row.widthY;
+      s.readPosition = row.readPosition;
+      s.targetFormat = "CSV";
+      s.targetSeparator = ";";
+      s.decimalsAuto = false;
+      s.decimalsMax = false;
+      s.decimals = 3;
+    });
+  }
+
+  // Runs the source through a batch command file; true when no error message was shown.
+  bool run(const std::string& source, const std::string& target) {
+    const std::string command = root_ + app::kBatchFileName;
+    std::ofstream(command, std::ios::binary) << "$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUN\r\n";
+    ::chmod(command.c_str(), 0600);
+    controls::gMeldung->STATUSFEHLER(false);
+    app::gShell->BATCHWORK();
+    return !controls::gMeldung->STATUSFEHLER();
+  }
+};
+
+TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedAndACuttingSeparatorIsRefusedBeforeTheRun) {
+  const std::string protocolPath = mainwindow::protocolFolder() + "protocol_vdm.log";
+  int n = 0;
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(std::string(nameOf(row.reader)) + ": " + row.what);
+    const std::string source = root_ + "in" + std::to_string(++n) + (row.reader == Reader::Csv ? ".csv" : ".txt");
+    const std::string target = root_ + "out" + std::to_string(n) + ".csv";
+    std::ofstream(source, std::ios::binary) << row.source;
+    fs::remove(protocolPath);
+    set(row);
+    const bool clean = run(source, target);
+    const std::string protocol = readAll(protocolPath);
+    if (row.refused != nullptr) {
+      // The batch ends with errors, the protocol says which and why.
+      EXPECT_FALSE(clean);
+      EXPECT_NE(protocol.find("The source separator \"" + row.separator + "\" " + row.refused), std::string::npos)
+          << protocol;
+      EXPECT_FALSE(fs::exists(target));
+      continue;
+    }
+    EXPECT_EQ(linesOf(readAll(target)), row.written) << protocol;
+    const bool acrossLines = row.reader == Reader::AcrossBySeparator || row.reader == Reader::AcrossByWidth;
+    const std::string label = acrossLines ? "Point " : "Line ";
+    std::vector<int> named;
+    for (int k = 1; k <= 20; ++k) {
+      if (protocol.find(label + std::to_string(k) + ": ") != std::string::npos) named.push_back(k);
+    }
+    EXPECT_EQ(named, row.named) << protocol;
+    // One point a line: every source line is written or named, none twice and none left out.
+    if (!acrossLines) {
+      std::size_t lines = 0;
+      for (std::size_t i = 0; i < row.source.size(); ++i) {
+        if (row.source[i] == '\n' ||
+            (row.source[i] == '\r' && (i + 1 == row.source.size() || row.source[i + 1] != '\n')))
+          ++lines;
+      }
+      if (!row.source.empty() && row.source.back() != '\n' && row.source.back() != '\r') ++lines;
+      EXPECT_EQ(row.written.size() + row.named.size(), lines);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vdm::program
