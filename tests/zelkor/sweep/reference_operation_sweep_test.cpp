@@ -249,7 +249,9 @@ TEST_F(ReferenceOperationSweep, EveryReferenceAgreesWithItsEpsgOperation) {
     // one epoch; of all references at least 510 agree.
     for (const auto& [reason, n] : figures)
         EXPECT_TRUE(reason == kNoGrid || reason == kTimeDependent) << n << " not compared: " << reason;
-    if (refs.size() == all.size()) EXPECT_GE(agree, 510);
+    if (refs.size() == all.size()) {
+        EXPECT_GE(agree, 510);
+    }
 }
 
 }  // namespace
