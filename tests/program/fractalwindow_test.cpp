@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QKeyEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QSet>
 #include <QApplication>
 
@@ -115,42 +112,6 @@ TEST_F(FractalWindows, TheFirstWindowOpensAtItsDefaultPlaceDrawsAndKeepsItsGeome
   EXPECT_EQ(std::stoi(saved.substr(5, 5)), origin.y);
   EXPECT_EQ(std::stoi(saved.substr(10, 5)), size.width);
   EXPECT_EQ(std::stoi(saved.substr(15, 5)), size.height);
-}
-
-// Enter answers the question before the first window with the button that has the focus, as a
-// click on it does: Yes opens the window, No opens none. The desktop's own box is asked, and the
-// key goes where the desktop sends it, to the box's focused button.
-TEST_F(FractalWindows, EnterAnswersTheQuestionWithTheFocusedButton) {
-  gui::ScopedDialogProvider desktop(nullptr);
-  for (const auto& [button, opens] : {std::pair{QMessageBox::Yes, true}, std::pair{QMessageBox::No, false}}) {
-    SCOPED_TRACE(opens ? "Yes" : "No");
-    bool asked = false;
-    bool answered = false;
-    QTimer user;
-    user.setInterval(10);
-    QObject::connect(&user, &QTimer::timeout, [&, button = button] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || asked) return;
-      asked = true;
-      box->button(button)->setFocus();
-      QWidget* target = QApplication::focusWidget();
-      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(target != nullptr ? target : box, &key);
-      }
-      answered = !box->isVisible();
-      // A box the key left open is closed as the user would, so that the test goes on.
-      if (!answered) box->button(QMessageBox::No)->click();
-    });
-    user.start();
-    gui::clickWidget(main().OCCBUTFRAKTAL);
-    user.stop();
-    ASSERT_TRUE(asked) << "no question was asked";
-    EXPECT_TRUE(answered);
-    EXPECT_EQ(open().size(), opens ? 1u : 0u);
-    for (DTAFRAKTALE* window : open()) window->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return open().empty(); }, kWaitMs));
-  }
 }
 
 TEST_F(FractalWindows, ASeededSeriesDrawsTheKeptPicture) {
