@@ -55,6 +55,8 @@ void forwardMouseUp(gui::Control& control, const gui::MouseEvent& mouse) {
 }  // namespace
 
 void installControlForwarding() {
+  // The edits act on the release of Enter: it must be the release of their own press.
+  gui::keepEnterInItsWindow();
   static bool installed = false;
   if (installed) return;
   installed = true;

@@ -196,6 +196,9 @@ TEST(OwnerDrawn, EnterOnTheFocusedButtonPressesOnKeyDownAndActsOnRelease) {
 
     button->setFocus();
     ASSERT_TRUE(gui::waitUntil([&] { return button->LFOCUS_; }, kDeadlineMs));
+    // A release whose press the button never saw (a box closed on the press) is not a press.
+    sendKey(button, QEvent::KeyRelease, Qt::Key_Return);
+    EXPECT_EQ(window.actions, 0);
     sendKey(button, QEvent::KeyPress, Qt::Key_Return);
     EXPECT_TRUE(button->LPRESSED_);
     EXPECT_EQ(window.actions, 0);

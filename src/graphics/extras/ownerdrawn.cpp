@@ -433,6 +433,7 @@ void OwnerDrawnButton::mouseReleaseEvent(QMouseEvent* event) {
 void OwnerDrawnButton::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && LFOCUS_) {
+    enterDown_ = true;
     LPRESSED_ = true;
     update();
     event->accept();
@@ -448,8 +449,10 @@ void OwnerDrawnButton::keyReleaseEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
-  // A held key repeats its press; the action runs once, when the key really comes up.
-  if (event->isAutoRepeat()) return;
+  // A held key repeats its press; the action runs once, when the key really comes up. A release
+  // whose press went elsewhere (to a box that closed on it) is not a press of this button.
+  if (event->isAutoRepeat() || !enterDown_) return;
+  enterDown_ = false;
   const QPointer<OwnerDrawnButton> self(this);
   if (gui::Window* owner = Owner(); owner != nullptr && isEnabled()) owner->notifyButtonClick(this);
   // The action may have closed the owner and destroyed this button.
@@ -466,6 +469,7 @@ void OwnerDrawnButton::focusInEvent(QFocusEvent* event) {
 
 void OwnerDrawnButton::focusOutEvent(QFocusEvent* event) {
   LFOCUS_ = false;
+  enterDown_ = false;
   update();
   gui::PushButton::focusOutEvent(event);
 }

@@ -142,6 +142,7 @@ class OwnerDrawnButton : public gui::PushButton, public KitPaintable {
   unsigned style_ = 0;
   std::optional<int> widthBeforeGrowth_;
   bool maxCorner_ = false;  // the corner follows the smaller side through every resize
+  bool enterDown_ = false;  // Enter went down on this button and has not come up yet
   Picture image_;
 };
 

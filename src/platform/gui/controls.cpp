@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -77,6 +78,31 @@ class ControlEventFilter : public QObject {
   }
 };
 
+// Follows Enter through the application: the window of its last fresh press owns its repeats and
+// its release.
+class EnterOwner : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    // The platform window hands the key on to its widgets; the widgets decide.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) return false;
+    QWidget* window = widget->window();
+    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+      pressedIn_ = window;
+      return false;
+    }
+    // A window that ended since the press never matches: its key is over.
+    return window != pressedIn_;
+  }
+
+ private:
+  QPointer<QWidget> pressedIn_;
+};
+
 QObject* controlEventFilter() {
   static QPointer<ControlEventFilter> filter;
   if (filter == nullptr) filter = new ControlEventFilter(QCoreApplication::instance());
@@ -84,6 +110,13 @@ QObject* controlEventFilter() {
 }
 
 }  // namespace
+
+void keepEnterInItsWindow() {
+  static QPointer<EnterOwner> owner;
+  if (owner != nullptr) return;
+  owner = new EnterOwner(QCoreApplication::instance());
+  QCoreApplication::instance()->installEventFilter(owner);
+}
 
 ControlHooks& controlHooks() {
   static ControlHooks hooks;

@@ -48,6 +48,12 @@ struct ControlHooks {
 };
 ControlHooks& controlHooks();
 
+// From the call on, Enter (or the keypad's Enter) comes up only in the window it went down in, and
+// is held there: its release and its repeats reach no other window. A box answers on the press and
+// closes; the window that comes to the front in its place would otherwise take the release for a
+// key of its own, and act on it a second time. Safe to call more than once.
+void keepEnterInItsWindow();
+
 // Common part of every control. Origins count from the lower-left corner of the owner's
 // canvas, y upward; a control keeps its distance from the top when the canvas changes height.
 // The design font, or the largest smaller size of it (pixel or half-point steps, never below
