@@ -3,10 +3,14 @@
 // brought to the front by then, as a user's key does. That window must not take the release for a
 // key of its own: the fractal window that "Yes" opened has its close button focused, and the main
 // window's fractal button, focused again after "No", acts on Enter's release.
+// The window the answer opened also stays in front: when the box closes the desktop activates the
+// main window, and the program may learn of that only after the new window has taken the keyboard.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <utility>
@@ -30,6 +34,24 @@ class EnterKey : public RealDesktop {
       if (auto* window = dynamic_cast<DTAFRAKTALE*>(row.window.data())) windows.push_back(window);
     }
     return windows;
+  }
+
+  // What a tool of the X server prints.
+  static QByteArray probe(const char* tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(tool), arguments);
+    return process.waitForFinished(kWaitMs) && process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+  }
+
+  // The size the X server gives the window.
+  static QSize serverSize(const QWidget* top) {
+    QSize size;
+    for (const QByteArray& line : probe("xwininfo", {"-id", QString::number(top->winId())}).split('\n')) {
+      const QByteArray item = line.trimmed();
+      if (item.startsWith("Width:")) size.setWidth(item.mid(6).trimmed().toInt());
+      if (item.startsWith("Height:")) size.setHeight(item.mid(7).trimmed().toInt());
+    }
+    return size;
   }
 
   // The key as the desktop delivers it: to the focused widget of the active window.
@@ -85,6 +107,33 @@ TEST_F(EnterKey, EnterInTheFractalQuestionAnswersWithTheFocusedButtonAndItsRelea
     for (DTAFRAKTALE* window : fractalWindows()) window->EndWindow();
     ASSERT_TRUE(gui::waitUntil([] { return fractalWindows().empty(); }, kWaitMs));
   }
+}
+
+TEST_F(EnterKey, TheMainWindowActivatedLateLeavesTheNewFractalWindowInFront) {
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  gui::clickWidget(main().OCCBUTFRAKTAL);
+  ASSERT_EQ(fractalWindows().size(), 1u);
+  QWidget* fractal = fractalWindows().front()->TopWidget()->window();
+  QWidget* shell = app::gShell->TopWidget()->window();
+  ASSERT_TRUE(activate(shell));
+  // As the box closes the desktop activates the main window's frame, and a moment later the new
+  // window; the program hears of both only afterwards.
+  shell->activateWindow();
+  fractal->activateWindow();
+  ASSERT_TRUE(gui::waitUntil([&] { return QApplication::activeWindow() == fractal; }, kWaitMs));
+  // A request the window manager handles after whatever the program asked before: a new size for
+  // the new window. Once the server has it, the manager's active window is the answer.
+  const QSize size = fractal->size() + QSize(16, 16);
+  fractal->resize(size);
+  ASSERT_TRUE(gui::waitUntil(
+      [&] {
+        gui::deliverQueuedEvents();
+        return serverSize(fractal) == size;
+      },
+      kWaitMs));
+  const QByteArray active = probe("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
+  EXPECT_TRUE(active.trimmed().endsWith("0x" + QByteArray::number(static_cast<qulonglong>(fractal->winId()), 16)))
+      << active.toStdString();
 }
 
 }  // namespace

@@ -365,7 +365,10 @@ void Window::Repaint() {
 }
 
 void Window::SetFocus() {
-  if (QWidget* top = TopWidget()) top->activateWindow();
+  // Asking for the activation of the active window is not harmless: a window passes the focus on
+  // when it is activated, and by then the desktop may have activated a newer window, which the
+  // request would take the keyboard from and put behind.
+  if (QWidget* top = TopWidget(); top != nullptr && !top->isActiveWindow()) top->activateWindow();
   if (canvas_) canvas_->setFocus();
 }
 
