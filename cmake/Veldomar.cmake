@@ -16,11 +16,16 @@ function(veldomar_library target)
   endif()
 endfunction()
 
-# veldomar_test(<target> SOURCES <files...> [DEPS <targets...>] [GUI] [LABELS <label>])
+# veldomar_test(<target> SOURCES <files...> [DEPS <targets...>] [GUI] [LABELS <label>]
+#               [SEPARATE <file names...>])
 # One GoogleTest executable; every test case becomes a ctest test. GUI tests run
 # on Qt's offscreen platform, so no display is needed. LABELS gives another ctest label (e.g. "slow").
+# With VELDOMAR_TEST_UNITY the sources are compiled eight to a unit, in their order, so that the
+# headers and GoogleTest's templates they share are compiled once per unit; a file named in SEPARATE
+# is compiled on its own (its helpers share names with another file's) and moves no other file into
+# another unit.
 function(veldomar_test target)
-  cmake_parse_arguments(ARG "GUI" "LABELS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABELS" "SOURCES;DEPS;SEPARATE" ${ARGN})
   if(ARG_GUI AND NOT VELDOMAR_WITH_GUI)
     return()
   endif()
@@ -28,6 +33,19 @@ function(veldomar_test target)
   set_property(GLOBAL APPEND PROPERTY VELDOMAR_PCH_TARGETS ${target})
   set_property(GLOBAL APPEND PROPERTY VELDOMAR_PCH_TESTS ${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${target} PRIVATE ${VELDOMAR_TEST_FLAGS_LIST})
+  if(VELDOMAR_TEST_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set(index 0)
+    foreach(source IN LISTS ARG_SOURCES)
+      get_filename_component(name ${source} NAME)
+      if(NOT name IN_LIST ARG_SEPARATE)
+        math(EXPR unit "${index} / 8")
+        set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${target}_${unit}")
+      endif()
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endif()
   target_compile_definitions(${target} PRIVATE
     VELDOMAR_FIXTURES_DIR="${VELDOMAR_FIXTURES_DIR}"
     VELDOMAR_DATA_DIR="${VELDOMAR_DATA_DIR}")
@@ -90,10 +108,10 @@ function(veldomar_folder_library target)
   endif()
 endfunction()
 
-# veldomar_folder_test(<target> [DEPS <targets...>] [GUI] [LABELS <label>])
+# veldomar_folder_test(<target> [DEPS <targets...>] [GUI] [LABELS <label>] [SEPARATE <file names...>])
 # One test executable of every .cpp in the calling folder.
 function(veldomar_folder_test target)
-  cmake_parse_arguments(ARG "GUI" "LABELS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABELS" "DEPS;SEPARATE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -109,9 +127,9 @@ function(veldomar_folder_test target)
     endif()
   endforeach()
   if(ARG_GUI)
-    veldomar_test(${target} GUI SOURCES ${sources} DEPS ${ARG_DEPS} LABELS ${ARG_LABELS})
+    veldomar_test(${target} GUI SOURCES ${sources} DEPS ${ARG_DEPS} LABELS ${ARG_LABELS} SEPARATE ${ARG_SEPARATE})
   else()
-    veldomar_test(${target} SOURCES ${sources} DEPS ${ARG_DEPS} LABELS ${ARG_LABELS})
+    veldomar_test(${target} SOURCES ${sources} DEPS ${ARG_DEPS} LABELS ${ARG_LABELS} SEPARATE ${ARG_SEPARATE})
   endif()
 endfunction()
 
@@ -181,10 +199,13 @@ function(veldomar_precompiled_headers)
     add_library(vdm_pch_test OBJECT ${donor_source})
     target_link_libraries(vdm_pch_test PRIVATE GTest::gtest)
     target_precompile_headers(vdm_pch_test PRIVATE <gtest/gtest.h>)
+    # A shared header fits only code compiled as it was: the tests' own flags.
+    target_compile_options(vdm_pch_test PRIVATE ${VELDOMAR_TEST_FLAGS_LIST})
     if(VELDOMAR_WITH_GUI)
       add_library(vdm_pch_qt_test OBJECT ${donor_source})
       target_link_libraries(vdm_pch_qt_test PRIVATE ${qt_libraries} GTest::gtest)
       target_precompile_headers(vdm_pch_qt_test PRIVATE ${qt_headers} <gtest/gtest.h>)
+      target_compile_options(vdm_pch_qt_test PRIVATE ${VELDOMAR_TEST_FLAGS_LIST})
     endif()
   endif()
 
