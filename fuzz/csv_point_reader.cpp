@@ -13,15 +13,6 @@
 #include "memory_source.h"
 #include "reader_oracle.h"
 
-namespace {
-
-class NoSink : public vdm::filetrans::ErrorSink {
- public:
-  void errorLine(const std::string&) override {}
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
   using namespace vdm::filetrans;
@@ -49,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   RunTexts texts;
   RecordTexts record;
-  NoSink sink;
+  fuzzsource::NoSink sink;
   CsvPointReader reader(file, o, texts, record, sink, notation);
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   // A refused setting reads no line: the run refuses it before it starts.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,26 @@
 #include "memory_source.h"
 
 namespace fuzzsource {
+
+// Takes the lines a reader refuses and keeps nothing of them.
+class NoSink : public vdm::filetrans::ErrorSink {
+ public:
+  void errorLine(const std::string&) override {}
+};
+
+// Separators of one or more characters, the decimal mark's twins among them; "0" is refused with
+// either mark, as are "," with the decimal comma and "." with the decimal point.
+inline constexpr const char* kSeparators[] = {";",  " ",  "\t", ",",   "::", "; ", ".", "|",
+                                              ", ", ". ", "||", " | ", "/",  "x",  "0", "\t;"};
+
+// Opens the source held at `path` as a run opens a text source, with a small read buffer, and
+// places it behind a byte-order mark; gives the position of the first line.
+inline std::int64_t openAsARun(vdm::LargeFile& file, const std::string& path, std::string_view bytes) {
+  if (!file.open(path, 4096)) std::abort();
+  const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  if (start > 0) FSEEKLARGE(file, start, 0);
+  return start;
+}
 
 inline oracle::Settings oracleSettingsOf(const vdm::filetrans::FileOptions& o) {
   oracle::Settings settings;

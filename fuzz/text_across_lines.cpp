@@ -18,16 +18,6 @@
 
 namespace {
 
-class NoSink : public vdm::filetrans::ErrorSink {
- public:
-  void errorLine(const std::string&) override {}
-};
-
-// Separators of one or more characters, the decimal mark's twins among them; "0" is refused with
-// either mark, as are "," with the decimal comma and "." with the decimal point.
-constexpr const char* kSeparators[] = {";",  " ",  "\t", ",",   "::", "; ", ".", "|",
-                                       ", ", ". ", "||", " | ", "/",  "x",  "0", "\t;"};
-
 // The source with the bytes 0x10 to 0x1F written as the pieces numbers are written with: digit
 // runs, marks, signs, a quote, a name, the separator and a line break, so that the fuzzer builds
 // points of them in a few steps.
@@ -63,18 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.widthX = data[1] % 100;
   o.widthY = data[2] % 100;
   o.widthH = data[3] % 100;
-  o.sourceSeparator = kSeparators[data[4] % std::size(kSeparators)];
+  o.sourceSeparator = fuzzsource::kSeparators[data[4] % std::size(fuzzsource::kSeparators)];
   const std::string_view raw(reinterpret_cast<const char*>(data + 6), size - 6);
   const std::string source = (flags & 32) ? withPieces(raw, o.sourceSeparator) : std::string(raw);
   const std::string_view bytes = source;
   const std::string& path = fuzzsource::holding(bytes);
   RunTexts texts;
-  NoSink sink;
-  // Opened as a run opens a text source, with a small read buffer: behind a byte-order mark.
+  fuzzsource::NoSink sink;
   vdm::LargeFile file;
-  if (!file.open(path, 4096)) std::abort();
-  const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  if (start > 0) FSEEKLARGE(file, start, 0);
+  const std::int64_t start = fuzzsource::openAsARun(file, path, bytes);
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   // A refused setting reads no line: the run refuses it before it starts.
   const bool refused = oracle::settingRefused(settings);

@@ -16,17 +16,6 @@
 #include "memory_source.h"
 #include "reader_oracle.h"
 
-namespace {
-
-class NoSink : public vdm::filetrans::ErrorSink {
- public:
-  void errorLine(const std::string&) override {}
-};
-
-constexpr const char* kSeparators[] = {";", " ", "\t", ",", "::", "; ", ".", "|"};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vdm::filetrans;
   if (size < 6) return 0;
@@ -50,15 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.widthX = data[2] % 100;
   o.widthY = data[3] % 100;
   o.widthH = data[4] % 100;
-  o.sourceSeparator = kSeparators[data[5] % std::size(kSeparators)];
+  o.sourceSeparator = fuzzsource::kSeparators[data[5] % std::size(fuzzsource::kSeparators)];
   RunTexts texts;
   RecordTexts record;
-  NoSink sink;
-  // Opened as a run opens a text source, with a small read buffer: behind a byte-order mark.
+  fuzzsource::NoSink sink;
   vdm::LargeFile file;
-  if (!file.open(path, 4096)) std::abort();
-  const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  if (start > 0) FSEEKLARGE(file, start, 0);
+  const std::int64_t start = fuzzsource::openAsARun(file, path, bytes);
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   PointValues point;
   std::string error;

@@ -17,20 +17,6 @@
 #include "memory_source.h"
 #include "reader_oracle.h"
 
-namespace {
-
-class NoSink : public vdm::filetrans::ErrorSink {
- public:
-  void errorLine(const std::string&) override {}
-};
-
-// Separators of one or more characters, the decimal mark's twins among them; "0" is refused with
-// either mark, as are "," with the decimal comma and "." with the decimal point.
-constexpr const char* kSeparators[] = {";",  " ",  "\t", ",",   "::", "; ", ".", "|",
-                                       ", ", ". ", "||", " | ", "/",  "x",  "0", "\t;"};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vdm::filetrans;
   if (size < 3) return 0;
@@ -50,18 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.pointTexts = true;
   o.pointNamePosition = static_cast<int>(more & 7);
   o.pointDescriptionPosition = 3;
-  o.sourceSeparator = kSeparators[data[2] % std::size(kSeparators)];
+  o.sourceSeparator = fuzzsource::kSeparators[data[2] % std::size(fuzzsource::kSeparators)];
   o.readPosition = static_cast<int>((more >> 5) & 3);
   o.widthX = static_cast<int>((flags >> 6) * 4);
   o.widthH = static_cast<int>(more & 7);
   RunTexts texts;
   RecordTexts record;
-  NoSink sink;
-  // Opened as a run opens a text source, with a small read buffer: behind a byte-order mark.
+  fuzzsource::NoSink sink;
   vdm::LargeFile file;
-  if (!file.open(path, 4096)) std::abort();
-  const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  if (start > 0) FSEEKLARGE(file, start, 0);
+  const std::int64_t start = fuzzsource::openAsARun(file, path, bytes);
   PointValues point;
   std::string error;
   const unsigned reader = (flags >> 6) & 3;
