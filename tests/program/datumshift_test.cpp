@@ -20,6 +20,7 @@
 #include "started_program.h"
 #include "usersystems/dlgbezugsys.h"
 #include "usersystems/usersettings.h"
+#include "../support/proj_handle.h"
 
 namespace vdm::usersystems {
 namespace {
@@ -42,10 +43,7 @@ std::string number(double v) {
   return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
 }
 
-struct PjDeleter {
-  void operator()(PJ* p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using Pj = vdm::test::Pj;
 
 class DatumShiftWindow : public program::test::StartedProgram {
  protected:

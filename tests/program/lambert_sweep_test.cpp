@@ -12,6 +12,7 @@
 #include "mainwindow/koordtrans.h"
 #include "platform/zelkor/zelkor.h"
 #include "started_program.h"
+#include "../support/proj_handle.h"
 
 namespace vdm::usersystems {
 namespace {
@@ -22,10 +23,7 @@ constexpr int kUserSystem1 = 1000;
 constexpr int kOnePar = 3;
 constexpr int kTwoPar = 4;
 
-struct PjDeleter {
-  void operator()(PJ* p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using Pj = vdm::test::Pj;
 
 // The shortest text that reads back to the same double, with "." whatever the locale.
 std::string number(double v) {

@@ -21,6 +21,7 @@
 #include "started_program.h"
 #include "usersystems/dlgntv2.h"
 #include "../support/required.h"
+#include "../support/proj_handle.h"
 
 namespace vdm::usersystems {
 namespace {
@@ -52,10 +53,7 @@ std::string smallAsciiGrid() {
   return t + "END\n";
 }
 
-struct PjDeleter {
-  void operator()(PJ* p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using Pj = vdm::test::Pj;
 
 // Keeps what would have gone to the browser.
 class RecordingOpener : public ShellOpener {

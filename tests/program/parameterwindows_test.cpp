@@ -32,16 +32,14 @@
 #include "started_program.h"
 #include "usersystems/dlgaktpar.h"
 #include "usersystems/dlgextrapar.h"
+#include "../support/proj_handle.h"
 
 namespace vdm::usersystems {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct PjDeleter {
-  void operator()(PJ* p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using Pj = vdm::test::Pj;
 
 // The seven Helmert values of the first "tx=… ty=… tz=… m" and "rx=… ry=… rz=…" ds=… ppm" lines
 // at or after `from`; the convention follows from the line's end.

@@ -10,6 +10,7 @@
 
 #include "platform/zelkor/zelkor.h"
 #include "test_support.h"
+#include "../support/proj_handle.h"
 
 namespace {
 
@@ -127,9 +128,7 @@ void publishedCorrection(double xp, double yp, double& dX, double& dY) {
          c7 * yr * (3 * x2 - y2) - 4 * c10 * xr * yr * (x2 - y2) + c9 * (x2 * x2 + y2 * y2 - 6 * x2 * y2);
 }
 
-struct PjDeleter {
-    void operator()(PJ* p) const { proj_destroy(p); }
-};
+using vdm::test::PjDeleter;
 
 // Modified Krovak on WGS 84: the published reverse (the polynomial taken at the modified coordinates,
 // then the Krovak of S-JTSK/05) and the S-JTSK/05 datum change (EPSG:5227) of PROJ, side by side with the

@@ -25,6 +25,7 @@
 #include "platform/zelkor/zelkortables.h"
 #include "test_support.h"
 #include "../support/required.h"
+#include "../support/proj_handle.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ constexpr double kMetresPerDegree = 111320.0;
 constexpr double kWebMercatorRadiusM = 6378137.0;
 constexpr double kToleranceM = 1e-3;
 
-struct PjDeleter {
-    void operator()(PJ* p) const { proj_destroy(p); }
-};
-using PjPtr = std::unique_ptr<PJ, PjDeleter>;
+using PjPtr = vdm::test::Pj;
 
 // PROJ with longitude first, as cs2cs gives it after normalisation of the axes.
 class Proj {

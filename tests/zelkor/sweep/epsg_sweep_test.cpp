@@ -19,6 +19,7 @@
 #include "platform/zelkor/zelkortables.h"
 #include "sweepsample.h"
 #include "test_support.h"
+#include "../../support/proj_handle.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ using zelkor_test::lastError;
 constexpr double kAgreeM = 0.001;
 constexpr double kMetresPerDegree = 111319.49;  // on the equator; latitude scaled by cos below
 
-struct PjDeleter {
-    void operator()(PJ* p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using Pj = vdm::test::Pj;
 
 // What PROJ's chosen operation consists of.
 struct ProjOperation {

@@ -21,6 +21,7 @@
 #include "platform/zelkor/zelkortables.h"
 #include "sweepsample.h"
 #include "test_support.h"
+#include "../../support/proj_handle.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ constexpr int kDecimalDegrees = 6;
 constexpr const char* kNoGrid = "its grid is not installed";
 constexpr const char* kTimeDependent = "a time-dependent set, held at one epoch";
 
-struct PjDeleter {
-    void operator()(PJ* p) const { proj_destroy(p); }
-};
-using Pj = std::unique_ptr<PJ, PjDeleter>;
+using Pj = vdm::test::Pj;
 
 // The epsg_op text of every reference ("7140", or a chain "5133+15484"), by number.
 std::map<int, std::string> operationTexts() {
