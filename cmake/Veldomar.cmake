@@ -215,7 +215,8 @@ function(veldomar_precompiled_headers)
   # libstdc++ switches these three warnings off in <bits/char_traits.h>, whose inlined copies give
   # false positives for a string built with operator+; read from a precompiled header that switch
   # is lost and every such expression warns. They are switched off as the library does, only in
-  # targets that use a precompiled header; a build without one (the README's) still checks them.
+  # targets that use a precompiled header; the header check, which uses none, still checks them in
+  # the code the headers hold.
   set(lost_library_pragmas)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     set(lost_library_pragmas -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
@@ -240,5 +241,61 @@ function(veldomar_precompiled_headers)
       continue()
     endif()
     target_compile_options(${target} PRIVATE ${lost_library_pragmas})
+  endforeach()
+endfunction()
+
+# veldomar_header_check(): with VELDOMAR_HEADER_CHECK, every header of a library or test folder is
+# compiled alone, in a file that includes nothing else, without precompiled headers and without
+# the unity build, so that a header missing an include of its own fails the build that CI and the
+# README share, not a user's other configuration. Called once all targets exist. The files only
+# parse: no optimisation, no debug information.
+function(veldomar_header_check)
+  if(NOT VELDOMAR_HEADER_CHECK)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY VELDOMAR_PCH_TARGETS)
+  set(check_root ${PROJECT_BINARY_DIR}/header_check)
+  foreach(target IN LISTS targets)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(folder ${target} SOURCE_DIR)
+    file(GLOB headers ${folder}/*.h)
+    # The shared test helpers are checked with the test program that links every library.
+    if(target STREQUAL "test_program")
+      file(GLOB shared ${PROJECT_SOURCE_DIR}/tests/support/*.h ${PROJECT_SOURCE_DIR}/tests/*.h)
+      list(APPEND headers ${shared})
+    endif()
+    if(NOT headers)
+      continue()
+    endif()
+    set(sources)
+    foreach(header IN LISTS headers)
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${header})
+      string(REGEX REPLACE "[/.]" "_" stem ${relative})
+      set(source ${check_root}/${stem}.cpp)
+      file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+      list(APPEND sources ${source})
+    endforeach()
+    add_library(${target}_headers OBJECT ${sources})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      # A test's own headers see what its sources see: its libraries, GoogleTest and its definitions.
+      get_target_property(links ${target} LINK_LIBRARIES)
+      get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+      get_target_property(includes ${target} INCLUDE_DIRECTORIES)
+      target_link_libraries(${target}_headers PRIVATE ${links})
+      if(definitions)
+        target_compile_definitions(${target}_headers PRIVATE ${definitions})
+      endif()
+      if(includes)
+        target_include_directories(${target}_headers PRIVATE ${includes})
+      endif()
+      target_include_directories(${target}_headers PRIVATE ${folder} ${PROJECT_SOURCE_DIR}/tests)
+    else()
+      target_link_libraries(${target}_headers PRIVATE ${target})
+    endif()
+    set_target_properties(${target}_headers PROPERTIES DISABLE_PRECOMPILE_HEADERS ON UNITY_BUILD OFF AUTOMOC OFF)
+    target_compile_options(${target}_headers PRIVATE -O0 -g0)
   endforeach()
 endfunction()

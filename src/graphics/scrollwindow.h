@@ -9,12 +9,12 @@
 #include "platform/gui/window.h"
 
 #include <QPointer>
+#include <QScrollBar>
 
 #include <memory>
 #include <optional>
 
 class QGridLayout;
-class QScrollBar;
 
 namespace vdm::graphics {
 

@@ -57,6 +57,8 @@ StatusBar::StatusBar(Window* owner) : QObject(owner), owner_(owner), bar_(new QW
   timeOutTimer_->start(kTickMs);
 }
 
+Window* StatusBar::Owner() const { return owner_.data(); }
+
 StatusBar::~StatusBar() {
   if (owner_ != nullptr && owner_->GetStatusBar() == this) owner_->SetStatusBar(nullptr);
   delete bar_.data();

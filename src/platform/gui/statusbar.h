@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <array>
 #include <functional>
 #include <optional>
@@ -12,7 +13,6 @@
 #include <vector>
 
 class QLabel;
-class QWidget;
 class QTimer;
 
 namespace vdm::gui {
@@ -37,7 +37,7 @@ class StatusBar : public QObject {
   explicit StatusBar(Window* owner);
   ~StatusBar() override;
 
-  Window* Owner() const { return owner_.data(); }
+  Window* Owner() const;
   QWidget* Widget() const { return bar_.data(); }  // the row of items the frame shows
 
   // Items, left to right after the message area, which stretches. Widths in pixels.
