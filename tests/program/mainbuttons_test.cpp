@@ -218,12 +218,13 @@ TEST_F(MainButtons, EpsgFieldsHoldingMoreThanANumberSelectNothing) {
     const char* text;
     const char* caption;  // nullptr: nothing selected
   } cases[] = {
-      {"4326abc", nullptr},
+      // The field keeps five characters.
+      {"4326a", nullptr},
       {"43.26", nullptr},
-      {"4326 4326", nullptr},
+      {"43 26", nullptr},
       {"", nullptr},
-      {" 4326 ", "EPSG 4326: WGS 84"},
-      {"25 832", "EPSG 25832: ETRS89 / UTM zone 32N"},
+      {" 4326", "EPSG 4326: WGS 84"},
+      {"4 326", "EPSG 4326: WGS 84"},
   };
   for (const auto& c : cases) {
     for (const bool enter : {false, true}) {
