@@ -11,10 +11,12 @@ const gui::DialogLayout& chooseDialogLayout() {
       8,
       204,
       128,
+      // The buttons stand one unit above the bottom edge: position and height, each rounded to
+      // pixels on its own, would otherwise end a pixel below the dialog's last row.
       {
-          {gui::ControlKind::PushButton, "CHOOSEHILFE", "Hilfe", 2, 113, 62, 15},
-          {gui::ControlKind::PushButton, "CHOOSEABBRECHEN", "Abbrechen", 69, 113, 64, 15},
-          {gui::ControlKind::PushButton, "CHOOSEWEITER", "Übernehmen", 138, 113, 64, 15},
+          {gui::ControlKind::PushButton, "CHOOSEHILFE", "Hilfe", 2, 112, 62, 15},
+          {gui::ControlKind::PushButton, "CHOOSEABBRECHEN", "Abbrechen", 69, 112, 64, 15},
+          {gui::ControlKind::PushButton, "CHOOSEWEITER", "Übernehmen", 138, 112, 64, 15},
           {gui::ControlKind::ListBox, "COMCHOOSE", "", 0, 0, 202, 110},
       }};
   return layout;

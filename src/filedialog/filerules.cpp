@@ -140,12 +140,8 @@ bool controlEnabled(const std::string& name, const EnablingInputs& in) {
 }
 
 int wordValue(const std::string& text) {
-  std::size_t i = text.find_first_not_of(' ');
-  long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
-    value = std::min<long>(value * 10 + (text[i] - '0'), kWordMax);
-  }
-  return static_cast<int>(value);
+  const long long value = wholeTextNumber(text).value_or(0);
+  return static_cast<int>(std::clamp<long long>(value, 0, kWordMax));
 }
 
 std::string correctedField(const std::string& name, const std::string& text) {
@@ -165,7 +161,10 @@ std::string correctedField(const std::string& name, const std::string& text) {
     if (value < kCountMin) return {};
     return value > kCountMax ? std::to_string(kCountMax) : text;
   }
-  if (isName(name, {"NACHKOMMAANZAHL", "ZEILENUEBERLESEN"})) return blank(text) ? "0" : text;
+  // A text that holds no count, like an empty field, counts none.
+  if (isName(name, {"NACHKOMMAANZAHL", "ZEILENUEBERLESEN"})) {
+    return wholeTextNumber(text).value_or(-1) < 0 ? "0" : text;
+  }
   if (name.rfind("WORTFILTER", 0) == 0 || name.rfind("WORTSELEKT", 0) == 0) return upper(trimmed(text));
   if (isName(name, {"XMIN", "XMAX", "YMIN", "YMAX"})) {
     return text.empty() ? text : NORMNUM(textValue(text), kLimitWidth, true);

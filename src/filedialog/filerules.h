@@ -35,7 +35,8 @@ void packWords(std::array<std::string, 3>& words);
 // A minimum above its maximum is exchanged with it; an empty limit is never compared.
 void orderLimits(std::string& minimum, std::string& maximum);
 
-// The leading whole number of a field's text as a 16-bit word; 0 without one.
+// The whole number a field's text holds as a 16-bit word, larger ones cut to the largest; 0 for a
+// text that holds no whole number ("12ab", "1.5", "") and for a negative one.
 int wordValue(const std::string& text);
 // A stored separator as the dialog shows it ("B" blank, "T" tab) and back.
 std::string separatorShown(const std::string& stored);

@@ -2,15 +2,17 @@
 #include "gps/gpssession.h"
 
 #include "gps/nmea/nmea.h"
+#include "helpers/numbers.h"
 #include "helpers/tokens.h"
 #include "platform/zelkor/geodesic_inverse.h"
 #include "platform/zelkor/zelkor.h"
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sys/stat.h>
 
@@ -48,12 +50,12 @@ bool holdsRmc(const std::string& text) {
     return false;
 }
 
+// The seconds of the interval field: its whole text is a whole number of seconds; a text that
+// holds none ("12ab", "1.5"), or no positive number, gives 0: no interval.
 unsigned intervalSeconds(const std::string& text) {
-    std::size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos) return 0;
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value);
-    return ec == std::errc() ? value : 0;
+    const long long seconds = wholeTextNumber(text).value_or(0);
+    return seconds <= 0 ? 0u
+                        : static_cast<unsigned>(std::min<long long>(seconds, std::numeric_limits<unsigned>::max()));
 }
 
 // Keeps a value of the receiver's notation (degrees x 100 + minutes) with minutes in [0, 60).

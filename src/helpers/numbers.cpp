@@ -249,6 +249,13 @@ std::optional<double> textNumber(std::string_view text, DecimalMarks marks) {
 
 double textValue(std::string_view text, DecimalMarks marks) { return textNumber(text, marks).value_or(0.0); }
 
+std::optional<long long> wholeTextNumber(std::string_view text) {
+    constexpr double kLargest = 1e15;
+    const std::optional<double> value = textNumber(text);
+    if (!value || *value != std::trunc(*value)) return std::nullopt;
+    return static_cast<long long>(std::clamp(*value, -kLargest, kLargest));
+}
+
 std::optional<double> multiplierField(std::string_view text) {
     const std::optional<double> value = textNumber(text, DecimalMarks::PointOrComma);
     if (!value || *value == 0.0) return std::nullopt;

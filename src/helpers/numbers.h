@@ -37,6 +37,13 @@ std::optional<double> textNumber(std::string_view text, DecimalMarks marks = Dec
 // that a refused text shows as 0 and never carries a value.
 double textValue(std::string_view text, DecimalMarks marks = DecimalMarks::Point);
 
+// The whole number of a text a user typed or a setting gave, read by textNumber: the whole text,
+// blanks and tabs around it aside, is a number without a fraction ("12", "4 326", "1e3"). Nothing
+// for a blank text, a text that holds no number ("12ab") and a number with a fraction ("1.5"), so
+// that a number at a text's start is never taken for the text's. A number beyond 1e15 either way
+// reads as 1e15 with its sign: still too large for any caller's range, without an overflow.
+std::optional<long long> wholeTextNumber(std::string_view text);
+
 // A multiplier: a text's number (textNumber, with a point or a comma) that is not 0. A factor of 0
 // collapses every point to one value, so it is as unusable as a text that holds no number.
 std::optional<double> multiplierField(std::string_view text);

@@ -1,10 +1,10 @@
 // The EPSG codes of the two sides: a code typed beside a side (applied by its button or by Enter)
 // becomes that side's continent, country, systems, unit and strip through the geodetic library's
 // EPSG table and the catalogue, with the continent coupling of the other side.
-#include <charconv>
 #include <string>
 
 #include "controls/dlgmsg.h"
+#include "helpers/numbers.h"
 #include "mainwindow/epsglookup.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
@@ -19,17 +19,9 @@ constexpr int kTextNoEpsg = 83;
 constexpr long long kEpsgCodeMax = 65535;
 constexpr std::size_t kSideRecordLength = 25;
 
-// The leading whole number of a typed code ("12ab" is 12); no digits read as 0, and a number too
-// large for any code reads as one above the largest.
-long long leadingNumber(const std::string& text) {
-  const std::size_t start = text.find_first_not_of(' ');
-  if (start == std::string::npos) return 0;
-  long long value = 0;
-  const char* first = text.data() + start;
-  const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) return *first == '-' ? -kEpsgCodeMax - 1 : kEpsgCodeMax + 1;
-  return error == std::errc() ? value : 0;
-}
+// The code a field holds: its whole text is a whole number ("12ab" and "12.5" hold none, and read
+// as 0 like an empty field); a number too large for any code reads as one that is.
+long long typedCode(const std::string& text) { return wholeTextNumber(text).value_or(0); }
 
 std::string withCode(std::string message, long long code) {
   const std::string number = std::to_string(code);
@@ -70,7 +62,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BUTEPSGZ() {
 
 void DTAKOORDTRANS::epsgSide(SideRefs s, SideRefs other) {
   if (gDateiLaeuft) return;
-  const long long code = leadingNumber(s.epsg->text().toStdString());
+  const long long code = typedCode(s.epsg->text().toStdString());
   if (code == 0) return;
   auto fail = [&](const std::string& libraryText) {
     showEpsg(s, 0);

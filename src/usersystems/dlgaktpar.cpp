@@ -308,7 +308,9 @@ void DLGAKTPAR::RESIZE(const gui::ResizeEvent& event) {
   const int y1 = closeHeight + 8;
   placeFromBottom(*this, "BUTZELKOR", kMarginPx, y1 - 1, zelkorButton.width, zelkorButton.height, ch);
   placeFromBottom(*this, "CHECKZELKOR", zelkorButton.width + 8, y1, boxWidth, zelkorBox.height, ch);
-  const int y2 = y1 + zelkorBox.height + 5;
+  // The second row stands at least a button's height above the first: the check box's height and
+  // a gap of 5 alone would leave the lower "?" button's top row under the upper one's bottom row.
+  const int y2 = y1 + std::max(zelkorBox.height + 5, zelkorButton.height);
   placeFromBottom(*this, "BUTVORRUECK", kMarginPx, y2 - 1, bothButton.width, bothButton.height, ch);
   placeFromBottom(*this, "CHECKVORRUECK", bothButton.width + 8, y2, boxWidth, bothBox.height, ch);
   const int y3 = y2 + bothBox.height + 5;

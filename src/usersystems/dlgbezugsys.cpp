@@ -139,14 +139,16 @@ gui::DialogLayout layoutOf() {
       add(K::FixedText, s.texts[static_cast<std::size_t>(i)], labels[i], s.textX, textY[i], s.textWidth, textH[i]);
     }
   }
-  add(K::PushButton, "BUTUSERELLIPSOID", "Benutzer-Ellipsoid", 2, 167, 78, 15);
-  add(K::PushButton, "BUTSTANDARD", "Grundeinstellung", 85, 167, 75, 15);
-  add(K::PushButton, "BUTKONFIGURATION", "Einstellung sichern / laden", 165, 167, 96, 15);
-  add(K::PushButton, "BUTHILFE", "Hilfe", 301, 167, 27, 15);
+  // The buttons stand one unit above the bottom edge: position and height, each rounded to pixels
+  // on its own, would otherwise end a pixel below the window's last row.
+  add(K::PushButton, "BUTUSERELLIPSOID", "Benutzer-Ellipsoid", 2, 166, 78, 15);
+  add(K::PushButton, "BUTSTANDARD", "Grundeinstellung", 85, 166, 75, 15);
+  add(K::PushButton, "BUTKONFIGURATION", "Einstellung sichern / laden", 165, 166, 96, 15);
+  add(K::PushButton, "BUTHILFE", "Hilfe", 301, 166, 27, 15);
   add(K::PushButton, "BUTBEENDEN",
       "Fenster schlie\xC3\x9F"
       "en",
-      333, 167, 67, 15);
+      333, 166, 67, 15);
   return l;
 }
 

@@ -168,6 +168,12 @@ TEST(FileDialogCorrections, FieldLeftByTheUser) {
       {"ZEICHENXANZAHL", "12", "12"},
       {"NACHKOMMAANZAHL", "", "0"},
       {"ZEILENUEBERLESEN", "", "0"},
+      // Text that is not wholly a number counts as none, whatever digits it starts with.
+      {"LESEPOSITION", "12ab", "1"},
+      {"PUNKTBEZPOS", "3x", ""},
+      {"ZEICHENXANZAHL", "12ab", ""},
+      {"ZEILENUEBERLESEN", "2x", "0"},
+      {"NACHKOMMAANZAHL", "1.5", "0"},
       {"WORTFILTER2", "  abc ", "ABC"},
       {"WORTSELEKT1", "x y", "X Y"},
       {"XMIN", "3500000.500", "3500000.5"},
@@ -207,10 +213,12 @@ TEST(FileDialogCorrections, WordsPackAndLimitsOrder) {
 }
 
 TEST(FileDialogCorrections, WordsAndSeparators) {
-  EXPECT_EQ(wordValue(""), 0);
-  EXPECT_EQ(wordValue("12ab"), 12);
-  EXPECT_EQ(wordValue("abc"), 0);
-  EXPECT_EQ(wordValue("9999999"), 65535);
+  // A field's word is its whole text read as one whole number, or 0.
+  const std::pair<const char*, int> words[] = {
+      {"", 0},      {"12ab", 0},  {"abc", 0},    {"1.5", 0},      {"-5", 0},          {"12 3", 0},
+      {" 12 ", 12}, {"0012", 12}, {"1e3", 1000}, {"4 326", 4326}, {"9999999", 65535}, {"1e30", 65535},
+  };
+  for (const auto& [text, value] : words) EXPECT_EQ(wordValue(text), value) << "'" << text << "'";
   for (const auto& [stored, shown] : {std::pair{" ", "B"}, std::pair{"\t", "T"}, std::pair{";", ";"}}) {
     EXPECT_EQ(separatorShown(stored), shown);
     EXPECT_EQ(separatorStored(shown), stored);

@@ -1,7 +1,7 @@
-// Every push button of every window the program opens is wider than its caption, with room on
-// both sides, and covers no other, in English and in German, on a desktop at scale 1 and at
-// scale 1.5. The scale is the toolkit's for the whole process, so each scale runs the check in a
-// process of its own.
+// Every push button of every window the program opens stands inside its window, covers no other
+// button, and is wider than its caption with room on both sides, in English and in German, on a
+// desktop of 1920 x 1080 pixels at scale 1 and at scale 1.5. The scale is the toolkit's for the
+// whole process, so each scale runs the check in a process of its own.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QRect>
 #include <QTimer>
 
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "app/winshell.h"
 #include "fractalwindow/fractalwindow.h"
@@ -29,29 +32,39 @@
 namespace vdm::program::test {
 namespace {
 
-constexpr int kCheckRunMs = 600000;
+// A check's process gets well under the 600 s a test has as a whole, so that a check that hangs is
+// ended here, with its output shown, rather than by the test runner with nothing to show.
+constexpr int kCheckRunMs = 420000;
+constexpr int kStartMs = 30000;
 
 class ButtonWidths : public StartedProgram {
  protected:
-  // The problems of one window: buttons whose caption, measured in the button's own font, does
-  // not leave room on each side. The room is half an average character, and never less than the
-  // three pixels a button's frame and focus line take.
-  // A button grown to its caption must not cover another captioned button either.
+  // The problems of one window: buttons that stand outside the widget that holds them, buttons
+  // that cover one another (icon and one-letter buttons as much as captioned ones), and buttons
+  // whose caption, measured in the button's own font, does not leave room on each side. The room
+  // is half an average character, and never less than the three pixels a button's frame and focus
+  // line take.
   static void checkButtons(const gui::Window& window, const std::string& name, std::vector<std::string>& problems) {
     std::vector<const gui::Control*> placed;
     for (const gui::Control* control : window.GetAllChildren()) {
       const auto* button = qobject_cast<const QPushButton*>(control->Widget());
-      if (button == nullptr || !button->isVisibleTo(window.TopWidget()) || !button->icon().isNull()) continue;
-      const QString caption = QString::fromStdString(control->Caption()).remove(QLatin1Char('&')).trimmed();
-      // One-letter buttons ("?", "i") are shaped round their letter.
-      if (caption.size() < 2) continue;
+      if (button == nullptr || !button->isVisibleTo(window.TopWidget())) continue;
+      const QRect at = button->geometry();
+      if (!button->parentWidget()->rect().contains(at)) {
+        problems.push_back(name + " " + control->Name() + " " + shown(at) + " stands outside its window " +
+                           shown(button->parentWidget()->rect()));
+      }
       for (const gui::Control* other : placed) {
-        if (other->Widget()->parentWidget() == button->parentWidget() &&
-            other->Widget()->geometry().intersects(button->geometry())) {
-          problems.push_back(name + " " + control->Name() + " covers " + other->Name());
+        if (other->Widget()->parentWidget() == button->parentWidget() && other->Widget()->geometry().intersects(at)) {
+          problems.push_back(name + " " + control->Name() + " " + shown(at) + " covers " + other->Name() + " " +
+                             shown(other->Widget()->geometry()));
         }
       }
       placed.push_back(control);
+      if (!button->icon().isNull()) continue;
+      const QString caption = QString::fromStdString(control->Caption()).remove(QLatin1Char('&')).trimmed();
+      // One-letter buttons ("?", "i") are shaped round their letter.
+      if (caption.size() < 2) continue;
       const QFontMetrics metrics = button->fontMetrics();
       const int room = std::max(3, metrics.averageCharWidth() / 2);
       const int text = metrics.horizontalAdvance(caption);
@@ -61,6 +74,11 @@ class ButtonWidths : public StartedProgram {
                            std::to_string(button->width()));
       }
     }
+  }
+
+  static std::string shown(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+           std::to_string(r.y());
   }
 
   // A new fractal window; with none open the program asks first.
@@ -170,32 +188,48 @@ TEST_F(ButtonWidths, DISABLED_LeaveRoomAroundTheirCaptionsAtTheScaleOfThisProces
         "Settings file", main(), [] { gui::clickWidget(main().OCCBUTKONFIGURATION); }, problems);
     std::string list;
     for (const std::string& entry : problems) list += "\n  " + entry;
-    EXPECT_TRUE(problems.empty()) << problems.size() << " buttons too narrow for their captions:" << list;
+    EXPECT_TRUE(problems.empty()) << problems.size() << " buttons misplaced or too narrow for their captions:" << list;
   }
 }
 
-TEST(ButtonWidthsAtTwoScales, EveryPushButtonLeavesRoomAroundItsCaption) {
-  for (const char* scale : {"1", "1.5"}) {
-    SCOPED_TRACE(std::string("scale ") + scale);
-    QProcess check;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("QT_SCALE_FACTOR", scale);
-    check.setProcessEnvironment(environment);
-    check.setProcessChannelMode(QProcess::MergedChannels);
-    check.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
-                {"--gtest_also_run_disabled_tests",
-                 "--gtest_filter=ButtonWidths.DISABLED_LeaveRoomAroundTheirCaptionsAtTheScaleOfThisProcess"});
-    ASSERT_TRUE(check.waitForStarted(30000));
-    const bool ended = check.waitForFinished(kCheckRunMs);
-    if (!ended) check.kill();
-    const std::string output = check.readAll().toStdString();
-    ASSERT_TRUE(ended) << output;
-    EXPECT_EQ(check.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(check.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+// Runs the check above in a process of its own at `scale`, on an offscreen screen of a real
+// desktop's size: the toolkit's offscreen default (800 x 800) leaves a scaled main window no room.
+void checkAtScale(const char* scale) {
+  std::string folder = (std::filesystem::temp_directory_path() / "vdm_screen_XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string config = folder + "/screen.json";
+  {
+    std::ofstream out(config, std::ios::binary);
+    out << R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})" << '\n';
+    ASSERT_TRUE(out.flush()) << config;
   }
+  QProcess check;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", QString::fromStdString("offscreen:configfile=" + config));
+  environment.insert("QT_SCALE_FACTOR", scale);
+  check.setProcessEnvironment(environment);
+  check.setProcessChannelMode(QProcess::MergedChannels);
+  check.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
+              {"--gtest_also_run_disabled_tests",
+               "--gtest_filter=ButtonWidths.DISABLED_LeaveRoomAroundTheirCaptionsAtTheScaleOfThisProcess"});
+  const bool started = check.waitForStarted(kStartMs);
+  const bool ended = started && check.waitForFinished(kCheckRunMs);
+  if (started && !ended) {
+    check.kill();
+    check.waitForFinished(kStartMs);
+  }
+  const std::string output = check.readAll().toStdString();
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(ended) << "the check ran longer than " << kCheckRunMs / 1000 << " s:\n" << output;
+  EXPECT_EQ(check.exitStatus(), QProcess::NormalExit) << output;
+  EXPECT_EQ(check.exitCode(), 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
+
+TEST(ButtonWidthsAtScale, OneEveryPushButtonStandsFreeWithRoomAroundItsCaption) { checkAtScale("1"); }
+TEST(ButtonWidthsAtScale, OneAndAHalfEveryPushButtonStandsFreeWithRoomAroundItsCaption) { checkAtScale("1.5"); }
 
 }  // namespace
 }  // namespace vdm::program::test

@@ -11,16 +11,19 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/appglobals.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "filedialog/dlgdatei.h"
+#include "filedialog/filerules.h"
 #include "filetrans/fileoptions.h"
 #include "helpers/ini.h"
 #include "helpers/language.h"
@@ -294,6 +297,55 @@ TEST_F(FileDialog, SettingsFilesRoundTripAndRefuseOthers) {
   EXPECT_EQ(dialog.PROKONFLADEN(other), "points of the survey");
   EXPECT_EQ(controls::gMeldung->GETFEHLER(), other + ": " + dialog.texts()[8]);
   EXPECT_EQ(w.runOptions().source, filetrans::SourceFormat::Csv);
+}
+
+// A settings file edited by hand is read by the rule a typed value is: a position or count whose
+// line holds more than a whole number counts as none, as an empty line does, and never as the
+// digits it starts with.
+TEST_F(FileDialog, SettingsFileLinesThatAreNotWholeNumbersCountAsNone) {
+  DLGDATEI& dialog = toggleOpen();
+  const std::string path = root_ + "Hand.knd";
+  dialog.PROKONFSICHERN("by hand", path);
+  std::vector<std::string> lines;
+  {
+    std::stringstream saved(bytes(path));
+    for (std::string line; std::getline(saved, line);) lines.push_back(line.substr(0, line.find('\r')));
+  }
+  ASSERT_EQ(lines.size(), kKndControls.size() + 2);
+  const struct {
+    const char* field;
+    const char* line;
+    const char* shown;
+    int FileSettings::*value;
+    int expected;
+  } cases[] = {
+      {"LESEPOSITION", "7x", "1", &FileSettings::readPosition, 1},
+      {"LESEPOSITION", "7", "7", &FileSettings::readPosition, 7},
+      {"PUNKTBEZPOS", "3x", "", &FileSettings::pointNamePosition, 0},
+      {"PUNKTBESPOS", "1.5", "", &FileSettings::pointDescriptionPosition, 0},
+      {"ZEICHENXANZAHL", "9x", "", &FileSettings::widthX, 99},
+      {"ZEICHENXANZAHL", "9", "9", &FileSettings::widthX, 9},
+      {"ZEILENUEBERLESEN", "2x", "0", &FileSettings::headerLines, 0},
+      {"ZEILENUEBERLESEN", "", "0", &FileSettings::headerLines, 0},
+      {"ZEILENUEBERLESEN", "12", "12", &FileSettings::headerLines, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " '" + c.line + "'");
+    const auto at = std::find_if(kKndControls.begin(), kKndControls.end(),
+                                 [&](const char* name) { return std::string(name) == c.field; });
+    ASSERT_NE(at, kKndControls.end());
+    std::vector<std::string> edited = lines;
+    edited[static_cast<std::size_t>(at - kKndControls.begin()) + 2] = c.line;
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      for (const std::string& line : edited) out << line << "\r\n";
+      ASSERT_TRUE(out.flush());
+    }
+    EXPECT_EQ(dialog.PROKONFLADEN(path), "by hand");
+    EXPECT_EQ(text(dialog, c.field), c.shown);
+    EXPECT_EQ(main().fileSettings().*c.value, c.expected);
+  }
+  closeIt();
 }
 
 // A source separator that could cut a value is refused for the run, and the dialog says why as

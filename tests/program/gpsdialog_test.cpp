@@ -8,14 +8,19 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -597,17 +602,59 @@ TEST_F(GpsDialog, AChosenLineAnotherProgramTakesStaysChosenAndOpeningSaysItIsInU
   closeIt();
 }
 
+// The machine's own serial lines, kept from the program while the object lives by the lock-file
+// convention that programs sharing serial lines honour: a lock file naming this process, which
+// runs. A line that already has a lock file is another program's and left as it is; the lock
+// files made here go with the object. Nothing opens a line.
+class MachineLinesLocked {
+ public:
+  explicit MachineLinesLocked(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+      std::string name = line.substr(std::string_view("/dev/").size());
+      std::replace(name.begin(), name.end(), '/', '_');
+      const std::string path = "/run/lock/LCK.." + name;
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd < 0) {
+        if (errno != EEXIST) unlocked_ += " " + line + " (" + path + ": " + std::strerror(errno) + ")";
+        continue;
+      }
+      made_.push_back(path);
+      // The owner's process id as ten characters, right-aligned, and a line end.
+      std::string owner = std::to_string(::getpid());
+      owner = std::string(owner.size() < 10 ? 10 - owner.size() : 0, ' ') + owner + "\n";
+      const bool written = ::write(fd, owner.data(), owner.size()) == static_cast<ssize_t>(owner.size());
+      if (::close(fd) != 0 || !written) unlocked_ += " " + line + " (" + path + " not written)";
+    }
+  }
+  ~MachineLinesLocked() {
+    for (const std::string& path : made_) {
+      std::error_code ec;
+      std::filesystem::remove(path, ec);
+    }
+  }
+  MachineLinesLocked(const MachineLinesLocked&) = delete;
+  MachineLinesLocked& operator=(const MachineLinesLocked&) = delete;
+  // The lines that could not be locked, each with the reason; "" when every line is locked.
+  const std::string& unlocked() const { return unlocked_; }
+
+ private:
+  std::vector<std::string> made_;
+  std::string unlocked_;
+};
+
 // "Find port" needs a second port to try: with one port listed it names that port and says so,
 // with none it says that there is none, as "Open port" does, in either language. The machine's own
-// serial lines are listed too: a pseudo-terminal makes up the one port where it has none, and the
-// cases without a port need a machine without serial lines.
+// serial lines are locked for the test, so that on any machine the program sees no port, or the
+// one pseudo-terminal the test names.
 TEST_F(GpsDialog, FindPortWithTooFewPortsSaysWhichPortsThereAre) {
   test::PtyPair spare;
   ASSERT_TRUE(spare.ready());
   ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", "", ini()));
   const std::vector<std::string> machine = toggleOpen().link().portList();
   closeIt();
-  const std::string port = machine.empty() ? spare.device("a") : machine.front();
+  const MachineLinesLocked locked(machine);
+  ASSERT_EQ(locked.unlocked(), "") << "the machine's serial lines must be kept from the program for this test";
+  const std::string port = spare.device("a");
   struct Case {
     const char* what;
     std::size_t ports;
@@ -626,11 +673,11 @@ TEST_F(GpsDialog, FindPortWithTooFewPortsSaysWhichPortsThereAre) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (machine.size() > c.ports) continue;  // more serial lines than the case wants
-    const bool named = machine.size() < c.ports;
-    ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", named ? spare.device("a") : "", ini()));
+    ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", c.ports == 1 ? port : "", ini()));
     DLGGPS& dialog = toggleOpen();
-    ASSERT_EQ(dialog.link().portList().size(), c.ports);
+    std::string listed;
+    for (const std::string& name : dialog.link().portList()) listed += " " + name;
+    ASSERT_EQ(dialog.link().portList().size(), c.ports) << "ports listed:" << listed;
     for (const auto& [language, message] : {std::pair{"eng", c.english}, std::pair{"ger", c.german}}) {
       SCOPED_TRACE(language);
       gSprache = language;
@@ -689,6 +736,34 @@ TEST_F(GpsDialog, ChangingTheIntervalWhileTriggeringKeepsThePointNumbers) {
   }
   ASSERT_GE(numbers.size(), changedAt + 2);
   for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], std::to_string(i + 1)) << "record " << i + 1;
+}
+
+// The interval field read whole: a text that is more than a whole number of seconds (set by the
+// program, which the field's digit filter does not stop) is no interval, as an empty field is,
+// and triggering does not start on the digits it begins with.
+TEST_F(GpsDialog, AnIntervalThatIsNotWhollyANumberStartsNoTriggering) {
+  test::PtyPair pty;
+  ASSERT_TRUE(pty.ready());
+  Receiver receiver(pty.device("b"), false);
+  ASSERT_TRUE(receiver.ok());
+  ASSERT_TRUE(WRITEINISTRING("GpsFenster", "PseudoTerminals", pty.device("a"), ini()));
+  DLGGPS& dialog = toggleOpen();
+  openPort(dialog, pty.device("a"));
+  const struct {
+    const char* interval;
+    bool starts;
+  } cases[] = {{"12ab", false}, {"1.5", false}, {"3 s", false}, {"", false}, {"0", false}, {" 3 ", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.interval + "'");
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    dialog.edit("SLESEKUND")->SetTextValue(c.interval);
+    click(dialog, "BUTTRIGGSTART");
+    EXPECT_EQ(dialog.session().triggering(), c.starts);
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.starts ? "-" : "The trigger interval must be a number of seconds");
+    click(dialog, "BUTTRIGGSTOP");
+    EXPECT_FALSE(dialog.session().triggering());
+  }
+  closeIt();
 }
 
 TEST_F(GpsDialog, ARefusedTrackFileLeavesFieldAndStateAsTheFileInUse) {

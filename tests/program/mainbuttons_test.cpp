@@ -203,6 +203,54 @@ TEST_F(MainButtons, EpsgCodesOutsideTheTableNameTheCode) {
   }
 }
 
+// A code field read whole: text that is more than a number (set by the program, which the field's
+// digit filter does not stop) selects nothing and says nothing, as an empty field does; the number
+// alone, in any spelling of the one number grammar, selects its system.
+TEST_F(MainButtons, EpsgFieldsHoldingMoreThanANumberSelectNothing) {
+  DTAKOORDTRANS& w = main();
+  const auto defaults = [&] {
+    dialogs_.messageBoxAnswers.push_back(kButtonYes);
+    gui::clickWidget(w.FindControl("BUTSTANDARD")->Widget());
+  };
+  defaults();
+  const std::string untouched = w.systemString();
+  const struct {
+    const char* text;
+    const char* caption;  // nullptr: nothing selected
+  } cases[] = {
+      // The field keeps five characters.
+      {"4326a", nullptr},
+      {"43.26", nullptr},
+      {"43 26", nullptr},
+      {"", nullptr},
+      {" 4326", "EPSG 4326: WGS 84"},
+      {"4 326", "EPSG 4326: WGS 84"},
+  };
+  for (const auto& c : cases) {
+    for (const bool enter : {false, true}) {
+      SCOPED_TRACE(std::string("'") + c.text + (enter ? "', Enter" : "', button"));
+      defaults();
+      ASSERT_EQ(w.systemString(), untouched);
+      ASSERT_EQ(w.ODCTEXT11->Caption(), w.meldung(83));
+      controls::gMeldung->MELDUNGFEHLER("-", std::string());
+      w.ODCSLEEPSGQ->SetTextValue(c.text);
+      if (enter) {
+        gui::pressKey(w.ODCSLEEPSGQ, Qt::Key_Return);
+      } else {
+        gui::clickWidget(w.FindControl("BUTEPSGQ")->Widget());
+      }
+      EXPECT_EQ(error(), "");
+      if (c.caption == nullptr) {
+        EXPECT_EQ(w.ODCTEXT11->Caption(), w.meldung(83));
+        EXPECT_EQ(w.systemString(), untouched);
+      } else {
+        EXPECT_EQ(w.ODCTEXT11->Caption(), c.caption);
+        EXPECT_NE(w.systemString(), untouched);
+      }
+    }
+  }
+}
+
 TEST_F(MainButtons, MapAddressesCarryTheWgs84PointWithSixDecimalsInAnyLocale) {
   acceptTerms();
   const struct {
