@@ -186,14 +186,15 @@ protected:
 
     // PROJ's operations from WGS 84 to the code's geographic CRS, all candidates, each point choosing its
     // own; kept per geographic CRS.
-    Target& targetFor(int code) {
-        Pj crs(proj_create(ctx, ("EPSG:" + std::to_string(code)).c_str()));
-        Pj geographic(crs ? proj_crs_get_geodetic_crs(ctx, crs.get()) : nullptr);
-        const char* id = geographic ? proj_get_id_code(geographic.get(), 0) : nullptr;
-        const std::string key = id ? id : "EPSG:" + std::to_string(code);
+    // PROJ's operations depend on the datum only: codes of one datum share them (kept per EPSG datum, the
+    // unit and prime meridian of the first code's geographic CRS converted away).
+    Target& targetFor(int code, int datum) {
+        const std::string key = datum ? "datum " + std::to_string(datum) : "code " + std::to_string(code);
         auto found = operations.find(key);
         if (found != operations.end()) return found->second;
         Target& t = operations[key];
+        Pj crs(proj_create(ctx, ("EPSG:" + std::to_string(code)).c_str()));
+        Pj geographic(crs ? proj_crs_get_geodetic_crs(ctx, crs.get()) : nullptr);
         if (!geographic || proj_get_type(geographic.get()) == PJ_TYPE_GEOCENTRIC_CRS) return t;
         Pj cs(proj_crs_get_coordinate_system(ctx, geographic.get()));
         double toRadians = 0;
@@ -237,7 +238,8 @@ protected:
     Worst check(int code, int ref, const std::vector<std::pair<double, double>>& points,
                 const std::vector<std::string>& countryNames) {
         Worst w;
-        Target& t = targetFor(code);
+        const zelkor::RefSystem* r = tables.ref(ref);
+        Target& t = targetFor(code, r ? r->epsgDatum : 0);
         if (!t.usable) return w;
         for (const auto& [lon, lat] : points) {
             const Answer& a = answerAt(t, lon, lat);
