@@ -27,8 +27,10 @@ constexpr EntryRow kSouthAmerica[] = {
     {"AR", "Argentinien (AR)", "Argentina (AR)", 1, 1, "60:182 579:258", "182 257 263 258 259 261 260 262 10 11"},
     {"BR", "Brasilien (BR)", "Brazil (BR)", 2, 2, "60:310 3:310 652:310 653:314",
      "310 311 312 313 314 315 582 316-326 10 11"},
+    // References (EPSG datum via transformation) 3363-3370 = 6218 via 15715, 15717, 15719, 15721, 15723, 15725, 15727,
+    // 15729: Bogota 1975 in Colombia's regions 1 to 8.
     {"CO", "Kolumbien (CO)", "Colombia (CO)", 5, 4, "3:10 60:10 665-669:355 697-700:356 701:355",
-     "355 356 357 358 10 11"},
+     "355 356 357 358 3363-3370 10 11"},
     {"GS", "Südgeorgien / Sandwich-Inseln (GS)", "South Georgia / Sandwich Islands (GS)", 6, 6, "722:10 60:10 6:583",
      "583 10 11"},
     {"VE", "Venezuela (VE)", "Venezuela (VE)", 8, 8, "3:10 60:10 903:688", "10 691 689 688 690 692 693"},

@@ -31,7 +31,9 @@ constexpr EntryRow kAsia[] = {
      "435 434 103 104 3 107 10 11"},
     {"GE", "Georgien (GE)", "Georgia (GE)", 6, 6, "717:435 718:435 719:435 866:435 4:435 2:435 3:10",
      "435 434 107 10 11"},
-    {"AZ", "Aserbaidschan (AZ)", "Azerbaijan (AZ)", 3, 3, "719:435 866:435 4:435 2:435 3:10", "435 434 107 10 11"},
+    // References (EPSG datum via transformation) 3373 = 6284 via 1809.
+    {"AZ", "Aserbaidschan (AZ)", "Azerbaijan (AZ)", 3, 3, "719:435 866:435 4:435 2:435 3:10",
+     "435 434 103 3373 107 10 11"},
     {"KR", "Süd-Korea (KR)", "South-Korea (KR)", 12, 11, "867-871:613 872-881:615 3:10", "613 614 615 616 617 10"},
     {"KP", "Nord-Korea (KP)", "North-Korea (KP)", 9, 9, "872-875:616 3:10", "616 10"},
     {"##", "Alle Koordinatensysteme", "All Coordinate Systems", 16, 16, "", ""},

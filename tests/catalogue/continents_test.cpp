@@ -38,7 +38,7 @@ const std::vector<StoredContinent>& storedContinents() {
           {"FR", 13, 13, 27, 12}, {"GB", 17, 19, 11, 23}, {"LU", 27, 31, 3, 6},  {"NL", 30, 34, 4, 14},
           {"AT", 33, 2, 17, 9},   {"CH", 39, 46, 5, 14},  {"IT", 21, 26, 8, 34}, {"PL", 34, 37, 11, 9},
           {"DK", 5, 9, 10, 4},    {"CZ", 45, 8, 10, 9},   {"IE", 19, 25, 6, 12}, {"PT", 35, 38, 10, 28},
-          {"ES", 43, 44, 7, 15},  {"HU", 47, 22, 3, 9},   {"SE", 38, 45, 34, 6}, {"NO", 32, 36, 36, 8},
+          {"ES", 43, 44, 7, 17},  {"HU", 47, 22, 3, 9},   {"SE", 38, 45, 34, 6}, {"NO", 32, 36, 36, 8},
           {"FI", 12, 12, 6, 5},   {"SK", 41, 42, 10, 9},  {"GR", 15, 20, 8, 6},  {"SI", 42, 43, 4, 8},
           {"EE", 10, 10, 7, 7},   {"LT", 26, 30, 7, 6},   {"LV", 24, 28, 7, 6},  {"CY", 48, 7, 2, 4},
           {"MT", 28, 32, 1, 2},   {"DE", 9, 17, 43, 2},   {"LI", 25, 29, 5, 11}, {"RU", 37, 40, 4, 14},
@@ -99,7 +99,7 @@ const std::vector<StoredContinent>& storedContinents() {
           {"CN", 5, 5, 4, 12},
           {"AM", 2, 2, 8, 8},
           {"GE", 6, 6, 7, 5},
-          {"AZ", 3, 3, 5, 5},
+          {"AZ", 3, 3, 5, 7},
           {"KR", 12, 11, 16, 6},
           {"KP", 9, 9, 5, 2},
           {"##", 16, 16, 0, 0}}},
@@ -119,7 +119,7 @@ const std::vector<StoredContinent>& storedContinents() {
           {"UR", 7, 7, 2, 4},
           {"AR", 1, 1, 2, 10},
           {"BR", 2, 2, 4, 20},
-          {"CO", 5, 4, 12, 6},
+          {"CO", 5, 4, 12, 14},
           {"GS", 6, 6, 3, 3},
           {"VE", 8, 8, 3, 7},
           {"CL", 3, 3, 1, 10},
@@ -593,7 +593,7 @@ TEST_F(LoadedContinentTest, EuropeCompletedEntries) {
         SCOPED_TRACE(sprache);
         load(sprache, 4);
         const ReferenceList& all = references(50);
-        ASSERT_EQ(all.size(), 377u);
+        ASSERT_EQ(all.size(), 379u);
         EXPECT_EQ(ReferenceList(all.begin(), all.begin() + 9),
                   (ReferenceList{10, 327, 612, 328, 330, 332, 329, 331, 4}));
         EXPECT_EQ(ReferenceList(all.end() - 6, all.end()), fixedTail);

@@ -51,14 +51,19 @@ TEST_F(EpsgCodes, ExpressibleCodesMapToTheLibrarysSystems) {
     }
 }
 
-// The datum shift follows the operation PROJ uses at the centre of the code's area of use.
+// The datum shift is the set closest to the operation PROJ uses where the code is used: its
+// country's own set, or for a code over several countries the datum's most general one where that
+// is closer than the set at the centre of the area.
 TEST_F(EpsgCodes, ReferenceFollowsTheOperationUsedWhereTheCodeIsUsed) {
     struct Expect {
         int code, ref;
         const char *continent, *country, *why;
     };
     const Expect cases[] = {
-        {23030, 758, "EU", "##", "ED50 / UTM 30N: centre in the British Isles, EPSG:1138"},
+        {23030, 2, "EU", "##", "ED50 / UTM 30N: British Isles to Spain and Algeria, ED50 to WGS 84 (1), EPSG:1133"},
+        {23029, 3371, "EU", "ES", "ED50 / UTM 29N in Spain: the mainland northwest's set, EPSG:1635, not France's"},
+        {26722, 3341, "NA", "CA-NL", "NAD27 / UTM 22N: Newfoundland's eastern provinces set, EPSG:1181"},
+        {2938, 3373, "AS", "AZ", "Pulkovo 1942 / CS63 zone A4: Azerbaijan's coast, EPSG:1809"},
         {31467, 671, "EU", "DE", "DHDN / GK zone 3: BeTA2007 grid, EPSG:15949"},
         {25832, 4, "EU", "#M", "ETRS89 / UTM 32N: centre of 6-12E, 38-84N lies in Norway"},
         {26917, 72, "NA", "CA-#M", "NAD83 / UTM 17N: centre in Ontario"},

@@ -12,7 +12,14 @@ another prime meridian that no notation of ours counts from is written as refuse
 Reference system: PROJ's operation from WGS 84 to the CRS at the centre of its area of use; the
 references of the datum whose EPSG link (or grid) is that operation, when the library has one;
 otherwise those with the datum's most general link (the widest area of use); a datum without any
-usable link keeps all its references (the selection still serves without a datum change).
+usable link keeps all its references (the selection still serves without a datum change). Once the
+code's entry is known, the set is the one closest to what its users get from PROJ across the area:
+among the references the entry offers with the datum, the one whose largest distance from PROJ's own
+operation at a grid of points over the area inside the country, beyond the accuracy EPSG gives that
+operation (at least 2 m), is smallest (a point counts where PROJ's operation there is one EPSG gives for
+that country). A code over several countries carries one set for
+all of them: the one chosen at the centre, or the datum's most general set where its largest distance
+over the points of all the area's countries (beyond their accuracy) is smaller.
 
 Continent and country, by the code's area of use (its EPSG extent): the places it covers are those of
 the catalogue and of input/countries.csv (EPSG's names of a place, its extent) that the area's name and
@@ -277,6 +284,15 @@ def overlap(a, b):
     return max(total, 1e-12) if touching else 0.0
 
 
+# Points per side of the grid over a code's area inside its country; a reference replaces the one PROJ's
+# operation at the area's centre gives only when it is closer by more than CLOSER_M. A set is as close as its
+# worst point's distance from PROJ's operation there beyond that operation's accuracy (at least FLOOR_M).
+GRID_SIDE = 4
+CLOSER_M = 0.01
+FLOOR_M = 2.0
+METRES_PER_DEGREE = 111319.49
+
+
 class EpsgMapper:
     """proj: a proj_capi.ProjApi; definition(code): our PROJ text of a projected CRS's conversion, or None."""
 
@@ -317,6 +333,7 @@ class EpsgMapper:
         self.places = self.read_places(countries)
         self.other_names = {n for p in self.places.values() for n in p["names"] if not n.startswith(SUBDIVIDED)}
         self.areas = {}  # EPSG extent code -> its row of the area table, for the codes written
+        self.ellipsoids = {}  # our ellipsoid number -> its PROJ text (+a, +rf or +b), for the sets compared with PROJ
 
     def add(self, parsed, c, strip, without):
         self.index.setdefault(self.key(parsed), []).append((parsed, c, strip, without))
@@ -644,6 +661,138 @@ class EpsgMapper:
         out.sort(key=lambda r: int(r["epsg"]))
         return out
 
+    # ---- the closest set within a country ----
+
+    def place_names(self, country):
+        """The names an area of use gives the country: its own, and for a state or province its nation's."""
+        place = self.places.get(country)
+        if not place:
+            return []
+        out = [place["names"][0]]
+        nation = nation_of(country)
+        if nation != country and nation + "-#M" in self.places:
+            out.append(self.places[nation + "-#M"]["names"][0])
+        return out
+
+    @staticmethod
+    def grid_points(area, box):
+        """A grid of GRID_SIDE x GRID_SIDE points over the part of the area's box that the place's box covers."""
+        south, north = max(area[0], box[0]), min(area[1], box[1])
+        if north < south:
+            return []
+
+        def span(b):
+            return b[2], b[3] + 360 if b[3] < b[2] else b[3]
+        (aw, ae), (pw, pe) = span(area), span(box)
+        west, east = 0.0, -1.0
+        for shift in (0.0, -360.0, 360.0):
+            west, east = max(aw, pw + shift), min(ae, pe + shift)
+            if west <= east:
+                break
+        if east < west:
+            return []
+        out = []
+        for i in range(GRID_SIDE):
+            lon = west + (i + 0.5) * (east - west) / GRID_SIDE
+            lon = lon - 360 if lon > 180 else lon + 360 if lon <= -180 else lon
+            for j in range(GRID_SIDE):
+                out.append((lon, south + (j + 0.5) * (north - south) / GRID_SIDE))
+        return out
+
+    def country_points(self, code, ext, country):
+        """PROJ's own operation at the points of the code's area inside the country: the grid over the area's part
+        in the country's box, each point kept where PROJ's operation there is one EPSG gives for that country (its
+        area of use names it), so that no point of a neighbour or of the sea speaks for the country."""
+        place = self.places.get(country)
+        if not ext or None in ext[2:6] or not place or not place["box"]:
+            return []
+        names = self.place_names(country)
+        out = []
+        for lon, lat in self.grid_points(tuple(ext[2:6]), place["box"]):
+            op = self.proj.operation_at(code, lon, lat)
+            if op and any(re.search(r"(?<![A-Za-z0-9])" + re.escape(n) + r"(?![A-Za-z0-9-])", op["area"]) for n in names):
+                out.append(((lon, lat), op))
+        return out
+
+    def helmert_text(self, r):
+        """PROJ text of the reference's datum as a geographic CRS with its Helmert set towards WGS 84."""
+        ell = self.ellipsoids.get(str(r["ellipsoid"]))
+        if not ell:
+            return None
+        p = [float(r[k] or 0) for k in ("tx_m", "ty_m", "tz_m", "rx_sec", "ry_sec", "rz_sec", "ds_ppm")]
+        if r.get("convention") == "coordinate_frame":
+            p[3:6] = [-v for v in p[3:6]]
+        return (f"+proj=longlat {ell} +towgs84=" + ",".join(repr(v) for v in p) +
+                " +no_defs +type=crs")
+
+    def worst(self, r, points):
+        """By how much the reference's shift exceeds, at its worst point, the distance PROJ's operation there
+        allows (EPSG's accuracy of it, at least FLOOR_M), in metres; None when the reference is no set that can
+        be evaluated here (a grid, an offset)."""
+        method = r.get("method")
+        if method == "helmert" and str(r.get("tx_m", "")) != "":
+            text = self.helmert_text(r)
+            if text is None:
+                return None
+        elif method == "none":
+            text = None
+        else:
+            return None
+        worst = None
+        for (lon, lat), op in points:
+            ours = (lon, lat) if text is None else self.proj.helmert_at(text, lon, lat)
+            if ours is None:
+                return None
+            dx = (ours[0] - op["lon"] + 180) % 360 - 180
+            d = math.hypot(dx * METRES_PER_DEGREE * math.cos(math.radians(lat)), (ours[1] - op["lat"]) * METRES_PER_DEGREE)
+            excess = d - max(FLOOR_M, op["accuracy"])
+            worst = excess if worst is None else max(worst, excess)
+        return worst
+
+    def offered_refs(self, continent, country):
+        """The references the entry a code went to offers (for "##" every reference of its continent), or None."""
+        if country == "##":
+            return self.all_systems.get(continent, {}).get("refs")
+        entry = next(iter(self.entries(continent=continent if "#" in country else None, code=country)), None)
+        return entry["refs"] if entry else None
+
+    def closest(self, code, ext, continent, country, datum, ref):
+        """Among the references the code's entry offers with the datum, the one whose largest distance from
+        PROJ's own operation (beyond its accuracy) at points inside the code's country (for a code over several countries, inside each
+        of them, and only the datum's most general set besides the one chosen so far) is smallest; the reference
+        chosen so far stays unless another is closer by more than a centimetre, or when it is no set evaluated
+        here."""
+        offered = self.offered_refs(continent, country)
+        if not offered:
+            return ref
+        if "#" in country:
+            points = [pt for p in self.area_places(ext) if not p["whole"]
+                      for pt in self.country_points(code, ext, p["code"])]
+        else:
+            points = self.country_points(code, ext, country)
+        if not points:
+            return ref
+        by_number = {int(r["number"]): r for r in self.refs}
+        current = self.worst(by_number[ref], points) if ref in by_number else None
+        if current is None:
+            return ref
+        # A code over several countries carries one set for all of them: the one chosen so far, or the set EPSG
+        # gives for the datum's widest area where that is closer; no one country's set is imposed on the others.
+        general = set(self.ref_candidates(datum, None)) if "#" in country else None
+        best, best_d = ref, current
+        for r in self.refs:
+            n = int(r["number"])
+            if n == ref or not r["epsg_datum"] or int(r["epsg_datum"]) != datum or n not in offered:
+                continue
+            if general is not None and n not in general:
+                continue
+            if r.get("method") in ("coupled", "user") or not self.usable(r):
+                continue
+            d = self.worst(r, points)
+            if d is not None and (d < best_d - CLOSER_M or (abs(d - best_d) <= CLOSER_M and best != ref and n < best)):
+                best, best_d = n, d
+        return best
+
     def row(self, code, name, systems, datum, three_d, unit, table):
         operation = self.proj.operation_at_centre(code)
         refs = self.ref_candidates(datum, operation)
@@ -651,6 +800,8 @@ class EpsgMapper:
             return None
         ext = self.extent(table, code)
         (system, strip, without), ref, continent, country, refused = self.choose(systems, refs, ext)
+        if not refused and country:
+            ref = self.closest(code, ext, continent, country, datum, ref)
         area = ""
         if ext:
             area = str(ext[6])

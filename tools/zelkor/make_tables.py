@@ -550,6 +550,27 @@ def runs_towards(epsg, h, datum):
     return int(h["src"]) in WGS84_CRS and int(h["tgt"]) not in WGS84_CRS
 
 
+def composed_helmert(epsg, ops):
+    """A chain "a+b" of Helmert sets without rates, each applied forwards, as one coordinate-frame set: the
+    rotations and scales add (their products stay below 1e-11), the first set's translation goes through the
+    second's rotation and scale. None when a step is no such set."""
+    total_t, total_r, total_s = [0.0, 0.0, 0.0], [0.0, 0.0, 0.0], 0.0
+    for step in ops.split("+"):
+        h = epsg.helmert(int(step))
+        if h is None or h["rate"] or h["method"] not in HELMERT_METHODS:
+            return None
+        t, rot, ds = h["params"][:3], list(h["params"][3:6]), h["params"][6]
+        if HELMERT_METHODS[h["method"]] == "position_vector":
+            rot = [-v for v in rot]
+        rx, ry, rz = (math.radians(v / 3600) for v in rot)
+        m = [[1, rz, -ry], [-rz, 1, rx], [ry, -rx, 1]]
+        k = 1 + ds * 1e-6
+        total_t = [t[i] + k * sum(m[i][j] * total_t[j] for j in range(3)) for i in range(3)]
+        total_r = [a + b for a, b in zip(total_r, rot)]
+        total_s += ds
+    return total_t + total_r + [total_s]
+
+
 def fill_helmert(epsg, r, out):
     method = r["method"]
     params = parse_params(r["params"])
@@ -558,6 +579,15 @@ def fill_helmert(epsg, r, out):
         out["origin"] = "epsg" if r["to_wgs84_epsg"] else "hand"
         return
     out["method"] = "helmert"
+    chain = r["to_wgs84_epsg"]
+    if re.fullmatch(r"\d+(\+\d+)+", chain) and method == "helmert7_cf" and params is None:
+        composed = composed_helmert(epsg, chain)
+        if composed is not None:
+            for key, v in zip(("tx_m", "ty_m", "tz_m", "rx_sec", "ry_sec", "rz_sec", "ds_ppm"), composed):
+                out[key] = fmt(v)
+            out["convention"] = "coordinate_frame"
+            out["origin"] = "epsg"
+            return
     conv = {"helmert3": "position_vector", "helmert7_pv": "position_vector",
             "helmert7_cf": "coordinate_frame"}.get(method)
     if method == "helmert15_epoch":
@@ -890,6 +920,8 @@ def main():
                                    epsg_table.read_catalogue(os.path.join(ROOT, "src", "catalogue")),
                                    epsg_table.read_countries(), api,
                                    lambda code: coord_definition(epsg, code, api.proj_string(code)), args.grid_dir)
+    mapper.ellipsoids = {str(e["number"]): f"+a={e['a_m']} +rf={e['inv_f']}" if str(e.get("inv_f", "")) not in ("", "0")
+                         else f"+a={e['a_m']} +b={e['b_m'] or e['a_m']}" for e in ell if str(e.get("a_m", "")) != ""}
     epsg_rows = mapper.rows()
     write_table(os.path.join(args.out, "epsg.csv"), epsg_table.HEADER, epsg_rows)
     write_table(os.path.join(args.out, "epsg_areas.csv"), epsg_table.AREA_HEADER, epsg_table.area_rows(mapper))

@@ -8,9 +8,11 @@ EPSG table follows PROJ's choices instead of guessing them.
 
 import ctypes
 import ctypes.util
+import math
 
 _PJ = ctypes.c_void_p
 # Values of proj.h's PJ_TYPE.
+_TYPE_GEOCENTRIC = 10
 _TYPE_TRANSFORMATION = 22
 _TYPE_CONCATENATED = 23
 _TYPE_OTHER_OPERATION = 24
@@ -68,6 +70,15 @@ class ProjApi:
                          cp, ip, ip, ip)
         self._proj_string = sig("proj_as_proj_string", ctypes.c_char_p, _PJ, _PJ, ctypes.c_int, _PJ)
         self._destroy = sig("proj_destroy", _PJ, _PJ)
+        self._c2c_text = sig("proj_create_crs_to_crs", _PJ, _PJ, ctypes.c_char_p, ctypes.c_char_p, _PJ)
+        self._geodetic = sig("proj_crs_get_geodetic_crs", _PJ, _PJ, _PJ)
+        self._cs = sig("proj_crs_get_coordinate_system", _PJ, _PJ, _PJ)
+        self._axis = sig("proj_cs_get_axis_info", ctypes.c_int, _PJ, _PJ, ctypes.c_int, cp, cp, cp, dbl, cp, cp, cp)
+        self._pm = sig("proj_get_prime_meridian", _PJ, _PJ, _PJ)
+        self._pm_params = sig("proj_prime_meridian_get_parameters", ctypes.c_int, _PJ, _PJ, dbl, dbl, cp)
+        self._accuracy = sig("proj_coordoperation_get_accuracy", ctypes.c_double, _PJ, _PJ)
+        self._targets = {}
+        self._helmerts = {}
         self._wgs84 = self._create(self._ctx, b"EPSG:4326")
 
     def proj_string(self, code):
@@ -133,6 +144,92 @@ class ProjApi:
                 self._destroy(op)
         finally:
             self._destroy(crs)
+
+    def _target(self, code):
+        """PROJ's operations from WGS 84 to the geographic CRS of EPSG:code (every candidate, each point
+        choosing its own) with that CRS's degrees per unit and prime meridian; None for a geocentric datum."""
+        crs = self._create(self._ctx, f"EPSG:{code}".encode())
+        if not crs:
+            return None
+        try:
+            geo = self._geodetic(self._ctx, crs)
+        finally:
+            self._destroy(crs)
+        if not geo:
+            return None
+        try:
+            key = (self._id_code(geo, 0) or f"crs {code}".encode()).decode()
+            if key in self._targets:
+                return self._targets[key]
+            target = None
+            cs = self._cs(self._ctx, geo)
+            factor = ctypes.c_double()
+            if cs and self._axis(self._ctx, cs, 0, None, None, None, ctypes.byref(factor), None, None, None) and \
+                    factor.value > 0 and self._type(geo) != _TYPE_GEOCENTRIC:
+                pm = self._pm(self._ctx, geo)
+                lon, to_rad = ctypes.c_double(), ctypes.c_double()
+                meridian = 0.0
+                if pm and self._pm_params(self._ctx, pm, ctypes.byref(lon), ctypes.byref(to_rad), None):
+                    meridian = math.degrees(lon.value * to_rad.value)
+                if pm:
+                    self._destroy(pm)
+                raw = self._c2c(self._ctx, self._wgs84, geo, None, None)
+                op = self._normalise(self._ctx, raw) if raw else None
+                if raw:
+                    self._destroy(raw)
+                if op:
+                    target = (op, math.degrees(factor.value), meridian)
+            if cs:
+                self._destroy(cs)
+            self._targets[key] = target
+            return target
+        finally:
+            self._destroy(geo)
+
+    def operation_at(self, code, lon, lat):
+        """PROJ's own operation from WGS 84 to the geographic CRS of EPSG:code at the point (degrees):
+        {"lon", "lat" (the point on that datum, degrees from Greenwich), "accuracy" (m, or -1), "name", "area"}, or
+        None where PROJ computes nothing or only a ballpark shift."""
+        target = self._target(code)
+        if target is None:
+            return None
+        op, per_unit, meridian = target
+        c = self._trans(op, _PJ_FWD, _Coord((ctypes.c_double * 4)(lon, lat, 0, 0)))
+        if not all(math.isfinite(v) and abs(v) < 1e30 for v in c.v[:2]):
+            return None
+        used = self._last(op)
+        if not used:
+            return None
+        try:
+            name = (self._name(used) or b"").decode()
+            if "Ballpark" in name:
+                return None
+            area = ctypes.c_char_p()
+            w, s, e, n = (ctypes.c_double() for _ in range(4))
+            self._area(self._ctx, used, ctypes.byref(w), ctypes.byref(s), ctypes.byref(e), ctypes.byref(n),
+                       ctypes.byref(area))
+            return {"lon": c.v[0] * per_unit + meridian, "lat": c.v[1] * per_unit,
+                    "accuracy": self._accuracy(self._ctx, used), "name": name,
+                    "area": (area.value or b"").decode()}
+        finally:
+            self._destroy(used)
+
+    def helmert_at(self, definition, lon, lat):
+        """WGS 84 latitude and longitude (degrees) to a datum written as PROJ text of a geographic CRS with its
+        +towgs84 set: (lon, lat) in degrees, or None."""
+        op = self._helmerts.get(definition)
+        if op is None:
+            raw = self._c2c_text(self._ctx, b"EPSG:4326", definition.encode(), None)
+            op = self._normalise(self._ctx, raw) if raw else None
+            if raw:
+                self._destroy(raw)
+            self._helmerts[definition] = op
+        if not op:
+            return None
+        c = self._trans(op, _PJ_FWD, _Coord((ctypes.c_double * 4)(lon, lat, 0, 0)))
+        if not all(math.isfinite(v) and abs(v) < 1e30 for v in c.v[:2]):
+            return None
+        return c.v[0], c.v[1]
 
     def _collect(self, op, out):
         kind = self._type(op)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/zelkor/zelkor.h"
@@ -66,9 +67,12 @@ std::string operationUrn(const std::string& ops) {
 }
 
 struct Result {
+    Result(std::string k = {}, double worst = 0, int n = 0, std::string taken = {})
+        : kind(std::move(k)), worstM(worst), points(n), takenAsWgs84(std::move(taken)) {}
     std::string kind;  // "agree", "differs", or why the reference was not compared
     double worstM = 0;
     int points = 0;
+    std::string takenAsWgs84;  // the datum the operation ends on where that is not WGS 84 itself
 };
 
 class ReferenceOperationSweep : public ::testing::Test {
@@ -144,9 +148,19 @@ protected:
             p && p->epsgDatum == farDatum)
             far = p->number;
 
+        // The library takes the far side of a way to WGS 84 for WGS 84; where the operation ends on
+        // another datum, that datum is one the library takes for WGS 84 on purpose (the README names it).
+        std::string takenAsWgs84;
+        if (far == kWgs84Ref) {
+            const std::string farName = datumName(farDatum);
+            if (farName.rfind("World Geodetic System 1984", 0) != 0) takenAsWgs84 = farName;
+        }
+        out.takenAsWgs84 = takenAsWgs84;
+
         // A set with rates is held at one epoch; PROJ would evaluate it at the point's time.
         const char* pipeline = proj_as_proj_string(ctx, raw.get(), PJ_PROJ_5, nullptr);
-        if (pipeline && std::string(pipeline).find("+t_epoch=") != std::string::npos) return {kTimeDependent};
+        if (pipeline && std::string(pipeline).find("+t_epoch=") != std::string::npos)
+            return {kTimeDependent, 0, 0, takenAsWgs84};
         const double pmFrom = primeMeridian(reversed ? target.get() : source.get());
         const double pmTo = primeMeridian(reversed ? source.get() : target.get());
         const bool geocentric = proj_get_type(source.get()) == PJ_TYPE_GEOCENTRIC_CRS;
@@ -207,8 +221,8 @@ protected:
             ++out.points;
         }
         if (out.points == 0) {
-            if (!refusal.empty()) return {"the library refuses: " + refusal.substr(0, 40)};
-            return {r.method == zelkor::RefMethod::Grid ? kNoGrid : "PROJ computes no point"};
+            if (!refusal.empty()) return {"the library refuses: " + refusal.substr(0, 40), 0, 0, takenAsWgs84};
+            return {r.method == zelkor::RefMethod::Grid ? kNoGrid : "PROJ computes no point", 0, 0, takenAsWgs84};
         }
         out.kind = out.worstM <= kAgreeM ? "agree" : "differs";
         return out;
@@ -228,10 +242,13 @@ TEST_F(ReferenceOperationSweep, EveryReferenceAgreesWithItsEpsgOperation) {
     }
     const std::vector<const zelkor::RefSystem*> refs = vdm::test::sweepSample(all);
     std::map<std::string, int> figures;
+    std::map<std::string, std::string> takenAsWgs84;  // datum -> the first reference ending on it
     int agree = 0;
     for (const zelkor::RefSystem* r : refs) {
         const std::string& ops = texts.at(r->number);
         const Result res = compare(*r, ops);
+        if (!res.takenAsWgs84.empty())
+            takenAsWgs84.emplace(res.takenAsWgs84, std::to_string(r->number) + " (EPSG " + ops + ")");
         if (res.kind == "agree") {
             ++agree;
         } else if (res.kind == "differs") {
@@ -249,6 +266,23 @@ TEST_F(ReferenceOperationSweep, EveryReferenceAgreesWithItsEpsgOperation) {
         EXPECT_TRUE(reason == kNoGrid || reason == kTimeDependent) << n << " not compared: " << reason;
     if (refs.size() == all.size()) {
         EXPECT_GE(agree, 510);
+    }
+    // An operation that ends on another datum than WGS 84 is applied as if it ended on WGS 84: the
+    // README's EPSG paragraph names every such datum.
+    std::ifstream in(std::string(VELDOMAR_DATA_DIR) + "/../README.md");
+    std::stringstream readme;
+    readme << in.rdbuf();
+    ASSERT_FALSE(readme.str().empty());
+    std::string text = readme.str();
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    std::string collapsed;
+    for (char c : text)
+        if (!(c == ' ' && !collapsed.empty() && collapsed.back() == ' ')) collapsed += c;
+    for (const auto& [datum, first] : takenAsWgs84) {
+        std::cout << "  taken as WGS 84: " << datum << ", e.g. reference " << first << '\n';
+        EXPECT_NE(collapsed.find(datum), std::string::npos)
+            << "reference " << first << " ends on " << datum << ", which the README does not name as taken for WGS 84";
     }
 }
 
