@@ -133,6 +133,9 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
   } cases[] = {
       {"F1", "eng", kOpenerNoHandler, [] { gui::pressShortcut(app::gShell->Frame(), Qt::Key_F1); },
        pages + "eng/index.html cannot be opened: no program to open it is set up on this desktop (xdg-open: 3)"},
+      {"Ctrl+F1 opens the keyword index", "eng", kOpenerNoHandler,
+       [] { gui::pressShortcut(app::gShell->Frame(), Qt::Key_F1, Qt::ControlModifier); },
+       pages + "eng/a_stichwort.html cannot be opened: no program to open it is set up on this desktop (xdg-open: 3)"},
       {"help button", "eng", kOpenerNoHandler,
        [this] { gui::clickWidget(main().FindControl("BUTTRANSHILFE")->Widget()); },
        pages + "eng/a_koordinatentrafo.html cannot be opened: no program to open it is set up on this desktop "
