@@ -206,6 +206,11 @@ StartResult copyHelpFiles(const std::string& progData, const std::string& user) 
   }
   std::sort(languages.begin(), languages.end());
   if (languages.empty()) return copyFailure(targetRoot);
+  if (!DIRMAKEPATH(targetRoot)) return copyFailure(targetRoot);
+  // The style sheet the pages of every language share stands beside their folders.
+  if (const std::vector<DirectoryRow> shared = DIRECTORYA({sourceRoot + "*"}); !shared.empty()) {
+    if (StartResult copied = copyNewerFiles(shared, targetRoot); !copied.ok) return copied;
+  }
   for (const std::string& language : languages) {
     const std::string target = targetRoot + language + "/";
     if (!DIRMAKEPATH(target)) return copyFailure(target);

@@ -76,8 +76,10 @@ StartResult copyNewerFiles(const std::vector<DirectoryRow>& files, const std::st
 // (tests only); nullopt turns it off.
 void failCopiesAfterBytesForTesting(std::optional<std::size_t> bytes);
 
-// The help pages: every file of each language folder below `progData` + "help/" into the same
-// folder below `user` + "help/".
+// The help pages: every file of each language folder below `progData` + "help/", and the files
+// beside those folders (the shared style sheet), into the same place below `user` + "help/". A file
+// is copied when the user's copy is missing, older by a day or of another size, so a help folder of
+// an earlier version gets the new and changed pages and keeps files of its own.
 StartResult copyHelpFiles(const std::string& progData, const std::string& user);
 // The sample files "test_*.*" and "veldomar.$$$" into `user` + "UserData/".
 StartResult copySampleFiles(const std::string& progData, const std::string& user);

@@ -32,9 +32,10 @@ TEST_F(StartPaths, FirstStartCreatesFoldersCopiesFilesAndWritesTheSettingsFile) 
   EXPECT_EQ(gPfadUser, user);
   EXPECT_EQ(gPfadIni, user);
   EXPECT_FALSE(gNetzInstallation);
-  for (const char* file : {"UserData/test_points.txt", "UserData/test_points.csv", "UserData/test_points.dbf",
-                           "UserData/veldomar.$$$", "help/eng/index.html", "help/ger/index.html",
-                           "help/eng/a_koordinatentrafo.html", "help/ger/a_ntv2datei.html"}) {
+  for (const char* file :
+       {"UserData/test_points.txt", "UserData/test_points.csv", "UserData/test_points.dbf", "UserData/veldomar.$$$",
+        "help/eng/index.html", "help/ger/index.html", "help/help.css", "help/eng/a_stichwort.html",
+        "help/ger/a_batchdatei.html", "help/eng/a_koordinatentrafo.html", "help/ger/a_ntv2datei.html"}) {
     EXPECT_TRUE(fs::is_regular_file(user + file)) << file;
   }
   EXPECT_EQ(GETINISTRING("Copyright", "Version", ini()), std::string(gProgTitel) + " " + gVersion);
@@ -88,6 +89,23 @@ TEST_F(StartPaths, StoredVersionDecidesBetweenKeepingUpdatingAndStartingAnew) {
     EXPECT_EQ(fs::exists(user + "veldomar.ini.bak-26.90") || fs::exists(user + "veldomar.ini.bak-0"),
               c.backup != nullptr);
   }
+}
+
+// The help folder of an earlier version: its pages are days old and the shared style sheet and
+// the newer pages are missing. The start brings every page up to date and keeps the user's own file.
+TEST_F(StartPaths, AnEarlierHelpFolderGetsTheNewAndChangedPages) {
+  const std::string help = user + "help/";
+  fs::create_directories(help + "eng");
+  writeFile(help + "eng/index.html", "<html>old contents</html>");
+  fs::last_write_time(help + "eng/index.html",
+                      fs::last_write_time(VELDOMAR_DATA_DIR "/help/eng/index.html") - std::chrono::hours(24 * 400));
+  writeFile(help + "eng/notes.html", "mine");
+  ASSERT_TRUE(preparePaths().ok);
+  for (const char* file : {"help.css", "eng/index.html", "eng/a_stichwort.html", "ger/a_batchdatei.html"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(readFile(help + file), readFile(std::string(VELDOMAR_DATA_DIR) + "/help/" + file));
+  }
+  EXPECT_EQ(readFile(help + "eng/notes.html"), "mine");
 }
 
 TEST_F(StartPaths, AnEarlierBackupIsNeverOverwritten) {

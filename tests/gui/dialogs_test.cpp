@@ -222,7 +222,7 @@ class HelpTest : public GuiTest {
  protected:
   HelpTest() {
     std::filesystem::create_directories(folder / "ger");
-    for (const char* page : {"index.html", "a_koordinatentrafo.html", "a_systemliste.html"}) {
+    for (const char* page : {"index.html", "a_stichwort.html", "a_koordinatentrafo.html", "a_systemliste.html"}) {
       std::ofstream(folder / "ger" / page) << "<html></html>\n";
     }
     vdm::setShellOpener(&opener);
@@ -245,7 +245,7 @@ TEST_F(HelpTest, KeywordsOpenTheirPagesAndMissingPagesAreErrors) {
       {"a_koordinatentrafo", pages + "a_koordinatentrafo.html"},
       {"a_systemListe", pages + "a_systemliste.html"},  // found without regard to case
       {"HelpContents", pages + "index.html"},
-      {"HelpIndex", pages + "index.html"},
+      {"HelpIndex", pages + "a_stichwort.html"},
       {"a_ntv2datei", ""},
       {"../ger/index", ""},
       {"", ""},

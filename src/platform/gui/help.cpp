@@ -53,8 +53,9 @@ std::optional<std::string> HelpDisplay::PagePath(const std::string& keyword, std
     setError(error, "\"" + keyword + "\" is not a help keyword");
     return std::nullopt;
   }
-  const bool front = keyword == kContents || keyword == kIndex;
-  const std::string page = front ? "index.html" : keyword + ".html";
+  const std::string page = keyword == kContents ? "index.html"
+                           : keyword == kIndex  ? "a_stichwort.html"
+                                                : keyword + ".html";
   const fs::path pages = fs::path(folder_) / language_;
   if (const std::optional<fs::path> found = findIgnoringCase(pages, page)) return found->string();
   setError(error, (pages / page).string() + ": no such help page");

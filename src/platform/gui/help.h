@@ -12,7 +12,8 @@ class HelpDisplay {
   static constexpr const char* kContents = "HelpContents";
   static constexpr const char* kIndex = "HelpIndex";
 
-  // Pages in <folder>/<language>/: <keyword>.html, and index.html for kContents and kIndex.
+  // Pages in <folder>/<language>/: <keyword>.html, the contents index.html for kContents and the
+  // keyword index a_stichwort.html for kIndex.
   HelpDisplay(std::string folder, std::string language);
 
   const std::string& Folder() const { return folder_; }
