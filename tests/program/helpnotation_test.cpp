@@ -95,7 +95,7 @@ std::vector<Example> examplesOf(const std::string& language, const std::string& 
   return out;
 }
 
-class HelpExamples : public StartedProgram {
+class HelpPointExamples : public StartedProgram {
  protected:
   static void type(QLineEdit* edit, const std::string& text) {
     edit->setFocus();
@@ -125,7 +125,7 @@ class HelpExamples : public StartedProgram {
   }
 };
 
-TEST_F(HelpExamples, EveryPointExampleOfThePagesGivesThePagesResult) {
+TEST_F(HelpPointExamples, EveryPointExampleOfThePagesGivesThePagesResult) {
   mainwindow::DTAKOORDTRANS& w = main();
   QLineEdit* const sourceFields[] = {w.ODCKOORDQX, w.ODCKOORDQY, w.ODCELLHGTQ};
   QLineEdit* const targetFields[] = {w.ODCKOORDZX, w.ODCKOORDZY, w.ODCELLHGTZ};
