@@ -55,11 +55,14 @@ void showError(const std::string& text) {
 
 // Texts of the failed opening: the lead naming the file or address, and the reason by the
 // desktop opener's status (1 to 4), else the status itself; for another program, its name and
-// status.
+// status, told as a start that could not run the program when the status says so.
 constexpr int kTextCannotOpen = 32;
 constexpr int kTextOpenerFirstReason = 33;
 constexpr int kTextOpenerStatus = 37;
 constexpr int kTextProgramStatus = 38;
+constexpr int kTextProgramNotRun = 61;
+// The status of a program that could not be run at all, as a shell and the file launchers report it.
+constexpr int kStatusNotRun = 127;
 
 // `text` with its first "#" replaced by `value`.
 std::string replaceMark(std::string text, const std::string& value) {
@@ -72,7 +75,8 @@ std::string replaceMark(std::string text, const std::string& value) {
 std::string WINSHELL::openFailureText(const std::string& program, const std::string& target, int status) const {
   std::string reason;
   if (program != kDesktopOpener) {
-    reason = replaceMark(replaceMark(ASPR_[kTextProgramStatus], program), std::to_string(status));
+    const int text = status == kStatusNotRun ? kTextProgramNotRun : kTextProgramStatus;
+    reason = replaceMark(replaceMark(ASPR_[text], program), std::to_string(status));
   } else if (status >= kOpenerBadRequest && status <= kOpenerActionFailed) {
     reason = ASPR_[kTextOpenerFirstReason + status - kOpenerBadRequest];
   } else {

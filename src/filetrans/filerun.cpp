@@ -117,6 +117,7 @@ class Run {
   void loop();
   void showRunError(const std::string& text);
   std::string progress(long counter) const;
+  void showProgress();
   bool transform(const PointValues& in, PointValues& out);
   std::size_t readAhead(std::size_t limit, long& pass, PointValues& point);
   void transformAhead(std::size_t count);
@@ -166,6 +167,7 @@ class Run {
   std::string failure_;  // a file that could not be read or written ends the run with this
   PointValues asRead_;
   PointValues target_point_;
+  bool transformedAny_ = false;  // target_point_ holds a computed point
   // Scaling of both sides, read once per run.
   RunScaling scaling_;
   std::vector<AheadRecord> ahead_;
@@ -406,6 +408,17 @@ void Run::checkSourceUnchanged() {
   if (stampOf(o_.sourcePath) != sourceStamp_) failure_ = o_.sourcePath + ": " + t_[kTextSourceChanged];
 }
 
+// The fields show a point only once one has been computed: before that the progress alone, so that
+// a run that transforms nothing leaves them empty rather than showing zeros as if computed.
+void Run::showProgress() {
+  const std::string text = progress(lineBased_ ? lineCounter_ : pointCounter_);
+  if (transformedAny_) {
+    host_.display(asRead_, target_point_, text);
+  } else {
+    host_.displayProgress(text);
+  }
+}
+
 std::string Run::progress(long counter) const {
   return label_ + ": " + std::to_string(counter) + "\n" + t_[kTextErrors] + ": " + std::to_string(errorCount_);
 }
@@ -420,7 +433,7 @@ void Run::showRunError(const std::string& text) {
     if (!pending_.empty()) {
       host_.showError(pending_, {});
       pending_.clear();
-      host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));
+      showProgress();
     }
   } else {
     pending_ = text;
@@ -587,9 +600,10 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
   }
   if (!o_.threeD) transformed.h = 0.0;
   target_point_ = transformed;
+  transformedAny_ = true;
   if (displayDue_) {
     displayDue_ = false;
-    host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));
+    showProgress();
     if (extraTick) host_.refreshExtraParameters();
   }
   if (extraTick) setcalcextra(0);
@@ -815,7 +829,7 @@ RunResult Run::go() {
     }
     if (failure_.empty()) {
       if (directKmlGpx_ && headerWritten_) writer_->trailer();
-      host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));
+      showProgress();
       if (writer_->finish()) {
         std::string message = endMessage(t_, pointCounter_);
         if (errorCount_ > 0) {

@@ -29,6 +29,8 @@ class RunHost {
   virtual std::string lastError() const { return {}; }
   // At most every display tick: the source point as read, the target point, the progress text.
   virtual void display(const PointValues& /*source*/, const PointValues& /*target*/, const std::string& /*progress*/) {}
+  // The same tick before any point of the run has been transformed: the progress text alone.
+  virtual void displayProgress(const std::string& /*progress*/) {}
   // KML and GPX take geographic WGS 84 degrees: may the target side be switched? With Yes the
   // host switches it and updates the target selection and form in `options`.
   virtual Answer askGeographicTarget(FileOptions& /*options*/) { return Answer::No; }

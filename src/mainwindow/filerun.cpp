@@ -74,6 +74,8 @@ class WindowHost : public filetrans::RunHost {
     w_.SCHREIBEZIEL(target.x, target.y, target.notation, target.h);
     w_.ODCTEXT6->SetCaption(progress);
   }
+  // The fields stay as the run's start left them, empty, until a point has been transformed.
+  void displayProgress(const std::string& progress) override { w_.ODCTEXT6->SetCaption(progress); }
   Answer askGeographicTarget(filetrans::FileOptions& options) override {
     gui::MessageBoxRequest request;
     request.caption = gProgTitel;

@@ -18,6 +18,11 @@ namespace {
 constexpr const char* kTextProgram = "gedit";
 constexpr const char* kTableProgram = "libreoffice";
 
+// The status a tool that could not be run at all is reported with (missing, its interpreter
+// missing, not executable), as a shell reports a command it cannot run; the shell's failure text
+// knows it by this number.
+constexpr int kStatusNotRun = 127;
+
 constexpr int kTextNoProtocol = 35;
 constexpr int kTextNotShown = 36;
 constexpr int kTextNoSource = 37;
@@ -36,9 +41,14 @@ bool viewer(const std::string& key, const std::string& file) {
 }
 
 // Text editors end their options at "--"; the table programs are not known to, and get the
-// absolute path alone, which cannot be taken for an option either.
+// absolute path alone, which cannot be taken for an option either. The user's own tool that cannot
+// be run is told at once, before the next step is tried: the user chose it and would otherwise
+// never learn why it did not come up.
 bool tool(const std::string& program, const std::string& file, bool textEditor) {
-  return !program.empty() && startProgramOnFile(program, {}, file, textEditor);
+  if (program.empty()) return false;
+  if (startProgramOnFile(program, {}, file, textEditor)) return true;
+  reportStartFailure(program, file, kStatusNotRun);
+  return false;
 }
 
 bool fixedProgram(const char* program, const std::string& file) {

@@ -88,6 +88,19 @@ void DTASHAPEQUELL::PROFILLADEN() {
   if (fitToFile(size.width, y, height, kMinSize)) FENAUFFENPOSITIONIEREN(*this, origin.x, y, size.width, height);
 }
 
+gui::BoundingBox DTASHAPEQUELL::areaOn(long deviceWidth, long deviceHeight, bool window) const {
+  int bottom = kDrawingMargin;
+  if (window) {
+    for (const gui::Control* control : ACONTROLS_) {
+      if (control->IsVisible()) bottom = std::max(bottom, control->ControlArea().top + kDrawingMargin);
+    }
+  }
+  // A device too small for the margins still gets an area of one pixel.
+  const int width = std::max(static_cast<int>(deviceWidth) - 2 * kDrawingMargin, 1);
+  const int height = std::max(static_cast<int>(deviceHeight) - bottom - kDrawingMargin, 1);
+  return {kDrawingMargin, bottom, kDrawingMargin + width, bottom + height};
+}
+
 void DTASHAPEQUELL::PAINT(graphics::GRAPHICS& g) {
   if (IsIconic() || !IsVisible()) return;
   if (g.GETDEVICETYPE() == graphics::kDevicePrinter) {
@@ -97,19 +110,25 @@ void DTASHAPEQUELL::PAINT(graphics::GRAPHICS& g) {
   } else {
     DTAVIEWERBASIS::PAINT(g);
   }
+  // The box is drawn inside a margin and above the buttons, so that a figure on its edge, a
+  // point's cross too, is seen whole and none lies under the row.
+  const bool window = g.GETDEVICETYPE() != graphics::kDevicePrinter;
+  const gui::BoundingBox area = areaOn(g.GETDEVICEWIDTH(), g.GETDEVICEHEIGHT(), window);
+  g.SETSHAPEFILEOBJECT(CFILENAME_, CFILENAME_);
+  g.SETSHAPESELECTAREA(CFILENAME_, area.left, area.bottom, area.right - area.left, area.top - area.bottom);
   g.PAINTSHAPECANVAS(CFILENAME_, LZUFALLSFARBEN_, kPointCross);
   long records = 0;
   graphics::ShapeBox box;
   g.GETSHAPEFILEBOX(CFILENAME_, records, box);
   // A page has its own size: the mapping of the window, which the mouse position uses, stays.
-  if (g.GETDEVICETYPE() != graphics::kDevicePrinter && box.size() == 2 && box[1][0] > box[0][0] &&
-      box[1][1] > box[0][1]) {
+  if (window && box.size() == 2 && box[1][0] > box[0][0] && box[1][1] > box[0][1]) {
     NXMIN_ = box[0][0];
     NYMIN_ = box[0][1];
     NXMAX_ = box[1][0];
     NYMAX_ = box[1][1];
-    NFAKTORX_ = double(g.GETDEVICEWIDTH() - 1) / (NXMAX_ - NXMIN_);
-    NFAKTORY_ = double(g.GETDEVICEHEIGHT() - 1) / (NYMAX_ - NYMIN_);
+    area_ = area;
+    NFAKTORX_ = double(area.right - area.left - 1) / (NXMAX_ - NXMIN_);
+    NFAKTORY_ = double(area.top - area.bottom - 1) / (NYMAX_ - NYMIN_);
   }
   // The file is read afresh at every paint, so a file changed on disk shows at the next one.
   g.SETSHAPEFILECLOSE(CFILENAME_);
@@ -118,8 +137,8 @@ void DTASHAPEQUELL::PAINT(graphics::GRAPHICS& g) {
 void DTASHAPEQUELL::MOUSEMOVE(const gui::MouseEvent& event) {
   DTAVIEWERBASIS::MOUSEMOVE(event);
   if (!(NFAKTORX_ > 0.0 && NFAKTORY_ > 0.0)) return;
-  const double x = NXMIN_ + double(event.position.x) / NFAKTORX_;
-  const double y = NYMIN_ + double(event.position.y) / NFAKTORY_;
+  const double x = NXMIN_ + double(event.position.x - area_.left) / NFAKTORX_;
+  const double y = NYMIN_ + double(event.position.y - area_.bottom) / NFAKTORY_;
   const std::string text = shapePositionText(x, y);
   // Each window remembers its own last text, so two open viewers never hold back each other's.
   if (text == lastText_) return;

@@ -27,6 +27,11 @@ class DTASHAPEQUELL : public DTAVIEWERBASIS {
   double yMin() const { return NYMIN_; }
   double factorX() const { return NFAKTORX_; }
   double factorY() const { return NFAKTORY_; }
+  // Where the last paint put the file's box: its lower-left pixel and its size, counted upward
+  // from the lower-left corner of the canvas like the drawing.
+  const gui::BoundingBox& drawingArea() const { return area_; }
+  // Pixels the drawing keeps from the canvas's edges and from the button row.
+  static constexpr int kDrawingMargin = 8;
 
  protected:
   DTASHAPEQUELL(gui::Window* owner, const std::string& file, const ViewerInfo& info);
@@ -36,10 +41,14 @@ class DTASHAPEQUELL : public DTAVIEWERBASIS {
   // Height for `width` in the file's proportions, kept on the monitor; moves `y` up when the
   // window would reach below the screen. False when the file's box has no width or height.
   bool fitToFile(int width, int& y, int& height, int minHeight) const;
+  // The part of a device of the given size that the file's box is drawn into: inside the margin
+  // and, on the window, above the button row.
+  gui::BoundingBox areaOn(long deviceWidth, long deviceHeight, bool window) const;
 
   bool LZUFALLSFARBEN_ = false;
   double NXMIN_ = 0.0, NYMIN_ = 0.0, NXMAX_ = 0.0, NYMAX_ = 0.0;
   double NFAKTORX_ = 0.0, NFAKTORY_ = 0.0;
+  gui::BoundingBox area_;
   gui::FixedText* OFITPOSITION_ = nullptr;
   std::string lastText_;
   bool built_ = false;

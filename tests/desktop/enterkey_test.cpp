@@ -5,14 +5,19 @@
 // window's fractal button, focused again after "No", acts on Enter's release.
 // The window the answer opened also stays in front: when the box closes the desktop activates the
 // main window, and the program may learn of that only after the new window has taken the keyboard.
+// A key held a little longer repeats, and its repeats come to the new window: they do nothing there.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <dlfcn.h>
+
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -24,6 +29,85 @@ namespace vdm::desktop::test {
 namespace {
 
 using fractalwindow::DTAFRAKTALE;
+
+// The keyboard as the X server drives it: keys pressed and released through the server's test
+// extension, on a connection of the test's own, so that the server repeats a held key as it does
+// a user's. The client libraries are opened when needed; without them `ready()` is false.
+class ServerKeyboard {
+ public:
+  ServerKeyboard() {
+    x11_ = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    xtst_ = ::dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11_ == nullptr || xtst_ == nullptr) return;
+    using OpenDisplay = void* (*)(const char*);
+    using AutoRepeatOn = int (*)(void*);
+    open_ = reinterpret_cast<OpenDisplay>(::dlsym(x11_, "XOpenDisplay"));
+    close_ = reinterpret_cast<CloseDisplay>(::dlsym(x11_, "XCloseDisplay"));
+    sync_ = reinterpret_cast<Sync>(::dlsym(x11_, "XSync"));
+    keycode_ = reinterpret_cast<KeysymToKeycode>(::dlsym(x11_, "XKeysymToKeycode"));
+    fake_ = reinterpret_cast<FakeKeyEvent>(::dlsym(xtst_, "XTestFakeKeyEvent"));
+    auto repeatOn = reinterpret_cast<AutoRepeatOn>(::dlsym(x11_, "XAutoRepeatOn"));
+    if (open_ == nullptr || close_ == nullptr || sync_ == nullptr || keycode_ == nullptr || fake_ == nullptr ||
+        repeatOn == nullptr) {
+      return;
+    }
+    display_ = open_(nullptr);
+    if (display_ != nullptr) repeatOn(display_);
+  }
+  ~ServerKeyboard() {
+    if (display_ != nullptr) close_(display_);
+    if (xtst_ != nullptr) ::dlclose(xtst_);
+    if (x11_ != nullptr) ::dlclose(x11_);
+  }
+  ServerKeyboard(const ServerKeyboard&) = delete;
+  ServerKeyboard& operator=(const ServerKeyboard&) = delete;
+
+  bool ready() const { return display_ != nullptr; }
+  // Presses or releases the key of an X key symbol, and returns once the server has it.
+  bool key(unsigned long keysym, bool press) {
+    const unsigned char code = keycode_(display_, keysym);
+    if (code == 0 || fake_(display_, code, press ? 1 : 0, 0) == 0) return false;
+    sync_(display_, 0);
+    return true;
+  }
+
+ private:
+  using CloseDisplay = int (*)(void*);
+  using Sync = int (*)(void*, int);
+  using KeysymToKeycode = unsigned char (*)(void*, unsigned long);
+  using FakeKeyEvent = int (*)(void*, unsigned int, int, unsigned long);
+  void* x11_ = nullptr;
+  void* xtst_ = nullptr;
+  void* (*open_)(const char*) = nullptr;
+  CloseDisplay close_ = nullptr;
+  Sync sync_ = nullptr;
+  KeysymToKeycode keycode_ = nullptr;
+  FakeKeyEvent fake_ = nullptr;
+  void* display_ = nullptr;
+};
+
+constexpr unsigned long kKeysymReturn = 0xff0d;
+
+// Counts the Enter presses that reach the widgets of one window, each event once, and the
+// releases that reach any window.
+class EnterWatch : public QObject {
+ public:
+  QPointer<QWidget> window;
+  std::set<quint64> pressesInWindow;
+  int releases = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) return false;
+    if (event->type() == QEvent::KeyPress && window != nullptr && widget->window() == window) {
+      pressesInWindow.insert(key->timestamp());
+    }
+    if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) ++releases;
+    return false;
+  }
+};
 
 class EnterKey : public RealDesktop {
  protected:
@@ -107,6 +191,58 @@ TEST_F(EnterKey, EnterInTheFractalQuestionAnswersWithTheFocusedButtonAndItsRelea
     for (DTAFRAKTALE* window : fractalWindows()) window->EndWindow();
     ASSERT_TRUE(gui::waitUntil([] { return fractalWindows().empty(); }, kWaitMs));
   }
+}
+
+// Yes focused, Enter held until the server has repeated it into the window that opened: the
+// window stays open, as it does for a short press.
+TEST_F(EnterKey, EnterHeldOnYesOpensTheFractalWindowAndItsRepeatsDoNotCloseIt) {
+  ServerKeyboard keyboard;
+  ASSERT_TRUE(keyboard.ready()) << "no X test extension client (libX11, libXtst)";
+  gui::ScopedDialogProvider desktop(nullptr);  // the desktop's own question box
+  QWidget* mainTop = main().TopWidget()->window();
+  ASSERT_TRUE(activate(mainTop));
+  EnterWatch watch;
+  QApplication::instance()->installEventFilter(&watch);
+  bool pressed = false;
+  bool pressFailed = false;
+  // The user: once the question is in front, puts the focus on Yes and holds Enter down.
+  QTimer user;
+  user.setInterval(10);
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (pressed || box == nullptr || !box->isVisible() || QApplication::activeWindow() != box) return;
+    box->button(QMessageBox::Yes)->setFocus();
+    pressed = true;
+    pressFailed = !keyboard.key(kKeysymReturn, true);
+  });
+  user.start();
+  main().OCCBUTFRAKTAL->setFocus();
+  gui::clickWidget(main().OCCBUTFRAKTAL);
+  user.stop();
+  ASSERT_TRUE(pressed) << "no question was asked";
+  ASSERT_FALSE(pressFailed) << "the server refused the key";
+  // Held until two repeats have come to the new window, or the window is gone.
+  bool opened = false;
+  gui::waitUntil(
+      [&] {
+        const std::vector<DTAFRAKTALE*> windows = fractalWindows();
+        if (windows.empty()) return opened;
+        opened = true;
+        if (watch.window == nullptr) watch.window = windows.front()->TopWidget()->window();
+        return watch.pressesInWindow.size() >= 2;
+      },
+      kWaitMs);
+  const bool repeated = watch.pressesInWindow.size() >= 2;
+  const bool released = keyboard.key(kKeysymReturn, false);
+  EXPECT_TRUE(gui::waitUntil([&] { return watch.releases > 0; }, kWaitMs));
+  gui::deliverQueuedEvents();
+  QApplication::instance()->removeEventFilter(&watch);
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(opened) << "Yes opened no fractal window";
+  EXPECT_TRUE(repeated) << "the held key's repeats did not reach the new window";
+  EXPECT_EQ(fractalWindows().size(), 1u);
+  for (DTAFRAKTALE* window : fractalWindows()) window->EndWindow();
+  ASSERT_TRUE(gui::waitUntil([] { return fractalWindows().empty(); }, kWaitMs));
 }
 
 TEST_F(EnterKey, TheMainWindowActivatedLateLeavesTheNewFractalWindowInFront) {

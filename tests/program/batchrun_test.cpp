@@ -274,6 +274,9 @@ TEST_F(BatchRun, TheSampleCommandFileGivesTheSamplePointsTrueCoordinates) {
     expected += line + "\r\n";
   }
   EXPECT_EQ(readAll(samples + "test_points_out.txt"), expected);
+  // The sample points are German cities, and the profile says so.
+  const gui::ComboBox& country = *main().ODCCOMLANDQ;
+  EXPECT_EQ(country.GetItem(country.CurrentItemNo()), "Germany (DE) - General");
 }
 
 // Runs through the temporary object file, in both directions, with the user folder set by the

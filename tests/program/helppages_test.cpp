@@ -23,6 +23,7 @@
 
 #include "app/batchfile.h"
 #include "controls/dlgmsg.h"
+#include "filetrans/runfiles.h"
 #include "helpers/codepages.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/help.h"
@@ -94,6 +95,9 @@ class DesktopWithoutBrowser : public StartedProgram {
     fs::permissions(folder / "xdg-open", fs::perms::owner_all);
     std::ofstream(folder / "editor") << "#!/bin/sh\nexit 1\n";
     fs::permissions(folder / "editor", fs::perms::owner_all);
+    // An editor that cannot be run at all: its interpreter does not exist.
+    std::ofstream(folder / "lost-editor") << "#!/nonexistent/interpreter\n";
+    fs::permissions(folder / "lost-editor", fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     path_ = path != nullptr ? path : "";
     ::setenv("PATH", (folder.string() + ":" + path_).c_str(), 1);
@@ -118,12 +122,15 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
   main().ACTIVATEDATEIQ(points);
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
   app::gTextIntern = false;
-  const auto showWith = [](const std::string& editor) {
-    return [editor] {
+  const auto showWith = [](const std::string& editor, const char* command = "PRODATEIBEARBQUELL") {
+    return [editor, command] {
       app::gTextEditor = editor;
-      main().invokeCommand("PRODATEIBEARBQUELL");
+      main().invokeCommand(command);
     };
   };
+  // The protocol of an earlier run, which "View protocol file" shows.
+  const std::string protocol = filetrans::ProtocolFile::pathIn(mainwindow::protocolFolder());
+  std::ofstream(protocol) << "Run 1\r\n";
   const struct {
     const char* what;
     const char* language;
@@ -148,11 +155,20 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
        points + " cannot be opened: editor ended with status 1"},
       {"a missing text editor gives way to the desktop", "eng", kOpenerNoHandler, showWith("no-such-editor-vdm"),
        points + " cannot be opened: no program to open it is set up on this desktop (xdg-open: 3)"},
+      {"an editor that cannot run, the desktop opening the file instead", "eng", 0, showWith("lost-editor"),
+       points + " cannot be opened: lost-editor could not be started (status 127)"},
+      {"the protocol in an editor that cannot run", "eng", 0, showWith("lost-editor", "PRODATEIBEARBPROTO"),
+       protocol + " cannot be opened: lost-editor could not be started (status 127)"},
+      {"the protocol in an editor that cannot run, and no desktop program", "eng", kOpenerNoHandler,
+       showWith("lost-editor", "PRODATEIBEARBPROTO"),
+       protocol + " cannot be opened: no program to open it is set up on this desktop (xdg-open: 3)"},
       {"F1 in German", "ger", kOpenerNoHandler, [] { gui::pressShortcut(app::gShell->Frame(), Qt::Key_F1); },
        pages + "ger/index.html kann nicht ge\u00f6ffnet werden: auf diesem Desktop ist kein Programm zum \u00d6ffnen "
                "eingerichtet (xdg-open: 3)"},
       {"a text editor that fails, in German", "ger", kOpenerNoHandler, showWith("editor"),
        points + " kann nicht ge\u00f6ffnet werden: editor endete mit Status 1"},
+      {"an editor that cannot run, in German", "ger", 0, showWith("lost-editor"),
+       points + " kann nicht ge\u00f6ffnet werden: lost-editor konnte nicht gestartet werden (Status 127)"},
       {"unknown status", "eng", 9, [] { app::gShell->invokeCommand("WWWFAQ"); },
        faq + " cannot be opened: the desktop's opener ended with status 9"},
   };

@@ -182,6 +182,33 @@ TEST_F(Program, EnterWalksThroughThePointCalculatesAndAppliesEpsgCodes) {
   EXPECT_EQ(shown(w.ODCKOORDZY), "5498239.804");
 }
 
+// A typed easting that is not wholly a number: Enter in the easting moves on and leaves it as
+// typed; the calculation reads it as 0 and the field then shows 0.
+TEST_F(Program, AnEastingThatIsNoNumberReadsAsZeroWhenThePointIsCalculated) {
+  DTAKOORDTRANS& w = start();
+  type(w.ODCSLEEPSGQ, "31467");
+  gui::pressKey(w.ODCSLEEPSGQ, Qt::Key_Return);
+  type(w.ODCSLEEPSGZ, "25832");
+  gui::pressKey(w.ODCSLEEPSGZ, Qt::Key_Return);
+  type(w.ODCNKSSOLLZ, "3");
+  type(w.ODCKOORDQX, "3500000");
+  type(w.ODCKOORDQY, "5500000");
+  gui::pressKey(w.ODCKOORDQY, Qt::Key_Return);
+  ASSERT_EQ(shown(w.ODCKOORDZX), "499925.163");
+
+  type(w.ODCKOORDQX, "12.5abc");
+  gui::pressKey(w.ODCKOORDQX, Qt::Key_Return);
+  EXPECT_TRUE(w.ODCKOORDQY->hasFocus());
+  EXPECT_EQ(shown(w.ODCKOORDQX), "12.5ABC");
+  EXPECT_EQ(shown(w.ODCKOORDZX), "499925.163");
+
+  gui::pressKey(w.ODCKOORDQY, Qt::Key_Return);
+  const std::string easting = shown(w.ODCKOORDQX);
+  EXPECT_EQ(easting.find_first_not_of("0."), std::string::npos) << easting;
+  EXPECT_EQ(easting.front(), '0') << easting;
+  EXPECT_NE(shown(w.ODCKOORDZX), "499925.163");
+}
+
 TEST_F(Program, EachCalculationOfANewPointWritesItsProtocolLineAndARepeatNone) {
   DTAKOORDTRANS& w = start();
   type(w.ODCSLEEPSGQ, "31467");
@@ -405,6 +432,53 @@ TEST_F(Program, CalculateInFileModeRunsTheFile) {
   EXPECT_NE(systems.find("   -->\r\n" + w.ODCCOMKOORDZ->GetItem(w.ODCCOMKOORDZ->CurrentItemNo()) + "\r\nZone 32\r\n"),
             std::string::npos)
       << systems;
+}
+
+// The fields after a run show the last point it computed, and nothing when it computed none: a
+// read position on the name column makes every line an error.
+TEST_F(Program, AfterARunTheFieldsShowItsLastComputedPointOrNothing) {
+  const std::string source = root_ + "Named.txt";
+  const std::string target = root_ + "Out.txt";
+  std::ofstream(source) << "3500000;5500000\r\n";
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
+  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+  DTAKOORDTRANS& w = start();
+  ASSERT_TRUE(w.fileMode());
+  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+    type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
+    gui::pressKey(epsg, Qt::Key_Return);
+  }
+  const struct {
+    const char* what;
+    const char* lines;
+    int readPosition;
+    long points;
+    long errors;
+  } cases[] = {
+      {"read position on the name", "P1;3500000;5500000\r\nP2;3500000;5500000\r\nP3;3500000;5500000\r\n", 1, 0, 3},
+      {"one point among errors", "P1;3500000;5500000\r\nP2;x;5500000\r\nP3;x;5500000\r\n", 2, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << c.lines;
+    FileSettings settings = w.fileSettings();
+    settings.sourceBySeparator = settings.targetBySeparator = true;
+    settings.readPosition = c.readPosition;
+    w.setFileSettings(settings);
+    gui::clickWidget(w.OCCBUTBERECHNEN);
+    ASSERT_FALSE(gDateiLaeuft);
+    EXPECT_EQ(w.lastRun().points, c.points) << w.lastRun().message;
+    EXPECT_EQ(w.lastRun().errors, c.errors);
+    for (const QLineEdit* field : {w.ODCKOORDQX, w.ODCKOORDQY, w.ODCKOORDZX, w.ODCKOORDZY}) {
+      if (c.points == 0) {
+        EXPECT_EQ(shown(field), "");
+      } else {
+        EXPECT_NE(shown(field), "");
+      }
+    }
+  }
+  EXPECT_EQ(shown(w.ODCKOORDQX).rfind("3500000", 0), 0u) << shown(w.ODCKOORDQX);
+  EXPECT_EQ(shown(w.ODCKOORDZX).rfind("499925.", 0), 0u) << shown(w.ODCKOORDZX);
 }
 
 // A CSV source into a dBase table from the window: the name in front of the coordinates is read

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/winshell.h"
 #include "graphics/graphics.h"
@@ -66,9 +67,11 @@ TEST_F(ShapeViewerTest, SourceAndTargetOpenFittedToTheirBoxesAndDrawTheShapes) {
   EXPECT_GT(black, 300);
 
   // Colours fill the polygons: the middle of the first polygon's ring is no longer background.
-  const int w = source->graphics().GETDEVICEWIDTH();
   const int h = source->graphics().GETDEVICEHEIGHT();
-  const QPoint ring(10 * (w - 1) / 200, h - 1 - 50 * (h - 1) / 100);
+  const gui::BoundingBox area = source->drawingArea();
+  const int aw = area.right - area.left;
+  const int ah = area.top - area.bottom;
+  const QPoint ring(area.left + 10 * (aw - 1) / 200, h - 1 - (area.bottom + 50 * (ah - 1) / 100));
   const QRgb before = picture.pixel(ring);
   source->BUTFARBE();
   EXPECT_TRUE(source->randomColours());
@@ -79,13 +82,14 @@ TEST_F(ShapeViewerTest, TheMouseShowsTheWorldPositionInEachWindowsOwnLabel) {
   viewers::DTASHAPEQUELL* source = open(kShapes + "pt.shp", true);
   ASSERT_NE(source, nullptr);
   EXPECT_EQ(source->positionLabel().Caption(), "0.0 / 0.0");
-  const long w = source->graphics().GETDEVICEWIDTH();
-  const long h = source->graphics().GETDEVICEHEIGHT();
+  // The corners of the area the box is drawn into show the box's corners.
+  const gui::BoundingBox area = source->drawingArea();
   struct Case {
     gui::Point pixel;
     std::string text;
   };
-  for (const Case& c : {Case{{0, 0}, "-3.00 / 2.25"}, Case{{int(w - 1), int(h - 1)}, "5.00 / 7.00"}}) {
+  for (const Case& c :
+       {Case{{area.left, area.bottom}, "-3.00 / 2.25"}, Case{{area.right - 1, area.top - 1}, "5.00 / 7.00"}}) {
     gui::MouseEvent event;
     event.position = c.pixel;
     source->MOUSEMOVE(event);
@@ -97,7 +101,7 @@ TEST_F(ShapeViewerTest, TheMouseShowsTheWorldPositionInEachWindowsOwnLabel) {
   viewers::DTASHAPEQUELL* target = open(kShapes + "pt.shp", false);
   ASSERT_NE(target, nullptr);
   gui::MouseEvent event;
-  event.position = {int(target->graphics().GETDEVICEWIDTH() - 1), int(target->graphics().GETDEVICEHEIGHT() - 1)};
+  event.position = {target->drawingArea().right - 1, target->drawingArea().top - 1};
   target->MOUSEMOVE(event);
   EXPECT_EQ(target->positionLabel().Caption(), "5.00 / 7.00");
 }
@@ -130,6 +134,44 @@ TEST_F(ShapeViewerTest, AFlatFilesViewerKeepsItsButtonsInsideTheShellOverReopens
     EXPECT_TRUE(canvas->rect().contains(viewer->SubWindow()->geometry()));
     viewer->BUTBEENDEN();
     ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kWaitMs));
+  }
+}
+
+// Points on the corners of the file's box are drawn whole, each clear of the canvas's edges and
+// of the button row.
+TEST_F(ShapeViewerTest, PointsOnTheBoxsCornersAreSeenWholeAboveTheButtons) {
+  std::ofstream(root_ + "three.csv", std::ios::binary) << "id,WKT\n1,\"POINT (500000 5700000)\"\n"
+                                                          "2,\"POINT (510000 5710000)\"\n"
+                                                          "3,\"POINT (520000 5720000)\"\n";
+  ASSERT_EQ(QProcess::execute("ogr2ogr",
+                              {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(root_ + "three.shp"),
+                               QString::fromStdString(root_ + "three.csv")}),
+            0);
+  viewers::DTASHAPEQUELL* viewer = open(root_ + "three.shp", true);
+  ASSERT_NE(viewer, nullptr);
+  const QImage picture = viewer->graphics().PREFRESHMEMDC_->copy();
+  const QWidget* canvas = viewer->Canvas();
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_EQ(picture.size(), canvas->size());
+  // A point is a cross of five black pixels: its middle and the four around it.
+  const auto black = [&](int x, int y) { return picture.valid(x, y) && (picture.pixel(x, y) & 0xFFFFFF) == 0; };
+  std::vector<QPoint> crosses;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (black(x, y) && black(x - 1, y) && black(x + 1, y) && black(x, y - 1) && black(x, y + 1)) {
+        crosses.emplace_back(x, y);
+      }
+    }
+  }
+  ASSERT_EQ(crosses.size(), 3u);
+  for (const QPoint& cross : crosses) {
+    const QRect drawn(cross - QPoint(1, 1), QSize(3, 3));
+    for (const char* name : {"BUTFARBE", "BUTAKTUAL", "BUTHILFE", "BUTBEENDEN", "FITPOSITION"}) {
+      SCOPED_TRACE(name);
+      const QWidget* control = viewer->FindControl(name)->Widget();
+      EXPECT_FALSE(QRect(control->mapTo(canvas, QPoint(0, 0)), control->size()).intersects(drawn))
+          << cross.x() << "," << cross.y();
+    }
   }
 }
 

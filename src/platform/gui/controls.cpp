@@ -87,11 +87,18 @@ class EnterOwner : public QObject {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    // A held key repeats as a release and a press of the same server time. The platform marks
+    // such a pair only when it finds the press already waiting behind the release, which it may
+    // not yet when other events come between, or when the press has not arrived yet: the time
+    // tells the repeat in any case.
+    const bool press = event->type() == QEvent::KeyPress;
+    const bool repeat = key->isAutoRepeat() || (press && key->timestamp() != 0 && key->timestamp() == lastReleaseTime_);
+    if (!press) lastReleaseTime_ = key->timestamp();
     // The platform window hands the key on to its widgets; the widgets decide.
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr) return false;
     QWidget* window = widget->window();
-    if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+    if (press && !repeat) {
       pressedIn_ = window;
       return false;
     }
@@ -101,6 +108,7 @@ class EnterOwner : public QObject {
 
  private:
   QPointer<QWidget> pressedIn_;
+  quint64 lastReleaseTime_ = 0;
 };
 
 QObject* controlEventFilter() {
