@@ -26,7 +26,7 @@ using test::StartedProgram;
 // The pages whose examples are typed into the main window.
 constexpr const char* kPages[] = {"a_notationkoord", "a_streifenauswahl", "a_epsghilfe"};
 
-struct Example {
+struct PointExample {
   std::string where;   // page and language, for the failure report
   std::string source;  // "epsg:CODE" or the 25 characters of a side's selection record
   std::string target;
@@ -75,15 +75,15 @@ std::string attribute(const std::string& tag, const std::string& name) {
 
 // Every example of the page: a <pre class="example" data-source=… data-target=…> with its input,
 // followed by the <pre class="example-result"> with what the target fields show.
-std::vector<Example> examplesOf(const std::string& language, const std::string& page) {
+std::vector<PointExample> pointExamplesOf(const std::string& language, const std::string& page) {
   const std::string html = readFile(fs::path(VELDOMAR_DATA_DIR) / "help" / language / (page + ".html"));
   const std::regex pattern(
       "(<pre class=\"example\"[^>]*data-source=[^>]*>)([^<]*)</pre>\\s*"
       "<pre class=\"example-result\">([^<]*)</pre>");
-  std::vector<Example> out;
+  std::vector<PointExample> out;
   for (std::sregex_iterator it(html.begin(), html.end(), pattern), end; it != end; ++it) {
     const std::string tag = (*it)[1].str();
-    Example e;
+    PointExample e;
     e.where = language + "/" + page + ".html, example " + std::to_string(out.size() + 1);
     e.source = attribute(tag, "data-source");
     e.target = attribute(tag, "data-target");
@@ -131,10 +131,10 @@ TEST_F(HelpPointExamples, EveryPointExampleOfThePagesGivesThePagesResult) {
   QLineEdit* const targetFields[] = {w.ODCKOORDZX, w.ODCKOORDZY, w.ODCELLHGTZ};
   for (const char* language : {"eng", "ger"}) {
     for (const char* page : kPages) {
-      const std::vector<Example> examples = examplesOf(language, page);
+      const std::vector<PointExample> examples = pointExamplesOf(language, page);
       // A page whose markup no longer matches the pattern would otherwise pass unseen.
       EXPECT_FALSE(examples.empty()) << language << "/" << page;
-      for (const Example& e : examples) {
+      for (const PointExample& e : examples) {
         SCOPED_TRACE(e.where);
         ASSERT_FALSE(e.input.empty());
         ASSERT_FALSE(e.result.empty());
