@@ -11,8 +11,9 @@
 // grouped (a first group of one to three digits, then groups of three behind one and the same
 // mark: apostrophe, underscore, blank, no-break space, thin space, narrow no-break space,
 // typographic apostrophe, or code page 1252's 0xA0 and 0x92; a character of the separator is no
-// mark); a decimal mark and digits; an optional exponent. With a decimal comma, a point is either
-// a grouping mark or, in a field without a comma, the decimal mark: "1.000" has two readings.
+// mark); a decimal mark and digits; an optional exponent, its sign one of the number's. With a
+// decimal comma, a point is either a grouping mark or, in a field without a comma, the decimal
+// mark: "1.000" has two readings.
 #pragma once
 
 #include <algorithm>
@@ -158,7 +159,12 @@ inline std::optional<double> wholeNumber(std::string_view s, const Convention& c
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     plain += 'e';
     ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) plain += s[i++];
+    if (s.substr(i, 3) == "\xE2\x88\x92") {
+      plain += '-';
+      i += 3;
+    } else if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+      plain += s[i++];
+    }
     std::size_t exponent = 0;
     while (i < s.size() && digit(s[i])) plain += s[i++], ++exponent;
     if (exponent == 0) return std::nullopt;
@@ -246,8 +252,9 @@ inline bool startsLikeANumber(std::string_view t, const std::vector<Convention>&
       if (m != " " && first == m) return true;
     }
   }
-  // A detached exponent would change the number.
-  return (t[0] == 'e' || t[0] == 'E') && t.size() > 1 && (digit(t[1]) || t[1] == '+' || t[1] == '-');
+  // A detached exponent, complete or not, would change the number: the field is not wholly one.
+  return (t[0] == 'e' || t[0] == 'E') && t.size() > 1 &&
+         (digit(t[1]) || t[1] == '+' || t[1] == '-' || t.substr(1, 3) == "\xE2\x88\x92");
 }
 
 // The words of a text: runs of letters, digits and underscores.
