@@ -545,6 +545,10 @@ inline Point columnLine(std::string_view line, const Settings& s) {
   return point(values[0], values[1], values[2], s);
 }
 
+// Where a text source's first line begins: behind a UTF-8 byte-order mark, which is no part of
+// any line.
+inline std::size_t firstLineAt(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
+
 // The lines of a source: each ends at CR, LF or CR LF, and a last line needs no line end.
 struct Line {
   std::size_t begin, end;  // the line's bytes, without its line end
