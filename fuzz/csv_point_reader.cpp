@@ -69,6 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       },
       [&](std::string_view line, int code) {
         if (refused) return;
+        // A point's name and description are the texts of their own fields, a doubled quote in
+        // them one quote: a reader that takes it for the field's end cuts them elsewhere.
+        if (code == kPointRead && o.pointTexts) {
+          if (o.pointNamePosition > 0) {
+            fuzzsource::require(record.pointName == oracle::csvFieldText(line, settings, o.pointNamePosition));
+          }
+          if (o.pointDescriptionPosition > 0) {
+            fuzzsource::require(record.pointDescription ==
+                                oracle::csvFieldText(line, settings, o.pointDescriptionPosition));
+          }
+        }
         if (notation) {
           fuzzsource::judgeAnswer(code, error, false);
         } else {

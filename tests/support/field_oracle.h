@@ -622,6 +622,17 @@ inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
   }
 }
 
+// The text of field `position` (from 1) of a CSV line, its quoting undone and blanks and tabs
+// around it left out; empty when the line has fewer fields.
+inline std::string csvFieldText(std::string_view line, const Settings& s, int position) {
+  const std::vector<CsvField> fields = csvFields(line, s.separator.empty() ? ';' : s.separator[0]);
+  if (position < 1 || static_cast<std::size_t>(position) > fields.size()) return {};
+  std::string_view t = fields[static_cast<std::size_t>(position) - 1].text;
+  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+  return std::string(t);
+}
+
 // A CSV line: x, y and the height are whole fields from the read position on. A line with a
 // quote it does not close has none. With a separator that is the decimal mark ("1,5,2,5" is
 // (1.5, 2.5) or (1, 5)) only values in double quotes have one reading: a line whose x, y or
