@@ -3,8 +3,8 @@
 // joins no lines), under the option mix the first bytes pick (any byte the separator). Every
 // answer is judged: the numeric reader's against the independent statement of a field's meaning
 // (tests/support/field_oracle.h), x, y and the height the only readings of their own fields, a
-// line without one refused and named, a line with one never passed over; the notation reader's as
-// a notation read or a line refused and named.
+// line without one refused and named, a line with one never passed over; the notation reader's
+// against the same reading of a notation's field and its height's.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -81,7 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           }
         }
         if (notation) {
-          fuzzsource::judgeAnswer(code, error, false);
+          const oracle::NotationPoint expected = oracle::csvNotationLine(line, settings);
+          if (code == kPointRead) {
+            fuzzsource::require(expected.read && point.notation == expected.notation && point.h == expected.h);
+          } else {
+            fuzzsource::require((code == kReadError || code == kErrorCopied) && !error.empty() &&
+                                (!expected.read || line.size() > kMaxLineChars));
+          }
         } else {
           fuzzsource::judgePoint(line, code, point, error, oracle::csvLine(line, settings), o.valueWindow);
         }

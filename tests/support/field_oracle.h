@@ -658,6 +658,40 @@ inline Point csvLine(std::string_view line, const Settings& s) {
   return point(values[0], values[1], values[2], s);
 }
 
+// A CSV line read as a notation: the notation is the whole field at the read position, its
+// quoting undone, of at least three characters; in 3D the height is the next field, a number
+// whose decimal mark may be either (a comma read as a point), and with "," or "." as the separator
+// it stands in double quotes. A line with a quote it does not close has none.
+struct NotationPoint {
+  bool read = false;
+  std::string notation;
+  double h = 0.0;
+};
+inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
+  if (settingRefused(s, true)) return {};
+  const char sep = s.separator.empty() ? ';' : s.separator[0];
+  const std::vector<CsvField> fields = csvFields(line, sep);
+  if (!fields.empty() && fields.back().open) return {};
+  const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
+  if (fields.size() < first + (s.threeD ? 2 : 1)) return {};
+  NotationPoint p;
+  p.notation = fields[first].text;
+  if (p.notation.size() < 3) return {};
+  if (s.threeD) {
+    const CsvField& f = fields[first + 1];
+    if (f.text.empty() || ((sep == ',' || sep == '.') && !f.quoted)) return {};
+    std::string text = f.text;
+    std::replace(text.begin(), text.end(), ',', '.');
+    Settings pointMark = s;
+    pointMark.decimalComma = false;
+    const std::optional<double> h = number(text, pointMark, std::string(1, sep), false, false);
+    if (!h) return {};
+    p.h = *h;
+  }
+  p.read = true;
+  return p;
+}
+
 // Values across lines: the source is a stream in which the values of a point may spread over
 // lines, several points may share a line, and what lies between points is passed over. A reader
 // looks at most this many bytes ahead for a point; the models below hold for shorter streams.
