@@ -83,6 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (refused) return;
         if (reader == 2) {
           fuzzsource::judgePoint(line, code, point, error, oracle::separatorLine(line, settings), o.valueWindow);
+        } else if (reader == 3) {
+          const oracle::NotationPoint expected = oracle::separatorNotationLine(line, settings);
+          if (code == kPointRead) {
+            fuzzsource::require(expected.read && point.notation == expected.notation && point.h == expected.h);
+          } else {
+            fuzzsource::require((code == kReadError || code == kErrorCopied) && !error.empty() &&
+                                (!expected.read || line.size() > kMaxLineChars));
+          }
         } else {
           fuzzsource::judgeAnswer(code, error, false);
         }
