@@ -1,8 +1,10 @@
-// CSV sources from outside: the point readers must read the source a record a call, each record
-// exactly the next line of the bytes (a quote the line does not close joins no lines), under the
-// option mix the first bytes pick (any byte the separator), and the numeric reader must read each
-// line as the independent statement of a field's meaning (tests/support/field_oracle.h) does: x, y
-// and the height the only readings of their own fields, a line without one refused and named.
+// CSV sources from outside, opened as a run opens them: the point readers must read the source a
+// record a call, each record exactly the next line of the bytes (a quote the line does not close
+// joins no lines), under the option mix the first bytes pick (any byte the separator). Every
+// answer is judged: the numeric reader's against the independent statement of a field's meaning
+// (tests/support/field_oracle.h), x, y and the height the only readings of their own fields, a
+// line without one refused and named, a line with one never passed over; the notation reader's
+// against the same reading of a notation's field and its height's.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -35,8 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool notation = (flags & 128) != 0;
 
   const std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);
-  vdm::LargeFile file;
-  if (!file.open(fuzzsource::holding(bytes), 64)) std::abort();
+  // A read buffer of 64 bytes puts its ends inside quoted fields.
+  SourceFile source;
+  const std::int64_t start = fuzzsource::openAsARun(source, fuzzsource::holding(bytes), bytes, 64);
+  if (start < 0) return 0;
+  vdm::LargeFile& file = source.file();
 
   RunTexts texts;
   RecordTexts record;
@@ -47,13 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool refused = oracle::settingRefused(settings, true);
   fuzzsource::require(refused ==
                       (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, true) != SeparatorRefusal::None));
-  const bool judged = !notation && !refused;
   PointValues point;
   std::string error;
   long counter = 0;
   // A record is one line of the bytes, whatever its quotes: every call reads exactly the next.
   fuzzsource::everyLineOnce(
-      bytes, 0, file,
+      bytes, start, file,
       [&] {
         error.clear();
         point = PointValues{};
@@ -64,7 +68,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return code;
       },
       [&](std::string_view line, int code) {
-        if (judged) fuzzsource::judgePoint(line, code, point, error, oracle::csvLine(line, settings));
+        if (refused) return;
+        // A point's name and description are the texts of their own fields, a doubled quote in
+        // them one quote: a reader that takes it for the field's end cuts them elsewhere.
+        if (code == kPointRead && o.pointTexts) {
+          if (o.pointNamePosition > 0) {
+            fuzzsource::require(record.pointName == oracle::csvFieldText(line, settings, o.pointNamePosition));
+          }
+          if (o.pointDescriptionPosition > 0) {
+            fuzzsource::require(record.pointDescription ==
+                                oracle::csvFieldText(line, settings, o.pointDescriptionPosition));
+          }
+        }
+        if (notation) {
+          const oracle::NotationPoint expected = oracle::csvNotationLine(line, settings);
+          if (code == kPointRead) {
+            fuzzsource::require(expected.read && point.notation == expected.notation && point.h == expected.h);
+          } else {
+            fuzzsource::require((code == kReadError || code == kErrorCopied) && !error.empty() &&
+                                (!expected.read || line.size() > kMaxLineChars));
+          }
+        } else {
+          fuzzsource::judgePoint(line, code, point, error, oracle::csvLine(line, settings), o.valueWindow);
+        }
       });
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "filetrans/linereaderbase.h"
+#include "filetrans/runfiles.h"
 #include "memory_source.h"
 
 namespace fuzzsource {
@@ -27,12 +28,27 @@ class NoSink : public vdm::filetrans::ErrorSink {
 inline constexpr const char* kSeparators[] = {";",  " ",  "\t", ",",   "::", "; ", ".", "|",
                                               ", ", ". ", "||", " | ", "/",  "x",  "0", "\t;"};
 
-// Opens the source held at `path` as a run opens a text source, with a small read buffer, and
-// places it behind a byte-order mark; gives the position of the first line.
-inline std::int64_t openAsARun(vdm::LargeFile& file, const std::string& path, std::string_view bytes) {
-  if (!file.open(path, 4096)) std::abort();
-  const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  if (start > 0) FSEEKLARGE(file, start, 0);
+// Opens the source held at `path` with the run's own code for a text source (a byte-order mark
+// passed over, a source of wide characters refused), with a small read buffer. Gives where the
+// first line begins by the independent reading, the run's source standing there, or -1 when the
+// run refuses the source: an empty one, or one of wide characters.
+inline std::int64_t openAsARun(vdm::filetrans::SourceFile& source, const std::string& path, std::string_view bytes,
+                               std::size_t bufferBytes = 4096) {
+  using Open = vdm::filetrans::SourceFile::Open;
+  std::string reason;
+  switch (source.open(path, true, reason, bufferBytes)) {
+    case Open::Ok:
+      break;
+    case Open::Empty:
+      require(bytes.empty());
+      return -1;
+    case Open::WideText:
+      return -1;
+    default:
+      std::abort();
+  }
+  const auto start = static_cast<std::int64_t>(oracle::firstLineAt(bytes));
+  require(source.startPosition() == start && source.file().position() == start);
   return start;
 }
 
@@ -69,17 +85,42 @@ void everyLineOnce(std::string_view bytes, std::int64_t start, vdm::LargeFile& f
   }
 }
 
-// A line's record held to its reading: a point read is the reading's point, a record refused has
-// no reading and is named. A line too long may be refused whatever it holds.
+// A line's record held to its reading, whatever the reader answered: a point read is the
+// reading's point; a record refused is named and has no reading, or is too long to be read; a line
+// passed over as outside the value window needs the window, and a line with a reading then lies
+// outside it (x below 0 or y above 1e6 in the targets' window). Outside the window the first value
+// alone decides, as the window asks, so a line without a reading may be passed over too. No other
+// answer is one to a line.
 inline void judgePoint(std::string_view line, int code, const vdm::filetrans::PointValues& point,
-                       const std::string& error, const oracle::Point& expected) {
+                       const std::string& error, const oracle::Point& expected, bool window) {
   using namespace vdm::filetrans;
-  if (code == kPointRead) {
-    require(expected.read && point.x == expected.x && point.y == expected.y && point.h == expected.h);
-  } else if (code == kReadError || code == kErrorCopied) {
-    require((!expected.read || line.size() > kMaxLineChars) && !error.empty());
+  switch (code) {
+    case kPointRead:
+      require(expected.read && point.x == expected.x && point.y == expected.y && point.h == expected.h);
+      break;
+    case kReadError:
+    case kErrorCopied:
+      require((!expected.read || line.size() > kMaxLineChars) && !error.empty());
+      break;
+    case kSkipped:
+    case kOutsideCopied:
+    case kOutsideSkipped:
+      require(window && (!expected.read || expected.x < 0.0 || expected.y > 1e6));
+      break;
+    default:
+      require(false);
   }
-  // Outside the value window (codes 3 and 7) the first value alone decides, as the window asks.
+}
+
+// A line's record where the independent reading gives no values to hold it to (notations): a
+// point read, the line refused and named, or, only with the value window, passed over as outside.
+inline void judgeAnswer(int code, const std::string& error, bool window) {
+  using namespace vdm::filetrans;
+  if (code == kSkipped || code == kOutsideCopied || code == kOutsideSkipped) {
+    require(window);
+  } else {
+    require(code == kPointRead || ((code == kReadError || code == kErrorCopied) && !error.empty()));
+  }
 }
 
 // The steps of a reader of values across lines held to the independent model's: the same

@@ -1,11 +1,11 @@
-// The block readers of numbers, values across lines by separator and by width, on any bytes under
-// the options the first six bytes pick (flags, the widths of x, y and the height from 0 to 99, and
-// the separator, from every kind the file dialog lets a user type, with either decimal mark; with
-// flag 32 the control bytes 0x10 to 0x1F stand for the pieces numbers are written with): they
-// must step through a short source as the independent model of that stream
-// (tests/support/field_oracle.h) does, call by call: what they pass over between points, each
-// point's values the only readings of their own words, a point that has none refused and named;
-// and end at a longer source's end without a crash, a hang or a bad read.
+// The block readers of numbers, values across lines by separator and by width, on any bytes opened
+// as a run opens a text source, under the options the first six bytes pick (flags, the widths of
+// x, y and the height from 0 to 99, and the separator, from every kind the file dialog lets a user
+// type, with either decimal mark; with flag 32 the control bytes 0x10 to 0x1F stand for the pieces
+// numbers are written with): they must step through a short source as the independent model of
+// that stream (tests/support/field_oracle.h) does, call by call: what they pass over between
+// points, each point's values the only readings of their own words, a point that has none refused
+// and named; and end at a longer source's end without a crash, a hang or a bad read.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -60,14 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& path = fuzzsource::holding(bytes);
   RunTexts texts;
   fuzzsource::NoSink sink;
-  vdm::LargeFile file;
-  const std::int64_t start = fuzzsource::openAsARun(file, path, bytes);
+  SourceFile opened;
+  const std::int64_t start = fuzzsource::openAsARun(opened, path, bytes);
+  if (start < 0) return 0;
+  vdm::LargeFile& file = opened.file();
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   // A refused setting reads no line: the run refuses it before it starts.
   const bool refused = oracle::settingRefused(settings);
   fuzzsource::require(refused ==
                       (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, false) != SeparatorRefusal::None));
-  BlockReader reader(file, start, o, texts, sink,
+  BlockReader reader(file, opened.startPosition(), o, texts, sink,
                      bySeparator ? BlockReader::Kind::NumbersBySeparator : BlockReader::Kind::NumbersByWidth);
   PointValues point;
   std::string error;

@@ -1,10 +1,12 @@
-// The column and block text readers on any bytes, under every combination of the options the
-// first six bytes pick (flags, the read position and the kind, the widths of x, y and the height
-// from 0 to 99, and the separator): they must end at the source's end without a crash, a hang or a
-// bad read. The column reader of numbers must read the source a line a call and each line as the
-// independent statement of a field's meaning (tests/support/field_oracle.h) does, widths counted
-// in characters. The block readers of numbers are held to the model of values across lines by
-// fuzz_text_across_lines.
+// The column and block text readers on any bytes, opened as a run opens a text source, under
+// every combination of the options the first six bytes pick (flags, the read position and the
+// kind, the widths of x, y and the height from 0 to 99, and the separator): they must end at the
+// source's end without a crash, a hang or a bad read. The column readers must read the source a
+// line a call, and every answer is judged: the reader of numbers against the independent
+// statement of a field's meaning (tests/support/field_oracle.h), widths counted in characters, a
+// line with a reading never passed over; with blanks that belong to a field, and for notations, as
+// a point read or a line refused and named. The block readers of numbers are held to the model of
+// values across lines by fuzz_text_across_lines.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -43,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunTexts texts;
   RecordTexts record;
   fuzzsource::NoSink sink;
-  vdm::LargeFile file;
-  const std::int64_t start = fuzzsource::openAsARun(file, path, bytes);
+  SourceFile source;
+  const std::int64_t start = fuzzsource::openAsARun(source, path, bytes);
+  if (start < 0) return 0;
+  vdm::LargeFile& file = source.file();
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   PointValues point;
   std::string error;
@@ -53,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool bySeparator = more & 8;
     const Kind kind = o.notationSource != 0 ? (bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)
                                             : (bySeparator ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
-    BlockReader reader(file, start, o, texts, sink, kind);
+    BlockReader reader(file, source.startPosition(), o, texts, sink, kind);
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
       if (reader.read(point, error, 1) == kSourceEnd) return 0;
@@ -72,7 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return reader.read(point, error, ++counter);
       },
       [&](std::string_view line, int code) {
-        if (judged) fuzzsource::judgePoint(line, code, point, error, oracle::columnLine(line, settings));
+        if (judged) {
+          fuzzsource::judgePoint(line, code, point, error, oracle::columnLine(line, settings), o.valueWindow);
+        } else {
+          fuzzsource::judgeAnswer(code, error, o.notationSource == 0 && o.valueWindow);
+        }
       });
   return 0;
 }

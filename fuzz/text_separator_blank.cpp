@@ -1,10 +1,12 @@
-// The separator line readers and the readers of notations with blanks on any bytes, under every
-// combination of the options the first three bytes pick (the third the separator, from every kind
-// the file dialog lets a user type, with either decimal mark): they must end at the source's end
-// without a crash, a hang or a bad read, and read it a line a call, each call exactly the next
-// line of the bytes; the number reader must read each line as the independent statement of a
-// field's meaning (tests/support/field_oracle.h) does: x, y and the height the only readings of
-// their own fields, and a line without one refused and named.
+// The separator line readers and the readers of notations with blanks on any bytes, opened as a
+// run opens a text source, under every combination of the options the first three bytes pick (the
+// third the separator, from every kind the file dialog lets a user type, with either decimal
+// mark): they must end at the source's end without a crash, a hang or a bad read, and read it a
+// line a call, each call exactly the next line of the bytes. Every answer is judged: the number
+// reader's against the independent statement of a field's meaning (tests/support/field_oracle.h),
+// x, y and the height the only readings of their own fields, a line without one refused and
+// named, a line with one never passed over; a notation reader's as a notation read or a line
+// refused and named.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -43,13 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunTexts texts;
   RecordTexts record;
   fuzzsource::NoSink sink;
-  vdm::LargeFile file;
-  const std::int64_t start = fuzzsource::openAsARun(file, path, bytes);
+  SourceFile source;
+  const std::int64_t start = fuzzsource::openAsARun(source, path, bytes);
+  if (start < 0) return 0;
+  vdm::LargeFile& file = source.file();
   PointValues point;
   std::string error;
   const unsigned reader = (flags >> 6) & 3;
   if ((more & 0x80) && reader < 2) {
-    BlankNotationBlockReader blocks(file, start, o, reader == 0);
+    BlankNotationBlockReader blocks(file, source.startPosition(), o, reader == 0);
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
       if (blocks.read(point, error, 1) == kSourceEnd) return 0;
@@ -67,7 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool refused = oracle::settingRefused(settings);
   fuzzsource::require(refused ==
                       (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, false) != SeparatorRefusal::None));
-  const bool judged = reader == 2 && !refused;
   long counter = 0;
   fuzzsource::everyLineOnce(
       bytes, start, file,
@@ -77,7 +80,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return lines->read(point, error, ++counter);
       },
       [&](std::string_view line, int code) {
-        if (judged) fuzzsource::judgePoint(line, code, point, error, oracle::separatorLine(line, settings));
+        if (refused) return;
+        if (reader == 2) {
+          fuzzsource::judgePoint(line, code, point, error, oracle::separatorLine(line, settings), o.valueWindow);
+        } else if (reader == 3) {
+          const oracle::NotationPoint expected = oracle::separatorNotationLine(line, settings);
+          if (code == kPointRead) {
+            fuzzsource::require(expected.read && point.notation == expected.notation && point.h == expected.h);
+          } else {
+            fuzzsource::require((code == kReadError || code == kErrorCopied) && !error.empty() &&
+                                (!expected.read || line.size() > kMaxLineChars));
+          }
+        } else {
+          fuzzsource::judgeAnswer(code, error, false);
+        }
       });
   return 0;
 }

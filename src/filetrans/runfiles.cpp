@@ -22,7 +22,6 @@ namespace vdm::filetrans {
 namespace {
 
 constexpr std::size_t kOutputBufferBytes = 1 << 20;
-constexpr std::size_t kSourceReadBytes = 1 << 20;
 constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
 // The head of a text source in which its encoding is looked for.
 constexpr std::size_t kTextSampleBytes = 4096;
@@ -178,10 +177,11 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 // ---------------------------------------------------------------- source
 
-SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std::string& error) {
+SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std::string& error,
+                                  std::size_t bufferBytes) {
   file_.close();
   start_ = 0;
-  if (!file_.open(path, kSourceReadBytes)) {
+  if (!file_.open(path, bufferBytes)) {
     if (file_.error() == kErrorNotRegularFile) return Open::NotRegular;
     error = systemErrorText(file_.error());
     return Open::CannotOpen;

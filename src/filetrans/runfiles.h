@@ -58,8 +58,9 @@ class SourceFile {
   // Opens for reading; a text source skips a UTF-8 byte-order mark, and one in UTF-16 (found as the
   // text viewer finds it) or UTF-32 is refused: its zero bytes would make every line no number.
   // `error` gets the system's reason when the file cannot be opened, and the name of the encoding
-  // found ("UTF-16 LE", "UTF-32 BE" ...) when it is refused for its encoding.
-  Open open(const std::string& path, bool textSource, std::string& error);
+  // found ("UTF-16 LE", "UTF-32 BE" ...) when it is refused for its encoding. `bufferBytes` is the
+  // read buffer's size; a run's is a megabyte.
+  Open open(const std::string& path, bool textSource, std::string& error, std::size_t bufferBytes = 1 << 20);
   LargeFile& file() { return file_; }
   // Byte position at which reading starts: 3 behind a byte-order mark, else 0.
   std::int64_t startPosition() const { return start_; }

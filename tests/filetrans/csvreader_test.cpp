@@ -100,6 +100,10 @@ TEST_F(CsvReaderTest, NumbersWithFieldTakeOverQuotingAndDecimalComma) {
         {
             {"quoted value with comma", "P1;\"350,5\";580;rest", kPointRead, 350.5, 580, 0, "P1;", ";rest"},
             {"separator inside quotes in front", "\"a;b\";1;2;\"x;y\"", kPointRead, 1, 2, 0, "\"a;b\";", ";\"x;y\""},
+            // A doubled quote is one quote of the field, never its end: the separator behind it is the field's.
+            {"doubled quote in front of a separator", "\"a\"\";b\";1;2", kPointRead, 1, 2, 0, "\"a\"\";b\";"},
+            {"doubled quotes in a field", "\"P \"\"7\"\";8\";9;10;\"x\"\";y\"", kPointRead, 9, 10, 0,
+             "\"P \"\"7\"\";8\";", ";\"x\"\";y\""},
             {"y is the last field", "P2;3;4", kPointRead, 3, 4, 0, "P2;"},
             {"trailing separator", "P3;5;6;", kPointRead, 5, 6, 0, "P3;", ";"},
             {"name is no number", "P4;x;6;r", kErrorCopied, 0, 0, 0, "P4;x;6;r", "", kTextNotANumber},

@@ -86,6 +86,7 @@ std::vector<GrammarRow> grammarRows() {
       {"plain, negative", "-691602.325;-5334778.894", true},
       {"U+2212 minus", minus + "691602.325;" + minus + "5334778.894", true},
       {"exponent", "6.91602325e5;5.334778894E6", true},
+      {"exponent with the U+2212 minus", "6916023.25e" + minus + "1;5.334778894E6", true},
       {"name in front", "P1 600 000.000;5827473.090"},
       {"comma glued in front", ",5;5827473.090"},
       {"blank inside the second", "796987.274;5 827473.090"},

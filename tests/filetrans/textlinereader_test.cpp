@@ -112,7 +112,11 @@ TEST_F(LineReaderTest, HeightsInThreeD) {
                {"height behind a blank", "1;2 3", kPointRead, 1, 2, 3},
                {"no height", "1;2", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
                {"empty height", "1;2;", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
+               {"fields behind the height", "1;2;123.4;99", kPointRead, 1, 2, 123.4},
            });
+  // The height is the field behind y wherever y stands, never the line's last field.
+  o.position = 2;
+  check(o, {{"name in front, a field behind the height", "P;1;2;123.4;99", kPointRead, 1, 2, 123.4}});
 }
 
 TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
@@ -140,6 +144,24 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
   Options comma;
   comma.comma = true;
   check(comma, {{"decimal comma", "350,25;580,5", kPointRead, 350.25, 580.5}});
+}
+
+// An exponent's sign is a number's sign, the minus sign U+2212 among them; an exponent parted from
+// its number, with its digits or without, leaves the field no whole number and the line unread.
+TEST_F(LineReaderTest, AnExponentParted) {
+  const std::string minus = "\xE2\x88\x92";
+  for (const bool decimalComma : {false, true}) {
+    SCOPED_TRACE(decimalComma ? "decimal comma" : "decimal point");
+    Options o;
+    o.comma = decimalComma;
+    check(o, {
+                 {"U+2212 in the exponent", "434;5e" + minus + "3", kPointRead, 434, 0.005},
+                 {"U+2212 sign, no digits", "434;5 e" + minus, kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+                 {"minus sign, no digits", "434;5 e-", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+                 {"U+2212 sign and digits", "434;5 e" + minus + "3", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+                 {"a word behind", "434;5 east", kPointRead, 434, 5},
+             });
+  }
 }
 
 TEST_F(LineReaderTest, NumbersEndWhereTheirTextEnds) {

@@ -11,8 +11,9 @@
 // grouped (a first group of one to three digits, then groups of three behind one and the same
 // mark: apostrophe, underscore, blank, no-break space, thin space, narrow no-break space,
 // typographic apostrophe, or code page 1252's 0xA0 and 0x92; a character of the separator is no
-// mark); a decimal mark and digits; an optional exponent. With a decimal comma, a point is either
-// a grouping mark or, in a field without a comma, the decimal mark: "1.000" has two readings.
+// mark); a decimal mark and digits; an optional exponent, its sign one of the number's. With a
+// decimal comma, a point is either a grouping mark or, in a field without a comma, the decimal
+// mark: "1.000" has two readings.
 #pragma once
 
 #include <algorithm>
@@ -158,7 +159,12 @@ inline std::optional<double> wholeNumber(std::string_view s, const Convention& c
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     plain += 'e';
     ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) plain += s[i++];
+    if (s.substr(i, 3) == "\xE2\x88\x92") {
+      plain += '-';
+      i += 3;
+    } else if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+      plain += s[i++];
+    }
     std::size_t exponent = 0;
     while (i < s.size() && digit(s[i])) plain += s[i++], ++exponent;
     if (exponent == 0) return std::nullopt;
@@ -246,8 +252,9 @@ inline bool startsLikeANumber(std::string_view t, const std::vector<Convention>&
       if (m != " " && first == m) return true;
     }
   }
-  // A detached exponent would change the number.
-  return (t[0] == 'e' || t[0] == 'E') && t.size() > 1 && (digit(t[1]) || t[1] == '+' || t[1] == '-');
+  // A detached exponent, complete or not, would change the number: the field is not wholly one.
+  return (t[0] == 'e' || t[0] == 'E') && t.size() > 1 &&
+         (digit(t[1]) || t[1] == '+' || t[1] == '-' || t.substr(1, 3) == "\xE2\x88\x92");
 }
 
 // The words of a text: runs of letters, digits and underscores.
@@ -538,6 +545,10 @@ inline Point columnLine(std::string_view line, const Settings& s) {
   return point(values[0], values[1], values[2], s);
 }
 
+// Where a text source's first line begins: behind a UTF-8 byte-order mark, which is no part of
+// any line.
+inline std::size_t firstLineAt(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
+
 // The lines of a source: each ends at CR, LF or CR LF, and a last line needs no line end.
 struct Line {
   std::size_t begin, end;  // the line's bytes, without its line end
@@ -611,6 +622,17 @@ inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
   }
 }
 
+// The text of field `position` (from 1) of a CSV line, its quoting undone and blanks and tabs
+// around it left out; empty when the line has fewer fields.
+inline std::string csvFieldText(std::string_view line, const Settings& s, int position) {
+  const std::vector<CsvField> fields = csvFields(line, s.separator.empty() ? ';' : s.separator[0]);
+  if (position < 1 || static_cast<std::size_t>(position) > fields.size()) return {};
+  std::string_view t = fields[static_cast<std::size_t>(position) - 1].text;
+  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+  return std::string(t);
+}
+
 // A CSV line: x, y and the height are whole fields from the read position on. A line with a
 // quote it does not close has none. With a separator that is the decimal mark ("1,5,2,5" is
 // (1.5, 2.5) or (1, 5)) only values in double quotes have one reading: a line whose x, y or
@@ -634,6 +656,91 @@ inline Point csvLine(std::string_view line, const Settings& s) {
     values[v] = *n;
   }
   return point(values[0], values[1], values[2], s);
+}
+
+// A CSV line read as a notation: the notation is the whole field at the read position, its
+// quoting undone, of at least three characters; in 3D the height is the next field, a number
+// whose decimal mark may be either (a comma read as a point), and with "," or "." as the separator
+// it stands in double quotes. A line with a quote it does not close has none.
+struct NotationPoint {
+  bool read = false;
+  std::string notation;
+  double h = 0.0;
+};
+inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
+  if (settingRefused(s, true)) return {};
+  const char sep = s.separator.empty() ? ';' : s.separator[0];
+  const std::vector<CsvField> fields = csvFields(line, sep);
+  if (!fields.empty() && fields.back().open) return {};
+  const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
+  if (fields.size() < first + (s.threeD ? 2 : 1)) return {};
+  NotationPoint p;
+  p.notation = fields[first].text;
+  if (p.notation.size() < 3) return {};
+  if (s.threeD) {
+    const CsvField& f = fields[first + 1];
+    if (f.text.empty() || ((sep == ',' || sep == '.') && !f.quoted)) return {};
+    std::string text = f.text;
+    std::replace(text.begin(), text.end(), ',', '.');
+    Settings pointMark = s;
+    pointMark.decimalComma = false;
+    const std::optional<double> h = number(text, pointMark, std::string(1, sep), false, false);
+    if (!h) return {};
+    p.h = *h;
+  }
+  p.read = true;
+  return p;
+}
+
+// Text read one notation a line by separator: from the read position on, the notation is the
+// word of ASCII letters and digits, at least three of them and a letter and a digit among them,
+// that ends in front of the first separator (a quote and blanks may stand between). In 3D the
+// height begins the field behind that separator: a sign, digits and a point, a number as a whole
+// with the decimal point whatever the setting, followed by the separator, the line's end, or a
+// character that is not a letter, a point, or a comma with a digit behind it.
+inline NotationPoint separatorNotationLine(std::string_view line, const Settings& s) {
+  const std::string_view sep = s.separator;
+  if (sep.empty() || settingRefused(s)) return {};
+  std::string_view rest = line;
+  for (int k = 1; k < s.readPosition; ++k) {
+    const std::size_t at = rest.find(sep);
+    if (at == std::string_view::npos) return {};
+    rest.remove_prefix(at + sep.size());
+  }
+  const std::size_t at = rest.find(sep);
+  if (at == std::string_view::npos) return {};
+  std::size_t end = at;
+  if (end > 0 && rest[end - 1] == '"') --end;
+  while (end > 0 && rest[end - 1] == ' ') --end;
+  std::size_t begin = end;
+  bool hasLetter = false, hasDigit = false;
+  while (begin > 0 && (letter(rest[begin - 1]) || digit(rest[begin - 1]))) {
+    hasLetter = hasLetter || letter(rest[begin - 1]);
+    hasDigit = hasDigit || digit(rest[begin - 1]);
+    --begin;
+  }
+  if (!hasLetter || !hasDigit || end - begin < 3) return {};
+  NotationPoint p;
+  p.notation = std::string(rest.substr(begin, end - begin));
+  if (s.threeD) {
+    const std::size_t from = at + sep.size();
+    std::size_t k = from;
+    if (k < rest.size() && (rest[k] == '+' || rest[k] == '-')) ++k;
+    bool point = false;
+    while (k < rest.size() && rest.substr(k, sep.size()) != sep && (digit(rest[k]) || (rest[k] == '.' && !point))) {
+      point = point || rest[k] == '.';
+      ++k;
+    }
+    const std::optional<double> h = wholeNumber(rest.substr(from, k - from), Convention{'.', {}});
+    if (!h || !std::isfinite(*h)) return {};
+    if (k < rest.size() && rest.substr(k, sep.size()) != sep &&
+        (letter(rest[k]) || rest[k] == '.' || (rest[k] == ',' && k + 1 < rest.size() && digit(rest[k + 1])))) {
+      return {};
+    }
+    p.h = *h;
+  }
+  p.read = true;
+  return p;
 }
 
 // Values across lines: the source is a stream in which the values of a point may spread over

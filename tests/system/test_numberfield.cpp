@@ -156,6 +156,14 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         {"5827473.090 7", std::nullopt, kBehind},
         {"5 827473.090", std::nullopt, kBehind},
         {"1.5 e3", std::nullopt, kBehind},
+        // An exponent's sign is a number's sign; a detached exponent, complete or not, leaves the
+        // field no whole number, whichever sign it has.
+        {"1e" + minus + "3", 0.001},
+        {"1e" + minus, std::nullopt},
+        {"5 e-", std::nullopt, kBehind},
+        {"5 e" + minus, std::nullopt, {',', ";", false, true}},
+        {"5 e" + minus + "3", std::nullopt, kBehind},
+        {"5 east", 5.0, kBehind},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field);

@@ -198,9 +198,8 @@ void numberEnds(const std::vector<Char>& chars, std::size_t i, std::vector<std::
     if (digits == 0) return;
     if (k < n && chars[k].kind == Kind::Exponent) {
         ++k;
-        if (k < n && (chars[k].kind == Kind::Plus || chars[k].kind == Kind::Minus) && chars[k].length == 1) {
-            ++k;
-        }
+        // The exponent's sign is a number's sign: "+", "-" or the minus sign U+2212.
+        if (k < n && (chars[k].kind == Kind::Plus || chars[k].kind == Kind::Minus)) ++k;
         const std::size_t start = k;
         for (; k < n && chars[k].kind == Kind::Digit; ++k) {
         }
@@ -396,7 +395,7 @@ void readingsIn(std::string_view text, const FieldRules& rules, const Convention
         std::size_t k = j;
         while (k < n && isBlank(chars[k], text)) ++k;
         if (k < n && (endsLikeANumber(chars[k]) || chars[k].kind == Kind::Digit)) return false;
-        // A detached exponent ("1.5 e3") would change the number.
+        // A detached exponent ("1.5 e3"), complete or not ("5 e-"), leaves the field no whole number.
         return !(
             k + 1 < n && chars[k].kind == Kind::Exponent &&
             (chars[k + 1].kind == Kind::Digit || chars[k + 1].kind == Kind::Plus || chars[k + 1].kind == Kind::Minus));

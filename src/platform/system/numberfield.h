@@ -4,10 +4,11 @@
 // than read in part.
 //
 // A number: an optional sign ("+", "-" or the minus sign U+2212, glued to the digits), digits, at
-// most one decimal mark and its digits, and an optional exponent ("e5", "E-03"). The integer digits
-// may be grouped: a first group of one to three digits, then groups of exactly three behind one
-// and the same mark (apostrophe, typographic apostrophe, underscore, blank, no-break, thin or
-// narrow no-break space); a mark that is a character of the field separator is no grouping mark.
+// most one decimal mark and its digits, and an optional exponent ("e5", "E-03", its sign
+// any of the three). The integer digits may be grouped: a first group of one to three digits,
+// then groups of exactly three behind one and the same mark (apostrophe, typographic apostrophe,
+// underscore, blank, no-break, thin or narrow no-break space); a mark that is a character of the
+// field separator is no grouping mark.
 // Bytes that are no UTF-8 are read as code page 1252, whose 0xA0 and 0x92 are the no-break space
 // and the typographic apostrophe. Dashes that look like a minus (U+2010 to U+2014, U+FE63, U+FF0D,
 // 0x96, 0x97 of code page 1252), a sign parted from its digits, any other mark between digits,
