@@ -187,9 +187,10 @@ int BlockReader::nothingFound(std::size_t bytesRead) {
   return kSkipped;
 }
 
-int BlockReader::pointFailed(std::string& errorLine) {
+int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
   // Refused points count: the name tells the point's place in the source.
-  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + texts_[kTextNotANumber];
+  errorLine =
+      texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + texts_[refusalText(why, kTextPointNotANumber)];
   errors_.errorLine(errorLine);
   return kReadError;
 }
@@ -246,8 +247,19 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
     while (h < chunk.size() && isWhite(chunk[h])) ++h;
     last = tokenEnd(h);
   }
+  // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
+  // The refused point has then taken the longest of them, and its height behind that, so that
+  // no part of its y is read again as a new point.
+  const std::size_t longest = blankGroupsEnd(chunk, y, yEnd, d, sep);
+  std::size_t taken = std::max(last, longest);
+  if (longest != 0 && options_.threeD) {
+    const std::size_t s3 = chunk.find(sep, longest);
+    std::size_t h2 = s3 == std::string_view::npos ? longest : behindSeparator(chunk, s3 + sep.size() - 1);
+    while (h2 < chunk.size() && isWhite(chunk[h2])) ++h2;
+    taken = std::max(taken, tokenEnd(h2));
+  }
   // A point cut by the chunk's end is read again from its start.
-  if (full && last >= chunk.size() && x > 0) {
+  if (full && taken >= chunk.size() && x > 0) {
     position_ += static_cast<std::int64_t>(x);
     return kSkipped;
   }
@@ -259,23 +271,30 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   const FieldNumber a = readFieldNumber(chunk.substr(x, s - x), front);
   const std::size_t yQuote = chunk.substr(s + sep.size(), 1) == "\"" ? s + sep.size() : y;
   FieldNumber b = readFieldNumber(chunk.substr(yQuote, yEnd - yQuote), behind);
-  // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
-  if (blankGroupsEnd(chunk, y, yEnd, d, sep) != 0) b = FieldNumber{};
+  if (longest != 0) {
+    b = FieldNumber{};
+    b.refusal = FieldRefusal::Ambiguous;
+  }
   FieldNumber c;
   if (options_.threeD) c = readFieldNumber(chunk.substr(h, last - h), behind);
   // Digits behind the last value on its line are a part of no point, unless they start the next
   // point (a value in front of a separator): "5 827473.090" is no 5.
-  std::size_t next = last;
+  std::size_t next = taken;
   while (next < chunk.size() && (chunk[next] == ' ' || chunk[next] == '\t')) ++next;
   const std::size_t nextEnd = tokenEnd(next);
   if (nextEnd > next && valueLike(chunk.substr(next, nextEnd - next), d)) {
     std::size_t k = nextEnd;
     while (k < chunk.size() && (chunk[k] == ' ' || chunk[k] == '"')) ++k;
-    if (chunk.substr(k, sep.size()) != sep) b = FieldNumber{};
+    if (chunk.substr(k, sep.size()) != sep && b) {
+      b = FieldNumber{};
+      b.refusal = FieldRefusal::Ambiguous;
+    }
   }
   // The point goes up to its last value and the character behind it, read or refused.
-  position_ += static_cast<std::int64_t>(std::min(last + 1, std::max<std::size_t>(bytesRead, 1)));
-  if (!a || !b || (options_.threeD && !c)) return pointFailed(errorLine);
+  position_ += static_cast<std::int64_t>(std::min(taken + 1, std::max<std::size_t>(bytesRead, 1)));
+  if (!a || !b || (options_.threeD && !c)) {
+    return pointFailed(errorLine, !a ? a.refusal : !b ? b.refusal : c.refusal);
+  }
   point.x = options_.swappedSource ? b.value : a.value;
   point.y = options_.swappedSource ? a.value : b.value;
   if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
@@ -301,6 +320,7 @@ int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, P
   // or a text passed over. A sign alone is refused with the token behind it.
   std::optional<double> values[3];
   bool refused = false;
+  FieldRefusal why = FieldRefusal::None;
   bool afterSign = false;
   std::size_t taken = 0;
   std::size_t first = std::string_view::npos;
@@ -340,6 +360,7 @@ int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, P
     if (n) {
       values[taken] = n.value;
     } else {
+      if (!refused) why = n.refusal;
       refused = true;
       afterSign = signOnly(token);
     }
@@ -350,7 +371,7 @@ int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, P
   // The point's values and whatever was passed over up to them go; a point that is not whole at
   // the source's end is refused.
   position_ += static_cast<std::int64_t>(std::max<std::size_t>(i, 1));
-  if (refused || taken < count) return pointFailed(errorLine);
+  if (refused || taken < count) return pointFailed(errorLine, refused ? why : FieldRefusal::Empty);
   point.x = options_.swappedSource ? *values[1] : *values[0];
   point.y = options_.swappedSource ? *values[0] : *values[1];
   if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;

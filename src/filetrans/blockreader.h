@@ -58,7 +58,8 @@ class BlockReader : public PointReader {
   // Nothing found in a chunk of `bytesRead` bytes: a full chunk keeps its last bytes for the next
   // call, so that a point cut by the chunk's end is read whole.
   int nothingFound(std::size_t bytesRead);
-  int pointFailed(std::string& errorLine);
+  // A point found and refused: its error line names it and says `why` where the grammar knows.
+  int pointFailed(std::string& errorLine, FieldRefusal why);
   std::string_view look(std::int64_t position, std::size_t count);
 
   ByteWindow window_;

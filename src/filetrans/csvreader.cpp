@@ -39,8 +39,8 @@ CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, cons
       separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator.substr(0, 1)),
       window_(options) {}
 
-int CsvPointReader::failCopied(int text, std::string& errorLine, long counter) {
-  fail(text, errorLine, counter);
+int CsvPointReader::failCopied(const std::string& text, std::string& errorLine, long counter) {
+  failSaying(text, errorLine, counter);
   if (!(options_.textTakeOver || options_.fieldTakeOver)) return kReadError;
   record_.before = line_;
   record_.between1.clear();
@@ -70,7 +70,7 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   // A record is one line. A quote the line opens and does not close leaves its fields no
   // reading: the line is refused by its own number, and the lines behind it are records of their
   // own (a field with a line break in it is no point's field).
-  if (csvQuoteOpen(line_, separator_, kQuote)) return failCopied(kTextNotANumber, errorLine, counter);
+  if (csvQuoteOpen(line_, separator_, kQuote)) return failCopied(texts_[kTextQuoteOpen], errorLine, counter);
 
   const std::size_t first = static_cast<std::size_t>(std::max(options_.readPosition, 1));
   const std::size_t count = (notation_ ? 1 : 2) + (options_.threeD ? 1 : 0);
@@ -86,11 +86,17 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   const char mark = options_.decimalCommaSource ? ',' : '.';
   const bool quotesNeeded =
       notation_ ? options_.threeD && (separator_ == "," || separator_ == ".") : separator_.front() == mark;
+  // A line without the fields of a point is no point at this separator, quoted or not: the
+  // separator may be another than the file's ("501111,111";"5800000,5" read at ",").
+  if (!fieldSpan(line_, separator_, first + count - 1).exists) {
+    const bool digits = line_.find_first_of("0123456789") != std::string::npos;
+    return failCopied(digits ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
+  }
   if (quotesNeeded) {
     for (std::size_t i = notation_ ? count - 1 : 0; i < count; ++i) {
       const FieldSpan f = fieldSpan(line_, separator_, first + i);
       if (!f.exists || f.start >= line_.size() || line_[f.start] != '"') {
-        return failCopied(kTextCommaNeedsQuotes, errorLine, counter);
+        return failCopied(texts_[kTextCommaNeedsQuotes], errorLine, counter);
       }
     }
   }
@@ -102,9 +108,11 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   std::array<std::optional<double>, 3> numbers;
   const auto number = [&](const std::string& field, char mark) -> std::optional<double> {
     const FieldNumber n = readFieldNumber(field, {mark, separator_, false, false});
+    refused(n.refusal);
     return n ? std::optional<double>(n.value) : std::nullopt;
   };
   bool good = std::all_of(values.begin(), values.begin() + count, [](const auto& v) { return !v.empty(); });
+  if (!good) refused(FieldRefusal::Empty);
   if (good && notation_) {
     good = values[0].size() >= kMinNotationChars;
     // The notation reader reads a height's decimal comma whatever the setting says.
@@ -120,7 +128,7 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
       good = numbers[i].has_value();
     }
   }
-  if (!good) return failCopied(kTextNotANumber, errorLine, counter);
+  if (!good) return failCopied(texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
 
   double x = 0.0, y = 0.0;
   if (!notation_) {

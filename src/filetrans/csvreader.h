@@ -18,7 +18,7 @@ class CsvPointReader : public LineReaderBase {
 
  private:
   // The record failed as a point: the whole line becomes the piece to copy.
-  int failCopied(int text, std::string& errorLine, long counter);
+  int failCopied(const std::string& text, std::string& errorLine, long counter);
   bool outside(double value, bool xAxis) const;
   void readPointTexts();
 

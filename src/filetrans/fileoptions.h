@@ -144,9 +144,15 @@ inline int runDecimals(const FileOptions& o, int ownDecimals) {
   return o.decimalsMax ? kMaxTargetDecimals : o.decimals;
 }
 
-// The main window's numbered texts that a run uses, 1-based as the language file numbers them.
+// The run's own texts behind the main window's hundred: the reasons a reader gives for a value it
+// refuses and the end message's words for one, the language file's list "RUN" from its 1 on.
+inline constexpr int kRunOwnTextsFrom = 101;
+inline constexpr int kRunOwnTextCount = 10;
+
+// The main window's numbered texts that a run uses, 1-based as the language file numbers them,
+// and the run's own texts from kRunOwnTextsFrom on.
 struct RunTexts {
-  std::array<std::string, 101> text;
+  std::array<std::string, kRunOwnTextsFrom + kRunOwnTextCount> text;
   const std::string& operator[](int number) const { return text.at(static_cast<std::size_t>(number)); }
 };
 
@@ -190,6 +196,18 @@ inline constexpr int kTextFormatNotAvailable = 100;
 inline constexpr int kTextCommaNeedsQuotes = 65;
 inline constexpr int kTextSeparatorIsDecimalMark = 40;
 inline constexpr int kTextSeparatorHoldsDigit = 44;
+
+// The run's own texts.
+inline constexpr int kTextValueSign = 101;
+inline constexpr int kTextValueAmbiguous = 102;
+inline constexpr int kTextValueRange = 103;
+inline constexpr int kTextValueWideDigits = 104;
+inline constexpr int kTextQuoteOpen = 105;
+inline constexpr int kTextValueMissing = 106;
+inline constexpr int kTextPointNotANumber = 107;
+inline constexpr int kTextLineTooFewFields = 108;
+inline constexpr int kTextOneError = 109;
+inline constexpr int kTextOnePointTransformed = 110;
 
 inline constexpr int kTextValuesReplaced = 98;
 inline constexpr int kTextWideTextSource = 41;

@@ -18,6 +18,7 @@
 #include "filetrans/kmlwriter.h"
 #include "filetrans/linefilter.h"
 #include "filetrans/objectpoints.h"
+#include "filetrans/protocollines.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/shaperun.h"
 #include "filetrans/textcolumnreader.h"
@@ -151,6 +152,7 @@ class Run {
   bool objectTextTarget_ = false;  // a Generate, KML or GPX target written from the objects
 
   bool objectMode_ = false;
+  bool settingRefused_ = false;  // a setting was refused before the run
   bool directKmlGpx_ = false;
   bool lineBased_ = true;
   std::string label_;
@@ -360,6 +362,12 @@ bool Run::openTarget() {
 void Run::endEarly() {
   if (protocolOpen_) {
     if (protocol_.size() > 0) protocol_.write("\r\n");
+    // A setting refused before the run names the pair it was refused for, as a run's block
+    // does: in a batch of several pairs the user sees which one to mend.
+    if (settingRefused_) {
+      const std::string block = host_.protocolHeader();
+      protocol_.write(block.empty() ? protocolFilePair(o_.sourcePath, o_.targetPath) : block);
+    }
     protocol_.writeLine(host_.lastError());
   }
   const std::string reason = host_.lastError();
@@ -756,6 +764,7 @@ RunResult Run::go() {
     host_.showError(separatorNamed(t_[text], o_.sourceSeparator), {});
     goOn = false;
   }
+  settingRefused_ = !goOn;
   protocolOpen_ = protocol_.open(folders_.protocol);
   errors_ = std::make_unique<RunErrors>(protocol_, protocolOpen_);
   // Taken before the source is opened: any change from here on is a change under the run.
@@ -808,9 +817,9 @@ RunResult Run::go() {
       if (directKmlGpx_ && headerWritten_) writer_->trailer();
       host_.display(asRead_, target_point_, progress(lineBased_ ? lineCounter_ : pointCounter_));
       if (writer_->finish()) {
-        std::string message = std::to_string(pointCounter_) + " " + t_[kTextPointsTransformed];
+        std::string message = endMessage(t_, pointCounter_);
         if (errorCount_ > 0) {
-          message += ", " + std::to_string(errorCount_) + " " + t_[kTextErrors];
+          message += ", " + std::to_string(errorCount_) + " " + t_[errorCount_ == 1 ? kTextOneError : kTextErrors];
           host_.showError(message, {});
         } else if (pointCounter_ == 0) {
           // A run that found no point at all is no success, even without an error line.
@@ -876,6 +885,17 @@ std::string namingPath(std::string text, const std::string& path) {
   return mark == std::string::npos ? path + ": " + text : text.replace(mark, 1, path);
 }
 }  // namespace
+
+std::string endMessage(const RunTexts& texts, long points) {
+  return std::to_string(points) + " " + texts[points == 1 ? kTextOnePointTransformed : kTextPointsTransformed];
+}
+
+void loadRunOwnTexts(RunTexts& texts) {
+  const NumberedTexts own = GETSPRACHFILETEXT("DTAKOORDTRANS", "RUN");
+  for (int n = 1; n <= kRunOwnTextCount; ++n) {
+    texts.text[static_cast<std::size_t>(kRunOwnTextsFrom - 1 + n)] = own[n];
+  }
+}
 
 std::string protocolNotWritten(const RunTexts& texts, const std::string& path) {
   return namingPath(texts[isSymbolicLink(path) ? kTextSymbolicLink : kTextProtocolNotWritten], path);

@@ -69,6 +69,12 @@ RunResult runFile(FileOptions& options, const RunTexts& texts, const RunFolders&
 // True while a run is going in this program.
 bool runActive();
 
+// The end message's count of transformed points: "1 point transformed", "2 points transformed".
+std::string endMessage(const RunTexts& texts, long points);
+
+// Fills the run's own texts (kRunOwnTextsFrom on) from the current language's file.
+void loadRunOwnTexts(RunTexts& texts);
+
 // The message of a protocol that could not be opened or written, naming it.
 std::string protocolNotWritten(const RunTexts& texts, const std::string& path);
 // The refusal of a target file that is a symbolic link, naming it.

@@ -14,6 +14,17 @@ double valueOf(std::string_view text) {
 namespace {
 
 constexpr std::string_view kWideMinus = "\xE2\x88\x92";
+constexpr std::size_t kMaxCharacterBytes = 4;
+
+// True when the line has more characters than a line may have.
+bool tooManyCharacters(std::string_view line) {
+  if (line.size() <= kMaxLineChars) return false;
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < line.size(); at += characterBytes(line, at)) {
+    if (++characters > kMaxLineChars) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -25,6 +36,27 @@ std::string trimmedText(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+int refusalText(FieldRefusal why, int otherwise) {
+  switch (why) {
+    case FieldRefusal::Sign:
+      return kTextValueSign;
+    case FieldRefusal::Ambiguous:
+      return kTextValueAmbiguous;
+    case FieldRefusal::Range:
+      return kTextValueRange;
+    case FieldRefusal::WideDigits:
+      return kTextValueWideDigits;
+    case FieldRefusal::OpenQuote:
+      return kTextQuoteOpen;
+    case FieldRefusal::Empty:
+      return kTextValueMissing;
+    case FieldRefusal::None:
+    case FieldRefusal::NotANumber:
+      break;
+  }
+  return otherwise;
 }
 
 std::optional<double> valueBound(const std::string& text) {
@@ -60,14 +92,18 @@ LineReaderBase::LineReaderBase(LargeFile& file, const FileOptions& options, cons
                                ErrorSink& errors, LineFilter filter)
     : file_(file), options_(options), texts_(texts), record_(record), errors_(errors), filter_(std::move(filter)) {}
 
-int LineReaderBase::fail(int text, std::string& errorLine, long counter) {
-  errorLine = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[text];
+std::string LineReaderBase::tooFewFields(std::string_view separator) const {
+  return separatorNamed(texts_[kTextLineTooFewFields], separator);
+}
+
+int LineReaderBase::failSaying(const std::string& text, std::string& errorLine, long counter) {
+  errorLine = texts_[kTextLine] + " " + std::to_string(counter) + ": " + text;
   errors_.errorLine(errorLine);
   return kReadError;
 }
 
 int LineReaderBase::notAPoint(std::string& errorLine, long counter) {
-  fail(kTextNotANumber, errorLine, counter);
+  fail(refusalText(why_, kTextNotANumber), errorLine, counter);
   if (!options_.textTakeOver) return kReadError;
   record_.before = line_;
   record_.between1.clear();
@@ -77,6 +113,7 @@ int LineReaderBase::notAPoint(std::string& errorLine, long counter) {
 }
 
 int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
+  why_ = FieldRefusal::None;
   if (pieces) {
     record_.before.clear();
     record_.between1.clear();
@@ -87,7 +124,9 @@ int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
     record_.pointName.clear();
     record_.pointDescription.clear();
   }
-  FREADLINELARGE(file_, line_, kMaxLineChars);
+  // A line's length counts characters, as widths and read positions do: a character takes at
+  // most four bytes, so a line of more bytes than that is too long whatever it holds.
+  FREADLINELARGE(file_, line_, kMaxLineChars * kMaxCharacterBytes);
   if (file_.error() == kFileErrorEndOfFile) return kSourceEnd;
   if (file_.error() != 0) {
     // A source that cannot be read on is not a file of empty lines: the run ends with it.
@@ -95,7 +134,7 @@ int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
     return kSourceEnd;
   }
   // The reader has already passed over the rest of an over-long line: it stays one record.
-  if (file_.lineTooLong()) return fail(kTextLineTooLong, errorLine, counter);
+  if (file_.lineTooLong() || tooManyCharacters(line_)) return fail(kTextLineTooLong, errorLine, counter);
   if (options_.filterActive && filter_) {
     const int code = filter_(line_, counter);
     if (code != kPointRead) return code;

@@ -43,6 +43,10 @@ std::size_t wideMinusAt(std::string_view text, std::size_t at);
 // Text trimmed of blanks at both ends.
 std::string trimmedText(std::string_view text);
 
+// The text that says why a value is refused, for a user to mend it: the grammar's reason where it
+// has one, else `otherwise`.
+int refusalText(FieldRefusal why, int otherwise);
+
 // The value window of the numeric readers; equal values are inside.
 class ValueWindow {
  public:
@@ -72,9 +76,17 @@ class LineReaderBase : public PointReader {
   // the line is to be read for a point, else the record's code.
   int frame(bool pieces, std::string& errorLine, long counter);
   // Writes the error line with `text` and returns kReadError.
-  int fail(int text, std::string& errorLine, long counter);
-  // A line that is not a point: text 23, and the line copied when text take-over is in force.
+  int fail(int text, std::string& errorLine, long counter) { return failSaying(texts_[text], errorLine, counter); }
+  int failSaying(const std::string& text, std::string& errorLine, long counter);
+  // The text that says a line has too few fields at the source separator.
+  std::string tooFewFields(std::string_view separator) const;
+  // A line that is not a point: the reason of its first refused value (text 23 where there is
+  // none), and the line copied when text take-over is in force.
   int notAPoint(std::string& errorLine, long counter);
+  // Keeps the reason of a refused value; the first one of a line is the one said.
+  void refused(FieldRefusal why) {
+    if (why_ == FieldRefusal::None) why_ = why;
+  }
 
   LargeFile& file_;
   const FileOptions& options_;
@@ -84,6 +96,7 @@ class LineReaderBase : public PointReader {
   LineFilter filter_;
   std::string line_;
   std::string readFailure_;
+  FieldRefusal why_ = FieldRefusal::None;
 };
 
 }  // namespace vdm::filetrans

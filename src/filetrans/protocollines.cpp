@@ -35,10 +35,13 @@ std::string protocolSystemLines(const ProtocolSide& source, const ProtocolSide& 
   return sideLines(source) + kArrowLine + sideLines(target);
 }
 
+std::string protocolFilePair(const std::string& sourcePath, const std::string& targetPath) {
+  return dashes(kLongDashes) + sourcePath + kCrLf + kArrowLine + targetPath + kCrLf;
+}
+
 std::string protocolRunBlock(const std::string& sourcePath, const std::string& targetPath,
                              const std::string& systemLines) {
-  return dashes(kLongDashes) + sourcePath + kCrLf + kArrowLine + targetPath + kCrLf + dashes(kShortDashes) +
-         systemLines + dashes(kShortDashes);
+  return protocolFilePair(sourcePath, targetPath) + dashes(kShortDashes) + systemLines + dashes(kShortDashes);
 }
 
 std::string protocolValueHeader(const std::string& systemLines) { return systemLines + dashes(kShortDashes); }

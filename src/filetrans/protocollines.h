@@ -18,6 +18,9 @@ struct ProtocolSide {
 // The side lines of the source, "   -->", the side lines of the target; each line ends in CR LF.
 std::string protocolSystemLines(const ProtocolSide& source, const ProtocolSide& target);
 
+// The pair of files a run reads and writes: 50 dashes, the source, "   -->", the target.
+std::string protocolFilePair(const std::string& sourcePath, const std::string& targetPath);
+
 // The block that opens a file run: the two file names and the system lines between dash lines.
 // The caller puts an empty line in front when the protocol already holds data.
 std::string protocolRunBlock(const std::string& sourcePath, const std::string& targetPath,

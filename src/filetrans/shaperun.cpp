@@ -329,7 +329,7 @@ RunResult ShapeRun::go() {
   if (failure_.empty() && !result_.stopped) finishTarget();
   host_.display(asRead_, written_, progress());
   result_.points = points_;
-  std::string message = std::to_string(points_) + " " + t_[kTextPointsTransformed];
+  std::string message = endMessage(t_, points_);
   if (failure_.empty() && result_.stopped) failure_ = t_[kTextCancelled];
   if (failure_.empty() && points_ == 0) {
     // A copy that found no point at all is no success.

@@ -57,7 +57,7 @@ std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalCo
 // text in front of it. A width counts characters, not bytes: a minus sign U+2212 or a no-break
 // space is one. Sets `end` behind the field; none when the field is no number as a whole.
 std::optional<double> scanValue(std::string_view work, std::size_t inFront, int width, bool decimalComma,
-                                std::size_t& end) {
+                                std::size_t& end, FieldRefusal& why) {
   std::size_t i = inFront;
   while (i < work.size() && work[i] == ' ') ++i;
   const auto limit = static_cast<std::size_t>(std::max(width, 0));
@@ -68,6 +68,7 @@ std::optional<double> scanValue(std::string_view work, std::size_t inFront, int 
   end = i;
   const FieldNumber n =
       readFieldNumber(work.substr(0, i), {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
+  why = n.refusal;
   if (!n) return std::nullopt;
   return n.value;
 }
@@ -115,7 +116,13 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   const bool textInFront = options_.readPosition <= 1;
   const auto cutToField = [&](std::string& piece, bool onlyAfterText) {
     const std::size_t start = fieldStart(rest, blanks, comma);
-    if (start == std::string_view::npos) return false;
+    if (start == std::string_view::npos) {
+      // No digit for the value: what stands there tells why (full-width digits, a dash), or
+      // the value is missing.
+      const FieldNumber there = readFieldNumber(rest, {comma ? ',' : '.', kWordDelimiters, true, true});
+      refused(there.refusal == FieldRefusal::NotANumber && !onlyAfterText ? FieldRefusal::Empty : there.refusal);
+      return false;
+    }
     const std::string_view inFront = rest.substr(0, start);
     if (!(onlyAfterText && textInFront) && !onlyDelimiters(inFront, comma)) return false;
     if (!inFront.empty() && isAlnumChar(inFront.back()) && rest[start] != ' ') return false;
@@ -137,8 +144,10 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   // it as a text in front of its number; `end` is set behind its field in `rest`.
   const auto value = [&](std::size_t inFront, int width, std::optional<double>& v) {
     const std::size_t at = work.size() - rest.size();
-    v = scanValue(work.substr(at - inFront), inFront, width, comma, end);
+    FieldRefusal why = FieldRefusal::None;
+    v = scanValue(work.substr(at - inFront), inFront, width, comma, end, why);
     end -= inFront;
+    refused(why);
     return v.has_value();
   };
   // The text in front of the first value goes with its field when the values start the line, so
@@ -226,7 +235,10 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
     if (field == std::string_view::npos) return notAPoint(errorLine, counter);
     between2.assign(rest.substr(0, field));
     rest.remove_prefix(field);
-    if (!(height = scanValue(rest, 0, options_.widthH, false, end))) return notAPoint(errorLine, counter);
+    FieldRefusal why = FieldRefusal::None;
+    height = scanValue(rest, 0, options_.widthH, false, end, why);
+    refused(why);
+    if (!height) return notAPoint(errorLine, counter);
   }
   if (pieces) {
     record_.before = std::move(before);

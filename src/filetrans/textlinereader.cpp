@@ -91,6 +91,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   enum class Failure { None, NotANumber, Outside } failure = Failure::None;
   std::optional<double> a, b, h;
   std::size_t end = 0;
+  bool fewFields = false;
 
   // The read position: the fields in front of it belong to the text in front.
   std::string_view rest = line_;
@@ -117,8 +118,13 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   }
 
   const std::size_t s = sep.empty() ? std::string::npos : rest.find(sep);
-  if (s == std::string::npos || s == 0) {
+  if (s == std::string::npos) {
     failure = Failure::NotANumber;
+    // Digits without the separator to part them: the separator may be another than the file's.
+    fewFields = line_.find_first_of("0123456789") != std::string::npos;
+  } else if (s == 0) {
+    failure = Failure::NotANumber;
+    refused(FieldRefusal::Empty);
   } else {
     // Quick test: a digit must stand on both sides of the separator.
     std::size_t i = s;
@@ -128,7 +134,12 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     if (j < work.size() && work[j] == '"') ++j;
     while (j < work.size() && (work[j] == ' ' || work[j] == '+' || work[j] == '-' || work[j] == '.')) ++j;
     if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
-    if (i == 0 || !isDigitChar(work[i - 1]) || j >= work.size() || !isDigitChar(work[j])) failure = Failure::NotANumber;
+    if (i == 0 || !isDigitChar(work[i - 1]) || j >= work.size() || !isDigitChar(work[j])) {
+      failure = Failure::NotANumber;
+      // The values as the grammar reads them tell why ("–5", a full-width digit, an open quote).
+      refused(readFieldNumber(rest.substr(0, s), {mark, sep, true, false}).refusal);
+      refused(readFieldNumber(fieldFrom(rest, sep, s + sep.size()), {mark, sep, false, true}).refusal);
+    }
   }
 
   if (failure == Failure::None) {
@@ -137,6 +148,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     const FieldNumber x = readFieldNumber(rest.substr(0, s), {mark, sep, true, false});
     if (!x) {
       failure = Failure::NotANumber;
+      refused(x.refusal);
     } else {
       a = x.value;
       if (pieces) {
@@ -151,7 +163,10 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     const auto behind = [&](std::size_t from, std::optional<double>& value) {
       const std::string_view field = fieldFrom(rest, sep, from);
       const FieldNumber n = readFieldNumber(field, {mark, sep, false, true});
-      if (!n) return false;
+      if (!n) {
+        refused(n.refusal);
+        return false;
+      }
       value = n.value;
       end = static_cast<std::size_t>(field.data() - rest.data()) + n.end;
       return true;
@@ -170,12 +185,19 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     if (failure == Failure::None && options_.threeD) {
       if (!heightInField) {
         if (!behind(rest.find(sep, end) + sep.size(), h)) failure = Failure::NotANumber;
+      } else if (yField >= rest.size()) {
+        failure = Failure::NotANumber;
+        refused(FieldRefusal::Empty);
       } else {
         // No separator in front of the height: it stands behind a blank in the second value's
         // field, which must then split into two numbers in one way only ("2 3", "5 450 000 12.5").
         const std::optional<BlankSplit> split = splitAtBlank(rest.substr(yField), sep, mark);
         if (!split) {
           failure = Failure::NotANumber;
+          // Read as one value, the field says why it is none (a dash, an open quote), or the
+          // height is missing behind a number.
+          const FieldNumber whole = readFieldNumber(rest.substr(yField), {mark, sep, false, true});
+          refused(whole ? FieldRefusal::Empty : whole.refusal);
         } else {
           b = split->first;
           h = split->second;
@@ -201,7 +223,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     return kSkipped;
   }
   if (failure == Failure::NotANumber) {
-    fail(kTextNotANumber, errorLine, counter);
+    failSaying(fewFields ? tooFewFields(sep) : texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
     if (pieces) {
       record_.before = line_;
       record_.between1.clear();

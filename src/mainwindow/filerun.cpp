@@ -256,6 +256,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENDATEI() {
   filetrans::FileOptions options = runOptions();
   filetrans::RunTexts texts;
   for (int n = 1; n <= 100; ++n) texts.text[static_cast<std::size_t>(n)] = meldung(n);
+  filetrans::loadRunOwnTexts(texts);
   const filetrans::RunFolders folders{protocolFolder(), programUserFolder()};
   WindowHost host(*this);
   const std::string savedHint = ODCTEXT6->Caption();

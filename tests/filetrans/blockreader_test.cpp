@@ -111,11 +111,24 @@ TEST_F(BlockReaderTest, NumbersBySeparator) {
        Kind::NumbersBySeparator,
        plain,
        {{kPointRead, 1000.5, 2000.25}, {kSourceEnd}}},
-      {"digit groups behind y end at the run's separator, as at \";\"",
+      {"digit groups behind y end at the run's separator, as at \";\"; the refused point takes them",
        "5|11 111|2",
        Kind::NumbersBySeparator,
        with([](FileOptions& o) { o.sourceSeparator = "|"; }),
-       {{kReadError}, {kPointRead, 111, 2}, {kSourceEnd}}},
+       {{kReadError}, {kSourceEnd}}},
+      {"blank separator: digit groups a refused y may hold are read as no new point",
+       "1000.5 5 800 000.5",
+       Kind::NumbersBySeparator,
+       with([](FileOptions& o) { o.sourceSeparator = " "; }),
+       {{kReadError}, {kSourceEnd}}},
+      {"blank separator in 3D: nor the height behind the longest y",
+       "1000.5 5 800 000.5 12\r\n1 2 3",
+       Kind::NumbersBySeparator,
+       with([](FileOptions& o) {
+         o.sourceSeparator = " ";
+         o.threeD = true;
+       }),
+       {{kReadError}, {kPointRead, 1, 2, 3}, {kSourceEnd}}},
       {"byte-order mark",
        "\xEF\xBB\xBF"
        "1;2",

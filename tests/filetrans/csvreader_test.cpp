@@ -82,7 +82,8 @@ class CsvReaderTest : public ReaderTest {
       if (c.errorText == 0) {
         EXPECT_TRUE(sink.lines.empty());
       } else {
-        const std::string expected = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[c.errorText];
+        const std::string expected = texts_[kTextLine] + " " + std::to_string(counter) + ": " +
+                                     separatorNamed(texts_[c.errorText], opt.separator);
         ASSERT_EQ(sink.lines.size(), 1u);
         EXPECT_EQ(sink.lines[0], expected);
         EXPECT_EQ(error, expected);
@@ -102,8 +103,8 @@ TEST_F(CsvReaderTest, NumbersWithFieldTakeOverQuotingAndDecimalComma) {
             {"y is the last field", "P2;3;4", kPointRead, 3, 4, 0, "P2;"},
             {"trailing separator", "P3;5;6;", kPointRead, 5, 6, 0, "P3;", ";"},
             {"name is no number", "P4;x;6;r", kErrorCopied, 0, 0, 0, "P4;x;6;r", "", kTextNotANumber},
-            {"missing y", "P5;7", kErrorCopied, 0, 0, 0, "P5;7", "", kTextNotANumber},
-            {"empty x", "P6;;8", kErrorCopied, 0, 0, 0, "P6;;8", "", kTextNotANumber},
+            {"missing y", "P5;7", kErrorCopied, 0, 0, 0, "P5;7", "", kTextLineTooFewFields},
+            {"empty x", "P6;;8", kErrorCopied, 0, 0, 0, "P6;;8", "", kTextValueMissing},
             {"blank line", "  \t", kReadError, 0, 0, 0, "", "", kTextEmptyLine},
         });
 }
@@ -113,7 +114,7 @@ TEST_F(CsvReaderTest, NumberTest) {
                 {"exponents", "7.96987274e5;5.3E+6", kPointRead, 796987.274, 5300000},
                 {"minus point digit", "-.5;+2", kPointRead, -0.5, 2},
                 {"blank before digit", " 7;  8", kPointRead, 7, 8},
-                {"minus then blank", "- 1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+                {"minus then blank", "- 1;2", kReadError, 0, 0, 0, "", "", kTextValueSign},
                 {"two signs", "+-1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
                 {"two points", "..1;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
                 {"letters only", "abc;2", kReadError, 0, 0, 0, "", "", kTextNotANumber},
@@ -143,7 +144,7 @@ TEST_F(CsvReaderTest, FieldsThatAreNotWhollyANumberAreRefused) {
             bad("sign alone as height", "1;2;-"),
             bad("not a number", "nan;2;0"),
             bad("infinity", "1;inf;0"),
-            bad("beyond a double", "1e999;2;0"),
+            {"beyond a double", "1e999;2;0", kReadError, 0, 0, 0, "", "", kTextValueRange},
             bad("exponent without digits", "1e;2;0"),
             {"blanks and tabs around", " \t796987.274 ;\t5316511.2\t; 0 ", kPointRead, 796987.274, 5316511.2, 0},
         });

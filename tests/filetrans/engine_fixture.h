@@ -22,6 +22,7 @@ inline RunTexts englishTexts() {
   RunTexts texts;
   const NumberedTexts numbered = GETSPRACHFILETEXT("DTAKOORDTRANS");
   for (int n = 1; n <= NumberedTexts::kCount; ++n) texts.text[static_cast<std::size_t>(n)] = numbered[n];
+  loadRunOwnTexts(texts);
   return texts;
 }
 

@@ -267,6 +267,47 @@ TEST_F(EngineTest, GeocentricSystemsIn2DAreRefusedPointForPoint) {
   }
 }
 
+// The end message counts one point and one error as one, more as more.
+TEST_F(EngineTest, TheEndMessageSaysOnePointAndOneErrorInTheSingular) {
+  struct Row {
+    const char* source;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"3500000;5500000\r\nno point\r\n", "1 " + texts_[kTextOnePointTransformed] + ", 1 " + texts_[kTextOneError]},
+      {"3500000;5500000\r\n3500100;5500100\r\nno point\r\nnone\r\n",
+       "2 " + texts_[kTextPointsTransformed] + ", 2 " + texts_[kTextErrors]},
+  };
+  ASSERT_NE(texts_[kTextOnePointTransformed], texts_[kTextPointsTransformed]);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.source);
+    writeFile(dir_ + "in.txt", row.source);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+    RecordingHost host;
+    EXPECT_EQ(runFile(o, texts_, folders_, host).message, row.message);
+    EXPECT_EQ(linesOf(protocol()).back(), row.message);
+  }
+}
+
+// A separator refused before the run names the pair it was refused for, in front of the reason.
+TEST_F(EngineTest, ARefusedSeparatorNamesItsPairInTheProtocol) {
+  writeFile(dir_ + "in.txt", "3500000,5;5500000,5\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.sourceSeparator = ",";
+  o.decimalCommaSource = true;
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  EXPECT_TRUE(r.failed);
+  const std::string reason = separatorNamed(texts_[kTextSeparatorIsDecimalMark], ",");
+  EXPECT_EQ(r.message, reason);
+  const std::string expected =
+      std::string(50, '-') + "\r\n" + o.sourcePath + "\r\n   -->\r\n" + o.targetPath + "\r\n" + reason + "\r\n";
+  const std::string written = protocol();
+  ASSERT_GE(written.size(), expected.size());
+  EXPECT_EQ(written.substr(written.size() - expected.size()), expected) << written;
+  EXPECT_FALSE(std::filesystem::exists(o.targetPath));
+}
+
 TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
   writeFile(dir_ + "in.txt", "3500000;5500000\r\n\r\nno point\r\n500000;5500000\r\n3500100;5500100\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");

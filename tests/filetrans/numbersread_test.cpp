@@ -460,7 +460,10 @@ TEST_F(CsvNumbersTest, AQuotedFieldNeverSpansLines) {
   ASSERT_FALSE(r.failed) << r.message;
   EXPECT_EQ(r.points, 2);
   EXPECT_EQ(r.errors, 6);
-  for (const long line : {1, 2, 3, 4, 5, 6}) EXPECT_TRUE(protocolNames(line, kTextNotANumber)) << line << protocol();
+  // An open quote, lines without the fields of a point, a field that is no number.
+  const std::pair<long, int> said[] = {{1, kTextQuoteOpen},  {2, kTextNotANumber}, {3, kTextQuoteOpen},
+                                       {4, kTextNotANumber}, {5, kTextNotANumber}, {6, kTextNotANumber}};
+  for (const auto& [line, text] : said) EXPECT_TRUE(protocolNames(line, text)) << line << protocol();
 
   // The refused lines are copied as they stand, one target line each.
   const std::vector<std::string> out = linesOf(readFile(dir_ + "out.csv"));
@@ -488,7 +491,7 @@ TEST_F(CsvNumbersTest, AQuoteLeftOpenRefusesOnlyItsLine) {
     ASSERT_FALSE(r.failed) << r.message;
     EXPECT_EQ(r.points, 2);
     EXPECT_EQ(r.errors, 1);
-    EXPECT_TRUE(protocolNames(1, kTextNotANumber)) << protocol();
+    EXPECT_TRUE(protocolNames(1, kTextQuoteOpen)) << protocol();
     const std::vector<std::string> out = linesOf(readFile(o.targetPath));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_NE(out[0].find("565833.193"), std::string::npos) << out[0];

@@ -15,6 +15,7 @@ struct ColumnCase {
   double x = 0, y = 0, h = 0;
   std::string notation = {};
   RecordTexts pieces = {};
+  int reason = kTextNotANumber;  // the text said for a line that is no point
 };
 
 // The text pieces a case expects around its values, and the point name where it reads one.
@@ -63,7 +64,7 @@ class ColumnReaderTest : public ReaderTest {
         }
       } else if (c.code == kErrorCopied) {
         ASSERT_EQ(sink.lines.size(), 1u);
-        EXPECT_EQ(sink.lines[0], texts_[kTextLine] + " 1: " + texts_[kTextNotANumber]);
+        EXPECT_EQ(sink.lines[0], texts_[kTextLine] + " 1: " + texts_[c.reason]);
         EXPECT_EQ(record.before, c.line);
       }
       EXPECT_EQ(reader.read(p, error, 2), kSourceEnd);
@@ -129,8 +130,8 @@ TEST_F(ColumnReaderTest, NumbersFoundByTheirDigitsAndWidths) {
        around("", " ", " ", " x")},
       {"lone sign as height", "350.25 580.5 -", with(columns(), threeD), kErrorCopied},
       {"lone point as height", "350.25 580.5 .", with(columns(), threeD), kErrorCopied},
-      {"no height", "350.25 580.5", with(columns(), threeD), kErrorCopied},
-      {"one number", "350.25", columns(), kErrorCopied},
+      {"no height", "350.25 580.5", with(columns(), threeD), kErrorCopied, 0, 0, 0, {}, {}, kTextValueMissing},
+      {"one number", "350.25", columns(), kErrorCopied, 0, 0, 0, {}, {}, kTextValueMissing},
       {"no digits", "abc def", columns(), kErrorCopied},
       {"decimal comma", "350,25 580,5", with(columns(), [](FileOptions& o) { o.decimalCommaSource = true; }),
        kPointRead, 350.25, 580.5},

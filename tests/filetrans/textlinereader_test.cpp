@@ -70,7 +70,8 @@ class LineReaderTest : public ReaderTest {
         EXPECT_EQ(record.after, c.after);
       }
       if (c.errorText > 0) {
-        const std::string expected = texts_[kTextLine] + " " + std::to_string(counter) + ": " + texts_[c.errorText];
+        const std::string expected = texts_[kTextLine] + " " + std::to_string(counter) + ": " +
+                                     separatorNamed(texts_[c.errorText], opt.separator);
         EXPECT_EQ(error, expected);
         ASSERT_EQ(sink.lines.size(), 1u);
         EXPECT_EQ(sink.lines[0], expected);
@@ -92,9 +93,9 @@ TEST_F(LineReaderTest, NumbersDividedBySemicolons) {
                 {"closing separator", "350.25;580.5;", kPointRead, 350.25, 580.5},
                 {"signs", "-12.5;+7", kPointRead, -12.5, 7},
                 {"quoted", "\"12.5\";\"7.3\"", kPointRead, 12.5, 7.3},
-                {"sign alone", "1;- 5", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+                {"sign alone", "1;- 5", kReadError, 0, 0, 0, {}, {}, kTextValueSign},
                 {"blanks around", "  1.5 ; 2.5  ", kPointRead, 1.5, 2.5},
-                {"no separator", "350.25 580.5", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+                {"no separator", "350.25 580.5", kReadError, 0, 0, 0, {}, {}, kTextLineTooFewFields},
                 {"letters", "abc;def", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
                 {"empty line", "", kReadError, 0, 0, 0, {}, {}, kTextEmptyLine},
                 {"blanks and tabs", " \t ", kReadError, 0, 0, 0, {}, {}, kTextEmptyLine},
@@ -109,8 +110,8 @@ TEST_F(LineReaderTest, HeightsInThreeD) {
   check(o, {
                {"height", "1;2;3", kPointRead, 1, 2, 3},
                {"height behind a blank", "1;2 3", kPointRead, 1, 2, 3},
-               {"no height", "1;2", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
-               {"empty height", "1;2;", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+               {"no height", "1;2", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
+               {"empty height", "1;2;", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
            });
 }
 
@@ -119,18 +120,18 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
   blank.separator = " ";
   check(blank, {
                    {"several blanks", "1.5   2.5", kPointRead, 1.5, 2.5},
-                   {"leading blank", " 1.5 2.5", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+                   {"leading blank", " 1.5 2.5", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
                });
   Options tab;
   tab.separator = "\t";
-  check(tab, {{"two tabs", "1\t\t2", kReadError, 0, 0, 0, {}, {}, kTextNotANumber}});
+  check(tab, {{"two tabs", "1\t\t2", kReadError, 0, 0, 0, {}, {}, kTextValueMissing}});
   Options position;
   position.position = 3;
   position.takeOver = true;
   check(position, {
                       {"third field", "P1;A;100;200", kPointRead, 100, 200, 0, "P1;A;", {}},
                       {"text behind", "P1;A;100;200;P7", kPointRead, 100, 200, 0, "P1;A;", ";P7"},
-                      {"too few fields", "P1;100", kErrorCopied, 0, 0, 0, "P1;100", {}, kTextNotANumber},
+                      {"too few fields", "P1;100", kErrorCopied, 0, 0, 0, "P1;100", {}, kTextLineTooFewFields},
                       {"empty line copied", "", kErrorCopied, 0, 0, 0, {}, {}, kTextEmptyLine},
                   });
   Options swapped;

@@ -1,19 +1,24 @@
 // Every source line through every text reader, run as the user runs a file: by a batch command
 // file of the started program, ETRS89 / UTM zone 32 into itself at 3 decimals, so that the target
 // shows the numbers read. Each line reaches the target as its one reading or is named in the
-// protocol by its own number (values across lines name their points); a setting whose separator
-// could cut a value is refused before anything is read, saying why.
+// protocol by its own number (values across lines name their points) with the reason a user can
+// mend, in English and in German; a setting whose separator could cut a value is refused before
+// anything is read, saying why and for which pair.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
 #include "app/batchfile.h"
 #include "controls/dlgmsg.h"
+#include "filetrans/fileoptions.h"
+#include "helpers/codepages.h"
+#include "helpers/language.h"
 #include "started_program.h"
 
 namespace vdm::program {
@@ -65,17 +70,33 @@ struct Row {
   std::string source;
   // The target's lines in order; with `refused` the run does not start and writes nothing.
   std::vector<std::string> written;
-  // The numbers the protocol names: source lines, or points for values across lines.
-  std::vector<int> named;
-  const char* refused = nullptr;  // the reason said for a refused setting
+  // The numbers the protocol names (source lines, or points for values across lines), each with
+  // the number of the text that says why.
+  std::vector<std::pair<int, int>> named;
+  int refused = 0;  // the text said for a refused setting
   int widthX = 99, widthY = 99;
   int readPosition = 1;
 };
 
 const std::string kMinus = "\xE2\x88\x92";  // U+2212
 const std::string kNbsp = "\xC2\xA0";       // no-break space
-const char* const kDecimalMark = "holds the decimal mark";
-const char* const kDigit = "holds a digit";
+const std::string kEnDash = "\xE2\x80\x93";
+const std::string kWide501 = "\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x91";  // full-width 501
+const std::string kAcute = "\xC3\xA9";                                // two bytes, one character
+// The texts a refusal says, by their numbers in the run's texts (the main window's list, and the
+// run's own list from 101 on).
+constexpr int kTooLong = 21;
+constexpr int kNoCoordinates = 23;
+constexpr int kDecimalMark = 40;
+constexpr int kDigit = 44;
+constexpr int kNeedsQuotes = 65;
+constexpr int kSign = 101;
+constexpr int kAmbiguous = 102;
+constexpr int kRange = 103;
+constexpr int kWideDigits = 104;
+constexpr int kOpenQuote = 105;
+constexpr int kMissing = 106;
+constexpr int kFewFields = 108;
 
 std::vector<Row> rows() {
   using R = Reader;
@@ -127,7 +148,7 @@ std::vector<Row> rows() {
        false,
        "501111.111::5511111.111\r\n501111.111:5.1\r\n",
        {"501111.111;5511111.111"},
-       {2}},
+       {{2, kFewFields}}},
       {"comma separator with the decimal point",
        R::LineBySeparator,
        ",",
@@ -142,7 +163,7 @@ std::vector<Row> rows() {
        "501111.111;\r\n5511111.111\r\n502222.222;5522222.222;\r\n503333.333;5533333.333\n504444.444;5544444.444\r"
        "505555.555;5555555.555",
        {"502222.222;5522222.222", "503333.333;5533333.333", "504444.444;5544444.444", "505555.555;5555555.555"},
-       {1, 2}},
+       {{1, kMissing}, {2, kFewFields}}},
 
       // Column widths count characters.
       {"widths 7 and 9 behind a minus sign U+2212",
@@ -152,7 +173,7 @@ std::vector<Row> rows() {
        kMinus + "1000.5 5800000.5\r\n",
        {"-1000.500;5800000.500"},
        {},
-       nullptr,
+       0,
        7,
        9},
       {"width 11 over a no-break space grouping",
@@ -162,7 +183,7 @@ std::vector<Row> rows() {
        "501" + kNbsp + "111.111 5800000.5\r\n",
        {"501111.111;5800000.500"},
        {},
-       nullptr,
+       0,
        11,
        99},
       {"a no-break space of code page 1252 is one byte",
@@ -173,7 +194,7 @@ std::vector<Row> rows() {
        "111.111 5800000.5\r\n",
        {"501111.111;5800000.500"},
        {},
-       nullptr,
+       0,
        11,
        99},
       {"widths alone part the values",
@@ -183,7 +204,7 @@ std::vector<Row> rows() {
        "501111.15511111.1\r\n",
        {"501111.100;5511111.100"},
        {},
-       nullptr,
+       0,
        8,
        9},
       {"the standard width 99",
@@ -201,7 +222,7 @@ std::vector<Row> rows() {
        kNbsp + "501111.111 5511111.111\r\nX502222.222 5522222.222\r\n",
        {"501111.111;5511111.111", "502222.222;5522222.222"},
        {},
-       nullptr,
+       0,
        99,
        99,
        2},
@@ -229,13 +250,13 @@ std::vector<Row> rows() {
        "501111.111|\r\n5511111.111\r\n502222.222|5522222.222\r\n",
        {"501111.111;5511111.111", "502222.222;5522222.222"},
        {}},
-      {"across lines: digit groups behind y end at a bar separator",
+      {"across lines: digit groups behind y end at a bar separator, and the refused point takes them",
        R::AcrossBySeparator,
        "|",
        false,
        "501111.111|5 511|5511111.111\r\n",
-       {"511.000;5511111.111"},
-       {1}},
+       {},
+       {{1, kAmbiguous}}},
       {"across lines: a digit as separator",
        R::AcrossBySeparator,
        "7",
@@ -251,7 +272,7 @@ std::vector<Row> rows() {
        kMinus + "1000.5 5800000.5\r\n",
        {"-1000.500;5800000.500"},
        {},
-       nullptr,
+       0,
        7,
        9},
       {"across lines: width 11 over a no-break space grouping",
@@ -261,7 +282,7 @@ std::vector<Row> rows() {
        "501" + kNbsp + "111.111\r\n5800000.5\r\n",
        {"501111.111;5800000.500"},
        {},
-       nullptr,
+       0,
        11,
        99},
 
@@ -272,7 +293,7 @@ std::vector<Row> rows() {
        "\xEF\xBC\x8B"
        "aa 501111.111\r\n502222.222 5522222.222\r\n",
        {"502222.222;5522222.222"},
-       {1}},
+       {{1, kSign}}},
 
       // CSV: a record is a line.
       {"CSV: an open quote refuses its own line only",
@@ -285,8 +306,8 @@ std::vector<Row> rows() {
        "P3;504444.444;5544444.444;\"Berlin\"\r\n"
        "B;502222.222;5522222.222;\"b\"\r\n",
        {"501111.111;5511111.111", "503333.333;5533333.333", "504444.444;5544444.444", "502222.222;5522222.222"},
-       {2},
-       nullptr,
+       {{2, kOpenQuote}},
+       0,
        99,
        99,
        2},
@@ -298,8 +319,8 @@ std::vector<Row> rows() {
        "lines\"\r\n"
        "P2;502222.222;5522222.222;\"\"\"quoted\"\"\"\r\n",
        {"502222.222;5522222.222"},
-       {1, 2},
-       nullptr,
+       {{1, kOpenQuote}, {2, kNoCoordinates}},
+       0,
        99,
        99,
        2},
@@ -309,8 +330,8 @@ std::vector<Row> rows() {
        true,
        "P1,\"501111,111\",\"5511111,111\"\r\nP2,501111,111,5511111,111\r\n",
        {"501111.111;5511111.111"},
-       {2},
-       nullptr,
+       {{2, kNeedsQuotes}},
+       0,
        99,
        99,
        2},
@@ -320,7 +341,7 @@ std::vector<Row> rows() {
        false,
        "\"501111.111\".\"5511111.111\"\r\n501111.111.5511111.111\r\n",
        {"501111.111;5511111.111"},
-       {2}},
+       {{2, kNeedsQuotes}}},
       {"CSV: point separator with the decimal comma",
        R::Csv,
        ".",
@@ -329,6 +350,105 @@ std::vector<Row> rows() {
        {"501111.111;5511111.111"},
        {}},
       {"CSV: a digit as separator", R::Csv, "5", false, "\"501111.111\"5\"4511111.111\"\r\n", {}, {}, kDigit},
+
+      // Why a line is refused, as a user can mend it.
+      {"why: a dash for a sign, more than one reading, beyond a double, full-width digits, an open "
+       "quote, a missing value, digits without the separator",
+       R::LineBySeparator,
+       ";",
+       false,
+       "501111.111;" + kEnDash +
+           "5800000.5\r\n"
+           "P1 600 000.000;5800000.5\r\n"
+           "1e400;5800000.5\r\n" +
+           kWide501 +
+           "111.111;5800000.5\r\n"
+           "\"501111.111;5800000.5\r\n"
+           "501111.111;\r\n"
+           "501111.111 5800000.5\r\n"
+           "502222.222;5522222.222\r\n",
+       {"502222.222;5522222.222"},
+       {{1, kSign}, {2, kAmbiguous}, {3, kRange}, {4, kWideDigits}, {5, kOpenQuote}, {6, kMissing}, {7, kFewFields}}},
+      {"why: a point under the decimal comma groups thousands or marks decimals",
+       R::LineBySeparator,
+       ";",
+       true,
+       "796.987;5800000,5\r\n501.111,5;5.511.111,25\r\n",
+       {"501111.500;5511111.250"},
+       {{1, kAmbiguous}}},
+      {"why: a dash in front of a column",
+       R::LineByWidth,
+       "",
+       false,
+       kEnDash + "1000.5 5800000.5\r\n" + kWide501 + "111.1 5800000.5\r\n",
+       {},
+       {{1, kSign}, {2, kWideDigits}}},
+      {"a line of 995 characters, most of them of two bytes, is read; one of 1001 characters is too long",
+       R::LineBySeparator,
+       ";",
+       false,
+       "501111.111;5800000.5;" +
+           [] {
+             std::string text;
+             for (int i = 0; i < 974; ++i) text += kAcute;
+             return text;
+           }() +
+           "\r\n501111.111;5800000.5;" +
+           [] {
+             std::string text;
+             for (int i = 0; i < 980; ++i) text += kAcute;
+             return text;
+           }() +
+           "\r\n",
+       {"501111.111;5800000.500"},
+       {{2, kTooLong}}},
+      {"across lines: a blank separator, a y whose digit groups could go on is refused and none of it read again",
+       R::AcrossBySeparator,
+       " ",
+       false,
+       "1000.5 5 800 000.5\r\n",
+       {},
+       {{1, kAmbiguous}}},
+      {"across lines: the same with a semicolon",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       "1000.5;5 800 000.5\r\n",
+       {},
+       {{1, kAmbiguous}}},
+      {"across lines: a dash for a sign names its point",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       "501111.111;\r\n" + kEnDash + "5800000.5\r\n502222.222;5522222.222\r\n",
+       {"502222.222;5522222.222"},
+       {{1, kSign}}},
+      {"across lines by width: full-width digits name their point",
+       R::AcrossByWidth,
+       "",
+       false,
+       kWide501 + "111.1 5800000.5\r\n502222.222 5522222.222\r\n",
+       {"502222.222;5522222.222"},
+       {{1, kWideDigits}}},
+      {"CSV: quoted values read at a separator the file does not use",
+       R::Csv,
+       ",",
+       true,
+       "\"501111,111\";\"5800000,5\"\r\n\"502222,222\",\"5522222,222\"\r\n",
+       {"502222.222;5522222.222"},
+       {{1, kFewFields}}},
+      {"CSV: a full-width minus and a number beyond a double",
+       R::Csv,
+       ";",
+       false,
+       "P1;501111.111;\xEF\xBC\x8D"
+       "5800000.5\r\nP2;1e400;5800000.5\r\nP3;502222.222;5522222.222\r\n",
+       {"502222.222;5522222.222"},
+       {{1, kSign}, {2, kRange}},
+       0,
+       99,
+       99,
+       2},
   };
 }
 
@@ -368,44 +488,74 @@ class EveryLine : public StartedProgram {
   }
 };
 
-TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedAndACuttingSeparatorIsRefusedBeforeTheRun) {
+TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRefusedBeforeTheRun) {
   const std::string protocolPath = mainwindow::protocolFolder() + "protocol_vdm.log";
+  const auto chooseLanguage = app::shellDialogs().chooseLanguage;
   int n = 0;
-  for (const Row& row : rows()) {
-    SCOPED_TRACE(std::string(nameOf(row.reader)) + ": " + row.what);
-    const std::string source = root_ + "in" + std::to_string(++n) + (row.reader == Reader::Csv ? ".csv" : ".txt");
-    const std::string target = root_ + "out" + std::to_string(n) + ".csv";
-    std::ofstream(source, std::ios::binary) << row.source;
-    fs::remove(protocolPath);
-    set(row);
-    const bool clean = run(source, target);
-    const std::string protocol = readAll(protocolPath);
-    if (row.refused != nullptr) {
-      // The batch ends with errors, the protocol says which and why.
-      EXPECT_FALSE(clean);
-      EXPECT_NE(protocol.find("The source separator \"" + row.separator + "\" " + row.refused), std::string::npos)
-          << protocol;
-      EXPECT_FALSE(fs::exists(target));
-      continue;
-    }
-    EXPECT_EQ(linesOf(readAll(target)), row.written) << protocol;
-    const bool acrossLines = row.reader == Reader::AcrossBySeparator || row.reader == Reader::AcrossByWidth;
-    const std::string label = acrossLines ? "Point " : "Line ";
-    std::vector<int> named;
-    for (int k = 1; k <= 20; ++k) {
-      if (protocol.find(label + std::to_string(k) + ": ") != std::string::npos) named.push_back(k);
-    }
-    EXPECT_EQ(named, row.named) << protocol;
-    // One point a line: every source line is written or named, none twice and none left out.
-    if (!acrossLines) {
-      std::size_t lines = 0;
-      for (std::size_t i = 0; i < row.source.size(); ++i) {
-        if (row.source[i] == '\n' ||
-            (row.source[i] == '\r' && (i + 1 == row.source.size() || row.source[i + 1] != '\n')))
-          ++lines;
+  for (const std::string language : {"eng", "ger"}) {
+    SCOPED_TRACE(language);
+    app::shellDialogs().chooseLanguage = [language](app::WINSHELL&) { return std::optional<std::string>(language); };
+    app::gShell->invokeCommand("PROSPRACHE");
+    app::shellDialogs().chooseLanguage = chooseLanguage;
+    ASSERT_EQ(gSprache, language);
+    const NumberedTexts window = GETSPRACHFILETEXT("DTAKOORDTRANS");
+    const NumberedTexts own = GETSPRACHFILETEXT("DTAKOORDTRANS", "RUN");
+    const auto text = [&](int number) { return number > 100 ? own[number - 100] : window[number]; };
+    for (const Row& row : rows()) {
+      SCOPED_TRACE(std::string(nameOf(row.reader)) + ": " + row.what);
+      const std::string source = root_ + "in" + std::to_string(++n) + (row.reader == Reader::Csv ? ".csv" : ".txt");
+      const std::string target = root_ + "out" + std::to_string(n) + ".csv";
+      std::ofstream(source, std::ios::binary) << row.source;
+      fs::remove(protocolPath);
+      set(row);
+      const bool clean = run(source, target);
+      const std::string protocol = CONVANSI2UTF8(readAll(protocolPath));
+      const std::string separator = row.separator.empty() ? ";" : row.separator;
+      if (row.refused != 0) {
+        // The batch ends with errors; the protocol says for which pair, and why.
+        EXPECT_FALSE(clean);
+        const std::string pair = source + "\r\n   -->\r\n" + target + "\r\n";
+        const auto named = protocol.find(pair);
+        EXPECT_NE(named, std::string::npos) << protocol;
+        EXPECT_NE(protocol.find(filetrans::separatorNamed(text(row.refused), row.separator), named), std::string::npos)
+            << protocol;
+        EXPECT_FALSE(fs::exists(target));
+        continue;
       }
-      if (!row.source.empty() && row.source.back() != '\n' && row.source.back() != '\r') ++lines;
-      EXPECT_EQ(row.written.size() + row.named.size(), lines);
+      EXPECT_EQ(linesOf(readAll(target)), row.written) << protocol;
+      const bool acrossLines = row.reader == Reader::AcrossBySeparator || row.reader == Reader::AcrossByWidth;
+      const std::string label = text(acrossLines ? 42 : 5) + " ";
+      std::vector<int> named;
+      for (int k = 1; k <= 20; ++k) {
+        if (protocol.find(label + std::to_string(k) + ": ") != std::string::npos) named.push_back(k);
+      }
+      std::vector<int> expected;
+      for (const auto& [k, why] : row.named) {
+        expected.push_back(k);
+        const std::string line =
+            label + std::to_string(k) + ": " + filetrans::separatorNamed(text(why), separator) + "\r\n";
+        EXPECT_NE(protocol.find(line), std::string::npos) << line << protocol;
+      }
+      EXPECT_EQ(named, expected) << protocol;
+      // The end line counts points and errors, a single one as one.
+      const std::size_t points = row.written.size();
+      const std::size_t errors = row.named.size();
+      std::string end = std::to_string(points) + " " + text(points == 1 ? 110 : 9);
+      if (errors > 0) end += ", " + std::to_string(errors) + " " + text(errors == 1 ? 109 : 7);
+      const std::vector<std::string> lines = linesOf(protocol);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), end);
+      // One point a line: every source line is written or named, none twice and none left out.
+      if (!acrossLines) {
+        std::size_t sourceLines = 0;
+        for (std::size_t i = 0; i < row.source.size(); ++i) {
+          if (row.source[i] == '\n' ||
+              (row.source[i] == '\r' && (i + 1 == row.source.size() || row.source[i + 1] != '\n')))
+            ++sourceLines;
+        }
+        if (!row.source.empty() && row.source.back() != '\n' && row.source.back() != '\r') ++sourceLines;
+        EXPECT_EQ(row.written.size() + row.named.size(), sourceLines);
+      }
     }
   }
 }

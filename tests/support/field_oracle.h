@@ -712,7 +712,8 @@ inline std::string_view rightTrimmedBlanks(std::string_view t) {
 // points: it groups no digits, so y has a second reading when blanks could join the digit groups
 // behind it into it ("5 450 000"), and digits behind the last value on its line belong to no point
 // unless they open the next one (a value in front of a separator). A call passes over the point's
-// last value and the character behind it; one that finds no separator passes over all it read.
+// last value and the character behind it, a refused point over the longest reading of its y (and
+// the height behind it); one that finds no separator passes over all it read.
 inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, const Settings& s) {
   const std::string sep = s.separator.empty() ? std::string(";") : s.separator;
   const bool dc = s.decimalComma;
@@ -770,11 +771,16 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     std::optional<double> a = only(readings(c.substr(xFrom, at - xFrom), dc, parting, true, false));
     const std::size_t yField = c.substr(at + sep.size(), 1) == "\"" ? at + sep.size() : yAt;
     std::optional<double> b = only(readings(c.substr(yField, yEnd - yField), dc, parting, false, true));
+    // A refused point takes the longest reading of its y, and in 3D the height behind that too.
+    std::size_t longest = 0;
     for (std::size_t e = yEnd, g = 0; g < 8 && e + 1 < c.size() && c[e] == ' ' && digit(c[e + 1]); ++g) {
       std::size_t n = e + 1;
       while (n < c.size() && !white(c[n]) && !isSep(n)) ++n;
       for (const Reading& r : readings(c.substr(yAt, n - yAt), dc, joining, false, false)) {
-        if (r.begin == 0 && std::isfinite(r.value)) b.reset();
+        if (r.begin == 0 && std::isfinite(r.value)) {
+          b.reset();
+          longest = n;
+        }
       }
       e = n;
     }
@@ -788,7 +794,15 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
       while (k < c.size() && (c[k] == ' ' || c[k] == '"')) ++k;
       if (!isSep(k)) b.reset();
     }
-    p += std::min(end + 1, std::max<std::size_t>(looked, 1));
+    std::size_t taken = std::max(end, longest);
+    if (longest != 0 && s.threeD) {
+      const std::size_t s3 = c.find(sep, longest);
+      std::size_t h2 = longest;
+      if (s3 != std::string_view::npos) h2 = s3 + sep.size() + (c.substr(s3 + sep.size(), 1) == "\"" ? 1 : 0);
+      while (h2 < c.size() && white(c[h2])) ++h2;
+      taken = std::max(taken, wordEnd(h2));
+    }
+    p += std::min(taken + 1, std::max<std::size_t>(looked, 1));
     if (!a || !b || (s.threeD && !h)) {
       steps.push_back({Step::Refused, {}});
     } else {

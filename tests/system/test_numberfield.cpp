@@ -182,6 +182,9 @@ TEST(NumberField, TellsWhereTheNumberStandsAndWhyItIsRefused) {
     EXPECT_EQ(readFieldNumber("1e400").refusal, FieldRefusal::Range);
     EXPECT_EQ(readFieldNumber("  ").refusal, FieldRefusal::Empty);
     EXPECT_EQ(readFieldNumber("abc").refusal, FieldRefusal::NotANumber);
+    EXPECT_EQ(readFieldNumber("\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x91.5").refusal, FieldRefusal::WideDigits);
+    EXPECT_EQ(readFieldNumber("\"501111.111").refusal, FieldRefusal::OpenQuote);
+    EXPECT_EQ(readFieldNumber("P1 \"x 501111.111", kFront).refusal, FieldRefusal::OpenQuote);
 }
 
 }  // namespace

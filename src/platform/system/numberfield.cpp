@@ -470,6 +470,24 @@ void readingsIn(std::string_view text, const FieldRules& rules, const Convention
     }
 }
 
+// True when the text holds a full-width digit (U+FF10 to U+FF19): a number meant, in digits no
+// number is made of.
+bool holdsWideDigit(std::string_view text) {
+    for (std::size_t at = text.find('\xEF'); at != std::string_view::npos; at = text.find('\xEF', at + 1)) {
+        if (at + 2 < text.size() && text[at + 1] == '\xBC' && static_cast<unsigned char>(text[at + 2]) >= 0x90 &&
+            static_cast<unsigned char>(text[at + 2]) <= 0x99) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t quotesOf(std::string_view text) {
+    std::size_t quotes = 0;
+    for (const char c : text) quotes += c == '"' ? 1 : 0;
+    return quotes;
+}
+
 }  // namespace
 
 std::size_t fieldCharacterLength(std::string_view text, std::size_t at) {
@@ -504,7 +522,10 @@ FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
         return result;
     }
     if (found.empty()) {
-        result.refusal = sawDash ? FieldRefusal::Sign : FieldRefusal::NotANumber;
+        result.refusal = holdsWideDigit(text)      ? FieldRefusal::WideDigits
+                         : sawDash                 ? FieldRefusal::Sign
+                         : quotesOf(text) % 2 != 0 ? FieldRefusal::OpenQuote
+                                                   : FieldRefusal::NotANumber;
         return result;
     }
     if (!found[0].inRange) {

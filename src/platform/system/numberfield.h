@@ -32,6 +32,8 @@ enum class FieldRefusal {
     Sign,        // a dash for a sign, or a sign parted from its digits
     Ambiguous,   // the field can be read as more than one number
     Range,       // a number beyond the range of a double
+    WideDigits,  // digits of another script (full width) where a number stands
+    OpenQuote,   // a quote the field opens and does not close
 };
 
 struct FieldNumber {
