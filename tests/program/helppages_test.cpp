@@ -20,15 +20,22 @@
 #include <stdlib.h>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/batchfile.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/zelkor_names.h"
 #include "controls/dlgmsg.h"
 #include "filetrans/runfiles.h"
 #include "helpers/codepages.h"
+#include "mainwindow/epsglookup.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/help.h"
 #include "platform/gui/testharness.h"
 #include "platform/system/shell.h"
+#include "platform/zelkor/zelkor.h"
 #include "started_program.h"
 
 namespace vdm::program {
@@ -497,6 +504,62 @@ TEST(HelpContents, ListsEveryPageAndTheIndexIsWhatTheGeneratorWrites) {
     }
   }
   fs::remove_all(scratch);
+}
+
+// The tables of the list pages are what tools/help/make_lists writes from the geodetic tables, and
+// the list of EPSG codes holds exactly the codes the main window's EPSG field places, in order,
+// each with its name and the continent it selects in that language.
+TEST(HelpContents, ListPagesAreWhatTheirGeneratorWritesAndHoldTheCodesTheWindowTakes) {
+  const fs::path scratch = fs::temp_directory_path() / ("vdm_help_lists_" + std::to_string(::getpid()));
+  const fs::path generator = fs::path(VELDOMAR_DATA_DIR).parent_path() / "tools" / "help" / "make_lists";
+  gui::testApp();
+  QProcess run;
+  run.start(QString::fromStdString(generator.string()), {"--out", QString::fromStdString(scratch.string())});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  for (const char* language : {"eng", "ger"}) {
+    for (const char* page : {"a_epsgliste.html", "a_systemListe.html"}) {
+      SCOPED_TRACE(std::string(language) + "/" + page);
+      EXPECT_EQ(helpFileText(helpSourceFolder() / language / page), helpFileText(scratch / language / page))
+          << "run tools/help/make_lists to write the lists anew";
+    }
+  }
+  fs::remove_all(scratch);
+
+  // Every code the window places, with the number of the continent it selects.
+  ASSERT_TRUE(setdllinit());
+  catalogue::ZelkorNames names;
+  catalogue::Catalogue katalog(names);
+  std::vector<std::pair<int, int>> taken;
+  for (int code = 1; code <= 65535; ++code) {
+    if (const auto found = mainwindow::lookUpEpsg(katalog, code); found.placement) {
+      taken.emplace_back(code, found.placement->continent);
+    }
+  }
+  ASSERT_GT(taken.size(), 4000u);
+  for (const char* language : {"eng", "ger"}) {
+    SCOPED_TRACE(language);
+    katalog.setSprache(language);
+    katalog.DATENKONTINENT();
+    std::map<int, std::string> continents;
+    for (const auto& row : katalog.AKONTINENTLISTE_) continents[row.number] = row.name;
+    std::vector<std::string> expected;
+    for (const auto& [code, continent] : taken) {
+      std::string name;
+      ASSERT_TRUE(getepsgcrsname(code, name)) << code;
+      expected.push_back(std::to_string(code) + " | " + name + " | " + continents[continent]);
+    }
+    std::vector<std::string> listed;
+    const std::string page = helpFileText(helpSourceFolder() / language / "a_epsgliste.html");
+    for (const HtmlElement& row : htmlElements(page, "tr")) {
+      std::string line;
+      for (const HtmlElement& field : htmlElements(row.inner, "td")) {
+        line += (line.empty() ? "" : " | ") + withoutTags(field.inner);
+      }
+      if (!line.empty()) listed.push_back(line);
+    }
+    EXPECT_EQ(listed, expected);
+  }
 }
 
 // ------------------------------------------------------------------ the pages' examples
