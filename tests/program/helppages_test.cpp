@@ -356,128 +356,150 @@ std::string parameterName(const ::testing::TestParamInfo<std::string>& info) {
   return name;
 }
 
-class HelpPage : public ::testing::TestWithParam<std::string> {
+// Each check runs over every page of both languages in one test, a failure naming its page: the
+// pages are files, and a test process a page would cost more than the checks.
+class HelpPage : public ::testing::Test {
  protected:
-  std::string language() const { return GetParam().substr(0, 3); }
-  std::string name() const { return GetParam().substr(4); }
+  std::string language() const { return page_.substr(0, 3); }
+  std::string name() const { return page_.substr(4); }
   fs::path folder() const { return helpSourceFolder() / language(); }
   std::string text() const { return helpFileText(folder() / (name() + ".html")); }
+
+  template <typename Check>
+  void onEveryPage(Check check) {
+    for (const std::string& page : helpPageNames()) {
+      page_ = page;
+      SCOPED_TRACE("page " + page);
+      check();
+    }
+  }
+
+ private:
+  std::string page_;  // "eng/a_Eingabe"
 };
 
-TEST_P(HelpPage, IsAPlainPageOnTheSharedStyleSheet) {
-  const std::string page = text();
-  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"" + std::string(language() == "ger" ? "de" : "en") + "\">", 0),
-            0u);
-  EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
-  EXPECT_NE(page.find("<link rel=\"stylesheet\" href=\"../help.css\">"), std::string::npos);
-  EXPECT_FALSE(pageTitle(language(), name()).empty());
-  // Nothing runs and nothing is fetched from elsewhere.
-  for (const char* banned : {"<script", "<iframe", "<img", "<object", "<embed", "src=\"http", "@import"}) {
-    EXPECT_EQ(page.find(banned), std::string::npos) << banned;
-  }
-  EXPECT_TRUE(fs::is_regular_file(helpSourceFolder() / "help.css"));
+TEST_F(HelpPage, IsAPlainPageOnTheSharedStyleSheet) {
+  onEveryPage([&] {
+    const std::string page = text();
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"" + std::string(language() == "ger" ? "de" : "en") + "\">", 0),
+              0u);
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("<link rel=\"stylesheet\" href=\"../help.css\">"), std::string::npos);
+    EXPECT_FALSE(pageTitle(language(), name()).empty());
+    // Nothing runs and nothing is fetched from elsewhere.
+    for (const char* banned : {"<script", "<iframe", "<img", "<object", "<embed", "src=\"http", "@import"}) {
+      EXPECT_EQ(page.find(banned), std::string::npos) << banned;
+    }
+    EXPECT_TRUE(fs::is_regular_file(helpSourceFolder() / "help.css"));
+  });
 }
 
 // Every link leads to a page of the same language, and a link to a place to an id on that page.
-TEST_P(HelpPage, EveryLinkResolvesToAPageAndItsPlace) {
-  const std::string page = text();
-  static const std::regex href(R"re(href="([^"]*)")re");
-  for (std::sregex_iterator it(page.begin(), page.end(), href), end; it != end; ++it) {
-    const std::string target = htmlText((*it)[1].str());
-    SCOPED_TRACE(target);
-    if (target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0 || target.rfind("mailto:", 0) == 0)
-      continue;
-    if (target == "../help.css") continue;
-    const std::size_t hash = target.find('#');
-    const std::string file = target.substr(0, hash);
-    const std::string place = hash == std::string::npos ? std::string() : target.substr(hash + 1);
-    ASSERT_TRUE(file.empty() || (file.find('/') == std::string::npos && fs::path(file).extension() == ".html"));
-    const fs::path linked = folder() / (file.empty() ? name() + ".html" : file);
-    ASSERT_TRUE(fs::is_regular_file(linked)) << linked;
-    if (!place.empty()) {
-      EXPECT_NE(helpFileText(linked).find("id=\"" + place + "\""), std::string::npos) << "no place " << place;
+TEST_F(HelpPage, EveryLinkResolvesToAPageAndItsPlace) {
+  onEveryPage([&] {
+    const std::string page = text();
+    static const std::regex href(R"re(href="([^"]*)")re");
+    for (std::sregex_iterator it(page.begin(), page.end(), href), end; it != end; ++it) {
+      const std::string target = htmlText((*it)[1].str());
+      SCOPED_TRACE(target);
+      if (target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0 || target.rfind("mailto:", 0) == 0)
+        continue;
+      if (target == "../help.css") continue;
+      const std::size_t hash = target.find('#');
+      const std::string file = target.substr(0, hash);
+      const std::string place = hash == std::string::npos ? std::string() : target.substr(hash + 1);
+      ASSERT_TRUE(file.empty() || (file.find('/') == std::string::npos && fs::path(file).extension() == ".html"));
+      const fs::path linked = folder() / (file.empty() ? name() + ".html" : file);
+      ASSERT_TRUE(fs::is_regular_file(linked)) << linked;
+      if (!place.empty()) {
+        EXPECT_NE(helpFileText(linked).find("id=\"" + place + "\""), std::string::npos) << "no place " << place;
+      }
     }
-  }
+  });
 }
 
 // Captions and messages stand as the language file of the page's language has them; a page that
 // explains a window names every caption of its sections.
-TEST_P(HelpPage, CaptionsAndMessagesAreThoseOfItsLanguageFile) {
-  const std::string page = text();
-  const LanguageFile& file = languageFile(language());
-  static std::map<std::string, std::set<std::string>> captionsByLanguage;
-  std::set<std::string>& captions = captionsByLanguage[language()];
-  if (captions.empty()) captions = captionsOf(file);
-  std::set<std::string> named;
-  for (const HtmlElement& ui : htmlElements(page, "span", "class=\"ui\"")) {
-    const std::string caption = withoutTags(ui.inner);
-    named.insert(caption);
-    EXPECT_TRUE(captions.count(caption)) << "no caption \"" << caption << "\" in vdm_" << language() << ".lng";
-  }
-  for (const HtmlElement& msg : htmlElements(page, "span", "class=\"msg\"")) {
-    const std::string quoted = withoutTags(msg.inner);
-    bool found = false;
-    for (const auto& [section, keys] : file) {
-      for (const auto& [key, value] : keys) found = found || value.find(quoted) != std::string::npos;
+TEST_F(HelpPage, CaptionsAndMessagesAreThoseOfItsLanguageFile) {
+  onEveryPage([&] {
+    const std::string page = text();
+    const LanguageFile& file = languageFile(language());
+    static std::map<std::string, std::set<std::string>> captionsByLanguage;
+    std::set<std::string>& captions = captionsByLanguage[language()];
+    if (captions.empty()) captions = captionsOf(file);
+    std::set<std::string> named;
+    for (const HtmlElement& ui : htmlElements(page, "span", "class=\"ui\"")) {
+      const std::string caption = withoutTags(ui.inner);
+      named.insert(caption);
+      EXPECT_TRUE(captions.count(caption)) << "no caption \"" << caption << "\" in vdm_" << language() << ".lng";
     }
-    EXPECT_TRUE(found) << "no message \"" << quoted << "\" in vdm_" << language() << ".lng";
-  }
-  for (const HtmlElement& meta : htmlElements(page, "meta", "name=\"vdm-window\"")) {
-    std::istringstream sections(meta.attributes.at("content"));
-    std::string section;
-    while (sections >> section) {
-      SCOPED_TRACE(section);
-      ASSERT_TRUE(file.count(section)) << "no section in vdm_" << language() << ".lng";
-      for (const auto& [key, value] : file.at(section)) {
-        if (isCaptionKey(key)) {
-          EXPECT_TRUE(named.count(shownCaption(value))) << key << " \"" << shownCaption(value) << "\" is not named";
+    for (const HtmlElement& msg : htmlElements(page, "span", "class=\"msg\"")) {
+      const std::string quoted = withoutTags(msg.inner);
+      bool found = false;
+      for (const auto& [section, keys] : file) {
+        for (const auto& [key, value] : keys) found = found || value.find(quoted) != std::string::npos;
+      }
+      EXPECT_TRUE(found) << "no message \"" << quoted << "\" in vdm_" << language() << ".lng";
+    }
+    for (const HtmlElement& meta : htmlElements(page, "meta", "name=\"vdm-window\"")) {
+      std::istringstream sections(meta.attributes.at("content"));
+      std::string section;
+      while (sections >> section) {
+        SCOPED_TRACE(section);
+        ASSERT_TRUE(file.count(section)) << "no section in vdm_" << language() << ".lng";
+        for (const auto& [key, value] : file.at(section)) {
+          if (isCaptionKey(key)) {
+            EXPECT_TRUE(named.count(shownCaption(value))) << key << " \"" << shownCaption(value) << "\" is not named";
+          }
         }
       }
     }
-  }
+  });
 }
 
 // Keywords of the index: plain ids, each once on its page.
-TEST_P(HelpPage, KeywordsHavePlainIdsOncePerPage) {
-  std::set<std::string> ids;
-  static const std::regex plainId("[A-Za-z0-9-]+");
-  const std::string page = text();
-  static const std::regex idAttribute(R"re(\bid="([^"]*)")re");
-  for (std::sregex_iterator it(page.begin(), page.end(), idAttribute), end; it != end; ++it) {
-    const std::string id = (*it)[1].str();
-    EXPECT_TRUE(std::regex_match(id, plainId)) << id;
-    EXPECT_TRUE(ids.insert(id).second) << "id " << id << " twice";
-  }
-  for (const HtmlElement& dfn : htmlElements(page, "dfn")) {
-    EXPECT_TRUE(dfn.attributes.count("id")) << withoutTags(dfn.inner);
-    EXPECT_FALSE(withoutTags(dfn.inner).empty());
-  }
+TEST_F(HelpPage, KeywordsHavePlainIdsOncePerPage) {
+  onEveryPage([&] {
+    std::set<std::string> ids;
+    static const std::regex plainId("[A-Za-z0-9-]+");
+    const std::string page = text();
+    static const std::regex idAttribute(R"re(\bid="([^"]*)")re");
+    for (std::sregex_iterator it(page.begin(), page.end(), idAttribute), end; it != end; ++it) {
+      const std::string id = (*it)[1].str();
+      EXPECT_TRUE(std::regex_match(id, plainId)) << id;
+      EXPECT_TRUE(ids.insert(id).second) << "id " << id << " twice";
+    }
+    for (const HtmlElement& dfn : htmlElements(page, "dfn")) {
+      EXPECT_TRUE(dfn.attributes.count("id")) << withoutTags(dfn.inner);
+      EXPECT_FALSE(withoutTags(dfn.inner).empty());
+    }
+  });
 }
 
 // The page's bar at its top and its foot: the contents, and its neighbours in the order of the
 // contents page (the first page's previous and the last page's next are the contents).
-TEST_P(HelpPage, LinksToTheContentsAndItsNeighboursInBothBars) {
-  if (name() == "index") GTEST_SKIP() << "the contents page itself";
-  const std::vector<std::string> order = pagesInContentsOrder(language());
-  const auto at = std::find(order.begin(), order.end(), name());
-  ASSERT_NE(at, order.end()) << "not listed in the contents";
-  const std::string previous = at == order.begin() ? "index" : *(at - 1);
-  const std::string next = at + 1 == order.end() ? "index" : *(at + 1);
-  const std::string contents = language() == "ger" ? "Inhalt" : "Contents";
-  const auto link = [&](const std::string& page) {
-    return "<a href=\"" + page + ".html\">" + (page == "index" ? contents : pageTitle(language(), page)) + "</a>";
-  };
-  const std::string bar = "<a href=\"index.html\">" + contents + "</a> | " + link(previous) + " | " + link(next);
-  const std::vector<HtmlElement> bars = htmlElements(text(), "nav");
-  ASSERT_EQ(bars.size(), 2u);
-  EXPECT_EQ(bars.front().inner, bar);
-  EXPECT_EQ(bars.back().inner, bar);
-  const std::vector<HtmlElement> headings = htmlElements(text(), "h1");
-  ASSERT_FALSE(headings.empty());
-  EXPECT_EQ(withoutTags(headings.front().inner), pageTitle(language(), name()));
+TEST_F(HelpPage, LinksToTheContentsAndItsNeighboursInBothBars) {
+  onEveryPage([&] {
+    if (name() == "index") return;  // the contents page itself
+    const std::vector<std::string> order = pagesInContentsOrder(language());
+    const auto at = std::find(order.begin(), order.end(), name());
+    ASSERT_NE(at, order.end()) << "not listed in the contents";
+    const std::string previous = at == order.begin() ? "index" : *(at - 1);
+    const std::string next = at + 1 == order.end() ? "index" : *(at + 1);
+    const std::string contents = language() == "ger" ? "Inhalt" : "Contents";
+    const auto link = [&](const std::string& page) {
+      return "<a href=\"" + page + ".html\">" + (page == "index" ? contents : pageTitle(language(), page)) + "</a>";
+    };
+    const std::string bar = "<a href=\"index.html\">" + contents + "</a> | " + link(previous) + " | " + link(next);
+    const std::vector<HtmlElement> bars = htmlElements(text(), "nav");
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(bars.front().inner, bar);
+    EXPECT_EQ(bars.back().inner, bar);
+    const std::vector<HtmlElement> headings = htmlElements(text(), "h1");
+    ASSERT_FALSE(headings.empty());
+    EXPECT_EQ(withoutTags(headings.front().inner), pageTitle(language(), name()));
+  });
 }
-
-INSTANTIATE_TEST_SUITE_P(Pages, HelpPage, ::testing::ValuesIn(helpPageNames()), parameterName);
 
 // The contents lists every page of its language, and the index page is what its generator
 // writes from the keywords of the pages.
