@@ -294,8 +294,14 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
     for (const auto& [reason, n] : figures) std::cout << "  " << n << "  " << reason << '\n';
     // Of every code at least 3014 agree (codes that no entry of the place their area covers offers
     // are refused, some of which PROJ's operation would have matched, and codes whose set is the
-    // closest over their area differ at the centre); a sample keeps the same share.
-    EXPECT_GE(agree, static_cast<int>(3014 * codes.size() / all.size()));
+    // closest over their area differ at the centre). A sample of every n-th code holds that share
+    // only within its spread: there the floor is the share less three standard deviations of a
+    // sample of its size (every code the sample meets is still checked on its own, above).
+    constexpr double kAgreeingCodes = 3014;
+    const double share = kAgreeingCodes / static_cast<double>(all.size());
+    const double expected = share * static_cast<double>(codes.size());
+    const double spread = codes.size() == all.size() ? 0.0 : 3.0 * std::sqrt(expected * (1.0 - share));
+    EXPECT_GE(agree, static_cast<int>(std::floor(expected - spread)));
 }
 
 }  // namespace
