@@ -129,6 +129,14 @@ TEST_F(BlockReaderTest, NumbersBySeparator) {
          o.threeD = true;
        }),
        {{kReadError}, {kPointRead, 1, 2, 3}, {kSourceEnd}}},
+      {"separator of a point and a blank, decimal comma: a y ending its line in a point",
+       "796986. 5827473.\n",
+       Kind::NumbersBySeparator,
+       with([](FileOptions& o) {
+         o.sourceSeparator = ". ";
+         o.decimalCommaSource = true;
+       }),
+       {{kPointRead, 796986, 5827473}, {kSourceEnd}}},
       {"byte-order mark",
        "\xEF\xBB\xBF"
        "1;2",

@@ -401,6 +401,55 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
   }
 }
 
+// CSV lines read as notations, by the reader and by the independent reading alike, each as the
+// table says: a line of blanks and tabs alone is an empty line, however many blanks it holds,
+// while three blanks in quotes are a notation like any other three characters.
+TEST_F(FieldOracleTest, CsvNotationLinesAreReadAsTheirOneReadingByReaderAndOracle) {
+  struct Row {
+    std::string line;
+    bool threeD;
+    bool read;
+    std::string notation = {};
+    double h = 0.0;
+  };
+  const Row rows[] = {
+      {"                       ", false, false},
+      {" \t ", false, false},
+      {"\t\t\t", true, false},
+      {"\"   \"", false, true, "   "},
+      {"  x", false, true, "  x"},
+      {"ab", false, false},
+      {"32U 1 2", false, true, "32U 1 2"},
+      {"abc;1,5", true, true, "abc", 1.5},
+      {"abc;", true, false},
+  };
+  MemorySource source(4096);
+  NoLines errors;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(shown(row.line) + (row.threeD ? ", 3D" : ", 2D"));
+    const Setting s{false, 1, row.threeD, false};
+    const oracle::NotationPoint expected = oracle::csvNotationLine(row.line, oracleFor(s));
+    EXPECT_EQ(expected.read, row.read);
+    if (expected.read && row.read) {
+      EXPECT_EQ(expected.notation, row.notation);
+      EXPECT_EQ(expected.h, row.h);
+    }
+    source.hold(row.line + "\n");
+    RecordTexts record;
+    CsvPointReader reader(source.file(), optionsFor(s), texts_, record, errors, true, LineFilter());
+    PointValues p;
+    std::string errorLine;
+    const int code = reader.read(p, errorLine, 1);
+    EXPECT_EQ(code == kPointRead, row.read) << code;
+    if (code == kPointRead && row.read) {
+      EXPECT_EQ(p.notation, row.notation);
+      EXPECT_EQ(p.h, row.h);
+    } else {
+      EXPECT_FALSE(errorLine.empty());
+    }
+  }
+}
+
 // Character fields of a table: the whole field is the number, with either decimal mark. A table
 // holds its texts in its code page, which has no minus sign U+2212: those fields are left out.
 TEST_F(FieldOracleTest, EveryShortTableFieldIsReadAsItsOnlyReadingOrRefused) {

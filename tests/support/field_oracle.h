@@ -661,14 +661,15 @@ inline Point csvLine(std::string_view line, const Settings& s) {
 // A CSV line read as a notation: the notation is the whole field at the read position, its
 // quoting undone, of at least three characters; in 3D the height is the next field, a number
 // whose decimal mark may be either (a comma read as a point), and with "," or "." as the separator
-// it stands in double quotes. A line with a quote it does not close has none.
+// it stands in double quotes. A line with a quote it does not close has none, and neither has a
+// line of blanks and tabs alone: it is an empty line, whatever number of blanks it holds.
 struct NotationPoint {
   bool read = false;
   std::string notation;
   double h = 0.0;
 };
 inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
-  if (settingRefused(s, true)) return {};
+  if (settingRefused(s, true) || line.find_first_not_of(" \t") == std::string_view::npos) return {};
   const char sep = s.separator.empty() ? ';' : s.separator[0];
   const std::vector<CsvField> fields = csvFields(line, sep);
   if (!fields.empty() && fields.back().open) return {};

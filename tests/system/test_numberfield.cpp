@@ -164,6 +164,10 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         {"5 e" + minus, std::nullopt, {',', ";", false, true}},
         {"5 e" + minus + "3", std::nullopt, kBehind},
         {"5 east", 5.0, kBehind},
+        // A separator of several characters that holds a point, with the decimal comma: the point
+        // glued behind the digits is the decimal mark, never a text of its own.
+        {"5827473.", 5827473.0, {',', ". \t", false, true}},
+        {"58.x", std::nullopt, {',', ". \t", false, true}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.field);

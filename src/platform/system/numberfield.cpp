@@ -379,6 +379,12 @@ void readingsIn(std::string_view text, const FieldRules& rules, const Convention
         if (c.length == 1 && (text[c.at] == ',' || text[c.at] == '.')) return false;
         return c.kind == Kind::Boundary || isBlank(c, text);
     };
+    // A point glued behind the digits is a decimal mark in one convention or the other ("58." is
+    // 58), even where a separator of several characters holds a point: it starts no text.
+    const auto partsBehind = [&](const Char& c) {
+        if (c.length == 1 && text[c.at] == '.') return false;
+        return c.kind == Kind::Boundary || isBlank(c, text);
+    };
     const auto frontOk = [&](std::size_t i) {
         if (nameBad.empty()) nameBad = nameDigitsBefore(chars, text);
         if (nameBad[i] != 0) return false;
@@ -448,7 +454,7 @@ void readingsIn(std::string_view text, const FieldRules& rules, const Convention
         while (q > 0 && isBlank(chars[q - 1], text)) --q;
         const bool quoteInFront = q > 0 && isQuote(chars[q - 1], text);
         for (const std::size_t j : ends) {
-            if (j < n && chars[j].kind != Kind::Boundary && !isBlank(chars[j], text)) continue;
+            if (j < n && !partsBehind(chars[j])) continue;
             std::size_t r = j;
             while (r < n && isBlank(chars[r], text)) ++r;
             // A pair of quotes around the number is neither a name nor a text.
