@@ -436,7 +436,9 @@ TEST_F(FieldOracleTest, CsvNotationLinesAreReadAsTheirOneReadingByReaderAndOracl
     }
     source.hold(row.line + "\n");
     RecordTexts record;
-    CsvPointReader reader(source.file(), optionsFor(s), texts_, record, errors, true, LineFilter());
+    // The reader keeps a reference to its options: they must outlive it.
+    const FileOptions options = optionsFor(s);
+    CsvPointReader reader(source.file(), options, texts_, record, errors, true, LineFilter());
     PointValues p;
     std::string errorLine;
     const int code = reader.read(p, errorLine, 1);
