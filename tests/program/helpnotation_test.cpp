@@ -15,12 +15,15 @@
 
 #include "controls/dlgmsg.h"
 #include "platform/gui/testharness.h"
+#include "help_page_text.h"
 #include "started_program.h"
 
 namespace vdm::program {
 namespace {
 
 namespace fs = std::filesystem;
+using test::helpFileText;
+using test::htmlText;
 using test::StartedProgram;
 
 // The pages whose examples are typed into the main window.
@@ -35,28 +38,10 @@ struct PointExample {
   std::vector<std::string> result;  // as the target fields show them
 };
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string unescape(std::string text) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
-  for (const auto& [entity, plain] : entities) {
-    for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
-      text.replace(at, std::string(entity).size(), plain);
-    }
-  }
-  return text;
-}
-
 // The values of an example block: one per line, each behind its caption and ": ".
 std::vector<std::string> values(const std::string& block) {
   std::vector<std::string> out;
-  std::istringstream lines(unescape(block));
+  std::istringstream lines(htmlText(block));
   for (std::string line; std::getline(lines, line);) {
     const std::size_t colon = line.find(": ");
     if (colon == std::string::npos) continue;
@@ -76,7 +61,7 @@ std::string attribute(const std::string& tag, const std::string& name) {
 // Every example of the page: a <pre class="example" data-source=… data-target=…> with its input,
 // followed by the <pre class="example-result"> with what the target fields show.
 std::vector<PointExample> pointExamplesOf(const std::string& language, const std::string& page) {
-  const std::string html = readFile(fs::path(VELDOMAR_DATA_DIR) / "help" / language / (page + ".html"));
+  const std::string html = helpFileText(fs::path(VELDOMAR_DATA_DIR) / "help" / language / (page + ".html"));
   const std::regex pattern(
       "(<pre class=\"example\"[^>]*data-source=[^>]*>)([^<]*)</pre>\\s*"
       "<pre class=\"example-result\">([^<]*)</pre>");

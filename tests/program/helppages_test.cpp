@@ -36,12 +36,15 @@
 #include "platform/gui/testharness.h"
 #include "platform/system/shell.h"
 #include "platform/zelkor/zelkor.h"
+#include "help_page_text.h"
 #include "started_program.h"
 
 namespace vdm::program {
 namespace {
 
 namespace fs = std::filesystem;
+using test::helpFileText;
+using test::htmlText;
 using test::StartedProgram;
 
 // The keywords named as string literals in the program's own folders ("a_..."); the platform layer
@@ -204,27 +207,6 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
 const fs::path& helpSourceFolder() {
   static const fs::path folder = fs::path(VELDOMAR_DATA_DIR) / "help";
   return folder;
-}
-
-std::string helpFileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The character references the pages use, as the browser shows them.
-std::string htmlText(std::string text) {
-  static const std::pair<const char*, const char*> kReferences[] = {
-      {"&lt;", "<"},        {"&gt;", ">"},         {"&quot;", "\""},      {"&#39;", "'"},
-      {"&nbsp;", "\u00a0"}, {"&minus;", "\u2212"}, {"&ndash;", "\u2013"}, {"&amp;", "&"}};
-  for (const auto& [reference, character] : kReferences) {
-    for (std::size_t at = text.find(reference); at != std::string::npos;
-         at = text.find(reference, at + std::string(character).size())) {
-      text.replace(at, std::string(reference).size(), character);
-    }
-  }
-  return text;
 }
 
 // The attributes of one start tag: name to value.
