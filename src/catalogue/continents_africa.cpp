@@ -25,7 +25,7 @@ constexpr EntryRow kNearEast[] = {
      "306 224 222 223 307 308 309 10 11"},
     {"IL", "Israel (IL)", "Israel (IL)", 2, 2, "3:10 533:201 532:202 531:202 530:202", "10 201 202 203 204 205 206 11"},
     {"LB", "Libanon (LB)", "Lebanon (LB)", 3, 3, "3:10 978:782 979:782", "782 771 773 772 774 10"},
-    {"SY", "Syrien (SY)", "Syria (SY)", 4, 4, "3:10 978:771 979:771", "771 10"},
+    {"SY", "Syrien (SY)", "Syria (SY)", 4, 4, "3:10 978:771 979:771", "771 772 773 10"},
     {"##", "Alle Koordinatensysteme", "All Coordinate Systems", 6, 6, "", ""},
 };
 static_assert(isWellFormed(kNearEast));

@@ -24,7 +24,8 @@ constexpr EntryRow kSouthAmerica[] = {
      "581:264 580:264 3:10 60:10 51:10 33:10", "182 310 584 264 585 10 11 192 107"},
     {"GF", "Französisch Guayana (GF)", "French Guiana (GF)", 4, 5, "3:157 34:158", "157 158 10"},
     {"UR", "Uruguay (UR)", "Uruguay (UR)", 7, 7, "60:182 34:183", "182 183 184 10"},
-    {"AR", "Argentinien (AR)", "Argentina (AR)", 1, 1, "60:182 579:258", "182 257 263 258 259 261 260 262 10 11"},
+    // Reference 3374 = Chos Malal 1914 (6160) via 9257: Mendoza, Cuyo basin.
+    {"AR", "Argentinien (AR)", "Argentina (AR)", 1, 1, "60:182 579:258", "182 257 263 258 259 261 3374 260 262 10 11"},
     {"BR", "Brasilien (BR)", "Brazil (BR)", 2, 2, "60:310 3:310 652:310 653:314",
      "310 311 312 313 314 315 582 316-326 10 11"},
     // References (EPSG datum via transformation) 3363-3370 = 6218 via 15715, 15717, 15719, 15721, 15723, 15725, 15727,

@@ -23,7 +23,8 @@ constexpr EntryRow kAsia[] = {
     {"IN", "Indien (IN)", "India (IN)", 7, 7, "3:300 639:297 640:300 641:300 642:300 643:300 644:300",
      "297 298 299 300 10 11"},
     // Zones I and IIa are preselected with Kalianpur 1975, so that reference is offered here too.
-    {"PK", "Pakistan (PK)", "Pakistan (PK)", 10, 10, "3:299 639:297 640:300 641:300", "297 299 300 10 11"},
+    // References 3375-3379 = Kalianpur 1962 (6145) via 15701, 15702, 15703, 9234, 15494: its regional sets.
+    {"PK", "Pakistan (PK)", "Pakistan (PK)", 10, 10, "3:299 639:297 640:300 641:300", "297 299 3375-3379 300 10 11"},
     {"AF", "Afghanistan (AF)", "Afghanistan (AF)", 1, 1, "3:10", "10 91 11"},
     {"CN", "China (CN)", "China (CN)", 5, 5, "655:334 656:334 3:10 975:760",
      "334 335 336 337 338 339 340 349 341 342 760 759"},

@@ -17,10 +17,11 @@ constexpr EntryRow kNorthAmerica[] = {
     // 3254 = 6269 via 1717.
     {"US-AL", "USA Alabama (US-AL)", "USA Alabama (US-AL)", 17, 17, "159:447 161:447 160:66 162:66 3:447",
      "370 446 447 72 3253 3254 66 68 10 11"},
+    // References 3383, 3384 = NAD27 (6267) via 1249 and 1250: the Aleutians east and west of 180°.
     {"US-AK", "USA Alaska (US-AK)", "USA Alaska (US-AK)", 18, 18,
      "3:447 442:447 163:447 165:447 167:447 169:447 171:447 173:447 175:447 177:447 179:447 443:69 164:69 166:69 "
      "168:69 170:69 172:69 174:69 176:69 178:69 180:69 571:447",
-     "370 446 447 72 69-71 66 67 10 11"},
+     "370 446 447 72 69-71 3383 3384 66 67 10 11"},
     {"US-AS", "USA American Samoa (US-AS)", "USA American Samoa (US-AS)", 19, 19, "181:80 3:448",
      "80 448 370 72 454-457 66 67 10 11"},
     // Systems from EPSG 26948 26748 26949 26749 26950 26750; references (EPSG datum via transformation) 3255 = 6269

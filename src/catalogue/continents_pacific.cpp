@@ -39,8 +39,9 @@ static_assert(isWellFormed(kAustralia));
 constexpr EntryRow kPacific[] = {
     {"#M", "Multinationale Koordinatensysteme", "Multinational Coordinate Systems", 6, 6, "3:10 60:10 51:10 33:10",
      "10 11 192"},
+    // References 3380-3382 = IGN72 Nuku Hiva (6630) via 8850 (Ua Huka), 8852 (Ua Pou), 1914 (the three islands).
     {"PF", "Französisch Polynesien (PF)", "French Polynesia (PF)", 1, 1, "60:565",
-     "565 193 567 194 568 569 570 566 195 10 11"},
+     "565 193 567 194 568 569 3380-3382 570 566 195 10 11"},
     {"US-GU", "Guam (US-GU)", "Guam (US-GU)", 2, 2, "737:449 3:10", "449 472 473 571 10 11"},
     {"PH", "Philippinen (PH)", "Philippines (PH)", 3, 3, "3:185 518-522:185", "185 186 187 10"},
     {"SG", "Singapur (SG)", "Singapore (SG)", 4, 4, "654:553 744:552 3:10", "552 553 10"},

@@ -294,6 +294,16 @@ TEST_F(KoordTransTest, EpsgCodesBeyondTheirCountrysListsTakeTheContinentsEntryOr
   const std::string error = takeError();
   EXPECT_NE(error.find("reference system 446 ("), std::string::npos) << error;
   EXPECT_EQ(w().ODCTEXT12->Caption(), w().meldung(83));
+  // Bogota 1975 / Colombia West zone spans Colombia's regional sets: refused with the reason, and the
+  // target keeps its selection.
+  const int system = value(w().ODCCOMKOORDZ), reference = value(w().ODCCOMBEZZ);
+  w().ODCSLEEPSGZ->setText("21891");
+  w().BUTEPSGZ();
+  const std::string regional = takeError();
+  EXPECT_NE(regional.find("in CO spans regions with datum shifts of their own"), std::string::npos) << regional;
+  EXPECT_EQ(value(w().ODCCOMKOORDZ), system);
+  EXPECT_EQ(value(w().ODCCOMBEZZ), reference);
+  EXPECT_EQ(w().ODCTEXT12->Caption(), w().meldung(83));
 }
 
 TEST_F(KoordTransTest, SelectionRecordsAreWidenedOrReplacedAndEveryFieldFallsBack) {

@@ -61,7 +61,7 @@ TEST_F(EpsgCodes, ReferenceFollowsTheOperationUsedWhereTheCodeIsUsed) {
     };
     const Expect cases[] = {
         {23030, 2, "EU", "##", "ED50 / UTM 30N: British Isles to Spain and Algeria, ED50 to WGS 84 (1), EPSG:1133"},
-        {23029, 3371, "EU", "ES", "ED50 / UTM 29N in Spain: the mainland northwest's set, EPSG:1635, not France's"},
+        {21894, 3370, "SA", "CO", "Bogota 1975 / Colombia East: region 8's set, EPSG:15729, not the national mean"},
         {26722, 3341, "NA", "CA-NL", "NAD27 / UTM 22N: Newfoundland's eastern provinces set, EPSG:1181"},
         {2938, 3373, "AS", "AZ", "Pulkovo 1942 / CS63 zone A4: Azerbaijan's coast, EPSG:1809"},
         {31467, 671, "EU", "DE", "DHDN / GK zone 3: BeTA2007 grid, EPSG:15949"},
@@ -101,6 +101,10 @@ TEST_F(EpsgCodes, InexpressibleCodesAreRefusedWithTheReason) {
         {70000, "knows no coordinate system", "beyond 16 bits"},
         {4414, "offers reference system 446 (", "NAD83(HARN) / Guam Map Grid: Guam's entry and the Pacific lack HARN"},
         {4437, "in US-PR", "NAD83(NSRS2007) / Puerto Rico: Puerto Rico's entry lacks NSRS2007"},
+        {23029, "in ES spans regions with datum shifts of their own",
+         "ED50 / UTM 29N: Spain's northwest and southwest sets lie further apart than their accuracy"},
+        {21891, "in CO spans regions with datum shifts of their own",
+         "Bogota 1975 / Colombia West zone: Colombia's regional sets, up to 7.9 m from the closest"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -19,7 +19,10 @@ operation at a grid of points over the area inside the country, beyond the accur
 operation (at least 2 m), is smallest (a point counts where PROJ's operation there is one EPSG gives for
 that country). A code over several countries carries one set for
 all of them: the one chosen at the centre, or the datum's most general set where its largest distance
-over the points of all the area's countries (beyond their accuracy) is smaller.
+over the points of all the area's countries (beyond their accuracy) is smaller. A code of one country
+whose area there spans regional sets lying further apart than their accuracy, so that not even the
+closest reference stays within that bound at every point, is written as refused ("regional"), with its
+entry and the closest reference: one fixed set would put some of its users metres off without a word.
 
 Continent and country, by the code's area of use (its EPSG extent): the places it covers are those of
 the catalogue and of input/countries.csv (EPSG's names of a place, its extent) that the area's name and
@@ -761,21 +764,21 @@ class EpsgMapper:
         PROJ's own operation (beyond its accuracy) at points inside the code's country (for a code over several countries, inside each
         of them, and only the datum's most general set besides the one chosen so far) is smallest; the reference
         chosen so far stays unless another is closer by more than a centimetre, or when it is no set evaluated
-        here."""
+        here. With it, by how much its worst point exceeds that bound (None when nothing was measured)."""
         offered = self.offered_refs(continent, country)
         if not offered:
-            return ref
+            return ref, None
         if "#" in country:
             points = [pt for p in self.area_places(ext) if not p["whole"]
                       for pt in self.country_points(code, ext, p["code"])]
         else:
             points = self.country_points(code, ext, country)
         if not points:
-            return ref
+            return ref, None
         by_number = {int(r["number"]): r for r in self.refs}
         current = self.worst(by_number[ref], points) if ref in by_number else None
         if current is None:
-            return ref
+            return ref, None
         # A code over several countries carries one set for all of them: the one chosen so far, or the set EPSG
         # gives for the datum's widest area where that is closer; no one country's set is imposed on the others.
         general = set(self.ref_candidates(datum, None)) if "#" in country else None
@@ -791,7 +794,7 @@ class EpsgMapper:
             d = self.worst(r, points)
             if d is not None and (d < best_d - CLOSER_M or (abs(d - best_d) <= CLOSER_M and best != ref and n < best)):
                 best, best_d = n, d
-        return best
+        return best, best_d
 
     def row(self, code, name, systems, datum, three_d, unit, table):
         operation = self.proj.operation_at_centre(code)
@@ -801,7 +804,9 @@ class EpsgMapper:
         ext = self.extent(table, code)
         (system, strip, without), ref, continent, country, refused = self.choose(systems, refs, ext)
         if not refused and country:
-            ref = self.closest(code, ext, continent, country, datum, ref)
+            ref, excess = self.closest(code, ext, continent, country, datum, ref)
+            if excess is not None and excess > 0 and "#" not in country:
+                refused = "regional"
         area = ""
         if ext:
             area = str(ext[6])

@@ -34,6 +34,10 @@ const EpsgRow* mappedEpsg(int code) {
         refuse(Msg::EpsgNotOffered, {num(code), e->name, num(e->ref), r ? pick(r->name) : std::string(), place});
         return nullptr;
     }
+    if (e->regional) {
+        refuse(Msg::EpsgRegional, {num(code), e->name, e->country});
+        return nullptr;
+    }
     return e;
 }
 
@@ -68,7 +72,8 @@ bool getzelkor2epsg(int system, int ref, int unit, int strip, bool withoutStrip,
     const CoordSystem* cs = isWord(system) ? state().tables.coord(system) : nullptr;
     const bool strips = cs != nullptr && cs->hasStrips();
     // The lowest two-dimensional code that gives back this selection; a system without strips
-    // or units ignores those choices.
+    // or units ignores those choices. A code refused for its regional datum shifts still names the
+    // coordinate reference system of its closest selection.
     for (int c = 1; c <= 65535; ++c) {
         const EpsgRow* e = state().tables.epsg(c);
         if (e == nullptr || e->otherMeridian || e->notOffered || e->threeD || e->system != system || e->ref != ref)

@@ -417,7 +417,7 @@ bool Tables::parse(const TableFiles& files, Names& error) {
             EpsgRow e;
             // A known code that is refused (its longitudes count from a meridian no notation of
             // ours counts from) carries no system.
-            if (!epsg.choice("refused", {"", "meridian", "reference"})) return false;
+            if (!epsg.choice("refused", {"", "meridian", "reference", "regional"})) return false;
             e.otherMeridian = epsg.text("refused") == "meridian";
             if (e.otherMeridian) {
                 if (!epsg.integer("epsg", 1, kMaxNumber, e.epsg, false) ||
@@ -444,6 +444,7 @@ bool Tables::parse(const TableFiles& files, Names& error) {
                 return epsg.fieldFail("epsg", "nicht aufsteigend sortiert", "not in ascending order");
             e.name = epsg.text("name");
             e.notOffered = epsg.text("refused") == "reference";
+            e.regional = epsg.text("refused") == "regional";
             e.continent = epsg.text("continent");
             e.country = epsg.text("country");
             t.epsg_.push_back(std::move(e));

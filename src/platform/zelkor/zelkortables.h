@@ -110,6 +110,10 @@ struct EpsgRow {
     // Known but refused: no catalogue entry of the code's continent offers its system with its
     // reference; continent and country name the place it belongs to.
     bool notOffered = false;
+    // Known but refused: the code's area in its country spans regional datum shifts that lie further
+    // apart than their accuracy, so that no one reference system serves all of it; system and ref
+    // hold the closest selection all the same.
+    bool regional = false;
 };
 
 // One table file: the name its messages show and its text.

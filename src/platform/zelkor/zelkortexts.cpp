@@ -90,6 +90,13 @@ constexpr Pair kTexts[] = {
      "Codes an.",
      "EPSG code %1 (%2): the catalogue offers reference system %3 (%4) with none of the code's coordinate systems "
      "in %5."},
+    {Msg::EpsgRegional,
+     "EPSG-Code %1 (%2): Sein Gebiet in %3 reicht über Regionen mit eigenen Datumsübergängen, die weiter "
+     "auseinanderliegen als ihre Genauigkeit; kein einzelnes Bezugssystem wird ihm gerecht. Bitte wählen Sie "
+     "Koordinatensystem und Bezugssystem Ihrer Region im Katalog.",
+     "EPSG code %1 (%2): its area in %3 spans regions with datum shifts of their own that lie further apart than "
+     "their accuracy; no one reference system serves all of it. Please choose the coordinate system and the "
+     "reference system of your region in the catalogue."},
     {Msg::WorldwideSystems, "den weltweiten Systemen", "the worldwide systems"},
     {Msg::NotNtv, "Bezugssystem %1 wird nicht mit einer NTv2-Gitterdatei berechnet.",
      "Reference system %1 is not computed with an NTv2 grid file."},

@@ -43,6 +43,7 @@ enum class Msg {
     UnknownEpsg,     // %1 code
     EpsgMeridian,    // %1 code, %2 CRS name
     EpsgNotOffered,  // %1 code, %2 CRS name, %3 reference, %4 its name, %5 place
+    EpsgRegional,    // %1 code, %2 CRS name, %3 place
     WorldwideSystems,
     NotNtv,             // %1 reference
     GridUnreadable,     // %1 file, %2 detail

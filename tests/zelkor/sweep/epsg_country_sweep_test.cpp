@@ -127,27 +127,6 @@ struct Worst {
     int points = 0;
 };
 
-// Codes whose area inside their country spans regional sets of EPSG that lie further apart than their
-// stated accuracy: no one set serves every point, the entry's closest is taken and the README names the
-// code with its size. Each is held to that size (its worst point's distance, in metres).
-struct Spread {
-    int code;
-    double worstM;
-};
-const std::vector<Spread> kSpreadOverRegionalSets = {
-    {2081, 28.0},  {2964, 17.7},  {2978, 149.7}, {3003, 5.6},   {3004, 10.4},  {4145, 5.2},
-    {4160, 28.0},  {4208, 7.6},   {4218, 10.0},  {4227, 2.9},   {4630, 149.7}, {5337, 7.4},
-    {20823, 7.2},  {20824, 10.0}, {21818, 7.5},  {21891, 7.9},  {21892, 9.6},  {21893, 8.4},
-    {21896, 7.9},  {21897, 9.6},  {21898, 8.4},  {22780, 2.9},  {23029, 3.5},  {24312, 16.2},
-    {24879, 35.3}, {26703, 17.9}, {26719, 13.8}, {26720, 13.7}, {32098, 14.0},
-};
-
-const Spread* spreadOf(int code) {
-    for (const auto& s : kSpreadOverRegionalSets)
-        if (s.code == code) return &s;
-    return nullptr;
-}
-
 class EpsgCountrySweep : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -289,29 +268,47 @@ TEST_F(EpsgCountrySweep, CodesOfOneCountryAgreeWithProjsOperationThereWithinItsA
     ASSERT_FALSE(areas.empty());
     ASSERT_FALSE(places.empty());
 
+    // A code whose area in its country spans regional sets further apart than their accuracy is refused
+    // with its reason; the table still names its closest selection, which must indeed miss the bound
+    // somewhere, or the refusal takes a code from its users for nothing.
+    struct Row {
+        int ref = 0;
+        std::string country, area;
+        bool regional = false;
+    };
     std::vector<int> all;
-    std::map<int, std::string> areaOf;
+    std::map<int, Row> rows;
     for (const auto& row : readTable("epsg.csv")) {
         const std::string& country = row.at("country");
-        if (!row.at("refused").empty() || country.empty() || country.find('#') != std::string::npos) continue;
+        const bool regional = row.at("refused") == "regional";
+        if ((!row.at("refused").empty() && !regional) || country.empty() || country.find('#') != std::string::npos)
+            continue;
         if (std::stoi(row.at("system")) == kGeocentric) continue;
         all.push_back(std::stoi(row.at("epsg")));
-        areaOf[all.back()] = row.at("area");
+        rows[all.back()] = {std::stoi(row.at("ref")), country, row.at("area"), regional};
     }
     const std::vector<int> codes = vdm::test::sweepSample(all);
-    int checked = 0, withoutPoints = 0;
+    int checked = 0, withoutPoints = 0, refused = 0;
     for (const int code : codes) {
+        const Row& row = rows.at(code);
         int system = 0, ref = 0, strip = 0, unit = 0;
         bool withoutStrip = false, threeD = false;
         std::string continent, country;
-        if (!getepsg2zelkor(code, system, ref, strip, withoutStrip, threeD, unit, continent, country)) {
+        const bool mapped = getepsg2zelkor(code, system, ref, strip, withoutStrip, threeD, unit, continent, country);
+        if (row.regional) {
+            EXPECT_FALSE(mapped) << "EPSG:" << code << " spans regional sets but is mapped";
+            EXPECT_NE(lastError().find("spans regions with datum shifts of their own"), std::string::npos)
+                << "EPSG:" << code << ": " << lastError();
+            ref = row.ref;
+            country = row.country;
+        } else if (!mapped) {
             ADD_FAILURE() << "EPSG:" << code << " refused: " << lastError();
             continue;
         }
         const auto place =
             std::find_if(places.begin(), places.end(), [&](const Place& p) { return p.code == country; });
-        const std::string& area = areaOf[code];
-        if (place == places.end() || !place->hasBox || !areas.count(area)) {
+        if (place == places.end() || !place->hasBox || !areas.count(row.area)) {
+            EXPECT_FALSE(row.regional) << "EPSG:" << code << " refused without a point to show why";
             ++withoutPoints;
             continue;
         }
@@ -319,22 +316,27 @@ TEST_F(EpsgCountrySweep, CodesOfOneCountryAgreeWithProjsOperationThereWithinItsA
         const std::string nation = nationOf(country);
         for (const Place& p : places)
             if (!nation.empty() && p.code == nation) countryNames.push_back(p.name);
-        const Worst w = check(code, ref, pointsIn(areas.at(area), place->box), countryNames);
+        const Worst w = check(code, ref, pointsIn(areas.at(row.area), place->box), countryNames);
         if (w.points == 0) {
+            EXPECT_FALSE(row.regional) << "EPSG:" << code << " refused without a point to show why";
             ++withoutPoints;
             continue;
         }
         ++checked;
-        const Spread* spread = spreadOf(code);
-        const double bound = spread ? spread->worstM : w.boundM;
-        EXPECT_LE(w.diffM, bound) << "EPSG:" << code << " in " << country << " with reference " << ref << " lies "
-                                  << w.diffM << " m from PROJ's " << w.operation << " at " << w.lon << ", " << w.lat
-                                  << " (bound " << bound << " m)";
-        if (spread) {
-            EXPECT_GT(w.overM, 0) << "EPSG:" << code << " lies within its bound now: drop it from the spread codes";
+        if (row.regional) {
+            ++refused;
+            EXPECT_GT(w.overM, 0) << "EPSG:" << code << " is refused for its regional sets, but reference " << ref
+                                  << " lies within " << w.boundM << " m of PROJ's operation at every point";
+            std::cout << "EPSG:" << code << " refused: its closest reference " << ref << " lies " << w.diffM
+                      << " m from PROJ's " << w.operation << '\n';
+            continue;
         }
+        EXPECT_LE(w.diffM, w.boundM) << "EPSG:" << code << " in " << country << " with reference " << ref << " lies "
+                                     << w.diffM << " m from PROJ's " << w.operation << " at " << w.lon << ", " << w.lat
+                                     << " (bound " << w.boundM << " m)";
     }
-    std::cout << codes.size() << " codes placed in one country, " << checked << " checked, " << withoutPoints
+    std::cout << codes.size() << " codes placed in one country, " << checked << " checked (" << refused
+              << " of them refused for their regional sets), " << withoutPoints
               << " with no point where PROJ's operation is one for their country\n";
     EXPECT_GT(checked, 0);
 }
