@@ -12,8 +12,6 @@ struct IniGroup::Copy {
     ProfileFileRead read;
 };
 
-namespace {
-
 std::string_view trimBlanks(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
@@ -21,6 +19,8 @@ std::string_view trimBlanks(std::string_view s) {
     }
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
+
+namespace {
 
 // The copies of the open groups, one per file.
 std::vector<std::shared_ptr<IniGroup::Copy>>& openCopies() {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vdm {
@@ -15,6 +16,9 @@ struct IniPair {
     std::string key;
     bool operator==(const IniPair&) const = default;
 };
+
+// The text without the blanks and tabs at its ends, as keys and values of ini lines are read.
+std::string_view trimBlanks(std::string_view s);
 
 // The key's value with leading and trailing blanks removed; "" when file, section or key is missing.
 // nLen is the caller's size hint and never cuts a value.

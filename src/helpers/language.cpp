@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "helpers/codepages.h"
+#include "helpers/ini.h"
 #include "helpers/numbers.h"
 #include "helpers/paths.h"
 #include "platform/system/codepage_iconv.h"
@@ -29,12 +30,6 @@ namespace {
 constexpr std::string_view kLanguageSection = "LANGUAGE";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr int kUtf8CodePage = 65001;
-
-std::string_view trimBlanks(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
 
 std::string asciiLower(std::string_view s) {
     std::string out(s);

@@ -10,11 +10,10 @@
 
 namespace zelkor {
 
+void PjDeleter::operator()(PJ* p) const { proj_destroy(p); }
+
 namespace {
 
-struct PjDeleter {
-    void operator()(PJ* p) const { proj_destroy(p); }
-};
 using PjPtr = std::unique_ptr<PJ, PjDeleter>;
 
 // A geographic 2D CRS on an EPSG datum, longitude first in degrees, or null. PROJ looks up the

@@ -10,8 +10,14 @@
 #include <vector>
 
 struct pj_ctx;
+struct PJconsts;
 
 namespace zelkor {
+
+// Destroys a PROJ object held by a unique_ptr.
+struct PjDeleter {
+    void operator()(PJconsts* p) const;
+};
 
 class DatumOperations {
 public:

@@ -35,8 +35,6 @@ struct BlockWorkspace::Buffers {
 namespace zelkor {
 
 inline constexpr int kMaxWord = 65535;
-inline constexpr int kNoStrip = 1000;
-inline constexpr int kNoUnit = 1000;
 inline constexpr int kRefKeepDatum = 1100;     // both sides keep the datum of the source system
 inline constexpr int kRefStandard = 1150;      // each side uses its system's standard reference
 inline constexpr int kRefMostAccurate = 1200;  // PROJ's most accurate operation at the point; without one, like 1150
@@ -49,10 +47,6 @@ inline constexpr int kUserRef = 1000;
 
 struct ContextDeleter {
     void operator()(PJ_CONTEXT* c) const { proj_context_destroy(c); }
-};
-
-struct PjDeleter {
-    void operator()(PJ* p) const { proj_destroy(p); }
 };
 
 // One user coordinate system: its type and parameters, and the system they define.

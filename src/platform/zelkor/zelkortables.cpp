@@ -48,10 +48,8 @@ std::vector<std::string> splitCsvLine(std::string_view line) {
 namespace {
 
 constexpr int kMaxNumber = 65535;
-constexpr int kNoUnit = 1000;
 constexpr int kNoEquivalent = 5000;
 constexpr int kLastStrip = 360;
-constexpr int kNoStrip = 1000;
 constexpr double kMinAxisM = 6'000'000;
 constexpr double kMaxAxisM = 6'700'000;
 

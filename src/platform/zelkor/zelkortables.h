@@ -16,6 +16,10 @@ namespace zelkor {
 // Texts of the library exist in two languages; index 0 German, 1 English.
 using Names = std::array<std::string, 2>;
 
+// The strip and unit numbers that stand for "none".
+inline constexpr int kNoStrip = 1000;
+inline constexpr int kNoUnit = 1000;
+
 // TileIndex: Web Mercator tiles of 256 pixels, written as whole tile numbers (floored as a target,
 // read as the tile's centre as a source).
 enum class CoordKind { Notation, Geocentric, Text, Tile, TileIndex, Family, Single, User };
