@@ -81,13 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           }
         }
         if (notation) {
-          const oracle::NotationPoint expected = oracle::csvNotationLine(line, settings);
-          if (code == kPointRead) {
-            fuzzsource::require(expected.read && point.notation == expected.notation && point.h == expected.h);
-          } else {
-            fuzzsource::require((code == kReadError || code == kErrorCopied) && !error.empty() &&
-                                (!expected.read || line.size() > kMaxLineChars));
-          }
+          fuzzsource::judgeNotation(line, code, point, error, oracle::csvNotationLine(line, settings));
         } else {
           fuzzsource::judgePoint(line, code, point, error, oracle::csvLine(line, settings), o.valueWindow);
         }

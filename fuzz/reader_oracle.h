@@ -112,6 +112,19 @@ inline void judgePoint(std::string_view line, int code, const vdm::filetrans::Po
   }
 }
 
+// A notation line's record held to its reading: a notation read is the reading's notation and
+// height; a record refused is named and has no reading, or is too long to be read.
+inline void judgeNotation(std::string_view line, int code, const vdm::filetrans::PointValues& point,
+                          const std::string& error, const oracle::NotationPoint& expected) {
+  using namespace vdm::filetrans;
+  if (code == kPointRead) {
+    require(expected.read && point.notation == expected.notation && point.h == expected.h);
+  } else {
+    require((code == kReadError || code == kErrorCopied) && !error.empty() &&
+            (!expected.read || line.size() > kMaxLineChars));
+  }
+}
+
 // A line's record where the independent reading gives no values to hold it to (notations): a
 // point read, the line refused and named, or, only with the value window, passed over as outside.
 inline void judgeAnswer(int code, const std::string& error, bool window) {

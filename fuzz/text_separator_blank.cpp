@@ -84,13 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reader == 2) {
           fuzzsource::judgePoint(line, code, point, error, oracle::separatorLine(line, settings), o.valueWindow);
         } else if (reader == 3) {
-          const oracle::NotationPoint expected = oracle::separatorNotationLine(line, settings);
-          if (code == kPointRead) {
-            fuzzsource::require(expected.read && point.notation == expected.notation && point.h == expected.h);
-          } else {
-            fuzzsource::require((code == kReadError || code == kErrorCopied) && !error.empty() &&
-                                (!expected.read || line.size() > kMaxLineChars));
-          }
+          fuzzsource::judgeNotation(line, code, point, error, oracle::separatorNotationLine(line, settings));
         } else {
           fuzzsource::judgeAnswer(code, error, false);
         }

@@ -483,16 +483,23 @@ TEST_F(HelpPage, LinksToTheContentsAndItsNeighboursInBothBars) {
   });
 }
 
+// Runs tools/help/<generator> writing into scratch; "" when it ended well, else what it said.
+std::string runHelpGenerator(const std::string& generator, const fs::path& scratch) {
+  const fs::path program = fs::path(VELDOMAR_DATA_DIR).parent_path() / "tools" / "help" / generator;
+  gui::testApp();
+  QProcess run;
+  run.start(QString::fromStdString(program.string()), {"--out", QString::fromStdString(scratch.string())});
+  if (!run.waitForFinished(60000)) return generator + " did not finish within a minute";
+  if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+    return generator + " failed: " + run.readAllStandardError().toStdString();
+  return "";
+}
+
 // The contents lists every page of its language, and the index page is what its generator
 // writes from the keywords of the pages.
 TEST(HelpContents, ListsEveryPageAndTheIndexIsWhatTheGeneratorWrites) {
   const fs::path scratch = fs::temp_directory_path() / ("vdm_help_index_" + std::to_string(::getpid()));
-  const fs::path generator = fs::path(VELDOMAR_DATA_DIR).parent_path() / "tools" / "help" / "make_index";
-  gui::testApp();
-  QProcess run;
-  run.start(QString::fromStdString(generator.string()), {"--out", QString::fromStdString(scratch.string())});
-  ASSERT_TRUE(run.waitForFinished(60000));
-  ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  ASSERT_EQ(runHelpGenerator("make_index", scratch), "");
   for (const char* language : {"eng", "ger"}) {
     SCOPED_TRACE(language);
     EXPECT_EQ(helpFileText(helpSourceFolder() / language / "a_stichwort.html"),
@@ -515,12 +522,7 @@ TEST(HelpContents, ListsEveryPageAndTheIndexIsWhatTheGeneratorWrites) {
 // each with its name and the continent it selects in that language.
 TEST(HelpContents, ListPagesAreWhatTheirGeneratorWritesAndHoldTheCodesTheWindowTakes) {
   const fs::path scratch = fs::temp_directory_path() / ("vdm_help_lists_" + std::to_string(::getpid()));
-  const fs::path generator = fs::path(VELDOMAR_DATA_DIR).parent_path() / "tools" / "help" / "make_lists";
-  gui::testApp();
-  QProcess run;
-  run.start(QString::fromStdString(generator.string()), {"--out", QString::fromStdString(scratch.string())});
-  ASSERT_TRUE(run.waitForFinished(60000));
-  ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+  ASSERT_EQ(runHelpGenerator("make_lists", scratch), "");
   for (const char* language : {"eng", "ger"}) {
     for (const char* page : {"a_epsgliste.html", "a_systemListe.html"}) {
       SCOPED_TRACE(std::string(language) + "/" + page);

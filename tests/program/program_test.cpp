@@ -88,6 +88,20 @@ class Program : public ::testing::Test {
     return *mainwindow::gKoordTrans;
   }
 
+  // Both EPSG codes typed into their fields, each applied with Enter.
+  static void applyEpsgCodes(DTAKOORDTRANS& w, const char* source, const char* target) {
+    for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+      type(epsg, epsg == w.ODCSLEEPSGQ ? source : target);
+      gui::pressKey(epsg, Qt::Key_Return);
+    }
+  }
+
+  // The source and target files of file mode, as the profile holds them for the next start.
+  bool profileFiles(const std::string& source, const std::string& target) const {
+    return WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()) &&
+           WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini());
+  }
+
   // The program started for a batch file: the folders in/ (holding berlin.txt) and out/ of the
   // scratch root, EPSG:25832 into EPSG:25833, ";"-separated text sources as the file dialog sets them.
   DTAKOORDTRANS& startForBatch() {
@@ -95,10 +109,7 @@ class Program : public ::testing::Test {
     fs::create_directories(root_ + "out/");
     std::ofstream(root_ + "in/berlin.txt") << "796987.274;5827473.090\r\n";
     DTAKOORDTRANS& w = start();
-    for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
-      type(epsg, epsg == w.ODCSLEEPSGQ ? "25832" : "25833");
-      gui::pressKey(epsg, Qt::Key_Return);
-    }
+    applyEpsgCodes(w, "25832", "25833");
     FileSettings settings = w.fileSettings();
     settings.sourceFormat = "TXT";
     settings.sourceBySeparator = true;
@@ -332,8 +343,7 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
   const std::string source = root_ + "Points.TXT";
   std::ofstream(source) << "3500000 5500000\n";
   const std::string target = root_ + "Out.TXT";
-  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
-  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+  ASSERT_TRUE(profileFiles(source, target));
   enum class Way { KeyInSource, ClickInSource };
   const struct {
     const char* what;
@@ -372,10 +382,7 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
     EXPECT_EQ(w.ODCKOORDQX->isReadOnly(), c.stays);
     // Back in single points the typed point calculates again.
     if (!c.stays) {
-      for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
-        type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
-        gui::pressKey(epsg, Qt::Key_Return);
-      }
+      applyEpsgCodes(w, "31467", "25832");
       type(w.ODCKOORDQX, "3500000");
       type(w.ODCKOORDQY, "5500000");
       gui::clickWidget(w.OCCBUTBERECHNEN);
@@ -385,8 +392,7 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
     app::gShell->EndWindow();
     gui::deliverQueuedEvents();
     // The program's own close saved the profile; the next start reads the files again.
-    ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
-    ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+    ASSERT_TRUE(profileFiles(source, target));
   }
 }
 
@@ -397,14 +403,10 @@ TEST_F(Program, CalculateInFileModeRunsTheFile) {
   const std::string source = root_ + "Points.txt";
   std::ofstream(source) << "3500000;5500000\r\n3500000;5500000\r\nno point\r\n";
   const std::string target = root_ + "Out.txt";
-  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
-  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+  ASSERT_TRUE(profileFiles(source, target));
   DTAKOORDTRANS& w = start();
   ASSERT_TRUE(w.fileMode());
-  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
-    type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
-    gui::pressKey(epsg, Qt::Key_Return);
-  }
+  applyEpsgCodes(w, "31467", "25832");
   // What the file dialog sets: values divided by ";" in the source and the target.
   FileSettings settings = w.fileSettings();
   settings.sourceBySeparator = settings.targetBySeparator = true;
@@ -440,14 +442,10 @@ TEST_F(Program, AfterARunTheFieldsShowItsLastComputedPointOrNothing) {
   const std::string source = root_ + "Named.txt";
   const std::string target = root_ + "Out.txt";
   std::ofstream(source) << "3500000;5500000\r\n";
-  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
-  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+  ASSERT_TRUE(profileFiles(source, target));
   DTAKOORDTRANS& w = start();
   ASSERT_TRUE(w.fileMode());
-  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
-    type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
-    gui::pressKey(epsg, Qt::Key_Return);
-  }
+  applyEpsgCodes(w, "31467", "25832");
   const struct {
     const char* what;
     const char* lines;
@@ -488,14 +486,10 @@ TEST_F(Program, CalculateRunsACsvFileIntoADBaseTable) {
   const std::string source = root_ + "Points.csv";
   std::ofstream(source) << "P1;\"3500000,0\";5500000\r\nP2;x;5500000\r\n";
   const std::string target = root_ + "Out.dbf";
-  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiQ", source, ini()));
-  ASSERT_TRUE(WRITEINISTRING("ProgrammFen", "ParaDateiZ", target, ini()));
+  ASSERT_TRUE(profileFiles(source, target));
   DTAKOORDTRANS& w = start();
   ASSERT_TRUE(w.fileMode());
-  for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
-    type(epsg, epsg == w.ODCSLEEPSGQ ? "31467" : "25832");
-    gui::pressKey(epsg, Qt::Key_Return);
-  }
+  applyEpsgCodes(w, "31467", "25832");
   // What the file dialog sets for these formats.
   FileSettings settings = w.fileSettings();
   settings.sourceFormat = "CSV";

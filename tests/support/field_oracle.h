@@ -417,6 +417,17 @@ inline Point point(double a, double b, double h, const Settings& s) {
   return p;
 }
 
+// The line from its read position on: behind the separator that ends field readPosition - 1;
+// nothing when the line has fewer fields.
+inline std::optional<std::string_view> fromReadPosition(std::string_view line, std::string_view sep, int readPosition) {
+  for (int k = 1; k < readPosition; ++k) {
+    const std::size_t at = line.find(sep);
+    if (at == std::string_view::npos) return std::nullopt;
+    line.remove_prefix(at + sep.size());
+  }
+  return line;
+}
+
 // Text read one point a line, values divided by the separator text. The field of x ends at the
 // first separator and may have a name in front; y's field lies behind it and may have a text
 // behind; the height's field is the next, or, without a separator behind y, shares y's field
@@ -424,12 +435,9 @@ inline Point point(double a, double b, double h, const Settings& s) {
 inline Point separatorLine(std::string_view line, const Settings& s) {
   const std::string_view sep = s.separator;
   if (sep.empty() || settingRefused(s)) return {};
-  std::string_view rest = line;
-  for (int k = 1; k < s.readPosition; ++k) {
-    const std::size_t at = rest.find(sep);
-    if (at == std::string_view::npos) return {};
-    rest.remove_prefix(at + sep.size());
-  }
+  const std::optional<std::string_view> from = fromReadPosition(line, sep, s.readPosition);
+  if (!from) return {};
+  std::string_view rest = *from;
   // The line is divided at the separator as written; only then is a field's decimal mark read.
   const std::string_view look = rest;
   const std::size_t at = look.find(sep);
@@ -702,12 +710,9 @@ inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
 inline NotationPoint separatorNotationLine(std::string_view line, const Settings& s) {
   const std::string_view sep = s.separator;
   if (sep.empty() || settingRefused(s)) return {};
-  std::string_view rest = line;
-  for (int k = 1; k < s.readPosition; ++k) {
-    const std::size_t at = rest.find(sep);
-    if (at == std::string_view::npos) return {};
-    rest.remove_prefix(at + sep.size());
-  }
+  const std::optional<std::string_view> from = fromReadPosition(line, sep, s.readPosition);
+  if (!from) return {};
+  std::string_view rest = *from;
   const std::size_t at = rest.find(sep);
   if (at == std::string_view::npos) return {};
   std::size_t end = at;
