@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "filetrans/linereaderbase.h"
 #include "filetrans/runfiles.h"
 #include "memory_source.h"
+#include "notation_oracle.h"
 
 namespace fuzzsource {
 
@@ -85,14 +87,20 @@ void everyLineOnce(std::string_view bytes, std::int64_t start, vdm::LargeFile& f
   }
 }
 
+// Whether the value window of the targets (x below 0 or y above 1e6 lies outside) rules out a
+// point by its first value as the source writes it, a northing when the source is swapped.
+inline bool outsideByFirst(double first, bool swapped) { return swapped ? first > 1e6 : first < 0.0; }
+inline bool outside(const oracle::Point& p) { return p.read && (p.x < 0.0 || p.y > 1e6); }
+
 // A line's record held to its reading, whatever the reader answered: a point read is the
 // reading's point; a record refused is named and has no reading, or is too long to be read; a line
-// passed over as outside the value window needs the window, and a line with a reading then lies
-// outside it (x below 0 or y above 1e6 in the targets' window). Outside the window the first value
-// alone decides, as the window asks, so a line without a reading may be passed over too. No other
-// answer is one to a line.
-inline void judgePoint(std::string_view line, int code, const vdm::filetrans::PointValues& point,
-                       const std::string& error, const oracle::Point& expected, bool window) {
+// passed over as outside the value window needs the window, and then either its reading lies
+// outside it, or its first value has a reading that does (`firstOutside()`): the window looks at
+// the first value before the rest, so a line whose first value it rules out is passed over whatever
+// follows. An unreadable line is never passed over in silence. No other answer is one to a line.
+template <class FirstOutside>
+void judgePoint(std::string_view line, int code, const vdm::filetrans::PointValues& point, const std::string& error,
+                const oracle::Point& expected, bool window, FirstOutside firstOutside) {
   using namespace vdm::filetrans;
   switch (code) {
     case kPointRead:
@@ -105,11 +113,48 @@ inline void judgePoint(std::string_view line, int code, const vdm::filetrans::Po
     case kSkipped:
     case kOutsideCopied:
     case kOutsideSkipped:
-      require(window && (!expected.read || expected.x < 0.0 || expected.y > 1e6));
+      require(window && (outside(expected) || firstOutside()));
       break;
     default:
       require(false);
   }
+}
+
+// The first value of a separator line alone: the line cut behind the field of x, with in-window
+// values behind it, read as a line; the field behind the separator must still begin like a number
+// (past a quote, blanks, signs and decimal marks, a digit), as a line is looked at before its values
+// are read. Whether the window rules it out.
+inline bool separatorFirstOutside(std::string_view line, const oracle::Settings& s) {
+  const std::optional<std::string_view> from = oracle::fromReadPosition(line, s.separator, s.readPosition);
+  if (!from) return false;
+  const std::size_t at = from->find(s.separator);
+  if (at == std::string_view::npos) return false;
+  std::size_t j = at + s.separator.size();
+  if (j < from->size() && (*from)[j] == '"') ++j;
+  while (j < from->size() && ((*from)[j] == ' ' || (*from)[j] == '+' || (*from)[j] == '-' || (*from)[j] == '.' ||
+                              (s.decimalComma && (*from)[j] == ','))) {
+    ++j;
+  }
+  if (from->substr(j, 3) == "\xE2\x88\x92") j += 3;
+  if (j >= from->size() || !oracle::digit((*from)[j])) return false;
+  const std::size_t cut = static_cast<std::size_t>(from->data() - line.data()) + at;
+  std::string alone(line.substr(0, cut));
+  for (int k = s.threeD ? 2 : 1; k > 0; --k) alone += s.separator + "1";
+  const oracle::Point p = oracle::separatorLine(alone, s);
+  return p.read && outsideByFirst(s.swapped ? p.y : p.x, s.swapped);
+}
+
+// The first value of a column line alone: the line cut at a blank, tab, semicolon or comma behind
+// its first value, with in-window values behind, read as a line. Whether the window rules it out.
+inline bool columnFirstOutside(std::string_view line, const oracle::Settings& s) {
+  for (std::size_t cut = 1; cut <= line.size(); ++cut) {
+    if (cut < line.size() && std::string_view(" \t;,").find(line[cut]) == std::string_view::npos) continue;
+    std::string alone(line.substr(0, cut));
+    alone += s.threeD ? " 1 1" : " 1";
+    const oracle::Point p = oracle::columnLine(alone, s);
+    if (p.read && outsideByFirst(s.swapped ? p.y : p.x, s.swapped)) return true;
+  }
+  return false;
 }
 
 // A notation line's record held to its reading: a notation read is the reading's notation and
@@ -125,48 +170,88 @@ inline void judgeNotation(std::string_view line, int code, const vdm::filetrans:
   }
 }
 
-// A line's record where the independent reading gives no values to hold it to (notations): a
-// point read, the line refused and named, or, only with the value window, passed over as outside.
-inline void judgeAnswer(int code, const std::string& error, bool window) {
+// The steps of a reader of notations in a stream held to the independent model's, call by call:
+// each notation and height the model's, and nothing found where the model finds nothing; then the
+// end.
+template <class Read>
+void everyNotationStep(const std::vector<notationoracle::NotationStep>& steps, Read read) {
   using namespace vdm::filetrans;
-  if (code == kSkipped || code == kOutsideCopied || code == kOutsideSkipped) {
-    require(window);
-  } else {
-    require(code == kPointRead || ((code == kReadError || code == kErrorCopied) && !error.empty()));
+  PointValues point;
+  for (const notationoracle::NotationStep& expected : steps) {
+    point = PointValues{};
+    const int code = read(point);
+    if (expected.read) {
+      require(code == kPointRead && point.notation == expected.point.notation && point.h == expected.point.h);
+    } else {
+      require(code == kSkipped);
+    }
+  }
+  point = PointValues{};
+  require(read(point) == kSourceEnd);
+}
+
+// One call of a reader of values across lines held to the independent model's step: the same
+// outcome, the model's point (a point outside the value window of the fuzz targets, x below 0 or
+// y above 1e6, is skipped as such).
+inline void judgeStep(const oracle::StreamStep& expected, int code, const vdm::filetrans::PointValues& point) {
+  using namespace vdm::filetrans;
+  switch (expected.step) {
+    case oracle::Step::Nothing:
+      require(code == kSkipped);
+      break;
+    case oracle::Step::Refused:
+      require(code == kReadError);
+      break;
+    case oracle::Step::Point: {
+      const oracle::Point& p = expected.point;
+      if (p.x < 0.0 || p.y > 1e6) {
+        require(code == kOutsideSkipped || code == kPointRead);
+        if (code == kPointRead) require(point.x == p.x && point.y == p.y && point.h == p.h);
+      } else {
+        require(code == kPointRead && point.x == p.x && point.y == p.y && point.h == p.h);
+      }
+      break;
+    }
   }
 }
 
-// The steps of a reader of values across lines held to the independent model's: the same
-// outcome call by call, each point the model's (a point outside the value window of the fuzz
-// targets, x below 0 or y above 1e6, is skipped as such).
+// The steps of a reader of values across lines held to the independent model's, call by call;
+// then the end.
 template <class Read>
 void everyStep(const std::vector<oracle::StreamStep>& steps, Read read) {
   using namespace vdm::filetrans;
   PointValues point;
   for (const oracle::StreamStep& expected : steps) {
     point = PointValues{};
-    const int code = read(point);
-    switch (expected.step) {
-      case oracle::Step::Nothing:
-        require(code == kSkipped);
-        break;
-      case oracle::Step::Refused:
-        require(code == kReadError);
-        break;
-      case oracle::Step::Point: {
-        const oracle::Point& p = expected.point;
-        if (p.x < 0.0 || p.y > 1e6) {
-          require(code == kOutsideSkipped || code == kPointRead);
-          if (code == kPointRead) require(point.x == p.x && point.y == p.y && point.h == p.h);
-        } else {
-          require(code == kPointRead && point.x == p.x && point.y == p.y && point.h == p.h);
-        }
-        break;
-      }
-    }
+    judgeStep(expected, read(point), point);
   }
   point = PointValues{};
   require(read(point) == kSourceEnd);
+}
+
+// The same for a stream longer than a reader looks ahead at once: the reader may find nothing in
+// what it looks at before the model's next point, and then look further on, but each point it
+// finds, read or refused, is the model's next, its values never cut where a look ends. Every call
+// moves on, so the calls end within the stream's size.
+template <class Read>
+void everyPointStep(const std::vector<oracle::StreamStep>& steps, std::size_t size, Read read) {
+  using namespace vdm::filetrans;
+  PointValues point;
+  std::size_t calls = 0;
+  const auto next = [&] {
+    require(++calls <= size + 2);
+    point = PointValues{};
+    return read(point);
+  };
+  for (const oracle::StreamStep& expected : steps) {
+    if (expected.step == oracle::Step::Nothing) continue;
+    int code = next();
+    while (code == kSkipped) code = next();
+    judgeStep(expected, code, point);
+  }
+  int code = next();
+  while (code == kSkipped) code = next();
+  require(code == kSourceEnd);
 }
 
 }  // namespace fuzzsource

@@ -6,6 +6,7 @@
 // that stream (tests/support/field_oracle.h) does, call by call: what they pass over between
 // points, each point's values the only readings of their own words, a point that has none refused
 // and named; and end at a longer source's end without a crash, a hang or a bad read.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -34,6 +35,16 @@ std::string withPieces(std::string_view bytes, const std::string& separator) {
     }
   }
   return source;
+}
+
+// The longest run of blanks, tabs and line ends in the stream.
+std::size_t longestGap(std::string_view stream) {
+  std::size_t longest = 0, run = 0;
+  for (const char c : stream) {
+    run = oracle::white(c) ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
 }
 
 }  // namespace
@@ -74,13 +85,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PointValues point;
   std::string error;
   const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
+  const auto read = [&](PointValues& p) {
+    error.clear();
+    return reader.read(p, error, 1);
+  };
   if (stream.size() < oracle::kStreamLookAhead && !(bySeparator && refused)) {
     fuzzsource::everyStep(
         bySeparator ? oracle::acrossLinesBySeparator(stream, settings) : oracle::acrossLinesByWidth(stream, settings),
-        [&](PointValues& p) {
-          error.clear();
-          return reader.read(p, error, 1);
-        });
+        read);
+    return 0;
+  }
+  // A longer stream by separator, its points written close together (no gap of blanks and line
+  // ends as long as a point's values may take): the reader looks at it a piece at a time, but reads
+  // every point as the model does, wherever a piece ends.
+  if (bySeparator && !refused && longestGap(stream) < notationoracle::kValueBytes) {
+    fuzzsource::everyPointStep(oracle::acrossLinesBySeparator(stream, settings), stream.size(), read);
     return 0;
   }
   // Every call moves on by at least one byte, so the calls end within the source's size.

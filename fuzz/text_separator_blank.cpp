@@ -52,8 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PointValues point;
   std::string error;
   const unsigned reader = (flags >> 6) & 3;
+  const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   if ((more & 0x80) && reader < 2) {
     BlankNotationBlockReader blocks(file, source.startPosition(), o, reader == 0);
+    const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
+    if (stream.size() < oracle::kStreamLookAhead) {
+      fuzzsource::everyNotationStep(reader == 0 ? notationoracle::notationsBySeparator(stream, settings, true)
+                                                : notationoracle::blankNotationsByBlank(stream, settings),
+                                    [&](PointValues& p) { return blocks.read(p, error, 1); });
+      return 0;
+    }
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
       if (blocks.read(point, error, 1) == kSourceEnd) return 0;
@@ -66,7 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     lines = std::make_unique<TextLineSeparatorReader>(file, o, texts, record, sink, reader == 3);
   }
-  const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   // A refused setting reads no line: the run refuses it before it starts.
   const bool refused = oracle::settingRefused(settings);
   fuzzsource::require(refused ==
@@ -80,13 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return lines->read(point, error, ++counter);
       },
       [&](std::string_view line, int code) {
-        if (refused) return;
-        if (reader == 2) {
-          fuzzsource::judgePoint(line, code, point, error, oracle::separatorLine(line, settings), o.valueWindow);
-        } else if (reader == 3) {
-          fuzzsource::judgeNotation(line, code, point, error, oracle::separatorNotationLine(line, settings));
+        // The readers of notations with blanks take no decimal mark from the line: no separator
+        // is refused for them.
+        if (reader == 0) {
+          fuzzsource::judgeNotation(line, code, point, error, notationoracle::blankNotationBySeparator(line, settings));
+        } else if (reader == 1) {
+          fuzzsource::judgeNotation(line, code, point, error, notationoracle::blankNotationByBlank(line, settings));
+        } else if (refused) {
+          return;
+        } else if (reader == 2) {
+          fuzzsource::judgePoint(line, code, point, error, oracle::separatorLine(line, settings), o.valueWindow,
+                                 [&] { return fuzzsource::separatorFirstOutside(line, settings); });
         } else {
-          fuzzsource::judgeAnswer(code, error, false);
+          fuzzsource::judgeNotation(line, code, point, error, oracle::separatorNotationLine(line, settings));
         }
       });
   return 0;
