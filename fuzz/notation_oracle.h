@@ -28,6 +28,12 @@ inline std::string_view withoutTrailingBlanks(std::string_view t) {
   return t;
 }
 
+// A tab between a notation and its separator is a blank as much as a space is.
+inline std::string_view withoutTrailingBlanksAndTabs(std::string_view t) {
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t;
+}
+
 // A height written from `at`: a sign only as its first character, digits and one point, at most
 // `most` characters (0: any number), blanks in front passed over when `blanksInFront`. Its value
 // when the characters make a number; `end` is set behind the last character looked at.
@@ -61,9 +67,9 @@ inline bool goesOn(std::string_view t, std::size_t at, std::string_view separato
   return letter(t[at]) || t[at] == '.' || (t[at] == ',' && at + 1 < t.size() && digit(t[at + 1]));
 }
 
-// A notation that ends where `t` ends, read leftward: blanks in front of that end are passed over,
-// then letters and digits, one blank among them behind a letter or digit; the notation begins with
-// a letter or digit. It needs three characters, its inner blank counted and, when
+// A notation that ends where `t` ends, read leftward: blanks and tabs in front of that end are
+// passed over, then letters and digits, one blank among them behind a letter or digit; the
+// notation begins with a letter or digit. It needs three characters, its inner blank counted and, when
 // `passedBlanksCount`, the blanks passed over too. Gives where it begins and ends in `t`.
 struct Span {
   std::size_t begin = 0, end = 0;
@@ -71,7 +77,7 @@ struct Span {
 inline std::optional<Span> leftwardNotation(std::string_view t, bool passedBlanksCount) {
   if (!t.empty() && t.back() == '"') t.remove_suffix(1);
   const std::size_t whole = t.size();
-  t = withoutTrailingBlanks(t);
+  t = withoutTrailingBlanksAndTabs(t);
   const std::size_t passed = whole - t.size();
   std::size_t begin = t.size();
   bool blankTaken = false;
@@ -267,7 +273,9 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         }
       } else {
         if (!front.empty() && front.back() == '"') front.remove_suffix(1);
-        while (!front.empty() && (front.back() == ' ' || front.back() == '"')) front.remove_suffix(1);
+        while (!front.empty() && (front.back() == ' ' || front.back() == '\t' || front.back() == '"')) {
+          front.remove_suffix(1);
+        }
         std::size_t begin = front.size();
         while (begin > 0 && alnum(front[begin - 1])) --begin;
         const std::string_view word = front.substr(begin);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -67,6 +68,46 @@ inline oracle::Settings oracleSettingsOf(const vdm::filetrans::FileOptions& o) {
   return settings;
 }
 
+// The line behind the field boundary in front of the read position, nothing when the line has
+// fewer fields. A separator is one boundary however many characters it has; a field that a quote
+// opens (blanks and tabs in front) and closes holds the separators between its quotes; a blank
+// separator may stand several times, as a run of blanks parts two fields once.
+inline std::optional<std::string_view> behindReadPosition(std::string_view line, std::string_view sep,
+                                                          int readPosition) {
+  std::size_t from = 0;
+  for (int field = 1; field < readPosition; ++field) {
+    std::size_t open = from;
+    while (open < line.size() && (line[open] == ' ' || line[open] == '\t')) ++open;
+    if (open < line.size() && line[open] == '"') {
+      const std::size_t close = line.find('"', open + 1);
+      if (close != std::string_view::npos) from = close + 1;
+    }
+    const std::size_t at = line.find(sep, from);
+    if (at == std::string_view::npos) return std::nullopt;
+    from = at + sep.size();
+    if (sep == " ") from = std::min(line.size(), line.find_first_not_of(' ', from));
+  }
+  return line.substr(from);
+}
+
+// The line with every tab beside a separator (a quote between) written as a blank, for the
+// independent reading of a line by separator: a tab around a field is a blank as much as a space
+// is. A separator that holds a blank or a tab leaves the line as it is, since a blank there would
+// make a separator of its own.
+inline std::string tabsBesideSeparatorsAsBlanks(std::string_view line, std::string_view sep) {
+  std::string out(line);
+  if (sep.empty() || sep.find_first_of(" \t") != std::string_view::npos) return out;
+  for (std::size_t at = out.find(sep); at != std::string::npos; at = out.find(sep, at + sep.size())) {
+    std::size_t i = at;
+    if (i > 0 && out[i - 1] == '"') --i;
+    for (; i > 0 && (out[i - 1] == ' ' || out[i - 1] == '\t'); --i) out[i - 1] = ' ';
+    std::size_t j = at + sep.size();
+    if (j < out.size() && out[j] == '"') ++j;
+    for (; j < out.size() && (out[j] == ' ' || out[j] == '\t'); ++j) out[j] = ' ';
+  }
+  return out;
+}
+
 // Reads a source one record a call: every call must read exactly the next line of the source as
 // the independent reading cuts it from the bytes (from `start` on), and the source must end
 // behind its last line. `read()` reads one record and gives the reader's code; `judge(line,
@@ -87,17 +128,16 @@ void everyLineOnce(std::string_view bytes, std::int64_t start, vdm::LargeFile& f
   }
 }
 
-// Whether the value window of the targets (x below 0 or y above 1e6 lies outside) rules out a
-// point by its first value as the source writes it, a northing when the source is swapped.
-inline bool outsideByFirst(double first, bool swapped) { return swapped ? first > 1e6 : first < 0.0; }
+// Whether the value window of the targets rules out a point read: x below 0 or y above 1e6.
 inline bool outside(const oracle::Point& p) { return p.read && (p.x < 0.0 || p.y > 1e6); }
 
 // A line's record held to its reading, whatever the reader answered: a point read is the
 // reading's point; a record refused is named and has no reading, or is too long to be read; a line
 // passed over as outside the value window needs the window, and then either its reading lies
-// outside it, or its first value has a reading that does (`firstOutside()`): the window looks at
-// the first value before the rest, so a line whose first value it rules out is passed over whatever
-// follows. An unreadable line is never passed over in silence. No other answer is one to a line.
+// outside it, or the values in front of its height have readings that do (`firstOutside()`): the
+// window looks at each value as soon as it is read, so a line whose first value it rules out is
+// passed over whatever follows. An unreadable line is never passed over in silence. No other
+// answer is one to a line.
 template <class FirstOutside>
 void judgePoint(std::string_view line, int code, const vdm::filetrans::PointValues& point, const std::string& error,
                 const oracle::Point& expected, bool window, FirstOutside firstOutside) {
@@ -120,39 +160,59 @@ void judgePoint(std::string_view line, int code, const vdm::filetrans::PointValu
   }
 }
 
-// The first value of a separator line alone: the line cut behind the field of x, with in-window
-// values behind it, read as a line; the field behind the separator must still begin like a number
-// (past a quote, blanks, signs and decimal marks, a digit), as a line is looked at before its values
-// are read. Whether the window rules it out.
+// The values in front of the height of a separator line alone: the line cut behind the field of
+// x, or in 3D behind the field of y when a separator follows it, with in-window values behind, read
+// as a line; the field behind the first separator must still begin like a number (past a quote,
+// blanks, signs and decimal marks, a digit), as a line is looked at before its values are read.
+// Whether the window rules them out: it looks at x and y before the height is read.
 inline bool separatorFirstOutside(std::string_view line, const oracle::Settings& s) {
-  const std::optional<std::string_view> from = oracle::fromReadPosition(line, s.separator, s.readPosition);
-  if (!from) return false;
-  const std::size_t at = from->find(s.separator);
+  const std::string_view sep = s.separator;
+  const std::size_t at = line.find(sep);
   if (at == std::string_view::npos) return false;
-  std::size_t j = at + s.separator.size();
-  if (j < from->size() && (*from)[j] == '"') ++j;
-  while (j < from->size() && ((*from)[j] == ' ' || (*from)[j] == '+' || (*from)[j] == '-' || (*from)[j] == '.' ||
-                              (s.decimalComma && (*from)[j] == ','))) {
+  std::size_t j = at + sep.size();
+  if (j < line.size() && line[j] == '"') ++j;
+  while (j < line.size() &&
+         (line[j] == ' ' || line[j] == '+' || line[j] == '-' || line[j] == '.' || (s.decimalComma && line[j] == ','))) {
     ++j;
   }
-  if (from->substr(j, 3) == "\xE2\x88\x92") j += 3;
-  if (j >= from->size() || !oracle::digit((*from)[j])) return false;
-  const std::size_t cut = static_cast<std::size_t>(from->data() - line.data()) + at;
-  std::string alone(line.substr(0, cut));
-  for (int k = s.threeD ? 2 : 1; k > 0; --k) alone += s.separator + "1";
-  const oracle::Point p = oracle::separatorLine(alone, s);
-  return p.read && outsideByFirst(s.swapped ? p.y : p.x, s.swapped);
+  if (line.substr(j, 3) == "\xE2\x88\x92") j += 3;
+  if (j >= line.size() || !oracle::digit(line[j])) return false;
+  const auto outsideWith = [&](std::size_t cut, int values) {
+    std::string alone(line.substr(0, cut));
+    for (int k = 0; k < values; ++k) alone += std::string(sep) + "1";
+    return outside(oracle::separatorLine(alone, s));
+  };
+  if (outsideWith(at, s.threeD ? 2 : 1)) return true;
+  if (!s.threeD) return false;
+  std::size_t yFrom = at + sep.size();
+  while (yFrom < line.size() && line[yFrom] == ' ') ++yFrom;
+  const std::size_t second = line.find(sep, yFrom);
+  return second != std::string_view::npos && outsideWith(second, 1);
 }
 
-// The first value of a column line alone: the line cut at a blank, tab, semicolon or comma behind
-// its first value, with in-window values behind, read as a line. Whether the window rules it out.
+// The same for a column line: x and y read as in 2D, whatever follows them; or x alone, the line
+// cut where its value ends (at a blank, tab, semicolon or comma, or where its width ends a word)
+// with in-window values behind, read as a line.
 inline bool columnFirstOutside(std::string_view line, const oracle::Settings& s) {
-  for (std::size_t cut = 1; cut <= line.size(); ++cut) {
-    if (cut < line.size() && std::string_view(" \t;,").find(line[cut]) == std::string_view::npos) continue;
-    std::string alone(line.substr(0, cut));
+  oracle::Settings twoD = s;
+  twoD.threeD = false;
+  if (outside(oracle::columnLine(line, twoD))) return true;
+  const std::string_view delimiters = " \t;,";
+  std::size_t word = 0, characters = 0;
+  for (std::size_t cut = 0; cut < line.size(); cut += oracle::charLength(line, cut)) {
+    if (delimiters.find(line[cut]) != std::string_view::npos) {
+      word = cut + 1;
+      characters = 0;
+    } else {
+      ++characters;
+    }
+    const std::size_t end = cut + oracle::charLength(line, cut);
+    const bool ends = end >= line.size() || delimiters.find(line[end]) != std::string_view::npos ||
+                      (s.widthX > 0 && characters == static_cast<std::size_t>(s.widthX));
+    if (!ends || end == word) continue;
+    std::string alone(line.substr(0, std::min(end, line.size())));
     alone += s.threeD ? " 1 1" : " 1";
-    const oracle::Point p = oracle::columnLine(alone, s);
-    if (p.read && outsideByFirst(s.swapped ? p.y : p.x, s.swapped)) return true;
+    if (outside(oracle::columnLine(alone, s))) return true;
   }
   return false;
 }

@@ -5,7 +5,10 @@
 // numbers are written with): they must step through a short source as the independent model of
 // that stream (tests/support/field_oracle.h) does, call by call: what they pass over between
 // points, each point's values the only readings of their own words, a point that has none refused
-// and named; and end at a longer source's end without a crash, a hang or a bad read.
+// and named; a longer source by separator whose points stand close together as the model reads
+// it, point by point, however the reader cuts it into pieces to look at (a description of
+// many-byte letters in front of a point takes a line to a piece's end); and end at any longer
+// source's end without a crash, a hang or a bad read.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -37,14 +40,37 @@ std::string withPieces(std::string_view bytes, const std::string& separator) {
   return source;
 }
 
-// The longest run of blanks, tabs and line ends in the stream.
-std::size_t longestGap(std::string_view stream) {
-  std::size_t longest = 0, run = 0;
+// Whether a reader that looks at a stream a piece at a time sees each point of it whole in the
+// piece that starts at the point's line: on every line the first separator stands within the
+// look-ahead of the line's start, each further one and the line's end within a point's value
+// bytes of the one in front, a line without one shorter than those bytes, and no gap of blanks
+// and line ends as long. (A
+// point whose separator lies beyond that piece is looked for in a later piece, which may start
+// within the text in front of it.)
+bool pointsClose(std::string_view stream, std::string_view sep) {
+  const std::size_t most = notationoracle::kValueBytes;
+  std::size_t run = 0;
   for (const char c : stream) {
     run = oracle::white(c) ? run + 1 : 0;
-    longest = std::max(longest, run);
+    if (run >= most) return false;
   }
-  return longest;
+  for (std::size_t begin = 0; begin < stream.size();) {
+    const std::size_t end = std::min(stream.size(), stream.find_first_of("\r\n", begin));
+    const std::string_view line = stream.substr(begin, end - begin);
+    std::size_t last = line.find(sep);
+    if (last == std::string_view::npos && line.size() >= most) return false;
+    if (last != std::string_view::npos) {
+      if (last + sep.size() >= oracle::kStreamLookAhead) return false;
+      for (std::size_t at = line.find(sep, last + sep.size()); at != std::string_view::npos;
+           at = line.find(sep, at + sep.size())) {
+        if (at - last >= most) return false;
+        last = at;
+      }
+      if (line.size() - last >= most) return false;
+    }
+    begin = end + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -95,10 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read);
     return 0;
   }
-  // A longer stream by separator, its points written close together (no gap of blanks and line
-  // ends as long as a point's values may take): the reader looks at it a piece at a time, but reads
-  // every point as the model does, wherever a piece ends.
-  if (bySeparator && !refused && longestGap(stream) < notationoracle::kValueBytes) {
+  // A longer stream by separator whose points stand close together: the reader looks at it a
+  // piece at a time, but reads every point as the model does, wherever a piece ends.
+  const std::string separator = o.sourceSeparator.empty() ? std::string(";") : o.sourceSeparator;
+  if (bySeparator && !refused && pointsClose(stream, separator)) {
     fuzzsource::everyPointStep(oracle::acrossLinesBySeparator(stream, settings), stream.size(), read);
     return 0;
   }

@@ -3,10 +3,11 @@
 // kind, the widths of x, y and the height from 0 to 99, and the separator): they must end at the
 // source's end without a crash, a hang or a bad read. The column readers must read the source a
 // line a call, and every answer is judged: the reader of numbers against the independent
-// statement of a field's meaning (tests/support/field_oracle.h), widths counted in characters, a
-// line with a reading never passed over; with blanks that belong to a field, and for notations, as
-// a point read or a line refused and named. The block readers of numbers are held to the model of
-// values across lines by fuzz_text_across_lines.
+// statement of a field's meaning (tests/support/field_oracle.h), widths counted in characters, with
+// or without blanks that belong to a field, a line passed over only when the value window rules it
+// out; the reader of notations against the statement of what it reads (notation_oracle.h). The
+// block readers of a short source step through it as the models of values across lines and of
+// notations in a stream do, call by call.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

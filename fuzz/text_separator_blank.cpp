@@ -2,14 +2,16 @@
 // run opens a text source, under every combination of the options the first three bytes pick (the
 // third the separator, from every kind the file dialog lets a user type, with either decimal
 // mark): they must end at the source's end without a crash, a hang or a bad read, and read it a
-// line a call, each call exactly the next line of the bytes. Every answer is judged: the number
-// reader's against the independent statement of a field's meaning (tests/support/field_oracle.h),
-// x, y and the height the only readings of their own fields, a line without one refused and
-// named, a line with one never passed over; a notation reader's as a notation read or a line
-// refused and named.
+// line a call, each call exactly the next line of the bytes. Every answer is judged against an
+// independent reading of the line: the number reader's against the statement of a field's meaning
+// (tests/support/field_oracle.h), x, y and the height the only readings of their own fields, a
+// line without one refused and named, a line passed over only when the value window rules it out;
+// each notation reader's notation and height against the statement of what it reads
+// (notation_oracle.h), lines and, for a short source, the stream of the block readers call by call.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -91,15 +93,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // is refused for them.
         if (reader == 0) {
           fuzzsource::judgeNotation(line, code, point, error, notationoracle::blankNotationBySeparator(line, settings));
-        } else if (reader == 1) {
-          fuzzsource::judgeNotation(line, code, point, error, notationoracle::blankNotationByBlank(line, settings));
-        } else if (refused) {
           return;
-        } else if (reader == 2) {
-          fuzzsource::judgePoint(line, code, point, error, oracle::separatorLine(line, settings), o.valueWindow,
-                                 [&] { return fuzzsource::separatorFirstOutside(line, settings); });
+        }
+        if (reader == 1) {
+          fuzzsource::judgeNotation(line, code, point, error, notationoracle::blankNotationByBlank(line, settings));
+          return;
+        }
+        if (refused) return;
+        // The fields from the read position on, read as a line of their own.
+        const std::optional<std::string_view> rest =
+            fuzzsource::behindReadPosition(line, o.sourceSeparator, o.readPosition);
+        const std::string blanks = fuzzsource::tabsBesideSeparatorsAsBlanks(rest.value_or(""), o.sourceSeparator);
+        oracle::Settings fromStart = settings;
+        fromStart.readPosition = 1;
+        if (reader == 2) {
+          const oracle::Point expected = rest ? oracle::separatorLine(blanks, fromStart) : oracle::Point{};
+          fuzzsource::judgePoint(line, code, point, error, expected, o.valueWindow,
+                                 [&] { return rest && fuzzsource::separatorFirstOutside(blanks, fromStart); });
         } else {
-          fuzzsource::judgeNotation(line, code, point, error, oracle::separatorNotationLine(line, settings));
+          const oracle::NotationPoint expected =
+              rest ? oracle::separatorNotationLine(blanks, fromStart) : oracle::NotationPoint{};
+          fuzzsource::judgeNotation(line, code, point, error, expected);
         }
       });
   return 0;
