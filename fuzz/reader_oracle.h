@@ -128,6 +128,14 @@ void everyLineOnce(std::string_view bytes, std::int64_t start, vdm::LargeFile& f
   }
 }
 
+// A line too long to be read: more characters than a line may have, a well-formed UTF-8 sequence
+// one character and any other byte one.
+inline bool tooLong(std::string_view line) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < line.size(); at += oracle::charLength(line, at)) ++characters;
+  return characters > vdm::filetrans::kMaxLineChars;
+}
+
 // Whether the value window of the targets rules out a point read: x below 0 or y above 1e6.
 inline bool outside(const oracle::Point& p) { return p.read && (p.x < 0.0 || p.y > 1e6); }
 
@@ -148,7 +156,7 @@ void judgePoint(std::string_view line, int code, const vdm::filetrans::PointValu
       break;
     case kReadError:
     case kErrorCopied:
-      require((!expected.read || line.size() > kMaxLineChars) && !error.empty());
+      require((!expected.read || tooLong(line)) && !error.empty());
       break;
     case kSkipped:
     case kOutsideCopied:
@@ -225,8 +233,7 @@ inline void judgeNotation(std::string_view line, int code, const vdm::filetrans:
   if (code == kPointRead) {
     require(expected.read && point.notation == expected.notation && point.h == expected.h);
   } else {
-    require((code == kReadError || code == kErrorCopied) && !error.empty() &&
-            (!expected.read || line.size() > kMaxLineChars));
+    require((code == kReadError || code == kErrorCopied) && !error.empty() && (!expected.read || tooLong(line)));
   }
 }
 
