@@ -114,6 +114,16 @@ inline bool notationOfRun(std::string_view t, std::size_t n, bool letterBehindBl
   return n >= 3 && !(letterBehindBlank && t[n - 1] == ' ');
 }
 
+// True when the last word of the text in front of a height (words parted by blanks, tabs and
+// semicolons) is signs alone: a sign parted from the height's digits, which no text between holds.
+inline bool endsInPartedSign(std::string_view t) {
+  const std::size_t end = t.find_last_not_of(" \t");
+  if (end == std::string_view::npos) return false;
+  const std::size_t space = t.find_last_of(" \t;", end);
+  const std::size_t begin = space == std::string_view::npos ? 0 : space + 1;
+  return oracle::signsOnly(t.substr(begin, end + 1 - begin));
+}
+
 // A line read by the reader of notations with a blank that ends at the separator (";" when none is
 // set). From the read position (behind that many separators less one, counted whole; a line with
 // fewer has nothing left) the notation ends at the first separator, or at the line's end when no
@@ -151,7 +161,8 @@ inline oracle::NotationPoint blankNotationBySeparator(std::string_view line, con
 // (counted in bytes) the notation is the run of letters and digits in front of the first blank
 // that follows one of them, read on rightward within the width of x. In 3D the height is the
 // first number behind it: from its first digit, with a sign or point right in front of that, at
-// most the height's width of characters, and no letter, point or comma with a digit behind it.
+// most the height's width of characters, and no letter, point or comma with a digit behind it;
+// a sign parted from its digits refuses the line.
 inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const oracle::Settings& s) {
   if (line.find_first_not_of(" \t") == std::string_view::npos) return {};
   std::string_view t = line.substr(std::min(line.size(), static_cast<std::size_t>(std::max(s.readPosition - 1, 0))));
@@ -172,6 +183,7 @@ inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const o
     while (d < t.size() && !digit(t[d])) ++d;
     if (d >= t.size()) return {};
     if (d > behind && (t[d - 1] == '+' || t[d - 1] == '-' || t[d - 1] == '.')) --d;
+    if (endsInPartedSign(t.substr(behind, d - behind))) return {};
     std::size_t end = 0;
     const std::optional<double> h = heightFrom(t, d, static_cast<std::size_t>(std::max(s.widthH, 0)), false, end);
     if (!h || goesOn(t, end, {})) return {};
@@ -185,7 +197,8 @@ inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const o
 // characters) the notation starts at the letters in front of the first digit and takes letters and
 // digits within the width of x, at least three. In 3D the height is the word that holds the next
 // digit (words parted by blanks, tabs, semicolons and commas not glued to a digit behind them),
-// within the height's width counted in characters, a number as a whole with the decimal point.
+// within the height's width counted in characters, a number as a whole with the decimal point; a
+// sign parted from its digits in front of it refuses the line.
 inline oracle::NotationPoint columnNotationLine(std::string_view line, const oracle::Settings& s) {
   if (line.find_first_not_of(" \t") == std::string_view::npos) return {};
   std::string_view t = line;
@@ -209,6 +222,7 @@ inline oracle::NotationPoint columnNotationLine(std::string_view line, const ora
     if (d == std::string_view::npos) return {};
     std::size_t from = d;
     while (from > 0 && !parts(from - 1)) --from;
+    if (endsInPartedSign(rest.substr(0, from))) return {};
     std::size_t end = from;
     for (int taken = 0; end < rest.size() && !parts(end) && (s.widthH <= 0 || taken < s.widthH); ++taken) {
       end += oracle::charLength(rest, end);

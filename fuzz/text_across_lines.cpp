@@ -43,11 +43,11 @@ std::string withPieces(std::string_view bytes, const std::string& separator) {
 // Whether a reader that looks at a stream a piece at a time sees each point of it whole in the
 // piece that starts at the point's line: on every line the first separator stands within the
 // look-ahead of the line's start, each further one and the line's end within a point's value
-// bytes of the one in front, a line without one shorter than those bytes, and no gap of blanks
-// and line ends as long. (A
+// bytes of the one in front, with no blank between, in 3D at least two of them, a line without
+// one shorter than those bytes, and no gap of blanks and line ends as long. (A
 // point whose separator lies beyond that piece is looked for in a later piece, which may start
 // within the text in front of it.)
-bool pointsClose(std::string_view stream, std::string_view sep) {
+bool pointsClose(std::string_view stream, std::string_view sep, bool threeD) {
   const std::size_t most = notationoracle::kValueBytes;
   std::size_t run = 0;
   for (const char c : stream) {
@@ -61,6 +61,14 @@ bool pointsClose(std::string_view stream, std::string_view sep) {
     if (last == std::string_view::npos && line.size() >= most) return false;
     if (last != std::string_view::npos) {
       if (last + sep.size() >= oracle::kStreamLookAhead) return false;
+      // Values behind the first separator stand alone in their fields: nothing behind a value on
+      // its line that a piece could end in.
+      const std::string_view behind = line.substr(last + sep.size());
+      if (behind.substr(0, behind.find_last_not_of(" \t") + 1).find_first_of(" \t") != std::string_view::npos) {
+        return false;
+      }
+      // In 3D the height stands on its point's line too.
+      if (threeD && behind.find(sep) == std::string_view::npos) return false;
       for (std::size_t at = line.find(sep, last + sep.size()); at != std::string_view::npos;
            at = line.find(sep, at + sep.size())) {
         if (at - last >= most) return false;
@@ -124,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A longer stream by separator whose points stand close together: the reader looks at it a
   // piece at a time, but reads every point as the model does, wherever a piece ends.
   const std::string separator = o.sourceSeparator.empty() ? std::string(";") : o.sourceSeparator;
-  if (bySeparator && !refused && pointsClose(stream, separator)) {
+  if (bySeparator && !refused && pointsClose(stream, separator, o.threeD)) {
     fuzzsource::everyPointStep(oracle::acrossLinesBySeparator(stream, settings), stream.size(), read);
     return 0;
   }
