@@ -601,6 +601,26 @@ TEST(HelpContents, MenuAndPagesNameEachWindowAlike) {
   }
 }
 
+// Every window the language file labels is explained by a page of each language (the page names
+// the window's section in its "vdm-window" mark), but the about box, which says all it has to say.
+TEST(HelpContents, EveryWindowHasAPage) {
+  for (const char* language : {"eng", "ger"}) {
+    SCOPED_TRACE(language);
+    std::set<std::string> explained;
+    for (const auto& entry : fs::directory_iterator(helpSourceFolder() / language)) {
+      for (const HtmlElement& meta : htmlElements(helpFileText(entry.path()), "meta", "name=\"vdm-window\"")) {
+        std::istringstream sections(meta.attributes.at("content"));
+        for (std::string section; sections >> section;) explained.insert(section);
+      }
+    }
+    for (const auto& [section, keys] : languageFile(language)) {
+      const bool window = section.size() > 8 && section.compare(section.size() - 8, 8, "_CONTROL") == 0;
+      if (!window || section == "DLGURHEBER_CONTROL") continue;
+      EXPECT_TRUE(explained.count(section)) << section << " has no page";
+    }
+  }
+}
+
 // The tables of the list pages are what tools/help/make_lists writes from the geodetic tables, and
 // the list of EPSG codes holds exactly the codes the main window's EPSG field places, in order,
 // each with its name and the continent it selects in that language.
