@@ -17,6 +17,9 @@ std::string_view rightTrimmed(std::string_view text) {
 
 bool isSign(char c) { return c == '+' || c == '-'; }
 
+// A code of numbersBySeparator to read(), never returned further: the chunk is too short.
+constexpr int kChunkTooShort = -1;
+
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 bool isWhite(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
 
@@ -159,13 +162,20 @@ std::string_view BlockReader::look(std::int64_t position, std::size_t count) {
 }
 
 int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
-  const std::string_view bytes = look(position_, kBlockChunkBytes);
+  std::size_t asked = kBlockChunkBytes;
+  std::string_view bytes = look(position_, asked);
   if (bytes.empty()) return kSourceEnd;
-  const std::string_view chunk = rightTrimmed(bytes);
+  std::string_view chunk = rightTrimmed(bytes);
   int code = kSkipped;
   switch (kind_) {
     case Kind::NumbersBySeparator:
-      code = numbersBySeparator(chunk, bytes.size(), point, errorLine);
+      // A point that starts the chunk and runs on behind it is looked at again in a longer chunk
+      // from the same place: there is no later place to start it from.
+      while ((code = numbersBySeparator(chunk, bytes.size(), asked, point, errorLine)) == kChunkTooShort) {
+        asked *= 2;
+        bytes = look(position_, asked);
+        chunk = rightTrimmed(bytes);
+      }
       break;
     case Kind::NumbersByWidth:
       code = numbersByWidth(chunk, bytes.size(), point, errorLine);
@@ -195,12 +205,13 @@ int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
   return kReadError;
 }
 
-int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point,
-                                    std::string& errorLine) {
+int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRead, std::size_t asked,
+                                    PointValues& point, std::string& errorLine) {
   const std::string_view sep =
       options_.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options_.sourceSeparator);
   const char d = options_.decimalCommaSource ? ',' : '.';
-  const bool full = bytesRead == kBlockChunkBytes && chunk.size() == bytesRead;
+  // More follows the chunk, be it blanks: a point that reaches the chunk's end may run on.
+  const bool full = bytesRead == asked;
   const auto tokenEnd = [&](std::size_t from) {
     std::size_t e = from;
     while (e < chunk.size() && !isWhite(chunk[e]) && chunk.substr(e, sep.size()) != sep) ++e;
@@ -258,10 +269,16 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
     while (h2 < chunk.size() && isWhite(chunk[h2])) ++h2;
     taken = std::max(taken, tokenEnd(h2));
   }
-  // A point cut by the chunk's end is read again from its start.
-  if (full && taken >= chunk.size() && x > 0) {
-    position_ += static_cast<std::int64_t>(x);
-    return kSkipped;
+  // A point cut by the chunk's end is read again from its line's start; one whose line starts
+  // the chunk is read from a longer chunk. A point longer than the longest chunk is no point.
+  if (full && taken >= chunk.size()) {
+    if (x > 0) {
+      position_ += static_cast<std::int64_t>(x);
+      return kSkipped;
+    }
+    if (asked < kBlockLongestChunk) return kChunkTooShort;
+    position_ += static_cast<std::int64_t>(bytesRead);
+    return pointFailed(errorLine, FieldRefusal::Empty);
   }
   // A blank ends a point's y and starts the next point on the line: it groups no digits here.
   const std::string parting = std::string(sep) + " \t";

@@ -126,13 +126,17 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     failure = Failure::NotANumber;
     refused(FieldRefusal::Empty);
   } else {
-    // Quick test: a digit must stand on both sides of the separator.
+    // Quick test: a digit must stand on both sides of the separator. A tab around a field is a
+    // blank as much as a space is.
     std::size_t i = s;
     if (work[i - 1] == '"') --i;
-    while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '.')) --i;
+    while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '\t' || work[i - 1] == '.')) --i;
     std::size_t j = s + sep.size();
     if (j < work.size() && work[j] == '"') ++j;
-    while (j < work.size() && (work[j] == ' ' || work[j] == '+' || work[j] == '-' || work[j] == '.')) ++j;
+    while (j < work.size() &&
+           (work[j] == ' ' || work[j] == '\t' || work[j] == '+' || work[j] == '-' || work[j] == '.')) {
+      ++j;
+    }
     if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
     if (i == 0 || !isDigitChar(work[i - 1]) || j >= work.size() || !isDigitChar(work[j])) {
       failure = Failure::NotANumber;
