@@ -65,6 +65,8 @@ class BlockReader : public PointReader {
   int nothingFound(std::size_t bytesRead);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   int pointFailed(std::string& errorLine, FieldRefusal why);
+  // The same with the text numbered `text`.
+  int pointFailed(std::string& errorLine, int text);
   std::string_view look(std::int64_t position, std::size_t count);
 
   ByteWindow window_;

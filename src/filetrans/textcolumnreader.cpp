@@ -124,7 +124,16 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
       return false;
     }
     const std::string_view inFront = rest.substr(0, start);
-    if (!(onlyAfterText && textInFront) && !onlyDelimiters(inFront, comma)) return false;
+    if (!(onlyAfterText && textInFront) && !onlyDelimiters(inFront, comma)) {
+      // A sign alone in front of the value's field: a sign parted from its digits ("- 567.25").
+      const std::size_t wordEnd = inFront.find_last_not_of(" \t");
+      const std::size_t wordStart = inFront.find_last_of(" \t;", wordEnd);
+      const std::size_t from = wordStart == std::string_view::npos ? 0 : wordStart + 1;
+      if (wordEnd != std::string_view::npos && onlySigns(inFront.substr(from, wordEnd + 1 - from))) {
+        refused(FieldRefusal::Sign);
+      }
+      return false;
+    }
     if (!inFront.empty() && isAlnumChar(inFront.back()) && rest[start] != ' ') return false;
     if (pieces) {
       if (start > 0) {

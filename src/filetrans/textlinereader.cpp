@@ -19,17 +19,26 @@ std::string trimmedBlanks(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-// Start of the n-th (from 1) occurrence of `search` in `text`, or npos. A separator is one field
-// boundary however many characters it has, so occurrences do not overlap.
-std::size_t nthOccurrence(std::string_view text, std::string_view search, int n) {
-  std::size_t at = std::string_view::npos;
+// Where the text behind the n-th (from 1) field boundary starts, or npos. A separator is one
+// boundary however many characters it has, so occurrences do not overlap; a blank separator may
+// stand several times, as a run of blanks parts two fields once. A separator inside a pair of
+// quotes that opens a field and is closed is the field's own character ("Müller; Hans").
+std::size_t behindNthSeparator(std::string_view text, std::string_view search, int n) {
   std::size_t from = 0;
   for (int i = 0; i < n; ++i) {
-    at = text.find(search, from);
+    std::size_t open = from;
+    while (open < text.size() && (text[open] == ' ' || text[open] == '\t')) ++open;
+    if (open < text.size() && text[open] == '"') {
+      if (const std::size_t close = text.find('"', open + 1); close != std::string_view::npos) from = close + 1;
+    }
+    const std::size_t at = text.find(search, from);
     if (at == std::string_view::npos) return at;
     from = at + search.size();
+    if (search == " ") {
+      while (from < text.size() && text[from] == ' ') ++from;
+    }
   }
-  return at;
+  return from;
 }
 
 // The field that starts at `from` (past blanks, so that a blank separator may stand several times)
@@ -96,10 +105,10 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   // The read position: the fields in front of it belong to the text in front.
   std::string_view rest = line_;
   if (options_.readPosition > 1) {
-    const std::size_t at = nthOccurrence(line_, sep, options_.readPosition - 1);
+    const std::size_t at = behindNthSeparator(line_, sep, options_.readPosition - 1);
     if (at != std::string::npos) {
-      if (pieces) record_.before.append(line_, 0, at + sep.size());
-      rest = rest.substr(at + sep.size());
+      if (pieces) record_.before.append(line_, 0, at);
+      rest = rest.substr(at);
     } else {
       if (pieces) record_.before += line_;
       rest = {};
@@ -168,7 +177,10 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       const std::string_view field = fieldFrom(rest, sep, from);
       const FieldNumber n = readFieldNumber(field, {mark, sep, false, true});
       if (!n) {
-        refused(n.refusal);
+        // A sign alone in its field, its digits behind the next blank separator: a sign parted
+        // from its digits ("1234.5 - 567.25").
+        refused(n.refusal == FieldRefusal::NotANumber && onlySigns(trimmedText(field)) ? FieldRefusal::Sign
+                                                                                       : n.refusal);
         return false;
       }
       value = n.value;
@@ -260,10 +272,10 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   std::string_view work = line_;
   std::string before;
   if (options_.readPosition > 1) {
-    const std::size_t at = nthOccurrence(line_, sep, options_.readPosition - 1);
+    const std::size_t at = behindNthSeparator(line_, sep, options_.readPosition - 1);
     if (at != std::string::npos) {
-      before.assign(line_, 0, at + sep.size());
-      work = work.substr(at + sep.size());
+      before.assign(line_, 0, at);
+      work = work.substr(at);
     } else {
       before = line_;
       work = {};
