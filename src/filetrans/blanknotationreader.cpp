@@ -49,7 +49,8 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
   std::size_t i = std::min(s, text.size());
   if (i > 0 && text[i - 1] == '"') --i;
   std::size_t passed = 0;
-  while (i > 0 && text[i - 1] == ' ') {
+  // A tab between the notation and its separator is a blank as much as a space is.
+  while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) {
     --i;
     ++passed;
   }

@@ -288,7 +288,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   if (s != std::string::npos) {
     std::size_t i = s;
     if (i > 0 && work[i - 1] == '"') --i;
-    while (i > 0 && work[i - 1] == ' ') --i;
+    while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '\t')) --i;
     std::size_t start = i;
     int letters = 0, digits = 0;
     while (start > 0 && (isLetterChar(work[start - 1]) || isDigitChar(work[start - 1]))) {

@@ -229,6 +229,7 @@ TEST_F(LineReaderTest, NotationTexts) {
   check(o,
         {
             {"text and rest", "32UMV1234567;rest", kPointRead, 0, 0, 0, {}, "rest"},
+            {"blank and tab in front of the separator", "32UMV1234567 \t;rest", kPointRead, 0, 0, 0, {}, "rest"},
             {"too short", "U3;", kErrorCopied, 0, 0, 0, "U3;", {}, kTextNotANumber},
             {"letters only", "ABCD;", kErrorCopied, 0, 0, 0, "ABCD;", {}, kTextNotANumber},
             {"no separator", "32UMV1234567", kErrorCopied, 0, 0, 0, "32UMV1234567", {}, kTextNotANumber},
