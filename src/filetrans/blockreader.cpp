@@ -395,7 +395,7 @@ int BlockReader::notationBySeparator(std::string_view chunk, std::size_t bytesRe
     if (s == std::string::npos) return nothingFound(bytesRead);
     from = s + sep.size();
     std::size_t i = inFrontOfSeparator(text, s);
-    while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '"')) --i;
+    while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == '"')) --i;
     std::size_t start = i;
     bool letter = false, digit = false;
     while (start > 0 && isAlnumChar(text[start - 1])) {
