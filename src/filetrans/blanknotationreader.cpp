@@ -182,6 +182,11 @@ bool BlankNotationLineReader::byBlank(std::string& notation, std::string& height
     std::size_t field = static_cast<std::size_t>(digit - text.begin());
     if (field > tail && (isSign(text[field - 1]) || text[field - 1] == '.')) --field;
     while (field > tail && text[field - 1] == ' ') --field;
+    // A sign parted from the height's digits is no part of the text between ("32U 123 - 5.5").
+    if (endsInLoneSign(text.substr(tail, field - tail))) {
+      refused(FieldRefusal::Sign);
+      return false;
+    }
     between.assign(text.substr(tail, field - tail));
     tail = heightAt(text, field, options_.widthH, true, height);
     if (height.empty() || garbageAt(text, tail)) return false;

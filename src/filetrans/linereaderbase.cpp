@@ -55,6 +55,14 @@ bool onlySigns(std::string_view text) {
   return true;
 }
 
+bool endsInLoneSign(std::string_view text) {
+  const std::size_t wordEnd = text.find_last_not_of(" \t");
+  if (wordEnd == std::string_view::npos) return false;
+  const std::size_t wordStart = text.find_last_of(" \t;", wordEnd);
+  const std::size_t from = wordStart == std::string_view::npos ? 0 : wordStart + 1;
+  return onlySigns(text.substr(from, wordEnd + 1 - from));
+}
+
 std::string trimmedText(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};

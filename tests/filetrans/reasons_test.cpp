@@ -2,6 +2,7 @@
 // table across the readers, each row a source, the reader and its settings, and the reason said
 // for the first point (none: the point is read).
 #include "reader_fixture.h"
+#include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
 #include "filetrans/csvreader.h"
 #include "filetrans/textcolumnreader.h"
@@ -10,7 +11,7 @@
 namespace vdm::filetrans {
 namespace {
 
-enum class Reader { Separator, Column, Csv, BlockBySeparator, BlockByWidth };
+enum class Reader { Separator, Column, ColumnNotation, BlankNotation, Csv, BlockBySeparator, BlockByWidth };
 
 struct ReasonRow {
   const char* what;
@@ -31,6 +32,12 @@ FileOptions separator(std::string sep, int position = 0) {
 FileOptions byColumns() {
   FileOptions o;
   o.bySeparator = false;
+  return o;
+}
+
+FileOptions byColumnsIn3D() {
+  FileOptions o = byColumns();
+  o.threeD = true;
   return o;
 }
 
@@ -59,6 +66,10 @@ class ReasonsTest : public ReaderTest {
         return TextLineSeparatorReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
       case Reader::Column:
         return TextLineColumnReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
+      case Reader::ColumnNotation:
+        return TextLineColumnReader(source.file(), row.o, texts_, record, sink, true).read(p, error, 1);
+      case Reader::BlankNotation:
+        return BlankNotationLineReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
       case Reader::Csv:
         return CsvPointReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
       case Reader::BlockBySeparator:
@@ -131,6 +142,10 @@ TEST_F(ReasonsTest, ARefusedLineSaysWhatIsWrongAndALineWithOneReadingIsRead) {
       // A minus parted from its digits by a blank or a line break, in every reader.
       {"parted minus, blank separator", Reader::Separator, "1234.5 - 567.25", separator(" "), kTextValueSign},
       {"parted minus, columns", Reader::Column, "1234.5 - 567.25", byColumns(), kTextValueSign},
+      {"parted minus in front of a notation's height, columns", Reader::ColumnNotation, "32U123 - 5.5", byColumnsIn3D(),
+       kTextValueSign},
+      {"parted minus in front of the height of a notation with a blank", Reader::BlankNotation, "32U 123 - 5.5",
+       byColumnsIn3D(), kTextValueSign},
       {"parted minus, values across lines by width", Reader::BlockByWidth, "1234.5 - 567.25", {}, kTextValueSign},
       {"parted minus, values across lines by separator",
        Reader::BlockBySeparator,
