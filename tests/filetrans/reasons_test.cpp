@@ -99,11 +99,10 @@ class ReasonsTest : public ReaderTest {
         continue;
       }
       const std::string said = otherSeparatorNamed(texts_[row.reason], ";", row.o.sourceSeparator);
-      ASSERT_FALSE(said.empty());
+      EXPECT_FALSE(said.empty());
       const bool block = row.reader == Reader::BlockBySeparator || row.reader == Reader::BlockByWidth;
       EXPECT_TRUE(code == kReadError || code == kErrorCopied) << code;
-      ASSERT_EQ(sink.lines.size(), 1u);
-      EXPECT_EQ(sink.lines[0], texts_[block ? kTextPoint : kTextLine] + " 1: " + said);
+      EXPECT_EQ(sink.lines, std::vector<std::string>{texts_[block ? kTextPoint : kTextLine] + " 1: " + said});
     }
   }
 };
