@@ -78,8 +78,7 @@ TEST_F(DesktopWithoutOpener, ViewingAFileNamesTheEditorsStatusAndTheMissingOpene
        protocol + " kann nicht ge\u00f6ffnet werden: lost-editor konnte nicht gestartet werden (Status 127); gedit "
                   "konnte nicht gestartet werden (Status 127); es wurde kein Programm zum \u00d6ffnen von Dateien "
                   "(xdg-open) gefunden"},
-      {"no protocol in German", "ger", "lost-editor", "PRODATEIBEARBPROTO", false,
-       "Es gibt noch keine Protokolldatei"},
+      {"no protocol in German", "ger", "lost-editor", "PRODATEIBEARBPROTO", false, "Es gibt noch keine Protokolldatei"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
