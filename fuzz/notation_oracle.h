@@ -35,19 +35,14 @@ inline std::string_view withoutTrailingBlanksAndTabs(std::string_view t) {
 }
 
 // A height written from `at`: a sign only as its first character, digits and one point, at most
-// `most` characters (0: any number), blanks in front passed over when `blanksInFront`. Its value
-// when the characters make a number; `end` is set behind the last character looked at.
-inline std::optional<double> heightFrom(std::string_view t, std::size_t at, std::size_t most, bool blanksInFront,
-                                        std::size_t& end) {
+// `most` characters (0: any number). Its value when the characters make a number; `end` is set
+// behind the last character looked at.
+inline std::optional<double> heightFrom(std::string_view t, std::size_t at, std::size_t most, std::size_t& end) {
   std::string taken;
   bool point = false;
   std::size_t k = at;
   while (k < t.size() && (most == 0 || taken.size() < most)) {
     const char c = t[k];
-    if (c == ' ' && blanksInFront && taken.empty()) {
-      ++k;
-      continue;
-    }
     const bool sign = (c == '+' || c == '-') && taken.empty();
     if (!digit(c) && !sign && !(c == '.' && !point)) break;
     point = point || c == '.';
@@ -149,7 +144,7 @@ inline oracle::NotationPoint blankNotationBySeparator(std::string_view line, con
   if (s.threeD) {
     const std::size_t from = std::min(t.size(), at + sep.size());
     std::size_t end = 0;
-    const std::optional<double> h = heightFrom(t, from, 0, false, end);
+    const std::optional<double> h = heightFrom(t, from, 0, end);
     if (!h || goesOn(t, end, sep)) return {};
     p.h = *h;
   }
@@ -185,7 +180,7 @@ inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const o
     if (d > behind && (t[d - 1] == '+' || t[d - 1] == '-' || t[d - 1] == '.')) --d;
     if (endsInPartedSign(t.substr(behind, d - behind))) return {};
     std::size_t end = 0;
-    const std::optional<double> h = heightFrom(t, d, static_cast<std::size_t>(std::max(s.widthH, 0)), false, end);
+    const std::optional<double> h = heightFrom(t, d, static_cast<std::size_t>(std::max(s.widthH, 0)), end);
     if (!h || goesOn(t, end, {})) return {};
     p.h = *h;
   }
@@ -256,7 +251,7 @@ inline std::optional<double> heightBehind(std::string_view stream, std::size_t a
   std::string after(stream.substr(std::min(at, stream.size()), kValueBytes));
   if (s.decimalComma) std::replace(after.begin(), after.end(), ',', '.');
   std::size_t end = 0;
-  std::optional<double> h = heightFrom(after, 0, 0, false, end);
+  std::optional<double> h = heightFrom(after, 0, 0, end);
   // The plain notations' height is the number its text begins with: a sign or a point alone is 0.
   if (!h && whole && end > 0 && std::none_of(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(end), digit)) {
     h = 0.0;
@@ -355,7 +350,7 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
       std::size_t k = n;
       while (k < v.size() && !digit(v[k]) && v[k] != '.' && v[k] != '+' && v[k] != '-') ++k;
       std::size_t end = 0;
-      const std::optional<double> h = heightFrom(v, k, 0, false, end);
+      const std::optional<double> h = heightFrom(v, k, 0, end);
       taken = h ? end + 1 : v.size();
       step.point.h = h.value_or(0.0);
     }
