@@ -83,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (notation) {
           fuzzsource::judgeNotation(line, code, point, error, oracle::csvNotationLine(line, settings));
         } else {
-          fuzzsource::judgePoint(line, code, point, error, oracle::csvLine(line, settings), o.valueWindow);
+          fuzzsource::judgePoint(line, code, point, error, oracle::csvLine(line, settings), o.valueWindow,
+                                 // The window looks at a CSV line's values once all are read.
+                                 [] { return false; });
         }
       });
   return 0;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "filetrans/linereaderbase.h"
 #include "filetrans/runfiles.h"
 #include "memory_source.h"
+#include "notation_oracle.h"
 
 namespace fuzzsource {
 
@@ -65,6 +68,46 @@ inline oracle::Settings oracleSettingsOf(const vdm::filetrans::FileOptions& o) {
   return settings;
 }
 
+// The line behind the field boundary in front of the read position, nothing when the line has
+// fewer fields. A separator is one boundary however many characters it has; a field that a quote
+// opens (blanks and tabs in front) and closes holds the separators between its quotes; a blank
+// separator may stand several times, as a run of blanks parts two fields once.
+inline std::optional<std::string_view> behindReadPosition(std::string_view line, std::string_view sep,
+                                                          int readPosition) {
+  std::size_t from = 0;
+  for (int field = 1; field < readPosition; ++field) {
+    std::size_t open = from;
+    while (open < line.size() && (line[open] == ' ' || line[open] == '\t')) ++open;
+    if (open < line.size() && line[open] == '"') {
+      const std::size_t close = line.find('"', open + 1);
+      if (close != std::string_view::npos) from = close + 1;
+    }
+    const std::size_t at = line.find(sep, from);
+    if (at == std::string_view::npos) return std::nullopt;
+    from = at + sep.size();
+    if (sep == " ") from = std::min(line.size(), line.find_first_not_of(' ', from));
+  }
+  return line.substr(from);
+}
+
+// The line with every tab beside a separator (a quote between) written as a blank, for the
+// independent reading of a line by separator: a tab around a field is a blank as much as a space
+// is. A separator that holds a blank or a tab leaves the line as it is, since a blank there would
+// make a separator of its own.
+inline std::string tabsBesideSeparatorsAsBlanks(std::string_view line, std::string_view sep) {
+  std::string out(line);
+  if (sep.empty() || sep.find_first_of(" \t") != std::string_view::npos) return out;
+  for (std::size_t at = out.find(sep); at != std::string::npos; at = out.find(sep, at + sep.size())) {
+    std::size_t i = at;
+    if (i > 0 && out[i - 1] == '"') --i;
+    for (; i > 0 && (out[i - 1] == ' ' || out[i - 1] == '\t'); --i) out[i - 1] = ' ';
+    std::size_t j = at + sep.size();
+    if (j < out.size() && out[j] == '"') ++j;
+    for (; j < out.size() && (out[j] == ' ' || out[j] == '\t'); ++j) out[j] = ' ';
+  }
+  return out;
+}
+
 // Reads a source one record a call: every call must read exactly the next line of the source as
 // the independent reading cuts it from the bytes (from `start` on), and the source must end
 // behind its last line. `read()` reads one record and gives the reader's code; `judge(line,
@@ -85,14 +128,27 @@ void everyLineOnce(std::string_view bytes, std::int64_t start, vdm::LargeFile& f
   }
 }
 
+// A line too long to be read: more characters than a line may have, a well-formed UTF-8 sequence
+// one character and any other byte one.
+inline bool tooLong(std::string_view line) {
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < line.size(); at += oracle::charLength(line, at)) ++characters;
+  return characters > vdm::filetrans::kMaxLineChars;
+}
+
+// Whether the value window of the targets rules out a point read: x below 0 or y above 1e6.
+inline bool outside(const oracle::Point& p) { return p.read && (p.x < 0.0 || p.y > 1e6); }
+
 // A line's record held to its reading, whatever the reader answered: a point read is the
 // reading's point; a record refused is named and has no reading, or is too long to be read; a line
-// passed over as outside the value window needs the window, and a line with a reading then lies
-// outside it (x below 0 or y above 1e6 in the targets' window). Outside the window the first value
-// alone decides, as the window asks, so a line without a reading may be passed over too. No other
+// passed over as outside the value window needs the window, and then either its reading lies
+// outside it, or the values in front of its height have readings that do (`firstOutside()`): the
+// window looks at each value as soon as it is read, so a line whose first value it rules out is
+// passed over whatever follows. An unreadable line is never passed over in silence. No other
 // answer is one to a line.
-inline void judgePoint(std::string_view line, int code, const vdm::filetrans::PointValues& point,
-                       const std::string& error, const oracle::Point& expected, bool window) {
+template <class FirstOutside>
+void judgePoint(std::string_view line, int code, const vdm::filetrans::PointValues& point, const std::string& error,
+                const oracle::Point& expected, bool window, FirstOutside firstOutside) {
   using namespace vdm::filetrans;
   switch (code) {
     case kPointRead:
@@ -100,16 +156,73 @@ inline void judgePoint(std::string_view line, int code, const vdm::filetrans::Po
       break;
     case kReadError:
     case kErrorCopied:
-      require((!expected.read || line.size() > kMaxLineChars) && !error.empty());
+      require((!expected.read || tooLong(line)) && !error.empty());
       break;
     case kSkipped:
     case kOutsideCopied:
     case kOutsideSkipped:
-      require(window && (!expected.read || expected.x < 0.0 || expected.y > 1e6));
+      require(window && (outside(expected) || firstOutside()));
       break;
     default:
       require(false);
   }
+}
+
+// The values in front of the height of a separator line alone: the line cut behind the field of
+// x, or in 3D behind the field of y when a separator follows it, with in-window values behind, read
+// as a line; the field behind the first separator must still begin like a number (past a quote,
+// blanks, signs and decimal marks, a digit), as a line is looked at before its values are read.
+// Whether the window rules them out: it looks at x and y before the height is read.
+inline bool separatorFirstOutside(std::string_view line, const oracle::Settings& s) {
+  const std::string_view sep = s.separator;
+  const std::size_t at = line.find(sep);
+  if (at == std::string_view::npos) return false;
+  std::size_t j = at + sep.size();
+  if (j < line.size() && line[j] == '"') ++j;
+  while (j < line.size() &&
+         (line[j] == ' ' || line[j] == '+' || line[j] == '-' || line[j] == '.' || (s.decimalComma && line[j] == ','))) {
+    ++j;
+  }
+  if (line.substr(j, 3) == "\xE2\x88\x92") j += 3;
+  if (j >= line.size() || !oracle::digit(line[j])) return false;
+  const auto outsideWith = [&](std::size_t cut, int values) {
+    std::string alone(line.substr(0, cut));
+    for (int k = 0; k < values; ++k) alone += std::string(sep) + "1";
+    return outside(oracle::separatorLine(alone, s));
+  };
+  if (outsideWith(at, s.threeD ? 2 : 1)) return true;
+  if (!s.threeD) return false;
+  std::size_t yFrom = at + sep.size();
+  while (yFrom < line.size() && line[yFrom] == ' ') ++yFrom;
+  const std::size_t second = line.find(sep, yFrom);
+  return second != std::string_view::npos && outsideWith(second, 1);
+}
+
+// The same for a column line: x and y read as in 2D, whatever follows them; or x alone, the line
+// cut where its value ends (at a blank, tab, semicolon or comma, or where its width ends a word)
+// with in-window values behind, read as a line.
+inline bool columnFirstOutside(std::string_view line, const oracle::Settings& s) {
+  oracle::Settings twoD = s;
+  twoD.threeD = false;
+  if (outside(oracle::columnLine(line, twoD))) return true;
+  const std::string_view delimiters = " \t;,";
+  std::size_t word = 0, characters = 0;
+  for (std::size_t cut = 0; cut < line.size(); cut += oracle::charLength(line, cut)) {
+    if (delimiters.find(line[cut]) != std::string_view::npos) {
+      word = cut + 1;
+      characters = 0;
+    } else {
+      ++characters;
+    }
+    const std::size_t end = cut + oracle::charLength(line, cut);
+    const bool ends = end >= line.size() || delimiters.find(line[end]) != std::string_view::npos ||
+                      (s.widthX > 0 && characters == static_cast<std::size_t>(s.widthX));
+    if (!ends || end == word) continue;
+    std::string alone(line.substr(0, std::min(end, line.size())));
+    alone += s.threeD ? " 1 1" : " 1";
+    if (outside(oracle::columnLine(alone, s))) return true;
+  }
+  return false;
 }
 
 // A notation line's record held to its reading: a notation read is the reading's notation and
@@ -120,53 +233,92 @@ inline void judgeNotation(std::string_view line, int code, const vdm::filetrans:
   if (code == kPointRead) {
     require(expected.read && point.notation == expected.notation && point.h == expected.h);
   } else {
-    require((code == kReadError || code == kErrorCopied) && !error.empty() &&
-            (!expected.read || line.size() > kMaxLineChars));
+    require((code == kReadError || code == kErrorCopied) && !error.empty() && (!expected.read || tooLong(line)));
   }
 }
 
-// A line's record where the independent reading gives no values to hold it to (notations): a
-// point read, the line refused and named, or, only with the value window, passed over as outside.
-inline void judgeAnswer(int code, const std::string& error, bool window) {
+// The steps of a reader of notations in a stream held to the independent model's, call by call:
+// each notation and height the model's, and nothing found where the model finds nothing; then the
+// end.
+template <class Read>
+void everyNotationStep(const std::vector<notationoracle::NotationStep>& steps, Read read) {
   using namespace vdm::filetrans;
-  if (code == kSkipped || code == kOutsideCopied || code == kOutsideSkipped) {
-    require(window);
-  } else {
-    require(code == kPointRead || ((code == kReadError || code == kErrorCopied) && !error.empty()));
+  PointValues point;
+  for (const notationoracle::NotationStep& expected : steps) {
+    point = PointValues{};
+    const int code = read(point);
+    if (expected.read) {
+      require(code == kPointRead && point.notation == expected.point.notation && point.h == expected.point.h);
+    } else {
+      require(code == kSkipped);
+    }
+  }
+  point = PointValues{};
+  require(read(point) == kSourceEnd);
+}
+
+// One call of a reader of values across lines held to the independent model's step: the same
+// outcome, the model's point (a point outside the value window of the fuzz targets, x below 0 or
+// y above 1e6, is skipped as such).
+inline void judgeStep(const oracle::StreamStep& expected, int code, const vdm::filetrans::PointValues& point) {
+  using namespace vdm::filetrans;
+  switch (expected.step) {
+    case oracle::Step::Nothing:
+      require(code == kSkipped);
+      break;
+    case oracle::Step::Refused:
+      require(code == kReadError);
+      break;
+    case oracle::Step::Point: {
+      const oracle::Point& p = expected.point;
+      if (p.x < 0.0 || p.y > 1e6) {
+        require(code == kOutsideSkipped || code == kPointRead);
+        if (code == kPointRead) require(point.x == p.x && point.y == p.y && point.h == p.h);
+      } else {
+        require(code == kPointRead && point.x == p.x && point.y == p.y && point.h == p.h);
+      }
+      break;
+    }
   }
 }
 
-// The steps of a reader of values across lines held to the independent model's: the same
-// outcome call by call, each point the model's (a point outside the value window of the fuzz
-// targets, x below 0 or y above 1e6, is skipped as such).
+// The steps of a reader of values across lines held to the independent model's, call by call;
+// then the end.
 template <class Read>
 void everyStep(const std::vector<oracle::StreamStep>& steps, Read read) {
   using namespace vdm::filetrans;
   PointValues point;
   for (const oracle::StreamStep& expected : steps) {
     point = PointValues{};
-    const int code = read(point);
-    switch (expected.step) {
-      case oracle::Step::Nothing:
-        require(code == kSkipped);
-        break;
-      case oracle::Step::Refused:
-        require(code == kReadError);
-        break;
-      case oracle::Step::Point: {
-        const oracle::Point& p = expected.point;
-        if (p.x < 0.0 || p.y > 1e6) {
-          require(code == kOutsideSkipped || code == kPointRead);
-          if (code == kPointRead) require(point.x == p.x && point.y == p.y && point.h == p.h);
-        } else {
-          require(code == kPointRead && point.x == p.x && point.y == p.y && point.h == p.h);
-        }
-        break;
-      }
-    }
+    judgeStep(expected, read(point), point);
   }
   point = PointValues{};
   require(read(point) == kSourceEnd);
+}
+
+// The same for a stream longer than a reader looks ahead at once: the reader may find nothing in
+// what it looks at before the model's next point, and then look further on, but each point it
+// finds, read or refused, is the model's next, its values never cut where a look ends. Every call
+// moves on, so the calls end within the stream's size.
+template <class Read>
+void everyPointStep(const std::vector<oracle::StreamStep>& steps, std::size_t size, Read read) {
+  using namespace vdm::filetrans;
+  PointValues point;
+  std::size_t calls = 0;
+  const auto next = [&] {
+    require(++calls <= size + 2);
+    point = PointValues{};
+    return read(point);
+  };
+  for (const oracle::StreamStep& expected : steps) {
+    if (expected.step == oracle::Step::Nothing) continue;
+    int code = next();
+    while (code == kSkipped) code = next();
+    judgeStep(expected, code, point);
+  }
+  int code = next();
+  while (code == kSkipped) code = next();
+  require(code == kSourceEnd);
 }
 
 }  // namespace fuzzsource

@@ -3,10 +3,11 @@
 // kind, the widths of x, y and the height from 0 to 99, and the separator): they must end at the
 // source's end without a crash, a hang or a bad read. The column readers must read the source a
 // line a call, and every answer is judged: the reader of numbers against the independent
-// statement of a field's meaning (tests/support/field_oracle.h), widths counted in characters, a
-// line with a reading never passed over; with blanks that belong to a field, and for notations, as
-// a point read or a line refused and named. The block readers of numbers are held to the model of
-// values across lines by fuzz_text_across_lines.
+// statement of a field's meaning (tests/support/field_oracle.h), widths counted in characters, with
+// or without blanks that belong to a field, a line passed over only when the value window rules it
+// out; the reader of notations against the statement of what it reads (notation_oracle.h). The
+// block readers of a short source step through it as the models of values across lines and of
+// notations in a stream do, call by call.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -58,6 +59,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Kind kind = o.notationSource != 0 ? (bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)
                                             : (bySeparator ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
     BlockReader reader(file, source.startPosition(), o, texts, sink, kind);
+    const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
+    const auto read = [&](PointValues& p) {
+      error.clear();
+      return reader.read(p, error, 1);
+    };
+    if (stream.size() < oracle::kStreamLookAhead && o.notationSource != 0) {
+      fuzzsource::everyNotationStep(bySeparator ? notationoracle::notationsBySeparator(stream, settings, false)
+                                                : notationoracle::notationsByDigit(stream, settings),
+                                    read);
+      return 0;
+    }
+    if (stream.size() < oracle::kStreamLookAhead && !(bySeparator && oracle::settingRefused(settings))) {
+      fuzzsource::everyStep(
+          bySeparator ? oracle::acrossLinesBySeparator(stream, settings) : oracle::acrossLinesByWidth(stream, settings),
+          read);
+      return 0;
+    }
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
       if (reader.read(point, error, 1) == kSourceEnd) return 0;
@@ -65,8 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   TextLineColumnReader reader(file, o, texts, record, sink, o.notationSource != 0);
-  // Blanks that belong to a value's field are passed over uncounted; the model leaves them out.
-  const bool judged = o.notationSource == 0 && !o.leadingBlanksInField;
   long counter = 0;
   fuzzsource::everyLineOnce(
       bytes, start, file,
@@ -76,10 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return reader.read(point, error, ++counter);
       },
       [&](std::string_view line, int code) {
-        if (judged) {
-          fuzzsource::judgePoint(line, code, point, error, oracle::columnLine(line, settings), o.valueWindow);
+        if (o.notationSource != 0) {
+          fuzzsource::judgeNotation(line, code, point, error, notationoracle::columnNotationLine(line, settings));
         } else {
-          fuzzsource::judgeAnswer(code, error, o.notationSource == 0 && o.valueWindow);
+          fuzzsource::judgePoint(line, code, point, error, oracle::columnLine(line, settings), o.valueWindow,
+                                 [&] { return fuzzsource::columnFirstOutside(line, settings); });
         }
       });
   return 0;

@@ -2,14 +2,16 @@
 // run opens a text source, under every combination of the options the first three bytes pick (the
 // third the separator, from every kind the file dialog lets a user type, with either decimal
 // mark): they must end at the source's end without a crash, a hang or a bad read, and read it a
-// line a call, each call exactly the next line of the bytes. Every answer is judged: the number
-// reader's against the independent statement of a field's meaning (tests/support/field_oracle.h),
-// x, y and the height the only readings of their own fields, a line without one refused and
-// named, a line with one never passed over; a notation reader's as a notation read or a line
-// refused and named.
+// line a call, each call exactly the next line of the bytes. Every answer is judged against an
+// independent reading of the line: the number reader's against the statement of a field's meaning
+// (tests/support/field_oracle.h), x, y and the height the only readings of their own fields, a
+// line without one refused and named, a line passed over only when the value window rules it out;
+// each notation reader's notation and height against the statement of what it reads
+// (notation_oracle.h), lines and, for a short source, the stream of the block readers call by call.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,8 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PointValues point;
   std::string error;
   const unsigned reader = (flags >> 6) & 3;
+  const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   if ((more & 0x80) && reader < 2) {
     BlankNotationBlockReader blocks(file, source.startPosition(), o, reader == 0);
+    const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
+    if (stream.size() < oracle::kStreamLookAhead) {
+      fuzzsource::everyNotationStep(reader == 0 ? notationoracle::notationsBySeparator(stream, settings, true)
+                                                : notationoracle::blankNotationsByBlank(stream, settings),
+                                    [&](PointValues& p) { return blocks.read(p, error, 1); });
+      return 0;
+    }
     // Every call moves on by at least one byte, so the calls end within the source's size.
     for (std::size_t call = 0; call <= size + 1; ++call) {
       if (blocks.read(point, error, 1) == kSourceEnd) return 0;
@@ -66,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     lines = std::make_unique<TextLineSeparatorReader>(file, o, texts, record, sink, reader == 3);
   }
-  const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   // A refused setting reads no line: the run refuses it before it starts.
   const bool refused = oracle::settingRefused(settings);
   fuzzsource::require(refused ==
@@ -80,13 +89,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return lines->read(point, error, ++counter);
       },
       [&](std::string_view line, int code) {
+        // The readers of notations with blanks take no decimal mark from the line: no separator
+        // is refused for them.
+        if (reader == 0) {
+          fuzzsource::judgeNotation(line, code, point, error, notationoracle::blankNotationBySeparator(line, settings));
+          return;
+        }
+        if (reader == 1) {
+          fuzzsource::judgeNotation(line, code, point, error, notationoracle::blankNotationByBlank(line, settings));
+          return;
+        }
         if (refused) return;
+        // The fields from the read position on, read as a line of their own.
+        const std::optional<std::string_view> rest =
+            fuzzsource::behindReadPosition(line, o.sourceSeparator, o.readPosition);
+        const std::string blanks = fuzzsource::tabsBesideSeparatorsAsBlanks(rest.value_or(""), o.sourceSeparator);
+        oracle::Settings fromStart = settings;
+        fromStart.readPosition = 1;
         if (reader == 2) {
-          fuzzsource::judgePoint(line, code, point, error, oracle::separatorLine(line, settings), o.valueWindow);
-        } else if (reader == 3) {
-          fuzzsource::judgeNotation(line, code, point, error, oracle::separatorNotationLine(line, settings));
+          const oracle::Point expected = rest ? oracle::separatorLine(blanks, fromStart) : oracle::Point{};
+          fuzzsource::judgePoint(line, code, point, error, expected, o.valueWindow,
+                                 [&] { return rest && fuzzsource::separatorFirstOutside(blanks, fromStart); });
         } else {
-          fuzzsource::judgeAnswer(code, error, false);
+          const oracle::NotationPoint expected =
+              rest ? oracle::separatorNotationLine(blanks, fromStart) : oracle::NotationPoint{};
+          fuzzsource::judgeNotation(line, code, point, error, expected);
         }
       });
   return 0;
