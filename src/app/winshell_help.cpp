@@ -56,13 +56,11 @@ void showError(const std::string& text) {
 // Texts of the failed opening: the lead naming the file or address, and the reason by the
 // desktop opener's status (1 to 4), else the status itself; for another program, its name and
 // status, told as a start that could not run the program when the status says so.
-constexpr int kTextCannotOpen = 32;
+constexpr int kTextTargetNotOpened = 32;
 constexpr int kTextOpenerFirstReason = 33;
 constexpr int kTextOpenerStatus = 37;
 constexpr int kTextProgramStatus = 38;
 constexpr int kTextProgramNotRun = 61;
-// The status of a program that could not be run at all, as a shell and the file launchers report it.
-constexpr int kStatusNotRun = 127;
 
 // `text` with its first "#" replaced by `value`.
 std::string replaceMark(std::string text, const std::string& value) {
@@ -82,7 +80,7 @@ std::string WINSHELL::openFailureText(const std::string& program, const std::str
   } else {
     reason = replaceMark(ASPR_[kTextOpenerStatus], std::to_string(status));
   }
-  return replaceMark(ASPR_[kTextCannotOpen], target) + " " + reason;
+  return replaceMark(ASPR_[kTextTargetNotOpened], target) + " " + reason;
 }
 
 std::string WINSHELL::webPageAddress(const std::string& handler, const std::string& language) {
