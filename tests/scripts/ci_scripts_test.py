@@ -106,6 +106,37 @@ class UnityNameCheck(ScratchTree):
         self.assertEqual(result.returncode, 0, result.stdout)
 
 
+class UnitEndsAlone(ScratchTree):
+    """--alone over a build whose one library unit holds eight files, the last of them leaning on an
+    include of the first: one more file in front would make it the first of a unit."""
+
+    def build(self, last_includes):
+        sources = []
+        for index in range(8):
+            text = "#include <string>\n" if index == 0 else ""
+            if index == 7:
+                text += last_includes + "std::string last() { return \"x\"; }\n"
+            sources.append(self.write(f"src/lib/f{index}.cpp", text))
+        unit = self.write("build/src/lib/CMakeFiles/lib.dir/Unity/unity_0_cxx.cxx",
+                          "".join(f'#include "{source}"\n' for source in sources))
+        self.write("build/build.ninja", f"""\
+            rule CXX
+              command = c++ -std=c++20 -MD -MT $out -MF $out.d -o $out -c $in
+            build {unit}.o: CXX {unit}
+            """)
+        return run([ROOT / "scripts/check-unity", "--alone", self.tree / "build", "--jobs", "1"])
+
+    def test_a_unit_end_that_needs_an_earlier_files_include_fails(self):
+        result = self.build("")
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("f7.cpp: does not compile without the files in front of it", result.stdout)
+
+    def test_a_unit_end_that_includes_what_it_uses_passes(self):
+        result = self.build("#include <string>\n")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("1 files that end a unit compiled alone, 0 failed", result.stdout)
+
+
 FAKE_GTEST = '''\
 #!/usr/bin/env python3
 # Stands in for a GoogleTest program: runs the tests its filter names, less SKIP_ONE of them.
