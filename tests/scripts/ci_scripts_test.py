@@ -50,6 +50,7 @@ class UnityNameCheck(ScratchTree):
             ("helper", "static int helper() { return 1; }", "static bool helper(int) { return true; }"),
             ("helper", "namespace {\nint helper(int x) { return x; }\n}", "int helper(const std::string& s);\nint helper(const std::string& s) { return 0; }"),
             ("kLimit", "namespace {\nconstexpr int kLimit = 3;\n}", "const double kLimit = 4.0;"),
+            ("kSecond", "constexpr int kFirst = 1, kSecond = 2;", "namespace {\nconstexpr int kSecond{3};\n}"),
             ("kTexts", "const char* const kTexts[] = {\"a\"};", "namespace {\nconstexpr int kTexts[2] = {1, 2};\n}"),
             ("Row", "namespace {\nstruct Row {\n  int a;\n};\n}", "namespace {\nclass Row : public Base {};\n}"),
             ("Mode", "namespace {\nenum class Mode { A };\n}", "enum Mode : int { B };"),
