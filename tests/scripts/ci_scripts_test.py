@@ -54,6 +54,7 @@ class UnityNameCheck(ScratchTree):
             ("kTexts", "const char* const kTexts[] = {\"a\"};", "namespace {\nconstexpr int kTexts[2] = {1, 2};\n}"),
             ("Row", "namespace {\nstruct Row {\n  int a;\n};\n}", "namespace {\nclass Row : public Base {};\n}"),
             ("Mode", "namespace {\nenum class Mode { A };\n}", "enum Mode : int { B };"),
+            ("kNone", "namespace {\nenum { kFirst = 1, kNone };\n}", "namespace {\nconstexpr int kNone = 0;\n}"),
             ("Item", "using Item = int;", "namespace {\nusing Item = long;\n}"),
             ("Size", "typedef int Size;", "typedef unsigned Size;"),
             ("fs", "namespace fs = std::filesystem;", "namespace fs = other::filesystem;"),
@@ -81,6 +82,7 @@ class UnityNameCheck(ScratchTree):
             ("#define MARK 1\nint f() { return MARK; }\n#undef MARK", "#define MARK 2\n#undef MARK"),
             ("TEST(Suite, One) { int x = 1; }", "TEST(Suite, Two) { int x = 2; }"),
             ("static_assert(sizeof(int) == 4);", "static_assert(sizeof(long) >= 4);"),
+            ("enum class Side { kLeft, kRight };", "enum class Edge { kLeft, kTop };"),
             ("void use() { using namespace std; }", "struct S { using T = int; };"),
         ]
         for first, second in fine:
