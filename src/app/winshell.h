@@ -24,6 +24,7 @@
 #include "platform/gui/help.h"
 #include "platform/gui/printer.h"
 #include "platform/gui/statusbar.h"
+#include "platform/system/shell.h"
 
 namespace vdm::app {
 
@@ -249,9 +250,10 @@ class WINSHELL : public graphics::GSHELLWINDOW {
   // Opens a web address in the browser; only http, https and mailto addresses are handed on. An
   // empty address opens the home page in the current language.
   void OPENURL(const std::string& address);
-  // The message that `target` (a file or web address) could not be opened by `program`, with the
-  // reason the desktop's opener gives by its exit `status`, or, for another program, its status.
-  std::string openFailureText(const std::string& program, const std::string& target, int status) const;
+  // The message that `target` (a file or web address) could not be opened, with the reason of
+  // each step tried: the one the desktop's opener gives by its exit status (or that there is
+  // none), or, for another program, its status.
+  std::string openFailureText(const std::string& target, const std::vector<FailedStart>& steps) const;
   // The address of a web command of the menu in the language `language`; "" for another name.
   static std::string webPageAddress(const std::string& handler, const std::string& language);
 

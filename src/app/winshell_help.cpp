@@ -54,13 +54,15 @@ void showError(const std::string& text) {
 }
 
 // Texts of the failed opening: the lead naming the file or address, and the reason by the
-// desktop opener's status (1 to 4), else the status itself; for another program, its name and
-// status, told as a start that could not run the program when the status says so.
+// desktop opener's status (1 to 4), else the status itself, or that there is no opener at all;
+// for another program, its name and status, told as a start that could not run the program when
+// the status says so.
 constexpr int kTextTargetNotOpened = 32;
 constexpr int kTextOpenerFirstReason = 33;
 constexpr int kTextOpenerStatus = 37;
 constexpr int kTextProgramStatus = 38;
 constexpr int kTextProgramNotRun = 61;
+constexpr int kTextNoOpener = 62;
 
 // `text` with its first "#" replaced by `value`.
 std::string replaceMark(std::string text, const std::string& value) {
@@ -70,17 +72,23 @@ std::string replaceMark(std::string text, const std::string& value) {
 
 }  // namespace
 
-std::string WINSHELL::openFailureText(const std::string& program, const std::string& target, int status) const {
-  std::string reason;
-  if (program != kDesktopOpener) {
-    const int text = status == kStatusNotRun ? kTextProgramNotRun : kTextProgramStatus;
-    reason = replaceMark(replaceMark(ASPR_[text], program), std::to_string(status));
-  } else if (status >= kOpenerBadRequest && status <= kOpenerActionFailed) {
-    reason = ASPR_[kTextOpenerFirstReason + status - kOpenerBadRequest];
-  } else {
-    reason = replaceMark(ASPR_[kTextOpenerStatus], std::to_string(status));
+std::string WINSHELL::openFailureText(const std::string& target, const std::vector<FailedStart>& steps) const {
+  std::string reasons;
+  for (const FailedStart& step : steps) {
+    std::string reason;
+    if (step.program != kDesktopOpener) {
+      const int text = step.status == kStatusNotRun ? kTextProgramNotRun : kTextProgramStatus;
+      reason = replaceMark(replaceMark(ASPR_[text], step.program), std::to_string(step.status));
+    } else if (step.status == kStatusNotRun) {
+      reason = ASPR_[kTextNoOpener];
+    } else if (step.status >= kOpenerBadRequest && step.status <= kOpenerActionFailed) {
+      reason = ASPR_[kTextOpenerFirstReason + step.status - kOpenerBadRequest];
+    } else {
+      reason = replaceMark(ASPR_[kTextOpenerStatus], std::to_string(step.status));
+    }
+    reasons += (reasons.empty() ? "" : "; ") + reason;
   }
-  return replaceMark(ASPR_[kTextTargetNotOpened], target) + " " + reason;
+  return replaceMark(ASPR_[kTextTargetNotOpened], target) + " " + reasons;
 }
 
 std::string WINSHELL::webPageAddress(const std::string& handler, const std::string& language) {
@@ -112,8 +120,8 @@ void WINSHELL::registerHelpCommands() {
   // F1, the help buttons, the links and the programs started on a file hand their page or file on
   // and go on; when the desktop finds no program for it, or the program fails, the user learns
   // that here, whenever it ends.
-  setStartFailureReport([](const std::string& program, const std::string& target, int status) {
-    if (gShell != nullptr) showError(gShell->openFailureText(program, target, status));
+  setStartFailureReport([](const std::string& target, const std::vector<FailedStart>& steps) {
+    if (gShell != nullptr) showError(gShell->openFailureText(target, steps));
   });
   for (const HelpTopic& topic : kHelpTopics) {
     const std::string keyword = topic.keyword;

@@ -41,7 +41,8 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
   std::size_t i = std::min(s, text.size());
   if (i > 0 && text[i - 1] == '"') --i;
   std::size_t passed = 0;
-  while (i > 0 && text[i - 1] == ' ') {
+  // A tab between the notation and its separator is a blank as much as a space is.
+  while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) {
     --i;
     ++passed;
   }
@@ -173,6 +174,11 @@ bool BlankNotationLineReader::byBlank(std::string& notation, std::string& height
     std::size_t field = static_cast<std::size_t>(digit - text.begin());
     if (field > tail && (isSign(text[field - 1]) || text[field - 1] == '.')) --field;
     while (field > tail && text[field - 1] == ' ') --field;
+    // A sign parted from the height's digits is no part of the text between ("32U 123 - 5.5").
+    if (endsInLoneSign(text.substr(tail, field - tail))) {
+      refused(FieldRefusal::Sign);
+      return false;
+    }
     between.assign(text.substr(tail, field - tail));
     tail = heightAt(text, field, options_.widthH, true, height);
     if (height.empty() || garbageAt(text, tail)) return false;

@@ -11,22 +11,11 @@ namespace vdm::filetrans {
 
 namespace {
 
+// A code of numbersBySeparator to read(), never returned further: the chunk is too short.
+constexpr int kChunkTooShort = -1;
+
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 bool isWhite(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
-
-// Length of a character that stands for a sign at `at` (+, -, the minus sign U+2212, or a dash or
-// full-width plus that only looks like one), 0 when none does.
-std::size_t signLength(std::string_view text, std::size_t at) {
-  constexpr std::string_view kWide[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92", "\xE2\x80\x93",
-                                        "\xE2\x80\x94", "\xEF\xB9\xA3", "\xEF\xBC\x8D", "\xEF\xBC\x8B"};
-  if (at >= text.size()) return 0;
-  const auto b = static_cast<unsigned char>(text[at]);
-  if (isSign(text[at]) || b == 0x96 || b == 0x97) return 1;
-  for (const std::string_view w : kWide) {
-    if (text.substr(at, w.size()) == w) return w.size();
-  }
-  return 0;
-}
 
 // True when a full-width digit stands at `at`.
 bool wideDigitAt(std::string_view text, std::size_t at) {
@@ -53,17 +42,6 @@ bool valueLike(std::string_view token, char d) {
     if (isDigitChar(token[i]) && !letterWord) return true;
   }
   return false;
-}
-
-// True when the token is only signs: a sign parted from its digits.
-bool signOnly(std::string_view token) {
-  if (token.empty()) return false;
-  for (std::size_t i = 0; i < token.size();) {
-    const std::size_t n = signLength(token, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
 }
 
 // Where a number would end that starts at `begin` and whose field ends at a blank at `end`: when
@@ -153,13 +131,20 @@ std::string_view BlockReader::look(std::int64_t position, std::size_t count) {
 }
 
 int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
-  const std::string_view bytes = look(position_, kBlockChunkBytes);
+  std::size_t asked = kBlockChunkBytes;
+  std::string_view bytes = look(position_, asked);
   if (bytes.empty()) return kSourceEnd;
-  const std::string_view chunk = rightTrimmed(bytes);
+  std::string_view chunk = rightTrimmed(bytes);
   int code = kSkipped;
   switch (kind_) {
     case Kind::NumbersBySeparator:
-      code = numbersBySeparator(chunk, bytes.size(), point, errorLine);
+      // A point that starts the chunk and runs on behind it is looked at again in a longer chunk
+      // from the same place: there is no later place to start it from.
+      while ((code = numbersBySeparator(chunk, bytes.size(), asked, point, errorLine)) == kChunkTooShort) {
+        asked *= 2;
+        bytes = look(position_, asked);
+        chunk = rightTrimmed(bytes);
+      }
       break;
     case Kind::NumbersByWidth:
       code = numbersByWidth(chunk, bytes.size(), point, errorLine);
@@ -182,19 +167,23 @@ int BlockReader::nothingFound(std::size_t bytesRead) {
 }
 
 int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
+  return pointFailed(errorLine, refusalText(why, kTextPointNotANumber));
+}
+
+int BlockReader::pointFailed(std::string& errorLine, int text) {
   // Refused points count: the name tells the point's place in the source.
-  errorLine =
-      texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + texts_[refusalText(why, kTextPointNotANumber)];
+  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + texts_[text];
   errors_.errorLine(errorLine);
   return kReadError;
 }
 
-int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point,
-                                    std::string& errorLine) {
+int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRead, std::size_t asked,
+                                    PointValues& point, std::string& errorLine) {
   const std::string_view sep =
       options_.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options_.sourceSeparator);
   const char d = options_.decimalCommaSource ? ',' : '.';
-  const bool full = bytesRead == kBlockChunkBytes && chunk.size() == bytesRead;
+  // More follows the chunk, be it blanks: a point that reaches the chunk's end may run on.
+  const bool full = bytesRead == asked;
   const auto tokenEnd = [&](std::size_t from) {
     std::size_t e = from;
     while (e < chunk.size() && !isWhite(chunk[e]) && chunk.substr(e, sep.size()) != sep) ++e;
@@ -252,10 +241,16 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
     while (h2 < chunk.size() && isWhite(chunk[h2])) ++h2;
     taken = std::max(taken, tokenEnd(h2));
   }
-  // A point cut by the chunk's end is read again from its start.
-  if (full && taken >= chunk.size() && x > 0) {
-    position_ += static_cast<std::int64_t>(x);
-    return kSkipped;
+  // A point cut by the chunk's end is read again from its line's start; one whose line starts
+  // the chunk is read from a longer chunk. A point longer than the longest chunk is no point.
+  if (full && taken >= chunk.size()) {
+    if (x > 0) {
+      position_ += static_cast<std::int64_t>(x);
+      return kSkipped;
+    }
+    if (asked < kBlockLongestChunk) return kChunkTooShort;
+    position_ += static_cast<std::int64_t>(bytesRead);
+    return pointFailed(errorLine, FieldRefusal::Empty);
   }
   // A blank ends a point's y and starts the next point on the line: it groups no digits here.
   const std::string parting = std::string(sep) + " \t";
@@ -271,6 +266,9 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   }
   FieldNumber c;
   if (options_.threeD) c = readFieldNumber(chunk.substr(h, last - h), behind);
+  // A sign alone, its digits behind a blank or on the next line: a sign parted from its digits.
+  if (!b && onlySigns(chunk.substr(y, yEnd - y))) b.refusal = FieldRefusal::Sign;
+  if (options_.threeD && !c && onlySigns(chunk.substr(h, last - h))) c.refusal = FieldRefusal::Sign;
   // Digits behind the last value on its line are a part of no point, unless they start the next
   // point (a value in front of a separator): "5 827473.090" is no 5.
   std::size_t next = taken;
@@ -354,9 +352,9 @@ int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, P
     if (n) {
       values[taken] = n.value;
     } else {
-      if (!refused) why = n.refusal;
+      afterSign = onlySigns(token);
+      if (!refused) why = afterSign ? FieldRefusal::Sign : n.refusal;
       refused = true;
-      afterSign = signOnly(token);
     }
     ++taken;
     i = e;
@@ -365,7 +363,13 @@ int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, P
   // The point's values and whatever was passed over up to them go; a point that is not whole at
   // the source's end is refused.
   position_ += static_cast<std::int64_t>(std::max<std::size_t>(i, 1));
-  if (refused || taken < count) return pointFailed(errorLine, refused ? why : FieldRefusal::Empty);
+  if (refused) return pointFailed(errorLine, why);
+  if (taken < count) {
+    // A value missing from a chunk that the source goes on behind: the next value may be this
+    // point's, parted from it by a long gap, or the next point's. It is read as the next point's
+    // (a lone stray value shifts nothing), and the protocol says that the pairing may have moved.
+    return pointFailed(errorLine, bytesRead == kBlockChunkBytes ? kTextValueMissingShift : kTextValueMissing);
+  }
   point.x = options_.swappedSource ? *values[1] : *values[0];
   point.y = options_.swappedSource ? *values[0] : *values[1];
   if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
@@ -385,7 +389,7 @@ int BlockReader::notationBySeparator(std::string_view chunk, std::size_t bytesRe
     if (s == std::string::npos) return nothingFound(bytesRead);
     from = s + sep.size();
     std::size_t i = inFrontOfSeparator(text, s);
-    while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '"')) --i;
+    while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == '"')) --i;
     std::size_t start = i;
     bool letter = false, digit = false;
     while (start > 0 && isAlnumChar(text[start - 1])) {

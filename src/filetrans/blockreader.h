@@ -19,6 +19,8 @@ namespace vdm::filetrans {
 // Bytes looked at for the next point, and bytes a point's values must fit in from its start.
 inline constexpr std::size_t kBlockChunkBytes = 1000;
 inline constexpr std::size_t kBlockValueBytes = 100;
+// Most bytes a chunk grows to when a point that starts it runs on behind its end.
+inline constexpr std::size_t kBlockLongestChunk = 1024 * 1024;
 
 // Bytes of the source from any position, served from one window of the file so that the
 // readers' many short looks at nearby positions cost no system call each.
@@ -51,7 +53,10 @@ class BlockReader : public PointReader {
   const std::string& readFailure() const override { return readFailure_; }
 
  private:
-  int numbersBySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point, std::string& errorLine);
+  // `asked`: the bytes the chunk was read with; kChunkTooShort when the point starts the chunk
+  // and runs on behind it.
+  int numbersBySeparator(std::string_view chunk, std::size_t bytesRead, std::size_t asked, PointValues& point,
+                         std::string& errorLine);
   int numbersByWidth(std::string_view chunk, std::size_t bytesRead, PointValues& point, std::string& errorLine);
   int notationBySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point);
   int notationByWidth(std::string_view chunk, std::size_t bytesRead, PointValues& point);
@@ -60,6 +65,8 @@ class BlockReader : public PointReader {
   int nothingFound(std::size_t bytesRead);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   int pointFailed(std::string& errorLine, FieldRefusal why);
+  // The same with the text numbered `text`.
+  int pointFailed(std::string& errorLine, int text);
   std::string_view look(std::int64_t position, std::size_t count);
 
   ByteWindow window_;

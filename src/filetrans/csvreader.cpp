@@ -49,6 +49,20 @@ int CsvPointReader::failCopied(const std::string& text, std::string& errorLine, 
   return kErrorCopied;
 }
 
+std::string CsvPointReader::unquotedValueText(std::size_t field) const {
+  // A blank in front of the quote: the quote opens no quoted field.
+  std::size_t at = field;
+  while (at < line_.size() && (line_[at] == ' ' || line_[at] == '\t')) ++at;
+  if (at > field && at < line_.size() && line_[at] == '"') return texts_[kTextBlankBeforeQuote];
+  // Values parted by a separator of another kind: the file's separator may be that one.
+  for (const char other : {';', '|'}) {
+    if (other != separator_.front() && line_.find(other) != std::string::npos) {
+      return otherSeparatorNamed(texts_[kTextOtherSeparator], std::string_view(&other, 1), separator_);
+    }
+  }
+  return separatorNamed(texts_[kTextCommaNeedsQuotes], separator_);
+}
+
 bool CsvPointReader::outside(double value, bool xAxis) const { return !notation_ && window_.outside(value, xAxis); }
 
 void CsvPointReader::readPointTexts() {
@@ -96,7 +110,7 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     for (std::size_t i = notation_ ? count - 1 : 0; i < count; ++i) {
       const FieldSpan f = fieldSpan(line_, separator_, first + i);
       if (!f.exists || f.start >= line_.size() || line_[f.start] != '"') {
-        return failCopied(texts_[kTextCommaNeedsQuotes], errorLine, counter);
+        return failCopied(unquotedValueText(f.exists ? f.start : line_.size()), errorLine, counter);
       }
     }
   }
@@ -128,7 +142,10 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
       good = numbers[i].has_value();
     }
   }
-  if (!good) return failCopied(texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
+  // A quote the line leaves open is refused above: one left in a field is a doubled quote of a
+  // quoted field ("567""25"), which no number holds.
+  const int reason = why_ == FieldRefusal::OpenQuote ? kTextQuoteInValue : refusalText(why_, kTextNotANumber);
+  if (!good) return failCopied(texts_[reason], errorLine, counter);
 
   double x = 0.0, y = 0.0;
   if (!notation_) {

@@ -125,6 +125,14 @@ inline std::string separatorNamed(std::string text, std::string_view separator) 
   return text;
 }
 
+// A text with `other` in place of each "%" and the separator in place of its "#".
+inline std::string otherSeparatorNamed(std::string text, std::string_view other, std::string_view separator) {
+  for (auto mark = text.find('%'); mark != std::string::npos; mark = text.find('%', mark + other.size())) {
+    text.replace(mark, 1, other);
+  }
+  return separatorNamed(std::move(text), separator);
+}
+
 // The refusal of the run's source separator; none where the source is not read by a separator.
 inline SeparatorRefusal sourceSeparatorRefusal(const FileOptions& o) {
   if (o.source == SourceFormat::Csv) return separatorRefusal(o.sourceSeparator, o.decimalCommaSource, true);
@@ -147,7 +155,7 @@ inline int runDecimals(const FileOptions& o, int ownDecimals) {
 // The run's own texts behind the main window's hundred: the reasons a reader gives for a value it
 // refuses and the end message's words for one, the language file's list "RUN" from its 1 on.
 inline constexpr int kRunOwnTextsFrom = 101;
-inline constexpr int kRunOwnTextCount = 10;
+inline constexpr int kRunOwnTextCount = 15;
 
 // The main window's numbered texts that a run uses, 1-based as the language file numbers them,
 // and the run's own texts from kRunOwnTextsFrom on.
@@ -208,6 +216,11 @@ inline constexpr int kTextPointNotANumber = 107;
 inline constexpr int kTextLineTooFewFields = 108;
 inline constexpr int kTextOneError = 109;
 inline constexpr int kTextOnePointTransformed = 110;
+inline constexpr int kTextValueWidePlus = 111;
+inline constexpr int kTextQuoteInValue = 112;
+inline constexpr int kTextOtherSeparator = 113;
+inline constexpr int kTextBlankBeforeQuote = 114;
+inline constexpr int kTextValueMissingShift = 115;
 
 inline constexpr int kTextValuesReplaced = 98;
 inline constexpr int kTextWideTextSource = 41;

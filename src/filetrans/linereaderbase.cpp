@@ -32,6 +32,37 @@ std::size_t wideMinusAt(std::string_view text, std::size_t at) {
   return at < text.size() && text.substr(at, kWideMinus.size()) == kWideMinus ? kWideMinus.size() : 0;
 }
 
+std::size_t signLength(std::string_view text, std::size_t at) {
+  constexpr std::string_view kWide[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92", "\xE2\x80\x93",
+                                        "\xE2\x80\x94", "\xEF\xB9\xA3", "\xEF\xBC\x8D", "\xEF\xBC\x8B"};
+  if (at >= text.size()) return 0;
+  const char c = text[at];
+  const auto b = static_cast<unsigned char>(c);
+  if (c == '+' || c == '-' || b == 0x96 || b == 0x97) return 1;
+  for (const std::string_view w : kWide) {
+    if (text.substr(at, w.size()) == w) return w.size();
+  }
+  return 0;
+}
+
+bool onlySigns(std::string_view text) {
+  if (text.empty()) return false;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = signLength(text, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+bool endsInLoneSign(std::string_view text) {
+  const std::size_t wordEnd = text.find_last_not_of(" \t");
+  if (wordEnd == std::string_view::npos) return false;
+  const std::size_t wordStart = text.find_last_of(" \t;", wordEnd);
+  const std::size_t from = wordStart == std::string_view::npos ? 0 : wordStart + 1;
+  return onlySigns(text.substr(from, wordEnd + 1 - from));
+}
+
 std::string trimmedText(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -50,6 +81,8 @@ int refusalText(FieldRefusal why, int otherwise) {
       return kTextValueWideDigits;
     case FieldRefusal::OpenQuote:
       return kTextQuoteOpen;
+    case FieldRefusal::WidePlus:
+      return kTextValueWidePlus;
     case FieldRefusal::Empty:
       return kTextValueMissing;
     case FieldRefusal::None:

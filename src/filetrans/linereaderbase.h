@@ -40,6 +40,17 @@ double valueOf(std::string_view text);
 // Length of a minus sign written as U+2212 at `at`, 0 when none.
 std::size_t wideMinusAt(std::string_view text, std::size_t at);
 
+// Length of a character that stands for a sign at `at` (+, -, the minus sign U+2212, or a dash or
+// full-width plus that only looks like one), 0 when none does.
+std::size_t signLength(std::string_view text, std::size_t at);
+
+// True when the text is only signs: a sign parted from its digits.
+bool onlySigns(std::string_view text);
+
+// True when the last word of the text (words parted by blanks, tabs and semicolons) is only
+// signs: the text in front of a value ends in a sign parted from its digits ("1234.5 - ").
+bool endsInLoneSign(std::string_view text);
+
 // Text trimmed of blanks at both ends.
 std::string trimmedText(std::string_view text);
 

@@ -123,7 +123,11 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
       return false;
     }
     const std::string_view inFront = rest.substr(0, start);
-    if (!(onlyAfterText && textInFront) && !onlyDelimiters(inFront, comma)) return false;
+    if (!(onlyAfterText && textInFront) && !onlyDelimiters(inFront, comma)) {
+      // A sign alone in front of the value's field: a sign parted from its digits ("- 567.25").
+      if (endsInLoneSign(inFront)) refused(FieldRefusal::Sign);
+      return false;
+    }
     if (!inFront.empty() && isAlnumChar(inFront.back()) && rest[start] != ' ') return false;
     if (pieces) {
       if (start > 0) {
@@ -232,6 +236,11 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
     // The height's field takes the blanks in front of it, whatever the leading-blank option says.
     std::size_t field = fieldStart(rest, true, false);
     if (field == std::string_view::npos) return notAPoint(errorLine, counter);
+    // A sign parted from the height's digits is no part of the text between ("32U123 - 5.5").
+    if (endsInLoneSign(rest.substr(0, field))) {
+      refused(FieldRefusal::Sign);
+      return notAPoint(errorLine, counter);
+    }
     between2.assign(rest.substr(0, field));
     rest.remove_prefix(field);
     FieldRefusal why = FieldRefusal::None;

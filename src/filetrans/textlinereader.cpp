@@ -19,17 +19,26 @@ std::string trimmedBlanks(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-// Start of the n-th (from 1) occurrence of `search` in `text`, or npos. A separator is one field
-// boundary however many characters it has, so occurrences do not overlap.
-std::size_t nthOccurrence(std::string_view text, std::string_view search, int n) {
-  std::size_t at = std::string_view::npos;
+// Where the text behind the n-th (from 1) field boundary starts, or npos. A separator is one
+// boundary however many characters it has, so occurrences do not overlap; a blank separator may
+// stand several times, as a run of blanks parts two fields once. A separator inside a pair of
+// quotes that opens a field and is closed is the field's own character ("Müller; Hans").
+std::size_t behindNthSeparator(std::string_view text, std::string_view search, int n) {
   std::size_t from = 0;
   for (int i = 0; i < n; ++i) {
-    at = text.find(search, from);
+    std::size_t open = from;
+    while (open < text.size() && (text[open] == ' ' || text[open] == '\t')) ++open;
+    if (open < text.size() && text[open] == '"') {
+      if (const std::size_t close = text.find('"', open + 1); close != std::string_view::npos) from = close + 1;
+    }
+    const std::size_t at = text.find(search, from);
     if (at == std::string_view::npos) return at;
     from = at + search.size();
+    if (search == " ") {
+      while (from < text.size() && text[from] == ' ') ++from;
+    }
   }
-  return at;
+  return from;
 }
 
 // The field that starts at `from` (past blanks, so that a blank separator may stand several times)
@@ -96,10 +105,10 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   // The read position: the fields in front of it belong to the text in front.
   std::string_view rest = line_;
   if (options_.readPosition > 1) {
-    const std::size_t at = nthOccurrence(line_, sep, options_.readPosition - 1);
+    const std::size_t at = behindNthSeparator(line_, sep, options_.readPosition - 1);
     if (at != std::string::npos) {
-      if (pieces) record_.before.append(line_, 0, at + sep.size());
-      rest = rest.substr(at + sep.size());
+      if (pieces) record_.before.append(line_, 0, at);
+      rest = rest.substr(at);
     } else {
       if (pieces) record_.before += line_;
       rest = {};
@@ -126,13 +135,17 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     failure = Failure::NotANumber;
     refused(FieldRefusal::Empty);
   } else {
-    // Quick test: a digit must stand on both sides of the separator.
+    // Quick test: a digit must stand on both sides of the separator. A tab around a field is a
+    // blank as much as a space is.
     std::size_t i = s;
     if (work[i - 1] == '"') --i;
-    while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '.')) --i;
+    while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '\t' || work[i - 1] == '.')) --i;
     std::size_t j = s + sep.size();
     if (j < work.size() && work[j] == '"') ++j;
-    while (j < work.size() && (work[j] == ' ' || work[j] == '+' || work[j] == '-' || work[j] == '.')) ++j;
+    while (j < work.size() &&
+           (work[j] == ' ' || work[j] == '\t' || work[j] == '+' || work[j] == '-' || work[j] == '.')) {
+      ++j;
+    }
     if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
     if (i == 0 || !isDigitChar(work[i - 1]) || j >= work.size() || !isDigitChar(work[j])) {
       failure = Failure::NotANumber;
@@ -164,7 +177,10 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       const std::string_view field = fieldFrom(rest, sep, from);
       const FieldNumber n = readFieldNumber(field, {mark, sep, false, true});
       if (!n) {
-        refused(n.refusal);
+        // A sign alone in its field, its digits behind the next blank separator: a sign parted
+        // from its digits ("1234.5 - 567.25").
+        refused(n.refusal == FieldRefusal::NotANumber && onlySigns(trimmedText(field)) ? FieldRefusal::Sign
+                                                                                       : n.refusal);
         return false;
       }
       value = n.value;
@@ -256,10 +272,10 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   std::string_view work = line_;
   std::string before;
   if (options_.readPosition > 1) {
-    const std::size_t at = nthOccurrence(line_, sep, options_.readPosition - 1);
+    const std::size_t at = behindNthSeparator(line_, sep, options_.readPosition - 1);
     if (at != std::string::npos) {
-      before.assign(line_, 0, at + sep.size());
-      work = work.substr(at + sep.size());
+      before.assign(line_, 0, at);
+      work = work.substr(at);
     } else {
       before = line_;
       work = {};
@@ -272,7 +288,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   if (s != std::string::npos) {
     std::size_t i = s;
     if (i > 0 && work[i - 1] == '"') --i;
-    while (i > 0 && work[i - 1] == ' ') --i;
+    while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '\t')) --i;
     std::size_t start = i;
     int letters = 0, digits = 0;
     while (start > 0 && (isLetterChar(work[start - 1]) || isDigitChar(work[start - 1]))) {

@@ -145,19 +145,18 @@ bool SHAPEFILE::PAINTSHAPEFIGURES() {
     FAREAHEIGHT_ = double(g.GETDEVICEHEIGHT());
   }
   bool result = false;
-  const double spanX = R8VIEWXMAX_ - R8VIEWXMIN_;
-  const double spanY = R8VIEWYMAX_ - R8VIEWYMIN_;
-  // A view box without extent (or with a NaN in it) has no mapping: nothing is drawn.
-  if (spanX > 0.0 && spanY > 0.0 && std::isfinite(spanX) && std::isfinite(spanY)) {
-    g.FFACTORX_ = (FAREAWIDTH_ - 1.0) / spanX;
-    g.FFACTORY_ = (FAREAHEIGHT_ - 1.0) / spanY;
+  // A view box with a NaN in it, or upside down, has no mapping: nothing is drawn.
+  if (const std::optional<ViewMapping> mapping =
+          mapViewBox(R8VIEWXMIN_, R8VIEWYMIN_, R8VIEWXMAX_, R8VIEWYMAX_, FAREAWIDTH_, FAREAHEIGHT_)) {
+    g.FFACTORX_ = mapping->factorX;
+    g.FFACTORY_ = mapping->factorY;
     g.SETWORLDORIGIN(FAREAX_, FAREAY_);
     const bool clipped = LAREASET_ && LBOXSET_;
     const std::optional<QRect> savedClip = g.clipBox();
     const unsigned long clipX = g.NCLIPX_, clipY = g.NCLIPY_, clipW = g.NCLIPWIDTH_, clipH = g.NCLIPHEIGHT_;
     if (clipped) g.SETCLIPREGION(double(g.NOFFSETX_), double(g.NOFFSETY_), FAREAWIDTH_, FAREAHEIGHT_, 0);
-    g.NOFFSETX_ -= whole(R8VIEWXMIN_ * g.FFACTORX_);
-    g.NOFFSETY_ -= whole(R8VIEWYMIN_ * g.FFACTORY_);
+    g.NOFFSETX_ -= whole(mapping->originX * g.FFACTORX_);
+    g.NOFFSETY_ -= whole(mapping->originY * g.FFACTORY_);
     EngineSink sink(g, WFILL_);
     result = NRECORDS_ == 0 ? RUNSHAPEFIRST(true, &sink) : RUNSHAPEARRAY(sink);
     if (clipped) {

@@ -272,8 +272,9 @@ bool SHAPEFILE::READFILEHEADER() {
   R8FILEYMIN_ = R8VIEWYMIN_ = littleDouble(h, 44);
   R8FILEXMAX_ = R8VIEWXMAX_ = littleDouble(h, 52);
   R8FILEYMAX_ = R8VIEWYMAX_ = littleDouble(h, 60);
-  // The negated comparisons also turn away boxes with a NaN in them.
-  return R8FILEXMIN_ < R8FILEXMAX_ && R8FILEYMIN_ < R8FILEYMAX_;
+  // A box without width or height is that of one point or of points on one line; the comparisons
+  // turn away boxes upside down and boxes with a NaN in them.
+  return R8FILEXMIN_ <= R8FILEXMAX_ && R8FILEYMIN_ <= R8FILEYMAX_;
 }
 
 bool SHAPEFILE::drawEntry(long position, SHAPEINDEXENTRY& entry, std::span<const std::uint8_t> data,
@@ -624,6 +625,43 @@ bool GETSHAPESIZE(const std::string& file, double& width, double& height) {
   }
   std::fclose(f);
   return width != 0.0 && height != 0.0;
+}
+
+bool ISSHAPEFILE(const std::string& file) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  std::vector<std::uint8_t> h;
+  std::size_t got = 0;
+  const bool header = readExact(f, 0, kHeaderSize, h, got) && GCHBIGENDTOL(h) == kFileCode;
+  std::fclose(f);
+  return header;
+}
+
+std::optional<ViewMapping> mapViewBox(double xMin, double yMin, double xMax, double yMax, double width, double height) {
+  const double spanX = xMax - xMin;
+  const double spanY = yMax - yMin;
+  if (!std::isfinite(xMin) || !std::isfinite(yMin) || !std::isfinite(spanX) || !std::isfinite(spanY) || spanX < 0.0 ||
+      spanY < 0.0) {
+    return std::nullopt;
+  }
+  // From the first pixel to the last: a box's corners land on the area's corner pixels.
+  const double pixelsX = std::max(width - 1.0, 0.0);
+  const double pixelsY = std::max(height - 1.0, 0.0);
+  ViewMapping mapping;
+  mapping.factorX = spanX > 0.0 ? pixelsX / spanX : 0.0;
+  mapping.factorY = spanY > 0.0 ? pixelsY / spanY : 0.0;
+  if (spanX == 0.0 && spanY == 0.0) {
+    mapping.factorX = mapping.factorY = 1.0;
+  } else if (spanX == 0.0) {
+    mapping.factorX = mapping.factorY;
+  } else if (spanY == 0.0) {
+    mapping.factorY = mapping.factorX;
+  }
+  if (!std::isfinite(mapping.factorX) || !std::isfinite(mapping.factorY)) return std::nullopt;
+  // A direction without extent puts the box's value on the area's middle pixel.
+  mapping.originX = spanX == 0.0 && mapping.factorX > 0.0 ? xMin - pixelsX / 2.0 / mapping.factorX : xMin;
+  mapping.originY = spanY == 0.0 && mapping.factorY > 0.0 ? yMin - pixelsY / 2.0 / mapping.factorY : yMin;
+  return mapping;
 }
 
 }  // namespace vdm::graphics

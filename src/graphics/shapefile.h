@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -147,6 +148,22 @@ class SHAPEFILE {
 void seedShapeColors(std::uint32_t seed);
 // Width and height of a main file's header box; true when both differ from 0.
 bool GETSHAPESIZE(const std::string& file, double& width, double& height);
+// True when the file starts with a whole main-file header, whatever it holds after it.
+bool ISSHAPEFILE(const std::string& file);
+
+// How a view box lies on a target area of `width` x `height` pixels: pixels per world unit in x
+// and y, and the world point on the area's lower-left pixel.
+struct ViewMapping {
+  double factorX = 0.0;
+  double factorY = 0.0;
+  double originX = 0.0;
+  double originY = 0.0;
+};
+// A box with extent both ways fills the area, x and y scaled on their own. A box without height
+// takes the scale of its width and lies across the middle of the area, one without width likewise
+// upright; a single point lies in the middle, a pixel a world unit. Nothing for a box with a
+// negative extent or a value that is not finite.
+std::optional<ViewMapping> mapViewBox(double xMin, double yMin, double xMax, double yMax, double width, double height);
 // The first four bytes as a big-endian signed 32-bit number; 0 when fewer are given.
 long GCHBIGENDTOL(std::span<const std::uint8_t> bytes);
 long GCHBIGENDTOL(const std::string& bytes);

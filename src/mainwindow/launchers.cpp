@@ -3,6 +3,7 @@
 // a fixed program, the first that starts ending the search. Programs get the file name as one
 // argument, never through a shell, as an absolute path and behind "--" where they take it.
 #include <string>
+#include <vector>
 
 #include "controls/dlgmsg.h"
 #include "mainwindow/errormessage.h"
@@ -32,21 +33,52 @@ bool viewer(const std::string& key, const std::string& file) {
   return show && show(key, file);
 }
 
-// Text editors end their options at "--"; the table programs are not known to, and get the
-// absolute path alone, which cannot be taken for an option either. The user's own tool that cannot
-// be run is told at once, before the next step is tried: the user chose it and would otherwise
-// never learn why it did not come up.
-bool tool(const std::string& program, const std::string& file, bool textEditor) {
-  if (program.empty()) return false;
-  if (startProgramOnFile(program, {}, file, textEditor)) return true;
-  reportStartFailure(program, file, kStatusNotRun);
-  return false;
-}
+// The outside steps of showing one file, tried in the caller's order until one starts; each that
+// cannot start is kept with its status, so that the user learns what was tried.
+class OutsideSteps {
+ public:
+  explicit OutsideSteps(const std::string& file) : file_(file) {}
 
-bool fixedProgram(const char* program, const std::string& file) {
-  if (std::string(program) == kTableProgram) return startProgramOnFile(program, {"--calc"}, file, false);
-  return startProgramOnFile(program, {}, file, true);
-}
+  // Text editors end their options at "--"; the table programs are not known to, and get the
+  // absolute path alone, which cannot be taken for an option either.
+  bool tool(const std::string& program, bool textEditor) {
+    if (program.empty()) return false;
+    if (startProgramOnFile(program, {}, file_, textEditor)) return true;
+    toolFailed_ = true;
+    failed_.push_back({program, kStatusNotRun});
+    return false;
+  }
+
+  bool desktop() {
+    if (openWithAssociatedProgram(file_)) return true;
+    failed_.push_back({kDesktopOpener, kStatusNotRun});
+    return false;
+  }
+
+  bool fixedProgram(const char* program) {
+    const bool started = std::string(program) == kTableProgram ? startProgramOnFile(program, {"--calc"}, file_, false)
+                                                               : startProgramOnFile(program, {}, file_, true);
+    if (!started) failed_.push_back({program, kStatusNotRun});
+    return started;
+  }
+
+  // Tells what failed, in one message: every step when none started; when a later one did, the
+  // user's own tool that could not be run, which the user chose and would otherwise never learn
+  // why it did not come up. False when no step was tried at all.
+  bool tell(bool shown) const {
+    if (shown) {
+      if (toolFailed_) reportStartFailure(failed_.front().program, file_, failed_.front().status);
+      return true;
+    }
+    reportStartFailures(file_, failed_);
+    return !failed_.empty();
+  }
+
+ private:
+  const std::string& file_;
+  std::vector<FailedStart> failed_;
+  bool toolFailed_ = false;
+};
 
 }  // namespace
 
@@ -70,37 +102,38 @@ void DTAKOORDTRANS::showFile(const std::string& file, bool source) {
   const bool text = source ? (LTEXTQUELL_ || LCSVQUELL_ || LGENERQUELL_) : (LTEXTZIEL_ || LCSVZIEL_ || LGENERZIEL_);
   const bool dbase = source ? LDBASEQUELL_ : LDBASEZIEL_;
   const bool shape = source ? LSHAPEQUELL_ : LSHAPEZIEL_;
+  OutsideSteps steps(file);
   bool shown = false;
   if (text) {
-    shown = (look.textIntern && viewer("TEXT" + suffix, file)) || tool(look.textEditor, file, true) ||
-            openWithAssociatedProgram(file) || fixedProgram(kTextProgram, file);
+    shown = (look.textIntern && viewer("TEXT" + suffix, file)) || steps.tool(look.textEditor, true) ||
+            steps.desktop() || steps.fixedProgram(kTextProgram);
   } else if (dbase) {
-    shown = (look.dbaseIntern && viewer("DBASE" + suffix, file)) || tool(look.dbaseEditor, file, false) ||
-            openWithAssociatedProgram(file) || fixedProgram(kTableProgram, file);
+    shown = (look.dbaseIntern && viewer("DBASE" + suffix, file)) || steps.tool(look.dbaseEditor, false) ||
+            steps.desktop() || steps.fixedProgram(kTableProgram);
   } else if (shape) {
     viewer("SHAPE" + suffix, file);
     return;
   } else if (!source && (LKMLZIEL_ || LGPXZIEL_)) {
     if (LKMLZIEL_ && DATEIKMLMAPSERVICEGE(file)) return;
-    shown = (look.textIntern && viewer("TEXTZIEL", file)) || tool(look.textEditor, file, true) ||
-            openWithAssociatedProgram(file);
+    shown = (look.textIntern && viewer("TEXTZIEL", file)) || steps.tool(look.textEditor, true) || steps.desktop();
   }
-  if (!shown) showError(meldung(kTextNotShown));
+  if (!steps.tell(shown)) showError(meldung(kTextNotShown));
 }
 
 void DTAKOORDTRANS::PRODATEIBEARBPROTO() {
   if (gDateiLaeuft) return;
   const std::string file = filetrans::ProtocolFile::pathIn(protocolFolder());
-  // The protocol of an earlier start stays on disk until this start's first run begins anew.
-  if (!filetrans::ProtocolFile::openedBefore() && !FFILE(file)) return showError(meldung(kTextNoProtocol));
+  // The protocol of an earlier start stays on disk until this start's first run begins anew; the
+  // protocol is missing only when there is no such file.
+  if (!FFILE(file)) return showError(meldung(kTextNoProtocol));
   const FileTools look = fileTools();
   if (look.textIntern) {
-    if (!viewer("TEXTPROTO", file)) showError(meldung(kTextNoProtocol));
+    if (!viewer("TEXTPROTO", file)) showError(meldung(kTextNotShown));
     return;
   }
   // The protocol tries the fixed editor before the desktop's choice.
-  if (tool(look.textEditor, file, true) || fixedProgram(kTextProgram, file) || openWithAssociatedProgram(file)) return;
-  showError(meldung(kTextNoProtocol));
+  OutsideSteps steps(file);
+  steps.tell(steps.tool(look.textEditor, true) || steps.fixedProgram(kTextProgram) || steps.desktop());
 }
 
 }  // namespace vdm::mainwindow

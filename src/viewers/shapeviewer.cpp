@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "app/appglobals.h"
 #include "graphics/extras/ownerdrawn.h"
 #include "graphics/graphics.h"
+#include "graphics/shapefile.h"
 #include "helpers/placement.h"
 #include "platform/gui/placement_qt.h"
 
@@ -24,6 +26,8 @@ constexpr gui::Dimension kButton{68, 20};
 constexpr int kRefreshMinHeight = 200;
 constexpr long kPointCross = 3;
 constexpr long kWhiteRow = 15;
+// The viewer's text of a shapefile without a point (its text 2 is of a file it cannot read).
+constexpr int kTextNoPoint = 3;
 
 std::string twoDecimals(double value) {
   char buffer[64];
@@ -92,10 +96,12 @@ void DTASHAPEQUELL::PROFILLADEN() {
 }
 
 gui::BoundingBox DTASHAPEQUELL::areaOn(long deviceWidth, long deviceHeight, bool window) const {
+  // The row's height, not its controls' places: those stand where the last layout put them, and a
+  // paint for a canvas of a new height comes before the layout that moves them to its bottom.
   int bottom = kDrawingMargin;
   if (window) {
     for (const gui::Control* control : ACONTROLS_) {
-      if (control->IsVisible()) bottom = std::max(bottom, control->ControlArea().top + kDrawingMargin);
+      if (control->IsVisible()) bottom = std::max(bottom, kRowY + control->Size().height + kDrawingMargin);
     }
   }
   // A device too small for the margins still gets an area of one pixel.
@@ -123,15 +129,21 @@ void DTASHAPEQUELL::PAINT(graphics::GRAPHICS& g) {
   long records = 0;
   graphics::ShapeBox box;
   g.GETSHAPEFILEBOX(CFILENAME_, records, box);
-  // A page has its own size: the mapping of the window, which the mouse position uses, stays.
-  if (window && box.size() == 2 && box[1][0] > box[0][0] && box[1][1] > box[0][1]) {
-    NXMIN_ = box[0][0];
-    NYMIN_ = box[0][1];
-    NXMAX_ = box[1][0];
-    NYMAX_ = box[1][1];
-    area_ = area;
-    NFAKTORX_ = double(area.right - area.left - 1) / (NXMAX_ - NXMIN_);
-    NFAKTORY_ = double(area.top - area.bottom - 1) / (NYMAX_ - NYMIN_);
+  // A page has its own size: the mapping of the window, which the mouse position uses, stays. It
+  // is the drawing's own, so that the position under the mouse is that of the figure there, for a
+  // box without width or height too.
+  if (window && records > 0 && box.size() == 2) {
+    if (const std::optional<graphics::ViewMapping> mapping = graphics::mapViewBox(
+            box[0][0], box[0][1], box[1][0], box[1][1], area.right - area.left, area.top - area.bottom)) {
+      NXMIN_ = box[0][0];
+      NYMIN_ = box[0][1];
+      NXMAX_ = box[1][0];
+      NYMAX_ = box[1][1];
+      area_ = area;
+      mapping_ = *mapping;
+      NFAKTORX_ = mapping->factorX;
+      NFAKTORY_ = mapping->factorY;
+    }
   }
   // The file is read afresh at every paint, so a file changed on disk shows at the next one.
   g.SETSHAPEFILECLOSE(CFILENAME_);
@@ -140,8 +152,8 @@ void DTASHAPEQUELL::PAINT(graphics::GRAPHICS& g) {
 void DTASHAPEQUELL::MOUSEMOVE(const gui::MouseEvent& event) {
   DTAVIEWERBASIS::MOUSEMOVE(event);
   if (!(NFAKTORX_ > 0.0 && NFAKTORY_ > 0.0)) return;
-  const double x = NXMIN_ + double(event.position.x - area_.left) / NFAKTORX_;
-  const double y = NYMIN_ + double(event.position.y - area_.bottom) / NFAKTORY_;
+  const double x = mapping_.originX + double(event.position.x - area_.left) / NFAKTORX_;
+  const double y = mapping_.originY + double(event.position.y - area_.bottom) / NFAKTORY_;
   const std::string text = shapePositionText(x, y);
   // Each window remembers its own last text, so two open viewers never hold back each other's.
   if (text == lastText_) return;
@@ -168,6 +180,26 @@ void DTASHAPEQUELL::BUTAKTUAL() {
   }
   PAINTNEW();
   Repaint();
+  tellRefusal();
+}
+
+void DTASHAPEQUELL::tellRefusal() {
+  int reason = 0;
+  if (!graphics::ISSHAPEFILE(CFILENAME_)) {
+    reason = kTextNoFile;
+  } else {
+    graphics::GRAPHICS& g = graphics();
+    long records = 0;
+    graphics::ShapeBox box;
+    g.SETSHAPEFILEOBJECT(CFILENAME_, CFILENAME_);
+    g.GETSHAPEFILEBOX(CFILENAME_, records, box);
+    g.SETSHAPEFILECLOSE(CFILENAME_);
+    if (records == 0) reason = kTextNoPoint;
+  }
+  if (reason == 0) return;
+  // The drawing is empty: the mouse has no position to show, not even one of the file before.
+  NFAKTORX_ = NFAKTORY_ = 0.0;
+  error(reason);
 }
 
 }  // namespace vdm::viewers

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "graphics/shapefile.h"
 #include "viewers/viewerframe.h"
 
 namespace vdm::viewers {
@@ -44,11 +45,14 @@ class DTASHAPEQUELL : public DTAVIEWERBASIS {
   // The part of a device of the given size that the file's box is drawn into: inside the margin
   // and, on the window, above the button row.
   gui::BoundingBox areaOn(long deviceWidth, long deviceHeight, bool window) const;
+  // Says in the message line why the file draws nothing: it is no shapefile, or it holds no point.
+  void tellRefusal();
 
   bool LZUFALLSFARBEN_ = false;
   double NXMIN_ = 0.0, NYMIN_ = 0.0, NXMAX_ = 0.0, NYMAX_ = 0.0;
   double NFAKTORX_ = 0.0, NFAKTORY_ = 0.0;
   gui::BoundingBox area_;
+  graphics::ViewMapping mapping_;
   gui::FixedText* OFITPOSITION_ = nullptr;
   std::string lastText_;
   bool built_ = false;

@@ -89,6 +89,7 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
             {"digits only", plain, "123;x", kPointRead, "123", 0, {}, {}, "x"},
             {"two blanks", plain, "32U  12345;x", kErrorCopied, {}, 0, "32U  12345;x"},
             {"blank before separator", plain, "3546 NW12 ;x", kPointRead, "3546 NW12", 0, {}, {}, "x"},
+            {"tab before separator", plain, "3546 NW12\t;x", kPointRead, "3546 NW12", 0, {}, {}, "x"},
             {"no separator", plain, "32U 12345", kPointRead, "32U 12345"},
             {"too few fields", second, "32U 12345", kErrorCopied, {}, 0, "32U 12345"},
             {"not copied", bare, "AB;x", kReadError},

@@ -137,12 +137,62 @@ TEST_F(BlockReaderTest, NumbersBySeparator) {
          o.decimalCommaSource = true;
        }),
        {{kPointRead, 796986, 5827473}, {kSourceEnd}}},
+      {"a tab beside the separator is a blank",
+       "612345.678;\t5712345.25\n612345.678\t;5712345.25\n",
+       Kind::NumbersBySeparator,
+       plain,
+       {{kPointRead, 612345.678, 5712345.25}, {kPointRead, 612345.678, 5712345.25}, {kSourceEnd}}},
       {"byte-order mark",
        "\xEF\xBB\xBF"
        "1;2",
        Kind::NumbersBySeparator,
        plain,
        {{kPointRead, 1, 2}, {kSourceEnd}}},
+  });
+}
+
+// A point behind a long text on its line reaches the end of the 1,000-byte chunk that starts at
+// the line: its values are read whole, never as far as the chunk holds them.
+TEST_F(BlockReaderTest, PointBehindALongTextIsNotCutAtTheChunksEnd) {
+  const auto repeated = [](std::string_view piece, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += piece;
+    return text;
+  };
+  const std::string e = "\xC3\xA9";  // a letter of two bytes
+  const std::string next = "\n623456.789;5723456.75\n";
+  const FileOptions threeD = with([](FileOptions& o) { o.threeD = true; });
+  check({
+      {"two-byte letters, y cut in its decimals",
+       repeated(e, 490) + " 612345.678;5712345.25" + next,
+       Kind::NumbersBySeparator,
+       {},
+       {{kPointRead, 612345.678, 5712345.25}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
+      {"two-byte letters, y cut behind two digits",
+       repeated(e, 493) + " 612345.678;5712345.25" + next,
+       Kind::NumbersBySeparator,
+       {},
+       {{kPointRead, 612345.678, 5712345.25}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
+      {"one-byte letters",
+       std::string(980, 'x') + " 612345.678;5712345.25" + next,
+       Kind::NumbersBySeparator,
+       {},
+       {{kPointRead, 612345.678, 5712345.25}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
+      {"3D: the height cut",
+       repeated(e, 487) + "x 612345.678;5712345.25;87.5\n623456.789;5723456.75;91.25",
+       Kind::NumbersBySeparator,
+       threeD,
+       {{kPointRead, 612345.678, 5712345.25, 87.5}, {kPointRead, 623456.789, 5723456.75, 91.25}, {kSourceEnd}}},
+      {"3D: y cut",
+       repeated(e, 485) + " 612345.678;5712345.25;87.5\n623456.789;5723456.75;91.25",
+       Kind::NumbersBySeparator,
+       threeD,
+       {{kPointRead, 612345.678, 5712345.25, 87.5}, {kPointRead, 623456.789, 5723456.75, 91.25}, {kSourceEnd}}},
+      {"a line longer than two chunks",
+       repeated(e, 1200) + " 612345.678;5712345.25" + next,
+       Kind::NumbersBySeparator,
+       {},
+       {{kPointRead, 612345.678, 5712345.25}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
   });
 }
 
@@ -172,6 +222,11 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        Kind::NotationBySeparator,
        plain,
        {{kPointRead, 0, 0, 0, "32U123"}, {kPointRead, 0, 0, 0, "33V456"}, {kSourceEnd}}},
+      {"a tab in front of the separator",
+       "Pt 32U123\t;",
+       Kind::NotationBySeparator,
+       plain,
+       {{kPointRead, 0, 0, 0, "32U123"}, {kSourceEnd}}},
       {"digits only", "123;456;", Kind::NotationBySeparator, plain, {{kSourceEnd}}},
       {"last notation without separator",
        "32U123",

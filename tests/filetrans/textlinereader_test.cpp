@@ -95,6 +95,9 @@ TEST_F(LineReaderTest, NumbersDividedBySemicolons) {
                 {"quoted", "\"12.5\";\"7.3\"", kPointRead, 12.5, 7.3},
                 {"sign alone", "1;- 5", kReadError, 0, 0, 0, {}, {}, kTextValueSign},
                 {"blanks around", "  1.5 ; 2.5  ", kPointRead, 1.5, 2.5},
+                {"tab behind the separator", "612345.678;\t5712345.25", kPointRead, 612345.678, 5712345.25},
+                {"tab in front of the separator", "612345.678\t;5712345.25", kPointRead, 612345.678, 5712345.25},
+                {"tabs and blanks around", "\t612345.678 \t; \t5712345.25\t", kPointRead, 612345.678, 5712345.25},
                 {"no separator", "350.25 580.5", kReadError, 0, 0, 0, {}, {}, kTextLineTooFewFields},
                 {"letters", "abc;def", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
                 {"empty line", "", kReadError, 0, 0, 0, {}, {}, kTextEmptyLine},
@@ -226,6 +229,7 @@ TEST_F(LineReaderTest, NotationTexts) {
   check(o,
         {
             {"text and rest", "32UMV1234567;rest", kPointRead, 0, 0, 0, {}, "rest"},
+            {"blank and tab in front of the separator", "32UMV1234567 \t;rest", kPointRead, 0, 0, 0, {}, "rest"},
             {"too short", "U3;", kErrorCopied, 0, 0, 0, "U3;", {}, kTextNotANumber},
             {"letters only", "ABCD;", kErrorCopied, 0, 0, 0, "ABCD;", {}, kTextNotANumber},
             {"no separator", "32UMV1234567", kErrorCopied, 0, 0, 0, "32UMV1234567", {}, kTextNotANumber},

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -80,6 +82,41 @@ TEST(ShapeDrawing, ViewBoxCornersLandOnTheTargetAreaCorners) {
       EXPECT_EQ(pixelAt(image, left, bottom - 1), kWhite);
       EXPECT_EQ(pixelAt(image, right + 1, bottom), kWhite);
     }
+  }
+}
+
+// Where the corners of a view box land on a target area of 201 x 101 pixels, for boxes with and
+// without width or height; boxes that cannot be mapped get no mapping.
+TEST(ShapeDrawing, ViewBoxesWithoutWidthOrHeightLieInTheMiddleAtTheOtherDirectionsScale) {
+  struct Case {
+    const char* what;
+    double xMin, yMin, xMax, yMax;
+    // The pixels of the lower-left and the upper-right corner, from the area's lower-left pixel.
+    double left, bottom, right, top;
+  };
+  const Case cases[] = {
+      {"both ways", 0, 0, 1000, 500, 0, 0, 200, 100},
+      {"no height", 0, 7, 1000, 7, 0, 50, 200, 50},
+      {"no width", 3, 0, 3, 500, 100, 0, 100, 100},
+      {"one point", 3, 7, 3, 7, 100, 50, 100, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<ViewMapping> mapping = mapViewBox(c.xMin, c.yMin, c.xMax, c.yMax, 201, 101);
+    ASSERT_TRUE(mapping.has_value());
+    EXPECT_NEAR((c.xMin - mapping->originX) * mapping->factorX, c.left, 1e-9);
+    EXPECT_NEAR((c.yMin - mapping->originY) * mapping->factorY, c.bottom, 1e-9);
+    EXPECT_NEAR((c.xMax - mapping->originX) * mapping->factorX, c.right, 1e-9);
+    EXPECT_NEAR((c.yMax - mapping->originY) * mapping->factorY, c.top, 1e-9);
+    // A direction without extent keeps the other's scale, a point a pixel a unit.
+    if (c.xMax == c.xMin || c.yMax == c.yMin) {
+      EXPECT_EQ(mapping->factorX, mapping->factorY);
+    }
+  }
+  const double nan = std::nan("");
+  for (const auto& [xMin, yMin, xMax, yMax] : {std::tuple{0.0, 0.0, -1.0, 1.0}, std::tuple{0.0, 1.0, 1.0, 0.0},
+                                               std::tuple{nan, 0.0, 1.0, 1.0}, std::tuple{0.0, 0.0, 1.0, HUGE_VAL}}) {
+    EXPECT_FALSE(mapViewBox(xMin, yMin, xMax, yMax, 201, 101).has_value()) << xMin << " " << yMax;
   }
 }
 

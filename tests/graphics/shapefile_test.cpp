@@ -218,8 +218,11 @@ TEST_F(ShapeFileScratch, DamagedFilesFailWithoutACrash) {
   const std::vector<Damage> cases = {
       {"cut header", "poly.shp", [](auto& b) { b.resize(60); }, false, 0, false},
       {"wrong file code", "poly.shp", [](auto& b) { putBig(b, 0, 9995); }, false, 0, false},
-      {"flat box", "poly.shp", [](auto& b) { std::copy(b.begin() + 36, b.begin() + 44, b.begin() + 52); }, false, 0,
+      // A box without width is that of points on one line, and can be drawn; one upside down cannot.
+      {"flat box", "poly.shp", [](auto& b) { std::copy(b.begin() + 36, b.begin() + 44, b.begin() + 52); }, true, 2,
        false},
+      {"box upside down", "poly.shp", [](auto& b) { std::swap_ranges(b.begin() + 36, b.begin() + 44, b.begin() + 52); },
+       false, 0, false},
       {"huge content length", "poly.shp", [](auto& b) { putBig(b, 104, 0x7FFFFFFF); }, true, 0, false},
       {"negative content length", "poly.shp", [](auto& b) { putBig(b, 104, 0xFFFFFFF0); }, true, 0, false},
       {"header length beyond the file", "poly.shp",

@@ -97,6 +97,15 @@ constexpr int kWideDigits = 104;
 constexpr int kOpenQuote = 105;
 constexpr int kMissing = 106;
 constexpr int kFewFields = 108;
+constexpr int kWidePlus = 111;
+constexpr int kQuoteInValue = 112;
+constexpr int kMissingShifted = 115;
+
+std::string acutes(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += kAcute;
+  return text;
+}
 
 std::vector<Row> rows() {
   using R = Reader;
@@ -293,7 +302,7 @@ std::vector<Row> rows() {
        "\xEF\xBC\x8B"
        "aa 501111.111\r\n502222.222 5522222.222\r\n",
        {"502222.222;5522222.222"},
-       {{1, kSign}}},
+       {{1, kWidePlus}}},
 
       // CSV: a record is a line.
       {"CSV: an open quote refuses its own line only",
@@ -445,6 +454,59 @@ std::vector<Row> rows() {
        "5800000.5\r\nP2;1e400;5800000.5\r\nP3;502222.222;5522222.222\r\n",
        {"502222.222;5522222.222"},
        {{1, kSign}, {2, kRange}},
+       0,
+       99,
+       99,
+       2},
+
+      // A point behind a long text on its line is read whole where the reader's chunk ends in it.
+      {"across lines: y at the end of a chunk that starts with its line of two-byte letters",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       acutes(490) + " 612345.678;5712345.25\r\n623456.789;5723456.75\r\n",
+       {"612345.678;5712345.250", "623456.789;5723456.750"},
+       {}},
+      {"across lines: a minus parted from its digits by a line break",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       "501111.111;-\r\n5800000.5\r\n502222.222;5522222.222\r\n",
+       {"502222.222;5522222.222"},
+       {{1, kSign}}},
+      {"across lines by width: a value missing in front of a long gap says the pairing behind may have moved",
+       R::AcrossByWidth,
+       "",
+       false,
+       "501111.111" + std::string(1000, ' ') + "5511111.111\r\n",
+       {},
+       {{1, kMissingShifted}, {2, kMissing}}},
+      {"why: a full-width plus is no minus",
+       R::LineBySeparator,
+       ";",
+       false,
+       "\xEF\xBC\x8B"
+       "501111.111;5800000.5\r\n502222.222;5522222.222\r\n",
+       {"502222.222;5522222.222"},
+       {{1, kWidePlus}}},
+      {"read position 2 behind a quoted name that holds the separator",
+       R::LineBySeparator,
+       ";",
+       false,
+       "\"M\xC3\xBCller; Hans\";501111.111;5511111.111\r\n",
+       {"501111.111;5511111.111"},
+       {},
+       0,
+       99,
+       99,
+       2},
+      {"CSV: a doubled quote in a closed field",
+       R::Csv,
+       ";",
+       false,
+       "P1;501111.111;\"5800000\"\"5\"\r\nP2;502222.222;5522222.222\r\n",
+       {"502222.222;5522222.222"},
+       {{1, kQuoteInValue}},
        0,
        99,
        99,

@@ -332,6 +332,17 @@ std::string pageTitle(const std::string& language, const std::string& page) {
   return titles.empty() ? std::string() : withoutTags(titles.front().inner);
 }
 
+// A menu item's caption as the menu shows it, without its mnemonic and the " ..." of an item that
+// opens a dialog.
+std::string menuName(const std::string& language, const std::string& handler) {
+  const auto& menu = languageFile(language).at("WINSHELL_MENUE");
+  const auto caption = menu.find(handler + "_C");
+  if (caption == menu.end()) return {};
+  std::string shown = shownCaption(caption->second);
+  if (shown.size() > 4 && shown.compare(shown.size() - 4, 4, " ...") == 0) shown.erase(shown.size() - 4);
+  return shown;
+}
+
 std::string parameterName(const ::testing::TestParamInfo<std::string>& info) {
   std::string name = info.param;
   std::replace(name.begin(), name.end(), '/', '_');
@@ -458,25 +469,34 @@ TEST_F(HelpPage, KeywordsHavePlainIdsOncePerPage) {
   });
 }
 
-// The page's bar at its top and its foot: the contents, and its neighbours in the order of the
-// contents page (the first page's previous and the last page's next are the contents).
+// The name the pages give the contents in their bars: the Help menu's item that opens it.
+std::string contentsName(const std::string& language) { return menuName(language, "HILHANDBUCHINDEX"); }
+
+// The page's bar at its top and its foot: the contents, then its neighbours in the order of the
+// contents page; the first page has no previous one and the last no next one, so that no bar
+// leads twice to one page or to its own page.
 TEST_F(HelpPage, LinksToTheContentsAndItsNeighboursInBothBars) {
   onEveryPage([&] {
     if (name() == "index") return;  // the contents page itself
     const std::vector<std::string> order = pagesInContentsOrder(language());
     const auto at = std::find(order.begin(), order.end(), name());
     ASSERT_NE(at, order.end()) << "not listed in the contents";
-    const std::string previous = at == order.begin() ? "index" : *(at - 1);
-    const std::string next = at + 1 == order.end() ? "index" : *(at + 1);
-    const std::string contents = language() == "ger" ? "Inhalt" : "Contents";
     const auto link = [&](const std::string& page) {
-      return "<a href=\"" + page + ".html\">" + (page == "index" ? contents : pageTitle(language(), page)) + "</a>";
+      return "<a href=\"" + page + ".html\">" + pageTitle(language(), page) + "</a>";
     };
-    const std::string bar = "<a href=\"index.html\">" + contents + "</a> | " + link(previous) + " | " + link(next);
+    std::string bar = "<a href=\"index.html\">" + contentsName(language()) + "</a>";
+    if (at != order.begin()) bar += " | " + link(*(at - 1));
+    if (at + 1 != order.end()) bar += " | " + link(*(at + 1));
     const std::vector<HtmlElement> bars = htmlElements(text(), "nav");
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_EQ(bars.front().inner, bar);
     EXPECT_EQ(bars.back().inner, bar);
+    std::set<std::string> targets;
+    for (const HtmlElement& a : htmlElements(bars.front().inner, "a")) {
+      const std::string target = a.attributes.count("href") ? a.attributes.at("href") : std::string();
+      EXPECT_TRUE(targets.insert(target).second) << "the bar leads twice to " << target;
+      EXPECT_NE(target, name() + ".html") << "the bar leads to its own page";
+    }
     const std::vector<HtmlElement> headings = htmlElements(text(), "h1");
     ASSERT_FALSE(headings.empty());
     EXPECT_EQ(withoutTags(headings.front().inner), pageTitle(language(), name()));
@@ -515,6 +535,90 @@ TEST(HelpContents, ListsEveryPageAndTheIndexIsWhatTheGeneratorWrites) {
     }
   }
   fs::remove_all(scratch);
+}
+
+// The index files every keyword under one section of its initial, keywords beginning with a digit
+// under one section of their own: no two sections bear one name.
+TEST(HelpContents, TheIndexHasOneSectionAName) {
+  for (const char* language : {"eng", "ger"}) {
+    SCOPED_TRACE(language);
+    const std::string index = helpFileText(helpSourceFolder() / language / "a_stichwort.html");
+    std::set<std::string> sections;
+    for (const HtmlElement& heading : htmlElements(index, "h2")) {
+      const std::string section = withoutTags(heading.inner);
+      EXPECT_TRUE(sections.insert(section).second) << "section \"" << section << "\" twice";
+    }
+    EXPECT_GT(sections.size(), 20u);
+  }
+}
+
+// A window or topic the menu names is named alike by the help: the Help menu's item, the Windows
+// or Program menu's item of the same window and the title of the page the help item opens; and
+// the contents names every page by its title.
+TEST(HelpContents, MenuAndPagesNameEachWindowAlike) {
+  const struct {
+    const char* helpItem;   // the Help menu's item opening the page, or "" when none does
+    const char* otherItem;  // the item that opens the window itself, or ""
+    const char* page;
+  } items[] = {
+      {"HILKOORDTRAFO", "", "a_koordinatentrafo"},
+      {"HILDATEIPARAMETER", "PRODATEIPARAMETER", "a_dateiparameter"},
+      {"HILNTV2", "PRONTV2", "a_ntv2datei"},
+      {"HILSUMMULT", "PROSUMMULT", "a_summmulti"},
+      {"HILAKTUELLEPARAMETER", "PROAKTUELLEPARAMETER", "a_systempara"},
+      {"HILUSERKOORDSYSTEM", "PROUSERKOORDSYSTEM", "a_userkoordsystem"},
+      {"HILUSERBEZUGSSYSTEM", "PROUSERBEZUGSSYSTEM", "a_userbezugssystem"},
+      {"HILUSERELLIPSOID", "PROUSERELLIPSOID", "a_userellipsoid"},
+      {"HILGPS", "PROGPS", "a_gpsinterface"},
+      {"HILEXTRAPARAMETER", "PROEXTRAPARAMETER", "a_extraparameter"},
+      {"HILMAPSERVICEHILFE", "", "a_kartendienst"},
+      {"HILGLOSSAR", "", "a_glossar"},
+      {"HILSYSTEMLISTE", "", "a_systemListe"},
+      {"HILSCHLAGWORT", "", "a_stichwort"},
+      {"", "PROSPRACHE", "a_spracheauswahl"},
+      {"", "PROFARBENEINSTELLEN", "a_farbeinstellung"},
+      {"", "PROEDITOREINSTELLEN", "a_editoreinstellung"},
+      {"", "PRODRUCKEN", "a_auswahldrucken"},
+      {"", "PROSPEICHERN", "a_auswahlgraphik"},
+  };
+  for (const char* language : {"eng", "ger"}) {
+    for (const auto& item : items) {
+      SCOPED_TRACE(std::string(language) + " " + item.page);
+      const std::string title = pageTitle(language, item.page);
+      ASSERT_FALSE(title.empty());
+      for (const char* handler : {item.helpItem, item.otherItem}) {
+        if (*handler == '\0') continue;
+        EXPECT_EQ(menuName(language, handler), title) << handler;
+      }
+    }
+    SCOPED_TRACE(language);
+    const std::string contents = helpFileText(helpSourceFolder() / language / "index.html");
+    const std::size_t list = contents.find("<h1>");
+    for (const HtmlElement& entry : htmlElements(contents.substr(list, contents.rfind("<nav>") - list), "a")) {
+      const std::string href = entry.attributes.at("href");
+      EXPECT_EQ(withoutTags(entry.inner), pageTitle(language, href.substr(0, href.find(".html")))) << href;
+    }
+  }
+}
+
+// Every window the language file labels is explained by a page of each language (the page names
+// the window's section in its "vdm-window" mark), but the about box, which says all it has to say.
+TEST(HelpContents, EveryWindowHasAPage) {
+  for (const char* language : {"eng", "ger"}) {
+    SCOPED_TRACE(language);
+    std::set<std::string> explained;
+    for (const auto& entry : fs::directory_iterator(helpSourceFolder() / language)) {
+      for (const HtmlElement& meta : htmlElements(helpFileText(entry.path()), "meta", "name=\"vdm-window\"")) {
+        std::istringstream sections(meta.attributes.at("content"));
+        for (std::string section; sections >> section;) explained.insert(section);
+      }
+    }
+    for (const auto& [section, keys] : languageFile(language)) {
+      const bool window = section.size() > 8 && section.compare(section.size() - 8, 8, "_CONTROL") == 0;
+      if (!window || section == "DLGURHEBER_CONTROL") continue;
+      EXPECT_TRUE(explained.count(section)) << section << " has no page";
+    }
+  }
 }
 
 // The tables of the list pages are what tools/help/make_lists writes from the geodetic tables, and

@@ -8,12 +8,14 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/winshell.h"
+#include "controls/dlgmsg.h"
 #include "graphics/graphics.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/testharness.h"
@@ -39,6 +41,104 @@ class ShapeViewerTest : public StartedProgram {
     auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET(source ? "SHAPEQUELL" : "SHAPEZIEL"));
     if (viewer != nullptr) gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kWaitMs);
     return viewer;
+  }
+
+  // A point shapefile in the scratch folder, made by the GDAL tools from the points' text.
+  std::string pointFile(const std::string& name, const std::vector<QPointF>& points) const {
+    std::ofstream csv(root_ + name + ".csv", std::ios::binary);
+    csv << "id,WKT\n";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      csv << i + 1 << ",\"POINT (" << QString::number(points[i].x(), 'f', 2).toStdString() << " "
+          << QString::number(points[i].y(), 'f', 2).toStdString() << ")\"\n";
+    }
+    csv.close();
+    const std::string shape = root_ + name + ".shp";
+    EXPECT_EQ(QProcess::execute("ogr2ogr", {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(shape),
+                                            QString::fromStdString(root_ + name + ".csv")}),
+              0);
+    return shape;
+  }
+
+  static void close(viewers::DTASHAPEQUELL* viewer) {
+    viewer->BUTBEENDEN();
+    ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kWaitMs));
+  }
+
+  // The middles of the crosses in the window's picture (canvas pixels, y downward): a point is a
+  // cross of five black pixels, its middle and the four around it.
+  static std::vector<QPoint> crosses(viewers::DTASHAPEQUELL& viewer) {
+    const QImage picture = viewer.graphics().PREFRESHMEMDC_->copy();
+    const auto black = [&](int x, int y) { return picture.valid(x, y) && (picture.pixel(x, y) & 0xFFFFFF) == 0; };
+    std::vector<QPoint> found;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        if (black(x, y) && black(x - 1, y) && black(x + 1, y) && black(x, y - 1) && black(x, y + 1)) {
+          found.emplace_back(x, y);
+        }
+      }
+    }
+    return found;
+  }
+
+  // Where the drawing may go, in canvas pixels (y downward): the canvas less the drawing's margin
+  // all round, above the highest control of the button row.
+  static QRect drawing(const viewers::DTASHAPEQUELL& viewer) {
+    const QWidget* canvas = viewer.Canvas();
+    int rowTop = canvas->height();
+    for (const char* name : {"BUTFARBE", "BUTAKTUAL", "BUTHILFE", "BUTBEENDEN", "FITPOSITION"}) {
+      const QWidget* control = viewer.FindControl(name)->Widget();
+      rowTop = std::min(rowTop, control->mapTo(canvas, QPoint(0, 0)).y());
+    }
+    const int margin = viewers::DTASHAPEQUELL::kDrawingMargin;
+    return QRect(QPoint(margin, margin), QPoint(canvas->width() - 1 - margin, rowTop - 1 - margin));
+  }
+
+  // The points (in the order of their x, then of their y) are drawn as crosses spanning the drawing
+  // in each direction in which they differ and in its middle in one in which they do not, and the
+  // readout on each cross is its point, to the world size of a pixel or two: in a direction without
+  // extent the other's, and for a single point a unit.
+  static void expectDrawn(viewers::DTASHAPEQUELL& viewer, const std::vector<QPointF>& points) {
+    const QRect area = drawing(viewer);
+    std::vector<QPoint> found = crosses(viewer);
+    ASSERT_EQ(found.size(), points.size());
+    std::sort(found.begin(), found.end(),
+              [](const QPoint& a, const QPoint& b) { return a.x() != b.x() ? a.x() < b.x() : a.y() > b.y(); });
+    const QPointF first = points.front(), last = points.back();
+    const bool across = last.x() > first.x(), up = last.y() > first.y();
+    if (across) {
+      EXPECT_NEAR(found.front().x(), area.left(), 1);
+      EXPECT_NEAR(found.back().x(), area.right(), 1);
+    }
+    if (up) {
+      EXPECT_NEAR(found.front().y(), area.bottom(), 1);
+      EXPECT_NEAR(found.back().y(), area.top(), 1);
+    }
+    for (const QPoint& cross : found) {
+      if (!across) {
+        EXPECT_NEAR(cross.x(), area.center().x(), 1);
+      }
+      if (!up) {
+        EXPECT_NEAR(cross.y(), area.center().y(), 1);
+      }
+    }
+    const double unitX = (last.x() - first.x()) / area.width();
+    const double unitY = (last.y() - first.y()) / area.height();
+    const double alone = across ? unitX : up ? unitY : 1.0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const QPointF read = readout(viewer, found[i]);
+      EXPECT_NEAR(read.x(), points[i].x(), 2 * (across ? unitX : alone)) << i;
+      EXPECT_NEAR(read.y(), points[i].y(), 2 * (up ? unitY : alone)) << i;
+    }
+  }
+
+  // The world position the label shows with the mouse on a canvas pixel (y downward).
+  static QPointF readout(viewers::DTASHAPEQUELL& viewer, const QPoint& pixel) {
+    gui::MouseEvent event;
+    event.position = {pixel.x(), viewer.Canvas()->height() - 1 - pixel.y()};
+    viewer.MOUSEMOVE(event);
+    const QStringList parts = QString::fromStdString(viewer.positionLabel().Caption()).split(" / ");
+    if (parts.size() != 2) return {std::nan(""), std::nan("")};
+    return {parts[0].toDouble(), parts[1].toDouble()};
   }
 };
 
@@ -149,22 +249,12 @@ TEST_F(ShapeViewerTest, PointsOnTheBoxsCornersAreSeenWholeAboveTheButtons) {
             0);
   viewers::DTASHAPEQUELL* viewer = open(root_ + "three.shp", true);
   ASSERT_NE(viewer, nullptr);
-  const QImage picture = viewer->graphics().PREFRESHMEMDC_->copy();
   const QWidget* canvas = viewer->Canvas();
   ASSERT_NE(canvas, nullptr);
-  ASSERT_EQ(picture.size(), canvas->size());
-  // A point is a cross of five black pixels: its middle and the four around it.
-  const auto black = [&](int x, int y) { return picture.valid(x, y) && (picture.pixel(x, y) & 0xFFFFFF) == 0; };
-  std::vector<QPoint> crosses;
-  for (int y = 0; y < picture.height(); ++y) {
-    for (int x = 0; x < picture.width(); ++x) {
-      if (black(x, y) && black(x - 1, y) && black(x + 1, y) && black(x, y - 1) && black(x, y + 1)) {
-        crosses.emplace_back(x, y);
-      }
-    }
-  }
-  ASSERT_EQ(crosses.size(), 3u);
-  for (const QPoint& cross : crosses) {
+  ASSERT_EQ(viewer->graphics().PREFRESHMEMDC_->size(), canvas->size());
+  const std::vector<QPoint> found = crosses(*viewer);
+  ASSERT_EQ(found.size(), 3u);
+  for (const QPoint& cross : found) {
     const QRect drawn(cross - QPoint(1, 1), QSize(3, 3));
     for (const char* name : {"BUTFARBE", "BUTAKTUAL", "BUTHILFE", "BUTBEENDEN", "FITPOSITION"}) {
       SCOPED_TRACE(name);
@@ -175,16 +265,91 @@ TEST_F(ShapeViewerTest, PointsOnTheBoxsCornersAreSeenWholeAboveTheButtons) {
   }
 }
 
-TEST_F(ShapeViewerTest, AFileThatIsNoShapefileDrawsOnlyTheBackground) {
-  main().ACTIVATEDATEIQ(kShapes + "poly.dbf");
-  changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "SHP"; });
-  ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
-  auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET("SHAPEQUELL"));
-  ASSERT_NE(viewer, nullptr);
-  gui::MouseEvent event;
-  viewer->MOUSEMOVE(event);
-  EXPECT_EQ(viewer->positionLabel().Caption(), "0.0 / 0.0");
-  EXPECT_EQ(viewer->factorX(), 0.0);
+// The window takes each file's proportions when it opens, so its height changes from one file to
+// the next (and its width with the German captions): the first picture of each file already spans
+// the drawing above the buttons, and the mouse there reads positions inside the file's range.
+TEST_F(ShapeViewerTest, TheFirstPictureAfterTheHeightChangedSpansTheDrawingAboveTheButtons) {
+  const std::vector<QPointF> wide = {{500000, 5700000}, {600000, 5700500}, {700000, 5701000}};
+  const std::vector<QPointF> square = {{500000, 5700000}, {510000, 5705000}, {520000, 5710000}};
+  const std::string one = pointFile("one", {{600000, 5700000}});
+  const std::string wideFile = pointFile("wide", wide);
+  const std::string squareFile = pointFile("square", square);
+  const struct {
+    std::string file;
+    const char* language;
+    std::vector<QPointF> points;  // none: the file is only opened, changing the stored height
+  } steps[] = {
+      {one, "eng", {}},
+      {wideFile, "eng", wide},
+      {squareFile, "eng", square},
+      {wideFile, "ger", wide},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.file + " " + step.language);
+    switchLanguage(step.language);
+    viewers::DTASHAPEQUELL* viewer = open(step.file, true);
+    ASSERT_NE(viewer, nullptr);
+    if (!step.points.empty()) expectDrawn(*viewer, step.points);
+    close(viewer);
+  }
+}
+
+// A box without width or height still has a picture: one point in the middle of the drawing,
+// points on one line across it at the middle of the other direction; the readout on each cross is
+// its point.
+TEST_F(ShapeViewerTest, OnePointAndPointsOnOneLineAreDrawnInTheMiddleAndAcross) {
+  const struct {
+    const char* name;
+    std::vector<QPointF> points;  // in the order of their x, then of their y
+  } files[] = {
+      {"point", {{600000, 5700000}}},
+      {"horizontal", {{500000, 5700000}, {510000, 5700000}, {530000, 5700000}}},
+      {"vertical", {{500000, 5700000}, {500000, 5701000}, {500000, 5704000}}},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    viewers::DTASHAPEQUELL* viewer = open(pointFile(file.name, file.points), true);
+    ASSERT_NE(viewer, nullptr);
+    expectDrawn(*viewer, file.points);
+    close(viewer);
+  }
+}
+
+// A file that is no shapefile, or one without a point, draws only the background, and the viewer
+// says why in the message line, in the user's language.
+TEST_F(ShapeViewerTest, AFileWithNothingToDrawIsRefusedWithItsReason) {
+  std::ofstream(root_ + "empty.csv", std::ios::binary) << "id,WKT\n";
+  ASSERT_EQ(QProcess::execute("ogr2ogr",
+                              {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(root_ + "empty.shp"),
+                               QString::fromStdString(root_ + "empty.csv")}),
+            0);
+  const struct {
+    std::string file;
+    const char* language;
+    std::string reason;
+  } cases[] = {
+      {kShapes + "poly.dbf", "eng", "The file cannot be read as a shapefile"},
+      {root_ + "empty.shp", "eng", "The shapefile holds no point"},
+      {kShapes + "poly.dbf", "ger", "Die Datei kann nicht als Shapedatei gelesen werden"},
+      {root_ + "empty.shp", "ger", "Die Shapedatei enth\u00e4lt keinen Punkt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.language);
+    switchLanguage(c.language);
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    main().ACTIVATEDATEIQ(c.file);
+    changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "SHP"; });
+    ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
+    auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET("SHAPEQUELL"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.reason);
+    EXPECT_TRUE(crosses(*viewer).empty());
+    gui::MouseEvent event;
+    viewer->MOUSEMOVE(event);
+    EXPECT_EQ(viewer->positionLabel().Caption(), "0.0 / 0.0");
+    EXPECT_EQ(viewer->factorX(), 0.0);
+    close(viewer);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/appglobals.h"
@@ -71,6 +72,16 @@ class StartedProgram : public ::testing::Test {
     mainwindow::FileSettings settings = main().fileSettings();
     change(settings);
     main().setFileSettings(settings);
+  }
+
+  // The program in another language ("eng", "ger"), chosen as the user does from the menu.
+  static void switchLanguage(const std::string& language) {
+    if (gSprache == language) return;
+    const auto choose = app::shellDialogs().chooseLanguage;
+    app::shellDialogs().chooseLanguage = [language](app::WINSHELL&) { return std::optional<std::string>(language); };
+    app::gShell->invokeCommand("PROSPRACHE");
+    app::shellDialogs().chooseLanguage = choose;
+    ASSERT_EQ(gSprache, language);
   }
 
   // The selection half (25 characters) of a side on a system written as one text, MGRS from the

@@ -76,7 +76,7 @@ TEST_F(SummandsWindow, LanguageSwitchRelabelsIt) {
   const std::string before = gSprache;
   gSprache = "ger";
   window.SPRACHE();
-  EXPECT_EQ(window.Caption(), "Summanden und Multiplikanden");
+  EXPECT_EQ(window.Caption(), "Summanden und Multiplikatoren");
   EXPECT_EQ(window.FindControl("BUTSTANDARD")->Caption(), "Grundeinstellung");
   gSprache = before;
   window.SPRACHE();

@@ -189,6 +189,11 @@ TEST(NumberField, TellsWhereTheNumberStandsAndWhyItIsRefused) {
                   .refusal,
               FieldRefusal::Sign);
     EXPECT_EQ(readFieldNumber("- 5", kFront).refusal, FieldRefusal::Sign);
+    // A full-width plus is no minus: its reason must not say to write one.
+    EXPECT_EQ(readFieldNumber("\xEF\xBC\x8B"
+                              "1234.5")
+                  .refusal,
+              FieldRefusal::WidePlus);
     EXPECT_EQ(readFieldNumber("P1 600 000.000", kFront).refusal, FieldRefusal::Ambiguous);
     EXPECT_EQ(readFieldNumber("796.987", {',', ";", false, false}).refusal, FieldRefusal::Ambiguous);
     EXPECT_EQ(readFieldNumber("1e400").refusal, FieldRefusal::Range);

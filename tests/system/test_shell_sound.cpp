@@ -194,9 +194,9 @@ protected:
         path_ = path != nullptr ? path : "";
         ::setenv("PATH", bin.c_str(), 1);
         setShellOpener(nullptr);
-        setStartFailureReport([this](const std::string& program, const std::string& target, int status) {
+        setStartFailureReport([this](const std::string& target, const std::vector<FailedStart>& steps) {
             const std::lock_guard lock(mutex_);
-            reports_.push_back({program, target, status});
+            for (const FailedStart& step : steps) reports_.push_back({step.program, target, step.status});
         });
         setFailureDispatcher([this](std::function<void()> tell) {
             ++dispatched_;

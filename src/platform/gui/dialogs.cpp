@@ -4,9 +4,12 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSpacerItem>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -77,6 +80,27 @@ T takeFront(std::deque<T>& queue, T fallback) {
   T value = std::move(queue.front());
   queue.pop_front();
   return value;
+}
+
+// The window manager's title bar holds the window's icon and its three buttons beside the title,
+// with space around each; a box of a short text would be narrower than those and the title, which
+// the manager then cuts. The title is measured bold, as title bars show it, and the bar's four
+// pictures get two and a half line heights each.
+constexpr int kTitleBarPictures = 4;
+
+void widenToTitle(QMessageBox& box) {
+  QFont font = box.font();
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  const int wanted = metrics.horizontalAdvance(box.windowTitle()) + 5 * kTitleBarPictures * metrics.height() / 2;
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  const QMargins margins = grid->contentsMargins();
+  const int inside = wanted - margins.left() - margins.right();
+  if (inside > 0) {
+    grid->addItem(new QSpacerItem(inside, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
 }
 
 bool hasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
@@ -260,6 +284,7 @@ int QtDialogProvider::messageBox(const MessageBoxRequest& request) {
   const std::vector<int> numbers = buttonNumbers(request.buttons);
   for (const int number : numbers) buttons |= qtBoxButton(number);
   QMessageBox box(icon, qtText(request.caption), qtText(request.text), buttons, request.parent);
+  widenToTitle(box);
   box.setDefaultButton(qtBoxButton(request.defaultButton != 0 ? request.defaultButton : numbers.front()));
   const int number = boxButtonNumber(box.exec());
   return number != 0 ? number : closedBoxAnswer(request.buttons);

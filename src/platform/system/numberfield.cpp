@@ -487,6 +487,9 @@ bool holdsWideDigit(std::string_view text) {
     return false;
 }
 
+// The full-width plus U+FF0B: a dash to the grammar, but no minus meant.
+constexpr std::string_view kWidePlus = "\xEF\xBC\x8B";
+
 std::size_t quotesOf(std::string_view text) {
     std::size_t quotes = 0;
     for (const char c : text) quotes += c == '"' ? 1 : 0;
@@ -527,10 +530,11 @@ FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
         return result;
     }
     if (found.empty()) {
-        result.refusal = holdsWideDigit(text)      ? FieldRefusal::WideDigits
-                         : sawDash                 ? FieldRefusal::Sign
-                         : quotesOf(text) % 2 != 0 ? FieldRefusal::OpenQuote
-                                                   : FieldRefusal::NotANumber;
+        result.refusal = holdsWideDigit(text)                                        ? FieldRefusal::WideDigits
+                         : sawDash && text.find(kWidePlus) != std::string_view::npos ? FieldRefusal::WidePlus
+                         : sawDash                                                   ? FieldRefusal::Sign
+                         : quotesOf(text) % 2 != 0                                   ? FieldRefusal::OpenQuote
+                                                                                     : FieldRefusal::NotANumber;
         return result;
     }
     if (!found[0].inRange) {

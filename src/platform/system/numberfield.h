@@ -35,6 +35,7 @@ enum class FieldRefusal {
     Range,       // a number beyond the range of a double
     WideDigits,  // digits of another script (full width) where a number stands
     OpenQuote,   // a quote the field opens and does not close
+    WidePlus,    // a full-width plus for a sign: taken for a minus, it would turn the sign round
 };
 
 struct FieldNumber {

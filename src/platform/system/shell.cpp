@@ -236,7 +236,7 @@ bool startWatched(const std::string& program, const std::vector<std::string>& ar
 namespace {
 
 std::mutex gReportMutex;
-std::function<void(const std::string&, const std::string&, int)> gStartFailureReport;
+std::function<void(const std::string&, const std::vector<FailedStart>&)> gStartFailureReport;
 std::function<void(std::function<void()>)> gFailureDispatcher;
 
 }  // namespace
@@ -260,18 +260,22 @@ void dispatchFailure(std::function<void()> tell) {
 }
 
 void setStartFailureReport(
-    std::function<void(const std::string& program, const std::string& target, int status)> report) {
+    std::function<void(const std::string& target, const std::vector<FailedStart>& steps)> report) {
     const std::lock_guard lock(gReportMutex);
     gStartFailureReport = std::move(report);
 }
 
 void reportStartFailure(const std::string& program, const std::string& target, int status) {
-    std::function<void(const std::string&, const std::string&, int)> report;
+    reportStartFailures(target, {FailedStart{program, status}});
+}
+
+void reportStartFailures(const std::string& target, const std::vector<FailedStart>& steps) {
+    std::function<void(const std::string&, const std::vector<FailedStart>&)> report;
     {
         const std::lock_guard lock(gReportMutex);
         report = gStartFailureReport;
     }
-    if (report) report(program, target, status);
+    if (report && !steps.empty()) report(target, steps);
 }
 
 struct SingleChildProgram::State {

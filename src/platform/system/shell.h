@@ -66,13 +66,22 @@ inline constexpr int kStatusNotRun = 127;
 void setFailureDispatcher(std::function<void(std::function<void()> tell)> dispatcher);
 void dispatchFailure(std::function<void()> tell);
 
-// Where a start that was handed on but failed later is told: the program (kDesktopOpener for an
-// opening), the address or file it was to open, and its exit status. The installed report runs on
-// the thread that calls reportStartFailure (the built-in opener calls it through dispatchFailure);
-// without one nothing is told.
+// A step of an opening that failed: the program (kDesktopOpener for the desktop's opener) and its
+// exit status.
+struct FailedStart {
+    std::string program;
+    int status = 0;
+};
+
+// Where a start that was handed on but failed later is told: the address or file it was to open,
+// and the program with its exit status. An opening whose every step failed at once tells all its
+// steps together, in the order they were tried. The installed report runs on the thread that
+// calls reportStartFailure (the built-in opener calls it through dispatchFailure); without one
+// nothing is told.
 void setStartFailureReport(
-    std::function<void(const std::string& program, const std::string& target, int status)> report);
+    std::function<void(const std::string& target, const std::vector<FailedStart>& steps)> report);
 void reportStartFailure(const std::string& program, const std::string& target, int status);
+void reportStartFailures(const std::string& target, const std::vector<FailedStart>& steps);
 
 // One program at a time, started through startWatched and kept: starting the next one stops the
 // one still running with SIGTERM. A child still running when the object goes away runs on to its

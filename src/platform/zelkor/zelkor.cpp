@@ -189,7 +189,7 @@ bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, i
     return true;
 }
 
-BlockWorkspace::BlockWorkspace() : buffers_(std::make_unique<Buffers>()) { using namespace zelkor; }
+BlockWorkspace::BlockWorkspace() : buffers_(std::make_unique<Buffers>()) {}
 BlockWorkspace::~BlockWorkspace() = default;
 BlockWorkspace::BlockWorkspace(BlockWorkspace&&) noexcept = default;
 BlockWorkspace& BlockWorkspace::operator=(BlockWorkspace&&) noexcept = default;

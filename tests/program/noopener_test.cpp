@@ -1,0 +1,100 @@
+// Viewing the source file and the protocol on a desktop where nothing can open them: the user's
+// editor cannot be run and there is no opener of files on the search path. The message line names
+// every step that failed, the editor with its status first, in the user's language; it says that
+// there is no protocol only when there is none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdlib.h>
+#include <string>
+
+#include "controls/dlgmsg.h"
+#include "filetrans/runfiles.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/testharness.h"
+#include "started_program.h"
+
+namespace vdm::program::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The search path holds one folder with two editors that cannot run: one whose interpreter does not
+// exist, and one without the right to be run (named by its path, as the search skips it).
+class DesktopWithoutOpener : public StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    const fs::path folder = root_ + "bin";
+    fs::create_directories(folder);
+    std::ofstream(folder / "lost-editor") << "#!/nonexistent/interpreter\n";
+    fs::permissions(folder / "lost-editor", fs::perms::owner_all);
+    std::ofstream(folder / "plain-editor") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(folder / "plain-editor", fs::perms::owner_read | fs::perms::owner_write);
+    const char* path = std::getenv("PATH");
+    path_ = path != nullptr ? path : "";
+    ::setenv("PATH", folder.c_str(), 1);
+    gui::installDesktopServices();
+  }
+  void TearDown() override {
+    ::setenv("PATH", path_.c_str(), 1);
+    StartedProgram::TearDown();
+  }
+
+  std::string path_;
+};
+
+TEST_F(DesktopWithoutOpener, ViewingAFileNamesTheEditorsStatusAndTheMissingOpener) {
+  const std::string points = root_ + "punkte.txt";
+  std::ofstream(points) << "1 2\n";
+  main().ACTIVATEDATEIQ(points);
+  changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
+  app::gTextIntern = false;
+  const std::string protocol = filetrans::ProtocolFile::pathIn(mainwindow::protocolFolder());
+  const std::string plain = root_ + "bin/plain-editor";
+  const struct {
+    const char* what;
+    const char* language;
+    std::string editor;
+    const char* command;
+    bool protocolThere;
+    std::string expected;
+  } cases[] = {
+      {"source file", "eng", "lost-editor", "PRODATEIBEARBQUELL", true,
+       points + " cannot be opened: lost-editor could not be started (status 127); no program to open files "
+                "(xdg-open) was found; gedit could not be started (status 127)"},
+      {"protocol", "eng", plain, "PRODATEIBEARBPROTO", true,
+       protocol + " cannot be opened: " + plain +
+           " could not be started (status 127); gedit could not be started (status 127); no program to open "
+           "files (xdg-open) was found"},
+      {"no protocol", "eng", plain, "PRODATEIBEARBPROTO", false, "There is no protocol file yet"},
+      {"source file in German", "ger", "lost-editor", "PRODATEIBEARBQUELL", true,
+       points + " kann nicht ge\u00f6ffnet werden: lost-editor konnte nicht gestartet werden (Status 127); es "
+                "wurde kein Programm zum \u00d6ffnen von Dateien (xdg-open) gefunden; gedit konnte nicht gestartet "
+                "werden (Status 127)"},
+      {"protocol in German", "ger", "lost-editor", "PRODATEIBEARBPROTO", true,
+       protocol + " kann nicht ge\u00f6ffnet werden: lost-editor konnte nicht gestartet werden (Status 127); gedit "
+                  "konnte nicht gestartet werden (Status 127); es wurde kein Programm zum \u00d6ffnen von Dateien "
+                  "(xdg-open) gefunden"},
+      {"no protocol in German", "ger", "lost-editor", "PRODATEIBEARBPROTO", false, "Es gibt noch keine Protokolldatei"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    switchLanguage(c.language);
+    std::error_code ignored;
+    fs::remove(protocol, ignored);
+    if (c.protocolThere) std::ofstream(protocol) << "Run 1\r\n";
+    app::gTextEditor = c.editor;
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    main().invokeCommand(c.command);
+    // Nothing was handed on, so nothing comes later to replace the message.
+    gui::deliverQueuedEvents();
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.expected);
+    EXPECT_TRUE(controls::gMeldung->Box(controls::DLGMSG::Kind::Error)->IsVisible());
+  }
+}
+
+}  // namespace
+}  // namespace vdm::program::test
