@@ -1,24 +1,20 @@
 # Helpers shared by the folder CMakeLists files.
 
-# veldomar_library(<target> SOURCES <files...> [DEPS <targets...>] [GUI] [SEPARATE <file names...>])
+# veldomar_library(<target> SOURCES <files...> [DEPS <targets...>] [GUI])
 # A static library of one src/ folder. GUI libraries are skipped when the build has no GUI.
-# With VELDOMAR_UNITY its sources are compiled eight to a unit, so that the headers they share are
-# parsed once per unit; a file named in SEPARATE is compiled on its own (a name of its own file-local
-# helpers is also one of another file's).
+# With VELDOMAR_UNITY its sources are compiled eight to a unit, in the order they sort, so that the
+# headers they share are parsed once per unit. Which files share a unit changes whenever a file is
+# added; scripts/check-unity (a stage of CI) keeps any grouping compiling: no two files of a folder
+# define a file-local name alike, and no file has `using namespace` at namespace scope. (CMake
+# compiles a file with compile options of its own alone.)
 function(veldomar_library target)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
   if(ARG_GUI AND NOT VELDOMAR_WITH_GUI)
     return()
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   if(VELDOMAR_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    foreach(source IN LISTS ARG_SOURCES)
-      get_filename_component(name ${source} NAME)
-      if(name IN_LIST ARG_SEPARATE)
-        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
   endif()
   set_property(GLOBAL APPEND PROPERTY VELDOMAR_PCH_TARGETS ${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -108,15 +104,15 @@ endfunction()
 # A library of every .cpp in the calling folder, so that parallel work on one
 # folder does not fight over a source list.
 function(veldomar_folder_library target)
-  cmake_parse_arguments(ARG "GUI" "" "DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   if(ARG_GUI)
-    veldomar_library(${target} GUI SOURCES ${sources} DEPS ${ARG_DEPS} SEPARATE ${ARG_SEPARATE})
+    veldomar_library(${target} GUI SOURCES ${sources} DEPS ${ARG_DEPS})
   else()
-    veldomar_library(${target} SOURCES ${sources} DEPS ${ARG_DEPS} SEPARATE ${ARG_SEPARATE})
+    veldomar_library(${target} SOURCES ${sources} DEPS ${ARG_DEPS})
   endif()
 endfunction()
 

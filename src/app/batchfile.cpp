@@ -22,7 +22,7 @@ constexpr const char* kUserDataFolder = "UserData";
 constexpr const char* kDefaultTargetExtension = ".out";
 constexpr std::size_t kEncodingSampleBytes = 4096;
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedWhite(std::string_view text) {
   const auto first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(kBlanks);
@@ -115,19 +115,19 @@ BatchLine parseBatchLine(std::string_view line, const std::string& userFolder) {
   BatchLine result;
   if (line.find('$') == std::string_view::npos) return result;
   if (const auto comment = line.find("//"); comment != std::string_view::npos) line = line.substr(0, comment);
-  line = trimmed(line);
+  line = trimmedWhite(line);
   if (line.find('$') == std::string_view::npos) return result;
   result.counted = true;
   const auto equals = line.find('=');
-  const std::string_view head = trimmed(line.substr(0, equals));
+  const std::string_view head = trimmedWhite(line.substr(0, equals));
   // "$RUN$APPCLOSE" holds two words, as "$RUN $APPCLOSE" does.
   const auto wordEnd = std::min(head.find_first_of(kBlanks), head.find('$', 1));
   result.word = std::string(head.substr(0, wordEnd));
   const std::string word = upper(result.word);
-  if (wordEnd != std::string_view::npos) result.unused = std::string(trimmed(head.substr(wordEnd)));
+  if (wordEnd != std::string_view::npos) result.unused = std::string(trimmedWhite(head.substr(wordEnd)));
   if (equals != std::string_view::npos) {
     result.hasArgument = true;
-    result.argument = resolvedArgument(std::string(trimmed(line.substr(equals + 1))), userFolder);
+    result.argument = resolvedArgument(std::string(trimmedWhite(line.substr(equals + 1))), userFolder);
   }
   for (const CommandWord& known : kCommandWords) {
     if (word == known.word) {

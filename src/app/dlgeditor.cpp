@@ -10,6 +10,7 @@
 #include "controls/dlgmsg.h"
 #include "controls/pictures.h"
 #include "helpers/files.h"
+#include "helpers/ini.h"
 #include "helpers/placement.h"
 #include "platform/gui/placement_qt.h"
 #include "helpers/sysquery.h"
@@ -30,7 +31,7 @@ constexpr int kTextFilterAll = 6;
 constexpr int kTextNoProgram = 7;
 constexpr int kTextNoFolder = 8;
 
-const gui::DialogLayout& layoutOf() {
+const gui::DialogLayout& editorLayout() {
   static const gui::DialogLayout layout = {
       "MS Shell Dlg",
       8,
@@ -55,12 +56,6 @@ const gui::DialogLayout& layoutOf() {
   return layout;
 }
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::string withSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
@@ -74,7 +69,7 @@ bool isRunnableProgram(const std::string& path) {
 }
 
 DLGEDITOR::DLGEDITOR(gui::Window* owner) : gui::DialogWindow(owner, true) {
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layoutOf());
+  const std::vector<gui::Control*> controls = gui::buildLayout(*this, editorLayout());
   for (gui::Control* control : controls) {
     const bool edit = dynamic_cast<gui::SingleLineEdit*>(control) != nullptr;
     control->SetFont(gui::makeFont("Arial", edit ? 10 : 8, true));
@@ -160,7 +155,7 @@ void DLGEDITOR::BUTSUCHPROTOPATH() {
 }
 
 bool DLGEDITOR::takeProgram(gui::SingleLineEdit* edit, const std::string& atOpening, std::string& global) {
-  const std::string path = trimmed(edit->TextValue());
+  const std::string path = std::string(trimBlanks(edit->TextValue()));
   if (path == atOpening) return true;
   // The viewer is started with an argument list, so the path must name the program itself.
   if (!path.empty() && !isRunnableProgram(path)) {
@@ -177,7 +172,7 @@ void DLGEDITOR::EDITWEITER() {
   mayClose = takeProgram(editText_, CTEXTEDITOR_, gTextEditor) && mayClose;
   gDBaseIntern = checkDBase_->Checked();
   mayClose = takeProgram(editDBase_, CDBASEEDITOR_, gDBaseEditor) && mayClose;
-  const std::string folder = trimmed(editProto_->TextValue());
+  const std::string folder = std::string(trimBlanks(editProto_->TextValue()));
   if (folder != CPROTOPFAD_) {
     if (folder.empty()) {
       gDateiPfadP = gPfadUser + kSampleTargetName;

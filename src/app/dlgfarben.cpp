@@ -24,7 +24,7 @@ namespace {
 
 using K = gui::ControlKind;
 
-const gui::DialogLayout& layoutOf() {
+const gui::DialogLayout& farbenLayout() {
   static const gui::DialogLayout layout = {
       "MS Shell Dlg",
       8,
@@ -99,7 +99,7 @@ std::string colourDigits(const WindowColours& colours) {
 }
 
 DLGFARBEN::DLGFARBEN(gui::Window* owner) : GDIALOGWINDOW(owner, true) {
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layoutOf());
+  const std::vector<gui::Control*> controls = gui::buildLayout(*this, farbenLayout());
   const QFont large = gui::makeFont("Arial", 10, true);
   const QFont small = gui::makeFont("Arial", 8, true);
   for (gui::Control* control : controls) {

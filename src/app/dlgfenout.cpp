@@ -40,7 +40,7 @@ constexpr int kLeft = 5;
 constexpr int kFirstCheckBoxId = 170;
 constexpr const char* kShellFileStem = "vdm_MainWin";
 
-const gui::DialogLayout& layoutOf() {
+const gui::DialogLayout& fenOutLayout() {
   static const gui::DialogLayout layout = {"MS Shell Dlg",
                                            8,
                                            235,
@@ -68,7 +68,8 @@ std::string shellText(int number) { return gShell != nullptr ? gShell->texts()[n
 }  // namespace
 
 DLGFENOUT::DLGFENOUT(gui::Window* owner, int mode) : gui::DialogWindow(owner, true), NMODUS_(mode) {
-  for (gui::Control* control : gui::buildLayout(*this, layoutOf())) control->SetFont(gui::makeFont("Arial", 8, true));
+  for (gui::Control* control : gui::buildLayout(*this, fenOutLayout()))
+    control->SetFont(gui::makeFont("Arial", 8, true));
   SetIcon(controls::ICOAPP_VO());
   registerCommand("SELECTWEITER", [this] { SELECTWEITER(); });
   registerCommand("SELECTABBRECHEN", [this] { SELECTABBRECHEN(); });

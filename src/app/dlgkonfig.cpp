@@ -15,7 +15,7 @@ namespace {
 using K = gui::ControlKind;
 constexpr int kTextProposedDescription = 2;
 
-const gui::DialogLayout& layoutOf() {
+const gui::DialogLayout& konfigLayout() {
   static const gui::DialogLayout layout = {"MS Shell Dlg",
                                            8,
                                            250,
@@ -35,7 +35,7 @@ const gui::DialogLayout& layoutOf() {
 
 DLGKONFIG::DLGKONFIG(gui::Window* owner, const std::string& description, KonfigOwner calls)
     : gui::DialogWindow(owner, true), owner_(std::move(calls)), description_(description) {
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layoutOf());
+  const std::vector<gui::Control*> controls = gui::buildLayout(*this, konfigLayout());
   controls.at(0)->SetFont(gui::makeFont("Arial", 10, true));
   if (auto* label = dynamic_cast<QLabel*>(controls.at(0)->Widget())) label->setAlignment(Qt::AlignCenter);
   for (std::size_t i = 1; i < controls.size(); ++i) controls[i]->SetFont(gui::makeFont("Arial", 8, true));

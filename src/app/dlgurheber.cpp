@@ -46,7 +46,7 @@ constexpr double kBytesPerKilobyte = 1024.0;
 constexpr const char* kInfoPageGerman = "produkt.de.htm";
 constexpr const char* kInfoPageEnglish = "product.en.htm";
 
-const gui::DialogLayout& layoutOf() {
+const gui::DialogLayout& urheberLayout() {
   static const gui::DialogLayout layout = {
       "MS Shell Dlg",
       8,
@@ -141,7 +141,7 @@ std::string aboutText(const NumberedTexts& texts, const AboutFacts& facts, std::
 }
 
 DLGURHEBER::DLGURHEBER(gui::Window* owner) : gui::DialogWindow(owner, true) {
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layoutOf());
+  const std::vector<gui::Control*> controls = gui::buildLayout(*this, urheberLayout());
   for (gui::Control* control : controls) control->SetFont(gui::makeFont("Arial", 8, true));
   FindControl("TEXT1")->SetFont(gui::makeFont("Arial", 24, true));
   FindControl("TEXT2")->SetFont(gui::makeFont("Arial", 12, true));

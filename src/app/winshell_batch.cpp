@@ -22,7 +22,7 @@ namespace vdm::app {
 
 namespace {
 
-constexpr int kTextCannotOpen = 13;
+constexpr int kTextCommandFileUnreadable = 13;
 constexpr int kTextStarted = 14;
 constexpr int kTextFinished = 15;
 constexpr int kTextFinishedWithErrors = 16;
@@ -129,7 +129,7 @@ void WINSHELL::BATCHWORK() {
   const std::optional<std::string> text = readCommandFile(path, info);
   if (!text) {
     // Perhaps its writer still holds it; the next tick tries again.
-    if (meldung != nullptr) meldung->MELDUNGFEHLER(ASPR_[kTextCannotOpen] + " " + path);
+    if (meldung != nullptr) meldung->MELDUNGFEHLER(ASPR_[kTextCommandFileUnreadable] + " " + path);
     return;
   }
 

@@ -57,14 +57,12 @@ void showError(const std::string& text) {
 // desktop opener's status (1 to 4), else the status itself, or that there is no opener at all;
 // for another program, its name and status, told as a start that could not run the program when
 // the status says so.
-constexpr int kTextCannotOpen = 32;
+constexpr int kTextTargetNotOpened = 32;
 constexpr int kTextOpenerFirstReason = 33;
 constexpr int kTextOpenerStatus = 37;
 constexpr int kTextProgramStatus = 38;
 constexpr int kTextProgramNotRun = 61;
 constexpr int kTextNoOpener = 62;
-// The status of a program that could not be run at all, as a shell and the file launchers report it.
-constexpr int kStatusNotRun = 127;
 
 // `text` with its first "#" replaced by `value`.
 std::string replaceMark(std::string text, const std::string& value) {
@@ -90,7 +88,7 @@ std::string WINSHELL::openFailureText(const std::string& target, const std::vect
     }
     reasons += (reasons.empty() ? "" : "; ") + reason;
   }
-  return replaceMark(ASPR_[kTextCannotOpen], target) + " " + reasons;
+  return replaceMark(ASPR_[kTextTargetNotOpened], target) + " " + reasons;
 }
 
 std::string WINSHELL::webPageAddress(const std::string& handler, const std::string& language) {

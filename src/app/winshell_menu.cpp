@@ -12,6 +12,7 @@
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "helpers/placement.h"
+#include "helpers/tokens.h"
 #include "platform/gui/app.h"
 #include "platform/gui/events.h"
 #include "platform/gui/placement_qt.h"
@@ -76,15 +77,9 @@ constexpr const char* kItemDelete = "MENUE1_2_4";
 constexpr const char* kItemAutoReference = "MENUE1_2_5";
 constexpr const char* kItemAreaLimits = "MENUE1_2_6";
 
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The first character of a text after its blanks, or 0 for a blank text.
 char firstChar(const std::string& text) {
-  const std::string t = trimmed(text);
+  const std::string t = spaceTrimmed(text);
   return t.empty() ? '\0' : t.front();
 }
 

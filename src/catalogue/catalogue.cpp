@@ -11,11 +11,9 @@
 namespace vdm::catalogue {
 namespace {
 
-constexpr int kWorldwide = 10;
+constexpr int kWorldwideContinent = 10;
 constexpr int kMaxUnits = 100;
 constexpr int kWgs84 = 10;
-constexpr int kUserSystem1 = 1000;
-constexpr int kUserSystem2 = 1100;
 constexpr int kUserReference = 1000;
 // Systems every entry offers: degrees, degrees and minutes, packed sexagesimal degrees, and 500.
 constexpr std::array<int, 4> kCommonSystems{6, 32, 1, 500};
@@ -42,7 +40,7 @@ constexpr std::array<ContinentInfo, 10> kContinents{{
     {3, "AA", &Catalogue::DATENAUSTRALIEN, "Australischer Kontinent", "Australian continent"},
     {9, "PI", &Catalogue::DATENPOLYINDOMICRO, "Polynesien, Indonesien, Mikronesien",
      "Polynesia, Indonesia, Micronesia"},
-    {kWorldwide, "", &Catalogue::DATENWELTWEIT, "Weltweite Systeme", "Worldwide systems"},
+    {kWorldwideContinent, "", &Catalogue::DATENWELTWEIT, "Weltweite Systeme", "Worldwide systems"},
 }};
 
 bool holdsSystem(const PairList& pairs, int system) {
@@ -116,7 +114,7 @@ int Catalogue::SETDATENKONT(const ContinentChoice& continent) {
     } else if (const std::string* asCode = std::get_if<std::string>(&continent)) {
         code = *asCode;
     }
-    for (int k = 1; k < kWorldwide; ++k) {
+    for (int k = 1; k < kWorldwideContinent; ++k) {
         const auto it =
             std::find_if(kContinents.begin(), kContinents.end(), [k](const ContinentInfo& c) { return c.number == k; });
         if (number == k || code == it->code) {
@@ -125,7 +123,7 @@ int Catalogue::SETDATENKONT(const ContinentChoice& continent) {
         }
     }
     DATENWELTWEIT();
-    return kWorldwide;
+    return kWorldwideContinent;
 }
 
 void Catalogue::DATENEUROPA() { loadContinent(europeEntries()); }

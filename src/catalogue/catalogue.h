@@ -15,6 +15,10 @@
 
 namespace vdm::catalogue {
 
+// The numbers of the user-defined coordinate systems 1 and 2.
+inline constexpr int kUserSystem1 = 1000;
+inline constexpr int kUserSystem2 = 1100;
+
 struct EntryRow;
 
 // {coordinate-system number, reference-system number}: the reference preselected with the system.

@@ -9,8 +9,6 @@
 namespace vdm::catalogue {
 namespace {
 
-constexpr int kUserSystem1 = 1000;
-constexpr int kUserSystem2 = 1100;
 constexpr int kUserZoneType = 2;  // the one user-system type with zones
 constexpr double kDefaultWidthDegrees = 6.0;
 constexpr int kMaxUserZones = 32767;  // zone numbers are held as 16-bit numbers

@@ -1,5 +1,6 @@
 // Readers of notation texts that may hold one blank inside.
 #include "filetrans/blanknotationreader.h"
+#include "filetrans/textparts.h"
 
 #include <algorithm>
 
@@ -10,15 +11,6 @@
 namespace vdm::filetrans {
 
 namespace {
-
-constexpr std::string_view kWordDelimiters = " ;,\t";
-
-bool isSign(char c) { return c == '+' || c == '-'; }
-
-std::string_view rightTrimmed(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
 
 // A height read from `i`: blanks while nothing is taken (only with `blanksInFront`), a sign as its
 // first character, digits and the first point; at most `width` characters taken (0: no limit).

@@ -1,5 +1,6 @@
 // Block text readers: one point per call from a byte position in the source.
 #include "filetrans/blockreader.h"
+#include "filetrans/textparts.h"
 
 #include <algorithm>
 
@@ -9,13 +10,6 @@
 namespace vdm::filetrans {
 
 namespace {
-
-std::string_view rightTrimmed(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
-bool isSign(char c) { return c == '+' || c == '-'; }
 
 // A code of numbersBySeparator to read(), never returned further: the chunk is too short.
 constexpr int kChunkTooShort = -1;

@@ -1,5 +1,6 @@
 // CSV point readers.
 #include "filetrans/csvreader.h"
+#include "filetrans/textparts.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +15,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-constexpr const char* kQuote = "\"";
 constexpr std::size_t kMinNotationChars = 3;
 
 struct FieldSpan {

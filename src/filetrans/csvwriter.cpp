@@ -1,5 +1,6 @@
 // The CSV target writer.
 #include "filetrans/csvwriter.h"
+#include "filetrans/textparts.h"
 
 #include <variant>
 
@@ -10,12 +11,6 @@
 namespace vdm::filetrans {
 
 namespace {
-
-constexpr const char* kQuote = "\"";
-constexpr int kBaseWidth = 17;
-constexpr std::size_t kNotationWidth = 19;
-constexpr int kSystemPackedSeconds = 1;
-constexpr int kSystemPackedMinutes = 32;
 
 std::string firstOrSemicolon(const std::string& setting) {
   return setting.empty() ? std::string(";") : setting.substr(0, 1);

@@ -1,5 +1,6 @@
 // The dBase target writer.
 #include "filetrans/dbasewriter.h"
+#include "filetrans/textparts.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,13 +21,10 @@ namespace vdm::filetrans {
 namespace {
 
 // The width coordinate fields have always had: a table written before still takes values that fit.
-constexpr int kNumberWidth = 17;
+constexpr int kCoordinateFieldWidth = 17;
 // Places in front of the point that hold every value a coordinate system gives: world-wide
 // projections reach 20,037,508 m, some 65,700,000 feet, and geocentric systems stay below that.
 constexpr int kIntegerPlaces = 9;
-constexpr int kNotationWidth = 19;
-constexpr int kSystemPackedSeconds = 1;
-constexpr int kSystemPackedMinutes = 32;
 
 double packedRounded(double value, int system, int decimals) {
   if (system == kSystemPackedSeconds) return GRADROUNDG(value, decimals);
@@ -55,14 +53,16 @@ bool cutBack(const std::string& path, long records) {
 }
 
 // A sign, the integer places and the decimals with their point; never narrower than before.
-int numberWidth(int decimals) { return std::max(kNumberWidth, 1 + kIntegerPlaces + (decimals > 0 ? 1 + decimals : 0)); }
+int numberWidth(int decimals) {
+  return std::max(kCoordinateFieldWidth, 1 + kIntegerPlaces + (decimals > 0 ? 1 + decimals : 0));
+}
 
 }  // namespace
 
 std::vector<table::FieldInfo> dBaseTargetFields(const FileOptions& o, const DBaseReader* source, bool least) {
   std::vector<table::FieldInfo> fields;
   const auto number = [&](const char* name, int ownDecimals) {
-    fields.push_back({name, 'C', least ? kNumberWidth : numberWidth(runDecimals(o, ownDecimals)), 0});
+    fields.push_back({name, 'C', least ? kCoordinateFieldWidth : numberWidth(runDecimals(o, ownDecimals)), 0});
   };
   if (source != nullptr) fields = source->fieldsBefore();
   if (o.sourceAndTarget) {

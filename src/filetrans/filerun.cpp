@@ -1,5 +1,6 @@
 // The file run driver.
 #include "filetrans/filerun.h"
+#include "filetrans/textparts.h"
 
 #include <cerrno>
 #include <chrono>
@@ -42,19 +43,11 @@ constexpr long kRecordsPerClockLook = 64;
 constexpr std::size_t kRecordsPerBlock = 4096;
 constexpr int kGeographicSystem = 6;
 constexpr int kWgs84Reference = 10;
-constexpr const char* kSoundHand = "SystemHand";
-constexpr const char* kSoundAsterisk = "SystemAsterisk";
 
 bool gRunActive = false;
 
 bool isObjectFormat(SourceFormat f) { return f == SourceFormat::Shape || f == SourceFormat::Generate; }
 bool isObjectFormat(TargetFormat f) { return f == TargetFormat::Shape || f == TargetFormat::Generate; }
-
-std::string lowerExtension(const std::string& path) {
-  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
-  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  return tail;
-}
 
 // Error lines go to the protocol and, when asked, into a text target. While records are read
 // ahead, their readers' lines wait in `deferred` until the record's turn comes.

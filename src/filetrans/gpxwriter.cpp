@@ -1,5 +1,7 @@
 // The GPX document and the GPX point writer.
 #include "filetrans/gpxwriter.h"
+#include "filetrans/textparts.h"
+#include "helpers/tokens.h"
 
 #include "filetrans/xmltext.h"
 #include "helpers/numbers.h"
@@ -8,10 +10,7 @@ namespace vdm::filetrans {
 
 namespace {
 
-constexpr int kNumberWidth = 15;
-constexpr int kDegreeDecimals = 6;
 constexpr int kHeightDecimals = 3;
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kPageGerman = "https://veldomar.example/de/";
 constexpr const char* kPageOther = "https://veldomar.example/en/";
 
@@ -104,8 +103,8 @@ void GpxPointWriter::header() {
 
 void GpxPointWriter::writePoint(const PointValues& /*source*/, const PointValues& target, long n) {
   if (n < 1) return;
-  Texts t{FORMNUM(target.y, kNumberWidth, kDegreeDecimals), FORMNUM(target.x, kNumberWidth, kDegreeDecimals),
-          options_.threeD ? FORMNUM(target.h, kNumberWidth, kHeightDecimals) : std::string()};
+  Texts t{FORMNUM(target.y, kDegreeWidth, kDegreeDecimals), FORMNUM(target.x, kDegreeWidth, kDegreeDecimals),
+          options_.threeD ? FORMNUM(target.h, kDegreeWidth, kHeightDecimals) : std::string()};
   const std::string name =
       options_.pointNamePosition > 0 && !record_.pointName.empty() ? xmlUtf8(record_.pointName) : std::to_string(n);
   std::string description;

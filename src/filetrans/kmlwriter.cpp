@@ -1,5 +1,6 @@
 // The KML point writer.
 #include "filetrans/kmlwriter.h"
+#include "filetrans/textparts.h"
 
 #include "filetrans/xmltext.h"
 #include "helpers/numbers.h"
@@ -7,9 +8,6 @@
 namespace vdm::filetrans {
 
 namespace {
-
-constexpr int kNumberWidth = 15;
-constexpr int kDegreeDecimals = 6;
 
 void line(std::string& out, int blanks, std::string_view text) {
   out.append(static_cast<std::size_t>(blanks), ' ').append(text).append("\r\n");
@@ -73,8 +71,8 @@ void KmlPointWriter::header() {
 
 void KmlPointWriter::writePoint(const PointValues& /*source*/, const PointValues& target, long n) {
   if (n < 1) return;
-  const std::string lon = FORMNUM(target.x, kNumberWidth, kDegreeDecimals);
-  const std::string lat = FORMNUM(target.y, kNumberWidth, kDegreeDecimals);
+  const std::string lon = FORMNUM(target.x, kDegreeWidth, kDegreeDecimals);
+  const std::string lat = FORMNUM(target.y, kDegreeWidth, kDegreeDecimals);
   const std::string point = lon + "," + lat + ",0.0";
   std::string& out = piece_;
   out.clear();

@@ -1,5 +1,7 @@
 // The protocol's run block, system lines and value lines.
 #include "filetrans/protocollines.h"
+#include "filetrans/textparts.h"
+#include "helpers/tokens.h"
 
 #include "helpers/numbers.h"
 
@@ -7,15 +9,12 @@ namespace vdm::filetrans {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kArrowLine = "   -->\r\n";
 constexpr std::size_t kLongDashes = 50;
 constexpr std::size_t kShortDashes = 20;
 constexpr int kFieldWidth = 17;
 constexpr int kNotationHeightWidth = 9;
 constexpr int kNotationHeightDecimals = 4;
-constexpr int kSystemPackedSeconds = 1;
-constexpr int kSystemPackedMinutes = 32;
 
 std::string dashes(std::size_t count) { return std::string(count, '-') + kCrLf; }
 

@@ -1,5 +1,6 @@
 // The run from a shapefile into a shapefile.
 #include "filetrans/shaperun.h"
+#include "filetrans/textparts.h"
 
 #include <proj.h>
 
@@ -20,15 +21,7 @@ namespace {
 using objectfiles::Conversion;
 using objectfiles::ShapeRecords;
 
-constexpr const char* kSoundHand = "SystemHand";
-constexpr const char* kSoundAsterisk = "SystemAsterisk";
 constexpr long kPointsPerClockLook = 1024;
-
-std::string lowerExtension(const std::string& path) {
-  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
-  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  return tail;
-}
 
 std::string withDetail(std::string text, const std::string& detail) {
   const auto mark = text.find('#');

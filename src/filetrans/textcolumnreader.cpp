@@ -1,5 +1,6 @@
 // Text readers with one point per line, values in columns.
 #include "filetrans/textcolumnreader.h"
+#include "filetrans/textparts.h"
 
 #include <algorithm>
 #include <optional>
@@ -10,8 +11,6 @@
 namespace vdm::filetrans {
 
 namespace {
-
-constexpr std::string_view kWordDelimiters = " ;,\t";
 
 // A text line holds no control characters but the tab: a line with them is no point, whatever
 // digits it holds (a binary file read as text).

@@ -1,16 +1,12 @@
 // The text target writer.
 #include "filetrans/textwriter.h"
+#include "filetrans/textparts.h"
 
 #include "helpers/numbers.h"
 
 namespace vdm::filetrans {
 
 namespace {
-
-constexpr int kBaseWidth = 17;
-constexpr std::size_t kNotationWidth = 19;
-constexpr int kSystemPackedSeconds = 1;
-constexpr int kSystemPackedMinutes = 32;
 
 std::string trimmedSpaces(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");

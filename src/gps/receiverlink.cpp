@@ -33,7 +33,7 @@ constexpr std::uint32_t kLinkReadConstantMs = 50;
 constexpr long long kLinkReceiveQueueBytes = 128;
 
 // Texts of the dialog's list.
-constexpr int kTextClosed = 2, kTextNoReceiver = 3, kTextLinked = 4, kTextAlreadyOpen = 6, kTextNotOpen = 7,
+constexpr int kTextClosed = 2, kTextNoReceiver = 3, kTextLinked = 4, kTextAlreadyOpen = 6, kTextPortNotOpen = 7,
               kTextGpsNone = 11, kTextGpsFound = 12, kTextNoPorts = 50;
 
 // A "$" followed by a two-letter talker ("$GP", "$GN", "$GL", ...): a receiver is talking.
@@ -353,7 +353,7 @@ bool ReceiverLink::searchCandidates() {
 
 void ReceiverLink::BUTSCHLIESSEN() {
     if (!port_.ISOPEN()) {
-        host_->errorMessage(kTextNotOpen);
+        host_->errorMessage(kTextPortNotOpen);
         return;
     }
     port_.CLOSE();

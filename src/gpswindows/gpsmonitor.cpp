@@ -19,12 +19,12 @@ QPointer<DTAGPSMON> gGpsMonitor;
 
 namespace {
 
-constexpr const char* kClassName = "DTAGPSMON";
-constexpr const char* kSection = "GpsPosMonitor";
-constexpr const char* kFileStem = "vdm_GpsMon";
-constexpr const char* kHelpTopic = "a_gpsmonitor";
-constexpr long kPrinterDevice = 1;
-constexpr int kWhite = 15;
+constexpr const char* kMonitorClassName = "DTAGPSMON";
+constexpr const char* kMonitorSection = "GpsPosMonitor";
+constexpr const char* kMonitorFileStem = "vdm_GpsMon";
+constexpr const char* kMonitorHelpTopic = "a_gpsmonitor";
+constexpr long kMonitorPrinterDevice = 1;
+constexpr int kWhiteRow = 15;
 
 struct ButtonRow {
   const char* name;
@@ -46,7 +46,8 @@ QString shownText(const std::string& bytes) {
 }  // namespace
 
 DTAGPSMON::DTAGPSMON(gui::Window* owner) : GCHILDAPPWINDOW(owner) {
-  if (app::gShell != nullptr) app::gShell->REGISTERCHILD(this, kKey, app::kChildViewer, kFileStem, app::kPrintImage);
+  if (app::gShell != nullptr)
+    app::gShell->REGISTERCHILD(this, kKey, app::kChildViewer, kMonitorFileStem, app::kPrintImage);
   SetMinMaxBoxes(false, false);
   SetIcon(controls::ICOAPP_VO());
   PROFILLADEN();
@@ -103,12 +104,12 @@ void DTAGPSMON::BUTSTOP() { stream_.stop(); }
 void DTAGPSMON::BUTBEENDEN() { EndWindow(); }
 
 void DTAGPSMON::BUTHILFE() {
-  if (app::gShell != nullptr) app::gShell->showHelp(kHelpTopic);
+  if (app::gShell != nullptr) app::gShell->showHelp(kMonitorHelpTopic);
 }
 
 void DTAGPSMON::PAINT(graphics::GRAPHICS& graphics) {
-  if (graphics.GETDEVICETYPE() == kPrinterDevice) {
-    graphics.SETBACKGROUNDCOLOR(kWhite);
+  if (graphics.GETDEVICETYPE() == kMonitorPrinterDevice) {
+    graphics.SETBACKGROUNDCOLOR(kWhiteRow);
     graphics.PAINTFRAMECANVAS();
     return;
   }
@@ -170,8 +171,8 @@ void DTAGPSMON::DESTROY() {
 
 void DTAGPSMON::SPRACHE() {
   std::vector<gui::Control*> children;
-  const std::vector<ControlText> rows = GETSPRACHFILECONTROL(kClassName, *this, children);
-  ATEXTE_ = GETSPRACHFILETEXT(kClassName);
+  const std::vector<ControlText> rows = GETSPRACHFILECONTROL(kMonitorClassName, *this, children);
+  ATEXTE_ = GETSPRACHFILETEXT(kMonitorClassName);
   SetCaption(ATEXTE_[1]);
   applyControlTexts(rows, children);
   TOOLTIPNEU();
@@ -184,9 +185,9 @@ void DTAGPSMON::TOOLTIPNEU() {
   }
 }
 
-void DTAGPSMON::PROFILLADEN() { loadGeometry(*this, kSection); }
+void DTAGPSMON::PROFILLADEN() { loadGeometry(*this, kMonitorSection); }
 
-void DTAGPSMON::PROFILSICHERN() { saveGeometry(*this, kSection); }
+void DTAGPSMON::PROFILSICHERN() { saveGeometry(*this, kMonitorSection); }
 
 void openGpsMonitor() {
   gui::Window* open = app::gShell != nullptr ? app::gShell->WINGET(DTAGPSMON::kKey) : nullptr;

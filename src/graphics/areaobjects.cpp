@@ -18,7 +18,7 @@ struct Area {
 Area drawingArea(const GRAPHICS& g) { return {g.OORIGIN_.x(), g.OORIGIN_.y(), g.ODIM_.width(), g.ODIM_.height()}; }
 
 // A world rectangle mapped to device pixels, its corner moved by the alignment code.
-Area deviceRect(const GRAPHICS& g, double x, double y, double w, double h, long align) {
+Area alignedDeviceArea(const GRAPHICS& g, double x, double y, double w, double h, long align) {
   const QPoint corner = g.toDevice(x, y);
   const long wd = g.lengthX(w);
   const long hd = g.lengthY(h);
@@ -113,7 +113,7 @@ void OBJECTGRADIENTCANVAS::DRAW() {
 // ---------------------------------------------------------------- rectangles
 
 void OBJECTERASEAREA::DRAW() {
-  const Area r = deviceRect(*OGRAPH_, x_, y_, w_, h_, align_);
+  const Area r = alignedDeviceArea(*OGRAPH_, x_, y_, w_, h_, align_);
   const QColor color = colorOf(OGRAPH_->NBACKGRCOLOR_);
   // The rectangle's right column and top row stay, as the original system erased.
   forEachPass(
@@ -130,7 +130,7 @@ void OBJECTGRADIENTAREA::DRAW() {
     OGRAPH_->PAINTERASEAREA(x_, y_, w_, h_, align_);
     return;
   }
-  const Area r = deviceRect(*OGRAPH_, x_, y_, w_, h_, align_);
+  const Area r = alignedDeviceArea(*OGRAPH_, x_, y_, w_, h_, align_);
   const Area a = drawingArea(*OGRAPH_);
   const bool columns = direction_ == 2 || direction_ == 3;
   const long count = columns ? a.w : a.h;

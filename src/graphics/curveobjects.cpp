@@ -11,7 +11,6 @@ namespace vdm::graphics {
 
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308232;
 constexpr double kDefaultWeight = 30.0;
 constexpr double kSplineLimitSquare = 0.00001;
 constexpr long long kCoordinateLimit = 2'000'000'000LL;

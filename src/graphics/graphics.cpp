@@ -23,7 +23,6 @@ long gLaufzeitVersion = 0;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kDegPerRad = 180.0 / kPi;
 constexpr long kLongLimit = 2'000'000'000L;
 
 double safeDiv(double value, double factor) { return factor == 0.0 ? 0.0 : value / factor; }

@@ -31,6 +31,11 @@ namespace vdm::graphics {
 // rounding to the nearest whole number, halves away from zero.
 long whole(double value);
 
+// An area narrower or lower than this many pixels is not drawn into.
+inline constexpr int kMinDrawablePixels = 11;
+inline constexpr double kInchesPerMeter = 39.37007874015748;
+inline constexpr double kDegPerRad = 57.29577951308232;  // 180 / pi
+
 // The kit's four-quadrant arc tangent in radians (-pi for x < 0, y = 0).
 double GATAN2(double y, double x);
 

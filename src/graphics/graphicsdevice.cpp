@@ -13,8 +13,6 @@ namespace vdm::graphics {
 
 namespace {
 
-constexpr double kInchesPerMeter = 39.37007874015748;
-
 std::optional<QPainter::CompositionMode> compositionFor(long mode) {
   switch (mode) {
     case 1:

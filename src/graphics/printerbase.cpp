@@ -6,8 +6,6 @@ namespace vdm::graphics {
 
 namespace {
 
-constexpr long kMinDrawablePixels = 11;
-
 long percentOf(long length, double percent) { return whole(static_cast<double>(length) * percent / 100.0); }
 
 }  // namespace

@@ -12,8 +12,6 @@ namespace vdm::graphics {
 
 namespace {
 
-constexpr int kMinDrawablePixels = 11;
-
 // Offset in pixels of a thumb position over a span: the product in whole numbers first, then
 // the division, made whole like every other pixel of the kit.
 long offsetOf(long span, int position) {

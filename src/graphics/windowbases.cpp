@@ -13,10 +13,7 @@ namespace vdm::graphics {
 
 namespace {
 
-constexpr int kMinDrawablePixels = 11;
-constexpr double kInchesPerMeter = 39.37007874015748;
-
-QRect deviceRect(const gui::BoundingBox& box) { return QRect(box.left, box.bottom, box.Width(), box.Height()); }
+QRect qtRectOf(const gui::BoundingBox& box) { return QRect(box.left, box.bottom, box.Width(), box.Height()); }
 
 // The window among the owner's windows whose frame is `widget`, if any.
 gui::Window* windowOfWidget(gui::Window& owner, QWidget* widget) {
@@ -202,7 +199,7 @@ void GWindowBase<Base>::EXPOSE(const gui::ExposeEvent& event) {
   // The shell copies its whole client area: the MDI area may scroll children over any part.
   const gui::BoundingBox area =
       kind_ == KitWindowKind::Shell ? gui::BoundingBox{0, 0, canvas.width(), canvas.height()} : event.exposedArea;
-  OGRAPHICS_->INTERNREFRESH(deviceRect(area));
+  OGRAPHICS_->INTERNREFRESH(qtRectOf(area));
   walkChildren(&area);
 }
 

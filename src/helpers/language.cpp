@@ -31,7 +31,7 @@ constexpr std::string_view kLanguageSection = "LANGUAGE";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr int kUtf8CodePage = 65001;
 
-std::string asciiLower(std::string_view s) {
+std::string asciiLowerCopy(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -132,7 +132,7 @@ const SprachRow* findRow(std::string_view code) {
 }
 
 bool isLanguageFileName(const std::string& name) {
-    const std::string lower = asciiLower(name);
+    const std::string lower = asciiLowerCopy(name);
     return lower.size() == 11 && lower.starts_with("vdm_") && lower.ends_with(".lng");
 }
 
@@ -232,7 +232,7 @@ std::vector<SprachRow> readLanguageTable(const std::string& folder) {
         const auto display = file->text(kLanguageSection, "LANG_TEXT");
         if (!display) continue;
         row.name = *display;
-        row.code = asciiLower(file->text(kLanguageSection, "LANG_ISO").value_or(name.substr(4, 3)));
+        row.code = asciiLowerCopy(file->text(kLanguageSection, "LANG_ISO").value_or(name.substr(4, 3)));
         row.group = row.code == "ger" ? 1 : 2;
         const int declared = wholeNumber(file->text(kLanguageSection, "LANG_CODEPAGE_FILE").value_or(""));
         row.codePage = isConvertibleCodePage(declared) && declared != ansi ? declared : 0;

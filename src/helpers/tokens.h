@@ -53,6 +53,10 @@ std::string& FASTREPLACE(std::string& target, std::size_t position, std::string_
 
 // Without leading and trailing bytes of the set or blanks.
 std::string FASTALLTRIMCHAR(std::string_view text, std::string_view trimSet);
+inline constexpr const char* kCrLf = "\r\n";
+
+// The text without the spaces in front and behind (tabs stay).
+inline std::string spaceTrimmed(std::string_view text) { return FASTALLTRIMCHAR(text, ""); }
 
 // The words (split at blank, CR and LF) wrapped into lines of at most width - 1 characters, joined by
 // CR LF; a continuation line starts with indent; a word longer than a line stands alone.

@@ -17,7 +17,6 @@ namespace vdm::mainwindow {
 
 namespace {
 
-constexpr std::size_t kSideRecordLength = 25;
 constexpr int kTextDefaultsQuestion = 34;
 
 // Button name and the help keyword it opens.

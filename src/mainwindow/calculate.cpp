@@ -6,12 +6,14 @@
 #include <cmath>
 
 #include "controls/dlgmsg.h"
+#include "mainwindow/errormessage.h"
 #include "filetrans/protocollines.h"
 #include "filetrans/runfiles.h"
 #include "helpers/codepages.h"
 #include "helpers/files.h"
 #include "helpers/numbers.h"
 #include "helpers/paths.h"
+#include "helpers/tokens.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
 #include "platform/zelkor/zelkor.h"
@@ -30,24 +32,13 @@ constexpr int kSystemPackedMinutes = 32;
 constexpr int kTextValueTooWide = 92;
 constexpr int kTextProtocolNotWritten = 89;
 constexpr int kTextSymbolicLink = 38;
-constexpr const char* kCrLf = "\r\n";
 
 std::string text(const gui::SingleLineEdit* edit) { return edit->text().toStdString(); }
-
-std::string trimmed(const std::string& value) {
-  const auto first = value.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return value.substr(first, value.find_last_not_of(' ') - first + 1);
-}
 
 // A number text fits its field when it is complete and short enough to read back unchanged.
 bool fits(const std::string& number) {
   return !number.empty() && number.size() <= static_cast<std::size_t>(kFieldWidth) &&
          number.find('*') == std::string::npos;
-}
-
-void reportError(const std::string& message) {
-  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(message);
 }
 
 std::string withName(std::string message, const std::string& name) {
@@ -131,7 +122,7 @@ bool DTAKOORDTRANS::writeSide(SideRefs s, double x, double y, const std::string&
     textY = s.nks == kNksNormal ? NORMNUM(y, kFieldWidth, true) : FORMNUM(y, kFieldWidth, d);
     ok = fits(textX) && fits(textY);
   } else {
-    textX = trimmed(notation);
+    textX = spaceTrimmed(notation);
   }
   std::string textH;
   if (g3DModus) {
@@ -144,7 +135,7 @@ bool DTAKOORDTRANS::writeSide(SideRefs s, double x, double y, const std::string&
     // A value the field cannot show would read back as another number: it is an error, and a
     // result that cannot be shown is not shown at all.
     if (!source) LOESCHEZIEL();
-    reportError(meldung(kTextValueTooWide));
+    showError(meldung(kTextValueTooWide));
     ODCKOORDQX->SetFocus();
     return false;
   }
@@ -176,7 +167,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERT() {
     x = textValue(text(ODCKOORDQX));
     y = textValue(text(ODCKOORDQY));
   } else {
-    notation = trimmed(text(ODCKOORDQX));
+    notation = spaceTrimmed(text(ODCKOORDQX));
   }
   if (g3DModus) h = textValue(text(ODCELLHGTQ));
   if (!SCHREIBEQUELL(x, y, notation, h)) return *this;
@@ -195,7 +186,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERT() {
                                           unitZ, strZ, ohneZ);
   if (!ok) {
     LOESCHEZIEL();
-    reportError(libraryError());
+    showError(libraryError());
     ODCKOORDQX->SetFocus();
     return *this;
   }
@@ -306,7 +297,7 @@ bool DTAKOORDTRANS::SCHREIBEPROTOKOLLWERT(double x, double y, const std::string&
   filetrans::ProtocolFile protocol;
   if (!protocol.open(protocolFolder())) {
     const std::string path = filetrans::ProtocolFile::pathIn(protocolFolder());
-    reportError(withName(meldung(filetrans::isSymbolicLink(path) ? kTextSymbolicLink : kTextProtocolNotWritten), path));
+    showError(withName(meldung(filetrans::isSymbolicLink(path) ? kTextSymbolicLink : kTextProtocolNotWritten), path));
     return false;
   }
   std::string block;
@@ -318,7 +309,7 @@ bool DTAKOORDTRANS::SCHREIBEPROTOKOLLWERT(double x, double y, const std::string&
   block += line + kCrLf;
   protocol.write(block);
   if (!protocol.close()) {
-    reportError(withName(meldung(kTextProtocolNotWritten), protocol.path()));
+    showError(withName(meldung(kTextProtocolNotWritten), protocol.path()));
     return false;
   }
   if (newHeader) lastProtocolHeader() = header;

@@ -17,7 +17,6 @@ namespace {
 constexpr int kTextEpsgUnknown = 79;
 constexpr int kTextNoEpsg = 83;
 constexpr long long kEpsgCodeMax = 65535;
-constexpr std::size_t kSideRecordLength = 25;
 
 // The code a field holds: its whole text is a whole number ("12ab" and "12.5" hold none, and read
 // as 0 like an empty field); a number too large for any code reads as one that is.

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "controls/dlgmsg.h"
+#include "mainwindow/errormessage.h"
 #include "filetrans/filerun.h"
 #include "filetrans/protocollines.h"
 #include "filetrans/runfiles.h"
@@ -46,10 +47,6 @@ std::string fullPath(const std::string& name) {
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-void showError(const std::string& text, std::optional<std::string> sound = std::nullopt) {
-  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text, std::move(sound));
 }
 
 // The window as the host of a run.

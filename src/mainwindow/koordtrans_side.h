@@ -2,12 +2,16 @@
 // methods is one function over a side. Internal to the main window's sources.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
 #include "mainwindow/koordtrans.h"
 
 namespace vdm::mainwindow {
+
+// Characters of one side's selection in the record of both sides (systemString()).
+inline constexpr std::size_t kSideRecordLength = 25;
 
 struct DTAKOORDTRANS::SideRefs {
   catalogue::Side side;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/dlgmsg.h"
+#include "mainwindow/errormessage.h"
 #include "filetrans/runfiles.h"
 #include "helpers/files.h"
 #include "mainwindow/koordtrans.h"
@@ -19,20 +20,11 @@ namespace {
 constexpr const char* kTextProgram = "gedit";
 constexpr const char* kTableProgram = "libreoffice";
 
-// The status a tool that could not be run at all is reported with (missing, its interpreter
-// missing, not executable), as a shell reports a command it cannot run; the shell's failure text
-// knows it by this number.
-constexpr int kStatusNotRun = 127;
-
 constexpr int kTextNoProtocol = 35;
 constexpr int kTextNotShown = 36;
 constexpr int kTextNoSource = 37;
 constexpr int kTextNoTarget = 39;
 constexpr int kTextNotFound = 68;
-
-void reportError(const std::string& message) {
-  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(message);
-}
 
 bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
@@ -92,15 +84,15 @@ class OutsideSteps {
 
 void DTAKOORDTRANS::PRODATEIBEARBQUELL() {
   if (gDateiLaeuft) return;
-  if (blank(CDATEINAMEQ_)) return reportError(meldung(kTextNoSource));
-  if (!FFILE(CDATEINAMEQ_)) return reportError(meldung(kTextNotFound));
+  if (blank(CDATEINAMEQ_)) return showError(meldung(kTextNoSource));
+  if (!FFILE(CDATEINAMEQ_)) return showError(meldung(kTextNotFound));
   showFile(CDATEINAMEQ_, true);
 }
 
 void DTAKOORDTRANS::PRODATEIBEARBZIEL() {
   if (gDateiLaeuft) return;
-  if (blank(CDATEINAMEZ_)) return reportError(meldung(kTextNoTarget));
-  if (!FFILE(CDATEINAMEZ_)) return reportError(meldung(kTextNotFound));
+  if (blank(CDATEINAMEZ_)) return showError(meldung(kTextNoTarget));
+  if (!FFILE(CDATEINAMEZ_)) return showError(meldung(kTextNotFound));
   showFile(CDATEINAMEZ_, false);
 }
 
@@ -125,7 +117,7 @@ void DTAKOORDTRANS::showFile(const std::string& file, bool source) {
     if (LKMLZIEL_ && DATEIKMLMAPSERVICEGE(file)) return;
     shown = (look.textIntern && viewer("TEXTZIEL", file)) || steps.tool(look.textEditor, true) || steps.desktop();
   }
-  if (!steps.tell(shown)) reportError(meldung(kTextNotShown));
+  if (!steps.tell(shown)) showError(meldung(kTextNotShown));
 }
 
 void DTAKOORDTRANS::PRODATEIBEARBPROTO() {
@@ -133,10 +125,10 @@ void DTAKOORDTRANS::PRODATEIBEARBPROTO() {
   const std::string file = filetrans::ProtocolFile::pathIn(protocolFolder());
   // The protocol of an earlier start stays on disk until this start's first run begins anew; the
   // protocol is missing only when there is no such file.
-  if (!FFILE(file)) return reportError(meldung(kTextNoProtocol));
+  if (!FFILE(file)) return showError(meldung(kTextNoProtocol));
   const FileTools look = fileTools();
   if (look.textIntern) {
-    if (!viewer("TEXTPROTO", file)) reportError(meldung(kTextNotShown));
+    if (!viewer("TEXTPROTO", file)) showError(meldung(kTextNotShown));
     return;
   }
   // The protocol tries the fixed editor before the desktop's choice.

@@ -2,6 +2,7 @@
 // pages and as a placemark file for the globe viewer, guarded by the services' terms, which the
 // user accepts once in a notice that also opens the terms pages, two tests and the help.
 #include "mainwindow/mapservices.h"
+#include "mainwindow/errormessage.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include "helpers/language.h"
 #include "helpers/numbers.h"
 #include "helpers/sysquery.h"
+#include "helpers/tokens.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
 #include "platform/system/shell.h"
@@ -25,7 +27,6 @@ namespace vdm::mainwindow {
 namespace {
 
 constexpr int kNumberWidth = 15;
-constexpr const char* kCrLf = "\r\n";
 constexpr const char* kTermsSection = "Copyright";
 constexpr const char* kTermsKey = "MapServerAccept";
 constexpr const char* kGlobeProgram = "googleearth";
@@ -43,7 +44,7 @@ constexpr const char* kTestLabel = "HobrakSoft";
 constexpr int kTextSubstituteReference = 12;
 constexpr int kTextEmptySource = 24;
 constexpr int kTextNotCreated = 27;
-constexpr int kTextNotOpened = 33;
+constexpr int kTextKmlNotOpened = 33;
 constexpr int kTextNotice = 73;
 constexpr int kTextTermsButton = 74;
 constexpr int kTextNoticeCaption = 75;
@@ -79,24 +80,14 @@ const TermsRow& termsRow(std::string_view language) {
 
 bool german() { return gSprache == "ger"; }
 
-void reportError(const std::string& message) {
-  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(message);
-}
-
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
   return text;
 }
 
-std::string trimmed(const std::string& value) {
-  const auto first = value.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return value.substr(first, value.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
-std::string mapNumber(double value, int decimals) { return trimmed(FORMNUM(value, kNumberWidth, decimals)); }
+std::string mapNumber(double value, int decimals) { return spaceTrimmed(FORMNUM(value, kNumberWidth, decimals)); }
 
 std::string osmAddress(double longitude, double latitude, int decimals) {
   const std::string lat = mapNumber(latitude, decimals);
@@ -153,9 +144,9 @@ bool DTAKOORDTRANS::mapTermsAccepted() {
 }
 
 bool DTAKOORDTRANS::BERECHNENMAPSERVICE(double& longitude, double& latitude) {
-  if (trimmed(ODCKOORDQX->text().toStdString()).empty()) {
+  if (spaceTrimmed(ODCKOORDQX->text().toStdString()).empty()) {
     ODCKOORDQX->SetFocus();
-    reportError(meldung(kTextEmptySource));
+    showError(meldung(kTextEmptySource));
     return false;
   }
   const SideRefs q = sideRefs(catalogue::Side::Source);
@@ -165,7 +156,7 @@ bool DTAKOORDTRANS::BERECHNENMAPSERVICE(double& longitude, double& latitude) {
     x = textValue(ODCKOORDQX->text().toStdString());
     y = textValue(ODCKOORDQY->text().toStdString());
   } else {
-    notation = trimmed(ODCKOORDQX->text().toStdString());
+    notation = spaceTrimmed(ODCKOORDQX->text().toStdString());
   }
   if (g3DModus) h = textValue(ODCELLHGTQ->text().toStdString());
   SCHREIBEQUELL(x, y, notation, h);
@@ -206,7 +197,7 @@ bool DTAKOORDTRANS::BERECHNENMAPSERVICE(double& longitude, double& latitude) {
   } else {
     std::string error;
     geterrorcode(error);
-    reportError(error);
+    showError(error);
   }
   ODCKOORDQX->SetFocus();
   return ok;
@@ -247,7 +238,7 @@ void DTAKOORDTRANS::PROMAPSERVICEGE() {
           path,
           ger ? "Mit HobrakSoft VELDOMARpro erzeugte KML-Datei" : "With HobrakSoft VELDOMARpro generated KML file",
           ger ? "VELDOMARpro Koordinate" : "VELDOMARpro coordinate", true, longitude, latitude)) {
-    reportError(meldung(kTextNotCreated));
+    showError(meldung(kTextNotCreated));
     return;
   }
   openKml(path, globeFolderGe_, true);
@@ -260,7 +251,7 @@ bool DTAKOORDTRANS::openKml(const std::string& file, std::string& globeFolder, b
   if (!globeFolder.empty() && startProgramOnFile(globeFolder + kGlobeProgram, {}, file, false)) return true;
   if (!lastStep) return false;
   if (openWithAssociatedProgram(file)) return true;
-  reportError(meldung(kTextNotOpened));
+  showError(meldung(kTextKmlNotOpened));
   return false;
 }
 
@@ -319,7 +310,7 @@ void DTAKOORDTRANS::PROMAPSERVICETESTKD() {
 void DTAKOORDTRANS::PROMAPSERVICETESTGE() {
   const std::string path = protocolFolder() + kPlacemarkFile;
   if (!writePlacemark(path, kPlacemarkFile, kTestLabel, false, kTestLongitude, kTestLatitude)) {
-    reportError(meldung(kTextNotCreated) + ": " + path);
+    showError(meldung(kTextNotCreated) + ": " + path);
     return;
   }
   openKml(path, globeFolderTest_, true);

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "controls/dlgmsg.h"
+#include "mainwindow/errormessage.h"
 #include "controls/opensavedialog.h"
 #include "helpers/codepages.h"
 #include "helpers/files.h"
@@ -37,10 +38,6 @@ constexpr int kTextWideEncoding = 51;
 constexpr std::size_t kEncodingSampleBytes = 4096;
 constexpr const char* kProfileExtension = "kna";
 constexpr const char* kSystemsKey = "ParaKoord";
-
-void showError(const std::string& text) {
-  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text);
-}
 
 }  // namespace
 

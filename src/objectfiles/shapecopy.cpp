@@ -19,7 +19,7 @@ namespace vdm::objectfiles {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 1 << 20;
+constexpr std::size_t kCopyBufferBytes = 1 << 20;
 
 void writeLeDouble(char* p, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -240,7 +240,7 @@ bool ShapeCopyTarget::flush(int fd, std::string& buffer) {
 
 bool ShapeCopyTarget::put(int fd, std::string& buffer, const char* data, std::size_t size, const std::string& suffix) {
   buffer.append(data, size);
-  if (buffer.size() >= kBufferBytes && !flush(fd, buffer)) {
+  if (buffer.size() >= kCopyBufferBytes && !flush(fd, buffer)) {
     writeFailed(suffix, errno);
     return false;
   }

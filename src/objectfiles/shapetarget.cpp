@@ -51,7 +51,7 @@ int writtenType(std::int32_t shp, bool threeD) {
 
 bool isPolygon(int type) { return type == 5 || type == 15; }
 
-struct Object {
+struct ShapeObject {
   std::int32_t rid = 0, shp = 0, rec = 0;
   std::vector<std::int32_t> prt;
   std::vector<double> x, y, z;
@@ -133,7 +133,7 @@ Conversion ShapeTarget::convert(int tempFd, bool threeD, ConversionHost& host) {
   host.sideFile(kTextSideFile, shx_);
   host.sideFile(kTextSideFile, dbf_);
 
-  Object object;
+  ShapeObject object;
   std::vector<int> partStarts;
   std::vector<double> ox, oy, oz;
   int shapeNumber = 0;

@@ -13,7 +13,7 @@ namespace vdm::objectfiles {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 1 << 20;
+constexpr std::size_t kTempBufferBytes = 1 << 20;
 
 std::string reason(int error) { return std::strerror(error); }
 
@@ -89,7 +89,7 @@ bool TempAppender::append(const TempRecord& r) {
   char bytes[kTempRecordBytes];
   encodeRecord(r, bytes);
   buffer_.append(bytes, sizeof bytes);
-  return buffer_.size() < kBufferBytes || flush();
+  return buffer_.size() < kTempBufferBytes || flush();
 }
 
 bool TempAppender::flush() {
@@ -104,12 +104,12 @@ bool TempScanner::next(TempRecord& r) {
     buffer_.erase(0, used_);
     used_ = 0;
     const std::size_t have = buffer_.size();
-    buffer_.resize(kBufferBytes);
+    buffer_.resize(kTempBufferBytes);
     std::size_t got = have;
     const std::int64_t readFrom = offset_ + static_cast<std::int64_t>(have);
     for (;;) {
       const ssize_t n =
-          ::pread(fd_, buffer_.data() + got, kBufferBytes - got, readFrom + static_cast<std::int64_t>(got - have));
+          ::pread(fd_, buffer_.data() + got, kTempBufferBytes - got, readFrom + static_cast<std::int64_t>(got - have));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         failure_ = reason(errno);
@@ -117,7 +117,7 @@ bool TempScanner::next(TempRecord& r) {
         return false;
       }
       got += static_cast<std::size_t>(n);
-      if (n == 0 || got == kBufferBytes) break;
+      if (n == 0 || got == kTempBufferBytes) break;
     }
     buffer_.resize(got);
     if (got < kTempRecordBytes) return false;
@@ -130,7 +130,8 @@ bool TempScanner::next(TempRecord& r) {
 
 bool TempOverwriter::put(std::int64_t offset, const TempRecord& r) {
   if (!failure_.empty()) return false;
-  if (start_ >= 0 && (offset != start_ + static_cast<std::int64_t>(buffer_.size()) || buffer_.size() >= kBufferBytes) &&
+  if (start_ >= 0 &&
+      (offset != start_ + static_cast<std::int64_t>(buffer_.size()) || buffer_.size() >= kTempBufferBytes) &&
       !flush()) {
     return false;
   }

@@ -16,6 +16,7 @@
 #include "helpers/geometrytext.h"
 #include "helpers/ini.h"
 #include "helpers/placement.h"
+#include "helpers/tokens.h"
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
@@ -29,11 +30,10 @@ namespace {
 
 using K = gui::ControlKind;
 
-constexpr int kWidthDlu = 343;
-constexpr int kHeightDlu = 270;
-constexpr int kMinHeightPx = 400;
+constexpr int kAktParWidthDlu = 343;
+constexpr int kAktParHeightDlu = 270;
+constexpr int kAktParMinHeightPx = 400;
 constexpr int kStoredMinPx = 200;
-constexpr int kMarginPx = 3;
 
 // The user-defined systems: coordinate systems 1 and 2, and the user reference system.
 constexpr int kUserSystem1 = 1000;
@@ -45,16 +45,14 @@ constexpr int kTextNoTargetSystem = 4;
 constexpr int kTextNoEllipsoids = 5;
 constexpr int kTextNoReferences = 6;
 
-constexpr const char* kCrLf = "\r\n";
-
-constexpr ToolDialogInfo kInfo{
+constexpr ToolDialogInfo kAktParInfo{
     "DLGAKTPAR", DLGAKTPAR::kKey, "vdm_SysPar", "AktuellParamFenster", "MENUE1_3_2", "a_systempara", 2};
 
-gui::DialogLayout layoutOf() {
+gui::DialogLayout aktParLayout() {
   gui::DialogLayout l;
   l.fontFamily = "MS Sans Serif";
-  l.width = kWidthDlu;
-  l.height = kHeightDlu;
+  l.width = kAktParWidthDlu;
+  l.height = kAktParHeightDlu;
   auto add = [&l](K kind, std::string name, std::string caption, int x, int y, int w, int h) {
     l.items.push_back({kind, std::move(name), std::move(caption), x, y, w, h});
   };
@@ -75,11 +73,6 @@ gui::DialogLayout layoutOf() {
       "en",
       264, 253, 76, 15);
   return l;
-}
-
-template <class T>
-T* find(const gui::Window& window, const std::string& name) {
-  return dynamic_cast<T*>(window.FindControl(name));
 }
 
 // A system number as the texts show it: at most four places, no blanks.
@@ -168,8 +161,8 @@ bool keepMinimumSize(gui::Window& window, int minimumHeight, int minimumWidth) {
   return false;
 }
 
-DLGAKTPAR_VO::DLGAKTPAR_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
-  const gui::DialogLayout layout = layoutOf();
+DLGAKTPAR_VO::DLGAKTPAR_VO(gui::Window* owner) : ToolDialog(owner, kAktParInfo) {
+  const gui::DialogLayout layout = aktParLayout();
   const std::vector<gui::Control*> controls =
       gui::buildLayout(*this, layout, graphics::formPushButtons({{"BUTVORRUECK", 2}, {"BUTZELKOR", 2}}));
   const QFont bold = gui::makeFont("Arial", 8, true);
@@ -179,14 +172,14 @@ DLGAKTPAR_VO::DLGAKTPAR_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
     const bool isBold = name == "AKTPAR1" || name == "AKTPAR2" || name == "BUTVORRUECK" || name == "BUTZELKOR";
     controls[i]->SetFont(isBold ? bold : plain);
   }
-  AKTPAR1 = find<gui::MultiLineEdit>(*this, "AKTPAR1");
-  AKTPAR2 = find<gui::MultiLineEdit>(*this, "AKTPAR2");
-  OCCBUTVORRUECK = find<gui::PushButton>(*this, "BUTVORRUECK");
-  CHECKVORRUECK = find<gui::CheckBox>(*this, "CHECKVORRUECK");
-  OCCBUTZELKOR = find<gui::PushButton>(*this, "BUTZELKOR");
-  CHECKZELKOR = find<gui::CheckBox>(*this, "CHECKZELKOR");
-  OCCBUTAKTUAL = find<gui::PushButton>(*this, "BUTAKTUAL");
-  OCCBUTDRUCKEN = find<gui::PushButton>(*this, "BUTDRUCKEN");
+  AKTPAR1 = findControl<gui::MultiLineEdit>(*this, "AKTPAR1");
+  AKTPAR2 = findControl<gui::MultiLineEdit>(*this, "AKTPAR2");
+  OCCBUTVORRUECK = findControl<gui::PushButton>(*this, "BUTVORRUECK");
+  CHECKVORRUECK = findControl<gui::CheckBox>(*this, "CHECKVORRUECK");
+  OCCBUTZELKOR = findControl<gui::PushButton>(*this, "BUTZELKOR");
+  CHECKZELKOR = findControl<gui::CheckBox>(*this, "CHECKZELKOR");
+  OCCBUTAKTUAL = findControl<gui::PushButton>(*this, "BUTAKTUAL");
+  OCCBUTDRUCKEN = findControl<gui::PushButton>(*this, "BUTDRUCKEN");
   for (gui::MultiLineEdit* pane : {AKTPAR1, AKTPAR2}) {
     pane->setReadOnly(true);
     pane->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -292,7 +285,7 @@ void DLGAKTPAR::PROFILSICHERN() {
 
 void DLGAKTPAR::RESIZE(const gui::ResizeEvent& event) {
   DLGAKTPAR_VO::RESIZE(event);
-  if (keepMinimumSize(*this, kMinHeightPx, buttonRowWidth(*this))) return;
+  if (keepMinimumSize(*this, kAktParMinHeightPx, buttonRowWidth(*this))) return;
   const int cw = event.newSize.width;
   const int ch = event.newSize.height;
   auto sizeOf = [this](const char* name) {

@@ -23,26 +23,26 @@ namespace {
 
 using K = gui::ControlKind;
 
-constexpr int kWidthDlu = 402;
-constexpr int kHeightDlu = 182;
+constexpr int kBezugSysWidthDlu = 402;
+constexpr int kBezugSysHeightDlu = 182;
 constexpr std::size_t kStepValues = 7;
 
 constexpr int kTextRotations = 2;
 constexpr int kTextRotationsIso = 3;
-constexpr int kTextStandardQuestion = 4;
-constexpr int kTextDefaultComment = 5;
-constexpr int kTextLoadTitle = 6;
+constexpr int kTextKntStandardQuestion = 4;
+constexpr int kTextKntDefaultComment = 5;
+constexpr int kTextKntLoadTitle = 6;
 constexpr int kTextFilterKnt = 7;
-constexpr int kTextFilterAll = 8;
-constexpr int kTextCannotOpen = 9;
+constexpr int kTextKntFilterAll = 8;
+constexpr int kTextCannotOpenKnt = 9;
 constexpr int kTextNotKnt = 10;
-constexpr int kTextSaveTitle = 11;
+constexpr int kTextKntSaveTitle = 11;
 constexpr int kIsoMethod = 3;
 
 const QColor kOuterGroupColour(0, 0, 0);
 const QColor kInnerGroupColour(0, 0, 128);
 
-constexpr ToolDialogInfo kInfo{
+constexpr ToolDialogInfo kBezugSysInfo{
     "DLGBEZUGSYS", DLGBEZUGSYS::kKey, "vdm_UserRef", "BezSysFenster", "MENUE1_3_1", "a_userbezugssystem", 1};
 
 constexpr std::array<const char*, kDatumValues> kValueNames{"VX1", "VY1", "VZ1", "DRX1", "DRY1", "DRZ1", "MAS1",
@@ -58,10 +58,10 @@ bool innerGroup(const std::string& name) {
   return false;
 }
 
-gui::DialogLayout layoutOf() {
+gui::DialogLayout bezugSysLayout() {
   gui::DialogLayout l;
-  l.width = kWidthDlu;
-  l.height = kHeightDlu;
+  l.width = kBezugSysWidthDlu;
+  l.height = kBezugSysHeightDlu;
   auto add = [&l](K kind, std::string name, std::string caption, int x, int y, int w, int h) {
     l.items.push_back({kind, std::move(name), std::move(caption), x, y, w, h});
   };
@@ -152,11 +152,6 @@ gui::DialogLayout layoutOf() {
   return l;
 }
 
-template <class T>
-T* find(const gui::Window& window, const std::string& name) {
-  return dynamic_cast<T*>(window.FindControl(name));
-}
-
 double stepValue(const std::array<gui::SingleLineEdit*, kDatumValues>& edits, std::size_t index, int method) {
   if (method == kMolodensky && isRotationOrScale(index)) return 0.0;
   return textValue(edits[index]->TextValue(), DecimalMarks::PointOrComma);
@@ -164,8 +159,8 @@ double stepValue(const std::array<gui::SingleLineEdit*, kDatumValues>& edits, st
 
 }  // namespace
 
-DLGBEZUGSYS_VO::DLGBEZUGSYS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
-  const gui::DialogLayout layout = layoutOf();
+DLGBEZUGSYS_VO::DLGBEZUGSYS_VO(gui::Window* owner) : ToolDialog(owner, kBezugSysInfo) {
+  const gui::DialogLayout layout = bezugSysLayout();
   const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
   const QFont bold = gui::makeFont("Arial", 8, true);
   const QFont plain = gui::makeFont("Arial", 8, false);
@@ -180,10 +175,10 @@ DLGBEZUGSYS_VO::DLGBEZUGSYS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
     }
     if (kind == K::GroupBox) controls[i]->Widget()->lower();
   }
-  for (std::size_t i = 0; i < methods.size(); ++i) methods[i] = find<gui::RadioButton>(*this, kMethodNames[i]);
-  UEBERGANG1 = find<gui::RadioButton>(*this, "UEBERGANG1");
-  UEBERGANG2 = find<gui::RadioButton>(*this, "UEBERGANG2");
-  for (std::size_t i = 0; i < values.size(); ++i) values[i] = find<gui::SingleLineEdit>(*this, kValueNames[i]);
+  for (std::size_t i = 0; i < methods.size(); ++i) methods[i] = findControl<gui::RadioButton>(*this, kMethodNames[i]);
+  UEBERGANG1 = findControl<gui::RadioButton>(*this, "UEBERGANG1");
+  UEBERGANG2 = findControl<gui::RadioButton>(*this, "UEBERGANG2");
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = findControl<gui::SingleLineEdit>(*this, kValueNames[i]);
   SetResizable(false);
   SetCaption("");
   setObjectName("DLGBEZUGSYS_VO");
@@ -225,7 +220,7 @@ void DLGBEZUGSYS::UEBERNEHMEN() {
     const bool unused = (i >= kStepValues && WWECHSEL_ != 2) || (WMETHODE_ == kMolodensky && isRotationOrScale(i));
     values[i]->SetTextValue(datumText(unused ? 0.0 : shift.values[i / kStepValues][i % kStepValues]));
   }
-  CKOMMENTAR_ = shift.comment.empty() ? ATEXTE_[kTextDefaultComment] : shift.comment;
+  CKOMMENTAR_ = shift.comment.empty() ? ATEXTE_[kTextKntDefaultComment] : shift.comment;
   ANPASSEN();
   LGESPEICHERT_ = true;
 }
@@ -302,7 +297,7 @@ void DLGBEZUGSYS::saveEdits() {
 }
 
 void DLGBEZUGSYS::BUTSTANDARD() {
-  if (!askStandard(kTextStandardQuestion)) return;
+  if (!askStandard(kTextKntStandardQuestion)) return;
   if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDBEZSYS();
   UEBERNEHMEN();
 }
@@ -310,8 +305,8 @@ void DLGBEZUGSYS::BUTSTANDARD() {
 void DLGBEZUGSYS::BUTUSERELLIPSOID() { showUserEllipsoidWindow(); }
 
 std::string DLGBEZUGSYS::chooseFile(bool open) {
-  return chooseSettingsFile(open, "*.knt", ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle], ATEXTE_[kTextFilterKnt],
-                            ATEXTE_[kTextFilterAll]);
+  return chooseSettingsFile(open, "*.knt", ATEXTE_[open ? kTextKntLoadTitle : kTextKntSaveTitle],
+                            ATEXTE_[kTextFilterKnt], ATEXTE_[kTextKntFilterAll]);
 }
 
 void DLGBEZUGSYS::PROKONFSICHERN(const std::string& comment) {
@@ -320,7 +315,7 @@ void DLGBEZUGSYS::PROKONFSICHERN(const std::string& comment) {
   KntContent content{WMETHODE_, WWECHSEL_, {}, comment};
   for (std::size_t i = 0; i < values.size(); ++i) content.values[i] = values[i]->TextValue();
   if (!writeKntFile(path, content)) {
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpen]);
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpenKnt]);
     return;
   }
   CKOMMENTAR_ = comment;
@@ -332,7 +327,7 @@ std::string DLGBEZUGSYS::PROKONFLADEN() {
   SettingsFileError error = SettingsFileError::None;
   const std::optional<KntContent> content = readKntFile(path, error);
   if (!content) {
-    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpen : kTextNotKnt;
+    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpenKnt : kTextNotKnt;
     const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : ATEXTE_[text];
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + reason);
     return CKOMMENTAR_;

@@ -24,30 +24,28 @@ namespace {
 
 using K = gui::ControlKind;
 
-constexpr int kWidthDlu = 332;
-constexpr int kHeightDlu = 191;
+constexpr int kEllipsoidWidthDlu = 332;
+constexpr int kEllipsoidHeightDlu = 191;
 constexpr std::array<int, 10> kRadioY{12, 22, 32, 41, 51, 61, 71, 81, 91, 100};
 
 constexpr int kTextOutOfRange = 2;
 constexpr int kTextPredefined = 3;
-constexpr int kTextStandardQuestion = 4;
-constexpr int kTextDefaultComment = 5;
-constexpr int kTextLoadTitle = 6;
+constexpr int kTextKneStandardQuestion = 4;
+constexpr int kTextKneDefaultComment = 5;
+constexpr int kTextKneLoadTitle = 6;
 constexpr int kTextFilterKne = 7;
-constexpr int kTextFilterAll = 8;
-constexpr int kTextCannotOpen = 9;
+constexpr int kTextKneFilterAll = 8;
+constexpr int kTextCannotOpenKne = 9;
 constexpr int kTextNotKne = 10;
-constexpr int kTextSaveTitle = 11;
+constexpr int kTextKneSaveTitle = 11;
 
-const QColor kGroupTextColour(0, 0, 128);
-
-constexpr ToolDialogInfo kInfo{
+constexpr ToolDialogInfo kEllipsoidInfo{
     "DLGELLIPSOID", DLGELLIPSOID::kKey, "vdm_UserEll", "EllipsoidFenster", "MENUE1_3_8", "a_userellipsoid", 1};
 
-gui::DialogLayout layoutOf() {
+gui::DialogLayout ellipsoidLayout() {
   gui::DialogLayout l;
-  l.width = kWidthDlu;
-  l.height = kHeightDlu;
+  l.width = kEllipsoidWidthDlu;
+  l.height = kEllipsoidHeightDlu;
   auto add = [&l](K kind, std::string name, std::string caption, int x, int y, int w, int h) {
     l.items.push_back({kind, std::move(name), std::move(caption), x, y, w, h});
   };
@@ -90,17 +88,12 @@ gui::DialogLayout layoutOf() {
   return l;
 }
 
-template <class T>
-T* find(const gui::Window& window, const std::string& name) {
-  return dynamic_cast<T*>(window.FindControl(name));
-}
-
 }  // namespace
 
 const std::array<int, 10> DLGELLIPSOID::kNumbers{10, 4, 1, 2, 3, 66, 6, 13, 36, DLGELLIPSOID::kUserEllipsoid};
 
-DLGELLIPSOID_VO::DLGELLIPSOID_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
-  const gui::DialogLayout layout = layoutOf();
+DLGELLIPSOID_VO::DLGELLIPSOID_VO(gui::Window* owner) : ToolDialog(owner, kEllipsoidInfo) {
+  const gui::DialogLayout layout = ellipsoidLayout();
   const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
   const QFont bold = gui::makeFont("Arial", 8, true);
   const QFont plain = gui::makeFont("Arial", 8, false);
@@ -116,15 +109,15 @@ DLGELLIPSOID_VO::DLGELLIPSOID_VO(gui::Window* owner) : ToolDialog(owner, kInfo) 
     if (kind == K::GroupBox) controls[i]->Widget()->lower();
   }
   for (std::size_t i = 0; i < 10; ++i) {
-    radiosQ[i] = find<gui::RadioButton>(*this, "RADIOBUTTON" + std::to_string(i + 1));
-    radiosZ[i] = find<gui::RadioButton>(*this, "RADIOBUTTON" + std::to_string(i + 11));
+    radiosQ[i] = findControl<gui::RadioButton>(*this, "RADIOBUTTON" + std::to_string(i + 1));
+    radiosZ[i] = findControl<gui::RadioButton>(*this, "RADIOBUTTON" + std::to_string(i + 11));
   }
-  HAGRQ = find<gui::SingleLineEdit>(*this, "HAGRQ");
-  HAKLQ = find<gui::SingleLineEdit>(*this, "HAKLQ");
-  FLATTQ = find<gui::SingleLineEdit>(*this, "FLATTQ");
-  HAGRZ = find<gui::SingleLineEdit>(*this, "HAGRZ");
-  HAKLZ = find<gui::SingleLineEdit>(*this, "HAKLZ");
-  FLATTZ = find<gui::SingleLineEdit>(*this, "FLATTZ");
+  HAGRQ = findControl<gui::SingleLineEdit>(*this, "HAGRQ");
+  HAKLQ = findControl<gui::SingleLineEdit>(*this, "HAKLQ");
+  FLATTQ = findControl<gui::SingleLineEdit>(*this, "FLATTQ");
+  HAGRZ = findControl<gui::SingleLineEdit>(*this, "HAGRZ");
+  HAKLZ = findControl<gui::SingleLineEdit>(*this, "HAKLZ");
+  FLATTZ = findControl<gui::SingleLineEdit>(*this, "FLATTZ");
   SetResizable(false);
   SetCaption("");
   setObjectName("DLGELLIPSOID_VO");
@@ -172,7 +165,7 @@ void DLGELLIPSOID::UEBERNEHMEN() {
   HAKLQ->SetTextValue(axisText(held.source.semiMinor));
   HAGRZ->SetTextValue(axisText(held.target.semiMajor));
   HAKLZ->SetTextValue(axisText(held.target.semiMinor));
-  CKOMMENTAR_ = held.comment.empty() ? ATEXTE_[kTextDefaultComment] : held.comment;
+  CKOMMENTAR_ = held.comment.empty() ? ATEXTE_[kTextKneDefaultComment] : held.comment;
   ANPASSEN();
   LGESPEICHERT_ = true;
 }
@@ -308,14 +301,14 @@ void DLGELLIPSOID::saveEdits() {
 }
 
 void DLGELLIPSOID::BUTSTANDARD() {
-  if (!askStandard(kTextStandardQuestion)) return;
+  if (!askStandard(kTextKneStandardQuestion)) return;
   if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDELLIPSOID(3);
   UEBERNEHMEN();
 }
 
 std::string DLGELLIPSOID::chooseFile(bool open) {
-  return chooseSettingsFile(open, "*.kne", ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle], ATEXTE_[kTextFilterKne],
-                            ATEXTE_[kTextFilterAll]);
+  return chooseSettingsFile(open, "*.kne", ATEXTE_[open ? kTextKneLoadTitle : kTextKneSaveTitle],
+                            ATEXTE_[kTextFilterKne], ATEXTE_[kTextKneFilterAll]);
 }
 
 void DLGELLIPSOID::PROKONFSICHERN(const std::string& comment) {
@@ -324,7 +317,7 @@ void DLGELLIPSOID::PROKONFSICHERN(const std::string& comment) {
   const KneContent content{
       WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(), HAKLZ->TextValue(), comment};
   if (!writeKneFile(path, content)) {
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpen]);
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpenKne]);
     return;
   }
   CKOMMENTAR_ = comment;
@@ -336,7 +329,7 @@ std::string DLGELLIPSOID::PROKONFLADEN() {
   SettingsFileError error = SettingsFileError::None;
   const std::optional<KneContent> content = readKneFile(path, error);
   if (!content) {
-    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpen : kTextNotKne;
+    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpenKne : kTextNotKne;
     const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : ATEXTE_[text];
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + reason);
     return CKOMMENTAR_;

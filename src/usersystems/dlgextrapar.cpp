@@ -12,6 +12,7 @@
 #include "controls/dlgmsg.h"
 #include "helpers/numbers.h"
 #include "helpers/sysquery.h"
+#include "helpers/tokens.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/layout.h"
@@ -26,26 +27,23 @@ namespace {
 
 using K = gui::ControlKind;
 
-constexpr int kWidthDlu = 275;
-constexpr int kHeightDlu = 119;
-constexpr int kMinHeightPx = 250;
-constexpr int kMarginPx = 3;
+constexpr int kExtraParWidthDlu = 275;
+constexpr int kExtraParHeightDlu = 119;
+constexpr int kExtraParMinHeightPx = 250;
 constexpr int kCoordinateWidth = 17;
 constexpr int kNumberWidth = 17;
 constexpr int kNumberDecimals = 5;
 
 constexpr int kTextNoExtraValues = 2;
 
-constexpr const char* kCrLf = "\r\n";
-
-constexpr ToolDialogInfo kInfo{
+constexpr ToolDialogInfo kExtraParInfo{
     "DLGEXTRAPAR", DLGEXTRAPAR::kKey, "vdm_ExtraPar", "ExtraParamFenster", "MENUE1_3_14", "a_extraparameter", 2};
 
-gui::DialogLayout layoutOf() {
+gui::DialogLayout extraParLayout() {
   gui::DialogLayout l;
   l.fontFamily = "Microsoft Sans Serif";
-  l.width = kWidthDlu;
-  l.height = kHeightDlu;
+  l.width = kExtraParWidthDlu;
+  l.height = kExtraParHeightDlu;
   auto add = [&l](K kind, std::string name, std::string caption, int x, int y, int w, int h) {
     l.items.push_back({kind, std::move(name), std::move(caption), x, y, w, h});
   };
@@ -58,11 +56,6 @@ gui::DialogLayout layoutOf() {
       "en",
       199, 103, 76, 15);
   return l;
-}
-
-template <class T>
-T* find(const gui::Window& window, const std::string& name) {
-  return dynamic_cast<T*>(window.FindControl(name));
 }
 
 // The fixed texts of a report in one language.
@@ -180,15 +173,15 @@ std::string trimmedPane(const std::string& pane, std::size_t incoming) {
   return pane.substr(separator + std::string(kReportSeparator).size());
 }
 
-DLGEXTRAPAR_VO::DLGEXTRAPAR_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
-  const gui::DialogLayout layout = layoutOf();
+DLGEXTRAPAR_VO::DLGEXTRAPAR_VO(gui::Window* owner) : ToolDialog(owner, kExtraParInfo) {
+  const gui::DialogLayout layout = extraParLayout();
   const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
   const QFont fixed = gui::makeFont("Courier New", 8, true);
   const QFont plain = gui::makeFont("Arial", 8, false);
   for (gui::Control* control : controls) control->SetFont(control->Name() == "EXTRAPAR" ? fixed : plain);
-  EXTRAPAR = find<gui::MultiLineEdit>(*this, "EXTRAPAR");
-  OCCBUTAKTUAL = find<gui::PushButton>(*this, "BUTAKTUAL");
-  OCCBUTDRUCKEN = find<gui::PushButton>(*this, "BUTDRUCKEN");
+  EXTRAPAR = findControl<gui::MultiLineEdit>(*this, "EXTRAPAR");
+  OCCBUTAKTUAL = findControl<gui::PushButton>(*this, "BUTAKTUAL");
+  OCCBUTDRUCKEN = findControl<gui::PushButton>(*this, "BUTDRUCKEN");
   EXTRAPAR->setReadOnly(true);
   EXTRAPAR->setLineWrapMode(QPlainTextEdit::NoWrap);
   EXTRAPAR->setUndoRedoEnabled(false);
@@ -205,8 +198,8 @@ DLGEXTRAPAR::DLGEXTRAPAR(gui::Window* owner) : DLGEXTRAPAR_VO(owner) {
   initFrame({EXTRAPAR});
   // The laid-out size may be below the minimum, and no resize comes to say so while the placement
   // keeps it; each call mends one side, and the window is placed again with the size it keeps.
-  const bool grown = keepMinimumSize(*this, kMinHeightPx, buttonRowWidth(*this));
-  if (keepMinimumSize(*this, kMinHeightPx, buttonRowWidth(*this)) || grown) PROFILLADEN();
+  const bool grown = keepMinimumSize(*this, kExtraParMinHeightPx, buttonRowWidth(*this));
+  if (keepMinimumSize(*this, kExtraParMinHeightPx, buttonRowWidth(*this)) || grown) PROFILLADEN();
   setcalcextra(1);
   // A point already in the main window is reported at once.
   AKTUALISIEREN(true);
@@ -291,7 +284,7 @@ void DLGEXTRAPAR::PROFILSICHERN() {
 
 void DLGEXTRAPAR::RESIZE(const gui::ResizeEvent& event) {
   DLGEXTRAPAR_VO::RESIZE(event);
-  if (keepMinimumSize(*this, kMinHeightPx, buttonRowWidth(*this))) return;
+  if (keepMinimumSize(*this, kExtraParMinHeightPx, buttonRowWidth(*this))) return;
   const int cw = event.newSize.width;
   const int ch = event.newSize.height;
   const int rowTop = placeButtonRow(*this, cw, ch) + kMarginPx;

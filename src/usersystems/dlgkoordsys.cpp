@@ -24,8 +24,8 @@ namespace {
 
 using K = gui::ControlKind;
 
-constexpr int kWidthDlu = 434;
-constexpr int kHeightDlu = 308;
+constexpr int kKoordSysWidthDlu = 434;
+constexpr int kKoordSysHeightDlu = 308;
 constexpr int kRadios = 16;
 constexpr std::array<int, kRadios> kRadioY1{12, 22, 32, 41, 51, 61, 71, 81, 91, 100, 110, 120, 130, 140, 150, 160};
 constexpr std::array<int, kRadios> kRadioY2{12, 22, 32, 41, 51, 61, 71, 80, 91, 100, 110, 120, 130, 140, 150, 160};
@@ -33,26 +33,24 @@ constexpr std::array<int, kUserParameters> kEditY{187, 199, 211, 224, 236, 248, 
 constexpr std::array<int, kUserParameters> kLabelY{189, 201, 214, 226, 238, 251, 263, 275};
 
 constexpr int kTextIncomplete = 2;
-constexpr int kTextStandardQuestion = 3;
-constexpr int kTextDefaultComment = 4;
-constexpr int kTextLoadTitle = 5;
+constexpr int kTextKnkStandardQuestion = 3;
+constexpr int kTextKnkDefaultComment = 4;
+constexpr int kTextKnkLoadTitle = 5;
 constexpr int kTextFilterKnk = 6;
-constexpr int kTextFilterAll = 7;
-constexpr int kTextCannotOpen = 8;
+constexpr int kTextKnkFilterAll = 7;
+constexpr int kTextCannotOpenKnk = 8;
 constexpr int kTextNotKnk = 9;
-constexpr int kTextSaveTitle = 10;
+constexpr int kTextKnkSaveTitle = 10;
 
-const QColor kGroupTextColour(0, 0, 128);
-
-constexpr ToolDialogInfo kInfo{
+constexpr ToolDialogInfo kKoordSysInfo{
     "DLGKOORDSYS", DLGKOORDSYS::kKey, "vdm_UserCoord", "KoordSysFenster", "MENUE1_3_7", "a_userkoordsystem", 1};
 
 std::string numbered(const char* stem, int n) { return stem + std::to_string(n); }
 
-gui::DialogLayout layoutOf() {
+gui::DialogLayout koordSysLayout() {
   gui::DialogLayout l;
-  l.width = kWidthDlu;
-  l.height = kHeightDlu;
+  l.width = kKoordSysWidthDlu;
+  l.height = kKoordSysHeightDlu;
   auto add = [&l](K kind, std::string name, std::string caption, int x, int y, int w, int h) {
     l.items.push_back({kind, std::move(name), std::move(caption), x, y, w, h});
   };
@@ -87,11 +85,6 @@ gui::DialogLayout layoutOf() {
   return l;
 }
 
-template <class T>
-T* find(const gui::Window& window, const std::string& name) {
-  return dynamic_cast<T*>(window.FindControl(name));
-}
-
 bool blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
 
 template <class Edits>
@@ -107,8 +100,8 @@ int positionOf(const Edits& edits, const gui::Control* control) {
 const std::array<int, 16> DLGKOORDSYS::kTypes1{1, 2, 15, 3, 4, 10, 5, 6, 7, 8, 9, 13, 14, 12, 16, 11};
 const std::array<int, 16> DLGKOORDSYS::kTypes2{1, 2, 15, 3, 4, 10, 5, 6, 7, 8, 19, 13, 14, 12, 16, 11};
 
-DLGKOORDSYS_VO::DLGKOORDSYS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
-  const gui::DialogLayout layout = layoutOf();
+DLGKOORDSYS_VO::DLGKOORDSYS_VO(gui::Window* owner) : ToolDialog(owner, kKoordSysInfo) {
+  const gui::DialogLayout layout = koordSysLayout();
   const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
   const QFont bold = gui::makeFont("Arial", 8, true);
   const QFont plain = gui::makeFont("Arial", 8, false);
@@ -126,15 +119,15 @@ DLGKOORDSYS_VO::DLGKOORDSYS_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
     if (layout.items[i].kind == K::GroupBox) control->Widget()->lower();
   }
   for (int i = 0; i < kRadios; ++i) {
-    radios1[static_cast<std::size_t>(i)] = find<gui::RadioButton>(*this, numbered("RADIO", 101 + i));
-    radios2[static_cast<std::size_t>(i)] = find<gui::RadioButton>(*this, numbered("RADIO", 201 + i));
+    radios1[static_cast<std::size_t>(i)] = findControl<gui::RadioButton>(*this, numbered("RADIO", 101 + i));
+    radios2[static_cast<std::size_t>(i)] = findControl<gui::RadioButton>(*this, numbered("RADIO", 201 + i));
   }
   for (int i = 0; i < kUserParameters; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    par1[k] = find<gui::SingleLineEdit>(*this, numbered("PAR", 11 + i));
-    par2[k] = find<gui::SingleLineEdit>(*this, numbered("PAR", 21 + i));
-    textQ[k] = find<gui::FixedText>(*this, numbered("TEXTQ", 1 + i));
-    textZ[k] = find<gui::FixedText>(*this, numbered("TEXTZ", 1 + i));
+    par1[k] = findControl<gui::SingleLineEdit>(*this, numbered("PAR", 11 + i));
+    par2[k] = findControl<gui::SingleLineEdit>(*this, numbered("PAR", 21 + i));
+    textQ[k] = findControl<gui::FixedText>(*this, numbered("TEXTQ", 1 + i));
+    textZ[k] = findControl<gui::FixedText>(*this, numbered("TEXTZ", 1 + i));
   }
   SetResizable(false);
   SetCaption("");
@@ -192,7 +185,7 @@ void DLGKOORDSYS::UEBERNEHMEN() {
     AWERTE1_[static_cast<std::size_t>(WTYP1_)][i] = parameterText(p1[i]);
     AWERTE2_[static_cast<std::size_t>(WTYP2_)][i] = parameterText(p2[i]);
   }
-  CKOMMENTAR_ = held.comment.empty() ? ATEXTE_[kTextDefaultComment] : held.comment;
+  CKOMMENTAR_ = held.comment.empty() ? ATEXTE_[kTextKnkDefaultComment] : held.comment;
   ANPASSEN();
   LGESPEICHERT_ = true;
 }
@@ -330,7 +323,7 @@ void DLGKOORDSYS::saveEdits() {
 }
 
 void DLGKOORDSYS::BUTSTANDARD() {
-  if (!askStandard(kTextStandardQuestion)) return;
+  if (!askStandard(kTextKnkStandardQuestion)) return;
   if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDKOORDSYS(3);
   UEBERNEHMEN();
 }
@@ -338,8 +331,8 @@ void DLGKOORDSYS::BUTSTANDARD() {
 void DLGKOORDSYS::BUTUSERELLIPSOID() { showUserEllipsoidWindow(); }
 
 std::string DLGKOORDSYS::chooseFile(bool open) {
-  return chooseSettingsFile(open, "*.knk", ATEXTE_[open ? kTextLoadTitle : kTextSaveTitle], ATEXTE_[kTextFilterKnk],
-                            ATEXTE_[kTextFilterAll]);
+  return chooseSettingsFile(open, "*.knk", ATEXTE_[open ? kTextKnkLoadTitle : kTextKnkSaveTitle],
+                            ATEXTE_[kTextFilterKnk], ATEXTE_[kTextKnkFilterAll]);
 }
 
 void DLGKOORDSYS::PROKONFSICHERN(const std::string& comment) {
@@ -352,7 +345,7 @@ void DLGKOORDSYS::PROKONFSICHERN(const std::string& comment) {
   if (checkedUserType(WTYP2_)) content.texts2 = AWERTE2_[static_cast<std::size_t>(WTYP2_)];
   content.comment = comment;
   if (!writeKnkFile(path, content)) {
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpen]);
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpenKnk]);
     return;
   }
   CKOMMENTAR_ = comment;
@@ -368,7 +361,7 @@ std::string DLGKOORDSYS::PROKONFLADEN() {
     error = SettingsFileError::WrongHeader;
   }
   if (error != SettingsFileError::None) {
-    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpen : kTextNotKnk;
+    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpenKnk : kTextNotKnk;
     const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : ATEXTE_[text];
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + reason);
     return CKOMMENTAR_;

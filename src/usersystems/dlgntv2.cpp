@@ -36,20 +36,19 @@ namespace {
 
 using K = gui::ControlKind;
 
-constexpr int kWidthDlu = 312;
-constexpr int kHeightDlu = 333;
+constexpr int kNtv2WidthDlu = 312;
+constexpr int kNtv2HeightDlu = 333;
 constexpr int kBlinkMs = 100;
-constexpr int kMinHeightPx = 400;
+constexpr int kNtv2MinHeightPx = 400;
 constexpr int kStoredMinWidthPx = 360;
 constexpr int kStoredMinHeightPx = 200;
-constexpr int kMarginPx = 3;
 constexpr int kButtonGapPx = 5;
 constexpr int kIndentPx = 20;
 
 constexpr int kTextFileTitle = 2;
 constexpr int kTextFilterGsb = 3;
 constexpr int kTextFilterGsa = 4;
-constexpr int kTextFilterAll = 5;
+constexpr int kTextGridFilterAll = 5;
 constexpr int kTextProtocolFile = 6;
 constexpr int kTextUnreadable = 7;
 constexpr int kTextConversionFailed = 8;
@@ -66,12 +65,13 @@ constexpr const char* kDownloadPageEng = "https://veldomar.example/en/ntv2/";
 
 const QColor kHintColour(0, 0, 128);
 
-constexpr ToolDialogInfo kInfo{"DLGNTV2", DLGNTV2::kKey, "vdm_Ntv2", "Ntv2Fenster", "MENUE1_3_10", "a_ntv2datei", 2};
+constexpr ToolDialogInfo kNtv2Info{"DLGNTV2",     DLGNTV2::kKey, "vdm_Ntv2", "Ntv2Fenster",
+                                   "MENUE1_3_10", "a_ntv2datei", 2};
 
-gui::DialogLayout layoutOf() {
+gui::DialogLayout ntv2Layout() {
   gui::DialogLayout l;
-  l.width = kWidthDlu;
-  l.height = kHeightDlu;
+  l.width = kNtv2WidthDlu;
+  l.height = kNtv2HeightDlu;
   auto add = [&l](K kind, std::string name, std::string caption, int x, int y, int w, int h) {
     l.items.push_back({kind, std::move(name), std::move(caption), x, y, w, h});
   };
@@ -99,11 +99,6 @@ gui::DialogLayout layoutOf() {
       "en",
       245, 317, 64, 15);
   return l;
-}
-
-template <class T>
-T* find(const gui::Window& window, const std::string& name) {
-  return dynamic_cast<T*>(window.FindControl(name));
 }
 
 // The folder part of a path, with its final "/".
@@ -143,8 +138,8 @@ void changeChoice(const std::function<void(mainwindow::DTAKOORDTRANS::Ntv2Choice
 
 }  // namespace
 
-DLGNTV2_VO::DLGNTV2_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
-  const gui::DialogLayout layout = layoutOf();
+DLGNTV2_VO::DLGNTV2_VO(gui::Window* owner) : ToolDialog(owner, kNtv2Info) {
+  const gui::DialogLayout layout = ntv2Layout();
   const std::vector<gui::Control*> controls =
       gui::buildLayout(*this, layout, graphics::formPushButtons({{"BUTPOLYVALHIL", graphics::kFormCircle}}));
   const QFont bold = gui::makeFont("Arial", 8, true);
@@ -155,16 +150,16 @@ DLGNTV2_VO::DLGNTV2_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
     const std::string& name = layout.items[i].name;
     controls[i]->SetFont(name == "BUTPOLYVALHIL" ? large : (i < 10 ? bold : plain));
   }
-  RADIODATEIWAEHL = find<gui::RadioButton>(*this, "RADIODATEIWAEHL");
-  BUTDATEIWAEHL = find<gui::PushButton>(*this, "BUTDATEIWAEHL");
-  SLEDATEINAME = find<gui::SingleLineEdit>(*this, "SLEDATEINAME");
-  RADIOVERZWAEHL = find<gui::RadioButton>(*this, "RADIOVERZWAEHL");
-  BUTVERZWAEHL = find<gui::PushButton>(*this, "BUTVERZWAEHL");
-  SLEVERZNAME = find<gui::SingleLineEdit>(*this, "SLEVERZNAME");
-  MLEDATEIPARA = find<gui::MultiLineEdit>(*this, "MLEDATEIPARA");
-  BUTURHEBERHINWEIS = find<gui::PushButton>(*this, "BUTURHEBERHINWEIS");
-  CHECKPOLYVALID = find<gui::CheckBox>(*this, "CHECKPOLYVALID");
-  BUTPOLYVALHIL = find<gui::PushButton>(*this, "BUTPOLYVALHIL");
+  RADIODATEIWAEHL = findControl<gui::RadioButton>(*this, "RADIODATEIWAEHL");
+  BUTDATEIWAEHL = findControl<gui::PushButton>(*this, "BUTDATEIWAEHL");
+  SLEDATEINAME = findControl<gui::SingleLineEdit>(*this, "SLEDATEINAME");
+  RADIOVERZWAEHL = findControl<gui::RadioButton>(*this, "RADIOVERZWAEHL");
+  BUTVERZWAEHL = findControl<gui::PushButton>(*this, "BUTVERZWAEHL");
+  SLEVERZNAME = findControl<gui::SingleLineEdit>(*this, "SLEVERZNAME");
+  MLEDATEIPARA = findControl<gui::MultiLineEdit>(*this, "MLEDATEIPARA");
+  BUTURHEBERHINWEIS = findControl<gui::PushButton>(*this, "BUTURHEBERHINWEIS");
+  CHECKPOLYVALID = findControl<gui::CheckBox>(*this, "CHECKPOLYVALID");
+  BUTPOLYVALHIL = findControl<gui::PushButton>(*this, "BUTPOLYVALHIL");
   for (gui::Control* shown : std::array<gui::Control*, 3>{SLEDATEINAME, SLEVERZNAME, MLEDATEIPARA}) {
     shown->Widget()->setProperty("readOnly", true);
   }
@@ -408,7 +403,7 @@ void DLGNTV2::BUTDATEIWAEHL() {
     dialog.SetCaption(std::string(gProgTitel) + " -- " + ATEXTE_[kTextFileTitle]);
     dialog.SetFilter(
         {"*.gsb", "*.gsa", "*.gsb;*.gsa", "*.*"},
-        {ATEXTE_[kTextFilterGsb], ATEXTE_[kTextFilterGsa], ATEXTE_[kTextFilterBoth], ATEXTE_[kTextFilterAll]},
+        {ATEXTE_[kTextFilterGsb], ATEXTE_[kTextFilterGsa], ATEXTE_[kTextFilterBoth], ATEXTE_[kTextGridFilterAll]},
         filterIndex);
     dialog.SetInitialDirectory(folder);
     if (dialog.SHOW()) {
@@ -514,8 +509,8 @@ int DLGNTV2::minimumWidth() const {
 void DLGNTV2::RESIZE(const gui::ResizeEvent& event) {
   DLGNTV2_VO::RESIZE(event);
   const gui::Dimension size = Size();
-  if (size.height < kMinHeightPx) {
-    SetSize({size.width, kMinHeightPx});
+  if (size.height < kNtv2MinHeightPx) {
+    SetSize({size.width, kNtv2MinHeightPx});
     return;
   }
   if (size.width < minimumWidth()) {

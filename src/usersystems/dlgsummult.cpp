@@ -28,8 +28,8 @@ struct ControlSpec {
   Face face;
 };
 
-constexpr int kWidthDlu = 381;
-constexpr int kHeightDlu = 80;
+constexpr int kSumMultWidthDlu = 381;
+constexpr int kSumMultHeightDlu = 80;
 
 // clang-format off
 constexpr std::array<ControlSpec, 27> kLayout{{
@@ -64,7 +64,6 @@ constexpr std::array<ControlSpec, 27> kLayout{{
 // clang-format on
 
 // The colour of the two group titles and frames.
-const QColor kGroupTextColour(0, 0, 128);
 
 QFont fontOf(Face face) {
   switch (face) {
@@ -83,7 +82,7 @@ void bind(T*& member, const gui::Window& window, const char* name) {
   member = dynamic_cast<T*>(window.FindControl(name));
 }
 
-constexpr ToolDialogInfo kInfo{
+constexpr ToolDialogInfo kSumMultInfo{
     "DLGSUMMULT", DLGSUMMULT::kKey, "vdm_SumMult", "SumMultFenster", "MENUE1_3_13", "a_summmulti", 1};
 
 }  // namespace
@@ -117,10 +116,10 @@ void storeValues(mainwindow::DTAKOORDTRANS& w, const SummandValues& v) {
                        switchApplies(v.konstZiel, v.xKonstZ, v.yKonstZ, 0.0), v.xKonstZ, v.yKonstZ});
 }
 
-DLGSUMMULT_VO::DLGSUMMULT_VO(gui::Window* owner) : ToolDialog(owner, kInfo) {
+DLGSUMMULT_VO::DLGSUMMULT_VO(gui::Window* owner) : ToolDialog(owner, kSumMultInfo) {
   gui::DialogLayout layout;
-  layout.width = kWidthDlu;
-  layout.height = kHeightDlu;
+  layout.width = kSumMultWidthDlu;
+  layout.height = kSumMultHeightDlu;
   for (const ControlSpec& item : kLayout) {
     layout.items.push_back({item.kind, item.name, item.caption, item.x, item.y, item.width, item.height});
   }

@@ -4,6 +4,7 @@
 // values a window edits; knows the shell only through its registry, menu, status bar and help.
 #pragma once
 
+#include <QColor>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,17 @@
 #include "helpers/language.h"
 
 namespace vdm::usersystems {
+
+// Pixels between a window's controls and around them.
+inline constexpr int kMarginPx = 3;
+// The text colour of a group's caption.
+inline const QColor kGroupTextColour(0, 0, 128);
+
+// The window's control of that name, if it has one of that type.
+template <class T>
+T* findControl(const gui::Window& window, const std::string& name) {
+  return dynamic_cast<T*>(window.FindControl(name));
+}
 
 // What distinguishes one member of the frame from another.
 struct ToolDialogInfo {

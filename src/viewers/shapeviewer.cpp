@@ -21,7 +21,7 @@ constexpr ViewerInfo kShapeQuell{
 constexpr ViewerInfo kShapeZiel{"DTASHAPEZIEL", "SHAPEZIEL", "vdm_ShapeDest", "ShapeZielViewer", "a_shapeviewer",
                                 "Arial",        10};
 
-constexpr gui::Point kRowPlace{0, 2};
+constexpr gui::Point kShapeRowPlace{0, 2};
 constexpr gui::Dimension kButton{68, 20};
 constexpr int kRefreshMinHeight = 200;
 constexpr long kPointCross = 3;
@@ -46,12 +46,15 @@ DTASHAPEQUELL::DTASHAPEQUELL(gui::Window* owner, const std::string& file, const 
   CFILENAME_ = file;
   beginInit();
   std::vector<gui::Control*> row;
-  row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTFARBE", kRowPlace, kButton));
-  row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTAKTUAL", kRowPlace, kButton));
-  row.push_back(addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTHILFE", kRowPlace, kButton));
   row.push_back(
-      addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTBEENDEN", kRowPlace, kButton));
-  OFITPOSITION_ = addControl<gui::FixedText>(Align::Right, WidthMode::Caption, "FITPOSITION", kRowPlace,
+      addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTFARBE", kShapeRowPlace, kButton));
+  row.push_back(
+      addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTAKTUAL", kShapeRowPlace, kButton));
+  row.push_back(
+      addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTHILFE", kShapeRowPlace, kButton));
+  row.push_back(
+      addControl<graphics::GTRANSPUSHBUTTON>(Align::Left, WidthMode::Fixed, "BUTBEENDEN", kShapeRowPlace, kButton));
+  OFITPOSITION_ = addControl<gui::FixedText>(Align::Right, WidthMode::Caption, "FITPOSITION", kShapeRowPlace,
                                              gui::Dimension{0, 20}, "0.0 / 0.0");
   OFITPOSITION_->setAttribute(Qt::WA_TranslucentBackground);
   OFITPOSITION_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -21,7 +21,6 @@ using chartparts::KeptColors;
 
 constexpr double kPillarShare = 0.6;               // part of its share of the X stretch a pillar takes
 constexpr double kGroupMargin = 1.0 + 1.33333333;  // bar widths added around a group's bars
-constexpr long kMarkerFillRow = 15;                // marker fill without a chart background
 
 std::size_t seriesCount(const ChartData& data) {
   std::size_t m = 0;
@@ -180,7 +179,7 @@ GRAPHICS& PAINTCHARTINTEGRAL(GRAPHICS& g, double x, double y, const ChartOptions
       if (map->s.backgroundShown) {
         g.SETFILLCOLOR(map->s.backgroundColor);
       } else {
-        g.SETFILLCOLOR(kMarkerFillRow);
+        g.SETFILLCOLOR(chartparts::kMarkerFillRow);
       }
       g.PAINTMARKERGROUP(top);
     }

@@ -13,10 +13,6 @@ namespace {
 using chartparts::Checker;
 using chartparts::kValueLimit;
 
-bool blank(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
-}
-
 ChartAxis checkAxis(Checker& c, const GRAPHICS& g, std::size_t base, bool isX) {
   ChartAxis a;
   const double start = c.real(base + kChartDrawStart, -kValueLimit, kValueLimit, -100.0);
@@ -38,7 +34,7 @@ ChartAxis checkAxis(Checker& c, const GRAPHICS& g, std::size_t base, bool isX) {
   a.labelFont = c.size(base + kChartLabelFont, QSize(6, 9));
   a.labelClearance = std::abs(c.real(base + kChartLabelClearance, -kValueLimit, kValueLimit, 0.0));
   a.title = c.text(base + kChartTitle);
-  const long titled = blank(a.title) ? 0 : 4;
+  const long titled = chartparts::blank(a.title) ? 0 : 4;
   a.titleSide = c.choice(base + kChartTitleSide, {0, 1, 2, 4}, titled);
   a.titleAlignment = c.whole(base + kChartTitleAlignment, 0, 4, titled);
   if (a.titleSide == 0 || a.titleAlignment == 0) {

@@ -6,6 +6,7 @@
 #include "graphics/charts/chartoptions.h"
 #include "graphics/graphics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -15,6 +16,11 @@
 namespace vdm::graphics::chartparts {
 
 constexpr double kValueLimit = 1e9;
+constexpr long kMarkerFillRow = 15;  // marker fill without a chart background
+
+inline bool blank(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
+}
 
 inline std::optional<double> numberOf(const ChartValue& v) {
   if (const long* l = std::get_if<long>(&v)) return static_cast<double>(*l);

@@ -1,6 +1,7 @@
 // The pie chart: slices by whole degrees of their share, pulled-out slices, and labels turned
 // along each slice with its percentage or value filled in. Needs no chart frame.
 #include "graphics/charts/charts.h"
+#include "graphics/charts/chartparts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,10 +21,6 @@ constexpr double kFontShare = 20.0;         // character width r / this, height 
 constexpr double kFontAspect = 1.5;
 
 enum class PieTemplate { kNone, kPercent, kValue };
-
-bool blank(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; });
-}
 
 std::string numberText(double value, int decimals) {
   char buffer[64];
@@ -104,7 +101,7 @@ GRAPHICS& PAINTCHARTPIE(GRAPHICS& g, double x, double y, double radius, std::vec
     if (starts[i] >= ends[i]) continue;
     g.SETFILLCOLOR(*s.color);
     if (ownOutline) g.SETLINECOLOR(*s.color);
-    const bool labelled = !blank(s.label);
+    const bool labelled = !chartparts::blank(s.label);
     double theta = 0.0;
     if (turnable && (s.exploded || labelled)) {
       const double m = (starts[i] + ends[i]) / 2.0 / (180.0 / std::numbers::pi);

@@ -10,8 +10,7 @@ namespace vdm::graphics {
 
 namespace {
 
-constexpr double kBarShare = 0.6;    // part of its share of the X stretch a default bar takes
-constexpr long kMarkerFillRow = 15;  // marker fill without a chart background
+constexpr double kBarShare = 0.6;  // part of its share of the X stretch a default bar takes
 
 using chartparts::ChartMapping;
 using chartparts::chartMapping;
@@ -41,7 +40,7 @@ void paintMarkers(GRAPHICS& g, const ChartSettings& s, const std::vector<WorldRo
   if (s.backgroundShown) {
     g.SETFILLCOLOR(s.backgroundColor);
   } else {
-    g.SETFILLCOLOR(kMarkerFillRow);
+    g.SETFILLCOLOR(chartparts::kMarkerFillRow);
   }
   g.PAINTMARKERGROUP(points);
 }

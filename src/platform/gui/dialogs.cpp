@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/gui/convert_p.h"
 #include "platform/gui/window.h"
 #include "platform/system/shell.h"
 
@@ -22,8 +23,6 @@ namespace vdm::gui {
 namespace {
 
 DialogProvider* gProvider = nullptr;
-
-QString qtText(const std::string& text) { return QString::fromStdString(text); }
 
 QWidget* parentOf(Window* owner) { return owner != nullptr ? owner->TopWidget() : nullptr; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/gui/convert_p.h"
 #include "platform/system/shell.h"
 
 namespace vdm::gui {
@@ -10,10 +11,6 @@ namespace vdm::gui {
 namespace {
 
 namespace fs = std::filesystem;
-
-void setError(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-}
 
 // Keywords become file names: letters, digits, "_", "-" and inner dots only, so a keyword can
 // never leave the help folder.

@@ -8,17 +8,12 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include "platform/gui/convert_p.h"
 #include "platform/gui/events.h"
 #include "platform/gui/statusbar.h"
 #include "platform/gui/window.h"
 
 namespace vdm::gui {
-
-namespace {
-
-QString qtText(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Accelerator

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/gui/convert_p.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/window.h"
 
@@ -26,10 +27,6 @@ const struct {
 };
 
 int toTenthMm(qreal millimetres) { return static_cast<int>(millimetres * 10.0 + 0.5); }
-
-void setError(std::string* error, std::string text) {
-  if (error != nullptr) *error = std::move(text);
-}
 
 }  // namespace
 

@@ -293,7 +293,7 @@ double plainValue(const std::vector<Char>& chars, std::string_view text, std::si
 }
 
 // The field without blanks and tabs around it.
-std::string_view trimmed(std::string_view field, std::size_t& offset) {
+std::string_view trimmedField(std::string_view field, std::size_t& offset) {
     std::size_t a = 0;
     std::size_t b = field.size();
     while (a < b && (field[a] == ' ' || field[a] == '\t')) ++a;
@@ -508,7 +508,7 @@ std::size_t fieldCharacterLength(std::string_view text, std::size_t at) {
 FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
     FieldNumber result;
     std::size_t offset = 0;
-    const std::string_view text = trimmed(field, offset);
+    const std::string_view text = trimmedField(field, offset);
     if (text.empty()) return result;
     if (rules.decimalMark == '.' ? plainField(text, result.value) : plainCommaField(text, result.value)) {
         result.refusal = FieldRefusal::None;

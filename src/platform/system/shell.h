@@ -57,6 +57,10 @@ inline constexpr int kOpenerNoFile = 2;
 inline constexpr int kOpenerNoHandler = 3;
 inline constexpr int kOpenerActionFailed = 4;
 
+// The status a program that could not be run at all is reported with (missing, its interpreter
+// missing, not executable), as a shell reports a command it cannot run.
+inline constexpr int kStatusNotRun = 127;
+
 // Where a failure that a waiting thread finds is handed to be told: the GUI layer hands it to its
 // event loop, so that it is told on the GUI thread. Without one it runs on the waiting thread.
 void setFailureDispatcher(std::function<void(std::function<void()> tell)> dispatcher);

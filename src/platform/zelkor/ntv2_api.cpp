@@ -13,8 +13,7 @@
 #include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkorstate.h"
 
-using namespace zelkor;
-
+namespace zelkor {
 namespace {
 
 bool refuseGridError(zelkor::Ntv2Error error) {
@@ -35,8 +34,10 @@ bool readHeaders(const std::string& file, int format, zelkor::Ntv2Grid& grid) {
 }
 
 }  // namespace
+}  // namespace zelkor
 
 bool getntvheader(const std::string& file, int format, std::string& text) {
+    using namespace zelkor;
     zelkor::Ntv2Grid grid;
     if (!readHeaders(file, format, grid)) return false;
     text = zelkor::formatNtv2Overview(grid.overview);
@@ -44,6 +45,7 @@ bool getntvheader(const std::string& file, int format, std::string& text) {
 }
 
 bool getntvgridheader(const std::string& file, int format, int subGrid, std::string& text) {
+    using namespace zelkor;
     zelkor::Ntv2Grid grid;
     if (!readHeaders(file, format, grid)) return false;
     if (subGrid < 0 || static_cast<std::size_t>(subGrid) > grid.subGrids.size())
@@ -53,6 +55,7 @@ bool getntvgridheader(const std::string& file, int format, int subGrid, std::str
 }
 
 bool convntvascii2bin(const std::string& asciiFile, const std::string& binaryFile) {
+    using namespace zelkor;
     zelkor::Ntv2Error error;
     if (!zelkor::convertNtv2AsciiToBinary(asciiFile, binaryFile, error)) return refuseGridError(std::move(error));
     return true;
@@ -60,6 +63,7 @@ bool convntvascii2bin(const std::string& asciiFile, const std::string& binaryFil
 
 // ---- NTv2 grid files --------------------------------------------------------------------
 
+namespace zelkor {
 namespace {
 
 // Checks a binary grid for transformations without reading its nodes into memory: headers,
@@ -142,10 +146,15 @@ const RefSystem* ntvRefOrRefuse(int ref) {
 }
 
 }  // namespace
+}  // namespace zelkor
 
-bool setntvbinaryfile(const std::string& file) { return activateGrid(file); }
+bool setntvbinaryfile(const std::string& file) {
+    using namespace zelkor;
+    return activateGrid(file);
+}
 
 bool setntvbinautofile(const std::string& file) {
+    using namespace zelkor;
     if (!ready()) return false;
     if (!file.empty()) return activateGrid(file);
     state().activeGrid.clear();
@@ -155,6 +164,7 @@ bool setntvbinautofile(const std::string& file) {
 }
 
 bool setntvbinautodir(const std::string& folder) {
+    using namespace zelkor;
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return refuse(Msg::NotAFolder, {folder});
     setGridFolder(folder);
@@ -162,6 +172,7 @@ bool setntvbinautodir(const std::string& folder) {
 }
 
 bool getntvrefstatus(int ref, bool& isNtv) {
+    using namespace zelkor;
     if (!ready()) return false;
     const RefSystem* r = refOrRefuse(ref);
     if (!r) return false;
@@ -170,6 +181,7 @@ bool getntvrefstatus(int ref, bool& isNtv) {
 }
 
 bool getntvrefbelong(int ref, int& partner) {
+    using namespace zelkor;
     if (!ready()) return false;
     const RefSystem* r = ntvRefOrRefuse(ref);
     if (!r) return false;
@@ -182,6 +194,7 @@ bool getntvrefbelong(int ref, int& partner) {
 }
 
 bool getntvrefequiv(int ref, int& equivalent) {
+    using namespace zelkor;
     if (!ready()) return false;
     const RefSystem* r = ntvRefOrRefuse(ref);
     if (!r) return false;
@@ -197,6 +210,7 @@ bool getntvrefequiv(int ref, int& equivalent) {
 }
 
 bool getntvdirmatch(int ref, const std::string& folder, std::string& file) {
+    using namespace zelkor;
     if (!ready()) return false;
     const RefSystem* r = ntvRefOrRefuse(ref);
     if (!r) return false;
@@ -213,6 +227,7 @@ bool getntvdirmatch(int ref, const std::string& folder, std::string& file) {
 }
 
 bool setntvpolyvalid(int on) {
+    using namespace zelkor;
     if (on != 0 && on != 1) return false;
     state().polyValid = on == 1;
     return true;

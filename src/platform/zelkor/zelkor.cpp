@@ -15,8 +15,7 @@
 #include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkorstate.h"
 
-using namespace zelkor;
-
+namespace zelkor {
 namespace {
 
 std::filesystem::path defaultDataFolder() {
@@ -25,8 +24,6 @@ std::filesystem::path defaultDataFolder() {
 }
 
 }  // namespace
-
-namespace zelkor {
 
 bool refuse(Msg m, std::initializer_list<std::string_view> args) {
     state().lastError = text(state().language, m, args);
@@ -82,14 +79,19 @@ const Tables* loadedTables() { return state().ready() ? &state().tables : nullpt
 
 }  // namespace zelkor
 
-void setDataFolder(const std::filesystem::path& folder) { state().dataFolder = folder; }
+void setDataFolder(const std::filesystem::path& folder) {
+    using namespace zelkor;
+    state().dataFolder = folder;
+}
 
 void setGridFolder(const std::filesystem::path& folder) {
+    using namespace zelkor;
     state().gridFolder = folder;
     if (state().cache) state().cache->clear();
 }
 
 bool setdllinit() {
+    using namespace zelkor;
     State& s = state();
     s.cache.reset();
     s.ctx.reset(proj_context_create());
@@ -117,6 +119,7 @@ bool setdllinit() {
 }
 
 bool geterrorcode(std::string& text) {
+    using namespace zelkor;
     text = state().lastError;
     return true;
 }
@@ -127,23 +130,27 @@ bool setstringallocate(int on) { return on == 0 || on == 1; }
 bool seteventloop(int on) { return on == 0 || on == 1; }
 
 bool setlanguage(int language) {
+    using namespace zelkor;
     if (language != 1 && language != 2) return refuse(Msg::UnknownLanguage, {num(language)});
     state().language = language;
     return true;
 }
 
 bool getdllversion(std::string& text) {
+    using namespace zelkor;
     PJ_INFO info = proj_info();
     text = std::string("Zelkor 1.0 (PROJ ") + info.release + ")";
     return true;
 }
 
 bool getdisclaimer(std::string& text) {
+    using namespace zelkor;
     text = zelkor::text(state().language, Msg::Disclaimer);
     return true;
 }
 
 bool setcoordarea(int on) {
+    using namespace zelkor;
     if (on != 0 && on != 1) return false;
     state().areaTest = on == 1;
     return true;
@@ -152,6 +159,7 @@ bool setcoordarea(int on) {
 bool coordtransex(double x, double y, std::string_view sourceText, int sourceSystem, int sourceRef, int sourceUnit,
                   int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2, std::string& targetText,
                   int targetSystem, int targetRef, int targetUnit, int targetStrip, bool targetWithoutStrip) {
+    using namespace zelkor;
     const TransformRequest request{{sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip},
                                    {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip},
                                    true};
@@ -168,6 +176,7 @@ bool coordtrans3dex(double x, double y, std::string_view sourceText, double h, i
                     int sourceUnit, int sourceStrip, bool sourceWithoutStrip, double& x2, double& y2,
                     std::string& targetText, double& h2, int targetSystem, int targetRef, int targetUnit,
                     int targetStrip, bool targetWithoutStrip) {
+    using namespace zelkor;
     const TransformRequest request{{sourceSystem, sourceRef, sourceUnit, sourceStrip, sourceWithoutStrip},
                                    {targetSystem, targetRef, targetUnit, targetStrip, targetWithoutStrip}};
     double rx = 0, ry = 0, rh = 0;
@@ -187,11 +196,13 @@ BlockWorkspace& BlockWorkspace::operator=(BlockWorkspace&&) noexcept = default;
 
 void coordtransblock(const BlockRequest& request, std::size_t count, double* x, double* y, double* h,
                      unsigned char* done, BlockWorkspace& workspace) {
+    using namespace zelkor;
     transformBlock({request.source, request.target, h == nullptr}, count, x, y, h, done, workspace.buffers());
 }
 
 bool coordtrans4(double x, double y, int oldSystem, int oldRef, double& x2, double& y2, int newSystem, int newRef,
                  int /*reserved*/) {
+    using namespace zelkor;
     std::string text;
     return coordtransex(x, y, {}, oldSystem, oldRef, kNoUnit, 0, false, x2, y2, text, newSystem, newRef, kNoUnit, 0,
                         false);

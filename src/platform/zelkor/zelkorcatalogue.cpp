@@ -16,14 +16,13 @@
 #include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkorstate.h"
 
-using namespace zelkor;
-
-const RefSystem* zelkor::refOrRefuse(int number) {
+const zelkor::RefSystem* zelkor::refOrRefuse(int number) {
     const RefSystem* r = isWord(number) ? state().tables.ref(number) : nullptr;
     if (!r) refuse(Msg::UnknownRef, {num(number)});
     return r;
 }
 
+namespace zelkor {
 namespace {
 
 std::string ellipsoidLine(const Ellipsoid& e) {
@@ -114,8 +113,10 @@ std::string refDescription(const RefSystem& r) {
 }
 
 }  // namespace
+}  // namespace zelkor
 
 bool getcoordname(int system, std::string& name) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* c = coordOrRefuse(system);
     if (!c) return false;
@@ -124,6 +125,7 @@ bool getcoordname(int system, std::string& name) {
 }
 
 bool getrefname(int ref, std::string& name) {
+    using namespace zelkor;
     if (!ready()) return false;
     const RefSystem* r = refOrRefuse(ref);
     if (!r) return false;
@@ -132,6 +134,7 @@ bool getrefname(int ref, std::string& name) {
 }
 
 bool getellname(int ellipsoid, std::string& name) {
+    using namespace zelkor;
     if (!ready()) return false;
     const Ellipsoid* e = isWord(ellipsoid) ? state().tables.ellipsoid(ellipsoid) : nullptr;
     if (!e) return refuse(Msg::UnknownEllipsoid, {num(ellipsoid)});
@@ -140,6 +143,7 @@ bool getellname(int ellipsoid, std::string& name) {
 }
 
 bool getunitname(int unit, std::string& name) {
+    using namespace zelkor;
     if (!ready()) return false;
     const Unit* u = isWord(unit) ? state().tables.unit(unit) : nullptr;
     if (!u) return refuse(Msg::UnknownUnit, {num(unit)});
@@ -148,6 +152,7 @@ bool getunitname(int unit, std::string& name) {
 }
 
 bool getcoordsys(int system, std::string& text) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* c = coordOrRefuse(system);
     if (!c) return false;
@@ -164,6 +169,7 @@ bool getcoordsys(int system, std::string& text) {
 
 bool getrefsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem, std::string& text,
                bool bothDirections) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* cs = coordOrRefuse(sourceSystem);
     const CoordSystem* ct = cs ? coordOrRefuse(targetSystem) : nullptr;
@@ -190,6 +196,7 @@ bool getrefsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem,
 }
 
 bool getellsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem, std::string& text) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* cs = coordOrRefuse(sourceSystem);
     const CoordSystem* ct = cs ? coordOrRefuse(targetSystem) : nullptr;
@@ -204,6 +211,7 @@ bool getellsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem,
 }
 
 bool getcoordaxis3d(int system, std::string& xCaption, std::string& yCaption, std::string& hCaption) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* c = coordOrRefuse(system);
     if (!c) return false;
@@ -215,6 +223,7 @@ bool getcoordaxis3d(int system, std::string& xCaption, std::string& yCaption, st
 
 bool getcoordform3d(int system, int /*reserved1*/, int /*reserved2*/, std::string& xTemplate, int& xPlaces,
                     std::string& yTemplate, int& yPlaces, std::string& hTemplate, int& hPlaces, int& notationType) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* c = coordOrRefuse(system);
     if (!c) return false;
@@ -229,6 +238,7 @@ bool getcoordform3d(int system, int /*reserved1*/, int /*reserved2*/, std::strin
 }
 
 bool getcoordstrstatus(int system, bool& hasStrips) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* c = coordOrRefuse(system);
     if (!c) return false;
@@ -237,6 +247,7 @@ bool getcoordstrstatus(int system, bool& hasStrips) {
 }
 
 bool getcoordstdunitpar(int system, int& standardUnit, bool& unitFixed, bool& noUnitChoice) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* c = coordOrRefuse(system);
     if (!c) return false;
@@ -247,6 +258,7 @@ bool getcoordstdunitpar(int system, int& standardUnit, bool& unitFixed, bool& no
 }
 
 bool getcoordstdrefsys(int system, std::string& refName, int& ref) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* c = coordOrRefuse(system);
     if (!c) return false;
@@ -258,6 +270,7 @@ bool getcoordstdrefsys(int system, std::string& refName, int& ref) {
 }
 
 bool getcoordfixref(int system, bool& refFixed) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* c = coordOrRefuse(system);
     if (!c) return false;

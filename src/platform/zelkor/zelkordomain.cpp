@@ -18,8 +18,6 @@
 #include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkorstate.h"
 
-using namespace zelkor;
-
 namespace zelkor {
 
 // NZ Map Grid's series hold only near New Zealand (EPSG's area of the grid, widened to whole

@@ -13,8 +13,7 @@
 #include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkorstate.h"
 
-using namespace zelkor;
-
+namespace zelkor {
 namespace {
 
 // The row of an EPSG code the library maps, or nullptr after refusing with the reason.
@@ -42,9 +41,11 @@ const EpsgRow* mappedEpsg(int code) {
 }
 
 }  // namespace
+}  // namespace zelkor
 
 bool getepsg2zelkor(int code, int& system, int& ref, int& strip, bool& withoutStrip, bool& threeD, int& unit,
                     std::string& continent, std::string& country) {
+    using namespace zelkor;
     if (!ready()) return false;
     const EpsgRow* e = mappedEpsg(code);
     if (!e) return false;
@@ -60,6 +61,7 @@ bool getepsg2zelkor(int code, int& system, int& ref, int& strip, bool& withoutSt
 }
 
 bool getepsgcrsname(int code, std::string& name) {
+    using namespace zelkor;
     if (!ready()) return false;
     const EpsgRow* e = mappedEpsg(code);
     if (!e) return false;
@@ -68,6 +70,7 @@ bool getepsgcrsname(int code, std::string& name) {
 }
 
 bool getzelkor2epsg(int system, int ref, int unit, int strip, bool withoutStrip, int& code) {
+    using namespace zelkor;
     if (!ready()) return false;
     const CoordSystem* cs = isWord(system) ? state().tables.coord(system) : nullptr;
     const bool strips = cs != nullptr && cs->hasStrips();

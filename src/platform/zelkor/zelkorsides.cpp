@@ -14,8 +14,6 @@
 #include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkorstate.h"
 
-using namespace zelkor;
-
 namespace zelkor {
 
 const CoordSystem* coordOrRefuse(int number) {
@@ -38,7 +36,7 @@ bool resolveRef(int ref, const CoordSystem& own, int sourceResolved, int& out) {
     return true;
 }
 
-bool unitOf(const CoordSystem& cs, int unit, double& metres) {
+bool unitMetresOf(const CoordSystem& cs, int unit, double& metres) {
     metres = 1;
     if (cs.kind == CoordKind::Notation || cs.kind == CoordKind::Text || cs.kind == CoordKind::Tile ||
         cs.kind == CoordKind::TileIndex)
@@ -109,7 +107,7 @@ bool resolveSelection(const SideRequest& r, int sourceRef, Side& side, bool isSo
         side.ell = s.tables.ellipsoid(side.ref->ellipsoid);
     }
     if (!side.ell || side.ell->aM <= 0) return refuse(Msg::UnknownEllipsoid, {num(side.ref->ellipsoid)});
-    if (!unitOf(*side.cs, r.unit, side.unitMetres)) return false;
+    if (!unitMetresOf(*side.cs, r.unit, side.unitMetres)) return false;
     side.withoutStrip = false;
     side.strip = kNoStrip;
     if (!side.cs->hasStrips()) return true;

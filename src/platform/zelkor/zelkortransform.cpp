@@ -18,8 +18,6 @@
 #include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkorstate.h"
 
-using namespace zelkor;
-
 namespace zelkor {
 
 PipelineCache::Key keyOf(const Side& a, const Side& b) {
@@ -367,6 +365,7 @@ void transformBlock(const TransformRequest& request, std::size_t count, double* 
 // ---- Extra parameters -------------------------------------------------------------------
 
 bool setcalcextra(int on) {
+    using namespace zelkor;
     if (on != 0 && on != 1) return false;
     state().extra.on = on == 1;
     state().extra.valid = false;
@@ -375,6 +374,7 @@ bool setcalcextra(int on) {
 
 bool coordcalcextra(double& sourceLon, double& sourceLat, double& sourceMeridian, double& sourceConvergence,
                     double& targetLon, double& targetLat, double& targetMeridian, double& targetConvergence) {
+    using namespace zelkor;
     const Extra& e = state().extra;
     if (!e.on || !e.valid) return refuse(Msg::ExtraOff);
     const auto& v = e.values;

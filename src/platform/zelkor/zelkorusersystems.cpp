@@ -15,8 +15,6 @@
 #include "platform/zelkor/zelkorinternal.h"
 #include "platform/zelkor/zelkorstate.h"
 
-using namespace zelkor;
-
 namespace zelkor {
 
 // User ellipsoid of a side back to WGS 84 (ellipsoid 10, or its EPSG axes before the tables load).
@@ -30,8 +28,6 @@ void resetUserEllipsoid(int side) {
     e.name = {"Benutzerellipsoid", "User ellipsoid"};
     state().userEll[side] = e;
 }
-
-}  // namespace zelkor
 
 namespace {
 
@@ -267,18 +263,22 @@ bool getEllipsoid(int side, int number, double& a, double& b) {
 }
 
 }  // namespace
+}  // namespace zelkor
 
 bool setusercoordsys1(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7,
                       double p8) {
+    using namespace zelkor;
     return setUserCoord(0, type, {p1, p2, p3, p4, p5, p6, p7, p8});
 }
 
 bool setusercoordsys2(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7,
                       double p8) {
+    using namespace zelkor;
     return setUserCoord(1, type, {p1, p2, p3, p4, p5, p6, p7, p8});
 }
 
 bool getusercoordtyp(int type, std::string& name) {
+    using namespace zelkor;
     const UserType* t = isWord(type) ? userType(type) : nullptr;
     if (!t) return refuse(Msg::UnknownUserType, {num(type)});
     name = state().language == 1 ? t->de : t->en;
@@ -286,6 +286,7 @@ bool getusercoordtyp(int type, std::string& name) {
 }
 
 bool getusercoordpar(int type, std::string& names) {
+    using namespace zelkor;
     const UserType* t = isWord(type) ? userType(type) : nullptr;
     if (!t) return refuse(Msg::UnknownUserType, {num(type)});
     names.clear();
@@ -296,6 +297,7 @@ bool getusercoordpar(int type, std::string& names) {
 }
 
 bool setuserrefsys(int method, double tx, double ty, double tz, double rx, double ry, double rz, double scalePpm) {
+    using namespace zelkor;
     State& s = state();
     if (!ready()) return false;
     if (method == 0) {
@@ -339,17 +341,21 @@ bool setuserrefsys(int method, double tx, double ty, double tz, double rx, doubl
 }
 
 bool setuserellsource(int number, double semiMajor, double semiMinor) {
+    using namespace zelkor;
     return setUserEllipsoid(0, number, semiMajor, semiMinor);
 }
 
 bool setuserelltarget(int number, double semiMajor, double semiMinor) {
+    using namespace zelkor;
     return setUserEllipsoid(1, number, semiMajor, semiMinor);
 }
 
 bool getellsource(int number, double& semiMajor, double& semiMinor) {
+    using namespace zelkor;
     return getEllipsoid(0, number, semiMajor, semiMinor);
 }
 
 bool getelltarget(int number, double& semiMajor, double& semiMinor) {
+    using namespace zelkor;
     return getEllipsoid(1, number, semiMajor, semiMinor);
 }
