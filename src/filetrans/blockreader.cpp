@@ -195,6 +195,7 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   // field goes behind the separator (and any blanks and line breaks) up to the next blank, line
   // break or separator, as several points may share a line.
   std::size_t s = 0, x = 0, y = 0;
+  bool cut = false;
   for (std::size_t from = 0;; from = s + 1) {
     s = chunk.find(sep, from);
     if (s == std::string_view::npos) {
@@ -221,16 +222,19 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
     while (last > x && !isWhite(chunk[last - 1])) --last;
     y = behindSeparator(chunk, s + sep.size() - 1);
     while (y < chunk.size() && isWhite(chunk[y])) ++y;
-    if (valueLike(chunk.substr(last, lastEnd - last), d) || valueLike(chunk.substr(y, tokenEnd(y) - y), d)) break;
+    // A word behind the separator that reaches the chunk's end may be meant as a value only with
+    // what follows it: the point is cut.
+    const std::size_t yWordEnd = tokenEnd(y);
+    cut = full && yWordEnd >= chunk.size();
+    if (cut || valueLike(chunk.substr(last, lastEnd - last), d) || valueLike(chunk.substr(y, yWordEnd - y), d)) break;
   }
   std::size_t yEnd = tokenEnd(y);
   std::size_t last = yEnd;
   std::size_t h = 0;
   // In 3D the height's separator may lie behind the chunk, however far: the point is cut.
-  bool cut = false;
   if (options_.threeD) {
     const std::size_t s3 = chunk.find(sep, yEnd);
-    cut = s3 == std::string_view::npos;
+    cut = cut || s3 == std::string_view::npos;
     h = s3 == std::string_view::npos ? yEnd : behindSeparator(chunk, s3 + sep.size() - 1);
     while (h < chunk.size() && isWhite(chunk[h])) ++h;
     last = tokenEnd(h);
