@@ -40,45 +40,14 @@ std::string withPieces(std::string_view bytes, const std::string& separator) {
   return source;
 }
 
-// Whether a reader that looks at a stream a piece at a time sees each point of it whole in the
-// piece that starts at the point's line: on every line the first separator stands within the
-// look-ahead of the line's start, each further one and the line's end within a point's value
-// bytes of the one in front, with no blank between, in 3D at least two of them, a line without
-// one shorter than those bytes, and no gap of blanks and line ends as long. (A
-// point whose separator lies beyond that piece is looked for in a later piece, which may start
-// within the text in front of it.)
-bool pointsClose(std::string_view stream, std::string_view sep, bool threeD) {
-  const std::size_t most = notationoracle::kValueBytes;
-  std::size_t run = 0;
+// The longest run of blanks, tabs and line ends in the stream.
+std::size_t longestGap(std::string_view stream) {
+  std::size_t longest = 0, run = 0;
   for (const char c : stream) {
     run = oracle::white(c) ? run + 1 : 0;
-    if (run >= most) return false;
+    longest = std::max(longest, run);
   }
-  for (std::size_t begin = 0; begin < stream.size();) {
-    const std::size_t end = std::min(stream.size(), stream.find_first_of("\r\n", begin));
-    const std::string_view line = stream.substr(begin, end - begin);
-    std::size_t last = line.find(sep);
-    if (last == std::string_view::npos && line.size() >= most) return false;
-    if (last != std::string_view::npos) {
-      if (last + sep.size() >= oracle::kStreamLookAhead) return false;
-      // Values behind the first separator stand alone in their fields: nothing behind a value on
-      // its line that a piece could end in.
-      const std::string_view behind = line.substr(last + sep.size());
-      if (behind.substr(0, behind.find_last_not_of(" \t") + 1).find_first_of(" \t") != std::string_view::npos) {
-        return false;
-      }
-      // In 3D the height stands on its point's line too.
-      if (threeD && behind.find(sep) == std::string_view::npos) return false;
-      for (std::size_t at = line.find(sep, last + sep.size()); at != std::string_view::npos;
-           at = line.find(sep, at + sep.size())) {
-        if (at - last >= most) return false;
-        last = at;
-      }
-      if (line.size() - last >= most) return false;
-    }
-    begin = end + 1;
-  }
-  return true;
+  return longest;
 }
 
 }  // namespace
@@ -129,10 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read);
     return 0;
   }
-  // A longer stream by separator whose points stand close together: the reader looks at it a
-  // piece at a time, but reads every point as the model does, wherever a piece ends.
-  const std::string separator = o.sourceSeparator.empty() ? std::string(";") : o.sourceSeparator;
-  if (bySeparator && !refused && pointsClose(stream, separator, o.threeD)) {
+  // A longer stream by separator, its points written close together (no gap of blanks and line
+  // ends as long as a point's values may take): the reader looks at it a piece at a time, but reads
+  // every point as the model does, wherever a piece ends.
+  if (bySeparator && !refused && longestGap(stream) < notationoracle::kValueBytes) {
     fuzzsource::everyPointStep(oracle::acrossLinesBySeparator(stream, settings), stream.size(), read);
     return 0;
   }

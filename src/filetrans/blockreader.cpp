@@ -195,15 +195,18 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   // field goes behind the separator (and any blanks and line breaks) up to the next blank, line
   // break or separator, as several points may share a line.
   std::size_t s = 0, x = 0, y = 0;
+  bool cut = false;
   for (std::size_t from = 0;; from = s + 1) {
     s = chunk.find(sep, from);
     if (s == std::string_view::npos) {
-      // Keep the last line, which may go on behind the chunk.
+      // Keep the last line, which may go on behind the chunk; one that starts the chunk is looked
+      // at again in a longer chunk, as a point's x field may take all of it.
       const std::size_t keep = chunk.find_last_of("\r\n");
-      if (full && keep != std::string_view::npos && keep > 0) {
+      if (full && keep != std::string_view::npos) {
         position_ += static_cast<std::int64_t>(keep + 1);
         return kSkipped;
       }
+      if (full && asked < kBlockLongestChunk) return kChunkTooShort;
       return nothingFound(bytesRead);
     }
     x = 0;
@@ -219,13 +222,19 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
     while (last > x && !isWhite(chunk[last - 1])) --last;
     y = behindSeparator(chunk, s + sep.size() - 1);
     while (y < chunk.size() && isWhite(chunk[y])) ++y;
-    if (valueLike(chunk.substr(last, lastEnd - last), d) || valueLike(chunk.substr(y, tokenEnd(y) - y), d)) break;
+    // A word behind the separator that reaches the chunk's end may be meant as a value only with
+    // what follows it: the point is cut.
+    const std::size_t yWordEnd = tokenEnd(y);
+    cut = full && yWordEnd >= chunk.size();
+    if (cut || valueLike(chunk.substr(last, lastEnd - last), d) || valueLike(chunk.substr(y, yWordEnd - y), d)) break;
   }
   std::size_t yEnd = tokenEnd(y);
   std::size_t last = yEnd;
   std::size_t h = 0;
+  // In 3D the height's separator may lie behind the chunk, however far: the point is cut.
   if (options_.threeD) {
     const std::size_t s3 = chunk.find(sep, yEnd);
+    cut = cut || s3 == std::string_view::npos;
     h = s3 == std::string_view::npos ? yEnd : behindSeparator(chunk, s3 + sep.size() - 1);
     while (h < chunk.size() && isWhite(chunk[h])) ++h;
     last = tokenEnd(h);
@@ -237,13 +246,27 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   std::size_t taken = std::max(last, longest);
   if (longest != 0 && options_.threeD) {
     const std::size_t s3 = chunk.find(sep, longest);
+    cut = cut || s3 == std::string_view::npos;
     std::size_t h2 = s3 == std::string_view::npos ? longest : behindSeparator(chunk, s3 + sep.size() - 1);
     while (h2 < chunk.size() && isWhite(chunk[h2])) ++h2;
     taken = std::max(taken, tokenEnd(h2));
   }
+  // Digits behind the last value on its line are a part of no point, unless they start the next
+  // point (a value in front of a separator): "5 827473.090" is no 5. The word looked at, and what
+  // follows it up to a separator, is a part of the point for the chunk's end as its values are.
+  std::size_t next = taken;
+  while (next < chunk.size() && (chunk[next] == ' ' || chunk[next] == '\t')) ++next;
+  const std::size_t nextEnd = tokenEnd(next);
+  bool startsNext = true;
+  if (nextEnd > next && valueLike(chunk.substr(next, nextEnd - next), d)) {
+    std::size_t k = nextEnd;
+    while (k < chunk.size() && (chunk[k] == ' ' || chunk[k] == '"')) ++k;
+    startsNext = chunk.substr(k, sep.size()) == sep;
+    cut = cut || k + sep.size() > chunk.size();
+  }
   // A point cut by the chunk's end is read again from its line's start; one whose line starts
   // the chunk is read from a longer chunk. A point longer than the longest chunk is no point.
-  if (full && taken >= chunk.size()) {
+  if (full && (cut || taken >= chunk.size() || nextEnd >= chunk.size())) {
     if (x > 0) {
       position_ += static_cast<std::int64_t>(x);
       return kSkipped;
@@ -260,7 +283,7 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   const FieldNumber a = readFieldNumber(chunk.substr(x, s - x), front);
   const std::size_t yQuote = chunk.substr(s + sep.size(), 1) == "\"" ? s + sep.size() : y;
   FieldNumber b = readFieldNumber(chunk.substr(yQuote, yEnd - yQuote), behind);
-  if (longest != 0) {
+  if (longest != 0 || (!startsNext && b)) {
     b = FieldNumber{};
     b.refusal = FieldRefusal::Ambiguous;
   }
@@ -269,19 +292,6 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   // A sign alone, its digits behind a blank or on the next line: a sign parted from its digits.
   if (!b && onlySigns(chunk.substr(y, yEnd - y))) b.refusal = FieldRefusal::Sign;
   if (options_.threeD && !c && onlySigns(chunk.substr(h, last - h))) c.refusal = FieldRefusal::Sign;
-  // Digits behind the last value on its line are a part of no point, unless they start the next
-  // point (a value in front of a separator): "5 827473.090" is no 5.
-  std::size_t next = taken;
-  while (next < chunk.size() && (chunk[next] == ' ' || chunk[next] == '\t')) ++next;
-  const std::size_t nextEnd = tokenEnd(next);
-  if (nextEnd > next && valueLike(chunk.substr(next, nextEnd - next), d)) {
-    std::size_t k = nextEnd;
-    while (k < chunk.size() && (chunk[k] == ' ' || chunk[k] == '"')) ++k;
-    if (chunk.substr(k, sep.size()) != sep && b) {
-      b = FieldNumber{};
-      b.refusal = FieldRefusal::Ambiguous;
-    }
-  }
   // The point goes up to its last value and the character behind it, read or refused.
   position_ += static_cast<std::int64_t>(std::min(taken + 1, std::max<std::size_t>(bytesRead, 1)));
   if (!a || !b || (options_.threeD && !c)) {

@@ -193,6 +193,29 @@ TEST_F(BlockReaderTest, PointBehindALongTextIsNotCutAtTheChunksEnd) {
        Kind::NumbersBySeparator,
        {},
        {{kPointRead, 612345.678, 5712345.25}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
+      {"the separator beyond the first chunk: x's field is the whole text in front",
+       std::string(890, 'a') + " 612345" + std::string(96, 'a') + " 612345.678;5712345.25" + next,
+       Kind::NumbersBySeparator,
+       {},
+       {{kReadError}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
+      {"the word behind y cut inside a minus of three bytes",
+       std::string(983, 'x') +
+           "\n224690.678;0.5 \xE2\x88\x92"
+           "0500" +
+           next,
+       Kind::NumbersBySeparator,
+       {},
+       {{kReadError}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
+      {"the word behind a separator cut: meant as a value only with its rest",
+       std::string(990, 'x') + ";\n" + std::string(20, 'x') + ".25" + next,
+       Kind::NumbersBySeparator,
+       {},
+       {{kReadError}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
+      {"3D: the height's separator on a line behind the chunk",
+       "612345.678;5712345.25\nabc " + std::string(990, 'w') + ";8x\n623456.789;5723456.75;91.25",
+       Kind::NumbersBySeparator,
+       threeD,
+       {{kReadError}, {kPointRead, 623456.789, 5723456.75, 91.25}, {kSourceEnd}}},
   });
 }
 
