@@ -53,6 +53,8 @@ import math
 import os
 import re
 
+import land
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
@@ -294,6 +296,8 @@ def overlap(a, b):
 # A set fits where its answer lies within PROJ's operation's accuracy (at least FLOOR_M) of PROJ's answer; for a
 # code over several countries the datum's most general set replaces the one chosen only when closer by CLOSER_M.
 CLOSER_M = 0.01
+# Land points of a code over several countries, spread over all of them.
+MULTINATIONAL_POINTS = 120
 FLOOR_M = 2.0
 METRES_PER_DEGREE = 111319.49
 
@@ -718,19 +722,35 @@ class EpsgMapper:
             return []
         return self.land.points(place["dcw"], tuple(ext[2:6]))
 
+    def spread_points(self, code, ext):
+        """country_points over the land of all the countries an area covers, at most MULTINATIONAL_POINTS of them
+        spread over it (each point counted for the country it lies in)."""
+        where = {}
+        for p in self.area_places(ext):
+            if not p["whole"]:
+                for pt in self.land_points(ext, p["code"]):
+                    where.setdefault(pt, p["code"])
+        out = []
+        for pt in land.spread(list(where), MULTINATIONAL_POINTS):
+            out += self.counted(code, [pt], where[pt])
+        return out
+
     def country_points(self, code, ext, country):
         """PROJ's answers for users' points of the code on land in the country, as cs2cs gives them, each kept
         where the operation PROJ used there counts for that country (see counts_in) and is no ballpark shift;
         with the number of land points asked."""
-        land = self.land_points(ext, country)
+        points = self.land_points(ext, country)
+        return self.counted(code, points, country), len(points)
+
+    def counted(self, code, points, country):
         out = []
-        for lon, lat in land:
+        for lon, lat in points:
             answer = self.proj.user_point(code, lon, lat)
             if answer is None or answer["ballpark"]:
                 continue
             if self.counts_in(self.op_names(answer), country):
                 out.append(((lon, lat), answer))
-        return out, len(land)
+        return out
 
     def helmert_text(self, r):
         """PROJ text of the reference's datum as a geographic CRS with its Helmert set towards WGS 84."""
@@ -792,10 +812,7 @@ class EpsgMapper:
         if not offered:
             return ref, None
         if "#" in country:
-            points = []
-            for p in self.area_places(ext):
-                if not p["whole"]:
-                    points += self.country_points(code, ext, p["code"])[0]
+            points = self.spread_points(code, ext)
         else:
             points, land = self.country_points(code, ext, country)
             self.measured[code] = (land, len(points))

@@ -43,7 +43,12 @@ class Outline:
         self.y1 = np.concatenate(y1) if y1 else np.zeros(0)
         self.x2 = np.concatenate(x2) if x2 else np.zeros(0)
         self.y2 = np.concatenate(y2) if y2 else np.zeros(0)
+        self.lo = np.minimum(self.y1, self.y2)
+        self.hi = np.maximum(self.y1, self.y2)
+        self.xmin = np.minimum(self.x1, self.x2)
         self.rings = rings
+        # Each ring's box, so that small islands are found without walking every ring.
+        self.ring_box = np.array([(xs.min(), xs.max(), ys.min(), ys.max()) for xs, ys in rings]).reshape(-1, 4)
         self.west = float(np.nanmin(lon)) if len(lon) else 0.0
         self.east = float(np.nanmax(lon)) if len(lon) else 0.0
 
@@ -103,17 +108,23 @@ def sub_boxes(outline, box):
     return out
 
 
-def inside_grid(outline, s, n, w, e, side):
+def edges_for(outline, s, n, e):
+    """The outline's edges that can cross a ray running west from a point of the box: (x1, y1, x2, y2, lo, hi)."""
+    keep = (outline.hi >= s) & (outline.lo <= n) & (outline.xmin <= e)
+    return (outline.x1[keep], outline.y1[keep], outline.x2[keep], outline.y2[keep], outline.lo[keep],
+            outline.hi[keep])
+
+
+def inside_grid(edges, s, n, w, e, side):
     """Centres of a side x side grid over the box, as arrays (lon, lat), with a mask of those on land."""
     dx, dy = (e - w) / side, (n - s) / side
     xs = w + (np.arange(side) + 0.5) * dx
     ys = s + (np.arange(side) + 0.5) * dy
     inside = np.zeros((side, side), dtype=bool)
-    if dy <= 0 or len(outline.x1) == 0:
+    x1, y1, x2, y2, lo, hi = edges
+    if dy <= 0 or len(x1) == 0:
         return xs, ys, inside
     # For each edge, the grid rows it crosses (half-open in latitude so that a vertex counts once).
-    lo = np.minimum(outline.y1, outline.y2)
-    hi = np.maximum(outline.y1, outline.y2)
     first = np.ceil((lo - s) / dy - 0.5).astype(np.int64)
     last = np.ceil((hi - s) / dy - 0.5).astype(np.int64) - 1
     first = np.maximum(first, 0)
@@ -125,7 +136,7 @@ def inside_grid(outline, s, n, w, e, side):
     offset = np.arange(count.sum()) - np.repeat(np.cumsum(count) - count, count)
     row = first[edge] + offset
     y = s + (row + 0.5) * dy
-    x1, y1, x2, y2 = outline.x1[edge], outline.y1[edge], outline.x2[edge], outline.y2[edge]
+    x1, y1, x2, y2 = x1[edge], y1[edge], x2[edge], y2[edge]
     x = x1 + (y - y1) * (x2 - x1) / (y2 - y1)
     order = np.lexsort((x, row))
     row, x = row[order], x[order]
@@ -145,17 +156,20 @@ def sample(outline, box):
         xs, ys = np.zeros(0), np.zeros(0)
         inside = np.zeros((0, 0), dtype=bool)
         side = GRID_SIDES[0]
+        edges = edges_for(outline, s, n, e)
         for side in GRID_SIDES:
-            xs, ys, inside = inside_grid(outline, s, n, w, e, side)
+            xs, ys, inside = inside_grid(edges, s, n, w, e, side)
             if inside.sum() >= POINTS_PER_CODE:
                 break
         rows, cols = np.nonzero(inside)
         out.extend(zip(xs[cols].tolist(), ys[rows].tolist()))
         # Islands smaller than a cell: a vertex of their coast inside the box.
         cell = max((e - w) / side, (n - s) / side)
-        for rx, ry in outline.rings:
-            if rx.max() - rx.min() > cell and ry.max() - ry.min() > cell:
-                continue
+        b = outline.ring_box
+        small = ((b[:, 1] - b[:, 0] <= cell) | (b[:, 3] - b[:, 2] <= cell)) & \
+            (b[:, 1] >= w) & (b[:, 0] <= e) & (b[:, 3] >= s) & (b[:, 2] <= n)
+        for k in np.flatnonzero(small):
+            rx, ry = outline.rings[k]
             pick = np.flatnonzero((rx >= w) & (rx <= e) & (ry >= s) & (ry <= n))
             if len(pick):
                 k = pick[0]
