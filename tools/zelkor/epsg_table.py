@@ -225,6 +225,10 @@ SUBDIVIDED = tuple(n + " - " for n in NATION_WORDS)
 SUBDIVIDED_CODES = ("US", "CA", "AU")
 # US territories on other continents than the states count as nations of their own.
 OWN_NATIONS = ("US-PR", "US-VI", "US-GU", "US-AS")
+# The states EPSG's areas call "CONUS" (all but Alaska, Hawaii and the territories).
+CONUS_STATES = frozenset("US-" + s for s in (
+    "AL AZ AR CA CO CT DE FL GA ID IL IN IA KS KY LA ME MD MA MI MN MS MO MT NE NV NH NJ NM NY NC ND OH OK OR PA RI SC "
+    "SD TN TX UT VT VA WA WV WI WY").split())
 # The worldwide entries in the order they are tried: international systems, GPS measurements, map services.
 WORLDWIDE = ("#I", "#W", "#G")
 # An area naming this many nations is a continent's (or a strip of the world's) rather than a few neighbours'.
@@ -706,6 +710,8 @@ class EpsgMapper:
             return self.count_cache[key]
         named = {p["code"] for p in self.places.values() if any(self.named(n, p) for n in names)}
         nation = nation_of(country)
+        if country in CONUS_STATES and any(re.search(r"\bCONUS\b", n) for n in names):
+            named.add(country)  # the conterminous states, or those east or west of the Mississippi
         if country in named:
             result = True
         elif nation != country and nation + "-#M" in named:
