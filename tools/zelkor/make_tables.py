@@ -16,7 +16,10 @@ codes to our numbers and to a catalogue entry by the rules of epsg_table.py; eps
 epsg_places.csv hold the areas of use and the places that placement was made from.
 
 Usage: make_tables.py [--proj-db /usr/share/proj/proj.db] [--out data/zelkor]
-The build never runs this script; the tables it writes are committed.
+The build never runs this script; the tables it writes are committed. It needs the Debian packages
+gmt-dcw and python3-netcdf4 (the country outlines), and ends by printing the codes refused for
+regional sets, the codes whose reference, entry or refusal changed against the table it replaced,
+and the codes of one country with land in their area at which no point counts.
 """
 
 import argparse

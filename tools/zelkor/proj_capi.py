@@ -2,7 +2,8 @@
 
 For one code: the PROJ text of the CRS, the centre of its area of use and the operation that
 proj_create_crs_to_crs chooses from WGS 84 to it at that centre (its EPSG transformation codes,
-the grids it reads, whether it is only a ballpark shift). The generators use it so that the
+the grids it reads, whether it is only a ballpark shift), and PROJ's answer for a user's 2D point
+of the code as cs2cs gives it (with the operation used there). The generators use it so that the
 EPSG table follows PROJ's choices instead of guessing them.
 """
 
@@ -94,16 +95,6 @@ class ProjApi:
         finally:
             self._destroy(crs)
 
-    def centre(self, code):
-        """(longitude, latitude) of the centre of the CRS's area of use, or None."""
-        crs = self._create(self._ctx, f"EPSG:{code}".encode())
-        if not crs:
-            return None
-        try:
-            return self._centre(crs)
-        finally:
-            self._destroy(crs)
-
     def _centre(self, crs):
         w, s, e, n = (ctypes.c_double() for _ in range(4))
         if not self._area(self._ctx, crs, ctypes.byref(w), ctypes.byref(s), ctypes.byref(e), ctypes.byref(n), None):
@@ -187,34 +178,6 @@ class ProjApi:
             return target
         finally:
             self._destroy(geo)
-
-    def operation_at(self, code, lon, lat):
-        """PROJ's own operation from WGS 84 to the geographic CRS of EPSG:code at the point (degrees):
-        {"lon", "lat" (the point on that datum, degrees from Greenwich), "accuracy" (m, or -1), "name", "area"}, or
-        None where PROJ computes nothing or only a ballpark shift."""
-        target = self._target(code)
-        if target is None:
-            return None
-        op, per_unit, meridian = target
-        c = self._trans(op, _PJ_FWD, _Coord((ctypes.c_double * 4)(lon, lat, 0, 0)))
-        if not all(math.isfinite(v) and abs(v) < 1e30 for v in c.v[:2]):
-            return None
-        used = self._last(op)
-        if not used:
-            return None
-        try:
-            name = (self._name(used) or b"").decode()
-            if "Ballpark" in name:
-                return None
-            area = ctypes.c_char_p()
-            w, s, e, n = (ctypes.c_double() for _ in range(4))
-            self._area(self._ctx, used, ctypes.byref(w), ctypes.byref(s), ctypes.byref(e), ctypes.byref(n),
-                       ctypes.byref(area))
-            return {"lon": c.v[0] * per_unit + meridian, "lat": c.v[1] * per_unit,
-                    "accuracy": self._accuracy(self._ctx, used), "name": name,
-                    "area": (area.value or b"").decode()}
-        finally:
-            self._destroy(used)
 
     def _user_transform(self, code):
         """What cs2cs builds for a user's point of EPSG:code: one transformation to WGS 84 for the pair (every
@@ -309,17 +272,6 @@ class ProjApi:
                 self._destroy(raw)
             self._helmerts[definition] = op
         return op
-
-    def helmert_at(self, definition, lon, lat):
-        """WGS 84 latitude and longitude (degrees) to a datum written as PROJ text of a geographic CRS with its
-        +towgs84 set: (lon, lat) in degrees, or None."""
-        op = self._helmert_op(definition)
-        if not op:
-            return None
-        c = self._trans(op, _PJ_FWD, _Coord((ctypes.c_double * 4)(lon, lat, 0, 0)))
-        if not all(math.isfinite(v) and abs(v) < 1e30 for v in c.v[:2]):
-            return None
-        return c.v[0], c.v[1]
 
     def _collect(self, op, out):
         kind = self._type(op)
