@@ -19,9 +19,10 @@
 //   country's operation where EPSG has none of the code's datum to WGS 84 for its country (state or
 //   province), wherever it applies. A code with land of its country in its area still without a
 //   point fails, unless PROJ computes none of its land points or has only a ballpark there while the
-//   library applies a set (both listed with the code; the sweep shows each reason itself, no list or
-//   count of codes is kept by hand). Codes with no land of their country in their area (no point of
-//   the finest grid, no ring of the outline) are listed too.
+//   library applies a set, or knows no way from the datum to WGS 84 at all (each listed with the code
+//   and the library's reference; the sweep shows each reason itself, no list or count of codes is
+//   kept by hand). Codes with no land of their country in their area (no point of the finest grid,
+//   no ring of the outline) are listed too.
 // - Codes spread over several countries are measured in each of them; those more than 10 m from a
 //   country's own set somewhere are listed with the refused codes in the README, from this output.
 //   VELDOMAR_SWEEP_PRINT=1 prints both lists in the README's form; run on every code, the sweep
@@ -628,11 +629,14 @@ private:
     }
 
 public:
-    // Whether the reference shifts no datum on the way to WGS 84: the datum taken as WGS 84 itself.
+    // Whether the reference shifts no datum on the way to WGS 84: the datum taken as WGS 84 itself, or
+    // a shift of zeros.
     bool shiftsNoDatum(int ref) const {
         const zelkor::RefSystem* r = tables_.ref(ref);
         if (!r) return false;
         switch (r->method) {
+            case zelkor::RefMethod::None:
+                return true;
             case zelkor::RefMethod::Helmert:
                 return r->hasParams &&
                        std::all_of(r->helmert.begin(), r->helmert.end(), [](double p) { return p == 0; });
@@ -641,6 +645,14 @@ public:
             default:
                 return false;
         }
+    }
+
+    // Whether the library knows no way from the reference's datum to WGS 84: it refuses the point.
+    static bool refusesWayToWgs84(int ref, const LonLat& at) {
+        double lon = 0, lat = 0;
+        std::string text;
+        return !coordtransex(at.lon, at.lat, {}, kDecimalDegrees, ref, kNone, kNone, false, lon, lat, text,
+                             kDecimalDegrees, kWgs84Ref, kNone, kNone, false);
     }
 
     // Where no point counts, points stand in for the code's country where that is what its users get:
@@ -664,7 +676,10 @@ public:
         }
         if (!anyComputed || std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; }))
             return {};
-        if (ballparkOnly) return "ballpark";
+        if (ballparkOnly) {
+            for (const Sample& s : samples)
+                if (s.computed) return refusesWayToWgs84(sel.ref, s.at) ? "no way" : "ballpark";
+        }
         std::set<std::string> used;
         for (const Sample& s : samples)
             if (s.computed) used.insert(s.operation);
@@ -779,7 +794,7 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
     for (const auto& [code, row] : rows) all.push_back(code);
     const std::vector<int> sample = vdm::test::sweepSample(all);
     int checked = 0, standingIn = 0;
-    std::vector<std::string> withoutLand, withoutProj, ballparkOnly;
+    std::vector<std::string> withoutLand, withoutProj, ballparkOnly, noWay;
     for (const int code : sample) {
         Selection sel;
         if (!sweep->mapped(code, sel) || Sweep::multinational(sel) || sel.system == kGeocentric) continue;
@@ -812,10 +827,10 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
                 withoutProj.push_back(std::to_string(code));
                 continue;
             }
-            if (why == "ballpark") {
+            if (why == "ballpark" || why == "no way") {
                 std::string set;
                 getrefname(sel.ref, set);
-                ballparkOnly.push_back(std::to_string(code) + " (" + set + ")");
+                (why == "no way" ? noWay : ballparkOnly).push_back(std::to_string(code) + " (" + set + ")");
                 continue;
             }
             if (!why.empty()) {
@@ -842,7 +857,9 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
               << withoutLand.size() << " without land of their country in their area:" << join(withoutLand) << '\n'
               << withoutProj.size() << " where PROJ computes no land point to WGS 84:" << join(withoutProj) << '\n'
               << ballparkOnly.size() << " where PROJ has only a ballpark while the library applies a set of their "
-              << "country's (the set):" << join(ballparkOnly) << '\n';
+              << "country's (the set):" << join(ballparkOnly) << '\n'
+              << noWay.size() << " where PROJ has only a ballpark and the library no way from the datum to WGS 84 "
+              << "(refuses the point; its reference):" << join(noWay) << '\n';
 }
 
 // The library refuses a code for its regional sets only where no reference its entry offers with the
