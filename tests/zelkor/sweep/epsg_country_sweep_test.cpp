@@ -184,11 +184,23 @@ struct Place {
     std::vector<const LandOutline*> outlines;
 };
 
+// Land the outlines give the wrong country: Ulleungdo, a Korean island, lies in Japan's outline (and
+// in no other).
+const std::multimap<std::string, AreaBox> kNotOfCountry = {
+    {"JP", {130.7, 37.35, 131.0, 37.6}},
+};
+
+bool inBox(const LonLat& p, const AreaBox& b) {
+    return p.lon >= b.west && p.lon <= b.east && p.lat >= b.south && p.lat <= b.north;
+}
+
 // Up to n land points of the place in the area, spread over its outlines.
 std::vector<LonLat> landOf(const Place& place, const AreaBox& area, std::size_t n = kPointsInCountry) {
     std::vector<LonLat> all;
+    const auto [notFrom, notTo] = kNotOfCountry.equal_range(place.key);
     for (const LandOutline* o : place.outlines)
-        for (const LonLat& p : vdm::test::landPoints(*o, area, n)) all.push_back(p);
+        for (const LonLat& p : vdm::test::landPoints(*o, area, n))
+            if (std::none_of(notFrom, notTo, [&](const auto& e) { return inBox(p, e.second); })) all.push_back(p);
     if (all.size() <= n) return all;
     std::vector<LonLat> spread;
     for (std::size_t k = 0; k < n; ++k) spread.push_back(all[k * all.size() / n]);
