@@ -14,10 +14,15 @@
 // - A code placed in one country lies within max(2 m, the accuracy PROJ states for its operation)
 //   at every counted point, or the library refuses it for its regional sets; such a refusal stands
 //   only where no reference the entry offers with the code's datum fits every counted point.
-// - A code without a counted point is named in one of three lists, each for a reason the sweep
-//   itself shows, so none holds a code by a count or a tolerance: no land of its country in its area
-//   (no point of the finest grid, no ring of the outline), PROJ computing none of its land points,
-//   or PROJ's operation at every land point a ballpark or another country's.
+// - A code of one country without a counted point is checked at what its users get instead: PROJ's
+//   ballpark where the library shifts no datum either (the datum taken as WGS 84), and another
+//   country's operation where EPSG has none of the code's datum to WGS 84 for its country (state or
+//   province), wherever it applies. A code with land of its country in its area still without a
+//   point fails, unless PROJ computes none of its land points or has only a ballpark there while the
+//   library applies a set, or knows no way from the datum to WGS 84 at all (each listed with the code
+//   and the library's reference; the sweep shows each reason itself, no list or count of codes is
+//   kept by hand). Codes with no land of their country in their area (no point of the finest grid,
+//   no ring of the outline) are listed too.
 // - Codes spread over several countries are measured in each of them; those more than 10 m from a
 //   country's own set somewhere are listed with the refused codes in the README, from this output.
 //   VELDOMAR_SWEEP_PRINT=1 prints both lists in the README's form; run on every code, the sweep
@@ -179,11 +184,23 @@ struct Place {
     std::vector<const LandOutline*> outlines;
 };
 
+// Land the outlines give the wrong country: Ulleungdo, a Korean island, lies in Japan's outline (and
+// in no other).
+const std::multimap<std::string, AreaBox> kNotOfCountry = {
+    {"JP", {130.7, 37.35, 131.0, 37.6}},
+};
+
+bool inBox(const LonLat& p, const AreaBox& b) {
+    return p.lon >= b.west && p.lon <= b.east && p.lat >= b.south && p.lat <= b.north;
+}
+
 // Up to n land points of the place in the area, spread over its outlines.
 std::vector<LonLat> landOf(const Place& place, const AreaBox& area, std::size_t n = kPointsInCountry) {
     std::vector<LonLat> all;
+    const auto [notFrom, notTo] = kNotOfCountry.equal_range(place.key);
     for (const LandOutline* o : place.outlines)
-        for (const LonLat& p : vdm::test::landPoints(*o, area, n)) all.push_back(p);
+        for (const LonLat& p : vdm::test::landPoints(*o, area, n))
+            if (std::none_of(notFrom, notTo, [&](const auto& e) { return inBox(p, e.second); })) all.push_back(p);
     if (all.size() <= n) return all;
     std::vector<LonLat> spread;
     for (std::size_t k = 0; k < n; ++k) spread.push_back(all[k * all.size() / n]);
@@ -233,6 +250,7 @@ struct CodeInProj {
     AreaBox area;
     bool geographic = false;  // the code's own CRS; the library then works in latitude and longitude
     double degreesPerUnit = 1, primeMeridian = 0;
+    std::string base;  // the code's geographic CRS, "EPSG:4314"
     Pj toCode;
     std::shared_ptr<Pj> toWgs84;  // shared by the codes of one base CRS and one area of use
 };
@@ -431,6 +449,7 @@ public:
         key.precision(10);
         key << (baseAuthority ? baseAuthority : "") << ':' << (baseCode ? baseCode : id.c_str()) << ' ' << west << ' '
             << south << ' ' << east << ' ' << north;
+        if (baseAuthority && baseCode) c.base = std::string(baseAuthority) + ':' + baseCode;
         auto& shared = pairs_[key.str()];
         if (!shared.first) {
             Pj raw(proj_create_crs_to_crs(ctx_, id.c_str(), "EPSG:4326", nullptr));
@@ -560,19 +579,130 @@ private:
         return names;
     }
 
+    // Whether an area of use names the place: itself, or for a state or province its whole nation
+    // without naming another of its states.
+    bool namesOwn(const std::string& area, const Place& place) const {
+        if (namesAny(area, place.names)) return true;
+        if (place.nation.empty() || !namesAny(area, countryNames_.at(place.nation))) return false;
+        for (const auto& [state, name] : outlines_.statesOf(place.nation)) {
+            (void)name;
+            if (place.nation + state != place.key && namesAny(area, stateNames(place.nation + state))) return false;
+        }
+        return true;
+    }
+
     // Whether an operation's area of use lets a point of the place count.
     bool admits(const std::string& area, const Place& place) const {
-        if (namesAny(area, place.names)) return true;
-        if (!place.nation.empty() && namesAny(area, countryNames_.at(place.nation))) {
-            for (const auto& [state, name] : outlines_.statesOf(place.nation)) {
-                (void)name;
-                if (place.nation + state != place.key && namesAny(area, stateNames(place.nation + state))) return false;
-            }
-            return true;
-        }
+        if (namesOwn(area, place)) return true;
+        if (!place.nation.empty() && namesAny(area, countryNames_.at(place.nation))) return false;
         return !namesAny(area, allCountryNames_);
     }
 
+    // The operations EPSG gives from the geographic CRS to WGS 84, wherever they apply (no area, grids
+    // whether installed or not), once per CRS.
+    const std::vector<std::pair<std::string, OperationInfo>>& allOperations(const std::string& base) {
+        if (const auto found = allOperations_.find(base); found != allOperations_.end()) return found->second;
+        auto& out = allOperations_[base];
+        Pj source(proj_create(ctx_, base.c_str()));
+        Pj target(proj_create(ctx_, "EPSG:4326"));
+        PJ_OPERATION_FACTORY_CONTEXT* factory = proj_create_operation_factory_context(ctx_, nullptr);
+        if (!source || !target || !factory) {
+            if (factory) proj_operation_factory_context_destroy(factory);
+            return out;
+        }
+        proj_operation_factory_context_set_crs_extent_use(ctx_, factory, PJ_CRS_EXTENT_NONE);
+        proj_operation_factory_context_set_spatial_criterion(ctx_, factory,
+                                                             PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
+        proj_operation_factory_context_set_grid_availability_use(ctx_, factory, PROJ_GRID_AVAILABILITY_IGNORED);
+        PJ_OBJ_LIST* list = proj_create_operations(ctx_, source.get(), target.get(), factory);
+        proj_operation_factory_context_destroy(factory);
+        if (!list) return out;
+        for (int i = 0; i < proj_list_get_count(list); ++i) {
+            Pj op(proj_list_get(ctx_, list, i));
+            if (!op) continue;
+            const char* name = proj_get_name(op.get());
+            OperationInfo info;
+            collect(op.get(), info);
+            out.emplace_back(name ? name : "", std::move(info));
+        }
+        proj_list_destroy(list);
+        return out;
+    }
+
+    // The sets EPSG gives the place for the code's datum: the operations to WGS 84 whose areas name it.
+    std::vector<std::string> ownSets(const CodeInProj& c, const Place& place) {
+        std::vector<std::string> out;
+        if (c.base.empty()) return out;
+        for (const auto& [name, info] : allOperations(c.base))
+            if (!info.ballpark && std::any_of(info.areas.begin(), info.areas.end(),
+                                              [&](const std::string& a) { return namesOwn(a, place); }))
+                out.push_back(name);
+        return out;
+    }
+
+public:
+    // Whether the reference shifts no datum on the way to WGS 84: the datum taken as WGS 84 itself, or
+    // a shift of zeros.
+    bool shiftsNoDatum(int ref) const {
+        const zelkor::RefSystem* r = tables_.ref(ref);
+        if (!r) return false;
+        switch (r->method) {
+            case zelkor::RefMethod::None:
+                return true;
+            case zelkor::RefMethod::Helmert:
+                return r->hasParams &&
+                       std::all_of(r->helmert.begin(), r->helmert.end(), [](double p) { return p == 0; });
+            case zelkor::RefMethod::Offset:
+                return r->offsetLatSec == 0 && r->offsetLonSec == 0;
+            default:
+                return false;
+        }
+    }
+
+    // Whether the library knows no way from the reference's datum to WGS 84: it refuses the point.
+    static bool refusesWayToWgs84(int ref, const LonLat& at) {
+        double lon = 0, lat = 0;
+        std::string text;
+        return !coordtransex(at.lon, at.lat, {}, kDecimalDegrees, ref, kNone, kNone, false, lon, lat, text,
+                             kDecimalDegrees, kWgs84Ref, kNone, kNone, false);
+    }
+
+    // Where no point counts, points stand in for the code's country where that is what its users get:
+    // PROJ's ballpark where the library shifts no datum either, and another country's operation where
+    // EPSG has none of the code's datum for this country. What keeps the rest from counting is told.
+    std::string standIn(const Selection& sel, const CodeInProj& c, std::vector<Sample>& samples, const Place& place) {
+        const bool noShift = shiftsNoDatum(sel.ref);
+        bool ballparkOnly = true, anyComputed = false;
+        std::vector<std::string> own;
+        bool ownLooked = false;
+        for (Sample& s : samples) {
+            if (!s.computed) continue;
+            anyComputed = true;
+            if (s.ballpark) {
+                s.counted = noShift;
+                continue;
+            }
+            ballparkOnly = false;
+            if (!ownLooked) own = ownSets(c, place), ownLooked = true;
+            s.counted = own.empty();
+        }
+        if (!anyComputed || std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; }))
+            return {};
+        if (ballparkOnly) {
+            for (const Sample& s : samples)
+                if (s.computed) return refusesWayToWgs84(sel.ref, s.at) ? "no way" : "ballpark";
+        }
+        std::set<std::string> used;
+        for (const Sample& s : samples)
+            if (s.computed) used.insert(s.operation);
+        std::string why = "PROJ uses another country's operation or a ballpark at every land point (";
+        for (const auto& op : used) why += (op == *used.begin() ? "" : "; ") + op;
+        why += "), while EPSG has sets of the datum for the country: ";
+        for (std::size_t i = 0; i < own.size(); ++i) why += (i ? "; " : "") + own[i];
+        return why;
+    }
+
+private:
     const OperationInfo& operationInfo(PJ* op, const std::string& name) {
         if (const auto found = operations_.find(name); found != operations_.end()) return found->second;
         OperationInfo& info = operations_[name];
@@ -615,6 +745,7 @@ private:
     std::map<std::string, std::pair<std::shared_ptr<Pj>, int>> pairs_;
     std::map<std::string, std::unique_ptr<Place>> places_;
     std::map<std::string, OperationInfo> operations_;
+    std::map<std::string, std::vector<std::pair<std::string, OperationInfo>>> allOperations_;
     std::map<std::string, std::vector<std::string>> countryNames_;
     std::vector<std::string> allCountryNames_;
 };
@@ -674,8 +805,8 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
     std::vector<int> all;
     for (const auto& [code, row] : rows) all.push_back(code);
     const std::vector<int> sample = vdm::test::sweepSample(all);
-    int checked = 0;
-    std::vector<std::string> withoutLand, withoutProj, notOwn;
+    int checked = 0, standingIn = 0;
+    std::vector<std::string> withoutLand, withoutProj, ballparkOnly, noWay;
     for (const int code : sample) {
         Selection sel;
         if (!sweep->mapped(code, sel) || Sweep::multinational(sel) || sel.system == kGeocentric) continue;
@@ -698,12 +829,27 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
             withoutProj.push_back(std::to_string(code));
             continue;
         }
-        const std::vector<Sample> samples = sweep->sample(c, land, *place);
-        if (std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; })) {
-            const bool computed =
-                std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.computed; });
-            (computed ? notOwn : withoutProj).push_back(std::to_string(code));
-            continue;
+        std::vector<Sample> samples = sweep->sample(c, land, *place);
+        const auto noneCounted = [&] {
+            return std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; });
+        };
+        if (noneCounted()) {
+            const std::string why = sweep->standIn(sel, c, samples, *place);
+            if (std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.computed; })) {
+                withoutProj.push_back(std::to_string(code));
+                continue;
+            }
+            if (why == "ballpark" || why == "no way") {
+                std::string set;
+                getrefname(sel.ref, set);
+                (why == "no way" ? noWay : ballparkOnly).push_back(std::to_string(code) + " (" + set + ")");
+                continue;
+            }
+            if (!why.empty()) {
+                ADD_FAILURE() << "land of its country in its area but no point to check: " << why;
+                continue;
+            }
+            ++standingIn;
         }
         const Verdict v = sweep->judge(sel, sel.ref, c, samples);
         ++checked;
@@ -717,11 +863,15 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
         for (const auto& c : codes) out += ' ' + c;
         return out;
     };
-    std::cout << checked << " codes of one country checked at their land points\n"
+    std::cout << checked << " codes of one country checked at their land points, " << standingIn
+              << " of them at PROJ's ballpark where the library shifts no datum either or at another country's "
+              << "operation where EPSG has none of their datum for their country\n"
               << withoutLand.size() << " without land of their country in their area:" << join(withoutLand) << '\n'
-              << withoutProj.size() << " for which PROJ computes no land point to WGS 84:" << join(withoutProj) << '\n'
-              << notOwn.size() << " where PROJ has no operation of their country at any land point (a ballpark or "
-              << "another country's):" << join(notOwn) << '\n';
+              << withoutProj.size() << " where PROJ computes no land point to WGS 84:" << join(withoutProj) << '\n'
+              << ballparkOnly.size() << " where PROJ has only a ballpark while the library applies a set of their "
+              << "country's (the set):" << join(ballparkOnly) << '\n'
+              << noWay.size() << " where PROJ has only a ballpark and the library no way from the datum to WGS 84 "
+              << "(refuses the point; its reference):" << join(noWay) << '\n';
 }
 
 // The library refuses a code for its regional sets only where no reference its entry offers with the

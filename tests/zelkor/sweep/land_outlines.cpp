@@ -133,9 +133,8 @@ std::vector<LonLat> landPoints(const LandOutline& outline, const AreaBox& area, 
     for (const auto& ring : outline.rings()) {
         const LonLat p = ring.front();
         if (p.lat < south || p.lat > north) continue;
-        const bool in = std::any_of(spans.begin(), spans.end(), [&](const auto& s) {
-            return p.lon >= s.first && p.lon <= s.second;
-        });
+        const bool in = std::any_of(spans.begin(), spans.end(),
+                                    [&](const auto& s) { return p.lon >= s.first && p.lon <= s.second; });
         if (in) cells[static_cast<std::size_t>(cellOf(p.lon, p.lat))].push_back({wrap(p.lon), p.lat});
     }
     std::vector<LonLat> spread;
@@ -166,8 +165,9 @@ LandOutlines::LandOutlines(const std::string& folder) {
             if (!code.empty()) take(group, code, englishName(name));
         }
     };
-    readNames(folder + "/dcw-countries.txt",
-              [&](const std::string&, const std::string& code, std::string name) { countries_[code] = std::move(name); });
+    readNames(folder + "/dcw-countries.txt", [&](const std::string&, const std::string& code, std::string name) {
+        countries_[code] = std::move(name);
+    });
     readNames(folder + "/dcw-states.txt", [&](const std::string& country, const std::string& code, std::string name) {
         states_[country][code] = std::move(name);
     });
@@ -196,7 +196,8 @@ const LandOutline* LandOutlines::outline(const std::string& key) {
     for (std::size_t i = 0; i <= lons.size(); ++i) {
         if (i == lons.size() || lons[i] == kRingEnd) {
             if (ring.size() >= 3) {
-                if (ring.front().lon != ring.back().lon || ring.front().lat != ring.back().lat) ring.push_back(ring.front());
+                if (ring.front().lon != ring.back().lon || ring.front().lat != ring.back().lat)
+                    ring.push_back(ring.front());
                 rings.push_back(std::move(ring));
             }
             ring.clear();
