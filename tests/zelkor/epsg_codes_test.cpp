@@ -115,6 +115,8 @@ TEST_F(EpsgCodes, InexpressibleCodesAreRefusedWithTheReason) {
          "Beijing 1954 / 3-degree GK zone 36: the Ordos basin's and Bei Bu's sets, no one serves both"},
         {4214, "in CN spans regions with datum shifts of their own",
          "Beijing 1954: China's regional sets from the Tarim basin to the Yellow Sea"},
+        {22192, "in AR spans regions with datum shifts of their own",
+         "Campo Inchauspe / Argentina 2: the national set lies 2.1 m from Neuquen's Auca Mahuida set"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -13,7 +13,7 @@ Reference system: PROJ's operation from WGS 84 to the CRS at the centre of its a
 references of the datum whose EPSG link (or grid) is that operation, when the library has one;
 otherwise those with the datum's most general link (the widest area of use); a datum without any
 usable link keeps all its references (the selection still serves without a datum change). Once the
-code's entry is known, the set is checked where its users stand: at up to 60 points on land inside the
+code's entry is known, the set is checked where its users stand: at up to 240 points on land inside the
 country's outline (land.py) within the code's area of use, PROJ is asked as cs2cs asks for a user's 2D point
 (one transformation from the code to WGS 84 for the pair, the operation picked per point, no coordinate time).
 A point counts unless PROJ's operation there is a ballpark shift or specific to another country: its areas of

@@ -17,7 +17,7 @@ SEPARATOR = 65535
 # Sides of the grid laid over the box, coarse to fine: the first that puts POINTS_PER_CODE cells' centres on land
 # ends the search; the finest one is the last.
 GRID_SIDES = (8, 16, 32, 64, 128, 256)
-POINTS_PER_CODE = 60
+POINTS_PER_CODE = 240
 
 
 class Outline:
