@@ -51,9 +51,10 @@ TEST_F(EpsgCodes, ExpressibleCodesMapToTheLibrarysSystems) {
     }
 }
 
-// The datum shift is the set closest to the operation PROJ uses where the code is used: its
-// country's own set, or for a code over several countries the datum's most general one where that
-// is closer than the set at the centre of the area.
+// The datum shift is a set that stays within the accuracy of the operation PROJ uses for a user's
+// point wherever the code is used on land in its country (its country's own set, or one of its
+// regional sets that serves all of it), or for a code over several countries the datum's most
+// general one where that is closer than the set at the centre of the area.
 TEST_F(EpsgCodes, ReferenceFollowsTheOperationUsedWhereTheCodeIsUsed) {
     struct Expect {
         int code, ref;
@@ -67,6 +68,11 @@ TEST_F(EpsgCodes, ReferenceFollowsTheOperationUsedWhereTheCodeIsUsed) {
         {31467, 671, "EU", "DE", "DHDN / GK zone 3: BeTA2007 grid, EPSG:15949"},
         {25832, 4, "EU", "#M", "ETRS89 / UTM 32N: centre of 6-12E, 38-84N lies in Norway"},
         {26917, 72, "NA", "CA-#M", "NAD83 / UTM 17N: centre in Ontario"},
+        {21420, 340, "AS", "CN", "Beijing 1954 / GK zone 20: the Pearl River basin's set fits Bei Bu and Shenzhen"},
+        {24879, 716, "SA", "CL", "PSAD56 / UTM 19S: southern Chile's set, within 17 m wherever PROJ uses it"},
+        {26719, 3355, "NA", "CA-QC", "NAD27 / UTM 19N: Quebec's own set, not the prairies' that PROJ lets in"},
+        {32098, 3355, "NA", "CA-QC", "NAD27 / Quebec Lambert: Quebec's own set"},
+        {3370, 3384, "NA", "US-AK", "NAD27 / UTM 59N: its land is Attu, the western Aleutians' set, EPSG:1250"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -105,6 +111,12 @@ TEST_F(EpsgCodes, InexpressibleCodesAreRefusedWithTheReason) {
          "ED50 / UTM 29N: Spain's northwest and southwest sets lie further apart than their accuracy"},
         {21891, "in CO spans regions with datum shifts of their own",
          "Bogota 1975 / Colombia West zone: Colombia's regional sets, up to 7.9 m from the closest"},
+        {2412, "in CN spans regions with datum shifts of their own",
+         "Beijing 1954 / 3-degree GK zone 36: the Ordos basin's and Bei Bu's sets, no one serves both"},
+        {4214, "in CN spans regions with datum shifts of their own",
+         "Beijing 1954: China's regional sets from the Tarim basin to the Yellow Sea"},
+        {22192, "in AR spans regions with datum shifts of their own",
+         "Campo Inchauspe / Argentina 2: the national set lies 2.1 m from Neuquen's Auca Mahuida set"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -13,16 +13,20 @@ Reference system: PROJ's operation from WGS 84 to the CRS at the centre of its a
 references of the datum whose EPSG link (or grid) is that operation, when the library has one;
 otherwise those with the datum's most general link (the widest area of use); a datum without any
 usable link keeps all its references (the selection still serves without a datum change). Once the
-code's entry is known, the set is the one closest to what its users get from PROJ across the area:
-among the references the entry offers with the datum, the one whose largest distance from PROJ's own
-operation at a grid of points over the area inside the country, beyond the accuracy EPSG gives that
-operation (at least 2 m), is smallest (a point counts where PROJ's operation there is one EPSG gives for
-that country). A code over several countries carries one set for
-all of them: the one chosen at the centre, or the datum's most general set where its largest distance
-over the points of all the area's countries (beyond their accuracy) is smaller. A code of one country
-whose area there spans regional sets lying further apart than their accuracy, so that not even the
-closest reference stays within that bound at every point, is written as refused ("regional"), with its
-entry and the closest reference: one fixed set would put some of its users metres off without a word.
+code's entry is known, the set is checked where its users stand: at up to 240 points on land inside the
+country's outline (land.py) within the code's area of use, PROJ is asked as cs2cs asks for a user's 2D point
+(one transformation from the code to WGS 84 for the pair, the operation picked per point, no coordinate time).
+A point counts unless PROJ's operation there is a ballpark shift or specific to another country: its areas of
+use (and its steps') name the code's country (for a state or province: it, or the nation without another of
+its parts), or no country at all. Among the references the entry offers with the datum, the one chosen so
+far is kept where it stays within max(2 m, the accuracy EPSG gives PROJ's operation) of PROJ's answer at every
+counted point; else the one that does with the most room. Where none does, the code's area spans regional
+sets lying further apart than their accuracy and the code is written as refused ("regional"), with its entry
+and the closest reference: one fixed set would put some of its users metres off without a word. A code over
+several countries carries one set for all of them: the one chosen at the centre, or the datum's most general
+set where its worst point over the land of all the area's countries (beyond their accuracy) is closer. An
+area in one country whose centre's operation no entry of the country offers (the sea beside the western
+Aleutians) takes its references from the operations PROJ uses at its land points.
 
 Continent and country, by the code's area of use (its EPSG extent): the places it covers are those of
 the catalogue and of input/countries.csv (EPSG's names of a place, its extent) that the area's name and
@@ -48,6 +52,8 @@ import csv
 import math
 import os
 import re
+
+import land
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -219,6 +225,10 @@ SUBDIVIDED = tuple(n + " - " for n in NATION_WORDS)
 SUBDIVIDED_CODES = ("US", "CA", "AU")
 # US territories on other continents than the states count as nations of their own.
 OWN_NATIONS = ("US-PR", "US-VI", "US-GU", "US-AS")
+# The states EPSG's areas call "CONUS" (all but Alaska, Hawaii and the territories).
+CONUS_STATES = frozenset("US-" + s for s in (
+    "AL AZ AR CA CO CT DE FL GA ID IL IN IA KS KY LA ME MD MA MI MN MS MO MT NE NV NH NJ NM NY NC ND OH OK OR PA RI SC "
+    "SD TN TX UT VT VA WA WV WI WY").split())
 # The worldwide entries in the order they are tried: international systems, GPS measurements, map services.
 WORLDWIDE = ("#I", "#W", "#G")
 # An area naming this many nations is a continent's (or a strip of the world's) rather than a few neighbours'.
@@ -287,11 +297,11 @@ def overlap(a, b):
     return max(total, 1e-12) if touching else 0.0
 
 
-# Points per side of the grid over a code's area inside its country; a reference replaces the one PROJ's
-# operation at the area's centre gives only when it is closer by more than CLOSER_M. A set is as close as its
-# worst point's distance from PROJ's operation there beyond that operation's accuracy (at least FLOOR_M).
-GRID_SIDE = 4
+# A set fits where its answer lies within PROJ's operation's accuracy (at least FLOOR_M) of PROJ's answer; for a
+# code over several countries the datum's most general set replaces the one chosen only when closer by CLOSER_M.
 CLOSER_M = 0.01
+# Land points of a code over several countries, spread over all of them.
+MULTINATIONAL_POINTS = 120
 FLOOR_M = 2.0
 METRES_PER_DEGREE = 111319.49
 
@@ -299,8 +309,14 @@ METRES_PER_DEGREE = 111319.49
 class EpsgMapper:
     """proj: a proj_capi.ProjApi; definition(code): our PROJ text of a projected CRS's conversion, or None."""
 
-    def __init__(self, db, coords, refs, units, catalogue, countries, proj, definition, grid_dir="/usr/share/proj"):
+    def __init__(self, db, coords, refs, units, catalogue, countries, proj, definition, land,
+                 grid_dir="/usr/share/proj"):
         self.db = db
+        self.land = land  # a land.Land: points on land inside a place's outline
+        self.op_name_cache = {}
+        self.count_cache = {}
+        self.measured = {}  # code of one country -> (land points, counted points)
+        self.worst_of = {}  # code of one country -> (excess, distance) of its reference at its worst point
         self.grid_dir = grid_dir
         self.coords = coords
         self.refs = refs
@@ -458,7 +474,8 @@ class EpsgMapper:
             else:
                 box = self.named_box(names[0])
             places[c["code"]] = {"code": c["code"], "continent": c["continent"], "names": names, "box": box,
-                                 "nation": nation_of(c["code"]), "whole": c["code"].endswith("#M")}
+                                 "nation": nation_of(c["code"]), "whole": c["code"].endswith("#M"),
+                                 "dcw": c.get("dcw", "")}
         for e in self.catalogue:
             if "#" not in e["code"] and e["code"] not in places:
                 places[e["code"]] = {"code": e["code"], "continent": e["continent"], "names": [e["name"]],
@@ -666,55 +683,79 @@ class EpsgMapper:
 
     # ---- the closest set within a country ----
 
-    def place_names(self, country):
-        """The names an area of use gives the country: its own, and for a state or province its nation's."""
-        place = self.places.get(country)
-        if not place:
-            return []
-        out = [place["names"][0]]
+    def op_names(self, found):
+        """The names of the areas of use of an operation PROJ used and of each of its steps (EPSG's usages); the
+        name PROJ gives its area where the operation has no such record."""
+        names = []
+        for auth, ident in found["ids"]:
+            auth = re.sub(r"^(?:INVERSE|DERIVED_FROM)\((.*)\)$", r"\1", auth)
+            key = (auth, ident)
+            if key not in self.op_name_cache:
+                self.op_name_cache[key] = tuple(r[0] for r in self.db.execute(
+                    "select e.name from usage u join extent e on u.extent_auth_name=e.auth_name and "
+                    "u.extent_code=e.code where u.object_auth_name=? and u.object_code=? and u.object_table_name in "
+                    "(%s) order by e.code" % ",".join("?" * len(OPERATION_TABLES)), key + OPERATION_TABLES))
+            names += [n for n in self.op_name_cache[key] if n not in names]
+        if not names and found["area"]:
+            names.append(found["area"])
+        return tuple(names)
+
+    def counts_in(self, names, country):
+        """Whether a point of a code placed in the country counts, given the names of the areas of use of the
+        operation PROJ used there: they name the country (for a state or province: it, or its nation without
+        another of the nation's parts), or they name no country at all (a continent, a region, the world). An
+        operation specific to another country, which PROJ's box test lets in near a border, does not count."""
+        key = (names, country)
+        if key in self.count_cache:
+            return self.count_cache[key]
+        named = {p["code"] for p in self.places.values() if any(self.named(n, p) for n in names)}
         nation = nation_of(country)
-        if nation != country and nation + "-#M" in self.places:
-            out.append(self.places[nation + "-#M"]["names"][0])
-        return out
+        if country in CONUS_STATES and any(re.search(r"\bCONUS\b", n) for n in names):
+            named.add(country)  # the conterminous states, or those east or west of the Mississippi
+        if country in named:
+            result = True
+        elif nation != country and nation + "-#M" in named:
+            result = not any(p != country and nation_of(p) == nation and not p.endswith("#M") for p in named)
+        else:
+            result = not named
+        self.count_cache[key] = result
+        return result
 
-    @staticmethod
-    def grid_points(area, box):
-        """A grid of GRID_SIDE x GRID_SIDE points over the part of the area's box that the place's box covers."""
-        south, north = max(area[0], box[0]), min(area[1], box[1])
-        if north < south:
+    def land_points(self, ext, country):
+        """Points on land inside the country's outline within the code's area of use (its box)."""
+        place = self.places.get(country)
+        if not ext or None in ext[2:6] or not place or not place.get("dcw"):
             return []
+        return self.land.points(place["dcw"], tuple(ext[2:6]))
 
-        def span(b):
-            return b[2], b[3] + 360 if b[3] < b[2] else b[3]
-        (aw, ae), (pw, pe) = span(area), span(box)
-        west, east = 0.0, -1.0
-        for shift in (0.0, -360.0, 360.0):
-            west, east = max(aw, pw + shift), min(ae, pe + shift)
-            if west <= east:
-                break
-        if east < west:
-            return []
+    def spread_points(self, code, ext):
+        """country_points over the land of all the countries an area covers, at most MULTINATIONAL_POINTS of them
+        spread over it (each point counted for the country it lies in)."""
+        where = {}
+        for p in self.area_places(ext):
+            if not p["whole"]:
+                for pt in self.land_points(ext, p["code"]):
+                    where.setdefault(pt, p["code"])
         out = []
-        for i in range(GRID_SIDE):
-            lon = west + (i + 0.5) * (east - west) / GRID_SIDE
-            lon = lon - 360 if lon > 180 else lon + 360 if lon <= -180 else lon
-            for j in range(GRID_SIDE):
-                out.append((lon, south + (j + 0.5) * (north - south) / GRID_SIDE))
+        for pt in land.spread(list(where), MULTINATIONAL_POINTS):
+            out += self.counted(code, [pt], where[pt])
         return out
 
     def country_points(self, code, ext, country):
-        """PROJ's own operation at the points of the code's area inside the country: the grid over the area's part
-        in the country's box, each point kept where PROJ's operation there is one EPSG gives for that country (its
-        area of use names it), so that no point of a neighbour or of the sea speaks for the country."""
-        place = self.places.get(country)
-        if not ext or None in ext[2:6] or not place or not place["box"]:
-            return []
-        names = self.place_names(country)
+        """PROJ's answers for users' points of the code on land in the country, as cs2cs gives them, each kept
+        where the operation PROJ used there counts for that country (see counts_in) and is no ballpark shift;
+        with the number of land points asked."""
+        points = self.land_points(ext, country)
+        return self.counted(code, points, country), len(points)
+
+    def counted(self, code, points, country):
         out = []
-        for lon, lat in self.grid_points(tuple(ext[2:6]), place["box"]):
-            op = self.proj.operation_at(code, lon, lat)
-            if op and any(re.search(r"(?<![A-Za-z0-9])" + re.escape(n) + r"(?![A-Za-z0-9-])", op["area"]) for n in names):
-                out.append(((lon, lat), op))
+        for lon, lat in points:
+            answer = self.proj.user_point(code, lon, lat)
+            if answer is None or answer["ballpark"]:
+                continue
+            if self.counts_in(self.op_names(answer), country):
+                out.append(((lon, lat), answer))
         return out
 
     def helmert_text(self, r):
@@ -729,9 +770,9 @@ class EpsgMapper:
                 " +no_defs +type=crs")
 
     def worst(self, r, points):
-        """By how much the reference's shift exceeds, at its worst point, the distance PROJ's operation there
-        allows (EPSG's accuracy of it, at least FLOOR_M), in metres; None when the reference is no set that can
-        be evaluated here (a grid, an offset)."""
+        """(excess, distance): at the reference's worst point, by how much its answer in WGS 84 lies further from
+        PROJ's than PROJ's operation there allows (EPSG's accuracy of it, at least FLOOR_M), and that distance, in
+        metres; None when the reference is no set that can be evaluated here (a grid, an offset)."""
         method = r.get("method")
         if method == "helmert" and str(r.get("tx_m", "")) != "":
             text = self.helmert_text(r)
@@ -742,14 +783,16 @@ class EpsgMapper:
         else:
             return None
         worst = None
-        for (lon, lat), op in points:
-            ours = (lon, lat) if text is None else self.proj.helmert_at(text, lon, lat)
+        for (lon, lat), answer in points:
+            ours = (lon, lat) if text is None else self.proj.helmert_to_wgs84(text, lon, lat)
             if ours is None:
                 return None
-            dx = (ours[0] - op["lon"] + 180) % 360 - 180
-            d = math.hypot(dx * METRES_PER_DEGREE * math.cos(math.radians(lat)), (ours[1] - op["lat"]) * METRES_PER_DEGREE)
-            excess = d - max(FLOOR_M, op["accuracy"])
-            worst = excess if worst is None else max(worst, excess)
+            dx = (ours[0] - answer["lon"] + 180) % 360 - 180
+            d = math.hypot(dx * METRES_PER_DEGREE * math.cos(math.radians(lat)),
+                           (ours[1] - answer["lat"]) * METRES_PER_DEGREE)
+            excess = d - max(FLOOR_M, answer["accuracy"])
+            if worst is None or excess > worst[0]:
+                worst = (excess, d)
         return worst
 
     def offered_refs(self, continent, country):
@@ -759,42 +802,58 @@ class EpsgMapper:
         entry = next(iter(self.entries(continent=continent if "#" in country else None, code=country)), None)
         return entry["refs"] if entry else None
 
+    def datum_refs(self, datum, offered):
+        """The references of the datum the entry offers that the library computes a link with, by number."""
+        return [r for r in self.refs if r["epsg_datum"] and int(r["epsg_datum"]) == datum and
+                int(r["number"]) in offered and r.get("method") not in ("coupled", "user") and self.usable(r)]
+
     def closest(self, code, ext, continent, country, datum, ref):
-        """Among the references the code's entry offers with the datum, the one whose largest distance from
-        PROJ's own operation (beyond its accuracy) at points inside the code's country (for a code over several countries, inside each
-        of them, and only the datum's most general set besides the one chosen so far) is smallest; the reference
-        chosen so far stays unless another is closer by more than a centimetre, or when it is no set evaluated
-        here. With it, by how much its worst point exceeds that bound (None when nothing was measured)."""
+        """(reference, worst) for a code whose entry is known. A code of one country: among the references its
+        entry offers with the datum, the one chosen so far where it stays within the bound (see worst) at every
+        counted point of the code's land in the country, else the one that does with the most room, else the
+        closest (its excess then positive: the caller refuses the code). A code over several countries carries
+        one set for all of them: the one chosen so far, or the datum's most general set where that is closer by
+        more than a centimetre over the points of all its countries. worst is None when nothing was measured."""
         offered = self.offered_refs(continent, country)
         if not offered:
             return ref, None
         if "#" in country:
-            points = [pt for p in self.area_places(ext) if not p["whole"]
-                      for pt in self.country_points(code, ext, p["code"])]
+            points = self.spread_points(code, ext)
         else:
-            points = self.country_points(code, ext, country)
+            points, land = self.country_points(code, ext, country)
+            self.measured[code] = (land, len(points))
         if not points:
             return ref, None
         by_number = {int(r["number"]): r for r in self.refs}
         current = self.worst(by_number[ref], points) if ref in by_number else None
         if current is None:
             return ref, None
-        # A code over several countries carries one set for all of them: the one chosen so far, or the set EPSG
-        # gives for the datum's widest area where that is closer; no one country's set is imposed on the others.
+        if "#" not in country and current[0] <= 0:
+            return ref, current
         general = set(self.ref_candidates(datum, None)) if "#" in country else None
         best, best_d = ref, current
-        for r in self.refs:
+        for r in self.datum_refs(datum, offered):
             n = int(r["number"])
-            if n == ref or not r["epsg_datum"] or int(r["epsg_datum"]) != datum or n not in offered:
-                continue
-            if general is not None and n not in general:
-                continue
-            if r.get("method") in ("coupled", "user") or not self.usable(r):
+            if n == ref or (general is not None and n not in general):
                 continue
             d = self.worst(r, points)
-            if d is not None and (d < best_d - CLOSER_M or (abs(d - best_d) <= CLOSER_M and best != ref and n < best)):
+            if d is None:
+                continue
+            margin = CLOSER_M if general is not None else 0.0
+            if d[0] < best_d[0] - margin or (abs(d[0] - best_d[0]) <= margin and best != ref and n < best):
                 best, best_d = n, d
         return best, best_d
+
+    def land_operation(self, code, ext, country):
+        """The operations PROJ uses for the code at its land points in the country where they count there, as
+        one operation of ref_candidates' form; None where no point counts."""
+        points = self.country_points(code, ext, country)[0]
+        if not points:
+            return None
+        steps = set()
+        for _, answer in points:
+            steps |= {int(i) for a, i in answer["ids"] if "EPSG" in a and i.isdigit()}
+        return {"steps": steps, "grids": set(), "ballpark": False}
 
     def row(self, code, name, systems, datum, three_d, unit, table):
         operation = self.proj.operation_at_centre(code)
@@ -803,10 +862,22 @@ class EpsgMapper:
             return None
         ext = self.extent(table, code)
         (system, strip, without), ref, continent, country, refused = self.choose(systems, refs, ext)
+        if not refused and country == "##":
+            # An area in one country whose centre lies off its land (the sea beside an island chain): the
+            # operations its land points use there choose the references, and so the entry.
+            places = [p for p in self.area_places(ext) if not p["whole"]]
+            land_op = self.land_operation(code, ext, places[0]["code"]) if len(places) == 1 else None
+            held = self.ref_candidates(datum, land_op) if land_op else None
+            if held and held != refs:
+                again = self.choose(systems, held, ext)
+                if not again[4] and again[3] != "##":
+                    (system, strip, without), ref, continent, country, refused = again
         if not refused and country:
-            ref, excess = self.closest(code, ext, continent, country, datum, ref)
-            if excess is not None and excess > 0 and "#" not in country:
-                refused = "regional"
+            ref, worst = self.closest(code, ext, continent, country, datum, ref)
+            if worst is not None and "#" not in country:
+                self.worst_of[code] = worst
+                if worst[0] > 0:
+                    refused = "regional"
         area = ""
         if ext:
             area = str(ext[6])
@@ -824,6 +895,33 @@ class EpsgMapper:
         """A code the library knows but refuses, with the reason its text names."""
         return {"epsg": code, "name": name, "system": 0, "ref": 0, "strip": 1000, "without_strip": 0,
                 "three_d": 0, "unit": 1000, "continent": "", "country": "", "refused": reason}
+
+
+def summary(mapper, rows, old_rows):
+    """Lines telling what a run decided: the codes refused for regional sets with their worst distance, the
+    codes whose reference or refusal changed against the table before, and the codes of one country with land in
+    their area at which no point counts (nothing checks their reference there)."""
+    old = {int(r["epsg"]): r for r in old_rows}
+    lines = []
+    regional = [r for r in rows if r["refused"] == "regional"]
+    lines.append(f"{len(regional)} codes refused for regional sets (reference, worst distance / its bound):")
+    for r in regional:
+        excess, d = mapper.worst_of.get(r["epsg"], (0.0, 0.0))
+        lines.append(f"  {r['epsg']} {r['name']}: {r['ref']}, {d:.1f} m / {d - excess:.1f} m")
+    changed = []
+    for r in rows:
+        before = old.get(r["epsg"])
+        if before and (str(before["ref"]) != str(r["ref"]) or before["refused"] != r["refused"] or
+                       before["country"] != r["country"]):
+            changed.append(f"  {r['epsg']} {r['name']}: {before['ref']} {before['country']} "
+                           f"{before['refused'] or '-'} -> {r['ref']} {r['country']} {r['refused'] or '-'}")
+    lines.append(f"{len(changed)} codes changed (reference, country, refusal):")
+    lines += changed
+    unchecked = [f"  {code} ({land} land points)" for code, (land, counted) in sorted(mapper.measured.items())
+                 if land and not counted]
+    lines.append(f"{len(unchecked)} codes of one country with land in their area but no counted point:")
+    lines += unchecked
+    return lines
 
 
 def read_countries():

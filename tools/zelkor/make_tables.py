@@ -16,7 +16,10 @@ codes to our numbers and to a catalogue entry by the rules of epsg_table.py; eps
 epsg_places.csv hold the areas of use and the places that placement was made from.
 
 Usage: make_tables.py [--proj-db /usr/share/proj/proj.db] [--out data/zelkor]
-The build never runs this script; the tables it writes are committed.
+The build never runs this script; the tables it writes are committed. It needs the Debian packages
+gmt-dcw and python3-netcdf4 (the country outlines), and ends by printing the codes refused for
+regional sets, the codes whose reference, entry or refusal changed against the table it replaced,
+and the codes of one country with land in their area at which no point counts.
 """
 
 import argparse
@@ -29,6 +32,7 @@ import subprocess
 import sys
 
 import epsg_table
+import land
 import proj_capi
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -919,15 +923,23 @@ def main():
     mapper = epsg_table.EpsgMapper(epsg.db, cs, refs, units,
                                    epsg_table.read_catalogue(os.path.join(ROOT, "src", "catalogue")),
                                    epsg_table.read_countries(), api,
-                                   lambda code: coord_definition(epsg, code, api.proj_string(code)), args.grid_dir)
+                                   lambda code: coord_definition(epsg, code, api.proj_string(code)), land.Land(),
+                                   args.grid_dir)
     mapper.ellipsoids = {str(e["number"]): f"+a={e['a_m']} +rf={e['inv_f']}" if str(e.get("inv_f", "")) not in ("", "0")
                          else f"+a={e['a_m']} +b={e['b_m'] or e['a_m']}" for e in ell if str(e.get("a_m", "")) != ""}
+    old_path = os.path.join(args.out, "epsg.csv")
+    old_rows = []
+    if os.path.exists(old_path):
+        with open(old_path, newline="", encoding="utf-8") as f:
+            old_rows = list(csv.DictReader(f))
     epsg_rows = mapper.rows()
     write_table(os.path.join(args.out, "epsg.csv"), epsg_table.HEADER, epsg_rows)
     write_table(os.path.join(args.out, "epsg_areas.csv"), epsg_table.AREA_HEADER, epsg_table.area_rows(mapper))
     write_table(os.path.join(args.out, "epsg_places.csv"), epsg_table.PLACE_HEADER, epsg_table.place_rows(mapper))
     for w in warnings:
         print("warning:", w, file=sys.stderr)
+    for line in epsg_table.summary(mapper, epsg_rows, old_rows):
+        print(line)
     print(f"{len(cs)} coordinate systems, {len(refs)} reference systems, {len(ell)} ellipsoids, "
           f"{len(units)} units, {len(epsg_rows)} EPSG codes written to {args.out}")
 

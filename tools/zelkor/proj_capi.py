@@ -2,7 +2,8 @@
 
 For one code: the PROJ text of the CRS, the centre of its area of use and the operation that
 proj_create_crs_to_crs chooses from WGS 84 to it at that centre (its EPSG transformation codes,
-the grids it reads, whether it is only a ballpark shift). The generators use it so that the
+the grids it reads, whether it is only a ballpark shift), and PROJ's answer for a user's 2D point
+of the code as cs2cs gives it (with the operation used there). The generators use it so that the
 EPSG table follows PROJ's choices instead of guessing them.
 """
 
@@ -17,6 +18,7 @@ _TYPE_TRANSFORMATION = 22
 _TYPE_CONCATENATED = 23
 _TYPE_OTHER_OPERATION = 24
 _PJ_FWD = 1
+_PJ_INV = -1
 _PROJ_5 = 0
 _LOG_NONE = 0
 
@@ -78,6 +80,7 @@ class ProjApi:
         self._pm_params = sig("proj_prime_meridian_get_parameters", ctypes.c_int, _PJ, _PJ, dbl, dbl, cp)
         self._accuracy = sig("proj_coordoperation_get_accuracy", ctypes.c_double, _PJ, _PJ)
         self._targets = {}
+        self._user = (None, None)
         self._helmerts = {}
         self._wgs84 = self._create(self._ctx, b"EPSG:4326")
 
@@ -89,16 +92,6 @@ class ProjApi:
         try:
             text = self._proj_string(self._ctx, crs, _PROJ_5, None)
             return text.decode() if text else None
-        finally:
-            self._destroy(crs)
-
-    def centre(self, code):
-        """(longitude, latitude) of the centre of the CRS's area of use, or None."""
-        crs = self._create(self._ctx, f"EPSG:{code}".encode())
-        if not crs:
-            return None
-        try:
-            return self._centre(crs)
         finally:
             self._destroy(crs)
 
@@ -186,37 +179,91 @@ class ProjApi:
         finally:
             self._destroy(geo)
 
-    def operation_at(self, code, lon, lat):
-        """PROJ's own operation from WGS 84 to the geographic CRS of EPSG:code at the point (degrees):
-        {"lon", "lat" (the point on that datum, degrees from Greenwich), "accuracy" (m, or -1), "name", "area"}, or
-        None where PROJ computes nothing or only a ballpark shift."""
-        target = self._target(code)
-        if target is None:
+    def _user_transform(self, code):
+        """What cs2cs builds for a user's point of EPSG:code: one transformation to WGS 84 for the pair (every
+        candidate operation, proj_trans picking one per point), and the conversion from the code's own latitude
+        and longitude to its coordinates (None for a geographic code), with that geographic CRS's degrees per
+        unit and prime meridian. None when PROJ builds no transformation."""
+        if self._user[0] == code:
+            return self._user[1]
+        self._drop_user()
+        out = None
+        crs = self._create(self._ctx, f"EPSG:{code}".encode())
+        target = self._target(code) if crs else None
+        if crs and target is not None:
+            raw = self._c2c_text(self._ctx, f"EPSG:{code}".encode(), b"EPSG:4326", None)
+            op = self._normalise(self._ctx, raw) if raw else None
+            if raw:
+                self._destroy(raw)
+            conversion = None
+            geo = self._geodetic(self._ctx, crs)
+            if geo and self._type(crs) != self._type(geo):
+                raw = self._c2c(self._ctx, geo, crs, None, None)
+                conversion = self._normalise(self._ctx, raw) if raw else None
+                if raw:
+                    self._destroy(raw)
+            if geo:
+                self._destroy(geo)
+            if op:
+                out = (op, conversion, target[1], target[2])
+            elif conversion:
+                self._destroy(conversion)
+        if crs:
+            self._destroy(crs)
+        self._user = (code, out)
+        return out
+
+    def _drop_user(self):
+        held = self._user[1]
+        if held:
+            self._destroy(held[0])
+            if held[1]:
+                self._destroy(held[1])
+        self._user = (None, None)
+
+    def user_point(self, code, lon, lat):
+        """PROJ's answer for a user's 2D point of EPSG:code, as cs2cs gives it: the point is given on the code's
+        datum (degrees from Greenwich), turned into the code's coordinates, then transformed to WGS 84 with no
+        coordinate time. {"lon", "lat" (WGS 84, degrees), "accuracy" (m, or -1), "ballpark", "ids" (authority,
+        code) of the operation and of each of its steps, "area" (the name of its area of use)}, or None where
+        PROJ computes nothing."""
+        held = self._user_transform(code)
+        if held is None:
             return None
-        op, per_unit, meridian = target
-        c = self._trans(op, _PJ_FWD, _Coord((ctypes.c_double * 4)(lon, lat, 0, 0)))
-        if not all(math.isfinite(v) and abs(v) < 1e30 for v in c.v[:2]):
+        op, conversion, per_unit, meridian = held
+        c = _Coord((ctypes.c_double * 4)((lon - meridian) / per_unit, lat / per_unit, 0.0, math.inf))
+        if conversion:
+            c = self._trans(conversion, _PJ_FWD, c)
+            c.v[2], c.v[3] = 0.0, math.inf
+        w = self._trans(op, _PJ_FWD, c)
+        if not all(math.isfinite(v) and abs(v) < 1e30 for v in w.v[:2]):
             return None
         used = self._last(op)
         if not used:
             return None
         try:
-            name = (self._name(used) or b"").decode()
-            if "Ballpark" in name:
-                return None
+            found = {"steps": set(), "grids": set(), "ballpark": False, "ids": []}
+            self._collect(used, found)
             area = ctypes.c_char_p()
-            w, s, e, n = (ctypes.c_double() for _ in range(4))
-            self._area(self._ctx, used, ctypes.byref(w), ctypes.byref(s), ctypes.byref(e), ctypes.byref(n),
-                       ctypes.byref(area))
-            return {"lon": c.v[0] * per_unit + meridian, "lat": c.v[1] * per_unit,
-                    "accuracy": self._accuracy(self._ctx, used), "name": name,
-                    "area": (area.value or b"").decode()}
+            self._area(self._ctx, used, None, None, None, None, ctypes.byref(area))
+            return {"lon": w.v[0], "lat": w.v[1], "accuracy": self._accuracy(self._ctx, used),
+                    "ballpark": found["ballpark"] or "Ballpark" in (self._name(used) or b"").decode(),
+                    "ids": found["ids"], "area": (area.value or b"").decode()}
         finally:
             self._destroy(used)
 
-    def helmert_at(self, definition, lon, lat):
-        """WGS 84 latitude and longitude (degrees) to a datum written as PROJ text of a geographic CRS with its
-        +towgs84 set: (lon, lat) in degrees, or None."""
+    def helmert_to_wgs84(self, definition, lon, lat):
+        """A datum written as PROJ text of a geographic CRS with its +towgs84 set: the point (degrees) on it to
+        WGS 84 (lon, lat in degrees), or None."""
+        op = self._helmert_op(definition)
+        if not op:
+            return None
+        c = self._trans(op, _PJ_INV, _Coord((ctypes.c_double * 4)(lon, lat, 0, math.inf)))
+        if not all(math.isfinite(v) and abs(v) < 1e30 for v in c.v[:2]):
+            return None
+        return c.v[0], c.v[1]
+
+    def _helmert_op(self, definition):
         op = self._helmerts.get(definition)
         if op is None:
             raw = self._c2c_text(self._ctx, b"EPSG:4326", definition.encode(), None)
@@ -224,16 +271,15 @@ class ProjApi:
             if raw:
                 self._destroy(raw)
             self._helmerts[definition] = op
-        if not op:
-            return None
-        c = self._trans(op, _PJ_FWD, _Coord((ctypes.c_double * 4)(lon, lat, 0, 0)))
-        if not all(math.isfinite(v) and abs(v) < 1e30 for v in c.v[:2]):
-            return None
-        return c.v[0], c.v[1]
+        return op
 
     def _collect(self, op, out):
         kind = self._type(op)
         code = self._epsg_code(op)
+        if "ids" in out and kind in (_TYPE_CONCATENATED, _TYPE_TRANSFORMATION, _TYPE_OTHER_OPERATION):
+            auth, ident = self._id_auth(op, 0), self._id_code(op, 0)
+            if auth and ident:
+                out["ids"].append((auth.decode(), ident.decode()))
         if kind == _TYPE_CONCATENATED:
             if code:
                 out["steps"].add(code)

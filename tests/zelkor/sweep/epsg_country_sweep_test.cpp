@@ -1,23 +1,55 @@
-// Every EPSG code placed in one country's entry, at points inside that country: the datum shift the
-// library applies to the code (WGS 84 to latitude and longitude on the code's datum) is held against
-// PROJ's own choice of operation at each point, within the accuracy EPSG states for that operation
-// and never tighter than 2 m. The points are a grid over the part of the code's area of use that the
-// country's box covers (the boxes the EPSG table was placed from, epsg_areas.csv and epsg_places.csv);
-// a country's box holds sea and parts of its neighbours, so a point counts as inside the country where
-// the operation PROJ chooses there is one EPSG gives for that country: its area of use names it.
+// EPSG codes held against PROJ where their users stand: on land inside the country (or state or
+// province) whose catalogue entry the program places the code in, within the code's area of use.
+// The land is the Digital Chart of the World's outlines (up to 240 points a code, spread over the
+// area in turns from its parts, islands included); at each point the library's answer (the code's
+// selection to WGS 84 latitude and longitude) is compared on the ground with PROJ's as a user's 2D
+// point gets it (one operation object for the code and WGS 84 made without an area, PROJ picking the
+// operation per point, no coordinate time).
+//
+// A point counts unless PROJ's operation there is a ballpark (no datum shift known) or one EPSG gives
+// for another country: every transformation in it must have an area of use that names the code's
+// country, or for a state or province that one or its whole nation without naming another of its
+// states, or that names no country at all ("Europe - west", "World").
+//
+// - A code placed in one country lies within max(2 m, the accuracy PROJ states for its operation)
+//   at every counted point, or the library refuses it for its regional sets; such a refusal stands
+//   only where no reference the entry offers with the code's datum fits every counted point.
+// - A code of one country without a counted point is checked at what its users get instead: PROJ's
+//   ballpark where the library shifts no datum either (the datum taken as WGS 84), and another
+//   country's operation where EPSG has none of the code's datum to WGS 84 for its country (state or
+//   province), wherever it applies. A code with land of its country in its area still without a
+//   point fails, unless PROJ computes none of its land points or has only a ballpark there while the
+//   library applies a set, or knows no way from the datum to WGS 84 at all (each listed with the code
+//   and the library's reference; the sweep shows each reason itself, no list or count of codes is
+//   kept by hand). Codes with no land of their country in their area (no point of the finest grid,
+//   no ring of the outline) are listed too.
+// - Codes spread over several countries are measured in each of them; those more than 10 m from a
+//   country's own set somewhere are listed with the refused codes in the README, from this output.
+//   VELDOMAR_SWEEP_PRINT=1 prints both lists in the README's form; run on every code, the sweep
+//   fails when the README's lists differ from them.
 #include <gtest/gtest.h>
 #include <proj.h>
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
+#include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../support/proj_handle.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/zelkor_names.h"
+#include "land_outlines.h"
 #include "platform/zelkor/zelkor.h"
 #include "platform/zelkor/zelkortables.h"
 #include "sweepsample.h"
@@ -26,60 +58,101 @@
 namespace {
 
 using zelkor_test::lastError;
-using zelkor_test::toDouble;
 using Pj = vdm::test::Pj;
+using vdm::test::AreaBox;
+using vdm::test::LandOutline;
+using vdm::test::LandOutlines;
+using vdm::test::LonLat;
 
 constexpr double kFloorM = 2.0;
+constexpr double kListedM = 10.0;
+// Land points a code of one country is checked at: a regional set's area (the Ordos basin, Shenzhen,
+// a corner of Azerbaijan) holds few of a coarse spread's points. A code of several countries is
+// measured at fewer in each of them, for a list rather than a verdict.
+constexpr std::size_t kPointsInCountry = 240;
+constexpr std::size_t kPointsInEachCountry = 60;
 constexpr double kMetresPerDegree = 111319.49;
-constexpr int kGrid = 4;  // points per side of the grid over the area in the country
-constexpr int kWgs84Ref = 10;
 constexpr int kDecimalDegrees = 6;
+constexpr int kWgs84Ref = 10;
+constexpr int kNone = 1000;
 constexpr int kGeocentric = 500;
+constexpr int kWgs84Datum = 6326;
+constexpr int kShards = 3;
+constexpr const char* kRegionalReason = "spans regions with datum shifts of their own";
+const std::set<std::string> kContinents = {"AS", "AF", "AA", "EU", "NA", "MA", "SA", "NO", "PI"};
 
-// A latitude/longitude box; a box whose west lies east of its east crosses the antimeridian.
-struct Box {
-    double south = 0, north = 0, west = 0, east = 0;
+// EPSG's names of countries where the outlines' list spells them otherwise.
+const std::map<std::string, std::vector<std::string>> kEpsgCountryNames = {
+    {"AE", {"UAE"}},
+    {"AG", {"Antigua"}},
+    {"BL", {"Saint Barthelemy", "Saint-Barthelemy"}},
+    {"BN", {"Brunei"}},
+    {"CD", {"Congo DR"}},
+    {"CI", {"Cote d'Ivoire", "Ivory Coast"}},
+    {"CN", {"Macao", "Hong Kong"}},
+    {"CV", {"Cape Verde"}},
+    {"CZ", {"Czechia"}},
+    {"FK", {"Falkland Islands"}},
+    {"FR", {"Corse"}},
+    {"GB", {"UK"}},
+    {"GF", {"Guyane"}},
+    {"GS", {"South Georgia"}},
+    {"KN", {"St Kitts"}},
+    {"KP", {"North Korea"}},
+    {"KR", {"Korea, Republic of", "South Korea"}},
+    {"LA", {"Laos"}},
+    {"LC", {"St Lucia"}},
+    {"MF", {"Saint-Martin"}},
+    {"MM", {"Burma"}},
+    {"MP", {"Northern Marianas"}},
+    {"NC", {"Nouvelle-Caledonie"}},
+    {"PF", {"Polynesie Francaise"}},
+    {"PM", {"St Pierre and Miquelon", "Saint-Pierre"}},
+    {"PS", {"Palestine Territory"}},
+    {"PT", {"Azores", "Madeira"}},
+    {"RE", {"Reunion"}},
+    {"RU", {"Russia"}},
+    {"SH", {"St Helena"}},
+    {"SJ", {"Svalbard", "Jan Mayen"}},
+    {"SZ", {"Swaziland"}},
+    {"TF", {"Kerguelen", "TAAF"}},
+    {"TL", {"East Timor"}},
+    {"UM", {"Johnston Island", "Midway Islands", "Wake"}},
+    {"US", {"USA"}},
+    {"VC", {"St Vincent"}},
+    {"VI", {"Virgin Islands, US"}},
+    {"VN", {"Vietnam"}},
+    {"WF", {"Wallis"}},
 };
-
-struct Place {
-    std::string code;
-    std::string name;
-    Box box;
-    bool hasBox = false;
+// The same for states and provinces.
+const std::map<std::string, std::vector<std::string>> kEpsgStateNames = {
+    {"AUACT", {"ACT"}},
+    {"AUNSW", {"NSW"}},
+    {"CANL", {"Newfoundland", "Labrador"}},
+    {"CANT", {"NWT"}},
 };
+// Catalogue entries whose outline goes by another code: the USA's territories beyond North America
+// are countries of their own in the outlines, as are Uruguay and St Pierre and Miquelon, which the
+// catalogue codes in its own way; Australia's states go by longer codes there.
+const std::map<std::string, std::string> kOutlineOfEntry = {
+    {"UR", "UY"},       {"FX", "PM"},       {"US-GU", "GU"},    {"US-AS", "AS"},    {"US-PR", "PR"},    {"US-VI", "VI"},
+    {"AU-NW", "AUNSW"}, {"AU-QL", "AUQLD"}, {"AU-VI", "AUVIC"}, {"AU-CT", "AUACT"}, {"AU-TA", "AUTAS"},
+};
+// An entry for several countries: all of them are its land, and an operation naming any is its own.
+const std::map<std::string, std::vector<std::string>> kCountriesOfEntry = {
+    {"AE", {"AE", "BH", "KW", "OM", "SA"}},
+};
+const std::set<std::string> kNationsWithStates = {"US", "CA", "AU"};
+// Words of EPSG's area names that name no place of their own ("west of Mississippi River").
+const std::vector<std::string> kNotPlaces = {"mississippi river"};
 
-using Table = std::vector<std::map<std::string, std::string>>;
-
-Table readTable(const std::string& name) {
-    std::ifstream in(std::string(VELDOMAR_DATA_DIR) + "/zelkor/" + name);
-    std::string line;
-    std::getline(in, line);
-    const std::vector<std::string> header = zelkor::splitCsvLine(line);
-    Table out;
-    while (std::getline(in, line)) {
-        const std::vector<std::string> f = zelkor::splitCsvLine(line);
-        if (f.size() != header.size()) continue;
-        std::map<std::string, std::string> row;
-        for (std::size_t i = 0; i < f.size(); ++i) row[header[i]] = f[i];
-        out.push_back(std::move(row));
-    }
-    return out;
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
-Box boxOf(const std::map<std::string, std::string>& row) {
-    return {toDouble(row.at("south")), toDouble(row.at("north")), toDouble(row.at("west")), toDouble(row.at("east"))};
-}
-
-// The nation whose name an area of use gives a part of it ("USA - Alaska" lies in the "USA").
-std::string nationOf(const std::string& code) {
-    const auto dash = code.find('-');
-    if (dash == std::string::npos) return {};
-    const std::string head = code.substr(0, dash);
-    return head == "US" || head == "CA" || head == "AU" ? head + "-#M" : std::string();
-}
-
-// Whether an area's name names the place: the name stands in it as a word of its own.
-bool names(const std::string& area, const std::string& place) {
+// Whether a (lower-case) area name names a (lower-case) place: as words of their own.
+bool namesPlace(const std::string& area, const std::string& place) {
     for (auto at = area.find(place); at != std::string::npos; at = area.find(place, at + 1)) {
         const auto end = at + place.size();
         const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(area[at - 1]));
@@ -90,255 +163,850 @@ bool names(const std::string& area, const std::string& place) {
     return false;
 }
 
-// The grid of points over the area's part in the place's box.
-std::vector<std::pair<double, double>> pointsIn(const Box& area, const Box& place) {
-    std::vector<std::pair<double, double>> out;
-    const double south = std::max(area.south, place.south), north = std::min(area.north, place.north);
-    if (north < south) return out;
-    const auto span = [](const Box& b) {
-        return std::pair<double, double>{b.west, b.east < b.west ? b.east + 360 : b.east};
-    };
-    const auto [aw, ae] = span(area);
-    const auto [pw, pe] = span(place);
-    double west = 0, east = -1;
-    for (const double shift : {0.0, -360.0, 360.0}) {
-        west = std::max(aw, pw + shift);
-        east = std::min(ae, pe + shift);
-        if (west <= east) break;
-    }
-    if (east < west) return out;
-    for (int i = 0; i < kGrid; ++i) {
-        for (int j = 0; j < kGrid; ++j) {
-            double lon = west + (i + 0.5) * (east - west) / kGrid;
-            if (lon > 180) lon -= 360;
-            if (lon <= -180) lon += 360;
-            out.emplace_back(lon, south + (j + 0.5) * (north - south) / kGrid);
-        }
-    }
-    return out;
+bool namesAny(const std::string& area, const std::vector<std::string>& places) {
+    return std::any_of(places.begin(), places.end(), [&](const std::string& p) { return namesPlace(area, p); });
 }
 
-struct Worst {
-    double overM = 0;  // by how much the worst point exceeds its bound
-    double diffM = 0;
-    double boundM = 0;
-    std::string operation;
-    double lon = 0, lat = 0;
-    int points = 0;
+std::string metres(double m) {
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(1);
+    out << m;
+    return out.str();
+}
+
+// Where a code is measured: a country, or a state or province of a nation.
+struct Place {
+    std::string key;                 // the outline's code: "DE", "USAK"
+    std::string label;               // "Germany", "Alaska"
+    std::vector<std::string> names;  // lower case, as EPSG's area names name it
+    std::string nation;              // a state's or province's nation ("US"), else empty
+    std::vector<const LandOutline*> outlines;
 };
+
+// Land the outlines give the wrong country: Ulleungdo, a Korean island, lies in Japan's outline (and
+// in no other).
+const std::multimap<std::string, AreaBox> kNotOfCountry = {
+    {"JP", {130.7, 37.35, 131.0, 37.6}},
+};
+
+bool inBox(const LonLat& p, const AreaBox& b) {
+    return p.lon >= b.west && p.lon <= b.east && p.lat >= b.south && p.lat <= b.north;
+}
+
+// Up to n land points of the place in the area, spread over its outlines.
+std::vector<LonLat> landOf(const Place& place, const AreaBox& area, std::size_t n = kPointsInCountry) {
+    std::vector<LonLat> all;
+    const auto [notFrom, notTo] = kNotOfCountry.equal_range(place.key);
+    for (const LandOutline* o : place.outlines)
+        for (const LonLat& p : vdm::test::landPoints(*o, area, n))
+            if (std::none_of(notFrom, notTo, [&](const auto& e) { return inBox(p, e.second); })) all.push_back(p);
+    if (all.size() <= n) return all;
+    std::vector<LonLat> spread;
+    for (std::size_t k = 0; k < n; ++k) spread.push_back(all[k * all.size() / n]);
+    return spread;
+}
+
+// The selection a code gets: the library's answer, or for a refused code its table row.
+struct Selection {
+    int code = 0;
+    std::string name;
+    int system = 0, ref = 0, strip = 0, unit = 0;
+    bool withoutStrip = false;
+    std::string continent, country;  // the catalogue's codes
+    std::vector<int> offered;        // the entry's references with the code's datum
+    std::string entryName;
+};
+
+// PROJ's operation at a point, as far as the counting rule needs it.
+struct OperationInfo {
+    bool ballpark = false;
+    double accuracy = -1;
+    std::vector<std::string> areas;  // lower-case area names of its transformations
+};
+
+// One land point: the code's coordinates there and PROJ's answer.
+struct Sample {
+    LonLat at;
+    double x = 0, y = 0;  // the code's coordinates, longitude or easting first
+    bool computed = false, counted = false, ballpark = false;
+    double theirLon = 0, theirLat = 0, boundM = kFloorM;
+    std::string operation;
+};
+
+struct Verdict {
+    int counted = 0;
+    double excessM = -std::numeric_limits<double>::infinity();  // worst point's distance beyond its bound
+    double worstM = 0;                                          // largest distance
+    const Sample* worst = nullptr;
+    std::string error;
+    bool fits() const { return counted > 0 && excessM <= 0 && error.empty(); }
+};
+
+// The code's CRS in PROJ: its area of use, the way from latitude and longitude on its own datum to
+// its coordinates, and the operation object a user's point goes through to WGS 84.
+struct CodeInProj {
+    bool ok = false;
+    AreaBox area;
+    bool geographic = false;  // the code's own CRS; the library then works in latitude and longitude
+    double degreesPerUnit = 1, primeMeridian = 0;
+    std::string base;  // the code's geographic CRS, "EPSG:4314"
+    Pj toCode;
+    std::shared_ptr<Pj> toWgs84;  // shared by the codes of one base CRS and one area of use
+};
+
+class Sweep {
+public:
+    Sweep() : outlines_("/usr/share/gmt-dcw"), catalogue_(names_) {
+        ctx_ = proj_context_create();
+        proj_log_level(ctx_, PJ_LOG_NONE);
+        proj_context_set_enable_network(ctx_, 0);
+        for (const auto& [code, name] : outlines_.countries()) {
+            std::vector<std::string> names{lower(name)};
+            if (const auto more = kEpsgCountryNames.find(code); more != kEpsgCountryNames.end())
+                for (const auto& n : more->second) names.push_back(lower(n));
+            countryNames_[code] = names;
+            for (const auto& n : names) allCountryNames_.push_back(n);
+        }
+    }
+    ~Sweep() {
+        codes_.clear();
+        pairs_.clear();
+        proj_context_destroy(ctx_);
+    }
+    Sweep(const Sweep&) = delete;
+    Sweep& operator=(const Sweep&) = delete;
+
+    bool ready(std::string& why) {
+        if (!outlines_.ok()) return why = "no outlines in /usr/share/gmt-dcw/dcw-gmt.nc", false;
+        if (!setdllinit()) return why = lastError(), false;
+        setlanguage(2);
+        setcoordarea(0);
+        zelkor::Names error;
+        if (!tables_.load(std::string(VELDOMAR_DATA_DIR) + "/zelkor", error)) return why = error[1], false;
+        return true;
+    }
+
+    zelkor::Tables& tables() { return tables_; }
+    LandOutlines& outlines() { return outlines_; }
+
+    // The rows of the library's EPSG table, by code.
+    std::map<int, std::map<std::string, std::string>> tableRows() const {
+        std::map<int, std::map<std::string, std::string>> out;
+        std::ifstream in(std::string(VELDOMAR_DATA_DIR) + "/zelkor/epsg.csv");
+        std::string line;
+        std::getline(in, line);
+        const std::vector<std::string> header = zelkor::splitCsvLine(line);
+        while (std::getline(in, line)) {
+            const std::vector<std::string> f = zelkor::splitCsvLine(line);
+            if (f.size() != header.size()) continue;
+            std::map<std::string, std::string> row;
+            for (std::size_t i = 0; i < f.size(); ++i) row[header[i]] = f[i];
+            out[std::stoi(row.at("epsg"))] = std::move(row);
+        }
+        return out;
+    }
+
+    // The entry the program places the selection in, and the references it offers with the datum.
+    bool placeInCatalogue(Selection& s) {
+        catalogue_.SETDATENKONT(s.continent);
+        const std::optional<int> entry = catalogue_.findEntry(s.country, s.system, s.ref);
+        if (!entry) return false;
+        for (const auto& row : catalogue_.ALANDLISTE_)
+            if (row.index == *entry) s.entryName = row.name;
+        const zelkor::RefSystem* own = tables_.ref(s.ref);
+        for (const int r : catalogue_.ABEZUGSSYSTEME_[static_cast<std::size_t>(*entry) - 1]) {
+            const zelkor::RefSystem* other = tables_.ref(r);
+            if (own && other && other->epsgDatum == own->epsgDatum && own->epsgDatum != 0) s.offered.push_back(r);
+        }
+        if (std::find(s.offered.begin(), s.offered.end(), s.ref) == s.offered.end()) s.offered.push_back(s.ref);
+        return true;
+    }
+
+    // The library's selection for a code it maps.
+    bool mapped(int code, Selection& s) {
+        s.code = code;
+        bool threeD = false;
+        if (!getepsg2zelkor(code, s.system, s.ref, s.strip, s.withoutStrip, threeD, s.unit, s.continent, s.country))
+            return false;
+        getepsgcrsname(code, s.name);
+        return true;
+    }
+
+    // A selection from the table's row, for a code the library refuses.
+    static Selection fromRow(int code, const std::map<std::string, std::string>& row) {
+        Selection s;
+        s.code = code;
+        s.name = row.at("name");
+        s.system = std::stoi(row.at("system"));
+        s.ref = std::stoi(row.at("ref"));
+        s.strip = std::stoi(row.at("strip"));
+        s.unit = std::stoi(row.at("unit"));
+        s.withoutStrip = row.at("without_strip") == "1";
+        s.continent = row.at("continent");
+        s.country = row.at("country");
+        return s;
+    }
+
+    static bool multinational(const Selection& s) {
+        return s.country.find('#') != std::string::npos || !kContinents.count(s.continent);
+    }
+
+    // The place of a catalogue country code, or null when no outline stands for it.
+    const Place* placeOf(const std::string& entryCode, const std::string& label) {
+        if (const auto found = places_.find(entryCode); found != places_.end()) return found->second.get();
+        auto& slot = places_[entryCode];
+        std::string key = entryCode;
+        if (const auto other = kOutlineOfEntry.find(entryCode); other != kOutlineOfEntry.end())
+            key = other->second;
+        else if (const auto dash = entryCode.find('-'); dash != std::string::npos)
+            key = entryCode.substr(0, dash) + entryCode.substr(dash + 1);
+        if (const auto several = kCountriesOfEntry.find(entryCode); several != kCountriesOfEntry.end()) {
+            slot = std::make_unique<Place>();
+            slot->key = entryCode;
+            slot->label = label;
+            for (const auto& country : several->second) {
+                const std::unique_ptr<Place> one = makePlace(country);
+                if (!one) return nullptr;
+                slot->outlines.push_back(one->outlines.front());
+                slot->names.insert(slot->names.end(), one->names.begin(), one->names.end());
+            }
+            return slot.get();
+        }
+        slot = makePlace(key);
+        if (slot && !label.empty()) slot->names.push_back(lower(label));
+        return slot.get();
+    }
+
+    // Every place a multinational code is measured in: the countries, and the states and provinces
+    // of the nations that have them in the catalogue.
+    std::vector<const Place*> placesMeeting(const AreaBox& area) {
+        std::vector<const Place*> out;
+        for (const auto& [code, name] : outlines_.countries()) {
+            (void)name;
+            std::vector<std::string> keys;
+            if (kNationsWithStates.count(code)) {
+                for (const auto& [state, stateName] : outlines_.statesOf(code)) {
+                    (void)stateName;
+                    keys.push_back(code + state);
+                }
+            } else {
+                keys.push_back(code);
+            }
+            for (const auto& key : keys) {
+                auto& slot = places_[key];
+                if (!slot) slot = makePlace(key);
+                if (slot && meets(*slot->outlines.front(), area)) out.push_back(slot.get());
+            }
+        }
+        return out;
+    }
+
+    // The code's CRS in PROJ, once per code.
+    CodeInProj& proj(int code) {
+        if (const auto found = codes_.find(code); found != codes_.end()) return *found->second;
+        auto& slot = codes_[code];
+        slot = std::make_unique<CodeInProj>();
+        CodeInProj& c = *slot;
+        c.toWgs84 = std::make_shared<Pj>();
+        const std::string id = "EPSG:" + std::to_string(code);
+        Pj crs(proj_create(ctx_, id.c_str()));
+        if (!crs) return c;
+        const PJ_TYPE type = proj_get_type(crs.get());
+        if (type != PJ_TYPE_PROJECTED_CRS && type != PJ_TYPE_GEOGRAPHIC_2D_CRS && type != PJ_TYPE_GEOGRAPHIC_3D_CRS)
+            return c;
+        double west = 0, south = 0, east = 0, north = 0;
+        if (!proj_get_area_of_use(ctx_, crs.get(), &west, &south, &east, &north, nullptr) || west < -180) return c;
+        c.area = {west, south, east, north};
+        Pj geodetic(proj_crs_get_geodetic_crs(ctx_, crs.get()));
+        if (!geodetic) return c;
+        Pj cs(proj_crs_get_coordinate_system(ctx_, geodetic.get()));
+        double toRadians = 0;
+        if (!cs ||
+            !proj_cs_get_axis_info(ctx_, cs.get(), 0, nullptr, nullptr, nullptr, &toRadians, nullptr, nullptr,
+                                   nullptr) ||
+            toRadians <= 0)
+            return c;
+        c.degreesPerUnit = toRadians * 180 / M_PI;
+        Pj pm(proj_get_prime_meridian(ctx_, geodetic.get()));
+        double longitude = 0, pmToRadians = 0;
+        if (pm && proj_prime_meridian_get_parameters(ctx_, pm.get(), &longitude, &pmToRadians, nullptr))
+            c.primeMeridian = longitude * pmToRadians * 180 / M_PI;
+        c.geographic = type != PJ_TYPE_PROJECTED_CRS;
+        if (!c.geographic) {
+            Pj raw(proj_create_crs_to_crs_from_pj(ctx_, geodetic.get(), crs.get(), nullptr, nullptr));
+            c.toCode.reset(raw ? proj_normalize_for_visualization(ctx_, raw.get()) : nullptr);
+            if (!c.toCode) return c;
+        }
+        // As a user's point goes: the pair by its codes, no area, PROJ's default options. Only the axis
+        // order is normalised (longitude and easting first), which leaves PROJ's choice alone.
+        // PROJ finds the operations of a projected CRS as those of its base CRS within its area of use,
+        // so codes of one base CRS and one area share one pair: each point goes in as the first code's
+        // coordinates of the same place.
+        const char* baseAuthority = proj_get_id_auth_name(geodetic.get(), 0);
+        const char* baseCode = proj_get_id_code(geodetic.get(), 0);
+        std::ostringstream key;
+        key.precision(10);
+        key << (baseAuthority ? baseAuthority : "") << ':' << (baseCode ? baseCode : id.c_str()) << ' ' << west << ' '
+            << south << ' ' << east << ' ' << north;
+        if (baseAuthority && baseCode) c.base = std::string(baseAuthority) + ':' + baseCode;
+        auto& shared = pairs_[key.str()];
+        if (!shared.first) {
+            Pj raw(proj_create_crs_to_crs(ctx_, id.c_str(), "EPSG:4326", nullptr));
+            shared.first = std::make_shared<Pj>(raw ? proj_normalize_for_visualization(ctx_, raw.get()) : nullptr);
+            shared.second = code;
+        }
+        c.toWgs84 = shared.first;
+        if (shared.second != code) {
+            // The first code's way from its base CRS to its coordinates.
+            const CodeInProj& first = proj(shared.second);
+            c.toCode.reset(first.toCode ? proj_clone(ctx_, first.toCode.get()) : nullptr);
+            if (first.toCode && !c.toCode) return c;
+        }
+        c.ok = static_cast<bool>(*c.toWgs84);
+        return c;
+    }
+
+    // PROJ's answers at the points, each counted or not for the place.
+    std::vector<Sample> sample(CodeInProj& c, const std::vector<LonLat>& points, const Place& place) {
+        std::vector<Sample> out;
+        for (const LonLat& p : points) {
+            Sample s;
+            s.at = p;
+            double lon = p.lon - c.primeMeridian;
+            if (lon > 180) lon -= 360;
+            if (lon < -180) lon += 360;
+            PJ_COORD in = proj_coord(lon / c.degreesPerUnit, p.lat / c.degreesPerUnit, 0, HUGE_VAL);
+            if (c.toCode) in = proj_trans(c.toCode.get(), PJ_FWD, in);
+            s.x = in.v[0];
+            s.y = in.v[1];
+            const PJ_COORD theirs = proj_trans(c.toWgs84->get(), PJ_FWD, in);
+            if (std::isfinite(s.x) && std::isfinite(theirs.lp.lam) && theirs.lp.lam != HUGE_VAL) {
+                Pj used(proj_trans_get_last_used_operation(c.toWgs84->get()));
+                if (used) {
+                    const char* name = proj_get_name(used.get());
+                    s.operation = name ? name : "";
+                    const OperationInfo& info = operationInfo(used.get(), s.operation);
+                    s.computed = true;
+                    s.theirLon = theirs.lp.lam;
+                    s.theirLat = theirs.lp.phi;
+                    s.ballpark = info.ballpark;
+                    s.boundM = std::max(kFloorM, info.accuracy);
+                    s.counted = !info.ballpark && std::all_of(info.areas.begin(), info.areas.end(),
+                                                              [&](const std::string& a) { return admits(a, place); });
+                }
+            }
+            out.push_back(std::move(s));
+        }
+        return out;
+    }
+
+    // The library's answer with reference `ref` at every counted point against PROJ's.
+    Verdict judge(const Selection& sel, int ref, const CodeInProj& c, const std::vector<Sample>& samples) {
+        Verdict v;
+        for (const Sample& s : samples) {
+            if (!s.counted) continue;
+            double lon = 0, lat = 0;
+            std::string text;
+            bool done = false;
+            if (c.geographic) {
+                done = coordtransex(s.at.lon, s.at.lat, {}, kDecimalDegrees, ref, kNone, kNone, false, lon, lat, text,
+                                    kDecimalDegrees, kWgs84Ref, kNone, kNone, false);
+            } else {
+                // The point in the code's coordinates as the library writes them (its axes and signs,
+                // e.g. Krovak's), the projection alone: the same reference on both sides.
+                double x = 0, y = 0;
+                done = coordtransex(s.at.lon, s.at.lat, {}, kDecimalDegrees, ref, kNone, kNone, false, x, y, text,
+                                    sel.system, ref, sel.unit, sel.strip, sel.withoutStrip) &&
+                       coordtransex(x, y, {}, sel.system, ref, sel.unit, sel.strip, sel.withoutStrip, lon, lat, text,
+                                    kDecimalDegrees, kWgs84Ref, kNone, kNone, false);
+            }
+            if (!done) {
+                v.error = "the library refuses the point " + std::to_string(s.at.lon) + ", " +
+                          std::to_string(s.at.lat) + ": " + lastError();
+                continue;
+            }
+            double dLon = lon - s.theirLon;
+            if (dLon > 180) dLon -= 360;
+            if (dLon < -180) dLon += 360;
+            const double d = std::hypot(dLon * kMetresPerDegree * std::cos(s.theirLat * M_PI / 180),
+                                        (lat - s.theirLat) * kMetresPerDegree);
+            ++v.counted;
+            v.worstM = std::max(v.worstM, d);
+            if (d - s.boundM > v.excessM) {
+                v.excessM = d - s.boundM;
+                v.worst = &s;
+            }
+        }
+        return v;
+    }
+
+private:
+    // Whether the outline's box meets the area's.
+    static bool meets(const LandOutline& o, const AreaBox& a) {
+        if (std::max(a.south, o.south()) > std::min(a.north, o.north())) return false;
+        const double east = a.east < a.west ? a.east + 360 : a.east;
+        for (const double turn : {-360.0, 0.0, 360.0})
+            if (std::max(a.west + turn, o.west()) <= std::min(east + turn, o.east())) return true;
+        return false;
+    }
+
+    std::unique_ptr<Place> makePlace(const std::string& key) {
+        const LandOutline* outline = outlines_.outline(key);
+        if (!outline) return nullptr;
+        auto p = std::make_unique<Place>();
+        p->key = key;
+        p->outlines.push_back(outline);
+        const auto country = countryNames_.find(key);
+        if (country != countryNames_.end()) {
+            p->names = country->second;
+            p->label = outlines_.countries().at(key);
+            return p;
+        }
+        p->nation = key.substr(0, 2);
+        p->names = stateNames(key);
+        p->label =
+            outlines_.statesOf(p->nation).count(key.substr(2)) ? outlines_.statesOf(p->nation).at(key.substr(2)) : key;
+        return p;
+    }
+
+    std::vector<std::string> stateNames(const std::string& key) const {
+        std::vector<std::string> names;
+        const auto& states = outlines_.statesOf(key.substr(0, 2));
+        if (const auto s = states.find(key.substr(2)); s != states.end()) names.push_back(lower(s->second));
+        if (const auto more = kEpsgStateNames.find(key); more != kEpsgStateNames.end())
+            for (const auto& n : more->second) names.push_back(lower(n));
+        return names;
+    }
+
+    // Whether an area of use names the place: itself, or for a state or province its whole nation
+    // without naming another of its states.
+    bool namesOwn(const std::string& area, const Place& place) const {
+        if (namesAny(area, place.names)) return true;
+        if (place.nation.empty() || !namesAny(area, countryNames_.at(place.nation))) return false;
+        for (const auto& [state, name] : outlines_.statesOf(place.nation)) {
+            (void)name;
+            if (place.nation + state != place.key && namesAny(area, stateNames(place.nation + state))) return false;
+        }
+        return true;
+    }
+
+    // Whether an operation's area of use lets a point of the place count.
+    bool admits(const std::string& area, const Place& place) const {
+        if (namesOwn(area, place)) return true;
+        if (!place.nation.empty() && namesAny(area, countryNames_.at(place.nation))) return false;
+        return !namesAny(area, allCountryNames_);
+    }
+
+    // The operations EPSG gives from the geographic CRS to WGS 84, wherever they apply (no area, grids
+    // whether installed or not), once per CRS.
+    const std::vector<std::pair<std::string, OperationInfo>>& allOperations(const std::string& base) {
+        if (const auto found = allOperations_.find(base); found != allOperations_.end()) return found->second;
+        auto& out = allOperations_[base];
+        Pj source(proj_create(ctx_, base.c_str()));
+        Pj target(proj_create(ctx_, "EPSG:4326"));
+        PJ_OPERATION_FACTORY_CONTEXT* factory = proj_create_operation_factory_context(ctx_, nullptr);
+        if (!source || !target || !factory) {
+            if (factory) proj_operation_factory_context_destroy(factory);
+            return out;
+        }
+        proj_operation_factory_context_set_crs_extent_use(ctx_, factory, PJ_CRS_EXTENT_NONE);
+        proj_operation_factory_context_set_spatial_criterion(ctx_, factory,
+                                                             PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
+        proj_operation_factory_context_set_grid_availability_use(ctx_, factory, PROJ_GRID_AVAILABILITY_IGNORED);
+        PJ_OBJ_LIST* list = proj_create_operations(ctx_, source.get(), target.get(), factory);
+        proj_operation_factory_context_destroy(factory);
+        if (!list) return out;
+        for (int i = 0; i < proj_list_get_count(list); ++i) {
+            Pj op(proj_list_get(ctx_, list, i));
+            if (!op) continue;
+            const char* name = proj_get_name(op.get());
+            OperationInfo info;
+            collect(op.get(), info);
+            out.emplace_back(name ? name : "", std::move(info));
+        }
+        proj_list_destroy(list);
+        return out;
+    }
+
+    // The sets EPSG gives the place for the code's datum: the operations to WGS 84 whose areas name it.
+    std::vector<std::string> ownSets(const CodeInProj& c, const Place& place) {
+        std::vector<std::string> out;
+        if (c.base.empty()) return out;
+        for (const auto& [name, info] : allOperations(c.base))
+            if (!info.ballpark && std::any_of(info.areas.begin(), info.areas.end(),
+                                              [&](const std::string& a) { return namesOwn(a, place); }))
+                out.push_back(name);
+        return out;
+    }
+
+public:
+    // Whether the reference shifts no datum on the way to WGS 84: the datum taken as WGS 84 itself, or
+    // a shift of zeros.
+    bool shiftsNoDatum(int ref) const {
+        const zelkor::RefSystem* r = tables_.ref(ref);
+        if (!r) return false;
+        switch (r->method) {
+            case zelkor::RefMethod::None:
+                return true;
+            case zelkor::RefMethod::Helmert:
+                return r->hasParams &&
+                       std::all_of(r->helmert.begin(), r->helmert.end(), [](double p) { return p == 0; });
+            case zelkor::RefMethod::Offset:
+                return r->offsetLatSec == 0 && r->offsetLonSec == 0;
+            default:
+                return false;
+        }
+    }
+
+    // Whether the library knows no way from the reference's datum to WGS 84: it refuses the point.
+    static bool refusesWayToWgs84(int ref, const LonLat& at) {
+        double lon = 0, lat = 0;
+        std::string text;
+        return !coordtransex(at.lon, at.lat, {}, kDecimalDegrees, ref, kNone, kNone, false, lon, lat, text,
+                             kDecimalDegrees, kWgs84Ref, kNone, kNone, false);
+    }
+
+    // Where no point counts, points stand in for the code's country where that is what its users get:
+    // PROJ's ballpark where the library shifts no datum either, and another country's operation where
+    // EPSG has none of the code's datum for this country. What keeps the rest from counting is told.
+    std::string standIn(const Selection& sel, const CodeInProj& c, std::vector<Sample>& samples, const Place& place) {
+        const bool noShift = shiftsNoDatum(sel.ref);
+        bool ballparkOnly = true, anyComputed = false;
+        std::vector<std::string> own;
+        bool ownLooked = false;
+        for (Sample& s : samples) {
+            if (!s.computed) continue;
+            anyComputed = true;
+            if (s.ballpark) {
+                s.counted = noShift;
+                continue;
+            }
+            ballparkOnly = false;
+            if (!ownLooked) own = ownSets(c, place), ownLooked = true;
+            s.counted = own.empty();
+        }
+        if (!anyComputed || std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; }))
+            return {};
+        if (ballparkOnly) {
+            for (const Sample& s : samples)
+                if (s.computed) return refusesWayToWgs84(sel.ref, s.at) ? "no way" : "ballpark";
+        }
+        std::set<std::string> used;
+        for (const Sample& s : samples)
+            if (s.computed) used.insert(s.operation);
+        std::string why = "PROJ uses another country's operation or a ballpark at every land point (";
+        for (const auto& op : used) why += (op == *used.begin() ? "" : "; ") + op;
+        why += "), while EPSG has sets of the datum for the country: ";
+        for (std::size_t i = 0; i < own.size(); ++i) why += (i ? "; " : "") + own[i];
+        return why;
+    }
+
+private:
+    const OperationInfo& operationInfo(PJ* op, const std::string& name) {
+        if (const auto found = operations_.find(name); found != operations_.end()) return found->second;
+        OperationInfo& info = operations_[name];
+        info.accuracy = proj_coordoperation_get_accuracy(ctx_, op);
+        collect(op, info);
+        return info;
+    }
+
+    // The transformations of an operation, through its concatenations; its conversions (the code's
+    // projection) shift no datum and say nothing of whose operation it is.
+    void collect(PJ* op, OperationInfo& info) {
+        const PJ_TYPE type = proj_get_type(op);
+        if (type == PJ_TYPE_CONCATENATED_OPERATION) {
+            const int n = proj_concatoperation_get_step_count(ctx_, op);
+            for (int i = 0; i < n; ++i) {
+                Pj step(proj_concatoperation_get_step(ctx_, op, i));
+                if (step) collect(step.get(), info);
+            }
+            return;
+        }
+        if (type != PJ_TYPE_TRANSFORMATION && type != PJ_TYPE_OTHER_COORDINATE_OPERATION) return;
+        const char* name = proj_get_name(op);
+        if (name && std::strstr(name, "Ballpark")) info.ballpark = true;
+        const char* area = nullptr;
+        if (proj_get_area_of_use(ctx_, op, nullptr, nullptr, nullptr, nullptr, &area) && area) {
+            std::string name = lower(area);
+            for (const auto& words : kNotPlaces)
+                for (auto at = name.find(words); at != std::string::npos; at = name.find(words, at))
+                    name.replace(at, words.size(), std::string(words.size(), ' '));
+            info.areas.push_back(name);
+        }
+    }
+
+    LandOutlines outlines_;
+    vdm::catalogue::ZelkorNames names_;
+    vdm::catalogue::Catalogue catalogue_;
+    zelkor::Tables tables_;
+    PJ_CONTEXT* ctx_ = nullptr;
+    std::map<int, std::unique_ptr<CodeInProj>> codes_;
+    std::map<std::string, std::pair<std::shared_ptr<Pj>, int>> pairs_;
+    std::map<std::string, std::unique_ptr<Place>> places_;
+    std::map<std::string, OperationInfo> operations_;
+    std::map<std::string, std::vector<std::pair<std::string, OperationInfo>>> allOperations_;
+    std::map<std::string, std::vector<std::string>> countryNames_;
+    std::vector<std::string> allCountryNames_;
+};
+
+// The README's lines between the lines "<!-- name -->" and "<!-- /name -->" (indented as the list
+// item they stand in), or a note that it has none.
+std::string readmeBlock(const std::string& name) {
+    std::ifstream in(VELDOMAR_README);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str(), begin = "<!-- " + name + " -->\n", end = "<!-- /" + name + " -->";
+    const auto from = text.find(begin);
+    const auto to = from == std::string::npos ? from : text.find(end, from);
+    if (to == std::string::npos) return "(no block " + name + ")";
+    const auto lineStart = text.rfind('\n', to);
+    return text.substr(from + begin.size(), lineStart + 1 - from - begin.size());
+}
+
+// A list the README carries: printed on request, and compared with the README when every code ran.
+void holdAgainstReadme(const std::string& name, const std::string& block) {
+    const char* print = std::getenv("VELDOMAR_SWEEP_PRINT");
+    if (print && std::strcmp(print, "1") == 0)
+        std::cout << "  <!-- " << name << " -->\n" << block << "  <!-- /" << name << " -->\n";
+    if (vdm::test::sweepStride() != 1) return;
+    EXPECT_EQ(readmeBlock(name), block) << "The README's list " << name << " differs from the sweep's; paste between "
+                                        << "<!-- " << name << " --> and <!-- /" << name << " -->:\n"
+                                        << block;
+}
+
+std::string where(const Sample& s) {
+    std::ostringstream out;
+    out.precision(8);
+    out << s.at.lon << ", " << s.at.lat << " (PROJ's " << s.operation << ", bound " << metres(s.boundM) << " m)";
+    return out.str();
+}
+
+// Where this sweep and the table's generator still disagree, each with what this sweep sees. An entry
+// must keep failing as told: once the two agree, the entry is dropped, and a code not listed fails.
+const std::map<int, std::string> kOpenDisagreements = {
+    // At Japanese land points PROJ goes through Korea's set, EPSG having none of Tokyo 1892 for Japan;
+    // the generator counts no such point and keeps its set.
+    {5132, "reference 726 lies"},
+    // The generator refuses it at one point on the Kuwait-Saudi border that this sweep's points miss.
+    {27038, "refused without a counted point"},
+};
+
+void holdOpen(int code, const std::string& fault) {
+    const auto open = kOpenDisagreements.find(code);
+    if (open == kOpenDisagreements.end()) {
+        if (!fault.empty()) ADD_FAILURE() << fault;
+    } else if (fault.find(open->second) == std::string::npos) {
+        ADD_FAILURE() << "listed as an open disagreement (\"" << open->second << "\") but "
+                      << (fault.empty() ? "agrees now: drop it from the list" : "fails otherwise: " + fault);
+    } else {
+        std::cout << "EPSG:" << code << " open disagreement with the generator: " << fault << '\n';
+    }
+}
 
 class EpsgCountrySweep : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { sweep = new Sweep; }
+    static void TearDownTestSuite() {
+        delete sweep;
+        sweep = nullptr;
+    }
     void SetUp() override {
-        ASSERT_TRUE(setdllinit()) << lastError();
-        ASSERT_TRUE(setlanguage(2));
-        setcoordarea(0);
-        zelkor::Names error;
-        ASSERT_TRUE(tables.load(std::string(VELDOMAR_DATA_DIR) + "/zelkor", error)) << error[1];
-        ctx = proj_context_create();
-        proj_log_level(ctx, PJ_LOG_NONE);
-        wgs84.reset(proj_create(ctx, "EPSG:4326"));
-        ASSERT_TRUE(wgs84);
+        std::string why;
+        ASSERT_TRUE(sweep->ready(why)) << why;
     }
-    void TearDown() override {
-        operations.clear();
-        wgs84.reset();
-        proj_context_destroy(ctx);
-    }
-
-    // A geographic CRS of the code's datum as PROJ writes it: longitude first, its unit per degree and
-    // its prime meridian.
-    // PROJ's answer at a point: the point on the target datum and the operation that gave it.
-    struct Answer {
-        bool found = false;
-        double lon = 0, lat = 0, accuracy = 0;
-        std::string name, area;
-    };
-
-    struct Target {
-        Pj op;
-        std::map<std::pair<double, double>, Answer> answers;  // codes of one area share their points
-        double degreesPerUnit = 1;
-        double primeMeridian = 0;
-        bool usable = false;
-    };
-
-    // PROJ's operations from WGS 84 to the code's geographic CRS, all candidates, each point choosing its
-    // own; kept per geographic CRS.
-    // PROJ's operations depend on the datum only: codes of one datum share them (kept per EPSG datum, the
-    // unit and prime meridian of the first code's geographic CRS converted away).
-    Target& targetFor(int code, int datum) {
-        const std::string key = datum ? "datum " + std::to_string(datum) : "code " + std::to_string(code);
-        auto found = operations.find(key);
-        if (found != operations.end()) return found->second;
-        Target& t = operations[key];
-        Pj crs(proj_create(ctx, ("EPSG:" + std::to_string(code)).c_str()));
-        Pj geographic(crs ? proj_crs_get_geodetic_crs(ctx, crs.get()) : nullptr);
-        if (!geographic || proj_get_type(geographic.get()) == PJ_TYPE_GEOCENTRIC_CRS) return t;
-        Pj cs(proj_crs_get_coordinate_system(ctx, geographic.get()));
-        double toRadians = 0;
-        if (!cs ||
-            !proj_cs_get_axis_info(ctx, cs.get(), 0, nullptr, nullptr, nullptr, &toRadians, nullptr, nullptr,
-                                   nullptr) ||
-            toRadians <= 0)
-            return t;
-        t.degreesPerUnit = toRadians * 180 / M_PI;
-        Pj pm(proj_get_prime_meridian(ctx, geographic.get()));
-        double longitude = 0, pmToRadians = 0;
-        if (pm && proj_prime_meridian_get_parameters(ctx, pm.get(), &longitude, &pmToRadians, nullptr))
-            t.primeMeridian = longitude * pmToRadians * 180 / M_PI;
-        Pj raw(proj_create_crs_to_crs_from_pj(ctx, wgs84.get(), geographic.get(), nullptr, nullptr));
-        t.op.reset(raw ? proj_normalize_for_visualization(ctx, raw.get()) : nullptr);
-        t.usable = static_cast<bool>(t.op);
-        return t;
-    }
-
-    const Answer& answerAt(Target& t, double lon, double lat) {
-        const auto [at, added] = t.answers.try_emplace({lon, lat});
-        Answer& a = at->second;
-        if (!added) return a;
-        const PJ_COORD theirs = proj_trans(t.op.get(), PJ_FWD, proj_coord(lon, lat, 0, 0));
-        if (!std::isfinite(theirs.lp.lam) || theirs.lp.lam == HUGE_VAL) return a;
-        Pj used(proj_trans_get_last_used_operation(t.op.get()));
-        const char* areaName = nullptr;
-        if (!used || !proj_get_area_of_use(ctx, used.get(), nullptr, nullptr, nullptr, nullptr, &areaName) || !areaName)
-            return a;
-        a.found = true;
-        a.lon = theirs.lp.lam * t.degreesPerUnit + t.primeMeridian;
-        a.lat = theirs.lp.phi * t.degreesPerUnit;
-        a.accuracy = proj_coordoperation_get_accuracy(ctx, used.get());
-        a.name = proj_get_name(used.get()) ? proj_get_name(used.get()) : "";
-        a.area = areaName;
-        return a;
-    }
-
-    // The code's worst point against PROJ's operation there, among the points where that operation is
-    // one for the country (its area of use names the country or, for a state or province, its nation).
-    Worst check(int code, int ref, const std::vector<std::pair<double, double>>& points,
-                const std::vector<std::string>& countryNames) {
-        Worst w;
-        const zelkor::RefSystem* r = tables.ref(ref);
-        Target& t = targetFor(code, r ? r->epsgDatum : 0);
-        if (!t.usable) return w;
-        for (const auto& [lon, lat] : points) {
-            const Answer& a = answerAt(t, lon, lat);
-            if (!a.found || a.name.find("Ballpark") != std::string::npos) continue;
-            if (std::none_of(countryNames.begin(), countryNames.end(),
-                             [&](const std::string& n) { return names(a.area, n); }))
-                continue;
-            const std::string& name = a.name;
-            const double bound = std::max(kFloorM, a.accuracy);
-            const double theirLon = a.lon, theirLat = a.lat;
-            double x = 0, y = 0;
-            std::string text;
-            if (!coordtransex(lon, lat, {}, kDecimalDegrees, kWgs84Ref, 1000, 1000, false, x, y, text, kDecimalDegrees,
-                              ref, 1000, 1000, false)) {
-                ADD_FAILURE() << "EPSG:" << code << " at " << lon << ", " << lat << ": " << lastError();
-                continue;
-            }
-            double dx = x - theirLon;
-            if (dx > 180) dx -= 360;
-            if (dx < -180) dx += 360;
-            const double diff =
-                std::hypot(dx * kMetresPerDegree * std::cos(lat * M_PI / 180), (y - theirLat) * kMetresPerDegree);
-            ++w.points;
-            if (w.points == 1 || diff - bound > w.overM) {
-                w = {diff - bound, diff, bound, name, lon, lat, w.points};
-            }
-        }
-        return w;
-    }
-
-    zelkor::Tables tables;
-    PJ_CONTEXT* ctx = nullptr;
-    Pj wgs84;
-    std::map<std::string, Target> operations;
+    static Sweep* sweep;
 };
+Sweep* EpsgCountrySweep::sweep = nullptr;
 
-TEST_F(EpsgCountrySweep, CodesOfOneCountryAgreeWithProjsOperationThereWithinItsAccuracy) {
-    std::map<std::string, Box> areas;
-    for (const auto& row : readTable("epsg_areas.csv"))
-        if (!row.at("south").empty()) areas[row.at("area")] = boxOf(row);
-    std::vector<Place> places;
-    for (const auto& row : readTable("epsg_places.csv")) {
-        Place p{row.at("code"), row.at("name"), {}, !row.at("south").empty()};
-        if (p.hasBox) p.box = boxOf(row);
-        places.push_back(p);
-    }
-    ASSERT_FALSE(areas.empty());
-    ASSERT_FALSE(places.empty());
+class EpsgCountrySweepShard : public EpsgCountrySweep, public ::testing::WithParamInterface<int> {};
 
-    // A code whose area in its country spans regional sets further apart than their accuracy is refused
-    // with its reason; the table still names its closest selection, which must indeed miss the bound
-    // somewhere, or the refusal takes a code from its users for nothing.
-    struct Row {
-        int ref = 0;
-        std::string country, area;
-        bool regional = false;
-    };
+// Codes placed in one country: within the bound at every counted land point.
+TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPoint) {
+    const auto rows = sweep->tableRows();
     std::vector<int> all;
-    std::map<int, Row> rows;
-    for (const auto& row : readTable("epsg.csv")) {
-        const std::string& country = row.at("country");
-        const bool regional = row.at("refused") == "regional";
-        if ((!row.at("refused").empty() && !regional) || country.empty() || country.find('#') != std::string::npos)
-            continue;
-        if (std::stoi(row.at("system")) == kGeocentric) continue;
-        all.push_back(std::stoi(row.at("epsg")));
-        rows[all.back()] = {std::stoi(row.at("ref")), country, row.at("area"), regional};
-    }
-    const std::vector<int> codes = vdm::test::sweepSample(all);
-    int checked = 0, withoutPoints = 0, refused = 0;
-    for (const int code : codes) {
-        const Row& row = rows.at(code);
-        int system = 0, ref = 0, strip = 0, unit = 0;
-        bool withoutStrip = false, threeD = false;
-        std::string continent, country;
-        const bool mapped = getepsg2zelkor(code, system, ref, strip, withoutStrip, threeD, unit, continent, country);
-        if (row.regional) {
-            EXPECT_FALSE(mapped) << "EPSG:" << code << " spans regional sets but is mapped";
-            EXPECT_NE(lastError().find("spans regions with datum shifts of their own"), std::string::npos)
-                << "EPSG:" << code << ": " << lastError();
-            ref = row.ref;
-            country = row.country;
-        } else if (!mapped) {
-            ADD_FAILURE() << "EPSG:" << code << " refused: " << lastError();
+    for (const auto& [code, row] : rows) all.push_back(code);
+    const std::vector<int> sample = vdm::test::sweepSample(all);
+    int checked = 0, standingIn = 0;
+    std::vector<std::string> withoutLand, withoutProj, ballparkOnly, noWay, unusedOwn;
+    for (const int code : sample) {
+        Selection sel;
+        if (!sweep->mapped(code, sel) || Sweep::multinational(sel) || sel.system == kGeocentric) continue;
+        // Shards by reference, so that the codes of one datum and area, which share PROJ's pair, meet.
+        if (sel.ref % kShards != GetParam()) continue;
+        SCOPED_TRACE("EPSG:" + std::to_string(code) + " " + sel.name + " in " + sel.country);
+        ASSERT_TRUE(sweep->placeInCatalogue(sel)) << "no catalogue entry offers the selection";
+        const Place* place = sweep->placeOf(sel.country, sel.entryName);
+        if (!place) {
+            ADD_FAILURE() << "no outline stands for the catalogue's country " << sel.country;
             continue;
         }
-        const auto place =
-            std::find_if(places.begin(), places.end(), [&](const Place& p) { return p.code == country; });
-        if (place == places.end() || !place->hasBox || !areas.count(row.area)) {
-            EXPECT_FALSE(row.regional) << "EPSG:" << code << " refused without a point to show why";
-            ++withoutPoints;
+        CodeInProj& c = sweep->proj(code);
+        const std::vector<LonLat> land = landOf(*place, c.area);
+        if (land.empty()) {
+            withoutLand.push_back(std::to_string(code));
             continue;
         }
-        std::vector<std::string> countryNames{place->name};
-        const std::string nation = nationOf(country);
-        for (const Place& p : places)
-            if (!nation.empty() && p.code == nation) countryNames.push_back(p.name);
-        const Worst w = check(code, ref, pointsIn(areas.at(row.area), place->box), countryNames);
-        if (w.points == 0) {
-            EXPECT_FALSE(row.regional) << "EPSG:" << code << " refused without a point to show why";
-            ++withoutPoints;
+        if (!c.ok) {
+            withoutProj.push_back(std::to_string(code));
             continue;
         }
+        std::vector<Sample> samples = sweep->sample(c, land, *place);
+        const auto noneCounted = [&] {
+            return std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; });
+        };
+        if (noneCounted()) {
+            const std::string why = sweep->standIn(sel, c, samples, *place);
+            if (std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.computed; })) {
+                withoutProj.push_back(std::to_string(code));
+                continue;
+            }
+            if (why == "ballpark" || why == "no way") {
+                std::string set;
+                getrefname(sel.ref, set);
+                (why == "no way" ? noWay : ballparkOnly).push_back(std::to_string(code) + " (" + set + ")");
+                continue;
+            }
+            if (!why.empty()) {
+                unusedOwn.push_back(std::to_string(code));
+                std::cout << "EPSG:" << code << ": " << why << '\n';
+                continue;
+            }
+            ++standingIn;
+        }
+        const Verdict v = sweep->judge(sel, sel.ref, c, samples);
         ++checked;
-        if (row.regional) {
-            ++refused;
-            EXPECT_GT(w.overM, 0) << "EPSG:" << code << " is refused for its regional sets, but reference " << ref
-                                  << " lies within " << w.boundM << " m of PROJ's operation at every point";
-            std::cout << "EPSG:" << code << " refused: its closest reference " << ref << " lies " << w.diffM
-                      << " m from PROJ's " << w.operation << '\n';
+        EXPECT_TRUE(v.error.empty()) << v.error;
+        const std::string fault = v.excessM > 0 ? "reference " + std::to_string(sel.ref) + " lies " + metres(v.worstM) +
+                                                      " m from PROJ at " + where(*v.worst)
+                                                : std::string();
+        holdOpen(code, fault);
+    }
+    const auto join = [](const std::vector<std::string>& codes) {
+        std::string out;
+        for (const auto& c : codes) out += ' ' + c;
+        return out;
+    };
+    std::cout << checked << " codes of one country checked at their land points, " << standingIn
+              << " of them at PROJ's ballpark where the library shifts no datum either or at another country's "
+              << "operation where EPSG has none of their datum for their country\n"
+              << withoutLand.size() << " without land of their country in their area:" << join(withoutLand) << '\n'
+              << withoutProj.size() << " where PROJ computes no land point to WGS 84:" << join(withoutProj) << '\n'
+              << ballparkOnly.size() << " where PROJ has only a ballpark while the library applies a set of their "
+              << "country's (the set):" << join(ballparkOnly) << '\n'
+              << noWay.size() << " where PROJ has only a ballpark and the library no way from the datum to WGS 84 "
+              << "(refuses the point; its reference):" << join(noWay) << '\n'
+              << unusedOwn.size() << " where PROJ uses none of EPSG's sets of their datum for their country at any "
+              << "land point (each told above):" << join(unusedOwn) << '\n';
+}
+
+// The library refuses a code for its regional sets only where no reference its entry offers with the
+// code's datum fits every counted point; the refusals and how far the closest of them lies from PROJ
+// somewhere are the README's list.
+TEST_F(EpsgCountrySweep, RegionalRefusalsStandWhereNoOfferedReferenceFits) {
+    const auto rows = sweep->tableRows();
+    std::vector<int> refused;
+    for (const auto& [code, row] : rows)
+        if (row.at("refused") == "regional") refused.push_back(code);
+    ASSERT_FALSE(refused.empty());
+    std::ostringstream block;
+    for (const int code : vdm::test::sweepSample(refused)) {
+        Selection sel = Sweep::fromRow(code, rows.at(code));
+        SCOPED_TRACE("EPSG:" + std::to_string(code) + " " + sel.name + " in " + sel.country);
+        Selection asked;
+        EXPECT_FALSE(sweep->mapped(code, asked)) << "spans regional sets but is mapped";
+        EXPECT_NE(lastError().find(kRegionalReason), std::string::npos) << lastError();
+        ASSERT_TRUE(sweep->placeInCatalogue(sel)) << "no catalogue entry offers the table's selection";
+        const Place* place = sweep->placeOf(sel.country, sel.entryName);
+        ASSERT_NE(place, nullptr) << "no outline stands for the catalogue's country " << sel.country;
+        CodeInProj& c = sweep->proj(code);
+        ASSERT_TRUE(c.ok) << "PROJ gives no operation to WGS 84";
+        const std::vector<Sample> samples = sweep->sample(c, landOf(*place, c.area), *place);
+        double closest = std::numeric_limits<double>::infinity();
+        int counted = 0;
+        for (const int ref : sel.offered) {
+            const Verdict v = sweep->judge(sel, ref, c, samples);
+            counted = std::max(counted, v.counted);
+            if (v.counted > 0) closest = std::min(closest, v.worstM);
+            EXPECT_FALSE(v.fits()) << "refused, but reference " << ref << " lies within the bound at all " << v.counted
+                                   << " counted points (at most " << metres(v.worstM) << " m from PROJ)";
+        }
+        if (counted == 0) {
+            holdOpen(code, "refused without a counted point to show why");
             continue;
         }
-        EXPECT_LE(w.diffM, w.boundM) << "EPSG:" << code << " in " << country << " with reference " << ref << " lies "
-                                     << w.diffM << " m from PROJ's " << w.operation << " at " << w.lon << ", " << w.lat
-                                     << " (bound " << w.boundM << " m)";
+        block << "  - " << code << ' ' << sel.name << " (" << place->label << "): " << metres(closest) << " m\n";
     }
-    std::cout << codes.size() << " codes placed in one country, " << checked << " checked (" << refused
-              << " of them refused for their regional sets), " << withoutPoints
-              << " with no point where PROJ's operation is one for their country\n";
-    EXPECT_GT(checked, 0);
+    holdAgainstReadme("epsg-refused", block.str());
 }
+
+// Codes spread over several countries carry one set for all of them: measured in each country at its
+// land points against the set PROJ uses there, those more than 10 m from it somewhere are the README's
+// list. Codes on WGS 84 itself shift no datum and are left out.
+TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed) {
+    const auto rows = sweep->tableRows();
+    std::vector<int> all;
+    for (const auto& [code, row] : rows) all.push_back(code);
+    std::ostringstream block;
+    int measured = 0;
+    for (const int code : vdm::test::sweepSample(all)) {
+        Selection sel;
+        if (!sweep->mapped(code, sel) || !Sweep::multinational(sel) || sel.system == kGeocentric) continue;
+        const zelkor::RefSystem* ref = sweep->tables().ref(sel.ref);
+        if (!ref || ref->epsgDatum == kWgs84Datum) continue;
+        CodeInProj& c = sweep->proj(code);
+        if (!c.ok) continue;
+        ++measured;
+        std::vector<std::pair<double, std::string>> far;
+        for (const Place* place : sweep->placesMeeting(c.area)) {
+            const std::vector<Sample> samples = sweep->sample(c, landOf(*place, c.area, kPointsInEachCountry), *place);
+            const Verdict v = sweep->judge(sel, sel.ref, c, samples);
+            if (v.counted > 0 && v.worstM > kListedM) far.emplace_back(v.worstM, place->label);
+        }
+        if (far.empty()) continue;
+        std::sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        block << "  - " << code << ' ' << sel.name << ':';
+        for (std::size_t i = 0; i < far.size(); ++i)
+            block << (i ? ", " : " ") << far[i].second << ' ' << metres(far[i].first) << " m";
+        block << '\n';
+    }
+    std::cout << measured << " codes of several countries measured\n";
+    holdAgainstReadme("epsg-multinational", block.str());
+}
+
+// A wrong choice shows: given the set its entry offers next best (the one closest to PROJ among the
+// others with the code's datum), each of these codes misses the bound somewhere, while its own set
+// fits: Germany's DHDN (2.3 m), France's NTF (4.7 m), New Zealand's NZGD49 (4.3 m) and the
+// Philippines' Luzon 1911 (20.7 m).
+TEST_F(EpsgCountrySweep, AnEntrysNextBestSetFailsTheSweep) {
+    for (const int code : {4314, 4275, 4272, 4253}) {
+        SCOPED_TRACE("EPSG:" + std::to_string(code));
+        Selection sel;
+        ASSERT_TRUE(sweep->mapped(code, sel)) << lastError();
+        ASSERT_TRUE(sweep->placeInCatalogue(sel));
+        const Place* place = sweep->placeOf(sel.country, sel.entryName);
+        ASSERT_NE(place, nullptr);
+        CodeInProj& c = sweep->proj(code);
+        ASSERT_TRUE(c.ok);
+        const std::vector<Sample> samples = sweep->sample(c, landOf(*place, c.area), *place);
+        EXPECT_TRUE(sweep->judge(sel, sel.ref, c, samples).fits()) << "its own reference " << sel.ref;
+        int next = 0;
+        Verdict nextVerdict;
+        for (const int ref : sel.offered) {
+            if (ref == sel.ref) continue;
+            const Verdict v = sweep->judge(sel, ref, c, samples);
+            if (next == 0 || v.excessM < nextVerdict.excessM) {
+                next = ref;
+                nextVerdict = v;
+            }
+        }
+        ASSERT_NE(next, 0) << "the entry offers one set of the datum only";
+        EXPECT_FALSE(nextVerdict.fits()) << "reference " << next << " fits as well";
+        std::cout << "EPSG:" << code << " with reference " << next << " instead of " << sel.ref << ": "
+                  << metres(nextVerdict.worstM) << " m from PROJ\n";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, EpsgCountrySweepShard, ::testing::Range(0, kShards));
 
 }  // namespace

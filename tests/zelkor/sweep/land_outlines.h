@@ -1,0 +1,75 @@
+// Country and state outlines of the Digital Chart of the World as Debian's gmt-dcw package ships
+// them (one netCDF-4 file), and points on land inside them: the places where an EPSG code's users
+// stand, for the sweeps that hold the library against PROJ there.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vdm::test {
+
+struct LonLat {
+    double lon = 0, lat = 0;
+};
+
+// A latitude/longitude box as EPSG gives an area of use: a west east of its east crosses 180 degrees.
+struct AreaBox {
+    double west = 0, south = 0, east = 0, north = 0;
+};
+
+// One country's or state's outline: rings of longitude and latitude, each ring's longitudes running
+// on without a jump at 180 degrees (Alaska reaches 230, Russia 191). Inside is where a line from the
+// point eastwards crosses its rings an odd number of times, so enclaves stored as rings are outside.
+class LandOutline {
+public:
+    explicit LandOutline(std::vector<std::vector<LonLat>> rings);
+    bool contains(double lon, double lat) const;
+    const std::vector<std::vector<LonLat>>& rings() const { return rings_; }
+    double west() const { return west_; }
+    double east() const { return east_; }
+    double south() const { return south_; }
+    double north() const { return north_; }
+
+private:
+    struct Edge {
+        LonLat a, b;
+    };
+    std::size_t bandOf(double lat) const;
+    std::vector<std::vector<LonLat>> rings_;
+    double west_ = 0, east_ = 0, south_ = 0, north_ = 0;
+    // The edges by latitude band, so that a point tests only the edges of its band.
+    std::vector<std::vector<Edge>> bands_;
+};
+
+// Up to maxPoints points on land inside the outline and the box, spread over their common part: a
+// grid made finer until enough points fall on land, then the outline's own vertices where even the
+// finest grid misses a small island. Longitudes from -180 to 180.
+std::vector<LonLat> landPoints(const LandOutline& outline, const AreaBox& area, std::size_t maxPoints);
+
+// The outlines of the file, read when first asked for. Countries go by their ISO code ("DE"), states
+// and provinces by the country's code and the state's ("US" "AK", "CA" "QC", "AU" "NSW").
+class LandOutlines {
+public:
+    // The netCDF file and, beside it, the lists of country and state names.
+    explicit LandOutlines(const std::string& folder);
+    ~LandOutlines();
+    LandOutlines(const LandOutlines&) = delete;
+    LandOutlines& operator=(const LandOutlines&) = delete;
+
+    bool ok() const { return file_ >= 0; }
+    // The outline of a country ("DE") or state ("USAK"); null when the file has none.
+    const LandOutline* outline(const std::string& key);
+    // Country codes and names, and the states of each country that has them (code → name).
+    const std::map<std::string, std::string>& countries() const { return countries_; }
+    const std::map<std::string, std::string>& statesOf(const std::string& country) const;
+
+private:
+    int file_ = -1;
+    std::map<std::string, std::unique_ptr<LandOutline>> loaded_;
+    std::map<std::string, std::string> countries_;
+    std::map<std::string, std::map<std::string, std::string>> states_;
+};
+
+}  // namespace vdm::test
