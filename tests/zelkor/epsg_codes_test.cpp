@@ -73,6 +73,9 @@ TEST_F(EpsgCodes, ReferenceFollowsTheOperationUsedWhereTheCodeIsUsed) {
         {26719, 3355, "NA", "CA-QC", "NAD27 / UTM 19N: Quebec's own set, not the prairies' that PROJ lets in"},
         {32098, 3355, "NA", "CA-QC", "NAD27 / Quebec Lambert: Quebec's own set"},
         {3370, 3384, "NA", "US-AK", "NAD27 / UTM 59N: its land is Attu, the western Aleutians' set, EPSG:1250"},
+        {27038, 306, "NO", "AE",
+         "Nahrwan 1967 / UTM 38N: Saudi Arabia's coastal set, which PROJ lets into Kuwait's border, is no reason to "
+         "refuse it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -18,7 +18,7 @@ country's outline (land.py) within the code's area of use, PROJ is asked as cs2c
 (one transformation from the code to WGS 84 for the pair, the operation picked per point, no coordinate time).
 A point counts unless PROJ's operation there is a ballpark shift or specific to another country: its areas of
 use (and its steps') name the code's country (for a state or province: it, or the nation without another of
-its parts), or no country at all. Among the references the entry offers with the datum, the one chosen so
+its parts; in an entry for several countries, the one the point lies in), or no country at all. Among the references the entry offers with the datum, the one chosen so
 far is kept where it stays within max(2 m, the accuracy EPSG gives PROJ's operation) of PROJ's answer at every
 counted point; else the one that does with the most room. Where none does, the code's area spans regional
 sets lying further apart than their accuracy and the code is written as refused ("regional"), with its entry
@@ -473,9 +473,16 @@ class EpsgMapper:
                 box = self.extent_box(c["extent"])
             else:
                 box = self.named_box(names[0])
+            # The outline's DCW codes, each with the other names EPSG's areas give that country ("AE=UAE").
+            dcw = [d.partition("=") for d in c.get("dcw", "").split()]
             places[c["code"]] = {"code": c["code"], "continent": c["continent"], "names": names, "box": box,
                                  "nation": nation_of(c["code"]), "whole": c["code"].endswith("#M"),
-                                 "dcw": c.get("dcw", "")}
+                                 "dcw": " ".join(d for d, _, _ in dcw)}
+            # An entry for several countries (the Gulf's): a point of its land counts for the country it lies in.
+            if len(dcw) > 1:
+                places[c["code"]]["parts"] = [
+                    {"code": d, "names": [self.land.country_name(d)] + [a for a in aliases.split("|") if a],
+                     "nation": d, "whole": False, "dcw": d} for d, _, aliases in dcw]
         for e in self.catalogue:
             if "#" not in e["code"] and e["code"] not in places:
                 places[e["code"]] = {"code": e["code"], "continent": e["continent"], "names": [e["name"]],
@@ -721,6 +728,23 @@ class EpsgMapper:
         self.count_cache[key] = result
         return result
 
+    def counts_at(self, names, country, lon, lat):
+        """counts_in for a land point: in an entry for several countries, for the country the point lies in (its
+        operation names that country or no country at all); a neighbour's set that PROJ's box test lets in
+        across a border between two of them does not count."""
+        parts = self.places.get(country, {}).get("parts")
+        if not parts:
+            return self.counts_in(names, country)
+        code = self.land.part_of(self.places[country]["dcw"], lon, lat)
+        part = next((p for p in parts if p["code"] == code), None)
+        if part is None:
+            return self.counts_in(names, country)
+        key = (names, country, code)
+        if key not in self.count_cache:
+            self.count_cache[key] = any(self.named(n, part) for n in names) or not any(
+                self.named(n, p) for n in names for p in self.places.values())
+        return self.count_cache[key]
+
     def land_points(self, ext, country):
         """Points on land inside the country's outline within the code's area of use (its box)."""
         place = self.places.get(country)
@@ -754,7 +778,7 @@ class EpsgMapper:
             answer = self.proj.user_point(code, lon, lat)
             if answer is None or answer["ballpark"]:
                 continue
-            if self.counts_in(self.op_names(answer), country):
+            if self.counts_at(self.op_names(answer), country, lon, lat):
                 out.append(((lon, lat), answer))
         return out
 

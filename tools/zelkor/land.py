@@ -13,6 +13,7 @@ crosses the antimeridian) and the outline's codes ("DE", "US.AK", "AE BH" for a 
 import numpy as np
 
 DCW_FILE = "/usr/share/gmt-dcw/dcw-gmt.nc"
+DCW_COUNTRIES = "/usr/share/gmt-dcw/dcw-countries.txt"
 SEPARATOR = 65535
 # Sides of the grid laid over the box, coarse to fine: the first that puts POINTS_PER_CODE cells' centres on land
 # ends the search; the finest one is the last.
@@ -61,6 +62,17 @@ class Land:
         self._outlines = {}
         self._samples = {}
 
+    def country_name(self, code):
+        """The English name of a DCW country ("KW" -> "Kuwait"), or None."""
+        if not hasattr(self, "_names"):
+            self._names = {}
+            with open(DCW_COUNTRIES, encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    fields = line.split(None, 2)
+                    if len(fields) == 3 and not line.startswith("#"):
+                        self._names[fields[1]] = fields[2].strip()
+        return self._names.get(code)
+
     def outline(self, code):
         """The outline of one DCW place ("DE", "US.AK"), or None when the file has none."""
         key = code.replace(".", "")
@@ -93,6 +105,34 @@ class Land:
                     found.extend(sample(o, box))
             self._samples[key] = spread(found, POINTS_PER_CODE)
         return self._samples[key]
+
+    def part_of(self, codes, lon, lat):
+        """Which of the places named by codes (blank-separated DCW codes) a land point lies in: the one whose outline
+        holds it, else (a coast point on an outline's edge) the one with the nearest vertex; None without outlines."""
+        found = [(code, o) for code in codes.split() for o in [self.outline(code)] if o is not None]
+        for code, o in found:
+            if contains(o, lon, lat):
+                return code
+        nearest = None
+        for code, o in found:
+            for x in (lon, lon + 360.0, lon - 360.0):
+                d = np.nanmin((o.x1 - x) ** 2 + (o.y1 - lat) ** 2) if len(o.x1) else np.inf
+                if nearest is None or d < nearest[0]:
+                    nearest = (d, code)
+        return nearest[1] if nearest else None
+
+
+def contains(outline, lon, lat):
+    """Whether the point lies inside the outline (in any of its runs of longitudes)."""
+    for x in (lon, lon + 360.0, lon - 360.0):
+        if not outline.west <= x <= outline.east:
+            continue
+        keep = (outline.lo <= lat) & (outline.hi > lat)
+        x1, y1, x2, y2 = outline.x1[keep], outline.y1[keep], outline.x2[keep], outline.y2[keep]
+        cross = x1 + (lat - y1) * (x2 - x1) / (y2 - y1)
+        if np.count_nonzero(cross < x) % 2 == 1:
+            return True
+    return False
 
 
 def sub_boxes(outline, box):

@@ -8,8 +8,9 @@
 //
 // A point counts unless PROJ's operation there is a ballpark (no datum shift known) or one EPSG gives
 // for another country: every transformation in it must have an area of use that names the code's
-// country, or for a state or province that one or its whole nation without naming another of its
-// states, or that names no country at all ("Europe - west", "World").
+// country (in an entry for several countries, the one the point lies in), or for a state or province
+// that one or its whole nation without naming another of its states, or that names no country at all
+// ("Europe - west", "World").
 //
 // - A code placed in one country lies within max(2 m, the accuracy PROJ states for its operation)
 //   at every counted point, or the library refuses it for its regional sets; such a refusal stands
@@ -17,12 +18,11 @@
 // - A code of one country without a counted point is checked at what its users get instead: PROJ's
 //   ballpark where the library shifts no datum either (the datum taken as WGS 84), and another
 //   country's operation where EPSG has none of the code's datum to WGS 84 for its country (state or
-//   province), wherever it applies. A code with land of its country in its area still without a
-//   point fails, unless PROJ computes none of its land points or has only a ballpark there while the
-//   library applies a set, or knows no way from the datum to WGS 84 at all (each listed with the code
-//   and the library's reference; the sweep shows each reason itself, no list or count of codes is
-//   kept by hand). Codes with no land of their country in their area (no point of the finest grid,
-//   no ring of the outline) are listed too.
+//   province), wherever it applies and through whichever datum. A code with land of its country in its area still
+//   without a point fails, unless PROJ computes none of its land points or has only a ballpark there while the library
+//   applies a set, or knows no way from the datum to WGS 84 at all (each listed with the code and the library's
+//   reference; the sweep shows each reason itself, no list or count of codes is kept by hand). Codes with no land of
+//   their country in their area (no point of the finest grid, no ring of the outline) are listed too.
 // - Codes spread over several countries are measured in each of them; those more than 10 m from a
 //   country's own set somewhere are listed with the refused codes in the README, from this output.
 //   VELDOMAR_SWEEP_PRINT=1 prints both lists in the README's form; run on every code, the sweep
@@ -138,7 +138,9 @@ const std::map<std::string, std::string> kOutlineOfEntry = {
     {"UR", "UY"},       {"FX", "PM"},       {"US-GU", "GU"},    {"US-AS", "AS"},    {"US-PR", "PR"},    {"US-VI", "VI"},
     {"AU-NW", "AUNSW"}, {"AU-QL", "AUQLD"}, {"AU-VI", "AUVIC"}, {"AU-CT", "AUACT"}, {"AU-TA", "AUTAS"},
 };
-// An entry for several countries: all of them are its land, and an operation naming any is its own.
+// An entry for several countries: all of them are its land; a point counts for the country it lies
+// in, so that one of them's set which PROJ's box test lets in across a border to another is no more
+// its own than a neighbour's.
 const std::map<std::string, std::vector<std::string>> kCountriesOfEntry = {
     {"AE", {"AE", "BH", "KW", "OM", "SA"}},
 };
@@ -182,7 +184,26 @@ struct Place {
     std::vector<std::string> names;  // lower case, as EPSG's area names name it
     std::string nation;              // a state's or province's nation ("US"), else empty
     std::vector<const LandOutline*> outlines;
+    std::vector<const Place*> parts;  // an entry for several countries: each country, as its outline
 };
+
+// The part of the place a land point lies in: the country of an entry for several whose outline
+// holds it, else (a coast point on an edge) the one with the nearest vertex; the place itself when
+// it has no parts.
+const Place& partAt(const Place& place, const LonLat& p) {
+    if (place.parts.empty()) return place;
+    for (const Place* part : place.parts)
+        if (part->outlines.front()->contains(p.lon, p.lat)) return *part;
+    const Place* nearest = &place;
+    double best = std::numeric_limits<double>::infinity();
+    for (const Place* part : place.parts)
+        for (const auto& ring : part->outlines.front()->rings())
+            for (const LonLat& v : ring) {
+                const double d = std::hypot(std::remainder(v.lon - p.lon, 360.0), v.lat - p.lat);
+                if (d < best) best = d, nearest = part;
+            }
+    return *nearest;
+}
 
 // Land the outlines give the wrong country: Ulleungdo, a Korean island, lies in Japan's outline (and
 // in no other).
@@ -354,8 +375,8 @@ public:
 
     // The place of a catalogue country code, or null when no outline stands for it.
     const Place* placeOf(const std::string& entryCode, const std::string& label) {
-        if (const auto found = places_.find(entryCode); found != places_.end()) return found->second.get();
-        auto& slot = places_[entryCode];
+        if (const auto found = entries_.find(entryCode); found != entries_.end()) return found->second.get();
+        auto& slot = entries_[entryCode];
         std::string key = entryCode;
         if (const auto other = kOutlineOfEntry.find(entryCode); other != kOutlineOfEntry.end())
             key = other->second;
@@ -366,10 +387,15 @@ public:
             slot->key = entryCode;
             slot->label = label;
             for (const auto& country : several->second) {
-                const std::unique_ptr<Place> one = makePlace(country);
-                if (!one) return nullptr;
+                auto& one = places_[country];
+                if (!one) one = makePlace(country);
+                if (!one) {
+                    slot.reset();
+                    return nullptr;
+                }
                 slot->outlines.push_back(one->outlines.front());
                 slot->names.insert(slot->names.end(), one->names.begin(), one->names.end());
+                slot->parts.push_back(one.get());
             }
             return slot.get();
         }
@@ -492,8 +518,9 @@ public:
                     s.theirLat = theirs.lp.phi;
                     s.ballpark = info.ballpark;
                     s.boundM = std::max(kFloorM, info.accuracy);
+                    const Place& own = partAt(place, p);
                     s.counted = !info.ballpark && std::all_of(info.areas.begin(), info.areas.end(),
-                                                              [&](const std::string& a) { return admits(a, place); });
+                                                              [&](const std::string& a) { return admits(a, own); });
                 }
             }
             out.push_back(std::move(s));
@@ -599,7 +626,7 @@ private:
     }
 
     // The operations EPSG gives from the geographic CRS to WGS 84, wherever they apply (no area, grids
-    // whether installed or not), once per CRS.
+    // whether installed or not, through another datum too), once per CRS.
     const std::vector<std::pair<std::string, OperationInfo>>& allOperations(const std::string& base) {
         if (const auto found = allOperations_.find(base); found != allOperations_.end()) return found->second;
         auto& out = allOperations_[base];
@@ -614,6 +641,9 @@ private:
         proj_operation_factory_context_set_spatial_criterion(ctx_, factory,
                                                              PROJ_SPATIAL_CRITERION_PARTIAL_INTERSECTION);
         proj_operation_factory_context_set_grid_availability_use(ctx_, factory, PROJ_GRID_AVAILABILITY_IGNORED);
+        // Chains through another datum as well, even where a direct operation exists: EPSG gives Tokyo
+        // 1892 for Japan only as Tokyo 1892 to Tokyo followed by Tokyo's sets, beside Korea's direct one.
+        proj_operation_factory_context_set_allow_use_intermediate_crs(ctx_, factory, PROJ_INTERMEDIATE_CRS_USE_ALWAYS);
         PJ_OBJ_LIST* list = proj_create_operations(ctx_, source.get(), target.get(), factory);
         proj_operation_factory_context_destroy(factory);
         if (!list) return out;
@@ -673,8 +703,8 @@ public:
     std::string standIn(const Selection& sel, const CodeInProj& c, std::vector<Sample>& samples, const Place& place) {
         const bool noShift = shiftsNoDatum(sel.ref);
         bool ballparkOnly = true, anyComputed = false;
-        std::vector<std::string> own;
-        bool ownLooked = false;
+        std::map<const Place*, std::vector<std::string>> ownOf;  // for each part of the place met
+        std::set<std::string> own;
         for (Sample& s : samples) {
             if (!s.computed) continue;
             anyComputed = true;
@@ -683,8 +713,11 @@ public:
                 continue;
             }
             ballparkOnly = false;
-            if (!ownLooked) own = ownSets(c, place), ownLooked = true;
-            s.counted = own.empty();
+            const Place& part = partAt(place, s.at);
+            auto found = ownOf.find(&part);
+            if (found == ownOf.end()) found = ownOf.emplace(&part, ownSets(c, part)).first;
+            own.insert(found->second.begin(), found->second.end());
+            s.counted = found->second.empty();
         }
         if (!anyComputed || std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; }))
             return {};
@@ -698,7 +731,11 @@ public:
         std::string why = "PROJ uses another country's operation or a ballpark at every land point (";
         for (const auto& op : used) why += (op == *used.begin() ? "" : "; ") + op;
         why += "), while EPSG has sets of the datum for the country: ";
-        for (std::size_t i = 0; i < own.size(); ++i) why += (i ? "; " : "") + own[i];
+        // NAD27 has hundreds of chains through NAD83 for a state: a few say enough.
+        std::size_t told = 0;
+        for (const auto& set : own)
+            if (told++ < 4) why += (told > 1 ? "; " : "") + set;
+        if (own.size() > 4) why += " and " + std::to_string(own.size() - 4) + " more";
         return why;
     }
 
@@ -743,7 +780,8 @@ private:
     PJ_CONTEXT* ctx_ = nullptr;
     std::map<int, std::unique_ptr<CodeInProj>> codes_;
     std::map<std::string, std::pair<std::shared_ptr<Pj>, int>> pairs_;
-    std::map<std::string, std::unique_ptr<Place>> places_;
+    std::map<std::string, std::unique_ptr<Place>> places_;   // by outline: "AE", "USAK"
+    std::map<std::string, std::unique_ptr<Place>> entries_;  // by catalogue entry: "AE" is the Gulf's
     std::map<std::string, OperationInfo> operations_;
     std::map<std::string, std::vector<std::pair<std::string, OperationInfo>>> allOperations_;
     std::map<std::string, std::vector<std::string>> countryNames_;
@@ -780,28 +818,6 @@ std::string where(const Sample& s) {
     out.precision(8);
     out << s.at.lon << ", " << s.at.lat << " (PROJ's " << s.operation << ", bound " << metres(s.boundM) << " m)";
     return out.str();
-}
-
-// Where this sweep and the table's generator still disagree, each with what this sweep sees. An entry
-// must keep failing as told: once the two agree, the entry is dropped, and a code not listed fails.
-const std::map<int, std::string> kOpenDisagreements = {
-    // At Japanese land points PROJ goes through Korea's set, EPSG having none of Tokyo 1892 for Japan;
-    // the generator counts no such point and keeps its set.
-    {5132, "reference 726 lies"},
-    // The generator refuses it at one point on the Kuwait-Saudi border that this sweep's points miss.
-    {27038, "refused without a counted point"},
-};
-
-void holdOpen(int code, const std::string& fault) {
-    const auto open = kOpenDisagreements.find(code);
-    if (open == kOpenDisagreements.end()) {
-        if (!fault.empty()) ADD_FAILURE() << fault;
-    } else if (fault.find(open->second) == std::string::npos) {
-        ADD_FAILURE() << "listed as an open disagreement (\"" << open->second << "\") but "
-                      << (fault.empty() ? "agrees now: drop it from the list" : "fails otherwise: " + fault);
-    } else {
-        std::cout << "EPSG:" << code << " open disagreement with the generator: " << fault << '\n';
-    }
 }
 
 class EpsgCountrySweep : public ::testing::Test {
@@ -880,7 +896,7 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
         const std::string fault = v.excessM > 0 ? "reference " + std::to_string(sel.ref) + " lies " + metres(v.worstM) +
                                                       " m from PROJ at " + where(*v.worst)
                                                 : std::string();
-        holdOpen(code, fault);
+        EXPECT_TRUE(fault.empty()) << fault;
     }
     const auto join = [](const std::vector<std::string>& codes) {
         std::string out;
@@ -932,7 +948,7 @@ TEST_F(EpsgCountrySweep, RegionalRefusalsStandWhereNoOfferedReferenceFits) {
                                    << " counted points (at most " << metres(v.worstM) << " m from PROJ)";
         }
         if (counted == 0) {
-            holdOpen(code, "refused without a counted point to show why");
+            ADD_FAILURE() << "refused without a counted point to show why";
             continue;
         }
         block << "  - " << code << ' ' << sel.name << " (" << place->label << "): " << metres(closest) << " m\n";
