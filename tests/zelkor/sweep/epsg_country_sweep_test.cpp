@@ -18,11 +18,12 @@
 // - A code of one country without a counted point is checked at what its users get instead: PROJ's
 //   ballpark where the library shifts no datum either (the datum taken as WGS 84), and another
 //   country's operation where EPSG has none of the code's datum to WGS 84 for its country (state or
-//   province), wherever it applies and through whichever datum. A code with land of its country in its area still
-//   without a point fails, unless PROJ computes none of its land points or has only a ballpark there while the library
-//   applies a set, or knows no way from the datum to WGS 84 at all (each listed with the code and the library's
-//   reference; the sweep shows each reason itself, no list or count of codes is kept by hand). Codes with no land of
-//   their country in their area (no point of the finest grid, no ring of the outline) are listed too.
+//   province), wherever it applies and through whichever datum. A code with land of its country in
+//   its area still without a point fails, unless PROJ computes none of its land points or has only a
+//   ballpark there while the library applies a set, or knows no way from the datum to WGS 84 at all
+//   (each listed with the code and the library's reference; the sweep shows each reason itself, no
+//   list or count of codes is kept by hand). Codes with no land of their country in their area (no
+//   point of the finest grid, no ring of the outline) are listed too.
 // - Codes spread over several countries are measured in each of them; those more than 10 m from a
 //   country's own set somewhere are listed with the refused codes in the README, from this output.
 //   VELDOMAR_SWEEP_PRINT=1 prints both lists in the README's form; run on every code, the sweep
@@ -138,9 +139,9 @@ const std::map<std::string, std::string> kOutlineOfEntry = {
     {"UR", "UY"},       {"FX", "PM"},       {"US-GU", "GU"},    {"US-AS", "AS"},    {"US-PR", "PR"},    {"US-VI", "VI"},
     {"AU-NW", "AUNSW"}, {"AU-QL", "AUQLD"}, {"AU-VI", "AUVIC"}, {"AU-CT", "AUACT"}, {"AU-TA", "AUTAS"},
 };
-// An entry for several countries: all of them are its land; a point counts for the country it lies
-// in, so that one of them's set which PROJ's box test lets in across a border to another is no more
-// its own than a neighbour's.
+// An entry for several countries: all of them are its land, and a point counts for the country it
+// lies in (a set of one of them that PROJ's box test lets across the border into another is a
+// neighbour's there).
 const std::map<std::string, std::vector<std::string>> kCountriesOfEntry = {
     {"AE", {"AE", "BH", "KW", "OM", "SA"}},
 };
@@ -200,7 +201,10 @@ const Place& partAt(const Place& place, const LonLat& p) {
         for (const auto& ring : part->outlines.front()->rings())
             for (const LonLat& v : ring) {
                 const double d = std::hypot(std::remainder(v.lon - p.lon, 360.0), v.lat - p.lat);
-                if (d < best) best = d, nearest = part;
+                if (d < best) {
+                    best = d;
+                    nearest = part;
+                }
             }
     return *nearest;
 }
