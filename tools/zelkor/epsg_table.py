@@ -315,6 +315,7 @@ class EpsgMapper:
         self.land = land  # a land.Land: points on land inside a place's outline
         self.op_name_cache = {}
         self.count_cache = {}
+        self.named_cache = {}
         self.measured = {}  # code of one country -> (land points, counted points)
         self.worst_of = {}  # code of one country -> (excess, distance) of its reference at its worst point
         self.grid_dir = grid_dir
@@ -715,7 +716,7 @@ class EpsgMapper:
         key = (names, country)
         if key in self.count_cache:
             return self.count_cache[key]
-        named = {p["code"] for p in self.places.values() if any(self.named(n, p) for n in names)}
+        named = set(self.places_named(names))
         nation = nation_of(country)
         if country in CONUS_STATES and any(re.search(r"\bCONUS\b", n) for n in names):
             named.add(country)  # the conterminous states, or those east or west of the Mississippi
@@ -741,9 +742,15 @@ class EpsgMapper:
             return self.counts_in(names, country)
         key = (names, country, code)
         if key not in self.count_cache:
-            self.count_cache[key] = any(self.named(n, part) for n in names) or not any(
-                self.named(n, p) for n in names for p in self.places.values())
+            self.count_cache[key] = any(self.named(n, part) for n in names) or not self.places_named(names)
         return self.count_cache[key]
+
+    def places_named(self, names):
+        """The codes of the places that the names of an operation's areas of use name."""
+        if names not in self.named_cache:
+            self.named_cache[names] = frozenset(p["code"] for p in self.places.values()
+                                                if any(self.named(n, p) for n in names))
+        return self.named_cache[names]
 
     def land_points(self, ext, country):
         """Points on land inside the country's outline within the code's area of use (its box)."""

@@ -61,10 +61,11 @@ class Land:
         self._nc.set_auto_maskandscale(False)
         self._outlines = {}
         self._samples = {}
+        self._names = None
 
     def country_name(self, code):
         """The English name of a DCW country ("KW" -> "Kuwait"), or None."""
-        if not hasattr(self, "_names"):
+        if self._names is None:
             self._names = {}
             with open(DCW_COUNTRIES, encoding="utf-8", errors="replace") as f:
                 for line in f:
