@@ -1,20 +1,84 @@
 # Helpers shared by the folder CMakeLists files.
 
+# veldomar_unity_units(<target> <sources variable>)
+# The units of the unity build of the calling folder are fixed by its manifest, unity-units.txt:
+#   unit <name>      starts a unit; the file names after it (one a line) are compiled in it, in order
+#   alone            the files after it are compiled on their own (kept out by scripts/unity-units)
+#   # ...            a comment
+# A file no unit names is compiled on its own, so a file added to a folder changes no unit: it
+# compiles exactly as it compiles alone, and every other file keeps the files it had in front of it.
+# A name the folder's sources do not hold (a file renamed or removed), a file named twice and a line
+# of no known form fail the configuration, naming the manifest and the file. The sources are put in
+# the manifest's order, which is the order of the files in each unit; the rest keep theirs.
+function(veldomar_unity_units target sources_var)
+  set(manifest ${CMAKE_CURRENT_SOURCE_DIR}/unity-units.txt)
+  set(given)
+  foreach(source IN LISTS ${sources_var})
+    get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND given ${absolute})
+  endforeach()
+  if(NOT EXISTS ${manifest})
+    set(${sources_var} ${given} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
+  file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${manifest})
+  file(STRINGS ${manifest} lines)
+  set(unit "")
+  set(units)
+  set(named)
+  set(ordered)
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line STREQUAL "" OR line MATCHES "^#")
+      continue()
+    elseif(line MATCHES "^unit ([A-Za-z0-9_]+)$")
+      set(unit ${CMAKE_MATCH_1})
+      if(unit IN_LIST units)
+        message(FATAL_ERROR "${shown}: unit ${unit} is started twice")
+      endif()
+      list(APPEND units ${unit})
+      continue()
+    elseif(line STREQUAL "alone")
+      set(unit "-")
+      continue()
+    elseif(NOT line MATCHES "^[A-Za-z0-9_.+-]+$" OR unit STREQUAL "")
+      message(FATAL_ERROR "${shown}: \"${line}\" is neither `unit <name>` nor `alone` nor a file name after one")
+    endif()
+    if(line IN_LIST named)
+      message(FATAL_ERROR "${shown}: ${line} is named twice; a file is in one unit or alone")
+    endif()
+    list(APPEND named ${line})
+    set(path ${CMAKE_CURRENT_SOURCE_DIR}/${line})
+    if(NOT path IN_LIST given)
+      message(FATAL_ERROR "${shown}: ${line} is not a source of ${target} (renamed or removed?): "
+                          "take it out of the manifest, or write a fresh grouping with scripts/unity-units")
+    endif()
+    if(NOT unit STREQUAL "-")
+      set_source_files_properties(${path} PROPERTIES UNITY_GROUP ${unit})
+      list(APPEND ordered ${path})
+    endif()
+  endforeach()
+  list(REMOVE_ITEM given ${ordered})
+  set(${sources_var} ${ordered} ${given} PARENT_SCOPE)
+endfunction()
+
 # veldomar_library(<target> SOURCES <files...> [DEPS <targets...>] [GUI])
 # A static library of one src/ folder. GUI libraries are skipped when the build has no GUI.
-# With VELDOMAR_UNITY its sources are compiled eight to a unit, in the order they sort, so that the
-# headers they share are parsed once per unit. Which files share a unit changes whenever a file is
-# added; scripts/check-unity (a stage of CI) keeps any grouping compiling: no two files of a folder
-# define a file-local name alike, and no file has `using namespace` at namespace scope. (CMake
-# compiles a file with compile options of its own alone.)
+# With VELDOMAR_UNITY its sources are compiled in the units of the folder's manifest (see
+# veldomar_unity_units), so that the headers they share are parsed once per unit. (CMake compiles a
+# file with compile options of its own alone whatever its manifest says; such a file stands under
+# `alone`.)
 function(veldomar_library target)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
   if(ARG_GUI AND NOT VELDOMAR_WITH_GUI)
     return()
   endif()
-  add_library(${target} STATIC ${ARG_SOURCES})
+  set(sources ${ARG_SOURCES})
+  veldomar_unity_units(${target} sources)
+  add_library(${target} STATIC ${sources})
   if(VELDOMAR_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   endif()
   set_property(GLOBAL APPEND PROPERTY VELDOMAR_PCH_TARGETS ${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -24,35 +88,26 @@ function(veldomar_library target)
   endif()
 endfunction()
 
-# veldomar_test(<target> SOURCES <files...> [DEPS <targets...>] [GUI] [LABELS <label>]
-#               [SEPARATE <file names...>])
+# veldomar_test(<target> SOURCES <files...> [DEPS <targets...>] [GUI] [LABELS <label>])
 # One GoogleTest executable; every test case becomes a ctest test. GUI tests run
 # on Qt's offscreen platform, so no display is needed. LABELS gives another ctest label (e.g. "slow").
-# With VELDOMAR_TEST_UNITY the sources are compiled eight to a unit, in their order, so that the
-# headers and GoogleTest's templates they share are compiled once per unit; a file named in SEPARATE
-# is compiled on its own (its helpers share names with another file's) and moves no other file into
-# another unit.
+# With VELDOMAR_TEST_UNITY the sources are compiled in the units of the folder's manifest (see
+# veldomar_unity_units), so that the headers and GoogleTest's templates they share are compiled
+# once per unit.
 function(veldomar_test target)
-  cmake_parse_arguments(ARG "GUI" "LABELS" "SOURCES;DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABELS" "SOURCES;DEPS" ${ARGN})
   if(ARG_GUI AND NOT VELDOMAR_WITH_GUI)
     return()
   endif()
-  add_executable(${target} ${ARG_SOURCES})
+  set(sources ${ARG_SOURCES})
+  veldomar_unity_units(${target} sources)
+  add_executable(${target} ${sources})
   set_property(GLOBAL APPEND PROPERTY VELDOMAR_PCH_TARGETS ${target})
   set_property(GLOBAL APPEND PROPERTY VELDOMAR_PCH_TESTS ${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${VELDOMAR_TEST_FLAGS_LIST})
   if(VELDOMAR_TEST_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-    set(index 0)
-    foreach(source IN LISTS ARG_SOURCES)
-      get_filename_component(name ${source} NAME)
-      if(NOT name IN_LIST ARG_SEPARATE)
-        math(EXPR unit "${index} / 8")
-        set_source_files_properties(${source} PROPERTIES UNITY_GROUP "${target}_${unit}")
-      endif()
-      math(EXPR index "${index} + 1")
-    endforeach()
   endif()
   target_compile_definitions(${target} PRIVATE
     VELDOMAR_FIXTURES_DIR="${VELDOMAR_FIXTURES_DIR}"
@@ -116,10 +171,10 @@ function(veldomar_folder_library target)
   endif()
 endfunction()
 
-# veldomar_folder_test(<target> [DEPS <targets...>] [GUI] [LABELS <label>] [SEPARATE <file names...>])
+# veldomar_folder_test(<target> [DEPS <targets...>] [GUI] [LABELS <label>])
 # One test executable of every .cpp in the calling folder.
 function(veldomar_folder_test target)
-  cmake_parse_arguments(ARG "GUI" "LABELS" "DEPS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABELS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -135,9 +190,9 @@ function(veldomar_folder_test target)
     endif()
   endforeach()
   if(ARG_GUI)
-    veldomar_test(${target} GUI SOURCES ${sources} DEPS ${ARG_DEPS} LABELS ${ARG_LABELS} SEPARATE ${ARG_SEPARATE})
+    veldomar_test(${target} GUI SOURCES ${sources} DEPS ${ARG_DEPS} LABELS ${ARG_LABELS})
   else()
-    veldomar_test(${target} SOURCES ${sources} DEPS ${ARG_DEPS} LABELS ${ARG_LABELS} SEPARATE ${ARG_SEPARATE})
+    veldomar_test(${target} SOURCES ${sources} DEPS ${ARG_DEPS} LABELS ${ARG_LABELS})
   endif()
 endfunction()
 

@@ -21,9 +21,14 @@
 #include "gps/nmea/nmea.h"
 #include "platform/zelkor/geodesic_inverse.h"
 #include "platform/zelkor/zelkor.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm {
 namespace {
+
+using vdm::test::readAll;
+using vdm::test::runUntil;
 
 struct QuietLinkHost : LinkHost {
     std::vector<std::string> names;
@@ -59,23 +64,6 @@ struct DialogStub : GpsDialogHost {
     void plotPoint(double, double) override { ++plotted; }
     void plotReset() override {}
 };
-
-template <class Condition>
-bool runUntil(Condition condition, int limitMs) {
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(limitMs);
-    while (!condition() && deadline.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return condition();
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string sentence(const std::string& body) { return "$" + body + "*" + nmea::CHECKSUM(body) + "\r\n"; }
 

@@ -21,9 +21,12 @@
 
 #include "../serial/ptypair.h"
 #include "gps/receiverlink.h"
+#include "../support/run_until.h"
 
 namespace vdm {
 namespace {
+
+using vdm::test::runUntil;
 
 using test::PtyPair;
 
@@ -43,17 +46,6 @@ struct RecordingHost : LinkHost {
     void searchRunning(bool) override {}
     void receiverFound() override { ++found; }
 };
-
-// Runs the event loop until `condition` holds or the deadline passes.
-template <class Condition>
-bool runUntil(Condition condition, int limitMs) {
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.start(limitMs);
-    while (!condition() && deadline.isActive()) loop.processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return condition();
-}
 
 // A receiver on the other end of a pseudo-terminal: one sentence every 50 ms until it goes.
 class TalkingReceiver {

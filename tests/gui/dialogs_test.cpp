@@ -11,9 +11,12 @@
 #include "platform/gui/printer.h"
 #include "platform/system/shell.h"
 #include "recorder.h"
+#include "../support/recording_opener.h"
 
 namespace vdm::gui::testing {
 namespace {
+
+using vdm::test::RecordingOpener;
 
 class DialogsTest : public GuiTest {
  protected:
@@ -199,24 +202,6 @@ TEST_F(DialogsTest, ClipboardTextRoundTrip) {
   clipboard.Clear();
   EXPECT_EQ(clipboard.GetText(), "");
 }
-
-// Records openings instead of starting a browser.
-class RecordingOpener : public vdm::ShellOpener {
- public:
-  std::vector<std::string> calls;
-  bool openUrl(const std::string& address, std::string*) override {
-    calls.push_back("url " + address);
-    return true;
-  }
-  bool openFile(const std::string& path, std::string*) override {
-    calls.push_back("file " + path);
-    return true;
-  }
-  bool startProgram(const std::string& program, const std::vector<std::string>&, std::string*) override {
-    calls.push_back("program " + program);
-    return true;
-  }
-};
 
 class HelpTest : public GuiTest {
  protected:

@@ -235,7 +235,7 @@ struct FakeControl {
     void SetCaption(const std::string& text) { caption = text; }
     void SetDescription(const std::string& text) { description = text; }
 };
-struct FakeWindow {
+struct TranslatedWindow {
     std::vector<FakeControl*> controls;
     const std::vector<FakeControl*>& GetAllChildren() const { return controls; }
 };
@@ -244,7 +244,7 @@ TEST_F(LanguageTest, AWindowTakesOnlyTheTextsTheFilesHold) {
     FakeControl ok{"PBOK", "design ok", "design tip"};
     FakeControl help{"PBHELP", "design help", ""};
     FakeControl none{"NOTHING", "design caption", "design tip"};
-    FakeWindow window{{&ok, &help, &none}};
+    TranslatedWindow window{{&ok, &help, &none}};
 
     std::vector<FakeControl*> children;
     const auto rows = GETSPRACHFILECONTROL("DLGTEST", window, children);

@@ -13,7 +13,7 @@
 namespace vdm {
 namespace {
 
-std::vector<std::string> readAll(const std::string& path, std::size_t bufferBytes, std::size_t maxLength) {
+std::vector<std::string> readLines(const std::string& path, std::size_t bufferBytes, std::size_t maxLength) {
     LargeFile file;
     EXPECT_TRUE(file.open(path, bufferBytes));
     std::vector<std::string> lines;
@@ -57,7 +57,7 @@ TEST(LineReader, LineEndsAtEveryBufferSplit) {
     for (std::size_t bufferBytes : {1u, 2u, 3u, 4u, 5u, 7u, 65536u}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::PrintToString(c.bytes) + " buffer " + std::to_string(bufferBytes));
-            EXPECT_EQ(readAll(scratch.write("lines.txt", c.bytes), bufferBytes, 256), c.lines);
+            EXPECT_EQ(readLines(scratch.write("lines.txt", c.bytes), bufferBytes, 256), c.lines);
         }
     }
 }
@@ -80,7 +80,7 @@ TEST(LineReader, OverLongLineIsOneCutRecord) {
         EXPECT_EQ(FREADLINELARGE(file, 1001), "");
         EXPECT_EQ(file.error(), kFileErrorEndOfFile);
     }
-    EXPECT_EQ(readAll(path, 65536, 2 * big.size()), (std::vector<std::string>{"first", big, "next"}));
+    EXPECT_EQ(readLines(path, 65536, 2 * big.size()), (std::vector<std::string>{"first", big, "next"}));
 }
 
 TEST(LineReader, LineOfExactlyTheMaximumIsNotTooLong) {

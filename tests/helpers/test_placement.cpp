@@ -67,7 +67,7 @@ struct Box {
     int right = 0;
     int top = 0;
 };
-struct FakeWindow {
+struct PlacedWindow {
     Dimension size{400, 300};
     Point origin;
     Box area{0, 0, 1920, 1080};
@@ -77,12 +77,12 @@ struct FakeWindow {
     void SetSize(Dimension value) { size = value; }
     void SetOrigin(Point value) { origin = value; }
 };
-Box placementArea(const FakeWindow& window) { return window.area; }
-Box centringArea(const FakeWindow& window) { return window.owner; }
-Box primaryMonitorArea(const FakeWindow& window) { return window.primary; }
+Box placementArea(const PlacedWindow& window) { return window.area; }
+Box centringArea(const PlacedWindow& window) { return window.owner; }
+Box primaryMonitorArea(const PlacedWindow& window) { return window.primary; }
 
 TEST(Placement, WindowFormsSetSizeAndOrigin) {
-    FakeWindow window;
+    PlacedWindow window;
     FENAUFFENPOSITIONIEREN(window, 5000, 5000);
     EXPECT_EQ(window.origin.x, 1520);
     EXPECT_EQ(window.origin.y, 780);

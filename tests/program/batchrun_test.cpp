@@ -17,9 +17,12 @@
 #include "app/batchfile.h"
 #include "controls/dlgmsg.h"
 #include "started_program.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::program {
 namespace {
+
+using vdm::test::readAll;
 
 namespace fs = std::filesystem;
 using test::StartedProgram;
@@ -31,13 +34,6 @@ constexpr const char* kBerlin = "796987.274;5827473.090\r\n";
 constexpr const char* kBerlinTarget = "389918.04132048;5819699.13259650\r\n";
 constexpr const char* kMuenchen = "691602.325;5334778.894\r\n";
 constexpr const char* kMuenchenTarget = "245242.41682148;5337243.92778775\r\n";
-
-std::string readAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 class BatchRun : public StartedProgram {
  protected:

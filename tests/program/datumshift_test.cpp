@@ -21,21 +21,15 @@
 #include "usersystems/dlgbezugsys.h"
 #include "usersystems/usersettings.h"
 #include "../support/proj_handle.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::usersystems {
 namespace {
 
+using vdm::test::readAll;
+using vdm::test::writeAll;
+
 namespace fs = std::filesystem;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::string& path, const std::string& body) {
-  std::ofstream out(path, std::ios::binary);
-  out << body;
-}
 
 // The shortest text that reads back to the same double, with "." whatever the locale.
 std::string number(double v) {

@@ -20,19 +20,15 @@
 #include "helpers/codepages.h"
 #include "helpers/language.h"
 #include "started_program.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::program {
 namespace {
 
+using vdm::test::readAll;
+
 namespace fs = std::filesystem;
 using test::StartedProgram;
-
-std::string readAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;

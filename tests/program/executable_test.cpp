@@ -12,21 +12,17 @@
 
 #include "app/batchfile.h"
 #include "started_program.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::program {
 namespace {
+
+using vdm::test::readAll;
 
 namespace fs = std::filesystem;
 using test::StartedProgram;
 
 constexpr int kProgramRunMs = 120000;
-
-std::string readAll(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 class Executable : public StartedProgram {};
 

@@ -37,9 +37,12 @@
 #include "platform/gui/testharness.h"
 #include "platform/system/shell.h"
 #include "started_program.h"
+#include "../support/recording_opener.h"
 
 namespace vdm::gpswindows {
 namespace {
+
+using vdm::test::RecordingOpener;
 
 namespace fs = std::filesystem;
 using gpsdialog::DLGGPS;
@@ -300,27 +303,6 @@ TEST_F(GpsWindows, TheSimulatedReceiverIsPlottedAndItsSwitchResetsThePlot) {
   EXPECT_TRUE(plot->plot().empty());
   EXPECT_TRUE(plot->plot().points().empty());
 }
-
-// Records what is opened and started; refuses the programs named in `refused`.
-class RecordingOpener : public ShellOpener {
- public:
-  std::vector<std::string> calls;
-  std::vector<std::string> refused;
-  bool openUrl(const std::string& address, std::string*) override {
-    calls.push_back("url " + address);
-    return true;
-  }
-  bool openFile(const std::string& path, std::string*) override {
-    calls.push_back("file " + path);
-    return std::find(refused.begin(), refused.end(), "file") == refused.end();
-  }
-  bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string*) override {
-    std::string call = "program " + program;
-    for (const std::string& argument : arguments) call += " [" + argument + "]";
-    calls.push_back(call);
-    return std::find(refused.begin(), refused.end(), program) == refused.end();
-  }
-};
 
 TEST_F(GpsWindows, TheTrackFileIsShownByTheFirstProgramThatStarts) {
   RecordingOpener opener;

@@ -28,30 +28,14 @@
 #include "mainwindow/mapservices.h"
 #include "platform/system/shell.h"
 #include "started_program.h"
+#include "../support/recording_opener.h"
 
 namespace vdm::program::test {
 namespace {
 
-using mainwindow::DTAKOORDTRANS;
+using vdm::test::RecordingOpener;
 
-class RecordingOpener : public ShellOpener {
- public:
-  std::vector<std::string> calls;
-  bool openUrl(const std::string& address, std::string*) override {
-    calls.push_back("url " + address);
-    return true;
-  }
-  bool openFile(const std::string& path, std::string*) override {
-    calls.push_back("file " + path);
-    return true;
-  }
-  bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string*) override {
-    std::string call = "program " + program;
-    for (const std::string& argument : arguments) call += " [" + argument + "]";
-    calls.push_back(call);
-    return true;
-  }
-};
+using mainwindow::DTAKOORDTRANS;
 
 // The output of a command line without a shell's help; "" when it cannot run.
 std::string commandOutput(const std::string& command) {

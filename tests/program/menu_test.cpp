@@ -17,27 +17,14 @@
 #include "helpers/language.h"
 #include "platform/system/shell.h"
 #include "started_program.h"
+#include "../support/recording_opener.h"
 
 namespace vdm::program {
 namespace {
 
-using test::StartedProgram;
+using vdm::test::RecordingOpener;
 
-// Records what would go to the browser or the desktop's file opener.
-class RecordingOpener : public ShellOpener {
- public:
-  bool openUrl(const std::string& address, std::string*) override {
-    urls.push_back(address);
-    return true;
-  }
-  bool openFile(const std::string& path, std::string*) override {
-    files.push_back(path);
-    return true;
-  }
-  bool startProgram(const std::string&, const std::vector<std::string>&, std::string*) override { return true; }
-  std::vector<std::string> urls;
-  std::vector<std::string> files;
-};
+using test::StartedProgram;
 
 class ShellMenu : public StartedProgram {
  protected:
@@ -195,15 +182,13 @@ TEST_F(ShellMenu, MapServiceAndFileViewItemsWorkFromTheStartAsTheirButtonsDo) {
       {"MENUE1_2_7", "BUTMAPSERVICEOSM"}, {"MENUE1_2_11", "BUTMAPSERVICEGM"}, {"MENUE1_2_8", "BUTMAPSERVICEGE"}};
   for (const auto& [item, button] : services) {
     SCOPED_TRACE(item);
-    opener_.urls.clear();
-    opener_.files.clear();
+    opener_.calls.clear();
     gui::clickWidget(main().FindControl(button)->Widget());
-    const auto byButton = std::pair{opener_.urls, opener_.files};
+    const auto byButton = std::pair{opener_.urls(), opener_.files()};
     ASSERT_EQ(byButton.first.size() + byButton.second.size(), 1u);
-    opener_.urls.clear();
-    opener_.files.clear();
+    opener_.calls.clear();
     ASSERT_TRUE(trigger(item));
-    EXPECT_EQ(std::pair(opener_.urls, opener_.files), byButton);
+    EXPECT_EQ(std::pair(opener_.urls(), opener_.files()), byButton);
   }
 }
 
@@ -351,25 +336,25 @@ TEST_F(ShellMenu, WebItemsOpenTheGermanPageOnlyForGermanAndHelpItemsTheirKeyword
   for (const auto& [language, german] : languages) {
     SCOPED_TRACE(language);
     gSprache = language;
-    opener_.urls.clear();
+    opener_.calls.clear();
     ASSERT_TRUE(trigger("MENUE1_5_2"));
     ASSERT_TRUE(trigger("MENUE1_5_11"));
-    ASSERT_EQ(opener_.urls.size(), 2u);
-    for (const std::string& url : opener_.urls) {
+    ASSERT_EQ(opener_.urls().size(), 2u);
+    for (const std::string& url : opener_.urls()) {
       EXPECT_EQ(url.rfind(app::kWebSiteAddress, 0), 0u) << url;
       EXPECT_NE(url.find(german ? ".de." : ".en."), std::string::npos) << url;
     }
-    EXPECT_NE(opener_.urls.back().find("docs/"), std::string::npos);
+    EXPECT_NE(opener_.urls().back().find("docs/"), std::string::npos);
   }
   gSprache = "eng";
   ASSERT_TRUE(trigger("MENUE1_4_9"));
-  ASSERT_FALSE(opener_.files.empty());
-  EXPECT_NE(opener_.files.back().find("a_gpsinterface"), std::string::npos) << opener_.files.back();
+  ASSERT_FALSE(opener_.files().empty());
+  EXPECT_NE(opener_.files().back().find("a_gpsinterface"), std::string::npos) << opener_.files().back();
   // F1 through the shell's accelerator shows the contents.
-  opener_.files.clear();
+  opener_.calls.clear();
   gui::pressShortcut(app::gShell->Frame(), Qt::Key_F1);
-  ASSERT_TRUE(gui::waitUntil([this] { return !opener_.files.empty(); }, kWaitMs));
-  EXPECT_NE(opener_.files.back().find("index"), std::string::npos) << opener_.files.back();
+  ASSERT_TRUE(gui::waitUntil([this] { return !opener_.files().empty(); }, kWaitMs));
+  EXPECT_NE(opener_.files().back().find("index"), std::string::npos) << opener_.files().back();
 }
 
 TEST_F(ShellMenu, ALanguageChosenInTheDialogReachesShellMenuAndMainWindowKeepingMarks) {

@@ -22,9 +22,12 @@
 #include "usersystems/dlgntv2.h"
 #include "../support/required.h"
 #include "../support/proj_handle.h"
+#include "../support/recording_opener.h"
 
 namespace vdm::usersystems {
 namespace {
+
+using vdm::test::RecordingOpener;
 
 namespace fs = std::filesystem;
 
@@ -54,18 +57,6 @@ std::string smallAsciiGrid() {
 }
 
 using Pj = vdm::test::Pj;
-
-// Keeps what would have gone to the browser.
-class RecordingOpener : public ShellOpener {
- public:
-  bool openUrl(const std::string& address, std::string*) override {
-    urls.push_back(address);
-    return true;
-  }
-  bool openFile(const std::string&, std::string*) override { return false; }
-  bool startProgram(const std::string&, const std::vector<std::string>&, std::string*) override { return false; }
-  std::vector<std::string> urls;
-};
 
 class Ntv2Window : public program::test::StartedProgram {
  protected:
@@ -127,9 +118,9 @@ TEST_F(Ntv2Window, MenuAndButtonToggleItAndItKeepsItsSize) {
   setShellOpener(&opener);
   gui::clickWidget(w.FindControl("BUTDOWNLOAD")->Widget());
   setShellOpener(nullptr);
-  ASSERT_EQ(opener.urls.size(), 1u);
-  EXPECT_TRUE(isBrowserAddress(opener.urls[0]));
-  EXPECT_NE(opener.urls[0].find("/en/"), std::string::npos) << opener.urls[0];
+  ASSERT_EQ(opener.urls().size(), 1u);
+  EXPECT_TRUE(isBrowserAddress(opener.urls()[0]));
+  EXPECT_NE(opener.urls()[0].find("/en/"), std::string::npos) << opener.urls()[0];
   gui::clickWidget(main().OCCBUTNTV2);
   EXPECT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kWaitMs));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_10")));

@@ -37,9 +37,12 @@
 #include "started_program.h"
 #include "usersystems/dlgkoordsys.h"
 #include "viewers/viewers.h"
+#include "../support/recording_opener.h"
 
 namespace vdm::program::test {
 namespace {
+
+using vdm::test::RecordingOpener;
 
 // Runs `act` on the first dialog of type D owned by `owner` once it is open; used while a command
 // waits in the dialog's modal loop.
@@ -59,17 +62,6 @@ void whenOpen(gui::Window& owner, std::function<void(D&)> act) {
   };
   QTimer::singleShot(0, *poll);
 }
-
-class RecordingOpener : public ShellOpener {
- public:
-  std::vector<std::string> urls;
-  bool openUrl(const std::string& address, std::string*) override {
-    urls.push_back(address);
-    return true;
-  }
-  bool openFile(const std::string&, std::string*) override { return true; }
-  bool startProgram(const std::string&, const std::vector<std::string>&, std::string*) override { return true; }
-};
 
 class ProgramOptions : public StartedProgram {
  protected:
@@ -474,7 +466,7 @@ TEST_F(ProgramOptions, AboutBoxListsTheMachineAndOpensTheHomePageOfTheLanguage) 
   for (const std::string language : {"eng", "ger"}) {
     SCOPED_TRACE(language);
     gSprache = language;
-    opener.urls.clear();
+    opener.calls.clear();
     std::string shown;
     whenOpen<app::DLGURHEBER>(*app::gShell, [&](app::DLGURHEBER& dialog) {
       shown = dialog.FindControl("MULTILINEEDIT")->TextValue();
@@ -488,15 +480,15 @@ TEST_F(ProgramOptions, AboutBoxListsTheMachineAndOpensTheHomePageOfTheLanguage) 
     EXPECT_NE(shown.find(" KB\n"), std::string::npos);
     EXPECT_NE(shown.find("%\n"), std::string::npos);
     const std::string home = language == "ger" ? "home.de.htm" : "home.en.htm";
-    EXPECT_EQ(opener.urls, (std::vector<std::string>{app::kWebSiteAddress + home, app::kAuthorMail}));
+    EXPECT_EQ(opener.urls(), (std::vector<std::string>{app::kWebSiteAddress + home, app::kAuthorMail}));
   }
   // Only web and mail addresses leave the program; an empty one is the home page.
   gSprache = "eng";
-  opener.urls.clear();
+  opener.calls.clear();
   for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "/bin/sh", "", "https://x.example/a"}) {
     app::gShell->OPENURL(address);
   }
-  EXPECT_EQ(opener.urls,
+  EXPECT_EQ(opener.urls(),
             (std::vector<std::string>{std::string(app::kWebSiteAddress) + "home.en.htm", "https://x.example/a"}));
   setShellOpener(nullptr);
 }

@@ -27,22 +27,16 @@
 #include "usersystems/dlgellipsoid.h"
 #include "usersystems/dlgkoordsys.h"
 #include "usersystems/usersettings.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::usersystems {
 namespace {
 
+using vdm::test::readAll;
+using vdm::test::writeAll;
+
 namespace fs = std::filesystem;
 using mainwindow::DTAKOORDTRANS;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const std::string& path, const std::string& body) {
-  std::ofstream out(path, std::ios::binary);
-  out << body;
-}
 
 TEST(EllipsoidParameters, ChecksAndConversions) {
   struct Case {

@@ -21,9 +21,12 @@
 #include "platform/table/table.h"
 #include "started_program.h"
 #include "viewers/viewers.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::program::test {
 namespace {
+
+using vdm::test::readAll;
 
 namespace fs = std::filesystem;
 
@@ -68,12 +71,6 @@ class ViewersTest : public StartedProgram {
     return words;
   }
 };
-
-std::string contentOf(const std::string& file) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(file, std::ios::binary).rdbuf();
-  return bytes.str();
-}
 
 TEST_F(ViewersTest, TheMenuOpensTheTextViewerAndTheFileDialogRaisesAndReloadsIt) {
   sourceIs(write("points.txt", "\xEF\xBB\xBFP1 Gau\xC3\x9F 1.5\r\nP2 \xC3\x84 2.5\r\n"), false);
@@ -122,7 +119,7 @@ TEST_F(ViewersTest, TheDbaseViewerShowsTheFirstRecordsAndLeavesTheUsersFilesAlon
   EXPECT_EQ(viewer->list().ColumnCount(), 2);
   EXPECT_EQ(viewer->list().GetText(500, 1), "P500");
   EXPECT_EQ(viewer->tempFile(), root_ + "HSQUELLTEMP_2.dbf");
-  EXPECT_EQ(contentOf(usersFile), "the user's own file");
+  EXPECT_EQ(readAll(usersFile), "the user's own file");
 
   // Asked again, the open viewer is reloaded, not opened twice; closing it erases only its copy.
   ASSERT_TRUE(main().invokeCommand("PRODATEIBEARBQUELL"));
@@ -133,7 +130,7 @@ TEST_F(ViewersTest, TheDbaseViewerShowsTheFirstRecordsAndLeavesTheUsersFilesAlon
   viewer->BUTBEENDEN();
   gui::waitUntil([] { return app::gShell->WINGET("DBASEQUELL") == nullptr; }, kWaitMs);
   EXPECT_FALSE(fs::exists(copy));
-  EXPECT_EQ(contentOf(usersFile), "the user's own file");
+  EXPECT_EQ(readAll(usersFile), "the user's own file");
   EXPECT_FALSE(GETINISTRING("DbaseQuellViewer", "TextFont", ini()).empty());
   EXPECT_EQ(GETINISTRING("DbaseQuellViewer", "Ansicht", ini()).size(), 20u);
 

@@ -1,7 +1,9 @@
-"""The CI scripts on scratch trees: the unity build's name check, the suite runner, the fuzz stage,
-CI's own start and the layout check."""
+"""The CI scripts on scratch trees: the unity build's manifests and their check, the suite runner,
+the test command, the fuzz stage, CI's own start and the layout check."""
 
+import json
 import os
+import shlex
 import shutil
 import stat
 import subprocess
@@ -14,9 +16,9 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 
 
-def run(command, cwd=None, env=None):
+def run(command, cwd=None, env=None, timeout=120):
     return subprocess.run([str(part) for part in command], cwd=cwd, env=env, capture_output=True, text=True,
-                          timeout=120)
+                          timeout=timeout)
 
 
 class ScratchTree(unittest.TestCase):
@@ -33,111 +35,201 @@ class ScratchTree(unittest.TestCase):
         return path
 
 
-class UnityNameCheck(ScratchTree):
-    """Two files of one folder, each with its own definition: the pairs that could clash in one unit
-    fail the check and are named with both files; the pairs one unit takes fail nothing."""
+class UnityManifestCheck(ScratchTree):
+    """scripts/check-unity on scratch trees: each manifest must fit its folder, every folder that
+    builds a target must have one, and a tree in which it finds no folder fails."""
 
-    def check(self, first, second):
-        folder = self.tree / "lib"
-        shutil.rmtree(folder, ignore_errors=True)
-        self.write("lib/a.cpp", "#include <string>\nnamespace vdm::lib {\n" + first + "\n}  // namespace vdm::lib\n")
-        self.write("lib/b.cpp", "#include <string>\nnamespace vdm::lib {\n" + second + "\n}  // namespace vdm::lib\n")
-        return run([ROOT / "scripts/check-unity", folder])
+    LIBRARY = "veldomar_folder_library(vdm_lib)\n"
+    FITS = "unit 1\na.cpp\nb.cpp\nalone\nc.cpp\n"
 
-    def test_file_local_names_defined_twice_fail(self):
-        clashes = [
-            ("helper", "namespace {\nint helper() { return 1; }\n}", "namespace {\nint helper() { return 2; }\n}"),
-            ("helper", "static int helper() { return 1; }", "static bool helper(int) { return true; }"),
-            ("helper", "namespace {\nint helper(int x) { return x; }\n}", "int helper(const std::string& s);\nint helper(const std::string& s) { return 0; }"),
-            ("kLimit", "namespace {\nconstexpr int kLimit = 3;\n}", "const double kLimit = 4.0;"),
-            ("kSecond", "constexpr int kFirst = 1, kSecond = 2;", "namespace {\nconstexpr int kSecond{3};\n}"),
-            ("kTexts", "const char* const kTexts[] = {\"a\"};", "namespace {\nconstexpr int kTexts[2] = {1, 2};\n}"),
-            ("Row", "namespace {\nstruct Row {\n  int a;\n};\n}", "namespace {\nclass Row : public Base {};\n}"),
-            ("Mode", "namespace {\nenum class Mode { A };\n}", "enum Mode : int { B };"),
-            ("kNone", "namespace {\nenum { kFirst = 1, kNone };\n}", "namespace {\nconstexpr int kNone = 0;\n}"),
-            ("Item", "using Item = int;", "namespace {\nusing Item = long;\n}"),
-            ("Size", "typedef int Size;", "typedef unsigned Size;"),
-            ("fs", "namespace fs = std::filesystem;", "namespace fs = other::filesystem;"),
-            ("MARK", "#define MARK 1", "#define MARK 2"),
-            ("kName", "namespace {\nconst std::string kName(\"a\");\n}", "namespace {\nconst std::string kName{\"b\"};\n}"),
+    def check(self, files):
+        shutil.rmtree(self.tree, ignore_errors=True)
+        self.write("scripts/check-unity", (ROOT / "scripts/check-unity").read_text(), executable=True)
+        for relative, text in files.items():
+            self.write(relative, text)
+        return run([self.tree / "scripts/check-unity"])
+
+    def test_manifests_that_fit_their_folders_pass(self):
+        library = {"src/lib/a.cpp": "", "src/lib/b.cpp": "", "src/lib/c.cpp": "",
+                   "src/lib/CMakeLists.txt": self.LIBRARY, "src/lib/unity-units.txt": self.FITS}
+        cases = [
+            ("a library folder", library),
+            ("a file added that no unit names", {**library, "src/lib/aa.cpp": ""}),
+            ("a test folder", {"tests/lib/CMakeLists.txt": "veldomar_folder_test(test_lib DEPS vdm_lib)\n",
+                               "tests/lib/a.cpp": "", "tests/lib/unity-units.txt": "# units\nunit x\na.cpp\n"}),
         ]
-        for name, first, second in clashes:
-            with self.subTest(name=name, first=first):
-                result = self.check(first, second)
+        for what, files in cases:
+            with self.subTest(what):
+                result = self.check(files)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertIn(", 0 problems", result.stdout)
+
+    def test_a_manifest_that_does_not_fit_or_a_folder_without_one_fails_naming_it(self):
+        sources = {"src/lib/a.cpp": "", "src/lib/b.cpp": "", "src/lib/c.cpp": "",
+                   "src/lib/CMakeLists.txt": self.LIBRARY}
+        manifest = "src/lib/unity-units.txt"
+        cases = [
+            ("a unit names a file renamed or removed", {manifest: "unit 1\na.cpp\ngone.cpp\n"},
+             "src/lib/unity-units.txt:3: gone.cpp is not in lib/"),
+            ("a file in two units", {manifest: "unit 1\na.cpp\nb.cpp\nunit 2\nb.cpp\n"},
+             "src/lib/unity-units.txt:5: b.cpp is named twice"),
+            ("a file in a unit and alone", {manifest: "unit 1\na.cpp\nalone\na.cpp\n"}, "a.cpp is named twice"),
+            ("a unit started twice", {manifest: "unit 1\na.cpp\nunit 1\nb.cpp\n"}, "unit 1 is started twice"),
+            ("a unit of no file", {manifest: "unit 1\nunit 2\na.cpp\n"}, "unit 1 names no file"),
+            ("a file before any unit", {manifest: "a.cpp\n"}, "\"a.cpp\" is neither"),
+            ("a folder without a manifest", {}, "src/lib/: builds a target of its .cpp files but has no unity-units.txt"),
+            ("a library declared in another form", {"src/lib/CMakeLists.txt": "if(TRUE)\n  veldomar_library (\n"
+                                                    "    vdm_lib GUI\n    SOURCES a.cpp b.cpp)\nendif()\n"},
+             "src/lib/: builds a target of its .cpp files but has no unity-units.txt"),
+            ("a test folder without a manifest", {manifest: self.FITS, "tests/lib/CMakeLists.txt":
+                                                  "veldomar_folder_test(test_lib\n  DEPS vdm_lib)\n",
+                                                  "tests/lib/a_test.cpp": ""},
+             "tests/lib/: builds a target"),
+            ("a manifest in a folder that builds nothing", {manifest: self.FITS, "src/other/unity-units.txt":
+                                                            "unit 1\nx.cpp\n", "src/other/x.cpp": ""},
+             "src/other/unity-units.txt: src/other/ builds no library or test program"),
+        ]
+        for what, files, message in cases:
+            with self.subTest(what):
+                result = self.check({**sources, **files})
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                line = next((line for line in result.stdout.splitlines() if line.startswith(name + ":")), "")
-                self.assertIn("a.cpp", line, result.stdout)
-                self.assertIn("b.cpp", line, result.stdout)
+                self.assertIn(message, result.stdout)
 
-    def test_definitions_one_unit_takes_pass(self):
-        fine = [
-            # functions with external linkage: declared in a header, overloads by design
-            ("void show(int value) {}", "void show(const std::string& text) {}"),
-            # members defined outside their class, and names inside bodies
-            ("int Box::size() const { return 1; }", "int Bag::size() const { int kLimit = 2; return kLimit; }"),
-            # the same alias again is one declaration for the compiler
-            ("using K = gui::ControlKind;", "using K = gui::ControlKind;"),
-            ("namespace fs = std::filesystem;", "namespace fs = std::filesystem;"),
-            # a macro a file takes back, and test-style macros at namespace scope
-            ("#define MARK 1\nint f() { return MARK; }\n#undef MARK", "#define MARK 2\n#undef MARK"),
-            ("TEST(Suite, One) { int x = 1; }", "TEST(Suite, Two) { int x = 2; }"),
-            ("static_assert(sizeof(int) == 4);", "static_assert(sizeof(long) >= 4);"),
-            ("enum class Side { kLeft, kRight };", "enum class Edge { kLeft, kTop };"),
-            ("void use() { using namespace std; }", "struct S { using T = int; };"),
-        ]
-        for first, second in fine:
-            with self.subTest(first=first):
-                result = self.check(first, second)
+    def test_a_tree_in_which_it_finds_no_folder_fails(self):
+        cases = [("an empty tree", {}),
+                 ("folders that build nothing through the project's functions",
+                  {"src/lib/CMakeLists.txt": "# veldomar_folder_library(vdm_lib)\nadd_library(lib a.cpp)\n",
+                   "src/lib/a.cpp": ""})]
+        for what, files in cases:
+            with self.subTest(what):
+                result = self.check(files)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertIn("no folder", result.stdout)
+
+
+class UnityUnitsWriter(ScratchTree):
+    """scripts/unity-units regroups a folder eight to a unit in sorted order, keeping its comment and
+    its `alone` section, less the files that are gone."""
+
+    def test_a_fresh_grouping_keeps_the_files_meant_to_stay_alone(self):
+        for index in range(10):
+            self.write(f"lib/f{index:02}.cpp", "")
+        self.write("lib/unity-units.txt", "# my comment\nunit 1\nf00.cpp\nalone\n# own flags\nf05.cpp\ngone.cpp\n")
+        result = run([ROOT / "scripts/unity-units", self.tree / "lib"])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("gone.cpp is gone", result.stderr)
+        files = [f"f{index:02}.cpp" for index in range(10) if index != 5]
+        self.assertEqual((self.tree / "lib/unity-units.txt").read_text(),
+                         "# my comment\nunit 1\n" + "\n".join(files[:8]) + "\nunit 2\n" + files[8] +
+                         "\nalone\n# own flags\nf05.cpp\n")
+
+
+class PlantedFiles(unittest.TestCase):
+    """Files added to a copy of the project's own tree, configured as scripts/build does (without
+    the precompiled headers, which change no unit): every unit of the unity build keeps its content,
+    every added file is compiled on its own, and a manifest that names a file the folder no longer
+    holds fails the configuration naming the file."""
+
+    @classmethod
+    def configure(cls):
+        return run(["cmake", "-S", cls.tree, "-B", cls.tree / "build", "-G", "Ninja",
+                    "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG",
+                    "-DVELDOMAR_UNITY=ON", "-DVELDOMAR_TEST_UNITY=ON", "-DVELDOMAR_TEST_FLAGS=-O1",
+                    "-DVELDOMAR_BENCH=OFF", "-DVELDOMAR_WERROR=ON"], timeout=600)
+
+    @classmethod
+    def units(cls):
+        build = cls.tree / "build"
+        return {path.relative_to(build): path.read_text() for path in build.rglob("Unity/*.cxx")}
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tree = Path(tempfile.mkdtemp(prefix="vdm_scripts_"))
+        cls.addClassCleanup(shutil.rmtree, cls.tree)
+        for part in ("CMakeLists.txt", "cmake", "src", "tests", "data"):
+            source = ROOT / part
+            if source.is_dir():
+                shutil.copytree(source, cls.tree / part, ignore=shutil.ignore_patterns("build*", "__pycache__"))
+            else:
+                shutil.copy2(source, cls.tree / part)
+        result = cls.configure()
+        if result.returncode != 0:
+            raise AssertionError(result.stdout + result.stderr)
+        cls.before = cls.units()
+
+    def compile_commands(self):
+        """The compile command of each source compiled on its own, by its path."""
+        entries = json.loads((self.tree / "build/compile_commands.json").read_text())
+        return {Path(entry["file"]): entry for entry in entries}
+
+    def plant(self):
+        """The files of the case: a local function of the name and signature of one in a header of the
+        folder (filetrans/textparts.h, which files of its units include), the same inline function in two new files, new test files, and a file at the head, in
+        the middle and at the end of every unity-built folder."""
+        planted = {
+            "src/filetrans/csvreader2.cpp": "namespace vdm::filetrans {\n"
+                                            "namespace {\nbool isSign(char c) { return c == '+'; }\n}  // namespace\n"
+                                            "bool csvSign2(char c) { return isSign(c); }\n}  // namespace vdm::filetrans\n",
+            "src/helpers/twice_a.cpp": "namespace vdm {\ninline int twice(int v) { return 2 * v; }\n"
+                                       "int twiceA(int v) { return twice(v); }\n}  // namespace vdm\n",
+            "src/helpers/twice_b.cpp": "namespace vdm {\ninline int twice(int v) { return 2 * v; }\n"
+                                       "int twiceB(int v) { return twice(v); }\n}  // namespace vdm\n",
+            "tests/helpers/added_test.cpp": "#include <gtest/gtest.h>\nnamespace {\nstruct FakeWindow {\n  int size = 0;\n};\n"
+                                            "}  // namespace\nTEST(Added, Window) { EXPECT_EQ(FakeWindow{}.size, 0); }\n",
+            "tests/graphics/aaa_empty.cpp": "",
+        }
+        for manifest in sorted(self.tree.glob("*/**/unity-units.txt")):
+            names = sorted(path.stem for path in manifest.parent.glob("*.cpp"))
+            folder = manifest.parent.relative_to(self.tree)
+            for name in ("aaa_head", names[len(names) // 2] + "_middle", "zzz_end"):
+                planted[f"{folder}/{name}.cpp"] = "// added\n"
+        for relative, text in planted.items():
+            path = self.tree / relative
+            path.write_text(text)
+            self.addCleanup(path.unlink)
+        return planted
+
+    def test_added_files_change_no_unit_and_compile_alone(self):
+        self.assertTrue(self.before)
+        planted = self.plant()
+        result = self.configure()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        after = self.units()
+        changed = [str(unit) for unit in after if after[unit] != self.before.get(unit)]
+        self.assertEqual(changed, [])
+        commands = self.compile_commands()
+        self.assertEqual(sorted(relative for relative in planted if self.tree / relative in commands), sorted(planted))
+        # The library files of the case and the test file compile as they stand, alone (syntax only).
+        for relative in ("src/filetrans/csvreader2.cpp", "src/helpers/twice_a.cpp", "src/helpers/twice_b.cpp",
+                         "tests/helpers/added_test.cpp"):
+            with self.subTest(relative):
+                entry = commands[self.tree / relative]
+                command, skip = [], False
+                for argument in shlex.split(entry["command"]):
+                    if skip or argument in ("-o", "-MT", "-MF"):
+                        skip = not skip
+                    elif argument not in ("-c", "-MD"):
+                        command.append(argument)
+                result = run(command + ["-fsyntax-only"], cwd=entry["directory"])
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
-    def test_using_namespace_at_namespace_scope_fails(self):
-        for where in ("using namespace std;\nnamespace vdm {}", "namespace vdm {\nusing namespace std;\n}",
-                      "namespace {\nusing namespace std;\n}"):
-            with self.subTest(where=where):
-                shutil.rmtree(self.tree / "lib", ignore_errors=True)
-                self.write("lib/a.cpp", where + "\n")
-                result = run([ROOT / "scripts/check-unity", self.tree / "lib"])
-                self.assertEqual(result.returncode, 1, result.stdout)
-                self.assertIn("a.cpp:", result.stdout)
-                self.assertIn("using namespace", result.stdout)
-
-    def test_an_empty_file_added_to_a_clean_folder_keeps_it_clean(self):
-        self.write("lib/a.cpp", "namespace {\nint helper() { return 1; }\n}\n")
-        self.write("lib/b.cpp", "namespace {\nint other() { return 2; }\n}\n")
-        self.write("lib/aa.cpp", "namespace vdm::lib {}\n")
-        result = run([ROOT / "scripts/check-unity", self.tree / "lib"])
-        self.assertEqual(result.returncode, 0, result.stdout)
-
-
-class UnitEndsAlone(ScratchTree):
-    """--alone over a build whose one library unit holds eight files, the last of them leaning on an
-    include of the first: one more file in front would make it the first of a unit."""
-
-    def build(self, last_includes):
-        sources = []
-        for index in range(8):
-            text = "#include <string>\n" if index == 0 else ""
-            if index == 7:
-                text += last_includes + "std::string last() { return \"x\"; }\n"
-            sources.append(self.write(f"src/lib/f{index}.cpp", text))
-        unit = self.write("build/src/lib/CMakeFiles/lib.dir/Unity/unity_0_cxx.cxx",
-                          "".join(f'#include "{source}"\n' for source in sources))
-        self.write("build/build.ninja", f"""\
-            rule CXX
-              command = c++ -std=c++20 -MD -MT $out -MF $out.d -o $out -c $in
-            build {unit}.o: CXX {unit}
-            """)
-        return run([ROOT / "scripts/check-unity", "--alone", self.tree / "build", "--jobs", "1"])
-
-    def test_a_unit_end_that_needs_an_earlier_files_include_fails(self):
-        result = self.build("")
-        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-        self.assertIn("f7.cpp: does not compile without the files in front of it", result.stdout)
-
-    def test_a_unit_end_that_includes_what_it_uses_passes(self):
-        result = self.build("#include <string>\n")
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("1 files that end a unit compiled alone, 0 failed", result.stdout)
+    def test_a_manifest_naming_a_file_the_folder_no_longer_holds_fails_the_configuration(self):
+        folder = self.tree / "src/filetrans"
+        first = next(line for line in (folder / "unity-units.txt").read_text().splitlines() if line.endswith(".cpp"))
+        original = (folder / first).read_text()
+        cases = [("renamed", lambda: (folder / first).rename(folder / "renamed.cpp")),
+                 ("removed", lambda: (folder / first).unlink())]
+        for what, change in cases:
+            with self.subTest(what):
+                change()
+                try:
+                    result = self.configure()
+                finally:
+                    (folder / "renamed.cpp").unlink(missing_ok=True)
+                    (folder / first).write_text(original)
+                self.assertNotEqual(result.returncode, 0, result.stdout)
+                self.assertIn(f"src/filetrans/unity-units.txt: {first} is not a source of vdm_filetrans",
+                              " ".join(result.stderr.split()))
 
 
 FAKE_GTEST = '''\
@@ -190,6 +282,28 @@ class StagesThatRunNothing(ScratchTree):
         result = run([ROOT / ".ci/fuzz", self.tree / "build-fuzz", "1"])
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn("no fuzz target", result.stdout)
+
+    def test_fuzz_target_that_runs_no_input_fails(self):
+        cases = [("a target that says nothing of its runs", "", 1),
+                 ("a target done after no run", "Done 0 runs in 0 second(s)", 1),
+                 ("a target that ran inputs", "#2\tINITED cov: 1\nDone 1341 runs in 1 second(s)", 0)]
+        for what, output, status in cases:
+            with self.subTest(what):
+                shutil.rmtree(self.tree / "build-fuzz", ignore_errors=True)
+                self.write("build-fuzz/fuzz/fuzz_reader", f"#!/bin/sh\nprintf '%b\\n' '{output}'\n", executable=True)
+                result = run([ROOT / ".ci/fuzz", self.tree / "build-fuzz", "1"])
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                if status:
+                    self.assertIn("fuzz_reader ran no input", result.stdout)
+
+    def test_test_command_that_finds_no_test_fails(self):
+        self.write("scripts/test", (ROOT / "scripts/test").read_text(), executable=True)
+        self.write("scripts/deps", "#!/bin/sh\n", executable=True)
+        # A build whose ctest file registers no test.
+        self.write("scripts/build", "#!/bin/sh\nmkdir -p build && : > build/CTestTestfile.cmake\n", executable=True)
+        result = run([self.tree / "scripts/test"])
+        self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("No tests were found", result.stdout + result.stderr)
 
     def test_ci_without_the_fuzz_build_fails_before_any_stage(self):
         for relative in (".ci/run", ".ci/suites", ".ci/fuzz", "scripts/check-unity"):

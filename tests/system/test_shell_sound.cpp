@@ -14,9 +14,12 @@
 
 #include "platform/system/shell.h"
 #include "platform/system/sound.h"
+#include "../support/recording_opener.h"
 
 namespace vdm {
 namespace {
+
+using vdm::test::RecordingOpener;
 
 namespace fs = std::filesystem;
 
@@ -40,25 +43,6 @@ public:
 private:
     static inline int counter_ = 0;
     fs::path path_;
-};
-
-class RecordingOpener : public ShellOpener {
-public:
-    std::vector<std::string> calls;
-    bool openUrl(const std::string& address, std::string*) override {
-        calls.push_back("url " + address);
-        return true;
-    }
-    bool openFile(const std::string& path, std::string*) override {
-        calls.push_back("file " + path);
-        return true;
-    }
-    bool startProgram(const std::string& program, const std::vector<std::string>& arguments, std::string*) override {
-        std::string call = "program " + program;
-        for (const std::string& argument : arguments) call += " [" + argument + "]";
-        calls.push_back(call);
-        return true;
-    }
 };
 
 class ShellTest : public ::testing::Test {

@@ -7,9 +7,12 @@
 
 #include "platform/table/table.h"
 #include "viewers/tablecopy.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::viewers {
 namespace {
+
+using vdm::test::readAll;
 
 namespace fs = std::filesystem;
 
@@ -43,12 +46,6 @@ class TableCopyTest : public ::testing::Test {
   fs::path folder_;
 };
 
-std::string contentOf(const std::string& file) {
-  std::ostringstream bytes;
-  bytes << std::ifstream(file, std::ios::binary).rdbuf();
-  return bytes.str();
-}
-
 TEST_F(TableCopyTest, CopiesAtMostTheFirstRecordsWithAllFields) {
   const struct {
     int records;
@@ -57,13 +54,13 @@ TEST_F(TableCopyTest, CopiesAtMostTheFirstRecordsWithAllFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.records);
     const std::string viewed = points("p" + std::to_string(c.records) + ".dbf", c.records);
-    const std::string before = contentOf(viewed);
+    const std::string before = readAll(viewed);
     const std::string temp = reserveTempTable(viewed, "HSQUELLTEMP");
     ASSERT_EQ(temp, path("HSQUELLTEMP.dbf"));
     long count = -1;
     ASSERT_TRUE(copyFirstRecords(viewed, temp, kShownRecords, count));
     EXPECT_EQ(count, c.records);
-    EXPECT_EQ(contentOf(viewed), before);  // the viewed file is never written
+    EXPECT_EQ(readAll(viewed), before);  // the viewed file is never written
     ASSERT_TRUE(table::DBUSEUNIVERSAL(temp, "CHECK", true, true));
     table::WorkArea* copy = table::workArea("CHECK");
     EXPECT_EQ(copy->recordCount(), c.copied);
@@ -81,7 +78,7 @@ TEST_F(TableCopyTest, CopiesAtMostTheFirstRecordsWithAllFields) {
 
 TEST_F(TableCopyTest, TheTemporaryNameNeverTakesAFileThatExists) {
   const std::string viewed = points("HSQUELLTEMP.dbf", 3);  // the user's own file has the stem
-  const std::string before = contentOf(viewed);
+  const std::string before = readAll(viewed);
   const std::string first = reserveTempTable(viewed, "HSQUELLTEMP");
   const std::string second = reserveTempTable(viewed, "HSQUELLTEMP");
   EXPECT_EQ(first, path("HSQUELLTEMP_2.dbf"));
@@ -89,7 +86,7 @@ TEST_F(TableCopyTest, TheTemporaryNameNeverTakesAFileThatExists) {
   long count = 0;
   ASSERT_TRUE(copyFirstRecords(viewed, first, kShownRecords, count));
   EXPECT_EQ(count, 3);
-  EXPECT_EQ(contentOf(viewed), before);
+  EXPECT_EQ(readAll(viewed), before);
   // A folder that cannot be written gives no name at all.
   EXPECT_EQ(reserveTempTable(path("no_folder/x.dbf"), "HSQUELLTEMP"), "");
 }
