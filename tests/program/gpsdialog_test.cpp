@@ -130,7 +130,7 @@ TEST_F(GpsDialog, OpensWithEveryControlAndFollowsTheLanguage) {
   // A first opening: the default record, nothing open, the transformed values out of reach.
   EXPECT_EQ(dialog.settingsString(), kDefaultSettings);
   EXPECT_EQ(dialog.list("COMBAUD")->GetItem(dialog.list("COMBAUD")->CurrentItemNo()), "4800");
-  EXPECT_EQ(dialog.Caption(), "GPS interface");
+  EXPECT_EQ(dialog.Caption(), "GPS receiver");
   EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), "Port closed");
   EXPECT_EQ(dialog.FindControl("TEXTDATEISTAT")->Caption(), "GPS file is closed");
   EXPECT_EQ(dialog.comment(), "Standard GPS settings");
@@ -141,7 +141,7 @@ TEST_F(GpsDialog, OpensWithEveryControlAndFollowsTheLanguage) {
   const std::string before = gSprache;
   gSprache = "ger";
   dialog.SPRACHE();
-  EXPECT_EQ(dialog.Caption(), "GPS-Schnittstelle");
+  EXPECT_EQ(dialog.Caption(), "GPS-Empf\u00e4nger");
   EXPECT_EQ(dialog.FindControl("BUTWERTTRANSF")->Caption(), "Koordinaten transformieren");
   EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), "Schnittstelle geschlossen");
   EXPECT_EQ(dialog.list("COMPARI")->GetItem(3), "gerade");
