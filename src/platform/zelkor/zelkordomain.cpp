@@ -423,8 +423,11 @@ bool zonesAllow(const Side& a, const PJ_COORD& in, Side& b) {
     }
     if (areaTested(b)) {
         double lon = 0, lat = 0;
-        if (!geographicOf(a, in, b, lon, lat)) return false;
-        if (!insideArea(b, lon, lat)) return refuseOutsideArea(b);
+        if (geographicOf(a, in, b, lon, lat)) {
+            if (!insideArea(b, lon, lat)) return refuseOutsideArea(b);
+        } else if (b.cs->hasStrips()) {
+            return false;
+        }
     }
     return true;
 }
