@@ -1,5 +1,6 @@
-// Feeds arbitrary text to the geodetic library's table loader. The input holds up to five table
-// texts separated by form feeds (units, ellipsoids, reference systems, coordinate systems, EPSG);
+// Feeds arbitrary text to the geodetic library's table loader. The input holds up to six table
+// texts separated by form feeds (units, ellipsoids, reference systems, coordinate systems, EPSG,
+// EPSG areas);
 // tables it leaves out are small sound ones, so damage in any one table reaches the checks that
 // depend on the others.
 #include "platform/zelkor/zelkortables.h"
@@ -24,8 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       "2,family,GK,GK,+proj=tmerc,1-120,1,0,0,1,0,R|H|h,E|N|h,RR|HH|h,EE|NN|h,0,31467,\n"};
   files.epsg = zelkor::TableFile{"epsg.csv",
                                  "epsg,name,system,ref,strip,without_strip,three_d,unit,continent,country,"
-                                 "refused\n31467,GK,2,1,3,0,0,1,EU,DE,\n4807,NTF,0,0,1000,0,0,1000,,,meridian\n"};
-  zelkor::TableFile* order[] = {&files.units, &files.ellipsoids, &files.refs, &files.coords, &*files.epsg};
+                                 "refused,area\n31467,GK,2,1,3,0,0,1,EU,DE,,1625\n"
+                                 "4807,NTF,0,0,1000,0,0,1000,,,meridian,\n"};
+  files.epsgAreas = zelkor::TableFile{"epsg_areas.csv",
+                                      "area,name,south,north,west,east,places,continents\n"
+                                      "1625,Germany,47.27,55.09,7.5,10.51,DE,EU\n"};
+  zelkor::TableFile* order[] = {&files.units,  &files.ellipsoids, &files.refs,
+                                &files.coords, &*files.epsg,      &*files.epsgAreas};
 
   std::string_view input(reinterpret_cast<const char*>(data), size);
   for (zelkor::TableFile* file : order) {
@@ -37,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zelkor::Tables tables;
   zelkor::Names error;
   if (tables.parse(files, error)) {
-    for (const zelkor::CoordSystem& c : tables.coords()) (void)tables.ref(c.stdRef);
+    for (const zelkor::CoordSystem& c : tables.coords()) {
+      (void)tables.ref(c.stdRef);
+      (void)tables.area(c.number, c.stripFirst);
+    }
   } else if (error[0].empty() || error[1].empty()) {
     __builtin_trap();  // every refusal has its text
   }

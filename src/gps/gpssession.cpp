@@ -150,8 +150,10 @@ void GpsSession::accepted(char c) {
     }
 }
 
+bool GpsSession::receiving() const { return link_.isOpen() || simulating_; }
+
 void GpsSession::TRIGGER() {
-    if (!link_.isOpen() || intervalSeconds(host_.intervalText()) == 0) {
+    if (!receiving() || intervalSeconds(host_.intervalText()) == 0) {
         BUTTRIGGSTOP();
         return;
     }
@@ -160,7 +162,7 @@ void GpsSession::TRIGGER() {
 }
 
 void GpsSession::BUTMESSEN() {
-    if (!link_.isOpen()) {
+    if (!receiving()) {
         host_.errorMessage(kTextNotOpen);
         return;
     }
@@ -173,7 +175,7 @@ void GpsSession::BUTTRIGGSTART() {
         interval_.stop();
         triggering_ = false;
     }
-    if (!link_.isOpen()) {
+    if (!receiving()) {
         host_.errorMessage(kTextNotOpen);
         return;
     }
@@ -186,7 +188,11 @@ void GpsSession::BUTTRIGGSTART() {
         triggering_ = true;
         pointNumber_ = 0;
         errorSound_ = false;
-        TRIGGER();
+        // The simulation has evaluated what it sent: its next position is the first measurement.
+        if (link_.isOpen())
+            TRIGGER();
+        else
+            gTick = true;
         host_.showGpsState(kTextInterval13);
     } else {
         host_.errorMessage(kTextInterval);
@@ -378,11 +384,26 @@ void GpsSession::SIMULATE() {
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     link_.buffer() = simulateStep(simulationTrack(), clock.toString("hhmmss").toStdString(),
                                   now.date().toString("ddMMyy").toStdString(), [&] { return uniform(generator); });
-    CALCULATE();
+    // Left alone, the simulation measures every position it sends, so that its track shows at once.
+    // Triggering and Measure now take its positions as they take a receiver's: after each tick of
+    // the interval, every one in real time, the next one when asked.
+    if (!triggering_ && !pending_) {
+        CALCULATE();
+        return;
+    }
+    if (gTick || realTime_ || pending_) {
+        gTick = false;
+        TRIGGER();
+    }
 }
 
 void GpsSession::setSimulation(bool on) {
     simulating_ = on;
+    // With no receiver left, nothing can be measured any more.
+    if (!on && !link_.isOpen()) {
+        pending_ = false;
+        if (triggering_ || realTime_) BUTTRIGGSTOP();
+    }
     link_.setDropReceived(on);
     if (on)
         simulation_.start(static_cast<int>(kSimulationPeriodS * 1000));

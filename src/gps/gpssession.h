@@ -109,6 +109,8 @@ public:
 
 private:
     void accepted(char c);
+    // An open port or the simulated receiver in its place.
+    bool receiving() const;
 
     ReceiverLink& link_;
     GpsDialogHost& host_;

@@ -130,7 +130,7 @@ TEST_F(GpsDialog, OpensWithEveryControlAndFollowsTheLanguage) {
   // A first opening: the default record, nothing open, the transformed values out of reach.
   EXPECT_EQ(dialog.settingsString(), kDefaultSettings);
   EXPECT_EQ(dialog.list("COMBAUD")->GetItem(dialog.list("COMBAUD")->CurrentItemNo()), "4800");
-  EXPECT_EQ(dialog.Caption(), "GPS interface");
+  EXPECT_EQ(dialog.Caption(), "GPS receiver");
   EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), "Port closed");
   EXPECT_EQ(dialog.FindControl("TEXTDATEISTAT")->Caption(), "GPS file is closed");
   EXPECT_EQ(dialog.comment(), "Standard GPS settings");
@@ -141,7 +141,7 @@ TEST_F(GpsDialog, OpensWithEveryControlAndFollowsTheLanguage) {
   const std::string before = gSprache;
   gSprache = "ger";
   dialog.SPRACHE();
-  EXPECT_EQ(dialog.Caption(), "GPS-Schnittstelle");
+  EXPECT_EQ(dialog.Caption(), "GPS-Empf\u00e4nger");
   EXPECT_EQ(dialog.FindControl("BUTWERTTRANSF")->Caption(), "Koordinaten transformieren");
   EXPECT_EQ(dialog.FindControl("TEXTCOMSTAT")->Caption(), "Schnittstelle geschlossen");
   EXPECT_EQ(dialog.list("COMPARI")->GetItem(3), "gerade");
@@ -763,6 +763,69 @@ TEST_F(GpsDialog, AnIntervalThatIsNotWhollyANumberStartsNoTriggering) {
     click(dialog, "BUTTRIGGSTOP");
     EXPECT_FALSE(dialog.session().triggering());
   }
+  closeIt();
+}
+
+// With no port open the simulated receiver stands in for one: left alone it measures every
+// position it sends; triggering is accepted and measures at the interval set (the first at the
+// next position), in real time at every one, and Measure now is accepted too. Switched off, the
+// closed port refuses measuring again.
+TEST_F(GpsDialog, TheSimulatedReceiverIsMeasuredAsAReceiverIs) {
+  DLGGPS& dialog = toggleOpen();
+  const struct {
+    const char* language;
+    const char* triggering;
+    const char* realTime;
+    const char* notOpen;
+  } languages[] = {
+      {"eng", "Interval triggering is running", "Real-time measurement is running",
+       "No measurement: the port is not open"},
+      {"ger", "Intervall-Triggerung l\u00e4uft", "Echtzeit-Messung l\u00e4uft",
+       "Keine Messung: die Schnittstelle ist nicht ge\u00f6ffnet"},
+  };
+  // The simulated latitude grows by 0.005 to 0.01575 minutes at each position sent.
+  const auto latitude = [] { return GpsSession::simulationTrack().latitude; };
+  const auto positionsSent = [&](int count) {
+    const double from = latitude();
+    return gui::waitUntil([&] { return latitude() > from + count * 0.01575; }, 10 * kWaitMs);
+  };
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.language);
+    gSprache = l.language;
+    dialog.SPRACHE();
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    click(dialog, "CHECKSIMULATE");
+    ASSERT_TRUE(dialog.session().simulating());
+    ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 2; }, 10 * kWaitMs));
+
+    dialog.edit("SLESEKUND")->SetTextValue("3600");
+    click(dialog, "BUTTRIGGSTART");
+    EXPECT_TRUE(dialog.session().triggering());
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), "-");
+    EXPECT_EQ(dialog.FindControl("TEXTGPSSTAT")->Caption(), l.triggering);
+    ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() == 1; }, 10 * kWaitMs));
+    ASSERT_TRUE(positionsSent(3));
+    EXPECT_EQ(dialog.session().pointNumber(), 1u) << "an hour's interval measured more than its first position";
+    EXPECT_EQ(text(dialog, "SLESEKUND"), "3600");
+
+    click(dialog, "CHECKECHTZEIT");
+    EXPECT_TRUE(dialog.session().realTime());
+    EXPECT_EQ(dialog.FindControl("TEXTGPSSTAT")->Caption(), l.realTime);
+    ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 3; }, 10 * kWaitMs));
+    click(dialog, "CHECKECHTZEIT");
+    click(dialog, "BUTTRIGGSTOP");
+    click(dialog, "BUTMESSEN");
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), "-");
+
+    click(dialog, "CHECKSIMULATE");
+    EXPECT_FALSE(dialog.session().simulating());
+    EXPECT_FALSE(dialog.session().measurementPending());
+    click(dialog, "BUTTRIGGSTART");
+    EXPECT_FALSE(dialog.session().triggering());
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), l.notOpen);
+  }
+  gSprache = "eng";
+  dialog.SPRACHE();
   closeIt();
 }
 

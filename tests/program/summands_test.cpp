@@ -15,6 +15,7 @@
 #include "app/appstart.h"
 #include "app/startpaths.h"
 #include "app/winshell.h"
+#include "controls/dlgmsg.h"
 #include "helpers/ini.h"
 #include "helpers/language.h"
 #include "helpers/sysquery.h"
@@ -139,6 +140,63 @@ TEST_F(SummandsWindow, TheNextSinglePointUsesTheTargetValues) {
   // Without the window the point gives 499925.163457 5498239.803699: multiplied first, then added.
   EXPECT_EQ(w.ODCKOORDZX->text().toStdString(), "499935.163");
   EXPECT_EQ(w.ODCKOORDZY->text().toStdString(), "10996579.607");
+}
+
+// The page's worked example: eastings without their zone and in kilometres, made whole by the
+// source multipliers (x 1000) and summand (+32,000,000). With the strip taken from the easting the
+// point is calculated; with zone 32 chosen the program takes the typed easting to carry the zone,
+// and the refusal names the chosen strip and what to choose instead, in both languages.
+TEST_F(SummandsWindow, TheWorkedExampleTakesItsStripFromTheEasting) {
+  DLGSUMMULT& window = toggleOpen();
+  gui::clickWidget(window.ODCMULTIQUELL);
+  type(window.ODCXMULTIQ, "1000");
+  type(window.ODCYMULTIQ, "1000");
+  gui::clickWidget(window.ODCKONSTQUELL);
+  type(window.ODCXKONSTQ, "32000000");
+  type(window.ODCYKONSTQ, "0");
+
+  DTAKOORDTRANS& w = main();
+  const struct {
+    const char* language;
+    const char* refusal;
+  } languages[] = {
+      {"eng",
+       "The source easting does not carry the number 32 of the chosen strip of coordinate system 3 (UTM northern "
+       "hemisphere) in its millions. Choose \"Strip from easting / longitude\" to take the strip from the easting"},
+      {"ger",
+       "Der Quell-Rechtswert tr\u00e4gt in seinen Millionen nicht die Nummer 32 des gew\u00e4hlten Streifens von "
+       "Koordinatensystem 3 (UTM Nordhalbkugel). W\u00e4hlen Sie \"Streifen aus Rechtswert / L\u00e4nge\""},
+  };
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.language);
+    switchLanguage(l.language);
+    for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
+      type(epsg, epsg == w.ODCSLEEPSGQ ? "4647" : "4326");
+      gui::pressKey(epsg, Qt::Key_Return);
+    }
+    ASSERT_EQ(DTAKOORDTRANS::comboValue(w.ODCCOMSTRQ), 32);
+    for (const bool fromEasting : {false, true}) {
+      SCOPED_TRACE(fromEasting ? "strip from easting" : "zone 32");
+      if (fromEasting) {
+        gui::chooseComboItem(*w.ODCCOMSTRQ, 1);
+        gui::deliverQueuedEvents();
+      }
+      type(w.ODCKOORDQX, "691.604");
+      type(w.ODCKOORDQY, "5334.763");
+      controls::gMeldung->MELDUNGFEHLER("-", std::string());
+      gui::clickWidget(w.OCCBUTBERECHNEN);
+      const std::string error = controls::gMeldung->GETFEHLER();
+      if (fromEasting) {
+        EXPECT_EQ(error, "-");
+        // 32691604 / 5334763 in UTM zone 32 on ETRS89 lies at 11.575505 east, 48.137247 north (cs2cs).
+        EXPECT_EQ(w.ODCKOORDZX->text().left(7).toStdString(), "11.5755");
+        EXPECT_EQ(w.ODCKOORDZY->text().left(7).toStdString(), "48.1372");
+      } else {
+        EXPECT_NE(error.find(l.refusal), std::string::npos) << error;
+        EXPECT_TRUE(w.ODCKOORDZX->text().isEmpty());
+      }
+    }
+  }
 }
 
 // A typed number is read whole wherever it is typed: grouped digits and the minus sign U+2212 are

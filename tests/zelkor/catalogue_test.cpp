@@ -120,6 +120,23 @@ TEST_F(Catalogue, ReportsTheSystemsProperties) {
 
 TEST_F(Catalogue, DescribesSystemsAndTheirDatums) {
     std::string text;
+    // The strip placeholders of a definition are named in the language of the texts.
+    const struct {
+        int language;
+        const char* definition;
+        const char* strips;
+    } languages[] = {
+        {2, "+lon_0={6*strip-183} +k=0.9996 +x_0={strip*1000000+500000}", "strips 1-60"},
+        {1, "+lon_0={6*Streifen-183} +k=0.9996 +x_0={Streifen*1000000+500000}", "Streifen 1-60"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(setlanguage(l.language));
+        ASSERT_TRUE(getcoordsys(3, text));
+        EXPECT_NE(text.find(l.definition), std::string::npos) << text;
+        EXPECT_NE(text.find(l.strips), std::string::npos) << text;
+    }
+    ASSERT_TRUE(setlanguage(2));
     ASSERT_TRUE(getcoordsys(2, text));
     EXPECT_NE(text.find("+proj=tmerc"), std::string::npos);
     EXPECT_NE(text.find("strips 1-120"), std::string::npos);

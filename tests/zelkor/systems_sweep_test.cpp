@@ -608,7 +608,8 @@ TEST_F(SystemsSweep, PointsBeyondASystemsDomainAreRefused) {
         {517, 0.0, 0.0, false, "outside the region coordinate system 517 is defined for"},
         {517, 150.0, -41.0, false, "outside the region coordinate system 517 is defined for"},
         {591, 147.0, -33.0, true, ""},
-        {591, 0.0, 0.0, false, "outside the area of coordinate system 591, strip 1"},
+        {591, 0.0, 0.0, false,
+         "outside the area of coordinate system 591 (NSW Integrated Survey Grid (ISG) zones), strip 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.system) + " at " + std::to_string(c.lon) + " " + std::to_string(c.lat));

@@ -78,6 +78,64 @@ TEST(Tables, SoundTablesLoadWhateverTheLineEnds) {
     }
 }
 
+// The areas of the EPSG codes bound their systems: a strip by the codes that name it, else by all
+// codes of its system; an area without bounds, or one across 180 degrees, bounds no longitude.
+TEST(Tables, EpsgAreasBoundTheSystemsTheirCodesName) {
+    TableFiles f = soundTables();
+    f.epsg->text =
+        "epsg,name,system,ref,strip,without_strip,three_d,unit,continent,country,refused,area\n"
+        "4326,WGS 84,6,10,1000,0,0,1000,,##,,1262\n"
+        "5000,GK 2,2,1,2,0,0,1,EU,DE,,1628\n"
+        "31466,GK 2,2,1,2,0,0,1,EU,DE,,1624\n"
+        "31467,DHDN / GK 3,2,1,3,0,0,1,EU,DE,,1625\n"
+        "31468,DHDN / GK 4,2,1,4,0,0,1,EU,DE,,1626\n";
+    f.epsgAreas = zelkor::TableFile{"epsg_areas.csv",
+                                    "area,name,south,north,west,east,places,continents\n"
+                                    "1262,World,-90.0,90.0,-180.0,180.0,,\n"
+                                    "1624,Germany 6-7.5,49.11,53.81,5.86,7.5,DE,EU\n"
+                                    "1625,Germany 7.5-10.5,47.27,55.09,7.5,10.51,DE,EU\n"
+                                    "1626,Pacific,40.0,50.0,170.0,-170.0,DE,EU\n"
+                                    "1628,Germany west of 4.5,,,,,DE,EU\n"};
+    zelkor::Tables t;
+    Names error;
+    ASSERT_TRUE(t.parse(f, error)) << error[1];
+    const struct {
+        int system, strip;
+        double south, north, west, east;
+        bool across;
+    } cases[] = {
+        // The code without bounds adds nothing to strip 2.
+        {2, 2, 49.11, 53.81, 5.86, 7.5, false},
+        {2, 3, 47.27, 55.09, 7.5, 10.51, false},
+        // Across 180 degrees.
+        {2, 4, 40.0, 50.0, 170.0, -170.0, true},
+        // No code names strip 5: all of the system's codes.
+        {2, 5, 40.0, 55.09, 5.86, 10.51, true},
+        {6, 1000, -90.0, 90.0, -180.0, 180.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.system) + " strip " + std::to_string(c.strip));
+        const zelkor::SystemArea* area = t.area(c.system, c.strip);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->south, c.south);
+        EXPECT_EQ(area->north, c.north);
+        EXPECT_EQ(area->acrossAntimeridian, c.across);
+        if (!c.across) {
+            EXPECT_EQ(area->west, c.west);
+            EXPECT_EQ(area->east, c.east);
+        }
+    }
+    EXPECT_EQ(t.area(7, 1000), nullptr);
+
+    replaceIn(f.epsgAreas->text, "47.27,55.09", "47.27,north");
+    EXPECT_FALSE(t.parse(f, error));
+    EXPECT_NE(error[1].find("epsg_areas.csv: line 4, column north: \"north\" is not a number"), std::string::npos)
+        << error[1];
+    // The tables stay as they were.
+    ASSERT_NE(t.area(2, 3), nullptr);
+    EXPECT_EQ(t.area(2, 3)->north, 55.09);
+}
+
 TEST(Tables, DamagedTablesAreRefusedNamingFileLineAndColumn) {
     struct Case {
         const char* name;

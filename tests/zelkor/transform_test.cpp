@@ -408,8 +408,8 @@ TEST_F(Transform, AnEastingThatWouldNameAnotherZoneIsRefused) {
         bool withoutStrip;
         const char* refusal;  // nullptr: accepted, and read back with the zone from the easting
     } cases[] = {
-        {19.0, 50.0, 32, false, "would carry the strip number 33"},
-        {1.0, 50.0, 32, false, "would carry the strip number 31"},
+        {19.0, 50.0, 32, false, "leaves its zone"},
+        {1.0, 50.0, 32, false, "leaves its zone"},
         {9.0, 50.0, 32, false, nullptr},
         {15.0, 50.0, 32, false, nullptr},
         {19.0, 50.0, 0, false, nullptr},  // the zone follows the longitude
@@ -424,7 +424,10 @@ TEST_F(Transform, AnEastingThatWouldNameAnotherZoneIsRefused) {
         if (c.refusal) {
             EXPECT_FALSE(ok) << x;
             EXPECT_NE(lastError().find(c.refusal), std::string::npos) << lastError();
-            EXPECT_NE(lastError().find("strip 32 of coordinate system 3"), std::string::npos) << lastError();
+            EXPECT_NE(lastError().find("the chosen strip 32 of coordinate system 3 (UTM northern hemisphere)"),
+                      std::string::npos)
+                << lastError();
+            EXPECT_NE(lastError().find("Choose the neighbouring strip"), std::string::npos) << lastError();
             continue;
         }
         ASSERT_TRUE(ok) << lastError();
@@ -440,7 +443,8 @@ TEST_F(Transform, AnEastingThatWouldNameAnotherZoneIsRefused) {
     double x = 0, y = 0;
     std::string text;
     EXPECT_FALSE(coordtransex(19.0, 50.0, {}, 6, 4, 1000, 1000, false, x, y, text, 3, 4, 1, 32, false));
-    EXPECT_NE(lastError().find("Streifen 32 von Koordinatensystem 3"), std::string::npos) << lastError();
+    EXPECT_NE(lastError().find("Streifens 32 von Koordinatensystem 3 (UTM Nordhalbkugel)"), std::string::npos)
+        << lastError();
     setlanguage(2);
 }
 
@@ -451,8 +455,8 @@ TEST_F(Transform, ASourceEastingThatNamesAnotherZoneIsRefused) {
         double easting;
         const char* refusal;  // nullptr: accepted
     } cases[] = {
-        {33500000.0, "would carry the strip number 33"},
-        {31999999.0, "would carry the strip number 31"},
+        {33500000.0, "does not carry the number 32 of the chosen strip"},
+        {31999999.0, "does not carry the number 32 of the chosen strip"},
         {32500000.0, nullptr},
         {32000000.0, nullptr},
     };
@@ -471,7 +475,8 @@ TEST_F(Transform, ASourceEastingThatNamesAnotherZoneIsRefused) {
         if (c.refusal) {
             EXPECT_FALSE(ok) << lon << " " << lat;
             EXPECT_NE(lastError().find(c.refusal), std::string::npos) << lastError();
-            EXPECT_NE(lastError().find("strip 32 of coordinate system 3"), std::string::npos) << lastError();
+            EXPECT_NE(lastError().find("of coordinate system 3 (UTM northern hemisphere)"), std::string::npos)
+                << lastError();
             EXPECT_EQ(done, 0);
             EXPECT_EQ(x, c.easting);
             continue;

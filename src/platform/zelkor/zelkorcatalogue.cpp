@@ -112,6 +112,24 @@ std::string refDescription(const RefSystem& r) {
     return t;
 }
 
+// A definition as the user reads it: in German the strip placeholders say "Streifen".
+std::string shownDefinition(const std::string& definition, bool german) {
+    if (!german) return definition;
+    std::string out;
+    bool braced = false;
+    for (std::size_t i = 0; i < definition.size(); ++i) {
+        const char c = definition[i];
+        if (c == '{' || c == '}') braced = c == '{';
+        if (braced && definition.compare(i, 5, "strip") == 0) {
+            out += "Streifen";
+            i += 4;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 }  // namespace zelkor
 
@@ -159,7 +177,7 @@ bool getcoordsys(int system, std::string& text) {
     const bool de = state().language == 1;
     text = pick(c->name);
     if (!c->proj.empty())
-        text += "\r\n" + c->proj;
+        text += "\r\n" + shownDefinition(c->proj, de);
     else if (!c->remark.empty())
         text += "\r\n" + c->remark;
     if (c->hasStrips()) text += (de ? "\r\nStreifen " : "\r\nstrips ") + num(c->stripFirst) + "-" + num(c->stripLast);

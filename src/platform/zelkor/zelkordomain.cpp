@@ -37,7 +37,8 @@ double stripInEastingOf(const Side& b, const PJ_COORD& out) {
 
 bool sourceEastingInZone(const Side& a, const PJ_COORD& in) {
     const double named = stripInEastingOf(a, in);
-    return named == a.strip || refuse(Msg::EastingBeyondStrip, {num(a.cs->number), num(a.strip), formatNumber(named)});
+    return named == a.strip ||
+           refuse(Msg::SourceEastingBeyondStrip, {num(a.cs->number), num(a.strip), pick(a.cs->name)});
 }
 
 // Points a system cannot hold are refused: positions outside the area a system's formulas serve,
@@ -55,8 +56,8 @@ bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_CO
     }
     const double named = stripInEastingOf(b, out);
     if (named != b.strip) {
-        if (stripFromLongitude) return refuse(Msg::OutsideArea, {num(b.cs->number), num(b.strip)});
-        return refuse(Msg::EastingBeyondStrip, {num(b.cs->number), num(b.strip), formatNumber(named)});
+        if (stripFromLongitude) return refuse(Msg::OutsideArea, {num(b.cs->number), num(b.strip), pick(b.cs->name)});
+        return refuse(Msg::EastingBeyondStrip, {num(b.cs->number), num(b.strip), pick(b.cs->name)});
     }
     return true;
 }
@@ -376,13 +377,39 @@ bool resultInDomain(const PipelineCache::Entry& e, const Side& a, const Side& b,
     return true;
 }
 
+// A side's area: a strip reaches a strip's width east and west of its meridian; north and south,
+// and for a system without strips east and west too, it reaches as far as the EPSG codes of the
+// system (of its strip, where codes name the strip) are used.
+bool areaTested(const Side& side) {
+    return state().areaTest && isProjected(side) &&
+           (side.cs->hasStrips() || state().tables.area(side.cs->number, side.strip) != nullptr);
+}
+
+bool insideArea(const Side& side, double lon, double lat) {
+    const bool strips = side.cs->hasStrips();
+    if (strips && std::fabs(distanceFromMeridian(*side.cs, side.strip, lon)) > zoneWidth(*side.cs)) return false;
+    const SystemArea* box = state().tables.area(side.cs->number, side.strip);
+    if (!box) return true;
+    if (lat < box->south || lat > box->north) return false;
+    return strips || box->acrossAntimeridian || (lon >= box->west && lon <= box->east);
+}
+
+bool refuseOutsideArea(const Side& side) {
+    if (side.cs->hasStrips())
+        return refuse(Msg::OutsideArea, {num(side.cs->number), num(side.strip), pick(side.cs->name)});
+    return refuse(Msg::OutsideSystemArea, {num(side.cs->number), pick(side.cs->name)});
+}
+
 bool zonesAllow(const Side& a, const PJ_COORD& in, Side& b) {
-    if (b.strip == 0 || (state().areaTest && a.cs->hasStrips())) {
+    if (b.strip == 0 || areaTested(a)) {
         double lon = 0, lat = 0;
-        if (a.cs->hasStrips() && state().areaTest) {
-            if (!geographicOf(a, in, a, lon, lat)) return false;
-            if (std::fabs(distanceFromMeridian(*a.cs, a.strip, lon)) > zoneWidth(*a.cs))
-                return refuse(Msg::OutsideArea, {num(a.cs->number), num(a.strip)});
+        if (areaTested(a)) {
+            // A value the projection cannot take back is refused by the domain check, in words of its own.
+            if (geographicOf(a, in, a, lon, lat)) {
+                if (!insideArea(a, lon, lat)) return refuseOutsideArea(a);
+            } else if (a.cs->hasStrips()) {
+                return false;
+            }
         }
         if (b.strip == 0) {
             if (!geographicOf(a, in, b, lon, lat)) return false;
@@ -394,11 +421,13 @@ bool zonesAllow(const Side& a, const PJ_COORD& in, Side& b) {
             b.strip = best;
         }
     }
-    if (state().areaTest && b.cs->hasStrips()) {
+    if (areaTested(b)) {
         double lon = 0, lat = 0;
-        if (!geographicOf(a, in, b, lon, lat)) return false;
-        if (std::fabs(distanceFromMeridian(*b.cs, b.strip, lon)) > zoneWidth(*b.cs))
-            return refuse(Msg::OutsideArea, {num(b.cs->number), num(b.strip)});
+        if (geographicOf(a, in, b, lon, lat)) {
+            if (!insideArea(b, lon, lat)) return refuseOutsideArea(b);
+        } else if (b.cs->hasStrips()) {
+            return false;
+        }
     }
     return true;
 }

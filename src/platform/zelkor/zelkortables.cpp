@@ -120,6 +120,9 @@ public:
         return true;
     }
 
+    bool has(std::string_view column) const {
+        return std::find(header_.begin(), header_.end(), column) != header_.end();
+    }
     std::size_t size() const { return rows_.size(); }
     void select(std::size_t row) { row_ = row; }
     int line() const { return lines_[row_]; }
@@ -445,12 +448,55 @@ bool Tables::parse(const TableFiles& files, Names& error) {
             e.regional = epsg.text("refused") == "regional";
             e.continent = epsg.text("continent");
             e.country = epsg.text("country");
+            if (epsg.has("area") && !epsg.integer("area", 0, kMaxNumber, e.area)) return false;
             t.epsg_.push_back(std::move(e));
         }
+        if (files.epsgAreas && !t.parseAreas(*files.epsgAreas, error)) return false;
     }
 
     *this = std::move(t);
     return true;
+}
+
+bool Tables::parseAreas(const TableFile& file, Names& error) {
+    Table areas(file, error);
+    if (!areas.check({"area", "south", "north", "west", "east"})) return false;
+    std::map<int, SystemArea> boxes;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        areas.select(i);
+        int code = 0;
+        if (!areas.integer("area", 1, kMaxNumber, code, false)) return false;
+        // An area without bounds bounds nothing.
+        if (areas.text("south").empty()) continue;
+        SystemArea box;
+        if (!areas.real("south", -90, 90, box.south, false) || !areas.real("north", -90, 90, box.north, false) ||
+            !areas.real("west", -180, 180, box.west, false) || !areas.real("east", -180, 180, box.east, false))
+            return false;
+        box.acrossAntimeridian = box.west > box.east;
+        boxes[code] = box;
+    }
+    for (const EpsgRow& e : epsg_) {
+        const auto found = boxes.find(e.area);
+        if (e.system == 0 || found == boxes.end()) continue;
+        const SystemArea& box = found->second;
+        const CoordSystem* cs = coord(e.system);
+        for (const int strip : {0, cs && cs->hasStrips() ? e.strip : -1}) {
+            if (strip < 0) continue;
+            SystemArea& whole = areas_[{e.system, strip}];
+            whole.south = std::min(whole.south, box.south);
+            whole.north = std::max(whole.north, box.north);
+            whole.west = std::min(whole.west, box.west);
+            whole.east = std::max(whole.east, box.east);
+            whole.acrossAntimeridian = whole.acrossAntimeridian || box.acrossAntimeridian;
+        }
+    }
+    return true;
+}
+
+const SystemArea* Tables::area(int system, int strip) const {
+    auto it = areas_.find({system, strip});
+    if (it == areas_.end()) it = areas_.find({system, 0});
+    return it == areas_.end() ? nullptr : &it->second;
 }
 
 const EpsgRow* Tables::epsg(int code) const {
@@ -491,7 +537,12 @@ bool Tables::load(const std::filesystem::path& folder, Names& error) {
         !read("ellipsoids.csv", files.ellipsoids) || !read("units.csv", files.units))
         return false;
     std::error_code ec;
-    if (std::filesystem::exists(folder / "epsg.csv", ec) && !read("epsg.csv", files.epsg.emplace())) return false;
+    if (std::filesystem::exists(folder / "epsg.csv", ec)) {
+        if (!read("epsg.csv", files.epsg.emplace())) return false;
+        if (std::filesystem::exists(folder / "epsg_areas.csv", ec) &&
+            !read("epsg_areas.csv", files.epsgAreas.emplace()))
+            return false;
+    }
     return parse(files, error);
 }
 

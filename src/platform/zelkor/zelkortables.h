@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,6 +119,13 @@ struct EpsgRow {
     // apart than their accuracy, so that no one reference system serves all of it; system and ref
     // hold the closest selection all the same.
     bool regional = false;
+    int area = 0;  // the EPSG area the code is used in, 0 when not known
+};
+
+// The box of longitudes and latitudes (degrees) that the EPSG codes of a system cover.
+struct SystemArea {
+    double south = 90, north = -90, west = 180, east = -180;
+    bool acrossAntimeridian = false;  // some area runs over 180 degrees: the longitudes bound nothing
 };
 
 // One table file: the name its messages show and its text.
@@ -130,12 +138,13 @@ struct TableFile {
 struct TableFiles {
     TableFile coords, refs, ellipsoids, units;
     std::optional<TableFile> epsg;
+    std::optional<TableFile> epsgAreas;  // read only with the EPSG table
 };
 
 class Tables {
 public:
     // Reads coordsystems.csv, refsystems.csv, ellipsoids.csv, units.csv and, when present,
-    // epsg.csv of folder, and parses them. On failure returns false, keeps the tables as they
+    // epsg.csv and epsg_areas.csv of folder, and parses them. On failure returns false, keeps the tables as they
     // were and gives the reason in German and English.
     bool load(const std::filesystem::path& folder, Names& error);
     // Every file must have a header with the columns the library reads, every row as many fields
@@ -148,6 +157,9 @@ public:
     const Ellipsoid* ellipsoid(int number) const { return find(ellipsoids_, ellIndex_, number); }
     const Unit* unit(int number) const { return find(units_, unitIndex_, number); }
     const EpsgRow* epsg(int code) const;
+    // The area of a system as its EPSG codes give it: for a strip, the box of the codes that name
+    // this strip, else the box of all the system's codes; nullptr when no code names an area.
+    const SystemArea* area(int system, int strip) const;
 
     const std::vector<CoordSystem>& coords() const { return coords_; }
     const std::vector<RefSystem>& refs() const { return refs_; }
@@ -155,6 +167,8 @@ public:
     bool empty() const { return coords_.empty(); }
 
 private:
+    // The areas of epsg_areas.csv, gathered for the systems of the EPSG rows read before.
+    bool parseAreas(const TableFile& file, Names& error);
     using Index = std::vector<std::int32_t>;  // number (0..65535) -> row + 1, 0 = none
     template <class T>
     static const T* find(const std::vector<T>& rows, const Index& index, int number) {
@@ -165,7 +179,8 @@ private:
     std::vector<RefSystem> refs_;
     std::vector<Ellipsoid> ellipsoids_;
     std::vector<Unit> units_;
-    std::vector<EpsgRow> epsg_;  // ascending by code
+    std::vector<EpsgRow> epsg_;                        // ascending by code
+    std::map<std::pair<int, int>, SystemArea> areas_;  // (system, strip); strip 0 for the whole system
     Index coordIndex_, refIndex_, ellIndex_, unitIndex_;
 };
 

@@ -60,8 +60,10 @@ constexpr Pair kTexts[] = {
      "The longitude lies outside -360 to 360 degrees."},
     {Msg::NotTransformable, "Der Punkt lässt sich in diesem System nicht berechnen.",
      "The point cannot be computed in this system."},
-    {Msg::OutsideArea, "Der Punkt liegt außerhalb des Bereichs von Koordinatensystem %1, Streifen %2.",
-     "The point lies outside the area of coordinate system %1, strip %2."},
+    {Msg::OutsideArea, "Der Punkt liegt außerhalb des Bereichs von Koordinatensystem %1 (%3), Streifen %2.",
+     "The point lies outside the area of coordinate system %1 (%3), strip %2."},
+    {Msg::OutsideSystemArea, "Der Punkt liegt außerhalb des Bereichs von Koordinatensystem %1 (%2).",
+     "The point lies outside the area of coordinate system %1 (%2)."},
     {Msg::OutsideDomain, "Der Punkt liegt außerhalb des Gebiets, für das Koordinatensystem %1 definiert ist.",
      "The point lies outside the region coordinate system %1 is defined for."},
     {Msg::OutsideSquare,
@@ -137,10 +139,23 @@ constexpr Pair kTexts[] = {
      "Der Datumsübergang von Bezugssystem %1 (%2) nach Bezugssystem %3 (%4) gibt an diesem Punkt keinen Wert.",
      "The datum change from reference system %1 (%2) to reference system %3 (%4) gives no value at this point."},
     {Msg::EastingBeyondStrip,
-     "Der Rechtswert des Punktes verlässt die Zone: in Streifen %2 von Koordinatensystem %1 trüge er die "
-     "Streifennummer %3 in seinen Millionen und läse sich als ein anderer Punkt.",
-     "The point's easting leaves its zone: in strip %2 of coordinate system %1 it would carry the strip number %3 "
-     "in its millions and read back as another point."},
+     "Der Rechtswert des Punktes verlässt die Zone: der Punkt liegt so weit vom Mittelmeridian des gewählten "
+     "Streifens %2 von Koordinatensystem %1 (%3) entfernt, dass sein Rechtswert die Streifennummer in den Millionen "
+     "überschritte und sich als ein anderer Punkt läse. Wählen Sie den Nachbarstreifen oder \"Streifen aus "
+     "Rechtswert / Länge\".",
+     "The point's easting leaves its zone: the point lies so far from the meridian of the chosen strip %2 of "
+     "coordinate system %1 (%3) that its easting would run into the strip number in its millions and read back as "
+     "another point. Choose the neighbouring strip or \"Strip from easting / longitude\"."},
+    {Msg::SourceEastingBeyondStrip,
+     "Der Quell-Rechtswert trägt in seinen Millionen nicht die Nummer %2 des gewählten Streifens von "
+     "Koordinatensystem %1 (%3). Wählen Sie \"Streifen aus Rechtswert / Länge\", damit der Streifen aus dem "
+     "Rechtswert kommt, oder schreiben Sie den Rechtswert mit der Streifennummer %2 vorn. Sind Summanden oder "
+     "Multiplikatoren aktiv, zählt der Rechtswert, den sie ergeben; sie lassen die Streifennummer des gewählten "
+     "Streifens aus.",
+     "The source easting does not carry the number %2 of the chosen strip of coordinate system %1 (%3) in its "
+     "millions. Choose \"Strip from easting / longitude\" to take the strip from the easting, or write the easting "
+     "with the strip number %2 in front. With summands or multipliers active, the easting they give counts; they "
+     "leave out the chosen strip's number."},
 };
 
 }  // namespace

@@ -34,10 +34,11 @@ enum class Msg {
     LatitudeRange,
     LongitudeRange,
     NotTransformable,
-    OutsideArea,     // %1 system, %2 strip
-    OutsideSquare,   // %1 system
-    OutsideDomain,   // %1 system
-    PipelineFailed,  // %1 detail
+    OutsideArea,        // %1 system, %2 strip, %3 system name
+    OutsideSystemArea,  // %1 system, %2 system name
+    OutsideSquare,      // %1 system
+    OutsideDomain,      // %1 system
+    PipelineFailed,     // %1 detail
     Disclaimer,
     NoUnit,
     UnknownEpsg,     // %1 code
@@ -55,11 +56,12 @@ enum class Msg {
     UserEllipsoid,      // %1 number
     UserRefOneSide,
     ExtraOff,
-    OutsideProjectionDomain,  // %1 system, %2 name
-    GeocentricIn2D,           // %1 system
-    GeocentricTargetIn2D,     // %1 system
-    DatumChangeFailed,        // %1 source reference, %2 its name, %3 target reference, %4 its name
-    EastingBeyondStrip,       // %1 system, %2 strip, %3 strip the easting would name
+    OutsideProjectionDomain,   // %1 system, %2 name
+    GeocentricIn2D,            // %1 system
+    GeocentricTargetIn2D,      // %1 system
+    DatumChangeFailed,         // %1 source reference, %2 its name, %3 target reference, %4 its name
+    EastingBeyondStrip,        // %1 system, %2 strip, %3 system name
+    SourceEastingBeyondStrip,  // %1 system, %2 strip, %3 system name
 };
 
 // Text of m in language (1 German, 2 English) with %1, %2 … replaced by args.
