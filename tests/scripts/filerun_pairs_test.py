@@ -85,7 +85,8 @@ class FilerunPairs(unittest.TestCase):
 
     def test_a_side_that_fails_or_differs_ends_the_measurement(self):
         cases = [
-            ({"FAKE_DIFFER": "run-grid"}, "run-grid at 5 points: its output differs from the yardstick's from byte 9 on"),
+            ({"FAKE_DIFFER": "run-grid"},
+             "run-grid at 5 points: its output differs from the yardstick's from byte 9 on"),
             ({"FAKE_DIFFER": "proj"}, "run at 5 points: its output differs from the yardstick's from byte 4 on"),
             ({"FAKE_FAIL": "run-back"}, "cannot open the grid BETA2007.gsb"),
             ({"FAKE_FAIL": "make"}, "bench_filerun make"),
