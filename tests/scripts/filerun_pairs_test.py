@@ -13,7 +13,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 
 # Writes "PIPELINE" and then its input, so that a run and its yardstick agree, and logs
-# "VERB KIND FIRST-LINE-OF-INPUT". The file runs hold BIG_MIB MiB more than the yardstick.
+# "VERB PIPELINE FIRST-LINE-OF-INPUT". The file runs hold BIG_MIB MiB more than the yardstick.
 FAKE_BENCH = textwrap.dedent('''\
     #!/usr/bin/env python3
     import os, sys
