@@ -18,6 +18,8 @@
 // exchanged; the grid run is
 //   cs2cs -f %.3f +proj=tmerc +lon_0=9 +k=1 +x_0=3500000 +ellps=bessel +nadgrids=BETA2007.gsb
 //         +to +proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0 IN
+// bench/filerun_pairs runs each run against its yardstick as paired whole processes pinned to one
+// core, and prints the CPU ratios and the peak memory of both sides.
 #include <proj.h>
 
 #include <charconv>
