@@ -29,6 +29,10 @@ TEST(Csv, ReadsLinesIntoFields) {
         {";;", false, {T(""), T(""), T("")}},
         {"\"\";x", true, {T(""), N(0)}},
         {"\"a\"b;c", false, {T("a\"b;c")}},  // a quote inside a quoted stretch is content
+        // Blanks and tabs between a closing quote and the separator or the line's end belong to
+        // no field; a quote with anything else behind its blanks is content.
+        {"\"a\" ;\"b\"\t ", false, {T("a"), T("b")}},
+        {"\"a\" b\";c", false, {T("a\" b"), T("c")}},
         {"", false, {}},
         {big + ";tail", false, {T(big), T("tail")}},
     };
@@ -52,6 +56,7 @@ TEST(Csv, LocatesAndReadsOneField) {
         {"a;bcd", 2, true, 2, 0, 3, "bcd"},
         {"a;\"b;c\";d", 2, true, 2, 8, 3, "b;c"},
         {"a;;b", 2, true, 2, 3, 0, ""},
+        {"\"ab\" \t;c", 1, true, 0, 7, 2, "ab"},
         {"a;", 2, false, 0, 0, 0, ""},
         {";;", 2, true, 1, 2, 0, ""},
         {";;", 3, false, 0, 0, 0, ""},
