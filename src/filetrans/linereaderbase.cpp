@@ -207,7 +207,8 @@ int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
     const int code = filter_(line_, counter);
     if (code != kPointRead) return code;
   }
-  if (line_.find_first_not_of(" \t") == std::string::npos) {
+  // A line of blanks alone (no-break and thin spaces among them) is empty.
+  if (pastBlanks(line_, 0) == line_.size()) {
     fail(kTextEmptyLine, errorLine, counter);
     if (options_.textTakeOver) {
       record_.before.clear();

@@ -278,6 +278,10 @@ TEST_F(ReasonsTest, BlanksBesideAValueAreBlanksAndALeadingBlankSeparatorIsRefuse
       {"a notation with a blank, thin space in front of the height", Reader::BlankNotation,
        "32U 12345" + kThinSpace + "101.5", byColumnsIn3D(), 0, 0, 0, 101.5, "32U 12345"},
 
+      {"a line of no-break and thin spaces alone is empty", Reader::Separator, kNbsp + " " + kThinSpace + "\t",
+       separator(";"), kTextEmptyLine},
+      {"a CSV line of no-break spaces alone is empty", Reader::Csv, kNbsp + kNbsp, csvAt(";"), kTextEmptyLine},
+
       // A blank behind a closing CSV quote.
       {"CSV, a blank behind the closing quote of x", Reader::Csv, "\"1234.5\" ;567.25", csvAt(";"), 0, 1234.5, 567.25},
       {"CSV, a blank behind the last closing quote", Reader::Csv, "\"1234.5\";\"567.25\" ", csvAt(";"), 0, 1234.5,
