@@ -11,10 +11,10 @@ char quoteByte(std::string_view s) { return s.empty() ? '"' : s.front(); }
 
 // Where the blanks and tabs behind a quote at `pos` end, when a separator or the line's end
 // follows them: the quote then closes its field, and the blanks between belong to no field. npos
-// when something else follows. A blank that is the separator is no blank here.
-std::size_t closingEnd(std::string_view line, std::size_t pos, char sep) {
+// when something else follows. A blank that is the separator or the quote is no blank here.
+std::size_t closingEnd(std::string_view line, std::size_t pos, char sep, char quote) {
     std::size_t k = pos + 1;
-    while (k < line.size() && line[k] != sep && (line[k] == ' ' || line[k] == '\t')) ++k;
+    while (k < line.size() && line[k] != sep && line[k] != quote && (line[k] == ' ' || line[k] == '\t')) ++k;
     return k == line.size() || line[k] == sep ? k : std::string_view::npos;
 }
 
@@ -70,7 +70,7 @@ void scanCsv(std::string_view line, char sep, char quote, Collect collect, Visit
             if (c != quote) {
                 add(c);
                 ++pos;
-            } else if (const std::size_t closed = closingEnd(line, pos, sep); closed != std::string_view::npos) {
+            } else if (const std::size_t closed = closingEnd(line, pos, sep, quote); closed != std::string_view::npos) {
                 inQuote = false;
                 pos = closed;
             } else if (line[pos + 1] == quote) {
@@ -176,7 +176,7 @@ bool csvQuoteOpen(std::string_view line, std::string_view separator, std::string
             if (pos >= line.size()) return true;
             if (line[pos] != q) {
                 ++pos;
-            } else if (const std::size_t closed = closingEnd(line, pos, sep); closed != std::string_view::npos) {
+            } else if (const std::size_t closed = closingEnd(line, pos, sep, q); closed != std::string_view::npos) {
                 if (closed == line.size()) return false;
                 pos = closed + 1;
                 break;

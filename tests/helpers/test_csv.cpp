@@ -128,6 +128,14 @@ TEST(Csv, WriterOutputReadsBack) {
             }
         }
     }
+    // A blank or tab that is the quote itself is never passed over behind a closing quote.
+    for (const std::string quote : {" ", "\t"}) {
+        const std::vector<std::string> row = {"a" + quote, quote + quote, "b"};
+        const auto line = FASTWRITECSVARRAY(row, ";", quote, false);
+        const auto back = FASTTOKENCSVARRAY(line, ";", quote, false);
+        ASSERT_EQ(back.size(), row.size()) << line;
+        for (std::size_t i = 0; i < row.size(); ++i) EXPECT_EQ(std::get<std::string>(back[i]), row[i]) << line;
+    }
 }
 
 }  // namespace
