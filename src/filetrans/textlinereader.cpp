@@ -27,8 +27,9 @@ std::string trimmedBlanks(std::string_view text) {
 
 // Where the text behind the n-th (from 1) field boundary starts, or npos. A separator is one
 // boundary however many characters it has, so occurrences do not overlap; a blank separator may
-// stand several times, as a run of blanks and tabs around a blank parts two fields once. A separator inside a pair of
-// quotes that opens a field and is closed is the field's own character ("Müller; Hans").
+// stand several times, as a run of blanks and tabs around a blank parts two fields once. A
+// separator inside a pair of quotes that opens a field and is closed is the field's own character
+// ("Müller; Hans").
 std::size_t behindNthSeparator(std::string_view text, std::string_view search, int n) {
   std::size_t from = 0;
   for (int i = 0; i < n; ++i) {
@@ -170,9 +171,8 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
     if (i == 0 || !isDigitChar(work[i - 1]) || j >= work.size() || !isDigitChar(work[j])) {
       failure = Failure::NotANumber;
-      // The values as the grammar reads them tell why ("–5", a full-width digit, an open quote, a
-      // sign alone).
-      // A sign alone in front of a blank or tab separator is parted from the digits behind it.
+      // The values as the grammar reads them tell why ("–5", a full-width digit, an open quote); a
+      // sign alone in front of a blank or tab separator is parted from the digits behind it.
       const std::string_view front = rest.substr(0, s);
       const FieldRefusal frontWhy = readFieldNumber(front, {mark, sep, true, false}).refusal;
       refused(sep == " " || sep == "\t" ? refusalOf(front, frontWhy) : frontWhy);
