@@ -723,9 +723,11 @@ struct NotationPoint {
   double h = 0.0;
 };
 inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
-  if (settingRefused(s, true) || line.find_first_not_of(" \t") == std::string_view::npos) return {};
   const char sep = s.separator.empty() ? ';' : s.separator[0];
-  const std::vector<CsvField> fields = csvFields(wideBlanksAtEdgesAsSpaces(line, std::string(1, sep)), sep);
+  // No-break and thin spaces beside a field are blanks; a line of blanks alone is empty.
+  const std::string blanked = wideBlanksAtEdgesAsSpaces(line, std::string(1, sep));
+  if (settingRefused(s, true) || blanked.find_first_not_of(" \t") == std::string::npos) return {};
+  const std::vector<CsvField> fields = csvFields(blanked, sep);
   if (!fields.empty() && fields.back().open) return {};
   const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
   if (fields.size() < first + (s.threeD ? 2 : 1)) return {};
