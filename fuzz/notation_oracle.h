@@ -124,9 +124,14 @@ inline bool endsInPartedSign(std::string_view t) {
 // fewer has nothing left) the notation ends at the first separator, or at the line's end when no
 // separator follows and three characters are left. In 3D the height starts right behind that
 // separator and no letter, point or comma with a digit may follow it.
-inline oracle::NotationPoint blankNotationBySeparator(std::string_view line, const oracle::Settings& s) {
-  if (line.find_first_not_of(" \t") == std::string_view::npos) return {};
+inline oracle::NotationPoint blankNotationBySeparator(std::string_view written, const oracle::Settings& s) {
   const std::string sep = separatorOr(s);
+  // No-break and thin spaces beside a field are blanks; a leading run of blanks that holds the
+  // blank separator would move the notation's field: no reading.
+  const std::string blanked = oracle::wideBlanksAtEdgesAsSpaces(written, sep);
+  const std::string_view line = blanked;
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return {};
+  if (sep == " " && line.substr(0, line.find_first_not_of(" \t")).find(' ') != std::string_view::npos) return {};
   std::string_view t = line;
   for (int k = 1; k < s.readPosition; ++k) {
     const std::size_t at = t.find(sep);
@@ -224,8 +229,10 @@ inline oracle::NotationPoint columnNotationLine(std::string_view line, const ora
     }
     oracle::Settings pointMark = s;
     pointMark.decimalComma = false;
+    // A no-break or thin space at the field's start or end is a blank there.
     const std::optional<double> h =
-        oracle::number(rest.substr(from, std::min(end, rest.size()) - from), pointMark, " ;,\t", false, false);
+        oracle::number(oracle::wideBlanksAtEdgesAsSpaces(rest.substr(from, std::min(end, rest.size()) - from)),
+                       pointMark, " ;,\t", false, false);
     if (!h) return {};
     p.h = *h;
   }

@@ -85,7 +85,7 @@ inline std::optional<std::string_view> behindReadPosition(std::string_view line,
     const std::size_t at = line.find(sep, from);
     if (at == std::string_view::npos) return std::nullopt;
     from = at + sep.size();
-    if (sep == " ") from = std::min(line.size(), line.find_first_not_of(' ', from));
+    if (sep == " ") from = std::min(line.size(), line.find_first_not_of(" \t", from));
   }
   return line.substr(from);
 }

@@ -100,9 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           return;
         }
         if (refused) return;
-        // The fields from the read position on, read as a line of their own.
+        // The fields from the read position on, read as a line of their own, no-break and thin
+        // spaces beside them blanks. A leading run of blanks that holds the blank separator would
+        // move every field one place on: such a line has no reading.
+        const std::string blanked = oracle::wideBlanksAtEdgesAsSpaces(line, o.sourceSeparator);
+        const bool leadingBlank =
+            o.sourceSeparator == " " &&
+            std::string_view(blanked).substr(0, blanked.find_first_not_of(" \t")).find(' ') != std::string_view::npos;
         const std::optional<std::string_view> rest =
-            fuzzsource::behindReadPosition(line, o.sourceSeparator, o.readPosition);
+            leadingBlank ? std::nullopt : fuzzsource::behindReadPosition(blanked, o.sourceSeparator, o.readPosition);
         const std::string blanks = fuzzsource::tabsBesideSeparatorsAsBlanks(rest.value_or(""), o.sourceSeparator);
         oracle::Settings fromStart = settings;
         fromStart.readPosition = 1;

@@ -90,6 +90,11 @@ BlankNotationLineReader::BlankNotationLineReader(LargeFile& file, const FileOpti
 
 int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, long counter) {
   if (const int code = frame(options_.textTakeOver, errorLine, counter); code >= 0) return code;
+  // A blank in front of the first field, the blank the separator: read, it would move the
+  // notation's field one on.
+  if (bySeparator_ && beginsWithBlankSeparator(line_, separatorOf(options_))) {
+    return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
+  }
   std::string notation, height;
   if (!(bySeparator_ ? bySeparator(notation, height) : byBlank(notation, height))) {
     return notAPoint(errorLine, counter);
@@ -104,7 +109,9 @@ int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, lo
 bool BlankNotationLineReader::bySeparator(std::string& notation, std::string& height) {
   const bool pieces = options_.textTakeOver;
   const std::string_view sep = separatorOf(options_);
-  std::string_view text = line_;
+  // Read from the line with the blanks beside its fields made spaces; the pieces as written.
+  std::string_view text = blankedLine(sep);
+  std::string_view written = line_;
   if (options_.readPosition > 1) {
     // Separators are counted whole and without overlap.
     std::size_t at = 0;
@@ -114,8 +121,9 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, std::string& he
       from = at + sep.size();
     }
     const std::size_t cut = at == std::string_view::npos ? text.size() : from;
-    if (pieces) record_.before.append(text.substr(0, cut));
+    if (pieces) record_.before.append(written.substr(0, cut));
     text = text.substr(cut);
+    written = written.substr(cut);
   }
   std::size_t s = text.find(sep);
   if (s == std::string_view::npos) {
@@ -136,8 +144,8 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, std::string& he
   if (pieces) {
     std::size_t q = span.start;
     if (q > 0 && text[q - 1] == '"') --q;
-    record_.before.append(text.substr(0, q));
-    record_.after.assign(text.substr(tail));
+    record_.before.append(written.substr(0, q));
+    record_.after.assign(written.substr(tail));
   }
   return true;
 }

@@ -51,12 +51,11 @@ int CsvPointReader::failCopied(const std::string& text, std::string& errorLine, 
 
 std::string CsvPointReader::unquotedValueText(std::size_t field) const {
   // A blank in front of the quote: the quote opens no quoted field.
-  std::size_t at = field;
-  while (at < line_.size() && (line_[at] == ' ' || line_[at] == '\t')) ++at;
-  if (at > field && at < line_.size() && line_[at] == '"') return texts_[kTextBlankBeforeQuote];
+  const std::size_t at = pastBlanks(blanked_, field);
+  if (at > field && at < blanked_.size() && blanked_[at] == '"') return texts_[kTextBlankBeforeQuote];
   // Values parted by a separator of another kind: the file's separator may be that one.
   for (const char other : {';', '|'}) {
-    if (other != separator_.front() && line_.find(other) != std::string::npos) {
+    if (other != separator_.front() && blanked_.find(other) != std::string::npos) {
       return otherSeparatorNamed(texts_[kTextOtherSeparator], std::string_view(&other, 1), separator_);
     }
   }
@@ -81,17 +80,21 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   if (const int code = frame(pieces || (!notation_ && options_.valueTakeOver), errorLine, counter); code >= 0) {
     return code;
   }
+  // The fields are read from the line with the blanks beside them made spaces (a no-break space
+  // behind a separator is a blank); the text pieces are cut from the line as written, of the
+  // same length.
+  const std::string& line = blanked_ = blanksAsSpaces(line_, separator_);
   // A record is one line. A quote the line opens and does not close leaves its fields no
   // reading: the line is refused by its own number, and the lines behind it are records of their
   // own (a field with a line break in it is no point's field).
-  if (csvQuoteOpen(line_, separator_, kQuote)) return failCopied(texts_[kTextQuoteOpen], errorLine, counter);
+  if (csvQuoteOpen(line, separator_, kQuote)) return failCopied(texts_[kTextQuoteOpen], errorLine, counter);
 
   const std::size_t first = static_cast<std::size_t>(std::max(options_.readPosition, 1));
   const std::size_t count = (notation_ ? 1 : 2) + (options_.threeD ? 1 : 0);
   if (pieces) {
-    const FieldSpan lead = fieldSpan(line_, separator_, first);
+    const FieldSpan lead = fieldSpan(line, separator_, first);
     if (first > 1 && lead.exists && lead.length > 0) record_.before.assign(line_, 0, lead.start);
-    const FieldSpan last = fieldSpan(line_, separator_, first + count - 1);
+    const FieldSpan last = fieldSpan(line, separator_, first + count - 1);
     if (last.exists && last.length > 0 && last.end > 0) record_.after.assign(line_, last.end - 1);
   }
 
@@ -102,20 +105,23 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
       notation_ ? options_.threeD && (separator_ == "," || separator_ == ".") : separator_.front() == mark;
   // A line without the fields of a point is no point at this separator, quoted or not: the
   // separator may be another than the file's ("501111,111";"5800000,5" read at ",").
-  if (!fieldSpan(line_, separator_, first + count - 1).exists) {
-    const bool digits = line_.find_first_of("0123456789") != std::string::npos;
+  if (!fieldSpan(line, separator_, first + count - 1).exists) {
+    // A separator that ends the line behind the field in front opens the last field, empty.
+    const FieldSpan inFront = count > 1 ? fieldSpan(line, separator_, first + count - 2) : FieldSpan{};
+    if (inFront.exists && inFront.end == line.size()) return failCopied(texts_[kTextValueMissing], errorLine, counter);
+    const bool digits = line.find_first_of("0123456789") != std::string::npos;
     return failCopied(digits ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
   }
   if (quotesNeeded) {
     for (std::size_t i = notation_ ? count - 1 : 0; i < count; ++i) {
-      const FieldSpan f = fieldSpan(line_, separator_, first + i);
-      if (!f.exists || f.start >= line_.size() || line_[f.start] != '"') {
-        return failCopied(unquotedValueText(f.exists ? f.start : line_.size()), errorLine, counter);
+      const FieldSpan f = fieldSpan(line, separator_, first + i);
+      if (!f.exists || f.start >= line.size() || line[f.start] != '"') {
+        return failCopied(unquotedValueText(f.exists ? f.start : line.size()), errorLine, counter);
       }
     }
   }
   std::array<std::string, 3> values;
-  for (std::size_t i = 0; i < count; ++i) values[i] = FASTTOKENCSVCOUNT(line_, separator_, kQuote, first + i);
+  for (std::size_t i = 0; i < count; ++i) values[i] = FASTTOKENCSVCOUNT(line, separator_, kQuote, first + i);
   const std::size_t heightAt = count - 1;
   // A field must be one number as a whole: a number that only starts the field ("13,378" with
   // the decimal comma off, "796 987.274") would put the point somewhere else without a word.

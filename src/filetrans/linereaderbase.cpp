@@ -1,7 +1,10 @@
 // The line frame shared by the column readers and the readers of notations with blanks.
 #include "filetrans/linereaderbase.h"
 
+#include <algorithm>
+
 #include "filetrans/runfiles.h"
+#include "filetrans/textparts.h"
 #include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
@@ -92,6 +95,38 @@ int refusalText(FieldRefusal why, int otherwise) {
   return otherwise;
 }
 
+std::string blanksAsSpaces(std::string_view text, std::string_view separator) {
+  std::string out(text);
+  // A wide blank is a blank, never the separator: a tab where the space is the separator.
+  const char blank = separator == " " ? '\t' : ' ';
+  const auto separatorAt = [&](std::size_t at) {
+    return !separator.empty() && text.substr(at, separator.size()) == separator;
+  };
+  for (std::size_t a = 0; a < text.size();) {
+    if (blankLength(text, a) == 0) {
+      a += std::max<std::size_t>(1, characterBytes(text, a));
+      continue;
+    }
+    const std::size_t b = pastBlanks(text, a);
+    const std::string_view run = text.substr(a, b - a);
+    const bool beside = a == 0 || b == text.size() || run.find_first_of(" \t") != std::string_view::npos ||
+                        separatorAt(b) || (a >= separator.size() && separatorAt(a - separator.size()));
+    if (beside) {
+      for (std::size_t k = a; k < b; ++k) {
+        if (out[k] != '\t' && out[k] != ' ') out[k] = blank;
+      }
+    }
+    a = b;
+  }
+  return out;
+}
+
+bool beginsWithBlankSeparator(std::string_view line, std::string_view separator) {
+  if (separator != " ") return false;
+  const std::string_view lead = line.substr(0, pastBlanks(line, 0));
+  return lead.find(' ') != std::string_view::npos;
+}
+
 std::optional<double> valueBound(const std::string& text) {
   if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
   // A bound that is not a number as a whole bounds at 0, as a value field that is none reads.
@@ -135,8 +170,8 @@ int LineReaderBase::failSaying(const std::string& text, std::string& errorLine, 
   return kReadError;
 }
 
-int LineReaderBase::notAPoint(std::string& errorLine, long counter) {
-  fail(refusalText(why_, kTextNotANumber), errorLine, counter);
+int LineReaderBase::refuseLine(int text, std::string& errorLine, long counter) {
+  fail(text, errorLine, counter);
   if (!options_.textTakeOver) return kReadError;
   record_.before = line_;
   record_.between1.clear();
@@ -172,7 +207,8 @@ int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
     const int code = filter_(line_, counter);
     if (code != kPointRead) return code;
   }
-  if (line_.find_first_not_of(" \t") == std::string::npos) {
+  // A line of blanks alone (no-break and thin spaces among them) is empty.
+  if (pastBlanks(line_, 0) == line_.size()) {
     fail(kTextEmptyLine, errorLine, counter);
     if (options_.textTakeOver) {
       record_.before.clear();

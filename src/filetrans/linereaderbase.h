@@ -54,6 +54,17 @@ bool endsInLoneSign(std::string_view text);
 // Text trimmed of blanks at both ends.
 std::string trimmedText(std::string_view text);
 
+// The text with each no-break, thin or narrow no-break space that stands beside a field turned
+// into spaces (tabs where the space is the separator: a blank, never the separator), byte for
+// byte, so that every position stays: one in a run of blanks that starts or ends the text, touches
+// `separator` (may be empty) or holds a space or tab. Such a blank parts a value from its
+// neighbours as a space does; one between digits alone still groups them.
+std::string blanksAsSpaces(std::string_view text, std::string_view separator);
+
+// True when the separator is the blank and the line begins with a run of blanks that holds it:
+// the line would open an empty field and move every value one field on.
+bool beginsWithBlankSeparator(std::string_view line, std::string_view separator);
+
 // The text that says why a value is refused, for a user to mend it: the grammar's reason where it
 // has one, else `otherwise`.
 int refusalText(FieldRefusal why, int otherwise);
@@ -93,7 +104,16 @@ class LineReaderBase : public PointReader {
   std::string tooFewFields(std::string_view separator) const;
   // A line that is not a point: the reason of its first refused value (text 23 where there is
   // none), and the line copied when text take-over is in force.
-  int notAPoint(std::string& errorLine, long counter);
+  int notAPoint(std::string& errorLine, long counter) {
+    return refuseLine(refusalText(why_, kTextNotANumber), errorLine, counter);
+  }
+  // A line refused with `text`, copied when text take-over is in force.
+  int refuseLine(int text, std::string& errorLine, long counter);
+  // The line as the readers read it: blanksAsSpaces of the line at `separator`, kept in blanked_.
+  std::string_view blankedLine(std::string_view separator) {
+    blanked_ = blanksAsSpaces(line_, separator);
+    return blanked_;
+  }
   // Keeps the reason of a refused value; the first one of a line is the one said.
   void refused(FieldRefusal why) {
     if (why_ == FieldRefusal::None) why_ = why;
@@ -106,6 +126,7 @@ class LineReaderBase : public PointReader {
   ErrorSink& errors_;
   LineFilter filter_;
   std::string line_;
+  std::string blanked_;
   std::string readFailure_;
   FieldRefusal why_ = FieldRefusal::None;
 };

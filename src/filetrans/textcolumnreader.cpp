@@ -65,8 +65,9 @@ std::optional<double> scanValue(std::string_view work, std::size_t inFront, int 
     i += characterBytes(work, i);
   }
   end = i;
-  const FieldNumber n =
-      readFieldNumber(work.substr(0, i), {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
+  // A no-break or thin space at the field's start or end is a blank there, as a space is.
+  const std::string field = blanksAsSpaces(work.substr(0, i), {});
+  const FieldNumber n = readFieldNumber(field, {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
   why = n.refusal;
   if (!n) return std::nullopt;
   return n.value;

@@ -13,6 +13,12 @@ namespace vdm::filetrans {
 
 namespace {
 
+bool blankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// A blank or tab at the edge of a field, passed over: a tab that is the separator is none, as
+// two tabs in a row enclose an empty field.
+bool edgeBlank(char c, std::string_view sep) { return c == ' ' || (c == '\t' && sep != "\t"); }
+
 std::string trimmedBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -21,8 +27,9 @@ std::string trimmedBlanks(std::string_view text) {
 
 // Where the text behind the n-th (from 1) field boundary starts, or npos. A separator is one
 // boundary however many characters it has, so occurrences do not overlap; a blank separator may
-// stand several times, as a run of blanks parts two fields once. A separator inside a pair of
-// quotes that opens a field and is closed is the field's own character ("Müller; Hans").
+// stand several times, as a run of blanks and tabs around a blank parts two fields once. A
+// separator inside a pair of quotes that opens a field and is closed is the field's own character
+// ("Müller; Hans").
 std::size_t behindNthSeparator(std::string_view text, std::string_view search, int n) {
   std::size_t from = 0;
   for (int i = 0; i < n; ++i) {
@@ -35,17 +42,17 @@ std::size_t behindNthSeparator(std::string_view text, std::string_view search, i
     if (at == std::string_view::npos) return at;
     from = at + search.size();
     if (search == " ") {
-      while (from < text.size() && text[from] == ' ') ++from;
+      while (from < text.size() && blankOrTab(text[from])) ++from;
     }
   }
   return from;
 }
 
-// The field that starts at `from` (past blanks, so that a blank separator may stand several times)
-// and ends in front of the next separator or at the end of the text; quotes around its number are
-// the grammar's to read.
+// The field that starts at `from` (past blanks and tabs, so that a blank separator may stand
+// several times and a run of blanks and tabs around a separator is one) and ends in front of the
+// next separator or at the end of the text; quotes around its number are the grammar's to read.
 std::string_view fieldFrom(std::string_view work, std::string_view sep, std::size_t from) {
-  while (from < work.size() && work[from] == ' ') ++from;
+  while (from < work.size() && edgeBlank(work[from], sep)) ++from;
   const std::size_t next = sep.empty() ? std::string_view::npos : work.find(sep, from);
   return work.substr(std::min(from, work.size()),
                      next == std::string_view::npos ? std::string_view::npos : next - from);
@@ -63,13 +70,13 @@ struct BlankSplit {
   std::size_t end;  // behind the second number
 };
 
-// The field read as two numbers parted by blanks (a text may follow the second), when exactly one
-// of its blanks parts it so and each side has one reading.
+// The field read as two numbers parted by blanks or tabs (a text may follow the second), when
+// exactly one of its runs of them parts it so and each side has one reading.
 std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view sep, char decimalMark) {
   std::optional<BlankSplit> found;
   int ways = 0;
-  for (std::size_t k = field.find(' '); k != std::string_view::npos; k = field.find(' ', k + 1)) {
-    if (k == 0 || field[k - 1] == ' ') continue;
+  for (std::size_t k = field.find_first_of(" \t"); k != std::string_view::npos; k = field.find_first_of(" \t", k + 1)) {
+    if (k == 0 || blankOrTab(field[k - 1])) continue;
     const FieldNumber a = readFieldNumber(field.substr(0, k), {decimalMark, sep, false, false});
     const int left = readingsOf(a);
     if (left == 0) continue;
@@ -79,6 +86,15 @@ std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view 
     if (ways > 1) return std::nullopt;
   }
   return ways == 1 ? found : std::nullopt;
+}
+
+// Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
+FieldRefusal refusalOf(std::string_view field, FieldRefusal said) {
+  if (said != FieldRefusal::NotANumber) return said;
+  const std::size_t first = field.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return said;
+  const std::size_t last = field.find_last_not_of(" \t");
+  return onlySigns(field.substr(first, last + 1 - first)) ? FieldRefusal::Sign : said;
 }
 
 }  // namespace
@@ -97,33 +113,39 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   if (const int code = frame(pieces || options_.valueTakeOver, errorLine, counter); code >= 0) return code;
 
   const std::string& sep = options_.sourceSeparator;
+  // A blank in front of the first field, the blank the separator: read, it would move every
+  // value one field on.
+  if (beginsWithBlankSeparator(line_, sep)) return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
   enum class Failure { None, NotANumber, Outside } failure = Failure::None;
   std::optional<double> a, b, h;
   std::size_t end = 0;
   bool fewFields = false;
 
+  // The values are read from the line with the blanks beside its fields made spaces, the text
+  // pieces cut from the line as written: both have the same length.
+  const std::string_view line = blankedLine(sep);
   // The read position: the fields in front of it belong to the text in front.
-  std::string_view rest = line_;
+  std::size_t restAt = 0;
   if (options_.readPosition > 1) {
-    const std::size_t at = behindNthSeparator(line_, sep, options_.readPosition - 1);
-    if (at != std::string::npos) {
-      if (pieces) record_.before.append(line_, 0, at);
-      rest = rest.substr(at);
-    } else {
-      if (pieces) record_.before += line_;
-      rest = {};
-    }
+    const std::size_t at = behindNthSeparator(line, sep, options_.readPosition - 1);
+    restAt = at != std::string::npos ? at : line.size();
+    if (pieces) record_.before.append(line_, 0, restAt);
   }
+  const std::string_view rest = line.substr(restAt);
   // The line is split at its separators as written, and each field's number is read with the
   // source's decimal mark only then: a decimal mark is never looked for as a separator, nor a
   // separator as a decimal mark. The text pieces hold points for a decimal comma: only they and
   // the quick test read a copy of the line with every comma a point (of the same length).
   const char mark = options_.decimalCommaSource ? ',' : '.';
   std::string_view work = rest;
+  std::string_view written = std::string_view(line_).substr(restAt);
   if (options_.decimalCommaSource) {
     work_.assign(rest);
     std::replace(work_.begin(), work_.end(), ',', '.');
     work = work_;
+    writtenWork_.assign(written);
+    std::replace(writtenWork_.begin(), writtenWork_.end(), ',', '.');
+    written = writtenWork_;
   }
 
   const std::size_t s = sep.empty() ? std::string::npos : rest.find(sep);
@@ -149,9 +171,13 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
     if (i == 0 || !isDigitChar(work[i - 1]) || j >= work.size() || !isDigitChar(work[j])) {
       failure = Failure::NotANumber;
-      // The values as the grammar reads them tell why ("–5", a full-width digit, an open quote).
-      refused(readFieldNumber(rest.substr(0, s), {mark, sep, true, false}).refusal);
-      refused(readFieldNumber(fieldFrom(rest, sep, s + sep.size()), {mark, sep, false, true}).refusal);
+      // The values as the grammar reads them tell why ("–5", a full-width digit, an open quote); a
+      // sign alone in front of a blank or tab separator is parted from the digits behind it.
+      const std::string_view front = rest.substr(0, s);
+      const FieldRefusal frontWhy = readFieldNumber(front, {mark, sep, true, false}).refusal;
+      refused(sep == " " || sep == "\t" ? refusalOf(front, frontWhy) : frontWhy);
+      const std::string_view back = fieldFrom(rest, sep, s + sep.size());
+      refused(refusalOf(back, readFieldNumber(back, {mark, sep, false, true}).refusal));
     }
   }
 
@@ -167,7 +193,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       if (pieces) {
         std::size_t cut = x.begin;
         if (cut > 0 && work[cut - 1] == '"') --cut;
-        record_.before.append(work.substr(0, cut));
+        record_.before.append(written.substr(0, cut));
       }
       if (window_.outside(*a, !options_.swappedSource)) failure = Failure::Outside;
     }
@@ -179,8 +205,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
       if (!n) {
         // A sign alone in its field, its digits behind the next blank separator: a sign parted
         // from its digits ("1234.5 - 567.25").
-        refused(n.refusal == FieldRefusal::NotANumber && onlySigns(trimmedText(field)) ? FieldRefusal::Sign
-                                                                                       : n.refusal);
+        refused(refusalOf(field, n.refusal));
         return false;
       }
       value = n.value;
@@ -189,7 +214,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     };
     // In 3D without a separator behind the second value, the height shares its field.
     std::size_t yField = s + sep.size();
-    while (yField < rest.size() && rest[yField] == ' ') ++yField;
+    while (yField < rest.size() && edgeBlank(rest[yField], sep)) ++yField;
     const bool heightInField = options_.threeD && rest.find(sep, yField) == std::string_view::npos;
     if (failure == Failure::None && !heightInField) {
       if (!behind(s + sep.size(), b)) {
@@ -224,7 +249,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     }
     if (failure == Failure::None && pieces) {
       if (end < work.size() && work[end] == '"') ++end;
-      if (work.size() - std::min(end, work.size()) >= 2) record_.after.append(work.substr(end));
+      if (work.size() - std::min(end, work.size()) >= 2) record_.after.append(written.substr(end));
     }
   }
 
@@ -269,18 +294,18 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   if (const int code = frame(pieces, errorLine, counter); code >= 0) return code;
 
   const std::string& sep = options_.sourceSeparator;
-  std::string_view work = line_;
+  if (beginsWithBlankSeparator(line_, sep)) return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
+  // Read from the line with the blanks beside its fields made spaces; the pieces as written.
+  const std::string_view line = blankedLine(sep);
+  std::size_t workAt = 0;
   std::string before;
   if (options_.readPosition > 1) {
-    const std::size_t at = behindNthSeparator(line_, sep, options_.readPosition - 1);
-    if (at != std::string::npos) {
-      before.assign(line_, 0, at);
-      work = work.substr(at);
-    } else {
-      before = line_;
-      work = {};
-    }
+    const std::size_t at = behindNthSeparator(line, sep, options_.readPosition - 1);
+    workAt = at != std::string::npos ? at : line.size();
+    before.assign(line_, 0, workAt);
   }
+  const std::string_view work = line.substr(workAt);
+  const std::string_view written = std::string_view(line_).substr(workAt);
   bool ok = false;
   std::string text, height;
   std::size_t end = 0;
@@ -300,7 +325,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
       text.assign(work.substr(start, i - start));
       std::size_t cut = start;
       if (cut > 0 && work[cut - 1] == '"') --cut;
-      before.append(work.substr(0, cut));
+      before.append(written.substr(0, cut));
       end = s + sep.size();
       if (options_.threeD) {
         std::size_t k = end;
@@ -331,7 +356,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   }
   if (pieces) {
     record_.before = before;
-    if (end < work.size()) record_.after.assign(work.substr(end));
+    if (end < work.size()) record_.after.assign(written.substr(end));
   }
   if (options_.pointTexts) {
     if (options_.pointNamePosition > 0) {

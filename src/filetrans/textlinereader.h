@@ -22,7 +22,8 @@ class TextLineSeparatorReader : public LineReaderBase {
 
   bool notation_;
   ValueWindow window_;
-  std::string work_;  // the working text
+  std::string work_;         // the working text
+  std::string writtenWork_;  // the working text as written, for the text pieces
 };
 
 }  // namespace vdm::filetrans

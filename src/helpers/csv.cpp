@@ -9,6 +9,15 @@ namespace {
 char separatorByte(std::string_view s) { return s.empty() ? ';' : s.front(); }
 char quoteByte(std::string_view s) { return s.empty() ? '"' : s.front(); }
 
+// Where the blanks and tabs behind a quote at `pos` end, when a separator or the line's end
+// follows them: the quote then closes its field, and the blanks between belong to no field. npos
+// when something else follows. A blank that is the separator or the quote is no blank here.
+std::size_t closingEnd(std::string_view line, std::size_t pos, char sep, char quote) {
+    std::size_t k = pos + 1;
+    while (k < line.size() && line[k] != sep && line[k] != quote && (line[k] == ' ' || line[k] == '\t')) ++k;
+    return k == line.size() || line[k] == sep ? k : std::string_view::npos;
+}
+
 struct CsvField {
     std::size_t number = 0;  // from 1
     std::size_t start = 0;   // position of the separator in front, 0 for the first field
@@ -23,7 +32,8 @@ struct CsvField {
 // further field; callers that count one there add it themselves.
 //
 // Quoting: a quote opens a quoted stretch only as a field's first byte. Inside, a doubled quote is one
-// quote byte, a quote before a separator or at the line's end closes, and any other quote is content.
+// quote byte, a quote before a separator or at the line's end (blanks and tabs may stand between)
+// closes, and any other quote is content.
 // Reading a doubled quote before the closing one first keeps fields like a";b intact, so every
 // line the writer makes reads back unchanged.
 template <typename Collect, typename Visit>
@@ -60,9 +70,9 @@ void scanCsv(std::string_view line, char sep, char quote, Collect collect, Visit
             if (c != quote) {
                 add(c);
                 ++pos;
-            } else if (pos + 1 == line.size() || line[pos + 1] == sep) {
+            } else if (const std::size_t closed = closingEnd(line, pos, sep, quote); closed != std::string_view::npos) {
                 inQuote = false;
-                ++pos;
+                pos = closed;
             } else if (line[pos + 1] == quote) {
                 add(quote);
                 pos += 2;
@@ -166,10 +176,9 @@ bool csvQuoteOpen(std::string_view line, std::string_view separator, std::string
             if (pos >= line.size()) return true;
             if (line[pos] != q) {
                 ++pos;
-            } else if (pos + 1 == line.size()) {
-                return false;
-            } else if (line[pos + 1] == sep) {
-                pos += 2;
+            } else if (const std::size_t closed = closingEnd(line, pos, sep, q); closed != std::string_view::npos) {
+                if (closed == line.size()) return false;
+                pos = closed + 1;
                 break;
             } else {
                 pos += line[pos + 1] == q ? 2 : 1;

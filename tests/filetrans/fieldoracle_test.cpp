@@ -294,6 +294,31 @@ TEST_F(FieldOracleTest, EveryShortLineUnderEverySeparatorIsReadAsItsOnlyReadingO
   }
 }
 
+// Blanks beside the values: tabs, no-break and thin spaces, and runs of them beside the separator
+// (";", the blank, the tab), a quote among them; the blank separator with a blank at the line's
+// start, which no reader may read from fields moved one place on.
+TEST_F(FieldOracleTest, EveryShortLineWithTabsAndWideBlanksIsReadAsItsOnlyReadingOrRefused) {
+  const std::vector<std::string> from = {"5", "12", "-", ".", " ", "\t", "\xC2\xA0", "\xE2\x80\x89", "\"", "Pkt", ";"};
+  const std::vector<std::string> base = test::sweepSample(linesOf(5, from));
+  for (const std::string separator : {";", " ", "\t"}) {
+    const std::vector<std::string> lines = withSeparator(base, separator);
+    for (const bool threeD : {false, true}) {
+      for (const int position : {1, 2}) {
+        const Setting s{false, position, threeD, false, separator};
+        everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
+        report("separator, " + nameOf(s));
+        everyLineOneSource<CsvPointReader>(lines, s, true, oracle::csvLine);
+        report("CSV, " + nameOf(s));
+      }
+    }
+  }
+  for (const bool threeD : {false, true}) {
+    const Setting s{false, 1, threeD, false, ";", 99, 99, 99};
+    everyLineOneSource<TextLineColumnReader>(base, s, false, oracle::columnLine);
+    report("column, " + nameOf(s));
+  }
+}
+
 // Column widths count characters: a sign of three bytes or a no-break space of two is one, and
 // the standard width 99 is a width like any other.
 TEST_F(FieldOracleTest, EveryShortLineInColumnsOfEveryWidthIsReadAsItsOnlyReadingOrRefused) {

@@ -11,21 +11,43 @@
 namespace vdm::filetrans {
 namespace {
 
-enum class Reader { Separator, Column, ColumnNotation, BlankNotation, Csv, BlockBySeparator, BlockByWidth };
+enum class Reader {
+  Separator,
+  SeparatorNotation,
+  Column,
+  ColumnNotation,
+  BlankNotation,
+  BlankNotationBySeparator,
+  Csv,
+  BlockBySeparator,
+  BlockByWidth
+};
 
 struct ReasonRow {
   const char* what;
   Reader reader;
   std::string source;
   FileOptions o;
-  int reason;  // the text said; 0: the point is read as (x, y)
-  double x = 0, y = 0;
+  int reason;  // the text said; 0: the point is read as (x, y), with the height h in 3D
+  double x = 0, y = 0, h = 0;
+  std::string notation = {};  // the notation text read, for the notation readers
 };
 
 FileOptions separator(std::string sep, int position = 0) {
   FileOptions o;
   o.sourceSeparator = std::move(sep);
   o.readPosition = position;
+  return o;
+}
+
+FileOptions in3D(FileOptions o) {
+  o.threeD = true;
+  return o;
+}
+
+FileOptions csvAt(std::string sep, bool threeD = false) {
+  FileOptions o = separator(std::move(sep), 1);
+  o.threeD = threeD;
   return o;
 }
 
@@ -64,12 +86,16 @@ class ReasonsTest : public ReaderTest {
     switch (row.reader) {
       case Reader::Separator:
         return TextLineSeparatorReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
+      case Reader::SeparatorNotation:
+        return TextLineSeparatorReader(source.file(), row.o, texts_, record, sink, true).read(p, error, 1);
       case Reader::Column:
         return TextLineColumnReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
       case Reader::ColumnNotation:
         return TextLineColumnReader(source.file(), row.o, texts_, record, sink, true).read(p, error, 1);
       case Reader::BlankNotation:
         return BlankNotationLineReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
+      case Reader::BlankNotationBySeparator:
+        return BlankNotationLineReader(source.file(), row.o, texts_, record, sink, true).read(p, error, 1);
       case Reader::Csv:
         return CsvPointReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
       case Reader::BlockBySeparator:
@@ -96,6 +122,8 @@ class ReasonsTest : public ReaderTest {
         EXPECT_TRUE(sink.lines.empty()) << sink.lines.front();
         EXPECT_DOUBLE_EQ(p.x, row.x);
         EXPECT_DOUBLE_EQ(p.y, row.y);
+        EXPECT_DOUBLE_EQ(p.h, row.h);
+        EXPECT_EQ(p.notation, row.notation);
         continue;
       }
       const std::string said = otherSeparatorNamed(texts_[row.reason], ";", row.o.sourceSeparator);
@@ -173,6 +201,111 @@ TEST_F(ReasonsTest, ARefusedLineSaysWhatIsWrongAndALineWithOneReadingIsRead) {
        "612345.678\n",
        {},
        kTextValueMissing},
+  });
+}
+
+const std::string kNbsp = "\xC2\xA0";
+const std::string kThinSpace = "\xE2\x80\x89";
+const std::string kNarrowNbsp = "\xE2\x80\xAF";
+const std::string kMinusSign = "\xE2\x88\x92";
+
+// Blanks around the values of a line: a run of blanks and tabs beside a separator is one
+// separator, the wide blanks are blanks, and a line whose leading blank is the separator is
+// refused, never read from fields moved one place on.
+TEST_F(ReasonsTest, BlanksBesideAValueAreBlanksAndALeadingBlankSeparatorIsRefused) {
+  check({
+      // A leading blank with the blank separator, at every read position.
+      {"leading blanks, read position 2", Reader::Separator, "  7 1234.5 567.25", separator(" ", 2),
+       kTextLineBeginsWithBlank},
+      {"leading blank, read position 2, 3D", Reader::Separator, " 7 1234.5 567.25 8.5", in3D(separator(" ", 2)),
+       kTextLineBeginsWithBlank},
+      {"a right-aligned survey list", Reader::Separator, "   101   612345.678   5712345.25   87.5  ", separator(" ", 2),
+       kTextLineBeginsWithBlank},
+      {"leading blank, read position 1", Reader::Separator, " 612345.678 5712345.25", separator(" ", 1),
+       kTextLineBeginsWithBlank},
+      {"a tab and a blank in front, read position 3", Reader::Separator, "\t P7 101 612345.678 5712345.25",
+       separator(" ", 3), kTextLineBeginsWithBlank},
+      {"a notation behind a leading blank", Reader::SeparatorNotation, " P7 32UMV1234567 rest", separator(" ", 2),
+       kTextLineBeginsWithBlank},
+      {"a notation with a blank behind a leading blank", Reader::BlankNotationBySeparator, " P7 32U 12345",
+       separator(" ", 2), kTextLineBeginsWithBlank},
+      {"a leading tab is no blank separator", Reader::Separator, "\t612345.678 5712345.25", separator(" ", 1), 0,
+       612345.678, 5712345.25},
+      {"a leading blank is no semicolon", Reader::Separator, " P7;612345.678;5712345.25", separator(";", 2), 0,
+       612345.678, 5712345.25},
+
+      // Runs of blanks and tabs beside a separator.
+      {"blank, tab, blank at the blank separator", Reader::Separator, "612345.678 \t 5712345.25", separator(" "), 0,
+       612345.678, 5712345.25},
+      {"blank, tab, blank at the tab separator", Reader::Separator, "612345.678 \t 5712345.25", separator("\t"), 0,
+       612345.678, 5712345.25},
+      {"blank separator, 3D, a tab between y and the height", Reader::Separator, "612345.678 5712345.25\t87.5\t",
+       in3D(separator(" ")), 0, 612345.678, 5712345.25, 87.5},
+
+      // No-break and thin spaces beside a separator or at a field's end.
+      {"no-break space behind the separator", Reader::Separator, "1234.5;" + kNbsp + "567.25", separator(";"), 0,
+       1234.5, 567.25},
+      {"thin space in front of the separator", Reader::Separator, "1234.5" + kThinSpace + ";567.25", separator(";"), 0,
+       1234.5, 567.25},
+      {"narrow no-break space at the line's end", Reader::Separator, "1234.5;567.25" + kNarrowNbsp, separator(";"), 0,
+       1234.5, 567.25},
+      {"no-break space of code page 1252 behind the separator", Reader::Separator,
+       "1234.5;\xA0"
+       "567.25",
+       separator(";"), 0, 1234.5, 567.25},
+      {"no-break space beside the blank separator", Reader::Separator, "1234.5" + kNbsp + " 567.25", separator(" "), 0,
+       1234.5, 567.25},
+      {"3D, thin spaces around the height", Reader::Separator, "1234.5;567.25;" + kThinSpace + "8.5" + kThinSpace,
+       in3D(separator(";")), 0, 1234.5, 567.25, 8.5},
+      {"columns, no-break space at x's field end", Reader::Column, "1234.5" + kNbsp + "\t567.25", byColumns(), 0,
+       1234.5, 567.25},
+      {"columns, no-break space of code page 1252 at y's field start", Reader::Column,
+       "1234.5 \xA0"
+       "567.25",
+       byColumns(), 0, 1234.5, 567.25},
+      {"columns, thin space at the line's end", Reader::Column, "1234.5 567.25" + kThinSpace, byColumns(), 0, 1234.5,
+       567.25},
+      {"columns, 3D, narrow no-break spaces beside the blanks", Reader::Column,
+       "1234.5" + kNarrowNbsp + " 567.25 " + kNarrowNbsp + "8.5", byColumnsIn3D(), 0, 1234.5, 567.25, 8.5},
+      {"CSV, no-break space behind the separator", Reader::Csv, "1234.5;" + kNbsp + "567.25", csvAt(";"), 0, 1234.5,
+       567.25},
+      {"CSV, thin space at a field's end", Reader::Csv, "1234.5" + kThinSpace + ";567.25", csvAt(";"), 0, 1234.5,
+       567.25},
+      {"a notation, no-break space in front of the separator", Reader::SeparatorNotation,
+       "32UMV1234567" + kNbsp + ";rest", separator(";"), 0, 0, 0, 0, "32UMV1234567"},
+      {"a notation with a blank, no-break space in front of the separator", Reader::BlankNotationBySeparator,
+       "32U 12345" + kNbsp + ";x", separator(";"), 0, 0, 0, 0, "32U 12345"},
+      {"a notation with a blank, thin space in front of the height", Reader::BlankNotation,
+       "32U 12345" + kThinSpace + "101.5", byColumnsIn3D(), 0, 0, 0, 101.5, "32U 12345"},
+
+      {"a line of no-break and thin spaces alone is empty", Reader::Separator, kNbsp + " " + kThinSpace + "\t",
+       separator(";"), kTextEmptyLine},
+      {"a CSV line of no-break spaces alone is empty", Reader::Csv, kNbsp + kNbsp, csvAt(";"), kTextEmptyLine},
+
+      // A blank behind a closing CSV quote.
+      {"CSV, a blank behind the closing quote of x", Reader::Csv, "\"1234.5\" ;567.25", csvAt(";"), 0, 1234.5, 567.25},
+      {"CSV, a blank behind the last closing quote", Reader::Csv, "\"1234.5\";\"567.25\" ", csvAt(";"), 0, 1234.5,
+       567.25},
+      {"CSV, a tab and a no-break space behind a closing quote", Reader::Csv, "\"1234.5\"\t" + kNbsp + ";567.25",
+       csvAt(";"), 0, 1234.5, 567.25},
+      {"CSV, a quote inside a field is still the field's own", Reader::Csv, "\"12\" 34\";567.25", csvAt(";"),
+       kTextQuoteInValue},
+      {"CSV at \",\" with decimal comma, a tab in front of a quoted value", Reader::Csv,
+       "\"612345,678\",\t\"5712345,25\"", csvCommaDecimalComma(), kTextBlankBeforeQuote},
+      {"CSV at \",\" with decimal comma, a no-break space in front of a quoted value", Reader::Csv,
+       "\"612345,678\"," + kNbsp + "\"5712345,25\"", csvCommaDecimalComma(), kTextBlankBeforeQuote},
+
+      // Reasons that fit.
+      {"CSV, 3D, the height empty at the line's end", Reader::Csv, "1234.5;567.25;", csvAt(";", true),
+       kTextValueMissing},
+      {"a sign alone at the line's start, blank separator", Reader::Separator, "- 1234.5 567.25", separator(" "),
+       kTextValueSign},
+      {"a minus sign alone between the values, blank separator", Reader::Separator, "1234.5 " + kMinusSign + " 567.25",
+       separator(" "), kTextValueSign},
+      {"a sign alone between tabs, tab separator", Reader::Separator, "612345.678\t-\t5712345.25", separator("\t"),
+       kTextValueSign},
+      {"a sign alone in front of a tab separator", Reader::Separator, "-\t612345.678\t5712345.25", separator("\t"),
+       kTextValueSign},
   });
 }
 

@@ -127,7 +127,7 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
   blank.separator = " ";
   check(blank, {
                    {"several blanks", "1.5   2.5", kPointRead, 1.5, 2.5},
-                   {"leading blank", " 1.5 2.5", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
+                   {"leading blank", " 1.5 2.5", kReadError, 0, 0, 0, {}, {}, kTextLineBeginsWithBlank},
                });
   Options tab;
   tab.separator = "\t";

@@ -29,6 +29,10 @@ TEST(Csv, ReadsLinesIntoFields) {
         {";;", false, {T(""), T(""), T("")}},
         {"\"\";x", true, {T(""), N(0)}},
         {"\"a\"b;c", false, {T("a\"b;c")}},  // a quote inside a quoted stretch is content
+        // Blanks and tabs between a closing quote and the separator or the line's end belong to
+        // no field; a quote with anything else behind its blanks is content.
+        {"\"a\" ;\"b\"\t ", false, {T("a"), T("b")}},
+        {"\"a\" b\";c", false, {T("a\" b"), T("c")}},
         {"", false, {}},
         {big + ";tail", false, {T(big), T("tail")}},
     };
@@ -52,6 +56,7 @@ TEST(Csv, LocatesAndReadsOneField) {
         {"a;bcd", 2, true, 2, 0, 3, "bcd"},
         {"a;\"b;c\";d", 2, true, 2, 8, 3, "b;c"},
         {"a;;b", 2, true, 2, 3, 0, ""},
+        {"\"ab\" \t;c", 1, true, 0, 7, 2, "ab"},
         {"a;", 2, false, 0, 0, 0, ""},
         {";;", 2, true, 1, 2, 0, ""},
         {";;", 3, false, 0, 0, 0, ""},
@@ -122,6 +127,14 @@ TEST(Csv, WriterOutputReadsBack) {
                 }
             }
         }
+    }
+    // A blank or tab that is the quote itself is never passed over behind a closing quote.
+    for (const std::string quote : {" ", "\t"}) {
+        const std::vector<std::string> row = {"a" + quote, quote + quote, "b"};
+        const auto line = FASTWRITECSVARRAY(row, ";", quote, false);
+        const auto back = FASTTOKENCSVARRAY(line, ";", quote, false);
+        ASSERT_EQ(back.size(), row.size()) << line;
+        for (std::size_t i = 0; i < row.size(); ++i) EXPECT_EQ(std::get<std::string>(back[i]), row[i]) << line;
     }
 }
 

@@ -72,6 +72,7 @@ struct Row {
   int refused = 0;  // the text said for a refused setting
   int widthX = 99, widthY = 99;
   int readPosition = 1;
+  bool threeD = false;  // a height is read and written behind x and y
 };
 
 const std::string kMinus = "\xE2\x88\x92";  // U+2212
@@ -79,6 +80,8 @@ const std::string kNbsp = "\xC2\xA0";       // no-break space
 const std::string kEnDash = "\xE2\x80\x93";
 const std::string kWide501 = "\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x91";  // full-width 501
 const std::string kAcute = "\xC3\xA9";                                // two bytes, one character
+const std::string kThinSpace = "\xE2\x80\x89";
+const std::string kNarrowNbsp = "\xE2\x80\xAF";
 // The texts a refusal says, by their numbers in the run's texts (the main window's list, and the
 // run's own list from 101 on).
 constexpr int kTooLong = 21;
@@ -95,7 +98,9 @@ constexpr int kMissing = 106;
 constexpr int kFewFields = 108;
 constexpr int kWidePlus = 111;
 constexpr int kQuoteInValue = 112;
+constexpr int kBlankBeforeQuote = 114;
 constexpr int kMissingShifted = 115;
+constexpr int kLeadingBlank = 116;
 
 std::string acutes(int n) {
   std::string text;
@@ -356,6 +361,108 @@ std::vector<Row> rows() {
        {}},
       {"CSV: a digit as separator", R::Csv, "5", false, "\"501111.111\"5\"4511111.111\"\r\n", {}, {}, kDigit},
 
+      // Blanks beside the values: a leading blank separator is refused at every read position,
+      // runs of blanks and tabs beside a separator are one, no-break and thin spaces are blanks.
+      {"blank separator, read position 2: a leading blank is refused, never read from moved fields",
+       R::LineBySeparator,
+       " ",
+       false,
+       "  7 612345.678 5712345.25\r\n"
+       "   101   612345.678   5712345.25   87.5  \r\n"
+       "\t P7 612345.678 5712345.25\r\n"
+       "P8 623456.789 5723456.75\r\n",
+       {"623456.789;5723456.750"},
+       {{1, kLeadingBlank}, {2, kLeadingBlank}, {3, kLeadingBlank}},
+       0,
+       99,
+       99,
+       2},
+      {"blank separator, read position 1: a leading blank is refused",
+       R::LineBySeparator,
+       " ",
+       false,
+       " 612345.678 5712345.25\r\n612345.678 5712345.25\r\n",
+       {"612345.678;5712345.250"},
+       {{1, kLeadingBlank}}},
+      {"blank separator, 3D, read position 2: a leading blank is refused",
+       R::LineBySeparator,
+       " ",
+       false,
+       " 7 612345.678 5712345.25 87.5\r\nP8 623456.789 5723456.75 88.5\r\n",
+       {"623456.789;5723456.750;88.500"},
+       {{1, kLeadingBlank}},
+       0,
+       99,
+       99,
+       2,
+       true},
+      {"blank separator: blank, tab, blank between the values, and a tab in front of the height",
+       R::LineBySeparator,
+       " ",
+       false,
+       "612345.678 \t 5712345.25 87.5\r\n612345.678 5712345.25\t87.5\t\r\n",
+       {"612345.678;5712345.250;87.500", "612345.678;5712345.250;87.500"},
+       {},
+       0,
+       99,
+       99,
+       1,
+       true},
+      {"no-break and thin spaces beside the separator and at the line's end",
+       R::LineBySeparator,
+       ";",
+       false,
+       "612345.678;" + kNbsp + "5712345.25\r\n612345.678" + kThinSpace + ";5712345.25" + kNarrowNbsp + "\r\n",
+       {"612345.678;5712345.250", "612345.678;5712345.250"},
+       {}},
+      {"columns: no-break and thin spaces at a field's end",
+       R::LineByWidth,
+       "",
+       false,
+       "612345.678" + kNbsp + "\t5712345.25" + kThinSpace + "\r\n",
+       {"612345.678;5712345.250"},
+       {}},
+      {"CSV: blanks behind a closing quote, a no-break space behind the separator",
+       R::Csv,
+       ";",
+       false,
+       "\"612345.678\" ;5712345.25\r\n\"612345.678\";\"5712345.25\" \r\n612345.678;" + kNbsp + "5712345.25\r\n",
+       {"612345.678;5712345.250", "612345.678;5712345.250", "612345.678;5712345.250"},
+       {}},
+      {"CSV, 3D: an empty height at the line's end is a missing value",
+       R::Csv,
+       ";",
+       false,
+       "612345.678;5712345.25;\r\n612345.678;5712345.25;87.5\r\n",
+       {"612345.678;5712345.250;87.500"},
+       {{1, kMissing}},
+       0,
+       99,
+       99,
+       1,
+       true},
+      {"CSV at \",\" with the decimal comma: a tab in front of a quoted value",
+       R::Csv,
+       ",",
+       true,
+       "\"612345,678\",\t\"5712345,25\"\r\n\"612345,678\",\"5712345,25\"\r\n",
+       {"612345.678;5712345.250"},
+       {{1, kBlankBeforeQuote}}},
+      {"blank separator: a sign standing alone is a parted sign",
+       R::LineBySeparator,
+       " ",
+       false,
+       "- 612345.678 5712345.25\r\n612345.678 " + kMinus + " 5712345.25\r\n",
+       {},
+       {{1, kSign}, {2, kSign}}},
+      {"tab separator: a sign standing alone is a parted sign",
+       R::LineBySeparator,
+       "\t",
+       false,
+       "612345.678\t-\t5712345.25\r\n",
+       {},
+       {{1, kSign}}},
+
       // Why a line is refused, as a user can mend it.
       {"why: a dash for a sign, more than one reading, beyond a double, full-width digits, an open "
        "quote, a missing value, digits without the separator",
@@ -514,6 +621,7 @@ class EveryLine : public StartedProgram {
  protected:
   static void set(const Row& row) {
     mainwindow::DTAKOORDTRANS& w = main();
+    w.PROSET3DMODUS(row.threeD, true, false);
     w.ODCSLEEPSGQ->SetTextValue("25832");
     w.BUTEPSGQ();
     w.ODCSLEEPSGZ->SetTextValue("25832");

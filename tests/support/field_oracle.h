@@ -428,13 +428,54 @@ inline std::optional<std::string_view> fromReadPosition(std::string_view line, s
   return line;
 }
 
+// The text with each no-break, thin or narrow no-break space (and code page 1252's 0xA0) made a
+// space where it stands in a run of blanks that starts or ends the text, touches the separator
+// (none when empty) or holds a blank or tab: a blank at a field's edge, where between digits alone
+// it groups them. Where the blank is the separator it becomes a tab: a blank, not the separator.
+inline std::string wideBlanksAtEdgesAsSpaces(std::string_view t, std::string_view sep = {}) {
+  const auto wideAt = [&](std::size_t k) -> std::size_t {
+    for (const std::string_view w : {"\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"}) {
+      if (t.substr(k, w.size()) == w) return w.size();
+    }
+    return t[k] == '\xA0' ? 1 : 0;
+  };
+  const auto sepAt = [&](std::size_t k) { return !sep.empty() && t.substr(k, sep.size()) == sep; };
+  std::string out(t);
+  std::size_t k = 0;
+  while (k < t.size()) {
+    if (!blank(t[k]) && wideAt(k) == 0) {
+      const std::size_t n = utf8Length(t, k);
+      k += n == 0 ? 1 : n;
+      continue;
+    }
+    std::size_t e = k;
+    bool plain = false;
+    while (e < t.size() && (blank(t[e]) || wideAt(e) > 0)) {
+      plain = plain || blank(t[e]);
+      e += blank(t[e]) ? 1 : wideAt(e);
+    }
+    if (k == 0 || e == t.size() || plain || sepAt(e) || (k >= sep.size() && sepAt(k - sep.size()))) {
+      for (std::size_t j = k; j < e; ++j) out[j] = blank(t[j]) ? t[j] : sep == " " ? '\t' : ' ';
+    }
+    k = e;
+  }
+  return out;
+}
+
 // Text read one point a line, values divided by the separator text. The field of x ends at the
 // first separator and may have a name in front; y's field lies behind it and may have a text
 // behind; the height's field is the next, or, without a separator behind y, shares y's field
 // behind a blank in exactly one way.
-inline Point separatorLine(std::string_view line, const Settings& s) {
+inline Point separatorLine(std::string_view written, const Settings& s) {
   const std::string_view sep = s.separator;
   if (sep.empty() || settingRefused(s)) return {};
+  // No-break and thin spaces beside a field are blanks.
+  const std::string blanked = wideBlanksAtEdgesAsSpaces(written, sep);
+  const std::string_view line = blanked;
+  // A leading run of blanks that holds the blank separator would move every field one place on.
+  if (sep == " " && line.substr(0, line.find_first_not_of(" \t")).find(' ') != std::string_view::npos) return {};
+  // A field's edge passes blanks, and tabs unless the tab is the separator.
+  const auto edge = [&](char c) { return c == ' ' || (c == '\t' && sep != "\t"); };
   const std::optional<std::string_view> from = fromReadPosition(line, sep, s.readPosition);
   if (!from) return {};
   std::string_view rest = *from;
@@ -446,11 +487,11 @@ inline Point separatorLine(std::string_view line, const Settings& s) {
   const auto isMark = [&](char c) { return c == '.' || (s.decimalComma && c == ','); };
   std::size_t i = at;
   if (rest[i - 1] == '"') --i;
-  while (i > 0 && (rest[i - 1] == ' ' || isMark(rest[i - 1]))) --i;
+  while (i > 0 && (blank(rest[i - 1]) || isMark(rest[i - 1]))) --i;
   if (i == 0 || !digit(rest[i - 1])) return {};
   std::size_t j = at + sep.size();
   if (j < rest.size() && rest[j] == '"') ++j;
-  while (j < rest.size() && (rest[j] == ' ' || rest[j] == '+' || rest[j] == '-' || isMark(rest[j]))) ++j;
+  while (j < rest.size() && (blank(rest[j]) || rest[j] == '+' || rest[j] == '-' || isMark(rest[j]))) ++j;
   if (rest.substr(j, 3) == "\xE2\x88\x92") j += 3;
   if (j >= rest.size() || !digit(rest[j])) return {};
 
@@ -458,7 +499,7 @@ inline Point separatorLine(std::string_view line, const Settings& s) {
   if (!a) return {};
   // A field behind a separator starts past blanks, so that a blank separator may stand several times.
   std::size_t yStart = at + sep.size();
-  while (yStart < rest.size() && rest[yStart] == ' ') ++yStart;
+  while (yStart < rest.size() && edge(rest[yStart])) ++yStart;
   const std::size_t yEnd = look.find(sep, yStart);
   const std::string_view yField =
       rest.substr(yStart, yEnd == std::string_view::npos ? std::string_view::npos : yEnd - yStart);
@@ -469,7 +510,7 @@ inline Point separatorLine(std::string_view line, const Settings& s) {
   if (yEnd != std::string_view::npos) {
     const std::optional<double> b = number(yField, s, sep, false, true);
     std::size_t hStart = yEnd + sep.size();
-    while (hStart < rest.size() && rest[hStart] == ' ') ++hStart;
+    while (hStart < rest.size() && edge(rest[hStart])) ++hStart;
     const std::size_t hEnd = look.find(sep, hStart);
     const std::optional<double> h =
         number(rest.substr(hStart, hEnd == std::string_view::npos ? std::string_view::npos : hEnd - hStart), s, sep,
@@ -478,11 +519,11 @@ inline Point separatorLine(std::string_view line, const Settings& s) {
   }
   // y and the height in one field: every blank that could part them, every reading of each side.
   std::string_view t = yField;
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && edge(t.front())) t.remove_prefix(1);
   std::size_t ways = 0;
   double b = 0.0, h = 0.0;
   for (std::size_t k = 1; k < t.size(); ++k) {
-    if (t[k] != ' ' || t[k - 1] == ' ') continue;
+    if (!blank(t[k]) || blank(t[k - 1])) continue;
     const std::vector<Reading> left = readings(t.substr(0, k), s.decimalComma, sep, false, false);
     const std::vector<Reading> right = readings(t.substr(k), s.decimalComma, sep, false, true);
     ways += left.size() * right.size();
@@ -544,8 +585,10 @@ inline Point columnLine(std::string_view line, const Settings& s) {
     const std::string_view inFront = work.substr(from, start - from);
     const bool named = v == 0 && s.readPosition <= 1;
     if (!named && inFront.find_first_not_of(between) != std::string_view::npos) return {};
-    const std::optional<double> n = named ? number(work.substr(0, end), s, marks, start > 0, false)
-                                          : number(work.substr(start, end - start), s, marks, false, false);
+    // A no-break or thin space at the field's start or end is a blank there.
+    const std::optional<double> n =
+        named ? number(wideBlanksAtEdgesAsSpaces(work.substr(0, end)), s, marks, start > 0, false)
+              : number(wideBlanksAtEdgesAsSpaces(work.substr(start, end - start)), s, marks, false, false);
     if (!n) return {};
     values[v] = *n;
     from = end;
@@ -587,8 +630,8 @@ struct CsvField {
 // The fields of a CSV line (a record is one line): the first byte of the separator text (";" when
 // empty) divides them; a quote at a field's start opens a quoted field, in which the separator is
 // a character, a doubled quote one quote, and which a quote followed by the separator or the
-// line's end closes. A quoted field the line does not close is the last field, and leaves the
-// whole line no reading: the line is refused by its own number and the next starts a record.
+// line's end (blanks and tabs between passed over) closes. A quoted field the line does not close is the last field,
+// and leaves the whole line no reading: the line is refused by its own number and the next starts a record.
 inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
   std::vector<CsvField> fields;
   std::size_t i = 0;
@@ -600,8 +643,10 @@ inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
       field.open = true;
       while (i < line.size()) {
         if (line[i] == '"') {
-          if (i + 1 >= line.size() || line[i + 1] == sep) {
-            ++i;
+          std::size_t k = i + 1;
+          while (k < line.size() && line[k] != sep && blank(line[k])) ++k;
+          if (k >= line.size() || line[k] == sep) {
+            i = k;
             field.open = false;
             break;
           }
@@ -648,7 +693,8 @@ inline std::string csvFieldText(std::string_view line, const Settings& s, int po
 inline Point csvLine(std::string_view line, const Settings& s) {
   if (settingRefused(s, true)) return {};
   const char sep = s.separator.empty() ? ';' : s.separator[0];
-  const std::vector<CsvField> fields = csvFields(line, sep);
+  // No-break and thin spaces beside a field are blanks.
+  const std::vector<CsvField> fields = csvFields(wideBlanksAtEdgesAsSpaces(line, std::string(1, sep)), sep);
   if (!fields.empty() && fields.back().open) return {};
   const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
   const std::size_t count = s.threeD ? 3 : 2;
@@ -677,9 +723,11 @@ struct NotationPoint {
   double h = 0.0;
 };
 inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
-  if (settingRefused(s, true) || line.find_first_not_of(" \t") == std::string_view::npos) return {};
   const char sep = s.separator.empty() ? ';' : s.separator[0];
-  const std::vector<CsvField> fields = csvFields(line, sep);
+  // No-break and thin spaces beside a field are blanks; a line of blanks alone is empty.
+  const std::string blanked = wideBlanksAtEdgesAsSpaces(line, std::string(1, sep));
+  if (settingRefused(s, true) || blanked.find_first_not_of(" \t") == std::string::npos) return {};
+  const std::vector<CsvField> fields = csvFields(blanked, sep);
   if (!fields.empty() && fields.back().open) return {};
   const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
   if (fields.size() < first + (s.threeD ? 2 : 1)) return {};
@@ -707,9 +755,12 @@ inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
 // height begins the field behind that separator: a sign, digits and a point, a number as a whole
 // with the decimal point whatever the setting, followed by the separator, the line's end, or a
 // character that is not a letter, a point, or a comma with a digit behind it.
-inline NotationPoint separatorNotationLine(std::string_view line, const Settings& s) {
+inline NotationPoint separatorNotationLine(std::string_view written, const Settings& s) {
   const std::string_view sep = s.separator;
   if (sep.empty() || settingRefused(s)) return {};
+  const std::string blanked = wideBlanksAtEdgesAsSpaces(written, sep);
+  const std::string_view line = blanked;
+  if (sep == " " && line.substr(0, line.find_first_not_of(" \t")).find(' ') != std::string_view::npos) return {};
   const std::optional<std::string_view> from = fromReadPosition(line, sep, s.readPosition);
   if (!from) return {};
   std::string_view rest = *from;
