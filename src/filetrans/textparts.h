@@ -29,6 +29,56 @@ inline constexpr const char* kSoundAsterisk = "SystemAsterisk";
 
 inline bool isSign(char c) { return c == '+' || c == '-'; }
 
+// Length in bytes of the blank that starts at `at`, 0 when none does. Blanks are the space and the
+// tab, and in UTF-8 the no-break space (U+00A0), the thin space (U+2009) and the narrow no-break
+// space (U+202F); a byte 0xA0 that no UTF-8 character claims is the no-break space of code page
+// 1252, as the number grammar reads it. `at` must stand at the start of a character.
+inline std::size_t blankLength(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  const auto b = static_cast<unsigned char>(text[at]);
+  if (b == ' ' || b == '\t' || b == 0xA0) return 1;
+  const std::string_view rest = text.substr(at);
+  if (rest.substr(0, 2) == "\xC2\xA0") return 2;
+  if (rest.substr(0, 3) == "\xE2\x80\x89" || rest.substr(0, 3) == "\xE2\x80\xAF") return 3;
+  return 0;
+}
+
+// Length in bytes of the blank that ends just in front of `end`, 0 when none does: the same blanks
+// as blankLength, read backwards, so that the last byte of a wider character (0xA0 ends U+2020 as
+// well) is never taken for a blank of its own.
+inline std::size_t blankLengthBefore(std::string_view text, std::size_t end) {
+  if (end == 0 || end > text.size()) return 0;
+  const std::string_view head = text.substr(0, end);
+  const auto endsWith = [&](std::string_view tail) {
+    return head.size() >= tail.size() && head.substr(head.size() - tail.size()) == tail;
+  };
+  if (endsWith("\xE2\x80\x89") || endsWith("\xE2\x80\xAF")) return 3;
+  if (endsWith("\xC2\xA0")) return 2;
+  const auto b = static_cast<unsigned char>(head.back());
+  if (b == ' ' || b == '\t') return 1;
+  if (b != 0xA0) return 0;
+  // A lone 0xA0 is a blank unless it continues a UTF-8 character begun in front of it.
+  for (std::size_t back = 1; back <= 3 && back < head.size(); ++back) {
+    const auto lead = static_cast<unsigned char>(head[head.size() - 1 - back]);
+    if ((lead & 0xC0) == 0x80) continue;  // another continuation byte
+    const std::size_t width = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return width > back ? 0 : 1;
+  }
+  return 1;
+}
+
+// Where the blanks that start at `at` end (at itself when none start there).
+inline std::size_t pastBlanks(std::string_view text, std::size_t at) {
+  while (const std::size_t n = blankLength(text, at)) at += n;
+  return at;
+}
+
+// Where the blanks that end in front of `end` start (end itself when none end there).
+inline std::size_t beforeBlanks(std::string_view text, std::size_t end) {
+  while (const std::size_t n = blankLengthBefore(text, end)) end -= n;
+  return end;
+}
+
 inline std::string_view rightTrimmed(std::string_view text) {
   const auto last = text.find_last_not_of(' ');
   return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
