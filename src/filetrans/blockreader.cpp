@@ -11,6 +11,10 @@ namespace vdm::filetrans {
 
 namespace {
 
+// Bytes passed over without a point after which a call ends, so that a run shows its progress and
+// can be stopped in a long stretch of text.
+constexpr std::int64_t kLongestWay = std::int64_t{1} << 20;
+
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 bool isWhite(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
 
@@ -221,18 +225,30 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   // y field goes behind the separator (and any blanks and line breaks) up to the next blank, line
   // break or separator, as several points may share a line.
   std::int64_t s = 0, x = 0, y = 0;
+  std::int64_t lineFrom = p;  // behind the last line break passed, or where the call started
   for (std::int64_t from = p;; from = s + 1) {
-    s = nextSeparator(from);
-    if (s < 0) {
+    // No x field of a later separator begins in front of a line break passed on the way: the lines
+    // in front of it go. A long way without a point ends the call at a line's start, where the
+    // next call reads on as this one would.
+    for (s = from; t.has(s) && !separatorAt(s); ++s) {
+      if (t[s] != '\n' && t[s] != '\r') continue;
+      lineFrom = s + 1;
+      t.keep(lineFrom);
+      if (s + 1 - p >= kLongestWay) {
+        position_ = s + 1;
+        return kSkipped;
+      }
+    }
+    if (!t.has(s)) {
       // No point: all that was looked through is passed over. A line that runs on without a
       // separator further than the stream's reach is passed over up to its next blank there.
       position_ = t.overrun() ? pastLongWord(t.reach(), true) : std::max(t.end(), p + 1);
       return kSkipped;
     }
-    const std::int64_t q = s > p && t[s - 1] == '"' ? s - 1 : s;
-    x = p;
-    for (std::int64_t k = q; k > p; --k) {
-      if (lineBreakAt(k - 1) || (k - n >= p && separatorAt(k - n))) {
+    const std::int64_t q = s > lineFrom && t[s - 1] == '"' ? s - 1 : s;
+    x = lineFrom;
+    for (std::int64_t k = q; k > lineFrom; --k) {
+      if (k - n >= lineFrom && separatorAt(k - n)) {
         x = k;
         break;
       }
@@ -356,7 +372,13 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       if (b == 0) break;
       i += static_cast<std::int64_t>(b);
     }
-    if (first < 0) t.keep(i);
+    if (first < 0) {
+      t.keep(i);
+      if (i - position_ >= kLongestWay) {
+        position_ = i;
+        return kSkipped;
+      }
+    }
     if (!t.has(i)) {
       beyond = t.overrun();
       break;

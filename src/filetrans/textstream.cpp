@@ -10,7 +10,12 @@
 namespace vdm::filetrans {
 
 TextStream::TextStream(LargeFile& file, std::int64_t start, std::size_t readBytes)
-    : file_(file), readBytes_(std::max<std::size_t>(readBytes, 1)), base_(start), end_(start), stop_(start), mark_(start) {}
+    : file_(file),
+      readBytes_(std::max<std::size_t>(readBytes, 1)),
+      base_(start),
+      end_(start),
+      stop_(start),
+      mark_(start) {}
 
 void TextStream::keep(std::int64_t offset) {
   mark_ = std::max(mark_, offset);

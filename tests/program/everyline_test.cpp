@@ -76,6 +76,7 @@ struct Row {
   int refused = 0;  // the text said for a refused setting
   int widthX = 99, widthY = 99;
   int readPosition = 1;
+  bool threeD = false;
 };
 
 const std::string kMinus = "\xE2\x88\x92";  // U+2212
@@ -83,6 +84,7 @@ const std::string kNbsp = "\xC2\xA0";       // no-break space
 const std::string kEnDash = "\xE2\x80\x93";
 const std::string kWide501 = "\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x91";  // full-width 501
 const std::string kAcute = "\xC3\xA9";                                // two bytes, one character
+const std::string kThin = "\xE2\x80\x89";                             // thin space
 // The texts a refusal says, by their numbers in the run's texts (the main window's list, and the
 // run's own list from 101 on).
 constexpr int kTooLong = 21;
@@ -284,13 +286,13 @@ std::vector<Row> rows() {
        0,
        7,
        9},
-      {"across lines: width 11 over a no-break space grouping",
+      {"across lines: width 11, a no-break space parts values as a blank does",
        R::AcrossByWidth,
        "",
        false,
        "501" + kNbsp + "111.111\r\n5800000.5\r\n",
-       {"501111.111;5800000.500"},
-       {},
+       {"501.000;111.111"},
+       {{2, kMissing}},
        0,
        11,
        99},
@@ -481,6 +483,74 @@ std::vector<Row> rows() {
        "501111.111" + std::string(1000, ' ') + "5511111.111\r\n",
        {},
        {{1, kMissingShifted}, {2, kMissing}}},
+      // A point behind a description whose x, and the blanks or line end behind it, end at byte 999:
+      // its values are paired as written, wherever the reader's reads of the file end.
+      {"across lines by width: the line end behind x at byte 999",
+       R::AcrossByWidth,
+       "",
+       false,
+       std::string(988, '#') + "\n612345.678\n5712345.25\n623456.789 5723456.75\n",
+       {"612345.678;5712345.250", "623456.789;5723456.750"},
+       {}},
+      {"across lines by width: CR LF behind x at byte 999",
+       R::AcrossByWidth,
+       "",
+       false,
+       std::string(987, '#') + "\r\n612345.678\r\n5712345.25\r\n623456.789 5723456.75\r\n",
+       {"612345.678;5712345.250", "623456.789;5723456.750"},
+       {}},
+      {"across lines by width: a text in front of x",
+       R::AcrossByWidth,
+       "",
+       false,
+       std::string(985, '#') + "\nPt 612345.678\n5712345.25\nPt 623456.789 5723456.75\n",
+       {"612345.678;5712345.250", "623456.789;5723456.750"},
+       {}},
+      {"across lines by width: the decimal comma",
+       R::AcrossByWidth,
+       "",
+       true,
+       std::string(988, '#') + "\n612345,678\n5712345,25\n623456,789 5723456,75\n",
+       {"612345.678;5712345.250", "623456.789;5723456.750"},
+       {}},
+      {"across lines by width in 3D: the height on the line behind y",
+       R::AcrossByWidth,
+       "",
+       false,
+       std::string(977, '#') + "\n612345.678 5712345.25\n87.5\n623456.789 5723456.75 91.25\n",
+       {"612345.678;5712345.250;87.500", "623456.789;5723456.750;91.250"},
+       {},
+       0,
+       99,
+       99,
+       1,
+       true},
+      {"across lines in 3D: a height that is a sign parted from its digits",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       "612345.678;5712345.25;- 8.5\r\n623456.789;5723456.75;91.25\r\n",
+       {"623456.789;5723456.750;91.250"},
+       {{1, kSign}},
+       0,
+       99,
+       99,
+       1,
+       true},
+      {"across lines: a no-break space beside the separator is a blank",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       "612345.678;" + kNbsp + "5712345.25\r\n623456.789" + kNbsp + ";5723456.75" + kNbsp + "\r\n",
+       {"612345.678;5712345.250", "623456.789;5723456.750"},
+       {}},
+      {"across lines by width: a thin space parts values",
+       R::AcrossByWidth,
+       "",
+       false,
+       "612345.678" + kThin + "5712345.25\r\n",
+       {"612345.678;5712345.250"},
+       {}},
       {"why: a full-width plus is no minus",
        R::LineBySeparator,
        ";",
@@ -518,6 +588,7 @@ class EveryLine : public StartedProgram {
  protected:
   static void set(const Row& row) {
     mainwindow::DTAKOORDTRANS& w = main();
+    w.PROSET3DMODUS(row.threeD, true, false);
     w.ODCSLEEPSGQ->SetTextValue("25832");
     w.BUTEPSGQ();
     w.ODCSLEEPSGZ->SetTextValue("25832");
