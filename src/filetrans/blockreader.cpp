@@ -32,9 +32,15 @@ bool valueLike(std::string_view token, char d) {
   if (isDigitChar(token[0]) || token[0] == '.' || token[0] == d || signLength(token, 0) > 0 || wideDigitAt(token, 0)) {
     return true;
   }
-  std::string word;
-  for (const char c : token) word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (word == "nan" || word == "inf" || word == "infinity") return true;
+  const auto named = [&](std::string_view name) {
+    if (token.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const char c = token[i];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) return false;
+    }
+    return true;
+  };
+  if (named("nan") || named("inf") || named("infinity")) return true;
   bool letterWord = false;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const bool alnum = isAlnumChar(token[i]) || token[i] == '_';
