@@ -16,7 +16,7 @@ namespace vdm::filetrans {
 class TextStream {
  public:
   // Most bytes a reader looks at behind its mark: the longest point, from the start of its first
-  // field to its last word, and the longest stretch looked through in one call.
+  // field to its last word, and the longest word or line looked through without a point.
   static constexpr std::int64_t kLongestSpan = std::int64_t{1} << 20;
 
   // Bytes read from the file at a time.
