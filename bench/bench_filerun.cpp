@@ -6,6 +6,9 @@
 //   bench_filerun run-back IN OUT the way back: UTM 32 on ETRS89 (the output of run) to GK zone 3
 //                                 on DHDN through the same Helmert set
 //   bench_filerun run-grid IN OUT GK zone 3 on DHDN through the BeTA2007 grid to UTM 32 on ETRS89
+//   bench_filerun run-across IN OUT  the run of `run` with the source read as values across lines,
+//                                    found by the separator (the blank)
+//   bench_filerun run-width IN OUT   the same, the values found by width
 //   bench_filerun proj RUN IN OUT the same points and pipeline as RUN (run, run-back or run-grid)
 //                                 through a plain streaming PROJ loop, as the yardstick: its
 //                                 output is byte for byte the run's
@@ -197,7 +200,10 @@ int projLoop(const RunKind& kind, const char* in, const char* out) {
   return read && written && closed ? 0 : 1;
 }
 
-int run(const RunKind& kind, const char* in, const char* out, bool extraShown) {
+// How the source's points are found: one a line, or as values across lines by separator or width.
+enum class Layout { Lines, AcrossBySeparator, AcrossByWidth };
+
+int run(const RunKind& kind, const char* in, const char* out, bool extraShown, Layout layout = Layout::Lines) {
   if (!setdllinit()) return 1;
   vdm::filetrans::FileOptions o;
   o.source = vdm::filetrans::SourceFormat::Text;
@@ -206,6 +212,8 @@ int run(const RunKind& kind, const char* in, const char* out, bool extraShown) {
   o.targetPath = out;
   o.sourceSeparator = " ";
   o.targetSeparator = " ";
+  o.acrossLines = layout != Layout::Lines;
+  o.bySeparator = layout != Layout::AcrossByWidth;
   o.decimals = 3;
   o.ownDecimalsXZ = o.ownDecimalsYZ = 3;
   o.sourceSelection = kind.source;
@@ -226,9 +234,17 @@ int run(const RunKind& kind, const char* in, const char* out, bool extraShown) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], std::atol(argv[3]));
   if (argc == 4 && std::strcmp(argv[1], "run-extra") == 0) return run(kRuns[0], argv[2], argv[3], true);
+  if (argc == 4 && std::strcmp(argv[1], "run-across") == 0) {
+    return run(kRuns[0], argv[2], argv[3], false, Layout::AcrossBySeparator);
+  }
+  if (argc == 4 && std::strcmp(argv[1], "run-width") == 0) {
+    return run(kRuns[0], argv[2], argv[3], false, Layout::AcrossByWidth);
+  }
   if (argc == 4 && runKind(argv[1]) != nullptr) return run(*runKind(argv[1]), argv[2], argv[3], false);
   if (argc == 5 && std::strcmp(argv[1], "proj") == 0 && runKind(argv[2]) != nullptr)
     return projLoop(*runKind(argv[2]), argv[3], argv[4]);
-  std::fprintf(stderr, "usage: bench_filerun make FILE N | run|run-back|run-grid|run-extra IN OUT | proj RUN IN OUT\n");
+  std::fprintf(stderr,
+               "usage: bench_filerun make FILE N | run|run-back|run-grid|run-extra|run-across|run-width IN OUT | proj "
+               "RUN IN OUT\n");
   return 2;
 }

@@ -1,15 +1,13 @@
 // The block readers of numbers, values across lines by separator and by width, on any bytes opened
 // as a run opens a text source, under the options the first six bytes pick (flags, the widths of
-// x, y and the height from 0 to 99, and the separator, from every kind the file dialog lets a user
-// type, with either decimal mark; with flag 32 the control bytes 0x10 to 0x1F stand for the pieces
-// numbers are written with): they must step through a short source as the independent model of
-// that stream (tests/support/field_oracle.h) does, call by call: what they pass over between
-// points, each point's values the only readings of their own words, a point that has none refused
-// and named; a longer source by separator whose points stand close together as the model reads
-// it, point by point, however the reader cuts it into pieces to look at (a description of
-// many-byte letters in front of a point takes a line to a piece's end); and end at any longer
-// source's end without a crash, a hang or a bad read.
-#include <algorithm>
+// x, y and the height from 0 to 99, the separator, from every kind the file dialog lets a user
+// type, with either decimal mark, and the bytes the reader reads at a time; with flag 32 the control bytes 0x10 to 0x1F
+// stand for the pieces numbers are written with, and with flag 64 each control byte 0x01 to 0x0F for a run of that many
+// times 64 bytes of a description, blanks or line ends, so that a short input makes a long source):
+// they must step through a source of any length as the independent model of that stream
+// (tests/support/field_oracle.h) does, call by call: what they pass over between points, each
+// point's values the only readings of their own words, a point that has none refused and named,
+// wherever the reader's reads of the file end.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -40,14 +38,22 @@ std::string withPieces(std::string_view bytes, const std::string& separator) {
   return source;
 }
 
-// The longest run of blanks, tabs and line ends in the stream.
-std::size_t longestGap(std::string_view stream) {
-  std::size_t longest = 0, run = 0;
-  for (const char c : stream) {
-    run = oracle::white(c) ? run + 1 : 0;
-    longest = std::max(longest, run);
+// The source with each byte 0x01 to 0x0F written as that many times 64 bytes of one kind, picked
+// by the byte that follows it: a description of letters of one, two or three bytes, blanks, or
+// line ends. The points around such a run stand at any place of the reader's reads of the file.
+std::string withRuns(std::string_view bytes) {
+  const std::string kinds[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", " ", "\r\n", "#"};
+  std::string source;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0 || b >= 0x10 || i + 1 >= bytes.size()) {
+      source += bytes[i];
+      continue;
+    }
+    const std::string& kind = kinds[static_cast<unsigned char>(bytes[++i]) % std::size(kinds)];
+    for (std::size_t n = 0; n < 64u * b; n += kind.size()) source += kind;
   }
-  return longest;
+  return source;
 }
 
 }  // namespace
@@ -69,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.widthH = data[3] % 100;
   o.sourceSeparator = fuzzsource::kSeparators[data[4] % std::size(fuzzsource::kSeparators)];
   const std::string_view raw(reinterpret_cast<const char*>(data + 6), size - 6);
-  const std::string source = (flags & 32) ? withPieces(raw, o.sourceSeparator) : std::string(raw);
+  std::string source = (flags & 32) ? withPieces(raw, o.sourceSeparator) : std::string(raw);
+  if (flags & 64) source = withRuns(source);
   const std::string_view bytes = source;
   const std::string& path = fuzzsource::holding(bytes);
   RunTexts texts;
@@ -83,8 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool refused = oracle::settingRefused(settings);
   fuzzsource::require(refused ==
                       (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, false) != SeparatorRefusal::None));
+  // The sixth byte: the bytes the reader reads from the file at a time, 1 to 255, or as a run does.
   BlockReader reader(file, opened.startPosition(), o, texts, sink,
-                     bySeparator ? BlockReader::Kind::NumbersBySeparator : BlockReader::Kind::NumbersByWidth);
+                     bySeparator ? BlockReader::Kind::NumbersBySeparator : BlockReader::Kind::NumbersByWidth,
+                     data[5] == 0 ? TextStream::kReadBytes : data[5]);
   PointValues point;
   std::string error;
   const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
@@ -92,17 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     error.clear();
     return reader.read(p, error, 1);
   };
-  if (stream.size() < oracle::kStreamLookAhead && !(bySeparator && refused)) {
+  if (!(bySeparator && refused)) {
     fuzzsource::everyStep(
         bySeparator ? oracle::acrossLinesBySeparator(stream, settings) : oracle::acrossLinesByWidth(stream, settings),
         read);
-    return 0;
-  }
-  // A longer stream by separator, its points written close together (no gap of blanks and line
-  // ends as long as a point's values may take): the reader looks at it a piece at a time, but reads
-  // every point as the model does, wherever a piece ends.
-  if (bySeparator && !refused && longestGap(stream) < notationoracle::kValueBytes) {
-    fuzzsource::everyPointStep(oracle::acrossLinesBySeparator(stream, settings), stream.size(), read);
     return 0;
   }
   // Every call moves on by at least one byte, so the calls end within the source's size.

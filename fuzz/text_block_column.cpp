@@ -6,8 +6,8 @@
 // statement of a field's meaning (tests/support/field_oracle.h), widths counted in characters, with
 // or without blanks that belong to a field, a line passed over only when the value window rules it
 // out; the reader of notations against the statement of what it reads (notation_oracle.h). The
-// block readers of a short source step through it as the models of values across lines and of
-// notations in a stream do, call by call.
+// block readers of numbers step through a source of any length, those of notations through a short
+// one, as the models of values across lines and of notations in a stream do, call by call.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     read);
       return 0;
     }
-    if (stream.size() < oracle::kStreamLookAhead && !(bySeparator && oracle::settingRefused(settings))) {
+    if (o.notationSource == 0 && !(bySeparator && oracle::settingRefused(settings))) {
       fuzzsource::everyStep(
           bySeparator ? oracle::acrossLinesBySeparator(stream, settings) : oracle::acrossLinesByWidth(stream, settings),
           read);

@@ -11,8 +11,9 @@ namespace vdm::filetrans {
 
 namespace {
 
-// A code of numbersBySeparator to read(), never returned further: the chunk is too short.
-constexpr int kChunkTooShort = -1;
+// Bytes passed over without a point after which a call ends, so that a run shows its progress and
+// can be stopped in a long stretch of text.
+constexpr std::int64_t kLongestWay = std::int64_t{1} << 20;
 
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 bool isWhite(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
@@ -31,9 +32,15 @@ bool valueLike(std::string_view token, char d) {
   if (isDigitChar(token[0]) || token[0] == '.' || token[0] == d || signLength(token, 0) > 0 || wideDigitAt(token, 0)) {
     return true;
   }
-  std::string word;
-  for (const char c : token) word += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (word == "nan" || word == "inf" || word == "infinity") return true;
+  const auto named = [&](std::string_view name) {
+    if (token.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      const char c = token[i];
+      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) return false;
+    }
+    return true;
+  };
+  if (named("nan") || named("inf") || named("infinity")) return true;
   bool letterWord = false;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const bool alnum = isAlnumChar(token[i]) || token[i] == '_';
@@ -42,42 +49,6 @@ bool valueLike(std::string_view token, char d) {
     if (isDigitChar(token[i]) && !letterWord) return true;
   }
   return false;
-}
-
-// Where a number would end that starts at `begin` and whose field ends at a blank at `end`: when
-// the words behind that blank are digit groups that, joined by blanks, make the field a longer
-// number ("5 450 000"), the end of the longest such number, else 0.
-std::size_t blankGroupsEnd(std::string_view text, std::size_t begin, std::size_t end, char decimalMark,
-                           std::string_view separator) {
-  // A number grouped by blanks has at most a few groups; a longer run of words is no number.
-  constexpr int kMaxGroups = 8;
-  // The separator's characters part groups; a blank in it may still be the grouping mark.
-  std::string joining;
-  for (const char c : separator) {
-    if (c != ' ' && c != '\t') joining += c;
-  }
-  std::size_t longest = 0;
-  for (int group = 0; group < kMaxGroups && end + 1 < text.size() && text[end] == ' ' && isDigitChar(text[end + 1]);
-       ++group) {
-    std::size_t next = end + 1;
-    // A group word ends at the run's own separator, as at a blank or a line break.
-    while (next < text.size() && text[next] != ' ' && text[next] != '\t' && !isLineBreak(text[next]) &&
-           text.substr(next, separator.size()) != separator) {
-      ++next;
-    }
-    // A longer number with more than one reading is still a reading of y.
-    const FieldNumber joined = readFieldNumber(text.substr(begin, next - begin), {decimalMark, joining, false, false});
-    if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = next;
-    end = next;
-  }
-  return longest;
-}
-
-// Text behind a separator at `s`, past a double quote.
-std::size_t behindSeparator(std::string_view text, std::size_t s) {
-  std::size_t j = s + 1;
-  if (j < text.size() && text[j] == '"') ++j;
-  return j;
 }
 
 // End of the value in front of a separator at `s`, past a double quote.
@@ -115,47 +86,50 @@ std::string_view ByteWindow::at(std::int64_t position, std::size_t count) {
 }
 
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
-                         ErrorSink& errors, Kind kind)
-    : window_(file),
+                         ErrorSink& errors, Kind kind, std::size_t readBytes)
+    : stream_(file, start, readBytes),
       position_(start),
       options_(options),
       texts_(texts),
       errors_(errors),
       kind_(kind),
-      values_(options) {}
+      values_(options),
+      separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator) {
+  parting_ = separator_ + " \t";
+  for (const char c : separator_) {
+    if (c != ' ' && c != '\t') joining_ += c;
+  }
+}
 
 std::string_view BlockReader::look(std::int64_t position, std::size_t count) {
-  const std::string_view bytes = window_.at(position, count);
-  if (window_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(window_.error());
-  return bytes;
+  stream_.keep(position);
+  return stream_.look(position, count);
 }
 
 int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
-  std::size_t asked = kBlockChunkBytes;
-  std::string_view bytes = look(position_, asked);
-  if (bytes.empty()) return kSourceEnd;
-  std::string_view chunk = rightTrimmed(bytes);
+  stream_.keep(position_);
   int code = kSkipped;
-  switch (kind_) {
-    case Kind::NumbersBySeparator:
-      // A point that starts the chunk and runs on behind it is looked at again in a longer chunk
-      // from the same place: there is no later place to start it from.
-      while ((code = numbersBySeparator(chunk, bytes.size(), asked, point, errorLine)) == kChunkTooShort) {
-        asked *= 2;
-        bytes = look(position_, asked);
-        chunk = rightTrimmed(bytes);
+  if (!stream_.has(position_)) {
+    code = kSourceEnd;
+  } else {
+    switch (kind_) {
+      case Kind::NumbersBySeparator:
+        code = numbersBySeparator(point, errorLine);
+        break;
+      case Kind::NumbersByWidth:
+        code = numbersByWidth(point, errorLine);
+        break;
+      case Kind::NotationBySeparator:
+      case Kind::NotationByWidth: {
+        const std::string_view bytes = look(position_, kBlockChunkBytes);
+        const std::string_view chunk = rightTrimmed(bytes);
+        code = kind_ == Kind::NotationBySeparator ? notationBySeparator(chunk, bytes.size(), point)
+                                                  : notationByWidth(chunk, bytes.size(), point);
+        break;
       }
-      break;
-    case Kind::NumbersByWidth:
-      code = numbersByWidth(chunk, bytes.size(), point, errorLine);
-      break;
-    case Kind::NotationBySeparator:
-      code = notationBySeparator(chunk, bytes.size(), point);
-      break;
-    case Kind::NotationByWidth:
-      code = notationByWidth(chunk, bytes.size(), point);
-      break;
+    }
   }
+  if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
   if (!readFailure_.empty()) return kSourceEnd;
   if (code == kPointRead || code == kOutsideSkipped) ++points_;
   return code;
@@ -177,125 +151,194 @@ int BlockReader::pointFailed(std::string& errorLine, int text) {
   return kReadError;
 }
 
-int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRead, std::size_t asked,
-                                    PointValues& point, std::string& errorLine) {
-  const std::string_view sep =
-      options_.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options_.sourceSeparator);
-  const char d = options_.decimalCommaSource ? ',' : '.';
-  // More follows the chunk, be it blanks: a point that reaches the chunk's end may run on.
-  const bool full = bytesRead == asked;
-  const auto tokenEnd = [&](std::size_t from) {
-    std::size_t e = from;
-    while (e < chunk.size() && !isWhite(chunk[e]) && chunk.substr(e, sep.size()) != sep) ++e;
-    return e;
+bool BlockReader::separatorAt(std::int64_t at) {
+  return stream_.has(at) && stream_[at] == separator_[0] &&
+         (separator_.size() == 1 || stream_.look(at, separator_.size()) == separator_);
+}
+
+std::int64_t BlockReader::wordEnd(std::int64_t from) {
+  while (stream_.has(from) && stream_.blankAt(from) == 0 && !separatorAt(from)) {
+    from += static_cast<std::int64_t>(stream_.characterAt(from));
+  }
+  return from;
+}
+
+std::int64_t BlockReader::nextSeparator(std::int64_t from) {
+  while (stream_.has(from) && !separatorAt(from)) ++from;
+  return stream_.has(from) ? from : -1;
+}
+
+std::int64_t BlockReader::pastLongWord(std::int64_t from, bool separator) {
+  for (;;) {
+    stream_.keep(from);
+    while (stream_.has(from) && stream_.blankAt(from) == 0 && !(separator && separatorAt(from))) {
+      from += static_cast<std::int64_t>(stream_.characterAt(from));
+    }
+    if (!stream_.overrun()) return from;
+  }
+}
+
+std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int64_t* last, std::int64_t* lastEnd) {
+  TextStream& t = stream_;
+  // A blank that would run on behind the field is no blank of it.
+  const auto blankIn = [&](std::int64_t at) {
+    const auto n = static_cast<std::int64_t>(t.blankAt(at));
+    return at + n <= to ? n : 0;
   };
+  std::int64_t wordFrom = from, wordTo = from, first = -1;
+  bool plain = true;  // no blank in it but the blank and the tab
+  for (std::int64_t at = from; at < to;) {
+    if (const std::int64_t n = blankIn(at)) {
+      plain = plain && (t[at] == ' ' || t[at] == '\t');
+      at += n;
+      continue;
+    }
+    wordFrom = at;
+    if (first < 0) first = at;
+    while (at < to && blankIn(at) == 0) at = std::min(to, at + static_cast<std::int64_t>(t.characterAt(at)));
+    wordTo = at;
+  }
+  if (last != nullptr) *last = wordFrom;
+  if (lastEnd != nullptr) *lastEnd = wordTo;
+  if (first < 0) return {};
+  if (plain) return t.text(first, wordTo);
+  scratch_.clear();
+  for (std::int64_t at = first; at < wordTo;) {
+    if (const std::int64_t n = blankIn(at)) {
+      scratch_ += t[at] == '\t' ? '\t' : ' ';
+      at += n;
+    } else {
+      const std::int64_t c = std::min(wordTo - at, static_cast<std::int64_t>(t.characterAt(at)));
+      scratch_.append(t.text(at, at + c));
+      at += c;
+    }
+  }
+  return scratch_;
+}
+
+int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) {
+  TextStream& t = stream_;
+  const std::string_view sep = separator_;
+  const auto n = static_cast<std::int64_t>(sep.size());
+  const char d = options_.decimalCommaSource ? ',' : '.';
+  const std::int64_t p = position_;
+  const auto lineBreakAt = [&](std::int64_t at) { return t.has(at) && (t[at] == '\n' || t[at] == '\r'); };
+  // Behind a separator at `at`, past a double quote.
+  const auto behind = [&](std::int64_t at) { return at + n + (t.has(at + n) && t[at + n] == '"' ? 1 : 0); };
   // The separator between x and y: one with a value (or what is meant as one) on either side.
-  // The x field goes from the line's start, the previous separator or the chunk's start (the end
-  // of the point before) up to the separator, and a text may stand in front of its number; the y
-  // field goes behind the separator (and any blanks and line breaks) up to the next blank, line
+  // The x field goes from the line's start, the previous separator or where the call started (the
+  // end of the point before) up to the separator, and a text may stand in front of its number; the
+  // y field goes behind the separator (and any blanks and line breaks) up to the next blank, line
   // break or separator, as several points may share a line.
-  std::size_t s = 0, x = 0, y = 0;
-  bool cut = false;
-  for (std::size_t from = 0;; from = s + 1) {
-    s = chunk.find(sep, from);
-    if (s == std::string_view::npos) {
-      // Keep the last line, which may go on behind the chunk; one that starts the chunk is looked
-      // at again in a longer chunk, as a point's x field may take all of it.
-      const std::size_t keep = chunk.find_last_of("\r\n");
-      if (full && keep != std::string_view::npos) {
-        position_ += static_cast<std::int64_t>(keep + 1);
+  std::int64_t s = 0, x = 0, y = 0;
+  std::int64_t lineFrom = p;  // behind the last line break passed, or where the call started
+  for (std::int64_t from = p;; from = s + 1) {
+    // No x field of a later separator begins in front of a line break passed on the way: the lines
+    // in front of it go. A long way without a point ends the call at a line's start, where the
+    // next call reads on as this one would.
+    for (s = from; t.has(s) && !separatorAt(s); ++s) {
+      if (t[s] != '\n' && t[s] != '\r') continue;
+      lineFrom = s + 1;
+      t.keep(lineFrom);
+      if (s + 1 - p >= kLongestWay) {
+        position_ = s + 1;
         return kSkipped;
       }
-      if (full && asked < kBlockLongestChunk) return kChunkTooShort;
-      return nothingFound(bytesRead);
     }
-    x = 0;
-    for (std::size_t k = inFrontOfSeparator(chunk, s); k > 0; --k) {
-      if (isLineBreak(chunk[k - 1]) || (k >= sep.size() && chunk.substr(k - sep.size(), sep.size()) == sep)) {
+    if (!t.has(s)) {
+      // No point: all that was looked through is passed over. A line that runs on without a
+      // separator further than the stream's reach is passed over up to its next blank there.
+      position_ = t.overrun() ? pastLongWord(t.reach(), true) : std::max(t.end(), p + 1);
+      return kSkipped;
+    }
+    const std::int64_t q = s > lineFrom && t[s - 1] == '"' ? s - 1 : s;
+    x = lineFrom;
+    for (std::int64_t k = q; k > lineFrom; --k) {
+      if (k - n >= lineFrom && separatorAt(k - n)) {
         x = k;
         break;
       }
     }
-    std::size_t lastEnd = inFrontOfSeparator(chunk, s);
-    while (lastEnd > x && isWhite(chunk[lastEnd - 1])) --lastEnd;
-    std::size_t last = lastEnd;
-    while (last > x && !isWhite(chunk[last - 1])) --last;
-    y = behindSeparator(chunk, s + sep.size() - 1);
-    while (y < chunk.size() && isWhite(chunk[y])) ++y;
-    // A word behind the separator that reaches the chunk's end may be meant as a value only with
-    // what follows it: the point is cut.
-    const std::size_t yWordEnd = tokenEnd(y);
-    cut = full && yWordEnd >= chunk.size();
-    if (cut || valueLike(chunk.substr(last, lastEnd - last), d) || valueLike(chunk.substr(y, yWordEnd - y), d)) break;
+    // No later separator's x field begins in front of this one's.
+    t.keep(x);
+    std::int64_t last = x, lastEnd = x;
+    field(x, q, &last, &lastEnd);
+    y = t.pastBlanks(behind(s));
+    const std::int64_t yWordEnd = wordEnd(y);
+    if (valueLike(t.text(last, lastEnd), d) || valueLike(t.text(y, yWordEnd), d)) break;
   }
-  std::size_t yEnd = tokenEnd(y);
-  std::size_t last = yEnd;
-  std::size_t h = 0;
-  // In 3D the height's separator may lie behind the chunk, however far: the point is cut.
+  const std::int64_t yEnd = wordEnd(y);
+  std::int64_t last = yEnd;
+  std::int64_t h = 0;
+  // In 3D the height stands behind the next separator, however far.
   if (options_.threeD) {
-    const std::size_t s3 = chunk.find(sep, yEnd);
-    cut = cut || s3 == std::string_view::npos;
-    h = s3 == std::string_view::npos ? yEnd : behindSeparator(chunk, s3 + sep.size() - 1);
-    while (h < chunk.size() && isWhite(chunk[h])) ++h;
-    last = tokenEnd(h);
+    const std::int64_t s3 = nextSeparator(yEnd);
+    h = t.pastBlanks(s3 < 0 ? yEnd : behind(s3));
+    last = wordEnd(h);
   }
   // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
-  // The refused point has then taken the longest of them, and its height behind that, so that
-  // no part of its y is read again as a new point.
-  const std::size_t longest = blankGroupsEnd(chunk, y, yEnd, d, sep);
-  std::size_t taken = std::max(last, longest);
+  // The refused point has then taken the longest of them, and its height behind that, so that no
+  // part of its y is read again as a new point. A number grouped by blanks has at most a few
+  // groups; a longer run of words is no number.
+  constexpr int kMaxGroups = 8;
+  std::int64_t longest = 0;
+  for (std::int64_t end = yEnd, group = 0;
+       group < kMaxGroups && t.has(end + 1) && t[end] == ' ' && isDigitChar(t[end + 1]); ++group) {
+    // A group word ends at the run's own separator, as at a blank or a line break.
+    const std::int64_t next = wordEnd(end + 1);
+    // A longer number with more than one reading is still a reading of y.
+    const FieldNumber joined = readFieldNumber(t.text(y, next), {d, joining_, false, false});
+    if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = next;
+    end = next;
+  }
+  std::int64_t taken = std::max(last, longest);
   if (longest != 0 && options_.threeD) {
-    const std::size_t s3 = chunk.find(sep, longest);
-    cut = cut || s3 == std::string_view::npos;
-    std::size_t h2 = s3 == std::string_view::npos ? longest : behindSeparator(chunk, s3 + sep.size() - 1);
-    while (h2 < chunk.size() && isWhite(chunk[h2])) ++h2;
-    taken = std::max(taken, tokenEnd(h2));
+    const std::int64_t s3 = nextSeparator(longest);
+    taken = std::max(taken, wordEnd(t.pastBlanks(s3 < 0 ? longest : behind(s3))));
   }
   // Digits behind the last value on its line are a part of no point, unless they start the next
-  // point (a value in front of a separator): "5 827473.090" is no 5. The word looked at, and what
-  // follows it up to a separator, is a part of the point for the chunk's end as its values are.
-  std::size_t next = taken;
-  while (next < chunk.size() && (chunk[next] == ' ' || chunk[next] == '\t')) ++next;
-  const std::size_t nextEnd = tokenEnd(next);
-  bool startsNext = true;
-  if (nextEnd > next && valueLike(chunk.substr(next, nextEnd - next), d)) {
-    std::size_t k = nextEnd;
-    while (k < chunk.size() && (chunk[k] == ' ' || chunk[k] == '"')) ++k;
-    startsNext = chunk.substr(k, sep.size()) == sep;
-    cut = cut || k + sep.size() > chunk.size();
+  // point (a value in front of a separator): "5 827473.090" is no 5.
+  std::int64_t next = taken;
+  while (const std::size_t b = t.blankAt(next)) {
+    if (lineBreakAt(next)) break;
+    next += static_cast<std::int64_t>(b);
   }
-  // A point cut by the chunk's end is read again from its line's start; one whose line starts
-  // the chunk is read from a longer chunk. A point longer than the longest chunk is no point.
-  if (full && (cut || taken >= chunk.size() || nextEnd >= chunk.size())) {
-    if (x > 0) {
-      position_ += static_cast<std::int64_t>(x);
-      return kSkipped;
-    }
-    if (asked < kBlockLongestChunk) return kChunkTooShort;
-    position_ += static_cast<std::int64_t>(bytesRead);
+  const std::int64_t nextEnd = wordEnd(next);
+  bool startsNext = true;
+  if (nextEnd > next && valueLike(t.text(next, nextEnd), d)) {
+    std::int64_t k = nextEnd;
+    while (t.has(k) && (t[k] == ' ' || t[k] == '"')) ++k;
+    startsNext = separatorAt(k);
+  }
+  if (t.overrun()) {
+    // The point's words run on further than the stream's reach: no point.
+    position_ = pastLongWord(t.reach(), true);
     return pointFailed(errorLine, FieldRefusal::Empty);
   }
   // A blank ends a point's y and starts the next point on the line: it groups no digits here.
-  const std::string parting = std::string(sep) + " \t";
-  const FieldRules front{d, parting, true, false};
-  const FieldRules behind{d, parting, false, true};
+  const FieldRules front{d, parting_, true, false};
+  const FieldRules rulesBehind{d, parting_, false, true};
   // Quotes around a value are the grammar's to read: one that a field opens is closed in it.
-  const FieldNumber a = readFieldNumber(chunk.substr(x, s - x), front);
-  const std::size_t yQuote = chunk.substr(s + sep.size(), 1) == "\"" ? s + sep.size() : y;
-  FieldNumber b = readFieldNumber(chunk.substr(yQuote, yEnd - yQuote), behind);
+  const FieldNumber a = readFieldNumber(field(x, s), front);
+  const std::int64_t yQuote = t.has(s + n) && t[s + n] == '"' ? s + n : y;
+  FieldNumber b = readFieldNumber(field(yQuote, yEnd), rulesBehind);
+  const bool yRead = b && longest == 0;
   if (longest != 0 || (!startsNext && b)) {
     b = FieldNumber{};
     b.refusal = FieldRefusal::Ambiguous;
   }
   FieldNumber c;
-  if (options_.threeD) c = readFieldNumber(chunk.substr(h, last - h), behind);
+  if (options_.threeD) c = readFieldNumber(field(h, last), rulesBehind);
   // A sign alone, its digits behind a blank or on the next line: a sign parted from its digits.
-  if (!b && onlySigns(chunk.substr(y, yEnd - y))) b.refusal = FieldRefusal::Sign;
-  if (options_.threeD && !c && onlySigns(chunk.substr(h, last - h))) c.refusal = FieldRefusal::Sign;
+  if (!b && onlySigns(t.text(y, yEnd))) b.refusal = FieldRefusal::Sign;
+  if (options_.threeD && !c && onlySigns(t.text(h, last))) c.refusal = FieldRefusal::Sign;
   // The point goes up to its last value and the character behind it, read or refused.
-  position_ += static_cast<std::int64_t>(std::min(taken + 1, std::max<std::size_t>(bytesRead, 1)));
+  position_ = t.has(taken) ? taken + 1 : taken;
   if (!a || !b || (options_.threeD && !c)) {
-    return pointFailed(errorLine, !a ? a.refusal : !b ? b.refusal : c.refusal);
+    // A height that is a sign alone, its digits behind it on the line, says so: those digits are
+    // what made y read two ways.
+    const bool loneSignHeight = a && yRead && options_.threeD && c.refusal == FieldRefusal::Sign;
+    return pointFailed(errorLine, loneSignHeight ? FieldRefusal::Sign : !a ? a.refusal : !b ? b.refusal : c.refusal);
   }
   point.x = options_.swappedSource ? b.value : a.value;
   point.y = options_.swappedSource ? a.value : b.value;
@@ -305,46 +348,64 @@ int BlockReader::numbersBySeparator(std::string_view chunk, std::size_t bytesRea
   return kPointRead;
 }
 
-int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, PointValues& point,
-                                std::string& errorLine) {
+int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
+  TextStream& t = stream_;
   const char d = options_.decimalCommaSource ? ',' : '.';
-  const bool full = bytesRead == kBlockChunkBytes && chunk.size() == bytesRead;
   const std::size_t count = options_.threeD ? 3 : 2;
   const int widths[3] = {options_.widthX, options_.widthY, options_.widthH};
   const FieldRules rules{d, {}, true, true};
-  // Values are parted by blanks, tabs, line breaks, semicolons and commas not glued to a digit.
-  const auto parts = [&](std::size_t at) {
-    const char c = chunk[at];
-    if (c == ',' && d != ',') return at + 1 >= chunk.size() || !isDigitChar(chunk[at + 1]);
-    return isWhite(c) || c == ';';
+  // Values are parted by blanks, tabs, line breaks, no-break and thin spaces, semicolons, and
+  // commas not glued to a digit: the length of such a character at `at`, 0 when none stands there.
+  const auto parts = [&](std::int64_t at) -> std::size_t {
+    const char c = t[at];
+    if (c == ',' && d != ',') return !t.has(at + 1) || !isDigitChar(t[at + 1]) ? 1 : 0;
+    return c == ';' ? 1 : t.blankAt(at);
   };
-  // The point's values in order: each token is a value, a value refused (anything meant as one),
-  // or a text passed over. A sign alone is refused with the token behind it.
+  // The point's values in order: each word is a value, a value refused (anything meant as one), or
+  // a text passed over. A sign alone is refused with the word behind it. The point's values begin
+  // within kBlockChunkBytes of its first.
   std::optional<double> values[3];
   bool refused = false;
   FieldRefusal why = FieldRefusal::None;
   bool afterSign = false;
+  bool beyond = false;
   std::size_t taken = 0;
-  std::size_t first = std::string_view::npos;
-  std::size_t i = 0;
+  std::int64_t first = -1;
+  std::int64_t i = position_;
   while (taken < count || afterSign) {
-    while (i < chunk.size() && parts(i)) ++i;
-    if (i >= chunk.size()) break;
-    const std::size_t limit = afterSign || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
-    // A width counts characters: a minus sign U+2212 or a no-break space is one.
-    std::size_t e = i;
-    for (std::size_t taken = 0; e < chunk.size() && !parts(e) && (limit == 0 || taken < limit); ++taken) {
-      e += characterBytes(chunk, e);
+    while (t.has(i)) {
+      const std::size_t b = parts(i);
+      if (b == 0) break;
+      i += static_cast<std::int64_t>(b);
     }
-    if (full && e >= chunk.size()) {
-      // A token cut by the chunk's end is read again with what follows it.
-      const std::size_t from = first == std::string_view::npos ? i : first;
-      if (from > 0) {
-        position_ += static_cast<std::int64_t>(from);
+    if (first < 0) {
+      t.keep(i);
+      if (i - position_ >= kLongestWay) {
+        position_ = i;
         return kSkipped;
       }
     }
-    const std::string_view token = chunk.substr(i, e - i);
+    if (!t.has(i)) {
+      beyond = t.overrun();
+      break;
+    }
+    if (first >= 0 && i - first >= static_cast<std::int64_t>(kBlockChunkBytes)) {
+      beyond = true;
+      break;
+    }
+    const std::size_t limit = afterSign || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
+    // A width counts characters: a minus sign U+2212 is one.
+    std::int64_t e = i;
+    for (std::size_t k = 0; t.has(e) && parts(e) == 0 && (limit == 0 || k < limit); ++k) {
+      e += static_cast<std::int64_t>(t.characterAt(e));
+    }
+    if (t.overrun()) {
+      // A word longer than the stream's reach is no value; a point it belongs to is refused.
+      position_ = pastLongWord(e, false);
+      if (first < 0) return kSkipped;
+      return pointFailed(errorLine, FieldRefusal::NotANumber);
+    }
+    const std::string_view token = t.text(i, e);
     const FieldNumber n = readFieldNumber(token, rules);
     const bool value = n || valueLike(token, d);
     if (afterSign) {
@@ -358,7 +419,7 @@ int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, P
       i = e;
       continue;
     }
-    if (first == std::string_view::npos) first = i;
+    if (first < 0) first = i;
     if (n) {
       values[taken] = n.value;
     } else {
@@ -369,16 +430,20 @@ int BlockReader::numbersByWidth(std::string_view chunk, std::size_t bytesRead, P
     ++taken;
     i = e;
   }
-  if (first == std::string_view::npos) return nothingFound(bytesRead);
-  // The point's values and whatever was passed over up to them go; a point that is not whole at
-  // the source's end is refused.
-  position_ += static_cast<std::int64_t>(std::max<std::size_t>(i, 1));
+  if (first < 0) {
+    position_ = std::max(i, position_ + 1);
+    return kSkipped;
+  }
+  // The point's values and whatever was passed over up to them go; a point that is not whole where
+  // its values are looked for is refused.
+  position_ = std::max(i, position_ + 1);
   if (refused) return pointFailed(errorLine, why);
   if (taken < count) {
-    // A value missing from a chunk that the source goes on behind: the next value may be this
-    // point's, parted from it by a long gap, or the next point's. It is read as the next point's
-    // (a lone stray value shifts nothing), and the protocol says that the pairing may have moved.
-    return pointFailed(errorLine, bytesRead == kBlockChunkBytes ? kTextValueMissingShift : kTextValueMissing);
+    // A value missing, the source going on behind where the point's values are looked for: the
+    // next value may be this point's, parted from it by a long gap, or the next point's. It is read
+    // as the next point's (a lone stray value shifts nothing), and the protocol says that the
+    // pairing may have moved.
+    return pointFailed(errorLine, beyond ? kTextValueMissingShift : kTextValueMissing);
   }
   point.x = options_.swappedSource ? *values[1] : *values[0];
   point.y = options_.swappedSource ? *values[0] : *values[1];

@@ -10,6 +10,7 @@ struct Step {
   int code;
   double x = 0, y = 0, h = 0;
   std::string notation = {};
+  int text = 0;  // the text a refused point's error line ends in, 0 for any
 };
 
 struct BlockCase {
@@ -18,6 +19,7 @@ struct BlockCase {
   BlockReader::Kind kind;
   FileOptions o;
   std::vector<Step> steps;  // the codes other than "nothing here" (3), up to the end
+  std::size_t readBytes = TextStream::kReadBytes;
 };
 
 class BlockReaderTest : public ReaderTest {
@@ -28,22 +30,28 @@ class BlockReaderTest : public ReaderTest {
       SourceFile source;
       ASSERT_NO_FATAL_FAILURE(openSource(source, "block.txt", c.source));
       ErrorLines sink;
-      BlockReader reader(source.file(), source.startPosition(), c.o, texts_, sink, c.kind);
+      BlockReader reader(source.file(), source.startPosition(), c.o, texts_, sink, c.kind, c.readBytes);
       std::vector<Step> got;
+      std::vector<std::string> errors;
       for (int call = 0; call < 10000; ++call) {
         PointValues p;
         std::string error;
         const int code = reader.read(p, error, call + 1);
         if (code == kSkipped) continue;
         got.push_back({code, p.x, p.y, p.h, p.notation});
+        errors.push_back(error);
         if (code == kSourceEnd) break;
       }
       EXPECT_EQ(got.size(), c.steps.size());
       if (got.size() != c.steps.size())
         for (const Step& g : got) ADD_FAILURE() << g.code << " " << g.x << " " << g.y << " " << g.h;
-      for (std::size_t i = 0; i < got.size(); ++i) {
+      for (std::size_t i = 0; i < std::min(got.size(), c.steps.size()); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(got[i].code, c.steps[i].code) << got[i].x << " " << got[i].y;
+        EXPECT_EQ(got[i].code, c.steps[i].code) << got[i].x << " " << got[i].y << " " << errors[i];
+        if (c.steps[i].text != 0) {
+          const std::string& reason = texts_[c.steps[i].text];
+          EXPECT_TRUE(errors[i].size() >= reason.size() && errors[i].ends_with(reason)) << errors[i];
+        }
         if (got[i].code != kPointRead) continue;
         EXPECT_DOUBLE_EQ(got[i].x, c.steps[i].x);
         EXPECT_DOUBLE_EQ(got[i].y, c.steps[i].y);
@@ -277,6 +285,151 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        Kind::NotationByWidth,
        widths(99, 0),
        {{kPointRead, 0, 0, 0, "32UAB"}, {kSourceEnd}}},
+  });
+}
+
+// A point's parts, x, the blanks and line ends behind it, y, and in 3D the separator or blanks and
+// the height, each put at every byte offset from 990 to 1,010 and from 2,040 to 2,060 of the source
+// behind a description: the point and the one behind it are read whole and paired as written, by
+// separator and by width, in 2D and 3D, however many bytes the reader reads at a time.
+TEST_F(BlockReaderTest, APointsPartsAtEveryOffsetAroundTheFirstThousandsOfBytes) {
+  struct Layout {
+    Kind kind;
+    bool threeD;
+    std::vector<std::string> parts;  // the first point, in pieces
+    std::string next;                // the point behind it
+  };
+  const Layout layouts[] = {
+      {Kind::NumbersBySeparator, false, {"612345.678", ";\r\n  ", "5712345.25", "\n"}, "623456.789;5723456.75\n"},
+      {Kind::NumbersBySeparator,
+       true,
+       {"612345.678", " ;\n", "5712345.25", ";\r\n\t", "87.5", "\r\n"},
+       "623456.789;5723456.75;91.25\n"},
+      {Kind::NumbersByWidth, false, {"612345.678", " \r\n\t", "5712345.25", "\n"}, "623456.789 5723456.75\n"},
+      {Kind::NumbersByWidth,
+       true,
+       {"612345.678", "\n", "5712345.25", " \r\n", "87.5", "\n"},
+       "623456.789 5723456.75 91.25\n"},
+  };
+  std::vector<BlockCase> cases;
+  for (const Layout& layout : layouts) {
+    const FileOptions o = with([&](FileOptions& o) { o.threeD = layout.threeD; });
+    const std::vector<Step> steps = {{kPointRead, 612345.678, 5712345.25, layout.threeD ? 87.5 : 0.0},
+                                     {kPointRead, 623456.789, 5723456.75, layout.threeD ? 91.25 : 0.0},
+                                     {kSourceEnd}};
+    for (std::size_t part = 0; part < layout.parts.size(); ++part) {
+      std::string point, inFront;
+      for (std::size_t k = 0; k < layout.parts.size(); ++k) {
+        point += layout.parts[k];
+        if (k < part) inFront += layout.parts[k];
+      }
+      for (const std::size_t from : {std::size_t{990}, std::size_t{2040}}) {
+        for (std::size_t at = from; at <= from + 20; ++at) {
+          // The description and its line end put the part at `at`.
+          const std::string source = std::string(at - inFront.size() - 1, '#') + "\n" + point + layout.next;
+          // Reads that end at byte 1,000 or 2,048, and the reads of a run.
+          for (const std::size_t reads :
+               {TextStream::kReadBytes, from < 2000 ? std::size_t{1000} : std::size_t{1024}}) {
+            cases.push_back({"", source, layout.kind, o, steps, reads});
+          }
+        }
+      }
+    }
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const BlockCase& c = cases[i];
+    SCOPED_TRACE(testing::Message() << (c.kind == Kind::NumbersBySeparator ? "by separator" : "by width")
+                                    << (c.o.threeD ? ", 3D" : ", 2D") << ", reads of " << c.readBytes
+                                    << " bytes, source " << testing::PrintToString(c.source.substr(980)));
+    check({c});
+    if (HasFailure()) return;  // the first case that fails tells it all
+  }
+}
+
+// The points a description or a long gap used to part from their values, and the reasons of points
+// that are refused.
+TEST_F(BlockReaderTest, PointsBehindDescriptionsAndTheirReasons) {
+  const std::string description994(994, '#');
+  const auto comma = with([](FileOptions& o) { o.decimalCommaSource = true; });
+  const auto threeD = with([](FileOptions& o) { o.threeD = true; });
+  const std::string nbsp = "\xC2\xA0", thin = "\xE2\x80\x89", narrow = "\xE2\x80\xAF";
+  const std::string farLine(TextStream::kLongestSpan + 10, '\n');
+  check({
+      {"by width: the blanks and line end behind x end at byte 999",
+       description994 + "\n12.5\n22.5\n32.5 42.5\n",
+       Kind::NumbersByWidth,
+       {},
+       {{kPointRead, 12.5, 22.5}, {kPointRead, 32.5, 42.5}, {kSourceEnd}}},
+      {"by width: CR LF",
+       std::string(993, '#') + "\r\n12.5\r\n22.5\r\n32.5 42.5\r\n",
+       Kind::NumbersByWidth,
+       {},
+       {{kPointRead, 12.5, 22.5}, {kPointRead, 32.5, 42.5}, {kSourceEnd}}},
+      {"by width: a text in front of x",
+       std::string(991, '#') + "\nPt 12.5\n22.5\nPt 32.5 42.5\n",
+       Kind::NumbersByWidth,
+       {},
+       {{kPointRead, 12.5, 22.5}, {kPointRead, 32.5, 42.5}, {kSourceEnd}}},
+      {"by width: 3D",
+       std::string(989, '#') + "\n12.5 22.5\n7.5\n32.5 42.5 8.5\n",
+       Kind::NumbersByWidth,
+       threeD,
+       {{kPointRead, 12.5, 22.5, 7.5}, {kPointRead, 32.5, 42.5, 8.5}, {kSourceEnd}}},
+      {"by width: decimal comma",
+       description994 + "\n12,5\n22,5\n32,5 42,5\n",
+       Kind::NumbersByWidth,
+       comma,
+       {{kPointRead, 12.5, 22.5}, {kPointRead, 32.5, 42.5}, {kSourceEnd}}},
+      {"by width: y more than 1,000 bytes behind x starts the next point, and the protocol says so",
+       "12.5" + std::string(1000, ' ') + "22.5 32.5\n",
+       Kind::NumbersByWidth,
+       {},
+       {{kReadError, 0, 0, 0, {}, kTextValueMissingShift}, {kPointRead, 22.5, 32.5}, {kSourceEnd}}},
+      {"by width: x at the source's end",
+       "7 8 9",
+       Kind::NumbersByWidth,
+       {},
+       {{kPointRead, 7, 8}, {kReadError, 0, 0, 0, {}, kTextValueMissing}, {kSourceEnd}}},
+      {"by separator: y on a line more than 1,000 bytes behind x",
+       "612345.678;" + std::string(1500, '\n') + "5712345.25\n623456.789;5723456.75\n",
+       Kind::NumbersBySeparator,
+       {},
+       {{kPointRead, 612345.678, 5712345.25}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
+      {"by separator: y further behind x than a point may reach is no point's",
+       "1234.5;" + farLine + "567.25\n623456.789;5723456.75\n",
+       Kind::NumbersBySeparator,
+       {},
+       {{kReadError, 0, 0, 0, {}, kTextValueMissing}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
+      {"by separator: a line longer than a point may reach is passed over up to a blank",
+       std::string(TextStream::kLongestSpan + 10, 'a') + " 1;2\n3;4\n",
+       Kind::NumbersBySeparator,
+       {},
+       {{kPointRead, 1, 2}, {kPointRead, 3, 4}, {kSourceEnd}}},
+      {"3D by separator: a height that is a sign parted from its digits by a blank",
+       "1234.5;567.25;- 8.5\n623456.789;5723456.75;91.25\n",
+       Kind::NumbersBySeparator,
+       threeD,
+       {{kReadError, 0, 0, 0, {}, kTextValueSign}, {kPointRead, 623456.789, 5723456.75, 91.25}, {kSourceEnd}}},
+      {"3D by separator: ... and by a line end",
+       "1234.5;567.25;-\n8.5\n623456.789;5723456.75;91.25\n",
+       Kind::NumbersBySeparator,
+       threeD,
+       {{kReadError, 0, 0, 0, {}, kTextValueSign}, {kPointRead, 623456.789, 5723456.75, 91.25}, {kSourceEnd}}},
+      {"a no-break space beside the separator is a blank",
+       "1234.5;" + nbsp + "567.25\n1234.5" + nbsp + ";567.25" + nbsp + "\n",
+       Kind::NumbersBySeparator,
+       {},
+       {{kPointRead, 1234.5, 567.25}, {kPointRead, 1234.5, 567.25}, {kSourceEnd}}},
+      {"a thin and a narrow no-break space beside the separators in 3D are blanks",
+       thin + "1234.5" + thin + ";567.25" + narrow + ";" + narrow + "8.5" + thin + "\n",
+       Kind::NumbersBySeparator,
+       threeD,
+       {{kPointRead, 1234.5, 567.25, 8.5}, {kSourceEnd}}},
+      {"by width: no-break and thin spaces part values",
+       "1234.5" + nbsp + "567.25" + thin + "1235.5" + narrow + nbsp + "568.25\n",
+       Kind::NumbersByWidth,
+       {},
+       {{kPointRead, 1234.5, 567.25}, {kPointRead, 1235.5, 568.25}, {kSourceEnd}}},
   });
 }
 

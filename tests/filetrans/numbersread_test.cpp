@@ -193,8 +193,11 @@ class NumberGrammarTest : public EngineTest {
         return oracle::columnLine(asSource(line, reader), s);
       case Reader::Csv:
         return oracle::csvLine(line, s);
-      case Reader::AcrossLines:
-        return oracle::separatorLine(line, s);
+      case Reader::AcrossLines: {
+        // Across lines a no-break or thin space is a blank: it parts words and groups no digits.
+        const std::vector<oracle::StreamStep> steps = oracle::acrossLinesBySeparator(line, s);
+        return steps.empty() || steps[0].step != oracle::Step::Point ? oracle::Point{} : steps[0].point;
+      }
       case Reader::Table: {
         // The fields as the table holds them, in its code page, joined by a tab.
         const std::size_t at = line.find('\t');

@@ -166,6 +166,8 @@ TEST_F(ReasonsTest, ARefusedLineSaysWhatIsWrongAndALineWithOneReadingIsRead) {
        csvCommaDecimalComma(), kTextOtherSeparator},
       {"CSV at \",\" with decimal comma, a blank in front of a quoted value", Reader::Csv,
        "\"612345,678\", \"5712345,25\"", csvCommaDecimalComma(), kTextBlankBeforeQuote},
+      {"CSV at \",\" with decimal comma, a tab in front of a quoted value", Reader::Csv,
+       "\"612345,678\",\t\"5712345,25\"", csvCommaDecimalComma(), kTextBlankBeforeQuote},
       // A minus parted from its digits by a blank or a line break, in every reader.
       {"parted minus, blank separator", Reader::Separator, "1234.5 - 567.25", separator(" "), kTextValueSign},
       {"parted minus, columns", Reader::Column, "1234.5 - 567.25", byColumns(), kTextValueSign},

@@ -801,9 +801,13 @@ inline NotationPoint separatorNotationLine(std::string_view written, const Setti
 }
 
 // Values across lines: the source is a stream in which the values of a point may spread over
-// lines, several points may share a line, and what lies between points is passed over. A reader
-// looks at most this many bytes ahead for a point; the models below hold for shorter streams.
+// lines, several points may share a line, and what lies between points is passed over; a word of
+// it is read whole wherever it stands, and the models of numbers below hold for streams of any
+// length. A reader of notations looks at most this many bytes ahead for one; its models hold for
+// shorter streams.
 inline constexpr std::size_t kStreamLookAhead = 1000;
+// Values found by width: a point's values begin within this many bytes of its first.
+inline constexpr std::size_t kValuesWithin = 1000;
 
 // What one call of a reader of values across lines gives: a point, a point found but refused
 // (named), or nothing found in what it looked at.
@@ -814,6 +818,49 @@ struct StreamStep {
 };
 
 inline bool white(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The blanks of a stream at the start of a character: blank, tab, line breaks, the no-break space
+// (U+00A0, or a lone byte 0xA0 of code page 1252), the thin space (U+2009) and the narrow no-break
+// space (U+202F). Their length in bytes, 0 when none stands at `at`.
+inline std::size_t streamBlank(std::string_view t, std::size_t at) {
+  if (at >= t.size()) return 0;
+  if (white(t[at]) || t[at] == '\xA0') return 1;
+  for (const std::string_view w :
+       {std::string_view("\xC2\xA0"), std::string_view("\xE2\x80\x89"), std::string_view("\xE2\x80\xAF")}) {
+    if (t.substr(at, w.size()) == w) return w.size();
+  }
+  return 0;
+}
+
+// The words of t[from, to), a text that begins at the start of a character, read from its front:
+// where its last word begins and ends (both `from` when it holds none), and the field itself
+// without the stream blanks at its ends, each stream blank inside it read as a blank (a tab kept),
+// as across lines they part words and group no digits.
+struct StreamField {
+  std::size_t last, lastEnd;
+  std::string text;
+};
+inline StreamField streamField(std::string_view t, std::size_t from, std::size_t to) {
+  StreamField f{from, from, {}};
+  std::string blanks;
+  for (std::size_t at = from; at < to;) {
+    if (const std::size_t n = streamBlank(t, at); n > 0 && at + n <= to) {
+      blanks += t[at] == '\t' ? '\t' : ' ';
+      at += n;
+      continue;
+    }
+    if (!f.text.empty()) f.text += blanks;
+    blanks.clear();
+    f.last = at;
+    while (at < to && !(streamBlank(t, at) > 0 && at + streamBlank(t, at) <= to)) {
+      const std::size_t n = std::min(charLength(t, at), to - at);
+      f.text.append(t.substr(at, n));
+      at += n;
+    }
+    f.lastEnd = at;
+  }
+  return f;
+}
 
 // The texts that stand for a sign: plus and minus, U+2212, the dashes that look like one, the
 // small and full-width forms, and code page 1252's dashes.
@@ -862,22 +909,17 @@ inline bool signsOnly(std::string_view token) {
   return true;
 }
 
-inline std::string_view rightTrimmedBlanks(std::string_view t) {
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 // Values across lines by separator. From where the last call ended, the point's separator is the
 // first one with a word meant as a value on either side: in front of it the last word of its
 // field, a field that begins behind the last line break or separator; behind it the first word
 // past a quote, blanks and line breaks. x is that whole field in front, a text allowed in front of
 // its number; y the word behind, a text allowed behind its number; in 3D the height the first word
-// behind the next separator (or, without one, the next word). A blank or tab ends a word and parts
-// points: it groups no digits, so y has a second reading when blanks could join the digit groups
-// behind it into it ("5 450 000"), and digits behind the last value on its line belong to no point
-// unless they open the next one (a value in front of a separator). A call passes over the point's
-// last value and the character behind it, a refused point over the longest reading of its y (and
-// the height behind it); one that finds no separator passes over all it read.
+// behind the next separator (or, without one, the next word). A blank (a tab, a no-break or thin
+// space, a line break) ends a word and parts points: it groups no digits, so y has a second reading when blanks could
+// join the digit groups behind it into it ("5 450 000"), and digits behind the last value on its line belong to no
+// point unless they open the next one (a value in front of a separator). A call passes over the point's last value and
+// the character behind it, a refused point over the longest reading of its y (and the height behind it); one that finds
+// no separator passes over all it read.
 inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, const Settings& s) {
   const std::string sep = s.separator.empty() ? std::string(";") : s.separator;
   const bool dc = s.decimalComma;
@@ -889,10 +931,14 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
   std::vector<StreamStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
     const std::size_t looked = stream.size() - p;
-    const std::string_view c = rightTrimmedBlanks(stream.substr(p));
+    const std::string_view c = stream.substr(p);
     const auto isSep = [&](std::size_t at) { return c.substr(at, sep.size()) == sep; };
     const auto wordEnd = [&](std::size_t from) {
-      while (from < c.size() && !white(c[from]) && !isSep(from)) ++from;
+      while (from < c.size() && streamBlank(c, from) == 0 && !isSep(from)) from += charLength(c, from);
+      return std::min(from, c.size());
+    };
+    const auto pastBlanks = [&](std::size_t from) {
+      while (const std::size_t n = streamBlank(c, from)) from += n;
       return from;
     };
     std::size_t at = std::string_view::npos, xFrom = 0, yAt = 0;
@@ -907,13 +953,11 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
           break;
         }
       }
-      std::size_t lastEnd = q;
-      while (lastEnd > xFrom && white(c[lastEnd - 1])) --lastEnd;
-      std::size_t last = lastEnd;
-      while (last > xFrom && !white(c[last - 1])) --last;
+      const StreamField xField = streamField(c, xFrom, q);
+      const std::size_t last = xField.last, lastEnd = xField.lastEnd;
       yAt = at + sep.size();
       if (yAt < c.size() && c[yAt] == '"') ++yAt;
-      while (yAt < c.size() && white(c[yAt])) ++yAt;
+      yAt = pastBlanks(yAt);
       if (meantAsValue(c.substr(last, lastEnd - last), dc) || meantAsValue(c.substr(yAt, wordEnd(yAt) - yAt), dc)) {
         break;
       }
@@ -929,17 +973,16 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
       const std::size_t s3 = c.find(sep, yEnd);
       hAt = yEnd;
       if (s3 != std::string_view::npos) hAt = s3 + sep.size() + (c.substr(s3 + sep.size(), 1) == "\"" ? 1 : 0);
-      while (hAt < c.size() && white(c[hAt])) ++hAt;
+      hAt = pastBlanks(hAt);
       end = wordEnd(hAt);
     }
-    std::optional<double> a = only(readings(c.substr(xFrom, at - xFrom), dc, parting, true, false));
+    std::optional<double> a = only(readings(streamField(c, xFrom, at).text, dc, parting, true, false));
     const std::size_t yField = c.substr(at + sep.size(), 1) == "\"" ? at + sep.size() : yAt;
-    std::optional<double> b = only(readings(c.substr(yField, yEnd - yField), dc, parting, false, true));
+    std::optional<double> b = only(readings(streamField(c, yField, yEnd).text, dc, parting, false, true));
     // A refused point takes the longest reading of its y, and in 3D the height behind that too.
     std::size_t longest = 0;
     for (std::size_t e = yEnd, g = 0; g < 8 && e + 1 < c.size() && c[e] == ' ' && digit(c[e + 1]); ++g) {
-      std::size_t n = e + 1;
-      while (n < c.size() && !white(c[n]) && !isSep(n)) ++n;
+      const std::size_t n = wordEnd(e + 1);
       for (const Reading& r : readings(c.substr(yAt, n - yAt), dc, joining, false, false)) {
         if (r.begin == 0 && std::isfinite(r.value)) {
           b.reset();
@@ -949,9 +992,9 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
       e = n;
     }
     std::optional<double> h;
-    if (s.threeD) h = only(readings(c.substr(hAt, end - hAt), dc, parting, false, true));
+    if (s.threeD) h = only(readings(streamField(c, hAt, end).text, dc, parting, false, true));
     std::size_t n = end;
-    while (n < c.size() && (c[n] == ' ' || c[n] == '\t')) ++n;
+    while (streamBlank(c, n) > 0 && c[n] != '\r' && c[n] != '\n') n += streamBlank(c, n);
     const std::size_t ne = wordEnd(n);
     if (ne > n && meantAsValue(c.substr(n, ne - n), dc)) {
       std::size_t k = ne;
@@ -963,7 +1006,7 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
       const std::size_t s3 = c.find(sep, longest);
       std::size_t h2 = longest;
       if (s3 != std::string_view::npos) h2 = s3 + sep.size() + (c.substr(s3 + sep.size(), 1) == "\"" ? 1 : 0);
-      while (h2 < c.size() && white(c[h2])) ++h2;
+      h2 = pastBlanks(h2);
       taken = std::max(taken, wordEnd(h2));
     }
     p += std::min(taken + 1, std::max<std::size_t>(looked, 1));
@@ -982,7 +1025,9 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
 // the last call ended, the point is the next two values (three in 3D): a word with one reading is
 // a value, one meant as a value without one a value refused, and any other word is passed over. A
 // sign alone is refused together with the value behind it. A call passes over the point's last
-// word; one that finds no value passes over all it read.
+// word; one that finds no value passes over all it read. The point's values are the words that
+// begin within kValuesWithin bytes of its first value: when fewer are found there, the point is
+// refused and what was passed over up to them goes with it.
 inline std::vector<StreamStep> acrossLinesByWidth(std::string_view stream, const Settings& s) {
   const bool dc = s.decimalComma;
   const std::size_t count = s.threeD ? 3 : 2;
@@ -990,20 +1035,21 @@ inline std::vector<StreamStep> acrossLinesByWidth(std::string_view stream, const
   std::vector<StreamStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
     const std::size_t looked = stream.size() - p;
-    const std::string_view c = rightTrimmedBlanks(stream.substr(p));
-    const auto parts = [&](std::size_t at) {
-      if (c[at] == ',' && !dc) return at + 1 >= c.size() || !digit(c[at + 1]);
-      return white(c[at]) || c[at] == ';';
+    const std::string_view c = stream.substr(p);
+    // The bytes of a character that parts words at `at`, 0 when none does.
+    const auto parts = [&](std::size_t at) -> std::size_t {
+      if (c[at] == ',' && !dc) return at + 1 >= c.size() || !digit(c[at + 1]) ? 1 : 0;
+      return c[at] == ';' ? 1 : streamBlank(c, at);
     };
     double values[3] = {0.0, 0.0, 0.0};
     bool refused = false, afterSign = false, found = false;
-    std::size_t taken = 0, i = 0;
+    std::size_t taken = 0, i = 0, first = 0;
     while (taken < count || afterSign) {
-      while (i < c.size() && parts(i)) ++i;
-      if (i >= c.size()) break;
+      while (i < c.size() && parts(i) > 0) i += parts(i);
+      if (i >= c.size() || (found && i - first >= kValuesWithin)) break;
       const int width = afterSign ? 0 : widths[taken];
       std::size_t e = i;
-      for (int k = 0; e < c.size() && !parts(e) && (width <= 0 || k < width); ++k) e += charLength(c, e);
+      for (int k = 0; e < c.size() && parts(e) == 0 && (width <= 0 || k < width); ++k) e += charLength(c, e);
       e = std::min(e, c.size());
       const std::string_view token = c.substr(i, e - i);
       const std::optional<double> n = only(readings(token, dc, {}, true, true));
@@ -1014,6 +1060,7 @@ inline std::vector<StreamStep> acrossLinesByWidth(std::string_view stream, const
         if (value) continue;
       }
       if (!value) continue;
+      if (!found) first = e - token.size();
       found = true;
       if (n) {
         values[taken] = *n;

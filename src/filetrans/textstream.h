@@ -1,0 +1,90 @@
+// The source of the readers of values across lines as one stream of bytes: a reader asks for the
+// bytes at stream offsets and the words that stand there, and the stream reads on, in large reads,
+// as far as the reader looks, so that a word is always whole however long it is. Only the bytes
+// from a mark the reader moves on are kept; a reader looks at most kLongestSpan bytes behind its
+// mark, and the stream ends there for it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "helpers/linereader.h"
+
+namespace vdm::filetrans {
+
+class TextStream {
+ public:
+  // Most bytes a reader looks at behind its mark: the longest point, from the start of its first
+  // field to its last word, and the longest word or line looked through without a point.
+  static constexpr std::int64_t kLongestSpan = std::int64_t{1} << 20;
+
+  // Bytes read from the file at a time.
+  static constexpr std::size_t kReadBytes = 256 * 1024;
+
+  TextStream(LargeFile& file, std::int64_t start, std::size_t readBytes = kReadBytes);
+
+  // True when a byte stands at `offset` (at or behind the mark) before the source's end and
+  // within kLongestSpan of the mark.
+  bool has(std::int64_t offset) { return offset < stop_ || more(offset); }
+  // The byte at `offset`; has(offset) must be true.
+  char operator[](std::int64_t offset) const { return bytes_[static_cast<std::size_t>(offset - base_)]; }
+  // Up to `count` bytes from `offset` (fewer where the stream ends). Valid until the next call
+  // that looks further on.
+  std::string_view look(std::int64_t offset, std::size_t count);
+  // The bytes [from, to); has(to - 1) must have been true.
+  std::string_view text(std::int64_t from, std::int64_t to) const {
+    return {bytes_.get() + (from - base_), static_cast<std::size_t>(to - from)};
+  }
+
+  // Bytes in front of `offset` are not looked at again; the reach moves on with it.
+  void keep(std::int64_t offset);
+  // True when a look since the last keep() went further than kLongestSpan behind the mark.
+  bool overrun() const { return overrun_; }
+  // The offset behind which nothing can be looked at: the mark plus kLongestSpan.
+  std::int64_t reach() const { return mark_ + kLongestSpan; }
+  // The offset of the source's end, once a look has reached it; else -1.
+  std::int64_t end() const { return endOfFile_ ? end_ : -1; }
+  // The system's error number of a failed read, else 0.
+  int error() const { return error_; }
+
+  // Length of the blank at `offset`, the start of a character: a line break, or a blank as the
+  // text readers know it (a space, a tab, a no-break, thin or narrow no-break space); 0 when none
+  // stands there.
+  std::size_t blankAt(std::int64_t offset) {
+    if (!has(offset)) return 0;
+    const char c = (*this)[offset];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\xA0') return 1;
+    if (c != '\xC2' && c != '\xE2') return 0;
+    return wideBlankAt(offset);
+  }
+  // Bytes of the character at `offset` (has(offset) true): a well-formed UTF-8 sequence, else one.
+  std::size_t characterAt(std::int64_t offset) {
+    return static_cast<unsigned char>((*this)[offset]) < 0x80 ? 1 : wideCharacterAt(offset);
+  }
+  // The first offset from `from` on that holds no blank.
+  std::int64_t pastBlanks(std::int64_t from) {
+    while (const std::size_t n = blankAt(from)) from += static_cast<std::int64_t>(n);
+    return from;
+  }
+
+ private:
+  bool more(std::int64_t offset);
+  std::size_t wideBlankAt(std::int64_t offset);
+  std::size_t wideCharacterAt(std::int64_t offset);
+
+  LargeFile& file_;
+  std::size_t readBytes_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+  std::int64_t base_;  // the stream offset of bytes_[0]
+  std::int64_t end_;   // the offset behind the last byte read
+  std::int64_t stop_;  // the smaller of end_ and the reach
+  std::int64_t mark_;
+  bool endOfFile_ = false;
+  bool positioned_ = false;  // the file stands at end_
+  bool overrun_ = false;
+  int error_ = 0;
+};
+
+}  // namespace vdm::filetrans
