@@ -39,14 +39,15 @@ bool isExecutableFile(const std::string& path) {
 std::vector<FailedStart> takeEarlierFailures(const std::string& target);
 
 // Starts `program` and tells a status other than 0 as a failure to open `target`, after the
-// steps of the same opening that failed before it. Its end, a success too, takes those steps.
+// steps of the same opening that failed before it. Those are taken here, as it is started, so that
+// an earlier program for the same target that ends meanwhile cannot take them.
 bool startReported(const std::string& program, const std::vector<std::string>& arguments, const std::string& target,
                    std::string* error) {
     return startWatched(
         program, arguments,
-        [program, target](int status) {
-            std::vector<FailedStart> steps = takeEarlierFailures(target);
+        [program, target, earlier = takeEarlierFailures(target)](int status) {
             if (status == 0) return;
+            std::vector<FailedStart> steps = earlier;
             steps.push_back({program, status});
             dispatchFailure([target, steps = std::move(steps)] { reportStartFailures(target, steps); });
         },
