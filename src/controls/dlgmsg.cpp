@@ -1,9 +1,9 @@
 #include "controls/dlgmsg.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 #include "helpers/sounds.h"
+#include "platform/gui/infront.h"
 #include "platform/gui/placement_qt.h"
 
 namespace vdm::controls {
@@ -40,13 +40,11 @@ int placeBox(WAITBOX& box, int x, int yFromTop) {
   QWidget* top = box.TopWidget();
   if (top == nullptr) return yFromTop;
   gui::Dimension outer = gui::PLACEFRAME(box, x, yFromTop);
-  if (!top->isVisible()) {
-    top->show();
-    // Shown, the box may know its own frame at once: placed again by that one.
-    outer = gui::PLACEFRAME(box, x, yFromTop);
-  }
-  // Platforms without a stacking order (the offscreen one of tests) only complain about raise.
-  if (QGuiApplication::platformName() != "offscreen") top->raise();
+  const bool hidden = !top->isVisible();
+  // In front of the window the user works in, also where that one covers the screen's corner.
+  gui::SHOWINFRONT(*top);
+  // Shown, the box may know its own frame at once: placed again by that one.
+  if (hidden) outer = gui::PLACEFRAME(box, x, yFromTop);
   return yFromTop + outer.height;
 }
 
@@ -58,6 +56,7 @@ DLGMSG::DLGMSG() {
     auto* box = new WAITBOX(nullptr, texts_[index(kind) + 1], std::nullopt, kMessageBoxSeconds, kMessageBoxTextWidthPx,
                             pictureOf(kind), true, true, true, 0);
     box->SetDeleteOnClose(false);
+    if (QWidget* top = box->TopWidget()) gui::MAKEMESSAGEWINDOW(*top);
     boxes_[index(kind)] = box;
   }
 }

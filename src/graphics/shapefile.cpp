@@ -301,7 +301,9 @@ bool SHAPEFILE::RUNSHAPEFIRST(bool draw, ShapeFigureSink* sink) {
   std::vector<SHAPEINDEXENTRY> temp;
   std::vector<std::uint8_t> bytes;
   std::uint64_t p = kHeaderSize;
+  std::uint64_t damaged = 0;
   bool ok = true;
+  damagedAt_.reset();
   for (std::uint64_t i = 1; i <= capacity; ++i) {
     std::int64_t indexLength = 0;
     if (shx) {
@@ -312,6 +314,8 @@ bool SHAPEFILE::RUNSHAPEFIRST(bool draw, ShapeFigureSink* sink) {
       indexLength = static_cast<std::int32_t>(bigUnsigned(entry, 4));
     }
     if (p >= NFILELENGTH_) break;
+    // A record that cannot be read whole names the file damaged from its header on.
+    damaged = p;
     std::size_t got = 0;
     if (!readExact(PFILEHANDLE_, p, 8, bytes, got)) {
       ok = got == 0;
@@ -375,7 +379,10 @@ bool SHAPEFILE::RUNSHAPEFIRST(bool draw, ShapeFigureSink* sink) {
     p += length;
   }
   if (shx) std::fclose(shx);
-  if (!ok) return false;
+  if (!ok) {
+    damagedAt_ = damaged;
+    return false;
+  }
   index_ = std::move(temp);
   index_.shrink_to_fit();
   NRECORDS_ = index_.size();

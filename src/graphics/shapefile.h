@@ -105,6 +105,9 @@ class SHAPEFILE {
   SHAPEFILE& GETSHAPEFIGBOXID(long recNo, long& position, long& type, ShapeBox& box, long& parts);
 
   const std::vector<SHAPEINDEXENTRY>& index() const { return index_; }
+  // Where the last first pass found the main file damaged: the byte at which the record it could
+  // not read whole begins. Nothing while that pass read the file to its end or has not run.
+  std::optional<std::uint64_t> damagedAt() const { return damagedAt_; }
   // The index file the first pass would use: the main file's name with a trailing ".shp" of
   // any case turned into ".shx", looked up without regard to case; empty when there is none.
   static std::string indexFileFor(const std::string& shpPath);
@@ -141,6 +144,7 @@ class SHAPEFILE {
   bool drawEntry(long position, SHAPEINDEXENTRY& entry, std::span<const std::uint8_t> data, ShapeFigureSink& sink);
   std::uint64_t realSize_ = 0;
   std::vector<SHAPEINDEXENTRY> index_;
+  std::optional<std::uint64_t> damagedAt_;
 };
 
 // Seeds the generator of random shape colours. Without a call, the first random colour seeds it

@@ -88,7 +88,10 @@ void DTAKOORDTRANS::epsgSide(SideRefs s, SideRefs other) {
   };
   const std::string otherBefore = otherHalf();
 
+  // The other side keeps the selection the user gave it; only a new continent takes it along.
+  keptSide_ = other.side;
   SYSTEMEINSTELLUNG(record, source ? 1 : 2, true);
+  keptSide_.reset();
   if (p.threeD) PROSET3DMODUS(true, true);
   showEpsg(s, static_cast<int>(code));
   // A code of another continent takes the other side along, unless either side shows the

@@ -522,6 +522,9 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
 
  private:
   int lastNtvReference_ = 0;  // reference system of the last automatic grid search
+  // The side the reconciliation of the reference systems leaves as it stands, while an EPSG code
+  // is applied to the other one; none otherwise.
+  std::optional<catalogue::Side> keptSide_;
   void matchReferences(catalogue::Side self, bool otherLeads);
   // setFileSettings without settling the options that depend on each other.
   void storeFileSettings(const FileSettings& settings);

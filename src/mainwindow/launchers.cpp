@@ -34,7 +34,8 @@ bool viewer(const std::string& key, const std::string& file) {
 }
 
 // The outside steps of showing one file, tried in the caller's order until one starts; each that
-// cannot start is kept with its status, so that the user learns what was tried.
+// cannot start is kept with its status, so that the user learns what was tried. A step that starts
+// and fails later is told together with the steps that failed before it.
 class OutsideSteps {
  public:
   explicit OutsideSteps(const std::string& file) : file_(file) {}
@@ -43,6 +44,7 @@ class OutsideSteps {
   // absolute path alone, which cannot be taken for an option either.
   bool tool(const std::string& program, bool textEditor) {
     if (program.empty()) return false;
+    keepEarlierFailures(file_, failed_);
     if (startProgramOnFile(program, {}, file_, textEditor)) return true;
     toolFailed_ = true;
     failed_.push_back({program, kStatusNotRun});
@@ -50,12 +52,14 @@ class OutsideSteps {
   }
 
   bool desktop() {
+    keepEarlierFailures(file_, failed_);
     if (openWithAssociatedProgram(file_)) return true;
     failed_.push_back({kDesktopOpener, kStatusNotRun});
     return false;
   }
 
   bool fixedProgram(const char* program) {
+    keepEarlierFailures(file_, failed_);
     const bool started = std::string(program) == kTableProgram ? startProgramOnFile(program, {"--calc"}, file_, false)
                                                                : startProgramOnFile(program, {}, file_, true);
     if (!started) failed_.push_back({program, kStatusNotRun});
@@ -70,6 +74,7 @@ class OutsideSteps {
       if (toolFailed_) reportStartFailure(failed_.front().program, file_, failed_.front().status);
       return true;
     }
+    keepEarlierFailures(file_, {});
     reportStartFailures(file_, failed_);
     return !failed_.empty();
   }

@@ -130,10 +130,12 @@ void DTAKOORDTRANS::matchReferences(catalogue::Side selfSide, bool otherLeads) {
     return static_cast<int>(NEUTRALBEZSYS(list, pairReference(other)));
   };
 
+  // A side kept as it stands takes no part: its selection follows no grid and no coupling.
+  const bool otherKept = keptSide_ == other.side;
   const int reference = comboValue(self.bez);
   const bool ntv = isNtv(reference);
   int partner = 0;
-  if (ntv && getntvrefbelong(reference, partner)) {
+  if (ntv && getntvrefbelong(reference, partner) && !otherKept) {
     if (comboValue(other.kont) != comboValue(self.kont)) {
       setComboValue(other.kont, comboValue(self.kont));
       landSide(other);
@@ -156,9 +158,10 @@ void DTAKOORDTRANS::matchReferences(catalogue::Side selfSide, bool otherLeads) {
     setComboValue(other.bez, partner);
   }
   if (ntv) NTVDATEIAUTOZUW(reference);
-  if (!ntv && isNtv(comboValue(other.bez))) setComboValue(other.bez, otherNeutral());
+  if (!ntv && !otherKept && isNtv(comboValue(other.bez))) setComboValue(other.bez, otherNeutral());
 
   for (const int coupled : kCoupledReferences) {
+    if (otherKept) break;
     if (otherLeads) {
       if (comboValue(other.bez) == coupled) {
         setComboValue(self.bez, coupled);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "app/appglobals.h"
+#include "controls/dlgmsg.h"
 #include "graphics/extras/ownerdrawn.h"
 #include "graphics/graphics.h"
 #include "graphics/shapefile.h"
+#include "graphics/shapehandle.h"
 #include "helpers/placement.h"
 #include "platform/gui/placement_qt.h"
 
@@ -26,8 +29,11 @@ constexpr gui::Dimension kButton{68, 20};
 constexpr int kRefreshMinHeight = 200;
 constexpr long kPointCross = 3;
 constexpr long kWhiteRow = 15;
-// The viewer's text of a shapefile without a point (its text 2 is of a file it cannot read).
+// The viewer's texts of a shapefile without a point, of one cut short or otherwise damaged (with
+// the byte for "#") and of one whose records hold no shape (its text 2 is of a file it cannot read).
 constexpr int kTextNoPoint = 3;
+constexpr int kTextDamaged = 4;
+constexpr int kTextNoShape = 5;
 
 std::string twoDecimals(double value) {
   char buffer[64];
@@ -129,10 +135,17 @@ void DTASHAPEQUELL::PAINT(graphics::GRAPHICS& g) {
   long records = 0;
   graphics::ShapeBox box;
   g.GETSHAPEFILEBOX(CFILENAME_, records, box);
+  // A damaged file keeps no index, but the records before the damage were drawn into the header's
+  // box: the mouse reads them through that box.
+  const graphics::SHAPEFILE* reader = g.shapeHandle().find(CFILENAME_);
+  const bool damaged = records == 0 && reader != nullptr && reader->damagedAt();
+  if (damaged) {
+    box = {{reader->R8FILEXMIN_, reader->R8FILEYMIN_}, {reader->R8FILEXMAX_, reader->R8FILEYMAX_}};
+  }
   // A page has its own size: the mapping of the window, which the mouse position uses, stays. It
   // is the drawing's own, so that the position under the mouse is that of the figure there, for a
   // box without width or height too.
-  if (window && records > 0 && box.size() == 2) {
+  if (window && (records > 0 || damaged) && box.size() == 2) {
     if (const std::optional<graphics::ViewMapping> mapping = graphics::mapViewBox(
             box[0][0], box[0][1], box[1][0], box[1][1], area.right - area.left, area.top - area.bottom)) {
       NXMIN_ = box[0][0];
@@ -185,6 +198,7 @@ void DTASHAPEQUELL::BUTAKTUAL() {
 
 void DTASHAPEQUELL::tellRefusal() {
   int reason = 0;
+  std::optional<std::uint64_t> damagedAt;
   if (!graphics::ISSHAPEFILE(CFILENAME_)) {
     reason = kTextNoFile;
   } else {
@@ -193,10 +207,34 @@ void DTASHAPEQUELL::tellRefusal() {
     graphics::ShapeBox box;
     g.SETSHAPEFILEOBJECT(CFILENAME_, CFILENAME_);
     g.GETSHAPEFILEBOX(CFILENAME_, records, box);
+    if (const graphics::SHAPEFILE* reader = g.shapeHandle().find(CFILENAME_)) {
+      damagedAt = reader->damagedAt();
+      const auto& index = reader->index();
+      const bool shapeless = std::none_of(index.begin(), index.end(), [](const graphics::SHAPEINDEXENTRY& entry) {
+        return entry.TYPE != graphics::kShapeNull;
+      });
+      if (damagedAt) {
+        reason = kTextDamaged;
+      } else if (records == 0) {
+        reason = kTextNoPoint;
+      } else if (shapeless) {
+        reason = kTextNoShape;
+      }
+    } else {
+      reason = kTextNoPoint;
+    }
     g.SETSHAPEFILECLOSE(CFILENAME_);
-    if (records == 0) reason = kTextNoPoint;
   }
   if (reason == 0) return;
+  if (damagedAt) {
+    // What was read before the damage stays drawn, and the mouse reads it.
+    std::string text = texts()[kTextDamaged];
+    if (const std::size_t mark = text.find('#'); mark != std::string::npos) {
+      text.replace(mark, 1, std::to_string(*damagedAt));
+    }
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text);
+    return;
+  }
   // The drawing is empty: the mouse has no position to show, not even one of the file before.
   NFAKTORX_ = NFAKTORY_ = 0.0;
   error(reason);

@@ -45,7 +45,8 @@ class DTASHAPEQUELL : public DTAVIEWERBASIS {
   // The part of a device of the given size that the file's box is drawn into: inside the margin
   // and, on the window, above the button row.
   gui::BoundingBox areaOn(long deviceWidth, long deviceHeight, bool window) const;
-  // Says in the message line why the file draws nothing: it is no shapefile, or it holds no point.
+  // Says in the message line why the file draws nothing, or not all of it: it is no shapefile, it
+  // holds no point, it is damaged at a byte, or its records hold no shape.
   void tellRefusal();
 
   bool LZUFALLSFARBEN_ = false;

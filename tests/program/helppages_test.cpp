@@ -164,14 +164,16 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
       {"a text editor that fails", "eng", kOpenerNoHandler, showWith("editor"),
        points + " cannot be opened: editor ended with status 1"},
       {"a missing text editor gives way to the desktop", "eng", kOpenerNoHandler, showWith("no-such-editor-vdm"),
-       points + " cannot be opened: no program to open it is set up on this desktop (xdg-open: 3)"},
+       points + " cannot be opened: no-such-editor-vdm could not be started (status 127); no program to open it is "
+                "set up on this desktop (xdg-open: 3)"},
       {"an editor that cannot run, the desktop opening the file instead", "eng", 0, showWith("lost-editor"),
        points + " cannot be opened: lost-editor could not be started (status 127)"},
       {"the protocol in an editor that cannot run", "eng", 0, showWith("lost-editor", "PRODATEIBEARBPROTO"),
        protocol + " cannot be opened: lost-editor could not be started (status 127)"},
       {"the protocol in an editor that cannot run, and no desktop program", "eng", kOpenerNoHandler,
        showWith("lost-editor", "PRODATEIBEARBPROTO"),
-       protocol + " cannot be opened: no program to open it is set up on this desktop (xdg-open: 3)"},
+       protocol + " cannot be opened: lost-editor could not be started (status 127); gedit could not be started "
+                  "(status 127); no program to open it is set up on this desktop (xdg-open: 3)"},
       {"F1 in German", "ger", kOpenerNoHandler, [] { gui::pressShortcut(app::gShell->Frame(), Qt::Key_F1); },
        pages + "ger/index.html kann nicht ge\u00f6ffnet werden: auf diesem Desktop ist kein Programm zum \u00d6ffnen "
                "eingerichtet (xdg-open: 3)"},

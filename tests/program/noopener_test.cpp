@@ -1,7 +1,7 @@
 // Viewing the source file and the protocol on a desktop where nothing can open them: the user's
-// editor cannot be run and there is no opener of files on the search path. The message line names
-// every step that failed, the editor with its status first, in the user's language; it says that
-// there is no protocol only when there is none.
+// editor cannot be run and there is no opener of files on the search path, or one that fails after
+// it started. The message line names every step that failed, the editor with its status first, in
+// the user's language; it says that there is no protocol only when there is none.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,6 +93,63 @@ TEST_F(DesktopWithoutOpener, ViewingAFileNamesTheEditorsStatusAndTheMissingOpene
     gui::deliverQueuedEvents();
     EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.expected);
     EXPECT_TRUE(controls::gMeldung->Box(controls::DLGMSG::Kind::Error)->IsVisible());
+  }
+}
+
+// The desktop's opener is there but fails once started, as one does whose program for the file
+// fails (status 4).
+class DesktopWithFailingOpener : public DesktopWithoutOpener {
+ protected:
+  void SetUp() override {
+    DesktopWithoutOpener::SetUp();
+    const fs::path opener = fs::path(root_) / "bin" / "xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nexit 4\n";
+    fs::permissions(opener, fs::perms::owner_all);
+  }
+};
+
+// The opener's failure comes after the step before it was told: the message that tells it keeps
+// that step, so that it names every step tried with its status.
+TEST_F(DesktopWithFailingOpener, TheOpenersLaterFailureKeepsTheStepsTriedBeforeIt) {
+  const std::string points = root_ + "punkte.txt";
+  std::ofstream(points) << "1 2\n";
+  main().ACTIVATEDATEIQ(points);
+  changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
+  app::gTextIntern = false;
+  app::gTextEditor = "lost-editor";
+  const std::string protocol = filetrans::ProtocolFile::pathIn(mainwindow::protocolFolder());
+  std::ofstream(protocol) << "Run 1\r\n";
+  const struct {
+    const char* what;
+    const char* language;
+    const char* command;
+    std::string expected;
+  } cases[] = {
+      {"source file", "eng", "PRODATEIBEARBQUELL",
+       points + " cannot be opened: lost-editor could not be started (status 127); the program meant to open it "
+                "failed (xdg-open: 4)"},
+      {"protocol", "eng", "PRODATEIBEARBPROTO",
+       protocol + " cannot be opened: lost-editor could not be started (status 127); gedit could not be started "
+                  "(status 127); the program meant to open it failed (xdg-open: 4)"},
+      {"source file in German", "ger", "PRODATEIBEARBQUELL",
+       points + " kann nicht ge\u00f6ffnet werden: lost-editor konnte nicht gestartet werden (Status 127); das "
+                "Programm, das sie \u00f6ffnen sollte, ist gescheitert (xdg-open: 4)"},
+      {"protocol in German", "ger", "PRODATEIBEARBPROTO",
+       protocol + " kann nicht ge\u00f6ffnet werden: lost-editor konnte nicht gestartet werden (Status 127); gedit "
+                  "konnte nicht gestartet werden (Status 127); das Programm, das sie \u00f6ffnen sollte, ist "
+                  "gescheitert (xdg-open: 4)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    switchLanguage(c.language);
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    main().invokeCommand(c.command);
+    // The editor's failure is told at once; the opener's comes when it has ended.
+    EXPECT_NE(controls::gMeldung->GETFEHLER().find("lost-editor"), std::string::npos)
+        << controls::gMeldung->GETFEHLER();
+    EXPECT_TRUE(
+        gui::waitUntil([] { return controls::gMeldung->GETFEHLER().find("xdg-open") != std::string::npos; }, kWaitMs));
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.expected);
   }
 }
 

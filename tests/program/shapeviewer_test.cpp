@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -315,14 +316,18 @@ TEST_F(ShapeViewerTest, OnePointAndPointsOnOneLineAreDrawnInTheMiddleAndAcross) 
   }
 }
 
-// A file that is no shapefile, or one without a point, draws only the background, and the viewer
-// says why in the message line, in the user's language.
+// A file that is no shapefile, one without a point, or one whose only record has no shape draws
+// only the background, and the viewer says why in the message line, in the user's language.
 TEST_F(ShapeViewerTest, AFileWithNothingToDrawIsRefusedWithItsReason) {
-  std::ofstream(root_ + "empty.csv", std::ios::binary) << "id,WKT\n";
-  ASSERT_EQ(QProcess::execute("ogr2ogr",
-                              {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(root_ + "empty.shp"),
-                               QString::fromStdString(root_ + "empty.csv")}),
-            0);
+  // Without a record, and with one record whose geometry is empty: the GDAL tools write it as a
+  // record without a shape.
+  for (const auto& [name, rows] : {std::pair{"empty", ""}, std::pair{"shapeless", "1,\n"}}) {
+    std::ofstream(root_ + name + ".csv", std::ios::binary) << "id,WKT\n" << rows;
+    ASSERT_EQ(QProcess::execute("ogr2ogr",
+                                {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(root_ + name + ".shp"),
+                                 QString::fromStdString(root_ + name + ".csv")}),
+              0);
+  }
   const struct {
     std::string file;
     const char* language;
@@ -330,8 +335,10 @@ TEST_F(ShapeViewerTest, AFileWithNothingToDrawIsRefusedWithItsReason) {
   } cases[] = {
       {kShapes + "poly.dbf", "eng", "The file cannot be read as a shapefile"},
       {root_ + "empty.shp", "eng", "The shapefile holds no point"},
+      {root_ + "shapeless.shp", "eng", "The shapefile's records hold no shape"},
       {kShapes + "poly.dbf", "ger", "Die Datei kann nicht als Shapedatei gelesen werden"},
       {root_ + "empty.shp", "ger", "Die Shapedatei enth\u00e4lt keinen Punkt"},
+      {root_ + "shapeless.shp", "ger", "Die Datens\u00e4tze der Shapedatei enthalten keine Geometrie"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file + " " + c.language);
@@ -348,6 +355,47 @@ TEST_F(ShapeViewerTest, AFileWithNothingToDrawIsRefusedWithItsReason) {
     viewer->MOUSEMOVE(event);
     EXPECT_EQ(viewer->positionLabel().Caption(), "0.0 / 0.0");
     EXPECT_EQ(viewer->factorX(), 0.0);
+    close(viewer);
+  }
+}
+
+// A shapefile whose last record was cut short keeps the picture of the records before it, each
+// read by the mouse as its point, and the viewer names the byte at which the damaged record
+// begins, in the user's language.
+TEST_F(ShapeViewerTest, AShapefileCutShortIsDrawnAsFarAsItReadsAndNamesWhereItIsDamaged) {
+  const std::vector<QPointF> points = {
+      {500000, 5700000}, {510000, 5710000}, {520000, 5720000}, {530000, 5730000}, {540000, 5740000}};
+  const std::string file = pointFile("cut", points);
+  // A header of 100 bytes, then records of 28 (8 of record header, 20 of point): the fifth record
+  // begins at byte 212, and 10 bytes of its point are cut off.
+  ASSERT_EQ(std::filesystem::file_size(file), 240u);
+  std::filesystem::resize_file(file, 230);
+  const struct {
+    const char* language;
+    std::string reason;
+  } cases[] = {
+      {"eng", "The shapefile is damaged at byte 212"},
+      {"ger", "Das Shapefile ist ab Byte 212 besch\u00e4digt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    switchLanguage(c.language);
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    viewers::DTASHAPEQUELL* viewer = open(file, true);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.reason);
+    std::vector<QPoint> found = crosses(*viewer);
+    ASSERT_EQ(found.size(), 4u);
+    std::sort(found.begin(), found.end(), [](const QPoint& a, const QPoint& b) { return a.x() < b.x(); });
+    // The drawing spans the header's box, which holds the fifth point too.
+    const QRect area = drawing(*viewer);
+    const double unitX = (points.back().x() - points.front().x()) / area.width();
+    const double unitY = (points.back().y() - points.front().y()) / area.height();
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const QPointF read = readout(*viewer, found[i]);
+      EXPECT_NEAR(read.x(), points[i].x(), 2 * unitX) << i;
+      EXPECT_NEAR(read.y(), points[i].y(), 2 * unitY) << i;
+    }
     close(viewer);
   }
 }

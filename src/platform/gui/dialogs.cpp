@@ -1,4 +1,5 @@
 #include "platform/gui/dialogs.h"
+#include "platform/gui/infront.h"
 #include "platform/gui/filefilter.h"
 
 #include <QColorDialog>
@@ -283,7 +284,9 @@ int QtDialogProvider::messageBox(const MessageBoxRequest& request) {
   QMessageBox::StandardButtons buttons;
   const std::vector<int> numbers = buttonNumbers(request.buttons);
   for (const int number : numbers) buttons |= qtBoxButton(number);
-  QMessageBox box(icon, qtText(request.caption), qtText(request.text), buttons, request.parent);
+  // A box of no window belongs to the one the user works in, so that it stands in front of it.
+  QWidget* parent = request.parent != nullptr ? request.parent : workingWindow();
+  QMessageBox box(icon, qtText(request.caption), qtText(request.text), buttons, parent);
   widenToTitle(box);
   box.setDefaultButton(qtBoxButton(request.defaultButton != 0 ? request.defaultButton : numbers.front()));
   const int number = boxButtonNumber(box.exec());

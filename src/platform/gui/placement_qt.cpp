@@ -1,7 +1,9 @@
 #include "platform/gui/placement_qt.h"
+#include "platform/gui/infront.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -186,6 +188,38 @@ void STEPASIDE(Window& window, const QWidget& seen, std::initializer_list<Side> 
   }
   if (!best || covered(*best) >= covered(frame)) return;
   top->setGeometry(QRect(best->topLeft() + QPoint(margins.left(), margins.top()), top->size()));
+}
+
+QWidget* workingWindow(const QWidget* except) {
+  const auto counts = [except](const QWidget* top) {
+    return top != nullptr && top != except && top->isVisible() && !top->isMinimized() &&
+           !top->testAttribute(Qt::WA_ShowWithoutActivating);
+  };
+  if (QWidget* active = QApplication::activeWindow(); counts(active)) return active;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMainWindow*>(top) != nullptr && counts(top)) return top;
+  }
+  return nullptr;
+}
+
+void MAKEMESSAGEWINDOW(QWidget& top) {
+  if (top.isWindow() && (top.windowFlags() & Qt::WindowType_Mask) == Qt::Window) {
+    top.setWindowFlags((top.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+  }
+}
+
+void SHOWINFRONT(QWidget& top) {
+  if (!top.isWindow()) return;
+  if (!top.isVisible()) {
+    if (QWidget* owner = workingWindow(&top)) {
+      top.createWinId();
+      owner->createWinId();
+      if (top.windowHandle() != nullptr) top.windowHandle()->setTransientParent(owner->windowHandle());
+    }
+    top.show();
+  }
+  // Platforms without a stacking order (the offscreen one of tests) only complain about raise.
+  if (QGuiApplication::platformName() != "offscreen") top.raise();
 }
 
 Dimension PLACEFRAME(Window& window, int x, int yFromTop) {

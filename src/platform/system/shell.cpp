@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -35,14 +36,20 @@ bool isExecutableFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// Starts `program` and tells a status other than 0 as a failure to open `target`.
+std::vector<FailedStart> takeEarlierFailures(const std::string& target);
+
+// Starts `program` and tells a status other than 0 as a failure to open `target`, after the
+// steps of the same opening that failed before it. Those are taken here, as it is started, so that
+// an earlier program for the same target that ends meanwhile cannot take them.
 bool startReported(const std::string& program, const std::vector<std::string>& arguments, const std::string& target,
                    std::string* error) {
     return startWatched(
         program, arguments,
-        [program, target](int status) {
-            if (status != 0)
-                dispatchFailure([program, target, status] { reportStartFailure(program, target, status); });
+        [program, target, earlier = takeEarlierFailures(target)](int status) {
+            if (status == 0) return;
+            std::vector<FailedStart> steps = earlier;
+            steps.push_back({program, status});
+            dispatchFailure([target, steps = std::move(steps)] { reportStartFailures(target, steps); });
         },
         error);
 }
@@ -238,6 +245,17 @@ namespace {
 std::mutex gReportMutex;
 std::function<void(const std::string&, const std::vector<FailedStart>&)> gStartFailureReport;
 std::function<void(std::function<void()>)> gFailureDispatcher;
+// The steps kept by keepEarlierFailures, by the target their opening was for.
+std::map<std::string, std::vector<FailedStart>> gEarlierFailures;
+
+std::vector<FailedStart> takeEarlierFailures(const std::string& target) {
+    const std::lock_guard lock(gReportMutex);
+    const auto kept = gEarlierFailures.find(target);
+    if (kept == gEarlierFailures.end()) return {};
+    std::vector<FailedStart> steps = std::move(kept->second);
+    gEarlierFailures.erase(kept);
+    return steps;
+}
 
 }  // namespace
 
@@ -335,6 +353,16 @@ std::string absoluteFileName(const std::string& path) {
 }
 
 }  // namespace
+
+void keepEarlierFailures(const std::string& file, std::vector<FailedStart> steps) {
+    const std::string target = absoluteFileName(file);
+    const std::lock_guard lock(gReportMutex);
+    if (steps.empty()) {
+        gEarlierFailures.erase(target);
+    } else {
+        gEarlierFailures[target] = std::move(steps);
+    }
+}
 
 bool openWithAssociatedProgram(const std::string& path, std::string* error) {
     std::error_code code;

@@ -83,6 +83,13 @@ void setStartFailureReport(
 void reportStartFailure(const std::string& program, const std::string& target, int status);
 void reportStartFailures(const std::string& target, const std::vector<FailedStart>& steps);
 
+// The steps of an opening of `file` that failed at once before the step about to be handed on:
+// when that step fails later, its report names them first, so that one message says every step
+// tried. The next start for the file takes them; until then the next call for the same file
+// replaces them (an empty list forgets them). The file is named as the opening names it, by its
+// absolute path.
+void keepEarlierFailures(const std::string& file, std::vector<FailedStart> steps);
+
 // One program at a time, started through startWatched and kept: starting the next one stops the
 // one still running with SIGTERM. A child still running when the object goes away runs on to its
 // end.

@@ -1,0 +1,118 @@
+// The program's messages stand in front of its windows under a window manager, also in front of a
+// maximised shell that covers the screen's top-left corner, where the message lines come up: the
+// shape viewer's reason, the other message lines and a message box that asks the user. The order is
+// the one the manager keeps (_NET_CLIENT_LIST_STACKING, bottom first) and the one the user sees.
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controls/dlgmsg.h"
+#include "desktop/real_desktop.h"
+#include "platform/gui/dialogs.h"
+
+namespace vdm::desktop::test {
+namespace {
+
+using Kind = controls::DLGMSG::Kind;
+
+class MessageStacking : public RealDesktop {
+ protected:
+  // The program's windows in the manager's stacking order, bottom first.
+  static std::vector<WId> stacking() {
+    QProcess process;
+    process.start(QStandardPaths::findExecutable("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
+    if (!process.waitForFinished(kWaitMs) || process.exitCode() != 0) return {};
+    const QByteArray said = process.readAllStandardOutput();
+    const int hash = said.indexOf('#');
+    std::vector<WId> windows;
+    if (hash < 0) return windows;
+    for (const QByteArray& id : said.mid(hash + 1).split(',')) windows.push_back(id.trimmed().toULongLong(nullptr, 16));
+    return windows;
+  }
+
+  // Whether the manager stacks `box` above `below`, and the desktop shows the box at its middle.
+  static bool standsAbove(const QWidget* box, const QWidget* below) {
+    if (!framed(box)) return false;
+    const std::vector<WId> order = stacking();
+    const auto at = [&](const QWidget* w) { return std::find(order.begin(), order.end(), w->winId()) - order.begin(); };
+    const auto boxAt = at(box), belowAt = at(below);
+    if (boxAt == std::ssize(order) || belowAt == std::ssize(order) || boxAt < belowAt) return false;
+    const QWidget* shown = QApplication::widgetAt(box->frameGeometry().center());
+    return shown != nullptr && shown->window() == box;
+  }
+
+  static QWidget* top(Kind kind) { return controls::gMeldung->Box(kind)->TopWidget(); }
+
+  // The shell maximised over the whole screen and the window the user works in.
+  static bool maximisedShell() {
+    QWidget* shell = app::gShell->TopWidget();
+    if (!gui::waitUntil([shell] { return framed(shell); }, kWaitMs)) return false;
+    app::gShell->Show(gui::ShowState::Maximized);
+    const QPoint corner(controls::kMessageBoxScreenMarginPx + 5, controls::kMessageBoxScreenMarginPx + 5);
+    return gui::waitUntil([&] { return shell->isMaximized() && shell->frameGeometry().contains(corner); }, kWaitMs) &&
+           activate(shell);
+  }
+};
+
+TEST_F(MessageStacking, MessageLinesStandInFrontOfAMaximisedShell) {
+  // The boxes stay until the test is done with them, however long it takes.
+  const int tick = controls::WAITBOX::tickIntervalMs();
+  controls::WAITBOX::setTickIntervalMs(24 * 3600 * 1000);
+  ASSERT_TRUE(maximisedShell());
+  const QWidget* shell = app::gShell->TopWidget();
+
+  // The shape viewer's reason for a file without a point, as the user opens it.
+  std::ofstream(root_ + "empty.csv", std::ios::binary) << "id,WKT\n";
+  ASSERT_EQ(QProcess::execute("ogr2ogr",
+                              {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(root_ + "empty.shp"),
+                               QString::fromStdString(root_ + "empty.csv")}),
+            0);
+  main().ACTIVATEDATEIQ(root_ + "empty.shp");
+  changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "SHP"; });
+  ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
+  ASSERT_EQ(controls::gMeldung->GETFEHLER(), "The shapefile holds no point");
+  EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(Kind::Error), shell); }, kWaitMs));
+
+  // The other message lines, shown while the shell is the active window again.
+  ASSERT_TRUE(activate(app::gShell->TopWidget()));
+  controls::gMeldung->MELDUNGERFOLG("12 points transformed", std::string());
+  controls::gMeldung->MELDUNGHINWEIS("3D mode is on", std::string());
+  for (const Kind kind : {Kind::Success, Kind::Hint, Kind::Error}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), shell); }, kWaitMs));
+  }
+  controls::WAITBOX::setTickIntervalMs(tick);
+}
+
+TEST_F(MessageStacking, AMessageBoxStandsInFrontOfAMaximisedShell) {
+  ASSERT_TRUE(maximisedShell());
+  const QWidget* shell = app::gShell->TopWidget();
+  gui::ScopedDialogProvider desktop(nullptr);  // the desktop's own message box
+  std::optional<bool> above;
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !framed(box) || above) return;
+    look.stop();  // the wait below runs the event loop: no second look meanwhile
+    above = gui::waitUntil([&] { return standsAbove(box, shell); }, kWaitMs);
+    box->button(QMessageBox::Ok)->click();
+  });
+  look.start();
+  // A box of no window: the program's texts that stand on their own ask through one like it.
+  gui::ErrorBox(nullptr, "The settings could not be saved to the file", "VELDOMARpro");
+  look.stop();
+  ASSERT_TRUE(above.has_value()) << "no box was shown";
+  EXPECT_TRUE(*above);
+}
+
+}  // namespace
+}  // namespace vdm::desktop::test
