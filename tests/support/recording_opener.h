@@ -36,7 +36,9 @@ class RecordingOpener : public ShellOpener {
   std::vector<std::string> files() const { return following("file "); }
 
  private:
-  bool isRefused(const std::string& name) const { return std::find(refused.begin(), refused.end(), name) != refused.end(); }
+  bool isRefused(const std::string& name) const {
+    return std::find(refused.begin(), refused.end(), name) != refused.end();
+  }
   std::vector<std::string> following(const std::string& kind) const {
     std::vector<std::string> found;
     for (const std::string& call : calls) {
