@@ -77,6 +77,8 @@ constexpr double kFloorM = 2.0;
 constexpr double kListedM = 10.0;
 // The accuracy EPSG gives an operation whose accuracy nobody knows.
 constexpr double kUnknownAccuracyM = 999.0;
+// Areas of use this close (degrees) to the nearest are as near as it.
+constexpr double kNearAsAnyDegrees = 0.5;
 // Land points a code of one country is checked at: a regional set's area (the Ordos basin, Shenzhen,
 // a corner of Azerbaijan) holds few of a coarse spread's points. A code of several countries is
 // measured at fewer in each of them, for a list rather than a verdict.
@@ -861,8 +863,9 @@ public:
     // For a code without a counted point: the EPSG sets of its datum to WGS 84 its entry offers that
     // fit it best: those for its country (whose areas name it, or a country of its entry) whose area
     // lies nearest the code's areas that name the country, or the datum's sets nearest them where the
-    // country has none; every set whose area meets the code's is as near as any. Empty where the entry
-    // offers no EPSG set of the datum.
+    // country has none; every set whose area meets the code's is as near as any, and so is one within
+    // half a degree of the nearest (boxes that EPSG and PROJ draw a little differently). Empty where the
+    // entry offers no EPSG set of the datum.
     std::vector<const OperationInfo*> nearestSets(const Selection& sel, const CodeInProj& c, const Place& place) {
         std::vector<const OperationInfo*> sets, own;
         if (c.base.empty()) return sets;
@@ -912,18 +915,25 @@ public:
                                    return a.first < b.first;
                                })->first;
         for (const auto& [far, info] : ranked)
-            if (far <= nearest + 1e-9) best.push_back(info);
+            if (far <= nearest + kNearAsAnyDegrees) best.push_back(info);
         return best;
     }
 
     // Whether the code's set, without a counted point to measure it at, is the one its datum's sets
     // call for (see nearestSets): empty when it is or when there is nothing to judge, else why not.
-    // A set the library composes itself (a chain EPSG lists by its steps) has no EPSG code to hold.
-    std::string judgeUnmeasured(const Selection& sel, CodeInProj& c, const Place& place) {
+    // A set the library composes itself (a chain EPSG lists by its steps) has no EPSG code to hold; a
+    // set PROJ itself applies at some land point of the code is what its users get there.
+    std::string judgeUnmeasured(const Selection& sel, CodeInProj& c, const Place& place,
+                                const std::vector<Sample>& samples = {}) {
         const zelkor::RefSystem* r = tables_.ref(sel.ref);
         if (!r || r->epsgOp == 0 || shiftsNoDatum(sel.ref) ||
             (r->method == zelkor::RefMethod::Helmert && !r->hasParams))
             return {};
+        if (const OperationInfo* own = operationOf(c, sel.ref))
+            if (std::any_of(samples.begin(), samples.end(), [&](const Sample& s) {
+                    return s.computed && !s.ballpark && s.operation.find(own->name) != std::string::npos;
+                }))
+                return {};
         const std::vector<const OperationInfo*> best = nearestSets(sel, c, place);
         if (best.empty()) return {};
         if (std::any_of(best.begin(), best.end(), [&](const OperationInfo* o) { return o->epsg == r->epsgOp; }))
@@ -1125,20 +1135,20 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
         }
         CodeInProj& c = sweep->proj(code);
         // Without a counted point the code's set is still judged: the one its datum's sets call for.
-        const auto unmeasured = [&](std::vector<std::string>& list) {
+        const auto unmeasured = [&](std::vector<std::string>& list, const std::vector<Sample>& at) {
             std::string set;
             getrefname(sel.ref, set);
             list.push_back(std::to_string(code) + " (" + set + ")");
-            const std::string fault = sweep->judgeUnmeasured(sel, c, *place);
+            const std::string fault = sweep->judgeUnmeasured(sel, c, *place, at);
             EXPECT_TRUE(fault.empty()) << fault;
         };
         const std::vector<LonLat> land = sweep->landOfCode(*place, c);
         if (land.empty()) {
-            unmeasured(withoutLand);
+            unmeasured(withoutLand, {});
             continue;
         }
         if (!c.ok) {
-            unmeasured(withoutProj);
+            unmeasured(withoutProj, {});
             continue;
         }
         std::vector<Sample> samples = sweep->sample(c, land, *place);
@@ -1148,7 +1158,7 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
         if (noneCounted()) {
             const std::string why = sweep->standIn(sel, c, samples, *place);
             if (std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.computed; })) {
-                unmeasured(withoutProj);
+                unmeasured(withoutProj, samples);
                 continue;
             }
             if (why == "no way") {
@@ -1159,11 +1169,11 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
                 continue;
             }
             if (why == "ballpark") {
-                unmeasured(ballparkOnly);
+                unmeasured(ballparkOnly, samples);
                 continue;
             }
             if (!why.empty()) {
-                unmeasured(unusedOwn);
+                unmeasured(unusedOwn, samples);
                 std::cout << "EPSG:" << code << ": " << why << '\n';
                 continue;
             }
