@@ -909,11 +909,12 @@ class EpsgMapper:
         return out
 
     def op_usages(self, op):
-        """(boxes of its areas of use, the names of those areas, its accuracy in metres or None) of an EPSG
-        operation."""
+        """(boxes of its areas of use, the names and descriptions of those areas ("Europe - FSU onshore" lists
+        its countries only in its description), its accuracy in metres or None) of an EPSG operation."""
         if op not in self.op_usage_cache:
             rows = self.db.execute(
-                "select e.south_lat, e.north_lat, e.west_lon, e.east_lon, e.name from usage u join extent e on "
+                "select e.south_lat, e.north_lat, e.west_lon, e.east_lon, e.name || ' ' || coalesce(e.description, '') "
+                "from usage u join extent e on "
                 "u.extent_auth_name=e.auth_name and u.extent_code=e.code where u.object_auth_name='EPSG' and "
                 "u.object_code=? and u.object_table_name in (%s)" % ",".join("?" * len(OPERATION_TABLES)),
                 (str(op),) + OPERATION_TABLES).fetchall()
