@@ -22,7 +22,7 @@ constexpr EntryRow kNearEast[] = {
     {"#M", "Multinationale Koordinatensysteme", "Multinational Coordinate Systems", 5, 5, "3:10 60:10 51:10 33:10",
      "10 11 192"},
     {"AE", "Arabische Halbinsel (AE,BH,KW,OM,SA)", "Arabian Peninsula ((AE,BH,KW,OM,SA)", 1, 1, "3:306 742:307",
-     "306 224 222 223 307 308 309 10 11"},
+     "306 224 222 223 307 308 309 3385 10 11"},
     {"IL", "Israel (IL)", "Israel (IL)", 2, 2, "3:10 533:201 532:202 531:202 530:202", "10 201 202 203 204 205 206 11"},
     {"LB", "Libanon (LB)", "Lebanon (LB)", 3, 3, "3:10 978:782 979:782", "782 771 773 772 774 10"},
     {"SY", "Syrien (SY)", "Syria (SY)", 4, 4, "3:10 978:771 979:771", "771 772 773 10"},

@@ -79,7 +79,7 @@ const std::vector<StoredContinent>& storedContinents() {
         {"Near East",
          nearEastEntries,
          {{"#M", 5, 5, 4, 3},
-          {"AE", 1, 1, 2, 9},
+          {"AE", 1, 1, 2, 10},
           {"IL", 2, 2, 5, 8},
           {"LB", 3, 3, 3, 6},
           {"SY", 4, 4, 3, 4},

@@ -73,9 +73,14 @@ TEST_F(EpsgCodes, ReferenceFollowsTheOperationUsedWhereTheCodeIsUsed) {
         {26719, 3355, "NA", "CA-QC", "NAD27 / UTM 19N: Quebec's own set, not the prairies' that PROJ lets in"},
         {32098, 3355, "NA", "CA-QC", "NAD27 / Quebec Lambert: Quebec's own set"},
         {3370, 3384, "NA", "US-AK", "NAD27 / UTM 59N: its land is Attu, the western Aleutians' set, EPSG:1250"},
-        {27038, 306, "NO", "AE",
-         "Nahrwan 1967 / UTM 38N: Saudi Arabia's coastal set, which PROJ lets into Kuwait's border, is no reason to "
-         "refuse it"},
+        {27038, 3385, "NO", "AE",
+         "Nahrwan 1967 / UTM 38N: PROJ has only a ballpark on Iraq's and Kuwait's land and EPSG no set of the datum "
+         "for them; Saudi Arabia's coastal set lies nearest, not the UAE's"},
+        {22192, 259, "SA", "AR",
+         "Campo Inchauspe / Argentina 2: EPSG's set for mainland Argentina (9 m) lies within its accuracy of "
+         "Neuquen's Auca Mahuida set (0.5 m) there"},
+        {2401, 338, "AS", "CN",
+         "Beijing 1954 / 3-degree GK zone 25: no counted point in Xinjiang; the Tarim basin's set lies nearest"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -118,8 +123,8 @@ TEST_F(EpsgCodes, InexpressibleCodesAreRefusedWithTheReason) {
          "Beijing 1954 / 3-degree GK zone 36: the Ordos basin's and Bei Bu's sets, no one serves both"},
         {4214, "in CN spans regions with datum shifts of their own",
          "Beijing 1954: China's regional sets from the Tarim basin to the Yellow Sea"},
-        {22192, "in AR spans regions with datum shifts of their own",
-         "Campo Inchauspe / Argentina 2: the national set lies 2.1 m from Neuquen's Auca Mahuida set"},
+        {21418, "in CN spans regions with datum shifts of their own",
+         "Beijing 1954 / GK zone 18: the Ordos basin's set and Bei Bu's on the Guangxi coast, no one serves both"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -14,19 +14,27 @@ references of the datum whose EPSG link (or grid) is that operation, when the li
 otherwise those with the datum's most general link (the widest area of use); a datum without any
 usable link keeps all its references (the selection still serves without a datum change). Once the
 code's entry is known, the set is checked where its users stand: at up to 240 points on land inside the
-country's outline (land.py) within the code's area of use, PROJ is asked as cs2cs asks for a user's 2D point
-(one transformation from the code to WGS 84 for the pair, the operation picked per point, no coordinate time).
-A point counts unless PROJ's operation there is a ballpark shift or specific to another country: its areas of
-use (and its steps') name the code's country (for a state or province: it, or the nation without another of
-its parts; in an entry for several countries, the one the point lies in), or no country at all. Among the references the entry offers with the datum, the one chosen so
-far is kept where it stays within max(2 m, the accuracy EPSG gives PROJ's operation) of PROJ's answer at every
-counted point; else the one that does with the most room. Where none does, the code's area spans regional
-sets lying further apart than their accuracy and the code is written as refused ("regional"), with its entry
-and the closest reference: one fixed set would put some of its users metres off without a word. A code over
-several countries carries one set for all of them: the one chosen at the centre, or the datum's most general
-set where its worst point over the land of all the area's countries (beyond their accuracy) is closer. An
-area in one country whose centre's operation no entry of the country offers (the sea beside the western
-Aleutians) takes its references from the operations PROJ uses at its land points.
+country's outline (land.py) spread over each of the code's areas of use that names the country, and a few more
+inside every part of such an area where an EPSG operation from or to the code's datum applies (a regional set's
+sliver of coast or island is then always seen), with a table of islands the outlines miss or give to another
+country; there PROJ is asked as cs2cs asks for a user's 2D point (one transformation from the code to WGS 84 for
+the pair, the operation picked per point, no coordinate time; through the code's geographic CRS where PROJ
+cannot run its projection). A point counts unless PROJ's operation there is a ballpark shift or specific to
+another country: its areas of use (and its steps') name the code's country (for a state or province: it, or
+the nation without another of its parts; in an entry for several countries, the one the point lies in), or no
+country at all. A reference is within at a counted point when its answer lies within max(2 m, the accuracy EPSG
+gives PROJ's operation) of PROJ's, or when its own operation is one for the country whose area of use holds the
+point and the distance is within that operation's own accuracy (EPSG says the set serves there to that
+accuracy). Among the references the entry offers with the datum, the one chosen so far is kept where it is
+within at every counted point; else the one that is with the most room. Where none is, the code's area spans
+regional sets lying further apart than their accuracy and the code is written as refused ("regional"), with
+its entry and the closest reference: one fixed set would put some of its users metres off without a word. A
+code of one country without a counted point (PROJ has only a ballpark, or nothing, on its land) carries EPSG's
+set of its datum for its country whose area lies nearest the code's area, else the datum's set nearest it. A
+code over several countries carries one set for all of them: the one chosen at the centre, or the datum's most
+general set where its worst point over the land of all the countries its areas name (beyond their accuracy) is
+closer. An area in one country whose centre's operation no entry of the country offers (the sea beside the
+western Aleutians) takes its references from the operations PROJ uses at its land points.
 
 Continent and country, by the code's area of use (its EPSG extent): the places it covers are those of
 the catalogue and of input/countries.csv (EPSG's names of a place, its extent) that the area's name and
@@ -275,16 +283,51 @@ def wide(ext, nations, continents):
     return is_world(ext, continents) or len(nations) >= WIDE_NATIONS
 
 
+def spans(box):
+    """The box's runs of longitude (west, east) within -180..180: two where it crosses the antimeridian."""
+    w, e = box[2], box[3]
+    return [(w, e)] if w <= e else [(w, 180.0), (-180.0, e)]
+
+
+def intersection(a, b):
+    """The boxes (south, north, west, east) two boxes have in common, none where they only touch."""
+    s, n = max(a[0], b[0]), min(a[1], b[1])
+    if n <= s:
+        return []
+    out = []
+    for aw, ae in spans(a):
+        for bw, be in spans(b):
+            w, e = max(aw, bw), min(ae, be)
+            if w < e:
+                out.append((s, n, w, e))
+    return out
+
+
+def in_box(box, lon, lat):
+    return box[0] <= lat <= box[1] and any(w <= lon <= e for w, e in spans(box))
+
+
+def box_distance(a, b):
+    """How far apart two boxes lie, roughly in degrees of arc: 0 where they meet."""
+    dlat = max(0.0, a[0] - b[1], b[0] - a[1])
+    dlon = 180.0
+    for aw, ae in spans(a):
+        for bw, be in spans(b):
+            gap = max(0.0, aw - be, bw - ae)
+            if gap > 0:
+                # The other way round the globe may be shorter.
+                gap = min(gap, 360.0 - (max(ae, be) - min(aw, bw)))
+            dlon = min(dlon, gap)
+    mid = math.radians((max(a[0], b[0]) + min(a[1], b[1])) / 2)
+    return math.hypot(dlat, dlon * math.cos(mid))
+
+
 def overlap(a, b):
     """Area (unit sphere) of the intersection of two latitude/longitude boxes (south, north, west, east); a box
     whose west lies east of its east crosses the antimeridian."""
     s, n = max(a[0], b[0]), min(a[1], b[1])
     if n < s:
         return 0.0
-
-    def spans(box):
-        w, e = box[2], box[3]
-        return [(w, e)] if w <= e else [(w, 180.0), (-180.0, e)]
     total = 0.0
     touching = False
     for aw, ae in spans(a):
@@ -304,6 +347,32 @@ CLOSER_M = 0.01
 MULTINATIONAL_POINTS = 120
 FLOOR_M = 2.0
 METRES_PER_DEGREE = 111319.49
+# EPSG's accuracy of an operation whose accuracy nobody knows.
+UNKNOWN_ACCURACY_M = 999.0
+# Land points of a code inside each region where another operation from its datum applies (a sliver of coast,
+# an island), besides those spread over its area: a regional set's small area is then always seen.
+OPERATION_POINTS = 8
+# Islands the outlines miss or give to another country, each with a point of its land: (the catalogue's
+# country, longitude, latitude).
+ISLANDS = (
+    ("KR", 130.8656, 37.4895),      # Ulleungdo
+    ("KR", 131.8680, 37.2410),      # Dokdo
+    ("JP", 136.0818, 20.4253),      # Okinotorishima
+    ("JP", 153.9807, 24.2853),      # Minamitorishima
+    ("NZ", -176.5500, -43.9500),    # Chatham Island
+    ("NZ", -176.2000, -44.3000),    # Pitt Island
+    ("NZ", 169.1500, -52.5400),     # Campbell Island
+    ("NZ", 178.7700, -49.6800),     # Antipodes Island
+    ("NZ", -177.9200, -29.2600),    # Raoul Island
+    ("X-STMARTIN", -63.0700, 18.0700),
+    ("X-STBARTHELEMY", -62.8400, 17.9000),
+    ("GP", -63.0700, 18.0700),      # St Martin, once part of Guadeloupe
+    ("GP", -62.8400, 17.9000),      # St Barthelemy, likewise
+    ("GB", -2.1300, 49.2100),       # Jersey
+    ("GB", -2.5800, 49.4600),       # Guernsey
+)
+# Land an outline holds that belongs to another country: (outline code, box south, north, west, east).
+NOT_OF_COUNTRY = (("JP", (37.35, 37.6, 130.7, 131.0)),)   # Ulleungdo, Korean
 
 
 class EpsgMapper:
@@ -319,6 +388,9 @@ class EpsgMapper:
         self.measured = {}  # code of one country -> (land points, counted points)
         self.worst_of = {}  # code of one country -> (excess, distance) of its reference at its worst point
         self.grid_dir = grid_dir
+        self.code_exts = {}  # code -> every area of use of it
+        self.datum_op_areas = {}  # datum -> boxes of its operations' areas of use
+        self.op_usage_cache = {}
         self.coords = coords
         self.refs = refs
         self.catalogue = catalogue
@@ -619,6 +691,13 @@ class EpsgMapper:
 
     # ---- EPSG objects ----
 
+    def extents(self, table, code):
+        """Every area of use of the code, its first one (lowest extent code) first."""
+        return self.db.execute(
+            "select e.name, e.description, e.south_lat, e.north_lat, e.west_lon, e.east_lon, e.code from usage u join "
+            "extent e on u.extent_auth_name=e.auth_name and u.extent_code=e.code where u.object_table_name=? "
+            "and u.object_auth_name='EPSG' and u.object_code=? order by e.code", (table, str(code))).fetchall()
+
     def extent(self, table, code):
         return self.db.execute(
             "select e.name, e.description, e.south_lat, e.north_lat, e.west_lon, e.east_lon, e.code from usage u join "
@@ -752,31 +831,71 @@ class EpsgMapper:
                                                 if any(self.named(n, p) for n in names))
         return self.named_cache[names]
 
-    def land_points(self, ext, country):
-        """Points on land inside the country's outline within the code's area of use (its box)."""
-        place = self.places.get(country)
-        if not ext or None in ext[2:6] or not place or not place.get("dcw"):
-            return []
-        return self.land.points(place["dcw"], tuple(ext[2:6]))
+    def code_areas(self, code, ext, country):
+        """The areas of use a code is sampled in for the country: each of them that covers the country (a code
+        is sampled only on land its areas name), or all of them where none does (a sea beside it)."""
+        exts = [x for x in self.code_exts.get(code) or ([ext] if ext else []) if x and None not in x[2:6]]
+        own = [x for x in exts if any(p["code"] == country for p in self.area_places(x))]
+        return own or exts
 
-    def spread_points(self, code, ext):
-        """country_points over the land of all the countries an area covers, at most MULTINATIONAL_POINTS of them
-        spread over it (each point counted for the country it lies in)."""
+    def operation_areas(self, datum):
+        """The boxes of the areas of use of every EPSG operation from or to the datum (to WGS 84 directly or to
+        another datum on the way): where PROJ may pick another operation for a code of the datum."""
+        if datum not in self.datum_op_areas:
+            crs = [r[0] for r in self.db.execute("select code from geodetic_crs where auth_name='EPSG' and "
+                                                 "datum_auth_name='EPSG' and datum_code=?", (str(datum),))]
+            boxes = set()
+            marks = ",".join("?" * len(crs))
+            for table in OPERATION_TABLES if crs else ():
+                boxes.update(self.db.execute(
+                    f"select e.south_lat, e.north_lat, e.west_lon, e.east_lon from {table} t join usage u on "
+                    f"u.object_table_name='{table}' and u.object_auth_name=t.auth_name and u.object_code=t.code "
+                    f"join extent e on e.auth_name=u.extent_auth_name and e.code=u.extent_code where "
+                    f"t.auth_name='EPSG' and t.deprecated=0 and ((t.source_crs_auth_name='EPSG' and "
+                    f"t.source_crs_code in ({marks})) or (t.target_crs_auth_name='EPSG' and "
+                    f"t.target_crs_code in ({marks})))", crs + crs).fetchall())
+            self.datum_op_areas[datum] = sorted(b for b in boxes if None not in b)
+        return self.datum_op_areas[datum]
+
+    def land_points(self, code, ext, country, datum):
+        """Points on land inside the country's outline within the code's areas of use: spread over each area,
+        and inside every part of it where an operation of the datum applies (coasts and islands included), with
+        the islands the outlines miss."""
+        place = self.places.get(country)
+        if not place or not place.get("dcw"):
+            return []
+        out = []
+        for x in self.code_areas(code, ext, country):
+            box = tuple(x[2:6])
+            out += self.land.points(place["dcw"], box)
+            for op_box in self.operation_areas(datum):
+                for inner in intersection(box, op_box):
+                    out += land.spread(self.land.points(place["dcw"], inner), OPERATION_POINTS)
+            out += [(lon, lat) for where, lon, lat in ISLANDS if where == country and in_box(box, lon, lat)]
+        outlines = place["dcw"].split()
+        return [pt for pt in dict.fromkeys(out)
+                if not any(o in outlines and in_box(b, pt[0], pt[1]) for o, b in NOT_OF_COUNTRY)]
+
+    def spread_points(self, code, ext, datum):
+        """country_points over the land of all the countries a code's areas cover, at most MULTINATIONAL_POINTS
+        of them spread over it (each point counted for the country it lies in)."""
         where = {}
-        for p in self.area_places(ext):
-            if not p["whole"]:
-                for pt in self.land_points(ext, p["code"]):
-                    where.setdefault(pt, p["code"])
+        countries = []
+        for x in self.code_areas(code, ext, None):
+            countries += [p["code"] for p in self.area_places(x) if not p["whole"] and p["code"] not in countries]
+        for country in countries:
+            for pt in self.land_points(code, ext, country, datum):
+                where.setdefault(pt, country)
         out = []
         for pt in land.spread(list(where), MULTINATIONAL_POINTS):
             out += self.counted(code, [pt], where[pt])
         return out
 
-    def country_points(self, code, ext, country):
+    def country_points(self, code, ext, country, datum):
         """PROJ's answers for users' points of the code on land in the country, as cs2cs gives them, each kept
         where the operation PROJ used there counts for that country (see counts_in) and is no ballpark shift;
         with the number of land points asked."""
-        points = self.land_points(ext, country)
+        points = self.land_points(code, ext, country, datum)
         return self.counted(code, points, country), len(points)
 
     def counted(self, code, points, country):
@@ -789,6 +908,69 @@ class EpsgMapper:
                 out.append(((lon, lat), answer))
         return out
 
+    def op_usages(self, op):
+        """(boxes of its areas of use, the names and descriptions of those areas ("Europe - FSU onshore" lists
+        its countries only in its description), its accuracy in metres or None) of an EPSG operation."""
+        if op not in self.op_usage_cache:
+            rows = self.db.execute(
+                "select e.south_lat, e.north_lat, e.west_lon, e.east_lon, e.name || ' ' || coalesce(e.description, '') "
+                "from usage u join extent e on "
+                "u.extent_auth_name=e.auth_name and u.extent_code=e.code where u.object_auth_name='EPSG' and "
+                "u.object_code=? and u.object_table_name in (%s)" % ",".join("?" * len(OPERATION_TABLES)),
+                (str(op),) + OPERATION_TABLES).fetchall()
+            accuracy = None
+            for table in OPERATION_TABLES:
+                row = self.db.execute(f"select accuracy, deprecated from {table} where auth_name='EPSG' and code=?",
+                                      (str(op),)).fetchone()
+                if row:
+                    # A deprecated or superseded operation is no longer EPSG's word on where a set serves.
+                    replaced = row[1] or self.db.execute(
+                        "select 1 from supersession where superseded_auth_name='EPSG' and superseded_code=? and "
+                        "superseded_table_name=?", (str(op), table)).fetchone()
+                    accuracy = None if replaced else row[0]
+                    break
+            self.op_usage_cache[op] = ([r[:4] for r in rows if None not in r[:4]] if accuracy is not None else [],
+                                       tuple(r[4] for r in rows), accuracy)
+        return self.op_usage_cache[op]
+
+    def own_bound(self, r, country, lon, lat):
+        """The accuracy EPSG states for the reference's own operation where that operation is one for the
+        country (its areas name it) whose area of use holds the point: EPSG says the set serves there to that
+        accuracy. None elsewhere."""
+        op = str(r.get("epsg_op", ""))
+        if not country or "#" in country or not op.isdigit():
+            return None
+        boxes, names, accuracy = self.op_usages(int(op))
+        if accuracy is None or accuracy >= UNKNOWN_ACCURACY_M or not any(in_box(b, lon, lat) for b in boxes):
+            return None
+        if not self.places_named(names) or not self.counts_at(names, country, lon, lat):
+            return None
+        return accuracy
+
+    def nearest_set(self, code, ext, country, datum, offered):
+        """The set of the datum for a code whose land has no counted point: EPSG's set of the datum for the
+        code's country (one whose areas name it, or a country of its entry) whose area lies nearest the code's
+        area, else the datum's set nearest it (deprecated and superseded operations left out); among sets that
+        meet the code's area, the one sharing most of it. None where the entry offers no set of an EPSG
+        operation."""
+        sets = []
+        for r in self.datum_refs(datum, offered):
+            op = str(r.get("epsg_op", ""))
+            if op.isdigit() and self.op_usages(int(op))[0]:
+                sets.append((r, self.op_usages(int(op))))
+        if not sets:
+            return None
+        areas = [tuple(x[2:6]) for x in self.code_areas(code, ext, country)]
+        parts = self.places.get(country, {}).get("parts", [])
+        named = [(r, u) for r, u in sets if country in self.places_named(u[1]) or
+                 any(self.named(n, p) for n in u[1] for p in parts)]
+
+        def key(item):
+            r, (boxes, _, _) = item
+            far = min(box_distance(a, b) for a in areas for b in boxes) if areas else 0.0
+            return far, -sum(overlap(a, b) for a in areas for b in boxes), int(r["number"])
+        return int(min(named or sets, key=key)[0]["number"])
+
     def helmert_text(self, r):
         """PROJ text of the reference's datum as a geographic CRS with its Helmert set towards WGS 84."""
         ell = self.ellipsoids.get(str(r["ellipsoid"]))
@@ -800,10 +982,12 @@ class EpsgMapper:
         return (f"+proj=longlat {ell} +towgs84=" + ",".join(repr(v) for v in p) +
                 " +no_defs +type=crs")
 
-    def worst(self, r, points):
+    def worst(self, r, points, country=None):
         """(excess, distance): at the reference's worst point, by how much its answer in WGS 84 lies further from
-        PROJ's than PROJ's operation there allows (EPSG's accuracy of it, at least FLOOR_M), and that distance, in
-        metres; None when the reference is no set that can be evaluated here (a grid, an offset)."""
+        PROJ's than the point allows, and that distance, in metres; None when the reference is no set that can be
+        evaluated here (a grid, an offset). A point allows the accuracy EPSG gives PROJ's operation there (at least
+        FLOOR_M), or, where the reference's own operation is one for the country whose area holds the point,
+        that operation's own accuracy if larger (see own_bound)."""
         method = r.get("method")
         if method == "helmert" and str(r.get("tx_m", "")) != "":
             text = self.helmert_text(r)
@@ -821,7 +1005,9 @@ class EpsgMapper:
             dx = (ours[0] - answer["lon"] + 180) % 360 - 180
             d = math.hypot(dx * METRES_PER_DEGREE * math.cos(math.radians(lat)),
                            (ours[1] - answer["lat"]) * METRES_PER_DEGREE)
-            excess = d - max(FLOOR_M, answer["accuracy"])
+            bound = max(FLOOR_M, answer["accuracy"])
+            own = self.own_bound(r, country, lon, lat) if text is not None else None
+            excess = d - max(bound, own or 0.0)
             if worst is None or excess > worst[0]:
                 worst = (excess, d)
         return worst
@@ -849,25 +1035,41 @@ class EpsgMapper:
         if not offered:
             return ref, None
         if "#" in country:
-            points = self.spread_points(code, ext)
+            points = self.spread_points(code, ext, datum)
         else:
-            points, land = self.country_points(code, ext, country)
+            points, land = self.country_points(code, ext, country, datum)
             self.measured[code] = (land, len(points))
+            if not points:
+                # Nothing to measure against: the set EPSG gives the datum nearest the code's area.
+                return self.nearest_set(code, ext, country, datum, offered) or ref, None
         if not points:
             return ref, None
+        if "#" in country:
+            return self.pick(ref, points, datum, offered, None, set(self.ref_candidates(datum, None)))
+        # A set within PROJ's own bound everywhere first; only where none is, one that EPSG's word for the
+        # set itself (its own accuracy where it is the country's) keeps within.
+        best = self.pick(ref, points, datum, offered, None, None)
+        if best[1] is None or best[1][0] <= 0:
+            return best
+        return self.pick(ref, points, datum, offered, country, None)
+
+    def pick(self, ref, points, datum, offered, country, general):
+        """(reference, worst) among the references offered with the datum at the counted points: the one chosen
+        so far where it is within everywhere (for a code of one country), else the one with the most room; for a
+        code over several countries (general: the datum's most general sets) the one chosen so far unless one
+        of those is closer by more than CLOSER_M. country: whose own sets may count their own accuracy."""
         by_number = {int(r["number"]): r for r in self.refs}
-        current = self.worst(by_number[ref], points) if ref in by_number else None
+        current = self.worst(by_number[ref], points, country) if ref in by_number else None
         if current is None:
             return ref, None
-        if "#" not in country and current[0] <= 0:
+        if general is None and current[0] <= 0:
             return ref, current
-        general = set(self.ref_candidates(datum, None)) if "#" in country else None
         best, best_d = ref, current
         for r in self.datum_refs(datum, offered):
             n = int(r["number"])
             if n == ref or (general is not None and n not in general):
                 continue
-            d = self.worst(r, points)
+            d = self.worst(r, points, country)
             if d is None:
                 continue
             margin = CLOSER_M if general is not None else 0.0
@@ -875,10 +1077,10 @@ class EpsgMapper:
                 best, best_d = n, d
         return best, best_d
 
-    def land_operation(self, code, ext, country):
+    def land_operation(self, code, ext, country, datum):
         """The operations PROJ uses for the code at its land points in the country where they count there, as
         one operation of ref_candidates' form; None where no point counts."""
-        points = self.country_points(code, ext, country)[0]
+        points = self.country_points(code, ext, country, datum)[0]
         if not points:
             return None
         steps = set()
@@ -892,12 +1094,13 @@ class EpsgMapper:
         if not refs:
             return None
         ext = self.extent(table, code)
+        self.code_exts[code] = self.extents(table, code)
         (system, strip, without), ref, continent, country, refused = self.choose(systems, refs, ext)
         if not refused and country == "##":
             # An area in one country whose centre lies off its land (the sea beside an island chain): the
             # operations its land points use there choose the references, and so the entry.
             places = [p for p in self.area_places(ext) if not p["whole"]]
-            land_op = self.land_operation(code, ext, places[0]["code"]) if len(places) == 1 else None
+            land_op = self.land_operation(code, ext, places[0]["code"], datum) if len(places) == 1 else None
             held = self.ref_candidates(datum, land_op) if land_op else None
             if held and held != refs:
                 again = self.choose(systems, held, ext)
@@ -944,13 +1147,16 @@ def summary(mapper, rows, old_rows):
         before = old.get(r["epsg"])
         if before and (str(before["ref"]) != str(r["ref"]) or before["refused"] != r["refused"] or
                        before["country"] != r["country"]):
+            worst = mapper.worst_of.get(r["epsg"])
+            far = f" (worst {worst[1]:.2f} m)" if worst else " (no counted point)"
             changed.append(f"  {r['epsg']} {r['name']}: {before['ref']} {before['country']} "
-                           f"{before['refused'] or '-'} -> {r['ref']} {r['country']} {r['refused'] or '-'}")
+                           f"{before['refused'] or '-'} -> {r['ref']} {r['country']} {r['refused'] or '-'}{far}")
     lines.append(f"{len(changed)} codes changed (reference, country, refusal):")
     lines += changed
-    unchecked = [f"  {code} ({land} land points)" for code, (land, counted) in sorted(mapper.measured.items())
-                 if land and not counted]
-    lines.append(f"{len(unchecked)} codes of one country with land in their area but no counted point:")
+    ref_of = {r["epsg"]: r["ref"] for r in rows}
+    unchecked = [f"  {code} ({land} land points): {ref_of.get(code)}"
+                 for code, (land, counted) in sorted(mapper.measured.items()) if not counted]
+    lines.append(f"{len(unchecked)} codes of one country without a counted point (the set nearest their area):")
     lines += unchecked
     return lines
 

@@ -213,6 +213,34 @@ class ProjApi:
         self._user = (code, out)
         return out
 
+    def _base_transform(self, code):
+        """As _user_transform for the geographic CRS of EPSG:code, no conversion: for a code whose projection
+        PROJ cannot run, its points are checked on their datum. None when PROJ builds nothing."""
+        target = self._target(code)
+        crs = self._create(self._ctx, f"EPSG:{code}".encode())
+        if not crs or target is None:
+            if crs:
+                self._destroy(crs)
+            return None
+        geo = self._geodetic(self._ctx, crs)
+        self._destroy(crs)
+        if not geo:
+            return None
+        try:
+            auth, ident = self._id_auth(geo, 0), self._id_code(geo, 0)
+            if not auth or not ident:
+                return None
+            key = ("base", auth, ident)
+            if key not in self._helmerts:
+                raw = self._c2c_text(self._ctx, auth + b":" + ident, b"EPSG:4326", None)
+                self._helmerts[key] = self._normalise(self._ctx, raw) if raw else None
+                if raw:
+                    self._destroy(raw)
+            op = self._helmerts[key]
+            return (op, None, target[1], target[2]) if op else None
+        finally:
+            self._destroy(geo)
+
     def _drop_user(self):
         held = self._user[1]
         if held:
@@ -229,12 +257,21 @@ class ProjApi:
         PROJ computes nothing."""
         held = self._user_transform(code)
         if held is None:
-            return None
+            # A projection PROJ cannot run: the user's point through the code's geographic CRS.
+            held = self._base_transform(code)
+            if held is None:
+                return None
         op, conversion, per_unit, meridian = held
-        c = _Coord((ctypes.c_double * 4)((lon - meridian) / per_unit, lat / per_unit, 0.0, math.inf))
+        start = _Coord((ctypes.c_double * 4)((lon - meridian) / per_unit, lat / per_unit, 0.0, math.inf))
+        c = start
         if conversion:
-            c = self._trans(conversion, _PJ_FWD, c)
+            c = self._trans(conversion, _PJ_FWD, start)
             c.v[2], c.v[3] = 0.0, math.inf
+            if not all(math.isfinite(v) and abs(v) < 1e30 for v in c.v[:2]):
+                held = self._base_transform(code)
+                if held is None:
+                    return None
+                op, c = held[0], start
         w = self._trans(op, _PJ_FWD, c)
         if not all(math.isfinite(v) and abs(v) < 1e30 for v in w.v[:2]):
             return None

@@ -1,33 +1,40 @@
 // EPSG codes held against PROJ where their users stand: on land inside the country (or state or
-// province) whose catalogue entry the program places the code in, within the code's area of use.
-// The land is the Digital Chart of the World's outlines (up to 240 points a code, spread over the
-// area in turns from its parts, islands included); at each point the library's answer (the code's
-// selection to WGS 84 latitude and longitude) is compared on the ground with PROJ's as a user's 2D
-// point gets it (one operation object for the code and WGS 84 made without an area, PROJ picking the
-// operation per point, no coordinate time).
+// province) whose catalogue entry the program places the code in, within each of the code's areas of
+// use that names it. The land is the Digital Chart of the World's outlines (up to 240 points a code,
+// spread over the area in turns from its parts, islands included), a few more points inside every
+// part of the area where an EPSG operation from the code's datum applies (directly or through another
+// datum: a regional set's sliver of coast or island is then always met), and a table of islands the
+// outlines miss or give to another country. At each point the library's answer (the code's selection
+// to WGS 84 latitude and longitude) is compared on the ground with PROJ's as a user's 2D point gets it
+// (an operation object for the code and WGS 84 made for that code alone, without an area, PROJ picking
+// the operation per point, no coordinate time; through the code's geographic CRS where PROJ cannot run
+// its projection).
 //
 // A point counts unless PROJ's operation there is a ballpark (no datum shift known) or one EPSG gives
 // for another country: every transformation in it must have an area of use that names the code's
 // country (in an entry for several countries, the one the point lies in), or for a state or province
 // that one or its whole nation without naming another of its states, or that names no country at all
-// ("Europe - west", "World").
+// ("Europe - west", "World"). A place is named only by its whole name: "Mexico" inside "New Mexico"
+// is New Mexico's.
 //
-// - A code placed in one country lies within max(2 m, the accuracy PROJ states for its operation)
-//   at every counted point, or the library refuses it for its regional sets; such a refusal stands
-//   only where no reference the entry offers with the code's datum fits every counted point.
+// - A code placed in one country is within at every counted point: within max(2 m, the accuracy PROJ
+//   states for its operation) of PROJ's answer, or within the accuracy EPSG states for the library's
+//   own set where that set is one for the country whose area holds the point. Else the library
+//   refuses it for its regional sets; such a refusal stands only where no reference the entry offers
+//   with the code's datum is within at every counted point.
 // - A code of one country without a counted point is checked at what its users get instead: PROJ's
 //   ballpark where the library shifts no datum either (the datum taken as WGS 84), and another
 //   country's operation where EPSG has none of the code's datum to WGS 84 for its country (state or
-//   province), wherever it applies and through whichever datum. A code with land of its country in
-//   its area still without a point fails, unless PROJ computes none of its land points or has only a
-//   ballpark there while the library applies a set, or knows no way from the datum to WGS 84 at all
-//   (each listed with the code and the library's reference; the sweep shows each reason itself, no
-//   list or count of codes is kept by hand). Codes with no land of their country in their area (no
-//   point of the finest grid, no ring of the outline) are listed too.
-// - Codes spread over several countries are measured in each of them; those more than 10 m from a
-//   country's own set somewhere are listed with the refused codes in the README, from this output.
-//   VELDOMAR_SWEEP_PRINT=1 prints both lists in the README's form; run on every code, the sweep
-//   fails when the README's lists differ from them.
+//   province), wherever it applies and through whichever datum. Still without a point (PROJ computes
+//   none of its land points or has only a ballpark there, the library knows no way from the datum to
+//   WGS 84, or its country has no land in its area) its set is judged by EPSG's word: the set of its
+//   datum for its country whose area lies nearest the code's, else the datum's set nearest it. Each
+//   such code is listed with its reason and the library's set; no list or count of codes is kept by
+//   hand.
+// - Codes spread over several countries are measured in each country their areas name; those more
+//   than 10 m from a country's own set somewhere are listed with the refused codes in the README,
+//   from this output. VELDOMAR_SWEEP_PRINT=1 prints both lists in the README's form; run on every
+//   code, the sweep fails when the README's lists differ from them.
 #include <gtest/gtest.h>
 #include <proj.h>
 
@@ -45,6 +52,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../../support/proj_handle.h"
@@ -67,11 +75,17 @@ using vdm::test::LonLat;
 
 constexpr double kFloorM = 2.0;
 constexpr double kListedM = 10.0;
+// The accuracy EPSG gives an operation whose accuracy nobody knows.
+constexpr double kUnknownAccuracyM = 999.0;
+// Areas of use this close (degrees) to the nearest are as near as it.
+constexpr double kNearAsAnyDegrees = 0.5;
 // Land points a code of one country is checked at: a regional set's area (the Ordos basin, Shenzhen,
 // a corner of Azerbaijan) holds few of a coarse spread's points. A code of several countries is
 // measured at fewer in each of them, for a list rather than a verdict.
 constexpr std::size_t kPointsInCountry = 240;
 constexpr std::size_t kPointsInEachCountry = 60;
+// Land points inside each part of a code's area where another operation from its datum applies.
+constexpr std::size_t kPointsPerOperation = 6;
 constexpr double kMetresPerDegree = 111319.49;
 constexpr int kDecimalDegrees = 6;
 constexpr int kWgs84Ref = 10;
@@ -154,14 +168,29 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Whether a (lower-case) area name names a (lower-case) place: as words of their own.
+// Every place name the sweep knows (countries, states, provinces), lower case: a name met inside a
+// longer one of them ("mexico" in "new mexico", "sudan" in "south sudan") is that other place's.
+std::vector<std::string>& knownNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+// Whether a (lower-case) area name names a (lower-case) place as a whole name: as words of their
+// own, and not as part of a longer place name standing there.
 bool namesPlace(const std::string& area, const std::string& place) {
     for (auto at = area.find(place); at != std::string::npos; at = area.find(place, at + 1)) {
         const auto end = at + place.size();
         const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(area[at - 1]));
         const bool after =
             end == area.size() || (!std::isalnum(static_cast<unsigned char>(area[end])) && area[end] != '-');
-        if (before && after) return true;
+        if (!before || !after) continue;
+        const bool withinLonger = std::any_of(knownNames().begin(), knownNames().end(), [&](const std::string& longer) {
+            if (longer.size() <= place.size()) return false;
+            for (auto k = longer.find(place); k != std::string::npos; k = longer.find(place, k + 1))
+                if (k <= at && area.compare(at - k, longer.size(), longer) == 0) return true;
+            return false;
+        });
+        if (!withinLonger) return true;
     }
     return false;
 }
@@ -215,21 +244,55 @@ const std::multimap<std::string, AreaBox> kNotOfCountry = {
     {"JP", {130.7, 37.35, 131.0, 37.6}},
 };
 
+// Islands the outlines miss or give to another country, each with a point on its land, by the
+// outline that stands for their country: Ulleungdo and Dokdo for Korea; Okinotorishima and
+// Minamitorishima for Japan; the Chatham, Campbell, Antipodes and Kermadec (Raoul) Islands for New
+// Zealand; St Martin and St Barthelemy, whose Fort Marigot datum Guadeloupe's entry offers; Jersey for
+// the United Kingdom's entry.
+const std::multimap<std::string, LonLat> kIslands = {
+    {"KR", {130.905, 37.484}}, {"KR", {131.866, 37.242}}, {"JP", {136.082, 20.423}}, {"JP", {153.975, 24.288}},
+    {"NZ", {-176.52, -43.88}}, {"NZ", {169.16, -52.55}},  {"NZ", {178.78, -49.69}},  {"NZ", {-177.91, -29.25}},
+    {"GP", {-63.08, 18.065}},  {"GP", {-62.845, 17.905}}, {"GB", {-2.125, 49.215}},
+};
+
+// Whether the point lies in the box, one whose west lies east of its east crossing 180 degrees.
 bool inBox(const LonLat& p, const AreaBox& b) {
-    return p.lon >= b.west && p.lon <= b.east && p.lat >= b.south && p.lat <= b.north;
+    if (p.lat < b.south || p.lat > b.north) return false;
+    return b.west <= b.east ? p.lon >= b.west && p.lon <= b.east : p.lon >= b.west || p.lon <= b.east;
 }
 
-// Up to n land points of the place in the area, spread over its outlines.
+// The boxes two boxes have in common (two where both cross 180 degrees differently).
+std::vector<AreaBox> common(const AreaBox& a, const AreaBox& b) {
+    std::vector<AreaBox> out;
+    const double south = std::max(a.south, b.south), north = std::min(a.north, b.north);
+    if (north <= south) return out;
+    const auto runs = [](const AreaBox& x) {
+        return x.west <= x.east ? std::vector<std::pair<double, double>>{{x.west, x.east}}
+                                : std::vector<std::pair<double, double>>{{x.west, 180.0}, {-180.0, x.east}};
+    };
+    for (const auto& [aw, ae] : runs(a))
+        for (const auto& [bw, be] : runs(b))
+            if (std::max(aw, bw) < std::min(ae, be)) out.push_back({std::max(aw, bw), south, std::min(ae, be), north});
+    return out;
+}
+
+// Up to n land points of the place in the area, spread over its outlines, with the islands the
+// outlines miss.
 std::vector<LonLat> landOf(const Place& place, const AreaBox& area, std::size_t n = kPointsInCountry) {
     std::vector<LonLat> all;
     const auto [notFrom, notTo] = kNotOfCountry.equal_range(place.key);
     for (const LandOutline* o : place.outlines)
         for (const LonLat& p : vdm::test::landPoints(*o, area, n))
             if (std::none_of(notFrom, notTo, [&](const auto& e) { return inBox(p, e.second); })) all.push_back(p);
-    if (all.size() <= n) return all;
-    std::vector<LonLat> spread;
-    for (std::size_t k = 0; k < n; ++k) spread.push_back(all[k * all.size() / n]);
-    return spread;
+    if (all.size() > n) {
+        std::vector<LonLat> spread;
+        for (std::size_t k = 0; k < n; ++k) spread.push_back(all[k * all.size() / n]);
+        all = std::move(spread);
+    }
+    const auto [from, to] = kIslands.equal_range(place.key);
+    for (auto it = from; it != to; ++it)
+        if (inBox(it->second, area)) all.push_back(it->second);
+    return all;
 }
 
 // The selection a code gets: the library's answer, or for a refused code its table row.
@@ -248,6 +311,12 @@ struct OperationInfo {
     bool ballpark = false;
     double accuracy = -1;
     std::vector<std::string> areas;  // lower-case area names of its transformations
+    // Of an operation EPSG lists from a datum: its area of use, its EPSG code (0 for a chain PROJ
+    // puts together) and name.
+    AreaBox box;
+    bool hasBox = false;
+    int epsg = 0;
+    std::string name;
 };
 
 // One land point: the code's coordinates there and PROJ's answer.
@@ -268,17 +337,54 @@ struct Verdict {
     bool fits() const { return counted > 0 && excessM <= 0 && error.empty(); }
 };
 
-// The code's CRS in PROJ: its area of use, the way from latitude and longitude on its own datum to
+// One area of use of a code: its box and its name (lower case).
+struct Usage {
+    AreaBox box;
+    std::string name;
+};
+
+// The code's CRS in PROJ: its areas of use, the way from latitude and longitude on its own datum to
 // its coordinates, and the operation object a user's point goes through to WGS 84.
 struct CodeInProj {
     bool ok = false;
-    AreaBox area;
-    bool geographic = false;  // the code's own CRS; the library then works in latitude and longitude
+    AreaBox area;               // the first area of use
+    std::vector<Usage> usages;  // every area of use
+    bool geographic = false;    // the code's own CRS; the library then works in latitude and longitude
     double degreesPerUnit = 1, primeMeridian = 0;
     std::string base;  // the code's geographic CRS, "EPSG:4314"
     Pj toCode;
-    std::shared_ptr<Pj> toWgs84;  // shared by the codes of one base CRS and one area of use
+    Pj toWgs84;
+    // From the geographic CRS to WGS 84, made when first needed: where PROJ cannot run the code's
+    // projection, its points are checked on their datum.
+    Pj baseToWgs84;
+    bool baseTried = false;
 };
+
+// A number of PROJJSON after "key": at or after from.
+double jsonNumber(const std::string& json, const std::string& key, std::size_t from) {
+    const auto at = json.find("\"" + key + "\":", from);
+    if (at == std::string::npos) return std::nan("");
+    return std::strtod(json.c_str() + at + key.size() + 3, nullptr);
+}
+
+// Every area of use PROJJSON gives a CRS: its "area" texts, each followed by its "bbox".
+std::vector<Usage> usagesOf(const std::string& json) {
+    std::vector<Usage> out;
+    const std::string key = "\"area\": \"";
+    for (auto at = json.find(key); at != std::string::npos; at = json.find(key, at + 1)) {
+        const auto from = at + key.size(), to = json.find('"', from);
+        const auto box = json.find("\"bbox\":", from);
+        if (to == std::string::npos || box == std::string::npos) break;
+        Usage u;
+        u.name = lower(json.substr(from, to - from));
+        u.box = {jsonNumber(json, "west_longitude", box), jsonNumber(json, "south_latitude", box),
+                 jsonNumber(json, "east_longitude", box), jsonNumber(json, "north_latitude", box)};
+        if (std::isfinite(u.box.west) && std::isfinite(u.box.south) && std::isfinite(u.box.east) &&
+            std::isfinite(u.box.north))
+            out.push_back(std::move(u));
+    }
+    return out;
+}
 
 class Sweep {
 public:
@@ -293,10 +399,15 @@ public:
             countryNames_[code] = names;
             for (const auto& n : names) allCountryNames_.push_back(n);
         }
+        knownNames() = allCountryNames_;
+        for (const auto& nation : kNationsWithStates)
+            for (const auto& [state, name] : outlines_.statesOf(nation)) {
+                (void)name;
+                for (const auto& n : stateNames(nation + state)) knownNames().push_back(n);
+            }
     }
     ~Sweep() {
         codes_.clear();
-        pairs_.clear();
         proj_context_destroy(ctx_);
     }
     Sweep(const Sweep&) = delete;
@@ -409,8 +520,9 @@ public:
     }
 
     // Every place a multinational code is measured in: the countries, and the states and provinces
-    // of the nations that have them in the catalogue.
-    std::vector<const Place*> placesMeeting(const AreaBox& area) {
+    // of the nations that have them in the catalogue, that one of its areas of use names (each
+    // meeting that area's box); an area that names no place at all covers every place its box meets.
+    std::vector<const Place*> placesMeeting(const CodeInProj& c) {
         std::vector<const Place*> out;
         for (const auto& [code, name] : outlines_.countries()) {
             (void)name;
@@ -426,8 +538,37 @@ public:
             for (const auto& key : keys) {
                 auto& slot = places_[key];
                 if (!slot) slot = makePlace(key);
-                if (slot && meets(*slot->outlines.front(), area)) out.push_back(slot.get());
+                if (slot && std::any_of(c.usages.begin(), c.usages.end(), [&](const Usage& u) {
+                        return meets(*slot->outlines.front(), u.box) &&
+                               (namesNoPlace(u.name) || namesOwn(u.name, *slot));
+                    }))
+                    out.push_back(slot.get());
             }
+        }
+        return out;
+    }
+
+    // Land points of the place for the code: in each area of use that names the place (every area
+    // where none does, such as a sea beside it), spread over the area, and inside every part of it
+    // where an EPSG operation from the code's datum applies (directly or through another datum), so
+    // that a regional set's sliver of coast or island is always seen.
+    std::vector<LonLat> landOfCode(const Place& place, const CodeInProj& c, std::size_t n = kPointsInCountry) {
+        std::vector<const Usage*> own;
+        for (const Usage& u : c.usages)
+            if (namesOwn(u.name, place)) own.push_back(&u);
+        if (own.empty())
+            for (const Usage& u : c.usages) own.push_back(&u);
+        std::vector<LonLat> out;
+        std::set<std::pair<double, double>> seen;
+        const auto add = [&](const std::vector<LonLat>& points) {
+            for (const LonLat& p : points)
+                if (seen.insert({p.lon, p.lat}).second) out.push_back(p);
+        };
+        for (const Usage* u : own) {
+            add(landOf(place, u->box, n));
+            if (c.base.empty()) continue;
+            for (const AreaBox& box : operationBoxes(c.base))
+                for (const AreaBox& inner : common(u->box, box)) add(landOf(place, inner, kPointsPerOperation));
         }
         return out;
     }
@@ -438,7 +579,6 @@ public:
         auto& slot = codes_[code];
         slot = std::make_unique<CodeInProj>();
         CodeInProj& c = *slot;
-        c.toWgs84 = std::make_shared<Pj>();
         const std::string id = "EPSG:" + std::to_string(code);
         Pj crs(proj_create(ctx_, id.c_str()));
         if (!crs) return c;
@@ -448,6 +588,8 @@ public:
         double west = 0, south = 0, east = 0, north = 0;
         if (!proj_get_area_of_use(ctx_, crs.get(), &west, &south, &east, &north, nullptr) || west < -180) return c;
         c.area = {west, south, east, north};
+        if (const char* json = proj_as_projjson(ctx_, crs.get(), nullptr)) c.usages = usagesOf(json);
+        if (c.usages.empty()) c.usages.push_back({c.area, {}});
         Pj geodetic(proj_crs_get_geodetic_crs(ctx_, crs.get()));
         if (!geodetic) return c;
         Pj cs(proj_crs_get_coordinate_system(ctx_, geodetic.get()));
@@ -463,38 +605,31 @@ public:
         if (pm && proj_prime_meridian_get_parameters(ctx_, pm.get(), &longitude, &pmToRadians, nullptr))
             c.primeMeridian = longitude * pmToRadians * 180 / M_PI;
         c.geographic = type != PJ_TYPE_PROJECTED_CRS;
+        const char* baseAuthority = proj_get_id_auth_name(geodetic.get(), 0);
+        const char* baseCode = proj_get_id_code(geodetic.get(), 0);
+        if (baseAuthority && baseCode) c.base = std::string(baseAuthority) + ':' + baseCode;
         if (!c.geographic) {
             Pj raw(proj_create_crs_to_crs_from_pj(ctx_, geodetic.get(), crs.get(), nullptr, nullptr));
             c.toCode.reset(raw ? proj_normalize_for_visualization(ctx_, raw.get()) : nullptr);
-            if (!c.toCode) return c;
         }
-        // As a user's point goes: the pair by its codes, no area, PROJ's default options. Only the axis
-        // order is normalised (longitude and easting first), which leaves PROJ's choice alone.
-        // PROJ finds the operations of a projected CRS as those of its base CRS within its area of use,
-        // so codes of one base CRS and one area share one pair: each point goes in as the first code's
-        // coordinates of the same place.
-        const char* baseAuthority = proj_get_id_auth_name(geodetic.get(), 0);
-        const char* baseCode = proj_get_id_code(geodetic.get(), 0);
-        std::ostringstream key;
-        key.precision(10);
-        key << (baseAuthority ? baseAuthority : "") << ':' << (baseCode ? baseCode : id.c_str()) << ' ' << west << ' '
-            << south << ' ' << east << ' ' << north;
-        if (baseAuthority && baseCode) c.base = std::string(baseAuthority) + ':' + baseCode;
-        auto& shared = pairs_[key.str()];
-        if (!shared.first) {
-            Pj raw(proj_create_crs_to_crs(ctx_, id.c_str(), "EPSG:4326", nullptr));
-            shared.first = std::make_shared<Pj>(raw ? proj_normalize_for_visualization(ctx_, raw.get()) : nullptr);
-            shared.second = code;
-        }
-        c.toWgs84 = shared.first;
-        if (shared.second != code) {
-            // The first code's way from its base CRS to its coordinates.
-            const CodeInProj& first = proj(shared.second);
-            c.toCode.reset(first.toCode ? proj_clone(ctx_, first.toCode.get()) : nullptr);
-            if (first.toCode && !c.toCode) return c;
-        }
-        c.ok = static_cast<bool>(*c.toWgs84);
+        // As a user's point goes: the pair by its codes, no area, PROJ's default options, made for this
+        // code alone. Only the axis order is normalised (longitude and easting first), which leaves
+        // PROJ's choice alone.
+        c.toWgs84 = toWgs84From(id);
+        c.ok = (c.toWgs84 && (c.geographic || c.toCode)) || (!c.geographic && baseOf(c));
         return c;
+    }
+
+    // The code's geographic CRS to WGS 84 as a user's point of it goes, or null.
+    PJ* baseOf(CodeInProj& c) {
+        if (!c.baseTried && !c.base.empty()) c.baseToWgs84 = toWgs84From(c.base);
+        c.baseTried = true;
+        return c.baseToWgs84.get();
+    }
+
+    Pj toWgs84From(const std::string& id) {
+        Pj raw(proj_create_crs_to_crs(ctx_, id.c_str(), "EPSG:4326", nullptr));
+        return Pj(raw ? proj_normalize_for_visualization(ctx_, raw.get()) : nullptr);
     }
 
     // PROJ's answers at the points, each counted or not for the place.
@@ -506,13 +641,20 @@ public:
             double lon = p.lon - c.primeMeridian;
             if (lon > 180) lon -= 360;
             if (lon < -180) lon += 360;
-            PJ_COORD in = proj_coord(lon / c.degreesPerUnit, p.lat / c.degreesPerUnit, 0, HUGE_VAL);
-            if (c.toCode) in = proj_trans(c.toCode.get(), PJ_FWD, in);
+            const PJ_COORD onDatum = proj_coord(lon / c.degreesPerUnit, p.lat / c.degreesPerUnit, 0, HUGE_VAL);
+            PJ_COORD in = onDatum;
+            PJ* through = c.toWgs84.get();
+            if (c.toCode && through) in = proj_trans(c.toCode.get(), PJ_FWD, in);
+            if (!c.geographic && (!through || !c.toCode || !std::isfinite(in.v[0]) || in.v[0] == HUGE_VAL)) {
+                // PROJ cannot run the projection here: the point on the code's datum.
+                in = onDatum;
+                through = baseOf(c);
+            }
             s.x = in.v[0];
             s.y = in.v[1];
-            const PJ_COORD theirs = proj_trans(c.toWgs84->get(), PJ_FWD, in);
+            const PJ_COORD theirs = through ? proj_trans(through, PJ_FWD, in) : proj_coord(HUGE_VAL, HUGE_VAL, 0, 0);
             if (std::isfinite(s.x) && std::isfinite(theirs.lp.lam) && theirs.lp.lam != HUGE_VAL) {
-                Pj used(proj_trans_get_last_used_operation(c.toWgs84->get()));
+                Pj used(proj_trans_get_last_used_operation(through));
                 if (used) {
                     const char* name = proj_get_name(used.get());
                     s.operation = name ? name : "";
@@ -532,9 +674,14 @@ public:
         return out;
     }
 
-    // The library's answer with reference `ref` at every counted point against PROJ's.
-    Verdict judge(const Selection& sel, int ref, const CodeInProj& c, const std::vector<Sample>& samples) {
+    // The library's answer with reference `ref` at every counted point against PROJ's. A point allows
+    // max(2 m, the accuracy of PROJ's operation there); in a country's place, also the accuracy EPSG
+    // states for the reference's own operation where that is one for the country whose area holds the
+    // point: EPSG says that set serves there to that accuracy.
+    Verdict judge(const Selection& sel, int ref, CodeInProj& c, const std::vector<Sample>& samples,
+                  const Place* place = nullptr) {
         Verdict v;
+        const OperationInfo* own = place ? operationOf(c, ref) : nullptr;
         for (const Sample& s : samples) {
             if (!s.counted) continue;
             double lon = 0, lat = 0;
@@ -562,10 +709,15 @@ public:
             if (dLon < -180) dLon += 360;
             const double d = std::hypot(dLon * kMetresPerDegree * std::cos(s.theirLat * M_PI / 180),
                                         (lat - s.theirLat) * kMetresPerDegree);
+            double bound = s.boundM;
+            if (own && own->accuracy > bound && own->accuracy < kUnknownAccuracyM && inBox(s.at, own->box) &&
+                std::any_of(own->areas.begin(), own->areas.end(),
+                            [&](const std::string& a) { return namesOwn(a, partAt(*place, s.at)); }))
+                bound = own->accuracy;
             ++v.counted;
             v.worstM = std::max(v.worstM, d);
-            if (d - s.boundM > v.excessM) {
-                v.excessM = d - s.boundM;
+            if (d - bound > v.excessM) {
+                v.excessM = d - bound;
                 v.worst = &s;
             }
         }
@@ -657,6 +809,16 @@ private:
             const char* name = proj_get_name(op.get());
             OperationInfo info;
             collect(op.get(), info);
+            double west = 0, south = 0, east = 0, north = 0;
+            if (proj_get_area_of_use(ctx_, op.get(), &west, &south, &east, &north, nullptr) && west >= -180) {
+                info.box = {west, south, east, north};
+                info.hasBox = true;
+            }
+            const char* authority = proj_get_id_auth_name(op.get(), 0);
+            const char* id = proj_get_id_code(op.get(), 0);
+            if (authority && id && std::strcmp(authority, "EPSG") == 0) info.epsg = std::atoi(id);
+            info.name = name ? name : "";
+            info.accuracy = proj_coordoperation_get_accuracy(ctx_, op.get());
             out.emplace_back(name ? name : "", std::move(info));
         }
         proj_list_destroy(list);
@@ -674,6 +836,116 @@ private:
         return out;
     }
 
+    // The distinct boxes of the areas of use of every EPSG operation from the geographic CRS.
+    const std::vector<AreaBox>& operationBoxes(const std::string& base) {
+        if (const auto found = operationBoxes_.find(base); found != operationBoxes_.end()) return found->second;
+        std::set<std::tuple<double, double, double, double>> distinct;
+        for (const auto& [name, info] : allOperations(base))
+            if (info.hasBox && !info.ballpark)
+                distinct.insert({info.box.west, info.box.south, info.box.east, info.box.north});
+        auto& out = operationBoxes_[base];
+        for (const auto& [w, s, e, n] : distinct) out.push_back({w, s, e, n});
+        return out;
+    }
+
+    static bool namesNoPlace(const std::string& area) { return !namesAny(area, knownNames()); }
+
+public:
+    // The EPSG operation of the code's datum the library's reference applies, or null.
+    const OperationInfo* operationOf(CodeInProj& c, int ref) {
+        const zelkor::RefSystem* r = tables_.ref(ref);
+        if (!r || r->epsgOp == 0 || c.base.empty()) return nullptr;
+        for (const auto& [name, info] : allOperations(c.base))
+            if (info.epsg == r->epsgOp) return &info;
+        return nullptr;
+    }
+
+    // For a code without a counted point: the EPSG sets of its datum to WGS 84 its entry offers that
+    // fit it best: those for its country (whose areas name it, or a country of its entry) whose area
+    // lies nearest the code's areas that name the country, or the datum's sets nearest them where the
+    // country has none; every set whose area meets the code's is as near as any, and so is one within
+    // half a degree of the nearest (boxes that EPSG and PROJ draw a little differently). Empty where the
+    // entry offers no EPSG set of the datum.
+    std::vector<const OperationInfo*> nearestSets(const Selection& sel, const CodeInProj& c, const Place& place) {
+        std::vector<const OperationInfo*> sets, own;
+        if (c.base.empty()) return sets;
+        std::set<int> offered;
+        for (const int ref : sel.offered)
+            if (const zelkor::RefSystem* r = tables_.ref(ref); r && r->epsgOp != 0) offered.insert(r->epsgOp);
+        for (const auto& [name, info] : allOperations(c.base)) {
+            if (info.ballpark || info.epsg == 0 || !info.hasBox || !offered.count(info.epsg)) continue;
+            sets.push_back(&info);
+            const auto namesIt = [&](const Place& p) {
+                return std::any_of(info.areas.begin(), info.areas.end(),
+                                   [&](const std::string& a) { return namesAny(a, p.names); });
+            };
+            if (namesIt(place) ||
+                std::any_of(place.parts.begin(), place.parts.end(), [&](const Place* part) { return namesIt(*part); }))
+                own.push_back(&info);
+        }
+        std::vector<AreaBox> areas;
+        for (const Usage& u : c.usages)
+            if (namesOwn(u.name, place)) areas.push_back(u.box);
+        if (areas.empty())
+            for (const Usage& u : c.usages) areas.push_back(u.box);
+        // How far apart two boxes lie, in degrees of arc roughly: 0 where they meet.
+        const auto apart = [](const AreaBox& a, const AreaBox& b) {
+            if (!common(a, b).empty()) return 0.0;
+            const double dLat = std::max({0.0, a.south - b.north, b.south - a.north});
+            const auto lonSpan = [](const AreaBox& x) {
+                return x.east < x.west ? x.east + 360 - x.west : x.east - x.west;
+            };
+            // The gap between the runs of longitude, either way round.
+            const double centreA = a.west + lonSpan(a) / 2, centreB = b.west + lonSpan(b) / 2;
+            const double between = std::abs(std::remainder(centreA - centreB, 360.0));
+            const double dLon = std::max(0.0, between - (lonSpan(a) + lonSpan(b)) / 2);
+            const double midLat = (std::max(a.south, b.south) + std::min(a.north, b.north)) / 2;
+            return std::hypot(dLat, dLon * std::cos(midLat * M_PI / 180));
+        };
+        const auto& pool = own.empty() ? sets : own;
+        std::vector<std::pair<double, const OperationInfo*>> ranked;
+        for (const OperationInfo* info : pool) {
+            double far = std::numeric_limits<double>::infinity();
+            for (const AreaBox& a : areas) far = std::min(far, apart(a, info->box));
+            ranked.emplace_back(far, info);
+        }
+        std::vector<const OperationInfo*> best;
+        if (ranked.empty()) return best;
+        const double nearest = std::min_element(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+                                   return a.first < b.first;
+                               })->first;
+        for (const auto& [far, info] : ranked)
+            if (far <= nearest + kNearAsAnyDegrees) best.push_back(info);
+        return best;
+    }
+
+    // Whether the code's set, without a counted point to measure it at, is the one its datum's sets
+    // call for (see nearestSets): empty when it is or when there is nothing to judge, else why not.
+    // A set the library composes itself (a chain EPSG lists by its steps) has no EPSG code to hold; a
+    // set PROJ itself applies at some land point of the code is what its users get there.
+    std::string judgeUnmeasured(const Selection& sel, CodeInProj& c, const Place& place,
+                                const std::vector<Sample>& samples = {}) {
+        const zelkor::RefSystem* r = tables_.ref(sel.ref);
+        if (!r || r->epsgOp == 0 || shiftsNoDatum(sel.ref) ||
+            (r->method == zelkor::RefMethod::Helmert && !r->hasParams))
+            return {};
+        if (const OperationInfo* own = operationOf(c, sel.ref))
+            if (std::any_of(samples.begin(), samples.end(), [&](const Sample& s) {
+                    return s.computed && !s.ballpark && s.operation.find(own->name) != std::string::npos;
+                }))
+                return {};
+        const std::vector<const OperationInfo*> best = nearestSets(sel, c, place);
+        if (best.empty()) return {};
+        if (std::any_of(best.begin(), best.end(), [&](const OperationInfo* o) { return o->epsg == r->epsgOp; }))
+            return {};
+        std::string why = "no counted point, and its set (EPSG:" + std::to_string(r->epsgOp) +
+                          ") is not the one its datum's sets call for: ";
+        for (const OperationInfo* o : best)
+            why += (o == best.front() ? "" : "; ") + o->name + " (EPSG:" + std::to_string(o->epsg) + ")";
+        return why;
+    }
+
+private:
 public:
     // Whether the reference shifts no datum on the way to WGS 84: the datum taken as WGS 84 itself, or
     // a shift of zeros.
@@ -783,10 +1055,10 @@ private:
     zelkor::Tables tables_;
     PJ_CONTEXT* ctx_ = nullptr;
     std::map<int, std::unique_ptr<CodeInProj>> codes_;
-    std::map<std::string, std::pair<std::shared_ptr<Pj>, int>> pairs_;
     std::map<std::string, std::unique_ptr<Place>> places_;   // by outline: "AE", "USAK"
     std::map<std::string, std::unique_ptr<Place>> entries_;  // by catalogue entry: "AE" is the Gulf's
     std::map<std::string, OperationInfo> operations_;
+    std::map<std::string, std::vector<AreaBox>> operationBoxes_;
     std::map<std::string, std::vector<std::pair<std::string, OperationInfo>>> allOperations_;
     std::map<std::string, std::vector<std::string>> countryNames_;
     std::vector<std::string> allCountryNames_;
@@ -862,13 +1134,21 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
             continue;
         }
         CodeInProj& c = sweep->proj(code);
-        const std::vector<LonLat> land = landOf(*place, c.area);
+        // Without a counted point the code's set is still judged: the one its datum's sets call for.
+        const auto unmeasured = [&](std::vector<std::string>& list, const std::vector<Sample>& at) {
+            std::string set;
+            getrefname(sel.ref, set);
+            list.push_back(std::to_string(code) + " (" + set + ")");
+            const std::string fault = sweep->judgeUnmeasured(sel, c, *place, at);
+            EXPECT_TRUE(fault.empty()) << fault;
+        };
+        const std::vector<LonLat> land = sweep->landOfCode(*place, c);
         if (land.empty()) {
-            withoutLand.push_back(std::to_string(code));
+            unmeasured(withoutLand, {});
             continue;
         }
         if (!c.ok) {
-            withoutProj.push_back(std::to_string(code));
+            unmeasured(withoutProj, {});
             continue;
         }
         std::vector<Sample> samples = sweep->sample(c, land, *place);
@@ -878,23 +1158,28 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
         if (noneCounted()) {
             const std::string why = sweep->standIn(sel, c, samples, *place);
             if (std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.computed; })) {
-                withoutProj.push_back(std::to_string(code));
+                unmeasured(withoutProj, samples);
                 continue;
             }
-            if (why == "ballpark" || why == "no way") {
+            if (why == "no way") {
+                // The library applies no set there: it refuses the point.
                 std::string set;
                 getrefname(sel.ref, set);
-                (why == "no way" ? noWay : ballparkOnly).push_back(std::to_string(code) + " (" + set + ")");
+                noWay.push_back(std::to_string(code) + " (" + set + ")");
+                continue;
+            }
+            if (why == "ballpark") {
+                unmeasured(ballparkOnly, samples);
                 continue;
             }
             if (!why.empty()) {
-                unusedOwn.push_back(std::to_string(code));
+                unmeasured(unusedOwn, samples);
                 std::cout << "EPSG:" << code << ": " << why << '\n';
                 continue;
             }
             ++standingIn;
         }
-        const Verdict v = sweep->judge(sel, sel.ref, c, samples);
+        const Verdict v = sweep->judge(sel, sel.ref, c, samples, place);
         ++checked;
         EXPECT_TRUE(v.error.empty()) << v.error;
         const std::string fault = v.excessM > 0 ? "reference " + std::to_string(sel.ref) + " lies " + metres(v.worstM) +
@@ -910,14 +1195,16 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
     std::cout << checked << " codes of one country checked at their land points, " << standingIn
               << " of them at PROJ's ballpark where the library shifts no datum either or at another country's "
               << "operation where EPSG has none of their datum for their country\n"
-              << withoutLand.size() << " without land of their country in their area:" << join(withoutLand) << '\n'
-              << withoutProj.size() << " where PROJ computes no land point to WGS 84:" << join(withoutProj) << '\n'
+              << withoutLand.size() << " without land of their country in their area (the set):" << join(withoutLand)
+              << '\n'
+              << withoutProj.size() << " where PROJ computes no land point to WGS 84 (the set):" << join(withoutProj)
+              << '\n'
               << ballparkOnly.size() << " where PROJ has only a ballpark while the library applies a set of their "
               << "country's (the set):" << join(ballparkOnly) << '\n'
               << noWay.size() << " where PROJ has only a ballpark and the library no way from the datum to WGS 84 "
               << "(refuses the point; its reference):" << join(noWay) << '\n'
               << unusedOwn.size() << " where PROJ uses none of EPSG's sets of their datum for their country at any "
-              << "land point (each told above):" << join(unusedOwn) << '\n';
+              << "land point (each told above; the set):" << join(unusedOwn) << '\n';
 }
 
 // The library refuses a code for its regional sets only where no reference its entry offers with the
@@ -941,11 +1228,11 @@ TEST_F(EpsgCountrySweep, RegionalRefusalsStandWhereNoOfferedReferenceFits) {
         ASSERT_NE(place, nullptr) << "no outline stands for the catalogue's country " << sel.country;
         CodeInProj& c = sweep->proj(code);
         ASSERT_TRUE(c.ok) << "PROJ gives no operation to WGS 84";
-        const std::vector<Sample> samples = sweep->sample(c, landOf(*place, c.area), *place);
+        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c), *place);
         double closest = std::numeric_limits<double>::infinity();
         int counted = 0;
         for (const int ref : sel.offered) {
-            const Verdict v = sweep->judge(sel, ref, c, samples);
+            const Verdict v = sweep->judge(sel, ref, c, samples, place);
             counted = std::max(counted, v.counted);
             if (v.counted > 0) closest = std::min(closest, v.worstM);
             EXPECT_FALSE(v.fits()) << "refused, but reference " << ref << " lies within the bound at all " << v.counted
@@ -978,8 +1265,9 @@ TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed)
         if (!c.ok) continue;
         ++measured;
         std::vector<std::pair<double, std::string>> far;
-        for (const Place* place : sweep->placesMeeting(c.area)) {
-            const std::vector<Sample> samples = sweep->sample(c, landOf(*place, c.area, kPointsInEachCountry), *place);
+        for (const Place* place : sweep->placesMeeting(c)) {
+            const std::vector<Sample> samples =
+                sweep->sample(c, sweep->landOfCode(*place, c, kPointsInEachCountry), *place);
             const Verdict v = sweep->judge(sel, sel.ref, c, samples);
             if (v.counted > 0 && v.worstM > kListedM) far.emplace_back(v.worstM, place->label);
         }
@@ -996,10 +1284,11 @@ TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed)
 
 // A wrong choice shows: given the set its entry offers next best (the one closest to PROJ among the
 // others with the code's datum), each of these codes misses the bound somewhere, while its own set
-// fits: Germany's DHDN (2.3 m), France's NTF (4.7 m), New Zealand's NZGD49 (4.3 m) and the
-// Philippines' Luzon 1911 (20.7 m).
+// fits: France's NTF (4.7 m) and the Philippines' Luzon 1911 (20.7 m). (Germany's DHDN and New
+// Zealand's NZGD49 have no such set: their next best ones are EPSG's own for the country, within
+// their stated accuracy of PROJ's answer.)
 TEST_F(EpsgCountrySweep, AnEntrysNextBestSetFailsTheSweep) {
-    for (const int code : {4314, 4275, 4272, 4253}) {
+    for (const int code : {4275, 4253}) {
         SCOPED_TRACE("EPSG:" + std::to_string(code));
         Selection sel;
         ASSERT_TRUE(sweep->mapped(code, sel)) << lastError();
@@ -1008,13 +1297,13 @@ TEST_F(EpsgCountrySweep, AnEntrysNextBestSetFailsTheSweep) {
         ASSERT_NE(place, nullptr);
         CodeInProj& c = sweep->proj(code);
         ASSERT_TRUE(c.ok);
-        const std::vector<Sample> samples = sweep->sample(c, landOf(*place, c.area), *place);
-        EXPECT_TRUE(sweep->judge(sel, sel.ref, c, samples).fits()) << "its own reference " << sel.ref;
+        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c), *place);
+        EXPECT_TRUE(sweep->judge(sel, sel.ref, c, samples, place).fits()) << "its own reference " << sel.ref;
         int next = 0;
         Verdict nextVerdict;
         for (const int ref : sel.offered) {
             if (ref == sel.ref) continue;
-            const Verdict v = sweep->judge(sel, ref, c, samples);
+            const Verdict v = sweep->judge(sel, ref, c, samples, place);
             if (next == 0 || v.excessM < nextVerdict.excessM) {
                 next = ref;
                 nextVerdict = v;
@@ -1024,6 +1313,90 @@ TEST_F(EpsgCountrySweep, AnEntrysNextBestSetFailsTheSweep) {
         EXPECT_FALSE(nextVerdict.fits()) << "reference " << next << " fits as well";
         std::cout << "EPSG:" << code << " with reference " << next << " instead of " << sel.ref << ": "
                   << metres(nextVerdict.worstM) << " m from PROJ\n";
+    }
+}
+
+// Faults the sweep must see, each put back on purpose into a code's selection or into what the sweep
+// is given to look at: a set that misses a regional set's sliver of coast (Beijing 1954 zone 18 on the
+// Ordos basin's set, wrong by 12 m on the Guangxi coast at Dongxing, where PROJ uses the Bei Bu set),
+// and a set other than the one its datum's sets call for where no point counts (Xinjiang's zone 25 on
+// the Yellow Sea's set instead of the Tarim basin's).
+TEST_F(EpsgCountrySweep, PutBackSetsFailTheSweep) {
+    struct Case {
+        int code;
+        int wrongRef;
+    };
+    const auto rows = sweep->tableRows();
+    for (const Case& k : {Case{21418, 335}, Case{21458, 335}, Case{21478, 335}, Case{2401, 339}}) {
+        SCOPED_TRACE("EPSG:" + std::to_string(k.code) + " on reference " + std::to_string(k.wrongRef));
+        Selection sel;
+        if (!sweep->mapped(k.code, sel)) sel = Sweep::fromRow(k.code, rows.at(k.code));
+        ASSERT_TRUE(sweep->placeInCatalogue(sel));
+        ASSERT_NE(std::find(sel.offered.begin(), sel.offered.end(), k.wrongRef), sel.offered.end());
+        const Place* place = sweep->placeOf(sel.country, sel.entryName);
+        ASSERT_NE(place, nullptr);
+        CodeInProj& c = sweep->proj(k.code);
+        ASSERT_TRUE(c.ok);
+        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c), *place);
+        const bool anyCounted = std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; });
+        Selection wrong = sel;
+        wrong.ref = k.wrongRef;
+        if (anyCounted) {
+            const Verdict v = sweep->judge(wrong, k.wrongRef, c, samples, place);
+            EXPECT_FALSE(v.fits()) << "reference " << k.wrongRef << " lies within the bound at all " << v.counted
+                                   << " counted points";
+        } else {
+            EXPECT_EQ(sweep->judgeUnmeasured(sel, c, *place), "");
+            EXPECT_NE(sweep->judgeUnmeasured(wrong, c, *place), "");
+        }
+    }
+}
+
+// Where the sweep looks: a place is named only by its whole name (Baja California, where PROJ uses
+// the USA's NAD27 set, whose area names New Mexico, is not a point of Mexico for it); a code is
+// measured in each of its areas of use (MGI 1901 / Balkans zone 7's second area, North Macedonia,
+// 14.5 m from its set); an island the outlines give to another country has points of its own country
+// (Ulleungdo, the Korean East Sea Belt's only land).
+TEST_F(EpsgCountrySweep, SeesWholeNamesEveryAreaAndIslands) {
+    {
+        SCOPED_TRACE("EPSG:26711 in Mexico");
+        CodeInProj& c = sweep->proj(26711);
+        ASSERT_TRUE(c.ok);
+        const Place* mexico = sweep->placeOf("MX", "");
+        ASSERT_NE(mexico, nullptr);
+        int usa = 0;
+        for (const Sample& s : sweep->sample(c, sweep->landOfCode(*mexico, c), *mexico)) {
+            if (s.operation.find("NAD27 to WGS 84 (6)") == std::string::npos) continue;
+            ++usa;
+            EXPECT_FALSE(s.counted) << "counted for Mexico at " << where(s);
+        }
+        EXPECT_GT(usa, 0) << "PROJ uses the USA's set nowhere in Baja California";
+    }
+    {
+        SCOPED_TRACE("EPSG:6316 in North Macedonia");
+        Selection sel;
+        ASSERT_TRUE(sweep->mapped(6316, sel)) << lastError();
+        CodeInProj& c = sweep->proj(6316);
+        ASSERT_TRUE(c.ok);
+        const std::vector<const Place*> places = sweep->placesMeeting(c);
+        const auto mk = std::find_if(places.begin(), places.end(), [](const Place* p) { return p->key == "MK"; });
+        ASSERT_NE(mk, places.end()) << "North Macedonia is not measured";
+        const Verdict v = sweep->judge(sel, sel.ref, c, sweep->sample(c, sweep->landOfCode(**mk, c), **mk));
+        EXPECT_GT(v.worstM, 14.0);
+    }
+    {
+        SCOPED_TRACE("EPSG:5167 in South Korea");
+        Selection sel;
+        ASSERT_TRUE(sweep->mapped(5167, sel)) << lastError();
+        ASSERT_TRUE(sweep->placeInCatalogue(sel));
+        const Place* place = sweep->placeOf(sel.country, sel.entryName);
+        ASSERT_NE(place, nullptr);
+        CodeInProj& c = sweep->proj(5167);
+        ASSERT_TRUE(c.ok);
+        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c), *place);
+        const Verdict v = sweep->judge(sel, sel.ref, c, samples, place);
+        EXPECT_GT(v.counted, 0) << "no counted point";
+        EXPECT_TRUE(v.fits());
     }
 }
 
