@@ -83,7 +83,8 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   // The fields are read from the line with the blanks beside them made spaces (a no-break space
   // behind a separator is a blank); the text pieces are cut from the line as written, of the
   // same length.
-  const std::string& line = blanked_ = blanksAsSpaces(line_, separator_);
+  blanksAsSpaces(line_, separator_, blanked_);
+  const std::string& line = blanked_;
   // A record is one line. A quote the line opens and does not close leaves its fields no
   // reading: the line is refused by its own number, and the lines behind it are records of their
   // own (a field with a line break in it is no point's field).

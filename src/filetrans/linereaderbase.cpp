@@ -96,7 +96,16 @@ int refusalText(FieldRefusal why, int otherwise) {
 }
 
 std::string blanksAsSpaces(std::string_view text, std::string_view separator) {
-  std::string out(text);
+  std::string out;
+  blanksAsSpaces(text, separator, out);
+  return out;
+}
+
+void blanksAsSpaces(std::string_view text, std::string_view separator, std::string& out) {
+  out.assign(text);
+  // Every blank that is neither a space nor a tab holds one of these bytes; a line without them,
+  // as nearly every line is, stays as it is without a look at its characters.
+  if (text.find_first_of("\xA0\xC2\xE2") == std::string_view::npos) return;
   // A wide blank is a blank, never the separator: a tab where the space is the separator.
   const char blank = separator == " " ? '\t' : ' ';
   const auto separatorAt = [&](std::size_t at) {
@@ -118,7 +127,6 @@ std::string blanksAsSpaces(std::string_view text, std::string_view separator) {
     }
     a = b;
   }
-  return out;
 }
 
 bool beginsWithBlankSeparator(std::string_view line, std::string_view separator) {

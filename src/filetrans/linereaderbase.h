@@ -60,6 +60,8 @@ std::string trimmedText(std::string_view text);
 // `separator` (may be empty) or holds a space or tab. Such a blank parts a value from its
 // neighbours as a space does; one between digits alone still groups them.
 std::string blanksAsSpaces(std::string_view text, std::string_view separator);
+// The same into `out`, whose storage is reused from line to line.
+void blanksAsSpaces(std::string_view text, std::string_view separator, std::string& out);
 
 // True when the separator is the blank and the line begins with a run of blanks that holds it:
 // the line would open an empty field and move every value one field on.
@@ -111,7 +113,7 @@ class LineReaderBase : public PointReader {
   int refuseLine(int text, std::string& errorLine, long counter);
   // The line as the readers read it: blanksAsSpaces of the line at `separator`, kept in blanked_.
   std::string_view blankedLine(std::string_view separator) {
-    blanked_ = blanksAsSpaces(line_, separator);
+    blanksAsSpaces(line_, separator, blanked_);
     return blanked_;
   }
   // Keeps the reason of a refused value; the first one of a line is the one said.
