@@ -49,6 +49,9 @@ TEST_F(QuestionTitle, TheFramedQuestionBoxHoldsItsTitleBesideTheTitleBarsPicture
       if (box == nullptr || !framed(box) || width) return;
       bar = titleBarHeight(box);
       if (bar <= 0) return;
+      // The box is shown before the manager's frame and its laid-out width reach Qt (a width of
+      // one pixel has been read there on a busy machine): look again until both are in.
+      if (box->frameGeometry().height() < box->height() + bar || box->width() < box->minimumSizeHint().width()) return;
       QFont bold = box->font();
       bold.setBold(true);
       title = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
