@@ -41,6 +41,8 @@ class TextStream {
   void keep(std::int64_t offset);
   // True when a look since the last keep() went further than kLongestSpan behind the mark.
   bool overrun() const { return overrun_; }
+  // The offset in front of which no byte is kept.
+  std::int64_t mark() const { return mark_; }
   // The offset behind which nothing can be looked at: the mark plus kLongestSpan.
   std::int64_t reach() const { return mark_ + kLongestSpan; }
   // The offset of the source's end, once a look has reached it; else -1.
