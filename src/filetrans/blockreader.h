@@ -49,6 +49,16 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd,
       t.keep(std::max(p, s - span));
       continue;
     }
+    // The next byte that may start the separator, or a line break where the way is long.
+    const std::string_view held = t.held(s);
+    const std::size_t k = s - p + static_cast<std::int64_t>(held.size()) < kLongestWay
+                              ? held.find(sep[0])
+                              : held.find_first_of(std::string{sep[0], '\n', '\r'});
+    if (k == std::string_view::npos) {
+      s += static_cast<std::int64_t>(held.size());
+      continue;
+    }
+    s += static_cast<std::int64_t>(k);
     const char c = t[s];
     if ((c == '\n' || c == '\r') && s - p >= kLongestWay) {
       position = s + 1;

@@ -37,6 +37,9 @@ class TextStream {
     return {bytes_.get() + (from - base_), static_cast<std::size_t>(to - from)};
   }
 
+  // The bytes from `offset` on that stand already, without a read; has(offset) must be true.
+  std::string_view held(std::int64_t offset) const { return text(offset, stop_); }
+
   // Bytes in front of `offset` are not looked at again; the reach moves on with it.
   void keep(std::int64_t offset);
   // True when a look since the last keep() went further than kLongestSpan behind the mark.
