@@ -272,12 +272,9 @@ int BlankNotationBlockReader::byBlank(PointValues& point) {
       return kSkipped;
     }
   }
-  if (blank < 0) {
-    // A line longer than the stream holds is passed over up to the end of the word at its reach.
-    if (!t.overrun()) {
-      position_ = std::max(t.end(), p + 1);
-      return kSkipped;
-    }
+  // A line or a run of letters and digits longer than the stream holds is passed over up to the
+  // end of the run at its reach.
+  const auto pastTheReach = [&] {
     std::int64_t e = t.reach();
     do {
       t.keep(e);
@@ -285,9 +282,15 @@ int BlankNotationBlockReader::byBlank(PointValues& point) {
     } while (t.overrun());
     position_ = e;
     return kSkipped;
+  };
+  if (blank < 0) {
+    if (t.overrun()) return pastTheReach();
+    position_ = std::max(t.end(), p + 1);
+    return kSkipped;
   }
   std::int64_t j = blank + 1;
   while (t.has(j) && isAlnumChar(t[j])) ++j;
+  if (t.overrun()) return pastTheReach();
   std::int64_t i = blank;
   while (i > p && isAlnumChar(t[i - 1])) --i;
   if (i == blank && j == blank + 1) {

@@ -558,6 +558,9 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
   using R = NotationReader;
   const std::string description(4497, '#');
   const std::string gap(150, ' ');
+  std::string manyLines;
+  while (manyLines.size() <= TextStream::kLongestSpan + 100) manyLines += "# -\r\n";
+  const std::string longLine = std::string(TextStream::kLongestSpan + 100, '#') + "\n";
   const Case cases[] = {
       {"a description without a line end in front",
        R::BySeparator,
@@ -616,6 +619,15 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
        true,
        "32U123;" + std::string(120, '0') + "87.5;",
        {{"32U123", 87.5}}},
+      // Longer than a call passes over, and longer than the stream holds at once.
+      {"short lines of more than a mebibyte in front", R::BySeparator, false, manyLines + "32U123;", {{"32U123", 0}}},
+      {"...", R::ByWidth, false, manyLines + "32U123", {{"32U123", 0}}},
+      {"...", R::BlankBySeparator, false, manyLines + "3546 NW12;", {{"3546 NW12", 0}}},
+      {"...", R::ByBlank, false, manyLines + "3546 NW12", {{"3546 NW12", 0}}},
+      {"a line of more than a mebibyte in front", R::BySeparator, false, longLine + "32U123;", {{"32U123", 0}}},
+      {"...", R::ByWidth, false, longLine + "32U123", {{"32U123", 0}}},
+      {"...", R::BlankBySeparator, false, longLine + "3546 NW12;", {{"3546 NW12", 0}}},
+      {"...", R::ByBlank, false, longLine + "3546 NW12", {{"3546 NW12", 0}}},
   };
   for (const Case& c : cases) {
     const FileOptions o = with([&](FileOptions& o) {
