@@ -18,12 +18,14 @@
 
 namespace vdm::filetrans {
 
-// Notations across lines: a notation and the blanks behind it up to its separator span less than
-// kNotationSpanBytes; a height found by width begins within kHeightWithinBytes of its notation's
-// first character. Values found by width: the bytes from the start of a point's first value
-// within which its other values begin.
+// Values found by width: the bytes from the start of a point's first value within which its other
+// values begin.
 inline constexpr std::size_t kBlockChunkBytes = 1000;
+// Notations: a notation and the blanks behind it up to its separator span less than this many
+// bytes of the stream.
 inline constexpr std::size_t kNotationSpanBytes = 1000;
+// Notations found by width or by their blank: a height begins within this many bytes of its
+// notation's first character.
 inline constexpr std::size_t kHeightWithinBytes = 100;
 
 // Bytes passed over without a point after which a call of a reader across lines ends, behind a
