@@ -9,6 +9,10 @@
 //   bench_filerun run-across IN OUT  the run of `run` with the source read as values across lines,
 //                                    found by the separator (the blank)
 //   bench_filerun run-width IN OUT   the same, the values found by width
+//   bench_filerun make-notations FILE N  writes N lines "Pt <MGRS notation>;" in zone 32 on WGS 84
+//   bench_filerun run-notations IN OUT  MGRS notations read across lines, found by the separator
+//                                       (";"), to UTM 32 on ETRS89
+//   bench_filerun run-notations-width IN OUT  the same, the notations found by width
 //   bench_filerun proj RUN IN OUT the same points and pipeline as RUN (run, run-back or run-grid)
 //                                 through a plain streaming PROJ loop, as the yardstick: its
 //                                 output is byte for byte the run's
@@ -47,6 +51,19 @@ int make(const char* path, long count) {
   for (long i = 0; i < count; ++i) {
     line = vdm::FORMNUM(3400000.0 + (i % 1000) * 173.219, 17, 3) + " " +
            vdm::FORMNUM(5300000.0 + (i / 1000) * 71.357, 17, 3) + "\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) return 1;
+  }
+  return std::fclose(f) == 0 ? 0 : 1;
+}
+
+int makeNotations(const char* path, long count) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return 1;
+  std::string line;
+  char figures[16];
+  for (long i = 0; i < count; ++i) {
+    std::snprintf(figures, sizeof figures, "%05ld%05ld", (i * 173) % 100000, (i * 71) % 100000);
+    line = std::string("Pt 32UMV") + figures + ";\r\n";
     if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) return 1;
   }
   return std::fclose(f) == 0 ? 0 : 1;
@@ -203,6 +220,10 @@ int projLoop(const RunKind& kind, const char* in, const char* out) {
 // How the source's points are found: one a line, or as values across lines by separator or width.
 enum class Layout { Lines, AcrossBySeparator, AcrossByWidth };
 
+// MGRS notations to UTM 32 on ETRS89, the notations read across lines.
+const RunKind kNotationRun = {
+    "run-notations", {51, 10, 1000, 1000, false, false}, {3, 4, 1, 32, true, false}, "", PJ_FWD};
+
 int run(const RunKind& kind, const char* in, const char* out, bool extraShown, Layout layout = Layout::Lines) {
   if (!setdllinit()) return 1;
   vdm::filetrans::FileOptions o;
@@ -216,6 +237,11 @@ int run(const RunKind& kind, const char* in, const char* out, bool extraShown, L
   o.bySeparator = layout != Layout::AcrossByWidth;
   o.decimals = 3;
   o.ownDecimalsXZ = o.ownDecimalsYZ = 3;
+  o.notationSource = kind.source.system == kNotationRun.source.system ? 1 : 0;
+  if (o.notationSource != 0) {
+    o.sourceSeparator = ";";
+    o.widthX = 99;  // the widest notation the file dialog takes
+  }
   o.sourceSelection = kind.source;
   o.targetSelection = kind.target;
   vdm::filetrans::RunTexts texts;
@@ -240,11 +266,19 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "run-width") == 0) {
     return run(kRuns[0], argv[2], argv[3], false, Layout::AcrossByWidth);
   }
+  if (argc == 4 && std::strcmp(argv[1], "make-notations") == 0) return makeNotations(argv[2], std::atol(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "run-notations") == 0) {
+    return run(kNotationRun, argv[2], argv[3], false, Layout::AcrossBySeparator);
+  }
+  if (argc == 4 && std::strcmp(argv[1], "run-notations-width") == 0) {
+    return run(kNotationRun, argv[2], argv[3], false, Layout::AcrossByWidth);
+  }
   if (argc == 4 && runKind(argv[1]) != nullptr) return run(*runKind(argv[1]), argv[2], argv[3], false);
   if (argc == 5 && std::strcmp(argv[1], "proj") == 0 && runKind(argv[2]) != nullptr)
     return projLoop(*runKind(argv[2]), argv[3], argv[4]);
   std::fprintf(stderr,
-               "usage: bench_filerun make FILE N | run|run-back|run-grid|run-extra|run-across|run-width IN OUT | proj "
+               "usage: bench_filerun make|make-notations FILE N | "
+               "run|run-back|run-grid|run-extra|run-across|run-width|run-notations|run-notations-width IN OUT | proj "
                "RUN IN OUT\n");
   return 2;
 }

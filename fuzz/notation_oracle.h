@@ -240,9 +240,22 @@ inline oracle::NotationPoint columnNotationLine(std::string_view line, const ora
   return p;
 }
 
-// The notation readers of a stream look this many bytes ahead of a notation for its value; the
-// models below hold for streams shorter than the look-ahead of a point (oracle::kStreamLookAhead).
-inline constexpr std::size_t kValueBytes = 100;
+// Notations in a stream, read whole wherever they stand: a notation and the blanks behind it up to
+// its separator span less than this many bytes; a height found behind a notation by width or blank
+// begins within this many bytes of the notation's first character. The models below hold for
+// streams of any length.
+inline constexpr std::size_t kNotationSpan = 1000;
+inline constexpr std::size_t kHeightWithin = 100;
+
+// Where a call goes on when it finds no height behind the notation at `at`: kHeightWithin bytes on
+// (or the stream's end), and on to the end of a word that stands across that place.
+inline std::size_t pastHeightWithin(std::string_view stream, std::size_t at) {
+  std::size_t e = std::min(stream.size(), at + kHeightWithin);
+  if (e > at && !oracle::white(stream[e - 1])) {
+    while (e < stream.size() && !oracle::white(stream[e])) ++e;
+  }
+  return e;
+}
 
 // One call of a reader of notations in a stream: a notation read, nothing found, or the end.
 struct NotationStep {
@@ -250,12 +263,12 @@ struct NotationStep {
   oracle::NotationPoint point;
 };
 
-// The height right behind a notation's separator in a stream, within the bytes a value may take,
-// a decimal comma read as a point when the source has one; with `whole`, no letter, point or comma
-// with a digit may follow it.
+// The height right behind a notation's separator in a stream, however long, a decimal comma read
+// as a point when the source has one; with `whole`, no letter, point or comma with a digit may
+// follow it.
 inline std::optional<double> heightBehind(std::string_view stream, std::size_t at, const oracle::Settings& s,
                                           bool whole, std::string_view sep) {
-  std::string after(stream.substr(std::min(at, stream.size()), kValueBytes));
+  std::string after(stream.substr(std::min(at, stream.size())));
   if (s.decimalComma) std::replace(after.begin(), after.end(), ',', '.');
   std::size_t end = 0;
   std::optional<double> h = heightFrom(after, 0, 0, end);
@@ -269,9 +282,9 @@ inline std::optional<double> heightBehind(std::string_view stream, std::size_t a
 
 // Notations that end at a separator, with one blank inside (`blanks`) or of letters and digits with
 // at least one of each and no blank: from where the last call ended, the first separator with a
-// notation in front of it (a quote and blanks between), in 3D a height right behind it too; the
-// call ends behind that separator. In 2D the stream's end closes a last notation. A call that finds
-// none passes over all it read.
+// notation in front of it (a quote and blanks between) that begins less than kNotationSpan bytes in
+// front of the separator, in 3D a height right behind it too; the call ends behind that separator.
+// In 2D the stream's end closes a last notation. A call that finds none passes over all it read.
 inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, const oracle::Settings& s, bool blanks) {
   const std::string sep = separatorOr(s);
   std::vector<NotationStep> steps;
@@ -284,7 +297,7 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
       std::optional<oracle::NotationPoint> found;
       std::string_view front = std::string_view(text).substr(0, at);
       if (blanks) {
-        if (const std::optional<Span> span = leftwardNotation(front, true)) {
+        if (const std::optional<Span> span = leftwardNotation(front, true); span && at - span->begin < kNotationSpan) {
           found = oracle::NotationPoint{true, std::string(front.substr(span->begin, span->end - span->begin)), 0.0};
         }
       } else {
@@ -295,7 +308,7 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         std::size_t begin = front.size();
         while (begin > 0 && alnum(front[begin - 1])) --begin;
         const std::string_view word = front.substr(begin);
-        if (word.size() >= 3 && std::any_of(word.begin(), word.end(), letter) &&
+        if (word.size() >= 3 && at - begin < kNotationSpan && std::any_of(word.begin(), word.end(), letter) &&
             std::any_of(word.begin(), word.end(), digit)) {
           found = oracle::NotationPoint{true, std::string(word), 0.0};
         }
@@ -320,9 +333,10 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
 // blank behind a letter or digit; the run of letters and digits on either side of it (a call with
 // none on either side ends behind the blank); the notation reads rightward from the run's start
 // within the width of x, its blank kept even when it ends it. In 3D its height is the first
-// number behind it, whatever stands between. The call ends behind the notation, behind the
-// character behind its height, or, without a height, behind all a value may take. A notation
-// that would start at the stream's last byte ends it.
+// number behind it, whatever stands between, that begins within kHeightWithin bytes of the
+// notation's start, read whole. The call ends behind the notation, behind the character behind its
+// height, or, without a height, where pastHeightWithin() says. A notation that would start at the
+// stream's last byte ends it.
 inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, const oracle::Settings& s) {
   std::vector<NotationStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
@@ -346,7 +360,7 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
       continue;
     }
     p += begin;
-    const std::string_view v = stream.substr(p, kValueBytes);
+    const std::string_view v = stream.substr(p);
     if (v.size() <= 1) break;
     const std::size_t n = rightwardRun(v, s.widthX);
     const bool found = notationOfRun(v, n, false);
@@ -355,10 +369,10 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
     if (found) step = {true, {true, std::string(v.substr(0, n)), 0.0}};
     if (s.threeD && found) {
       std::size_t k = n;
-      while (k < v.size() && !digit(v[k]) && v[k] != '.' && v[k] != '+' && v[k] != '-') ++k;
+      while (k < v.size() && k < kHeightWithin && !digit(v[k]) && v[k] != '.' && v[k] != '+' && v[k] != '-') ++k;
       std::size_t end = 0;
-      const std::optional<double> h = heightFrom(v, k, 0, end);
-      taken = h ? end + 1 : v.size();
+      const std::optional<double> h = k < kHeightWithin ? heightFrom(v, k, 0, end) : std::optional<double>();
+      taken = h ? end + 1 : pastHeightWithin(v, 0);
       step.point.h = h.value_or(0.0);
     }
     p += std::max<std::size_t>(taken, 1);
@@ -371,9 +385,10 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
 // letters in front of it and the letters and digits behind it; a run without a letter is passed
 // over with the character behind it. The notation reads from the run's start, letters and digits
 // within the width of x, and needs three characters. In 3D its height is the first word behind it
-// that starts like a number (a digit, a point or a sign), read with the decimal point as a number
-// with a text behind; the call ends behind the character behind it, or, without one, behind all a
-// value may take. A notation that would start at the stream's last byte ends it.
+// that starts like a number (a digit, a point or a sign) within kHeightWithin bytes of the
+// notation's start, the word read whole with the decimal point as a number with a text behind; the
+// call ends behind the character behind it, or, without one, where pastHeightWithin() says. A
+// notation that would start at the stream's last byte ends it.
 inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const oracle::Settings& s) {
   std::vector<NotationStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
@@ -393,7 +408,7 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
       continue;
     }
     p += begin;
-    const std::string_view v = stream.substr(p, kValueBytes);
+    const std::string_view v = stream.substr(p);
     if (v.size() <= 1) break;
     std::size_t n = 0;
     while (n < v.size() && alnum(v[n]) && (s.widthX <= 0 || n < static_cast<std::size_t>(s.widthX))) ++n;
@@ -402,15 +417,17 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
     if (n >= 3) step = {true, {true, std::string(v.substr(0, n)), 0.0}};
     if (s.threeD && n >= 3) {
       std::size_t k = n;
-      while (k < v.size() && !digit(v[k]) && v[k] != '.' && oracle::signAt(v, k) == 0) ++k;
+      while (k < v.size() && k < kHeightWithin && !digit(v[k]) && v[k] != '.' && oracle::signAt(v, k) == 0) ++k;
       std::size_t end = k;
       while (end < v.size() && !oracle::white(v[end])) ++end;
-      const std::vector<oracle::Reading> found = oracle::readings(v.substr(k, end - k), false, {}, false, true);
+      const std::vector<oracle::Reading> found = k < kHeightWithin && k < v.size()
+                                                     ? oracle::readings(v.substr(k, end - k), false, {}, false, true)
+                                                     : std::vector<oracle::Reading>();
       if (found.size() == 1 && std::isfinite(found[0].value) && found[0].begin == 0) {
         step.point.h = found[0].value;
         taken = k + found[0].end + 1;
       } else {
-        taken = v.size();
+        taken = pastHeightWithin(v, 0);
       }
     }
     p += std::max<std::size_t>(taken, 1);

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "../tests/support/field_oracle.h"
+#include "filetrans/blockreader.h"
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "filetrans/linereaderbase.h"
 #include "filetrans/runfiles.h"
+#include "filetrans/textstream.h"
 #include "memory_source.h"
 #include "notation_oracle.h"
 
@@ -237,24 +239,35 @@ inline void judgeNotation(std::string_view line, int code, const vdm::filetrans:
   }
 }
 
-// The steps of a reader of notations in a stream held to the independent model's, call by call:
-// each notation and height the model's, and nothing found where the model finds nothing; then the
-// end.
+// The steps of a reader of notations in a stream of `size` bytes held to the independent model's,
+// call by call: each notation and height the model's, and nothing found where the model finds
+// nothing; then the end.
 template <class Read>
-void everyNotationStep(const std::vector<notationoracle::NotationStep>& steps, Read read) {
+void everyNotationStep(const std::vector<notationoracle::NotationStep>& steps, std::size_t size, Read read) {
   using namespace vdm::filetrans;
+  // A call that has passed over a long way without a notation ends behind a line break, where the
+  // next one reads on as it would have: in a stream as long, a reader may find nothing more often.
+  const bool longWay = size >= static_cast<std::size_t>(vdm::filetrans::kLongestWay);
   PointValues point;
-  for (const notationoracle::NotationStep& expected : steps) {
+  std::size_t calls = 0;
+  const auto next = [&] {
+    require(++calls <= size + 2);
     point = PointValues{};
-    const int code = read(point);
+    return read(point);
+  };
+  for (const notationoracle::NotationStep& expected : steps) {
+    if (longWay && !expected.read) continue;
+    int code = next();
+    while (longWay && code == kSkipped) code = next();
     if (expected.read) {
       require(code == kPointRead && point.notation == expected.point.notation && point.h == expected.point.h);
     } else {
       require(code == kSkipped);
     }
   }
-  point = PointValues{};
-  require(read(point) == kSourceEnd);
+  int code = next();
+  while (longWay && code == kSkipped) code = next();
+  require(code == kSourceEnd);
 }
 
 // One call of a reader of values across lines held to the independent model's step: the same
@@ -320,5 +333,27 @@ void everyPointStep(const std::vector<oracle::StreamStep>& steps, std::size_t si
   while (code == kSkipped) code = next();
   require(code == kSourceEnd);
 }
+
+// The source with each byte 0x01 to 0x0F written as that many times 64 bytes of one kind, picked
+// by the byte that follows it: a description of letters of one, two or three bytes, blanks, or
+// line ends. The points around such a run stand at any place of the reader's reads of the file.
+inline std::string withRuns(std::string_view bytes) {
+  const std::string kinds[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", " ", "\r\n", "#"};
+  std::string source;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0 || b >= 0x10 || i + 1 >= bytes.size()) {
+      source += bytes[i];
+      continue;
+    }
+    const std::string& kind = kinds[static_cast<unsigned char>(bytes[++i]) % std::size(kinds)];
+    for (std::size_t n = 0; n < 64u * b; n += kind.size()) source += kind;
+  }
+  return source;
+}
+
+// The bytes a reader across lines reads from the file at a time, picked by a few bits of an input:
+// as a run reads, tiny reads, and reads that end at the thousands the readers' distances count.
+inline constexpr std::size_t kReadSizes[] = {vdm::filetrans::TextStream::kReadBytes, 1, 3, 7, 64, 255, 1000, 1024};
 
 }  // namespace fuzzsource

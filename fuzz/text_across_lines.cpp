@@ -38,24 +38,6 @@ std::string withPieces(std::string_view bytes, const std::string& separator) {
   return source;
 }
 
-// The source with each byte 0x01 to 0x0F written as that many times 64 bytes of one kind, picked
-// by the byte that follows it: a description of letters of one, two or three bytes, blanks, or
-// line ends. The points around such a run stand at any place of the reader's reads of the file.
-std::string withRuns(std::string_view bytes) {
-  const std::string kinds[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", " ", "\r\n", "#"};
-  std::string source;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == 0 || b >= 0x10 || i + 1 >= bytes.size()) {
-      source += bytes[i];
-      continue;
-    }
-    const std::string& kind = kinds[static_cast<unsigned char>(bytes[++i]) % std::size(kinds)];
-    for (std::size_t n = 0; n < 64u * b; n += kind.size()) source += kind;
-  }
-  return source;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -76,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   o.sourceSeparator = fuzzsource::kSeparators[data[4] % std::size(fuzzsource::kSeparators)];
   const std::string_view raw(reinterpret_cast<const char*>(data + 6), size - 6);
   std::string source = (flags & 32) ? withPieces(raw, o.sourceSeparator) : std::string(raw);
-  if (flags & 64) source = withRuns(source);
+  if (flags & 64) source = fuzzsource::withRuns(source);
   const std::string_view bytes = source;
   const std::string& path = fuzzsource::holding(bytes);
   RunTexts texts;

@@ -6,8 +6,9 @@
 // statement of a field's meaning (tests/support/field_oracle.h), widths counted in characters, with
 // or without blanks that belong to a field, a line passed over only when the value window rules it
 // out; the reader of notations against the statement of what it reads (notation_oracle.h). The
-// block readers of numbers step through a source of any length, those of notations through a short
-// one, as the models of values across lines and of notations in a stream do, call by call.
+// block readers of numbers and of notations step through a source of any length, read a few bytes
+// or many at a time, as the models of values across lines and of notations in a stream do, call by
+// call.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,7 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 6) return 0;
   const unsigned flags = data[0];
   const unsigned more = data[1];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 6), size - 6);
+  // The block readers: with bit 16 of the second byte each control byte 0x01 to 0x0F stands for a
+  // long run (fuzzsource::withRuns), so that a short input makes a long source.
+  const std::string_view raw(reinterpret_cast<const char*>(data + 6), size - 6);
+  const std::string source = (flags & 128) && (more & 16) ? fuzzsource::withRuns(raw) : std::string(raw);
+  const std::string_view bytes = source;
   const std::string& path = fuzzsource::holding(bytes);
   FileOptions o;
   o.threeD = flags & 1;
@@ -46,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RunTexts texts;
   RecordTexts record;
   fuzzsource::NoSink sink;
-  SourceFile source;
-  const std::int64_t start = fuzzsource::openAsARun(source, path, bytes);
+  SourceFile opened;
+  const std::int64_t start = fuzzsource::openAsARun(opened, path, bytes);
   if (start < 0) return 0;
-  vdm::LargeFile& file = source.file();
+  vdm::LargeFile& file = opened.file();
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   PointValues point;
   std::string error;
@@ -58,16 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool bySeparator = more & 8;
     const Kind kind = o.notationSource != 0 ? (bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)
                                             : (bySeparator ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
-    BlockReader reader(file, source.startPosition(), o, texts, sink, kind);
+    // The top three bits of the second byte: the bytes read from the file at a time.
+    BlockReader reader(file, opened.startPosition(), o, texts, sink, kind, fuzzsource::kReadSizes[more >> 5]);
     const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
     const auto read = [&](PointValues& p) {
       error.clear();
       return reader.read(p, error, 1);
     };
-    if (stream.size() < oracle::kStreamLookAhead && o.notationSource != 0) {
+    if (o.notationSource != 0) {
       fuzzsource::everyNotationStep(bySeparator ? notationoracle::notationsBySeparator(stream, settings, false)
                                                 : notationoracle::notationsByDigit(stream, settings),
-                                    read);
+                                    stream.size(), read);
       return 0;
     }
     if (o.notationSource == 0 && !(bySeparator && oracle::settingRefused(settings))) {

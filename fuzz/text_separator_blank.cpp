@@ -7,7 +7,7 @@
 // (tests/support/field_oracle.h), x, y and the height the only readings of their own fields, a
 // line without one refused and named, a line passed over only when the value window rules it out;
 // each notation reader's notation and height against the statement of what it reads
-// (notation_oracle.h), lines and, for a short source, the stream of the block readers call by call.
+// (notation_oracle.h), lines and the stream of the block readers, of any length, call by call.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -26,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   const unsigned flags = data[0];
   const unsigned more = data[1];
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);
+  // The block readers: with bit 8 of the second byte each control byte 0x01 to 0x0F stands for a
+  // long run (fuzzsource::withRuns), so that a short input makes a long source.
+  const bool blocks = (more & 0x80) && ((flags >> 6) & 3) < 2;
+  const std::string_view raw(reinterpret_cast<const char*>(data + 3), size - 3);
+  const std::string expanded = blocks && (more & 8) ? fuzzsource::withRuns(raw) : std::string(raw);
+  const std::string_view bytes = expanded;
   const std::string& path = fuzzsource::holding(bytes);
   FileOptions o;
   o.threeD = flags & 1;
@@ -55,20 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   const unsigned reader = (flags >> 6) & 3;
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
-  if ((more & 0x80) && reader < 2) {
-    BlankNotationBlockReader blocks(file, source.startPosition(), o, reader == 0);
-    const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
-    if (stream.size() < oracle::kStreamLookAhead) {
-      fuzzsource::everyNotationStep(reader == 0 ? notationoracle::notationsBySeparator(stream, settings, true)
-                                                : notationoracle::blankNotationsByBlank(stream, settings),
-                                    [&](PointValues& p) { return blocks.read(p, error, 1); });
-      return 0;
-    }
-    // Every call moves on by at least one byte, so the calls end within the source's size.
-    for (std::size_t call = 0; call <= size + 1; ++call) {
-      if (blocks.read(point, error, 1) == kSourceEnd) return 0;
-    }
-    std::abort();
+  if (blocks) {
+    // The upper bits of the third byte: the bytes read from the file at a time.
+    BlankNotationBlockReader stream(file, source.startPosition(), o, reader == 0,
+                                    fuzzsource::kReadSizes[(data[2] >> 4) % std::size(fuzzsource::kReadSizes)]);
+    const std::string_view rest = bytes.substr(static_cast<std::size_t>(start));
+    fuzzsource::everyNotationStep(reader == 0 ? notationoracle::notationsBySeparator(rest, settings, true)
+                                              : notationoracle::blankNotationsByBlank(rest, settings),
+                                  rest.size(), [&](PointValues& p) { return stream.read(p, error, 1); });
+    return 0;
   }
   std::unique_ptr<PointReader> lines;
   if (reader < 2) {

@@ -212,93 +212,122 @@ void BlankNotationLineReader::pointTexts() {
 }
 
 BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options,
-                                                   bool bySeparator)
-    : window_(file), position_(start), options_(options), bySeparator_(bySeparator) {}
-
-std::string_view BlankNotationBlockReader::look(std::int64_t position, std::size_t count) {
-  const std::string_view bytes = window_.at(position, count);
-  if (window_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(window_.error());
-  return bytes;
-}
+                                                   bool bySeparator, std::size_t readBytes)
+    : stream_(file, start, readBytes), position_(start), options_(options), bySeparator_(bySeparator) {}
 
 int BlankNotationBlockReader::read(PointValues& point, std::string& /*errorLine*/, long /*counter*/) {
-  const std::string_view bytes = look(position_, kBlockChunkBytes);
-  if (bytes.empty()) return kSourceEnd;
-  const std::string_view chunk = rightTrimmed(bytes);
-  const int code = bySeparator_ ? bySeparator(chunk, bytes.size(), point) : byBlank(chunk, bytes.size(), point);
+  stream_.keep(position_);
+  int code = kSourceEnd;
+  if (stream_.has(position_)) code = bySeparator_ ? bySeparator(point) : byBlank(point);
+  if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
   return readFailure_.empty() ? code : kSourceEnd;
 }
 
-int BlankNotationBlockReader::nothingFound(std::size_t bytesRead) {
-  // A full chunk keeps its last bytes for the next call, so that a notation cut by the chunk's
-  // end is read whole; every call still moves on.
-  position_ += static_cast<std::int64_t>(bytesRead < kBlockChunkBytes ? bytesRead : bytesRead - kBlockValueBytes);
-  return kSkipped;
+int BlankNotationBlockReader::bySeparator(PointValues& point) {
+  TextStream& t = stream_;
+  const bool threeD = options_.threeD;
+  return walkNotationSeparators(
+      t, separatorOf(options_), !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) {
+        const std::string_view text = t.text(from, s);
+        const NotationSpan span = notationLeftOf(text, text.size(), true);
+        if (!span.found) return false;
+        if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
+          return false;
+        }
+        std::string height;
+        if (threeD) {
+          // The height follows the separator directly and is read whole.
+          std::int64_t end = 0;
+          height = streamHeightAt(t, behind, options_.decimalCommaSource, end);
+          // A sign or point alone is no height.
+          if (!readFieldNumber(height)) return false;
+        }
+        position_ = behind;
+        point.notation.assign(rightTrimmed(
+            t.text(from + static_cast<std::int64_t>(span.start), from + static_cast<std::int64_t>(span.end))));
+        point.h = threeD ? valueOf(height) : 0.0;
+        point.x = point.y = 0.0;
+        return true;
+      });
 }
 
-int BlankNotationBlockReader::bySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point) {
-  const std::string_view sep = separatorOf(options_);
-  std::string text(chunk);
-  // A last notation of the file needs no closing separator.
-  if (!options_.threeD && bytesRead < kBlockChunkBytes) text += sep;
-  for (std::size_t from = 0;;) {
-    const std::size_t s = text.find(sep, from);
-    if (s == std::string::npos) return nothingFound(bytesRead);
-    from = s + sep.size();
-    const NotationSpan span = notationLeftOf(text, s, true);
-    if (!span.found) continue;
-    std::string height;
-    if (options_.threeD) {
-      // The height follows the separator directly; it may lie behind the chunk.
-      std::string after(look(position_ + static_cast<std::int64_t>(from), kBlockValueBytes));
-      if (options_.decimalCommaSource) std::replace(after.begin(), after.end(), ',', '.');
-      heightAt(after, 0, 0, false, height);
-      if (height.empty()) continue;
-    }
-    position_ += static_cast<std::int64_t>(from);
-    point.notation.assign(rightTrimmed(std::string_view(text).substr(span.start, span.end - span.start)));
-    point.h = options_.threeD ? valueOf(height) : 0.0;
-    point.x = point.y = 0.0;
-    return kPointRead;
-  }
-}
-
-int BlankNotationBlockReader::byBlank(std::string_view chunk, std::size_t bytesRead, PointValues& point) {
-  std::size_t blank = std::string_view::npos;
+int BlankNotationBlockReader::byBlank(PointValues& point) {
+  TextStream& t = stream_;
+  const std::int64_t p = position_;
+  // The first blank behind a letter or digit, with more than blanks behind it; a long way without
+  // one ends the call behind a line break.
+  std::int64_t blank = -1;
   bool seen = false;
-  for (std::size_t i = 0; i < chunk.size(); ++i) {
-    if (isAlnumChar(chunk[i])) {
+  for (std::int64_t i = p; blank < 0 && t.has(i); ++i) {
+    const char c = t[i];
+    if (isAlnumChar(c)) {
       seen = true;
-    } else if (chunk[i] == ' ' && seen) {
+    } else if (c == ' ' && seen) {
+      std::int64_t k = i + 1;
+      while (t.has(k) && t[k] == ' ') ++k;
+      if (!t.has(k) && !t.overrun()) break;
       blank = i;
+    } else if ((c == '\n' || c == '\r') && i - p >= kLongestWay) {
+      position_ = i + 1;
+      return kSkipped;
+    }
+  }
+  // A line or a run of letters and digits longer than the stream holds is passed over up to the
+  // end of the run at its reach.
+  const auto pastTheReach = [&] {
+    std::int64_t e = t.reach();
+    do {
+      t.keep(e);
+      while (t.has(e) && isAlnumChar(t[e])) ++e;
+    } while (t.overrun());
+    position_ = e;
+    return kSkipped;
+  };
+  if (blank < 0) {
+    if (t.overrun()) return pastTheReach();
+    position_ = std::max(t.end(), p + 1);
+    return kSkipped;
+  }
+  std::int64_t j = blank + 1;
+  while (t.has(j) && isAlnumChar(t[j])) ++j;
+  if (t.overrun()) return pastTheReach();
+  std::int64_t i = blank;
+  while (i > p && isAlnumChar(t[i - 1])) --i;
+  if (i == blank && j == blank + 1) {
+    position_ = j;
+    return kSkipped;
+  }
+  position_ = i;
+  t.keep(i);
+  if (!t.has(i + 1)) return kSourceEnd;
+  // Letters and digits, one blank behind one of them, within the width of x.
+  const auto limit = static_cast<std::int64_t>(std::max(0, options_.widthX));
+  std::int64_t e = i;
+  bool inner = false;
+  for (; t.has(e) && (limit == 0 || e - i < limit); ++e) {
+    if (t[e] == ' ' && e > i && !inner) {
+      inner = true;
+    } else if (!isAlnumChar(t[e])) {
       break;
     }
   }
-  if (blank == std::string_view::npos) return nothingFound(bytesRead);
-  std::size_t j = blank + 1;
-  while (j < chunk.size() && isAlnumChar(chunk[j])) ++j;
-  std::size_t i = blank;
-  while (i > 0 && isAlnumChar(chunk[i - 1])) --i;
-  if (i == blank && j == blank + 1) {
-    position_ += static_cast<std::int64_t>(j);
-    return kSkipped;
-  }
-  position_ += static_cast<std::int64_t>(i);
-  const std::string_view bytes = look(position_, kBlockValueBytes);
-  if (bytes.size() <= 1) return kSourceEnd;
-  const NotationSpan span = notationRightOf(bytes, 0, options_.widthX, false);
-  std::size_t consumed = span.end;
+  const bool found = e - i >= 3;
+  std::int64_t next = e;
   std::string height;
-  if (options_.threeD && span.found) {
-    // Whatever stands between the notation and the next number is passed over.
-    std::size_t k = span.end;
-    while (k < bytes.size() && !isDigitChar(bytes[k]) && bytes[k] != '.' && !isSign(bytes[k])) ++k;
-    const std::size_t end = heightAt(bytes, k, 0, false, height);
-    consumed = height.empty() ? bytes.size() : end + 1;
+  if (options_.threeD && found) {
+    // Whatever stands between the notation and the next number is passed over: the number begins
+    // within kHeightWithinBytes of the notation's start and is read whole.
+    const auto within = static_cast<std::int64_t>(kHeightWithinBytes);
+    std::int64_t k = e;
+    while (k - i < within && t.has(k) && !isDigitChar(t[k]) && t[k] != '.' && !isSign(t[k])) ++k;
+    std::int64_t end = k;
+    if (k - i < within && t.has(k)) height = streamHeightAt(t, k, false, end);
+    if (!readFieldNumber(height)) height.clear();
+    next = height.empty() ? pastWithin(t, i, kHeightWithinBytes) : end + 1;
   }
-  position_ += static_cast<std::int64_t>(std::max<std::size_t>(consumed, 1));
-  if (!span.found) return kSkipped;
-  point.notation.assign(bytes.substr(0, span.end));
+  position_ = std::max(next, i + 1);
+  if (!found) return kSkipped;
+  point.notation.assign(t.text(i, e));
   point.h = options_.threeD ? valueOf(height) : 0.0;
   point.x = point.y = 0.0;
   return kPointRead;

@@ -48,18 +48,19 @@ class BlankNotationLineReader : public LineReaderBase {
 
 class BlankNotationBlockReader : public PointReader {
  public:
-  // `start` is the byte position of the first character (behind a byte-order mark).
-  BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, bool bySeparator);
+  // `start` is the byte position of the first character (behind a byte-order mark); `readBytes`
+  // the bytes read from the file at a time.
+  BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, bool bySeparator,
+                           std::size_t readBytes = TextStream::kReadBytes);
   int read(PointValues& point, std::string& errorLine, long counter) override;
   const std::string& readFailure() const override { return readFailure_; }
 
  private:
-  int bySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point);
-  int byBlank(std::string_view chunk, std::size_t bytesRead, PointValues& point);
-  int nothingFound(std::size_t bytesRead);
-  std::string_view look(std::int64_t position, std::size_t count);
+  // Both run on the stream's bytes and offsets from position_ on.
+  int bySeparator(PointValues& point);
+  int byBlank(PointValues& point);
 
-  ByteWindow window_;
+  TextStream stream_;
   std::int64_t position_;
   const FileOptions& options_;
   bool bySeparator_;

@@ -11,10 +11,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-// Bytes passed over without a point after which a call ends, so that a run shows its progress and
-// can be stopped in a long stretch of text.
-constexpr std::int64_t kLongestWay = std::int64_t{1} << 20;
-
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
 bool isWhite(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
 
@@ -58,31 +54,28 @@ std::size_t inFrontOfSeparator(std::string_view text, std::size_t s) {
 
 }  // namespace
 
-std::string_view ByteWindow::at(std::int64_t position, std::size_t count) {
-  const bool inside = start_ >= 0 && position >= start_ &&
-                      (position + static_cast<std::int64_t>(count) <= start_ + static_cast<std::int64_t>(size_) ||
-                       (endOfFile_ && position <= start_ + static_cast<std::int64_t>(size_)));
-  if (!inside) {
-    // The window's room is kept from read to read and never cleared: only the bytes read count.
-    const std::size_t room = std::max(kWindowBytes, count);
-    if (room > capacity_) {
-      bytes_ = std::make_unique_for_overwrite<char[]>(room);
-      capacity_ = room;
-    }
-    long got = -1;
-    if (FSEEKLARGE(file_, position, 0)) got = FREADLARGE(file_, bytes_.get(), room);
-    if (got < 0) {
-      error_ = file_.error();
-      size_ = 0;
-      start_ = -1;
-      return {};
-    }
-    size_ = static_cast<std::size_t>(got);
-    start_ = position;
-    endOfFile_ = size_ < room;
+std::string streamHeightAt(TextStream& t, std::int64_t from, bool decimalComma, std::int64_t& end) {
+  std::string height;
+  bool point = false;
+  std::int64_t k = from;
+  for (; t.has(k); ++k) {
+    const char c = decimalComma && t[k] == ',' ? '.' : t[k];
+    if (!(isDigitChar(c) || (c == '.' && !point) || (isSign(c) && k == from))) break;
+    point = point || c == '.';
+    height += c;
   }
-  const auto offset = static_cast<std::size_t>(position - start_);
-  return std::string_view(bytes_.get(), size_).substr(offset, count);
+  end = k;
+  if (t.overrun()) height.clear();
+  return height;
+}
+
+std::int64_t pastWithin(TextStream& t, std::int64_t at, std::size_t within) {
+  std::int64_t e = at;
+  while (e - at < static_cast<std::int64_t>(within) && t.has(e)) ++e;
+  if (e > at && !isWhite(t[e - 1])) {
+    while (t.has(e) && !isWhite(t[e])) ++e;
+  }
+  return e;
 }
 
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
@@ -101,11 +94,6 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
   }
 }
 
-std::string_view BlockReader::look(std::int64_t position, std::size_t count) {
-  stream_.keep(position);
-  return stream_.look(position, count);
-}
-
 int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   stream_.keep(position_);
   int code = kSkipped;
@@ -120,24 +108,17 @@ int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter
         code = numbersByWidth(point, errorLine);
         break;
       case Kind::NotationBySeparator:
-      case Kind::NotationByWidth: {
-        const std::string_view bytes = look(position_, kBlockChunkBytes);
-        const std::string_view chunk = rightTrimmed(bytes);
-        code = kind_ == Kind::NotationBySeparator ? notationBySeparator(chunk, bytes.size(), point)
-                                                  : notationByWidth(chunk, bytes.size(), point);
+        code = notationBySeparator(point);
         break;
-      }
+      case Kind::NotationByWidth:
+        code = notationByWidth(point);
+        break;
     }
   }
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
   if (!readFailure_.empty()) return kSourceEnd;
   if (code == kPointRead || code == kOutsideSkipped) ++points_;
   return code;
-}
-
-int BlockReader::nothingFound(std::size_t bytesRead) {
-  position_ += static_cast<std::int64_t>(bytesRead < kBlockChunkBytes ? bytesRead : bytesRead - kBlockValueBytes);
-  return kSkipped;
 }
 
 int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
@@ -453,89 +434,122 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   return kPointRead;
 }
 
-int BlockReader::notationBySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point) {
-  const std::string_view sep =
-      options_.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options_.sourceSeparator);
-  std::string text(chunk);
-  // A last notation of the file needs no closing separator.
-  if (!options_.threeD && bytesRead < kBlockChunkBytes) text += sep;
-  for (std::size_t from = 0;;) {
-    const std::size_t s = text.find(sep, from);
-    if (s == std::string::npos) return nothingFound(bytesRead);
-    from = s + sep.size();
-    std::size_t i = inFrontOfSeparator(text, s);
-    while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == '"')) --i;
-    std::size_t start = i;
-    bool letter = false, digit = false;
-    while (start > 0 && isAlnumChar(text[start - 1])) {
-      (isDigitChar(text[start - 1]) ? digit : letter) = true;
-      --start;
+int BlockReader::notationBySeparator(PointValues& point) {
+  TextStream& t = stream_;
+  const bool threeD = options_.threeD;
+  const bool comma = options_.decimalCommaSource;
+  const std::string_view sep = separator_;
+  // A height is read with a comma as a point when the source has the decimal comma; the separator
+  // behind it is looked for in that reading too.
+  const auto read = [&](std::int64_t at) { return comma && t[at] == ',' ? '.' : t[at]; };
+  const auto separatorBehind = [&](std::int64_t at) {
+    for (std::size_t j = 0; j < sep.size(); ++j) {
+      if (!t.has(at + static_cast<std::int64_t>(j)) || read(at + static_cast<std::int64_t>(j)) != sep[j]) return false;
     }
-    if (!letter || !digit || i - start < 3) continue;
-    std::string height;
-    if (options_.threeD) {
-      // The height follows the separator directly; it may lie behind the chunk.
-      std::string after(look(position_ + static_cast<std::int64_t>(from), kBlockValueBytes));
-      if (options_.decimalCommaSource) std::replace(after.begin(), after.end(), ',', '.');
-      bool point = false;
-      std::size_t k = 0;
-      for (; k < after.size(); ++k) {
-        const char c = after[k];
-        if (!(isDigitChar(c) || (c == '.' && !point) || (isSign(c) && k == 0))) break;
-        point = point || c == '.';
-      }
-      if (k == 0 || garbageAt(after, k, sep)) continue;
-      height.assign(after, 0, k);
-    }
-    position_ += static_cast<std::int64_t>(from);
-    point.notation.assign(text, start, i - start);
-    point.h = options_.threeD ? valueOf(height) : 0.0;
-    point.x = point.y = 0.0;
-    return kPointRead;
-  }
+    return true;
+  };
+  return walkNotationSeparators(
+      t, sep, !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) {
+        // A notation of letters and digits, at least one of each and three in all, in front of the
+        // separator; blanks and quotes between.
+        const std::string_view text = t.text(from, s);
+        std::size_t i = inFrontOfSeparator(text, text.size());
+        while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == '"')) --i;
+        std::size_t start = i;
+        bool letter = false, digit = false;
+        while (start > 0 && isAlnumChar(text[start - 1])) {
+          (isDigitChar(text[start - 1]) ? digit : letter) = true;
+          --start;
+        }
+        if (!letter || !digit || i - start < 3) return false;
+        if (s - (from + static_cast<std::int64_t>(start)) >= static_cast<std::int64_t>(kNotationSpanBytes))
+          return false;
+        double height = 0.0;
+        if (threeD) {
+          // The height follows the separator directly and is read whole; a letter, a point or a comma
+          // in front of a digit behind it would go on with it.
+          std::int64_t end = 0;
+          const std::string h = streamHeightAt(t, behind, comma, end);
+          if (h.empty()) return false;
+          if (t.has(end) && !separatorBehind(end)) {
+            const char c = read(end);
+            if (isLetterChar(c) || c == '.' || (c == ',' && t.has(end + 1) && isDigitChar(t[end + 1]))) return false;
+          }
+          // A sign or a point alone is a height of 0; digits that make no number are none.
+          const FieldNumber n = readFieldNumber(h);
+          if (!n && std::any_of(h.begin(), h.end(), isDigitChar)) return false;
+          height = n ? n.value : 0.0;
+        }
+        position_ = behind;
+        point.notation.assign(t.text(from + static_cast<std::int64_t>(start), from + static_cast<std::int64_t>(i)));
+        point.h = height;
+        point.x = point.y = 0.0;
+        return true;
+      });
 }
 
-int BlockReader::notationByWidth(std::string_view chunk, std::size_t bytesRead, PointValues& point) {
-  const auto digit = std::find_if(chunk.begin(), chunk.end(), isDigitChar);
-  if (digit == chunk.end()) return nothingFound(bytesRead);
-  std::size_t i = static_cast<std::size_t>(digit - chunk.begin());
-  std::size_t j = i + 1;
+int BlockReader::notationByWidth(PointValues& point) {
+  TextStream& t = stream_;
+  const std::int64_t p = position_;
+  // The first digit; a long way without one ends the call behind a line break.
+  std::int64_t i = p;
+  for (; t.has(i) && !isDigitChar(t[i]); ++i) {
+    if (isLineBreak(t[i]) && i - p >= kLongestWay) {
+      position_ = i + 1;
+      return kSkipped;
+    }
+  }
+  if (!t.has(i)) {
+    // A line longer than the stream holds is passed over up to its next blank.
+    position_ = t.overrun() ? pastLongWord(t.reach(), false) : std::max(t.end(), p + 1);
+    return kSkipped;
+  }
+  // The run of letters and digits around it, the letters in front from where the call began.
+  std::int64_t j = i + 1;
   bool letter = false;
-  for (; j < chunk.size() && isAlnumChar(chunk[j]); ++j) letter = letter || isLetterChar(chunk[j]);
-  while (i > 0 && isLetterChar(chunk[i - 1])) {
+  for (; t.has(j) && isAlnumChar(t[j]); ++j) letter = letter || isLetterChar(t[j]);
+  while (i > p && isLetterChar(t[i - 1])) {
     letter = true;
     --i;
   }
-  if (!letter) {
-    // A run of digits without letters is passed over with the character behind it; one that
-    // touches the end of a full chunk is looked at again with what follows it.
-    const bool cut = j >= bytesRead && bytesRead == kBlockChunkBytes && i > 0;
-    position_ += static_cast<std::int64_t>(cut ? i : j + 1);
+  if (t.overrun()) {
+    position_ = pastLongWord(t.reach(), false);
     return kSkipped;
   }
-  position_ += static_cast<std::int64_t>(i);
-  const std::string_view bytes = look(position_, kBlockValueBytes);
-  if (bytes.size() <= 1) return kSourceEnd;
-  const auto width = static_cast<std::size_t>(std::max(0, options_.widthX));
-  std::size_t n = 0;
-  while (n < bytes.size() && isAlnumChar(bytes[n]) && (width == 0 || n < width)) ++n;
-  std::size_t consumed = n;
+  if (!letter) {
+    // A run of digits without letters is passed over with the character behind it.
+    position_ = j + 1;
+    return kSkipped;
+  }
+  position_ = i;
+  t.keep(i);
+  if (!t.has(i + 1)) return kSourceEnd;
+  const auto width = static_cast<std::int64_t>(std::max(0, options_.widthX));
+  std::int64_t n = 0;
+  while (t.has(i + n) && isAlnumChar(t[i + n]) && (width == 0 || n < width)) ++n;
+  std::int64_t next = i + n;
   double height = 0.0;
   if (options_.threeD && n >= 3) {
-    std::size_t k = n;
-    while (k < bytes.size() && !isDigitChar(bytes[k]) && bytes[k] != '.' && signLength(bytes, k) == 0) ++k;
-    std::size_t end = k;
-    while (end < bytes.size() && !isWhite(bytes[end])) ++end;
-    if (const FieldNumber h = readFieldNumber(bytes.substr(k, end - k), {'.', {}, false, true}); h && k < end) {
-      height = h.value;
-      consumed = k + h.end + 1;
-    } else {
-      consumed = bytes.size();
+    // The height is the first number that begins within kHeightWithinBytes of the notation's
+    // start, whatever stands in front of it, read whole up to the next blank or line break.
+    const auto within = static_cast<std::int64_t>(kHeightWithinBytes);
+    std::int64_t k = i + n;
+    while (k - i < within && t.has(k) && !isDigitChar(t[k]) && t[k] != '.' && signLength(t.look(k, 3), 0) == 0) ++k;
+    next = pastWithin(t, i, kHeightWithinBytes);
+    if (k - i < within && t.has(k)) {
+      std::int64_t end = k;
+      while (t.has(end) && !isWhite(t[end])) ++end;
+      if (!t.overrun()) {
+        if (const FieldNumber h = readFieldNumber(t.text(k, end), {'.', {}, false, true}); h && k < end) {
+          height = h.value;
+          next = k + static_cast<std::int64_t>(h.end) + 1;
+        }
+      }
     }
   }
-  position_ += static_cast<std::int64_t>(std::max<std::size_t>(consumed, 1));
+  position_ = std::max(next, i + 1);
   if (n < 3) return kSkipped;
-  point.notation.assign(bytes.substr(0, n));
+  point.notation.assign(t.text(i, i + n));
   point.h = height;
   point.x = point.y = 0.0;
   return kPointRead;

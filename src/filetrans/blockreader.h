@@ -4,6 +4,7 @@
 // Reads the run's source by byte position; knows nothing of lines, targets or transformations.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,32 +18,85 @@
 
 namespace vdm::filetrans {
 
-// Bytes a notation is looked for in at once, and bytes its height must stand in behind it. Values
-// found by width: the bytes from the start of a point's first value within which its other values
-// begin.
+// Values found by width: the bytes from the start of a point's first value within which its other
+// values begin.
 inline constexpr std::size_t kBlockChunkBytes = 1000;
-inline constexpr std::size_t kBlockValueBytes = 100;
+// Notations: a notation and the blanks behind it up to its separator span less than this many
+// bytes of the stream.
+inline constexpr std::size_t kNotationSpanBytes = 1000;
+// Notations found by width or by their blank: a height begins within this many bytes of its
+// notation's first character.
+inline constexpr std::size_t kHeightWithinBytes = 100;
 
-// Bytes of the source from any position, served from one window of the file so that the
-// readers' many short looks at nearby positions cost no system call each.
-class ByteWindow {
- public:
-  explicit ByteWindow(LargeFile& file) : file_(file) {}
-  // Up to `count` bytes from `position` (fewer at the end of the file).
-  std::string_view at(std::int64_t position, std::size_t count);
-  // The system's error number of a failed read, else 0.
-  int error() const { return error_; }
+// Bytes passed over without a point after which a call of a reader across lines ends, behind a
+// line break, so that a run shows its progress and can be stopped in a long stretch of text.
+inline constexpr std::int64_t kLongestWay = std::int64_t{1} << 20;
 
- private:
-  static constexpr std::size_t kWindowBytes = 64 * 1024;
-  LargeFile& file_;
-  std::unique_ptr<char[]> bytes_;
-  std::size_t capacity_ = 0;
-  std::size_t size_ = 0;
-  std::int64_t start_ = -1;
-  bool endOfFile_ = false;
-  int error_ = 0;
-};
+// The walk of a reader of notations that end at a separator through the stream from `position`
+// on: `found(from, s, behind)` is asked of each separator at `s` (behind it: `behind`), the
+// notation in front of it standing in [from, s), from `position` on and kNotationSpanBytes in
+// front of `s` at most; with `closeAtEnd` the stream's end, its trailing blanks passed over, closes
+// a last notation as a separator would. True from `found` ends the walk with a point; a long way
+// without one, or the stream's end, ends it with nothing and moves `position` on.
+template <class Found>
+int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd, std::int64_t& position, Found found) {
+  const std::int64_t p = position;
+  const auto n = static_cast<std::int64_t>(sep.size());
+  const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
+  for (std::int64_t s = p;;) {
+    if (!t.has(s)) {
+      // A stretch without a separator longer than the stream holds: only its last bytes can be a
+      // notation's.
+      if (!t.overrun()) break;
+      t.keep(std::max(p, s - span));
+      continue;
+    }
+    // The next byte that may start the separator, or a line break where the way is long.
+    const std::string_view held = t.held(s);
+    const std::size_t k = s - p + static_cast<std::int64_t>(held.size()) < kLongestWay
+                              ? held.find(sep[0])
+                              : held.find_first_of(std::string{sep[0], '\n', '\r'});
+    if (k == std::string_view::npos) {
+      s += static_cast<std::int64_t>(held.size());
+      continue;
+    }
+    s += static_cast<std::int64_t>(k);
+    const char c = t[s];
+    if ((c == '\n' || c == '\r') && s - p >= kLongestWay) {
+      position = s + 1;
+      return kSkipped;
+    }
+    if (c != sep[0] || (n > 1 && t.look(s, sep.size()) != sep)) {
+      ++s;
+      continue;
+    }
+    const std::int64_t from = std::max(p, s - span);
+    t.keep(from);
+    if (found(from, s, s + n)) return kPointRead;
+    s += n;
+  }
+  const std::int64_t end = t.end();
+  if (closeAtEnd && end >= 0 && t.error() == 0) {
+    std::int64_t e = end;
+    while (e > p && e > t.mark() && t[e - 1] == ' ') --e;
+    const std::int64_t from = std::max(p, e - span);
+    if (from >= t.mark() && e > from) {
+      t.keep(from);
+      if (found(from, e, end)) return kPointRead;
+    }
+  }
+  position = std::max(end, p + 1);
+  return kSkipped;
+}
+
+// The height that stands right at `from`: a sign as its first character, digits and one point,
+// a comma read as a point with `decimalComma`; `end` gets the offset behind what was taken. Empty
+// when nothing was taken, or when the stream runs on too far.
+std::string streamHeightAt(TextStream& t, std::int64_t from, bool decimalComma, std::int64_t& end);
+
+// From `at`, the offset `within` bytes on (or the stream's end), and on to the end of a word that
+// stands across it: where a reader goes on when no height is found behind a notation.
+std::int64_t pastWithin(TextStream& t, std::int64_t at, std::size_t within);
 
 class BlockReader : public PointReader {
  public:
@@ -58,16 +112,13 @@ class BlockReader : public PointReader {
   // The readers of numbers run on the stream's words and offsets from position_ on.
   int numbersBySeparator(PointValues& point, std::string& errorLine);
   int numbersByWidth(PointValues& point, std::string& errorLine);
-  int notationBySeparator(std::string_view chunk, std::size_t bytesRead, PointValues& point);
-  int notationByWidth(std::string_view chunk, std::size_t bytesRead, PointValues& point);
-  // Nothing found in a chunk of `bytesRead` bytes: a full chunk keeps its last bytes for the next
-  // call, so that a point cut by the chunk's end is read whole.
-  int nothingFound(std::size_t bytesRead);
+  // The readers of notations likewise.
+  int notationBySeparator(PointValues& point);
+  int notationByWidth(PointValues& point);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   int pointFailed(std::string& errorLine, FieldRefusal why);
   // The same with the text numbered `text`.
   int pointFailed(std::string& errorLine, int text);
-  std::string_view look(std::int64_t position, std::size_t count);
   // The text of a field [from, to) of the stream without the blanks at its ends, each blank or line
   // break inside it read as a blank (a tab as a tab): they part words here and group no digits.
   // `last` and `lastEnd` get where its last word begins and ends (both `from` when it has none).

@@ -37,10 +37,15 @@ class TextStream {
     return {bytes_.get() + (from - base_), static_cast<std::size_t>(to - from)};
   }
 
+  // The bytes from `offset` on that stand already, without a read; has(offset) must be true.
+  std::string_view held(std::int64_t offset) const { return text(offset, stop_); }
+
   // Bytes in front of `offset` are not looked at again; the reach moves on with it.
   void keep(std::int64_t offset);
   // True when a look since the last keep() went further than kLongestSpan behind the mark.
   bool overrun() const { return overrun_; }
+  // The offset in front of which no byte is kept.
+  std::int64_t mark() const { return mark_; }
   // The offset behind which nothing can be looked at: the mark plus kLongestSpan.
   std::int64_t reach() const { return mark_ + kLongestSpan; }
   // The offset of the source's end, once a look has reached it; else -1.

@@ -1,6 +1,7 @@
 // The block text readers: streams of points read one per call, each case with the points and
 // codes the calls give until the end of the source.
 #include "reader_fixture.h"
+#include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
 
 namespace vdm::filetrans {
@@ -431,6 +432,213 @@ TEST_F(BlockReaderTest, PointsBehindDescriptionsAndTheirReasons) {
        {},
        {{kPointRead, 1234.5, 567.25}, {kPointRead, 1235.5, 568.25}, {kSourceEnd}}},
   });
+}
+
+// The four readers of notations across lines: by separator and by width, and those of notations
+// with one blank inside, by separator and by that blank.
+enum class NotationReader { BySeparator, ByWidth, BlankBySeparator, ByBlank };
+
+const char* nameOf(NotationReader r) {
+  switch (r) {
+    case NotationReader::BySeparator:
+      return "by separator";
+    case NotationReader::ByWidth:
+      return "by width";
+    case NotationReader::BlankBySeparator:
+      return "with a blank, by separator";
+    case NotationReader::ByBlank:
+      return "with a blank, by its blank";
+  }
+  return "";
+}
+
+using Notations = std::vector<std::pair<std::string, double>>;
+
+class NotationStreamTest : public ReaderTest {
+ protected:
+  // The notations and heights the reader gives from the source, one per call, up to its end.
+  Notations notationsOf(const std::string& content, NotationReader r, const FileOptions& o, std::size_t readBytes) {
+    SourceFile source;
+    openSource(source, "notations.txt", content);
+    std::unique_ptr<PointReader> reader;
+    if (r == NotationReader::BySeparator || r == NotationReader::ByWidth) {
+      reader = std::make_unique<BlockReader>(source.file(), source.startPosition(), o, texts_, sink_,
+                                             r == NotationReader::BySeparator ? BlockReader::Kind::NotationBySeparator
+                                                                              : BlockReader::Kind::NotationByWidth,
+                                             readBytes);
+    } else {
+      reader = std::make_unique<BlankNotationBlockReader>(source.file(), source.startPosition(), o,
+                                                          r == NotationReader::BlankBySeparator, readBytes);
+    }
+    Notations got;
+    for (std::size_t call = 0; call <= content.size() + 1; ++call) {
+      PointValues p;
+      std::string error;
+      const int code = reader->read(p, error, 1);
+      if (code == kSourceEnd) return got;
+      EXPECT_TRUE(code == kPointRead || code == kSkipped) << code;
+      if (code == kPointRead) got.emplace_back(p.notation, p.h);
+    }
+    ADD_FAILURE() << "no end";
+    return got;
+  }
+
+  ErrorLines sink_;
+};
+
+// A notation, the blanks (some as wide as a list's columns), separator and line ends behind it, and
+// in 3D its height, each put at every byte offset from 890 to 910, 990 to 1,010 and 2,040 to 2,060
+// of the source behind a description: the notation and the one behind it are read whole with their
+// heights, by each of the four readers, in 2D and 3D, however many bytes the reader reads at a time.
+TEST_F(NotationStreamTest, ANotationsPartsAtEveryOffsetAroundTheFirstThousandsOfBytes) {
+  struct Layout {
+    NotationReader reader;
+    bool threeD;
+    std::vector<std::string> parts;  // the first notation, in pieces
+    std::string next;                // the notation behind it
+    Notations expected;
+  };
+  const Notations plain2D = {{"32U123", 0}, {"33V456", 0}}, plain3D = {{"32U123", 87.5}, {"33V456", 91.25}};
+  const Notations blank2D = {{"3546 NW12", 0}, {"3547 SO3", 0}}, blank3D = {{"3546 NW12", 87.5}, {"3547 SO3", 91.25}};
+  // A gap as wide as the columns of a right-aligned list.
+  const std::string wide = std::string(150, ' ') + "\t";
+  using R = NotationReader;
+  const Layout layouts[] = {
+      {R::BySeparator, false, {"32U123", "\t ;", "\r\n"}, "33V456;\n", plain2D},
+      {R::BySeparator, true, {"\"32U123\"", ";", "87.5", ";\r\n"}, "33V456;91.25\n", plain3D},
+      {R::BySeparator, false, {"32U123", wide, ";", "\n"}, "33V456;\n", plain2D},
+      {R::ByWidth, false, {"32U123", " \r\n"}, "33V456\n", plain2D},
+      {R::ByWidth, true, {"32U123", "\r\n\t", "87.5", "\n"}, "33V456 91.25\n", plain3D},
+      {R::BlankBySeparator, false, {"3546 NW12", " ;", "\r\n"}, "3547 SO3;\n", blank2D},
+      {R::BlankBySeparator, true, {"3546 NW12", ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
+      {R::BlankBySeparator, true, {"3546 NW12", wide, ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
+      {R::ByBlank, false, {"3546 NW12", "\r\n"}, "3547 SO3\n", blank2D},
+      {R::ByBlank, true, {"3546 NW12", " h=", "87.5", "\n"}, "3547 SO3 91.25\n", blank3D},
+  };
+  for (const Layout& layout : layouts) {
+    const FileOptions o = with([&](FileOptions& o) {
+      o.threeD = layout.threeD;
+      o.widthX = 99;
+    });
+    for (std::size_t part = 0; part < layout.parts.size(); ++part) {
+      std::string notation, inFront;
+      for (std::size_t k = 0; k < layout.parts.size(); ++k) {
+        notation += layout.parts[k];
+        if (k < part) inFront += layout.parts[k];
+      }
+      for (const std::size_t from : {std::size_t{890}, std::size_t{990}, std::size_t{2040}}) {
+        for (std::size_t at = from; at <= from + 20; ++at) {
+          // The description and its line end put the part at `at`.
+          const std::string source = std::string(at - inFront.size() - 1, '#') + "\n" + notation + layout.next;
+          // Reads that end at byte 1,000 or 2,048, tiny reads, and the reads of a run.
+          for (const std::size_t reads :
+               {TextStream::kReadBytes, from < 2000 ? std::size_t{1000} : std::size_t{1024}, std::size_t{7}}) {
+            SCOPED_TRACE(testing::Message()
+                         << nameOf(layout.reader) << (layout.threeD ? ", 3D" : ", 2D") << ", reads of " << reads
+                         << " bytes, source " << testing::PrintToString(source.substr(from - 10)));
+            EXPECT_EQ(notationsOf(source, layout.reader, o, reads), layout.expected);
+            if (HasFailure()) return;  // the first case that fails tells it all
+          }
+        }
+      }
+    }
+  }
+}
+
+// Notations behind long descriptions and long gaps, and the distances within which a notation's
+// separator and its height are looked for: measured from the notation's own first character.
+TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) {
+  struct Case {
+    const char* what;
+    NotationReader reader;
+    bool threeD;
+    std::string source;
+    Notations expected;
+  };
+  using R = NotationReader;
+  const std::string description(4497, '#');
+  const std::string gap(150, ' ');
+  std::string manyLines;
+  while (manyLines.size() <= TextStream::kLongestSpan + 100) manyLines += "# -\r\n";
+  const std::string longLine = std::string(TextStream::kLongestSpan + 100, '#') + "\n";
+  const Case cases[] = {
+      {"a description without a line end in front",
+       R::BySeparator,
+       false,
+       description + "32U123;33V456;",
+       {{"32U123", 0}, {"33V456", 0}}},
+      {"... of a notation with a blank",
+       R::BlankBySeparator,
+       false,
+       description + "3546 NW12;3547 SO3;",
+       {{"3546 NW12", 0}, {"3547 SO3", 0}}},
+      {"... found by its blank",
+       R::ByBlank,
+       false,
+       description + "3546 NW12\n3547 SO3\n",
+       {{"3546 NW12", 0}, {"3547 SO3", 0}}},
+      {"... found by width", R::ByWidth, false, description + "ABCD123 33V456\n", {{"ABCD123", 0}, {"33V456", 0}}},
+      {"a wide gap in front of the separator",
+       R::BySeparator,
+       false,
+       std::string(850, '#') + "32U123" + gap + ";\n33V456;",
+       {{"32U123", 0}, {"33V456", 0}}},
+      {"... behind a notation with a blank",
+       R::BlankBySeparator,
+       false,
+       std::string(850, '#') + "3546 NW12" + gap + ";\n3547 SO3;",
+       {{"3546 NW12", 0}, {"3547 SO3", 0}}},
+      {"3D by width: the height's last digit 100 bytes behind the notation's start",
+       R::ByWidth,
+       true,
+       "32U123" + std::string(90, ' ') + "87.25\n33V456 91.25\n",
+       {{"32U123", 87.25}, {"33V456", 91.25}}},
+      {"... with a blank",
+       R::ByBlank,
+       true,
+       "3546 NW12" + std::string(88, ' ') + "87.25\n3547 SO3 91.25\n",
+       {{"3546 NW12", 87.25}, {"3547 SO3", 91.25}}},
+      {"3D by width: a height that begins 100 bytes behind the notation's start is none of its",
+       R::ByWidth,
+       true,
+       "32U123" + std::string(94, ' ') + "87.25\n",
+       {{"32U123", 0}}},
+      {"... 99 bytes behind it is", R::ByWidth, true, "32U123" + std::string(93, ' ') + "87.25\n", {{"32U123", 87.25}}},
+      {"a separator 1,000 bytes behind the notation's start is none of its",
+       R::BySeparator,
+       false,
+       "32U123" + std::string(994, ' ') + ";33V456;",
+       {{"33V456", 0}}},
+      {"... 999 bytes behind it is",
+       R::BlankBySeparator,
+       false,
+       "3546 NW12" + std::string(990, ' ') + ";",
+       {{"3546 NW12", 0}}},
+      {"3D by separator: a height of many digits is read whole",
+       R::BySeparator,
+       true,
+       "32U123;" + std::string(120, '0') + "87.5;",
+       {{"32U123", 87.5}}},
+      // Longer than a call passes over, and longer than the stream holds at once.
+      {"short lines of more than a mebibyte in front", R::BySeparator, false, manyLines + "32U123;", {{"32U123", 0}}},
+      {"...", R::ByWidth, false, manyLines + "32U123", {{"32U123", 0}}},
+      {"...", R::BlankBySeparator, false, manyLines + "3546 NW12;", {{"3546 NW12", 0}}},
+      {"...", R::ByBlank, false, manyLines + "3546 NW12", {{"3546 NW12", 0}}},
+      {"a line of more than a mebibyte in front", R::BySeparator, false, longLine + "32U123;", {{"32U123", 0}}},
+      {"...", R::ByWidth, false, longLine + "32U123", {{"32U123", 0}}},
+      {"...", R::BlankBySeparator, false, longLine + "3546 NW12;", {{"3546 NW12", 0}}},
+      {"...", R::ByBlank, false, longLine + "3546 NW12", {{"3546 NW12", 0}}},
+  };
+  for (const Case& c : cases) {
+    const FileOptions o = with([&](FileOptions& o) {
+      o.threeD = c.threeD;
+      o.widthX = 99;
+    });
+    for (const std::size_t reads : {TextStream::kReadBytes, std::size_t{1000}, std::size_t{3}}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << nameOf(c.reader) << ", reads of " << reads << " bytes");
+      EXPECT_EQ(notationsOf(c.source, c.reader, o, reads), c.expected);
+    }
+  }
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ struct Row {
   int refused = 0;  // the text said for a refused setting
   int widthX = 99, widthY = 99;
   int readPosition = 1;
-  bool threeD = false;  // a height is read and written behind x and y
+  bool threeD = false;    // a height is read and written behind x and y
+  bool notation = false;  // the source holds MGRS notations, read across lines
 };
 
 const std::string kMinus = "\xE2\x88\x92";  // U+2212
@@ -101,6 +102,10 @@ constexpr int kQuoteInValue = 112;
 constexpr int kBlankBeforeQuote = 114;
 constexpr int kMissingShifted = 115;
 constexpr int kLeadingBlank = 116;
+
+// The point the run gives for the MGRS notation 32UMV1234512345 on the reference the list of all
+// systems offers first, in ETRS89 / UTM zone 32: the notation read whole.
+const std::string kMgrsPoint = "412179.770;5387370.929";
 
 std::string acutes(int n) {
   std::string text;
@@ -682,6 +687,34 @@ std::vector<Row> rows() {
        99,
        99,
        2},
+
+      // Notations across lines, whole wherever they stand in the source.
+      {"a notation whose separator stands behind a column-wide gap",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       std::string(840, '#') + "\r\n32UMV1234512345" + std::string(150, ' ') + ";\r\n32UMV1234512345;\r\n",
+       {kMgrsPoint, kMgrsPoint},
+       {},
+       0,
+       99,
+       99,
+       1,
+       false,
+       true},
+      {"a notation with a blank-wide gap in front of its height",
+       R::AcrossByWidth,
+       "",
+       false,
+       "32UMV1234512345" + std::string(80, ' ') + "512.25\r\n32UMV1234512345 512.25\r\n",
+       {kMgrsPoint + ";512.250", kMgrsPoint + ";512.250"},
+       {},
+       0,
+       99,
+       99,
+       1,
+       true,
+       true},
   };
 }
 
@@ -694,6 +727,8 @@ class EveryLine : public StartedProgram {
     w.BUTEPSGQ();
     w.ODCSLEEPSGZ->SetTextValue("25832");
     w.BUTEPSGZ();
+    // The source side written as one notation text, MGRS, as the user chooses it.
+    if (row.notation) w.SYSTEMEINSTELLUNG(textSystemHalf() + w.systemString().substr(25), 1, false);
     changeFileSettings([&row](mainwindow::FileSettings& s) {
       s.sourceFormat = row.reader == Reader::Csv ? "CSV" : "TXT";
       s.sourceBySeparator = row.reader != Reader::LineByWidth && row.reader != Reader::AcrossByWidth;

@@ -803,9 +803,7 @@ inline NotationPoint separatorNotationLine(std::string_view written, const Setti
 // Values across lines: the source is a stream in which the values of a point may spread over
 // lines, several points may share a line, and what lies between points is passed over; a word of
 // it is read whole wherever it stands, and the models of numbers below hold for streams of any
-// length. A reader of notations looks at most this many bytes ahead for one; its models hold for
-// shorter streams.
-inline constexpr std::size_t kStreamLookAhead = 1000;
+// length.
 // Values found by width: a point's values begin within this many bytes of its first.
 inline constexpr std::size_t kValuesWithin = 1000;
 
