@@ -888,8 +888,12 @@ class EpsgMapper:
 
     def outline_of(self, place, ext):
         """The outline a code's area of use is sampled on in the place: a part of it that the outline file stores
-        with the rest, where the area names that part alone (Labrador, not the island of Newfoundland)."""
+        with the rest, where the area names that part alone (Labrador, not the island of Newfoundland); in an
+        entry for several countries, those the area names (the UAE, not Saudi Arabia beside it in its box)."""
         text = (ext[0] or "") + " " + (ext[1] or "")
+        named = [p["dcw"] for p in place.get("parts", ()) if self.named(text, p)]
+        if named:
+            return " ".join(named)
         for name, others, dcw in PARTS_OF_PLACE.get(place["code"], ()):
             if self.named(text, {"names": [name]}) and not any(self.named(text, {"names": [o]}) for o in others):
                 return dcw

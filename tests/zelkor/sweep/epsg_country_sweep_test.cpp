@@ -640,16 +640,23 @@ public:
                 if (seen.insert({p.lon, p.lat}).second) out.push_back(p);
         };
         for (const Usage* u : own) {
-            // An area that names a part of the place alone (Labrador) is that part's land only.
-            const Place& land = partNamed(place, u->name);
-            add(landOf(land, u->box, n));
-            add(edgesOf(land, u->box));
-            if (c.base.empty()) continue;
-            for (const AreaBox& box : operationBoxes(c.base))
-                for (const AreaBox& inner : common(u->box, box)) {
-                    add(landOf(land, inner, kPointsPerOperation));
-                    add(edgesOf(land, inner));
-                }
+            // An area that names a part of the place alone (Labrador) is that part's land only; in an
+            // entry for several countries, the land of those the area names (the UAE, not Saudi
+            // Arabia beside it in the area's box).
+            std::vector<const Place*> lands;
+            for (const Place* part : place.parts)
+                if (namesAny(u->name, part->names)) lands.push_back(part);
+            if (lands.empty() || lands.size() == place.parts.size()) lands = {&partNamed(place, u->name)};
+            for (const Place* land : lands) {
+                add(landOf(*land, u->box, n));
+                add(edgesOf(*land, u->box));
+                if (c.base.empty()) continue;
+                for (const AreaBox& box : operationBoxes(c.base))
+                    for (const AreaBox& inner : common(u->box, box)) {
+                        add(landOf(*land, inner, kPointsPerOperation));
+                        add(edgesOf(*land, inner));
+                    }
+            }
         }
         return out;
     }
