@@ -1447,8 +1447,22 @@ TEST_F(EpsgCountrySweep, PutBackSetsFailTheSweep) {
 // the USA's NAD27 set, whose area names New Mexico, is not a point of Mexico for it); a code is
 // measured in each of its areas of use (MGI 1901 / Balkans zone 7's second area, North Macedonia,
 // 14.5 m from its set); an island the outlines give to another country has points of its own country
-// (Ulleungdo, the Korean East Sea Belt's only land).
+// (Ulleungdo, the Korean East Sea Belt's only land); in the Gulf's entry a code is measured on the
+// countries its area names (Nahrwan 1967's area names the UAE: Saudi Arabia's coast in its box, where
+// PROJ uses the Saudi set 100 m away, is not its land).
 TEST_F(EpsgCountrySweep, SeesWholeNamesEveryAreaAndIslands) {
+    {
+        SCOPED_TRACE("EPSG:4270 in the Gulf's entry");
+        CodeInProj& c = sweep->proj(4270);
+        ASSERT_TRUE(c.ok);
+        const Place* gulf = sweep->placeOf("AE", "");
+        ASSERT_NE(gulf, nullptr);
+        const std::vector<LonLat> points = sweep->landOfCode(*gulf, c);
+        EXPECT_FALSE(points.empty());
+        // The UAE outline reaches 51.1 degrees east, south of Qatar; Saudi Arabia's coast west of Qatar,
+        // in the area's box, lies west of 51 degrees.
+        for (const LonLat& p : points) EXPECT_GT(p.lon, 51.0) << p.lon << ", " << p.lat;
+    }
     {
         SCOPED_TRACE("EPSG:26711 in Mexico");
         CodeInProj& c = sweep->proj(26711);
