@@ -16,7 +16,10 @@ usable link keeps all its references (the selection still serves without a datum
 code's entry is known, the set is checked where its users stand: at up to 240 points on land inside the
 country's outline (land.py) spread over each of the code's areas of use that names the country, and a few more
 inside every part of such an area where an EPSG operation from or to the code's datum applies (a regional set's
-sliver of coast or island is then always seen), with a table of islands the outlines miss or give to another
+sliver of coast or island is then always seen); in each area and each such part also the land points nearest its
+corners and the middles of its edges (the distance between two sets grows across a region and is largest at its
+far edges and corners: a cape the part's edge cuts off); an area that names a part of a place the outline file
+stores whole (Labrador) is sampled on that part alone; with a table of islands the outlines miss or give to another
 country; there PROJ is asked as cs2cs asks for a user's 2D point (one transformation from the code to WGS 84 for
 the pair, the operation picked per point, no coordinate time; through the code's geographic CRS where PROJ
 cannot run its projection). A point counts unless PROJ's operation there is a ballpark shift or specific to
@@ -352,6 +355,11 @@ UNKNOWN_ACCURACY_M = 999.0
 # Land points of a code inside each region where another operation from its datum applies (a sliver of coast,
 # an island), besides those spread over its area: a regional set's small area is then always seen.
 OPERATION_POINTS = 8
+# Parts of a place the outline file stores with the rest of it, sampled alone where an area of use names the part
+# but not the rest: {place: ((the part's name, names of the rest, the part's outline code (land.PARTS)), ...)}.
+PARTS_OF_PLACE = {
+    "CA-NL": (("Canada - Labrador", ("Canada - Newfoundland",), "CA.NL/LB"),),
+}
 # Islands the outlines miss or give to another country, each with a point of its land: (the catalogue's
 # country, longitude, latitude).
 ISLANDS = (
@@ -867,14 +875,29 @@ class EpsgMapper:
         out = []
         for x in self.code_areas(code, ext, country):
             box = tuple(x[2:6])
-            out += self.land.points(place["dcw"], box)
+            dcw = self.outline_of(place, x)
+            out += self.land.points(dcw, box) + self.land.extremes(dcw, box)
             for op_box in self.operation_areas(datum):
                 for inner in intersection(box, op_box):
-                    out += land.spread(self.land.points(place["dcw"], inner), OPERATION_POINTS)
+                    out += land.spread(self.land.points(dcw, inner), OPERATION_POINTS)
+                    out += self.land.extremes(dcw, inner)
             out += [(lon, lat) for where, lon, lat in ISLANDS if where == country and in_box(box, lon, lat)]
         outlines = place["dcw"].split()
         return [pt for pt in dict.fromkeys(out)
                 if not any(o in outlines and in_box(b, pt[0], pt[1]) for o, b in NOT_OF_COUNTRY)]
+
+    def outline_of(self, place, ext):
+        """The outline a code's area of use is sampled on in the place: a part of it that the outline file stores
+        with the rest, where the area names that part alone (Labrador, not the island of Newfoundland); in an
+        entry for several countries, those the area names (the UAE, not Saudi Arabia beside it in its box)."""
+        text = (ext[0] or "") + " " + (ext[1] or "")
+        named = [p["dcw"] for p in place.get("parts", ()) if self.named(text, p)]
+        if named:
+            return " ".join(named)
+        for name, others, dcw in PARTS_OF_PLACE.get(place["code"], ()):
+            if self.named(text, {"names": [name]}) and not any(self.named(text, {"names": [o]}) for o in others):
+                return dcw
+        return place["dcw"]
 
     def spread_points(self, code, ext, datum):
         """country_points over the land of all the countries a code's areas cover, at most MULTINATIONAL_POINTS

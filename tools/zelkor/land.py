@@ -7,7 +7,8 @@ longitudes and latitudes, its rings separated by a step of 65535; a place's long
 times, so lakes and enclaves stored as rings of their own stay out.
 
 Knows nothing of EPSG or PROJ: the caller gives a box (south, north, west, east in degrees; west > east
-crosses the antimeridian) and the outline's codes ("DE", "US.AK", "AE BH" for a union).
+crosses the antimeridian) and the outline's codes ("DE", "US.AK", "AE BH" for a union; "CA.NL/LB" for a part of
+a place the file stores whole, see PARTS).
 """
 
 import numpy as np
@@ -19,6 +20,17 @@ SEPARATOR = 65535
 # ends the search; the finest one is the last.
 GRID_SIDES = (8, 16, 32, 64, 128, 256)
 POINTS_PER_CODE = 240
+# Parts of a place the file stores as one: the part's code, the place's, and which of its rings belong to the
+# part. Labrador is the mainland part of Newfoundland and Labrador: rings lying (on average) north and west of a
+# line along the Strait of Belle Isle, which runs between Labrador's coast and the island of Newfoundland.
+PARTS = {
+    "CA.NL/LB": ("CA.NL", lambda lon, lat: lat > 51.36 + 0.25 * (lon + 57.2)),
+}
+# How far inside a box its extreme points are taken (degrees, about 0.1 m): on its edge an operation whose area
+# ends there might not be the one applied.
+INSET = 1e-6
+# Directions in which the land point reaching farthest is taken besides those nearest the box's corners and sides.
+EXTREME_DIRECTIONS = 16
 
 
 class Outline:
@@ -80,6 +92,17 @@ class Land:
         if key in self._outlines:
             return self._outlines[key]
         out = None
+        if code in PARTS:
+            whole, keep = PARTS[code]
+            o = self.outline(whole)
+            if o is not None:
+                rings = [(xs, ys) for xs, ys in o.rings if keep((float(np.mean(xs)) + 180.0) % 360.0 - 180.0, float(np.mean(ys)))]
+                nan = np.array([np.nan])
+                lon = np.concatenate([v for xs, _ in rings for v in (xs, nan)]) if rings else np.zeros(0)
+                lat = np.concatenate([v for _, ys in rings for v in (ys, nan)]) if rings else np.zeros(0)
+                out = Outline(lon, lat)
+            self._outlines[key] = out
+            return out
         if key + "_lon" in self._nc.variables:
             vx, vy = self._nc.variables[key + "_lon"], self._nc.variables[key + "_lat"]
             dx = np.asarray(vx[:], dtype=np.float64)
@@ -105,6 +128,23 @@ class Land:
                 if o is not None:
                     found.extend(sample(o, box))
             self._samples[key] = spread(found, POINTS_PER_CODE)
+        return self._samples[key]
+
+    def extremes(self, codes, box):
+        """The land points of the places named by codes nearest to each corner and each edge's middle of the box
+        (just inside it), and those reaching farthest in EXTREME_DIRECTIONS directions (the corners of the land's
+        convex hull): a set's distance from another grows across a region and is largest at its far edges and
+        corners, which a spread of points over the region may miss (a cape cut off by the box's edge).
+        Candidates are the outline's vertices in the box, the points where its edges cross the box's sides, and
+        the targets themselves where they lie on land. Deterministic for the same input."""
+        key = ("extremes", codes, tuple(round(v, 9) for v in box))
+        if key not in self._samples:
+            found = []
+            for code in codes.split():
+                o = self.outline(code)
+                if o is not None:
+                    found.extend(extremes(o, box))
+            self._samples[key] = sorted(set(found))
         return self._samples[key]
 
     def part_of(self, codes, lon, lat):
@@ -215,6 +255,48 @@ def sample(outline, box):
             if len(pick):
                 k = pick[0]
                 out.append((float(rx[k]), float(ry[k])))
+    return [((lon + 180.0) % 360.0 - 180.0, lat) for lon, lat in out]
+
+
+def extremes(outline, box):
+    """Land.extremes for one outline."""
+    out = []
+    for s, n, w, e in sub_boxes(outline, box):
+        s, n, w, e = s + INSET, n - INSET, w + INSET, e - INSET
+        if s > n or w > e or len(outline.x1) == 0:
+            continue
+        x1, y1, x2, y2 = outline.x1, outline.y1, outline.x2, outline.y2
+        inside = (x1 >= w) & (x1 <= e) & (y1 >= s) & (y1 <= n)
+        cx, cy = [x1[inside]], [y1[inside]]
+        for side in (w, e):
+            k = (np.minimum(x1, x2) <= side) & (np.maximum(x1, x2) >= side) & (x1 != x2)
+            y = y1[k] + (side - x1[k]) * (y2[k] - y1[k]) / (x2[k] - x1[k])
+            y = y[(y >= s) & (y <= n)]
+            cx.append(np.full(len(y), side))
+            cy.append(y)
+        for side in (s, n):
+            k = (np.minimum(y1, y2) <= side) & (np.maximum(y1, y2) >= side) & (y1 != y2)
+            x = x1[k] + (side - y1[k]) * (x2[k] - x1[k]) / (y2[k] - y1[k])
+            x = x[(x >= w) & (x <= e)]
+            cx.append(x)
+            cy.append(np.full(len(x), side))
+        targets = [(x, y) for x in (w, (w + e) / 2, e) for y in (s, (s + n) / 2, n) if (x, y) != ((w + e) / 2, (s + n) / 2)]
+        for x, y in targets:
+            if contains(outline, x, y):
+                cx.append(np.array([x]))
+                cy.append(np.array([y]))
+        xs, ys = np.concatenate(cx), np.concatenate(cy)
+        if len(xs) == 0:
+            continue
+        shrink = max(np.cos(np.radians((s + n) / 2)), 0.01)
+        for x, y in targets:
+            k = int(np.argmin(((xs - x) * shrink) ** 2 + (ys - y) ** 2))
+            out.append((float(xs[k]), float(ys[k])))
+        # The corners of the land's convex hull, as those reaching farthest in each of EXTREME_DIRECTIONS
+        # directions on the ground: a distance growing evenly across the land is largest at one of them.
+        for turn in np.arange(EXTREME_DIRECTIONS) * 2 * np.pi / EXTREME_DIRECTIONS:
+            k = int(np.argmax(xs * shrink * np.cos(turn) + ys * np.sin(turn)))
+            out.append((float(xs[k]), float(ys[k])))
     return [((lon + 180.0) % 360.0 - 180.0, lat) for lon, lat in out]
 
 

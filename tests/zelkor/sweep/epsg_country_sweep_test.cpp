@@ -3,12 +3,15 @@
 // use that names it. The land is the Digital Chart of the World's outlines (up to 240 points a code,
 // spread over the area in turns from its parts, islands included), a few more points inside every
 // part of the area where an EPSG operation from the code's datum applies (directly or through another
-// datum: a regional set's sliver of coast or island is then always met), and a table of islands the
-// outlines miss or give to another country. At each point the library's answer (the code's selection
-// to WGS 84 latitude and longitude) is compared on the ground with PROJ's as a user's 2D point gets it
-// (an operation object for the code and WGS 84 made for that code alone, without an area, PROJ picking
-// the operation per point, no coordinate time; through the code's geographic CRS where PROJ cannot run
-// its projection).
+// datum: a regional set's sliver of coast or island is then always met), in each area and each such
+// part the land points reaching farthest in 32 directions (two sets drift apart evenly across a region,
+// so most at its far edges and corners: a cape the part's edge cuts off), and a table of islands the
+// outlines miss or give to another country. An area that names a part of a place the outlines store
+// whole (Labrador, not the island of Newfoundland) is measured on that part as a place of its own.
+// At each point the library's answer (the code's selection to WGS 84 latitude and longitude) is
+// compared on the ground with PROJ's as a user's 2D point gets it (an operation object for the code
+// and WGS 84 made for that code alone, without an area, PROJ picking the operation per point, no
+// coordinate time; through the code's geographic CRS where PROJ cannot run its projection).
 //
 // A point counts unless PROJ's operation there is a ballpark (no datum shift known) or one EPSG gives
 // for another country: every transformation in it must have an area of use that names the code's
@@ -215,6 +218,30 @@ struct Place {
     std::string nation;              // a state's or province's nation ("US"), else empty
     std::vector<const LandOutline*> outlines;
     std::vector<const Place*> parts;  // an entry for several countries: each country, as its outline
+    std::string within;               // a part of a place the outlines store whole: that place ("CANL")
+};
+
+// Labrador's rings of Newfoundland and Labrador's outline: those whose northernmost vertex lies north of
+// a line along the Strait of Belle Isle, from Blanc-Sablon towards Belle Isle (the island of
+// Newfoundland reaches 51.64 degrees north at its northern cape, well south of the line there).
+bool labradorRing(const std::vector<LonLat>& ring) {
+    const LonLat top =
+        *std::max_element(ring.begin(), ring.end(), [](const LonLat& a, const LonLat& b) { return a.lat < b.lat; });
+    const double lon = top.lon > 180 ? top.lon - 360 : top.lon;
+    return top.lat > 51.40 + (lon + 57.13) * 0.55 / 2.13;
+}
+
+// Parts of a place that the outlines store as one, each a place of its own where an area of use names
+// it alone: the place's key, the part's key, label and name as EPSG's areas write it, its rings.
+struct PartOfPlace {
+    const char* place;
+    const char* key;
+    const char* label;
+    const char* name;
+    bool (*holds)(const std::vector<LonLat>& ring);
+};
+const PartOfPlace kPartsOfPlaces[] = {
+    {"CANL", "CANL-LB", "Labrador", "labrador", labradorRing},
 };
 
 // The part of the place a land point lies in: the country of an entry for several whose outline
@@ -293,6 +320,17 @@ std::vector<LonLat> landOf(const Place& place, const AreaBox& area, std::size_t 
     for (auto it = from; it != to; ++it)
         if (inBox(it->second, area)) all.push_back(it->second);
     return all;
+}
+
+// The land points of the place farthest towards the area's corners and sides: a regional set drifts
+// farthest from another at the far edges of the region where both meet.
+std::vector<LonLat> edgesOf(const Place& place, const AreaBox& area) {
+    std::vector<LonLat> out;
+    const auto [notFrom, notTo] = kNotOfCountry.equal_range(place.key);
+    for (const LandOutline* o : place.outlines)
+        for (const LonLat& p : vdm::test::landExtremes(*o, area))
+            if (std::none_of(notFrom, notTo, [&](const auto& e) { return inBox(p, e.second); })) out.push_back(p);
+    return out;
 }
 
 // The selection a code gets: the library's answer, or for a refused code its table row.
@@ -538,14 +576,51 @@ public:
             for (const auto& key : keys) {
                 auto& slot = places_[key];
                 if (!slot) slot = makePlace(key);
-                if (slot && std::any_of(c.usages.begin(), c.usages.end(), [&](const Usage& u) {
-                        return meets(*slot->outlines.front(), u.box) &&
-                               (namesNoPlace(u.name) || namesOwn(u.name, *slot));
-                    }))
-                    out.push_back(slot.get());
+                if (!slot) continue;
+                std::vector<const Usage*> naming;
+                for (const Usage& u : c.usages)
+                    if (meets(*slot->outlines.front(), u.box) && (namesNoPlace(u.name) || namesOwn(u.name, *slot)))
+                        naming.push_back(&u);
+                if (naming.empty()) continue;
+                // Areas that all name a part of the place alone (Labrador) measure that part only.
+                const Place& part = partNamed(*slot, naming.front()->name);
+                const bool partOnly = std::all_of(naming.begin(), naming.end(), [&](const Usage* u) {
+                    return !namesNoPlace(u->name) && &partNamed(*slot, u->name) == &part;
+                });
+                out.push_back(partOnly ? &part : slot.get());
             }
         }
         return out;
+    }
+
+    // The part of the place an area of use names alone (Labrador, not Newfoundland and Labrador), or
+    // the place itself.
+    const Place& partNamed(const Place& place, const std::string& area) {
+        for (const PartOfPlace& part : kPartsOfPlaces) {
+            if (place.key != part.place || !namesPlace(area, part.name)) continue;
+            std::vector<std::string> rest;
+            for (const auto& n : place.names)
+                if (n != part.name) rest.push_back(n);
+            if (namesAny(area, rest)) continue;
+            auto& slot = places_[part.key];
+            if (!slot) {
+                std::vector<std::vector<LonLat>> rings;
+                for (const LandOutline* o : place.outlines)
+                    for (const auto& ring : o->rings())
+                        if (part.holds(ring)) rings.push_back(ring);
+                auto& outline = partOutlines_[part.key];
+                outline = std::make_unique<LandOutline>(std::move(rings));
+                slot = std::make_unique<Place>();
+                slot->key = part.key;
+                slot->label = part.label;
+                slot->names = {part.name};
+                slot->nation = place.nation;
+                slot->within = place.key;
+                slot->outlines.push_back(outline.get());
+            }
+            return *slot;
+        }
+        return place;
     }
 
     // Land points of the place for the code: in each area of use that names the place (every area
@@ -565,10 +640,23 @@ public:
                 if (seen.insert({p.lon, p.lat}).second) out.push_back(p);
         };
         for (const Usage* u : own) {
-            add(landOf(place, u->box, n));
-            if (c.base.empty()) continue;
-            for (const AreaBox& box : operationBoxes(c.base))
-                for (const AreaBox& inner : common(u->box, box)) add(landOf(place, inner, kPointsPerOperation));
+            // An area that names a part of the place alone (Labrador) is that part's land only; in an
+            // entry for several countries, the land of those the area names (the UAE, not Saudi
+            // Arabia beside it in the area's box).
+            std::vector<const Place*> lands;
+            for (const Place* part : place.parts)
+                if (namesAny(u->name, part->names)) lands.push_back(part);
+            if (lands.empty() || lands.size() == place.parts.size()) lands = {&partNamed(place, u->name)};
+            for (const Place* land : lands) {
+                add(landOf(*land, u->box, n));
+                add(edgesOf(*land, u->box));
+                if (c.base.empty()) continue;
+                for (const AreaBox& box : operationBoxes(c.base))
+                    for (const AreaBox& inner : common(u->box, box)) {
+                        add(landOf(*land, inner, kPointsPerOperation));
+                        add(edgesOf(*land, inner));
+                    }
+            }
         }
         return out;
     }
@@ -762,14 +850,16 @@ private:
         return names;
     }
 
-    // Whether an area of use names the place: itself, or for a state or province its whole nation
-    // without naming another of its states.
+    // Whether an area of use names the place: itself, the place it is a part of, or for a state or
+    // province its whole nation without naming another of its states.
     bool namesOwn(const std::string& area, const Place& place) const {
         if (namesAny(area, place.names)) return true;
+        if (!place.within.empty() && namesAny(area, stateNames(place.within))) return true;
         if (place.nation.empty() || !namesAny(area, countryNames_.at(place.nation))) return false;
         for (const auto& [state, name] : outlines_.statesOf(place.nation)) {
             (void)name;
-            if (place.nation + state != place.key && namesAny(area, stateNames(place.nation + state))) return false;
+            const std::string key = place.nation + state;
+            if (key != place.key && key != place.within && namesAny(area, stateNames(key))) return false;
         }
         return true;
     }
@@ -1055,8 +1145,9 @@ private:
     zelkor::Tables tables_;
     PJ_CONTEXT* ctx_ = nullptr;
     std::map<int, std::unique_ptr<CodeInProj>> codes_;
-    std::map<std::string, std::unique_ptr<Place>> places_;   // by outline: "AE", "USAK"
-    std::map<std::string, std::unique_ptr<Place>> entries_;  // by catalogue entry: "AE" is the Gulf's
+    std::map<std::string, std::unique_ptr<Place>> places_;              // by outline: "AE", "USAK"
+    std::map<std::string, std::unique_ptr<Place>> entries_;             // by catalogue entry: "AE" is the Gulf's
+    std::map<std::string, std::unique_ptr<LandOutline>> partOutlines_;  // Labrador's
     std::map<std::string, OperationInfo> operations_;
     std::map<std::string, std::vector<AreaBox>> operationBoxes_;
     std::map<std::string, std::vector<std::pair<std::string, OperationInfo>>> allOperations_;
@@ -1356,8 +1447,22 @@ TEST_F(EpsgCountrySweep, PutBackSetsFailTheSweep) {
 // the USA's NAD27 set, whose area names New Mexico, is not a point of Mexico for it); a code is
 // measured in each of its areas of use (MGI 1901 / Balkans zone 7's second area, North Macedonia,
 // 14.5 m from its set); an island the outlines give to another country has points of its own country
-// (Ulleungdo, the Korean East Sea Belt's only land).
+// (Ulleungdo, the Korean East Sea Belt's only land); in the Gulf's entry a code is measured on the
+// countries its area names (Nahrwan 1967's area names the UAE: Saudi Arabia's coast in its box, where
+// PROJ uses the Saudi set 100 m away, is not its land).
 TEST_F(EpsgCountrySweep, SeesWholeNamesEveryAreaAndIslands) {
+    {
+        SCOPED_TRACE("EPSG:4270 in the Gulf's entry");
+        CodeInProj& c = sweep->proj(4270);
+        ASSERT_TRUE(c.ok);
+        const Place* gulf = sweep->placeOf("AE", "");
+        ASSERT_NE(gulf, nullptr);
+        const std::vector<LonLat> points = sweep->landOfCode(*gulf, c);
+        EXPECT_FALSE(points.empty());
+        // The UAE outline reaches 51.1 degrees east, south of Qatar; Saudi Arabia's coast west of Qatar,
+        // in the area's box, lies west of 51 degrees.
+        for (const LonLat& p : points) EXPECT_GT(p.lon, 51.0) << p.lon << ", " << p.lat;
+    }
     {
         SCOPED_TRACE("EPSG:26711 in Mexico");
         CodeInProj& c = sweep->proj(26711);
@@ -1397,6 +1502,65 @@ TEST_F(EpsgCountrySweep, SeesWholeNamesEveryAreaAndIslands) {
         const Verdict v = sweep->judge(sel, sel.ref, c, samples, place);
         EXPECT_GT(v.counted, 0) << "no counted point";
         EXPECT_TRUE(v.fits());
+    }
+}
+
+// Where a regional set's distance from the others grows largest, and Labrador as a place of its own:
+// Bogota 1975 / Colombia Bogota zone meets region II (north west, 1 m) at La Guajira's coast on the
+// zone's eastern edge, where every set its entry offers lies 11 m from PROJ (a spread of points stops
+// 4 km short, at 9.8 m); MGI 1901 / Balkans zone 7 is farthest from PROJ in North Macedonia's
+// south-eastern corner; an area that names Labrador alone is measured on Labrador, one that names the
+// province on the whole of it, the island of Newfoundland included.
+TEST_F(EpsgCountrySweep, SeesTheFarEdgesOfRegionsAndLabradorAlone) {
+    const auto rows = sweep->tableRows();
+    struct Far {
+        int code;
+        const char* where;
+        double beyondM;
+    };
+    for (const Far& k : {Far{21892, "CO", 10.8}, Far{21897, "CO", 10.8}, Far{6316, "MK", 14.5}}) {
+        SCOPED_TRACE("EPSG:" + std::to_string(k.code) + " in " + k.where);
+        Selection sel;
+        if (!sweep->mapped(k.code, sel)) sel = Sweep::fromRow(k.code, rows.at(k.code));
+        CodeInProj& c = sweep->proj(k.code);
+        ASSERT_TRUE(c.ok);
+        std::vector<const Place*> places = sweep->placesMeeting(c);
+        if (!Sweep::multinational(sel)) {
+            ASSERT_TRUE(sweep->placeInCatalogue(sel));
+            places = {sweep->placeOf(sel.country, sel.entryName)};
+        }
+        const auto place =
+            std::find_if(places.begin(), places.end(), [&](const Place* p) { return p && p->key == k.where; });
+        ASSERT_NE(place, places.end()) << k.where << " is not measured";
+        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(**place, c), **place);
+        double closest = std::numeric_limits<double>::infinity();
+        for (const int ref : Sweep::multinational(sel) ? std::vector<int>{sel.ref} : sel.offered)
+            closest = std::min(closest, sweep->judge(sel, ref, c, samples).worstM);
+        EXPECT_GT(closest, k.beyondM);
+    }
+    struct Measured {
+        int code;
+        std::set<std::string> places;
+        bool onTheIsland;  // points on the island of Newfoundland (south of Labrador's 51.4 degrees north)
+    };
+    const Measured cases[] = {
+        {32084, {"Labrador"}, false},  // Canada - Labrador between 63°W and 60°W
+        {2946, {"Labrador", "Quebec"}, false},
+        {2945, {"Newfoundland and Labrador", "Quebec"}, true},  // Quebec, Newfoundland and Labrador - MTM zone 3
+    };
+    for (const Measured& k : cases) {
+        SCOPED_TRACE("EPSG:" + std::to_string(k.code));
+        CodeInProj& c = sweep->proj(k.code);
+        ASSERT_TRUE(c.ok);
+        std::set<std::string> labels;
+        bool island = false;
+        for (const Place* p : sweep->placesMeeting(c)) {
+            labels.insert(p->label);
+            for (const LonLat& at : sweep->landOfCode(*p, c, kPointsInEachCountry))
+                island = island || (p->key.rfind("CANL", 0) == 0 && at.lat < 51.3);
+        }
+        EXPECT_EQ(labels, k.places);
+        EXPECT_EQ(island, k.onTheIsland);
     }
 }
 

@@ -16,6 +16,9 @@ constexpr std::size_t kBands = 1024;
 constexpr unsigned short kRingEnd = 65535;
 constexpr int kGridSteps[] = {8, 16, 32, 64, 128, 256};
 constexpr int kCells = 8;
+constexpr std::size_t kRunLength = 256;
+// Directions in which landExtremes takes the land point reaching farthest.
+constexpr int kExtremeDirections = 32;
 
 // "Quebec (Québec)" → "Quebec": the English name before a local one in brackets.
 std::string englishName(std::string name) {
@@ -52,6 +55,25 @@ LandOutline::LandOutline(std::vector<std::vector<LonLat>> rings) : rings_(std::m
             east_ = std::max(east_, p.lon);
             south_ = std::min(south_, p.lat);
             north_ = std::max(north_, p.lat);
+        }
+    }
+    for (std::size_t r = 0; r < rings_.size(); ++r) {
+        const auto& ring = rings_[r];
+        for (std::size_t from = 0; from + 1 < ring.size(); from += kRunLength) {
+            Run run{r,
+                    from,
+                    std::min(from + kRunLength, ring.size() - 1),
+                    ring[from].lon,
+                    ring[from].lat,
+                    ring[from].lon,
+                    ring[from].lat};
+            for (std::size_t i = from; i <= run.to; ++i) {
+                run.west = std::min(run.west, ring[i].lon);
+                run.east = std::max(run.east, ring[i].lon);
+                run.south = std::min(run.south, ring[i].lat);
+                run.north = std::max(run.north, ring[i].lat);
+            }
+            runs_.push_back(run);
         }
     }
     bands_.resize(kBands);
@@ -149,6 +171,63 @@ std::vector<LonLat> landPoints(const LandOutline& outline, const AreaBox& area, 
         if (!any) break;
     }
     return spread;
+}
+
+std::vector<LonLat> landExtremes(const LandOutline& outline, const AreaBox& area) {
+    std::vector<LonLat> out;
+    // About 0.1 m inside the box: on its very side an operation whose area ends there may not apply.
+    constexpr double kInside = 1e-6;
+    const double south = std::max(area.south, outline.south()) + kInside;
+    const double north = std::min(area.north, outline.north()) - kInside;
+    if (north < south) return out;
+    const auto wrap = [](double lon) {
+        while (lon >= 180) lon -= 360;
+        while (lon < -180) lon += 360;
+        return lon;
+    };
+    const double areaWest = area.west, areaEast = area.east < area.west ? area.east + 360 : area.east;
+    for (const double turn : {-360.0, 0.0, 360.0}) {
+        const double west = areaWest + turn + kInside, east = areaEast + turn - kInside;
+        if (std::max(west, outline.west()) > std::min(east, outline.east())) continue;
+        const double midLon = (west + east) / 2, midLat = (south + north) / 2;
+        std::vector<LonLat> candidates;
+        const auto inBox = [&](double lon, double lat) {
+            return lon >= west && lon <= east && lat >= south && lat <= north;
+        };
+        for (const LandOutline::Run& run : outline.runs()) {
+            if (run.west > east || run.east < west || run.south > north || run.north < south) continue;
+            const auto& ring = outline.rings()[run.ring];
+            for (std::size_t i = run.from; i < run.to; ++i) {
+                const LonLat a = ring[i], b = ring[i + 1];
+                if (inBox(a.lon, a.lat)) candidates.push_back(a);
+                for (const double lon : {west, east})
+                    if ((a.lon - lon) * (b.lon - lon) <= 0 && a.lon != b.lon) {
+                        const double lat = a.lat + (lon - a.lon) * (b.lat - a.lat) / (b.lon - a.lon);
+                        if (lat >= south && lat <= north) candidates.push_back({lon, lat});
+                    }
+                for (const double lat : {south, north})
+                    if ((a.lat - lat) * (b.lat - lat) <= 0 && a.lat != b.lat) {
+                        const double lon = a.lon + (lat - a.lat) * (b.lon - a.lon) / (b.lat - a.lat);
+                        if (lon >= west && lon <= east) candidates.push_back({lon, lat});
+                    }
+            }
+        }
+        for (const double lon : {west, midLon, east})
+            for (const double lat : {south, midLat, north})
+                if (outline.contains(lon, lat)) candidates.push_back({lon, lat});
+        if (candidates.empty()) continue;
+        // Each direction's farthest candidate on the ground (longitudes shrunk towards the poles).
+        const double shrink = std::max(std::cos(midLat * M_PI / 180), 0.01);
+        for (int k = 0; k < kExtremeDirections; ++k) {
+            const double turn = 2 * M_PI * k / kExtremeDirections, dx = std::cos(turn) * shrink, dy = std::sin(turn);
+            const auto reach = [&](const LonLat& p) { return dx * p.lon + dy * p.lat; };
+            const LonLat best =
+                *std::max_element(candidates.begin(), candidates.end(),
+                                  [&](const LonLat& p, const LonLat& q) { return reach(p) < reach(q); });
+            out.push_back({wrap(best.lon), best.lat});
+        }
+    }
+    return out;
 }
 
 LandOutlines::LandOutlines(const std::string& folder) {

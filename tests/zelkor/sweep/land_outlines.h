@@ -31,6 +31,13 @@ public:
     double east() const { return east_; }
     double south() const { return south_; }
     double north() const { return north_; }
+    // Runs of consecutive vertices of a ring with their box, so that a search within a box skips the
+    // runs outside it.
+    struct Run {
+        std::size_t ring = 0, from = 0, to = 0;  // edges from vertex `from` to vertex `to`
+        double west = 0, south = 0, east = 0, north = 0;
+    };
+    const std::vector<Run>& runs() const { return runs_; }
 
 private:
     struct Edge {
@@ -41,12 +48,20 @@ private:
     double west_ = 0, east_ = 0, south_ = 0, north_ = 0;
     // The edges by latitude band, so that a point tests only the edges of its band.
     std::vector<std::vector<Edge>> bands_;
+    std::vector<Run> runs_;
 };
 
 // Up to maxPoints points on land inside the outline and the box, spread over their common part: a
 // grid made finer until enough points fall on land, then the outline's own vertices where even the
 // finest grid misses a small island. Longitudes from -180 to 180.
 std::vector<LonLat> landPoints(const LandOutline& outline, const AreaBox& area, std::size_t maxPoints);
+
+// The points on land inside the outline and the box that reach farthest in each of 32 directions on
+// the ground (the corners of the land's convex hull there): two datum shifts drift apart evenly across
+// a region, so most at one of them, a cape the box's side cuts off or a corner a spread of points
+// passes by. Drawn from the outline's vertices inside the box, the points where its edges cross the
+// box's sides, and the box's corners and side middles that lie on land; just inside the box.
+std::vector<LonLat> landExtremes(const LandOutline& outline, const AreaBox& area);
 
 // The outlines of the file, read when first asked for. Countries go by their ISO code ("DE"), states
 // and provinces by the country's code and the state's ("US" "AK", "CA" "QC", "AU" "NSW").
