@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <tuple>
 
 namespace vdm::test {
 
@@ -174,7 +176,12 @@ std::vector<LonLat> landPoints(const LandOutline& outline, const AreaBox& area, 
 }
 
 std::vector<LonLat> landExtremes(const LandOutline& outline, const AreaBox& area) {
-    std::vector<LonLat> out;
+    // Codes of one datum share their areas, and the same place is met again for each: an outline's
+    // extremes in one box are found once. (The sweep asks from one thread.)
+    static std::map<std::tuple<const LandOutline*, double, double, double, double>, std::vector<LonLat>> found;
+    const auto key = std::make_tuple(&outline, area.west, area.south, area.east, area.north);
+    if (const auto it = found.find(key); it != found.end()) return it->second;
+    std::vector<LonLat>& out = found[key];
     // About 0.1 m inside the box: on its very side an operation whose area ends there may not apply.
     constexpr double kInside = 1e-6;
     const double south = std::max(area.south, outline.south()) + kInside;
@@ -190,7 +197,27 @@ std::vector<LonLat> landExtremes(const LandOutline& outline, const AreaBox& area
         const double west = areaWest + turn + kInside, east = areaEast + turn - kInside;
         if (std::max(west, outline.west()) > std::min(east, outline.east())) continue;
         const double midLon = (west + east) / 2, midLat = (south + north) / 2;
-        std::vector<LonLat> candidates;
+        // Each direction's farthest candidate on the ground (longitudes shrunk towards the poles),
+        // the first met among equals; kept as the candidates come, none of them stored.
+        const double shrink = std::max(std::cos(midLat * M_PI / 180), 0.01);
+        double dx[kExtremeDirections], dy[kExtremeDirections], reach[kExtremeDirections];
+        LonLat best[kExtremeDirections];
+        for (int k = 0; k < kExtremeDirections; ++k) {
+            const double angle = 2 * M_PI * k / kExtremeDirections;
+            dx[k] = std::cos(angle) * shrink;
+            dy[k] = std::sin(angle);
+        }
+        bool any = false;
+        const auto consider = [&](const LonLat& p) {
+            for (int k = 0; k < kExtremeDirections; ++k) {
+                const double r = dx[k] * p.lon + dy[k] * p.lat;
+                if (!any || r > reach[k]) {
+                    reach[k] = r;
+                    best[k] = p;
+                }
+            }
+            any = true;
+        };
         const auto inBox = [&](double lon, double lat) {
             return lon >= west && lon <= east && lat >= south && lat <= north;
         };
@@ -199,33 +226,24 @@ std::vector<LonLat> landExtremes(const LandOutline& outline, const AreaBox& area
             const auto& ring = outline.rings()[run.ring];
             for (std::size_t i = run.from; i < run.to; ++i) {
                 const LonLat a = ring[i], b = ring[i + 1];
-                if (inBox(a.lon, a.lat)) candidates.push_back(a);
+                if (inBox(a.lon, a.lat)) consider(a);
                 for (const double lon : {west, east})
                     if ((a.lon - lon) * (b.lon - lon) <= 0 && a.lon != b.lon) {
                         const double lat = a.lat + (lon - a.lon) * (b.lat - a.lat) / (b.lon - a.lon);
-                        if (lat >= south && lat <= north) candidates.push_back({lon, lat});
+                        if (lat >= south && lat <= north) consider({lon, lat});
                     }
                 for (const double lat : {south, north})
                     if ((a.lat - lat) * (b.lat - lat) <= 0 && a.lat != b.lat) {
                         const double lon = a.lon + (lat - a.lat) * (b.lon - a.lon) / (b.lat - a.lat);
-                        if (lon >= west && lon <= east) candidates.push_back({lon, lat});
+                        if (lon >= west && lon <= east) consider({lon, lat});
                     }
             }
         }
         for (const double lon : {west, midLon, east})
             for (const double lat : {south, midLat, north})
-                if (outline.contains(lon, lat)) candidates.push_back({lon, lat});
-        if (candidates.empty()) continue;
-        // Each direction's farthest candidate on the ground (longitudes shrunk towards the poles).
-        const double shrink = std::max(std::cos(midLat * M_PI / 180), 0.01);
-        for (int k = 0; k < kExtremeDirections; ++k) {
-            const double turn = 2 * M_PI * k / kExtremeDirections, dx = std::cos(turn) * shrink, dy = std::sin(turn);
-            const auto reach = [&](const LonLat& p) { return dx * p.lon + dy * p.lat; };
-            const LonLat best =
-                *std::max_element(candidates.begin(), candidates.end(),
-                                  [&](const LonLat& p, const LonLat& q) { return reach(p) < reach(q); });
-            out.push_back({wrap(best.lon), best.lat});
-        }
+                if (outline.contains(lon, lat)) consider({lon, lat});
+        if (!any) continue;
+        for (int k = 0; k < kExtremeDirections; ++k) out.push_back({wrap(best[k].lon), best[k].lat});
     }
     return out;
 }
