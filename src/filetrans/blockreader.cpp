@@ -344,7 +344,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   };
   // The point's values in order: each word is a value, a value refused (anything meant as one), or
   // a text passed over. A sign alone is refused with the word behind it. The point's values begin
-  // within kBlockChunkBytes of its first.
+  // within kWidthValuesWithinBytes of its first.
   std::optional<double> values[3];
   bool refused = false;
   FieldRefusal why = FieldRefusal::None;
@@ -370,7 +370,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       beyond = t.overrun();
       break;
     }
-    if (first >= 0 && i - first >= static_cast<std::int64_t>(kBlockChunkBytes)) {
+    if (first >= 0 && i - first >= static_cast<std::int64_t>(kWidthValuesWithinBytes)) {
       beyond = true;
       break;
     }

@@ -20,7 +20,7 @@ namespace vdm::filetrans {
 
 // Values found by width: the bytes from the start of a point's first value within which its other
 // values begin.
-inline constexpr std::size_t kBlockChunkBytes = 1000;
+inline constexpr std::size_t kWidthValuesWithinBytes = 1000;
 // Notations: a notation and the blanks behind it up to its separator span less than this many
 // bytes of the stream.
 inline constexpr std::size_t kNotationSpanBytes = 1000;

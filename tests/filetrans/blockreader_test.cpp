@@ -23,6 +23,23 @@ struct BlockCase {
   std::size_t readBytes = TextStream::kReadBytes;
 };
 
+// Sources in which each of a point's `parts` in turn begins at every byte offset from each of
+// `froms` to 20 bytes behind it, put there by a description and its line end, with `next` behind
+// the point. `take(source, from)` gets each; it ends the walk by answering false.
+template <typename Take>
+void forEachPartAtEveryOffset(const std::vector<std::string>& parts, const std::string& next,
+                              std::initializer_list<std::size_t> froms, Take take) {
+  std::string point;
+  for (const std::string& part : parts) point += part;
+  std::string inFront;
+  for (const std::string& part : parts) {
+    for (const std::size_t from : froms)
+      for (std::size_t at = from; at <= from + 20; ++at)
+        if (!take(std::string(at - inFront.size() - 1, '#') + "\n" + point + next, from)) return;
+    inFront += part;
+  }
+}
+
 class BlockReaderTest : public ReaderTest {
  protected:
   void check(const std::vector<BlockCase>& cases) {
@@ -318,24 +335,12 @@ TEST_F(BlockReaderTest, APointsPartsAtEveryOffsetAroundTheFirstThousandsOfBytes)
     const std::vector<Step> steps = {{kPointRead, 612345.678, 5712345.25, layout.threeD ? 87.5 : 0.0},
                                      {kPointRead, 623456.789, 5723456.75, layout.threeD ? 91.25 : 0.0},
                                      {kSourceEnd}};
-    for (std::size_t part = 0; part < layout.parts.size(); ++part) {
-      std::string point, inFront;
-      for (std::size_t k = 0; k < layout.parts.size(); ++k) {
-        point += layout.parts[k];
-        if (k < part) inFront += layout.parts[k];
-      }
-      for (const std::size_t from : {std::size_t{990}, std::size_t{2040}}) {
-        for (std::size_t at = from; at <= from + 20; ++at) {
-          // The description and its line end put the part at `at`.
-          const std::string source = std::string(at - inFront.size() - 1, '#') + "\n" + point + layout.next;
-          // Reads that end at byte 1,000 or 2,048, and the reads of a run.
-          for (const std::size_t reads :
-               {TextStream::kReadBytes, from < 2000 ? std::size_t{1000} : std::size_t{1024}}) {
-            cases.push_back({"", source, layout.kind, o, steps, reads});
-          }
-        }
-      }
-    }
+    forEachPartAtEveryOffset(layout.parts, layout.next, {990, 2040}, [&](const std::string& source, std::size_t from) {
+      // Reads that end at byte 1,000 or 2,048, and the reads of a run.
+      for (const std::size_t reads : {TextStream::kReadBytes, from < 2000 ? std::size_t{1000} : std::size_t{1024}})
+        cases.push_back({"", source, layout.kind, o, steps, reads});
+      return true;
+    });
   }
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const BlockCase& c = cases[i];
@@ -520,16 +525,8 @@ TEST_F(NotationStreamTest, ANotationsPartsAtEveryOffsetAroundTheFirstThousandsOf
       o.threeD = layout.threeD;
       o.widthX = 99;
     });
-    for (std::size_t part = 0; part < layout.parts.size(); ++part) {
-      std::string notation, inFront;
-      for (std::size_t k = 0; k < layout.parts.size(); ++k) {
-        notation += layout.parts[k];
-        if (k < part) inFront += layout.parts[k];
-      }
-      for (const std::size_t from : {std::size_t{890}, std::size_t{990}, std::size_t{2040}}) {
-        for (std::size_t at = from; at <= from + 20; ++at) {
-          // The description and its line end put the part at `at`.
-          const std::string source = std::string(at - inFront.size() - 1, '#') + "\n" + notation + layout.next;
+    forEachPartAtEveryOffset(
+        layout.parts, layout.next, {890, 990, 2040}, [&](const std::string& source, std::size_t from) {
           // Reads that end at byte 1,000 or 2,048, tiny reads, and the reads of a run.
           for (const std::size_t reads :
                {TextStream::kReadBytes, from < 2000 ? std::size_t{1000} : std::size_t{1024}, std::size_t{7}}) {
@@ -537,11 +534,11 @@ TEST_F(NotationStreamTest, ANotationsPartsAtEveryOffsetAroundTheFirstThousandsOf
                          << nameOf(layout.reader) << (layout.threeD ? ", 3D" : ", 2D") << ", reads of " << reads
                          << " bytes, source " << testing::PrintToString(source.substr(from - 10)));
             EXPECT_EQ(notationsOf(source, layout.reader, o, reads), layout.expected);
-            if (HasFailure()) return;  // the first case that fails tells it all
+            if (HasFailure()) return false;  // the first case that fails tells it all
           }
-        }
-      }
-    }
+          return true;
+        });
+    if (HasFailure()) return;
   }
 }
 
