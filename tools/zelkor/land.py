@@ -120,15 +120,7 @@ class Land:
         """Up to POINTS_PER_CODE points (longitude -180..180, latitude) on the land of the places named by codes
         (blank-separated DCW codes) inside the box, spread over it; small islands that the grid passes over are
         represented by a point of their coast. Deterministic for the same input."""
-        key = (codes, tuple(round(v, 9) for v in box))
-        if key not in self._samples:
-            found = []
-            for code in codes.split():
-                o = self.outline(code)
-                if o is not None:
-                    found.extend(sample(o, box))
-            self._samples[key] = spread(found, POINTS_PER_CODE)
-        return self._samples[key]
+        return self._over_places("points", codes, box, sample, lambda found: spread(found, POINTS_PER_CODE))
 
     def extremes(self, codes, box):
         """The land points of the places named by codes nearest to each corner and each edge's middle of the box
@@ -137,14 +129,18 @@ class Land:
         corners, which a spread of points over the region may miss (a cape cut off by the box's edge).
         Candidates are the outline's vertices in the box, the points where its edges cross the box's sides, and
         the targets themselves where they lie on land. Deterministic for the same input."""
-        key = ("extremes", codes, tuple(round(v, 9) for v in box))
+        return self._over_places("extremes", codes, box, extremes, lambda found: sorted(set(found)))
+
+    def _over_places(self, kind, codes, box, of_outline, finish):
+        """finish(points of_outline gives on each place's outline in the box), kept for the same places and box."""
+        key = (kind, codes, tuple(round(v, 9) for v in box))
         if key not in self._samples:
             found = []
             for code in codes.split():
                 o = self.outline(code)
                 if o is not None:
-                    found.extend(extremes(o, box))
-            self._samples[key] = sorted(set(found))
+                    found.extend(of_outline(o, box))
+            self._samples[key] = finish(found)
         return self._samples[key]
 
     def part_of(self, codes, lon, lat):
