@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <sstream>
-#include <tuple>
 
 namespace vdm::test {
 
@@ -176,12 +174,10 @@ std::vector<LonLat> landPoints(const LandOutline& outline, const AreaBox& area, 
 }
 
 std::vector<LonLat> landExtremes(const LandOutline& outline, const AreaBox& area) {
-    // Codes of one datum share their areas, and the same place is met again for each: an outline's
-    // extremes in one box are found once. (The sweep asks from one thread.)
-    static std::map<std::tuple<const LandOutline*, double, double, double, double>, std::vector<LonLat>> found;
-    const auto key = std::make_tuple(&outline, area.west, area.south, area.east, area.north);
-    if (const auto it = found.find(key); it != found.end()) return it->second;
-    std::vector<LonLat>& out = found[key];
+    // Found once per box and kept with the outline. (The sweep asks from one thread.)
+    const auto key = std::make_tuple(area.west, area.south, area.east, area.north);
+    if (const auto it = outline.extremes_.find(key); it != outline.extremes_.end()) return it->second;
+    std::vector<LonLat>& out = outline.extremes_[key];
     // About 0.1 m inside the box: on its very side an operation whose area ends there may not apply.
     constexpr double kInside = 1e-6;
     const double south = std::max(area.south, outline.south()) + kInside;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vdm::test {
@@ -40,6 +41,7 @@ public:
     const std::vector<Run>& runs() const { return runs_; }
 
 private:
+    friend std::vector<LonLat> landExtremes(const LandOutline& outline, const AreaBox& area);
     struct Edge {
         LonLat a, b;
     };
@@ -49,6 +51,8 @@ private:
     // The edges by latitude band, so that a point tests only the edges of its band.
     std::vector<std::vector<Edge>> bands_;
     std::vector<Run> runs_;
+    // landExtremes' answers by box (west, south, east, north): codes of one datum share their areas.
+    mutable std::map<std::tuple<double, double, double, double>, std::vector<LonLat>> extremes_;
 };
 
 // Up to maxPoints points on land inside the outline and the box, spread over their common part: a
