@@ -176,7 +176,8 @@ TEST_F(ReaderTest, BlankNotationStreams) {
     SCOPED_TRACE(c.what);
     SourceFile source;
     ASSERT_NO_FATAL_FAILURE(openSource(source, "stream.txt", c.source));
-    BlankNotationBlockReader reader(source.file(), source.startPosition(), c.o, c.bySeparator);
+    ErrorLines sink;
+    BlankNotationBlockReader reader(source.file(), source.startPosition(), c.o, texts_, sink, c.bySeparator);
     std::vector<std::pair<std::string, double>> got;
     int code = kSkipped;
     for (std::size_t call = 0; call <= c.source.size() + 1 && code != kSourceEnd; ++call) {

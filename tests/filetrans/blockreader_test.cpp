@@ -472,7 +472,7 @@ class NotationStreamTest : public ReaderTest {
                                                                               : BlockReader::Kind::NotationByWidth,
                                              readBytes);
     } else {
-      reader = std::make_unique<BlankNotationBlockReader>(source.file(), source.startPosition(), o,
+      reader = std::make_unique<BlankNotationBlockReader>(source.file(), source.startPosition(), o, texts_, sink_,
                                                           r == NotationReader::BlankBySeparator, readBytes);
     }
     Notations got;
