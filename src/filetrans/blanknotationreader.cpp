@@ -327,6 +327,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     position_ = std::max(t.end(), p + 1);
     return kSkipped;
   }
+  t.keep(run);
   std::int64_t j = blank + 1;
   while (t.has(j) && isAlnumChar(t[j])) ++j;
   if (t.overrun()) return pastTheReach();

@@ -551,6 +551,7 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     return kSkipped;
   }
   // The run of letters and digits around it, the letters in front from where the call began.
+  t.keep(run);
   std::int64_t j = i + 1;
   bool letter = false;
   for (; t.has(j) && isAlnumChar(t[j]); ++j) letter = letter || isLetterChar(t[j]);

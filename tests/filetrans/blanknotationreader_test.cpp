@@ -140,6 +140,43 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
         });
 }
 
+// A line's height read as every value is, by the grammar of numbers: the minus sign U+2212 is a
+// minus; a sign alone, parted from its digits, or a dash for a sign refuses the line with the
+// sign's reason, by separator and by the notation's blank.
+TEST_F(ReaderTest, HeightsOfLinesAreReadByTheGrammarOfNumbers) {
+  const std::string minus = "\xE2\x88\x92", enDash = "\xE2\x80\x93";
+  const struct {
+    bool bySeparator;
+    std::string line;
+    double h;      // the height read, when no reason is said
+    int text = 0;  // the reason said for the line
+  } cases[] = {
+      {true, "32U 12345;" + minus + "101.5;rest", -101.5},       {true, "32U 12345;-;rest", 0, kTextValueSign},
+      {true, "32U 12345;" + enDash + "5.5", 0, kTextValueSign},  {false, "3546 NW12 " + minus + "5.5", -5.5},
+      {false, "3546 NW12 h " + minus + "5.5 m", -5.5},           {false, "3546 NW12 - 5.5", 0, kTextValueSign},
+      {false, "3546 NW12 " + enDash + "5.5", 0, kTextValueSign},
+  };
+  const FileOptions o = with([](FileOptions& o) { o.threeD = true; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    SourceFile source;
+    ASSERT_NO_FATAL_FAILURE(openSource(source, "lines.txt", c.line + "\r\n"));
+    RecordTexts record;
+    ErrorLines sink;
+    BlankNotationLineReader reader(source.file(), o, texts_, record, sink, c.bySeparator);
+    PointValues p;
+    std::string error;
+    const int code = reader.read(p, error, 1);
+    if (c.text == 0) {
+      EXPECT_EQ(code, kPointRead) << error;
+      EXPECT_DOUBLE_EQ(p.h, c.h);
+    } else {
+      EXPECT_EQ(code, kReadError);
+      EXPECT_EQ(error, texts_[kTextLine] + " 1: " + texts_[c.text]);
+    }
+  }
+}
+
 struct StreamCase {
   const char* what;
   bool bySeparator;
