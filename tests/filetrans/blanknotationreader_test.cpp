@@ -25,6 +25,7 @@ struct LineCase {
   double h = 0;
   std::string before = {}, between2 = {}, after = {};
   std::string name = {};
+  int text = 0;  // the reason a refused line is named with, when not the one for no notation
 };
 
 class BlankLineReaderTest : public ReaderTest {
@@ -46,7 +47,10 @@ class BlankLineReaderTest : public ReaderTest {
         EXPECT_DOUBLE_EQ(p.h, c.h);
         EXPECT_TRUE(sink.lines.empty());
       } else {
-        const int text = c.line.empty() ? kTextEmptyLine : c.line.size() > 1000 ? kTextLineTooLong : kTextNotANumber;
+        const int text = c.text != 0            ? c.text
+                         : c.line.empty()       ? kTextEmptyLine
+                         : c.line.size() > 1000 ? kTextLineTooLong
+                                                : kTextNotANumber;
         EXPECT_EQ(error, texts_[kTextLine] + " 7: " + texts_[text]);
         EXPECT_EQ(sink.lines, std::vector<std::string>{error});
       }
@@ -100,6 +104,42 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
             {"no height", three, "32U 12345", kErrorCopied, {}, 0, "32U 12345"},
             {"empty field not counted", named, "32U 12345;;b;c", kPointRead, "32U 12345", 0, {}, {}, ";b;c", "b"},
             {"whole separator", doubleColon, "P1::3546 NW12::rest", kPointRead, "3546 NW12", 0, "P1::", {}, "rest"},
+            // A height read by the grammar of numbers: the minus sign U+2212; a sign alone or a
+            // dash for one refuses the line with the sign's reason.
+            {"minus sign",
+             three,
+             "32U 12345;\xE2\x88\x92"
+             "101.5;rest",
+             kPointRead,
+             "32U 12345",
+             -101.5,
+             {},
+             {},
+             ";rest"},
+            {"sign alone",
+             three,
+             "32U 12345;-;rest",
+             kErrorCopied,
+             {},
+             0,
+             "32U 12345;-;rest",
+             {},
+             {},
+             {},
+             kTextValueSign},
+            {"dash",
+             three,
+             "32U 12345;\xE2\x80\x93"
+             "5.5",
+             kErrorCopied,
+             {},
+             0,
+             "32U 12345;\xE2\x80\x93"
+             "5.5",
+             {},
+             {},
+             {},
+             kTextValueSign},
         });
 }
 
@@ -137,44 +177,41 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
             {"height width", threeWidth, "32U 12345   123.4 rest", kPointRead, "32U 12345", 123.4, {}, {}, " rest"},
             {"no height", three, "32U 12345 x", kErrorCopied, {}, 0, "32U 12345 x"},
             {"word at column", named, "32U 12345 Pt7 x", kPointRead, "32U 12345", 0, {}, {}, " Pt7 x", "Pt7"},
+            {"minus sign",
+             three,
+             "3546 NW12 h \xE2\x88\x92"
+             "5.5 m",
+             kPointRead,
+             "3546 NW12",
+             -5.5,
+             {},
+             " h",
+             " m"},
+            {"sign parted from the digits",
+             three,
+             "3546 NW12 - 5.5",
+             kErrorCopied,
+             {},
+             0,
+             "3546 NW12 - 5.5",
+             {},
+             {},
+             {},
+             kTextValueSign},
+            {"dash",
+             three,
+             "3546 NW12 \xE2\x80\x93"
+             "5.5",
+             kErrorCopied,
+             {},
+             0,
+             "3546 NW12 \xE2\x80\x93"
+             "5.5",
+             {},
+             {},
+             {},
+             kTextValueSign},
         });
-}
-
-// A line's height read as every value is, by the grammar of numbers: the minus sign U+2212 is a
-// minus; a sign alone, parted from its digits, or a dash for a sign refuses the line with the
-// sign's reason, by separator and by the notation's blank.
-TEST_F(ReaderTest, HeightsOfLinesAreReadByTheGrammarOfNumbers) {
-  const std::string minus = "\xE2\x88\x92", enDash = "\xE2\x80\x93";
-  const struct {
-    bool bySeparator;
-    std::string line;
-    double h;      // the height read, when no reason is said
-    int text = 0;  // the reason said for the line
-  } cases[] = {
-      {true, "32U 12345;" + minus + "101.5;rest", -101.5},       {true, "32U 12345;-;rest", 0, kTextValueSign},
-      {true, "32U 12345;" + enDash + "5.5", 0, kTextValueSign},  {false, "3546 NW12 " + minus + "5.5", -5.5},
-      {false, "3546 NW12 h " + minus + "5.5 m", -5.5},           {false, "3546 NW12 - 5.5", 0, kTextValueSign},
-      {false, "3546 NW12 " + enDash + "5.5", 0, kTextValueSign},
-  };
-  const FileOptions o = with([](FileOptions& o) { o.threeD = true; });
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    SourceFile source;
-    ASSERT_NO_FATAL_FAILURE(openSource(source, "lines.txt", c.line + "\r\n"));
-    RecordTexts record;
-    ErrorLines sink;
-    BlankNotationLineReader reader(source.file(), o, texts_, record, sink, c.bySeparator);
-    PointValues p;
-    std::string error;
-    const int code = reader.read(p, error, 1);
-    if (c.text == 0) {
-      EXPECT_EQ(code, kPointRead) << error;
-      EXPECT_DOUBLE_EQ(p.h, c.h);
-    } else {
-      EXPECT_EQ(code, kReadError);
-      EXPECT_EQ(error, texts_[kTextLine] + " 1: " + texts_[c.text]);
-    }
-  }
 }
 
 struct StreamCase {
