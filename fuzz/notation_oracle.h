@@ -362,7 +362,8 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         found->h = h.value;
       }
       step = {true, *found};
-      next = p + at + sep.size();
+      // The stream's end that closes a last notation takes the trailing blanks with it.
+      next = !s.threeD && at + sep.size() == text.size() ? stream.size() : p + at + sep.size();
       break;
     }
     steps.push_back(step);
