@@ -1,7 +1,7 @@
 // A second statement of what the readers of notation texts read, kept apart from their code: the
 // notations with one blank inside, a line at a time and as a stream, and the plain notations as a
-// stream. Only ASCII letters and digits make up a notation; a height is a number of digits with
-// one decimal point and a sign in front, read with the decimal point.
+// stream. Only ASCII letters and digits make up a notation; a height is a word read as a number by
+// the model of a field's number (field_oracle.h), a text behind it allowed.
 #pragma once
 
 #include <algorithm>
@@ -28,31 +28,41 @@ inline std::string_view withoutTrailingBlanks(std::string_view t) {
   return t;
 }
 
-// A tab between a notation and its separator is a blank as much as a space is.
-inline std::string_view withoutTrailingBlanksAndTabs(std::string_view t) {
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  return t;
+// Length of the blank that ends `t`, 0 when none does: a blank, a tab, a no-break space (U+00A0, or
+// code page 1252's lone byte 0xA0 that ends no UTF-8 character), a thin or a narrow no-break space.
+inline std::size_t blankAtEnd(std::string_view t) {
+  for (const std::string_view w : {std::string_view("\xE2\x80\x89"), std::string_view("\xE2\x80\xAF"),
+                                   std::string_view("\xC2\xA0"), std::string_view(" "), std::string_view("\t")}) {
+    if (t.ends_with(w)) return w.size();
+  }
+  if (!t.ends_with('\xA0')) return 0;
+  // The 0xA0 ends a character that begins up to three bytes in front of it?
+  for (std::size_t back = 1; back <= 3 && back < t.size(); ++back) {
+    if (oracle::charLength(t, t.size() - 1 - back) == back + 1) return 0;
+  }
+  return 1;
 }
 
-// A height written from `at`: a sign only as its first character, digits and one point, at most
-// `most` characters (0: any number). Its value when the characters make a number; `end` is set
-// behind the last character looked at.
-inline std::optional<double> heightFrom(std::string_view t, std::size_t at, std::size_t most, std::size_t& end) {
-  std::string taken;
-  bool point = false;
-  std::size_t k = at;
-  while (k < t.size() && (most == 0 || taken.size() < most)) {
-    const char c = t[k];
-    const bool sign = (c == '+' || c == '-') && taken.empty();
-    if (!digit(c) && !sign && !(c == '.' && !point)) break;
-    point = point || c == '.';
-    taken += c;
-    ++k;
+// A notation's height: the model's one number of its word, or a word refused for a sign parted
+// from its digits (signs alone) or not read as one (a dash or a full-width plus in front of
+// digits), or none.
+struct HeightWord {
+  enum class Is { None, Read, Refused };
+  Is is = Is::None;
+  double value = 0.0;
+  std::size_t end = 0;  // behind the number in the word
+};
+inline HeightWord heightOfWord(std::string_view word, bool decimalComma, std::string_view separator) {
+  if (word.empty()) return {};
+  const std::size_t sign = oracle::signAt(word, 0);
+  const bool minus = word[0] == '+' || word[0] == '-' || word.starts_with("\xE2\x88\x92");
+  if (oracle::signsOnly(word) ||
+      (sign > 0 && !minus && sign < word.size() && (digit(word[sign]) || word[sign] == '.'))) {
+    return {HeightWord::Is::Refused};
   }
-  end = k;
-  const std::optional<double> h = oracle::wholeNumber(taken, oracle::Convention{'.', {}});
-  if (!h || !std::isfinite(*h)) return std::nullopt;
-  return h;
+  const std::vector<oracle::Reading> found = oracle::readings(word, decimalComma, separator, false, true);
+  if (found.size() != 1 || !std::isfinite(found[0].value)) return {};
+  return {HeightWord::Is::Read, found[0].value, found[0].end};
 }
 
 // Behind a number, a letter, a point or a comma in front of a digit would go on with it; a
@@ -62,7 +72,7 @@ inline bool goesOn(std::string_view t, std::size_t at, std::string_view separato
   return letter(t[at]) || t[at] == '.' || (t[at] == ',' && at + 1 < t.size() && digit(t[at + 1]));
 }
 
-// A notation that ends where `t` ends, read leftward: blanks and tabs in front of that end are
+// A notation that ends where `t` ends, read leftward: blanks (blankAtEnd) in front of that end are
 // passed over, then letters and digits, one blank among them behind a letter or digit; the
 // notation begins with a letter or digit. It needs three characters, its inner blank counted and, when
 // `passedBlanksCount`, the blanks passed over too. Gives where it begins and ends in `t`.
@@ -71,9 +81,11 @@ struct Span {
 };
 inline std::optional<Span> leftwardNotation(std::string_view t, bool passedBlanksCount) {
   if (!t.empty() && t.back() == '"') t.remove_suffix(1);
-  const std::size_t whole = t.size();
-  t = withoutTrailingBlanksAndTabs(t);
-  const std::size_t passed = whole - t.size();
+  std::size_t passed = 0;
+  while (const std::size_t n = blankAtEnd(t)) {
+    t.remove_suffix(n);
+    ++passed;
+  }
   std::size_t begin = t.size();
   bool blankTaken = false;
   while (begin > 0) {
@@ -123,7 +135,7 @@ inline bool endsInPartedSign(std::string_view t) {
 // set). From the read position (behind that many separators less one, counted whole; a line with
 // fewer has nothing left) the notation ends at the first separator, or at the line's end when no
 // separator follows and three characters are left. In 3D the height starts right behind that
-// separator and no letter, point or comma with a digit may follow it.
+// separator, its word (up to a blank, a tab or the separator) read as a height (heightOfWord).
 inline oracle::NotationPoint blankNotationBySeparator(std::string_view written, const oracle::Settings& s) {
   const std::string sep = separatorOr(s);
   // No-break and thin spaces beside a field are blanks; a leading run of blanks that holds the
@@ -148,10 +160,11 @@ inline oracle::NotationPoint blankNotationBySeparator(std::string_view written, 
   p.notation = std::string(t.substr(span->begin, span->end - span->begin));
   if (s.threeD) {
     const std::size_t from = std::min(t.size(), at + sep.size());
-    std::size_t end = 0;
-    const std::optional<double> h = heightFrom(t, from, 0, end);
-    if (!h || goesOn(t, end, sep)) return {};
-    p.h = *h;
+    std::size_t end = from;
+    while (end < t.size() && t[end] != ' ' && t[end] != '\t' && t.substr(end, sep.size()) != sep) ++end;
+    const HeightWord h = heightOfWord(t.substr(from, end - from), false, sep);
+    if (h.is != HeightWord::Is::Read) return {};
+    p.h = h.value;
   }
   p.read = true;
   return p;
@@ -160,8 +173,9 @@ inline oracle::NotationPoint blankNotationBySeparator(std::string_view written, 
 // A line read by the reader of notations with a blank found by that blank. From the read position
 // (counted in bytes) the notation is the run of letters and digits in front of the first blank
 // that follows one of them, read on rightward within the width of x. In 3D the height is the
-// first number behind it: from its first digit, with a sign or point right in front of that, at
-// most the height's width of characters, and no letter, point or comma with a digit behind it;
+// first number behind it: the word from its first digit, with a sign (the minus U+2212 too) or a
+// point right in front of that, up to a blank or tab and at most the height's width of characters,
+// read as a height (heightOfWord), and no letter, point or comma with a digit behind its number;
 // a sign parted from its digits refuses the line.
 inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const oracle::Settings& s) {
   if (line.find_first_not_of(" \t") == std::string_view::npos) return {};
@@ -182,12 +196,20 @@ inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const o
     std::size_t d = behind;
     while (d < t.size() && !digit(t[d])) ++d;
     if (d >= t.size()) return {};
-    if (d > behind && (t[d - 1] == '+' || t[d - 1] == '-' || t[d - 1] == '.')) --d;
+    if (d > behind && (t[d - 1] == '+' || t[d - 1] == '-' || t[d - 1] == '.')) {
+      --d;
+    } else if (d >= behind + 3 && t.substr(d - 3, 3) == "\xE2\x88\x92") {
+      d -= 3;
+    }
     if (endsInPartedSign(t.substr(behind, d - behind))) return {};
-    std::size_t end = 0;
-    const std::optional<double> h = heightFrom(t, d, static_cast<std::size_t>(std::max(s.widthH, 0)), end);
-    if (!h || goesOn(t, end, {})) return {};
-    p.h = *h;
+    std::size_t end = d;
+    for (int taken = 0; end < t.size() && t[end] != ' ' && t[end] != '\t' && (s.widthH <= 0 || taken < s.widthH);
+         ++taken) {
+      end += oracle::charLength(t, end);
+    }
+    const HeightWord h = heightOfWord(t.substr(d, std::min(end, t.size()) - d), false, {});
+    if (h.is != HeightWord::Is::Read || goesOn(t, d + h.end, {})) return {};
+    p.h = h.value;
   }
   p.read = true;
   return p;
@@ -257,34 +279,38 @@ inline std::size_t pastHeightWithin(std::string_view stream, std::size_t at) {
   return e;
 }
 
-// One call of a reader of notations in a stream: a notation read, nothing found, or the end.
+// One call of a reader of notations in a stream: a notation read, one refused for its height,
+// nothing found, or the end.
 struct NotationStep {
   bool read = false;
   oracle::NotationPoint point;
+  bool refused = false;
 };
 
-// The height right behind a notation's separator in a stream, however long, a decimal comma read
-// as a point when the source has one; with `whole`, no letter, point or comma with a digit may
-// follow it.
-inline std::optional<double> heightBehind(std::string_view stream, std::size_t at, const oracle::Settings& s,
-                                          bool whole, std::string_view sep) {
-  std::string after(stream.substr(std::min(at, stream.size())));
-  if (s.decimalComma) std::replace(after.begin(), after.end(), ',', '.');
-  std::size_t end = 0;
-  std::optional<double> h = heightFrom(after, 0, 0, end);
-  // The plain notations' height is the number its text begins with: a sign or a point alone is 0.
-  if (!h && whole && end > 0 && std::none_of(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(end), digit)) {
-    h = 0.0;
-  }
-  if (!h || (whole && goesOn(after, end, sep))) return std::nullopt;
+// The height behind a notation found by width or by its blank, the notation the first `n` bytes of
+// `v`: the first word behind it that starts like a number (a digit, a point or a sign) within
+// kHeightWithin bytes of the notation's start, whatever stands in front, read whole up to the next
+// blank or line break as a height (heightOfWord) with the decimal point. `taken` gets where the
+// call ends: behind the character behind the number, behind a refused word, or, without a height,
+// where pastHeightWithin() says.
+inline HeightWord heightWithinReach(std::string_view v, std::size_t n, std::size_t& taken) {
+  std::size_t k = n;
+  while (k < v.size() && k < kHeightWithin && !digit(v[k]) && v[k] != '.' && oracle::signAt(v, k) == 0) ++k;
+  std::size_t end = k;
+  while (end < v.size() && !oracle::white(v[end])) ++end;
+  const HeightWord h = k < kHeightWithin && k < v.size() ? heightOfWord(v.substr(k, end - k), false, {}) : HeightWord{};
+  taken = h.is == HeightWord::Is::Read ? k + h.end + 1 : h.is == HeightWord::Is::Refused ? end : pastHeightWithin(v, 0);
   return h;
 }
 
 // Notations that end at a separator, with one blank inside (`blanks`) or of letters and digits with
 // at least one of each and no blank: from where the last call ended, the first separator with a
 // notation in front of it (a quote and blanks between) that begins less than kNotationSpan bytes in
-// front of the separator, in 3D a height right behind it too; the call ends behind that separator.
-// In 2D the stream's end closes a last notation. A call that finds none passes over all it read.
+// front of the separator, in 3D a height right behind it too: the word up to the next stream blank
+// or separator, read as a height (heightOfWord) with the source's decimal mark; the call ends
+// behind that separator, or behind a refused height's word. A separator whose height word is no
+// number is passed over. In 2D the stream's end closes a last notation. The source's trailing
+// blanks part nothing. A call that finds none passes over all it read.
 inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, const oracle::Settings& s, bool blanks) {
   const std::string sep = separatorOr(s);
   std::vector<NotationStep> steps;
@@ -302,8 +328,14 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         }
       } else {
         if (!front.empty() && front.back() == '"') front.remove_suffix(1);
-        while (!front.empty() && (front.back() == ' ' || front.back() == '\t' || front.back() == '"')) {
-          front.remove_suffix(1);
+        for (;;) {
+          if (const std::size_t n = blankAtEnd(front)) {
+            front.remove_suffix(n);
+          } else if (!front.empty() && front.back() == '"') {
+            front.remove_suffix(1);
+          } else {
+            break;
+          }
         }
         std::size_t begin = front.size();
         while (begin > 0 && alnum(front[begin - 1])) --begin;
@@ -315,12 +347,23 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
       }
       if (!found) continue;
       if (s.threeD) {
-        const std::optional<double> h = heightBehind(stream, p + at + sep.size(), s, !blanks, sep);
-        if (!h) continue;
-        found->h = *h;
+        const std::size_t from = p + at + sep.size();
+        std::size_t end = from;
+        while (end < stream.size() && oracle::streamBlank(stream, end) == 0 && stream.substr(end, sep.size()) != sep) {
+          end += oracle::charLength(stream, end);
+        }
+        const HeightWord h = heightOfWord(stream.substr(from, end - from), s.decimalComma, sep);
+        if (h.is == HeightWord::Is::None) continue;
+        if (h.is == HeightWord::Is::Refused) {
+          step.refused = true;
+          next = end;
+          break;
+        }
+        found->h = h.value;
       }
       step = {true, *found};
-      next = p + at + sep.size();
+      // The stream's end that closes a last notation takes the trailing blanks with it.
+      next = !s.threeD && at + sep.size() == text.size() ? stream.size() : p + at + sep.size();
       break;
     }
     steps.push_back(step);
@@ -332,11 +375,9 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
 // Notations with one blank inside, found by that blank: from where the last call ended, the first
 // blank behind a letter or digit; the run of letters and digits on either side of it (a call with
 // none on either side ends behind the blank); the notation reads rightward from the run's start
-// within the width of x, its blank kept even when it ends it. In 3D its height is the first
-// number behind it, whatever stands between, that begins within kHeightWithin bytes of the
-// notation's start, read whole. The call ends behind the notation, behind the character behind its
-// height, or, without a height, where pastHeightWithin() says. A notation that would start at the
-// stream's last byte ends it.
+// within the width of x, its blank kept even when it ends it. In 3D its height is found as
+// heightWithinReach() says, and the call ends there; in 2D behind the notation. A notation that
+// would start at the stream's last byte ends it.
 inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, const oracle::Settings& s) {
   std::vector<NotationStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
@@ -368,12 +409,9 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
     NotationStep step;
     if (found) step = {true, {true, std::string(v.substr(0, n)), 0.0}};
     if (s.threeD && found) {
-      std::size_t k = n;
-      while (k < v.size() && k < kHeightWithin && !digit(v[k]) && v[k] != '.' && v[k] != '+' && v[k] != '-') ++k;
-      std::size_t end = 0;
-      const std::optional<double> h = k < kHeightWithin ? heightFrom(v, k, 0, end) : std::optional<double>();
-      taken = h ? end + 1 : pastHeightWithin(v, 0);
-      step.point.h = h.value_or(0.0);
+      const HeightWord h = heightWithinReach(v, n, taken);
+      if (h.is == HeightWord::Is::Refused) step = {false, {}, true};
+      step.point.h = h.value;
     }
     p += std::max<std::size_t>(taken, 1);
     steps.push_back(step);
@@ -384,11 +422,9 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
 // Plain notations found by their first digit: from where the last call ended, the first digit, the
 // letters in front of it and the letters and digits behind it; a run without a letter is passed
 // over with the character behind it. The notation reads from the run's start, letters and digits
-// within the width of x, and needs three characters. In 3D its height is the first word behind it
-// that starts like a number (a digit, a point or a sign) within kHeightWithin bytes of the
-// notation's start, the word read whole with the decimal point as a number with a text behind; the
-// call ends behind the character behind it, or, without one, where pastHeightWithin() says. A
-// notation that would start at the stream's last byte ends it.
+// within the width of x, and needs three characters. In 3D its height is found as
+// heightWithinReach() says, and the call ends there. A notation that would start at the stream's
+// last byte ends it.
 inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const oracle::Settings& s) {
   std::vector<NotationStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
@@ -416,19 +452,9 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
     NotationStep step;
     if (n >= 3) step = {true, {true, std::string(v.substr(0, n)), 0.0}};
     if (s.threeD && n >= 3) {
-      std::size_t k = n;
-      while (k < v.size() && k < kHeightWithin && !digit(v[k]) && v[k] != '.' && oracle::signAt(v, k) == 0) ++k;
-      std::size_t end = k;
-      while (end < v.size() && !oracle::white(v[end])) ++end;
-      const std::vector<oracle::Reading> found = k < kHeightWithin && k < v.size()
-                                                     ? oracle::readings(v.substr(k, end - k), false, {}, false, true)
-                                                     : std::vector<oracle::Reading>();
-      if (found.size() == 1 && std::isfinite(found[0].value) && found[0].begin == 0) {
-        step.point.h = found[0].value;
-        taken = k + found[0].end + 1;
-      } else {
-        taken = pastHeightWithin(v, 0);
-      }
+      const HeightWord h = heightWithinReach(v, n, taken);
+      if (h.is == HeightWord::Is::Refused) step = {false, {}, true};
+      step.point.h = h.value;
     }
     p += std::max<std::size_t>(taken, 1);
     steps.push_back(step);

@@ -240,8 +240,8 @@ inline void judgeNotation(std::string_view line, int code, const vdm::filetrans:
 }
 
 // The steps of a reader of notations in a stream of `size` bytes held to the independent model's,
-// call by call: each notation and height the model's, and nothing found where the model finds
-// nothing; then the end.
+// call by call: each notation and height the model's, each point refused where the model refuses
+// its height, and nothing found where the model finds nothing; then the end.
 template <class Read>
 void everyNotationStep(const std::vector<notationoracle::NotationStep>& steps, std::size_t size, Read read) {
   using namespace vdm::filetrans;
@@ -256,10 +256,12 @@ void everyNotationStep(const std::vector<notationoracle::NotationStep>& steps, s
     return read(point);
   };
   for (const notationoracle::NotationStep& expected : steps) {
-    if (longWay && !expected.read) continue;
+    if (longWay && !expected.read && !expected.refused) continue;
     int code = next();
     while (longWay && code == kSkipped) code = next();
-    if (expected.read) {
+    if (expected.refused) {
+      require(code == kReadError);
+    } else if (expected.read) {
       require(code == kPointRead && point.notation == expected.point.notation && point.h == expected.point.h);
     } else {
       require(code == kSkipped);

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const oracle::Settings settings = fuzzsource::oracleSettingsOf(o);
   if (blocks) {
     // The upper bits of the third byte: the bytes read from the file at a time.
-    BlankNotationBlockReader stream(file, source.startPosition(), o, reader == 0,
+    BlankNotationBlockReader stream(file, source.startPosition(), o, texts, sink, reader == 0,
                                     fuzzsource::kReadSizes[(data[2] >> 4) % std::size(fuzzsource::kReadSizes)]);
     const std::string_view rest = bytes.substr(static_cast<std::size_t>(start));
     fuzzsource::everyNotationStep(reader == 0 ? notationoracle::notationsBySeparator(rest, settings, true)

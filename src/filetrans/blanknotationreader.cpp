@@ -12,25 +12,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-// A height read from `i`: blanks while nothing is taken (only with `blanksInFront`), a sign as its
-// first character, digits and the first point; at most `width` characters taken (0: no limit).
-// Returns the position behind it; `height` is empty when no number was taken.
-std::size_t heightAt(std::string_view text, std::size_t i, int width, bool blanksInFront, std::string& height) {
-  height.clear();
-  bool point = false;
-  const auto limit = static_cast<std::size_t>(std::max(0, width));
-  for (; i < text.size() && (limit == 0 || height.size() < limit); ++i) {
-    const char c = text[i];
-    if (c == ' ' && blanksInFront && height.empty()) continue;
-    if (!(isDigitChar(c) || (c == '.' && !point) || (isSign(c) && height.empty()))) break;
-    point = point || c == '.';
-    height += c;
-  }
-  // A sign or point alone is no height.
-  if (!readFieldNumber(height)) height.clear();
-  return i;
-}
-
 std::string_view separatorOf(const FileOptions& options) {
   return options.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options.sourceSeparator);
 }
@@ -41,9 +22,10 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
   std::size_t i = std::min(s, text.size());
   if (i > 0 && text[i - 1] == '"') --i;
   std::size_t passed = 0;
-  // A tab between the notation and its separator is a blank as much as a space is.
-  while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) {
-    --i;
+  // Any blank between the notation and its separator is passed over (a line break is none): a
+  // space, a tab, a no-break or thin space, each counted as one.
+  while (const std::size_t b = blankLengthBefore(text, i)) {
+    i -= b;
     ++passed;
   }
   const std::size_t end = i;
@@ -95,18 +77,19 @@ int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, lo
   if (bySeparator_ && beginsWithBlankSeparator(line_, separatorOf(options_))) {
     return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
   }
-  std::string notation, height;
+  std::string notation;
+  double height = 0.0;
   if (!(bySeparator_ ? bySeparator(notation, height) : byBlank(notation, height))) {
     return notAPoint(errorLine, counter);
   }
   if (options_.pointTexts) pointTexts();
   point.notation = std::move(notation);
-  point.h = options_.threeD ? valueOf(height) : 0.0;
+  point.h = options_.threeD ? height : 0.0;
   point.x = point.y = 0.0;
   return kPointRead;
 }
 
-bool BlankNotationLineReader::bySeparator(std::string& notation, std::string& height) {
+bool BlankNotationLineReader::bySeparator(std::string& notation, double& height) {
   const bool pieces = options_.textTakeOver;
   const std::string_view sep = separatorOf(options_);
   // Read from the line with the blanks beside its fields made spaces; the pieces as written.
@@ -136,9 +119,14 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, std::string& he
   const std::size_t behind = std::min(text.size(), s + sep.size());
   std::size_t tail = behind;
   if (options_.threeD) {
-    // The height follows the separator directly.
-    tail = heightAt(text, behind, 0, false, height);
-    if (height.empty() || garbageAt(text, tail, sep)) return false;
+    // The height follows the separator directly: its word up to a blank or the separator.
+    std::size_t end = behind;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text.substr(end, sep.size()) != sep) ++end;
+    const NotationHeight h = notationHeight(text.substr(behind, end - behind), '.', sep);
+    if (h.is == NotationHeight::Is::Refused) refused(h.why);
+    if (h.is != NotationHeight::Is::Read) return false;
+    height = h.value;
+    tail = behind + h.end;
   }
   notation.assign(text.substr(span.start, span.end - span.start));
   if (pieces) {
@@ -150,7 +138,7 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, std::string& he
   return true;
 }
 
-bool BlankNotationLineReader::byBlank(std::string& notation, std::string& height) {
+bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   const bool pieces = options_.textTakeOver;
   std::string_view text = line_;
   if (options_.readPosition > 1) {
@@ -180,7 +168,13 @@ bool BlankNotationLineReader::byBlank(std::string& notation, std::string& height
     const auto digit = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(tail), text.end(), isDigitChar);
     if (digit == text.end()) return false;
     std::size_t field = static_cast<std::size_t>(digit - text.begin());
-    if (field > tail && (isSign(text[field - 1]) || text[field - 1] == '.')) --field;
+    // A sign or a point right in front of the digits is the height's.
+    if (field > tail && (isSign(text[field - 1]) || text[field - 1] == '.')) {
+      --field;
+    } else if (field >= tail + 3 && wideMinusAt(text, field - 3) > 0) {
+      field -= 3;
+    }
+    const std::size_t from = field;
     while (field > tail && text[field - 1] == ' ') --field;
     // A sign parted from the height's digits is no part of the text between ("32U 123 - 5.5").
     if (endsInLoneSign(text.substr(tail, field - tail))) {
@@ -188,8 +182,19 @@ bool BlankNotationLineReader::byBlank(std::string& notation, std::string& height
       return false;
     }
     between.assign(text.substr(tail, field - tail));
-    tail = heightAt(text, field, options_.widthH, true, height);
-    if (height.empty() || garbageAt(text, tail)) return false;
+    // The height's word, up to a blank, at most the height's width of characters.
+    const auto limit = static_cast<std::size_t>(std::max(0, options_.widthH));
+    std::size_t end = from;
+    for (std::size_t taken = 0;
+         end < text.size() && text[end] != ' ' && text[end] != '\t' && (limit == 0 || taken < limit); ++taken) {
+      end += characterBytes(text, end);
+    }
+    const NotationHeight h = notationHeight(text.substr(from, std::min(end, text.size()) - from), '.', {});
+    if (h.is == NotationHeight::Is::Refused) refused(h.why);
+    if (h.is != NotationHeight::Is::Read) return false;
+    tail = from + h.end;
+    if (garbageAt(text, tail)) return false;
+    height = h.value;
   }
   notation.assign(text.substr(span.start, span.end - span.start));
   if (pieces) {
@@ -212,62 +217,96 @@ void BlankNotationLineReader::pointTexts() {
 }
 
 BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options,
-                                                   bool bySeparator, std::size_t readBytes)
-    : stream_(file, start, readBytes), position_(start), options_(options), bySeparator_(bySeparator) {}
+                                                   const RunTexts& texts, ErrorSink& errors, bool bySeparator,
+                                                   std::size_t readBytes)
+    : stream_(file, start, readBytes),
+      position_(start),
+      options_(options),
+      texts_(texts),
+      errors_(errors),
+      bySeparator_(bySeparator) {}
 
-int BlankNotationBlockReader::read(PointValues& point, std::string& /*errorLine*/, long /*counter*/) {
+int BlankNotationBlockReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   stream_.keep(position_);
   int code = kSourceEnd;
-  if (stream_.has(position_)) code = bySeparator_ ? bySeparator(point) : byBlank(point);
+  if (stream_.has(position_)) code = bySeparator_ ? bySeparator(point, errorLine) : byBlank(point, errorLine);
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
-  return readFailure_.empty() ? code : kSourceEnd;
+  if (!readFailure_.empty()) return kSourceEnd;
+  if (code == kPointRead) ++points_;
+  return code;
 }
 
-int BlankNotationBlockReader::bySeparator(PointValues& point) {
+int BlankNotationBlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
+  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + texts_[refusalText(why, kTextNotANumber)];
+  errors_.errorLine(errorLine);
+  return kReadError;
+}
+
+int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const bool threeD = options_.threeD;
+  const std::string_view sep = separatorOf(options_);
   return walkNotationSeparators(
-      t, separatorOf(options_), !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) {
+      t, sep, !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
         const std::string_view text = t.text(from, s);
         const NotationSpan span = notationLeftOf(text, text.size(), true);
-        if (!span.found) return false;
+        if (!span.found) return kNoNotationHere;
         if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
-          return false;
+          return kNoNotationHere;
         }
-        std::string height;
+        double height = 0.0;
         if (threeD) {
           // The height follows the separator directly and is read whole.
           std::int64_t end = 0;
-          height = streamHeightAt(t, behind, options_.decimalCommaSource, end);
-          // A sign or point alone is no height.
-          if (!readFieldNumber(height)) return false;
+          const NotationHeight h = heightBehindSeparator(t, behind, sep, options_.decimalCommaSource ? ',' : '.', end);
+          if (h.is == NotationHeight::Is::None) return kNoNotationHere;
+          if (h.is == NotationHeight::Is::Refused) {
+            position_ = end;
+            return pointFailed(errorLine, h.why);
+          }
+          height = h.value;
         }
         position_ = behind;
         point.notation.assign(rightTrimmed(
             t.text(from + static_cast<std::int64_t>(span.start), from + static_cast<std::int64_t>(span.end))));
-        point.h = threeD ? valueOf(height) : 0.0;
+        point.h = height;
         point.x = point.y = 0.0;
-        return true;
+        return kPointRead;
       });
 }
 
-int BlankNotationBlockReader::byBlank(PointValues& point) {
+int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::int64_t p = position_;
   // The first blank behind a letter or digit, with more than blanks behind it; a long way without
-  // one ends the call behind a line break.
+  // one ends the call behind a line break. What lies in front of the run of letters and digits
+  // that may begin the notation is passed over: the mark follows it, so that the stream's reach is
+  // measured from the notation's own text.
   std::int64_t blank = -1;
   bool seen = false;
-  for (std::int64_t i = p; blank < 0 && t.has(i); ++i) {
+  std::int64_t run = p;  // where the letters and digits in front of i begin
+  // True when the stream holds `at`, the mark moved up to `run` if it must.
+  const auto holds = [&](std::int64_t at) {
+    if (t.has(at)) return true;
+    if (!t.overrun() || run <= t.mark()) return false;
+    t.keep(run);
+    return t.has(at);
+  };
+  for (std::int64_t i = p; blank < 0 && holds(i); ++i) {
     const char c = t[i];
     if (isAlnumChar(c)) {
       seen = true;
-    } else if (c == ' ' && seen) {
+      continue;
+    }
+    if (c == ' ' && seen) {
       std::int64_t k = i + 1;
-      while (t.has(k) && t[k] == ' ') ++k;
+      while (holds(k) && t[k] == ' ') ++k;
       if (!t.has(k) && !t.overrun()) break;
       blank = i;
-    } else if ((c == '\n' || c == '\r') && i - p >= kLongestWay) {
+      break;
+    }
+    run = i + 1;
+    if ((c == '\n' || c == '\r') && i - p >= kLongestWay) {
       position_ = i + 1;
       return kSkipped;
     }
@@ -288,11 +327,12 @@ int BlankNotationBlockReader::byBlank(PointValues& point) {
     position_ = std::max(t.end(), p + 1);
     return kSkipped;
   }
+  t.keep(run);
   std::int64_t j = blank + 1;
   while (t.has(j) && isAlnumChar(t[j])) ++j;
   if (t.overrun()) return pastTheReach();
   std::int64_t i = blank;
-  while (i > p && isAlnumChar(t[i - 1])) --i;
+  while (i > run && isAlnumChar(t[i - 1])) --i;
   if (i == blank && j == blank + 1) {
     position_ = j;
     return kSkipped;
@@ -313,22 +353,19 @@ int BlankNotationBlockReader::byBlank(PointValues& point) {
   }
   const bool found = e - i >= 3;
   std::int64_t next = e;
-  std::string height;
+  double height = 0.0;
   if (options_.threeD && found) {
-    // Whatever stands between the notation and the next number is passed over: the number begins
-    // within kHeightWithinBytes of the notation's start and is read whole.
-    const auto within = static_cast<std::int64_t>(kHeightWithinBytes);
-    std::int64_t k = e;
-    while (k - i < within && t.has(k) && !isDigitChar(t[k]) && t[k] != '.' && !isSign(t[k])) ++k;
-    std::int64_t end = k;
-    if (k - i < within && t.has(k)) height = streamHeightAt(t, k, false, end);
-    if (!readFieldNumber(height)) height.clear();
-    next = height.empty() ? pastWithin(t, i, kHeightWithinBytes) : end + 1;
+    const NotationHeight h = heightWithin(t, i, e, next);
+    if (h.is == NotationHeight::Is::Refused) {
+      position_ = std::max(next, i + 1);
+      return pointFailed(errorLine, h.why);
+    }
+    height = h.value;
   }
   position_ = std::max(next, i + 1);
   if (!found) return kSkipped;
   point.notation.assign(t.text(i, e));
-  point.h = options_.threeD ? valueOf(height) : 0.0;
+  point.h = height;
   point.x = point.y = 0.0;
   return kPointRead;
 }

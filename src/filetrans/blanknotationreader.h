@@ -39,8 +39,8 @@ class BlankNotationLineReader : public LineReaderBase {
   int read(PointValues& point, std::string& errorLine, long counter) override;
 
  private:
-  bool bySeparator(std::string& notation, std::string& height);
-  bool byBlank(std::string& notation, std::string& height);
+  bool bySeparator(std::string& notation, double& height);
+  bool byBlank(std::string& notation, double& height);
   void pointTexts();
 
   bool bySeparator_;
@@ -49,21 +49,26 @@ class BlankNotationLineReader : public LineReaderBase {
 class BlankNotationBlockReader : public PointReader {
  public:
   // `start` is the byte position of the first character (behind a byte-order mark); `readBytes`
-  // the bytes read from the file at a time.
-  BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, bool bySeparator,
-                           std::size_t readBytes = TextStream::kReadBytes);
+  // the bytes read from the file at a time. A point whose height is refused goes to `errors`.
+  BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
+                           ErrorSink& errors, bool bySeparator, std::size_t readBytes = TextStream::kReadBytes);
   int read(PointValues& point, std::string& errorLine, long counter) override;
   const std::string& readFailure() const override { return readFailure_; }
 
  private:
   // Both run on the stream's bytes and offsets from position_ on.
-  int bySeparator(PointValues& point);
-  int byBlank(PointValues& point);
+  int bySeparator(PointValues& point, std::string& errorLine);
+  int byBlank(PointValues& point, std::string& errorLine);
+  // A point found and refused for `why`: its error line names it by its place in the source.
+  int pointFailed(std::string& errorLine, FieldRefusal why);
 
   TextStream stream_;
   std::int64_t position_;
   const FileOptions& options_;
+  const RunTexts& texts_;
+  ErrorSink& errors_;
   bool bySeparator_;
+  long points_ = 0;  // points read or refused so far
   std::string readFailure_;
 };
 

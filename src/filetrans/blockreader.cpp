@@ -54,19 +54,59 @@ std::size_t inFrontOfSeparator(std::string_view text, std::size_t s) {
 
 }  // namespace
 
-std::string streamHeightAt(TextStream& t, std::int64_t from, bool decimalComma, std::int64_t& end) {
-  std::string height;
-  bool point = false;
-  std::int64_t k = from;
-  for (; t.has(k); ++k) {
-    const char c = decimalComma && t[k] == ',' ? '.' : t[k];
-    if (!(isDigitChar(c) || (c == '.' && !point) || (isSign(c) && k == from))) break;
-    point = point || c == '.';
-    height += c;
+NotationHeight notationHeight(std::string_view word, char decimalMark, std::string_view separator) {
+  NotationHeight h;
+  if (word.empty()) return h;
+  const FieldNumber n = readFieldNumber(word, {decimalMark, separator, false, true});
+  // A sign the grammar does not read as one (a dash, a full-width plus) in front of the digits.
+  const std::size_t sign = signLength(word, 0);
+  const bool readable = word[0] == '+' || word[0] == '-' || wideMinusAt(word, 0) > 0;
+  const bool noSign = sign > 0 && !readable && sign < word.size() && (isDigitChar(word[sign]) || word[sign] == '.');
+  if (onlySigns(word) || noSign) {
+    h.is = NotationHeight::Is::Refused;
+    h.why = n.refusal == FieldRefusal::WidePlus ? FieldRefusal::WidePlus : FieldRefusal::Sign;
+  } else if (n) {
+    h.is = NotationHeight::Is::Read;
+    h.value = n.value;
+    h.end = n.end;
   }
-  end = k;
-  if (t.overrun()) height.clear();
-  return height;
+  return h;
+}
+
+NotationHeight heightBehindSeparator(TextStream& t, std::int64_t at, std::string_view separator, char decimalMark,
+                                     std::int64_t& end) {
+  const auto separatorAt = [&](std::int64_t k) {
+    return t[k] == separator[0] && (separator.size() == 1 || t.look(k, separator.size()) == separator);
+  };
+  end = at;
+  // A line break ends the word as a blank does.
+  while (t.has(end) && t.blankAt(end) == 0 && !separatorAt(end)) end += static_cast<std::int64_t>(t.characterAt(end));
+  if (t.overrun()) return {};
+  return notationHeight(t.text(at, end), decimalMark, separator);
+}
+
+NotationHeight heightWithin(TextStream& t, std::int64_t start, std::int64_t from, std::int64_t& next) {
+  const auto within = static_cast<std::int64_t>(kHeightWithinBytes);
+  std::int64_t k = from;
+  while (k - start < within && t.has(k) && !isDigitChar(t[k]) && t[k] != '.' && signLength(t.look(k, 3), 0) == 0) ++k;
+  NotationHeight h;
+  std::int64_t end = k;
+  if (k - start < within && t.has(k)) {
+    while (t.has(end) && !isWhite(t[end])) ++end;
+    if (!t.overrun()) h = notationHeight(t.text(k, end), '.', {});
+  }
+  switch (h.is) {
+    case NotationHeight::Is::Read:
+      next = k + static_cast<std::int64_t>(h.end) + 1;
+      break;
+    case NotationHeight::Is::Refused:
+      next = end;
+      break;
+    case NotationHeight::Is::None:
+      next = pastWithin(t, start, kHeightWithinBytes);
+      break;
+  }
+  return h;
 }
 
 std::int64_t pastWithin(TextStream& t, std::int64_t at, std::size_t within) {
@@ -108,10 +148,10 @@ int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter
         code = numbersByWidth(point, errorLine);
         break;
       case Kind::NotationBySeparator:
-        code = notationBySeparator(point);
+        code = notationBySeparator(point, errorLine);
         break;
       case Kind::NotationByWidth:
-        code = notationByWidth(point);
+        code = notationByWidth(point, errorLine);
         break;
     }
   }
@@ -434,67 +474,73 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   return kPointRead;
 }
 
-int BlockReader::notationBySeparator(PointValues& point) {
+int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const bool threeD = options_.threeD;
-  const bool comma = options_.decimalCommaSource;
+  const char d = options_.decimalCommaSource ? ',' : '.';
   const std::string_view sep = separator_;
-  // A height is read with a comma as a point when the source has the decimal comma; the separator
-  // behind it is looked for in that reading too.
-  const auto read = [&](std::int64_t at) { return comma && t[at] == ',' ? '.' : t[at]; };
-  const auto separatorBehind = [&](std::int64_t at) {
-    for (std::size_t j = 0; j < sep.size(); ++j) {
-      if (!t.has(at + static_cast<std::int64_t>(j)) || read(at + static_cast<std::int64_t>(j)) != sep[j]) return false;
-    }
-    return true;
-  };
   return walkNotationSeparators(
-      t, sep, !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) {
+      t, sep, !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
         // A notation of letters and digits, at least one of each and three in all, in front of the
-        // separator; blanks and quotes between.
+        // separator; blanks (no line break) and quotes between.
         const std::string_view text = t.text(from, s);
         std::size_t i = inFrontOfSeparator(text, text.size());
-        while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t' || text[i - 1] == '"')) --i;
+        for (;;) {
+          if (const std::size_t b = blankLengthBefore(text, i)) {
+            i -= b;
+          } else if (i > 0 && text[i - 1] == '"') {
+            --i;
+          } else {
+            break;
+          }
+        }
         std::size_t start = i;
         bool letter = false, digit = false;
         while (start > 0 && isAlnumChar(text[start - 1])) {
           (isDigitChar(text[start - 1]) ? digit : letter) = true;
           --start;
         }
-        if (!letter || !digit || i - start < 3) return false;
+        if (!letter || !digit || i - start < 3) return kNoNotationHere;
         if (s - (from + static_cast<std::int64_t>(start)) >= static_cast<std::int64_t>(kNotationSpanBytes))
-          return false;
+          return kNoNotationHere;
         double height = 0.0;
         if (threeD) {
-          // The height follows the separator directly and is read whole; a letter, a point or a comma
-          // in front of a digit behind it would go on with it.
+          // The height follows the separator directly and is read whole.
           std::int64_t end = 0;
-          const std::string h = streamHeightAt(t, behind, comma, end);
-          if (h.empty()) return false;
-          if (t.has(end) && !separatorBehind(end)) {
-            const char c = read(end);
-            if (isLetterChar(c) || c == '.' || (c == ',' && t.has(end + 1) && isDigitChar(t[end + 1]))) return false;
+          const NotationHeight h = heightBehindSeparator(t, behind, sep, d, end);
+          if (h.is == NotationHeight::Is::None) return kNoNotationHere;
+          if (h.is == NotationHeight::Is::Refused) {
+            position_ = end;
+            return pointFailed(errorLine, h.why);
           }
-          // A sign or a point alone is a height of 0; digits that make no number are none.
-          const FieldNumber n = readFieldNumber(h);
-          if (!n && std::any_of(h.begin(), h.end(), isDigitChar)) return false;
-          height = n ? n.value : 0.0;
+          height = h.value;
         }
         position_ = behind;
         point.notation.assign(t.text(from + static_cast<std::int64_t>(start), from + static_cast<std::int64_t>(i)));
         point.h = height;
         point.x = point.y = 0.0;
-        return true;
+        return kPointRead;
       });
 }
 
-int BlockReader::notationByWidth(PointValues& point) {
+int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::int64_t p = position_;
-  // The first digit; a long way without one ends the call behind a line break.
+  // The first digit; a long way without one ends the call behind a line break. What lies in front
+  // of the run of letters that may begin a notation is passed over: the mark follows it, so that
+  // the stream's reach is measured from the notation's own text.
   std::int64_t i = p;
-  for (; t.has(i) && !isDigitChar(t[i]); ++i) {
-    if (isLineBreak(t[i]) && i - p >= kLongestWay) {
+  std::int64_t run = p;  // where the letters in front of i begin
+  for (;; ++i) {
+    if (!t.has(i)) {
+      if (!t.overrun() || run <= t.mark()) break;
+      t.keep(run);
+      if (!t.has(i)) break;
+    }
+    const char c = t[i];
+    if (isDigitChar(c)) break;
+    if (!isLetterChar(c)) run = i + 1;
+    if (isLineBreak(c) && i - p >= kLongestWay) {
       position_ = i + 1;
       return kSkipped;
     }
@@ -505,10 +551,11 @@ int BlockReader::notationByWidth(PointValues& point) {
     return kSkipped;
   }
   // The run of letters and digits around it, the letters in front from where the call began.
+  t.keep(run);
   std::int64_t j = i + 1;
   bool letter = false;
   for (; t.has(j) && isAlnumChar(t[j]); ++j) letter = letter || isLetterChar(t[j]);
-  while (i > p && isLetterChar(t[i - 1])) {
+  while (i > run && isLetterChar(t[i - 1])) {
     letter = true;
     --i;
   }
@@ -530,22 +577,12 @@ int BlockReader::notationByWidth(PointValues& point) {
   std::int64_t next = i + n;
   double height = 0.0;
   if (options_.threeD && n >= 3) {
-    // The height is the first number that begins within kHeightWithinBytes of the notation's
-    // start, whatever stands in front of it, read whole up to the next blank or line break.
-    const auto within = static_cast<std::int64_t>(kHeightWithinBytes);
-    std::int64_t k = i + n;
-    while (k - i < within && t.has(k) && !isDigitChar(t[k]) && t[k] != '.' && signLength(t.look(k, 3), 0) == 0) ++k;
-    next = pastWithin(t, i, kHeightWithinBytes);
-    if (k - i < within && t.has(k)) {
-      std::int64_t end = k;
-      while (t.has(end) && !isWhite(t[end])) ++end;
-      if (!t.overrun()) {
-        if (const FieldNumber h = readFieldNumber(t.text(k, end), {'.', {}, false, true}); h && k < end) {
-          height = h.value;
-          next = k + static_cast<std::int64_t>(h.end) + 1;
-        }
-      }
+    const NotationHeight h = heightWithin(t, i, i + n, next);
+    if (h.is == NotationHeight::Is::Refused) {
+      position_ = std::max(next, i + 1);
+      return pointFailed(errorLine, h.why);
     }
+    height = h.value;
   }
   position_ = std::max(next, i + 1);
   if (n < 3) return kSkipped;

@@ -32,17 +32,24 @@ inline constexpr std::size_t kHeightWithinBytes = 100;
 // line break, so that a run shows its progress and can be stopped in a long stretch of text.
 inline constexpr std::int64_t kLongestWay = std::int64_t{1} << 20;
 
+// What the question of walkNotationSeparators() answers for a separator that ends no notation.
+inline constexpr int kNoNotationHere = -1;
+
 // The walk of a reader of notations that end at a separator through the stream from `position`
 // on: `found(from, s, behind)` is asked of each separator at `s` (behind it: `behind`), the
 // notation in front of it standing in [from, s), from `position` on and kNotationSpanBytes in
 // front of `s` at most; with `closeAtEnd` the stream's end, its trailing blanks passed over, closes
-// a last notation as a separator would. True from `found` ends the walk with a point; a long way
-// without one, or the stream's end, ends it with nothing and moves `position` on.
+// a last notation as a separator would. A separator that ends in a blank is none where that blank
+// is one of the source's trailing blanks: blanks up to the stream's end part nothing.
+// `found` answers kNoNotationHere, or the code that ends the walk (a point read or refused); a long
+// way without one, or the stream's end, ends it with nothing and moves `position` on.
 template <class Found>
 int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd, std::int64_t& position, Found found) {
   const std::int64_t p = position;
   const auto n = static_cast<std::int64_t>(sep.size());
   const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
+  const bool endsInBlank = sep.back() == ' ';
+  std::int64_t blanksTo = -1;  // how far a run of blanks has been looked through
   for (std::int64_t s = p;;) {
     if (!t.has(s)) {
       // A stretch without a separator longer than the stream holds: only its last bytes can be a
@@ -70,9 +77,14 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd,
       ++s;
       continue;
     }
+    if (endsInBlank) {
+      blanksTo = std::max(blanksTo, s + n - 1);
+      while (t.has(blanksTo) && t[blanksTo] == ' ') ++blanksTo;
+      if (!t.has(blanksTo) && !t.overrun()) break;
+    }
     const std::int64_t from = std::max(p, s - span);
     t.keep(from);
-    if (found(from, s, s + n)) return kPointRead;
+    if (const int code = found(from, s, s + n); code != kNoNotationHere) return code;
     s += n;
   }
   const std::int64_t end = t.end();
@@ -82,17 +94,43 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd,
     const std::int64_t from = std::max(p, e - span);
     if (from >= t.mark() && e > from) {
       t.keep(from);
-      if (found(from, e, end)) return kPointRead;
+      if (const int code = found(from, e, end); code != kNoNotationHere) return code;
     }
   }
   position = std::max(end, p + 1);
   return kSkipped;
 }
 
-// The height that stands right at `from`: a sign as its first character, digits and one point,
-// a comma read as a point with `decimalComma`; `end` gets the offset behind what was taken. Empty
-// when nothing was taken, or when the stream runs on too far.
-std::string streamHeightAt(TextStream& t, std::int64_t from, bool decimalComma, std::int64_t& end);
+// What a notation reader finds where a notation's height may stand: a height, none, or one refused
+// for its sign (`why` says how).
+struct NotationHeight {
+  enum class Is { None, Read, Refused };
+  Is is = Is::None;
+  double value = 0.0;
+  FieldRefusal why = FieldRefusal::None;
+  // Bytes of the word up to the number's end.
+  std::size_t end = 0;
+};
+
+// The height in `word`, a run of the source without a blank, a line break or the separator: read
+// whole by the grammar of numbers with `decimalMark` (a text behind the number as the grammar
+// allows one), so that a minus sign U+2212 is a minus as in every value. A word of signs alone, or
+// a dash or full-width plus in front of digits, is a height whose sign is parted from its digits
+// or no sign: refused, never read as 0 nor without its sign. Any other word that is no number is
+// no height.
+NotationHeight notationHeight(std::string_view word, char decimalMark, std::string_view separator);
+
+// The height that follows a notation's separator directly, at `at`: the word up to the next blank,
+// line break or `separator`, read whole; `end` gets where that word ends.
+NotationHeight heightBehindSeparator(TextStream& t, std::int64_t at, std::string_view separator, char decimalMark,
+                                     std::int64_t& end);
+
+// The height behind a notation found by width or by its blank, the notation standing at [start,
+// from): the first word from `from` on that starts like a number (a digit, a point or a sign),
+// whatever stands in front of it, beginning within kHeightWithinBytes of `start`, read whole up to
+// the next blank or line break with the decimal point. `next` gets where the call goes on: behind
+// the character behind the number, behind a refused word, or where pastWithin() says.
+NotationHeight heightWithin(TextStream& t, std::int64_t start, std::int64_t from, std::int64_t& next);
 
 // From `at`, the offset `within` bytes on (or the stream's end), and on to the end of a word that
 // stands across it: where a reader goes on when no height is found behind a notation.
@@ -113,8 +151,8 @@ class BlockReader : public PointReader {
   int numbersBySeparator(PointValues& point, std::string& errorLine);
   int numbersByWidth(PointValues& point, std::string& errorLine);
   // The readers of notations likewise.
-  int notationBySeparator(PointValues& point);
-  int notationByWidth(PointValues& point);
+  int notationBySeparator(PointValues& point, std::string& errorLine);
+  int notationByWidth(PointValues& point, std::string& errorLine);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   int pointFailed(std::string& errorLine, FieldRefusal why);
   // The same with the text numbered `text`.

@@ -250,7 +250,8 @@ bool Run::openSource() {
     reader_ =
         std::make_unique<CsvPointReader>(source_.file(), o_, t_, record_, *errors_, o_.notationSource != 0, filter);
   } else if (blankNotations && o_.acrossLines) {
-    reader_ = std::make_unique<BlankNotationBlockReader>(source_.file(), source_.startPosition(), o_, o_.bySeparator);
+    reader_ = std::make_unique<BlankNotationBlockReader>(source_.file(), source_.startPosition(), o_, t_, *errors_,
+                                                         o_.bySeparator);
   } else if (blankNotations) {
     reader_ =
         std::make_unique<BlankNotationLineReader>(source_.file(), o_, t_, record_, *errors_, o_.bySeparator, filter);

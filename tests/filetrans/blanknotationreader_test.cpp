@@ -25,6 +25,7 @@ struct LineCase {
   double h = 0;
   std::string before = {}, between2 = {}, after = {};
   std::string name = {};
+  int text = 0;  // the reason a refused line is named with, when not the one for no notation
 };
 
 class BlankLineReaderTest : public ReaderTest {
@@ -46,7 +47,10 @@ class BlankLineReaderTest : public ReaderTest {
         EXPECT_DOUBLE_EQ(p.h, c.h);
         EXPECT_TRUE(sink.lines.empty());
       } else {
-        const int text = c.line.empty() ? kTextEmptyLine : c.line.size() > 1000 ? kTextLineTooLong : kTextNotANumber;
+        const int text = c.text != 0            ? c.text
+                         : c.line.empty()       ? kTextEmptyLine
+                         : c.line.size() > 1000 ? kTextLineTooLong
+                                                : kTextNotANumber;
         EXPECT_EQ(error, texts_[kTextLine] + " 7: " + texts_[text]);
         EXPECT_EQ(sink.lines, std::vector<std::string>{error});
       }
@@ -100,6 +104,42 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
             {"no height", three, "32U 12345", kErrorCopied, {}, 0, "32U 12345"},
             {"empty field not counted", named, "32U 12345;;b;c", kPointRead, "32U 12345", 0, {}, {}, ";b;c", "b"},
             {"whole separator", doubleColon, "P1::3546 NW12::rest", kPointRead, "3546 NW12", 0, "P1::", {}, "rest"},
+            // A height read by the grammar of numbers: the minus sign U+2212; a sign alone or a
+            // dash for one refuses the line with the sign's reason.
+            {"minus sign",
+             three,
+             "32U 12345;\xE2\x88\x92"
+             "101.5;rest",
+             kPointRead,
+             "32U 12345",
+             -101.5,
+             {},
+             {},
+             ";rest"},
+            {"sign alone",
+             three,
+             "32U 12345;-;rest",
+             kErrorCopied,
+             {},
+             0,
+             "32U 12345;-;rest",
+             {},
+             {},
+             {},
+             kTextValueSign},
+            {"dash",
+             three,
+             "32U 12345;\xE2\x80\x93"
+             "5.5",
+             kErrorCopied,
+             {},
+             0,
+             "32U 12345;\xE2\x80\x93"
+             "5.5",
+             {},
+             {},
+             {},
+             kTextValueSign},
         });
 }
 
@@ -137,6 +177,40 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
             {"height width", threeWidth, "32U 12345   123.4 rest", kPointRead, "32U 12345", 123.4, {}, {}, " rest"},
             {"no height", three, "32U 12345 x", kErrorCopied, {}, 0, "32U 12345 x"},
             {"word at column", named, "32U 12345 Pt7 x", kPointRead, "32U 12345", 0, {}, {}, " Pt7 x", "Pt7"},
+            {"minus sign",
+             three,
+             "3546 NW12 h \xE2\x88\x92"
+             "5.5 m",
+             kPointRead,
+             "3546 NW12",
+             -5.5,
+             {},
+             " h",
+             " m"},
+            {"sign parted from the digits",
+             three,
+             "3546 NW12 - 5.5",
+             kErrorCopied,
+             {},
+             0,
+             "3546 NW12 - 5.5",
+             {},
+             {},
+             {},
+             kTextValueSign},
+            {"dash",
+             three,
+             "3546 NW12 \xE2\x80\x93"
+             "5.5",
+             kErrorCopied,
+             {},
+             0,
+             "3546 NW12 \xE2\x80\x93"
+             "5.5",
+             {},
+             {},
+             {},
+             kTextValueSign},
         });
 }
 
@@ -176,7 +250,8 @@ TEST_F(ReaderTest, BlankNotationStreams) {
     SCOPED_TRACE(c.what);
     SourceFile source;
     ASSERT_NO_FATAL_FAILURE(openSource(source, "stream.txt", c.source));
-    BlankNotationBlockReader reader(source.file(), source.startPosition(), c.o, c.bySeparator);
+    ErrorLines sink;
+    BlankNotationBlockReader reader(source.file(), source.startPosition(), c.o, texts_, sink, c.bySeparator);
     std::vector<std::pair<std::string, double>> got;
     int code = kSkipped;
     for (std::size_t call = 0; call <= c.source.size() + 1 && code != kSourceEnd; ++call) {

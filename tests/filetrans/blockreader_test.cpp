@@ -23,19 +23,31 @@ struct BlockCase {
   std::size_t readBytes = TextStream::kReadBytes;
 };
 
+// A description of `n` bytes without a digit: one line of `#` and its line end, or with
+// `lineBytes` lines of that many bytes, line end included, of `~` (the last one cut).
+std::string description(std::size_t n, std::size_t lineBytes = 0) {
+  if (lineBytes == 0) return std::string(n - 1, '#') + "\n";
+  std::string text;
+  text.reserve(n + lineBytes);
+  while (text.size() < n) text += std::string(lineBytes - 1, '~') + "\n";
+  text.resize(n);
+  return text;
+}
+
 // Sources in which each of a point's `parts` in turn begins at every byte offset from each of
-// `froms` to 20 bytes behind it, put there by a description and its line end, with `next` behind
-// the point. `take(source, from)` gets each; it ends the walk by answering false.
+// `froms` to 20 bytes behind it, put there by a description (description(), its lines of
+// `lineBytes`), with `next` behind the point. `take(source, from)` gets each; it ends the walk by
+// answering false.
 template <typename Take>
 void forEachPartAtEveryOffset(const std::vector<std::string>& parts, const std::string& next,
-                              std::initializer_list<std::size_t> froms, Take take) {
+                              std::initializer_list<std::size_t> froms, Take take, std::size_t lineBytes = 0) {
   std::string point;
   for (const std::string& part : parts) point += part;
   std::string inFront;
   for (const std::string& part : parts) {
     for (const std::size_t from : froms)
       for (std::size_t at = from; at <= from + 20; ++at)
-        if (!take(std::string(at - inFront.size() - 1, '#') + "\n" + point + next, from)) return;
+        if (!take(description(at - inFront.size(), lineBytes) + point + next, from)) return;
     inFront += part;
   }
 }
@@ -458,10 +470,13 @@ const char* nameOf(NotationReader r) {
 }
 
 using Notations = std::vector<std::pair<std::string, double>>;
+// A point refused for its height: a sign parted from its digits, or a dash for one.
+const std::string kRefused = "(refused)";
 
 class NotationStreamTest : public ReaderTest {
  protected:
-  // The notations and heights the reader gives from the source, one per call, up to its end.
+  // The notations and heights the reader gives from the source, one per call, up to its end; a
+  // point refused for its height's sign as kRefused (its error line saying so).
   Notations notationsOf(const std::string& content, NotationReader r, const FileOptions& o, std::size_t readBytes) {
     SourceFile source;
     openSource(source, "notations.txt", content);
@@ -472,7 +487,7 @@ class NotationStreamTest : public ReaderTest {
                                                                               : BlockReader::Kind::NotationByWidth,
                                              readBytes);
     } else {
-      reader = std::make_unique<BlankNotationBlockReader>(source.file(), source.startPosition(), o,
+      reader = std::make_unique<BlankNotationBlockReader>(source.file(), source.startPosition(), o, texts_, sink_,
                                                           r == NotationReader::BlankBySeparator, readBytes);
     }
     Notations got;
@@ -481,8 +496,12 @@ class NotationStreamTest : public ReaderTest {
       std::string error;
       const int code = reader->read(p, error, 1);
       if (code == kSourceEnd) return got;
-      EXPECT_TRUE(code == kPointRead || code == kSkipped) << code;
+      EXPECT_TRUE(code == kPointRead || code == kSkipped || code == kReadError) << code;
       if (code == kPointRead) got.emplace_back(p.notation, p.h);
+      if (code == kReadError) {
+        got.emplace_back(kRefused, 0.0);
+        EXPECT_TRUE(error.ends_with(texts_[kTextValueSign])) << error;
+      }
     }
     ADD_FAILURE() << "no end";
     return got;
@@ -611,6 +630,26 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
        false,
        "3546 NW12" + std::string(990, ' ') + ";",
        {{"3546 NW12", 0}}},
+      {"... of a notation with a blank, 1,000 bytes behind is none of its",
+       R::BlankBySeparator,
+       false,
+       "3546 NW12" + std::string(991, ' ') + ";",
+       {}},
+      {"... of a plain notation, 999 bytes behind is",
+       R::BySeparator,
+       false,
+       "32U123" + std::string(993, ' ') + ";",
+       {{"32U123", 0}}},
+      {"3D by its blank: a height that begins 100 bytes behind the notation's start is none of its",
+       R::ByBlank,
+       true,
+       "3546 NW12" + std::string(91, ' ') + "87.25\n",
+       {{"3546 NW12", 0}}},
+      {"... 99 bytes behind it is",
+       R::ByBlank,
+       true,
+       "3546 NW12" + std::string(90, ' ') + "87.25\n",
+       {{"3546 NW12", 87.25}}},
       {"3D by separator: a height of many digits is read whole",
        R::BySeparator,
        true,
@@ -635,6 +674,169 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
       SCOPED_TRACE(testing::Message() << c.what << ", " << nameOf(c.reader) << ", reads of " << reads << " bytes");
       EXPECT_EQ(notationsOf(c.source, c.reader, o, reads), c.expected);
     }
+  }
+}
+
+const std::string kMinus = "\xE2\x88\x92";  // U+2212
+const std::string kNbsp = "\xC2\xA0";
+const std::string kThin = "\xE2\x80\x89";
+const std::string kNarrow = "\xE2\x80\xAF";
+
+// A notation, its separator and its height at every byte offset from 2^20 - 12 on behind a
+// description without a digit of short lines or of one line, and from 2 * 2^20 - 12 on behind one
+// line: where the stream's reach from a call's start falls, the notation and its height are read
+// whole, by each of the four readers.
+TEST_F(NotationStreamTest, NotationsAcrossTheStreamsReachFromWhereACallBegan) {
+  struct Layout {
+    NotationReader reader;
+    bool threeD;
+    std::vector<std::string> parts;  // the first notation, in pieces
+    std::string next;                // the notation behind it
+    Notations expected;
+  };
+  const Notations mgrs2D = {{"32UMU1234567890", 0}, {"32UMU1334567890", 0}};
+  const Notations mgrs3D = {{"32UMU1234567890", 123.4}, {"32UMU1334567890", -5.5}};
+  const Notations tk2D = {{"3546 NW12", 0}, {"3547 SO3", 0}}, tk3D = {{"3546 NW12", -5.5}, {"3547 SO3", 91.25}};
+  using R = NotationReader;
+  const Layout layouts[] = {
+      {R::ByWidth, false, {"32UMU1234567890"}, "\n32UMU1334567890\n", mgrs2D},
+      {R::ByWidth, true, {"32UMU1234567890", " ", "123.4"}, "\n32UMU1334567890 " + kMinus + "5.5\n", mgrs3D},
+      {R::ByBlank, false, {"3546 NW12"}, "\n3547 SO3\n", tk2D},
+      {R::ByBlank, true, {"3546 NW12", " ", kMinus + "5.5"}, "\n3547 SO3 91.25\n", tk3D},
+      {R::BySeparator,
+       true,
+       {"32UMU1234567890", kNbsp + ";", "123.4"},
+       "\n32UMU1334567890;" + kMinus + "5.5\n",
+       mgrs3D},
+      {R::BlankBySeparator, true, {"3546 NW12", kThin + ";", kMinus + "5.5"}, "\n3547 SO3;91.25\n", tk3D},
+  };
+  constexpr std::size_t kMiB = TextStream::kLongestSpan;
+  for (const Layout& layout : layouts) {
+    const FileOptions o = with([&](FileOptions& o) {
+      o.threeD = layout.threeD;
+      o.widthX = 99;
+    });
+    for (const auto& [from, lineBytes] : {std::pair{kMiB - 12, std::size_t{100}}, std::pair{kMiB - 12, std::size_t{0}},
+                                          std::pair{2 * kMiB - 12, std::size_t{0}}}) {
+      forEachPartAtEveryOffset(
+          layout.parts, layout.next, {from},
+          [&](const std::string& source, std::size_t) {
+            SCOPED_TRACE(testing::Message() << nameOf(layout.reader) << (layout.threeD ? ", 3D" : ", 2D")
+                                            << (lineBytes == 0 ? ", one line" : ", short lines") << " in front, source "
+                                            << testing::PrintToString(source.substr(from - 4)));
+            EXPECT_EQ(notationsOf(source, layout.reader, o, TextStream::kReadBytes), layout.expected);
+            return !HasFailure();  // the first case that fails tells it all
+          },
+          lineBytes);
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// The height behind a notation read as every value is, by the grammar of numbers: the minus sign
+// U+2212, the decimal comma by separator; a sign standing alone, parted from its digits, or a dash
+// for a sign refuses the point with the sign's reason in every reader, and the notations behind
+// are read.
+TEST_F(NotationStreamTest, HeightsAreReadByTheGrammarOfNumbers) {
+  struct Case {
+    const char* what;
+    NotationReader reader;
+    std::string source;
+    Notations expected;
+    bool comma = false;
+  };
+  using R = NotationReader;
+  const Case cases[] = {
+      {"U+2212", R::BySeparator, "32UMU1234;" + kMinus + "5.5;", {{"32UMU1234", -5.5}}},
+      {"...", R::ByWidth, "32UMU1234 " + kMinus + "5.5\n", {{"32UMU1234", -5.5}}},
+      {"...", R::BlankBySeparator, "3546 NW12;" + kMinus + "5.5;", {{"3546 NW12", -5.5}}},
+      {"...", R::ByBlank, "3546 NW12 " + kMinus + "5.5\n", {{"3546 NW12", -5.5}}},
+      {"the decimal comma", R::BySeparator, "32U123;" + kMinus + "5,5;", {{"32U123", -5.5}}, true},
+      {"...", R::BlankBySeparator, "3546 NW12;-1.000,5;", {{"3546 NW12", -1000.5}}, true},
+      {"a sign alone", R::BySeparator, "32U123;-;33V456;7.5", {{kRefused, 0}, {"33V456", 7.5}}},
+      {"...", R::BlankBySeparator, "3546 NW12;" + kMinus + ";3547 SO3;7.5", {{kRefused, 0}, {"3547 SO3", 7.5}}},
+      {"a sign parted from its digits",
+       R::BlankBySeparator,
+       "3546 NW12;- 5.5;3547 SO3;7.5",
+       {{kRefused, 0}, {"3547 SO3", 7.5}}},
+      {"...", R::ByWidth, "32U123 - 5.5\n33V456 7.5\n", {{kRefused, 0}, {"33V456", 7.5}}},
+      {"...", R::ByBlank, "3546 NW12 + 5.5\n3547 SO3 7.5\n", {{kRefused, 0}, {"3547 SO3", 7.5}}},
+      {"a dash for a sign",
+       R::ByWidth,
+       "32U123 \xE2\x80\x93"
+       "5.5\n33V456 7.5\n",
+       {{kRefused, 0}, {"33V456", 7.5}}},
+      {"...",
+       R::ByBlank,
+       "3546 NW12 \xE2\x80\x93"
+       "5.5\n3547 SO3 7.5\n",
+       {{kRefused, 0}, {"3547 SO3", 7.5}}},
+      {"...",
+       R::BySeparator,
+       "32U123;\xE2\x80\x94"
+       "5.5;",
+       {{kRefused, 0}}},
+      {"a point alone is no height: the separator is passed over",
+       R::BySeparator,
+       "32U123;.;33V456;7.5",
+       {{"33V456", 7.5}}},
+      {"...", R::BlankBySeparator, "3546 NW12;.;3547 SO3;7.5", {{"3547 SO3", 7.5}}},
+  };
+  for (const Case& c : cases) {
+    const FileOptions o = with([&](FileOptions& o) {
+      o.threeD = true;
+      o.widthX = 99;
+      o.decimalCommaSource = c.comma;
+    });
+    SCOPED_TRACE(testing::Message() << c.what << ", " << nameOf(c.reader) << ": " << c.source);
+    EXPECT_EQ(notationsOf(c.source, c.reader, o, TextStream::kReadBytes), c.expected);
+  }
+}
+
+// Between a notation and its separator any blank is passed over, line breaks not: a tab, a
+// no-break space (also code page 1252's lone 0xA0), a thin and a narrow no-break space, and runs of
+// them; and with the blank as separator, the source's trailing blanks part nothing, however many
+// stand behind a short word at its end.
+TEST_F(NotationStreamTest, BlanksInFrontOfTheSeparatorAndAtTheSourcesEnd) {
+  struct Case {
+    const char* what;
+    NotationReader reader;
+    bool threeD;
+    std::string source;
+    Notations expected;
+    std::string separator = ";";
+  };
+  using R = NotationReader;
+  std::vector<Case> cases;
+  for (const std::string& blank : {kNbsp, kThin, kNarrow, " " + kNbsp + "\t", std::string("\t"), std::string("\xA0")}) {
+    cases.push_back({"MGRS",
+                     R::BySeparator,
+                     false,
+                     "32UMU1234567890" + blank + ";\n32UMU1334567890;\n",
+                     {{"32UMU1234567890", 0}, {"32UMU1334567890", 0}}});
+    cases.push_back(
+        {"MGRS in 3D", R::BySeparator, true, "32UMU1234567890" + blank + ";123.4\n", {{"32UMU1234567890", 123.4}}});
+    cases.push_back(
+        {"TK25", R::BlankBySeparator, false, "3546 NW" + blank + ";\n3547 SO;\n", {{"3546 NW", 0}, {"3547 SO", 0}}});
+    cases.push_back({"TK25 in 3D", R::BlankBySeparator, true, "3546 NW" + blank + ";-5.5\n", {{"3546 NW", -5.5}}});
+  }
+  cases.push_back(
+      {"a line break is no blank there", R::BySeparator, false, "32UMU1234567890\n;33V456;", {{"33V456", 0}}});
+  for (const std::string word : {"O", "A", "1", "ab"}) {
+    for (const std::size_t blanks : {1, 2, 3, 192}) {
+      cases.push_back(
+          {"a short word at the end", R::BlankBySeparator, false, word + std::string(blanks, ' '), {}, " "});
+    }
+  }
+  cases.push_back({"a short word inside", R::BlankBySeparator, false, "ab   x", {{"ab", 0}}, " "});
+  for (const Case& c : cases) {
+    const FileOptions o = with([&](FileOptions& o) {
+      o.threeD = c.threeD;
+      o.sourceSeparator = c.separator;
+    });
+    SCOPED_TRACE(testing::Message() << c.what << ", " << nameOf(c.reader) << ": "
+                                    << testing::PrintToString(c.source.substr(0, 40)));
+    EXPECT_EQ(notationsOf(c.source, c.reader, o, TextStream::kReadBytes), c.expected);
   }
 }
 

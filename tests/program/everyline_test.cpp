@@ -74,6 +74,7 @@ struct Row {
   int readPosition = 1;
   bool threeD = false;    // a height is read and written behind x and y
   bool notation = false;  // the source holds MGRS notations, read across lines
+  int system = 51;        // with `notation`: the notations' system (894: TK25 sheets, blanks inside)
 };
 
 const std::string kMinus = "\xE2\x88\x92";  // U+2212
@@ -106,6 +107,8 @@ constexpr int kLeadingBlank = 116;
 // The point the run gives for the MGRS notation 32UMV1234512345 on the reference the list of all
 // systems offers first, in ETRS89 / UTM zone 32: the notation read whole.
 const std::string kMgrsPoint = "412179.770;5387370.929";
+// The point the run gives for the TK25 sheet notation 3546 NW12, read whole.
+const std::string kTk25Point = "796249.216;5824915.502";
 
 std::string acutes(int n) {
   std::string text;
@@ -718,6 +721,180 @@ std::vector<Row> rows() {
   };
 }
 
+// Notations across lines whose heights, blanks or places in the source the readers of notations
+// once read apart from the readers of values: each row the one reading or a reason.
+std::vector<Row> notationRows() {
+  using R = Reader;
+  // Lines of 99 bytes without a digit, and their line ends, up to `n` bytes of the source.
+  const auto digitFree = [](std::size_t n) {
+    std::string text;
+    while (text.size() + 100 <= n) text += std::string(99, '~') + "\n";
+    return text + std::string(n - text.size(), '~');
+  };
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  constexpr int kTk25 = 894;
+  std::vector<Row> rows = {
+      {"MGRS by separator in 3D: a height with the minus sign U+2212",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       "32UMV1234512345;" + kMinus + "5.5;\r\n",
+       {kMgrsPoint + ";-5.500"},
+       {},
+       0,
+       99,
+       99,
+       1,
+       true,
+       true},
+      {"TK25 by separator in 3D: a height with the minus sign U+2212",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       "3546 NW12;" + kMinus + "5.5;\r\n",
+       {kTk25Point + ";-5.500"},
+       {},
+       0,
+       99,
+       99,
+       1,
+       true,
+       true,
+       kTk25},
+      {"TK25 by its blank in 3D: a height with the minus sign U+2212",
+       R::AcrossByWidth,
+       "",
+       false,
+       "3546 NW12 " + kMinus + "5.5\r\n",
+       {kTk25Point + ";-5.500"},
+       {},
+       0,
+       99,
+       99,
+       1,
+       true,
+       true,
+       kTk25},
+      {"MGRS by separator in 3D: a sign parted from the height's digits",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       "32UMV1234512345;- 5.5;\r\n32UMV1234512345;7.5;\r\n",
+       {kMgrsPoint + ";7.500"},
+       {{1, kSign}},
+       0,
+       99,
+       99,
+       1,
+       true,
+       true},
+      {"TK25 by its blank in 3D: a dash for the height's sign",
+       R::AcrossByWidth,
+       "",
+       false,
+       "3546 NW12 " + kEnDash + "5.5\r\n3546 NW12 7.5\r\n",
+       {kTk25Point + ";7.500"},
+       {{1, kSign}},
+       0,
+       99,
+       99,
+       1,
+       true,
+       true,
+       kTk25},
+      {"MGRS by separator in 3D: a thin space in front of the separator",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       "32UMV1234512345" + kThinSpace + ";123.4\n",
+       {kMgrsPoint + ";123.400"},
+       {},
+       0,
+       99,
+       99,
+       1,
+       true,
+       true},
+      {"TK25 by separator: a no-break space in front of the separator",
+       R::AcrossBySeparator,
+       ";",
+       false,
+       "3546 NW12" + kNbsp + ";\n3546 NW12;\n",
+       {kTk25Point, kTk25Point},
+       {},
+       0,
+       99,
+       99,
+       1,
+       false,
+       true,
+       kTk25},
+      {"a short word in front of the source's trailing blanks, the blank separator",
+       R::AcrossBySeparator,
+       " ",
+       false,
+       "O" + std::string(192, ' '),
+       {},
+       {},
+       0,
+       99,
+       99,
+       1,
+       false,
+       true,
+       kTk25},
+  };
+  for (const std::string& blank : {kNbsp, kThinSpace, kNarrowNbsp, " " + kNbsp + "\t"}) {
+    rows.push_back({"MGRS by separator: a wide blank in front of the separator",
+                    R::AcrossBySeparator,
+                    ";",
+                    false,
+                    "32UMV1234512345" + blank + ";\n32UMV1234512345;\n",
+                    {kMgrsPoint, kMgrsPoint},
+                    {},
+                    0,
+                    99,
+                    99,
+                    1,
+                    false,
+                    true});
+  }
+  // Behind about a mebibyte of text without a digit, where the stream's reach from the call's
+  // start falls: on the notation, in the sheet number, on the blank.
+  for (const std::size_t before : {5, 1, 0}) {
+    rows.push_back({"MGRS by width in 3D across the reach",
+                    R::AcrossByWidth,
+                    "",
+                    false,
+                    digitFree(kMiB - before) + "32UMV1234512345 123.4\r\n",
+                    {kMgrsPoint + ";123.400"},
+                    {},
+                    0,
+                    99,
+                    99,
+                    1,
+                    true,
+                    true});
+  }
+  for (const std::size_t before : {2, 4, 5}) {
+    rows.push_back({"TK25 by its blank in 3D across the reach",
+                    R::AcrossByWidth,
+                    "",
+                    false,
+                    digitFree(kMiB - before) + "3546 NW12 " + kMinus + "5.5\r\n",
+                    {kTk25Point + ";-5.500"},
+                    {},
+                    0,
+                    99,
+                    99,
+                    1,
+                    true,
+                    true,
+                    kTk25});
+  }
+  return rows;
+}
+
 class EveryLine : public StartedProgram {
  protected:
   static void set(const Row& row) {
@@ -728,7 +905,7 @@ class EveryLine : public StartedProgram {
     w.ODCSLEEPSGZ->SetTextValue("25832");
     w.BUTEPSGZ();
     // The source side written as one notation text, MGRS, as the user chooses it.
-    if (row.notation) w.SYSTEMEINSTELLUNG(textSystemHalf() + w.systemString().substr(25), 1, false);
+    if (row.notation) w.SYSTEMEINSTELLUNG(textSystemHalf(row.system) + w.systemString().substr(25), 1, false);
     changeFileSettings([&row](mainwindow::FileSettings& s) {
       s.sourceFormat = row.reader == Reader::Csv ? "CSV" : "TXT";
       s.sourceBySeparator = row.reader != Reader::LineByWidth && row.reader != Reader::AcrossByWidth;
@@ -770,7 +947,9 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
     const NumberedTexts window = GETSPRACHFILETEXT("DTAKOORDTRANS");
     const NumberedTexts own = GETSPRACHFILETEXT("DTAKOORDTRANS", "RUN");
     const auto text = [&](int number) { return number > 100 ? own[number - 100] : window[number]; };
-    for (const Row& row : rows()) {
+    std::vector<Row> all = rows();
+    for (Row& row : notationRows()) all.push_back(std::move(row));
+    for (const Row& row : all) {
       SCOPED_TRACE(std::string(nameOf(row.reader)) + ": " + row.what);
       const std::string source = root_ + "in" + std::to_string(++n) + (row.reader == Reader::Csv ? ".csv" : ".txt");
       const std::string target = root_ + "out" + std::to_string(n) + ".csv";

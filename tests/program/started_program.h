@@ -86,16 +86,26 @@ class StartedProgram : public ::testing::Test {
 
   // The selection half (25 characters) of a side on a system written as one text, MGRS from the
   // worldwide list of all systems, as the user chooses it; the main window's selection is kept.
-  static std::string textSystemHalf() {
+  // Another `system` the user looks for through the continents and their countries.
+  static std::string textSystemHalf(int system = 51) {
     mainwindow::DTAKOORDTRANS& w = main();
     const std::string before = w.systemString();
-    const auto choose = [](gui::ComboBox* box, int value) {
-      gui::chooseComboItem(*box, box->FindItemValue(static_cast<std::int64_t>(value)));
+    const auto choose = [](gui::ComboBox* box, int row) {
+      gui::chooseComboItem(*box, row);
       gui::deliverQueuedEvents();
     };
-    choose(w.ODCCOMKONTQ, 10);
-    choose(w.ODCCOMLANDQ, static_cast<int>(w.katalog().ASYSTEMPAAREQ_.size()));
-    choose(w.ODCCOMKOORDQ, 51);
+    const auto value = [](gui::ComboBox* box, int value) {
+      return box->FindItemValue(static_cast<std::int64_t>(value));
+    };
+    choose(w.ODCCOMKONTQ, value(w.ODCCOMKONTQ, 10));
+    choose(w.ODCCOMLANDQ, value(w.ODCCOMLANDQ, static_cast<int>(w.katalog().ASYSTEMPAAREQ_.size())));
+    for (int continent = 1; value(w.ODCCOMKOORDQ, system) < 1 && continent <= w.ODCCOMKONTQ->ItemCount(); ++continent) {
+      choose(w.ODCCOMKONTQ, continent);
+      for (int country = 1; value(w.ODCCOMKOORDQ, system) < 1 && country <= w.ODCCOMLANDQ->ItemCount(); ++country) {
+        choose(w.ODCCOMLANDQ, country);
+      }
+    }
+    choose(w.ODCCOMKOORDQ, value(w.ODCCOMKOORDQ, system));
     const std::string half = w.systemString().substr(0, 25);
     w.SYSTEMEINSTELLUNG(before, 0, false);
     return half;
