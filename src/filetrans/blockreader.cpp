@@ -232,8 +232,8 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
     if (!inReach(s + n - 1) || !t.has(s)) {
       // No point: all that was looked through is passed over. A line that runs on without a
       // separator further than a point's reach is passed over up to its next blank there.
-      position_ = inReach(s) && !t.has(s) ? std::max(t.end(), p + 1)
-                                          : pastLongWord(t.mark() + kSeparatorPointReach, true);
+      position_ =
+          inReach(s) && !t.has(s) ? std::max(t.end(), p + 1) : pastLongWord(t.mark() + kSeparatorPointReach, true);
       return kSkipped;
     }
     const std::int64_t q = s > lineFrom && t[s - 1] == '"' ? s - 1 : s;

@@ -186,7 +186,8 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     const FieldNumber n = readFieldNumber(field, {mark, separator_, false, false});
     // A field that is a sign alone holds a sign parted from its digits ("-" between two tabs).
     const std::size_t from = pastBlanks(field, 0), to = beforeBlanks(field, field.size());
-    const bool loneSign = n.refusal == FieldRefusal::NotANumber && from < to && onlySigns(field.substr(from, to - from));
+    const bool loneSign =
+        n.refusal == FieldRefusal::NotANumber && from < to && onlySigns(field.substr(from, to - from));
     refused(loneSign ? FieldRefusal::Sign : n.refusal);
     return n ? std::optional<double>(n.value) : std::nullopt;
   };

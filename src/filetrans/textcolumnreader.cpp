@@ -94,15 +94,16 @@ std::optional<double> scanValue(std::string_view work, std::size_t inFront, int 
   while (i < work.size() && work[i] == ' ') ++i;
   const std::size_t from = i;
   const auto limit = static_cast<std::size_t>(std::max(width, 0));
-  for (std::size_t taken = 0;
-       i < work.size() && (limit == 0 || taken < limit) && !partsAt(work, from, i, decimalComma); ++taken) {
+  for (std::size_t taken = 0; i < work.size() && (limit == 0 || taken < limit) && !partsAt(work, from, i, decimalComma);
+       ++taken) {
     i += characterBytes(work, i);
   }
   end = i;
   // A no-break or thin space at the field's start or end is a blank there, as a space is, and so
   // is one that parts it from the text in front.
   std::string field = blanksAsSpaces(work.substr(0, i), {});
-  for (std::size_t at = inFront, n = 0; (n = blankLengthBefore(work, at)) > 0; at -= n) field.replace(at - n, n, n, ' ');
+  for (std::size_t at = inFront, n = 0; (n = blankLengthBefore(work, at)) > 0; at -= n)
+    field.replace(at - n, n, n, ' ');
   const FieldNumber n = readFieldNumber(field, {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
   why = n.refusal;
   if (!n) return std::nullopt;

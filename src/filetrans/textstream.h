@@ -25,8 +25,7 @@ class TextStream {
   // `span`: the bytes a reader may look at behind its mark. A reader whose points reach
   // kLongestSpan asks for a little more, so that it can see where its last word ends and what
   // stands behind a point without a look that goes too far.
-  TextStream(LargeFile& file, std::int64_t start, std::size_t readBytes = kReadBytes,
-             std::int64_t span = kLongestSpan);
+  TextStream(LargeFile& file, std::int64_t start, std::size_t readBytes = kReadBytes, std::int64_t span = kLongestSpan);
 
   // True when a byte stands at `offset` (at or behind the mark) before the source's end and
   // within the span of the mark.

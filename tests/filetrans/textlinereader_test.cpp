@@ -138,12 +138,12 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
   check(blank3D, {{"tabs alone, 3D", "612345.678\t5712345.25\t87.5", kPointRead, 612345.678, 5712345.25, 87.5}});
   Options blankPosition = blank;
   blankPosition.position = 2;
-  check(blankPosition, {
-                           {"tabs in front of the read position", "P1\t\t612345.678 5712345.25", kPointRead,
-                            612345.678, 5712345.25},
-                           {"a leading tab, then tabs and blanks", "\tP1 \t612345.678\t5712345.25", kPointRead,
-                            612345.678, 5712345.25},
-                       });
+  check(
+      blankPosition,
+      {
+          {"tabs in front of the read position", "P1\t\t612345.678 5712345.25", kPointRead, 612345.678, 5712345.25},
+          {"a leading tab, then tabs and blanks", "\tP1 \t612345.678\t5712345.25", kPointRead, 612345.678, 5712345.25},
+      });
   Options tab;
   tab.separator = "\t";
   check(tab, {{"two tabs", "1\t\t2", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},

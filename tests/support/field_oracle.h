@@ -616,7 +616,7 @@ inline Point columnLine(std::string_view line, const Settings& s) {
     end = std::min(end, work.size());
     const std::string_view inFront = work.substr(from, start - from);
     const bool named = v == 0 && s.readPosition <= 1;
-    for (std::size_t k = 0; !named && k < inFront.size(); k += wide(from + k) > 0 ? wide(from + k) : 1) {
+    for (std::size_t k = 0; !named && k<inFront.size(); k += wide(from + k)> 0 ? wide(from + k) : 1) {
       if (wide(from + k) == 0 && between.find(inFront[k]) == std::string_view::npos) return {};
     }
     // A no-break or thin space at the field's start or end is a blank there, and so are those
@@ -777,7 +777,8 @@ inline Point csvLine(std::string_view line, const Settings& s) {
   if (settingRefused(s, true)) return {};
   const char sep = s.separator.empty() ? ';' : s.separator[0];
   // No-break and thin spaces beside a field are blanks.
-  const std::optional<std::vector<CsvField>> split = csvFieldsAt(wideBlanksAtEdgesAsSpaces(line, std::string(1, sep)), sep);
+  const std::optional<std::vector<CsvField>> split =
+      csvFieldsAt(wideBlanksAtEdgesAsSpaces(line, std::string(1, sep)), sep);
   if (!split) return {};
   const std::vector<CsvField>& fields = *split;
   if (!fields.empty() && fields.back().open) return {};
