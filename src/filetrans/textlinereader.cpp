@@ -28,7 +28,13 @@ std::string trimmedBlanks(std::string_view text) {
 // Where the separator stands in `text` from `from` on, npos when nowhere. With the blank as
 // separator a tab parts fields as a blank does: a run of blanks and tabs parts two fields once.
 std::size_t findSeparator(std::string_view text, std::string_view sep, std::size_t from) {
-  if (sep == " ") return text.find_first_of(" \t", from);
+  if (sep == " ") {
+    // A plain walk: find_first_of would look up every byte in the set of two.
+    for (std::size_t at = from; at < text.size(); ++at) {
+      if (text[at] == ' ' || text[at] == '\t') return at;
+    }
+    return std::string_view::npos;
+  }
   return sep.empty() ? std::string_view::npos : text.find(sep, from);
 }
 
@@ -36,7 +42,9 @@ std::size_t findSeparator(std::string_view text, std::string_view sep, std::size
 // front of it where the blank is the separator (blanks there are refused before), as they part no
 // field from an empty one.
 std::size_t firstFieldAt(std::string_view text, std::string_view sep) {
-  return sep == " " ? std::min(text.size(), text.find_first_not_of(" \t")) : 0;
+  std::size_t at = 0;
+  while (sep == " " && at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  return at;
 }
 
 // Where the text behind the n-th (from 1) field boundary starts, or npos. A separator is one
