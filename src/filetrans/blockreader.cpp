@@ -264,7 +264,8 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   // The point's words run on beyond its reach: no point. Only they count; what the looks behind
   // them find further on refuses no point.
   const std::int64_t reach = t.mark() + kSeparatorPointReach;
-  const bool beyond = t.overrun() || last > reach;
+  const bool cut = t.overrun();  // they run on further than the stream holds
+  const bool beyond = cut || last > reach;
   // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
   // The refused point has then taken the longest of them, and its height behind that, so that no
   // part of its y is read again as a new point. A number grouped by blanks has at most a few
@@ -302,7 +303,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   if (beyond) {
     // The refused point takes its words, and nothing behind them: where they run on further than
     // the stream holds, up to the end of the word that stands there.
-    position_ = t.overrun() ? pastLongWord(reach, true) : last;
+    position_ = cut ? pastLongWord(reach, true) : last;
     return pointFailed(errorLine, FieldRefusal::Empty);
   }
   // A blank ends a point's y and starts the next point on the line: it groups no digits here.

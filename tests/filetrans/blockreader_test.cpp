@@ -483,8 +483,9 @@ TEST_F(BlockReaderTest, APointsLastWordAtEveryOffsetAroundItsReach) {
   const auto reach = static_cast<std::size_t>(kSeparatorPointReach);
   for (const Layout& l : layouts) {
     const FileOptions o = with([&](FileOptions& o) { o.threeD = l.threeD; });
-    // `inside`: the bytes from the last word's last byte to the reach; 0 and less is beyond it.
-    for (int inside = -3; inside <= 12; ++inside) {
+    // `inside`: the bytes from the last word's last byte to the reach; 0 and less is beyond it, and
+    // at -11 the whole word is.
+    for (int inside = -11; inside <= 12; inside += inside < -4 ? 7 : 1) {
       const std::size_t lastByte = firstLine.size() + reach - static_cast<std::size_t>(inside);
       const std::size_t gap = lastByte + 1 - l.last.size() - firstLine.size() - l.front.size();
       const std::string source = firstLine + l.front + std::string(gap, '\n') + l.last + l.next;
