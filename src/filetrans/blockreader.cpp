@@ -120,7 +120,8 @@ std::int64_t pastWithin(TextStream& t, std::int64_t at, std::size_t within) {
 
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
                          ErrorSink& errors, Kind kind, std::size_t readBytes)
-    : stream_(file, start, readBytes),
+    : stream_(file, start, readBytes,
+              kind == Kind::NumbersBySeparator ? kSeparatorPointReach + kLookPastPoint : TextStream::kLongestSpan),
       position_(start),
       options_(options),
       texts_(texts),
@@ -253,11 +254,13 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   // break or separator, as several points may share a line.
   std::int64_t s = 0, x = 0, y = 0;
   std::int64_t lineFrom = p;  // behind the last line break passed, or where the call started
+  // The reach of a point counts from its x field's start, the stream's mark.
+  const auto inReach = [&](std::int64_t at) { return at < t.mark() + kSeparatorPointReach; };
   for (std::int64_t from = p;; from = s + 1) {
     // No x field of a later separator begins in front of a line break passed on the way: the lines
     // in front of it go. A long way without a point ends the call at a line's start, where the
     // next call reads on as this one would.
-    for (s = from; t.has(s) && !separatorAt(s); ++s) {
+    for (s = from; inReach(s) && t.has(s) && !separatorAt(s); ++s) {
       if (t[s] != '\n' && t[s] != '\r') continue;
       lineFrom = s + 1;
       t.keep(lineFrom);
@@ -266,10 +269,11 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
         return kSkipped;
       }
     }
-    if (!t.has(s)) {
+    if (!inReach(s + n - 1) || !t.has(s)) {
       // No point: all that was looked through is passed over. A line that runs on without a
-      // separator further than the stream's reach is passed over up to its next blank there.
-      position_ = t.overrun() ? pastLongWord(t.reach(), true) : std::max(t.end(), p + 1);
+      // separator further than a point's reach is passed over up to its next blank there.
+      position_ =
+          inReach(s) && !t.has(s) ? std::max(t.end(), p + 1) : pastLongWord(t.mark() + kSeparatorPointReach, true);
       return kSkipped;
     }
     const std::int64_t q = s > lineFrom && t[s - 1] == '"' ? s - 1 : s;
@@ -297,6 +301,11 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
     h = t.pastBlanks(s3 < 0 ? yEnd : behind(s3));
     last = wordEnd(h);
   }
+  // The point's words run on beyond its reach: no point. Only they count; what the looks behind
+  // them find further on refuses no point.
+  const std::int64_t reach = t.mark() + kSeparatorPointReach;
+  const bool cut = t.overrun();  // they run on further than the stream holds
+  const bool beyond = cut || last > reach;
   // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
   // The refused point has then taken the longest of them, and its height behind that, so that no
   // part of its y is read again as a new point. A number grouped by blanks has at most a few
@@ -331,9 +340,10 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
     while (t.has(k) && (t[k] == ' ' || t[k] == '"')) ++k;
     startsNext = separatorAt(k);
   }
-  if (t.overrun()) {
-    // The point's words run on further than the stream's reach: no point.
-    position_ = pastLongWord(t.reach(), true);
+  if (beyond) {
+    // The refused point takes its words, and nothing behind them: where they run on further than
+    // the stream holds, up to the end of the word that stands there.
+    position_ = cut ? pastLongWord(reach, true) : last;
     return pointFailed(errorLine, FieldRefusal::Empty);
   }
   // A blank ends a point's y and starts the next point on the line: it groups no digits here.

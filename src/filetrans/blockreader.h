@@ -28,6 +28,13 @@ inline constexpr std::size_t kNotationSpanBytes = 1000;
 // notation's first character.
 inline constexpr std::size_t kHeightWithinBytes = 100;
 
+// Numbers by separator: a point's words lie within this many bytes of the start of its x field.
+inline constexpr std::int64_t kSeparatorPointReach = TextStream::kLongestSpan;
+// ... and the reader looks up to this many bytes further on, to see where the point's last word
+// ends and what follows it (digit groups that could go on with y, the word behind), so that what
+// stands behind a point at its reach neither refuses it nor is taken with it.
+inline constexpr std::int64_t kLookPastPoint = 64 * 1024;
+
 // Bytes passed over without a point after which a call of a reader across lines ends, behind a
 // line break, so that a run shows its progress and can be stopped in a long stretch of text.
 inline constexpr std::int64_t kLongestWay = std::int64_t{1} << 20;

@@ -30,6 +30,51 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
   return f;
 }
 
+bool blankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// The line read at the blank separator, where a run of blanks and tabs parts two fields once: each
+// run behind the first field's start and outside a quoted field made one blank. A quote closes its
+// field at the line's end or in front of such a run. `written` gets for each byte of the result,
+// and its end, where it stands in `line`.
+void blankRunsAsOne(std::string& line, std::vector<std::size_t>& written) {
+  std::string out;
+  written.clear();
+  const std::size_t n = line.size();
+  const auto copy = [&](std::size_t at) {
+    out += line[at];
+    written.push_back(at);
+  };
+  std::size_t i = 0;
+  // Tabs in front of the first field are its edge (a blank there refuses the line before).
+  while (i < n && blankOrTab(line[i])) copy(i++);
+  bool fieldStart = true;
+  while (i < n) {
+    if (blankOrTab(line[i])) {
+      out += ' ';
+      written.push_back(i);
+      while (i < n && blankOrTab(line[i])) ++i;
+      fieldStart = true;
+      continue;
+    }
+    if (fieldStart && line[i] == '"') {
+      copy(i++);
+      while (i < n) {
+        if (line[i] == '"' && (i + 1 == n || blankOrTab(line[i + 1]))) {
+          copy(i++);
+          break;
+        }
+        if (line[i] == '"' && i + 1 < n && line[i + 1] == '"') copy(i++);
+        copy(i++);
+      }
+    } else {
+      copy(i++);
+    }
+    fieldStart = false;
+  }
+  written.push_back(n);
+  line = std::move(out);
+}
+
 }  // namespace
 
 CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
@@ -84,6 +129,16 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   // behind a separator is a blank); the text pieces are cut from the line as written, of the
   // same length.
   blanksAsSpaces(line_, separator_, blanked_);
+  const bool blankSeparator = separator_ == " ";
+  if (blankSeparator) {
+    // A blank in front of the first field would move every value one field on.
+    if (beginsWithBlankSeparator(line_, separator_)) {
+      return failCopied(texts_[kTextLineBeginsWithBlank], errorLine, counter);
+    }
+    blankRunsAsOne(blanked_, written_);
+  }
+  // Where a byte of the line as read stands in the line as written.
+  const auto written = [&](std::size_t at) { return blankSeparator ? written_[at] : at; };
   const std::string& line = blanked_;
   // A record is one line. A quote the line opens and does not close leaves its fields no
   // reading: the line is refused by its own number, and the lines behind it are records of their
@@ -94,9 +149,9 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   const std::size_t count = (notation_ ? 1 : 2) + (options_.threeD ? 1 : 0);
   if (pieces) {
     const FieldSpan lead = fieldSpan(line, separator_, first);
-    if (first > 1 && lead.exists && lead.length > 0) record_.before.assign(line_, 0, lead.start);
+    if (first > 1 && lead.exists && lead.length > 0) record_.before.assign(line_, 0, written(lead.start));
     const FieldSpan last = fieldSpan(line, separator_, first + count - 1);
-    if (last.exists && last.length > 0 && last.end > 0) record_.after.assign(line_, last.end - 1);
+    if (last.exists && last.length > 0 && last.end > 0) record_.after.assign(line_, written(last.end - 1));
   }
 
   // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value
@@ -129,7 +184,11 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   std::array<std::optional<double>, 3> numbers;
   const auto number = [&](const std::string& field, char mark) -> std::optional<double> {
     const FieldNumber n = readFieldNumber(field, {mark, separator_, false, false});
-    refused(n.refusal);
+    // A field that is a sign alone holds a sign parted from its digits ("-" between two tabs).
+    const std::size_t from = pastBlanks(field, 0), to = beforeBlanks(field, field.size());
+    const bool loneSign =
+        n.refusal == FieldRefusal::NotANumber && from < to && onlySigns(field.substr(from, to - from));
+    refused(loneSign ? FieldRefusal::Sign : n.refusal);
     return n ? std::optional<double>(n.value) : std::nullopt;
   };
   bool good = std::all_of(values.begin(), values.begin() + count, [](const auto& v) { return !v.empty(); });

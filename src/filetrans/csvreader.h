@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "filetrans/linereaderbase.h"
 
@@ -28,6 +29,9 @@ class CsvPointReader : public LineReaderBase {
   bool notation_;
   std::string separator_;
   ValueWindow window_;
+  // With the blank as separator: for each byte of the line as read, and its end, where it stands
+  // in the line as written.
+  std::vector<std::size_t> written_;
 };
 
 }  // namespace vdm::filetrans

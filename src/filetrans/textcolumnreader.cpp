@@ -21,30 +21,65 @@ bool holdsControlCharacters(std::string_view line) {
   });
 }
 
-// Between two values of a line only blanks, tabs, semicolons and commas may stand: a word there
-// ("nan", a name) means a value is missing from its column and the values behind it have moved.
-// A comma that is the decimal mark is no such character.
+// Between two values of a line only blanks (tabs, no-break and thin spaces among them),
+// semicolons and commas may stand: a word there ("nan", a name) means a value is missing from its
+// column and the values behind it have moved. A comma that is the decimal mark is no such character.
 bool onlyDelimiters(std::string_view text, bool decimalComma) {
-  return text.find_first_not_of(decimalComma ? std::string_view(" ;\t") : kWordDelimiters) == std::string_view::npos;
+  for (std::size_t at = 0; at < text.size();) {
+    if (const std::size_t n = blankLength(text, at)) {
+      at += n;
+    } else if (text[at] == ';' || (text[at] == ',' && !decimalComma)) {
+      ++at;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 // True when `at` ends a value's field: a blank, tab or semicolon, or a comma not glued to a digit
 // behind it (a comma between digits keeps "13,378" one field, which is no number). A comma that
-// is the decimal mark ends none.
+// is the decimal mark ends none. A no-break or thin space may group digits: see partsAt.
 bool endsField(std::string_view work, std::size_t at, bool decimalComma) {
   const char c = work[at];
   if (c == ',') return !decimalComma && (at + 1 >= work.size() || !isDigitChar(work[at + 1]));
   return c == ' ' || c == '\t' || c == ';';
 }
 
+// True when a field ends in front of `at`: the characters of endsField and, with `wideBlanks`, the
+// no-break and thin spaces, read backwards.
+bool endsFieldBefore(std::string_view work, std::size_t at, bool decimalComma, bool wideBlanks) {
+  return endsField(work, at - 1, decimalComma) || (wideBlanks && blankLengthBefore(work, at) > 0);
+}
+
+// True when the field that begins at `from` ends at `at`, the start of a character: where
+// endsField says so, and with `wideBlanks` at a no-break or thin space unless it groups digits,
+// that is unless it stands between digits and the field up to the end of the word behind it reads
+// as one number ("501 111.111"). A blank that parts values groups none: "612345.678 5712345.25"
+// is two.
+bool partsAt(std::string_view work, std::size_t from, std::size_t at, bool decimalComma, bool wideBlanks) {
+  if (endsField(work, at, decimalComma)) return true;
+  const std::size_t blank = wideBlanks ? blankLength(work, at) : 0;
+  if (blank == 0) return false;
+  const std::size_t behind = at + blank;
+  if (at == from || !isDigitChar(work[at - 1]) || behind >= work.size() || !isDigitChar(work[behind])) return true;
+  std::size_t end = behind;
+  while (end < work.size() && !endsField(work, end, decimalComma) && blankLength(work, end) == 0) {
+    end += characterBytes(work, end);
+  }
+  const FieldRules whole{decimalComma ? ',' : '.', kWordDelimiters, false, false};
+  return !readFieldNumber(work.substr(from, end - from), whole).ok();
+}
+
 // Where the field of the next value begins in `work`: at the start of the word that holds its
 // first digit (a sign, also U+2212, or a point glued in front belongs to it), moved back over the
-// blanks in front when they belong to the field. npos when `work` holds no digit.
-std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalComma) {
+// blanks in front when they belong to the field. npos when `work` holds no digit. `wideBlanks`: a
+// no-break or thin space parts fields (see partsAt).
+std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalComma, bool wideBlanks = true) {
   const auto digit = std::find_if(work.begin(), work.end(), isDigitChar);
   if (digit == work.end()) return std::string_view::npos;
   std::size_t start = static_cast<std::size_t>(digit - work.begin());
-  while (start > 0 && !endsField(work, start - 1, decimalComma)) --start;
+  while (start > 0 && !endsFieldBefore(work, start, decimalComma, wideBlanks)) --start;
   if (leadingBlanks) {
     while (start > 0 && work[start - 1] == ' ') --start;
   }
@@ -56,17 +91,21 @@ std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalCo
 // text in front of it. A width counts characters, not bytes: a minus sign U+2212 or a no-break
 // space is one. Sets `end` behind the field; none when the field is no number as a whole.
 std::optional<double> scanValue(std::string_view work, std::size_t inFront, int width, bool decimalComma,
-                                std::size_t& end, FieldRefusal& why) {
+                                std::size_t& end, FieldRefusal& why, bool wideBlanks = true) {
   std::size_t i = inFront;
   while (i < work.size() && work[i] == ' ') ++i;
+  const std::size_t from = i;
   const auto limit = static_cast<std::size_t>(std::max(width, 0));
-  for (std::size_t taken = 0; i < work.size() && (limit == 0 || taken < limit) && !endsField(work, i, decimalComma);
-       ++taken) {
+  for (std::size_t taken = 0;
+       i < work.size() && (limit == 0 || taken < limit) && !partsAt(work, from, i, decimalComma, wideBlanks); ++taken) {
     i += characterBytes(work, i);
   }
   end = i;
-  // A no-break or thin space at the field's start or end is a blank there, as a space is.
-  const std::string field = blanksAsSpaces(work.substr(0, i), {});
+  // A no-break or thin space at the field's start or end is a blank there, as a space is, and so
+  // is one that parts it from the text in front.
+  std::string field = blanksAsSpaces(work.substr(0, i), {});
+  for (std::size_t at = inFront, n = 0; (n = blankLengthBefore(work, at)) > 0; at -= n)
+    field.replace(at - n, n, n, ' ');
   const FieldNumber n = readFieldNumber(field, {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
   why = n.refusal;
   if (!n) return std::nullopt;
@@ -235,7 +274,9 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   std::size_t end = 0;
   if (options_.threeD) {
     // The height's field takes the blanks in front of it, whatever the leading-blank option says.
-    std::size_t field = fieldStart(rest, true, false);
+    // A height behind a notation is read as the notation readers read it: a no-break or thin
+    // space stays inside its field.
+    std::size_t field = fieldStart(rest, true, false, false);
     if (field == std::string_view::npos) return notAPoint(errorLine, counter);
     // A sign parted from the height's digits is no part of the text between ("32U123 - 5.5").
     if (endsInLoneSign(rest.substr(0, field))) {
@@ -245,7 +286,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
     between2.assign(rest.substr(0, field));
     rest.remove_prefix(field);
     FieldRefusal why = FieldRefusal::None;
-    height = scanValue(rest, 0, options_.widthH, false, end, why);
+    height = scanValue(rest, 0, options_.widthH, false, end, why, false);
     refused(why);
     if (!height) return notAPoint(errorLine, counter);
   }

@@ -25,20 +25,42 @@ std::string trimmedBlanks(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
+// Where the separator stands in `text` from `from` on, npos when nowhere. With the blank as
+// separator a tab parts fields as a blank does: a run of blanks and tabs parts two fields once.
+std::size_t findSeparator(std::string_view text, std::string_view sep, std::size_t from) {
+  if (sep == " ") {
+    // A plain walk: find_first_of would look up every byte in the set of two.
+    for (std::size_t at = from; at < text.size(); ++at) {
+      if (text[at] == ' ' || text[at] == '\t') return at;
+    }
+    return std::string_view::npos;
+  }
+  return sep.empty() ? std::string_view::npos : text.find(sep, from);
+}
+
+// Where the first field of a line or of the rest behind a read position starts: past the tabs in
+// front of it where the blank is the separator (blanks there are refused before), as they part no
+// field from an empty one.
+std::size_t firstFieldAt(std::string_view text, std::string_view sep) {
+  std::size_t at = 0;
+  while (sep == " " && at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  return at;
+}
+
 // Where the text behind the n-th (from 1) field boundary starts, or npos. A separator is one
 // boundary however many characters it has, so occurrences do not overlap; a blank separator may
 // stand several times, as a run of blanks and tabs around a blank parts two fields once. A
 // separator inside a pair of quotes that opens a field and is closed is the field's own character
 // ("Müller; Hans").
 std::size_t behindNthSeparator(std::string_view text, std::string_view search, int n) {
-  std::size_t from = 0;
+  std::size_t from = firstFieldAt(text, search);
   for (int i = 0; i < n; ++i) {
     std::size_t open = from;
     while (open < text.size() && (text[open] == ' ' || text[open] == '\t')) ++open;
     if (open < text.size() && text[open] == '"') {
       if (const std::size_t close = text.find('"', open + 1); close != std::string_view::npos) from = close + 1;
     }
-    const std::size_t at = text.find(search, from);
+    const std::size_t at = findSeparator(text, search, from);
     if (at == std::string_view::npos) return at;
     from = at + search.size();
     if (search == " ") {
@@ -53,7 +75,7 @@ std::size_t behindNthSeparator(std::string_view text, std::string_view search, i
 // next separator or at the end of the text; quotes around its number are the grammar's to read.
 std::string_view fieldFrom(std::string_view work, std::string_view sep, std::size_t from) {
   while (from < work.size() && edgeBlank(work[from], sep)) ++from;
-  const std::size_t next = sep.empty() ? std::string_view::npos : work.find(sep, from);
+  const std::size_t next = findSeparator(work, sep, from);
   return work.substr(std::min(from, work.size()),
                      next == std::string_view::npos ? std::string_view::npos : next - from);
 }
@@ -148,7 +170,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     written = writtenWork_;
   }
 
-  const std::size_t s = sep.empty() ? std::string::npos : rest.find(sep);
+  const std::size_t s = findSeparator(rest, sep, firstFieldAt(rest, sep));
   if (s == std::string::npos) {
     failure = Failure::NotANumber;
     // Digits without the separator to part them: the separator may be another than the file's.
@@ -215,7 +237,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     // In 3D without a separator behind the second value, the height shares its field.
     std::size_t yField = s + sep.size();
     while (yField < rest.size() && edgeBlank(rest[yField], sep)) ++yField;
-    const bool heightInField = options_.threeD && rest.find(sep, yField) == std::string_view::npos;
+    const bool heightInField = options_.threeD && findSeparator(rest, sep, yField) == std::string_view::npos;
     if (failure == Failure::None && !heightInField) {
       if (!behind(s + sep.size(), b)) {
         failure = Failure::NotANumber;
@@ -225,7 +247,7 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     }
     if (failure == Failure::None && options_.threeD) {
       if (!heightInField) {
-        if (!behind(rest.find(sep, end) + sep.size(), h)) failure = Failure::NotANumber;
+        if (!behind(findSeparator(rest, sep, end) + sep.size(), h)) failure = Failure::NotANumber;
       } else if (yField >= rest.size()) {
         failure = Failure::NotANumber;
         refused(FieldRefusal::Empty);

@@ -9,9 +9,10 @@
 
 namespace vdm::filetrans {
 
-TextStream::TextStream(LargeFile& file, std::int64_t start, std::size_t readBytes)
+TextStream::TextStream(LargeFile& file, std::int64_t start, std::size_t readBytes, std::int64_t span)
     : file_(file),
       readBytes_(std::max<std::size_t>(readBytes, 1)),
+      span_(span),
       base_(start),
       end_(start),
       stop_(start),

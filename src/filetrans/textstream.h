@@ -1,8 +1,8 @@
 // The source of the readers of values across lines as one stream of bytes: a reader asks for the
 // bytes at stream offsets and the words that stand there, and the stream reads on, in large reads,
 // as far as the reader looks, so that a word is always whole however long it is. Only the bytes
-// from a mark the reader moves on are kept; a reader looks at most kLongestSpan bytes behind its
-// mark, and the stream ends there for it.
+// from a mark the reader moves on are kept; a reader looks at most its span (kLongestSpan unless it
+// asks for more) behind its mark, and the stream ends there for it.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,13 @@ class TextStream {
   // Bytes read from the file at a time.
   static constexpr std::size_t kReadBytes = 256 * 1024;
 
-  TextStream(LargeFile& file, std::int64_t start, std::size_t readBytes = kReadBytes);
+  // `span`: the bytes a reader may look at behind its mark. A reader whose points reach
+  // kLongestSpan asks for a little more, so that it can see where its last word ends and what
+  // stands behind a point without a look that goes too far.
+  TextStream(LargeFile& file, std::int64_t start, std::size_t readBytes = kReadBytes, std::int64_t span = kLongestSpan);
 
   // True when a byte stands at `offset` (at or behind the mark) before the source's end and
-  // within kLongestSpan of the mark.
+  // within the span of the mark.
   bool has(std::int64_t offset) { return offset < stop_ || more(offset); }
   // The byte at `offset`; has(offset) must be true.
   char operator[](std::int64_t offset) const { return bytes_[static_cast<std::size_t>(offset - base_)]; }
@@ -42,12 +45,12 @@ class TextStream {
 
   // Bytes in front of `offset` are not looked at again; the reach moves on with it.
   void keep(std::int64_t offset);
-  // True when a look since the last keep() went further than kLongestSpan behind the mark.
+  // True when a look since the last keep() went further than the span behind the mark.
   bool overrun() const { return overrun_; }
   // The offset in front of which no byte is kept.
   std::int64_t mark() const { return mark_; }
-  // The offset behind which nothing can be looked at: the mark plus kLongestSpan.
-  std::int64_t reach() const { return mark_ + kLongestSpan; }
+  // The offset behind which nothing can be looked at: the mark plus the span.
+  std::int64_t reach() const { return mark_ + span_; }
   // The offset of the source's end, once a look has reached it; else -1.
   std::int64_t end() const { return endOfFile_ ? end_ : -1; }
   // The system's error number of a failed read, else 0.
@@ -80,6 +83,7 @@ class TextStream {
 
   LargeFile& file_;
   std::size_t readBytes_;
+  std::int64_t span_;
   std::unique_ptr<char[]> bytes_;
   std::size_t capacity_ = 0;
   std::int64_t base_;  // the stream offset of bytes_[0]

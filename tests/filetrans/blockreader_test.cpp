@@ -451,6 +451,65 @@ TEST_F(BlockReaderTest, PointsBehindDescriptionsAndTheirReasons) {
   });
 }
 
+// By separator a point's words lie within kSeparatorPointReach bytes of its x field's start, here
+// behind a first line: the point whose last word ends at every byte offset around that reach, its
+// x and y (or height) parted by a gap of line ends, with the next point on the next line or on the
+// same line. Within the reach the point is read whatever stands behind it, beyond it the point is
+// refused as missing a value, and the next point is read whole either way.
+TEST_F(BlockReaderTest, APointsLastWordAtEveryOffsetAroundItsReach) {
+  struct Layout {
+    const char* what;
+    bool threeD;
+    std::string front;  // the point up to the gap
+    std::string last;   // its last word, behind the gap
+    std::string next;   // what follows it: the next point
+    Step second;
+  };
+  const Layout layouts[] = {
+      {"2D, the next point on the next line",
+       false,
+       "612345.678;",
+       "5712345.25",
+       "\n612346.5;5712346.5\n",
+       {kPointRead, 612346.5, 5712346.5}},
+      {"2D, the next point on the same line",
+       false,
+       "612345.678;",
+       "5712345.25",
+       " 612346.5;5712346.5\n",
+       {kPointRead, 612346.5, 5712346.5}},
+      {"3D, the next point on the next line",
+       true,
+       "612345.678;5712345.25;",
+       "87.5",
+       "\r\n612346.5;5712346.5;88.5\n",
+       {kPointRead, 612346.5, 5712346.5, 88.5}},
+      {"3D, the next point on the same line",
+       true,
+       "612345.678;5712345.25;",
+       "87.5",
+       "\t612346.5;5712346.5;88.5",
+       {kPointRead, 612346.5, 5712346.5, 88.5}},
+  };
+  const std::string firstLine = "# points\n";
+  const auto reach = static_cast<std::size_t>(kSeparatorPointReach);
+  for (const Layout& l : layouts) {
+    const FileOptions o = with([&](FileOptions& o) { o.threeD = l.threeD; });
+    // `inside`: the bytes from the last word's last byte to the reach; 0 and less is beyond it, and
+    // at -11 the whole word is.
+    for (int inside = -11; inside <= 12; inside += inside < -4 ? 7 : 1) {
+      const std::size_t lastByte = firstLine.size() + reach - static_cast<std::size_t>(inside);
+      const std::size_t gap = lastByte + 1 - l.last.size() - firstLine.size() - l.front.size();
+      const std::string source = firstLine + l.front + std::string(gap, '\n') + l.last + l.next;
+      SCOPED_TRACE(testing::Message() << l.what << ", " << inside << " bytes inside the reach");
+      const Step first = inside > 0 ? Step{kPointRead, 612345.678, 5712345.25, l.threeD ? 87.5 : 0.0}
+                                    : Step{kReadError, 0, 0, 0, {}, kTextValueMissing};
+      check({{"", source, Kind::NumbersBySeparator, o, {first, l.second, {kSourceEnd}}}});
+      if (HasFailure()) return;  // the first offset that fails tells it all
+    }
+  }
+}
+
 // The four readers of notations across lines: by separator and by width, and those of notations
 // with one blank inside, by separator and by that blank.
 enum class NotationReader { BySeparator, ByWidth, BlankBySeparator, ByBlank };

@@ -145,7 +145,7 @@ TEST_F(CsvReaderTest, FieldsThatAreNotWhollyANumberAreRefused) {
             bad("second point", "796987.2.74;5316511.2;0"),
             bad("letters behind the digits", "12.5abc;1;0"),
             bad("comma in the height", "1;2;3,5"),
-            bad("sign alone as height", "1;2;-"),
+            {"sign alone as height", "1;2;-", kReadError, 0, 0, 0, "", "", kTextValueSign},
             bad("not a number", "nan;2;0"),
             bad("infinity", "1;inf;0"),
             {"beyond a double", "1e999;2;0", kReadError, 0, 0, 0, "", "", kTextValueRange},
@@ -154,6 +154,29 @@ TEST_F(CsvReaderTest, FieldsThatAreNotWhollyANumberAreRefused) {
         });
   check({.comma = true}, {{"with the option the comma is the point", "13,378;52,516", kPointRead, 13.378, 52.516},
                           bad("two commas", "13,378,5;52")});
+}
+
+// With the blank as separator a run of blanks and tabs parts two fields once, outside quotes, and a
+// line whose leading blanks hold a blank is refused saying so; a sign alone in its field is a sign
+// parted from its digits.
+TEST_F(CsvReaderTest, BlankSeparatorRunsAndLoneSigns) {
+  check({.separator = " ", .threeD = true},
+        {
+            {"two blanks", "612345.678  5712345.25 87.5", kPointRead, 612345.678, 5712345.25, 87.5},
+            {"blanks and tabs, quoted values", "\"612345.678\" \t\"5712345.25\"\t87.5", kPointRead, 612345.678,
+             5712345.25, 87.5},
+            {"a leading blank", " 612345.678 5712345.25 87.5", kReadError, 0, 0, 0, "", "", kTextLineBeginsWithBlank},
+            {"a leading tab", "\t612345.678 5712345.25 87.5", kPointRead, 612345.678, 5712345.25, 87.5},
+            {"no height behind the trailing blanks", "612345.678 5712345.25  ", kReadError, 0, 0, 0, "", "",
+             kTextValueMissing},
+        });
+  check({.separator = " ", .fieldTakeOver = true, .position = 2},
+        {{"the text around, as written", "P1   612345.678 \t 5712345.25\t\tx", kPointRead, 612345.678, 5712345.25, 0,
+          "P1   ", "\t\tx"},
+         {"a quoted name with blanks", "\"P 1\"  612345.678  5712345.25", kPointRead, 612345.678, 5712345.25, 0,
+          "\"P 1\"  ", ""}});
+  check({.separator = "\t"},
+        {{"a sign alone between tabs", "612345.678\t-\t5712345.25", kReadError, 0, 0, 0, "", "", kTextValueSign}});
 }
 
 TEST_F(CsvReaderTest, EmptySeparatorSettingReadsSemicolonsAndThreeDReadsTheHeight) {

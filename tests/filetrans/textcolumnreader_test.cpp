@@ -142,6 +142,51 @@ TEST_F(ColumnReaderTest, NumbersFoundByTheirDigitsAndWidths) {
   });
 }
 
+// A no-break, thin or narrow no-break space between two values parts them as a blank does; between
+// digits it groups them where the field then reads as one number, within a width too.
+TEST_F(ColumnReaderTest, WideBlanksPartValuesUnlessTheyGroupDigits) {
+  const std::string nbsp = "\xC2\xA0", thin = "\xE2\x80\x89", narrow = "\xE2\x80\xAF";
+  const auto threeD = [](FileOptions& o) { o.threeD = true; };
+  check({
+      {"a no-break space",
+       "612345.678" + nbsp + "5712345.25",
+       columns(),
+       kPointRead,
+       612345.678,
+       5712345.25,
+       0,
+       {},
+       around("", nbsp, "", "")},
+      {"a thin space, 3D",
+       "612345.678" + thin + "5712345.25" + thin + "87.5",
+       with(columns(), threeD),
+       kPointRead,
+       612345.678,
+       5712345.25,
+       87.5,
+       {},
+       around("", thin, thin, "")},
+      {"a narrow no-break space and a no-break space of code page 1252, 3D",
+       "612345.678" + narrow +
+           "5712345.25\xA0"
+           "187.5",
+       with(columns(), threeD), kPointRead, 612345.678, 5712345.25, 187.5},
+      {"a no-break space behind a name",
+       "PA" + nbsp + "612345.678 5712345.25",
+       columns(),
+       kPointRead,
+       612345.678,
+       5712345.25,
+       0,
+       {},
+       around("PA" + nbsp, " ", "", "")},
+      {"groups digits", "612" + nbsp + "345.678" + nbsp + "5712345.25", columns(), kPointRead, 612345.678, 5712345.25},
+      {"groups digits within a width", "501" + nbsp + "111.111 5800000.5", columns(11, 99), kPointRead, 501111.111,
+       5800000.5},
+      {"a word behind it is no value", "612345.678" + nbsp + "x 5712345.25", columns(), kErrorCopied},
+  });
+}
+
 TEST_F(ColumnReaderTest, ValueWindowAndPointNames) {
   FileOptions window = columns();
   window.valueWindow = true;

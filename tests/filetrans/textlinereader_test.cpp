@@ -128,10 +128,26 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
   check(blank, {
                    {"several blanks", "1.5   2.5", kPointRead, 1.5, 2.5},
                    {"leading blank", " 1.5 2.5", kReadError, 0, 0, 0, {}, {}, kTextLineBeginsWithBlank},
+                   {"a tab alone parts the values", "612345.678\t5712345.25", kPointRead, 612345.678, 5712345.25},
+                   {"a leading tab is the first field's edge", "\t612345.678\t\t5712345.25", kPointRead, 612345.678,
+                    5712345.25},
                });
+  // A run of blanks and tabs parts two fields once, wherever the read position and the height stand.
+  Options blank3D = blank;
+  blank3D.threeD = true;
+  check(blank3D, {{"tabs alone, 3D", "612345.678\t5712345.25\t87.5", kPointRead, 612345.678, 5712345.25, 87.5}});
+  Options blankPosition = blank;
+  blankPosition.position = 2;
+  check(
+      blankPosition,
+      {
+          {"tabs in front of the read position", "P1\t\t612345.678 5712345.25", kPointRead, 612345.678, 5712345.25},
+          {"a leading tab, then tabs and blanks", "\tP1 \t612345.678\t5712345.25", kPointRead, 612345.678, 5712345.25},
+      });
   Options tab;
   tab.separator = "\t";
-  check(tab, {{"two tabs", "1\t\t2", kReadError, 0, 0, 0, {}, {}, kTextValueMissing}});
+  check(tab, {{"two tabs", "1\t\t2", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
+              {"a sign alone between tabs", "612345.678\t-\t5712345.25", kReadError, 0, 0, 0, {}, {}, kTextValueSign}});
   Options position;
   position.position = 3;
   position.takeOver = true;

@@ -419,11 +419,18 @@ inline Point point(double a, double b, double h, const Settings& s) {
 
 // The line from its read position on: behind the separator that ends field readPosition - 1;
 // nothing when the line has fewer fields.
+// Where the blank separator is a run of blanks and tabs, which parts two fields once (a tab alone
+// too), the line's leading tabs are passed over first and each run behind a field as a whole.
+inline std::size_t findSeparator(std::string_view t, std::string_view sep, std::size_t from = 0) {
+  return sep == " " ? t.find_first_of(" \t", from) : t.find(sep, from);
+}
 inline std::optional<std::string_view> fromReadPosition(std::string_view line, std::string_view sep, int readPosition) {
+  if (sep == " ") line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
   for (int k = 1; k < readPosition; ++k) {
-    const std::size_t at = line.find(sep);
+    const std::size_t at = findSeparator(line, sep);
     if (at == std::string_view::npos) return std::nullopt;
     line.remove_prefix(at + sep.size());
+    if (sep == " ") line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t")));
   }
   return line;
 }
@@ -481,7 +488,7 @@ inline Point separatorLine(std::string_view written, const Settings& s) {
   std::string_view rest = *from;
   // The line is divided at the separator as written; only then is a field's decimal mark read.
   const std::string_view look = rest;
-  const std::size_t at = look.find(sep);
+  const std::size_t at = findSeparator(look, sep, sep == " " ? std::min(look.size(), look.find_first_not_of('\t')) : 0);
   if (at == std::string_view::npos || at == 0) return {};
   // A first look: a digit on both sides of the separator, past a quote, blanks, signs and marks.
   const auto isMark = [&](char c) { return c == '.' || (s.decimalComma && c == ','); };
@@ -500,7 +507,7 @@ inline Point separatorLine(std::string_view written, const Settings& s) {
   // A field behind a separator starts past blanks, so that a blank separator may stand several times.
   std::size_t yStart = at + sep.size();
   while (yStart < rest.size() && edge(rest[yStart])) ++yStart;
-  const std::size_t yEnd = look.find(sep, yStart);
+  const std::size_t yEnd = findSeparator(look, sep, yStart);
   const std::string_view yField =
       rest.substr(yStart, yEnd == std::string_view::npos ? std::string_view::npos : yEnd - yStart);
   if (!s.threeD) {
@@ -511,7 +518,7 @@ inline Point separatorLine(std::string_view written, const Settings& s) {
     const std::optional<double> b = number(yField, s, sep, false, true);
     std::size_t hStart = yEnd + sep.size();
     while (hStart < rest.size() && edge(rest[hStart])) ++hStart;
-    const std::size_t hEnd = look.find(sep, hStart);
+    const std::size_t hEnd = findSeparator(look, sep, hStart);
     const std::optional<double> h =
         number(rest.substr(hStart, hEnd == std::string_view::npos ? std::string_view::npos : hEnd - hStart), s, sep,
                false, true);
@@ -565,8 +572,25 @@ inline Point columnLine(std::string_view line, const Settings& s) {
     if (c == ',') return !s.decimalComma && (k + 1 >= work.size() || !digit(work[k + 1]));
     return c == ' ' || c == '\t' || c == ';';
   };
+  // A no-break, thin or narrow no-break space at the start of a character: its length.
+  const auto wide = [&](std::size_t k) -> std::size_t {
+    for (const std::string_view w : {"\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"}) {
+      if (work.substr(k, w.size()) == w) return w.size();
+    }
+    return work[k] == '\xA0' ? 1 : 0;
+  };
   const std::string_view between = s.decimalComma ? " ;\t" : " ;,\t";
   const std::string_view marks = " ;,\t";
+  // Such a space parts two values as a blank does, unless it stands between digits and the field
+  // from `start` up to the end of the word behind it has one reading: then it groups them.
+  const auto groups = [&](std::size_t start, std::size_t k) {
+    const std::size_t w = wide(k);
+    if (k == start || !digit(work[k - 1]) || k + w >= work.size() || !digit(work[k + w])) return false;
+    std::size_t e = k + w;
+    while (e < work.size() && !ends(e) && wide(e) == 0) e += charLength(work, e);
+    const std::optional<double> n = number(work.substr(start, e - start), s, marks, false, false);
+    return n && std::isfinite(*n);
+  };
   const int widths[3] = {s.widthX, s.widthY, s.widthH};
   std::size_t from = 0;
   double values[3] = {0.0, 0.0, 0.0};
@@ -575,19 +599,32 @@ inline Point columnLine(std::string_view line, const Settings& s) {
     std::size_t d = from;
     while (d < work.size() && !digit(work[d])) ++d;
     if (d >= work.size()) return {};
-    std::size_t start = d;
-    while (start > from && !ends(start - 1)) --start;
+    // The field starts behind the last parting character in front of the digit; `run` is where
+    // the parting characters right in front of it begin.
+    std::size_t start = from, run = from;
+    for (std::size_t k = from; k < d; k += charLength(work, k)) {
+      if (!ends(k) && wide(k) == 0) continue;
+      if (k != start) run = k;
+      start = k + (ends(k) ? 1 : wide(k));
+    }
     std::size_t end = start;
-    for (int taken = 0; end < work.size() && !ends(end) && (widths[v] <= 0 || taken < widths[v]); ++taken) {
+    for (int taken = 0; end < work.size() && !ends(end) && (wide(end) == 0 || groups(start, end)) &&
+                        (widths[v] <= 0 || taken < widths[v]);
+         ++taken) {
       end += charLength(work, end);
     }
     end = std::min(end, work.size());
     const std::string_view inFront = work.substr(from, start - from);
     const bool named = v == 0 && s.readPosition <= 1;
-    if (!named && inFront.find_first_not_of(between) != std::string_view::npos) return {};
-    // A no-break or thin space at the field's start or end is a blank there.
+    for (std::size_t k = 0; !named && k<inFront.size(); k += wide(from + k)> 0 ? wide(from + k) : 1) {
+      if (wide(from + k) == 0 && between.find(inFront[k]) == std::string_view::npos) return {};
+    }
+    // A no-break or thin space at the field's start or end is a blank there, and so are those
+    // that part it from a name in front (up to a semicolon or comma).
+    std::string text = wideBlanksAtEdgesAsSpaces(work.substr(0, end));
+    for (std::size_t k = start; named && k > run && text[k - 1] != ';' && text[k - 1] != ','; --k) text[k - 1] = ' ';
     const std::optional<double> n =
-        named ? number(wideBlanksAtEdgesAsSpaces(work.substr(0, end)), s, marks, start > 0, false)
+        named ? number(text, s, marks, start > 0, false)
               : number(wideBlanksAtEdgesAsSpaces(work.substr(start, end - start)), s, marks, false, false);
     if (!n) return {};
     values[v] = *n;
@@ -675,6 +712,52 @@ inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
   }
 }
 
+// The fields of a CSV line at the blank separator: a run of blanks and tabs parts two fields once,
+// tabs in front of the first field are its edge, and a quote at a field's start opens a quoted
+// field that a quote followed by a blank, a tab or the line's end closes.
+inline std::vector<CsvField> csvBlankFields(std::string_view line) {
+  std::vector<CsvField> fields;
+  std::size_t i = line.find_first_not_of('\t');
+  if (i == std::string_view::npos) return {CsvField{std::string(line)}};
+  while (true) {
+    CsvField field;
+    if (line[i] == '"') {
+      field.quoted = field.open = true;
+      for (++i; i < line.size() && field.open;) {
+        if (line[i] == '"' && (i + 1 == line.size() || blank(line[i + 1]))) {
+          field.open = false;
+        } else if (line[i] == '"' && line[i + 1] == '"') {
+          field.text += '"';
+          ++i;
+        } else {
+          field.text += line[i];
+        }
+        ++i;
+      }
+      if (field.open) {
+        fields.push_back(std::move(field));
+        return fields;
+      }
+    }
+    while (i < line.size() && !blank(line[i])) field.text += line[i++];
+    fields.push_back(std::move(field));
+    if (i >= line.size()) return fields;
+    while (i < line.size() && blank(line[i])) ++i;
+    if (i == line.size()) {
+      fields.emplace_back();
+      return fields;
+    }
+  }
+}
+
+// The fields of a CSV line at its separator; with the blank as separator none when the line's
+// leading blanks hold a blank, as its fields would be counted from an empty one.
+inline std::optional<std::vector<CsvField>> csvFieldsAt(std::string_view line, char sep) {
+  if (sep != ' ') return csvFields(line, sep);
+  if (line.substr(0, line.find_first_not_of(" \t")).find(' ') != std::string_view::npos) return std::nullopt;
+  return csvBlankFields(line);
+}
+
 // The text of field `position` (from 1) of a CSV line, its quoting undone and blanks and tabs
 // around it left out; empty when the line has fewer fields.
 inline std::string csvFieldText(std::string_view line, const Settings& s, int position) {
@@ -694,7 +777,10 @@ inline Point csvLine(std::string_view line, const Settings& s) {
   if (settingRefused(s, true)) return {};
   const char sep = s.separator.empty() ? ';' : s.separator[0];
   // No-break and thin spaces beside a field are blanks.
-  const std::vector<CsvField> fields = csvFields(wideBlanksAtEdgesAsSpaces(line, std::string(1, sep)), sep);
+  const std::optional<std::vector<CsvField>> split =
+      csvFieldsAt(wideBlanksAtEdgesAsSpaces(line, std::string(1, sep)), sep);
+  if (!split) return {};
+  const std::vector<CsvField>& fields = *split;
   if (!fields.empty() && fields.back().open) return {};
   const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
   const std::size_t count = s.threeD ? 3 : 2;
@@ -727,7 +813,9 @@ inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
   // No-break and thin spaces beside a field are blanks; a line of blanks alone is empty.
   const std::string blanked = wideBlanksAtEdgesAsSpaces(line, std::string(1, sep));
   if (settingRefused(s, true) || blanked.find_first_not_of(" \t") == std::string::npos) return {};
-  const std::vector<CsvField> fields = csvFields(blanked, sep);
+  const std::optional<std::vector<CsvField>> split = csvFieldsAt(blanked, sep);
+  if (!split) return {};
+  const std::vector<CsvField>& fields = *split;
   if (!fields.empty() && fields.back().open) return {};
   const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
   if (fields.size() < first + (s.threeD ? 2 : 1)) return {};
