@@ -80,7 +80,8 @@ NotationHeight heightBehindSeparator(TextStream& t, std::int64_t at, std::string
   };
   end = at;
   // A line break ends the word as a blank does.
-  while (t.has(end) && t.blankAt(end) == 0 && !separatorAt(end)) end += static_cast<std::int64_t>(t.characterAt(end));
+  while (t.has(end) && t.blankOrBreakAt(end) == 0 && !separatorAt(end))
+    end += static_cast<std::int64_t>(t.characterAt(end));
   if (t.overrun()) return {};
   return notationHeight(t.text(at, end), decimalMark, separator);
 }
@@ -179,7 +180,7 @@ bool BlockReader::separatorAt(std::int64_t at) {
 }
 
 std::int64_t BlockReader::wordEnd(std::int64_t from) {
-  while (stream_.has(from) && stream_.blankAt(from) == 0 && !separatorAt(from)) {
+  while (stream_.has(from) && stream_.blankOrBreakAt(from) == 0 && !separatorAt(from)) {
     from += static_cast<std::int64_t>(stream_.characterAt(from));
   }
   return from;
@@ -193,7 +194,7 @@ std::int64_t BlockReader::nextSeparator(std::int64_t from) {
 std::int64_t BlockReader::pastLongWord(std::int64_t from, bool separator) {
   for (;;) {
     stream_.keep(from);
-    while (stream_.has(from) && stream_.blankAt(from) == 0 && !(separator && separatorAt(from))) {
+    while (stream_.has(from) && stream_.blankOrBreakAt(from) == 0 && !(separator && separatorAt(from))) {
       from += static_cast<std::int64_t>(stream_.characterAt(from));
     }
     if (!stream_.overrun()) return from;
@@ -204,7 +205,7 @@ std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int
   TextStream& t = stream_;
   // A blank that would run on behind the field is no blank of it.
   const auto blankIn = [&](std::int64_t at) {
-    const auto n = static_cast<std::int64_t>(t.blankAt(at));
+    const auto n = static_cast<std::int64_t>(t.blankOrBreakAt(at));
     return at + n <= to ? n : 0;
   };
   std::int64_t wordFrom = from, wordTo = from, first = -1;
@@ -288,7 +289,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
     t.keep(x);
     std::int64_t last = x, lastEnd = x;
     field(x, q, &last, &lastEnd);
-    y = t.pastBlanks(behind(s));
+    y = t.pastBlanksAndBreaks(behind(s));
     const std::int64_t yWordEnd = wordEnd(y);
     if (valueLike(t.text(last, lastEnd), d) || valueLike(t.text(y, yWordEnd), d)) break;
   }
@@ -298,7 +299,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   // In 3D the height stands behind the next separator, however far.
   if (options_.threeD) {
     const std::int64_t s3 = nextSeparator(yEnd);
-    h = t.pastBlanks(s3 < 0 ? yEnd : behind(s3));
+    h = t.pastBlanksAndBreaks(s3 < 0 ? yEnd : behind(s3));
     last = wordEnd(h);
   }
   // The point's words run on beyond its reach: no point. Only they count; what the looks behind
@@ -324,12 +325,12 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   std::int64_t taken = std::max(last, longest);
   if (longest != 0 && options_.threeD) {
     const std::int64_t s3 = nextSeparator(longest);
-    taken = std::max(taken, wordEnd(t.pastBlanks(s3 < 0 ? longest : behind(s3))));
+    taken = std::max(taken, wordEnd(t.pastBlanksAndBreaks(s3 < 0 ? longest : behind(s3))));
   }
   // Digits behind the last value on its line are a part of no point, unless they start the next
   // point (a value in front of a separator): "5 827473.090" is no 5.
   std::int64_t next = taken;
-  while (const std::size_t b = t.blankAt(next)) {
+  while (const std::size_t b = t.blankOrBreakAt(next)) {
     if (lineBreakAt(next)) break;
     next += static_cast<std::int64_t>(b);
   }
@@ -390,7 +391,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   const auto parts = [&](std::int64_t at) -> std::size_t {
     const char c = t[at];
     if (c == ',' && d != ',') return !t.has(at + 1) || !isDigitChar(t[at + 1]) ? 1 : 0;
-    return c == ';' ? 1 : t.blankAt(at);
+    return c == ';' ? 1 : t.blankOrBreakAt(at);
   };
   // The point's values in order: each word is a value, a value refused (anything meant as one), or
   // a text passed over. A sign alone is refused with the word behind it. The point's values begin

@@ -59,7 +59,7 @@ class TextStream {
   // Length of the blank at `offset`, the start of a character: a line break, or a blank as the
   // text readers know it (a space, a tab, a no-break, thin or narrow no-break space); 0 when none
   // stands there.
-  std::size_t blankAt(std::int64_t offset) {
+  std::size_t blankOrBreakAt(std::int64_t offset) {
     if (!has(offset)) return 0;
     const char c = (*this)[offset];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\xA0') return 1;
@@ -70,9 +70,9 @@ class TextStream {
   std::size_t characterAt(std::int64_t offset) {
     return static_cast<unsigned char>((*this)[offset]) < 0x80 ? 1 : wideCharacterAt(offset);
   }
-  // The first offset from `from` on that holds no blank.
-  std::int64_t pastBlanks(std::int64_t from) {
-    while (const std::size_t n = blankAt(from)) from += static_cast<std::int64_t>(n);
+  // The first offset from `from` on that holds neither a blank nor a line break.
+  std::int64_t pastBlanksAndBreaks(std::int64_t from) {
+    while (const std::size_t n = blankOrBreakAt(from)) from += static_cast<std::int64_t>(n);
     return from;
   }
 
