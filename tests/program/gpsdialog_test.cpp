@@ -439,6 +439,32 @@ TEST_F(GpsDialog, CalculatedEastingAndNorthingAreTheTargetsWhateverItShowsFirst)
   switchLanguage("eng");
 }
 
+// A value whose check box is not ticked stays out of its field while the receiver sends it (the
+// simulated RMC carries time, speed and course); ticked, the next measurement shows it. Switching
+// the transformation on goes on counting the points.
+TEST_F(GpsDialog, UntickedValuesStayEmptyAndTheTransformationCountsOn) {
+  DLGGPS& dialog = toggleOpen();
+  click(dialog, "CHECKSIMULATE");
+  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 1; }, 10 * kWaitMs));
+  EXPECT_NE(dialog.FindControl("TEXTGPSSATZ")->Caption().find("$GPRMC"), std::string::npos);
+  for (const char* field : {"SLEZEIT", "SLEGESCHW", "SLERICHT"}) EXPECT_EQ(text(dialog, field), "") << field;
+  click(dialog, "CHECKZEIT");
+  click(dialog, "CHECKGESCHW");
+  const unsigned ticked = dialog.session().pointNumber();
+  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() > ticked; }, 10 * kWaitMs));
+  for (const char* field : {"SLEZEIT", "SLEGESCHW", "SLERICHT"}) EXPECT_NE(text(dialog, field), "") << field;
+
+  const unsigned before = dialog.session().pointNumber();
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  click(dialog, "BUTWERTTRANSF");
+  ASSERT_TRUE(dialog.transforming());
+  ASSERT_TRUE(gui::waitUntil([&] { return !text(dialog, "SLEOSTZ").empty(); }, 10 * kWaitMs));
+  EXPECT_GT(dialog.session().pointNumber(), before);
+  EXPECT_EQ(text(dialog, "SLEPUNKTNUM"), std::to_string(dialog.session().pointNumber()));
+  click(dialog, "CHECKSIMULATE");
+  closeIt();
+}
+
 TEST_F(GpsDialog, TrackFileBecomesTheSourceOfAFileRun) {
   test::PtyPair pty;
   ASSERT_TRUE(pty.ready());
