@@ -23,6 +23,7 @@
 #include "helpers/sysquery.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/infront.h"
 #include "platform/system/shell.h"
 
 namespace vdm::app {
@@ -100,6 +101,8 @@ void bringToTop(gui::Window& window) {
       if (QWidget* owned = ownedWindow(row.window); owned != nullptr && !owned->isMinimized()) owned->raise();
     }
   }
+  // What tells the user something stays in front of them all, as the box a window shows as it opens.
+  gui::raiseMessageWindows();
   top->activateWindow();
 }
 

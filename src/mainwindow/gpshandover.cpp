@@ -1,5 +1,6 @@
 // A position the GPS dialog hands over: transformed with the window's current selections,
-// summands and multipliers, shown like a typed point and given back as texts.
+// summands and multipliers, shown like a typed point and given back as texts: the easting and the
+// northing by what they are, not by the order the target shows them in.
 #include <algorithm>
 #include <string>
 
@@ -57,9 +58,12 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERTGPS(double nX, double nY, double nH, 
   if (!g3DModus) h2 = 0.0;
   SCHREIBEZIEL(x2, y2, notation2, h2);
   if (shellLinks().refreshExtraParameters) shellLinks().refreshExtraParameters(false);
-  if (NKOORDTYPZ_ == 0) {
-    cX = handOverText(x2, kHandOverDecimals);
-    cY = handOverText(y2, kHandOverDecimals);
+  // The dialog and its track file take an easting and a northing, whichever the target shows first;
+  // geographic and geocentric targets have neither.
+  bool plane = false, northingFirst = false;
+  if (NKOORDTYPZ_ == 0 && getcoordeastnorth(sysZ, plane, northingFirst) && plane) {
+    cX = handOverText(northingFirst ? y2 : x2, kHandOverDecimals);
+    cY = handOverText(northingFirst ? x2 : y2, kHandOverDecimals);
   }
   if (g3DModus) cH = handOverText(h2, kHandOverHeightDecimals);
   return *this;

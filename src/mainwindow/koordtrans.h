@@ -168,8 +168,9 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   void PRODATEIBEARBQUELL();
   void PRODATEIBEARBZIEL();
   void PRODATEIBEARBPROTO();
-  // One GPS position through the current selections; the target values come back as texts,
-  // all empty when the library refused the position.
+  // One GPS position through the current selections; the target's easting (cX) and northing (cY)
+  // come back as texts whichever of them the target shows first, empty for a target of geographic
+  // or geocentric coordinates or notation texts; all empty when the library refused the position.
   DTAKOORDTRANS& BERECHNENWERTGPS(double nX, double nY, double nH, std::string& cX, std::string& cY, std::string& cH);
   // One blink step of the arithmetic-operation indicator, and its information command.
   void BUTRECHOPCOLOR();

@@ -1,10 +1,16 @@
-// The program's messages stand in front of its windows under a window manager, also in front of a
-// maximised shell that covers the screen's top-left corner, where the message lines come up: the
-// shape viewer's reason, the other message lines and a message box that asks the user. The order is
-// the one the manager keeps (_NET_CLIENT_LIST_STACKING, bottom first) and the one the user sees.
+// The program's messages stand in front of its windows, with a window manager and without one, also
+// in front of a shell that covers the screen's top-left corner, where the message lines come up: the
+// shape viewer's reason, which comes up as the viewer opens and brings the shell to the front, the
+// other message lines, also when a window comes up over them afterwards, and a message box that
+// asks the user. Under a manager the order is the one it
+// keeps (_NET_CLIENT_LIST_STACKING, bottom first); with it or without one, the desktop shows the
+// message where it covers the shell.
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -23,8 +29,10 @@ namespace {
 
 using Kind = controls::DLGMSG::Kind;
 
-class MessageStacking : public RealDesktop {
+class MessageStacking : public RealDesktop, public ::testing::WithParamInterface<bool> {
  protected:
+  bool withManager() const override { return GetParam(); }
+
   // The program's windows in the manager's stacking order, bottom first.
   static std::vector<WId> stacking() {
     QProcess process;
@@ -38,35 +46,50 @@ class MessageStacking : public RealDesktop {
     return windows;
   }
 
-  // Whether the manager stacks `box` above `below`, and the desktop shows the box at its middle.
-  static bool standsAbove(const QWidget* box, const QWidget* below) {
+  // Whether the desktop shows `box` at its middle, where `below` covers the screen too, and a
+  // manager stacks it above `below`.
+  bool standsAbove(const QWidget* box, const QWidget* below) const {
     if (!framed(box)) return false;
-    const std::vector<WId> order = stacking();
-    const auto at = [&](const QWidget* w) { return std::find(order.begin(), order.end(), w->winId()) - order.begin(); };
-    const auto boxAt = at(box), belowAt = at(below);
-    if (boxAt == std::ssize(order) || belowAt == std::ssize(order) || boxAt < belowAt) return false;
-    const QWidget* shown = QApplication::widgetAt(box->frameGeometry().center());
+    const QPoint middle = box->frameGeometry().center();
+    if (!below->frameGeometry().contains(middle)) return false;
+    if (withManager()) {
+      const std::vector<WId> order = stacking();
+      const auto at = [&](const QWidget* w) {
+        return std::find(order.begin(), order.end(), w->winId()) - order.begin();
+      };
+      const auto boxAt = at(box), belowAt = at(below);
+      if (boxAt == std::ssize(order) || belowAt == std::ssize(order) || boxAt < belowAt) return false;
+    }
+    const QWidget* shown = QApplication::widgetAt(middle);
     return shown != nullptr && shown->window() == box;
   }
 
   static QWidget* top(Kind kind) { return controls::gMeldung->Box(kind)->TopWidget(); }
 
-  // The shell maximised over the whole screen and the window the user works in.
-  static bool maximisedShell() {
+  // The shell over the whole screen and the window the user works in: maximised by the manager, or
+  // without one placed so, as nothing would maximise it.
+  bool shellOverTheScreen() const {
     QWidget* shell = app::gShell->TopWidget();
     if (!gui::waitUntil([shell] { return framed(shell); }, kWaitMs)) return false;
-    app::gShell->Show(gui::ShowState::Maximized);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    if (withManager()) {
+      app::gShell->Show(gui::ShowState::Maximized);
+    } else {
+      shell->setGeometry(screen);
+    }
     const QPoint corner(controls::kMessageBoxScreenMarginPx + 5, controls::kMessageBoxScreenMarginPx + 5);
-    return gui::waitUntil([&] { return shell->isMaximized() && shell->frameGeometry().contains(corner); }, kWaitMs) &&
+    return gui::waitUntil(
+               [&] { return (!withManager() || shell->isMaximized()) && shell->frameGeometry().contains(corner); },
+               kWaitMs) &&
            activate(shell);
   }
 };
 
-TEST_F(MessageStacking, MessageLinesStandInFrontOfAMaximisedShell) {
+TEST_P(MessageStacking, MessageLinesStandInFrontOfAShellOverTheScreen) {
   // The boxes stay until the test is done with them, however long it takes.
   const int tick = controls::WAITBOX::tickIntervalMs();
   controls::WAITBOX::setTickIntervalMs(24 * 3600 * 1000);
-  ASSERT_TRUE(maximisedShell());
+  ASSERT_TRUE(shellOverTheScreen());
   const QWidget* shell = app::gShell->TopWidget();
 
   // The shape viewer's reason for a file without a point, as the user opens it.
@@ -89,11 +112,21 @@ TEST_F(MessageStacking, MessageLinesStandInFrontOfAMaximisedShell) {
     SCOPED_TRACE(static_cast<int>(kind));
     EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), shell); }, kWaitMs));
   }
+
+  // A window that comes up over them afterwards, as a dialog does, leaves them in front.
+  QDialog later;
+  later.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+  later.show();
+  ASSERT_TRUE(gui::waitUntil([&] { return framed(&later); }, kWaitMs));
+  for (const Kind kind : {Kind::Success, Kind::Hint, Kind::Error}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), &later); }, kWaitMs));
+  }
   controls::WAITBOX::setTickIntervalMs(tick);
 }
 
-TEST_F(MessageStacking, AMessageBoxStandsInFrontOfAMaximisedShell) {
-  ASSERT_TRUE(maximisedShell());
+TEST_P(MessageStacking, AMessageBoxStandsInFrontOfAShellOverTheScreen) {
+  ASSERT_TRUE(shellOverTheScreen());
   const QWidget* shell = app::gShell->TopWidget();
   gui::ScopedDialogProvider desktop(nullptr);  // the desktop's own message box
   std::optional<bool> above;
@@ -113,6 +146,10 @@ TEST_F(MessageStacking, AMessageBoxStandsInFrontOfAMaximisedShell) {
   ASSERT_TRUE(above.has_value()) << "no box was shown";
   EXPECT_TRUE(*above);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktop, MessageStacking, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? std::string("WithWindowManager") : std::string("WithoutWindowManager");
+});
 
 }  // namespace
 }  // namespace vdm::desktop::test

@@ -291,9 +291,14 @@ TEST_P(FrontOfTheShell, ReopenedAndCascadedWindowsStandInFrontAndLeaveTheMenuFre
   }
 }
 
-// The windows the shell owns go with it when it is minimised and come back in front of it.
-TEST_P(FrontOfTheShell, OwnedWindowsFollowTheShellIntoTheTaskbarAndBack) {
-  if (!GetParam()) GTEST_SKIP() << "without a window manager nothing minimises";
+// The windows the shell owns go with it when it is minimised and come back in front of it. Only a
+// window manager minimises: without one there is no taskbar to go into.
+class IntoTheTaskbar : public FrontOfTheShell {
+ protected:
+  bool withManager() const override { return true; }
+};
+
+TEST_F(IntoTheTaskbar, OwnedWindowsFollowTheShellIntoTheTaskbarAndBack) {
   for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
   ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs));
   const std::vector<gui::Window*> tools = shownTools();

@@ -15,14 +15,6 @@ namespace {
 
 class EpsgCodes : public StartedProgram {
  protected:
-  // The code typed into a side's field and applied with Enter.
-  static void enterCode(gui::SingleLineEdit* field, const char* code) {
-    field->setFocus();
-    field->SetTextValue(code);
-    gui::pressKey(field, Qt::Key_Return);
-    gui::deliverQueuedEvents();
-  }
-
   static std::string sourceHalf() { return main().systemString().substr(0, 25); }
   static std::string targetHalf() { return main().systemString().substr(25); }
 };
@@ -42,11 +34,11 @@ TEST_F(EpsgCodes, ASourceCodeMovesTheTargetOnlyWhenItsContinentChanges) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.language) + " " + c.source);
     switchLanguage(c.language);
-    enterCode(w.ODCSLEEPSGZ, "25832");  // ETRS89 / UTM zone 32N
+    enterEpsgCode(w.ODCSLEEPSGZ, "25832");  // ETRS89 / UTM zone 32N
     ASSERT_EQ(w.ODCTEXT12->Caption(), "EPSG 25832: ETRS89 / UTM zone 32N");
     const std::string target = targetHalf();
     const std::string sourceBefore = sourceHalf();
-    enterCode(w.ODCSLEEPSGQ, c.source);
+    enterEpsgCode(w.ODCSLEEPSGQ, c.source);
     EXPECT_NE(sourceHalf(), sourceBefore);
     EXPECT_EQ(w.ODCTEXT11->Caption().rfind("EPSG " + std::string(c.source) + ": ", 0), 0u) << w.ODCTEXT11->Caption();
     if (c.sameContinent) {

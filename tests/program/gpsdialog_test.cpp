@@ -29,6 +29,7 @@
 
 #include "../filetrans/ogrinfo_probe.h"
 #include "../serial/ptypair.h"
+#include "../support/proj_handle.h"
 #include "app/appglobals.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
@@ -309,7 +310,8 @@ TEST_F(GpsDialog, LivePositionsAreTransformedLikeATypedPoint) {
   const double east = textValue(text(dialog, "SLEOSTZ"));
   const double north = textValue(text(dialog, "SLENORDZ"));
 
-  // The same position typed into the main window and transformed there.
+  // The same position typed into the main window and transformed there; its easting is the
+  // field under the caption that names it, whichever the target shows first.
   mainwindow::DTAKOORDTRANS& w = main();
   const std::string x = w.ODCKOORDQX->TextValue(), y = w.ODCKOORDQY->TextValue();
   w.ODCKOORDZX->SetTextValue("");
@@ -318,10 +320,149 @@ TEST_F(GpsDialog, LivePositionsAreTransformedLikeATypedPoint) {
   w.ODCKOORDQY->SetTextValue(y);
   w.BERECHNEN();
   ASSERT_FALSE(w.ODCKOORDZX->TextValue().empty()) << x << " " << y << " " << controls::gMeldung->GETFEHLER();
-  EXPECT_NEAR(textValue(w.ODCKOORDZX->TextValue()), east, 1e-3);
-  EXPECT_NEAR(textValue(w.ODCKOORDZY->TextValue()), north, 1e-3);
+  ASSERT_EQ(w.ODCTEXT3->Caption() + "|" + w.ODCTEXT4->Caption(), "Northing|Easting");
+  EXPECT_NEAR(textValue(w.ODCKOORDZY->TextValue()), east, 1e-3);
+  EXPECT_NEAR(textValue(w.ODCKOORDZX->TextValue()), north, 1e-3);
   closeIt();
   EXPECT_EQ(GETINISTRING("GpsFenster", "Status", ini()), "TF");
+}
+
+// Degrees of a value in the receiver's notation (degrees x 100 + minutes).
+double nmeaDegrees(double value) {
+  const double whole = std::trunc(value / 100.0);
+  return whole + (value - whole * 100.0) / 60.0;
+}
+
+struct EastNorth {
+  double east = 0.0, north = 0.0;
+};
+
+// The easting and northing PROJ gives for a position in the receiver's notation, as cs2cs does
+// from EPSG:4326 to `code`.
+EastNorth projEastNorth(double longitude, double latitude, int code) {
+  const test::Pj operation(
+      proj_create_crs_to_crs(PJ_DEFAULT_CTX, "EPSG:4326", ("EPSG:" + std::to_string(code)).c_str(), nullptr));
+  const test::Pj lonLat(operation ? proj_normalize_for_visualization(PJ_DEFAULT_CTX, operation.get()) : nullptr);
+  if (!lonLat) return {};
+  const PJ_COORD out =
+      proj_trans(lonLat.get(), PJ_FWD, proj_coord(nmeaDegrees(longitude), nmeaDegrees(latitude), 0.0, 0.0));
+  return {out.xy.x, out.xy.y};
+}
+
+// With live transformation on, the dialog's Calc. easting and Calc. northing and the track file's
+// EastCalc and NorthCalc hold PROJ's easting and northing of the position the simulated receiver
+// sent, whichever of the two the main window's target shows first: the fresh start's target shows
+// the northing first (and the zone in the easting's millions), ETRS89 / UTM zone 32N the easting.
+// A geographic target has neither: the fields and columns stay empty while the main window shows
+// the position. The numbers agree to the millimetre: from WGS 84 to ETRS89 the program's northings
+// lie a tenth of a millimetre from cs2cs's.
+TEST_F(GpsDialog, CalculatedEastingAndNorthingAreTheTargetsWhateverItShowsFirst) {
+  const struct {
+    const char* epsg;             // typed into the main window's target field; "" keeps the fresh start's target
+    const char* firstCaption[2];  // English, German
+    bool zoneInEasting;
+    bool plane;
+  } targets[] = {{"", {"Northing", "Hochwert"}, true, true},
+                 {"25832", {"Easting", "Rechtswert"}, false, true},
+                 {"4326", {"Longitude", "L\u00e4nge"}, false, false}};
+  constexpr double kMillimetre = 1e-3;
+  mainwindow::DTAKOORDTRANS& w = main();
+  for (const auto& t : targets) {
+    // PROJ's easting and northing for the target: in the zone of the position when it follows the
+    // longitude, with the zone's millions in the easting.
+    const auto expected = [&t](double longitude, double latitude) {
+      const int zone = static_cast<int>(std::floor((nmeaDegrees(longitude) + 180.0) / 6.0)) + 1;
+      EastNorth e = projEastNorth(longitude, latitude, *t.epsg != 0 ? std::stoi(t.epsg) : 25800 + zone);
+      if (t.zoneInEasting) e.east += zone * 1e6;
+      return e;
+    };
+    for (const int language : {0, 1}) {
+      SCOPED_TRACE(std::string(language == 0 ? "eng" : "ger") + " target " +
+                   (*t.epsg != 0 ? t.epsg : "of a fresh start"));
+      switchLanguage(language == 0 ? "eng" : "ger");
+      if (*t.epsg != 0) enterEpsgCode(w.ODCSLEEPSGZ, t.epsg);
+      ASSERT_EQ(w.ODCTEXT3->Caption(), t.firstCaption[language]);
+
+      DLGGPS& dialog = toggleOpen();
+      const std::string track = root_ + "Track" + std::to_string(language) + t.epsg + ".gps";
+      dialogs_.fileAnswers.push_back({true, {track}, 1});
+      click(dialog, "BUTDATEIWAEHL");
+      click(dialog, "BUTDATEIOEFFNEN");
+      ASSERT_TRUE(dialog.session().trackFileOpen());
+      click(dialog, "CHECKSIMULATE");
+      ASSERT_TRUE(dialog.session().simulating());
+      dialogs_.messageBoxAnswers.push_back(kButtonYes);
+      click(dialog, "BUTWERTTRANSF");
+      ASSERT_TRUE(dialog.transforming());
+      // The next position measured is transformed; the fields then show that one measurement.
+      const unsigned before = dialog.session().pointNumber();
+      ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() > before; }, 10 * kWaitMs));
+      const std::string longitude = text(dialog, "SLELAENGE"), latitude = text(dialog, "SLEBREITE");
+      const std::string east = text(dialog, "SLEOSTZ"), north = text(dialog, "SLENORDZ");
+      const std::string shownInMain = w.ODCKOORDZX->TextValue();
+      click(dialog, "CHECKSIMULATE");
+      click(dialog, "BUTDATEISCHLIES");
+      closeIt();
+
+      ASSERT_FALSE(longitude.empty());
+      ASSERT_FALSE(shownInMain.empty()) << controls::gMeldung->GETFEHLER();
+      if (t.plane) {
+        const EastNorth e = expected(textValue(longitude), textValue(latitude));
+        EXPECT_NEAR(textValue(east), e.east, kMillimetre) << east << " at " << longitude << " " << latitude;
+        EXPECT_NEAR(textValue(north), e.north, kMillimetre) << north << " at " << longitude << " " << latitude;
+      } else {
+        EXPECT_EQ(east, "");
+        EXPECT_EQ(north, "");
+      }
+
+      std::ifstream in(track, std::ios::binary);
+      std::string line;
+      std::getline(in, line);
+      ASSERT_EQ(line,
+                "LonGPS;LatGPS;EllHgt;NormHgt;Speed;Direct;Time;NumSat;PointNum;EastCalc;NorthCalc;HgtCalc;Desc\r");
+      int transformed = 0;
+      while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, ';');) fields.push_back(field);
+        ASSERT_GE(fields.size(), 11u) << line;
+        if (fields[9].empty() && fields[10].empty()) continue;
+        ++transformed;
+        ASSERT_TRUE(t.plane) << line;
+        const EastNorth e = expected(textValue(fields[0]), textValue(fields[1]));
+        EXPECT_NEAR(textValue(fields[9]), e.east, kMillimetre) << line;
+        EXPECT_NEAR(textValue(fields[10]), e.north, kMillimetre) << line;
+      }
+      EXPECT_EQ(transformed > 0, t.plane);
+    }
+  }
+  switchLanguage("eng");
+}
+
+// A value whose check box is not ticked stays out of its field while the receiver sends it (the
+// simulated RMC carries time, speed and course); ticked, the next measurement shows it. Switching
+// the transformation on goes on counting the points.
+TEST_F(GpsDialog, UntickedValuesStayEmptyAndTheTransformationCountsOn) {
+  DLGGPS& dialog = toggleOpen();
+  click(dialog, "CHECKSIMULATE");
+  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 1; }, 10 * kWaitMs));
+  EXPECT_NE(dialog.FindControl("TEXTGPSSATZ")->Caption().find("$GPRMC"), std::string::npos);
+  for (const char* field : {"SLEZEIT", "SLEGESCHW", "SLERICHT"}) EXPECT_EQ(text(dialog, field), "") << field;
+  click(dialog, "CHECKZEIT");
+  click(dialog, "CHECKGESCHW");
+  const unsigned ticked = dialog.session().pointNumber();
+  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() > ticked; }, 10 * kWaitMs));
+  for (const char* field : {"SLEZEIT", "SLEGESCHW", "SLERICHT"}) EXPECT_NE(text(dialog, field), "") << field;
+
+  const unsigned before = dialog.session().pointNumber();
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  click(dialog, "BUTWERTTRANSF");
+  ASSERT_TRUE(dialog.transforming());
+  ASSERT_TRUE(gui::waitUntil([&] { return !text(dialog, "SLEOSTZ").empty(); }, 10 * kWaitMs));
+  EXPECT_GT(dialog.session().pointNumber(), before);
+  EXPECT_EQ(text(dialog, "SLEPUNKTNUM"), std::to_string(dialog.session().pointNumber()));
+  click(dialog, "CHECKSIMULATE");
+  closeIt();
 }
 
 TEST_F(GpsDialog, TrackFileBecomesTheSourceOfAFileRun) {

@@ -74,6 +74,14 @@ class StartedProgram : public ::testing::Test {
     main().setFileSettings(settings);
   }
 
+  // An EPSG code typed into a side's field and applied with Enter.
+  static void enterEpsgCode(gui::SingleLineEdit* field, const char* code) {
+    field->setFocus();
+    field->SetTextValue(code);
+    gui::pressKey(field, Qt::Key_Return);
+    gui::deliverQueuedEvents();
+  }
+
   // The program in another language ("eng", "ger"), chosen as the user does from the menu.
   static void switchLanguage(const std::string& language) {
     if (gSprache == language) return;

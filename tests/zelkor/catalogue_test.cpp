@@ -80,17 +80,18 @@ TEST_F(Catalogue, ReportsTheSystemsProperties) {
         int xPlaces;
         const char* xCaption;
         int notationType;
+        bool plane, northingFirst;  // the values are an easting and a northing; the northing first
     } cases[] = {
-        {1, false, 1000, false, true, 10, false, 7, "Longitude", 0},
-        {2, true, 1, false, false, 1, false, 9, "Easting", 0},
-        {3, true, 1, false, false, 4, false, 8, "Easting", 0},
-        {5, false, 1, false, false, 13, false, 7, "Easting", 0},
-        {51, false, 1000, false, true, 10, false, 12, "Notation", 1},
-        {192, false, 1, false, false, 72, false, 7, "Easting", 0},
-        {195, false, 4, false, false, 66, false, 8, "Easting", 0},
-        {500, false, 1, true, false, 10, false, 8, "X", 0},
-        {535, true, 1, false, false, 4, false, 8, "Northing", 0},
-        {904, false, 1000, false, true, 265, true, 7, "Easting", 0},
+        {1, false, 1000, false, true, 10, false, 7, "Longitude", 0, false, false},
+        {2, true, 1, false, false, 1, false, 9, "Easting", 0, true, false},
+        {3, true, 1, false, false, 4, false, 8, "Easting", 0, true, false},
+        {5, false, 1, false, false, 13, false, 7, "Easting", 0, true, false},
+        {51, false, 1000, false, true, 10, false, 12, "Notation", 1, false, false},
+        {192, false, 1, false, false, 72, false, 7, "Easting", 0, true, false},
+        {195, false, 4, false, false, 66, false, 8, "Easting", 0, true, false},
+        {500, false, 1, true, false, 10, false, 8, "X", 0, false, false},
+        {535, true, 1, false, false, 4, false, 8, "Northing", 0, true, true},
+        {904, false, 1000, false, true, 265, true, 7, "Easting", 0, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.system);
@@ -115,7 +116,22 @@ TEST_F(Catalogue, ReportsTheSystemsProperties) {
         EXPECT_EQ(type, c.notationType);
         ASSERT_TRUE(getcoordaxis3d(c.system, cx, cy, ch));
         EXPECT_EQ(cx, c.xCaption);
+        bool plane = !c.plane, northingFirst = !c.northingFirst;
+        ASSERT_TRUE(getcoordeastnorth(c.system, plane, northingFirst));
+        EXPECT_EQ(plane, c.plane);
+        EXPECT_EQ(northingFirst, c.northingFirst);
     }
+    // Southing and westing count as northing and easting: the south-west oriented Krovak grid gives
+    // its southing first, the South African Lo grids their westing.
+    for (const auto& [system, northingFirst] : {std::pair{35, true}, std::pair{626, false}}) {
+        SCOPED_TRACE(system);
+        bool plane = false, first = !northingFirst;
+        ASSERT_TRUE(getcoordeastnorth(system, plane, first));
+        EXPECT_TRUE(plane);
+        EXPECT_EQ(first, northingFirst);
+    }
+    bool plane = false, northingFirst = false;
+    EXPECT_FALSE(getcoordeastnorth(4321, plane, northingFirst));
 }
 
 TEST_F(Catalogue, DescribesSystemsAndTheirDatums) {

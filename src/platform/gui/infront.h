@@ -14,8 +14,15 @@ QWidget* workingWindow(const QWidget* except = nullptr);
 
 // Makes a plain top-level window one that can belong to another (a dialog of no window), keeping
 // the buttons of its caption: the desktop is told whose a window is only for a dialog. Called once,
-// before the window is placed, as its window is made anew.
+// before the window is placed, as its window is made anew. From then on the window, while shown,
+// stays in front of the program's other windows with a window manager and without one: a window
+// manager keeps it in front of the window it belongs to, and without one it is raised again after
+// every other window of the program that is shown or raised (raiseMessageWindows).
 void MAKEMESSAGEWINDOW(QWidget& top);
+
+// Raises the shown windows made by MAKEMESSAGEWINDOW over the program's other windows. Whatever
+// raises a window of the program calls it afterwards; a window shown calls it by itself.
+void raiseMessageWindows();
 
 // Shows a top-level window that tells the user something (made by MAKEMESSAGEWINDOW) in front of
 // the program's windows and raises it. A window manager keeps a window in front of the one it

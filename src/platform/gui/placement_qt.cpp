@@ -2,11 +2,14 @@
 #include "platform/gui/infront.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMargins>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QVariant>
@@ -14,6 +17,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "platform/gui/controls.h"
 #include "platform/gui/window.h"
@@ -202,10 +206,73 @@ QWidget* workingWindow(const QWidget* except) {
   return nullptr;
 }
 
+namespace {
+
+// The windows that tell the user something. Without a window manager the last window raised or
+// shown stands in front, whoever it belongs to: after each other window of the program that comes
+// up (a dialog, a tool window, the question of a box) they are raised again, once it is shown.
+class MessageWindows : public QObject {
+ public:
+  // The one list of the application, made with it and gone with it; null without an application.
+  static MessageWindows* instance() {
+    static QPointer<MessageWindows> windows;
+    if (windows.isNull() && QCoreApplication::instance() != nullptr) {
+      windows = new MessageWindows(QCoreApplication::instance());
+    }
+    return windows.data();
+  }
+  void add(QWidget& top) {
+    std::erase_if(windows_, [](const QPointer<QWidget>& window) { return window.isNull(); });
+    windows_.emplace_back(&top);
+  }
+  void raise() const {
+    // Platforms without a stacking order (the offscreen one of tests) only complain about raise.
+    if (QGuiApplication::platformName() == "offscreen") return;
+    for (const QPointer<QWidget>& window : windows_) {
+      if (window != nullptr && window->isVisible()) window->raise();
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      const auto* shown = static_cast<QWidget*>(watched);
+      // Popups (menus, lists, tips) stay in front of everything while they are open.
+      const Qt::WindowType type = shown->windowType();
+      if (shown->isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && !holds(shown) &&
+          anyShown()) {
+        // The show event comes before the window is mapped: raised once it is.
+        QMetaObject::invokeMethod(
+            this, [this] { raise(); }, Qt::QueuedConnection);
+      }
+    }
+    return false;
+  }
+
+ private:
+  explicit MessageWindows(QObject* application) : QObject(application) { application->installEventFilter(this); }
+  bool holds(const QWidget* top) const {
+    return std::any_of(windows_.begin(), windows_.end(), [top](const QPointer<QWidget>& w) { return w == top; });
+  }
+  bool anyShown() const {
+    return std::any_of(windows_.begin(), windows_.end(),
+                       [](const QPointer<QWidget>& w) { return w != nullptr && w->isVisible(); });
+  }
+
+  std::vector<QPointer<QWidget>> windows_;
+};
+
+}  // namespace
+
 void MAKEMESSAGEWINDOW(QWidget& top) {
   if (top.isWindow() && (top.windowFlags() & Qt::WindowType_Mask) == Qt::Window) {
     top.setWindowFlags((top.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
   }
+  if (MessageWindows* windows = MessageWindows::instance(); windows != nullptr && top.isWindow()) windows->add(top);
+}
+
+void raiseMessageWindows() {
+  if (const MessageWindows* windows = MessageWindows::instance()) windows->raise();
 }
 
 void SHOWINFRONT(QWidget& top) {

@@ -147,6 +147,12 @@ bool getrefsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem,
 bool getellsys(int sourceRef, int targetRef, int sourceSystem, int targetSystem, std::string& text);
 // Captions of the X, Y and height fields.
 bool getcoordaxis3d(int system, std::string& xCaption, std::string& yCaption, std::string& hCaption);
+// Which of the two values is the easting and which the northing, whatever the captions call them:
+// `plane` when they are an easting and a northing (or a westing and a southing: a projection, a
+// user system, a tile grid), false for geographic and geocentric coordinates and notation texts;
+// `northingFirst` when the first value is the northing (or the southing), as the axis order of the
+// system's definition has it.
+bool getcoordeastnorth(int system, bool& plane, bool& northingFirst);
 // Templates of the X, Y and height fields with their places before the point (at most 16) and the
 // notation type (0 numeric, 1 one notation text). The two 1000 arguments are accepted as passed.
 bool getcoordform3d(int system, int reserved1, int reserved2, std::string& xTemplate, int& xPlaces,

@@ -239,6 +239,16 @@ bool getcoordaxis3d(int system, std::string& xCaption, std::string& yCaption, st
     return true;
 }
 
+bool getcoordeastnorth(int system, bool& plane, bool& northingFirst) {
+    using namespace zelkor;
+    if (!ready()) return false;
+    const CoordSystem* c = coordOrRefuse(system);
+    if (!c) return false;
+    plane = c->kind != CoordKind::Notation && c->kind != CoordKind::Geocentric && c->kind != CoordKind::Text;
+    northingFirst = c->northingFirst;
+    return true;
+}
+
 bool getcoordform3d(int system, int /*reserved1*/, int /*reserved2*/, std::string& xTemplate, int& xPlaces,
                     std::string& yTemplate, int& yPlaces, std::string& hTemplate, int& hPlaces, int& notationType) {
     using namespace zelkor;
