@@ -16,9 +16,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 
 
-def run(command, cwd=None, env=None, timeout=120):
-    return subprocess.run([str(part) for part in command], cwd=cwd, env=env, capture_output=True, text=True,
-                          timeout=timeout)
+def run(command, cwd=None, env=None):
+    # No time limit of its own: on a busy machine a configuration may take minutes (ctest's limit
+    # ends a test that hangs).
+    return subprocess.run([str(part) for part in command], cwd=cwd, env=env, capture_output=True, text=True)
 
 
 class ScratchTree(unittest.TestCase):
@@ -135,7 +136,7 @@ class PlantedFiles(unittest.TestCase):
         return run(["cmake", "-S", cls.tree, "-B", cls.tree / "build", "-G", "Ninja",
                     "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG",
                     "-DVELDOMAR_UNITY=ON", "-DVELDOMAR_TEST_UNITY=ON", "-DVELDOMAR_TEST_FLAGS=-O1",
-                    "-DVELDOMAR_BENCH=OFF", "-DVELDOMAR_WERROR=ON"], timeout=600)
+                    "-DVELDOMAR_BENCH=OFF", "-DVELDOMAR_WERROR=ON"])
 
     @classmethod
     def units(cls):
@@ -268,6 +269,14 @@ class SuiteRunner(ScratchTree):
         result = self.suites("-L", "no_such_label")
         self.assertNotEqual(result.returncode, 0, result.stdout)
         self.assertIn("no test", result.stdout)
+
+    def test_a_test_program_that_was_not_built_is_named_with_a_reason(self):
+        # What gtest_discover_tests leaves when the program's list of tests was never written.
+        self.write("build/CTestTestfile.cmake", "add_test(test_gone_NOT_BUILT test_gone_NOT_BUILT)\n")
+        result = self.suites()
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertNotIn("Traceback", result.stderr)
+        self.assertIn("test_gone_NOT_BUILT has no program to run: build its test target first", result.stderr)
 
     def test_a_suite_that_ran_fewer_tests_than_it_was_given_fails(self):
         result = self.suites("-L", "core", skip_one="1")
