@@ -86,6 +86,12 @@ class UnityManifestCheck(ScratchTree):
                                                   "veldomar_folder_test(test_lib\n  DEPS vdm_lib)\n",
                                                   "tests/lib/a_test.cpp": ""},
              "tests/lib/: builds a target"),
+            ("a test file in a subfolder without a CMakeLists.txt", {manifest: self.FITS,
+                                                                     "tests/helpers/more/a_test.cpp": ""},
+             "tests/helpers/more/: holds a_test.cpp but no CMakeLists.txt: nothing builds them"),
+            ("a library file in a subfolder without one", {manifest: self.FITS, "src/lib/part/p.cpp": "",
+                                                          "src/lib/part/q.cpp": ""},
+             "src/lib/part/: holds p.cpp, q.cpp but no CMakeLists.txt"),
             ("a manifest in a folder that builds nothing", {manifest: self.FITS, "src/other/unity-units.txt":
                                                             "unit 1\nx.cpp\n", "src/other/x.cpp": ""},
              "src/other/unity-units.txt: src/other/ builds no library or test program"),
@@ -213,6 +219,40 @@ class PlantedFiles(unittest.TestCase):
                         command.append(argument)
                 result = run(command + ["-fsyntax-only"], cwd=entry["directory"])
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_a_folder_is_built_because_it_is_there_and_one_nothing_builds_fails(self):
+        """A new library folder that the list of library folders does not name and a test folder
+        nested in another whose CMakeLists.txt does not add it are built; a test file in a subfolder
+        without a CMakeLists.txt fails the configuration, naming it."""
+        new_folders = ("src/newpart", "tests/zelkor/newprobe", "tests/helpers/more")
+        for folder in new_folders:
+            self.addCleanup(shutil.rmtree, self.tree / folder, ignore_errors=True)
+            self.addCleanup(shutil.rmtree, self.tree / "build" / folder, ignore_errors=True)
+        added = {
+            "src/newpart/CMakeLists.txt": "veldomar_folder_library(vdm_newpart DEPS vdm_helpers)\n",
+            "src/newpart/unity-units.txt": "unit 1\na.cpp\nb.cpp\n",
+            "src/newpart/a.cpp": "int newpartA() { return 1; }\n",
+            "src/newpart/b.cpp": "int newpartB() { return 2; }\n",
+            "tests/zelkor/newprobe/CMakeLists.txt": "veldomar_folder_test(test_zelkor_newprobe DEPS vdm_zelkor)\n",
+            "tests/zelkor/newprobe/unity-units.txt": "unit 1\nprobe_test.cpp\n",
+            "tests/zelkor/newprobe/probe_test.cpp": "#include <gtest/gtest.h>\nTEST(NewProbe, Runs) {}\n",
+        }
+        for relative, text in added.items():
+            (self.tree / relative).parent.mkdir(parents=True, exist_ok=True)
+            (self.tree / relative).write_text(text)
+        result = self.configure()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        built = [str(unit) for unit in self.units()]
+        for folder, target in (("src/newpart", "vdm_newpart"), ("tests/zelkor/newprobe", "test_zelkor_newprobe")):
+            with self.subTest(folder):
+                self.assertIn(f"{folder}/CMakeFiles/{target}.dir/Unity/unity_1_cxx.cxx", built)
+
+        (self.tree / "tests/helpers/more").mkdir()
+        (self.tree / "tests/helpers/more/a_test.cpp").write_text("#include <gtest/gtest.h>\nTEST(More, Runs) {}\n")
+        result = self.configure()
+        self.assertNotEqual(result.returncode, 0, result.stdout)
+        self.assertIn("tests/helpers/more/ holds a_test.cpp but no CMakeLists.txt: nothing builds them",
+                      " ".join(result.stderr.split()))
 
     def test_a_manifest_naming_a_file_the_folder_no_longer_holds_fails_the_configuration(self):
         folder = self.tree / "src/filetrans"
