@@ -102,6 +102,33 @@ class UnityManifestCheck(ScratchTree):
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 self.assertIn(message, result.stdout)
 
+    def test_one_class_or_inline_function_defined_in_two_files_fails_naming_both(self):
+        library = {"src/lib/a.cpp": "", "src/lib/b.cpp": "", "src/lib/c.cpp": "",
+                   "src/lib/CMakeLists.txt": self.LIBRARY, "src/lib/unity-units.txt": self.FITS}
+        shared = ("#pragma once\nnamespace vdm::filetrans {\n\nclass EngineTest : public ::testing::Test {\n"
+                  " protected:\n  int runs_ = 0;\n};\n\ninline int twice(int v) { return 2 * v; }\n\n"
+                  "}  // namespace vdm::filetrans\n")
+        fixture = "namespace vdm {\nnamespace filetrans {\n\nclass EngineTest : public ::testing::Test {};\n\n" \
+                  "}  // namespace filetrans\n}  // namespace vdm\n"
+        helper = "namespace vdm::filetrans {\ninline int twice(int value) { return 3 * value; }\n}  // namespace vdm::filetrans\n"
+        own = "namespace vdm::filetrans {\nnamespace {\n\nclass EngineTest {};\ninline int twice(int v) { return v; }\n\n" \
+              "}  // namespace\n}  // namespace vdm::filetrans\n"
+        overload = "namespace vdm::filetrans {\ninline int twice(double v) { return 2 * v; }\n}  // namespace vdm::filetrans\n"
+        cases = [
+            ("a fixture of a shared header's name and namespace", {"src/lib/a.cpp": fixture},
+             "vdm::filetrans::EngineTest: one class defined in src/lib/a.cpp:4 and tests/shared.h:4"),
+            ("an inline function of one name and signature", {"src/lib/b.cpp": helper},
+             "vdm::filetrans::twice(int): one inline function defined in src/lib/b.cpp:2 and tests/shared.h:9"),
+            ("a file's own in an anonymous namespace", {"src/lib/a.cpp": own}, None),
+            ("an overload of other parameters", {"src/lib/a.cpp": overload}, None),
+        ]
+        for what, files, message in cases:
+            with self.subTest(what):
+                result = self.check({**library, "tests/shared.h": shared, **files})
+                self.assertEqual(result.returncode, 1 if message else 0, result.stdout + result.stderr)
+                if message:
+                    self.assertIn(message, result.stdout)
+
     def test_a_tree_in_which_it_finds_no_folder_fails(self):
         cases = [("an empty tree", {}),
                  ("folders that build nothing through the project's functions",
