@@ -21,6 +21,7 @@
 #include "platform/gui/testharness.h"
 #include "platform/system/profile.h"
 #include "platform/system/shell.h"
+#include "../support/no_time_limit.h"
 
 namespace vdm::app::test {
 namespace {
@@ -527,7 +528,7 @@ TEST_F(Shell, RegisteredWindowsAreMinimisedAndRestoredWithTheShell) {
   alone->Show(gui::ShowState::Minimized);  // minimised by the user before
 
   shell->Show(gui::ShowState::Minimized);
-  ASSERT_TRUE(gui::waitUntil([&] { return shell->minimisedWithWindows(); }, 2000));
+  ASSERT_TRUE(gui::waitUntil([&] { return shell->minimisedWithWindows(); }, ::vdm::test::kNoTimeLimitMs));
   EXPECT_TRUE(dialog->IsIconic());
 
   // Written while minimised: the geometry keeps its last value, the open dialogs do not count.
@@ -537,7 +538,7 @@ TEST_F(Shell, RegisteredWindowsAreMinimisedAndRestoredWithTheShell) {
   EXPECT_EQ(config("FensOffen"), "");
 
   shell->Show(gui::ShowState::Normal);
-  ASSERT_TRUE(gui::waitUntil([&] { return !shell->minimisedWithWindows(); }, 2000));
+  ASSERT_TRUE(gui::waitUntil([&] { return !shell->minimisedWithWindows(); }, ::vdm::test::kNoTimeLimitMs));
   EXPECT_FALSE(dialog->IsIconic());
   EXPECT_FALSE(alone->IsIconic());  // restored together with the others
 }

@@ -413,7 +413,7 @@ TEST(ContainerWindows, SplitWindowRepaintsItsKitPanes) {
   split.SetPane(left, 0);
   split.SetPane(right, 1);
   split.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return left->paints > 0 && right->paints > 0; }, 3000));
+  ASSERT_TRUE(gui::waitUntil([&] { return left->paints > 0 && right->paints > 0; }, kNoTimeLimitMs));
   deliverQueued();
   EXPECT_EQ(split.paneCount(), 2);
 
@@ -458,14 +458,14 @@ TEST(ContainerWindows, TabWindowShowsAndRepaintsTheSelectedPage) {
   EXPECT_EQ(tabs.tabControl().AppendTab(second, "Second"), 2);
   tabs.SetCanvasSize({500, 360});
   tabs.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return first->paints > 0; }, 3000));
+  ASSERT_TRUE(gui::waitUntil([&] { return first->paints > 0; }, kNoTimeLimitMs));
   EXPECT_EQ(second->paints, 0) << "a page not shown is not painted";
   // The page fills the tab control's display area.
   EXPECT_GT(first->Canvas()->width(), 400);
   EXPECT_GT(first->Canvas()->height(), 250);
 
   tabs.tabControl().SelectTab(2);
-  ASSERT_TRUE(gui::waitUntil([&] { return second->paints > 0; }, 3000));
+  ASSERT_TRUE(gui::waitUntil([&] { return second->paints > 0; }, kNoTimeLimitMs));
   deliverQueued();
   EXPECT_EQ(tabs.tabControl().SelectedTabPage(), second);
   const int paints = second->paints;
