@@ -337,6 +337,21 @@ class SuiteRunner(ScratchTree):
         self.assertNotEqual(result.returncode, 0, result.stdout)
         self.assertIn("no test", result.stdout)
 
+    def test_the_shards_of_a_slow_suite_run_in_processes_of_their_own(self):
+        program = self.tree / "build/fake_test"
+        lines = []
+        for name, cost in (("Quick.One", 1), ("Quick.Two", 1), ("Shards/Sweep.Walk/0", 1000),
+                           ("Shards/Sweep.Walk/1", 1000)):
+            lines.append(f'add_test([=[{name}]=] "{program}" "--gtest_filter={name}")')
+            lines.append(f'set_tests_properties([=[{name}]=] PROPERTIES LABELS "core" COST {cost})')
+        self.write("build/CTestTestfile.cmake", "\n".join(lines) + "\n")
+        result = self.suites("-L", "core")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("4 tests in 3 suites, 0 suites failed", result.stdout)
+        for run in ("Shards/Sweep.Walk/0 (1 tests", "Shards/Sweep.Walk/1 (1 tests", "Quick (2 tests"):
+            with self.subTest(run):
+                self.assertIn(run, result.stdout)
+
     def test_a_test_program_that_was_not_built_is_named_with_a_reason(self):
         # What gtest_discover_tests leaves when the program's list of tests was never written.
         self.write("build/CTestTestfile.cmake", "add_test(test_gone_NOT_BUILT test_gone_NOT_BUILT)\n")
