@@ -128,9 +128,14 @@ function(veldomar_test target)
   endif()
   # The slow tests start first, so that on a machine of few cores none of them starts last and
   # runs on alone while the other cores wait.
+  # ctest's limit only ends a test that hangs: a slow sweep, minutes of one core when the machine
+  # is quiet, may take many times that on a busy one (the several-countries list took over 600 s
+  # with a busy loop beside it on each core), so the slow label's limit is an hour.
   set(cost 1)
+  set(timeout 600)
   if(ARG_LABELS STREQUAL "slow")
     set(cost 1000)
+    set(timeout 3600)
   endif()
   # Tests that list, search or open the machine's serial lines run one at a time: a search opens
   # every line it lists, and a line another test holds is not free, so side by side they would
@@ -139,11 +144,11 @@ function(veldomar_test target)
   gtest_discover_tests(${target}
     TEST_FILTER "-${serial_suites}"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}" COST ${cost})
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout} LABELS "${labels}" COST ${cost})
   gtest_discover_tests(${target}
     TEST_FILTER "${serial_suites}"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}" COST ${cost} RESOURCE_LOCK machine_serial_lines)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout} LABELS "${labels}" COST ${cost} RESOURCE_LOCK machine_serial_lines)
 endfunction()
 
 # veldomar_fuzz(<name> SOURCES <files...> [DEPS <targets...>])
