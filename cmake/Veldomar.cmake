@@ -128,9 +128,14 @@ function(veldomar_test target)
   endif()
   # The slow tests start first, so that on a machine of few cores none of them starts last and
   # runs on alone while the other cores wait.
+  # ctest's limit only ends a test that hangs: a slow sweep, minutes of one core when the machine
+  # is quiet, may take many times that on a busy one (the several-countries list took over 600 s
+  # with a busy loop beside it on each core), so the slow label's limit is an hour.
   set(cost 1)
+  set(timeout 600)
   if(ARG_LABELS STREQUAL "slow")
     set(cost 1000)
+    set(timeout 3600)
   endif()
   # Tests that list, search or open the machine's serial lines run one at a time: a search opens
   # every line it lists, and a line another test holds is not free, so side by side they would
@@ -139,11 +144,11 @@ function(veldomar_test target)
   gtest_discover_tests(${target}
     TEST_FILTER "-${serial_suites}"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}" COST ${cost})
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout} LABELS "${labels}" COST ${cost})
   gtest_discover_tests(${target}
     TEST_FILTER "${serial_suites}"
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS "${labels}" COST ${cost} RESOURCE_LOCK machine_serial_lines)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout} LABELS "${labels}" COST ${cost} RESOURCE_LOCK machine_serial_lines)
 endfunction()
 
 # veldomar_fuzz(<name> SOURCES <files...> [DEPS <targets...>])
@@ -361,4 +366,69 @@ function(veldomar_header_check)
     set_target_properties(${target}_headers PROPERTIES DISABLE_PRECOMPILE_HEADERS ON UNITY_BUILD OFF AUTOMOC OFF)
     target_compile_options(${target}_headers PRIVATE -O0 -g0)
   endforeach()
+endfunction()
+
+# The folders of src/ and tests/ that CMake has processed so far, nested ones included.
+function(veldomar_processed_folders result)
+  set(found)
+  set(queue ${PROJECT_SOURCE_DIR})
+  while(queue)
+    list(POP_FRONT queue current)
+    list(APPEND found ${current})
+    get_property(subdirectories DIRECTORY ${current} PROPERTY SUBDIRECTORIES)
+    list(APPEND queue ${subdirectories})
+  endwhile()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# The folders, sorted, that hold a file matching `pattern` (below the project, any depth); the
+# build is configured again when such a file comes or goes.
+function(veldomar_folders_holding result pattern)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${pattern})
+  set(folders)
+  foreach(file IN LISTS files)
+    get_filename_component(folder ${file} DIRECTORY)
+    list(APPEND folders ${folder})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  list(SORT folders)
+  set(${result} ${folders} PARENT_SCOPE)
+endfunction()
+
+# veldomar_add_remaining_folders(<src|tests>): adds every folder under the top folder that holds a
+# CMakeLists.txt and that no add_subdirectory has added yet, in the order their paths sort (a
+# parent before its children, so that a parent that adds a child itself still may). A folder is
+# thus built because it is there, not because a list or its parent names it.
+function(veldomar_add_remaining_folders top)
+  veldomar_folders_holding(folders ${top}/*/CMakeLists.txt)
+  foreach(folder IN LISTS folders)
+    veldomar_processed_folders(processed)
+    if(NOT folder IN_LIST processed)
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
+endfunction()
+
+# veldomar_no_unbuilt_sources(): a folder of src/ or tests/ that holds a .cpp file and no
+# CMakeLists.txt is built by nothing (the folder CMakeLists files take the .cpp files of their own
+# folder only); it fails the configuration, naming the folder and its files. src/ itself holds
+# main.cpp, which the top CMakeLists.txt builds.
+function(veldomar_no_unbuilt_sources)
+  set(problems)
+  foreach(top src tests)
+    veldomar_folders_holding(folders ${top}/*.cpp)
+    foreach(folder IN LISTS folders)
+      if(folder STREQUAL "${PROJECT_SOURCE_DIR}/src" OR EXISTS ${folder}/CMakeLists.txt)
+        continue()
+      endif()
+      file(GLOB orphans RELATIVE ${folder} ${folder}/*.cpp)
+      file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${folder})
+      string(REPLACE ";" ", " orphans "${orphans}")
+      list(APPEND problems "${shown}/ holds ${orphans} but no CMakeLists.txt: nothing builds them (give the folder a CMakeLists.txt, or move the files into a folder that has one)")
+    endforeach()
+  endforeach()
+  if(problems)
+    string(REPLACE ";" "\n" problems "${problems}")
+    message(FATAL_ERROR "${problems}")
+  endif()
 endfunction()

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include "../support/scoped_env.h"
+#include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,32 +19,14 @@ namespace fs = std::filesystem;
 
 using ::vdm::test::ScopedEnv;
 
-// A fresh folder below the system's temporary folder, removed again at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "vdm_app_XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempFolder = ::vdm::test::ScratchFolder;
 
 inline void writeFile(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
 }
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ::vdm::test::readAll;
 
 // A copy of the program data without the geodetic tables, or with parts left out.
 inline void copyProgramData(const std::string& target, bool withHelp = true, bool withSamples = true,

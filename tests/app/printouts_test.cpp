@@ -226,7 +226,7 @@ TEST_F(PrintoutTest, RedrawnGraphicFillsItsSquareOfThePage) {
     QProcess render;
     render.start(pdftoppm,
                  {"-r", QString::number(kRenderDpi), "-png", "-singlefile", QString::fromStdString(pdf), prefix});
-    ASSERT_TRUE(render.waitForFinished(30000));
+    ASSERT_TRUE(render.waitForFinished(-1));
     const QImage image(prefix + ".png");
     ASSERT_FALSE(image.isNull());
     QRect red;

@@ -21,6 +21,7 @@
 #include "platform/gui/testharness.h"
 #include "platform/system/profile.h"
 #include "platform/system/shell.h"
+#include "../support/no_time_limit.h"
 
 namespace vdm::app::test {
 namespace {
@@ -442,7 +443,7 @@ TEST_F(Shell, DamagedSettingsFilesAreReadOrStartedAnewWithAMessage) {
       const std::string& text = provider.messageBoxRequests[0].text;
       if (c.told == Told::StartedAnew) {
         EXPECT_EQ(text, texts[42] + "\n" + ini() + "\n" + texts[44] + "\n" + backup);
-        EXPECT_EQ(readFile(backup), c.bytes);
+        EXPECT_EQ(readAll(backup), c.bytes);
       } else {
         EXPECT_EQ(text.rfind(texts[41] + "\n" + ini() + "\n", 0), 0u) << text;
         EXPECT_NE(text.find("Permission denied"), std::string::npos) << text;
@@ -460,7 +461,7 @@ TEST_F(Shell, DamagedSettingsFilesAreReadOrStartedAnewWithAMessage) {
           provider.messageBoxRequests[0].text.rfind(texts[app::kShellTextSettingsNotSaved] + "\n" + ini() + "\n", 0),
           0u);
       fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write);
-      EXPECT_EQ(readFile(ini()), c.bytes);
+      EXPECT_EQ(readAll(ini()), c.bytes);
       continue;
     }
     // Whatever the start found, the next start finds a whole file with this run's settings.
@@ -468,7 +469,7 @@ TEST_F(Shell, DamagedSettingsFilesAreReadOrStartedAnewWithAMessage) {
     EXPECT_EQ(GETINISTRING("Copyright", "Version", ini()), std::string(gProgTitel) + " " + gVersion);
     EXPECT_EQ(config("Sprache"), "ger");
     if (c.name == std::string("UTF-16")) {
-      EXPECT_EQ(readFile(ini()).substr(0, 2), "\xFF\xFE");
+      EXPECT_EQ(readAll(ini()).substr(0, 2), "\xFF\xFE");
     }
   }
 }
@@ -527,7 +528,7 @@ TEST_F(Shell, RegisteredWindowsAreMinimisedAndRestoredWithTheShell) {
   alone->Show(gui::ShowState::Minimized);  // minimised by the user before
 
   shell->Show(gui::ShowState::Minimized);
-  ASSERT_TRUE(gui::waitUntil([&] { return shell->minimisedWithWindows(); }, 2000));
+  ASSERT_TRUE(gui::waitUntil([&] { return shell->minimisedWithWindows(); }, ::vdm::test::kNoTimeLimitMs));
   EXPECT_TRUE(dialog->IsIconic());
 
   // Written while minimised: the geometry keeps its last value, the open dialogs do not count.
@@ -537,7 +538,7 @@ TEST_F(Shell, RegisteredWindowsAreMinimisedAndRestoredWithTheShell) {
   EXPECT_EQ(config("FensOffen"), "");
 
   shell->Show(gui::ShowState::Normal);
-  ASSERT_TRUE(gui::waitUntil([&] { return !shell->minimisedWithWindows(); }, 2000));
+  ASSERT_TRUE(gui::waitUntil([&] { return !shell->minimisedWithWindows(); }, ::vdm::test::kNoTimeLimitMs));
   EXPECT_FALSE(dialog->IsIconic());
   EXPECT_FALSE(alone->IsIconic());  // restored together with the others
 }

@@ -103,9 +103,9 @@ TEST_F(StartPaths, AnEarlierHelpFolderGetsTheNewAndChangedPages) {
   ASSERT_TRUE(preparePaths().ok);
   for (const char* file : {"help.css", "eng/index.html", "eng/a_stichwort.html", "ger/a_batchdatei.html"}) {
     SCOPED_TRACE(file);
-    EXPECT_EQ(readFile(help + file), readFile(std::string(VELDOMAR_DATA_DIR) + "/help/" + file));
+    EXPECT_EQ(readAll(help + file), readAll(std::string(VELDOMAR_DATA_DIR) + "/help/" + file));
   }
-  EXPECT_EQ(readFile(help + "eng/notes.html"), "mine");
+  EXPECT_EQ(readAll(help + "eng/notes.html"), "mine");
 }
 
 TEST_F(StartPaths, AnEarlierBackupIsNeverOverwritten) {
@@ -113,7 +113,7 @@ TEST_F(StartPaths, AnEarlierBackupIsNeverOverwritten) {
   writeFile(user + "veldomar.ini.bak-26.90", "earlier copy");
   ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", "VELDOMARpro 26.90", ini()));
   ASSERT_TRUE(preparePaths().ok);
-  EXPECT_EQ(readFile(user + "veldomar.ini.bak-26.90"), "earlier copy");
+  EXPECT_EQ(readAll(user + "veldomar.ini.bak-26.90"), "earlier copy");
   EXPECT_EQ(GETINISTRING("Copyright", "Version", user + "veldomar.ini.bak-26.90-2"), "VELDOMARpro 26.90");
 }
 
@@ -171,7 +171,7 @@ TEST(CopyNewer, ComparesWholeDaysOnly) {
   EXPECT_TRUE(copyNewerFiles(rows, target).ok);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(readFile(target + c.name), c.replaced ? "new" : "old");
+    EXPECT_EQ(readAll(target + c.name), c.replaced ? "new" : "old");
   }
   // The copy keeps the date of its source, so it is not copied again at the next start.
   EXPECT_EQ(fs::last_write_time(target + "missing.txt"), fs::last_write_time(source + "missing.txt"));
@@ -197,7 +197,7 @@ TEST_F(StartPaths, AFullDiskLeavesNoShortCopiesAndIsReportedWithTheFile) {
       if (!entry.is_regular_file()) continue;
       ++copies;
       const std::string relative = fs::relative(entry.path(), user).string();
-      EXPECT_EQ(readFile(entry.path().string()), readFile(data + relative)) << relative;
+      EXPECT_EQ(readAll(entry.path().string()), readAll(data + relative)) << relative;
     }
     return copies;
   };
@@ -208,7 +208,7 @@ TEST_F(StartPaths, AFullDiskLeavesNoShortCopiesAndIsReportedWithTheFile) {
   const std::string sample = user + "UserData/veldomar.$$$";
   std::ofstream(sample, std::ios::trunc).close();  // empty, dated today
   ASSERT_TRUE(preparePaths().ok);
-  EXPECT_EQ(readFile(sample), readFile(data + "samples/veldomar.$$$"));
+  EXPECT_EQ(readAll(sample), readAll(data + "samples/veldomar.$$$"));
 }
 
 TEST_F(StartPaths, FailuresNameWhatWentWrong) {

@@ -14,8 +14,8 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::recordsOf;
-using testing::textsOf;
+using drawtest::recordsOf;
+using drawtest::textsOf;
 
 constexpr std::size_t kY = kChartYShift;
 
@@ -35,7 +35,7 @@ TEST_F(ChartFrameTest, DefaultOptionsDrawACrossWithElevenTicksPerAxis) {
   for (int p = -100; p <= 100; p += 20) lines.push_back(line(-10, p, 0, p));  // Y ticks left
   EXPECT_EQ(recordsOf(device, "OBJECTLINE"), lines);
 
-  const std::vector<testing::PaintedText> texts = textsOf(device);
+  const std::vector<drawtest::PaintedText> texts = textsOf(device);
   ASSERT_EQ(texts.size(), 22u);
   for (int i = 0; i < 11; ++i) {
     SCOPED_TRACE(i);
@@ -185,7 +185,7 @@ TEST_F(ChartFrameTest, ATitleOppositeTheLabelsSitsAQuarterLineFromTheAxis) {
   const double quarter = g.GETSTRINGHEIGHT("A") / 4.0;
   const auto texts = textsOf(device);
   ASSERT_FALSE(texts.empty());
-  const testing::PaintedText& t = texts.back();
+  const drawtest::PaintedText& t = texts.back();
   EXPECT_EQ(t.text, "Easting");
   EXPECT_EQ(t.x, 100.0) << "at the end towards which the values grow";
   EXPECT_DOUBLE_EQ(t.y, -quarter);
@@ -293,25 +293,25 @@ TEST(ChartPicture, TheDefaultChartMatchesTheKeptPicture) {
   GRAPHICS g(device);
   g.SETWORLDSYSTEM(2.0, 2.0).SETWORLDORIGIN(240, 240);
   PAINTCHARTEMPTY(g, 0.0, 0.0);
-  testing::expectMatchesGolden(device.image(), QStringLiteral("chart_default.png"));
+  drawtest::expectMatchesGolden(device.image(), QStringLiteral("chart_default.png"));
 
   // Worked out from the mapping, not from the picture: world (x, y) lands on device pixel
   // (2x + 240, 2y + 240), y upward; the axes run from -100 to 100 with a tick every 20, so
   // x = -90 and y = 30 carry no tick. Axes are black (table row 16), the paper white.
   const QColor black(0, 0, 0);
   const QColor white(255, 255, 255);
-  testing::expectPixels(device.image(), {
-                                            {"x axis at x = -90", 60, 240, black},
-                                            {"x axis at x = 30", 300, 240, black},
-                                            {"left end of the x axis", 40, 240, black},
-                                            {"beyond the left end", 37, 240, white},
-                                            {"above the x axis between ticks", 300, 243, white},
-                                            {"below the x axis between ticks", 300, 237, white},
-                                            {"y axis at y = 30", 240, 300, black},
-                                            {"y axis at y = -90", 240, 60, black},
-                                            {"beside the y axis between ticks", 243, 300, white},
-                                            {"beyond the upper end", 240, 443, white},
-                                        });
+  drawtest::expectPixels(device.image(), {
+                                             {"x axis at x = -90", 60, 240, black},
+                                             {"x axis at x = 30", 300, 240, black},
+                                             {"left end of the x axis", 40, 240, black},
+                                             {"beyond the left end", 37, 240, white},
+                                             {"above the x axis between ticks", 300, 243, white},
+                                             {"below the x axis between ticks", 300, 237, white},
+                                             {"y axis at y = 30", 240, 300, black},
+                                             {"y axis at y = -90", 240, 60, black},
+                                             {"beside the y axis between ticks", 243, 300, white},
+                                             {"beyond the upper end", 240, 443, white},
+                                         });
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::recordsOf;
+using drawtest::recordsOf;
 using Shapes = std::vector<std::vector<double>>;
 
 constexpr std::size_t kY = kChartYShift;
@@ -52,7 +52,7 @@ void expectShapes(const Shapes& drawn, const Shapes& expected, std::size_t from 
 
 class ChartGroupsTest : public ::testing::Test {
  protected:
-  testing::SettingsRecordingDevice device{QSize(400, 400)};
+  drawtest::SettingsRecordingDevice device{QSize(400, 400)};
   GRAPHICS g{device};
 };
 
@@ -301,7 +301,7 @@ TEST(ChartPicture, PillarMultiBarIntegralAndScatterChartsMatchTheKeptPicture) {
   for (int i = 0; i <= 40; ++i) points.push_back({{i / 4.0, 10.0 + 8.0 * std::sin(i / 5.0)}});
   g.SETMARKERSURFACE(5).SETMARKERSIZE(3).SETLINECOLOR(4);
   PAINTCHARTSCATTER(g, 270.0, 30.0, frame(270.0, 30.0), points);
-  testing::expectMatchesGolden(device.image(), QStringLiteral("chart_groups.png"));
+  drawtest::expectMatchesGolden(device.image(), QStringLiteral("chart_groups.png"));
 
   // Worked out from the frame, not from the picture: the pillar chart's frame stands at (30, 205)
   // with 19 pixels per X unit and 6.5 per Y unit, so the pillar at X = 1 stands at x = 49 and
@@ -318,7 +318,7 @@ TEST(ChartPicture, PillarMultiBarIntegralAndScatterChartsMatchTheKeptPicture) {
   };
   for (const auto& p : pixels) {
     SCOPED_TRACE(p.what);
-    EXPECT_EQ(testing::pixelAt(device.image(), 49, p.y), p.colour);
+    EXPECT_EQ(drawtest::pixelAt(device.image(), 49, p.y), p.colour);
   }
 }
 

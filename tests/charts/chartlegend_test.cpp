@@ -10,12 +10,12 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::recordsOf;
-using testing::textsOf;
+using drawtest::recordsOf;
+using drawtest::textsOf;
 
 class ChartLegendTest : public ::testing::Test {
  protected:
-  testing::SettingsRecordingDevice device{QSize(560, 560)};
+  drawtest::SettingsRecordingDevice device{QSize(560, 560)};
   GRAPHICS g{device};
 
   // Row height and widest text of the legend font of this size.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace vdm::graphics::testing {
+namespace vdm::graphics::drawtest {
 
 // The number in entry i (zero-based), long or double; a test failure when it holds none.
 inline double numberAt(const ChartOptions& o, std::size_t i) {
@@ -83,4 +83,4 @@ class SettingsRecordingDevice : public RecordingDevice {
   std::vector<DrawnWith> drawn_;
 };
 
-}  // namespace vdm::graphics::testing
+}  // namespace vdm::graphics::drawtest

@@ -15,8 +15,8 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::recordsOf;
-using testing::textsOf;
+using drawtest::recordsOf;
+using drawtest::textsOf;
 
 constexpr double kRadius = 100.0;
 
@@ -152,7 +152,7 @@ TEST(PieChart, SlicesAreCompletedAndColouredAndTheEngineComesBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::SettingsRecordingDevice device(QSize(300, 300));
+    drawtest::SettingsRecordingDevice device(QSize(300, 300));
     GRAPHICS g(device);
     g.SETFILLCOLOR(5).SETLINECOLOR(3).SETSTRINGCOLOR(2);
     g.SETSTRINGFONT(FontFace{std::string("Arial")}, 8.0, 12.0, 0L, 4L, 0.0);
@@ -218,7 +218,7 @@ TEST(ChartPicture, APieWithPulledOutSlicesAndALegendMatchesTheKeptPicture) {
   ChartOptions legend = {5L, 14L, 1L, 1L, 1L, 15L, 1L};
   PAINTCHARTLEGEND(g, 470.0, 350.0, &legend,
                    {{"North", 4L, 2.0}, {"East", 3L, {}}, {"South", 6L, {}}, {"West", 5L, {}}}, kAlignTopRight);
-  testing::expectMatchesGolden(device.image(), QStringLiteral("chart_pie.png"));
+  drawtest::expectMatchesGolden(device.image(), QStringLiteral("chart_pie.png"));
 
   // Worked out from the values, not from the picture: world is device, y upward. Of a total of
   // 125, North takes 0 to 86 degrees clockwise from north, East 86 to 259, South (pulled out)
@@ -240,7 +240,7 @@ TEST(ChartPicture, APieWithPulledOutSlicesAndALegendMatchesTheKeptPicture) {
   };
   for (const auto& p : pixels) {
     SCOPED_TRACE(p.what);
-    EXPECT_EQ(testing::pixelAt(device.image(), p.at.x(), p.at.y()), p.colour);
+    EXPECT_EQ(drawtest::pixelAt(device.image(), p.at.x(), p.at.y()), p.colour);
   }
 }
 

@@ -11,7 +11,7 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::numberAt;
+using drawtest::numberAt;
 
 constexpr std::size_t kY = kChartYShift;
 

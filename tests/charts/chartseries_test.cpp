@@ -13,7 +13,7 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::recordsOf;
+using drawtest::recordsOf;
 
 constexpr std::size_t kY = kChartYShift;
 
@@ -102,8 +102,8 @@ TEST_F(ChartSeriesTest, ChartsColourOnlyWhileTheyDraw) {
   p.SETWORLDORIGIN(50, 50).SETLINECOLOR(3).SETFILLCOLOR(5);
   ChartOptions po = o;
   PAINTCHARTBAR(p, 0.0, 0.0, po, {{50, {40}, 40.0}});
-  EXPECT_EQ(testing::pixelAt(image.image(), 150, 90), p.qcolor(fill)) << "filled with the fill colour";
-  EXPECT_EQ(testing::pixelAt(image.image(), 130, 90), QColor(10, 20, 30)) << "outlined in the X label colour";
+  EXPECT_EQ(drawtest::pixelAt(image.image(), 150, 90), p.qcolor(fill)) << "filled with the fill colour";
+  EXPECT_EQ(drawtest::pixelAt(image.image(), 130, 90), QColor(10, 20, 30)) << "outlined in the X label colour";
 
   const struct {
     const char* what;
@@ -233,7 +233,7 @@ TEST(ChartPicture, AnAutoscaledLineChartWithMarkersMatchesTheKeptPicture) {
   PAINTCHARTEMPTY(g, x, y, &o);
   g.SETLINEWIDTH(2).SETMARKERSURFACE(5).SETMARKERSIZE(6);
   PAINTCHARTLINE(g, x, y, o, data, 1, KitColor(4L));
-  testing::expectMatchesGolden(device.image(), QStringLiteral("chart_line.png"));
+  drawtest::expectMatchesGolden(device.image(), QStringLiteral("chart_line.png"));
 
   // Worked out by hand, not from the picture. The samples run from 0 to 200 and from -18.96 (at
   // 70) to 87.76 (at 200), so the X values span 0 to 210 on 400 pixels with a tick every 30, and
@@ -244,22 +244,22 @@ TEST(ChartPicture, AnAutoscaledLineChartWithMarkersMatchesTheKeptPicture) {
   const QColor grid(192, 192, 192);
   const QColor black(0, 0, 0);
   const QColor white(255, 255, 255);
-  testing::expectPixels(device.image(), {
-                                            {"line halfway from (160, 10.14) to (170, 13.26)", 364, 126, line},
-                                            {"four pixels above that", 364, 130, white},
-                                            {"four pixels below that", 364, 122, white},
-                                            {"line halfway from (60, -12.27) to (70, -18.96)", 174, 56, line},
-                                            {"line halfway from (30, 45.37) to (40, 30.29)", 117, 194, line},
-                                            {"the X axis at value 0", 300, 96, black},
-                                            {"the Y axis at value 0", 50, 200, black},
-                                            {"grid line at Y value 40", 300, 199, grid},
-                                            {"grid line at X value 90", 221, 230, grid},
-                                            {"beside that grid line", 222, 230, white},
-                                            {"frame at the Y value start", 300, 45, black},
-                                            {"frame at the Y value end", 300, 325, black},
-                                            {"frame at the X value end", 450, 150, black},
-                                            {"inside the frame beside it", 449, 150, white},
-                                        });
+  drawtest::expectPixels(device.image(), {
+                                             {"line halfway from (160, 10.14) to (170, 13.26)", 364, 126, line},
+                                             {"four pixels above that", 364, 130, white},
+                                             {"four pixels below that", 364, 122, white},
+                                             {"line halfway from (60, -12.27) to (70, -18.96)", 174, 56, line},
+                                             {"line halfway from (30, 45.37) to (40, 30.29)", 117, 194, line},
+                                             {"the X axis at value 0", 300, 96, black},
+                                             {"the Y axis at value 0", 50, 200, black},
+                                             {"grid line at Y value 40", 300, 199, grid},
+                                             {"grid line at X value 90", 221, 230, grid},
+                                             {"beside that grid line", 222, 230, white},
+                                             {"frame at the Y value start", 300, 45, black},
+                                             {"frame at the Y value end", 300, 325, black},
+                                             {"frame at the X value end", 450, 150, black},
+                                             {"inside the frame beside it", 449, 150, white},
+                                         });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "controls/statusbar2.h"
 #include "fixture.h"
 #include "platform/gui/window.h"
+#include "../support/no_time_limit.h"
 
 namespace vdm::controls::testing {
 namespace {
@@ -92,7 +93,7 @@ TEST_F(ForwardingTest, ALeftReleaseInAnEditReportsTheControlUnderThePointer) {
   owner.SetCanvasSize({200, 100});
   auto* edit = new gui::SingleLineEdit(&owner, "EDIT", {10, 60}, {100, 20});
   owner.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return edit->isVisible(); }, 2000));
+  ASSERT_TRUE(gui::waitUntil([&] { return edit->isVisible(); }, ::vdm::test::kNoTimeLimitMs));
   gui::clickWidget(edit);
   EXPECT_EQ(owner.keys, std::vector<std::string>{"mouse EDIT"});
 }

@@ -1,4 +1,5 @@
 #include "controls/logfile.h"
+#include "../support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using ::vdm::test::readAll;
 
 std::tm may20() {
   std::tm t{};
@@ -59,7 +57,7 @@ TEST_F(LogFileTest, WriteAppendsLinesWithTheChosenPrefixes) {
     EXPECT_TRUE(log.WRITE("DEF"));
     EXPECT_EQ(log.BUFFER(), "");
     EXPECT_TRUE(log.CLOSE());
-    EXPECT_EQ(readBytes(file), c.expected);
+    EXPECT_EQ(readAll(file), c.expected);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "controls/menuextra.h"
 #include "fixture.h"
 #include "platform/gui/window.h"
+#include "../support/no_time_limit.h"
 
 namespace vdm::controls::testing {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(MenuExtraTest, AcceleratorsFireTheOwnersCommandsWithoutALimit) {
   auto* menu = new MENUEXTRA(&shell, shellRows(), 1, {column(captionsGerman())}, std::nullopt, std::nullopt, 2);
   ASSERT_EQ(shell.GetMenu(), menu);
   shell.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return shell.Frame()->windowHandle() != nullptr; }, 2000));
+  ASSERT_TRUE(gui::waitUntil([&] { return shell.Frame()->windowHandle() != nullptr; }, ::vdm::test::kNoTimeLimitMs));
   const struct {
     int qtKey;
     unsigned modifiers;

@@ -3,6 +3,7 @@
 #include "controls/dlgmsg.h"
 #include "controls/messagetext.h"
 #include "fixture.h"
+#include "../support/no_time_limit.h"
 
 namespace vdm::controls::testing {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(WaitBoxTest, RealTimerHidesTheBoxAndStopsWithIt) {
   WAITBOX box(nullptr, std::string("T"), std::string("Text"), 3, 300, {}, false, false, true);
   box.Show();
   box.RESETTIMER();
-  ASSERT_TRUE(gui::waitUntil([&] { return !box.IsVisible(); }, 5000));
+  ASSERT_TRUE(gui::waitUntil([&] { return !box.IsVisible(); }, ::vdm::test::kNoTimeLimitMs));
   EXPECT_FALSE(box.IsTimerRunning(kWaitBoxTimer));
 }
 
@@ -86,7 +87,7 @@ TEST_F(WaitBoxTest, ANewTextWaitsForTheMinimumDisplayTimeOnATimer) {
   box.Show();
   box.SETTEXT("second");
   EXPECT_EQ(box.TextControl()->Caption(), "first \n");
-  ASSERT_TRUE(gui::waitUntil([&] { return box.TextControl()->Caption() == "second \n"; }, 5000));
+  ASSERT_TRUE(gui::waitUntil([&] { return box.TextControl()->Caption() == "second \n"; }, ::vdm::test::kNoTimeLimitMs));
   EXPECT_TRUE(box.IsVisible());
 }
 

@@ -1,6 +1,7 @@
 #include "controls/progressbar.h"
 
 #include "../gui/recorder.h"
+#include "../support/no_time_limit.h"
 
 namespace vdm {
 namespace {
@@ -26,7 +27,7 @@ TEST_F(ProgressBarTest, ALoopDrivesTheBarInPercentOnlyWhenTheTimerAllows) {
   // A tick raises the flag once; asking takes it down.
   PROGRESSBAR::TIMEOK();
   EXPECT_FALSE(PROGRESSBAR::TIMEOK());
-  EXPECT_TRUE(gui::waitUntil([] { return PROGRESSBAR::TIMEOK(); }, 2000));
+  EXPECT_TRUE(gui::waitUntil([] { return PROGRESSBAR::TIMEOK(); }, ::vdm::test::kNoTimeLimitMs));
   EXPECT_FALSE(PROGRESSBAR::TIMEOK());
 
   const struct {

@@ -20,17 +20,36 @@ namespace {
 
 class QuestionTitle : public RealDesktop {
  protected:
-  // The height of the title bar the manager put on the window: the top of its frame extents.
-  static int titleBarHeight(const QWidget* box) {
-    QProcess process;
-    process.start(QStandardPaths::findExecutable("xprop"),
-                  {"-id", QString::number(box->winId()), "_NET_FRAME_EXTENTS"});
-    if (!process.waitForFinished(kWaitMs) || process.exitCode() != 0) return 0;
-    const QByteArray extents = process.readAllStandardOutput();
-    const int equals = extents.indexOf('=');
-    if (equals < 0) return 0;
-    const QList<QByteArray> edges = extents.mid(equals + 1).split(',');  // left, right, top, bottom
-    return edges.size() == 4 ? edges[2].trimmed().toInt() : 0;
+  // What the X server holds of a box: the frame the manager put round it (left, right, top,
+  // bottom) and the window's own width. Empty until the manager has framed it.
+  struct ServerView {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    int width = 0;
+  };
+  static std::optional<ServerView> serverView(const QWidget* box) {
+    const QString id = QString::number(box->winId());
+    // No time limit of the test's own: on a busy machine a tool may take long to start.
+    QProcess extents;
+    extents.start(QStandardPaths::findExecutable("xprop"), {"-id", id, "_NET_FRAME_EXTENTS"});
+    if (!extents.waitForFinished(-1) || extents.exitCode() != 0) return std::nullopt;
+    const QByteArray said = extents.readAllStandardOutput();
+    const int equals = said.indexOf('=');
+    if (equals < 0) return std::nullopt;
+    const QList<QByteArray> edges = said.mid(equals + 1).split(',');  // left, right, top, bottom
+    if (edges.size() != 4) return std::nullopt;
+    ServerView view{edges[0].trimmed().toInt(), edges[1].trimmed().toInt(), edges[2].trimmed().toInt(),
+                    edges[3].trimmed().toInt(), 0};
+    QProcess info;
+    info.start(QStandardPaths::findExecutable("xwininfo"), {"-id", id});
+    if (!info.waitForFinished(-1) || info.exitCode() != 0) return std::nullopt;
+    for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
+      const QByteArray trimmed = line.trimmed();
+      if (trimmed.startsWith("Width:")) view.width = trimmed.mid(6).trimmed().toInt();
+    }
+    return view;
   }
 };
 
@@ -47,11 +66,19 @@ TEST_F(QuestionTitle, TheFramedQuestionBoxHoldsItsTitleBesideTheTitleBarsPicture
     QObject::connect(&look, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || !framed(box) || width) return;
-      bar = titleBarHeight(box);
-      if (bar <= 0) return;
       // The box is shown before the manager's frame and its laid-out width reach Qt (a width of
-      // one pixel has been read there on a busy machine): look again until both are in.
-      if (box->frameGeometry().height() < box->height() + bar || box->width() < box->minimumSizeHint().width()) return;
+      // one pixel has been read there on a busy machine), and the manager may still be at work on
+      // it: read it once the manager has framed it, Qt's frame is the manager's, the server's width
+      // is Qt's, and that width holds the laid-out box.
+      const std::optional<ServerView> server = serverView(box);
+      if (!server || server->top <= 0) return;
+      const QRect frame = box->frameGeometry();
+      if (frame.width() != box->width() + server->left + server->right ||
+          frame.height() != box->height() + server->top + server->bottom || server->width != box->width() ||
+          box->width() < box->minimumSizeHint().width()) {
+        return;
+      }
+      bar = server->top;
       QFont bold = box->font();
       bold.setBold(true);
       title = QFontMetrics(bold).horizontalAdvance(box->windowTitle());

@@ -18,12 +18,13 @@
 #include "graphics/extras/ownerdrawn.h"
 #include "graphics/kitresources.h"
 #include "platform/gui/testharness.h"
+#include "../support/no_time_limit.h"
 #include "platform/gui/window.h"
 
 namespace vdm::graphics {
 namespace {
 
-constexpr int kDeadlineMs = 5000;
+using ::vdm::test::kNoTimeLimitMs;  // a wait ends when its event comes
 
 // A kit child window whose canvas is a gradient, with one control of each kind on it.
 class GradientWindow : public GCHILDAPPWINDOW {
@@ -62,10 +63,10 @@ class GradientWindow : public GCHILDAPPWINDOW {
 void showAndSettle(GradientWindow& window) {
   window.Show();
   ASSERT_TRUE(
-      gui::waitUntil([&] { return window.paints > 0 && window.graphics().PREFRESHMEMDC_ != nullptr; }, kDeadlineMs));
+      gui::waitUntil([&] { return window.paints > 0 && window.graphics().PREFRESHMEMDC_ != nullptr; }, kNoTimeLimitMs));
   QWidget* top = window.Canvas()->window();
   top->activateWindow();
-  ASSERT_TRUE(gui::waitUntil([&] { return top->isActiveWindow(); }, kDeadlineMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return top->isActiveWindow(); }, kNoTimeLimitMs));
   // The activation queues focus and repaint events; the checks read what they leave.
   gui::deliverQueuedEvents();
 }
@@ -188,14 +189,14 @@ TEST(OwnerDrawn, EnterOnTheFocusedButtonPressesOnKeyDownAndActsOnRelease) {
     // Without the focus Enter does nothing to the button.
     OwnerDrawnButton* other = button == window.trans ? static_cast<OwnerDrawnButton*>(window.form) : window.trans;
     other->setFocus();
-    ASSERT_TRUE(gui::waitUntil([&] { return !button->LFOCUS_; }, kDeadlineMs));
+    ASSERT_TRUE(gui::waitUntil([&] { return !button->LFOCUS_; }, kNoTimeLimitMs));
     sendKey(button, QEvent::KeyPress, Qt::Key_Return);
     sendKey(button, QEvent::KeyRelease, Qt::Key_Return);
     EXPECT_FALSE(button->LPRESSED_);
     EXPECT_EQ(window.actions, 0);
 
     button->setFocus();
-    ASSERT_TRUE(gui::waitUntil([&] { return button->LFOCUS_; }, kDeadlineMs));
+    ASSERT_TRUE(gui::waitUntil([&] { return button->LFOCUS_; }, kNoTimeLimitMs));
     // A release whose press the button never saw (a box closed on the press) is not a press.
     sendKey(button, QEvent::KeyRelease, Qt::Key_Return);
     EXPECT_EQ(window.actions, 0);
@@ -221,7 +222,7 @@ TEST(OwnerDrawn, AnActionThatDeletesTheOwnerLeavesTheButtonAlone) {
     window->registerCommand("BUTTRANS", [window] { delete window; });
     if (keyboard) {
       button->setFocus();
-      ASSERT_TRUE(gui::waitUntil([&] { return button->LFOCUS_; }, kDeadlineMs));
+      ASSERT_TRUE(gui::waitUntil([&] { return button->LFOCUS_; }, kNoTimeLimitMs));
       sendKey(button, QEvent::KeyPress, Qt::Key_Return);
       sendKey(button, QEvent::KeyRelease, Qt::Key_Return);
     } else {

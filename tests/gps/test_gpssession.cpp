@@ -23,6 +23,7 @@
 #include "platform/zelkor/zelkor.h"
 #include "../support/file_bytes.h"
 #include "../support/run_until.h"
+#include "../support/no_time_limit.h"
 
 namespace vdm {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(GpsSessionTest, ReplayedLogIsTransformedAndRecorded) {
     const std::string log = readAll(VELDOMAR_FIXTURES_DIR "/gps/replay.nmea");
     ASSERT_FALSE(log.empty());
     ASSERT_EQ(::write(far, log.data(), log.size()), static_cast<ssize_t>(log.size()));
-    EXPECT_TRUE(runUntil([&] { return dialog.shown.size() >= 4; }, 10000));
+    EXPECT_TRUE(runUntil([&] { return dialog.shown.size() >= 4; }, ::vdm::test::kNoTimeLimitMs));
     ::close(far);
     EXPECT_EQ(session.badChecksums(), 1u);
     EXPECT_EQ(std::count(dialog.errors.begin(), dialog.errors.end(), 15), 1);
@@ -146,7 +147,7 @@ TEST_F(GpsSessionTest, ReplayedLogIsTransformedAndRecorded) {
     QProcess ogr;
     ogr.start("ogrinfo", {"-ro", "-al", "-so", "-oo", "SEPARATOR=SEMICOLON", QString::fromStdString("CSV:" + path)});
     ASSERT_TRUE(ogr.waitForStarted(5000)) << vdm::test::missingPackage("ogrinfo", "gdal-bin");
-    ASSERT_TRUE(ogr.waitForFinished(30000));
+    ASSERT_TRUE(ogr.waitForFinished(-1));
     const std::string report = ogr.readAllStandardOutput().toStdString();
     EXPECT_NE(report.find("Feature Count: 3"), std::string::npos) << report;
     int columns = 0;
@@ -292,7 +293,7 @@ TEST_F(GpsSessionTest, SimulationDeliversPointsWithoutReceiver) {
     GpsSession session(link, dialog);
     session.SIMULCHECK();
     session.setSimulation(true);
-    EXPECT_TRUE(runUntil([&] { return dialog.shown.size() >= 2; }, 5000));
+    EXPECT_TRUE(runUntil([&] { return dialog.shown.size() >= 2; }, ::vdm::test::kNoTimeLimitMs));
     EXPECT_EQ(session.pointNumber(), dialog.shown.size());
     session.setSimulation(false);
     EXPECT_FALSE(dialog.shown.back().longitude.empty());

@@ -22,6 +22,7 @@
 #include "../serial/ptypair.h"
 #include "gps/receiverlink.h"
 #include "../support/run_until.h"
+#include "../support/no_time_limit.h"
 
 namespace vdm {
 namespace {
@@ -109,7 +110,8 @@ TEST_F(ReceiverLinkTest, APseudoTerminalMadeWhileTheLinkRunsJoinsThePortList) {
     ASSERT_TRUE(pair.ready());
     // Listed under the name the user gave it.
     const std::string name = (folder / "a").string();
-    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), name) == 1; }, 30000));
+    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), name) == 1; },
+                         ::vdm::test::kNoTimeLimitMs));
     // The newly attached port is the one selected; the other end was never named.
     ASSERT_GT(host.selected, 0);
     EXPECT_EQ(host.names[host.selected - 1], name);
@@ -169,7 +171,7 @@ TEST_F(ReceiverLinkTest, AFloodOfBytesLeavesTheEventLoopAnswering) {
     turn.setInterval(0);
     QObject::connect(&turn, &QTimer::timeout, [&] { host.run = 0; });
     turn.start();
-    ASSERT_TRUE(runUntil([&] { return host.read > 5 * ReceiverLink::kReadSliceBytes; }, 60000));
+    ASSERT_TRUE(runUntil([&] { return host.read > 5 * ReceiverLink::kReadSliceBytes; }, ::vdm::test::kNoTimeLimitMs));
     EXPECT_LE(host.longestRun, ReceiverLink::kReadSliceBytes);
     // ... so an event posted behind the flood is answered while the flood still runs.
     bool answeredDuringFlood = false;
@@ -177,7 +179,7 @@ TEST_F(ReceiverLinkTest, AFloodOfBytesLeavesTheEventLoopAnswering) {
         answeredDuringFlood = !floodEnded;
         answered = true;
     });
-    EXPECT_TRUE(runUntil([&] { return answered.load(); }, 60000));
+    EXPECT_TRUE(runUntil([&] { return answered.load(); }, ::vdm::test::kNoTimeLimitMs));
     EXPECT_TRUE(answeredDuringFlood);
     answered = true;
     flood.join();

@@ -9,12 +9,12 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::pixelAt;
-using testing::surfaces;
+using drawtest::pixelAt;
+using drawtest::surfaces;
 QColor grey(int level) { return QColor(level, level, level); }
 
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
+using drawtest::kBlack;
+using drawtest::kWhite;
 
 TEST(Gradient, RampEndsAndStretch) {
   const struct {

@@ -6,6 +6,7 @@
 #include "surfaces.h"
 
 #include "platform/gui/testharness.h"
+#include "../support/no_time_limit.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -19,9 +20,9 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::pixelAt;
+using drawtest::pixelAt;
 
-constexpr int kDeadlineMs = 5000;
+using ::vdm::test::kNoTimeLimitMs;  // a wait ends when its event comes
 
 // Records each pick together with what the window showed when it was told.
 class PickWindow : public GCOLORWINDOW {
@@ -121,7 +122,7 @@ TEST_F(ColorWindowTest, PaintedGridMatchesTheKeptPicture) {
   GCOLORWINDOW window;
   gColorCurrent = 321;
   window.PAINT(g);
-  testing::expectMatchesGolden(device.image(), "colorwindow.png");
+  drawtest::expectMatchesGolden(device.image(), "colorwindow.png");
 }
 
 // A release of `button` at the canvas point (x, y), y counted upward from the bottom row.
@@ -144,7 +145,7 @@ TEST_F(ColorWindowTest, LeftClickPicksACellOnce) {
   EXPECT_TRUE(window.picks.empty());
 
   window.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return window.cells().size() == gColorArray.size(); }, kDeadlineMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return window.cells().size() == gColorArray.size(); }, kNoTimeLimitMs));
   const std::vector<ColorCell> cells = window.cells();
   const ColorCell field = window.currentField();
   const auto middleOf = [&](long k) {

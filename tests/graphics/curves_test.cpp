@@ -14,8 +14,8 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::pixelAt;
-using testing::surfaces;
+using drawtest::pixelAt;
+using drawtest::surfaces;
 
 std::vector<WorldRow> rows(const std::vector<std::vector<double>>& values) {
   return std::vector<WorldRow>(values.begin(), values.end());

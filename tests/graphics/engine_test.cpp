@@ -1,4 +1,5 @@
 #include "graphics/graphics.h"
+#include "surfaces.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,8 +14,7 @@
 namespace vdm::graphics {
 namespace {
 
-// Qt pixel of device pixel (x, y), y counted upward from the bottom row.
-QColor pixelAt(const QImage& image, int x, int y) { return image.pixelColor(x, image.height() - 1 - y); }
+using drawtest::pixelAt;
 
 TEST(EngineArea, ToolbarAndAreaFormsGiveTheDrawingArea) {
   const struct {

@@ -14,11 +14,11 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::pixelAt;
-using testing::surfaces;
+using drawtest::pixelAt;
+using drawtest::surfaces;
 
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
+using drawtest::kBlack;
+using drawtest::kWhite;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 

@@ -18,7 +18,7 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::pixelAt;
+using drawtest::pixelAt;
 
 // Runs the event loop until `done` holds or ten seconds pass.
 template <class Condition>

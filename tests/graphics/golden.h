@@ -12,7 +12,7 @@
 
 #include "../support/kept_picture.h"
 
-namespace vdm::graphics::testing {
+namespace vdm::graphics::drawtest {
 
 inline constexpr int kChannelTolerance = 40;
 inline constexpr double kDifferingPixelBudget = 0.02;
@@ -45,4 +45,4 @@ inline void expectMatchesGolden(const QImage& actual, const QString& name) {
   EXPECT_LE(differing, budget) << "compare " << rendered << " (VDM_KEEP_PICTURES) with " << golden.toStdString();
 }
 
-}  // namespace vdm::graphics::testing
+}  // namespace vdm::graphics::drawtest

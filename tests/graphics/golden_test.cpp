@@ -155,14 +155,14 @@ TEST(GoldenImage, ObjectsCanvasMatchesTheKeptPicture) {
   MemoryDevice device(QSize(400, 300));
   GRAPHICS g(device);
   drawObjectsCanvas(g);
-  testing::expectMatchesGolden(device.image(), QStringLiteral("objects.png"));
+  drawtest::expectMatchesGolden(device.image(), QStringLiteral("objects.png"));
 }
 
 TEST(GoldenImage, TestCanvasMatchesTheKeptPicture) {
   MemoryDevice device(QSize(400, 300));
   GRAPHICS g(device);
   drawTestCanvas(g);
-  testing::expectMatchesGolden(device.image(), QStringLiteral("canvas.png"));
+  drawtest::expectMatchesGolden(device.image(), QStringLiteral("canvas.png"));
 }
 
 }  // namespace

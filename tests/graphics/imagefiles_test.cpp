@@ -212,7 +212,7 @@ TEST(ImageFiles, PicturesReadBackUprightByIndependentReaders) {
       for (int x = 0; x < picture.width(); ++x) ASSERT_EQ(back.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
     QProcess compare;
     compare.start("compare", {"-metric", "AE", QString::fromStdString(source), QString::fromStdString(path), "null:"});
-    ASSERT_TRUE(compare.waitForFinished(30000));
+    ASSERT_TRUE(compare.waitForFinished(-1));
     EXPECT_EQ(compare.readAllStandardError().trimmed(), "0");
   }
 }

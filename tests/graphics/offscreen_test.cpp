@@ -21,12 +21,12 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::pixelAt;
+using drawtest::pixelAt;
 
-const QColor kWhite(255, 255, 255);
+using drawtest::kWhite;
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
-const QColor kBlack(0, 0, 0);
+using drawtest::kBlack;
 
 struct ToolRun {
   int exitCode = -1;
@@ -339,7 +339,7 @@ TEST(Metafile, PlayedIntoAnAreaOfAWindowAndItsRefreshBitmap) {
   RecordingDevice window(QSize(100, 80), kDeviceWindow);
   GRAPHICS g(window);
   g.PAINTENHMETAAREA(50, 40, 20, 10, svg, kAlignCentre);
-  const std::vector<const QImage*> all = testing::surfaces(window, g);
+  const std::vector<const QImage*> all = drawtest::surfaces(window, g);
   ASSERT_EQ(all.size(), 2U);
   for (const QImage* surface : all) {
     EXPECT_EQ(pixelAt(*surface, 41, 36), kRed);

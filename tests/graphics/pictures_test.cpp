@@ -17,9 +17,9 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::pixelAt;
+using drawtest::pixelAt;
 
-const QColor kWhite(255, 255, 255);
+using drawtest::kWhite;
 const QColor kGreen(0, 200, 0);
 
 // Six colours named by letters, laid out as rows from the top.
@@ -125,7 +125,7 @@ TEST(PictureTransparency, KeyColourLeavesTheBackgroundOnEverySurface) {
     GRAPHICS g(device);
     g.SETLINECOLOR(kGreen).SETFILLCOLOR(kGreen).PAINTRECTANGLE(0, 0, 19, 19, 1);
     g.PAINTBMPSTRETCHED(4, 4, 4, 4, picture, 0, true, c.color, 0);
-    std::vector<const QImage*> all = testing::surfaces(device, g);
+    std::vector<const QImage*> all = drawtest::surfaces(device, g);
     EXPECT_EQ(all.size(), c.deviceType == kDeviceWindow ? 2U : 1U);
     for (const QImage* surface : all) {
       // Rows from the top: "AB" is device rows 6 and 7, "CA" rows 4 and 5.

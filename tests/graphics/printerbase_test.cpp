@@ -94,7 +94,7 @@ TEST(Printout, InkStaysInsideTheAreaOnThePage) {
     const QString prefix = dir.filePath(c.name);
     QProcess render;
     render.start(pdftoppm, {"-r", QString::number(kRenderDpi), "-png", "-singlefile", pdf, prefix});
-    ASSERT_TRUE(render.waitForFinished(30000));
+    ASSERT_TRUE(render.waitForFinished(-1));
     const QImage image(prefix + ".png");
     ASSERT_FALSE(image.isNull());
 

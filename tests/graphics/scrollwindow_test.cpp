@@ -7,6 +7,7 @@
 #include "surfaces.h"
 
 #include "platform/gui/testharness.h"
+#include "../support/no_time_limit.h"
 
 #include <QScrollBar>
 
@@ -18,9 +19,9 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::pixelAt;
+using drawtest::pixelAt;
 
-constexpr int kDeadlineMs = 5000;
+using ::vdm::test::kNoTimeLimitMs;  // a wait ends when its event comes
 constexpr long kCellPx = 50;
 
 // The colour of the canvas cell (column i, row j from the bottom): every cell differs.
@@ -55,10 +56,10 @@ std::unique_ptr<Chequer> shownWindow(long canvasWidth, long canvasHeight, QSize 
   window->SetDeleteOnClose(false);
   window->SetCanvasSize({visible.width(), visible.height()});
   window->Show();
-  EXPECT_TRUE(gui::waitUntil([&] { return window->paints > 0 && !window->sizing(); }, kDeadlineMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return window->paints > 0 && !window->sizing(); }, kNoTimeLimitMs));
   // The bars took their room: give the canvas the wanted size again, with the bars in place.
   window->SetCanvasSize({visible.width(), visible.height()});
-  EXPECT_TRUE(gui::waitUntil([&] { return window->visibleSize() == visible && !window->sizing(); }, kDeadlineMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return window->visibleSize() == visible && !window->sizing(); }, kNoTimeLimitMs));
   return window;
 }
 
@@ -148,8 +149,8 @@ TEST(ScrollWindow, ThumbPositionsMoveTheSectionWithoutPaint) {
   // The visible top-left cell at the top of the canvas and a third across is cell (4, 11).
   window->verticalBar()->setSliderPosition(0);
   EXPECT_EQ(screenAt(*window, 5, 299), cellColour(4, 11));
-  testing::expectMatchesGolden(window->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32),
-                               "scrollwindow_section.png");
+  drawtest::expectMatchesGolden(window->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                "scrollwindow_section.png");
 
   // Reports that carry no new position, or come from another bar, change nothing.
   GRAPHICS& g = *window->graphics();
@@ -212,7 +213,8 @@ TEST(ScrollWindow, NewCanvasSizeResetsTheViewAndOtherSizesKeepIt) {
     if (s.bars) expectSectionShown(*window);
   }
   // A canvas smaller than the window: the canvas at the bottom-left, background beyond it.
-  ASSERT_TRUE(gui::waitUntil([&] { return screenAt(*window, 350, 250) == window->Background().color(); }, kDeadlineMs));
+  ASSERT_TRUE(
+      gui::waitUntil([&] { return screenAt(*window, 350, 250) == window->Background().color(); }, kNoTimeLimitMs));
   EXPECT_EQ(screenAt(*window, 10, 10), cellColour(0, 0));
   window->Destroy();
 }
@@ -232,7 +234,7 @@ TEST(ScrollWindow, GrowingWindowPullsTheOffsetBackAndBarsComeBackAtTheirStart) {
         return window->visibleSize() == QSize(600, 400) && !window->sizing() &&
                window->graphics()->NSCROLLOFFSX_ == 400 && window->graphics()->NSCROLLOFFSY_ == 200;
       },
-      kDeadlineMs));
+      kNoTimeLimitMs));
   EXPECT_EQ(window->horizontalBar()->value(), 100);
   EXPECT_EQ(window->verticalBar()->value(), 0);
   expectSectionShown(*window);
@@ -240,19 +242,19 @@ TEST(ScrollWindow, GrowingWindowPullsTheOffsetBackAndBarsComeBackAtTheirStart) {
   // Large enough for the whole canvas: the bars go and the view is the canvas itself.
   window->SetCanvasSize({1100, 700});
   ASSERT_TRUE(gui::waitUntil([&] { return window->horizontalBar() == nullptr && window->verticalBar() == nullptr; },
-                             kDeadlineMs));
+                             kNoTimeLimitMs));
   EXPECT_EQ(window->graphics()->NSCROLLOFFSX_, 0);
   EXPECT_EQ(window->graphics()->NSCROLLOFFSY_, 0);
 
   // Small again: the bars return with their thumbs at the start, the view at the bottom-left.
   window->SetCanvasSize({400, 300});
   ASSERT_TRUE(gui::waitUntil([&] { return window->horizontalBar() != nullptr && window->verticalBar() != nullptr; },
-                             kDeadlineMs));
+                             kNoTimeLimitMs));
   EXPECT_EQ(window->horizontalBar()->value(), 0);
   EXPECT_EQ(window->verticalBar()->value(), 100);
   EXPECT_EQ(window->graphics()->NSCROLLOFFSX_, 0);
   EXPECT_EQ(window->graphics()->NSCROLLOFFSY_, 0);
-  ASSERT_TRUE(gui::waitUntil([&] { return !window->sizing(); }, kDeadlineMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return !window->sizing(); }, kNoTimeLimitMs));
   window->Canvas()->repaint();
   expectSectionShown(*window);
   EXPECT_EQ(window->paints, paintsBefore);
@@ -264,7 +266,7 @@ TEST(ScrollWindow, TimerTicksUntilStopped) {
   Chequer window(nullptr, 500L, 400L);
   window.SetDeleteOnClose(false);
   window.SETTIMER(20);
-  ASSERT_TRUE(gui::waitUntil([&] { return window.ticks >= 2; }, kDeadlineMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return window.ticks >= 2; }, kNoTimeLimitMs));
   EXPECT_EQ(window.lastInterval, 20UL);
   window.SETTIMER(0);
   EXPECT_FALSE(window.IsTimerRunning(1));

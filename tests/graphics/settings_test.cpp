@@ -1,4 +1,5 @@
 #include "graphics/graphics.h"
+#include "surfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace vdm::graphics {
 namespace {
 
 constexpr std::uint32_t rgb(long r, long g, long b) { return static_cast<std::uint32_t>(r | (g << 8) | (b << 16)); }
-QColor pixelAt(const QImage& image, int x, int y) { return image.pixelColor(x, image.height() - 1 - y); }
+using drawtest::pixelAt;
 
 TEST(Fill, Code160LeavesRectanglesHollowButFillsPolygons) {
   MemoryDevice device(QSize(100, 60));

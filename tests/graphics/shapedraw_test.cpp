@@ -5,6 +5,7 @@
 #include "graphics/graphics.h"
 #include "graphics/shapehandle.h"
 
+#include "shape_fixtures.h"
 #include "surfaces.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,13 @@
 namespace vdm::graphics {
 namespace {
 
-using testing::pixelAt;
-using testing::surfaces;
+using drawtest::pixelAt;
+using drawtest::surfaces;
 
-const std::string kShapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
+using drawtest::kShapes;
 const std::string kPoly = kShapes + "poly.shp";
-const QColor kWhite(255, 255, 255);
-const QColor kBlack(0, 0, 0);
+using drawtest::kBlack;
+using drawtest::kWhite;
 
 std::vector<std::string> kinds(const RecordingDevice& device) {
   std::vector<std::string> all;

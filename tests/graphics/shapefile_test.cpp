@@ -2,6 +2,7 @@
 // ogrinfo reports for the committed fixtures (made with ogr2ogr from WKT), the index-file lookup,
 // reading without an index file, and damaged files that must fail without a crash.
 #include "graphics/shapefile.h"
+#include "shape_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -17,7 +18,7 @@ namespace vdm::graphics {
 namespace {
 
 namespace fs = std::filesystem;
-const std::string kShapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
+using drawtest::kShapes;
 
 std::vector<std::uint8_t> bytesOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

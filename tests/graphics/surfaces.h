@@ -15,7 +15,11 @@
 // Readable colours in failure messages.
 inline void PrintTo(const QColor& color, std::ostream* os) { *os << color.name().toStdString(); }
 
-namespace vdm::graphics::testing {
+namespace vdm::graphics::drawtest {
+
+// The colours most drawings are checked against.
+inline const QColor kWhite(255, 255, 255);
+inline const QColor kBlack(0, 0, 0);
 
 inline QColor pixelAt(const QImage& image, int x, int y) { return image.pixelColor(x, image.height() - 1 - y); }
 
@@ -39,4 +43,4 @@ inline std::vector<const QImage*> surfaces(const MemoryDevice& device, const GRA
   return all;
 }
 
-}  // namespace vdm::graphics::testing
+}  // namespace vdm::graphics::drawtest

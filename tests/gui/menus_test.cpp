@@ -9,6 +9,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/statusbar.h"
 #include "recorder.h"
+#include "../support/no_time_limit.h"
 
 namespace vdm::gui::testing {
 namespace {
@@ -87,7 +88,7 @@ class MenusTest : public GuiTest {
 
 TEST_F(MenusTest, ItemsAcceleratorsAndClicksCallTheOwnersCommands) {
   shell.Show();
-  ASSERT_TRUE(waitUntil([&] { return shell.Frame()->windowHandle() != nullptr; }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return shell.Frame()->windowHandle() != nullptr; }, ::vdm::test::kNoTimeLimitMs));
   const auto* bar = shell.Frame()->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->actions().size(), 2);
@@ -123,7 +124,7 @@ TEST_F(MenusTest, ItemsAcceleratorsAndClicksCallTheOwnersCommands) {
 
 TEST_F(MenusTest, AnItemWithoutCommandReachesMenuCommandAndF1WorksWithoutModifier) {
   shell.Show();
-  ASSERT_TRUE(waitUntil([&] { return shell.Frame()->windowHandle() != nullptr; }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return shell.Frame()->windowHandle() != nullptr; }, ::vdm::test::kNoTimeLimitMs));
   pressShortcut(shell.Frame(), Qt::Key_F1);
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"MENUCOMMAND 24506 HILHANDBUCHINDEX"}));
 }
@@ -132,7 +133,7 @@ TEST_F(MenusTest, MenuInitArrivesBeforeAPopupOpens) {
   shell.Show();
   QMenu* popup = menu->Popup(1)->QtMenu();
   popup->popup(QPoint(10, 10));
-  ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }, ::vdm::test::kNoTimeLimitMs));
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"MENUINIT HILFE"}));
   popup->hide();
 }
@@ -268,7 +269,7 @@ TEST(StatusBarTest, AMessageLongerThanItsAreaEndsInAnEllipsis) {
   window.SetStatusBar(status);
   window.SetSize({320, 200});
   window.Show();
-  ASSERT_TRUE(waitUntil([&] { return window.Frame()->isVisible(); }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return window.Frame()->isVisible(); }, ::vdm::test::kNoTimeLimitMs));
   auto* area = qobject_cast<QLabel*>(status->Widget()->layout()->itemAt(0)->widget());
   ASSERT_NE(area, nullptr);
   const std::string longText = "Source coordinate: easting or longitude, or the whole text of a text notation";

@@ -12,6 +12,7 @@
 
 #include "platform/gui/controls.h"
 #include "recorder.h"
+#include "../support/no_time_limit.h"
 
 namespace vdm::gui::testing {
 namespace {
@@ -55,13 +56,13 @@ TEST_F(WindowsTest, TimerOneTicksThroughDispatchAndStops) {
   window.StartTimer(1, 10);
   EXPECT_TRUE(window.IsTimerRunning(1));
   EXPECT_EQ(window.TimerInterval(1), 10);
-  ASSERT_TRUE(waitUntil([&] { return window.ticks == 3; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return window.ticks == 3; }, ::vdm::test::kNoTimeLimitMs));
   // A witness timer at the same pace ticks five times: a running timer 1 would have ticked too.
   int witness = 0;
   QTimer pace;
   QObject::connect(&pace, &QTimer::timeout, [&] { ++witness; });
   pace.start(10);
-  ASSERT_TRUE(waitUntil([&] { return witness >= 5; }, 5000));
+  ASSERT_TRUE(waitUntil([&] { return witness >= 5; }, ::vdm::test::kNoTimeLimitMs));
   EXPECT_EQ(window.ticks, 3);
   EXPECT_FALSE(window.IsTimerRunning(1));
   EXPECT_EQ(window.calls, (std::vector<std::string>{"TIMER 1", "TIMER 1", "TIMER 1"}));
@@ -119,7 +120,7 @@ TEST_F(WindowsTest, PostedMessagesArriveOnTheGuiThreadInDispatch) {
   Recorder<ChildAppWindow> window(nullptr);
   std::thread worker([&] { window.PostMessage(0x44, 5, 6); });
   worker.join();
-  ASSERT_TRUE(waitUntil([&] { return window.countDispatched(Message::User) == 1; }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return window.countDispatched(Message::User) == 1; }, ::vdm::test::kNoTimeLimitMs));
   const DispatchEvent& event = window.dispatched.back();
   EXPECT_EQ(event.userCode, 0x44u);
   EXPECT_EQ(event.wParam, 5);

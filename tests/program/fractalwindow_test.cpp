@@ -125,7 +125,7 @@ TEST_F(FractalWindows, ASeededSeriesDrawsTheKeptPicture) {
   // The random pixel order would make a heat-ramped inside differ from run to run.
   ASSERT_NE(std::get<long>(window->programme().storedOptions()[16]), 4);
   const QImage picture = window->Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  graphics::testing::expectMatchesGolden(picture, "fractal_window.png");
+  graphics::drawtest::expectMatchesGolden(picture, "fractal_window.png");
 
   // Worked out independently of the drawing code: the kept options give the complex window and
   // the iteration (z -> x^2 - y^2 + c_re + i (k x y + c_im) from z = c; a point is outside once
@@ -210,7 +210,7 @@ TEST_F(FractalWindows, ASeededSeriesDrawsTheKeptPicture) {
   long differing = 0;
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
-      if (!graphics::testing::closeEnough(printed.pixel(x, y), picture.pixel(x, y))) ++differing;
+      if (!graphics::drawtest::closeEnough(printed.pixel(x, y), picture.pixel(x, y))) ++differing;
     }
   }
   // Only the close button is missing on paper.

@@ -16,9 +16,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 
 
-def run(command, cwd=None, env=None, timeout=120):
-    return subprocess.run([str(part) for part in command], cwd=cwd, env=env, capture_output=True, text=True,
-                          timeout=timeout)
+def run(command, cwd=None, env=None):
+    # No time limit of its own: on a busy machine a configuration may take minutes (ctest's limit
+    # ends a test that hangs).
+    return subprocess.run([str(part) for part in command], cwd=cwd, env=env, capture_output=True, text=True)
 
 
 class ScratchTree(unittest.TestCase):
@@ -85,6 +86,12 @@ class UnityManifestCheck(ScratchTree):
                                                   "veldomar_folder_test(test_lib\n  DEPS vdm_lib)\n",
                                                   "tests/lib/a_test.cpp": ""},
              "tests/lib/: builds a target"),
+            ("a test file in a subfolder without a CMakeLists.txt", {manifest: self.FITS,
+                                                                     "tests/helpers/more/a_test.cpp": ""},
+             "tests/helpers/more/: holds a_test.cpp but no CMakeLists.txt: nothing builds them"),
+            ("a library file in a subfolder without one", {manifest: self.FITS, "src/lib/part/p.cpp": "",
+                                                          "src/lib/part/q.cpp": ""},
+             "src/lib/part/: holds p.cpp, q.cpp but no CMakeLists.txt"),
             ("a manifest in a folder that builds nothing", {manifest: self.FITS, "src/other/unity-units.txt":
                                                             "unit 1\nx.cpp\n", "src/other/x.cpp": ""},
              "src/other/unity-units.txt: src/other/ builds no library or test program"),
@@ -94,6 +101,33 @@ class UnityManifestCheck(ScratchTree):
                 result = self.check({**sources, **files})
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 self.assertIn(message, result.stdout)
+
+    def test_one_class_or_inline_function_defined_in_two_files_fails_naming_both(self):
+        library = {"src/lib/a.cpp": "", "src/lib/b.cpp": "", "src/lib/c.cpp": "",
+                   "src/lib/CMakeLists.txt": self.LIBRARY, "src/lib/unity-units.txt": self.FITS}
+        shared = ("#pragma once\nnamespace vdm::filetrans {\n\nclass EngineTest : public ::testing::Test {\n"
+                  " protected:\n  int runs_ = 0;\n};\n\ninline int twice(int v) { return 2 * v; }\n\n"
+                  "}  // namespace vdm::filetrans\n")
+        fixture = "namespace vdm {\nnamespace filetrans {\n\nclass EngineTest : public ::testing::Test {};\n\n" \
+                  "}  // namespace filetrans\n}  // namespace vdm\n"
+        helper = "namespace vdm::filetrans {\ninline int twice(int value) { return 3 * value; }\n}  // namespace vdm::filetrans\n"
+        own = "namespace vdm::filetrans {\nnamespace {\n\nclass EngineTest {};\ninline int twice(int v) { return v; }\n\n" \
+              "}  // namespace\n}  // namespace vdm::filetrans\n"
+        overload = "namespace vdm::filetrans {\ninline int twice(double v) { return 2 * v; }\n}  // namespace vdm::filetrans\n"
+        cases = [
+            ("a fixture of a shared header's name and namespace", {"src/lib/a.cpp": fixture},
+             "vdm::filetrans::EngineTest: one class defined in src/lib/a.cpp:4 and tests/shared.h:4"),
+            ("an inline function of one name and signature", {"src/lib/b.cpp": helper},
+             "vdm::filetrans::twice(int): one inline function defined in src/lib/b.cpp:2 and tests/shared.h:9"),
+            ("a file's own in an anonymous namespace", {"src/lib/a.cpp": own}, None),
+            ("an overload of other parameters", {"src/lib/a.cpp": overload}, None),
+        ]
+        for what, files, message in cases:
+            with self.subTest(what):
+                result = self.check({**library, "tests/shared.h": shared, **files})
+                self.assertEqual(result.returncode, 1 if message else 0, result.stdout + result.stderr)
+                if message:
+                    self.assertIn(message, result.stdout)
 
     def test_a_tree_in_which_it_finds_no_folder_fails(self):
         cases = [("an empty tree", {}),
@@ -135,7 +169,7 @@ class PlantedFiles(unittest.TestCase):
         return run(["cmake", "-S", cls.tree, "-B", cls.tree / "build", "-G", "Ninja",
                     "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG",
                     "-DVELDOMAR_UNITY=ON", "-DVELDOMAR_TEST_UNITY=ON", "-DVELDOMAR_TEST_FLAGS=-O1",
-                    "-DVELDOMAR_BENCH=OFF", "-DVELDOMAR_WERROR=ON"], timeout=600)
+                    "-DVELDOMAR_BENCH=OFF", "-DVELDOMAR_WERROR=ON"])
 
     @classmethod
     def units(cls):
@@ -213,6 +247,40 @@ class PlantedFiles(unittest.TestCase):
                 result = run(command + ["-fsyntax-only"], cwd=entry["directory"])
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
+    def test_a_folder_is_built_because_it_is_there_and_one_nothing_builds_fails(self):
+        """A new library folder that the list of library folders does not name and a test folder
+        nested in another whose CMakeLists.txt does not add it are built; a test file in a subfolder
+        without a CMakeLists.txt fails the configuration, naming it."""
+        new_folders = ("src/newpart", "tests/zelkor/newprobe", "tests/helpers/more")
+        for folder in new_folders:
+            self.addCleanup(shutil.rmtree, self.tree / folder, ignore_errors=True)
+            self.addCleanup(shutil.rmtree, self.tree / "build" / folder, ignore_errors=True)
+        added = {
+            "src/newpart/CMakeLists.txt": "veldomar_folder_library(vdm_newpart DEPS vdm_helpers)\n",
+            "src/newpart/unity-units.txt": "unit 1\na.cpp\nb.cpp\n",
+            "src/newpart/a.cpp": "int newpartA() { return 1; }\n",
+            "src/newpart/b.cpp": "int newpartB() { return 2; }\n",
+            "tests/zelkor/newprobe/CMakeLists.txt": "veldomar_folder_test(test_zelkor_newprobe DEPS vdm_zelkor)\n",
+            "tests/zelkor/newprobe/unity-units.txt": "unit 1\nprobe_test.cpp\n",
+            "tests/zelkor/newprobe/probe_test.cpp": "#include <gtest/gtest.h>\nTEST(NewProbe, Runs) {}\n",
+        }
+        for relative, text in added.items():
+            (self.tree / relative).parent.mkdir(parents=True, exist_ok=True)
+            (self.tree / relative).write_text(text)
+        result = self.configure()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        built = [str(unit) for unit in self.units()]
+        for folder, target in (("src/newpart", "vdm_newpart"), ("tests/zelkor/newprobe", "test_zelkor_newprobe")):
+            with self.subTest(folder):
+                self.assertIn(f"{folder}/CMakeFiles/{target}.dir/Unity/unity_1_cxx.cxx", built)
+
+        (self.tree / "tests/helpers/more").mkdir()
+        (self.tree / "tests/helpers/more/a_test.cpp").write_text("#include <gtest/gtest.h>\nTEST(More, Runs) {}\n")
+        result = self.configure()
+        self.assertNotEqual(result.returncode, 0, result.stdout)
+        self.assertIn("tests/helpers/more/ holds a_test.cpp but no CMakeLists.txt: nothing builds them",
+                      " ".join(result.stderr.split()))
+
     def test_a_manifest_naming_a_file_the_folder_no_longer_holds_fails_the_configuration(self):
         folder = self.tree / "src/filetrans"
         first = next(line for line in (folder / "unity-units.txt").read_text().splitlines() if line.endswith(".cpp"))
@@ -268,6 +336,29 @@ class SuiteRunner(ScratchTree):
         result = self.suites("-L", "no_such_label")
         self.assertNotEqual(result.returncode, 0, result.stdout)
         self.assertIn("no test", result.stdout)
+
+    def test_the_shards_of_a_slow_suite_run_in_processes_of_their_own(self):
+        program = self.tree / "build/fake_test"
+        lines = []
+        for name, cost in (("Quick.One", 1), ("Quick.Two", 1), ("Shards/Sweep.Walk/0", 1000),
+                           ("Shards/Sweep.Walk/1", 1000)):
+            lines.append(f'add_test([=[{name}]=] "{program}" "--gtest_filter={name}")')
+            lines.append(f'set_tests_properties([=[{name}]=] PROPERTIES LABELS "core" COST {cost})')
+        self.write("build/CTestTestfile.cmake", "\n".join(lines) + "\n")
+        result = self.suites("-L", "core")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("4 tests in 3 suites, 0 suites failed", result.stdout)
+        for run in ("Shards/Sweep.Walk/0 (1 tests", "Shards/Sweep.Walk/1 (1 tests", "Quick (2 tests"):
+            with self.subTest(run):
+                self.assertIn(run, result.stdout)
+
+    def test_a_test_program_that_was_not_built_is_named_with_a_reason(self):
+        # What gtest_discover_tests leaves when the program's list of tests was never written.
+        self.write("build/CTestTestfile.cmake", "add_test(test_gone_NOT_BUILT test_gone_NOT_BUILT)\n")
+        result = self.suites()
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertNotIn("Traceback", result.stderr)
+        self.assertIn("test_gone_NOT_BUILT has no program to run: build its test target first", result.stderr)
 
     def test_a_suite_that_ran_fewer_tests_than_it_was_given_fails(self):
         result = self.suites("-L", "core", skip_one="1")

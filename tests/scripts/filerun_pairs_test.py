@@ -5,6 +5,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import textwrap
 import unittest
@@ -13,9 +14,12 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 
 # Writes "PIPELINE" and then its input, so that a run and its yardstick agree, and logs
-# "VERB PIPELINE FIRST-LINE-OF-INPUT". The file runs hold BIG_MIB MiB more than the yardstick.
+# "VERB PIPELINE FIRST-LINE-OF-INPUT". The file runs hold BIG_MIB MiB more than the yardstick. The
+# script runs dozens of times: it starts without the site packages (-S), and its big block is a few
+# times the resident set of a bare interpreter, not more, so that on a busy machine the test still
+# takes seconds.
 FAKE_BENCH = textwrap.dedent('''\
-    #!/usr/bin/env python3
+    #!PYTHON -S
     import os, sys
     verb, args = sys.argv[1], sys.argv[2:]
     if verb == os.environ.get("FAKE_FAIL"):
@@ -39,6 +43,7 @@ FAKE_BENCH = textwrap.dedent('''\
         out.write(pipeline + ("!" if differs else "") + "\\n" + f.read())
     ''')
 
+BIG_MIB = 24
 ROW = re.compile(r"^\s*([\d,]+)\s+(\S+)\s+([\d.]+)\s+([\d.]+)-([\d.]+)\s+[\d.]+\s+[\d.]+\s+([\d.]+)\s+([\d.]+)$")
 
 
@@ -47,16 +52,17 @@ class FilerunPairs(unittest.TestCase):
         self.tree = Path(tempfile.mkdtemp(prefix="vdm_pairs_"))
         self.addCleanup(shutil.rmtree, self.tree)
         self.bench = self.tree / "bench_filerun"
-        self.bench.write_text(FAKE_BENCH)
+        self.bench.write_text(FAKE_BENCH.replace("PYTHON", sys.executable, 1))
         self.bench.chmod(0o755)
         self.scratch = self.tree / "scratch"
         self.scratch.mkdir()
         self.log = self.tree / "log"
 
     def pairs(self, *extra, **env):
-        environment = dict(os.environ, FAKE_LOG=str(self.log), BIG_MIB="96", **env)
+        environment = dict(os.environ, FAKE_LOG=str(self.log), BIG_MIB=str(BIG_MIB), **env)
+        # No time limit of its own: on a busy machine each of its dozens of processes waits for a core.
         return subprocess.run([ROOT / "bench/filerun_pairs", "--bench", self.bench, "--scratch", self.scratch,
-                               *extra], env=environment, capture_output=True, text=True, timeout=120)
+                               *extra], env=environment, capture_output=True, text=True)
 
     def test_each_kind_alternates_with_its_yardstick_on_its_own_input(self):
         result = self.pairs("--points", "3,2k", "--pairs", "2")
@@ -78,9 +84,9 @@ class FilerunPairs(unittest.TestCase):
             with self.subTest(points=row[1], kind=row[2]):
                 low, median, high = float(row[4]), float(row[3]), float(row[5])
                 self.assertTrue(0 < low <= median <= high, row[0])
-                # The file run's side holds 96 MiB more than the yardstick's, which holds no big block.
-                self.assertGreater(float(row[6]), 96)
-                self.assertLess(float(row[7]), 96)
+                # The file run's side holds BIG_MIB more than the yardstick's, which holds no big block.
+                self.assertGreater(float(row[6]), BIG_MIB)
+                self.assertLess(float(row[7]), BIG_MIB)
         self.assertEqual(list(self.scratch.iterdir()), [])
 
     def test_a_side_that_fails_or_differs_ends_the_measurement(self):

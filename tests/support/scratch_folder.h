@@ -25,6 +25,9 @@ class ScratchFolder {
   // The folder, ending in "/".
   const std::string& path() const { return path_; }
 
+  // The full path of `relative` below the folder; nothing is made.
+  std::string file(const std::string& relative) const { return path_ + relative; }
+
   // Writes `bytes` to the file `relative` below the folder, creating its parent folders; its full path.
   std::string write(const std::string& relative, const std::string& bytes) const {
     const std::string full = path_ + relative;

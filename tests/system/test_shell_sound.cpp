@@ -14,6 +14,7 @@
 
 #include "platform/system/shell.h"
 #include "platform/system/sound.h"
+#include "../support/file_bytes.h"
 #include "../support/recording_opener.h"
 
 namespace vdm {
@@ -306,10 +307,7 @@ TEST(Sound, ThemeFilesAndPlayersAreFound) {
     EXPECT_TRUE(soundPlayerCommand("x.oga", onlyAplay).empty());
 }
 
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using ::vdm::test::readAll;
 
 // The tones the desktop gave; waiting threads may still count after a test has ended.
 std::atomic<int> gBeeps{0};
@@ -336,7 +334,7 @@ TEST_F(SoundPlayer, ANewSoundCutsOffTheOneStillPlaying) {
     ASSERT_TRUE(sound.playAlias("SystemHand"));
     const int first = sound.playingProcessId();
     ASSERT_GT(first, 0);
-    EXPECT_TRUE(eventually([&] { return fileText(error.string() + ".pid") == std::to_string(first) + "\n"; }));
+    EXPECT_TRUE(eventually([&] { return readAll(error.string() + ".pid") == std::to_string(first) + "\n"; }));
 
     ASSERT_TRUE(sound.playAlias("SystemAsterisk"));
     const int second = sound.playingProcessId();

@@ -9,6 +9,7 @@
 
 #include "platform/table/table.h"
 #include "../support/required.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::table {
 namespace {
@@ -19,10 +20,7 @@ const std::string kPoints = std::string(VELDOMAR_FIXTURES_DIR) + "/table/points.
 // Number fields holding "1.2.3", "12ab", "--5", "+-1", "1e5" (tests/fixtures/table/make_damaged.sh).
 const std::string kDamaged = std::string(VELDOMAR_FIXTURES_DIR) + "/table/damaged.dbf";
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using ::vdm::test::readAll;
 
 void writeBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -98,7 +96,7 @@ TEST_F(TableTest, ReadsTheFieldListAndEveryRecordOfATableMadeByShapelibsTools) {
 
 TEST_F(TableTest, DeletedRecordsAreHiddenUnlessTheSettingShowsThem) {
   // Mark the first and the last of the three records as deleted.
-  std::string bytes = readBytes(kPoints);
+  std::string bytes = readAll(kPoints);
   const unsigned headerLength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
   const unsigned recordLength = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
   bytes[headerLength] = '*';
@@ -208,7 +206,7 @@ TEST_F(TableTest, TheCharacterSetSettingMarksNewTablesAndDecidesForUnmarkedOnes)
     ASSERT_TRUE(area.appendBlank());
     ASSERT_TRUE(area.fieldPut(1, std::string("M\xC3\xBChle")));
     ASSERT_TRUE(closeArea("ZIEL"));
-    const std::string bytes = readBytes(path("cs.dbf"));
+    const std::string bytes = readAll(path("cs.dbf"));
     EXPECT_EQ(static_cast<unsigned char>(bytes[29]), c.marking);
     EXPECT_NE(bytes.find(std::string("M") + c.storedUmlaut + "hle"), std::string::npos);
 
@@ -221,7 +219,7 @@ TEST_F(TableTest, TheCharacterSetSettingMarksNewTablesAndDecidesForUnmarkedOnes)
   }
 
   // Without a marking the setting decides.
-  std::string bytes = readBytes(path("cs.dbf"));
+  std::string bytes = readAll(path("cs.dbf"));
   bytes[29] = 0;
   writeBytes(path("unmarked.dbf"), bytes);
   tableSettings().charSet = CharSet::Oem;
@@ -231,7 +229,7 @@ TEST_F(TableTest, TheCharacterSetSettingMarksNewTablesAndDecidesForUnmarkedOnes)
 }
 
 TEST_F(TableTest, DamagedOrMissingTablesAndBusyAliasesAreRefused) {
-  const std::string good = readBytes(kPoints);
+  const std::string good = readAll(kPoints);
   auto patched = [&](std::size_t at, std::string bytes) {
     std::string copy = good;
     copy.replace(at, bytes.size(), bytes);

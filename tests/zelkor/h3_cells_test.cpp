@@ -20,8 +20,8 @@ namespace {
 
 using zelkor_test::lastError;
 
-constexpr int kDegrees = 6;
-constexpr int kWgs84 = 10;
+using zelkor_test::kDegrees;
+using zelkor_test::kWgs84;
 constexpr int kH3 = 963;
 constexpr double kCentreToleranceDeg = 1e-9;
 

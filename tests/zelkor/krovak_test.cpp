@@ -17,7 +17,10 @@ namespace {
 using zelkor_test::lastError;
 
 constexpr int kGeographic = 6, kKrovak = 35, kKrovakEastNorth = 95, kModified = 885, kModifiedEastNorth = 886;
-constexpr int kWgs84 = 10, kEtrs89 = 4, kSjtsk = 25, kNoUnit = 1000, kNoStrip = 1000;
+using zelkor_test::kNoStrip;
+using zelkor_test::kNoUnit;
+using zelkor_test::kWgs84;
+constexpr int kEtrs89 = 4, kSjtsk = 25;
 
 class Krovak : public ::testing::Test {
 protected:

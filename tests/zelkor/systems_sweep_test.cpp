@@ -31,12 +31,12 @@ namespace {
 
 using zelkor_test::lastError;
 
-constexpr int kDegrees = 6;
-constexpr int kWgs84 = 10;
+using zelkor_test::kDegrees;
+using zelkor_test::kWgs84;
 constexpr int kStandardRef = 1150;
 constexpr int kMostAccurateRef = 1200;
-constexpr int kNoStrip = 1000;
-constexpr int kNoUnit = 1000;
+using zelkor_test::kNoStrip;
+using zelkor_test::kNoUnit;
 constexpr int kMetre = 1;
 constexpr int kUsFoot = 4;
 constexpr double kMetresPerDegree = 111320.0;

@@ -1,5 +1,6 @@
 #include "platform/zelkor/geodesic_inverse.h"
 #include "platform/zelkor/zelkor.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 
 namespace {
 
-std::string lastErrorText() {
-    std::string text;
-    geterrorcode(text);
-    return text;
-}
+using zelkor_test::lastError;
 
 constexpr double kDistanceToleranceM = 1e-4;
 constexpr double kAzimuthToleranceDeg = 1e-9;
@@ -111,7 +108,7 @@ TEST(Geodesic, RefusesOutOfRangeInputWithText) {
         EXPECT_EQ(distance, 123);
         EXPECT_EQ(forward, 45);
         EXPECT_EQ(backward, 67);
-        EXPECT_FALSE(lastErrorText().empty());
+        EXPECT_FALSE(lastError().empty());
     }
     double distance = 0, forward = 0, backward = 0;
     EXPECT_TRUE(vincentyinverse(8, 50, 9, 51, distance, forward, backward, kZelkorRefSysGps));

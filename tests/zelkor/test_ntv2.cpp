@@ -2,6 +2,9 @@
 #include "platform/zelkor/zelkor.h"
 #include "platform/zelkor/ntv2grid.h"
 #include "../support/required.h"
+#include "test_support.h"
+#include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +40,7 @@ using zelkor::Ntv2Read;
 
 namespace {
 
-std::string lastErrorText() {
-    std::string text;
-    geterrorcode(text);
-    return text;
-}
+using zelkor_test::lastError;
 
 // ---- a small grid of our own: a parent over 50..51 N, 8..10 E and a child inside it --------
 
@@ -130,22 +129,7 @@ std::vector<unsigned char> binaryOf(const Ntv2Grid& grid) {
 
 // ---- files and programs ----------------------------------------------------------------------
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "ntv2_test_XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    fs::path path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempDir = ::vdm::test::ScratchFolder;
 
 void writeFile(const std::string& path, std::string_view content) {
     std::ofstream out(path, std::ios::binary);
@@ -153,10 +137,7 @@ void writeFile(const std::string& path, std::string_view content) {
     ASSERT_TRUE(out.good()) << path;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using ::vdm::test::readAll;
 
 std::string findProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -210,7 +191,7 @@ TEST(Ntv2Convert, BinaryReadsBackWithTheAsciiHeadersAndNodes) {
     TempDir dir;
     const Ntv2Grid expected = makeTestGrid();
     writeFile(dir.file("grid.gsa"), asciiText(expected));
-    ASSERT_TRUE(convntvascii2bin(dir.file("grid.gsa"), dir.file("grid.gsb"))) << lastErrorText();
+    ASSERT_TRUE(convntvascii2bin(dir.file("grid.gsa"), dir.file("grid.gsb"))) << lastError();
 
     Ntv2Grid grid;
     Ntv2Error error;
@@ -238,7 +219,7 @@ TEST(Ntv2Convert, ProjAppliesTheConvertedShifts) {
     ASSERT_FALSE(cct.empty()) << vdm::test::missingPackage("cct", "proj-bin");
     TempDir dir;
     writeFile(dir.file("grid.gsa"), asciiText(makeTestGrid()));
-    ASSERT_TRUE(convntvascii2bin(dir.file("grid.gsa"), dir.file("grid.gsb"))) << lastErrorText();
+    ASSERT_TRUE(convntvascii2bin(dir.file("grid.gsa"), dir.file("grid.gsb"))) << lastError();
 
     struct Point {
         double lonDeg, latDeg;
@@ -282,18 +263,18 @@ TEST(Ntv2Convert, NeverOverwritesItsSourceNorLeavesHalfWrittenFiles) {
     for (const std::string& target : sameFile) {
         SCOPED_TRACE(target);
         EXPECT_FALSE(convntvascii2bin(source, target));
-        EXPECT_NE(lastErrorText().find("source"), std::string::npos) << lastErrorText();
-        EXPECT_EQ(readFile(source), text);
+        EXPECT_NE(lastError().find("source"), std::string::npos) << lastError();
+        EXPECT_EQ(readAll(source), text);
     }
 
     // A refused conversion leaves an existing target as it was and no temporary file behind.
     writeFile(dir.file("bad.gsa"), "NUM_OREC 11\nNUM_SREC 11\nNUM_FILE x\n");
     writeFile(dir.file("old.gsb"), "previous");
     EXPECT_FALSE(convntvascii2bin(dir.file("bad.gsa"), dir.file("old.gsb")));
-    EXPECT_EQ(readFile(dir.file("old.gsb")), "previous");
+    EXPECT_EQ(readAll(dir.file("old.gsb")), "previous");
 
     EXPECT_FALSE(convntvascii2bin(source, dir.file("missing/grid.gsb")));
-    EXPECT_NE(lastErrorText().find("missing/grid.gsb"), std::string::npos) << lastErrorText();
+    EXPECT_NE(lastError().find("missing/grid.gsb"), std::string::npos) << lastError();
     EXPECT_FALSE(convntvascii2bin(dir.file("absent.gsa"), dir.file("new.gsb")));
     EXPECT_FALSE(fs::exists(dir.file("new.gsb")));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 5);
@@ -364,7 +345,7 @@ TEST(Ntv2Binary, ReadsPublishedGridsInBothByteOrders) {
             ASSERT_LT(std::fabs(node.lonShift), 20.0f);
         }
 
-        const std::string raw = readFile(path);
+        const std::string raw = readAll(path);
         const auto big = toBigEndian({raw.begin(), raw.end()});
         Ntv2Grid bigGrid;
         ASSERT_TRUE(zelkor::parseNtv2Binary(big, Ntv2Read::WithNodes, bigGrid, error)) << error.en;
@@ -412,7 +393,7 @@ TEST(Ntv2Header, RefusesUnknownFormatSubGridAndMissingFile) {
     EXPECT_FALSE(getntvgridheader(dir.file("grid.gsa"), kNtvFormatAscii, -1, text));
     EXPECT_FALSE(getntvheader(dir.file("grid.gsa"), kNtvFormatBinary, text));  // ASCII is no binary grid
     EXPECT_FALSE(getntvheader(dir.file("none.gsb"), kNtvFormatBinary, text));
-    EXPECT_FALSE(getntvheader(dir.path().string(), kNtvFormatBinary, text));  // a folder
+    EXPECT_FALSE(getntvheader(dir.path(), kNtvFormatBinary, text));  // a folder
     EXPECT_EQ(text, "unchanged");
 }
 
@@ -480,7 +461,7 @@ TEST(Ntv2Binary, RefusesDamagedGridsWithText) {
     writeFile(dir.file("cut.gsb"), std::string(good.begin(), good.begin() + kSub2 + 90));
     std::string text;
     EXPECT_FALSE(getntvgridheader(dir.file("cut.gsb"), kNtvFormatBinary, 0, text));
-    EXPECT_EQ(lastErrorText(), "sub-grid 2: file truncated in the header");
+    EXPECT_EQ(lastError(), "sub-grid 2: file truncated in the header");
 }
 
 TEST(Ntv2Binary, AcceptsAGridWithoutEndRecord) {
@@ -554,7 +535,7 @@ TEST(Ntv2Files, OnlyRegularFilesAreOpened) {
     TempDir dir;
     const std::string pipe = dir.file("pipe.gsb");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    for (const std::string& path : {pipe, dir.path().string(), std::string("/dev/null")}) {
+    for (const std::string& path : {pipe, dir.path(), std::string("/dev/null")}) {
         SCOPED_TRACE(path);
         zelkor::Ntv2Grid grid;
         zelkor::Ntv2Error error;
@@ -574,7 +555,7 @@ namespace activation {
 class Ntv2Activation : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(setdllinit()) << lastErrorText();
+        ASSERT_TRUE(setdllinit()) << lastError();
         ASSERT_TRUE(setlanguage(2));
     }
     void TearDown() override {
@@ -630,7 +611,7 @@ TEST_F(Ntv2Activation, RefusesWhatTheTransformationCannotUseNamingFileAndFault) 
     };
     const std::string intact = dir.file("intact.gsb");
     writeFile(intact, std::string(good.begin(), good.end()));
-    ASSERT_TRUE(setntvbinaryfile(intact)) << lastErrorText();
+    ASSERT_TRUE(setntvbinaryfile(intact)) << lastError();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes bytes = good;
@@ -640,7 +621,7 @@ TEST_F(Ntv2Activation, RefusesWhatTheTransformationCannotUseNamingFileAndFault) 
         for (int language : {2, 1}) {
             ASSERT_TRUE(setlanguage(language));
             EXPECT_FALSE(setntvbinaryfile(file));
-            const std::string text = lastErrorText();
+            const std::string text = lastError();
             EXPECT_NE(text.find(file), std::string::npos) << text;
             EXPECT_NE(text.find(language == 2 ? c.en : c.de), std::string::npos) << text;
         }
@@ -653,7 +634,7 @@ TEST_F(Ntv2Activation, RefusesWhatTheTransformationCannotUseNamingFileAndFault) 
     }
     // The intact grid stays active through every refusal.
     double lon = 0, lat = 0;
-    ASSERT_TRUE(shift(8.3, 50.1, 208, 209, lon, lat)) << lastErrorText();
+    ASSERT_TRUE(shift(8.3, 50.1, 208, 209, lon, lat)) << lastError();
     EXPECT_NEAR(lat, 50.1 + kParentModel.latShift(50.1 * 3600, -8.3 * 3600) / 3600, 1e-9);
 }
 
@@ -689,7 +670,7 @@ TEST_F(Ntv2Activation, LargeGridIsCheckedWhereAPointNeedsIt) {
         out.write(reinterpret_cast<const char*>(&nan), sizeof nan);
         ASSERT_TRUE(out.good());
     }
-    ASSERT_TRUE(setntvbinaryfile(file)) << lastErrorText();
+    ASSERT_TRUE(setntvbinaryfile(file)) << lastError();
 
     // Column 1001 lies 1000 seconds west of the east limit (8.57 E), row 1001 1000 seconds north.
     const double nearLon = (28800 + 2048 - 1000.5) / 3600.0;
@@ -706,15 +687,15 @@ TEST_F(Ntv2Activation, LargeGridIsCheckedWhereAPointNeedsIt) {
         SCOPED_TRACE(shortest(p.lon) + " " + shortest(p.lat));
         for (auto [from, to] : {std::pair{208, 209}, std::pair{209, 208}}) {
             double lon = 0, lat = 0;
-            EXPECT_EQ(shift(p.lon, p.lat, from, to, lon, lat), p.usable) << lastErrorText();
+            EXPECT_EQ(shift(p.lon, p.lat, from, to, lon, lat), p.usable) << lastError();
             if (p.usable) {
                 EXPECT_NEAR(lon, p.lon, 1e-12);
                 EXPECT_NEAR(lat, p.lat, 1e-12);
             } else {
-                EXPECT_NE(lastErrorText().find(
-                              file + " cannot be used: sub-grid 1: row 1001, column 1001: latitude shift nan"),
-                          std::string::npos)
-                    << lastErrorText();
+                EXPECT_NE(
+                    lastError().find(file + " cannot be used: sub-grid 1: row 1001, column 1001: latitude shift nan"),
+                    std::string::npos)
+                    << lastError();
             }
         }
     }

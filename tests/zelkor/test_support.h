@@ -15,6 +15,12 @@ inline std::string lastError() {
     return e;
 }
 
+// Catalogue numbers many tests name: the unit degrees, the reference WGS 84, and no unit or strip.
+inline constexpr int kDegrees = 6;
+inline constexpr int kWgs84 = 10;
+inline constexpr int kNoUnit = 1000;
+inline constexpr int kNoStrip = 1000;
+
 // A number of a fixture file, read with "." whatever the locale; 0 when there is none.
 inline double toDouble(const std::string& s) {
     double v = 0;

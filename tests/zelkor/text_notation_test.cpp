@@ -16,11 +16,11 @@ namespace {
 
 using zelkor_test::lastError;
 
-constexpr int kDegrees = 6;
+using zelkor_test::kDegrees;
 constexpr int kUtmNorth = 3;
 constexpr int kBritishGrid = 5;
 constexpr int kIrishGrid = 56;
-constexpr int kWgs84 = 10;
+using zelkor_test::kWgs84;
 constexpr int kOsgb36 = 13;
 constexpr int kTm75 = 35;
 constexpr int kNad27 = 66;
