@@ -82,8 +82,11 @@ using vdm::test::LonLat;
 
 constexpr double kFloorM = 2.0;
 constexpr double kListedM = 10.0;
-// Two sets whose largest distances from PROJ differ by less than this are as near as each other.
-constexpr double kNoFartherM = 0.0;
+// Two sets whose largest distances from PROJ differ by no more than the floor of the bound are as
+// near as each other: the generator weighs them at points of its own, where PROJ's operations may part
+// otherwise (NAD27 / Louisiana South: its set and the CONUS one 1.37 and 1.38 m there, 1.4 and 0.0 m
+// at this sweep's points).
+constexpr double kNoFartherM = kFloorM;
 // The accuracy EPSG gives an operation whose accuracy nobody knows.
 constexpr double kUnknownAccuracyM = 999.0;
 // Areas of use this close (degrees) to the nearest are as near as it.
@@ -379,6 +382,7 @@ struct Sample {
     bool computed = false, counted = false, ballpark = false;
     double theirLon = 0, theirLat = 0, boundM = kFloorM;
     std::string operation;
+    const Place* part = nullptr;  // the place (in an entry for several countries, the country) it counts for
 };
 
 struct Verdict {
@@ -581,6 +585,9 @@ public:
     // `besides`, the place of a code of one country's entry: the other places its areas name or take
     // in, where its users get the same set (an area naming no place is the entry's own then).
     std::vector<const Place*> placesMeeting(const CodeInProj& c, const Place* besides = nullptr) {
+        return placesMeeting(c.usages, besides);
+    }
+    std::vector<const Place*> placesMeeting(const std::vector<Usage>& usages, const Place* besides) {
         const auto isBesides = [&](const std::string& key) {
             if (!besides) return false;
             if (key == besides->key || key == besides->within) return true;
@@ -605,7 +612,7 @@ public:
                 if (!slot) slot = makePlace(key);
                 if (!slot) continue;
                 std::vector<const Usage*> naming;
-                for (const Usage& u : c.usages)
+                for (const Usage& u : usages)
                     if (meets(*slot->outlines.front(), u.box) &&
                         ((!besides && namesNoPlace(u.name)) || namesOwn(u.name, *slot) || restOf(u.name, key)))
                         naming.push_back(&u);
@@ -663,9 +670,14 @@ public:
             for (const Usage& u : c.usages) own.push_back(&u);
         std::vector<LonLat> out;
         std::set<std::pair<double, double>> seen;
+        sampledOn_.clear();
+        const Place* on = nullptr;
         const auto add = [&](const std::vector<LonLat>& points) {
             for (const LonLat& p : points)
-                if (seen.insert({p.lon, p.lat}).second) out.push_back(p);
+                if (seen.insert({p.lon, p.lat}).second) {
+                    out.push_back(p);
+                    if (on != &place) sampledOn_[{p.lon, p.lat}] = on;
+                }
         };
         for (const Usage* u : own) {
             // An area that names a part of the place alone (Labrador) is that part's land only; in an
@@ -676,6 +688,7 @@ public:
                 if (namesAny(u->name, part->names)) lands.push_back(part);
             if (lands.empty() || lands.size() == place.parts.size()) lands = {&partNamed(place, u->name)};
             for (const Place* land : lands) {
+                on = land;
                 add(landOf(*land, u->box, n));
                 add(edgesOf(*land, u->box));
                 if (c.base.empty()) continue;
@@ -687,6 +700,13 @@ public:
             }
         }
         return out;
+    }
+
+    // The areas of use of a code's CRS, without the operations proj() makes for it.
+    std::vector<Usage> usagesOfCode(int code) {
+        Pj crs(proj_create(ctx_, ("EPSG:" + std::to_string(code)).c_str()));
+        const char* json = crs ? proj_as_projjson(ctx_, crs.get(), nullptr) : nullptr;
+        return json ? usagesOf(json) : std::vector<Usage>{};
     }
 
     // The code's CRS in PROJ, once per code.
@@ -780,7 +800,12 @@ public:
                     s.theirLat = theirs.lp.phi;
                     s.ballpark = info.ballpark;
                     s.boundM = std::max(kFloorM, info.accuracy);
-                    const Place& own = partAt(place, p);
+                    // A point of a country's land an area names counts for that country, even on its
+                    // border, where a neighbour's outline holds it too.
+                    const auto sampled = sampledOn_.find({p.lon, p.lat});
+                    const Place& own =
+                        sampled != sampledOn_.end() && !place.parts.empty() ? *sampled->second : partAt(place, p);
+                    s.part = &own;
                     s.counted = !info.ballpark && std::all_of(info.areas.begin(), info.areas.end(),
                                                               [&](const std::string& a) { return admits(a, own); });
                 }
@@ -828,7 +853,7 @@ public:
             double bound = s.boundM;
             if (own && own->accuracy > bound && own->accuracy < kUnknownAccuracyM && inBox(s.at, own->box) &&
                 std::any_of(own->areas.begin(), own->areas.end(),
-                            [&](const std::string& a) { return namesOwn(a, partAt(*place, s.at)); }))
+                            [&](const std::string& a) { return namesOwn(a, s.part ? *s.part : *place); }))
                 bound = own->accuracy;
             ++v.counted;
             v.worstM = std::max(v.worstM, d);
@@ -1088,14 +1113,20 @@ public:
         return r && (r->method == zelkor::RefMethod::None || (r->method == zelkor::RefMethod::Helmert && r->hasParams));
     }
 
+    // Whether the code's set is a parameter set and its entry offers another with its datum: only
+    // then is there a choice to weigh.
+    bool choosesAmongSets(const Selection& sel) const {
+        return parameterSet(sel.ref) &&
+               std::count_if(sel.offered.begin(), sel.offered.end(), [&](int ref) { return parameterSet(ref); }) > 1;
+    }
+
     // For a code of one country measured at `own` in its place and at `others` in the other places
     // its areas name: whether it carries the set the choosing rule gives. Among the sets its entry
     // offers with its datum (parameter sets, see parameterSet), those within at every counted point
     // of every place; where none is, those within at every one of its own place's; within by PROJ's
     // bound first, by EPSG's word for the set itself (see judge) only where no set is. Of these it
     // must carry one no farther from PROJ at its worst point than the nearest of them (sets within
-    // kNoFartherM of each other are as near: the points are this sweep's, not those it was chosen
-    // at). Empty when it does or when its set is no parameter set, else why not.
+    // kNoFartherM of each other are as near). Empty when it does or when its set is no parameter set, else why not.
     std::string judgeChoice(const Selection& sel, CodeInProj& c, const std::vector<Sample>& own, const Place& place,
                             const std::vector<std::pair<const Place*, std::vector<Sample>>>& others) {
         if (!parameterSet(sel.ref)) return {};
@@ -1190,7 +1221,7 @@ public:
                 continue;
             }
             ballparkOnly = false;
-            const Place& part = partAt(place, s.at);
+            const Place& part = s.part ? *s.part : partAt(place, s.at);
             auto found = ownOf.find(&part);
             if (found == ownOf.end()) found = ownOf.emplace(&part, ownSets(c, part)).first;
             own.insert(found->second.begin(), found->second.end());
@@ -1259,6 +1290,8 @@ private:
     std::map<std::string, std::unique_ptr<Place>> places_;              // by outline: "AE", "USAK"
     std::map<std::string, std::unique_ptr<Place>> entries_;             // by catalogue entry: "AE" is the Gulf's
     std::map<std::string, std::unique_ptr<LandOutline>> partOutlines_;  // Labrador's
+    // The last landOfCode's points in an entry for several countries, by the country they were taken from.
+    std::map<std::pair<double, double>, const Place*> sampledOn_;
     std::map<std::string, OperationInfo> operations_;
     std::map<std::string, std::vector<AreaBox>> operationBoxes_;
     std::map<std::string, std::vector<std::pair<std::string, OperationInfo>>> allOperations_;
@@ -1389,7 +1422,7 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
                                                       " m from PROJ at " + where(*v.worst)
                                                 : std::string();
         EXPECT_TRUE(fault.empty()) << fault;
-        if (!ownCounted || !fault.empty()) continue;
+        if (!ownCounted || !fault.empty() || !sweep->choosesAmongSets(sel)) continue;
         // The set the choosing rule gives, weighed in the other places its areas name as well.
         const std::string choice = sweep->judgeChoice(sel, c, samples, *place, sweep->elsewhere(c, *place));
         EXPECT_TRUE(choice.empty()) << choice;
@@ -1475,6 +1508,8 @@ TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed)
         const Place* entry = nullptr;
         if (!Sweep::multinational(sel)) {
             if (!sweep->placeInCatalogue(sel) || !(entry = sweep->placeOf(sel.country, sel.entryName))) continue;
+            // Most name their own place only: known from their areas, without PROJ's operations.
+            if (sweep->placesMeeting(sweep->usagesOfCode(code), entry).empty()) continue;
         }
         CodeInProj& c = sweep->proj(code);
         if (!c.ok) continue;
@@ -1575,13 +1610,14 @@ TEST_F(EpsgCountrySweep, PutBackSetsFailTheSweep) {
 // on set 304 (within that set's own stated accuracy, 16 m from PROJ, where the entry's OSGB36 set
 // lies within 2 m of it), Beijing 1954 zone 38 on the Tarim basin's set, 7.7 m from PROJ on the
 // Guangdong coast (within the 15 m PROJ states there), where the Pearl River set its entry offers
-// gives PROJ's own answer. Each carries its own set without a fault.
+// gives PROJ's own answer; Tokyo on Japan's own set, 6 m from PROJ on Jeju (bound 4 m), where the mean
+// set for Japan and Korea is within in both. Each carries its own set without a fault.
 TEST_F(EpsgCountrySweep, ASetFartherFromProjThanAnotherWithinFailsTheSweep) {
     struct Case {
         int code;
         int wrongRef;
     };
-    for (const Case& k : {Case{27700, 304}, Case{2414, 338}}) {
+    for (const Case& k : {Case{27700, 304}, Case{2414, 338}, Case{4301, 92}}) {
         SCOPED_TRACE("EPSG:" + std::to_string(k.code) + " on reference " + std::to_string(k.wrongRef));
         Selection sel;
         ASSERT_TRUE(sweep->mapped(k.code, sel)) << lastError();
@@ -1603,7 +1639,7 @@ TEST_F(EpsgCountrySweep, ASetFartherFromProjThanAnotherWithinFailsTheSweep) {
 
 // A code of one country's entry is measured in the other places its areas name or take in as the
 // rest of their continent, where its users get its entry's set too: SAD69 (Brazil's) in Colombia,
-// Venezuela and Chile, Tokyo 1892 and Tokyo (Japan's) in South Korea, Hito XVIII 1963 (Chile's) in
+// Venezuela and Chile, Tokyo 1892 (Japan's) in South Korea, Hito XVIII 1963 (Chile's) in
 // Argentina, S-JTSK / Krovak East North (Czechia's) in Slovakia, Pulkovo 1942(58) / Gauss-Kruger zone 5
 // (Bulgaria's) in Poland; its set is beyond the bound there, which the README's list of several
 // countries then names.
@@ -1612,8 +1648,7 @@ TEST_F(EpsgCountrySweep, ACountrysCodeIsMeasuredInTheOtherPlacesItsAreasName) {
         int code;
         std::set<std::string> beyond;  // outlines of the places where its set is not within
     };
-    const Case cases[] = {
-        {4618, {"CO", "VE", "CL"}}, {5132, {"KR"}}, {4254, {"AR"}}, {4301, {"KR"}}, {5514, {"SK"}}, {3335, {"PL"}}};
+    const Case cases[] = {{4618, {"CO", "VE", "CL"}}, {5132, {"KR"}}, {4254, {"AR"}}, {5514, {"SK"}}, {3335, {"PL"}}};
     for (const Case& k : cases) {
         SCOPED_TRACE("EPSG:" + std::to_string(k.code));
         Selection sel;
