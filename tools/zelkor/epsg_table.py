@@ -409,6 +409,7 @@ class EpsgMapper:
         self.named_cache = {}
         self.measured = {}  # code of one country -> (land points, counted points)
         self.worst_of = {}  # code of one country -> (excess, distance) of its reference at its worst point
+        self.sampled_on = {}  # land point -> the outlines it was taken from, where an area names some of an entry's
         self.largest_of = {}  # code of one country -> {reference: its largest distance at the counted points}
         self.grid_dir = grid_dir
         self.code_exts = {}  # code -> every area of use of it
@@ -838,7 +839,7 @@ class EpsgMapper:
         parts = self.places.get(country, {}).get("parts")
         if not parts:
             return self.counts_in(names, country)
-        code = self.land.part_of(self.places[country]["dcw"], lon, lat)
+        code = self.land.part_of(self.sampled_on.get((lon, lat), self.places[country]["dcw"]), lon, lat)
         part = next((p for p in parts if p["code"] == code), None)
         if part is None:
             return self.counts_in(names, country)
@@ -892,11 +893,16 @@ class EpsgMapper:
             box = tuple(x[2:6])
             dcw = self.outline_of(place, x)
             spread_points = self.land.points(dcw, box)
-            out += (land.spread(spread_points, limit) if limit else spread_points) + self.land.extremes(dcw, box)
+            found = (land.spread(spread_points, limit) if limit else spread_points) + self.land.extremes(dcw, box)
             for op_box in self.operation_areas(datum):
                 for inner in intersection(box, op_box):
-                    out += land.spread(self.land.points(dcw, inner), OPERATION_POINTS)
-                    out += self.land.extremes(dcw, inner)
+                    found += land.spread(self.land.points(dcw, inner), OPERATION_POINTS)
+                    found += self.land.extremes(dcw, inner)
+            if dcw != place["dcw"]:
+                # Taken from the land of the countries the area names: a point on a border with another
+                # of the entry's countries counts for the one it was taken from.
+                self.sampled_on.update((pt, dcw) for pt in found)
+            out += found
             out += [(lon, lat) for where, lon, lat in ISLANDS if where == country and in_box(box, lon, lat)]
         outlines = place["dcw"].split()
         return [pt for pt in dict.fromkeys(out)
