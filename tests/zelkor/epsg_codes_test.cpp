@@ -70,7 +70,9 @@ TEST_F(EpsgCodes, ReferenceFollowsTheOperationUsedWhereTheCodeIsUsed) {
         {26917, 72, "NA", "CA-#M", "NAD83 / UTM 17N: centre in Ontario"},
         {21420, 340, "AS", "CN", "Beijing 1954 / GK zone 20: the Pearl River basin's set fits Bei Bu and Shenzhen"},
         {24879, 716, "SA", "CL", "PSAD56 / UTM 19S: southern Chile's set, within 17 m wherever PROJ uses it"},
-        {26719, 3355, "NA", "CA-QC", "NAD27 / UTM 19N: Quebec's own set, not the prairies' that PROJ lets in"},
+        {26719, 166, "NA", "CA-QC",
+         "NAD27 / UTM 19N: Canada's set (20 m) is within in every place its area names; Quebec's own lies 26 m from "
+         "PROJ in Nunavut"},
         {32098, 3355, "NA", "CA-QC", "NAD27 / Quebec Lambert: Quebec's own set"},
         {3370, 3384, "NA", "US-AK", "NAD27 / UTM 59N: its land is Attu, the western Aleutians' set, EPSG:1250"},
         {27038, 3385, "NO", "AE",
@@ -81,6 +83,9 @@ TEST_F(EpsgCodes, ReferenceFollowsTheOperationUsedWhereTheCodeIsUsed) {
          "Neuquen's Auca Mahuida set (0.5 m) there"},
         {2401, 338, "AS", "CN",
          "Beijing 1954 / 3-degree GK zone 25: no counted point in Xinjiang; the Tarim basin's set lies nearest"},
+        {2414, 340, "AS", "CN",
+         "Beijing 1954 / 3-degree GK zone 38: of the sets within everywhere the Pearl River basin's lies nearest "
+         "PROJ (0.0 m on the Guangdong coast), not the Tarim basin's (7.7 m there)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -355,6 +355,9 @@ UNKNOWN_ACCURACY_M = 999.0
 # Land points of a code inside each region where another operation from its datum applies (a sliver of coast,
 # an island), besides those spread over its area: a regional set's small area is then always seen.
 OPERATION_POINTS = 8
+# Land points spread over each area of use of a code of one country's entry in each other country the area lies
+# in (besides the land points reaching farthest and those of the regions of other operations).
+OTHER_COUNTRY_POINTS = 60
 # Parts of a place the outline file stores with the rest of it, sampled alone where an area of use names the part
 # but not the rest: {place: ((the part's name, names of the rest, the part's outline code (land.PARTS)), ...)}.
 PARTS_OF_PLACE = {
@@ -383,6 +386,17 @@ ISLANDS = (
 NOT_OF_COUNTRY = (("JP", (37.35, 37.6, 130.7, 131.0)),)   # Ulleungdo, Korean
 
 
+def within_verdict(groups, two_sided):
+    """(excess, largest distance) of a reference's distances (see EpsgMapper.distances): by how much its worst
+    point lies beyond what that point allows (PROJ's bound; with two_sided the set's own bound where larger)."""
+    excess, far = -math.inf, 0.0
+    for group in groups:
+        for d, bound, own, _ in group:
+            excess = max(excess, d - max(bound, own if two_sided else 0.0))
+            far = max(far, d)
+    return excess, far
+
+
 class EpsgMapper:
     """proj: a proj_capi.ProjApi; definition(code): our PROJ text of a projected CRS's conversion, or None."""
 
@@ -395,6 +409,8 @@ class EpsgMapper:
         self.named_cache = {}
         self.measured = {}  # code of one country -> (land points, counted points)
         self.worst_of = {}  # code of one country -> (excess, distance) of its reference at its worst point
+        self.sampled_on = {}  # land point -> the outlines it was taken from, where an area names some of an entry's
+        self.largest_of = {}  # code of one country -> {reference: its largest distance at the counted points}
         self.grid_dir = grid_dir
         self.code_exts = {}  # code -> every area of use of it
         self.datum_op_areas = {}  # datum -> boxes of its operations' areas of use
@@ -823,7 +839,7 @@ class EpsgMapper:
         parts = self.places.get(country, {}).get("parts")
         if not parts:
             return self.counts_in(names, country)
-        code = self.land.part_of(self.places[country]["dcw"], lon, lat)
+        code = self.land.part_of(self.sampled_on.get((lon, lat), self.places[country]["dcw"]), lon, lat)
         part = next((p for p in parts if p["code"] == code), None)
         if part is None:
             return self.counts_in(names, country)
@@ -865,10 +881,10 @@ class EpsgMapper:
             self.datum_op_areas[datum] = sorted(b for b in boxes if None not in b)
         return self.datum_op_areas[datum]
 
-    def land_points(self, code, ext, country, datum):
-        """Points on land inside the country's outline within the code's areas of use: spread over each area,
-        and inside every part of it where an operation of the datum applies (coasts and islands included), with
-        the islands the outlines miss."""
+    def land_points(self, code, ext, country, datum, limit=None):
+        """Points on land inside the country's outline within the code's areas of use: spread over each area
+        (at most limit of them in each where given), and inside every part of it where an operation of the datum
+        applies (coasts and islands included), with the islands the outlines miss."""
         place = self.places.get(country)
         if not place or not place.get("dcw"):
             return []
@@ -876,11 +892,17 @@ class EpsgMapper:
         for x in self.code_areas(code, ext, country):
             box = tuple(x[2:6])
             dcw = self.outline_of(place, x)
-            out += self.land.points(dcw, box) + self.land.extremes(dcw, box)
+            spread_points = self.land.points(dcw, box)
+            found = (land.spread(spread_points, limit) if limit else spread_points) + self.land.extremes(dcw, box)
             for op_box in self.operation_areas(datum):
                 for inner in intersection(box, op_box):
-                    out += land.spread(self.land.points(dcw, inner), OPERATION_POINTS)
-                    out += self.land.extremes(dcw, inner)
+                    found += land.spread(self.land.points(dcw, inner), OPERATION_POINTS)
+                    found += self.land.extremes(dcw, inner)
+            if dcw != place["dcw"]:
+                # Taken from the land of the countries the area names: a point on a border with another
+                # of the entry's countries counts for the one it was taken from.
+                self.sampled_on.update((pt, dcw) for pt in found)
+            out += found
             out += [(lon, lat) for where, lon, lat in ISLANDS if where == country and in_box(box, lon, lat)]
         outlines = place["dcw"].split()
         return [pt for pt in dict.fromkeys(out)
@@ -913,6 +935,26 @@ class EpsgMapper:
         for pt in land.spread(list(where), MULTINATIONAL_POINTS):
             out += self.counted(code, [pt], where[pt])
         return out
+
+    def other_places(self, code, ext, country):
+        """The places besides the code's country (and the countries of its entry) where its areas of use lie:
+        those they name, and where an area says "rest of South America" (or of another continent) the
+        continent's other countries its box meets. A code of one country's entry serves its users there too."""
+        mine = set(self.places.get(country, {}).get("dcw", "").split())
+        out = []
+        for x in self.code_exts.get(code) or ([ext] if ext else []):
+            if not x or None in x[2:6]:
+                continue
+            found = [p for p in self.area_places(x) if not p["whole"]]
+            text = (x[0] or "") + " " + (x[1] or "")
+            for words, continents in NAME_CONTINENTS:
+                if re.search(r"\brest of " + words + r"\b", text):
+                    found += [p for p in self.places.values() if p["continent"] in continents and not p["whole"]
+                              and p["box"] and overlap(p["box"], tuple(x[2:6]))]
+            for p in found:
+                if p["code"] != country and p.get("dcw") and not set(p["dcw"].split()) & mine and p not in out:
+                    out.append(p)
+        return sorted(out, key=lambda p: p["code"])
 
     def country_points(self, code, ext, country, datum):
         """PROJ's answers for users' points of the code on land in the country, as cs2cs gives them, each kept
@@ -1069,12 +1111,79 @@ class EpsgMapper:
             return ref, None
         if "#" in country:
             return self.pick(ref, points, datum, offered, None, set(self.ref_candidates(datum, None)))
-        # A set within PROJ's own bound everywhere first; only where none is, one that EPSG's word for the
-        # set itself (its own accuracy where it is the country's) keeps within.
-        best = self.pick(ref, points, datum, offered, None, None)
-        if best[1] is None or best[1][0] <= 0:
-            return best
-        return self.pick(ref, points, datum, offered, country, None)
+        groups = [(country, points)]
+        for other in self.other_places(code, ext, country):
+            counted = self.counted(code, self.land_points(code, ext, other["code"], datum, OTHER_COUNTRY_POINTS),
+                                   other["code"])
+            if counted:
+                groups.append((other["code"], counted))
+        return self.within_everywhere(code, ref, groups, datum, offered)
+
+    def within_everywhere(self, code, ref, groups, datum, offered):
+        """(reference, (excess, largest distance)) for a code of one country, given its counted points by
+        country, its own country's first. Among the references its entry offers with the datum, those within at
+        every counted point of all the countries; where none is, those within at every one of its own country's
+        (the others then stay as far as the closest of these lies). Within by PROJ's bound first, and only where
+        no reference is, by EPSG's word for a set itself (see worst). Of several within, the one with the
+        smallest largest distance from PROJ's answer, then the one whose EPSG area holds most counted points,
+        then the one chosen so far. Where none is within in its own country, the one with the most room there
+        (its excess positive: the caller refuses the code). A reference that is no set evaluated here (a grid)
+        is kept as it is."""
+        by_number = {int(r["number"]): r for r in self.refs}
+        if ref not in by_number or self.distances(by_number[ref], groups) is None:
+            return ref, None
+        measured = {}
+        for r in [by_number[ref]] + self.datum_refs(datum, offered):
+            n = int(r["number"])
+            if n not in measured:
+                found = self.distances(r, groups)
+                if found is not None:
+                    measured[n] = found
+        self.largest_of[code] = {n: max(d for group in found for d, _, _, _ in group) for n, found in measured.items()}
+        scopes = (len(groups), 1) if len(groups) > 1 else (1,)
+        for scope in scopes:
+            for two_sided in (False, True):
+                within = {n: v for n, v in ((n, within_verdict(found[:scope], two_sided))
+                                            for n, found in measured.items()) if v[0] <= 0}
+                if within:
+                    best = min(within, key=lambda n: (round(within[n][1], 3),
+                                                      -self.held(by_number[n], groups[:scope]), n != ref, n))
+                    return best, within[best]
+        best = min(measured, key=lambda n: (within_verdict(measured[n][:1], True)[0], n != ref, n))
+        return best, within_verdict(measured[best][:1], True)
+
+    def distances(self, r, groups):
+        """For each country's counted points: (distance from PROJ's answer, PROJ's bound, the set's own bound
+        there (see own_bound) or 0, the point) of the reference; None when it is no set evaluated here."""
+        method = r.get("method")
+        if method == "helmert" and str(r.get("tx_m", "")) != "":
+            text = self.helmert_text(r)
+            if text is None:
+                return None
+        elif method == "none":
+            text = None
+        else:
+            return None
+        out = []
+        for country, points in groups:
+            group = []
+            for (lon, lat), answer in points:
+                ours = (lon, lat) if text is None else self.proj.helmert_to_wgs84(text, lon, lat)
+                if ours is None:
+                    return None
+                dx = (ours[0] - answer["lon"] + 180) % 360 - 180
+                d = math.hypot(dx * METRES_PER_DEGREE * math.cos(math.radians(lat)),
+                               (ours[1] - answer["lat"]) * METRES_PER_DEGREE)
+                own = self.own_bound(r, country, lon, lat) if text is not None else None
+                group.append((d, max(FLOOR_M, answer["accuracy"]), own or 0.0, (lon, lat)))
+            out.append(group)
+        return out
+
+    def held(self, r, groups):
+        """How many of the counted points the areas of use of the reference's EPSG operation hold."""
+        op = str(r.get("epsg_op", ""))
+        boxes = self.op_usages(int(op))[0] if op.isdigit() else []
+        return sum(1 for _, points in groups for (lon, lat), _ in points if any(in_box(b, lon, lat) for b in boxes))
 
     def pick(self, ref, points, datum, offered, country, general):
         """(reference, worst) among the references offered with the datum at the counted points: the one chosen
@@ -1161,10 +1270,10 @@ def summary(mapper, rows, old_rows):
     old = {int(r["epsg"]): r for r in old_rows}
     lines = []
     regional = [r for r in rows if r["refused"] == "regional"]
-    lines.append(f"{len(regional)} codes refused for regional sets (reference, worst distance / its bound):")
+    lines.append(f"{len(regional)} codes refused for regional sets (reference, largest distance, beyond a bound by):")
     for r in regional:
         excess, d = mapper.worst_of.get(r["epsg"], (0.0, 0.0))
-        lines.append(f"  {r['epsg']} {r['name']}: {r['ref']}, {d:.1f} m / {d - excess:.1f} m")
+        lines.append(f"  {r['epsg']} {r['name']}: {r['ref']}, {d:.1f} m, {excess:.1f} m")
     changed = []
     for r in rows:
         before = old.get(r["epsg"])
@@ -1172,6 +1281,9 @@ def summary(mapper, rows, old_rows):
                        before["country"] != r["country"]):
             worst = mapper.worst_of.get(r["epsg"])
             far = f" (worst {worst[1]:.2f} m)" if worst else " (no counted point)"
+            largest = mapper.largest_of.get(r["epsg"], {})
+            if str(before["ref"]).isdigit() and int(before["ref"]) in largest and r["ref"] in largest:
+                far += f" largest distance {largest[int(before['ref'])]:.2f} m -> {largest[r['ref']]:.2f} m"
             changed.append(f"  {r['epsg']} {r['name']}: {before['ref']} {before['country']} "
                            f"{before['refused'] or '-'} -> {r['ref']} {r['country']} {r['refused'] or '-'}{far}")
     lines.append(f"{len(changed)} codes changed (reference, country, refusal):")

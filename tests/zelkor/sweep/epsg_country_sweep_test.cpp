@@ -34,6 +34,10 @@
 //   datum for its country whose area lies nearest the code's, else the datum's set nearest it. Each
 //   such code is listed with its reason and the library's set; no list or count of codes is kept by
 //   hand.
+// - A code placed in one country whose areas of use name other places (or take in the rest of a
+//   continent) is measured there too. Where several sets its entry offers are within at every
+//   counted point of all these places (else of its own), it carries the one lying nearest PROJ at
+//   its worst point; where its set is not within in another place, it is listed with that place.
 // - Codes spread over several countries are measured in each country their areas name; those more
 //   than 10 m from a country's own set somewhere are listed with the refused codes in the README,
 //   from this output. VELDOMAR_SWEEP_PRINT=1 prints both lists in the README's form; run on every
@@ -78,6 +82,11 @@ using vdm::test::LonLat;
 
 constexpr double kFloorM = 2.0;
 constexpr double kListedM = 10.0;
+// Two sets whose largest distances from PROJ differ by no more than the floor of the bound are as
+// near as each other: the generator weighs them at points of its own, where PROJ's operations may part
+// otherwise (NAD27 / Louisiana South: its set and the CONUS one 1.37 and 1.38 m there, 1.4 and 0.0 m
+// at this sweep's points).
+constexpr double kNoFartherM = kFloorM;
 // The accuracy EPSG gives an operation whose accuracy nobody knows.
 constexpr double kUnknownAccuracyM = 999.0;
 // Areas of use this close (degrees) to the nearest are as near as it.
@@ -163,6 +172,15 @@ const std::map<std::string, std::vector<std::string>> kCountriesOfEntry = {
     {"AE", {"AE", "BH", "KW", "OM", "SA"}},
 };
 const std::set<std::string> kNationsWithStates = {"US", "CA", "AU"};
+// The countries of a continent, by their outlines, where an area of use speaks of "the rest of" it
+// (SAD69's area: Brazil, and in rest of South America onshore north of about 45 degrees south).
+struct RestOfContinent {
+    const char* continent;
+    std::vector<std::string> countries;
+};
+const RestOfContinent kRestOfContinent[] = {
+    {"south america", {"AR", "BO", "BR", "CL", "CO", "EC", "FK", "GF", "GY", "PE", "PY", "SR", "UY", "VE"}},
+};
 // Words of EPSG's area names that name no place of their own ("west of Mississippi River").
 const std::vector<std::string> kNotPlaces = {"mississippi river"};
 
@@ -364,12 +382,15 @@ struct Sample {
     bool computed = false, counted = false, ballpark = false;
     double theirLon = 0, theirLat = 0, boundM = kFloorM;
     std::string operation;
+    const Place* part = nullptr;  // the place (in an entry for several countries, the country) it counts for
 };
 
 struct Verdict {
     int counted = 0;
     double excessM = -std::numeric_limits<double>::infinity();  // worst point's distance beyond its bound
-    double worstM = 0;                                          // largest distance
+    // The same beyond PROJ's bound alone (the set's own stated accuracy left aside).
+    double excessProjM = -std::numeric_limits<double>::infinity();
+    double worstM = 0;  // largest distance
     const Sample* worst = nullptr;
     std::string error;
     bool fits() const { return counted > 0 && excessM <= 0 && error.empty(); }
@@ -559,8 +580,20 @@ public:
 
     // Every place a multinational code is measured in: the countries, and the states and provinces
     // of the nations that have them in the catalogue, that one of its areas of use names (each
-    // meeting that area's box); an area that names no place at all covers every place its box meets.
-    std::vector<const Place*> placesMeeting(const CodeInProj& c) {
+    // meeting that area's box), or that an area takes in as the rest of their continent ("in rest of
+    // South America"); an area that names no place at all covers every place its box meets. With
+    // `besides`, the place of a code of one country's entry: the other places its areas name or take
+    // in, where its users get the same set (an area naming no place is the entry's own then).
+    std::vector<const Place*> placesMeeting(const CodeInProj& c, const Place* besides = nullptr) {
+        return placesMeeting(c.usages, besides);
+    }
+    std::vector<const Place*> placesMeeting(const std::vector<Usage>& usages, const Place* besides) {
+        const auto isBesides = [&](const std::string& key) {
+            if (!besides) return false;
+            if (key == besides->key || key == besides->within) return true;
+            return std::any_of(besides->parts.begin(), besides->parts.end(),
+                               [&](const Place* part) { return part->key == key; });
+        };
         std::vector<const Place*> out;
         for (const auto& [code, name] : outlines_.countries()) {
             (void)name;
@@ -574,12 +607,14 @@ public:
                 keys.push_back(code);
             }
             for (const auto& key : keys) {
+                if (isBesides(key)) continue;
                 auto& slot = places_[key];
                 if (!slot) slot = makePlace(key);
                 if (!slot) continue;
                 std::vector<const Usage*> naming;
-                for (const Usage& u : c.usages)
-                    if (meets(*slot->outlines.front(), u.box) && (namesNoPlace(u.name) || namesOwn(u.name, *slot)))
+                for (const Usage& u : usages)
+                    if (meets(*slot->outlines.front(), u.box) &&
+                        ((!besides && namesNoPlace(u.name)) || namesOwn(u.name, *slot) || restOf(u.name, key)))
                         naming.push_back(&u);
                 if (naming.empty()) continue;
                 // Areas that all name a part of the place alone (Labrador) measure that part only.
@@ -587,7 +622,7 @@ public:
                 const bool partOnly = std::all_of(naming.begin(), naming.end(), [&](const Usage* u) {
                     return !namesNoPlace(u->name) && &partNamed(*slot, u->name) == &part;
                 });
-                out.push_back(partOnly ? &part : slot.get());
+                if (!isBesides(part.key)) out.push_back(partOnly ? &part : slot.get());
             }
         }
         return out;
@@ -635,9 +670,14 @@ public:
             for (const Usage& u : c.usages) own.push_back(&u);
         std::vector<LonLat> out;
         std::set<std::pair<double, double>> seen;
+        sampledOn_.clear();
+        const Place* on = nullptr;
         const auto add = [&](const std::vector<LonLat>& points) {
             for (const LonLat& p : points)
-                if (seen.insert({p.lon, p.lat}).second) out.push_back(p);
+                if (seen.insert({p.lon, p.lat}).second) {
+                    out.push_back(p);
+                    if (on != &place) sampledOn_[{p.lon, p.lat}] = on;
+                }
         };
         for (const Usage* u : own) {
             // An area that names a part of the place alone (Labrador) is that part's land only; in an
@@ -648,6 +688,7 @@ public:
                 if (namesAny(u->name, part->names)) lands.push_back(part);
             if (lands.empty() || lands.size() == place.parts.size()) lands = {&partNamed(place, u->name)};
             for (const Place* land : lands) {
+                on = land;
                 add(landOf(*land, u->box, n));
                 add(edgesOf(*land, u->box));
                 if (c.base.empty()) continue;
@@ -659,6 +700,13 @@ public:
             }
         }
         return out;
+    }
+
+    // The areas of use of a code's CRS, without the operations proj() makes for it.
+    std::vector<Usage> usagesOfCode(int code) {
+        Pj crs(proj_create(ctx_, ("EPSG:" + std::to_string(code)).c_str()));
+        const char* json = crs ? proj_as_projjson(ctx_, crs.get(), nullptr) : nullptr;
+        return json ? usagesOf(json) : std::vector<Usage>{};
     }
 
     // The code's CRS in PROJ, once per code.
@@ -752,7 +800,12 @@ public:
                     s.theirLat = theirs.lp.phi;
                     s.ballpark = info.ballpark;
                     s.boundM = std::max(kFloorM, info.accuracy);
-                    const Place& own = partAt(place, p);
+                    // A point of a country's land an area names counts for that country, even on its
+                    // border, where a neighbour's outline holds it too.
+                    const auto sampled = sampledOn_.find({p.lon, p.lat});
+                    const Place& own =
+                        sampled != sampledOn_.end() && !place.parts.empty() ? *sampled->second : partAt(place, p);
+                    s.part = &own;
                     s.counted = !info.ballpark && std::all_of(info.areas.begin(), info.areas.end(),
                                                               [&](const std::string& a) { return admits(a, own); });
                 }
@@ -800,10 +853,11 @@ public:
             double bound = s.boundM;
             if (own && own->accuracy > bound && own->accuracy < kUnknownAccuracyM && inBox(s.at, own->box) &&
                 std::any_of(own->areas.begin(), own->areas.end(),
-                            [&](const std::string& a) { return namesOwn(a, partAt(*place, s.at)); }))
+                            [&](const std::string& a) { return namesOwn(a, s.part ? *s.part : *place); }))
                 bound = own->accuracy;
             ++v.counted;
             v.worstM = std::max(v.worstM, d);
+            v.excessProjM = std::max(v.excessProjM, d - s.boundM);
             if (d - bound > v.excessM) {
                 v.excessM = d - bound;
                 v.worst = &s;
@@ -940,6 +994,14 @@ private:
 
     static bool namesNoPlace(const std::string& area) { return !namesAny(area, knownNames()); }
 
+    // Whether an area of use takes in the country as the rest of its continent.
+    static bool restOf(const std::string& area, const std::string& country) {
+        return std::any_of(std::begin(kRestOfContinent), std::end(kRestOfContinent), [&](const RestOfContinent& r) {
+            return area.find(std::string("rest of ") + r.continent) != std::string::npos &&
+                   std::find(r.countries.begin(), r.countries.end(), country) != r.countries.end();
+        });
+    }
+
 public:
     // The EPSG operation of the code's datum the library's reference applies, or null.
     const OperationInfo* operationOf(CodeInProj& c, int ref) {
@@ -1035,8 +1097,88 @@ public:
         return why;
     }
 
-private:
-public:
+    // PROJ's answers at the land points of the other places a code of one country's entry is used in
+    // (see placesMeeting), each counted or not for its place.
+    std::vector<std::pair<const Place*, std::vector<Sample>>> elsewhere(CodeInProj& c, const Place& place) {
+        std::vector<std::pair<const Place*, std::vector<Sample>>> out;
+        for (const Place* other : placesMeeting(c, &place))
+            out.emplace_back(other, sample(c, landOfCode(*other, c, kPointsInEachCountry), *other));
+        return out;
+    }
+
+    // Whether the library computes the reference from parameters: a Helmert set or none. Grids and
+    // offsets are not weighed against the others.
+    bool parameterSet(int ref) const {
+        const zelkor::RefSystem* r = tables_.ref(ref);
+        return r && (r->method == zelkor::RefMethod::None || (r->method == zelkor::RefMethod::Helmert && r->hasParams));
+    }
+
+    // Whether the code's set is a parameter set and its entry offers another with its datum: only
+    // then is there a choice to weigh.
+    bool choosesAmongSets(const Selection& sel) const {
+        return parameterSet(sel.ref) &&
+               std::count_if(sel.offered.begin(), sel.offered.end(), [&](int ref) { return parameterSet(ref); }) > 1;
+    }
+
+    // For a code of one country measured at `own` in its place and at `others` in the other places
+    // its areas name: whether it carries the set the choosing rule gives. Among the sets its entry
+    // offers with its datum (parameter sets, see parameterSet), those within at every counted point
+    // of every place; where none is, those within at every one of its own place's; within by PROJ's
+    // bound first, by EPSG's word for the set itself (see judge) only where no set is. Of these it
+    // must carry one no farther from PROJ at its worst point than the nearest of them (sets within
+    // kNoFartherM of each other are as near). Empty when it does or when its set is no parameter set, else why not.
+    std::string judgeChoice(const Selection& sel, CodeInProj& c, const std::vector<Sample>& own, const Place& place,
+                            const std::vector<std::pair<const Place*, std::vector<Sample>>>& others) {
+        if (!parameterSet(sel.ref)) return {};
+        struct Weighed {
+            int ref;
+            bool within[2][2];  // [own place only][by the set's own accuracy too]
+            double largest[2];
+        };
+        std::vector<Weighed> sets;
+        for (const int ref : sel.offered) {
+            if (!parameterSet(ref)) continue;
+            Weighed w{ref, {{false, false}, {false, false}}, {0, 0}};
+            const Verdict mine = judge(sel, ref, c, own, &place);
+            const bool ok = mine.counted > 0 && mine.error.empty();
+            w.within[1][0] = ok && mine.excessProjM <= 0;
+            w.within[1][1] = ok && mine.excessM <= 0;
+            w.largest[1] = mine.worstM;
+            w.within[0][0] = w.within[1][0];
+            w.within[0][1] = w.within[1][1];
+            w.largest[0] = mine.worstM;
+            for (const auto& [other, samples] : others) {
+                const Verdict v = judge(sel, ref, c, samples, other);
+                if (v.counted == 0) continue;
+                w.within[0][0] = w.within[0][0] && v.error.empty() && v.excessProjM <= 0;
+                w.within[0][1] = w.within[0][1] && v.error.empty() && v.excessM <= 0;
+                w.largest[0] = std::max(w.largest[0], v.worstM);
+            }
+            sets.push_back(w);
+        }
+        for (const int ownOnly : {0, 1})
+            for (const int twoSided : {0, 1}) {
+                const Weighed* nearest = nullptr;
+                const Weighed* carried = nullptr;
+                for (const Weighed& w : sets) {
+                    if (!w.within[ownOnly][twoSided]) continue;
+                    if (!nearest || w.largest[ownOnly] < nearest->largest[ownOnly]) nearest = &w;
+                    if (w.ref == sel.ref) carried = &w;
+                }
+                if (!nearest) continue;
+                if (carried && carried->largest[ownOnly] <= nearest->largest[ownOnly] + kNoFartherM) return {};
+                std::string why = "reference " + std::to_string(sel.ref);
+                if (carried)
+                    why += " lies up to " + metres(carried->largest[ownOnly]) + " m from PROJ";
+                else
+                    why += " is not within at every counted point" + std::string(ownOnly ? " of its place" : "");
+                return why + ", while reference " + std::to_string(nearest->ref) + " is within at every counted point" +
+                       (ownOnly ? " of its place" : " of every place its areas name") + " and lies up to " +
+                       metres(nearest->largest[ownOnly]) + " m from PROJ";
+            }
+        return {};
+    }
+
     // Whether the reference shifts no datum on the way to WGS 84: the datum taken as WGS 84 itself, or
     // a shift of zeros.
     bool shiftsNoDatum(int ref) const {
@@ -1079,7 +1221,7 @@ public:
                 continue;
             }
             ballparkOnly = false;
-            const Place& part = partAt(place, s.at);
+            const Place& part = s.part ? *s.part : partAt(place, s.at);
             auto found = ownOf.find(&part);
             if (found == ownOf.end()) found = ownOf.emplace(&part, ownSets(c, part)).first;
             own.insert(found->second.begin(), found->second.end());
@@ -1148,6 +1290,8 @@ private:
     std::map<std::string, std::unique_ptr<Place>> places_;              // by outline: "AE", "USAK"
     std::map<std::string, std::unique_ptr<Place>> entries_;             // by catalogue entry: "AE" is the Gulf's
     std::map<std::string, std::unique_ptr<LandOutline>> partOutlines_;  // Labrador's
+    // The last landOfCode's points in an entry for several countries, by the country they were taken from.
+    std::map<std::pair<double, double>, const Place*> sampledOn_;
     std::map<std::string, OperationInfo> operations_;
     std::map<std::string, std::vector<AreaBox>> operationBoxes_;
     std::map<std::string, std::vector<std::pair<std::string, OperationInfo>>> allOperations_;
@@ -1246,7 +1390,8 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
         const auto noneCounted = [&] {
             return std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; });
         };
-        if (noneCounted()) {
+        const bool ownCounted = !noneCounted();
+        if (!ownCounted) {
             const std::string why = sweep->standIn(sel, c, samples, *place);
             if (std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.computed; })) {
                 unmeasured(withoutProj, samples);
@@ -1277,6 +1422,10 @@ TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPo
                                                       " m from PROJ at " + where(*v.worst)
                                                 : std::string();
         EXPECT_TRUE(fault.empty()) << fault;
+        if (!ownCounted || !fault.empty() || !sweep->choosesAmongSets(sel)) continue;
+        // The set the choosing rule gives, weighed in the other places its areas name as well.
+        const std::string choice = sweep->judgeChoice(sel, c, samples, *place, sweep->elsewhere(c, *place));
+        EXPECT_TRUE(choice.empty()) << choice;
     }
     const auto join = [](const std::vector<std::string>& codes) {
         std::string out;
@@ -1340,7 +1489,10 @@ TEST_F(EpsgCountrySweep, RegionalRefusalsStandWhereNoOfferedReferenceFits) {
 
 // Codes spread over several countries carry one set for all of them: measured in each country at its
 // land points against the set PROJ uses there, those more than 10 m from it somewhere are the README's
-// list. Codes on WGS 84 itself shift no datum and are left out.
+// list. A code of one country's entry whose areas name other places carries its entry's set there
+// too: it joins the list with each other place where that set is not within (beyond max(2 m, PROJ's
+// bound) and not EPSG's own set for that place within its accuracy). Codes on WGS 84 itself shift no
+// datum and are left out.
 TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed) {
     const auto rows = sweep->tableRows();
     std::vector<int> all;
@@ -1349,18 +1501,28 @@ TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed)
     int measured = 0;
     for (const int code : vdm::test::sweepSample(all)) {
         Selection sel;
-        if (!sweep->mapped(code, sel) || !Sweep::multinational(sel) || sel.system == kGeocentric) continue;
+        if (!sweep->mapped(code, sel) || sel.system == kGeocentric) continue;
         const zelkor::RefSystem* ref = sweep->tables().ref(sel.ref);
         if (!ref || ref->epsgDatum == kWgs84Datum) continue;
+        // A code of one country's entry: the other places its areas name, where its set is not within.
+        const Place* entry = nullptr;
+        if (!Sweep::multinational(sel)) {
+            if (!sweep->placeInCatalogue(sel) || !(entry = sweep->placeOf(sel.country, sel.entryName))) continue;
+            // Most name their own place only: known from their areas, without PROJ's operations.
+            if (sweep->placesMeeting(sweep->usagesOfCode(code), entry).empty()) continue;
+        }
         CodeInProj& c = sweep->proj(code);
         if (!c.ok) continue;
+        const std::vector<const Place*> places = sweep->placesMeeting(c, entry);
+        if (places.empty()) continue;
         ++measured;
         std::vector<std::pair<double, std::string>> far;
-        for (const Place* place : sweep->placesMeeting(c)) {
+        for (const Place* place : places) {
             const std::vector<Sample> samples =
                 sweep->sample(c, sweep->landOfCode(*place, c, kPointsInEachCountry), *place);
-            const Verdict v = sweep->judge(sel, sel.ref, c, samples);
-            if (v.counted > 0 && v.worstM > kListedM) far.emplace_back(v.worstM, place->label);
+            const Verdict v = sweep->judge(sel, sel.ref, c, samples, entry ? place : nullptr);
+            if (v.counted > 0 && (entry ? v.excessM > 0 : v.worstM > kListedM))
+                far.emplace_back(v.worstM, place->label);
         }
         if (far.empty()) continue;
         std::sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -1369,7 +1531,7 @@ TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed)
             block << (i ? ", " : " ") << far[i].second << ' ' << metres(far[i].first) << " m";
         block << '\n';
     }
-    std::cout << measured << " codes of several countries measured\n";
+    std::cout << measured << " codes of several countries measured (and of one country's entry with areas in others)\n";
     holdAgainstReadme("epsg-multinational", block.str());
 }
 
@@ -1440,6 +1602,69 @@ TEST_F(EpsgCountrySweep, PutBackSetsFailTheSweep) {
             EXPECT_EQ(sweep->judgeUnmeasured(sel, c, *place), "");
             EXPECT_NE(sweep->judgeUnmeasured(wrong, c, *place), "");
         }
+    }
+}
+
+// A set within at every counted point but farther from PROJ than another its entry offers fails the
+// sweep, as a table edited by hand or a generator gone wrong would give it: the British National Grid
+// on set 304 (within that set's own stated accuracy, 16 m from PROJ, where the entry's OSGB36 set
+// lies within 2 m of it), Beijing 1954 zone 38 on the Tarim basin's set, 7.7 m from PROJ on the
+// Guangdong coast (within the 15 m PROJ states there), where the Pearl River set its entry offers
+// gives PROJ's own answer; Tokyo on Japan's own set, 6 m from PROJ on Jeju (bound 4 m), where the mean
+// set for Japan and Korea is within in both. Each carries its own set without a fault.
+TEST_F(EpsgCountrySweep, ASetFartherFromProjThanAnotherWithinFailsTheSweep) {
+    struct Case {
+        int code;
+        int wrongRef;
+    };
+    for (const Case& k : {Case{27700, 304}, Case{2414, 338}, Case{4301, 92}}) {
+        SCOPED_TRACE("EPSG:" + std::to_string(k.code) + " on reference " + std::to_string(k.wrongRef));
+        Selection sel;
+        ASSERT_TRUE(sweep->mapped(k.code, sel)) << lastError();
+        ASSERT_TRUE(sweep->placeInCatalogue(sel));
+        ASSERT_NE(std::find(sel.offered.begin(), sel.offered.end(), k.wrongRef), sel.offered.end());
+        const Place* place = sweep->placeOf(sel.country, sel.entryName);
+        ASSERT_NE(place, nullptr);
+        CodeInProj& c = sweep->proj(k.code);
+        ASSERT_TRUE(c.ok);
+        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c), *place);
+        const auto others = sweep->elsewhere(c, *place);
+        EXPECT_EQ(sweep->judgeChoice(sel, c, samples, *place, others), "");
+        Selection wrong = sel;
+        wrong.ref = k.wrongRef;
+        EXPECT_TRUE(sweep->judge(wrong, k.wrongRef, c, samples, place).fits()) << "the planted set is not within";
+        EXPECT_NE(sweep->judgeChoice(wrong, c, samples, *place, others), "");
+    }
+}
+
+// A code of one country's entry is measured in the other places its areas name or take in as the
+// rest of their continent, where its users get its entry's set too: SAD69 (Brazil's) in Colombia,
+// Venezuela and Chile, Tokyo 1892 (Japan's) in South Korea, Hito XVIII 1963 (Chile's) in
+// Argentina, S-JTSK / Krovak East North (Czechia's) in Slovakia, Pulkovo 1942(58) / Gauss-Kruger zone 5
+// (Bulgaria's) in Poland; its set is beyond the bound there, which the README's list of several
+// countries then names.
+TEST_F(EpsgCountrySweep, ACountrysCodeIsMeasuredInTheOtherPlacesItsAreasName) {
+    struct Case {
+        int code;
+        std::set<std::string> beyond;  // outlines of the places where its set is not within
+    };
+    const Case cases[] = {{4618, {"CO", "VE", "CL"}}, {5132, {"KR"}}, {4254, {"AR"}}, {5514, {"SK"}}, {3335, {"PL"}}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("EPSG:" + std::to_string(k.code));
+        Selection sel;
+        ASSERT_TRUE(sweep->mapped(k.code, sel)) << lastError();
+        ASSERT_FALSE(Sweep::multinational(sel));
+        ASSERT_TRUE(sweep->placeInCatalogue(sel));
+        const Place* place = sweep->placeOf(sel.country, sel.entryName);
+        ASSERT_NE(place, nullptr);
+        CodeInProj& c = sweep->proj(k.code);
+        ASSERT_TRUE(c.ok);
+        std::set<std::string> beyond;
+        for (const auto& [other, samples] : sweep->elsewhere(c, *place)) {
+            const Verdict v = sweep->judge(sel, sel.ref, c, samples, other);
+            if (v.counted > 0 && v.excessM > 0) beyond.insert(other->key);
+        }
+        for (const std::string& key : k.beyond) EXPECT_TRUE(beyond.count(key)) << key;
     }
 }
 
