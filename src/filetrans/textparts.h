@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/numberfield.h"
+
 namespace vdm::filetrans {
 
 // Characters that end a word of a blank-separated line.
@@ -57,12 +59,13 @@ inline std::size_t blankLengthBefore(std::string_view text, std::size_t end) {
   const auto b = static_cast<unsigned char>(head.back());
   if (b == ' ' || b == '\t') return 1;
   if (b != 0xA0) return 0;
-  // A lone 0xA0 is a blank unless it continues a UTF-8 character begun in front of it.
+  // A lone 0xA0 is a blank unless a whole UTF-8 character begun in front of it takes it in, as a
+  // reading forwards steps: a character that breaks off (a byte behind that continues none, or the
+  // text's end) is one byte, and the 0xA0 behind it stands alone.
   for (std::size_t back = 1; back <= 3 && back < head.size(); ++back) {
-    const auto lead = static_cast<unsigned char>(head[head.size() - 1 - back]);
-    if ((lead & 0xC0) == 0x80) continue;  // another continuation byte
-    const std::size_t width = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return width > back ? 0 : 1;
+    const std::size_t lead = head.size() - 1 - back;
+    if ((static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) continue;  // another continuation byte
+    return fieldCharacterLength(text, lead) > back ? 0 : 1;
   }
   return 1;
 }

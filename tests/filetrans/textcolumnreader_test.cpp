@@ -184,6 +184,22 @@ TEST_F(ColumnReaderTest, WideBlanksPartValuesUnlessTheyGroupDigits) {
       {"groups digits within a width", "501" + nbsp + "111.111 5800000.5", columns(11, 99), kPointRead, 501111.111,
        5800000.5},
       {"a word behind it is no value", "612345.678" + nbsp + "x 5712345.25", columns(), kErrorCopied},
+      // A lead byte whose character breaks off is a byte of its own: the 0xA0 behind it is the
+      // no-break space of code page 1252, no part of a character.
+      {"a broken character in front of a no-break space of code page 1252",
+       "P\xE2\xA0"
+       "612345.678 5712345.25",
+       columns(),
+       kPointRead,
+       612345.678,
+       5712345.25,
+       0,
+       {},
+       around("P\xE2\xA0", " ", "", "")},
+      {"a broken character between values is a word there",
+       "612345.678 \xE2\xA0"
+       "5712345.25",
+       columns(), kErrorCopied},
   });
 }
 
