@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -29,12 +30,24 @@ class QuestionTitle : public RealDesktop {
     int bottom = 0;
     int width = 0;
   };
+  // True when a look at the server ended well. While this thread waits for a tool it answers the
+  // manager nothing, and the manager may be waiting on it (a server grab, a sync request): a look
+  // that takes long is given up, so that the events run, and the caller looks again later, giving
+  // each later look twice the time, so that a slow machine is never too slow for it. Only ctest's
+  // own limit ends a test whose box never comes right.
+  static bool finished(QProcess& tool) {
+    static int lookMs = 2000;
+    if (tool.waitForFinished(lookMs)) return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    tool.kill();
+    tool.waitForFinished(-1);
+    lookMs = std::min(2 * lookMs, 1 << 30);
+    return false;
+  }
   static std::optional<ServerView> serverView(const QWidget* box) {
     const QString id = QString::number(box->winId());
-    // No time limit of the test's own: on a busy machine a tool may take long to start.
     QProcess extents;
     extents.start(QStandardPaths::findExecutable("xprop"), {"-id", id, "_NET_FRAME_EXTENTS"});
-    if (!extents.waitForFinished(-1) || extents.exitCode() != 0) return std::nullopt;
+    if (!finished(extents)) return std::nullopt;
     const QByteArray said = extents.readAllStandardOutput();
     const int equals = said.indexOf('=');
     if (equals < 0) return std::nullopt;
@@ -44,7 +57,7 @@ class QuestionTitle : public RealDesktop {
                     edges[3].trimmed().toInt(), 0};
     QProcess info;
     info.start(QStandardPaths::findExecutable("xwininfo"), {"-id", id});
-    if (!info.waitForFinished(-1) || info.exitCode() != 0) return std::nullopt;
+    if (!finished(info)) return std::nullopt;
     for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
       const QByteArray trimmed = line.trimmed();
       if (trimmed.startsWith("Width:")) view.width = trimmed.mid(6).trimmed().toInt();
