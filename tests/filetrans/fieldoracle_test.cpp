@@ -360,6 +360,10 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
       }
     }
   }
+  // Reads of a few bytes: a reader is made for every source and setting, and the stream's room
+  // for its reads of a run (a quarter of a megabyte) would cost more than the reading; the reads
+  // also end within the values and marks, where a stream must hold what it read before.
+  constexpr std::size_t kReadBytes = 7;
   // Each source is held once for all settings that write it alike.
   std::vector<long> disagreements(settings.size(), 0);
   std::vector<std::vector<std::string>> shownSources(settings.size());
@@ -380,7 +384,7 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
         // The reader's steps, and whether they are the model's; the steps are written out only for
         // a source where they differ.
         const auto agrees = [&](std::string* got) {
-          BlockReader reader(source.file(), 0, o, texts_, errors, kind);
+          BlockReader reader(source.file(), 0, o, texts_, errors, kind, kReadBytes);
           bool agree = true;
           for (std::size_t k = 0; k <= steps.size() && (agree || got); ++k) {
             PointValues p;
