@@ -33,7 +33,7 @@ const std::vector<std::string>& pieces() {
 }
 
 // Every line of one to `most` of the `from` pieces.
-std::vector<std::string> linesOf(int most, const std::vector<std::string>& from) {
+std::vector<std::string> joinedPieces(int most, const std::vector<std::string>& from) {
   std::vector<std::string> all;
   std::vector<std::string> level = {""};
   for (int n = 1; n <= most; ++n) {
@@ -52,7 +52,7 @@ std::vector<std::string> linesOf(int most, const std::vector<std::string>& from)
 std::vector<std::string> linesOfPieces(int most, bool withSeparator) {
   std::vector<std::string> from = pieces();
   if (!withSeparator) from.pop_back();
-  return linesOf(most, from);
+  return joinedPieces(most, from);
 }
 
 std::string shown(const std::string& line) {
@@ -299,7 +299,7 @@ TEST_F(FieldOracleTest, EveryShortLineUnderEverySeparatorIsReadAsItsOnlyReadingO
 // start, which no reader may read from fields moved one place on.
 TEST_F(FieldOracleTest, EveryShortLineWithTabsAndWideBlanksIsReadAsItsOnlyReadingOrRefused) {
   const std::vector<std::string> from = {"5", "12", "-", ".", " ", "\t", "\xC2\xA0", "\xE2\x80\x89", "\"", "Pkt", ";"};
-  const std::vector<std::string> base = test::sweepSample(linesOf(5, from));
+  const std::vector<std::string> base = test::sweepSample(joinedPieces(5, from));
   for (const std::string separator : {";", " ", "\t"}) {
     const std::vector<std::string> lines = withSeparator(base, separator);
     for (const bool threeD : {false, true}) {
@@ -324,7 +324,7 @@ TEST_F(FieldOracleTest, EveryShortLineWithTabsAndWideBlanksIsReadAsItsOnlyReadin
 TEST_F(FieldOracleTest, EveryShortLineInColumnsOfEveryWidthIsReadAsItsOnlyReadingOrRefused) {
   std::vector<std::string> from = pieces();
   from.push_back("\xC2\xA0");
-  const std::vector<std::string> lines = test::sweepSample(linesOf(4, from));
+  const std::vector<std::string> lines = test::sweepSample(joinedPieces(4, from));
   const int widths[][3] = {{1, 1, 1}, {2, 3, 2}, {3, 4, 5}, {5, 2, 3}, {7, 9, 4}, {99, 99, 99}};
   for (const auto& w : widths) {
     for (const bool comma : {false, true}) {
@@ -343,7 +343,7 @@ TEST_F(FieldOracleTest, EveryShortLineInColumnsOfEveryWidthIsReadAsItsOnlyReadin
 TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReadsIt) {
   std::vector<std::string> from = pieces();
   from.push_back("\n");
-  const std::vector<std::string> sources = test::sweepSample(linesOf(4, from));
+  const std::vector<std::string> sources = test::sweepSample(joinedPieces(4, from));
   std::vector<std::pair<Setting, BlockReader::Kind>> settings;
   for (const bool comma : {false, true}) {
     for (const bool threeD : {false, true}) {

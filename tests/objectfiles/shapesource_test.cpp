@@ -12,17 +12,10 @@
 
 #include "objectfiles/shapesource.h"
 #include "objectfiles/tempobject.h"
+#include "recording_host.h"
 
 namespace vdm::objectfiles {
 namespace {
-
-struct QuietHost : ConversionHost {
-  bool stopRequested() override { return false; }
-  void hint(int text) override { hints.push_back(text); }
-  void sideFile(int, const std::string&) override {}
-  void progress(long) override {}
-  std::vector<int> hints;
-};
 
 void be32(std::string& s, std::int32_t v) {
   for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
@@ -108,7 +101,7 @@ class ShapeSource : public ::testing::Test {
   std::string dir_;
   int temp_ = -1;
   bool threeD_ = false;
-  QuietHost host_;
+  test::RecordingConversionHost host_;
 };
 
 TEST_F(ShapeSource, PartsHeightsAndObjectNumbersOfEveryPoint) {

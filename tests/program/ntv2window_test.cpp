@@ -23,6 +23,7 @@
 #include "../support/required.h"
 #include "../support/proj_handle.h"
 #include "../support/recording_opener.h"
+#include "../support/system_codes.h"
 
 namespace vdm::usersystems {
 namespace {
@@ -35,7 +36,7 @@ constexpr const char* kProjGrids = "/usr/share/proj/";
 // Reference systems that take the active grid: its source and its target datum.
 constexpr int kGridSource = 208;
 constexpr int kGridTarget = 209;
-constexpr int kGeographic = 6;
+using vdm::test::kDecimalDegrees;
 constexpr int kDhdnBeta = 117;  // DHDN with its NTv2 grid
 
 void writeAll(const std::string& path, const std::string& body) {
@@ -89,7 +90,7 @@ class Ntv2Window : public program::test::StartedProgram {
       for (double lon = west; lon <= east; lon += (east - west) / 9) {
         double x2 = 0, y2 = 0;
         std::string text;
-        ASSERT_TRUE(coordtransex(lon, lat, {}, kGeographic, kGridSource, 1, 1, false, x2, y2, text, kGeographic,
+        ASSERT_TRUE(coordtransex(lon, lat, {}, kDecimalDegrees, kGridSource, 1, 1, false, x2, y2, text, kDecimalDegrees,
                                  kGridTarget, 1, 1, false))
             << lon << " " << lat;
         const PJ_COORD out = proj_trans(proj.get(), PJ_FWD, proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
@@ -154,8 +155,8 @@ TEST_F(Ntv2Window, ChosenBinaryGridShowsItsHeaderAndTransformsLikeProj) {
   EXPECT_EQ(again.MLEDATEIPARA->TextValue(), "");
   double x2 = 0, y2 = 0;
   std::string text;
-  EXPECT_FALSE(coordtransex(9, 50, {}, kGeographic, kGridSource, 1, 1, false, x2, y2, text, kGeographic, kGridTarget, 1,
-                            1, false));
+  EXPECT_FALSE(coordtransex(9, 50, {}, kDecimalDegrees, kGridSource, 1, 1, false, x2, y2, text, kDecimalDegrees,
+                            kGridTarget, 1, 1, false));
 }
 
 TEST_F(Ntv2Window, AsciiGridIsConvertedOnRequestAndTheBinaryTwinIsUsed) {
