@@ -22,6 +22,7 @@
 #include "usersystems/dlgntv2.h"
 #include "../support/required.h"
 #include "../support/proj_handle.h"
+#include "../support/file_bytes.h"
 #include "../support/recording_opener.h"
 #include "../support/system_codes.h"
 
@@ -39,10 +40,8 @@ constexpr int kGridTarget = 209;
 using vdm::test::kDecimalDegrees;
 constexpr int kDhdnBeta = 117;  // DHDN with its NTv2 grid
 
-void writeAll(const std::string& path, const std::string& body) {
-  std::ofstream out(path, std::ios::binary);
-  out << body;
-}
+using ::vdm::test::readAll;
+using ::vdm::test::writeAll;
 
 // One sub-grid over 50..51 N, 8..10 E (longitudes positive west, in seconds) with 3 x 3 nodes.
 std::string smallAsciiGrid() {
@@ -183,8 +182,7 @@ TEST_F(Ntv2Window, AsciiGridIsConvertedOnRequestAndTheBinaryTwinIsUsed) {
   EXPECT_EQ(w.SLEDATEINAME->TextValue(), binary);
   EXPECT_EQ(successLine().rfind(activeText(w, "Small.gsb"), 0), 0u) << successLine();
   EXPECT_TRUE(w.Canvas()->isEnabled());
-  std::ifstream in(ascii, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), source);  // the source is untouched
+  EXPECT_EQ(readAll(ascii), source);  // the source is untouched
   expectLikeProj(binary, 8.05, 9.95, 50.05, 50.95);
 
   // With its binary twin beside it, the ASCII file is not converted again: no question is asked.
