@@ -121,7 +121,7 @@ struct Setting {
   int widthX = 0, widthY = 0, widthH = 0;
 };
 
-std::string nameOf(const Setting& s) {
+std::string settingName(const Setting& s) {
   std::string name = std::string(s.decimalComma ? "decimal comma" : "decimal point") + ", read position " +
                      std::to_string(s.readPosition) + (s.threeD ? ", 3D" : ", 2D") + (s.swapped ? ", swapped" : "") +
                      ", separator " + shown(s.separator);
@@ -251,11 +251,11 @@ TEST_F(FieldOracleTest, EveryShortLineIsReadAsItsOnlyReadingOrRefusedByEveryRead
   const std::vector<std::string> lines = test::sweepSample(linesOfPieces(5, true));
   for (const Setting& s : kSettings) {
     everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
-    report("separator, " + nameOf(s));
+    report("separator, " + settingName(s));
     everyLineOneSource<TextLineColumnReader>(lines, s, false, oracle::columnLine);
-    report("column, " + nameOf(s));
+    report("column, " + settingName(s));
     everyLineOneSource<CsvPointReader>(lines, s, true, oracle::csvLine);
-    report("CSV, " + nameOf(s));
+    report("CSV, " + settingName(s));
   }
 }
 
@@ -284,11 +284,11 @@ TEST_F(FieldOracleTest, EveryShortLineUnderEverySeparatorIsReadAsItsOnlyReadingO
       for (const Setting& s : {Setting{comma, 1, false, false, separator}, Setting{comma, 2, true, true, separator}}) {
         if (!oracle::settingRefused(oracleFor(s))) {
           everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
-          report("separator, " + nameOf(s));
+          report("separator, " + settingName(s));
         }
         if (oracle::settingRefused(oracleFor(s), true)) continue;
         everyLineOneSource<CsvPointReader>(lines, s, true, oracle::csvLine);
-        report("CSV, " + nameOf(s));
+        report("CSV, " + settingName(s));
       }
     }
   }
@@ -306,16 +306,16 @@ TEST_F(FieldOracleTest, EveryShortLineWithTabsAndWideBlanksIsReadAsItsOnlyReadin
       for (const int position : {1, 2}) {
         const Setting s{false, position, threeD, false, separator};
         everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
-        report("separator, " + nameOf(s));
+        report("separator, " + settingName(s));
         everyLineOneSource<CsvPointReader>(lines, s, true, oracle::csvLine);
-        report("CSV, " + nameOf(s));
+        report("CSV, " + settingName(s));
       }
     }
   }
   for (const bool threeD : {false, true}) {
     const Setting s{false, 1, threeD, false, ";", 99, 99, 99};
     everyLineOneSource<TextLineColumnReader>(base, s, false, oracle::columnLine);
-    report("column, " + nameOf(s));
+    report("column, " + settingName(s));
   }
 }
 
@@ -331,7 +331,7 @@ TEST_F(FieldOracleTest, EveryShortLineInColumnsOfEveryWidthIsReadAsItsOnlyReadin
       for (const bool threeD : {false, true}) {
         const Setting s{comma, threeD ? 2 : 1, threeD, false, ";", w[0], w[1], w[2]};
         everyLineOneSource<TextLineColumnReader>(lines, s, false, oracle::columnLine);
-        report("column, " + nameOf(s));
+        report("column, " + settingName(s));
       }
     }
   }
@@ -426,7 +426,7 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
     shownLines_ = shownSources[i];
     const bool bySeparator = settings[i].second == BlockReader::Kind::NumbersBySeparator;
     report(std::string(bySeparator ? "across lines by separator, " : "across lines by width, ") +
-           nameOf(settings[i].first));
+           settingName(settings[i].first));
   }
 }
 
