@@ -97,27 +97,23 @@ TEST_F(QuestionTitle, TheFramedQuestionBoxHoldsItsTitleBesideTheTitleBarsPicture
     QObject::connect(&look, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || !framed(box) || width) return;
-      // The box is shown before the manager's frame and its laid-out width reach Qt (a width of
-      // one pixel has been read there on a busy machine), and the manager may still be at work on
-      // it: read it once the manager has framed it, Qt's frame is the manager's, the server's width
-      // is Qt's, and that width holds the laid-out box.
+      // The box is shown before its laid-out width reaches the server, and the manager may still
+      // be at work on it: it is measured on the server, once the manager has framed it and the
+      // server's width is the laid-out box's. Qt's own frame geometry is not asked: on a busy
+      // machine it has stayed at one pixel, the frame's notice lost, while the server held the
+      // framed box.
       if (!server) server = std::make_unique<ServerLook>(box);
       bool failed = false;
       const std::optional<ServerView> seen = server->poll(failed);
       if (failed) server.reset();
       if (!seen) return;
       server.reset();  // the next tick looks again, unless this view is the box's
-      const QRect frame = box->frameGeometry();
-      if (seen->top <= 0 || frame.width() != box->width() + seen->left + seen->right ||
-          frame.height() != box->height() + seen->top + seen->bottom || seen->width != box->width() ||
-          box->width() < box->minimumSizeHint().width()) {
-        return;
-      }
+      if (seen->top <= 0 || seen->width != box->width() || box->width() < box->minimumSizeHint().width()) return;
       bar = seen->top;
       QFont bold = box->font();
       bold.setBold(true);
       title = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
-      width = box->frameGeometry().width();
+      width = seen->left + seen->width + seen->right;
       box->button(QMessageBox::No)->click();
     });
     look.start();
