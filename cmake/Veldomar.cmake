@@ -309,6 +309,15 @@ function(veldomar_precompiled_headers)
       continue()
     endif()
     target_compile_options(${target} PRIVATE ${lost_library_pragmas})
+    # The file AUTOMOC adds to a target holds nothing where the target's own files include their
+    # moc output (all but a few), and would load the precompiled header for nothing: some four
+    # seconds for each of sixty targets. The few that hold moc output parse their own headers.
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endforeach()
 endfunction()
 

@@ -1,5 +1,6 @@
 // Reading the lines of the batch command file and pairing the files they name.
 #include "app/batchfile.h"
+#include "../support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +78,10 @@ TEST(BatchLineTest, CommandWordArgumentAndPlaceholders) {
 class BatchPairsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vdm_batchpairs_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
+    ASSERT_FALSE(scratch_.path().empty());
     for (const char* name : {"a.txt", "b.TXT", "c.csv", ".hidden.txt"}) std::ofstream(dir_ + name) << "1 2\n";
     fs::create_directory(dir_ + "folder.txt");
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // A pair as "source > target", then each source left alone as "source >" and each target left
   // alone as "> target".
@@ -97,7 +95,8 @@ class BatchPairsTest : public ::testing::Test {
     return result;
   }
 
-  std::string dir_;
+  ::vdm::test::ScratchFolder scratch_;
+  const std::string& dir_ = scratch_.path();  // ends in "/"
 };
 
 TEST_F(BatchPairsTest, PatternsFindVisibleFilesAndGetDefaultOrRebuiltTargets) {

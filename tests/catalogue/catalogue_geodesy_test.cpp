@@ -19,13 +19,14 @@
 #include "catalogue/zelkor_names.h"
 #include "helpers/csv.h"
 #include "platform/zelkor/zelkor.h"
+#include "../support/system_codes.h"
 
 namespace {
 
 using vdm::catalogue::Catalogue;
 using vdm::catalogue::ZelkorNames;
 
-constexpr int kDecimalDegrees = 6;
+using vdm::test::kDecimalDegrees;
 constexpr int kWgs84 = 10;
 constexpr double kMetresPerDegree = 111320.0;
 

@@ -18,13 +18,14 @@
 #include "catalogue/zelkor_names.h"
 #include "helpers/csv.h"
 #include "platform/zelkor/zelkor.h"
+#include "../support/system_codes.h"
 
 namespace {
 
 using vdm::catalogue::Catalogue;
 using vdm::catalogue::ZelkorNames;
 
-constexpr int kDecimalDegrees = 6;
+using vdm::test::kDecimalDegrees;
 constexpr int kNoUnit = 1000;
 constexpr double kToleranceM = 0.0001;
 

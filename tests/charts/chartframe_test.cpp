@@ -17,7 +17,7 @@ namespace {
 using drawtest::recordsOf;
 using drawtest::textsOf;
 
-constexpr std::size_t kY = kChartYShift;
+using drawtest::kY;
 
 std::vector<double> line(double x1, double y1, double x2, double y2) { return {x1, y1, x2, y2}; }
 

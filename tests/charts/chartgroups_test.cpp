@@ -17,7 +17,7 @@ namespace {
 using drawtest::recordsOf;
 using Shapes = std::vector<std::vector<double>>;
 
-constexpr std::size_t kY = kChartYShift;
+using drawtest::kY;
 
 // X and Y each 100 world units for the values 0 to 100, reversed on request.
 ChartOptions plainOptions(GRAPHICS& g, bool reversedX = false, bool reversedY = false) {

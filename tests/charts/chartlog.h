@@ -16,6 +16,10 @@
 
 namespace vdm::graphics::drawtest {
 
+// The offset of the Y axis's entries in a chart options array: kY + kChartDrawStart is the Y axis's
+// drawing start.
+inline constexpr std::size_t kY = kChartYShift;
+
 // The number in entry i (zero-based), long or double; a test failure when it holds none.
 inline double numberAt(const ChartOptions& o, std::size_t i) {
   if (const long* l = std::get_if<long>(&o[i])) return static_cast<double>(*l);

@@ -14,7 +14,7 @@ namespace {
 
 using drawtest::numberAt;
 
-constexpr std::size_t kY = kChartYShift;
+using drawtest::kY;
 
 // Same kind and value; two format blocks count as the same.
 bool sameValue(const ChartValue& a, const ChartValue& b) {

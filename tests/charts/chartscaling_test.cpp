@@ -13,7 +13,7 @@ namespace {
 
 using drawtest::numberAt;
 
-constexpr std::size_t kY = kChartYShift;
+using drawtest::kY;
 
 // Rows {i, v} of single values.
 ChartData singles(std::initializer_list<double> values) {

@@ -15,7 +15,7 @@ namespace {
 
 using drawtest::recordsOf;
 
-constexpr std::size_t kY = kChartYShift;
+using drawtest::kY;
 
 // X from 0 to 200 world units for values 0 to 100, Y from 0 to 100 for values 0 to 50.
 ChartOptions stretchedOptions(RecordingDevice& device, GRAPHICS& g, bool reversedX = false) {

@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,7 +22,7 @@ namespace {
 class QuestionTitle : public RealDesktop {
  protected:
   // What the X server holds of a box: the frame the manager put round it (left, right, top,
-  // bottom) and the window's own width. Empty until the manager has framed it.
+  // bottom) and the window's own width.
   struct ServerView {
     int left = 0;
     int right = 0;
@@ -30,40 +30,57 @@ class QuestionTitle : public RealDesktop {
     int bottom = 0;
     int width = 0;
   };
-  // True when a look at the server ended well. While this thread waits for a tool it answers the
-  // manager nothing, and the manager may be waiting on it (a server grab, a sync request): a look
-  // that takes long is given up, so that the events run, and the caller looks again later, giving
-  // each later look twice the time, so that a slow machine is never too slow for it. Only ctest's
-  // own limit ends a test whose box never comes right.
-  static bool finished(QProcess& tool) {
-    static int lookMs = 2000;
-    if (tool.waitForFinished(lookMs)) return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    tool.kill();
-    tool.waitForFinished(-1);
-    lookMs = std::min(2 * lookMs, 1 << 30);
-    return false;
-  }
-  static std::optional<ServerView> serverView(const QWidget* box) {
-    const QString id = QString::number(box->winId());
-    QProcess extents;
-    extents.start(QStandardPaths::findExecutable("xprop"), {"-id", id, "_NET_FRAME_EXTENTS"});
-    if (!finished(extents)) return std::nullopt;
-    const QByteArray said = extents.readAllStandardOutput();
-    const int equals = said.indexOf('=');
-    if (equals < 0) return std::nullopt;
-    const QList<QByteArray> edges = said.mid(equals + 1).split(',');  // left, right, top, bottom
-    if (edges.size() != 4) return std::nullopt;
-    ServerView view{edges[0].trimmed().toInt(), edges[1].trimmed().toInt(), edges[2].trimmed().toInt(),
-                    edges[3].trimmed().toInt(), 0};
-    QProcess info;
-    info.start(QStandardPaths::findExecutable("xwininfo"), {"-id", id});
-    if (!finished(info)) return std::nullopt;
-    for (const QByteArray& line : info.readAllStandardOutput().split('\n')) {
-      const QByteArray trimmed = line.trimmed();
-      if (trimmed.startsWith("Width:")) view.width = trimmed.mid(6).trimmed().toInt();
+
+  // Looks at the server with xprop and xwininfo without waiting for them: a tool waits while the
+  // manager holds the server, and the manager may be waiting on this program (a sync request), so
+  // a thread that waited for the tool would answer it nothing and both would wait for ever. The
+  // tools run while the events go on; poll() takes up their answers on the timer's next ticks.
+  class ServerLook {
+   public:
+    explicit ServerLook(const QWidget* box) : id_(QString::number(box->winId())) {
+      run("xprop", {"-id", id_, "_NET_FRAME_EXTENTS"});
     }
-    return view;
-  }
+    // The server's view once both tools have answered, nothing while they are at work; `failed`
+    // when a tool's answer holds no frame (not framed yet) or it ended badly: look again.
+    std::optional<ServerView> poll(bool& failed) {
+      failed = false;
+      if (tool_->state() != QProcess::NotRunning) return std::nullopt;
+      const bool ok = tool_->exitStatus() == QProcess::NormalExit && tool_->exitCode() == 0;
+      const QByteArray said = tool_->readAllStandardOutput();
+      if (!ok) {
+        failed = true;
+        return std::nullopt;
+      }
+      if (!extentsRead_) {
+        const int equals = said.indexOf('=');
+        const QList<QByteArray> edges = said.mid(equals + 1).split(',');  // left, right, top, bottom
+        if (equals < 0 || edges.size() != 4) {
+          failed = true;
+          return std::nullopt;
+        }
+        view_ = {edges[0].trimmed().toInt(), edges[1].trimmed().toInt(), edges[2].trimmed().toInt(),
+                 edges[3].trimmed().toInt(), 0};
+        extentsRead_ = true;
+        run("xwininfo", {"-id", id_});
+        return std::nullopt;
+      }
+      for (const QByteArray& line : said.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith("Width:")) view_.width = trimmed.mid(6).trimmed().toInt();
+      }
+      return view_;
+    }
+
+   private:
+    void run(const char* tool, const QStringList& arguments) {
+      tool_ = std::make_unique<QProcess>();
+      tool_->start(QStandardPaths::findExecutable(tool), arguments);
+    }
+    QString id_;
+    std::unique_ptr<QProcess> tool_;
+    bool extentsRead_ = false;
+    ServerView view_;
+  };
 };
 
 TEST_F(QuestionTitle, TheFramedQuestionBoxHoldsItsTitleBesideTheTitleBarsPictures) {
@@ -74,28 +91,29 @@ TEST_F(QuestionTitle, TheFramedQuestionBoxHoldsItsTitleBesideTheTitleBarsPicture
     std::optional<int> width;
     int bar = 0;
     int title = 0;
+    std::unique_ptr<ServerLook> server;
     QTimer look;
     look.setInterval(10);
     QObject::connect(&look, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || !framed(box) || width) return;
-      // The box is shown before the manager's frame and its laid-out width reach Qt (a width of
-      // one pixel has been read there on a busy machine), and the manager may still be at work on
-      // it: read it once the manager has framed it, Qt's frame is the manager's, the server's width
-      // is Qt's, and that width holds the laid-out box.
-      const std::optional<ServerView> server = serverView(box);
-      if (!server || server->top <= 0) return;
-      const QRect frame = box->frameGeometry();
-      if (frame.width() != box->width() + server->left + server->right ||
-          frame.height() != box->height() + server->top + server->bottom || server->width != box->width() ||
-          box->width() < box->minimumSizeHint().width()) {
-        return;
-      }
-      bar = server->top;
+      // The box is shown before its laid-out width reaches the server, and the manager may still
+      // be at work on it: it is measured on the server, once the manager has framed it and the
+      // server's width is the laid-out box's. Qt's own frame geometry is not asked: on a busy
+      // machine it has stayed at one pixel, the frame's notice lost, while the server held the
+      // framed box.
+      if (!server) server = std::make_unique<ServerLook>(box);
+      bool failed = false;
+      const std::optional<ServerView> seen = server->poll(failed);
+      if (failed) server.reset();
+      if (!seen) return;
+      server.reset();  // the next tick looks again, unless this view is the box's
+      if (seen->top <= 0 || seen->width != box->width() || box->width() < box->minimumSizeHint().width()) return;
+      bar = seen->top;
       QFont bold = box->font();
       bold.setBold(true);
       title = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
-      width = box->frameGeometry().width();
+      width = seen->left + seen->width + seen->right;
       box->button(QMessageBox::No)->click();
     });
     look.start();

@@ -1,20 +1,19 @@
 // The file-run dialog's rules without a window: which controls a pair of formats leaves usable,
 // the corrections of a field the user leaves, and the *.knd settings files.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "filedialog/filerules.h"
+#include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm::filedialog {
 namespace {
 
-namespace fs = std::filesystem;
+using ::vdm::test::readAll;
+using ::vdm::test::writeAll;
 
 // The controls of a list that are off for the inputs, in list order, joined by blanks.
 template <std::size_t N>
@@ -228,22 +227,9 @@ TEST(FileDialogCorrections, WordsAndSeparators) {
 
 class KndFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vdm_knd_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  static std::string bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::string dir_;
+  void SetUp() override { ASSERT_FALSE(scratch_.path().empty()); }
+  ::vdm::test::ScratchFolder scratch_;
+  const std::string& dir_ = scratch_.path();  // ends in "/"
 };
 
 TEST_F(KndFiles, RoundTripShortFileAndForeignHeader) {
@@ -253,7 +239,7 @@ TEST_F(KndFiles, RoundTripShortFileAndForeignHeader) {
   file.settings[3] = " ";  // a blank separator keeps its blank
   const std::string path = dir_ + "run.knd";
   ASSERT_TRUE(writeKndFile(path, file));
-  const std::string text = bytes(path);
+  const std::string text = readAll(path);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 48);
   // cp1252 on disk, one line per setting, the description's line break a blank.
   EXPECT_EQ(text.substr(0, 39), "VELDOMAR KND\r\nGau\xDF-Kr\xFCger  zone 3\r\nv3\r\n");
@@ -265,23 +251,23 @@ TEST_F(KndFiles, RoundTripShortFileAndForeignHeader) {
 
   // A file that ends after a whole line keeps the defaults of the lines it lacks; one that ends
   // inside a line was cut off and is refused.
-  std::ofstream(dir_ + "short.knd", std::ios::binary) << "VELDOMAR KND\r\nshort\r\nCSV\r\nT\r\n";
+  writeAll(dir_ + "short.knd", "VELDOMAR KND\r\nshort\r\nCSV\r\nT\r\n");
   const auto partial = readKndFile(dir_ + "short.knd", error);
   ASSERT_TRUE(partial.has_value());
   EXPECT_EQ(partial->settings[0], "CSV");
   EXPECT_EQ(partial->settings[1], "T");
   EXPECT_EQ(partial->settings[45], "");
-  std::ofstream(dir_ + "cut.knd", std::ios::binary) << "VELDOMAR KND\r\nshort\r\nCSV\r\nT";
+  writeAll(dir_ + "cut.knd", "VELDOMAR KND\r\nshort\r\nCSV\r\nT");
   EXPECT_FALSE(readKndFile(dir_ + "cut.knd", error).has_value());
   EXPECT_EQ(error, usersystems::SettingsFileError::Cut);
 
   // All its lines, the last without its line end, as a file written by hand ends.
-  std::ofstream(dir_ + "open.knd", std::ios::binary) << text.substr(0, text.size() - 2);
+  writeAll(dir_ + "open.knd", text.substr(0, text.size() - 2));
   const auto open = readKndFile(dir_ + "open.knd", error);
   ASSERT_TRUE(open.has_value());
   EXPECT_EQ(open->settings, file.settings);
 
-  std::ofstream(dir_ + "other.knd", std::ios::binary) << "VELDOMAR KNK\r\n";
+  writeAll(dir_ + "other.knd", "VELDOMAR KNK\r\n");
   EXPECT_FALSE(readKndFile(dir_ + "other.knd", error).has_value());
   EXPECT_EQ(error, usersystems::SettingsFileError::WrongHeader);
   EXPECT_FALSE(readKndFile(dir_ + "missing.knd", error).has_value());

@@ -271,7 +271,7 @@ TEST_F(ReaderTest, BlankNotationStreams) {
 // the point the library gives for it alone, and a line that holds none is an error of its own.
 TEST_F(EngineTest, RunsOfNotationsWithBlanksReadEveryNotation) {
   const std::vector<std::string> sheets = {"3546 NW12", "3547 SO", "6926 SW4"};
-  writeFile(dir_ + "in.txt", sheets[0] + ";\r\n\r\n" + sheets[1] + ";\r\n" + sheets[2] + ";\r\n");
+  writeAll(dir_ + "in.txt", sheets[0] + ";\r\n\r\n" + sheets[1] + ";\r\n" + sheets[2] + ";\r\n");
   const Selection source = {kNotationWithBlanksSystem, 1, 1000, 0, false, false};
   const Selection target = textRun("", "").targetSelection;
   std::vector<std::string> expected;
@@ -299,7 +299,7 @@ TEST_F(EngineTest, RunsOfNotationsWithBlanksReadEveryNotation) {
       EXPECT_FALSE(result.failed);
       EXPECT_EQ(result.points, 3) << protocol();
       EXPECT_EQ(result.errors, acrossLines ? 0 : 1) << protocol();
-      EXPECT_EQ(linesOf(readFile(dir_ + "out.txt")), expected);
+      EXPECT_EQ(linesOf(readAll(dir_ + "out.txt")), expected);
       if (!acrossLines) {
         EXPECT_NE(protocol().find(texts_[kTextLine] + " 2: " + texts_[kTextEmptyLine]), std::string::npos);
       }

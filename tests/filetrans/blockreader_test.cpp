@@ -1,6 +1,7 @@
 // The block text readers: streams of points read one per call, each case with the points and
 // codes the calls give until the end of the source.
 #include "reader_fixture.h"
+#include "../sweepsample.h"
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
 
@@ -37,17 +38,22 @@ std::string description(std::size_t n, std::size_t lineBytes = 0) {
 // Sources in which each of a point's `parts` in turn begins at every byte offset from each of
 // `froms` to 20 bytes behind it, put there by a description (description(), its lines of
 // `lineBytes`), with `next` behind the point. `take(source, from)` gets each; it ends the walk by
-// answering false.
+// answering false. Under the sanitizers (VELDOMAR_SWEEP_STRIDE=n) every n-th offset and the last
+// are taken: each source is a fresh megabyte or two there, and the optimised build takes them all.
 template <typename Take>
 void forEachPartAtEveryOffset(const std::vector<std::string>& parts, const std::string& next,
                               std::initializer_list<std::size_t> froms, Take take, std::size_t lineBytes = 0) {
+  constexpr std::size_t kOffsets = 20;
+  const std::size_t stride = test::sweepStride();
   std::string point;
   for (const std::string& part : parts) point += part;
   std::string inFront;
   for (const std::string& part : parts) {
     for (const std::size_t from : froms)
-      for (std::size_t at = from; at <= from + 20; ++at)
-        if (!take(description(at - inFront.size(), lineBytes) + point + next, from)) return;
+      for (std::size_t k = 0; k <= kOffsets; ++k)
+        if ((k % stride == 0 || k == kOffsets) &&
+            !take(description(from + k - inFront.size(), lineBytes) + point + next, from))
+          return;
     inFront += part;
   }
 }

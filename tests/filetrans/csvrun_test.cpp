@@ -40,7 +40,7 @@ TEST_F(CsvRunTest, OtherFieldsCrossSeparatorsUnchangedAndGdalReadsThem) {
   std::string source;
   for (const auto& row : rows) source += FASTWRITECSVARRAY(row, ";", "\"", false) + "\r\n";
   source += "\"bad;name\";x;5450000;keep,it\r\n";
-  writeFile(dir_ + "in.csv", source);
+  writeAll(dir_ + "in.csv", source);
   FileOptions o = csvRun(";", ",");
   RecordingHost host;
   const RunResult r = runFile(o, texts_, folders_, host);
@@ -48,7 +48,7 @@ TEST_F(CsvRunTest, OtherFieldsCrossSeparatorsUnchangedAndGdalReadsThem) {
   EXPECT_EQ(r.points, 3);
   EXPECT_EQ(r.errors, 1);
 
-  const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.csv"));
+  const std::vector<std::string> lines = linesOf(readAll(dir_ + "out.csv"));
   ASSERT_EQ(lines.size(), rows.size() + 1);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(lines[i]);

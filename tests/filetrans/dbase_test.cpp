@@ -48,7 +48,7 @@ void makeTable(const std::string& path, const std::vector<FieldInfo>& fields,
 }
 
 unsigned char byteAt(const std::string& path, long at) {
-  const std::string bytes = readFile(path);
+  const std::string bytes = readAll(path);
   return static_cast<unsigned char>(bytes.at(static_cast<std::size_t>(at)));
 }
 
@@ -179,18 +179,18 @@ TEST_F(DBaseTest, NotationKeepsTrailingBlanksAndSwapFeedsTheWindow) {
 // A coordinate field that holds more than one number, whether a text field of a table GDAL made
 // from a CSV file or a damaged numeric field, is a record error, never its first number.
 TEST_F(DBaseTest, FieldsThatAreNotWhollyANumberAreRefused) {
-  writeFile(dir_ + "in.csv",
-            "NAME,X,Y\n"
-            "P1,3450000.5,5450000.25\n"
-            "P2,\"3450000,5\",5450000\n"
-            "P3,3450 000.5,5450000\n"
-            "P4,0x34A5F0,5450000\n"
-            "P5,3450000.2.5,5450000\n"
-            "P6,3.4500005e6,5450000.25\n"
-            "P7,3450000.5,5450000.25abc\n"
-            "P8,3'450'000.5,5 450 000.25\n"
-            "P9,\xE2\x80\x93"
-            "3450000.5,5450000.25\n");
+  writeAll(dir_ + "in.csv",
+           "NAME,X,Y\n"
+           "P1,3450000.5,5450000.25\n"
+           "P2,\"3450000,5\",5450000\n"
+           "P3,3450 000.5,5450000\n"
+           "P4,0x34A5F0,5450000\n"
+           "P5,3450000.2.5,5450000\n"
+           "P6,3.4500005e6,5450000.25\n"
+           "P7,3450000.5,5450000.25abc\n"
+           "P8,3'450'000.5,5 450 000.25\n"
+           "P9,\xE2\x80\x93"
+           "3450000.5,5450000.25\n");
   const ProbeResult made = runTool({"ogr2ogr", "-f", "ESRI Shapefile", dir_ + "in.dbf", dir_ + "in.csv"});
   ASSERT_EQ(made.exitCode, 0) << made.output;
   FileOptions o = dbaseRun();
@@ -202,7 +202,7 @@ TEST_F(DBaseTest, FieldsThatAreNotWhollyANumberAreRefused) {
   ASSERT_FALSE(r.failed) << r.message;
   EXPECT_EQ(r.points, 3);
   EXPECT_EQ(r.errors, 6);
-  const std::vector<std::string> out = linesOf(readFile(dir_ + "out.txt"));
+  const std::vector<std::string> out = linesOf(readAll(dir_ + "out.txt"));
   ASSERT_EQ(out.size(), 3u);
   // P1, P6 and P8 are one point, written plainly, with an exponent and in digit groups.
   EXPECT_EQ(out[0], out[1]);
@@ -215,7 +215,7 @@ TEST_F(DBaseTest, FieldsThatAreNotWhollyANumberAreRefused) {
 
   // Numeric fields are held to the same rule: bytes a damaged table holds in them.
   makeTable(dir_ + "num.dbf", {{"X", 'N', 12, 2}, {"Y", 'N', 12, 2}}, {{1.0, 2.0}, {1.0, 2.0}, {1.0, 2.0}});
-  const std::string bytes = readFile(dir_ + "num.dbf");
+  const std::string bytes = readAll(dir_ + "num.dbf");
   const long header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
   const int fd = ::open((dir_ + "num.dbf").c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
@@ -281,7 +281,7 @@ TEST_F(DBaseTest, ADamagedSourceTableIsRefusedAsDamaged) {
   };
   const std::string path = dir_ + "in.dbf";
   makeTable(path, {{"X", 'N', 10, 0}, {"Y", 'N', 10, 0}}, records);
-  const std::string sound = readFile(path);
+  const std::string sound = readAll(path);
   const std::size_t header = static_cast<unsigned char>(sound[8]) | (static_cast<unsigned char>(sound[9]) << 8);
   const struct {
     const char* what;
@@ -297,7 +297,7 @@ TEST_F(DBaseTest, ADamagedSourceTableIsRefusedAsDamaged) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    writeFile(path, c.bytes);
+    writeAll(path, c.bytes);
     FileOptions o = dbaseRun();
     o.target = TargetFormat::Text;
     o.targetPath = dir_ + "out.txt";
@@ -308,7 +308,7 @@ TEST_F(DBaseTest, ADamagedSourceTableIsRefusedAsDamaged) {
     EXPECT_FALSE(std::filesystem::exists(dir_ + "out.txt"));
   }
   // The sound table runs whole.
-  writeFile(path, sound);
+  writeAll(path, sound);
   FileOptions o = dbaseRun();
   o.target = TargetFormat::Text;
   o.targetPath = dir_ + "out.txt";
@@ -343,10 +343,10 @@ TEST_F(DBaseTest, DBaseToDBaseTakesFieldsOverSkipsDeletedKeepsTheMarkingAndExten
   EXPECT_EQ(byteAt(dir_ + "out.dbf", 29), byteAt(dir_ + "in.dbf", 29));
 
   // The same points through a text run give the coordinates the table must hold.
-  writeFile(dir_ + "same.txt", "3450000;5450000\r\n3450200.5;5450200.25\r\n");
+  writeAll(dir_ + "same.txt", "3450000;5450000\r\n3450200.5;5450200.25\r\n");
   FileOptions t = textRun(dir_ + "same.txt", dir_ + "same.out");
   ASSERT_FALSE(runFile(t, texts_, folders_, host).failed);
-  const std::vector<std::string> expected = linesOf(readFile(dir_ + "same.out"));
+  const std::vector<std::string> expected = linesOf(readAll(dir_ + "same.out"));
   ASSERT_EQ(expected.size(), 2u);
 
   const auto rows = tableTexts(dir_ + "out.dbf");
@@ -399,13 +399,13 @@ std::vector<std::string> ogrLines(const std::string& path, const std::vector<std
 // numbers of 24 with 15 decimals, 64-bit integers, dates, booleans, empty values): a run with
 // field take-over copies every field as ogrinfo reads it, and extends the copy.
 TEST_F(DBaseTest, TablesWrittenByGdalAreCopiedFieldByFieldAndExtended) {
-  writeFile(dir_ + "gis.csv",
-            "name,east,north,note,nr,big,day,flag,price,stamp\n"
-            "P1 M\xC3\xBChle,3450000.123456789,5450000.5,first point,12,123456789012345678,2024-05-17,true,12.345,"
-            "2024-05-17 10:11:12\n"
-            "P2,3450200.5,5450200.25,,-3,,,false,,\n");
-  writeFile(dir_ + "gis.csvt",
-            "String(40),Real,Real,String(254),Integer,Integer64,Date,Integer(Boolean),Real(10.3),DateTime\n");
+  writeAll(dir_ + "gis.csv",
+           "name,east,north,note,nr,big,day,flag,price,stamp\n"
+           "P1 M\xC3\xBChle,3450000.123456789,5450000.5,first point,12,123456789012345678,2024-05-17,true,12.345,"
+           "2024-05-17 10:11:12\n"
+           "P2,3450200.5,5450200.25,,-3,,,false,,\n");
+  writeAll(dir_ + "gis.csvt",
+           "String(40),Real,Real,String(254),Integer,Integer64,Date,Integer(Boolean),Real(10.3),DateTime\n");
   const ProbeResult made = runTool({"ogr2ogr", "-f", "ESRI Shapefile", dir_ + "in.dbf", dir_ + "gis.csv"});
   ASSERT_EQ(made.exitCode, 0) << made.output;
   const std::vector<std::string> all = ogrLines(dir_ + "in.dbf", {});
@@ -435,7 +435,7 @@ TEST_F(DBaseTest, TablesWrittenByGdalAreCopiedFieldByFieldAndExtended) {
 }
 
 TEST_F(DBaseTest, ExtendRefusesTablesThatDoNotFit) {
-  writeFile(dir_ + "in.txt", "3450000;5450000\r\n");
+  writeAll(dir_ + "in.txt", "3450000;5450000\r\n");
   struct Case {
     const char* what;
     std::vector<FieldInfo> fields;
@@ -450,7 +450,7 @@ TEST_F(DBaseTest, ExtendRefusesTablesThatDoNotFit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     makeTable(dir_ + "old.dbf", c.fields, {{}});
-    const std::string before = readFile(dir_ + "old.dbf");
+    const std::string before = readAll(dir_ + "old.dbf");
     FileOptions o = textRun(dir_ + "in.txt", dir_ + "old.dbf");
     o.target = TargetFormat::DBase;
     o.extendTarget = true;
@@ -462,13 +462,13 @@ TEST_F(DBaseTest, ExtendRefusesTablesThatDoNotFit) {
     } else {
       EXPECT_TRUE(r.failed);
       EXPECT_EQ(r.message, dir_ + "old.dbf: " + texts_[c.text]);
-      EXPECT_EQ(readFile(dir_ + "old.dbf"), before);
+      EXPECT_EQ(readAll(dir_ + "old.dbf"), before);
     }
   }
 }
 
 TEST_F(DBaseTest, TextToDBaseFormatsRightAlignedTexts) {
-  writeFile(dir_ + "in.txt", "3450000;5450000;12.3456\r\n3450000;5450000;-12.3456\r\n");
+  writeAll(dir_ + "in.txt", "3450000;5450000;12.3456\r\n3450000;5450000;-12.3456\r\n");
   struct Case {
     const char* what;
     bool zeros, comma;
@@ -498,7 +498,7 @@ TEST_F(DBaseTest, TextToDBaseFormatsRightAlignedTexts) {
     // The height of 3D runs passes through the transformation; the source height is as read.
     EXPECT_EQ(std::get<std::string>(area->fieldGet(3)), c.first);
     table::closeArea("LOOK");
-    const std::string bytes = readFile(dir_ + "out.dbf");
+    const std::string bytes = readAll(dir_ + "out.dbf");
     EXPECT_NE(bytes.find(c.first), std::string::npos);
     EXPECT_NE(bytes.find(c.second), std::string::npos);
     EXPECT_EQ(ogrinfo({"-ro", "-al", "-so", dir_ + "out.dbf"}).exitCode, 0);
@@ -511,7 +511,7 @@ TEST_F(DBaseTest, TextToDBaseFormatsRightAlignedTexts) {
 TEST_F(DBaseTest, WebMercatorTargetsHoldTheirValuesAtTheRunsDecimals) {
   // Longitude and latitude; the values made once with PROJ:
   //   cs2cs -f %.12f EPSG:4326 EPSG:3857   (latitude first)
-  writeFile(dir_ + "in.txt", "-9.0;0.0\r\n179.9;85.0\r\n-179.99;-85.0511\r\n45.0;-60.0\r\n");
+  writeAll(dir_ + "in.txt", "-9.0;0.0\r\n179.9;85.0\r\n-179.99;-85.0511\r\n45.0;-60.0\r\n");
   const double expected[][2] = {{-1001875.417139462079, 0.0},
                                 {20026376.393709916621, 19971868.880408566445},
                                 {-20036395.147881310433, -20037471.205137062818},

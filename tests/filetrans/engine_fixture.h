@@ -15,6 +15,8 @@
 #include "filetrans/runfiles.h"
 #include "helpers/language.h"
 #include "platform/zelkor/zelkor.h"
+#include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm::filetrans {
 
@@ -26,16 +28,8 @@ inline RunTexts englishTexts() {
   return texts;
 }
 
-inline void writeFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using ::vdm::test::readAll;
+using ::vdm::test::writeAll;
 
 inline std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -77,17 +71,11 @@ class EngineTest : public ::testing::Test {
     setlanguage(2);
   }
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vdm_filetrans_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
+    ASSERT_FALSE(scratch_.path().empty());
+    dir_ = scratch_.path();
     folders_ = {dir_ + "protocol/", dir_};
     ProtocolFile::forgetOpenedBefore();
   }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   // A text run GK zone 3 on DHDN (EPSG:1673 set) to UTM on ETRS89, values divided by ";".
   FileOptions textRun(const std::string& source, const std::string& target) const {
     FileOptions o;
@@ -104,9 +92,10 @@ class EngineTest : public ::testing::Test {
     return o;
   }
 
-  std::string protocol() const { return readFile(folders_.protocol + kProtocolFileName); }
+  std::string protocol() const { return readAll(folders_.protocol + kProtocolFileName); }
 
-  std::string dir_;
+  test::ScratchFolder scratch_;
+  std::string dir_;  // the scratch folder, ending in "/"
   RunFolders folders_;
   RunTexts texts_ = englishTexts();
 };

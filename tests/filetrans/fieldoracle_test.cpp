@@ -33,7 +33,7 @@ const std::vector<std::string>& pieces() {
 }
 
 // Every line of one to `most` of the `from` pieces.
-std::vector<std::string> linesOf(int most, const std::vector<std::string>& from) {
+std::vector<std::string> joinedPieces(int most, const std::vector<std::string>& from) {
   std::vector<std::string> all;
   std::vector<std::string> level = {""};
   for (int n = 1; n <= most; ++n) {
@@ -52,7 +52,7 @@ std::vector<std::string> linesOf(int most, const std::vector<std::string>& from)
 std::vector<std::string> linesOfPieces(int most, bool withSeparator) {
   std::vector<std::string> from = pieces();
   if (!withSeparator) from.pop_back();
-  return linesOf(most, from);
+  return joinedPieces(most, from);
 }
 
 std::string shown(const std::string& line) {
@@ -121,7 +121,7 @@ struct Setting {
   int widthX = 0, widthY = 0, widthH = 0;
 };
 
-std::string nameOf(const Setting& s) {
+std::string settingName(const Setting& s) {
   std::string name = std::string(s.decimalComma ? "decimal comma" : "decimal point") + ", read position " +
                      std::to_string(s.readPosition) + (s.threeD ? ", 3D" : ", 2D") + (s.swapped ? ", swapped" : "") +
                      ", separator " + shown(s.separator);
@@ -251,11 +251,11 @@ TEST_F(FieldOracleTest, EveryShortLineIsReadAsItsOnlyReadingOrRefusedByEveryRead
   const std::vector<std::string> lines = test::sweepSample(linesOfPieces(5, true));
   for (const Setting& s : kSettings) {
     everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
-    report("separator, " + nameOf(s));
+    report("separator, " + settingName(s));
     everyLineOneSource<TextLineColumnReader>(lines, s, false, oracle::columnLine);
-    report("column, " + nameOf(s));
+    report("column, " + settingName(s));
     everyLineOneSource<CsvPointReader>(lines, s, true, oracle::csvLine);
-    report("CSV, " + nameOf(s));
+    report("CSV, " + settingName(s));
   }
 }
 
@@ -284,11 +284,11 @@ TEST_F(FieldOracleTest, EveryShortLineUnderEverySeparatorIsReadAsItsOnlyReadingO
       for (const Setting& s : {Setting{comma, 1, false, false, separator}, Setting{comma, 2, true, true, separator}}) {
         if (!oracle::settingRefused(oracleFor(s))) {
           everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
-          report("separator, " + nameOf(s));
+          report("separator, " + settingName(s));
         }
         if (oracle::settingRefused(oracleFor(s), true)) continue;
         everyLineOneSource<CsvPointReader>(lines, s, true, oracle::csvLine);
-        report("CSV, " + nameOf(s));
+        report("CSV, " + settingName(s));
       }
     }
   }
@@ -299,23 +299,23 @@ TEST_F(FieldOracleTest, EveryShortLineUnderEverySeparatorIsReadAsItsOnlyReadingO
 // start, which no reader may read from fields moved one place on.
 TEST_F(FieldOracleTest, EveryShortLineWithTabsAndWideBlanksIsReadAsItsOnlyReadingOrRefused) {
   const std::vector<std::string> from = {"5", "12", "-", ".", " ", "\t", "\xC2\xA0", "\xE2\x80\x89", "\"", "Pkt", ";"};
-  const std::vector<std::string> base = test::sweepSample(linesOf(5, from));
+  const std::vector<std::string> base = test::sweepSample(joinedPieces(5, from));
   for (const std::string separator : {";", " ", "\t"}) {
     const std::vector<std::string> lines = withSeparator(base, separator);
     for (const bool threeD : {false, true}) {
       for (const int position : {1, 2}) {
         const Setting s{false, position, threeD, false, separator};
         everyLineOneSource<TextLineSeparatorReader>(lines, s, false, oracle::separatorLine);
-        report("separator, " + nameOf(s));
+        report("separator, " + settingName(s));
         everyLineOneSource<CsvPointReader>(lines, s, true, oracle::csvLine);
-        report("CSV, " + nameOf(s));
+        report("CSV, " + settingName(s));
       }
     }
   }
   for (const bool threeD : {false, true}) {
     const Setting s{false, 1, threeD, false, ";", 99, 99, 99};
     everyLineOneSource<TextLineColumnReader>(base, s, false, oracle::columnLine);
-    report("column, " + nameOf(s));
+    report("column, " + settingName(s));
   }
 }
 
@@ -324,14 +324,14 @@ TEST_F(FieldOracleTest, EveryShortLineWithTabsAndWideBlanksIsReadAsItsOnlyReadin
 TEST_F(FieldOracleTest, EveryShortLineInColumnsOfEveryWidthIsReadAsItsOnlyReadingOrRefused) {
   std::vector<std::string> from = pieces();
   from.push_back("\xC2\xA0");
-  const std::vector<std::string> lines = test::sweepSample(linesOf(4, from));
+  const std::vector<std::string> lines = test::sweepSample(joinedPieces(4, from));
   const int widths[][3] = {{1, 1, 1}, {2, 3, 2}, {3, 4, 5}, {5, 2, 3}, {7, 9, 4}, {99, 99, 99}};
   for (const auto& w : widths) {
     for (const bool comma : {false, true}) {
       for (const bool threeD : {false, true}) {
         const Setting s{comma, threeD ? 2 : 1, threeD, false, ";", w[0], w[1], w[2]};
         everyLineOneSource<TextLineColumnReader>(lines, s, false, oracle::columnLine);
-        report("column, " + nameOf(s));
+        report("column, " + settingName(s));
       }
     }
   }
@@ -343,7 +343,7 @@ TEST_F(FieldOracleTest, EveryShortLineInColumnsOfEveryWidthIsReadAsItsOnlyReadin
 TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReadsIt) {
   std::vector<std::string> from = pieces();
   from.push_back("\n");
-  const std::vector<std::string> sources = test::sweepSample(linesOf(4, from));
+  const std::vector<std::string> sources = test::sweepSample(joinedPieces(4, from));
   std::vector<std::pair<Setting, BlockReader::Kind>> settings;
   for (const bool comma : {false, true}) {
     for (const bool threeD : {false, true}) {
@@ -360,6 +360,10 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
       }
     }
   }
+  // Reads of a few bytes: a reader is made for every source and setting, and the stream's room
+  // for its reads of a run (a quarter of a megabyte) would cost more than the reading; the reads
+  // also end within the values and marks, where a stream must hold what it read before.
+  constexpr std::size_t kReadBytes = 7;
   // Each source is held once for all settings that write it alike.
   std::vector<long> disagreements(settings.size(), 0);
   std::vector<std::vector<std::string>> shownSources(settings.size());
@@ -380,7 +384,7 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
         // The reader's steps, and whether they are the model's; the steps are written out only for
         // a source where they differ.
         const auto agrees = [&](std::string* got) {
-          BlockReader reader(source.file(), 0, o, texts_, errors, kind);
+          BlockReader reader(source.file(), 0, o, texts_, errors, kind, kReadBytes);
           bool agree = true;
           for (std::size_t k = 0; k <= steps.size() && (agree || got); ++k) {
             PointValues p;
@@ -422,7 +426,7 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
     shownLines_ = shownSources[i];
     const bool bySeparator = settings[i].second == BlockReader::Kind::NumbersBySeparator;
     report(std::string(bySeparator ? "across lines by separator, " : "across lines by width, ") +
-           nameOf(settings[i].first));
+           settingName(settings[i].first));
   }
 }
 

@@ -55,7 +55,7 @@ std::string pointFile(int count, std::vector<std::pair<double, double>>& points)
 
 TEST_F(EngineTest, ThousandPointsAgreeWithProjAndTheEndMessageCountsThem) {
   std::vector<std::pair<double, double>> points;
-  writeFile(dir_ + "in.txt", "\xEF\xBB\xBF" + pointFile(1000, points));
+  writeAll(dir_ + "in.txt", "\xEF\xBB\xBF" + pointFile(1000, points));
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   RecordingHost host;
   const RunResult result = runFile(o, texts_, folders_, host);
@@ -68,7 +68,7 @@ TEST_F(EngineTest, ThousandPointsAgreeWithProjAndTheEndMessageCountsThem) {
   EXPECT_EQ(host.sounds.back(), "SystemAsterisk");
   EXPECT_EQ(host.accessCalls, (std::vector<bool>{false, true}));
 
-  const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+  const std::vector<std::string> lines = linesOf(readAll(dir_ + "out.txt"));
   ASSERT_EQ(lines.size(), 1000u);
   ProjReference proj;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -126,7 +126,7 @@ TEST_F(EngineTest, ALongRunWritesLineForLineWhatEachPointGivesAlone) {
       ++points;
     }
     ASSERT_GT(errors, 10);
-    writeFile(dir_ + "in.txt", source);
+    writeAll(dir_ + "in.txt", source);
     FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
     o.threeD = c.threeD;
     o.sourceAndTarget = c.threeD;
@@ -135,7 +135,7 @@ TEST_F(EngineTest, ALongRunWritesLineForLineWhatEachPointGivesAlone) {
     const RunResult result = runFile(o, texts_, folders_, host);
     EXPECT_EQ(result.points, points);
     EXPECT_EQ(result.errors, errors);
-    const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+    const std::vector<std::string> lines = linesOf(readAll(dir_ + "out.txt"));
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i + 1;
     // The first error is the one shown at once.
@@ -146,7 +146,7 @@ TEST_F(EngineTest, ALongRunWritesLineForLineWhatEachPointGivesAlone) {
 // A separator of two characters and numbers written with exponents reach the target as PROJ
 // computes them; a number with a decimal comma the run was not told of is an error, not a point.
 TEST_F(EngineTest, WideSeparatorsAndExponentsAgreeWithProj) {
-  writeFile(dir_ + "in.txt", "3450000.5::5450000.25\r\n3.4501e6::5.4502E+6\r\n3450000,5::5450000,25\r\n");
+  writeAll(dir_ + "in.txt", "3450000.5::5450000.25\r\n3.4501e6::5.4502E+6\r\n3450000,5::5450000,25\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   o.sourceSeparator = "::";
   RecordingHost host;
@@ -156,7 +156,7 @@ TEST_F(EngineTest, WideSeparatorsAndExponentsAgreeWithProj) {
   const std::vector<std::string> protocolLines = linesOf(protocol());
   EXPECT_NE(std::find(protocolLines.begin(), protocolLines.end(), texts_[kTextLine] + " 3: " + texts_[kTextNotANumber]),
             protocolLines.end());
-  const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+  const std::vector<std::string> lines = linesOf(readAll(dir_ + "out.txt"));
   ASSERT_EQ(lines.size(), 2u);
   ProjReference proj;
   const std::pair<double, double> points[] = {{3450000.5, 5450000.25}, {3450100.0, 5450200.0}};
@@ -170,11 +170,11 @@ TEST_F(EngineTest, WideSeparatorsAndExponentsAgreeWithProj) {
 // A factor text that is not a finite number other than 0 would collapse every point to one value
 // or make it no number: it counts as 1, and the run names it in the protocol and on screen.
 TEST_F(EngineTest, UnusableFactorsCountAsOneAndAreNamed) {
-  writeFile(dir_ + "in.txt", "3450000.5;5450000.25\r\n3450100;5450200\r\n");
+  writeAll(dir_ + "in.txt", "3450000.5;5450000.25\r\n3450100;5450200\r\n");
   FileOptions plain = textRun(dir_ + "in.txt", dir_ + "plain.txt");
   RecordingHost host;
   ASSERT_EQ(runFile(plain, texts_, folders_, host).points, 2);
-  const std::string expected = readFile(dir_ + "plain.txt");
+  const std::string expected = readAll(dir_ + "plain.txt");
   const struct {
     const char* x;
     const char* y;
@@ -188,7 +188,7 @@ TEST_F(EngineTest, UnusableFactorsCountAsOneAndAreNamed) {
     const RunResult r = runFile(o, texts_, folders_, h);
     EXPECT_EQ(r.points, 2);
     EXPECT_EQ(r.errors, 0);
-    EXPECT_EQ(readFile(dir_ + "out.txt"), expected);
+    EXPECT_EQ(readAll(dir_ + "out.txt"), expected);
     std::string note = texts_[kTextValuesReplaced];
     note.replace(note.find('#'), 1,
                  "ParaMultiplikQuell \"" + std::string(c.x) + "\" \"" + c.y + "\", ParaMultiplikZiel \"" + c.y +
@@ -203,7 +203,7 @@ TEST_F(EngineTest, UnusableFactorsCountAsOneAndAreNamed) {
   o.targetScaling = {true, "1e0", " 1.0 ", false, "", ""};
   RecordingHost h;
   ASSERT_EQ(runFile(o, texts_, folders_, h).points, 2);
-  EXPECT_EQ(readFile(dir_ + "out.txt"), expected);
+  EXPECT_EQ(readAll(dir_ + "out.txt"), expected);
   EXPECT_TRUE(h.errors.empty());
 }
 
@@ -218,7 +218,7 @@ std::string errorLineOf(const std::vector<std::string>& lines, const RunTexts& t
 // A point where the target's projection has no value is a record error naming the system, also
 // after points of the same file that passed (World Mercator at the poles).
 TEST_F(EngineTest, PointsOutsideTheTargetsDomainAreErrorsNamingTheSystem) {
-  writeFile(dir_ + "in.txt", "10;50\r\n10.01;50.01\r\n0;90\r\n0;89.99\r\n0;-90\r\n10;50.02\r\n");
+  writeAll(dir_ + "in.txt", "10;50\r\n10.01;50.01\r\n0;90\r\n0;89.99\r\n0;-90\r\n10;50.02\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   o.sourceSelection = {6, 10, 1000, 1000, false, false};
   o.targetSelection = {661, 10, 1, 1000, false, false};
@@ -248,7 +248,7 @@ TEST_F(EngineTest, GeocentricSystemsIn2DAreRefusedPointForPoint) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    writeFile(dir_ + "in.txt", row.points);
+    writeAll(dir_ + "in.txt", row.points);
     std::filesystem::remove(folders_.protocol + kProtocolFileName);  // each row reads its own run
     FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
     const Selection geocentric{500, 10, 1, 1000, false, false};
@@ -281,7 +281,7 @@ TEST_F(EngineTest, TheEndMessageSaysOnePointAndOneErrorInTheSingular) {
   ASSERT_NE(texts_[kTextOnePointTransformed], texts_[kTextPointsTransformed]);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.source);
-    writeFile(dir_ + "in.txt", row.source);
+    writeAll(dir_ + "in.txt", row.source);
     FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
     RecordingHost host;
     EXPECT_EQ(runFile(o, texts_, folders_, host).message, row.message);
@@ -291,7 +291,7 @@ TEST_F(EngineTest, TheEndMessageSaysOnePointAndOneErrorInTheSingular) {
 
 // A separator refused before the run names the pair it was refused for, in front of the reason.
 TEST_F(EngineTest, ARefusedSeparatorNamesItsPairInTheProtocol) {
-  writeFile(dir_ + "in.txt", "3500000,5;5500000,5\r\n");
+  writeAll(dir_ + "in.txt", "3500000,5;5500000,5\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   o.sourceSeparator = ",";
   o.decimalCommaSource = true;
@@ -309,7 +309,7 @@ TEST_F(EngineTest, ARefusedSeparatorNamesItsPairInTheProtocol) {
 }
 
 TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
-  writeFile(dir_ + "in.txt", "3500000;5500000\r\n\r\nno point\r\n500000;5500000\r\n3500100;5500100\r\n");
+  writeAll(dir_ + "in.txt", "3500000;5500000\r\n\r\nno point\r\n500000;5500000\r\n3500100;5500100\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   RecordingHost host;
   const RunResult result = runFile(o, texts_, folders_, host);
@@ -329,12 +329,12 @@ TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
   for (const std::string& line : lines) libraryLine = libraryLine || line.rfind(texts_[kTextLine] + " 4: ", 0) == 0;
   EXPECT_TRUE(libraryLine);
   EXPECT_EQ(lines.back(), message);
-  EXPECT_EQ(linesOf(readFile(dir_ + "out.txt")).size(), 2u);
+  EXPECT_EQ(linesOf(readAll(dir_ + "out.txt")).size(), 2u);
 }
 
 TEST_F(EngineTest, AStopRequestEndsTheRunWithTheCountsSoFar) {
   std::vector<std::pair<double, double>> points;
-  writeFile(dir_ + "in.txt", pointFile(300000, points));
+  writeAll(dir_ + "in.txt", pointFile(300000, points));
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   RecordingHost host;
   host.stopAfterEvents = 2;
@@ -344,7 +344,7 @@ TEST_F(EngineTest, AStopRequestEndsTheRunWithTheCountsSoFar) {
   EXPECT_LT(result.points, 300000);
   EXPECT_EQ(result.errors, 1);
   // What was transformed before the stop stays in the target, whole lines only.
-  EXPECT_EQ(linesOf(readFile(dir_ + "out.txt")).size(), static_cast<std::size_t>(result.points));
+  EXPECT_EQ(linesOf(readAll(dir_ + "out.txt")).size(), static_cast<std::size_t>(result.points));
   const std::vector<std::string> lines = linesOf(protocol());
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2],
@@ -354,7 +354,7 @@ TEST_F(EngineTest, AStopRequestEndsTheRunWithTheCountsSoFar) {
 TEST_F(EngineTest, SourceAndTargetAsOneFileAreRefusedWhateverTheName) {
   const std::string source = dir_ + "in.txt";
   const std::string original = "3500000;5500000\r\n";
-  writeFile(source, original);
+  writeAll(source, original);
   ASSERT_EQ(::symlink(source.c_str(), (dir_ + "link.txt").c_str()), 0);
   ASSERT_EQ(::link(source.c_str(), (dir_ + "hard.txt").c_str()), 0);
   for (const char* target : {"in.txt", "link.txt", "hard.txt", "sub/../in.txt"}) {
@@ -367,13 +367,13 @@ TEST_F(EngineTest, SourceAndTargetAsOneFileAreRefusedWhateverTheName) {
     EXPECT_FALSE(result.started);
     ASSERT_FALSE(host.errors.empty());
     EXPECT_EQ(host.errors.back(), texts_[kTextSameFile]);
-    EXPECT_EQ(readFile(source), original);
+    EXPECT_EQ(readAll(source), original);
   }
 }
 
 TEST_F(EngineTest, SourcesThatCannotBeReadAreNamed) {
   ASSERT_EQ(::mkfifo((dir_ + "pipe.txt").c_str(), 0600), 0);
-  writeFile(dir_ + "empty.txt", "");
+  writeAll(dir_ + "empty.txt", "");
   // Points written in UTF-16 or UTF-32, as some editors save them, with and without a byte-order
   // mark: each unit is the character's byte and zeros in the unit's byte order.
   const auto wide = [](const std::string& mark, int unit, bool bigEndian) {
@@ -390,14 +390,14 @@ TEST_F(EngineTest, SourcesThatCannotBeReadAreNamed) {
     std::string text = wideText;
     return text.replace(text.find('#'), 1, encoding);
   };
-  writeFile(dir_ + "utf16le.txt", wide("\xFF\xFE", 2, false));
-  writeFile(dir_ + "utf16be.txt", wide("\xFE\xFF", 2, true));
-  writeFile(dir_ + "utf16le_unmarked.txt", wide("", 2, false));
-  writeFile(dir_ + "utf16be_unmarked.txt", wide("", 2, true));
-  writeFile(dir_ + "utf32le.txt", wide(std::string("\xFF\xFE\0\0", 4), 4, false));
-  writeFile(dir_ + "utf32be.txt", wide(std::string("\0\0\xFE\xFF", 4), 4, true));
-  writeFile(dir_ + "utf32le_unmarked.txt", wide("", 4, false));
-  writeFile(dir_ + "utf32be_unmarked.txt", wide("", 4, true));
+  writeAll(dir_ + "utf16le.txt", wide("\xFF\xFE", 2, false));
+  writeAll(dir_ + "utf16be.txt", wide("\xFE\xFF", 2, true));
+  writeAll(dir_ + "utf16le_unmarked.txt", wide("", 2, false));
+  writeAll(dir_ + "utf16be_unmarked.txt", wide("", 2, true));
+  writeAll(dir_ + "utf32le.txt", wide(std::string("\xFF\xFE\0\0", 4), 4, false));
+  writeAll(dir_ + "utf32be.txt", wide(std::string("\0\0\xFE\xFF", 4), 4, true));
+  writeAll(dir_ + "utf32le_unmarked.txt", wide("", 4, false));
+  writeAll(dir_ + "utf32be_unmarked.txt", wide("", 4, true));
   const struct {
     const char* name;
     std::string text;
@@ -425,9 +425,9 @@ TEST_F(EngineTest, SourcesThatCannotBeReadAreNamed) {
 // new target does not appear, an extended one is cut back to what it held.
 TEST_F(EngineTest, AFailedWriteLeavesTheTargetAsItWas) {
   std::vector<std::pair<double, double>> points;
-  writeFile(dir_ + "in.txt", pointFile(200000, points));
+  writeAll(dir_ + "in.txt", pointFile(200000, points));
   const std::string old = "kept line\r\n";
-  writeFile(dir_ + "extended.txt", old);
+  writeAll(dir_ + "extended.txt", old);
   for (const char* target : {"new.txt", "extended.txt"}) {
     SCOPED_TRACE(target);
     const pid_t child = ::fork();
@@ -452,7 +452,7 @@ TEST_F(EngineTest, AFailedWriteLeavesTheTargetAsItWas) {
     if (std::string(target) == "new.txt") {
       EXPECT_FALSE(std::filesystem::exists(dir_ + target));
     } else {
-      EXPECT_EQ(readFile(dir_ + target), old);
+      EXPECT_EQ(readAll(dir_ + target), old);
     }
   }
   int files = 0;
@@ -461,24 +461,24 @@ TEST_F(EngineTest, AFailedWriteLeavesTheTargetAsItWas) {
 }
 
 TEST_F(EngineTest, AnExtendedTargetKeepsWhatItHeld) {
-  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
-  writeFile(dir_ + "out.txt", "first run\r\n");
+  writeAll(dir_ + "in.txt", "3500000;5500000\r\n");
+  writeAll(dir_ + "out.txt", "first run\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   o.extendTarget = true;
   RecordingHost host;
   ASSERT_FALSE(runFile(o, texts_, folders_, host).failed);
-  const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+  const std::vector<std::string> lines = linesOf(readAll(dir_ + "out.txt"));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "first run");
 }
 
 TEST_F(EngineTest, TheFirstProtocolOfAProgramRunStartsAnewLaterOnesAppend) {
   ProtocolFile protocol;
-  writeFile(dir_ + "blocked", "a file where the protocol folder should be");
+  writeAll(dir_ + "blocked", "a file where the protocol folder should be");
   EXPECT_FALSE(protocol.open(dir_ + "blocked/"));
-  writeFile(dir_ + kProtocolFileName, "old protocol\r\n");
+  writeAll(dir_ + kProtocolFileName, "old protocol\r\n");
   // A failed opening leaves the old protocol alone.
-  EXPECT_EQ(readFile(dir_ + kProtocolFileName), "old protocol\r\n");
+  EXPECT_EQ(readAll(dir_ + kProtocolFileName), "old protocol\r\n");
   ASSERT_TRUE(protocol.open(dir_));
   EXPECT_EQ(protocol.size(), 0);
   ASSERT_TRUE(protocol.writeLine("first"));
@@ -486,7 +486,7 @@ TEST_F(EngineTest, TheFirstProtocolOfAProgramRunStartsAnewLaterOnesAppend) {
   ASSERT_TRUE(protocol.open(dir_));
   ASSERT_TRUE(protocol.writeLine("second"));
   ASSERT_TRUE(protocol.close());
-  EXPECT_EQ(readFile(dir_ + kProtocolFileName), "first\r\nsecond\r\n");
+  EXPECT_EQ(readAll(dir_ + kProtocolFileName), "first\r\nsecond\r\n");
 }
 
 TEST_F(EngineTest, TemporaryObjectFilesOfTwoRunsNeverShareAName) {
@@ -501,7 +501,7 @@ TEST_F(EngineTest, TemporaryObjectFilesOfTwoRunsNeverShareAName) {
 }
 
 TEST_F(EngineTest, TargetsMustCarryTheirFormatsExtension) {
-  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
+  writeAll(dir_ + "in.txt", "3500000;5500000\r\n");
   const struct {
     TargetFormat format;
     const char* name;

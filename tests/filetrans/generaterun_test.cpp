@@ -37,17 +37,17 @@ class GenerateRunTest : public EngineTest {
 };
 
 TEST_F(GenerateRunTest, GenerateComesBackIdentical) {
-  writeFile(dir_ + "in.gen", kObjects);
+  writeAll(dir_ + "in.gen", kObjects);
   FileOptions o = generateRun(TargetFormat::Generate, "out.gen");
   RecordingHost host;
   const RunResult result = runFile(o, texts_, folders_, host);
   ASSERT_FALSE(result.failed) << result.message;
   EXPECT_EQ(result.points, 13);
-  EXPECT_EQ(readFile(dir_ + "out.gen"), kObjects);
+  EXPECT_EQ(readAll(dir_ + "out.gen"), kObjects);
 }
 
 TEST_F(GenerateRunTest, GenerateBecomesKmlAndGpxDocuments) {
-  writeFile(dir_ + "in.gen", kObjects);
+  writeAll(dir_ + "in.gen", kObjects);
   struct Case {
     TargetFormat format;
     const char* target;
@@ -68,7 +68,7 @@ TEST_F(GenerateRunTest, GenerateBecomesKmlAndGpxDocuments) {
     RecordingHost host;
     const RunResult result = runFile(o, texts_, folders_, host);
     ASSERT_FALSE(result.failed) << result.message;
-    const std::string text = readFile(o.targetPath);
+    const std::string text = readAll(o.targetPath);
     for (const std::string& part : c.expected) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     // The label points are not written.
     EXPECT_EQ(text.find("7.200000"), std::string::npos);
@@ -78,7 +78,7 @@ TEST_F(GenerateRunTest, GenerateBecomesKmlAndGpxDocuments) {
 }
 
 TEST_F(GenerateRunTest, AFaultyGenerateSourceFailsNamingItsLine) {
-  writeFile(dir_ + "in.gen", "1\r\n7,50\r\n8,51\r\nEND\r\n2,5\r\nEND\r\nEND\r\n");
+  writeAll(dir_ + "in.gen", "1\r\n7,50\r\n8,51\r\nEND\r\n2,5\r\nEND\r\nEND\r\n");
   FileOptions o = generateRun(TargetFormat::Generate, "out.gen");
   RecordingHost host;
   const RunResult result = runFile(o, texts_, folders_, host);

@@ -39,7 +39,7 @@ class NumbersReadTest : public EngineTest {
         ++accepted;
       }
     }
-    writeFile(dir_ + "plain.txt", plain);
+    writeAll(dir_ + "plain.txt", plain);
     o.sourcePath = dir_ + "plain.txt";
     o.targetPath = dir_ + "plain.out";
     RecordingHost plainHost;
@@ -48,7 +48,7 @@ class NumbersReadTest : public EngineTest {
     ASSERT_EQ(expected.points, accepted);
     ASSERT_EQ(expected.errors, 0);
 
-    writeFile(dir_ + "in.txt", source);
+    writeAll(dir_ + "in.txt", source);
     o.sourcePath = dir_ + "in.txt";
     o.targetPath = dir_ + "in.out";
     RecordingHost host;
@@ -56,7 +56,7 @@ class NumbersReadTest : public EngineTest {
     ASSERT_FALSE(r.failed) << r.message;
     EXPECT_EQ(r.points, accepted);
     EXPECT_EQ(r.errors, long(rows.size()) - accepted);
-    EXPECT_EQ(linesOf(readFile(dir_ + "in.out")), linesOf(readFile(dir_ + "plain.out")));
+    EXPECT_EQ(linesOf(readAll(dir_ + "in.out")), linesOf(readAll(dir_ + "plain.out")));
     const std::string protocol = this->protocol();
     for (std::size_t i = 0; i < rows.size(); ++i) {
       SCOPED_TRACE(rows[i].what);
@@ -243,7 +243,7 @@ class NumberGrammarTest : public EngineTest {
       } else {
         std::string source;
         for (const GrammarRow& row : rows) source += asSource(row.line, reader) + "\r\n";
-        writeFile(o.sourcePath, source);
+        writeAll(o.sourcePath, source);
       }
       o.sourceSelection = o.targetSelection;
       o.decimalCommaSource = comma;
@@ -253,7 +253,7 @@ class NumberGrammarTest : public EngineTest {
       RecordingHost host;
       const RunResult r = runFile(o, texts_, folders_, host);
       ASSERT_FALSE(r.failed) << r.message;
-      const std::vector<std::string> out = linesOf(readFile(o.targetPath));
+      const std::vector<std::string> out = linesOf(readAll(o.targetPath));
       const std::string protocol = this->protocol();
       std::size_t written = 0;
       for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -316,7 +316,7 @@ TEST_F(NumberGrammarTest, ValuesAcrossLinesNeverPairValuesOfDifferentPoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    writeFile(dir_ + "in.txt", c.source);
+    writeAll(dir_ + "in.txt", c.source);
     FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
     o.sourceSelection = o.targetSelection;
     o.acrossLines = true;
@@ -326,7 +326,7 @@ TEST_F(NumberGrammarTest, ValuesAcrossLinesNeverPairValuesOfDifferentPoints) {
     std::filesystem::remove(folders_.protocol + kProtocolFileName);
     const RunResult r = runFile(o, texts_, folders_, host);
     ASSERT_FALSE(r.failed) << r.message;
-    EXPECT_EQ(linesOf(readFile(o.targetPath)), c.written);
+    EXPECT_EQ(linesOf(readAll(o.targetPath)), c.written);
     EXPECT_EQ(r.errors, long(c.named.size()));
     const std::string protocol = this->protocol();
     for (const int point : c.named) {
@@ -396,7 +396,7 @@ TEST_F(NumbersReadTest, RandomBytesInColumnsGiveNoPoint) {
   std::uniform_int_distribution<int> byte(0, 255);
   std::string bytes(1 << 20, '\0');
   for (char& c : bytes) c = static_cast<char>(byte(random));
-  writeFile(dir_ + "random.txt", bytes);
+  writeAll(dir_ + "random.txt", bytes);
   FileOptions o = textRun(dir_ + "random.txt", dir_ + "random.out");
   o.bySeparator = false;
   RecordingHost host;
@@ -422,10 +422,10 @@ class CsvNumbersTest : public EngineTest {
 };
 
 TEST_F(CsvNumbersTest, DecimalCommaWithCommaSeparatorNeedsQuotes) {
-  writeFile(dir_ + "in.csv",
-            "1,3450000,274,5450000,090,A\r\n"
-            "2,\"3450000,274\",\"5450000,090\",B\r\n"
-            "3,3450000,5450000,C\r\n");
+  writeAll(dir_ + "in.csv",
+           "1,3450000,274,5450000,090,A\r\n"
+           "2,\"3450000,274\",\"5450000,090\",B\r\n"
+           "3,3450000,5450000,C\r\n");
   FileOptions o = csvRun(",");
   o.decimalCommaSource = true;
   RecordingHost host;
@@ -437,27 +437,27 @@ TEST_F(CsvNumbersTest, DecimalCommaWithCommaSeparatorNeedsQuotes) {
   EXPECT_TRUE(protocolNames(3, kTextCommaNeedsQuotes)) << protocol();
 
   // The quoted line gives the point its plain form gives.
-  writeFile(dir_ + "plain.csv", "2;3450000.274;5450000.090;B\r\n");
+  writeAll(dir_ + "plain.csv", "2;3450000.274;5450000.090;B\r\n");
   FileOptions plain = csvRun(";");
   plain.sourcePath = dir_ + "plain.csv";
   plain.targetPath = dir_ + "plain.out";
   plain.targetSeparator = ",";
   RecordingHost plainHost;
   ASSERT_EQ(runFile(plain, texts_, folders_, plainHost).points, 1);
-  const std::vector<std::string> out = linesOf(readFile(dir_ + "out.csv"));
+  const std::vector<std::string> out = linesOf(readAll(dir_ + "out.csv"));
   ASSERT_EQ(out.size(), 3u);  // the refused lines are copied
-  EXPECT_EQ(out[1], linesOf(readFile(dir_ + "plain.out")).at(0));
+  EXPECT_EQ(out[1], linesOf(readAll(dir_ + "plain.out")).at(0));
 }
 
 // A record is a line: a quoted field never goes on in the next line. The line that opens the
 // quote is refused by its own number, and every line behind it is read on its own.
 TEST_F(CsvNumbersTest, AQuotedFieldNeverSpansLines) {
-  writeFile(dir_ + "in.csv",
-            "P1;3450000;5450000;\"two\r\nlines\"\r\n"
-            "P2;3450100;5450100;\"three\nshort\nlines\"\r\n"
-            "P3;x;5450000;bad\r\n"
-            "P4;3450200;5450200;plain\r"
-            "P5;3450300;5450300;\"\"\"closed\"\"\"\r\n");
+  writeAll(dir_ + "in.csv",
+           "P1;3450000;5450000;\"two\r\nlines\"\r\n"
+           "P2;3450100;5450100;\"three\nshort\nlines\"\r\n"
+           "P3;x;5450000;bad\r\n"
+           "P4;3450200;5450200;plain\r"
+           "P5;3450300;5450300;\"\"\"closed\"\"\"\r\n");
   FileOptions o = csvRun(";");
   RecordingHost host;
   const RunResult r = runFile(o, texts_, folders_, host);
@@ -470,7 +470,7 @@ TEST_F(CsvNumbersTest, AQuotedFieldNeverSpansLines) {
   for (const auto& [line, text] : said) EXPECT_TRUE(protocolNames(line, text)) << line << protocol();
 
   // The refused lines are copied as they stand, one target line each.
-  const std::vector<std::string> out = linesOf(readFile(dir_ + "out.csv"));
+  const std::vector<std::string> out = linesOf(readAll(dir_ + "out.csv"));
   ASSERT_EQ(out.size(), 8u);
   EXPECT_EQ(out[0], "P1;3450000;5450000;\"two");
   EXPECT_EQ(out[4], "lines\"");
@@ -481,10 +481,10 @@ TEST_F(CsvNumbersTest, AQuotedFieldNeverSpansLines) {
 TEST_F(CsvNumbersTest, AQuoteLeftOpenRefusesOnlyItsLine) {
   for (const std::string open : {"\"Muenchen", "\"y\"\""}) {
     SCOPED_TRACE(open);
-    writeFile(dir_ + "in.csv", "M;691602.325;5334778.894;" + open +
-                                   "\r\n"
-                                   "H;565833.193;5934036.377;Hamburg\r\n"
-                                   "K;356000.000;5645000.000;Koeln\r\n");
+    writeAll(dir_ + "in.csv", "M;691602.325;5334778.894;" + open +
+                                  "\r\n"
+                                  "H;565833.193;5934036.377;Hamburg\r\n"
+                                  "K;356000.000;5645000.000;Koeln\r\n");
     FileOptions o = csvRun(";");
     o.sourceSelection = o.targetSelection;
     o.fieldTakeOver = false;
@@ -496,7 +496,7 @@ TEST_F(CsvNumbersTest, AQuoteLeftOpenRefusesOnlyItsLine) {
     EXPECT_EQ(r.points, 2);
     EXPECT_EQ(r.errors, 1);
     EXPECT_TRUE(protocolNames(1, kTextQuoteOpen)) << protocol();
-    const std::vector<std::string> out = linesOf(readFile(o.targetPath));
+    const std::vector<std::string> out = linesOf(readAll(o.targetPath));
     ASSERT_EQ(out.size(), 2u);
     EXPECT_NE(out[0].find("565833.193"), std::string::npos) << out[0];
     EXPECT_NE(out[1].find("356000.000"), std::string::npos) << out[1];
@@ -504,7 +504,7 @@ TEST_F(CsvNumbersTest, AQuoteLeftOpenRefusesOnlyItsLine) {
 }
 
 TEST_F(NumbersReadTest, ARunWithoutAnyPointIsNoSuccess) {
-  writeFile(dir_ + "in.txt", "3450000;5450000\r\n");
+  writeAll(dir_ + "in.txt", "3450000;5450000\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   o.valueWindow = true;
   o.xMax = "1000";
@@ -520,7 +520,7 @@ TEST_F(NumbersReadTest, ARunWithoutAnyPointIsNoSuccess) {
 
 // Web Mercator eastings beyond 10,000 km keep every decimal asked for, in every target.
 TEST_F(NumbersReadTest, LargeValuesKeepTheirDecimals) {
-  writeFile(dir_ + "in.txt", "151.2;60\r\n-179.9;-60\r\n");
+  writeAll(dir_ + "in.txt", "151.2;60\r\n-179.9;-60\r\n");
   const double eastings[] = {6378137.0 * 151.2 * std::numbers::pi / 180.0,
                              6378137.0 * -179.9 * std::numbers::pi / 180.0};
   struct Case {
@@ -551,7 +551,7 @@ TEST_F(NumbersReadTest, LargeValuesKeepTheirDecimals) {
     const RunResult r = runFile(o, texts_, folders_, host);
     ASSERT_FALSE(r.failed) << r.message;
     ASSERT_EQ(r.points, 2);
-    const std::vector<std::string> lines = linesOf(readFile(o.targetPath));
+    const std::vector<std::string> lines = linesOf(readAll(o.targetPath));
     ASSERT_EQ(lines.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
       std::string easting =

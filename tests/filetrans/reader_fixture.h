@@ -33,7 +33,7 @@ class ReaderTest : public EngineTest {
  protected:
   // Writes `content` into the file `name` of the test's folder and opens it as `source`.
   void openSource(SourceFile& source, const std::string& name, const std::string& content) {
-    writeFile(dir_ + name, content);
+    writeAll(dir_ + name, content);
     std::string reason;
     ASSERT_EQ(source.open(dir_ + name, true, reason), SourceFile::Open::Ok) << reason;
   }

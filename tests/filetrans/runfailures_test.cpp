@@ -68,7 +68,7 @@ int inChild(Body body) {
 
 // A run with one good and one bad line: one point, one error line for the protocol.
 TEST_F(EngineTest, AProtocolThatCannotBeWrittenIsNamed) {
-  writeFile(dir_ + "in.txt", "3500000;5500000\r\nno number\r\n");
+  writeAll(dir_ + "in.txt", "3500000;5500000\r\nno number\r\n");
   const std::string protocolPath = folders_.protocol + kProtocolFileName;
   const std::string message = withName(texts_[kTextProtocolNotWritten], protocolPath);
 
@@ -108,7 +108,7 @@ TEST_F(EngineTest, AProtocolThatCannotBeWrittenIsNamed) {
 }
 
 TEST_F(EngineTest, ATargetTheUserMayNotWriteIsLeftAsItWas) {
-  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
+  writeAll(dir_ + "in.txt", "3500000;5500000\r\n");
   struct Case {
     const char* what;
     TargetFormat format;
@@ -125,7 +125,7 @@ TEST_F(EngineTest, ATargetTheUserMayNotWriteIsLeftAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string file = dir_ + c.protectedFile;
-    writeFile(file, "kept");
+    writeAll(file, "kept");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     FileOptions o = textRun(dir_ + "in.txt", dir_ + c.target);
     o.target = c.format;
@@ -135,7 +135,7 @@ TEST_F(EngineTest, ATargetTheUserMayNotWriteIsLeftAsItWas) {
       const RunResult r = runFile(o, texts_, folders_, host);
       EXPECT_TRUE(r.failed);
       EXPECT_EQ(r.message, file + ": " + texts_[kTextTargetWriteProtected]);
-      EXPECT_EQ(readFile(file), "kept");
+      EXPECT_EQ(readAll(file), "kept");
     }
     ::chmod(file.c_str(), 0644);
     std::filesystem::remove(file);
@@ -147,7 +147,7 @@ TEST_F(EngineTest, ATargetTheUserMayNotWriteIsLeftAsItWas) {
 // whether the run would replace or extend it: the run names the link, the file it points to and
 // the link itself stay as they were.
 TEST_F(EngineTest, ARunNeverWritesThroughALink) {
-  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
+  writeAll(dir_ + "in.txt", "3500000;5500000\r\n");
   writePoints(dir_ + "pts");
   const std::string victim = dir_ + "victim.txt";
   const std::string linkText = texts_[kTextSymbolicLink];
@@ -170,7 +170,7 @@ TEST_F(EngineTest, ARunNeverWritesThroughALink) {
   for (const Case& c : cases) {
     for (const bool extend : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (extend ? ", extended" : ", replaced"));
-      writeFile(victim, "kept");
+      writeAll(victim, "kept");
       const std::string link = dir_ + c.link;
       ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
       FileOptions o = textRun(dir_ + (c.source == SourceFormat::Shape ? "pts.shp" : "in.txt"), dir_ + c.target);
@@ -182,7 +182,7 @@ TEST_F(EngineTest, ARunNeverWritesThroughALink) {
       const RunResult r = runFile(o, texts_, folders_, host);
       EXPECT_TRUE(r.failed);
       EXPECT_EQ(r.message, withName(linkText, link));
-      EXPECT_EQ(readFile(victim), "kept");
+      EXPECT_EQ(readAll(victim), "kept");
       EXPECT_TRUE(std::filesystem::is_symlink(link));
       std::filesystem::remove(link);
     }
@@ -190,7 +190,7 @@ TEST_F(EngineTest, ARunNeverWritesThroughALink) {
   EXPECT_EQ(namesIn(dir_), (std::vector<std::string>{"in.txt", "pts.dbf", "pts.shp", "pts.shx", "victim.txt"}));
 
   // The protocol: the run goes on without it and names the link instead.
-  writeFile(victim, "kept");
+  writeAll(victim, "kept");
   const std::string protocol = folders_.protocol + kProtocolFileName;
   std::filesystem::remove(protocol);
   ProtocolFile::forgetOpenedBefore();
@@ -212,7 +212,7 @@ TEST_F(EngineTest, ARunNeverWritesThroughALink) {
     EXPECT_FALSE(r.failed) << r.message;
     EXPECT_EQ(r.points, 1);
     EXPECT_TRUE(shown(host, withName(linkText, protocol)));
-    EXPECT_EQ(readFile(victim), "kept");
+    EXPECT_EQ(readAll(victim), "kept");
     EXPECT_TRUE(std::filesystem::is_symlink(protocol));
   }
 }
@@ -246,7 +246,7 @@ TEST_F(EngineTest, ASourceChangedUnderTheRunIsReportedAndGivesNoTarget) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    writeFile(dir_ + "in.txt", points);
+    writeAll(dir_ + "in.txt", points);
     FileOptions o = textRun(dir_ + "in.txt", dir_ + c.target);
     o.target = c.format;
     ChangingHost host;
@@ -262,7 +262,7 @@ TEST_F(EngineTest, ASourceChangedUnderTheRunIsReportedAndGivesNoTarget) {
 // A run killed with -9 at its first point leaves its temporary files; the next run of the same
 // target removes them, and leaves what a living process or another program owns.
 TEST_F(EngineTest, TheNextRunRemovesTheTemporaryFilesOfAKilledRun) {
-  writeFile(dir_ + "in.txt", "3500000;5500000\r\n3500100;5500100\r\n3500200;5500200\r\n");
+  writeAll(dir_ + "in.txt", "3500000;5500000\r\n3500100;5500100\r\n3500200;5500200\r\n");
   writePoints(dir_ + "pts");
   struct KillingHost : RecordingHost {
     void display(const PointValues&, const PointValues&, const std::string&) override { ::raise(SIGKILL); }
@@ -298,8 +298,8 @@ TEST_F(EngineTest, TheNextRunRemovesTheTemporaryFilesOfAKilledRun) {
   // there), another target's, and names that only look alike.
   const std::vector<std::string> foreign{"out.txt.tmp1_1", "other.txt.tmp999999999_1", "out.txt.tmpx_1",
                                          "out_vdmtmp1_2.shp", "notes.tmp"};
-  for (const std::string& name : foreign) writeFile(dir_ + name, "not ours");
-  writeFile(dir_ + "veldomar.1_5.tmp", "a living process's");
+  for (const std::string& name : foreign) writeAll(dir_ + name, "not ours");
+  writeAll(dir_ + "veldomar.1_5.tmp", "a living process's");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> before = namesIn(dir_);
@@ -329,7 +329,7 @@ TEST_F(EngineTest, TheNextRunRemovesTheTemporaryFilesOfAKilledRun) {
     for (const char* side : {".shx", ".dbf", ".prj"}) std::erase(after, objectfiles::sideFileName(c.target, side));
     EXPECT_EQ(after, before);
   }
-  for (const std::string& name : foreign) EXPECT_EQ(readFile(dir_ + name), "not ours") << name;
+  for (const std::string& name : foreign) EXPECT_EQ(readAll(dir_ + name), "not ours") << name;
 }
 
 }  // namespace

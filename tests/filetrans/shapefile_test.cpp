@@ -61,9 +61,9 @@ TEST_F(EngineTest, TextPointsBecomePointsLinesAndPolygonsThatOgrReads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.object) + (c.threeD ? " 3D" : " 2D"));
-    writeFile(dir_ + "in.txt", c.threeD ? "3500000;5500000;100\r\n3501000;5500000;101\r\n3501000;5501000;102\r\n"
-                                          "3500000;5501000;103\r\n"
-                                        : kFourPoints);
+    writeAll(dir_ + "in.txt", c.threeD ? "3500000;5500000;100\r\n3501000;5500000;101\r\n3501000;5501000;102\r\n"
+                                         "3500000;5501000;103\r\n"
+                                       : kFourPoints);
     FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.shp");
     o.target = TargetFormat::Shape;
     o.shapeObject = c.object;
@@ -93,7 +93,7 @@ TEST_F(EngineTest, TextPointsBecomePointsLinesAndPolygonsThatOgrReads) {
 }
 
 TEST_F(EngineTest, AShapefileSourceComesBackAsTextWithItsPointTexts) {
-  writeFile(dir_ + "in.txt", kFourPoints);
+  writeAll(dir_ + "in.txt", kFourPoints);
   FileOptions there = textRun(dir_ + "in.txt", dir_ + "utm.shp");
   there.target = TargetFormat::Shape;
   there.shapeObject = "P";
@@ -109,7 +109,7 @@ TEST_F(EngineTest, AShapefileSourceComesBackAsTextWithItsPointTexts) {
   const RunResult result = runFile(back, texts_, folders_, host);
   ASSERT_FALSE(result.failed) << result.message;
   EXPECT_EQ(result.points, 4);
-  const std::vector<std::string> lines = linesOf(readFile(dir_ + "back.txt"));
+  const std::vector<std::string> lines = linesOf(readAll(dir_ + "back.txt"));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "RID:1;Shp:1;Prt:1;Rec:1;3500000.0;5500000.0");
   EXPECT_EQ(lines[2], "RID:3;Shp:1;Prt:1;Rec:3;3501000.0;5501000.0");
@@ -119,7 +119,7 @@ TEST_F(EngineTest, AShapefileSourceComesBackAsTextWithItsPointTexts) {
 // A table takes the points of a shapefile source through its own writer, one row per point. The
 // run is held to 64 MiB per file in a child process, so that a run that never ends fails instead.
 TEST_F(EngineTest, AShapefileSourceIntoATableGivesOneRowPerPoint) {
-  writeFile(dir_ + "in.txt", kFourPoints);
+  writeAll(dir_ + "in.txt", kFourPoints);
   FileOptions there = textRun(dir_ + "in.txt", dir_ + "utm.shp");
   there.target = TargetFormat::Shape;
   there.shapeObject = "P";
@@ -150,7 +150,7 @@ TEST_F(EngineTest, AShapefileSourceIntoATableGivesOneRowPerPoint) {
 }
 
 TEST_F(EngineTest, AStoppedShapefileRunLeavesNoTarget) {
-  writeFile(dir_ + "in.txt", kFourPoints);
+  writeAll(dir_ + "in.txt", kFourPoints);
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.shp");
   o.target = TargetFormat::Shape;
   struct StoppingHost : RecordingHost {

@@ -103,9 +103,9 @@ TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
     std::filesystem::create_directories(src);
     std::filesystem::create_directories(out);
     writeLayer(src + "roads", layer, true);
-    writeFile(src + "roads.prj", projectionText(kUtm32));
-    writeFile(src + "roads.cpg", "1252");
-    for (const char* stale : {".sbn", ".qix", ".shp.xml"}) writeFile(src + "roads" + stale, "x");
+    writeAll(src + "roads.prj", projectionText(kUtm32));
+    writeAll(src + "roads.cpg", "1252");
+    for (const char* stale : {".sbn", ".qix", ".shp.xml"}) writeAll(src + "roads" + stale, "x");
 
     FileOptions o = shapeRun(src + "roads.shp", out + "roads.shp");
     RecordingHost host;
@@ -114,7 +114,7 @@ TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
     ASSERT_TRUE(host.errors.empty()) << host.errors.front();
     EXPECT_EQ(filesIn(out),
               (std::vector<std::string>{"roads.cpg", "roads.dbf", "roads.prj", "roads.shp", "roads.shx"}));
-    EXPECT_EQ(readFile(out + "roads.dbf"), readFile(src + "roads.dbf"));
+    EXPECT_EQ(readAll(out + "roads.dbf"), readAll(src + "roads.dbf"));
 
     const ProbeResult target = ogrinfo({"-ro", "-al", out + "roads.shp"});
     const ProbeResult source = ogrinfo({"-ro", "-al", src + "roads.shp"});
@@ -155,9 +155,9 @@ TEST_F(ShapeRunTest, UtmShapesBecomeGeographicAsGdalReprojectsThem) {
 // target beside them carries the table, its code page and attribute index (suffixes in any letter
 // case) and leaves every other file of either stem as it was.
 TEST_F(ShapeRunTest, OnlyTheShapefilesOwnFilesAreCarriedBesideTheTarget) {
-  writeFile(dir_ + "points.csv",
-            "WKT,id\n\"POINT(500000 5500000)\",1\n\"POINT(501000 5501000)\",2\n"
-            "\"POINT(502000 5502000)\",3\n");
+  writeAll(dir_ + "points.csv",
+           "WKT,id\n\"POINT(500000 5500000)\",1\n\"POINT(501000 5501000)\",2\n"
+           "\"POINT(502000 5502000)\",3\n");
   std::filesystem::create_directory(dir_ + "data");
   const std::string folder = dir_ + "data/";
   ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", folder + "pts.shp", dir_ + "points.csv"}));
@@ -167,9 +167,9 @@ TEST_F(ShapeRunTest, OnlyTheShapefilesOwnFilesAreCarriedBesideTheTarget) {
       {"pts.aux.xml", "<PAMDataset/>"},      {"pts.SBN", "stale index"},     {"a.txt", "the user's own note\r\n"},
       {"a.csv", "the user's own table\r\n"}, {"a.bak", "the user's backup"},
   };
-  for (const auto& [name, content] : userFiles) writeFile(folder + name, content);
-  writeFile(folder + "pts.CPG", "UTF-8");
-  writeFile(folder + "pts.aih", "attribute index");
+  for (const auto& [name, content] : userFiles) writeAll(folder + name, content);
+  writeAll(folder + "pts.CPG", "UTF-8");
+  writeAll(folder + "pts.aih", "attribute index");
   const std::vector<std::string> before = filesIn(folder);
 
   FileOptions o = shapeRun(folder + "pts.shp", folder + "a.shp");
@@ -177,13 +177,13 @@ TEST_F(ShapeRunTest, OnlyTheShapefilesOwnFilesAreCarriedBesideTheTarget) {
   const RunResult result = runFile(o, texts_, folders_, host);
   ASSERT_FALSE(result.failed) << result.message;
   EXPECT_EQ(result.points, 3);
-  for (const auto& [name, content] : userFiles) EXPECT_EQ(readFile(folder + name), content) << name;
+  for (const auto& [name, content] : userFiles) EXPECT_EQ(readAll(folder + name), content) << name;
   std::vector<std::string> expected = before;
   for (const char* made : {"a.CPG", "a.aih", "a.dbf", "a.prj", "a.shp", "a.shx"}) expected.push_back(made);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(filesIn(folder), expected);
-  EXPECT_EQ(readFile(folder + "a.dbf"), readFile(folder + "pts.dbf"));
-  EXPECT_EQ(readFile(folder + "a.CPG"), "UTF-8");
+  EXPECT_EQ(readAll(folder + "a.dbf"), readAll(folder + "pts.dbf"));
+  EXPECT_EQ(readAll(folder + "a.CPG"), "UTF-8");
 }
 
 // Layers that GDAL writes itself from WKT, with rings and parts our own fixtures do not make:
@@ -211,10 +211,10 @@ TEST_F(ShapeRunTest, LayersWrittenByGdalKeepTheirPartsAndRings) {
     SCOPED_TRACE(c.what);
     const std::string src = dir_ + c.type + "/";
     std::filesystem::create_directories(src);
-    writeFile(src + "in.csv", std::string("id,WKT\n1,\"") + c.wkt + "\"\n");
+    writeAll(src + "in.csv", std::string("id,WKT\n1,\"") + c.wkt + "\"\n");
     ASSERT_TRUE(runProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:32632", "-nlt", c.type,
                             src + "shapes.shp", src + "in.csv"}));
-    writeFile(src + "shapes.prj", projectionText(kUtm32));
+    writeAll(src + "shapes.prj", projectionText(kUtm32));
     ASSERT_TRUE(
         runProgram({"ogr2ogr", "-f", "ESRI Shapefile", "-t_srs", "EPSG:4326", src + "ref.shp", src + "shapes.shp"}));
     FileOptions o = shapeRun(src + "shapes.shp", src + "out.shp");
@@ -280,7 +280,7 @@ TEST_F(ShapeRunTest, WithoutATableTheTargetGetsRecordIdsAndABoxOfItsPointsOnly) 
 TEST_F(ShapeRunTest, AStopOrADamagedSourceLeavesTheTargetAsItWas) {
   std::vector<std::vector<std::array<double, 3>>> many(3000, {{500000, 5500000, 0}});
   writeLayer(dir_ + "pts", {SHPT_POINT, many}, true);
-  writeFile(dir_ + "old.shp", "old");
+  writeAll(dir_ + "old.shp", "old");
   struct Case {
     const char* what;
     int stopAfterEvents;
@@ -301,15 +301,15 @@ TEST_F(ShapeRunTest, AStopOrADamagedSourceLeavesTheTargetAsItWas) {
     EXPECT_NE(host.errors.back().find(c.cutSource ? texts_[kTextReadFailed] : texts_[kTextCancelled]),
               std::string::npos)
         << host.errors.back();
-    EXPECT_EQ(readFile(dir_ + "old.shp"), "old");
+    EXPECT_EQ(readAll(dir_ + "old.shp"), "old");
     EXPECT_EQ(filesIn(dir_), (std::vector<std::string>{"old.shp", "pts.dbf", "pts.shp", "pts.shx"}));
   }
 }
 
 TEST_F(ShapeRunTest, ATargetSystemWithoutEpsgCodeGetsNoStaleProjection) {
   writeLayer(dir_ + "pts", {SHPT_POINT, {{{500000, 5500000, 0}}}}, true);
-  writeFile(dir_ + "pts.prj", projectionText(kUtm32));
-  writeFile(dir_ + "geo.prj", "stale");
+  writeAll(dir_ + "pts.prj", projectionText(kUtm32));
+  writeAll(dir_ + "geo.prj", "stale");
   FileOptions o = shapeRun(dir_ + "pts.shp", dir_ + "geo.shp");
   o.targetSelection.system = 1;  // packed degrees, minutes and seconds: no EPSG system
   RecordingHost host;
@@ -332,15 +332,15 @@ TEST_F(ShapeRunTest, DamagedShapefilesAreRefusedNamingTheDamagedFile) {
            " 5500000),(" + h0 + " 5500200," + h1 + " 5500200," + h1 + " 5500800," + h0 + " 5500800," + h0 +
            " 5500200))\"," + std::to_string(k) + "\n";
   }
-  writeFile(dir_ + "polygons.csv", csv);
+  writeAll(dir_ + "polygons.csv", csv);
   std::filesystem::create_directory(dir_ + "sound");
   ASSERT_TRUE(
       runProgram({"ogr2ogr", "-nlt", "POLYGON", "-select", "id", dir_ + "sound/pts.shp", dir_ + "polygons.csv"}));
   std::filesystem::remove(dir_ + "polygons.csv");
   auto patch = [](const std::string& path, std::size_t at, std::string bytes) {
-    std::string content = readFile(path);
+    std::string content = readAll(path);
     content.replace(at, bytes.size(), bytes);
-    writeFile(path, content);
+    writeAll(path, content);
   };
   auto cut = [](const std::string& path, std::uintmax_t drop) {
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - drop);
@@ -354,7 +354,7 @@ TEST_F(ShapeRunTest, DamagedShapefilesAreRefusedNamingTheDamagedFile) {
     std::function<void(const std::string& base)> damage;
   };
   const Case cases[] = {
-      {"empty index", "pts.shx", damagedShape, true, [&](const std::string& b) { writeFile(b + ".shx", ""); }},
+      {"empty index", "pts.shx", damagedShape, true, [&](const std::string& b) { writeAll(b + ".shx", ""); }},
       {"index cut by one entry", "pts.shx", damagedShape, true, [&](const std::string& b) { cut(b + ".shx", 8); }},
       {"index cut and its length made to fit", "pts.shx", damagedShape, true,
        [&](const std::string& b) {
@@ -382,14 +382,14 @@ TEST_F(ShapeRunTest, DamagedShapefilesAreRefusedNamingTheDamagedFile) {
       }
       c.damage(dir_ + "pts");
       const std::string name = target == TargetFormat::Shape ? "old.shp" : "old.txt";
-      writeFile(dir_ + name, "old");
+      writeAll(dir_ + name, "old");
       FileOptions o = shapeRun(dir_ + "pts.shp", dir_ + name);
       o.target = target;
       RecordingHost host;
       const RunResult r = runFile(o, texts_, folders_, host);
       EXPECT_TRUE(r.failed) << r.message;
       EXPECT_NE(r.message.find(dir_ + c.file + ": " + c.text), std::string::npos) << r.message;
-      EXPECT_EQ(readFile(dir_ + name), "old");
+      EXPECT_EQ(readAll(dir_ + name), "old");
       std::vector<std::string> files = filesIn(dir_);
       EXPECT_EQ(files, (std::vector<std::string>{name, "pts.dbf", "pts.shp", "pts.shx"}));
       std::filesystem::remove(dir_ + name);

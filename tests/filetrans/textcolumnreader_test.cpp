@@ -328,9 +328,9 @@ TEST(LineFilterTest, HeaderEmptyFilterAndSelectionWords) {
 }
 
 TEST_F(EngineTest, AColumnRunFiltersItsLinesAndCarriesTheTextAround) {
-  writeFile(dir_ + "in.txt",
-            "Points of the survey\r\nP1  3500000.00 5500000.00 end\r\nskip 3500050 5500050\r\n\r\n"
-            "P2  3500100.00 5500100.00\r\n");
+  writeAll(dir_ + "in.txt",
+           "Points of the survey\r\nP1  3500000.00 5500000.00 end\r\nskip 3500050 5500050\r\n\r\n"
+           "P2  3500100.00 5500100.00\r\n");
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   o.bySeparator = false;
   o.readPosition = 5;
@@ -346,7 +346,7 @@ TEST_F(EngineTest, AColumnRunFiltersItsLinesAndCarriesTheTextAround) {
   const RunResult result = runFile(o, texts_, folders_, host);
   EXPECT_EQ(result.points, 2);
   EXPECT_EQ(result.errors, 0);
-  const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+  const std::vector<std::string> lines = linesOf(readAll(dir_ + "out.txt"));
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "Points of the survey");
   EXPECT_EQ(lines[1].rfind("P1;", 0), 0u) << lines[1];

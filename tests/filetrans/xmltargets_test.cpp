@@ -71,7 +71,7 @@ class XmlTargetTest : public EngineTest {
     const RunResult result = runFile(o, texts_, folders_, host);
     EXPECT_FALSE(result.failed) << result.message;
     EXPECT_TRUE(host.errors.empty()) << (host.errors.empty() ? "" : host.errors.front());
-    return readFile(o.targetPath);
+    return readAll(o.targetPath);
   }
 
   // The document is well-formed XML and ogrinfo reads it; ogrinfo's listing.
@@ -93,7 +93,7 @@ constexpr const char* kSource =
     "ller\r\n";
 
 TEST_F(XmlTargetTest, KmlRunsOfPointsLinesAndPolygonsReadBackWithTheirCoordinates) {
-  writeFile(dir_ + "in.txt", kSource);
+  writeAll(dir_ + "in.txt", kSource);
   struct Case {
     const char* shape;
     const char* geometry;
@@ -124,7 +124,7 @@ TEST_F(XmlTargetTest, KmlRunsOfPointsLinesAndPolygonsReadBackWithTheirCoordinate
 }
 
 TEST_F(XmlTargetTest, KmlLinesFollowTheLayoutOfTheirStretches) {
-  writeFile(dir_ + "in.txt", "7.5;51.25\r\n7.5;51.25\r\n-0.5;51.25\r\n");
+  writeAll(dir_ + "in.txt", "7.5;51.25\r\n7.5;51.25\r\n-0.5;51.25\r\n");
   FileOptions o = degreeRun(TargetFormat::Kml, "L", "out.kml");
   const std::vector<std::string> lines = linesOf(run(o));
   const std::vector<std::string> expected = {
@@ -157,7 +157,7 @@ TEST_F(XmlTargetTest, KmlLinesFollowTheLayoutOfTheirStretches) {
 }
 
 TEST_F(XmlTargetTest, GpxRunsAreValidGpxAndReadBackWithTheirCoordinates) {
-  writeFile(dir_ + "in.txt", kSource);
+  writeAll(dir_ + "in.txt", kSource);
   struct Case {
     const char* shape;
     const char* layer;
@@ -185,12 +185,12 @@ TEST_F(XmlTargetTest, GpxRunsAreValidGpxAndReadBackWithTheirCoordinates) {
 // U+FFFE and U+FFFF in a name are no characters XML 1.0 allows: they are left out like the control
 // characters, and the documents stay well-formed whatever the shape.
 TEST_F(XmlTargetTest, NamesLeaveOutTheNonCharactersXmlDoesNotAllow) {
-  writeFile(dir_ + "in.txt",
-            "7.5;51.25;A\xEF\xBF\xBE"
-            "B\xEF\xBF\xBF"
-            "C\r\n"
-            "8.25;52.0;D\xEF\xBF\xBD"
-            "E\r\n");
+  writeAll(dir_ + "in.txt",
+           "7.5;51.25;A\xEF\xBF\xBE"
+           "B\xEF\xBF\xBF"
+           "C\r\n"
+           "8.25;52.0;D\xEF\xBF\xBD"
+           "E\r\n");
   const struct {
     TargetFormat format;
     const char* shape;
@@ -219,7 +219,7 @@ TEST_F(XmlTargetTest, NamesLeaveOutTheNonCharactersXmlDoesNotAllow) {
 }
 
 TEST_F(XmlTargetTest, GpxWaypointsIn3DCarryTheEllipsoidalHeightFirst) {
-  writeFile(dir_ + "in.txt", "7.5;51.25;123.4567\r\n");
+  writeAll(dir_ + "in.txt", "7.5;51.25;123.4567\r\n");
   FileOptions o = degreeRun(TargetFormat::Gpx, "P", "out.gpx");
   o.threeD = true;
   o.sourceSelection.unit = o.targetSelection.unit = 1000;
@@ -243,7 +243,7 @@ TEST_F(XmlTargetTest, GpxWaypointsIn3DCarryTheEllipsoidalHeightFirst) {
 }
 
 TEST_F(XmlTargetTest, RunsWithoutPointsLeaveCompleteDocuments) {
-  writeFile(dir_ + "in.txt", "no point here\r\n");
+  writeAll(dir_ + "in.txt", "no point here\r\n");
   const struct {
     TargetFormat format;
     const char* name;
@@ -276,7 +276,7 @@ TEST_F(XmlTargetTest, TheProtocolBlockFollowsTheGeographicQuestion) {
     Answer answer_;
     bool asked_ = false;
   };
-  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
+  writeAll(dir_ + "in.txt", "3500000;5500000\r\n");
   const struct {
     RunHost::Answer answer;
     const char* protocolStart;
@@ -302,7 +302,7 @@ TEST_F(XmlTargetTest, ACancelledQuestionLeavesTheTargetAsItWas) {
    public:
     Answer askGeographicTarget(FileOptions&) override { return Answer::Cancel; }
   };
-  writeFile(dir_ + "in.txt", "3500000;5500000\r\n");
+  writeAll(dir_ + "in.txt", "3500000;5500000\r\n");
   const struct {
     TargetFormat format;
     const char* name;
@@ -310,7 +310,7 @@ TEST_F(XmlTargetTest, ACancelledQuestionLeavesTheTargetAsItWas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string old = std::string("the user's own ") + c.name + "\r\n";
-    writeFile(dir_ + c.name, old);
+    writeAll(dir_ + c.name, old);
     FileOptions o = textRun(dir_ + "in.txt", dir_ + c.name);
     o.target = c.format;
     CancellingHost host;
@@ -318,7 +318,7 @@ TEST_F(XmlTargetTest, ACancelledQuestionLeavesTheTargetAsItWas) {
     EXPECT_EQ(result.points, 0);
     ASSERT_FALSE(host.errors.empty());
     EXPECT_EQ(host.errors.front(), texts_[kTextCancelled]);
-    EXPECT_EQ(readFile(dir_ + c.name), old);
+    EXPECT_EQ(readAll(dir_ + c.name), old);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
       if (entry.is_regular_file()) names.push_back(entry.path().filename().string());

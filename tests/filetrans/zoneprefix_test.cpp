@@ -21,7 +21,7 @@ TEST_F(EngineTest, EveryEastingWrittenWithItsZoneReadsBackAsItsPoint) {
     points.emplace_back(lon, lat);
     source += FORMNUM(lon, 12, 6) + ";" + FORMNUM(lat, 12, 6) + "\r\n";
   }
-  writeFile(dir_ + "in.txt", source);
+  writeAll(dir_ + "in.txt", source);
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   o.sourceSelection = {6, 4, 1000, 1000, false, false};
   o.targetSelection = {3, 4, 1, 32, false, true};
@@ -29,7 +29,7 @@ TEST_F(EngineTest, EveryEastingWrittenWithItsZoneReadsBackAsItsPoint) {
   RecordingHost host;
   const RunResult result = runFile(o, texts_, folders_, host);
   ASSERT_TRUE(result.started);
-  const std::vector<std::string> lines = linesOf(readFile(dir_ + "out.txt"));
+  const std::vector<std::string> lines = linesOf(readAll(dir_ + "out.txt"));
   ASSERT_EQ(lines.size(), points.size());
   long written = 0, refused = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {

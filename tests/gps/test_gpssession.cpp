@@ -24,6 +24,7 @@
 #include "../support/file_bytes.h"
 #include "../support/run_until.h"
 #include "../support/no_time_limit.h"
+#include "../support/nmea_sentence.h"
 
 namespace vdm {
 namespace {
@@ -66,7 +67,7 @@ struct DialogStub : GpsDialogHost {
     void plotReset() override {}
 };
 
-std::string sentence(const std::string& body) { return "$" + body + "*" + nmea::CHECKSUM(body) + "\r\n"; }
+using ::vdm::test::nmeaSentence;
 
 class GpsSessionTest : public ::testing::Test {
 protected:
@@ -110,7 +111,7 @@ TEST_F(GpsSessionTest, ReplayedLogIsTransformedAndRecorded) {
         // A receiver that only reports satellites in view until the link is up.
         std::atomic<bool> stop{false};
         std::thread talker([&] {
-            const std::string gsv = sentence("GPGSV,1,1,00");
+            const std::string gsv = nmeaSentence("GPGSV,1,1,00");
             while (!stop) {
                 [[maybe_unused]] auto n = ::write(far, gsv.data(), gsv.size());
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -159,12 +160,12 @@ TEST_F(GpsSessionTest, ReplayedLogIsTransformedAndRecorded) {
 
 // Buffers as the evaluation finds them, and what it makes of them.
 TEST_F(GpsSessionTest, EvaluationTakesTheNewestValidSentences) {
-    const std::string rmc = sentence("GPRMC,100000,A,4700.0000,N,00800.0000,E,001.0,045.0,010124,,");
-    const std::string rmcVoid = sentence("GPRMC,100005,V,4701.0000,N,00801.0000,E,009.0,090.0,010124,,");
-    const std::string gga = sentence("GNGGA,100001,4702.0000,N,00802.0000,E,1,07,1.0,500.0,M,48.0,M,,");
+    const std::string rmc = nmeaSentence("GPRMC,100000,A,4700.0000,N,00800.0000,E,001.0,045.0,010124,,");
+    const std::string rmcVoid = nmeaSentence("GPRMC,100005,V,4701.0000,N,00801.0000,E,009.0,090.0,010124,,");
+    const std::string gga = nmeaSentence("GNGGA,100001,4702.0000,N,00802.0000,E,1,07,1.0,500.0,M,48.0,M,,");
     std::string many;
     for (int i = 0; i < 40; ++i)
-        many += sentence("GPRMC,1000" + std::to_string(10 + i) + ",A,4700.0000,N,00800.0000,E,1.0,0.0,010124,,");
+        many += nmeaSentence("GPRMC,1000" + std::to_string(10 + i) + ",A,4700.0000,N,00800.0000,E,1.0,0.0,010124,,");
     const struct {
         const char* name;
         std::string buffer;
@@ -216,7 +217,7 @@ TEST_F(GpsSessionTest, TrackFileRefusesTheProtocolFileAndExtendsWithoutSecondHea
     const std::string path = (folder_ / "t.gps").string();
     ASSERT_EQ(session.chooseTrackFile(path, protocol), 0);
     ASSERT_EQ(session.BUTDATEIOEFFNEN([] { return true; }), 0);
-    link.buffer() = sentence("GPRMC,1,A,4735.5634,N,00739.3538,W,0,0,,");
+    link.buffer() = nmeaSentence("GPRMC,1,A,4735.5634,N,00739.3538,W,0,0,,");
     session.CALCULATE();
     ASSERT_EQ(session.BUTDATEISCHLIES(), 0);
     const std::string first = readAll(path);
@@ -228,7 +229,7 @@ TEST_F(GpsSessionTest, TrackFileRefusesTheProtocolFileAndExtendsWithoutSecondHea
     EXPECT_FALSE(session.trackFileOpen());
     dialog.box.extendFile = true;
     ASSERT_EQ(session.BUTDATEIOEFFNEN([] { return false; }), 0);
-    link.buffer() = sentence("GPRMC,1,A,4735.5634,S,00739.3538,E,0,0,,");
+    link.buffer() = nmeaSentence("GPRMC,1,A,4735.5634,S,00739.3538,E,0,0,,");
     session.CALCULATE();
     session.BUTDATEISCHLIES();
     EXPECT_EQ(readAll(path), first + "739.3538;-4735.5634;;;;;;;2;;;;\r\n");

@@ -7,6 +7,8 @@
 
 #include "shape_fixtures.h"
 #include "surfaces.h"
+#include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -261,19 +263,17 @@ TEST(ShapeDrawing, CacheKeysFilesByUpperCaseAndIgnoresUnknownKeys) {
 }
 
 TEST(ShapeDrawing, DamagedFigureDataDrawsNothingAndTheNextFigureStill) {
-  std::string dir = (std::filesystem::temp_directory_path() / "vdm_shapedraw_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-  std::ifstream in(kPoly, std::ios::binary);
-  std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  const ::vdm::test::ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  std::string bytes = ::vdm::test::readAll(kPoly);
+  ASSERT_GT(bytes.size(), 144u);
   bytes[144] = 0x7F;  // the first polygon claims a huge part count
-  const std::string path = dir + "/bad.shp";
-  std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  const std::string path = scratch.write("bad.shp", bytes);
   RecordingDevice device(QSize(201, 101));
   GRAPHICS g(device);
   device.clear();
   g.PAINTSHAPECANVAS(path, true);
   EXPECT_EQ(kinds(device), std::vector<std::string>{"OBJECTPOLYGONDEV"});
-  std::filesystem::remove_all(dir);
 }
 
 TEST(DeviceFigures, RingsInsideRingsAreHolesOnBothSurfaces) {

@@ -3,6 +3,7 @@
 // reading without an index file, and damaged files that must fail without a crash.
 #include "graphics/shapefile.h"
 #include "shape_fixtures.h"
+#include "../support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -39,16 +40,9 @@ void putLittle(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
 
 class ShapeFileScratch : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vdm_shape_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern + "/";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string dir_;
+  void SetUp() override { ASSERT_FALSE(scratch_.path().empty()); }
+  ::vdm::test::ScratchFolder scratch_;
+  const std::string& dir_ = scratch_.path();  // ends in "/"
 };
 
 SHAPEFILE open(const std::string& path) { return SHAPEFILE("KEY", nullptr, nullptr, path, 201, 101); }

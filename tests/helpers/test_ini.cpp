@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "platform/system/profile.h"
+#include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,23 +18,13 @@ namespace fs = std::filesystem;
 
 class IniFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vdm_ini_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        file_ = (dir_ / "veldomar.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    void put(const std::string& text) const { std::ofstream(file_, std::ios::binary) << text; }
-    std::string get() const {
-        std::ifstream in(file_, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void SetUp() override { ASSERT_FALSE(scratch_.path().empty()); }
+    void put(const std::string& text) const { test::writeAll(file_, text); }
+    std::string get() const { return test::readAll(file_); }
 
-    fs::path dir_;
-    std::string file_;
+    test::ScratchFolder scratch_;
+    const fs::path dir_ = scratch_.path();
+    const std::string file_ = scratch_.file("veldomar.ini");
 };
 
 TEST_F(IniFile, GetIniStringTrimsAndNeverCuts) {

@@ -114,8 +114,8 @@ TEST_F(ProfilesTest, ASavedProfileFileMatchesTheStoredOneAndLoadsBackToTheSameSt
   w().PROKONFSICHERN("North survey, 2024");
   EXPECT_EQ(profileValue("ParaKomKoTr"), "North survey, 2024");
   EXPECT_EQ(DTAKOORDTRANS::shellLinks().konfFolder, folder_.string() + "/");
-  const std::string saved = readFile(file);
-  EXPECT_EQ(saved, readFile(fs::path(VELDOMAR_FIXTURES_DIR) / "mainwindow" / "survey.kna"));
+  const std::string saved = ::vdm::test::readAll(file);
+  EXPECT_EQ(saved, ::vdm::test::readAll(fs::path(VELDOMAR_FIXTURES_DIR) / "mainwindow" / "survey.kna"));
   const std::vector<ProfilePair> before = w().PROFILPRG2ARRAY();
   ASSERT_EQ(before.size(), 30u);
 

@@ -100,12 +100,7 @@ class SinglePointTest : public testing::MainWindowTest {
 
   std::string shown(const QLineEdit* edit) const { return edit->text().toStdString(); }
 
-  std::string protocol() const {
-    std::ifstream file(protocolFolder_ + filetrans::kProtocolFileName, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  std::string protocol() const { return ::vdm::test::readAll(protocolFolder_ + filetrans::kProtocolFileName); }
 };
 
 TEST_F(SinglePointTest, TheCalculateButtonGivesTheOutsideReferenceIn2DAnd3D) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/file_bytes.h"
 #include "../support/required.h"
 #include "controls/dlgmsg.h"
 #include "controls/menuextra.h"
@@ -96,13 +97,6 @@ class MainWindowTest : public ::testing::Test {
     const std::string text = meldung_->GETFEHLER();
     meldung_->MELDUNGFEHLER("-", std::string());
     return text == "-" ? std::string() : text;
-  }
-
-  static std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
   }
 
   // A "Grids" folder of the test's own holding PROJ's BeTA2007 grid; nothing when the grid is not

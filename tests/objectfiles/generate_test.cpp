@@ -12,19 +12,10 @@
 #include "objectfiles/generatesource.h"
 #include "objectfiles/objecttargets.h"
 #include "objectfiles/tempobject.h"
+#include "recording_host.h"
 
 namespace vdm::objectfiles {
 namespace {
-
-struct QuietHost : ConversionHost {
-  bool stopRequested() override { return stopAfter >= 0 && calls++ >= stopAfter; }
-  void hint(int text) override { hints.push_back(text); }
-  void sideFile(int, const std::string&) override {}
-  void progress(long) override {}
-  std::vector<int> hints;
-  int stopAfter = -1;
-  int calls = 0;
-};
 
 struct StringOutput : TextOutput {
   bool write(std::string_view text) override {
@@ -63,7 +54,7 @@ class GenerateTest : public ::testing::Test {
   }
   int temp_ = -1;
   std::string path_;
-  QuietHost host_;
+  test::RecordingConversionHost host_;
 };
 
 std::string recordText(const TempRecord& r) {

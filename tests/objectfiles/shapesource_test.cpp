@@ -12,17 +12,11 @@
 
 #include "objectfiles/shapesource.h"
 #include "objectfiles/tempobject.h"
+#include "recording_host.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm::objectfiles {
 namespace {
-
-struct QuietHost : ConversionHost {
-  bool stopRequested() override { return false; }
-  void hint(int text) override { hints.push_back(text); }
-  void sideFile(int, const std::string&) override {}
-  void progress(long) override {}
-  std::vector<int> hints;
-};
 
 void be32(std::string& s, std::int32_t v) {
   for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
@@ -84,20 +78,14 @@ std::string polygonZ() {
 class ShapeSource : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vdm_shapesrc_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = std::string(pattern) + "/";
+    ASSERT_FALSE(scratch_.path().empty());
     temp_ = ::memfd_create("objects", MFD_CLOEXEC);
   }
-  void TearDown() override {
-    ::close(temp_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  void TearDown() override { ::close(temp_); }
   Conversion convert(const std::string& shp, const std::string& shx = {}) {
-    std::ofstream(dir_ + "a.shp", std::ios::binary) << shp;
-    if (!shx.empty()) std::ofstream(dir_ + "a.shx", std::ios::binary) << shx;
-    return convertShapeToTemp(dir_ + "a.shp", temp_, threeD_, host_);
+    const std::string path = scratch_.write("a.shp", shp);
+    if (!shx.empty()) scratch_.write("a.shx", shx);
+    return convertShapeToTemp(path, temp_, threeD_, host_);
   }
   std::vector<TempRecord> records() {
     std::vector<TempRecord> out;
@@ -105,10 +93,11 @@ class ShapeSource : public ::testing::Test {
     for (TempRecord r; scanner.next(r);) out.push_back(r);
     return out;
   }
-  std::string dir_;
+  ::vdm::test::ScratchFolder scratch_;
+  const std::string& dir_ = scratch_.path();  // ends in "/"
   int temp_ = -1;
   bool threeD_ = false;
-  QuietHost host_;
+  test::RecordingConversionHost host_;
 };
 
 TEST_F(ShapeSource, PartsHeightsAndObjectNumbersOfEveryPoint) {

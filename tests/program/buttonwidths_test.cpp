@@ -27,6 +27,7 @@
 #include "gpswindows/gpsplot.h"
 #include "platform/gui/dialogs.h"
 #include "started_program.h"
+#include "../support/scratch_folder.h"
 #include "viewers/viewers.h"
 
 namespace vdm::program::test {
@@ -195,9 +196,9 @@ TEST_F(ButtonWidths, DISABLED_LeaveRoomAroundTheirCaptionsAtTheScaleOfThisProces
 // Runs the check above in a process of its own at `scale`, on an offscreen screen of a real
 // desktop's size: the toolkit's offscreen default (800 x 800) leaves a scaled main window no room.
 void checkAtScale(const char* scale) {
-  std::string folder = (std::filesystem::temp_directory_path() / "vdm_screen_XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-  const std::string config = folder + "/screen.json";
+  const ::vdm::test::ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const std::string config = folder.file("screen.json");
   {
     std::ofstream out(config, std::ios::binary);
     out << R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
@@ -220,7 +221,6 @@ void checkAtScale(const char* scale) {
     check.waitForFinished(kStartMs);
   }
   const std::string output = check.readAll().toStdString();
-  std::filesystem::remove_all(folder);
   ASSERT_TRUE(started);
   ASSERT_TRUE(ended) << "the check ran longer than " << kCheckRunMs / 1000 << " s:\n" << output;
   EXPECT_EQ(check.exitStatus(), QProcess::NormalExit) << output;

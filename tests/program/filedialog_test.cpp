@@ -32,6 +32,7 @@
 #include "platform/gui/testharness.h"
 #include "platform/system/shell.h"
 #include "started_program.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::filedialog {
 namespace {
@@ -75,12 +76,6 @@ class FileDialog : public program::test::StartedProgram {
     EXPECT_TRUE(gui::waitUntil([&] { return !edit->hasFocus(); }, kWaitMs));
   }
   static std::string text(DLGDATEI& dialog, const char* field) { return dialog.edit(field)->TextValue(); }
-  static std::string bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
 };
 
 TEST_F(FileDialog, MenuCommandAndMainButtonToggleItWithEveryControl) {
@@ -266,7 +261,7 @@ TEST_F(FileDialog, SettingsFilesRoundTripAndRefuseOthers) {
   const std::string path = root_ + "Run.knd";
   dialog.PROKONFSICHERN("points\nof the survey", path);
   EXPECT_EQ(dialog.comment(), "points of the survey");
-  const std::string saved = bytes(path);
+  const std::string saved = ::vdm::test::readAll(path);
   EXPECT_EQ(saved.substr(0, 47), "VELDOMAR KND\r\npoints of the survey\r\nCSV\r\nF\r\nF\r\n");
   EXPECT_NE(saved.find("\r\nT\r\n1\r\n4\r\n\r\n"), std::string::npos) << saved;
   EXPECT_EQ(saved.substr(saved.size() - 11), "\r\nF\r\nF\r\nL\r\n");
@@ -308,7 +303,7 @@ TEST_F(FileDialog, SettingsFileLinesThatAreNotWholeNumbersCountAsNone) {
   dialog.PROKONFSICHERN("by hand", path);
   std::vector<std::string> lines;
   {
-    std::stringstream saved(bytes(path));
+    std::stringstream saved(::vdm::test::readAll(path));
     for (std::string line; std::getline(saved, line);) lines.push_back(line.substr(0, line.find('\r')));
   }
   ASSERT_EQ(lines.size(), kKndControls.size() + 2);
@@ -455,7 +450,7 @@ TEST_F(FileDialog, CalculateRunsTheConfiguredFile) {
   EXPECT_EQ(w.lastRun().points, 2) << w.lastRun().message;
   EXPECT_EQ(w.lastRun().errors, 1);
   // What the same run gives from the main window alone: cs2cs's values in the target's decimals.
-  EXPECT_EQ(bytes(target), "499925.16345655;5498239.80369943\r\n499925.16345655;5498239.80369943\r\n");
+  EXPECT_EQ(::vdm::test::readAll(target), "499925.16345655;5498239.80369943\r\n499925.16345655;5498239.80369943\r\n");
   closeIt();
   EXPECT_EQ(GETINISTRING("DateiKonfFenster", "UserFormEin", ini()), "txt");
 }
@@ -741,7 +736,7 @@ TEST_F(FileDialog, RunFromTheDialogSeesItsUnsavedSettingsAndAppends) {
   gui::clickWidget(dialog.FindControl("BUTBERECHNEN")->Widget());
   EXPECT_EQ(w.lastRun().points, 1) << w.lastRun().message;
   EXPECT_TRUE(dialog.clean());
-  EXPECT_EQ(bytes(target), "earlier\r\n499925,16345655;5498239,80369943\r\n");
+  EXPECT_EQ(::vdm::test::readAll(target), "earlier\r\n499925,16345655;5498239,80369943\r\n");
 }
 
 }  // namespace

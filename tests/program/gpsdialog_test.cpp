@@ -30,6 +30,7 @@
 #include "../filetrans/ogrinfo_probe.h"
 #include "../serial/ptypair.h"
 #include "../support/proj_handle.h"
+#include "../support/nmea_sentence.h"
 #include "app/appglobals.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
@@ -73,7 +74,7 @@ class GpsDialog : public program::test::StartedProgram {
   }
 };
 
-std::string sentence(const std::string& body) { return "$" + body + "*" + nmea::CHECKSUM(body) + "\r\n"; }
+using ::vdm::test::nmeaSentence;
 
 // Writes a receiver's GGA and RMC sentences into one end of a pseudo-terminal, ten times a second,
 // moving north by a hundredth of a minute each time when `moving`.
@@ -94,8 +95,8 @@ class Receiver {
   void run() {
     for (int step = 0; !stop_; ++step) {
       const std::string lat = moving_ ? fixedNumber(4807.038 + 0.01 * step, 8, 3) : "4807.038";
-      const std::string text = sentence("GPGGA,123519," + lat + ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
-                               sentence("GPRMC,123519,A," + lat + ",N,01131.000,E,022.4,084.4,230394,003.1,W");
+      const std::string text = nmeaSentence("GPGGA,123519," + lat + ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+                               nmeaSentence("GPRMC,123519,A," + lat + ",N,01131.000,E,022.4,084.4,230394,003.1,W");
       if (::write(fd_, text.data(), text.size()) < 0) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

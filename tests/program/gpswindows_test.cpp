@@ -38,6 +38,7 @@
 #include "platform/system/shell.h"
 #include "started_program.h"
 #include "../support/recording_opener.h"
+#include "../support/nmea_sentence.h"
 
 namespace vdm::gpswindows {
 namespace {
@@ -50,7 +51,7 @@ using gpsdialog::DLGGPS;
 const std::string kGga = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
 const std::string kRmc = "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W";
 
-std::string sentence(const std::string& body) { return "$" + body + "*" + nmea::CHECKSUM(body) + "\r\n"; }
+using ::vdm::test::nmeaSentence;
 // The same sentence as the monitor shows it.
 std::string shownSentence(const std::string& body) { return "$" + body + "*" + nmea::CHECKSUM(body) + "[13][10]"; }
 
@@ -63,7 +64,7 @@ class Receiver {
     fd_ = ::open(device.c_str(), O_WRONLY | O_NOCTTY);
     worker_ = std::thread([this] {
       for (int n = 1; !stop_; ++n) {
-        const std::string text = sentence(kGga) + sentence(kRmc) + numbered(n);
+        const std::string text = nmeaSentence(kGga) + nmeaSentence(kRmc) + numbered(n);
         if (::write(fd_, text.data(), text.size()) < 0) break;
         written_ = n;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -78,7 +79,7 @@ class Receiver {
   bool ok() const { return fd_ >= 0; }
   // The number of the last pair written.
   int written() const { return written_; }
-  static std::string numbered(int n) { return sentence("GPTXT,01,01,01," + std::to_string(n)); }
+  static std::string numbered(int n) { return nmeaSentence("GPTXT,01,01,01," + std::to_string(n)); }
 
  private:
   int fd_ = -1;
@@ -194,7 +195,7 @@ TEST_F(GpsWindows, MonitorBreaksLongLinesAndTrimsItsText) {
   EXPECT_EQ(shown(*monitor),
             std::string(80, 'a') + "\n" + std::string(20, 'a') + "\xc3\xa4" + std::string(59, 'b') + "\n");
   // Far more than 16 KB: the display keeps whole lines and stays below the limit.
-  const std::string line = sentence(kGga);
+  const std::string line = nmeaSentence(kGga);
   for (int n = 0; n < 400; ++n) {
     for (char c : line) monitor->character(static_cast<unsigned char>(c));
   }

@@ -1,21 +1,11 @@
-// The help pages as shipped: a page's text and the character references the pages use, read the
-// way a browser shows them. Shared by the tests that read the pages.
+// The help pages as shipped: the character references the pages use, read the way a browser shows
+// them. Shared by the tests that read the pages.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 
 namespace vdm::program::test {
-
-inline std::string helpFileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 inline std::string htmlText(std::string text) {
   static const std::pair<const char*, const char*> kReferences[] = {

@@ -16,15 +16,16 @@
 #include "controls/dlgmsg.h"
 #include "platform/gui/testharness.h"
 #include "help_page_text.h"
+#include "../support/file_bytes.h"
 #include "started_program.h"
 
 namespace vdm::program {
 namespace {
 
 namespace fs = std::filesystem;
-using test::helpFileText;
 using test::htmlText;
 using test::StartedProgram;
+using ::vdm::test::readAll;
 
 // The pages whose examples are typed into the main window.
 constexpr const char* kPages[] = {"a_notationkoord", "a_streifenauswahl", "a_epsghilfe"};
@@ -61,7 +62,7 @@ std::string attribute(const std::string& tag, const std::string& name) {
 // Every example of the page: a <pre class="example" data-source=… data-target=…> with its input,
 // followed by the <pre class="example-result"> with what the target fields show.
 std::vector<PointExample> pointExamplesOf(const std::string& language, const std::string& page) {
-  const std::string html = helpFileText(fs::path(VELDOMAR_DATA_DIR) / "help" / language / (page + ".html"));
+  const std::string html = readAll(fs::path(VELDOMAR_DATA_DIR) / "help" / language / (page + ".html"));
   const std::regex pattern(
       "(<pre class=\"example\"[^>]*data-source=[^>]*>)([^<]*)</pre>\\s*"
       "<pre class=\"example-result\">([^<]*)</pre>");

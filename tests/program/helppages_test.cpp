@@ -37,15 +37,16 @@
 #include "platform/system/shell.h"
 #include "platform/zelkor/zelkor.h"
 #include "help_page_text.h"
+#include "../support/file_bytes.h"
 #include "started_program.h"
 
 namespace vdm::program {
 namespace {
 
 namespace fs = std::filesystem;
-using test::helpFileText;
 using test::htmlText;
 using test::StartedProgram;
+using ::vdm::test::readAll;
 
 // The keywords named as string literals in the program's own folders ("a_..."); the platform layer
 // names none, and its geodetic tables use the same form for column names.
@@ -264,7 +265,7 @@ const LanguageFile& languageFile(const std::string& language) {
   static std::map<std::string, LanguageFile> files;
   if (auto it = files.find(language); it != files.end()) return it->second;
   LanguageFile& file = files[language];
-  std::istringstream lines(helpFileText(fs::path(VELDOMAR_DATA_DIR) / ("vdm_" + language + ".lng")));
+  std::istringstream lines(readAll(fs::path(VELDOMAR_DATA_DIR) / ("vdm_" + language + ".lng")));
   std::string line;
   std::string section;
   while (std::getline(lines, line)) {
@@ -319,7 +320,7 @@ std::vector<std::string> helpPageNames() {
 // The pages in reading order: the links of the contents page, in their order.
 std::vector<std::string> pagesInContentsOrder(const std::string& language) {
   std::vector<std::string> order;
-  const std::string contents = helpFileText(helpSourceFolder() / language / "index.html");
+  const std::string contents = readAll(helpSourceFolder() / language / "index.html");
   const std::size_t body = contents.find("<h1>");
   const std::size_t lastNav = contents.rfind("<nav>");
   static const std::regex link(R"(<li><a href="([A-Za-z0-9_]+)\.html">)");
@@ -330,7 +331,7 @@ std::vector<std::string> pagesInContentsOrder(const std::string& language) {
 
 std::string pageTitle(const std::string& language, const std::string& page) {
   const std::vector<HtmlElement> titles =
-      htmlElements(helpFileText(helpSourceFolder() / language / (page + ".html")), "title");
+      htmlElements(readAll(helpSourceFolder() / language / (page + ".html")), "title");
   return titles.empty() ? std::string() : withoutTags(titles.front().inner);
 }
 
@@ -358,7 +359,7 @@ class HelpPage : public ::testing::Test {
   std::string language() const { return page_.substr(0, 3); }
   std::string name() const { return page_.substr(4); }
   fs::path folder() const { return helpSourceFolder() / language(); }
-  std::string text() const { return helpFileText(folder() / (name() + ".html")); }
+  std::string text() const { return readAll(folder() / (name() + ".html")); }
 
   template <typename Check>
   void onEveryPage(Check check) {
@@ -407,7 +408,7 @@ TEST_F(HelpPage, EveryLinkResolvesToAPageAndItsPlace) {
       const fs::path linked = folder() / (file.empty() ? name() + ".html" : file);
       ASSERT_TRUE(fs::is_regular_file(linked)) << linked;
       if (!place.empty()) {
-        EXPECT_NE(helpFileText(linked).find("id=\"" + place + "\""), std::string::npos) << "no place " << place;
+        EXPECT_NE(readAll(linked).find("id=\"" + place + "\""), std::string::npos) << "no place " << place;
       }
     }
   });
@@ -524,8 +525,8 @@ TEST(HelpContents, ListsEveryPageAndTheIndexIsWhatTheGeneratorWrites) {
   ASSERT_EQ(runHelpGenerator("make_index", scratch), "");
   for (const char* language : {"eng", "ger"}) {
     SCOPED_TRACE(language);
-    EXPECT_EQ(helpFileText(helpSourceFolder() / language / "a_stichwort.html"),
-              helpFileText(scratch / language / "a_stichwort.html"))
+    EXPECT_EQ(readAll(helpSourceFolder() / language / "a_stichwort.html"),
+              readAll(scratch / language / "a_stichwort.html"))
         << "run tools/help/make_index to write the index anew";
     std::set<std::string> listed;
     for (const std::string& page : pagesInContentsOrder(language)) EXPECT_TRUE(listed.insert(page).second) << page;
@@ -544,7 +545,7 @@ TEST(HelpContents, ListsEveryPageAndTheIndexIsWhatTheGeneratorWrites) {
 TEST(HelpContents, TheIndexHasOneSectionAName) {
   for (const char* language : {"eng", "ger"}) {
     SCOPED_TRACE(language);
-    const std::string index = helpFileText(helpSourceFolder() / language / "a_stichwort.html");
+    const std::string index = readAll(helpSourceFolder() / language / "a_stichwort.html");
     std::set<std::string> sections;
     for (const HtmlElement& heading : htmlElements(index, "h2")) {
       const std::string section = withoutTags(heading.inner);
@@ -594,7 +595,7 @@ TEST(HelpContents, MenuAndPagesNameEachWindowAlike) {
       }
     }
     SCOPED_TRACE(language);
-    const std::string contents = helpFileText(helpSourceFolder() / language / "index.html");
+    const std::string contents = readAll(helpSourceFolder() / language / "index.html");
     const std::size_t list = contents.find("<h1>");
     for (const HtmlElement& entry : htmlElements(contents.substr(list, contents.rfind("<nav>") - list), "a")) {
       const std::string href = entry.attributes.at("href");
@@ -610,7 +611,7 @@ TEST(HelpContents, EveryWindowHasAPage) {
     SCOPED_TRACE(language);
     std::set<std::string> explained;
     for (const auto& entry : fs::directory_iterator(helpSourceFolder() / language)) {
-      for (const HtmlElement& meta : htmlElements(helpFileText(entry.path()), "meta", "name=\"vdm-window\"")) {
+      for (const HtmlElement& meta : htmlElements(readAll(entry.path()), "meta", "name=\"vdm-window\"")) {
         std::istringstream sections(meta.attributes.at("content"));
         for (std::string section; sections >> section;) explained.insert(section);
       }
@@ -632,7 +633,7 @@ TEST(HelpContents, ListPagesAreWhatTheirGeneratorWritesAndHoldTheCodesTheWindowT
   for (const char* language : {"eng", "ger"}) {
     for (const char* page : {"a_epsgliste.html", "a_systemListe.html"}) {
       SCOPED_TRACE(std::string(language) + "/" + page);
-      EXPECT_EQ(helpFileText(helpSourceFolder() / language / page), helpFileText(scratch / language / page))
+      EXPECT_EQ(readAll(helpSourceFolder() / language / page), readAll(scratch / language / page))
           << "run tools/help/make_lists to write the lists anew";
     }
   }
@@ -662,7 +663,7 @@ TEST(HelpContents, ListPagesAreWhatTheirGeneratorWritesAndHoldTheCodesTheWindowT
       expected.push_back(std::to_string(code) + " | " + name + " | " + continents[continent]);
     }
     std::vector<std::string> listed;
-    const std::string page = helpFileText(helpSourceFolder() / language / "a_epsgliste.html");
+    const std::string page = readAll(helpSourceFolder() / language / "a_epsgliste.html");
     for (const HtmlElement& row : htmlElements(page, "tr")) {
       std::string line;
       for (const HtmlElement& field : htmlElements(row.inner, "td")) {
@@ -700,7 +701,7 @@ std::string exampleText(const std::string& inner) {
 
 std::vector<HelpExample> examplesOf(const std::string& language, const std::string& page) {
   std::vector<HelpExample> examples;
-  const std::string text = helpFileText(helpSourceFolder() / language / (page + ".html"));
+  const std::string text = readAll(helpSourceFolder() / language / (page + ".html"));
   const auto example = [&](const std::string& id) -> HelpExample& {
     for (HelpExample& e : examples) {
       if (e.id == id) return e;
@@ -884,7 +885,7 @@ class HelpExamples : public StartedProgram, public ::testing::WithParamInterface
     w.ACTIVATEDATEIZ(target);
     w.BUTBERECHNEN();
     gui::deliverQueuedEvents();
-    EXPECT_EQ(withLfLineEnds(helpFileText(target)), example.results.front().text) << w.lastRun().message;
+    EXPECT_EQ(withLfLineEnds(readAll(target)), example.results.front().text) << w.lastRun().message;
     w.DEACTIVATEDATEIEN();
   }
 
@@ -907,7 +908,7 @@ class HelpExamples : public StartedProgram, public ::testing::WithParamInterface
       const std::string path = place(result.attributes.at("data-file"));
       SCOPED_TRACE(path);
       // The protocol is written in the 8-bit code page, as its viewer reads it.
-      const std::string bytes = helpFileText(path);
+      const std::string bytes = readAll(path);
       const std::string written =
           withLfLineEnds(result.attributes.at("data-file") == "protocol_vdm.log" ? CONVANSI2UTF8(bytes) : bytes);
       if (result.attributes.count("data-contains")) {

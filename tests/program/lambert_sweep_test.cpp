@@ -13,11 +13,12 @@
 #include "platform/zelkor/zelkor.h"
 #include "started_program.h"
 #include "../support/proj_handle.h"
+#include "../support/system_codes.h"
 
 namespace vdm::usersystems {
 namespace {
 
-constexpr int kGeographic = 6;
+using vdm::test::kDecimalDegrees;
 constexpr int kWgs84 = 10;
 constexpr int kUserSystem1 = 1000;
 constexpr int kOnePar = 3;
@@ -79,15 +80,15 @@ TEST_F(LambertUserSystem, EqualsProjLccOverParametersAndPoints) {
         if (std::fabs(lat) > 84) continue;
         double x = 0, y = 0;
         std::string text;
-        ASSERT_TRUE(coordtransex(lon, lat, {}, kGeographic, kWgs84, 1000, 1000, false, x, y, text, kUserSystem1, kWgs84,
-                                 1, 1, false))
+        ASSERT_TRUE(coordtransex(lon, lat, {}, kDecimalDegrees, kWgs84, 1000, 1000, false, x, y, text, kUserSystem1,
+                                 kWgs84, 1, 1, false))
             << lon << " " << lat;
         const PJ_COORD out = proj_trans(proj.get(), PJ_FWD, proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
         EXPECT_NEAR(x, out.xy.x, 1e-4) << lon << " " << lat;
         EXPECT_NEAR(y, out.xy.y, 1e-4) << lon << " " << lat;
         // And back to the same longitude and latitude.
         double lon2 = 0, lat2 = 0;
-        ASSERT_TRUE(coordtransex(x, y, {}, kUserSystem1, kWgs84, 1, 1, false, lon2, lat2, text, kGeographic, kWgs84,
+        ASSERT_TRUE(coordtransex(x, y, {}, kUserSystem1, kWgs84, 1, 1, false, lon2, lat2, text, kDecimalDegrees, kWgs84,
                                  1000, 1000, false));
         EXPECT_NEAR(lon2, lon, 1e-9);
         EXPECT_NEAR(lat2, lat, 1e-9);

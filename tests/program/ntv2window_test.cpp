@@ -22,7 +22,9 @@
 #include "usersystems/dlgntv2.h"
 #include "../support/required.h"
 #include "../support/proj_handle.h"
+#include "../support/file_bytes.h"
 #include "../support/recording_opener.h"
+#include "../support/system_codes.h"
 
 namespace vdm::usersystems {
 namespace {
@@ -35,13 +37,11 @@ constexpr const char* kProjGrids = "/usr/share/proj/";
 // Reference systems that take the active grid: its source and its target datum.
 constexpr int kGridSource = 208;
 constexpr int kGridTarget = 209;
-constexpr int kGeographic = 6;
+using vdm::test::kDecimalDegrees;
 constexpr int kDhdnBeta = 117;  // DHDN with its NTv2 grid
 
-void writeAll(const std::string& path, const std::string& body) {
-  std::ofstream out(path, std::ios::binary);
-  out << body;
-}
+using ::vdm::test::readAll;
+using ::vdm::test::writeAll;
 
 // One sub-grid over 50..51 N, 8..10 E (longitudes positive west, in seconds) with 3 x 3 nodes.
 std::string smallAsciiGrid() {
@@ -89,7 +89,7 @@ class Ntv2Window : public program::test::StartedProgram {
       for (double lon = west; lon <= east; lon += (east - west) / 9) {
         double x2 = 0, y2 = 0;
         std::string text;
-        ASSERT_TRUE(coordtransex(lon, lat, {}, kGeographic, kGridSource, 1, 1, false, x2, y2, text, kGeographic,
+        ASSERT_TRUE(coordtransex(lon, lat, {}, kDecimalDegrees, kGridSource, 1, 1, false, x2, y2, text, kDecimalDegrees,
                                  kGridTarget, 1, 1, false))
             << lon << " " << lat;
         const PJ_COORD out = proj_trans(proj.get(), PJ_FWD, proj_coord(proj_torad(lon), proj_torad(lat), 0, 0));
@@ -154,8 +154,8 @@ TEST_F(Ntv2Window, ChosenBinaryGridShowsItsHeaderAndTransformsLikeProj) {
   EXPECT_EQ(again.MLEDATEIPARA->TextValue(), "");
   double x2 = 0, y2 = 0;
   std::string text;
-  EXPECT_FALSE(coordtransex(9, 50, {}, kGeographic, kGridSource, 1, 1, false, x2, y2, text, kGeographic, kGridTarget, 1,
-                            1, false));
+  EXPECT_FALSE(coordtransex(9, 50, {}, kDecimalDegrees, kGridSource, 1, 1, false, x2, y2, text, kDecimalDegrees,
+                            kGridTarget, 1, 1, false));
 }
 
 TEST_F(Ntv2Window, AsciiGridIsConvertedOnRequestAndTheBinaryTwinIsUsed) {
@@ -182,8 +182,7 @@ TEST_F(Ntv2Window, AsciiGridIsConvertedOnRequestAndTheBinaryTwinIsUsed) {
   EXPECT_EQ(w.SLEDATEINAME->TextValue(), binary);
   EXPECT_EQ(successLine().rfind(activeText(w, "Small.gsb"), 0), 0u) << successLine();
   EXPECT_TRUE(w.Canvas()->isEnabled());
-  std::ifstream in(ascii, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), source);  // the source is untouched
+  EXPECT_EQ(readAll(ascii), source);  // the source is untouched
   expectLikeProj(binary, 8.05, 9.95, 50.05, 50.95);
 
   // With its binary twin beside it, the ASCII file is not converted again: no question is asked.

@@ -3,7 +3,9 @@
 #include "program/program.h"
 
 #include <gtest/gtest.h>
+#include "../support/file_bytes.h"
 #include "../support/scoped_env.h"
+#include "../support/scratch_folder.h"
 
 #include <QLineEdit>
 
@@ -53,9 +55,7 @@ class Program : public ::testing::Test {
   }
 
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vdm_program_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern + "/";
+    ASSERT_FALSE(scratch_.path().empty());
     user_ = root_ + "veldomar/";
     fs::create_directories(user_);
     userEnv_.emplace("VELDOMAR_USER_DIR", user_);
@@ -75,8 +75,6 @@ class Program : public ::testing::Test {
       app::gShell->EndWindow();
       gui::deliverQueuedEvents();
     }
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // What main() does before its event loop; the test's own event processing runs the loop.
@@ -127,14 +125,10 @@ class Program : public ::testing::Test {
   }
   static std::string shown(const QLineEdit* edit) { return edit->text().toStdString(); }
 
-  std::string protocol() const {
-    std::ifstream file(user_ + "UserData/" + filetrans::kProtocolFileName, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  std::string protocol() const { return ::vdm::test::readAll(user_ + "UserData/" + filetrans::kProtocolFileName); }
 
-  std::string root_;
+  ::vdm::test::ScratchFolder scratch_;  // removed after TearDown has ended the program
+  const std::string& root_ = scratch_.path();
   std::string user_;
   std::optional<ScopedEnv> userEnv_;
   std::optional<ScopedEnv> dataEnv_;
@@ -417,12 +411,9 @@ TEST_F(Program, CalculateInFileModeRunsTheFile) {
   EXPECT_EQ(w.OCCBUTBERECHNEN->Caption(), caption);
   EXPECT_EQ(w.lastRun().points, 2);
   EXPECT_EQ(w.lastRun().errors, 1);
-  std::ifstream out(target, std::ios::binary);
-  std::stringstream text;
-  text << out.rdbuf();
   // The values cs2cs gives with the DHDN set the window keeps (see the EPSG test above), in the
   // target system's own decimals.
-  EXPECT_EQ(text.str(), "499925.16345655;5498239.80369943\r\n499925.16345655;5498239.80369943\r\n");
+  EXPECT_EQ(::vdm::test::readAll(target), "499925.16345655;5498239.80369943\r\n499925.16345655;5498239.80369943\r\n");
   EXPECT_NE(protocol().find(w.meldung(5) + " 3: " + w.meldung(23)), std::string::npos) << protocol();
   // The run's block names both files and both systems with the strip of each.
   const std::string systems = w.protocolSystemLines();
@@ -537,15 +528,9 @@ TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
   EXPECT_FALSE(fs::exists(command));
   EXPECT_TRUE(dialogs_.messageBoxRequests.empty());
   EXPECT_FALSE(gBatchModus);
-  auto read = [](const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  };
   // The values of cs2cs -f %.8f EPSG:25832 EPSG:25833, in the target system's own decimals.
-  EXPECT_EQ(read(out + "berlin.csv"), "389918.04132048;5819699.13259650\r\n");
-  EXPECT_EQ(read(out + "muenchen.csv"), "245242.41682148;5337243.92778775\r\n");
+  EXPECT_EQ(::vdm::test::readAll(out + "berlin.csv"), "389918.04132048;5819699.13259650\r\n");
+  EXPECT_EQ(::vdm::test::readAll(out + "muenchen.csv"), "245242.41682148;5337243.92778775\r\n");
 }
 
 // A profile that a batch file loads and whose values had to be replaced is named in the protocol
@@ -586,12 +571,6 @@ TEST_F(Program, BatchCommandFileIsRefusedOrMovedWithoutOverwriting) {
     std::ofstream(command) << text;
     ::chmod(command.c_str(), mode);
   };
-  auto read = [](const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  };
   controls::DLGMSG& meldung = *controls::gMeldung;
 
   // Writable by others: refused with a message once, left in place, not run.
@@ -611,13 +590,13 @@ TEST_F(Program, BatchCommandFileIsRefusedOrMovedWithoutOverwriting) {
   app::gShell->BATCHWORK();
   EXPECT_FALSE(meldung.STATUSFEHLER()) << meldung.GETFEHLER();
   EXPECT_FALSE(fs::exists(command));
-  EXPECT_EQ(read(kept), "$BATCHRENAME=done.$$$\n");
+  EXPECT_EQ(::vdm::test::readAll(kept), "$BATCHRENAME=done.$$$\n");
 
   // A name that is taken is never overwritten: the command file is erased instead.
   write("$BATCHRENAME=done.$$$ // again\n", 0600);
   app::gShell->BATCHWORK();
   EXPECT_FALSE(fs::exists(command));
-  EXPECT_EQ(read(kept), "$BATCHRENAME=done.$$$\n");
+  EXPECT_EQ(::vdm::test::readAll(kept), "$BATCHRENAME=done.$$$\n");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/testharness.h"
 #include "program/program.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm::program::test {
 
@@ -41,9 +42,7 @@ class StartedProgram : public ::testing::Test {
     // event loop at once; a finished application loop clears that, so modal dialogs wait again.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vdm_started_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern + "/";
+    ASSERT_FALSE(scratch_.path().empty());
     ::setenv("VELDOMAR_USER_DIR", root_.c_str(), 1);
     ::setenv("VELDOMAR_DATA_DIR", VELDOMAR_DATA_DIR, 1);
     ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(vdm::gProgTitel) + " " + vdm::gVersion, ini()));
@@ -60,8 +59,6 @@ class StartedProgram : public ::testing::Test {
       gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs);
     }
     ::unsetenv("VELDOMAR_USER_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   std::string ini() const { return root_ + app::kIniFileName; }
@@ -119,7 +116,8 @@ class StartedProgram : public ::testing::Test {
     return half;
   }
 
-  std::string root_;
+  ::vdm::test::ScratchFolder scratch_;  // removed after TearDown has ended the program
+  const std::string& root_ = scratch_.path();
   gui::ScriptedDialogProvider dialogs_;
   gui::ScopedDialogProvider scopedDialogs_{&dialogs_};
 };

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
+
 namespace vdm {
 namespace {
 
@@ -16,30 +19,22 @@ namespace fs = std::filesystem;
 
 class ProfileFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vdm_profile_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        path_ = (dir_ / "veldomar.ini").string();
-    }
+    void SetUp() override { ASSERT_FALSE(scratch_.path().empty()); }
     void TearDown() override {
         failProfileWritesAfterForTesting(std::nullopt);
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
+        // A test may take the right to write from the folder; its removal needs it back.
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
     }
-    void put(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
-    std::string get() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void put(const std::string& text) const { test::writeAll(path_, text); }
+    std::string get() const { return test::readAll(path_); }
     std::size_t filesInDir() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}));
     }
 
-    fs::path dir_;
-    std::string path_;
+    test::ScratchFolder scratch_;
+    const fs::path dir_ = scratch_.path();
+    const std::string path_ = scratch_.file("veldomar.ini");
 };
 
 TEST(ProfileDocument, EditsKeepOrderCommentsAndLineEnds) {

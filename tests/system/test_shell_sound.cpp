@@ -16,6 +16,7 @@
 #include "platform/system/sound.h"
 #include "../support/file_bytes.h"
 #include "../support/recording_opener.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm {
 namespace {
@@ -24,27 +25,14 @@ using vdm::test::RecordingOpener;
 
 namespace fs = std::filesystem;
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-        : path_(fs::temp_directory_path() /
-                ("vdm-shell-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-    fs::path touch(const fs::path& relative, bool executable = false) const {
-        const fs::path file = path_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << "#!/bin/sh\n";
-        if (executable) ::chmod(file.c_str(), 0755);
-        return file;
-    }
+using vdm::test::ScratchFolder;
 
-private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
+// Plants a small shell script at `relative` below the scratch folder, executable on request; its path.
+fs::path plantScript(const ScratchFolder& scratch, const std::string& relative, bool executable = false) {
+    const fs::path file = scratch.write(relative, "#!/bin/sh\n");
+    if (executable) ::chmod(file.c_str(), 0755);
+    return file;
+}
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -89,10 +77,10 @@ TEST_F(ShellTest, OnlyWebAndMailAddressesReachTheBrowser) {
 
 TEST_F(ShellTest, FilesMustExistAndProgramsNeedANameAndKeepTheirArguments) {
     ScratchFolder scratch;
-    const fs::path file = scratch.touch("ziel punkte.kml");
+    const fs::path file = plantScript(scratch, "ziel punkte.kml");
     EXPECT_TRUE(openWithAssociatedProgram(file.string()));
     std::string error;
-    EXPECT_FALSE(openWithAssociatedProgram((scratch.path() / "fehlt.kml").string(), &error));
+    EXPECT_FALSE(openWithAssociatedProgram(scratch.file("fehlt.kml"), &error));
     EXPECT_NE(error.find("fehlt.kml"), std::string::npos);
     EXPECT_FALSE(openWithAssociatedProgram(""));
     EXPECT_TRUE(startProgram("gedit", {"a b.txt", "; rm -rf /"}));
@@ -118,15 +106,15 @@ bool processGone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 TEST(StartWatched, RunsTheProgramWithItsArgumentsAndNoShellAndRefusesWhatCannotStart) {
     ScratchFolder scratch;
-    const fs::path made = scratch.path() / "a b; touch c";
+    const fs::path made = scratch.file("a b; touch c");
     int processId = 0;
     ASSERT_TRUE(startWatched("touch", {made.string()}, {}, nullptr, &processId));
     EXPECT_GT(processId, 0);
     EXPECT_TRUE(eventually([&] { return fs::exists(made); }));
-    EXPECT_FALSE(fs::exists(scratch.path() / "c"));
+    EXPECT_FALSE(fs::exists(scratch.file("c")));
 
     const std::string missing = "no-such-program-vdm";
-    const std::string notExecutable = scratch.touch("not-executable").string();
+    const std::string notExecutable = plantScript(scratch, "not-executable").string();
     for (const std::string& program : {missing, notExecutable, std::string()}) {
         SCOPED_TRACE(program);
         std::string error;
@@ -171,10 +159,10 @@ protected:
     };
 
     BuiltInOpenerTest() {
-        const fs::path bin = scratch.path() / "bin";
-        std::ofstream(scratch.touch("bin/xdg-open", true), std::ios::app)
+        const fs::path bin = scratch.file("bin");
+        std::ofstream(plantScript(scratch, "bin/xdg-open", true), std::ios::app)
             << "read status < '" << (bin / "status").string() << "'\nexit \"$status\"\n";
-        std::ofstream(scratch.touch("bin/editor", true), std::ios::app) << "exit 1\n";
+        std::ofstream(plantScript(scratch, "bin/editor", true), std::ios::app) << "exit 1\n";
         const char* path = std::getenv("PATH");
         path_ = path != nullptr ? path : "";
         ::setenv("PATH", bin.c_str(), 1);
@@ -194,7 +182,7 @@ protected:
         setFailureDispatcher(nullptr);
         ::setenv("PATH", path_.c_str(), 1);
     }
-    void openerEndsWith(int status) { std::ofstream(scratch.path() / "bin/status") << status << "\n"; }
+    void openerEndsWith(int status) { std::ofstream(scratch.file("bin/status")) << status << "\n"; }
     std::vector<Report> reports() {
         const std::lock_guard lock(mutex_);
         return reports_;
@@ -210,7 +198,7 @@ private:
 };
 
 TEST_F(BuiltInOpenerTest, EveryStartThatFailsIsReportedWhereverItCameFrom) {
-    const std::string page = scratch.touch("hilfe/index.html").string();
+    const std::string page = plantScript(scratch, "hilfe/index.html").string();
     const std::string address = "https://www.veldomar.example/faq.en.htm";
     const struct {
         const char* what;
@@ -247,7 +235,7 @@ TEST_F(BuiltInOpenerTest, EveryStartThatFailsIsReportedWhereverItCameFrom) {
     std::string error;
     EXPECT_FALSE(startProgramOnFile("no-such-editor-vdm", {}, page, true, &error));
     EXPECT_NE(error.find("no-such-editor-vdm"), std::string::npos) << error;
-    fs::remove(scratch.path() / "bin/xdg-open");
+    fs::remove(scratch.file("bin/xdg-open"));
     EXPECT_FALSE(openWebAddress(address, &error));
     EXPECT_NE(error.find("xdg-open"), std::string::npos) << error;
     EXPECT_FALSE(openWithAssociatedProgram(page, &error));
@@ -256,11 +244,10 @@ TEST_F(BuiltInOpenerTest, EveryStartThatFailsIsReportedWhereverItCameFrom) {
 
 TEST(FindOnPath, TakesTheFirstExecutableOfThePath) {
     ScratchFolder scratch;
-    const fs::path first = scratch.touch("one/tool", true);
-    scratch.touch("two/tool", true);
-    scratch.touch("two/plain");
-    const std::string path = (scratch.path() / "none").string() + "::" + (scratch.path() / "one").string() + ":" +
-                             (scratch.path() / "two").string();
+    const fs::path first = plantScript(scratch, "one/tool", true);
+    plantScript(scratch, "two/tool", true);
+    plantScript(scratch, "two/plain");
+    const std::string path = scratch.file("none") + "::" + scratch.file("one") + ":" + scratch.file("two");
     EXPECT_EQ(findOnPath("tool", path), first.string());
     EXPECT_EQ(findOnPath("plain", path), "");
     EXPECT_EQ(findOnPath("../one/tool", path), "");
@@ -288,20 +275,20 @@ TEST(Sound, AliasesMapToThemeNames) {
 
 TEST(Sound, ThemeFilesAndPlayersAreFound) {
     ScratchFolder scratch;
-    const fs::path root = scratch.path() / "sounds";
-    const fs::path other = scratch.touch("sounds/aaa/stereo/dialog-error.wav");
-    const fs::path freedesktop = scratch.touch("sounds/freedesktop/stereo/dialog-error.oga");
-    const fs::path bell = scratch.touch("sounds/aaa/bell.wav");
-    EXPECT_EQ(findSoundFile("dialog-error", {(scratch.path() / "leer").string(), root.string()}), freedesktop.string());
+    const fs::path root = scratch.file("sounds");
+    const fs::path other = plantScript(scratch, "sounds/aaa/stereo/dialog-error.wav");
+    const fs::path freedesktop = plantScript(scratch, "sounds/freedesktop/stereo/dialog-error.oga");
+    const fs::path bell = plantScript(scratch, "sounds/aaa/bell.wav");
+    EXPECT_EQ(findSoundFile("dialog-error", {scratch.file("leer"), root.string()}), freedesktop.string());
     EXPECT_EQ(findSoundFile("bell", {root.string()}), bell.string());
     EXPECT_EQ(findSoundFile("dialog-question", {root.string()}), "");
     EXPECT_EQ(findSoundFile("../aaa/bell", {root.string()}), "");
     (void)other;
 
-    const fs::path aplay = scratch.touch("bin1/aplay", true);
-    const fs::path paplay = scratch.touch("bin2/paplay", true);
-    const std::string onlyAplay = (scratch.path() / "bin1").string();
-    const std::string both = onlyAplay + ":" + (scratch.path() / "bin2").string();
+    const fs::path aplay = plantScript(scratch, "bin1/aplay", true);
+    const fs::path paplay = plantScript(scratch, "bin2/paplay", true);
+    const std::string onlyAplay = scratch.file("bin1");
+    const std::string both = onlyAplay + ":" + scratch.file("bin2");
     EXPECT_EQ(soundPlayerCommand("x.oga", both), (std::vector<std::string>{paplay.string(), "x.oga"}));
     EXPECT_EQ(soundPlayerCommand("x.wav", onlyAplay), (std::vector<std::string>{aplay.string(), "-q", "x.wav"}));
     EXPECT_TRUE(soundPlayerCommand("x.oga", onlyAplay).empty());
@@ -323,13 +310,13 @@ protected:
 
 TEST_F(SoundPlayer, ANewSoundCutsOffTheOneStillPlaying) {
     ScratchFolder scratch;
-    const fs::path error = scratch.touch("sounds/freedesktop/dialog-error.oga");
-    scratch.touch("sounds/freedesktop/dialog-information.oga");
+    const fs::path error = plantScript(scratch, "sounds/freedesktop/dialog-error.oga");
+    plantScript(scratch, "sounds/freedesktop/dialog-information.oga");
     // A stand-in player that tells who it is and plays for far longer than the test runs.
-    const fs::path player = scratch.touch("bin/paplay", true);
+    const fs::path player = plantScript(scratch, "bin/paplay", true);
     std::ofstream(player) << "#!/bin/sh\necho $$ > \"$1.pid\"\nexec sleep 60\n";
-    const std::vector<std::string> roots = {(scratch.path() / "sounds").string()};
-    DesktopSound sound(roots, (scratch.path() / "bin").string());
+    const std::vector<std::string> roots = {scratch.file("sounds")};
+    DesktopSound sound(roots, scratch.file("bin"));
 
     ASSERT_TRUE(sound.playAlias("SystemHand"));
     const int first = sound.playingProcessId();
@@ -351,17 +338,17 @@ TEST_F(SoundPlayer, ANewSoundCutsOffTheOneStillPlaying) {
 
     // Without a sound file or a player nothing starts and the caller falls back to the tone.
     EXPECT_FALSE(sound.playAlias("KeinAlias"));
-    DesktopSound withoutPlayer(roots, (scratch.path() / "leer").string());
+    DesktopSound withoutPlayer(roots, scratch.file("leer"));
     EXPECT_FALSE(withoutPlayer.playAlias("SystemHand"));
     EXPECT_EQ(withoutPlayer.playingProcessId(), 0);
 }
 
 TEST_F(SoundPlayer, APlayerThatFailsGivesWayToTheTone) {
     ScratchFolder scratch;
-    scratch.touch("sounds/freedesktop/dialog-error.oga");
+    plantScript(scratch, "sounds/freedesktop/dialog-error.oga");
     // A player that finds no sound server.
-    std::ofstream(scratch.touch("bin/paplay", true), std::ios::app) << "exit 1\n";
-    DesktopSound sound({(scratch.path() / "sounds").string()}, (scratch.path() / "bin").string());
+    std::ofstream(plantScript(scratch, "bin/paplay", true), std::ios::app) << "exit 1\n";
+    DesktopSound sound({scratch.file("sounds")}, scratch.file("bin"));
     ASSERT_TRUE(sound.playAlias("SystemHand"));
     EXPECT_TRUE(eventually([] { return gBeeps == 1; }));
     EXPECT_TRUE(eventually([&] { return sound.playingProcessId() == 0; }));

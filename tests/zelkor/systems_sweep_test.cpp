@@ -638,8 +638,6 @@ TEST_F(SystemsSweep, PointsBeyondASystemsDomainAreRefused) {
                               kNoStrip, false));
 }
 
-}  // namespace
-
 // Every catalogue system at the poles, the antimeridian and 90 degrees east, with the area test on
 // and off: where a projection has no value the point is refused with the system's number and name;
 // a value it gives is finite and, read back as a source, leads to the point within 5 mm.
@@ -722,3 +720,5 @@ TEST_F(SystemsSweep, KnownPointsOutsideTheDomainNameTheirSystem) {
     }
     setcoordarea(0);
 }
+
+}  // namespace

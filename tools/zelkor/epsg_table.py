@@ -1053,26 +1053,12 @@ class EpsgMapper:
         evaluated here (a grid, an offset). A point allows the accuracy EPSG gives PROJ's operation there (at least
         FLOOR_M), or, where the reference's own operation is one for the country whose area holds the point,
         that operation's own accuracy if larger (see own_bound)."""
-        method = r.get("method")
-        if method == "helmert" and str(r.get("tx_m", "")) != "":
-            text = self.helmert_text(r)
-            if text is None:
-                return None
-        elif method == "none":
-            text = None
-        else:
+        measured = self.distances(r, [(country, points)])
+        if measured is None:
             return None
         worst = None
-        for (lon, lat), answer in points:
-            ours = (lon, lat) if text is None else self.proj.helmert_to_wgs84(text, lon, lat)
-            if ours is None:
-                return None
-            dx = (ours[0] - answer["lon"] + 180) % 360 - 180
-            d = math.hypot(dx * METRES_PER_DEGREE * math.cos(math.radians(lat)),
-                           (ours[1] - answer["lat"]) * METRES_PER_DEGREE)
-            bound = max(FLOOR_M, answer["accuracy"])
-            own = self.own_bound(r, country, lon, lat) if text is not None else None
-            excess = d - max(bound, own or 0.0)
+        for d, bound, own, _ in measured[0]:
+            excess = d - max(bound, own)
             if worst is None or excess > worst[0]:
                 worst = (excess, d)
         return worst

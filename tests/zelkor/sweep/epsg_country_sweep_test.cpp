@@ -73,7 +73,11 @@
 
 namespace {
 
+using zelkor_test::kDegrees;
+using zelkor_test::kMetresPerDegree;
+using zelkor_test::kWgs84;
 using zelkor_test::lastError;
+using zelkor_test::lowercase;
 using Pj = vdm::test::Pj;
 using vdm::test::AreaBox;
 using vdm::test::LandOutline;
@@ -98,9 +102,6 @@ constexpr std::size_t kPointsInCountry = 240;
 constexpr std::size_t kPointsInEachCountry = 60;
 // Land points inside each part of a code's area where another operation from its datum applies.
 constexpr std::size_t kPointsPerOperation = 6;
-constexpr double kMetresPerDegree = 111319.49;
-constexpr int kDecimalDegrees = 6;
-constexpr int kWgs84Ref = 10;
 constexpr int kNone = 1000;
 constexpr int kGeocentric = 500;
 constexpr int kWgs84Datum = 6326;
@@ -183,11 +184,6 @@ const RestOfContinent kRestOfContinent[] = {
 };
 // Words of EPSG's area names that name no place of their own ("west of Mississippi River").
 const std::vector<std::string> kNotPlaces = {"mississippi river"};
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Every place name the sweep knows (countries, states, provinces), lower case: a name met inside a
 // longer one of them ("mexico" in "new mexico", "sudan" in "south sudan") is that other place's.
@@ -435,7 +431,7 @@ std::vector<Usage> usagesOf(const std::string& json) {
         const auto box = json.find("\"bbox\":", from);
         if (to == std::string::npos || box == std::string::npos) break;
         Usage u;
-        u.name = lower(json.substr(from, to - from));
+        u.name = lowercase(json.substr(from, to - from));
         u.box = {jsonNumber(json, "west_longitude", box), jsonNumber(json, "south_latitude", box),
                  jsonNumber(json, "east_longitude", box), jsonNumber(json, "north_latitude", box)};
         if (std::isfinite(u.box.west) && std::isfinite(u.box.south) && std::isfinite(u.box.east) &&
@@ -452,9 +448,9 @@ public:
         proj_log_level(ctx_, PJ_LOG_NONE);
         proj_context_set_enable_network(ctx_, 0);
         for (const auto& [code, name] : outlines_.countries()) {
-            std::vector<std::string> names{lower(name)};
+            std::vector<std::string> names{lowercase(name)};
             if (const auto more = kEpsgCountryNames.find(code); more != kEpsgCountryNames.end())
-                for (const auto& n : more->second) names.push_back(lower(n));
+                for (const auto& n : more->second) names.push_back(lowercase(n));
             countryNames_[code] = names;
             for (const auto& n : names) allCountryNames_.push_back(n);
         }
@@ -574,7 +570,7 @@ public:
             return slot.get();
         }
         slot = makePlace(key);
-        if (slot && !label.empty()) slot->names.push_back(lower(label));
+        if (slot && !label.empty()) slot->names.push_back(lowercase(label));
         return slot.get();
     }
 
@@ -829,16 +825,16 @@ public:
             std::string text;
             bool done = false;
             if (c.geographic) {
-                done = coordtransex(s.at.lon, s.at.lat, {}, kDecimalDegrees, ref, kNone, kNone, false, lon, lat, text,
-                                    kDecimalDegrees, kWgs84Ref, kNone, kNone, false);
+                done = coordtransex(s.at.lon, s.at.lat, {}, kDegrees, ref, kNone, kNone, false, lon, lat, text,
+                                    kDegrees, kWgs84, kNone, kNone, false);
             } else {
                 // The point in the code's coordinates as the library writes them (its axes and signs,
                 // e.g. Krovak's), the projection alone: the same reference on both sides.
                 double x = 0, y = 0;
-                done = coordtransex(s.at.lon, s.at.lat, {}, kDecimalDegrees, ref, kNone, kNone, false, x, y, text,
-                                    sel.system, ref, sel.unit, sel.strip, sel.withoutStrip) &&
+                done = coordtransex(s.at.lon, s.at.lat, {}, kDegrees, ref, kNone, kNone, false, x, y, text, sel.system,
+                                    ref, sel.unit, sel.strip, sel.withoutStrip) &&
                        coordtransex(x, y, {}, sel.system, ref, sel.unit, sel.strip, sel.withoutStrip, lon, lat, text,
-                                    kDecimalDegrees, kWgs84Ref, kNone, kNone, false);
+                                    kDegrees, kWgs84, kNone, kNone, false);
             }
             if (!done) {
                 v.error = "the library refuses the point " + std::to_string(s.at.lon) + ", " +
@@ -898,9 +894,9 @@ private:
     std::vector<std::string> stateNames(const std::string& key) const {
         std::vector<std::string> names;
         const auto& states = outlines_.statesOf(key.substr(0, 2));
-        if (const auto s = states.find(key.substr(2)); s != states.end()) names.push_back(lower(s->second));
+        if (const auto s = states.find(key.substr(2)); s != states.end()) names.push_back(lowercase(s->second));
         if (const auto more = kEpsgStateNames.find(key); more != kEpsgStateNames.end())
-            for (const auto& n : more->second) names.push_back(lower(n));
+            for (const auto& n : more->second) names.push_back(lowercase(n));
         return names;
     }
 
@@ -1201,8 +1197,8 @@ public:
     static bool refusesWayToWgs84(int ref, const LonLat& at) {
         double lon = 0, lat = 0;
         std::string text;
-        return !coordtransex(at.lon, at.lat, {}, kDecimalDegrees, ref, kNone, kNone, false, lon, lat, text,
-                             kDecimalDegrees, kWgs84Ref, kNone, kNone, false);
+        return !coordtransex(at.lon, at.lat, {}, kDegrees, ref, kNone, kNone, false, lon, lat, text, kDegrees, kWgs84,
+                             kNone, kNone, false);
     }
 
     // Where no point counts, points stand in for the code's country where that is what its users get:
@@ -1273,7 +1269,7 @@ private:
         if (name && std::strstr(name, "Ballpark")) info.ballpark = true;
         const char* area = nullptr;
         if (proj_get_area_of_use(ctx_, op, nullptr, nullptr, nullptr, nullptr, &area) && area) {
-            std::string name = lower(area);
+            std::string name = lowercase(area);
             for (const auto& words : kNotPlaces)
                 for (auto at = name.find(words); at != std::string::npos; at = name.find(words, at))
                     name.replace(at, words.size(), std::string(words.size(), ' '));

@@ -24,10 +24,10 @@
 
 namespace {
 
+using zelkor_test::kAgreeM;
+using zelkor_test::kMetresPerDegree;
 using zelkor_test::lastError;
-
-constexpr double kAgreeM = 0.001;
-constexpr double kMetresPerDegree = 111319.49;  // on the equator; latitude scaled by cos below
+using zelkor_test::lowercase;
 
 using Pj = vdm::test::Pj;
 
@@ -48,14 +48,9 @@ int epsgCodeOf(PJ_CONTEXT* ctx, PJ* op) {
     return std::atoi(code);
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // Whether our grid file (e.g. "BETA2007.gsb") is the grid PROJ names ("de_adv_BETA2007.tif").
 bool sameGrid(const std::string& ours, const std::string& theirs) {
-    const std::string a = lower(ours), b = lower(theirs);
+    const std::string a = lowercase(ours), b = lowercase(theirs);
     if (a == b) return true;
     const std::string stem = "_" + a.substr(0, a.rfind('.')) + ".tif";
     return b.size() > stem.size() && b.compare(b.size() - stem.size(), stem.size(), stem) == 0;

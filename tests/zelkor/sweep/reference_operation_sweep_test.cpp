@@ -26,12 +26,12 @@
 
 namespace {
 
+using zelkor_test::kAgreeM;
+using zelkor_test::kDegrees;
+using zelkor_test::kMetresPerDegree;
+using zelkor_test::kWgs84;
 using zelkor_test::lastError;
 
-constexpr double kAgreeM = 0.001;
-constexpr double kMetresPerDegree = 111319.49;
-constexpr int kWgs84Ref = 10;
-constexpr int kDecimalDegrees = 6;
 constexpr const char* kNoGrid = "its grid is not installed";
 constexpr const char* kTimeDependent = "a time-dependent set, held at one epoch";
 
@@ -143,7 +143,7 @@ protected:
         const int farDatum = reversed ? sourceDatum : targetDatum;
         // A grid or offset ends on its partner datum where the operation ends there; every other way
         // ends on WGS 84, the datum the library takes the operation's far side for.
-        int far = kWgs84Ref;
+        int far = kWgs84;
         if (const zelkor::RefSystem* p = r.ntvPartner ? tables.ref(r.ntvPartner) : nullptr;
             p && p->epsgDatum == farDatum)
             far = p->number;
@@ -151,7 +151,7 @@ protected:
         // The library takes the far side of a way to WGS 84 for WGS 84; where the operation ends on
         // another datum, that datum is one the library takes for WGS 84 on purpose (the README names it).
         std::string takenAsWgs84;
-        if (far == kWgs84Ref) {
+        if (far == kWgs84) {
             const std::string farName = datumName(farDatum);
             if (farName.rfind("World Geodetic System 1984", 0) != 0) takenAsWgs84 = farName;
         }
@@ -170,7 +170,7 @@ protected:
         Pj cartFar(cartesian(farCrs));
         // The library takes the far datum of a way to WGS 84 for WGS 84: the same point, its latitude and
         // longitude on the WGS 84 ellipsoid.
-        Pj cartTo(far == kWgs84Ref ? Pj(proj_create(ctx, "+proj=cart +ellps=WGS84")) : cartesian(farCrs));
+        Pj cartTo(far == kWgs84 ? Pj(proj_create(ctx, "+proj=cart +ellps=WGS84")) : cartesian(farCrs));
         if (!cartFrom || !cartFar || !cartTo || (!geocentric && !op)) return {"PROJ cannot run the operation"};
 
         double west = 0, south = 0, east = 0, north = 0;
@@ -207,8 +207,8 @@ protected:
             if (!std::isfinite(theirs.lp.lam) || theirs.lp.lam == HUGE_VAL) continue;  // outside PROJ's grid
             double x = 0, y = 0;
             std::string text;
-            if (!coordtransex(lon, lat, {}, kDecimalDegrees, r.number, 1000, 1000, false, x, y, text, kDecimalDegrees,
-                              far, 1000, 1000, false)) {
+            if (!coordtransex(lon, lat, {}, kDegrees, r.number, 1000, 1000, false, x, y, text, kDegrees, far, 1000,
+                              1000, false)) {
                 refusal = lastError();
                 continue;
             }
