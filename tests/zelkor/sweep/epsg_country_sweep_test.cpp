@@ -1338,6 +1338,22 @@ protected:
         std::string why;
         ASSERT_TRUE(sweep->ready(why)) << why;
     }
+    // A code's selection with a set planted in its place: where the code stands, PROJ's operation and
+    // the samples there, for the tests that put a wrong set back on purpose.
+    struct Planted {
+        const Place* place = nullptr;
+        CodeInProj* c = nullptr;
+        std::vector<Sample> samples;
+    };
+    static void plant(int code, Selection& sel, int wrongRef, Planted& out) {
+        ASSERT_TRUE(sweep->placeInCatalogue(sel));
+        ASSERT_NE(std::find(sel.offered.begin(), sel.offered.end(), wrongRef), sel.offered.end());
+        out.place = sweep->placeOf(sel.country, sel.entryName);
+        ASSERT_NE(out.place, nullptr);
+        out.c = &sweep->proj(code);
+        ASSERT_TRUE(out.c->ok);
+        out.samples = sweep->sample(*out.c, sweep->landOfCode(*out.place, *out.c), *out.place);
+    }
     static Sweep* sweep;
 };
 Sweep* EpsgCountrySweep::sweep = nullptr;
@@ -1580,13 +1596,11 @@ TEST_F(EpsgCountrySweep, PutBackSetsFailTheSweep) {
         SCOPED_TRACE("EPSG:" + std::to_string(k.code) + " on reference " + std::to_string(k.wrongRef));
         Selection sel;
         if (!sweep->mapped(k.code, sel)) sel = Sweep::fromRow(k.code, rows.at(k.code));
-        ASSERT_TRUE(sweep->placeInCatalogue(sel));
-        ASSERT_NE(std::find(sel.offered.begin(), sel.offered.end(), k.wrongRef), sel.offered.end());
-        const Place* place = sweep->placeOf(sel.country, sel.entryName);
-        ASSERT_NE(place, nullptr);
-        CodeInProj& c = sweep->proj(k.code);
-        ASSERT_TRUE(c.ok);
-        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c), *place);
+        Planted at;
+        ASSERT_NO_FATAL_FAILURE(plant(k.code, sel, k.wrongRef, at));
+        const Place* place = at.place;
+        CodeInProj& c = *at.c;
+        const std::vector<Sample>& samples = at.samples;
         const bool anyCounted = std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; });
         Selection wrong = sel;
         wrong.ref = k.wrongRef;
@@ -1617,13 +1631,11 @@ TEST_F(EpsgCountrySweep, ASetFartherFromProjThanAnotherWithinFailsTheSweep) {
         SCOPED_TRACE("EPSG:" + std::to_string(k.code) + " on reference " + std::to_string(k.wrongRef));
         Selection sel;
         ASSERT_TRUE(sweep->mapped(k.code, sel)) << lastError();
-        ASSERT_TRUE(sweep->placeInCatalogue(sel));
-        ASSERT_NE(std::find(sel.offered.begin(), sel.offered.end(), k.wrongRef), sel.offered.end());
-        const Place* place = sweep->placeOf(sel.country, sel.entryName);
-        ASSERT_NE(place, nullptr);
-        CodeInProj& c = sweep->proj(k.code);
-        ASSERT_TRUE(c.ok);
-        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c), *place);
+        Planted at;
+        ASSERT_NO_FATAL_FAILURE(plant(k.code, sel, k.wrongRef, at));
+        const Place* place = at.place;
+        CodeInProj& c = *at.c;
+        const std::vector<Sample>& samples = at.samples;
         const auto others = sweep->elsewhere(c, *place);
         EXPECT_EQ(sweep->judgeChoice(sel, c, samples, *place, others), "");
         Selection wrong = sel;
