@@ -143,19 +143,19 @@ class UnityManifestCheck(ScratchTree):
 
 
 class UnityUnitsWriter(ScratchTree):
-    """scripts/unity-units regroups a folder eight to a unit in sorted order, keeping its comment and
+    """scripts/unity-units regroups a folder sixteen to a unit in sorted order, keeping its comment and
     its `alone` section, less the files that are gone."""
 
     def test_a_fresh_grouping_keeps_the_files_meant_to_stay_alone(self):
-        for index in range(10):
+        for index in range(20):
             self.write(f"lib/f{index:02}.cpp", "")
         self.write("lib/unity-units.txt", "# my comment\nunit 1\nf00.cpp\nalone\n# own flags\nf05.cpp\ngone.cpp\n")
         result = run([ROOT / "scripts/unity-units", self.tree / "lib"])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("gone.cpp is gone", result.stderr)
-        files = [f"f{index:02}.cpp" for index in range(10) if index != 5]
+        files = [f"f{index:02}.cpp" for index in range(20) if index != 5]
         self.assertEqual((self.tree / "lib/unity-units.txt").read_text(),
-                         "# my comment\nunit 1\n" + "\n".join(files[:8]) + "\nunit 2\n" + files[8] +
+                         "# my comment\nunit 1\n" + "\n".join(files[:16]) + "\nunit 2\n" + "\n".join(files[16:]) +
                          "\nalone\n# own flags\nf05.cpp\n")
 
 
