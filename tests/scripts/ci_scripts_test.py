@@ -443,7 +443,7 @@ class BuildsBeside(ScratchTree):
             sys.exit(0)
         folder = args[args.index("--build") + 1]
         with open(os.path.join(folder, "built"), "a") as out:
-            out.write(f"{os.getpid()} {os.nice(0)}\\n")
+            out.write(f"{os.getpid()} {os.nice(0)} {os.sched_getscheduler(0)}\\n")
         if folder in os.environ.get("FAIL", ""):
             print(f"{folder}: planted compile error")
             sys.exit(1)
@@ -473,8 +473,11 @@ class BuildsBeside(ScratchTree):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         for folder, name in (("build-asan", "sanitizer build"), ("build-fuzz", "fuzz build")):
             with self.subTest(folder):
-                # Beside at niceness 19, then once more in the stage, at the script's own.
-                self.assertEqual([nice for _, nice in self.builds(folder)], ["19", str(os.nice(0))])
+                # Beside under the idle policy at niceness 19, then once more in the stage, at the
+                # script's own priority.
+                own = [str(os.nice(0)), str(os.sched_getscheduler(0))]
+                self.assertEqual([priority for _, *priority in self.builds(folder)],
+                                 [["19", str(os.SCHED_IDLE)], own])
                 self.assertIn(f"== {name}, what is left", result.stdout)
                 self.assertIn(f"-- {name} beside:", result.stdout)
 
