@@ -20,6 +20,7 @@
 #include "helpers/csv.h"
 #include "platform/zelkor/zelkor.h"
 #include "../support/system_codes.h"
+#include "../support/metres_per_degree.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using vdm::catalogue::ZelkorNames;
 
 using vdm::test::kDecimalDegrees;
 constexpr int kWgs84 = 10;
-constexpr double kMetresPerDegree = 111320.0;
+using ::vdm::test::kMetresPerDegree;
 
 // Rows of one of the library's tables, by number, as column name -> value.
 using Table = std::map<int, std::map<std::string, std::string>>;

@@ -2,11 +2,17 @@
 // codes the calls give until the end of the source.
 #include "reader_fixture.h"
 #include "../sweepsample.h"
+#include "../support/wide_characters.h"
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
 
 namespace vdm::filetrans {
 namespace {
+
+using ::vdm::test::kMinusSign;
+using ::vdm::test::kNarrowNbsp;
+using ::vdm::test::kNbsp;
+using ::vdm::test::kThinSpace;
 
 struct Step {
   int code;
@@ -742,11 +748,6 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
   }
 }
 
-const std::string kMinus = "\xE2\x88\x92";  // U+2212
-const std::string kNbsp = "\xC2\xA0";
-const std::string kThin = "\xE2\x80\x89";
-const std::string kNarrow = "\xE2\x80\xAF";
-
 // A notation, its separator and its height at every byte offset from 2^20 - 12 on behind a
 // description without a digit of short lines or of one line, and from 2 * 2^20 - 12 on behind one
 // line: where the stream's reach from a call's start falls, the notation and its height are read
@@ -765,15 +766,15 @@ TEST_F(NotationStreamTest, NotationsAcrossTheStreamsReachFromWhereACallBegan) {
   using R = NotationReader;
   const Layout layouts[] = {
       {R::ByWidth, false, {"32UMU1234567890"}, "\n32UMU1334567890\n", mgrs2D},
-      {R::ByWidth, true, {"32UMU1234567890", " ", "123.4"}, "\n32UMU1334567890 " + kMinus + "5.5\n", mgrs3D},
+      {R::ByWidth, true, {"32UMU1234567890", " ", "123.4"}, "\n32UMU1334567890 " + kMinusSign + "5.5\n", mgrs3D},
       {R::ByBlank, false, {"3546 NW12"}, "\n3547 SO3\n", tk2D},
-      {R::ByBlank, true, {"3546 NW12", " ", kMinus + "5.5"}, "\n3547 SO3 91.25\n", tk3D},
+      {R::ByBlank, true, {"3546 NW12", " ", kMinusSign + "5.5"}, "\n3547 SO3 91.25\n", tk3D},
       {R::BySeparator,
        true,
        {"32UMU1234567890", kNbsp + ";", "123.4"},
-       "\n32UMU1334567890;" + kMinus + "5.5\n",
+       "\n32UMU1334567890;" + kMinusSign + "5.5\n",
        mgrs3D},
-      {R::BlankBySeparator, true, {"3546 NW12", kThin + ";", kMinus + "5.5"}, "\n3547 SO3;91.25\n", tk3D},
+      {R::BlankBySeparator, true, {"3546 NW12", kThinSpace + ";", kMinusSign + "5.5"}, "\n3547 SO3;91.25\n", tk3D},
   };
   constexpr std::size_t kMiB = TextStream::kLongestSpan;
   for (const Layout& layout : layouts) {
@@ -812,14 +813,14 @@ TEST_F(NotationStreamTest, HeightsAreReadByTheGrammarOfNumbers) {
   };
   using R = NotationReader;
   const Case cases[] = {
-      {"U+2212", R::BySeparator, "32UMU1234;" + kMinus + "5.5;", {{"32UMU1234", -5.5}}},
-      {"...", R::ByWidth, "32UMU1234 " + kMinus + "5.5\n", {{"32UMU1234", -5.5}}},
-      {"...", R::BlankBySeparator, "3546 NW12;" + kMinus + "5.5;", {{"3546 NW12", -5.5}}},
-      {"...", R::ByBlank, "3546 NW12 " + kMinus + "5.5\n", {{"3546 NW12", -5.5}}},
-      {"the decimal comma", R::BySeparator, "32U123;" + kMinus + "5,5;", {{"32U123", -5.5}}, true},
+      {"U+2212", R::BySeparator, "32UMU1234;" + kMinusSign + "5.5;", {{"32UMU1234", -5.5}}},
+      {"...", R::ByWidth, "32UMU1234 " + kMinusSign + "5.5\n", {{"32UMU1234", -5.5}}},
+      {"...", R::BlankBySeparator, "3546 NW12;" + kMinusSign + "5.5;", {{"3546 NW12", -5.5}}},
+      {"...", R::ByBlank, "3546 NW12 " + kMinusSign + "5.5\n", {{"3546 NW12", -5.5}}},
+      {"the decimal comma", R::BySeparator, "32U123;" + kMinusSign + "5,5;", {{"32U123", -5.5}}, true},
       {"...", R::BlankBySeparator, "3546 NW12;-1.000,5;", {{"3546 NW12", -1000.5}}, true},
       {"a sign alone", R::BySeparator, "32U123;-;33V456;7.5", {{kRefused, 0}, {"33V456", 7.5}}},
-      {"...", R::BlankBySeparator, "3546 NW12;" + kMinus + ";3547 SO3;7.5", {{kRefused, 0}, {"3547 SO3", 7.5}}},
+      {"...", R::BlankBySeparator, "3546 NW12;" + kMinusSign + ";3547 SO3;7.5", {{kRefused, 0}, {"3547 SO3", 7.5}}},
       {"a sign parted from its digits",
        R::BlankBySeparator,
        "3546 NW12;- 5.5;3547 SO3;7.5",
@@ -873,7 +874,8 @@ TEST_F(NotationStreamTest, BlanksInFrontOfTheSeparatorAndAtTheSourcesEnd) {
   };
   using R = NotationReader;
   std::vector<Case> cases;
-  for (const std::string& blank : {kNbsp, kThin, kNarrow, " " + kNbsp + "\t", std::string("\t"), std::string("\xA0")}) {
+  for (const std::string& blank :
+       {kNbsp, kThinSpace, kNarrowNbsp, " " + kNbsp + "\t", std::string("\t"), std::string("\xA0")}) {
     cases.push_back({"MGRS",
                      R::BySeparator,
                      false,

@@ -2,6 +2,7 @@
 // table across the readers, each row a source, the reader and its settings, and the reason said
 // for the first point (none: the point is read).
 #include "reader_fixture.h"
+#include "../support/wide_characters.h"
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
 #include "filetrans/csvreader.h"
@@ -10,6 +11,11 @@
 
 namespace vdm::filetrans {
 namespace {
+
+using ::vdm::test::kMinusSign;
+using ::vdm::test::kNarrowNbsp;
+using ::vdm::test::kNbsp;
+using ::vdm::test::kThinSpace;
 
 enum class Reader {
   Separator,
@@ -205,11 +211,6 @@ TEST_F(ReasonsTest, ARefusedLineSaysWhatIsWrongAndALineWithOneReadingIsRead) {
        kTextValueMissing},
   });
 }
-
-const std::string kNbsp = "\xC2\xA0";
-const std::string kThinSpace = "\xE2\x80\x89";
-const std::string kNarrowNbsp = "\xE2\x80\xAF";
-const std::string kMinusSign = "\xE2\x88\x92";
 
 // Blanks around the values of a line: a run of blanks and tabs beside a separator is one
 // separator, the wide blanks are blanks, and a line whose leading blank is the separator is

@@ -24,7 +24,7 @@ std::string withName(std::string text, const std::string& name) {
   return mark == std::string::npos ? name + ": " + text : text.replace(mark, 1, name);
 }
 
-bool shown(const RecordingHost& host, const std::string& text) {
+bool errorShown(const RecordingHost& host, const std::string& text) {
   return std::find(host.errors.begin(), host.errors.end(), text) != host.errors.end();
 }
 
@@ -80,7 +80,7 @@ TEST_F(EngineTest, AProtocolThatCannotBeWrittenIsNamed) {
     const RunResult r = runFile(o, texts_, folders_, host);
     EXPECT_EQ(r.points, 1);
     EXPECT_EQ(r.errors, 1);
-    EXPECT_TRUE(shown(host, message)) << ::testing::PrintToString(host.errors);
+    EXPECT_TRUE(errorShown(host, message)) << ::testing::PrintToString(host.errors);
   }
   std::filesystem::remove(protocolPath);
 
@@ -95,7 +95,7 @@ TEST_F(EngineTest, AProtocolThatCannotBeWrittenIsNamed) {
     FileOptions o = textRun(dir_ + "in.txt", dir_ + "full.txt");
     RecordingHost host;
     const RunResult r = runFile(o, texts_, folders_, host);
-    ::_exit(r.points == 1 && shown(host, message) ? 0 : 1);
+    ::_exit(r.points == 1 && errorShown(host, message) ? 0 : 1);
   });
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(std::filesystem::exists(dir_ + "full.txt"));  // the target itself was written
@@ -104,7 +104,7 @@ TEST_F(EngineTest, AProtocolThatCannotBeWrittenIsNamed) {
   RecordingHost host;
   FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
   runFile(o, texts_, folders_, host);
-  EXPECT_FALSE(shown(host, message));
+  EXPECT_FALSE(errorShown(host, message));
 }
 
 TEST_F(EngineTest, ATargetTheUserMayNotWriteIsLeftAsItWas) {
@@ -211,7 +211,7 @@ TEST_F(EngineTest, ARunNeverWritesThroughALink) {
     const RunResult r = runFile(o, texts_, folders_, host);
     EXPECT_FALSE(r.failed) << r.message;
     EXPECT_EQ(r.points, 1);
-    EXPECT_TRUE(shown(host, withName(linkText, protocol)));
+    EXPECT_TRUE(errorShown(host, withName(linkText, protocol)));
     EXPECT_EQ(readAll(victim), "kept");
     EXPECT_TRUE(std::filesystem::is_symlink(protocol));
   }

@@ -1,12 +1,13 @@
 #include "graphics/colortable.h"
 #include "graphics/graphics.h"
+#include "surfaces.h"
 
 #include <gtest/gtest.h>
 
 namespace vdm::graphics {
 namespace {
 
-constexpr std::uint32_t rgb(long r, long g, long b) { return static_cast<std::uint32_t>(r | (g << 8) | (b << 16)); }
+using drawtest::rgb;
 
 class ColorTableTest : public ::testing::Test {
  protected:

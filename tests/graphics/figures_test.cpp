@@ -18,9 +18,9 @@ using drawtest::pixelAt;
 using drawtest::surfaces;
 
 using drawtest::kBlack;
+using drawtest::kBlue;
+using drawtest::kRed;
 using drawtest::kWhite;
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
 
 TEST(Polygon, InnerRingLeavesAHoleOnDeviceAndRefreshBitmap) {
   for (long type : {kDeviceWindow, kDeviceMemory}) {

@@ -23,10 +23,10 @@ namespace {
 
 using drawtest::pixelAt;
 
-using drawtest::kWhite;
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
 using drawtest::kBlack;
+using drawtest::kBlue;
+using drawtest::kRed;
+using drawtest::kWhite;
 
 struct ToolRun {
   int exitCode = -1;

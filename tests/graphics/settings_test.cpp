@@ -9,8 +9,8 @@
 namespace vdm::graphics {
 namespace {
 
-constexpr std::uint32_t rgb(long r, long g, long b) { return static_cast<std::uint32_t>(r | (g << 8) | (b << 16)); }
 using drawtest::pixelAt;
+using drawtest::rgb;
 
 TEST(Fill, Code160LeavesRectanglesHollowButFillsPolygons) {
   MemoryDevice device(QSize(100, 60));

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
@@ -20,6 +21,11 @@ namespace vdm::graphics::drawtest {
 // The colours most drawings are checked against.
 inline const QColor kWhite(255, 255, 255);
 inline const QColor kBlack(0, 0, 0);
+inline const QColor kRed(255, 0, 0);
+inline const QColor kBlue(0, 0, 255);
+
+// A colour as the engine's colour numbers hold it: red in the lowest byte, then green, then blue.
+constexpr std::uint32_t rgb(long r, long g, long b) { return static_cast<std::uint32_t>(r | (g << 8) | (b << 16)); }
 
 inline QColor pixelAt(const QImage& image, int x, int y) { return image.pixelColor(x, image.height() - 1 - y); }
 

@@ -21,9 +21,15 @@
 #include "helpers/language.h"
 #include "started_program.h"
 #include "../support/file_bytes.h"
+#include "../support/wide_characters.h"
 
 namespace vdm::program {
 namespace {
+
+using ::vdm::test::kMinusSign;
+using ::vdm::test::kNarrowNbsp;
+using ::vdm::test::kNbsp;
+using ::vdm::test::kThinSpace;
 
 using vdm::test::readAll;
 
@@ -77,13 +83,9 @@ struct Row {
   int system = 51;        // with `notation`: the notations' system (894: TK25 sheets, blanks inside)
 };
 
-const std::string kMinus = "\xE2\x88\x92";  // U+2212
-const std::string kNbsp = "\xC2\xA0";       // no-break space
 const std::string kEnDash = "\xE2\x80\x93";
 const std::string kWide501 = "\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x91";  // full-width 501
 const std::string kAcute = "\xC3\xA9";                                // two bytes, one character
-const std::string kThinSpace = "\xE2\x80\x89";
-const std::string kNarrowNbsp = "\xE2\x80\xAF";
 // The texts a refusal says, by their numbers in the run's texts (the main window's list, and the
 // run's own list from 101 on).
 constexpr int kTooLong = 21;
@@ -197,7 +199,7 @@ std::vector<Row> rows() {
        R::LineByWidth,
        "",
        false,
-       kMinus + "1000.5 5800000.5\r\n",
+       kMinusSign + "1000.5 5800000.5\r\n",
        {"-1000.500;5800000.500"},
        {},
        0,
@@ -238,7 +240,7 @@ std::vector<Row> rows() {
        R::LineByWidth,
        "",
        true,
-       kMinus + "1000,5 5800000,5\r\n501111,111 5511111,111\r\n",
+       kMinusSign + "1000,5 5800000,5\r\n501111,111 5511111,111\r\n",
        {"-1000.500;5800000.500", "501111.111;5511111.111"},
        {}},
 
@@ -296,7 +298,7 @@ std::vector<Row> rows() {
        R::AcrossByWidth,
        "",
        false,
-       kMinus + "1000.5 5800000.5\r\n",
+       kMinusSign + "1000.5 5800000.5\r\n",
        {"-1000.500;5800000.500"},
        {},
        0,
@@ -469,7 +471,7 @@ std::vector<Row> rows() {
        R::LineBySeparator,
        " ",
        false,
-       "- 612345.678 5712345.25\r\n612345.678 " + kMinus + " 5712345.25\r\n",
+       "- 612345.678 5712345.25\r\n612345.678 " + kMinusSign + " 5712345.25\r\n",
        {},
        {{1, kSign}, {2, kSign}}},
       {"tab separator: a sign standing alone is a parted sign",
@@ -850,7 +852,7 @@ std::vector<Row> notationRows() {
        R::AcrossBySeparator,
        ";",
        false,
-       "32UMV1234512345;" + kMinus + "5.5;\r\n",
+       "32UMV1234512345;" + kMinusSign + "5.5;\r\n",
        {kMgrsPoint + ";-5.500"},
        {},
        0,
@@ -863,7 +865,7 @@ std::vector<Row> notationRows() {
        R::AcrossBySeparator,
        ";",
        false,
-       "3546 NW12;" + kMinus + "5.5;\r\n",
+       "3546 NW12;" + kMinusSign + "5.5;\r\n",
        {kTk25Point + ";-5.500"},
        {},
        0,
@@ -877,7 +879,7 @@ std::vector<Row> notationRows() {
        R::AcrossByWidth,
        "",
        false,
-       "3546 NW12 " + kMinus + "5.5\r\n",
+       "3546 NW12 " + kMinusSign + "5.5\r\n",
        {kTk25Point + ";-5.500"},
        {},
        0,
@@ -993,7 +995,7 @@ std::vector<Row> notationRows() {
                     R::AcrossByWidth,
                     "",
                     false,
-                    digitFree(kMiB - before) + "3546 NW12 " + kMinus + "5.5\r\n",
+                    digitFree(kMiB - before) + "3546 NW12 " + kMinusSign + "5.5\r\n",
                     {kTk25Point + ";-5.500"},
                     {},
                     0,

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 import unittest
 from pathlib import Path
 
@@ -142,19 +143,19 @@ class UnityManifestCheck(ScratchTree):
 
 
 class UnityUnitsWriter(ScratchTree):
-    """scripts/unity-units regroups a folder eight to a unit in sorted order, keeping its comment and
+    """scripts/unity-units regroups a folder sixteen to a unit in sorted order, keeping its comment and
     its `alone` section, less the files that are gone."""
 
     def test_a_fresh_grouping_keeps_the_files_meant_to_stay_alone(self):
-        for index in range(10):
+        for index in range(20):
             self.write(f"lib/f{index:02}.cpp", "")
         self.write("lib/unity-units.txt", "# my comment\nunit 1\nf00.cpp\nalone\n# own flags\nf05.cpp\ngone.cpp\n")
         result = run([ROOT / "scripts/unity-units", self.tree / "lib"])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertIn("gone.cpp is gone", result.stderr)
-        files = [f"f{index:02}.cpp" for index in range(10) if index != 5]
+        files = [f"f{index:02}.cpp" for index in range(20) if index != 5]
         self.assertEqual((self.tree / "lib/unity-units.txt").read_text(),
-                         "# my comment\nunit 1\n" + "\n".join(files[:8]) + "\nunit 2\n" + files[8] +
+                         "# my comment\nunit 1\n" + "\n".join(files[:16]) + "\nunit 2\n" + "\n".join(files[16:]) +
                          "\nalone\n# own flags\nf05.cpp\n")
 
 
@@ -425,6 +426,83 @@ class StagesThatRunNothing(ScratchTree):
                 self.assertEqual(result.returncode, status, result.stdout + result.stderr)
                 if status == 1 and text is not None:
                     self.assertIn("src/lib/a.cpp", result.stdout)
+
+
+
+class BuildsBeside(ScratchTree):
+    """.ci/run's sanitizer and fuzz builds, run beside the README's build and tests, on a tree whose
+    stages and cmake are stand-ins: each stand-in build records its priority and, where told, fails
+    or waits until it is ended."""
+
+    CMAKE = """\
+        #!/usr/bin/env python3
+        import os, sys, time
+        args = sys.argv[1:]
+        if "--build" not in args:
+            os.makedirs(args[args.index("-B") + 1], exist_ok=True)
+            sys.exit(0)
+        folder = args[args.index("--build") + 1]
+        with open(os.path.join(folder, "built"), "a") as out:
+            out.write(f"{os.getpid()} {os.nice(0)} {os.sched_getscheduler(0)}\\n")
+        if folder in os.environ.get("FAIL", ""):
+            print(f"{folder}: planted compile error")
+            sys.exit(1)
+        if folder in os.environ.get("HOLD", ""):
+            # Held until the script ends it (ctest's limit ends the test should it never).
+            while True:
+                time.sleep(1)
+        """
+
+    def ci(self, readme_stage="exit 0", **env):
+        shutil.copy2(ROOT / ".ci/run", self.write(".ci/run", ""))
+        for stand_in in ("scripts/deps", "scripts/format", "scripts/check-unity", ".ci/fuzz"):
+            self.write(stand_in, "#!/bin/sh\n", executable=True)
+        self.write(".ci/suites", "import sys\n")
+        self.write("fuzz/CMakeLists.txt", "")
+        self.write("scripts/test", f"#!/bin/sh\n{readme_stage}\n", executable=True)
+        self.write("bin/cmake", self.CMAKE, executable=True)
+        path = f"{self.tree / 'bin'}:{os.environ['PATH']}"
+        return run([self.tree / ".ci/run"], cwd=self.tree, env=dict(os.environ, PATH=path, **env))
+
+    def builds(self, folder):
+        built = self.tree / folder / "built"
+        return [line.split() for line in built.read_text().splitlines()] if built.exists() else []
+
+    def test_the_builds_run_beside_at_the_lowest_priority_and_their_stages_build_what_is_left(self):
+        result = self.ci()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        for folder, name in (("build-asan", "sanitizer build"), ("build-fuzz", "fuzz build")):
+            with self.subTest(folder):
+                # Beside under the idle policy at niceness 19, then once more in the stage, at the
+                # script's own priority.
+                own = [str(os.nice(0)), str(os.sched_getscheduler(0))]
+                self.assertEqual([priority for _, *priority in self.builds(folder)],
+                                 [["19", str(os.SCHED_IDLE)], own])
+                self.assertIn(f"== {name}, what is left", result.stdout)
+                self.assertIn(f"-- {name} beside:", result.stdout)
+
+    def test_a_build_beside_that_fails_shows_its_error_in_its_stage_and_fails_ci(self):
+        result = self.ci(FAIL="build-asan")
+        self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+        stage = result.stdout[result.stdout.index("== sanitizer build, what is left"):]
+        self.assertIn("build-asan: planted compile error", stage)
+        self.assertNotIn("== sanitizer non-GUI tests", result.stdout)
+
+    def test_a_failing_stage_ends_the_builds_beside(self):
+        # The README's stage fails once the sanitizer build beside has started.
+        result = self.ci(readme_stage="until [ -s build-asan/built ]; do sleep 0.1; done; exit 1", HOLD="build-asan")
+        self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+        pid = int(self.builds("build-asan")[0][0])
+        # Ended: gone, or a zombie not yet collected (no wait of its own: ctest's limit ends a hang).
+        while True:
+            try:
+                state = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0]
+            except FileNotFoundError:
+                break
+            if state in ("Z", "X"):
+                break
+            time.sleep(0.1)
+        self.assertEqual(self.builds("build-fuzz"), [])
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@
 #include "test_support.h"
 #include "platform/zelkor/zelkortables.h"
 #include "../support/required.h"
+#include "../support/scratch_folder.h"
 
 namespace {
 
@@ -62,12 +63,6 @@ fs::path projGrid(const std::string& name) {
     proj_context_destroy(ctx);
     return folder / name;
 }
-
-struct TempDir {
-    fs::path path = fs::temp_directory_path() / ("zelkor_calls_" + std::to_string(::getpid()));
-    TempDir() { fs::create_directories(path); }
-    ~TempDir() { fs::remove_all(path); }
-};
 
 class LibraryCalls : public ::testing::Test {
 protected:
@@ -173,33 +168,34 @@ TEST_F(LibraryCalls, NtvReferenceCallsFollowTheTables) {
 TEST_F(LibraryCalls, GridsAreFoundInAFolderWithoutRegardToCaseAndCheckedWhole) {
     const fs::path beta = projGrid("BETA2007.gsb");
     ASSERT_TRUE(vdm::test::installedFile(beta, "proj-data"));
-    TempDir dir;
-    fs::copy_file(beta, dir.path / "beta2007.GSB");
+    const ::vdm::test::ScratchFolder scratch;
+    const fs::path folder = scratch.path();
+    fs::copy_file(beta, folder / "beta2007.GSB");
     std::string file;
-    ASSERT_TRUE(getntvdirmatch(117, dir.path.string(), file)) << lastError();
+    ASSERT_TRUE(getntvdirmatch(117, folder.string(), file)) << lastError();
     EXPECT_EQ(fs::path(file).filename(), "beta2007.GSB");
 
     // A cut-off copy of the grid is refused, and the active grid stays what it was.
     {
         std::ifstream in(beta, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        std::ofstream(dir.path / "beta2007.GSB", std::ios::binary | std::ios::trunc).write(bytes.data(), 5000);
+        std::ofstream(folder / "beta2007.GSB", std::ios::binary | std::ios::trunc).write(bytes.data(), 5000);
     }
-    EXPECT_FALSE(getntvdirmatch(117, dir.path.string(), file));
+    EXPECT_FALSE(getntvdirmatch(117, folder.string(), file));
     EXPECT_NE(lastError().find("cannot be used"), std::string::npos) << lastError();
     ASSERT_TRUE(setntvbinaryfile(beta.string())) << lastError();
-    EXPECT_FALSE(setntvbinaryfile((dir.path / "beta2007.GSB").string()));
-    EXPECT_FALSE(setntvbinaryfile((dir.path / "missing.gsb").string()));
+    EXPECT_FALSE(setntvbinaryfile((folder / "beta2007.GSB").string()));
+    EXPECT_FALSE(setntvbinaryfile((folder / "missing.gsb").string()));
     int equivalent = 0;
     ASSERT_TRUE(getntvrefequiv(208, equivalent));
     EXPECT_EQ(equivalent, 17);  // still the intact grid's DHDN
     ASSERT_TRUE(getntvrefequiv(209, equivalent));
     EXPECT_EQ(equivalent, 4);
 
-    EXPECT_FALSE(getntvdirmatch(117, (dir.path / "nothing").string(), file));
-    EXPECT_FALSE(getntvdirmatch(270, dir.path.string(), file));
+    EXPECT_FALSE(getntvdirmatch(117, (folder / "nothing").string(), file));
+    EXPECT_FALSE(getntvdirmatch(270, folder.string(), file));
     EXPECT_NE(lastError().find("ntf_r93.gsb"), std::string::npos) << lastError();
-    EXPECT_FALSE(setntvbinautodir((dir.path / "nothing").string()));
+    EXPECT_FALSE(setntvbinautodir((folder / "nothing").string()));
 }
 
 TEST_F(LibraryCalls, ActiveGridTransformsFromDatumToDatumLikeCs2cs) {

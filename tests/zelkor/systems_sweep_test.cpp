@@ -26,6 +26,7 @@
 #include "test_support.h"
 #include "../support/required.h"
 #include "../support/proj_handle.h"
+#include "../support/metres_per_degree.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ using zelkor_test::kNoStrip;
 using zelkor_test::kNoUnit;
 constexpr int kMetre = 1;
 constexpr int kUsFoot = 4;
-constexpr double kMetresPerDegree = 111320.0;
+using ::vdm::test::kMetresPerDegree;
 constexpr double kWebMercatorRadiusM = 6378137.0;
 constexpr double kToleranceM = 1e-3;
 

@@ -11,6 +11,7 @@
 #include "platform/zelkor/textnotation.h"
 #include "platform/zelkor/zelkor.h"
 #include "test_support.h"
+#include "../support/metres_per_degree.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr int kOsgb36 = 13;
 constexpr int kTm75 = 35;
 constexpr int kNad27 = 66;
 constexpr int kDhdn = 1;
-constexpr double kMetresPerDegree = 111320.0;
+using ::vdm::test::kMetresPerDegree;
 
 // A numeric point to text on the same reference.
 bool toText(double x, double y, int system, int ref, int strip, int textSystem, std::string& text) {

@@ -26,6 +26,7 @@
 #include "platform/zelkor/zelkortables.h"
 #include "sweepsample.h"
 #include "test_support.h"
+#include "../../support/metres_per_degree.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ constexpr int kNoStrip = 1000;
 constexpr int kNoUnit = 1000;
 constexpr double kStepDeg = 0.03;
 constexpr double kReturnM = 5e-3;
-constexpr double kMetresPerDegree = 111320.0;
+using ::vdm::test::kMetresPerDegree;
 constexpr double kCellDeg = 0.1;
 constexpr int kShards = 16;
 // The polar bands: meridians kPolarMeridianDeg apart from kPolarBandDeg before each pole to it,

@@ -93,16 +93,36 @@ std::size_t LandOutline::bandOf(double lat) const {
     return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(kBands - 1)));
 }
 
-bool LandOutline::contains(double lon, double lat) const {
-    if (lat < south_ || lat > north_ || rings_.empty()) return false;
+bool LandOutline::ownTurn(double& lon) const {
     while (lon < west_) lon += 360;
     while (lon >= west_ + 360) lon -= 360;
-    if (lon > east_) return false;
+    return lon <= east_;
+}
+
+bool LandOutline::contains(double lon, double lat) const {
+    if (lat < south_ || lat > north_ || rings_.empty() || !ownTurn(lon)) return false;
     bool inside = false;
     for (const Edge& e : bands_[bandOf(lat)]) {
         if ((e.a.lat > lat) == (e.b.lat > lat)) continue;
-        const double crossing = e.a.lon + (lat - e.a.lat) * (e.b.lon - e.a.lon) / (e.b.lat - e.a.lat);
-        if (lon < crossing) inside = !inside;
+        if (lon < crossing(e, lat)) inside = !inside;
+    }
+    return inside;
+}
+
+std::vector<char> LandOutline::containsAlong(double lat, const std::vector<double>& lons) const {
+    std::vector<char> inside(lons.size(), 0);
+    if (lat < south_ || lat > north_ || rings_.empty()) return inside;
+    // The parallel's crossings in order: a point lies inside where an odd number of them lie east of
+    // it, the count contains() keeps edge by edge.
+    std::vector<double> crossings;
+    for (const Edge& e : bands_[bandOf(lat)])
+        if ((e.a.lat > lat) != (e.b.lat > lat)) crossings.push_back(crossing(e, lat));
+    std::sort(crossings.begin(), crossings.end());
+    for (std::size_t i = 0; i < lons.size(); ++i) {
+        double lon = lons[i];
+        if (!ownTurn(lon)) continue;
+        const auto east = crossings.end() - std::upper_bound(crossings.begin(), crossings.end(), lon);
+        inside[i] = east % 2 == 1;
     }
     return inside;
 }
@@ -129,13 +149,19 @@ std::vector<LonLat> landPoints(const LandOutline& outline, const AreaBox& area, 
     for (const int steps : kGridSteps) {
         found.clear();
         for (const auto& [west, east] : spans) {
-            for (int i = 0; i < steps; ++i) {
-                for (int j = 0; j < steps; ++j) {
-                    const double lon = west + (i + 0.5) * (east - west) / steps;
-                    const double lat = south + (j + 0.5) * (north - south) / steps;
-                    if (outline.contains(lon, lat)) found.push_back({wrap(lon), lat});
-                }
+            // The grid tested a row (latitude) at a time, its points taken column by column.
+            std::vector<double> lons(static_cast<std::size_t>(steps));
+            for (int i = 0; i < steps; ++i)
+                lons[static_cast<std::size_t>(i)] = west + (i + 0.5) * (east - west) / steps;
+            std::vector<double> lats(static_cast<std::size_t>(steps));
+            std::vector<std::vector<char>> rows;
+            for (int j = 0; j < steps; ++j) {
+                lats[static_cast<std::size_t>(j)] = south + (j + 0.5) * (north - south) / steps;
+                rows.push_back(outline.containsAlong(lats[static_cast<std::size_t>(j)], lons));
             }
+            for (std::size_t i = 0; i < lons.size(); ++i)
+                for (std::size_t j = 0; j < lats.size(); ++j)
+                    if (rows[j][i]) found.push_back({wrap(lons[i]), lats[j]});
         }
         if (found.size() >= maxPoints) break;
     }

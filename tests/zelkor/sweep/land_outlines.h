@@ -27,6 +27,9 @@ class LandOutline {
 public:
     explicit LandOutline(std::vector<std::vector<LonLat>> rings);
     bool contains(double lon, double lat) const;
+    // contains() for points of one latitude at once: the edges of its band are met once, not once a
+    // point (a grid's row of 256 points).
+    std::vector<char> containsAlong(double lat, const std::vector<double>& lons) const;
     const std::vector<std::vector<LonLat>>& rings() const { return rings_; }
     double west() const { return west_; }
     double east() const { return east_; }
@@ -46,6 +49,12 @@ private:
         LonLat a, b;
     };
     std::size_t bandOf(double lat) const;
+    // Where an edge meets the parallel it crosses; the one formula both tests use.
+    static double crossing(const Edge& e, double lat) {
+        return e.a.lon + (lat - e.a.lat) * (e.b.lon - e.a.lon) / (e.b.lat - e.a.lat);
+    }
+    // A longitude in the outline's own turn of 360 degrees, or false where none holds it.
+    bool ownTurn(double& lon) const;
     std::vector<std::vector<LonLat>> rings_;
     double west_ = 0, east_ = 0, south_ = 0, north_ = 0;
     // The edges by latitude band, so that a point tests only the edges of its band.
