@@ -2,15 +2,20 @@
 #pragma once
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace vdm::test {
 
-// The bytes of the file at `path`; "" when it cannot be read.
+// The bytes of the file at `path`; "" when it cannot be read. Read a buffer at a time: a test
+// program reads the help pages whole as it starts, and a character at a time cost each start of a
+// test program under the sanitizers a tenth of a second.
 inline std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  if (!in) return {};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return std::move(bytes).str();
 }
 
 // Writes `bytes` to the file at `path`, replacing what it held.

@@ -56,6 +56,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -786,11 +787,18 @@ public:
             s.y = in.v[1];
             const PJ_COORD theirs = through ? proj_trans(through, PJ_FWD, in) : proj_coord(HUGE_VAL, HUGE_VAL, 0, 0);
             if (std::isfinite(s.x) && std::isfinite(theirs.lp.lam) && theirs.lp.lam != HUGE_VAL) {
-                Pj used(proj_trans_get_last_used_operation(through));
-                if (used) {
-                    const char* name = proj_get_name(used.get());
-                    s.operation = name ? name : "";
-                    const OperationInfo& info = operationInfo(used.get(), s.operation);
+                if (const std::optional<std::string> name = lastUsedOperation(through)) {
+                    s.operation = *name;
+                    const OperationInfo* known = operationInfo(s.operation);
+                    if (!known) {
+                        Pj used(proj_trans_get_last_used_operation(through));
+                        if (!used) {
+                            out.push_back(std::move(s));
+                            continue;
+                        }
+                        known = &operationInfo(used.get(), s.operation);
+                    }
+                    const OperationInfo& info = *known;
                     s.computed = true;
                     s.theirLon = theirs.lp.lam;
                     s.theirLat = theirs.lp.phi;
@@ -1244,6 +1252,19 @@ public:
     }
 
 private:
+    // The name of the operation PROJ ran in its last successful call of `through`, read without
+    // copying the operation (proj_trans_get_last_used_operation builds a copy through its PROJ string,
+    // which cost more than the points' whole transformations); none before any call.
+    static std::optional<std::string> lastUsedOperation(PJ* through) {
+        const PJ_PROJ_INFO info = proj_pj_info(through);
+        if (!info.description || std::strcmp(info.id ? info.id : "", "unknown") == 0) return std::nullopt;
+        return std::string(info.description);
+    }
+
+    const OperationInfo* operationInfo(const std::string& name) const {
+        const auto found = operations_.find(name);
+        return found != operations_.end() ? &found->second : nullptr;
+    }
     const OperationInfo& operationInfo(PJ* op, const std::string& name) {
         if (const auto found = operations_.find(name); found != operations_.end()) return found->second;
         OperationInfo& info = operations_[name];
