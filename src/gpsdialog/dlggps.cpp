@@ -61,12 +61,14 @@ constexpr int kTextLineInUse = 49;
 constexpr int kTextOnlyPort = 51;
 constexpr int kTextNoTrackName = 27;
 constexpr int kTextNotShown = 28;
+constexpr int kTextHandOverStopped = 52;
 // The text program tried last when neither the user's editor nor the desktop shows the file.
 constexpr const char* kTextProgram = "gedit";
 
 constexpr int kMaxIntervalS = 3600;
 // Key of the ini section naming the pseudo-terminals the port list offers.
 constexpr const char* kNamedPortsKey = "PseudoTerminals";
+constexpr int kReceiverContinentCode = 10;
 constexpr int kReceiverSystemCode = 32;
 constexpr int kReceiverReferenceCode = 10;
 constexpr std::size_t kSettingsLength = 30;
@@ -131,6 +133,19 @@ std::string trimmed(const std::string& text) {
 std::string lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
+}
+
+// The value of one of the main window's lists.
+int mainListValue(const mainwindow::DTAKOORDTRANS& w, const char* name) {
+  return mainwindow::DTAKOORDTRANS::comboValue(dynamic_cast<const gui::ComboBox*>(w.FindControl(name)));
+}
+
+// Whether the main window's source side holds the receiver's coordinates: their system on their
+// reference, and with `where` also the place in the lists the hand-over gives them.
+bool receiverSource(const mainwindow::DTAKOORDTRANS& w, bool where) {
+  return mainListValue(w, "COMKOORDQ") == kReceiverSystemCode &&
+         mainListValue(w, "COMBEZQ") == kReceiverReferenceCode &&
+         (!where || mainListValue(w, "COMKONTQ") == kReceiverContinentCode);
 }
 
 std::int64_t valueOf(const gui::ComboBox* box) {
@@ -616,12 +631,9 @@ bool DLGGPS::applyReceiverSystem() {
   mainwindow::gGpsTransfer = true;
   w->BUTSTANDARD();
   w->DEACTIVATEDATEIEN();
-  const auto* system = dynamic_cast<gui::ComboBox*>(w->FindControl("COMKOORDQ"));
-  const auto* reference = dynamic_cast<gui::ComboBox*>(w->FindControl("COMBEZQ"));
-  if (mainwindow::DTAKOORDTRANS::comboValue(system) != kReceiverSystemCode ||
-      mainwindow::DTAKOORDTRANS::comboValue(reference) != kReceiverReferenceCode) {
-    w->SYSTEMEINSTELLUNG(kReceiverSystem, 1, true);
-  }
+  // A source that already holds the receiver's coordinates where no target moves them keeps its
+  // other selections.
+  if (!receiverSource(*w, true)) w->SYSTEMEINSTELLUNG(kReceiverSystem, 1, true);
   return true;
 }
 
@@ -843,6 +855,15 @@ void DLGGPS::transform(double longitude, double latitude, double height, std::st
   north.clear();
   heightOut.clear();
   if (!LTRANSFORMIEREN_ || mainWindow() == nullptr) return;
+  // A source the user has changed since the hand-over no longer takes the receiver's positions: the
+  // hand-over ends, once, instead of every position failing in the other system.
+  if (!receiverSource(*mainWindow(), false)) {
+    LTRANSFORMIEREN_ = false;
+    session_->setTransforming(false);
+    for (const char* name : kTransformedBoxes) check(name)->setEnabled(false);
+    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGHINWEIS(ATEXTE_[kTextHandOverStopped]);
+    return;
+  }
   // The main window writes the position into its source fields only while the flag is set.
   mainwindow::gGpsTransfer = true;
   mainWindow()->BERECHNENWERTGPS(longitude, latitude, height, east, north, heightOut);

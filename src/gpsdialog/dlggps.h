@@ -17,8 +17,10 @@ namespace vdm::gpsdialog {
 
 // The line settings, the recorded values and the interval as one 30-character record.
 inline constexpr const char* kDefaultSettings = "0106010000FFTTFFFFFFTFFFF00010";
-// The receiver's geographic coordinates as the main window's source side.
-inline constexpr const char* kReceiverSystem = "000800010032001000000000F000000000000000000000000X";
+// The receiver's geographic coordinates as the main window's source side: on the worldwide systems
+// (continent 10, "GPS measurements", the third country), which a target code or continent chosen on
+// the other side never takes along, so that no choice of target moves the source the dialog feeds.
+inline constexpr const char* kReceiverSystem = "001000030032001000000000F000000000000000000000000X";
 
 // The target of a track file's run: the path with its extension replaced by `type`.
 std::string handOverTarget(const std::string& trackPath, const std::string& type);

@@ -1,10 +1,10 @@
 // The program's messages stand in front of its windows, with a window manager and without one, also
 // in front of a shell that covers the screen's top-left corner, where the message lines come up: the
 // shape viewer's reason, which comes up as the viewer opens and brings the shell to the front, the
-// other message lines, also when a window comes up over them afterwards, and a message box that
-// asks the user. Under a manager the order is the one it
-// keeps (_NET_CLIENT_LIST_STACKING, bottom first); with it or without one, the desktop shows the
-// message where it covers the shell.
+// other message lines, also when a window comes up over them afterwards, a message box that asks
+// the user, and the result of a file run in front of the file-run dialog it was started from. Under
+// a manager the order is the one it keeps (_NET_CLIENT_LIST_STACKING, bottom first); with it or
+// without one, the desktop shows the message where it covers the shell.
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -22,6 +22,7 @@
 
 #include "controls/dlgmsg.h"
 #include "desktop/real_desktop.h"
+#include "filedialog/dlgdatei.h"
 #include "platform/gui/dialogs.h"
 
 namespace vdm::desktop::test {
@@ -145,6 +146,63 @@ TEST_P(MessageStacking, AMessageBoxStandsInFrontOfAShellOverTheScreen) {
   look.stop();
   ASSERT_TRUE(above.has_value()) << "no box was shown";
   EXPECT_TRUE(*above);
+}
+
+// The result of a file run started from the file-run dialog that the user has dragged over the
+// screen's top-left corner, where the message lines come up: the run's question, answered with
+// Return, brings the shell to the front, the dialog comes back over the shell after the run, and
+// the box of the result stands in front of the dialog that asked for the run: the success of a
+// run, and the error of a damaged shapefile.
+TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner) {
+  const int tick = controls::WAITBOX::tickIntervalMs();
+  controls::WAITBOX::setTickIntervalMs(24 * 3600 * 1000);
+  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kWaitMs));
+  std::ofstream(root_ + "points.txt", std::ios::binary) << "3500000 5500000\r\n";
+  std::ofstream(root_ + "damaged.shp", std::ios::binary) << "not a shapefile\r\n";
+  const struct {
+    const char* source;
+    const char* format;
+    Kind result;
+  } runs[] = {{"points.txt", "TXT", Kind::Success}, {"damaged.shp", "SHP", Kind::Error}};
+  app::gShell->invokeCommand("PRODATEIPARAMETER");
+  auto* dialog = dynamic_cast<filedialog::DLGDATEI*>(app::gShell->WINGET(filedialog::DLGDATEI::kKey));
+  ASSERT_NE(dialog, nullptr);
+  QWidget* files = dialog->TopWidget();
+  ASSERT_TRUE(gui::waitUntil([files] { return framed(files); }, kWaitMs));
+  files->move(0, 0);
+  const QPoint corner(controls::kMessageBoxScreenMarginPx + 5, controls::kMessageBoxScreenMarginPx + 5);
+  ASSERT_TRUE(gui::waitUntil([&] { return files->frameGeometry().contains(corner); }, kWaitMs));
+  gui::ScopedDialogProvider desktop(nullptr);  // the desktop's own question box
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.source);
+    main().ACTIVATEDATEIQ(root_ + run.source);
+    main().ACTIVATEDATEIZ(root_ + "out.txt");
+    changeFileSettings([&run](mainwindow::FileSettings& s) {
+      s.sourceFormat = run.format;
+      s.targetFormat = "TXT";
+    });
+    dialog->UEBERNEHMEN();
+    ASSERT_TRUE(activate(files));
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (question == nullptr || !framed(question)) return;
+      answer.stop();
+      asked = true;
+      gui::pressKey(question->focusWidget() != nullptr ? question->focusWidget() : question, Qt::Key_Return);
+    });
+    answer.start();
+    dialog->invokeCommand("BUTBERECHNEN");
+    answer.stop();
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(top(run.result)->isVisible()) << controls::gMeldung->GETFEHLER();
+    // Once the dialog is the window the user works in again, the result stands in front of it.
+    ASSERT_TRUE(gui::waitUntil([files] { return QApplication::activeWindow() == files; }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(run.result), files); }, kWaitMs));
+  }
+  controls::WAITBOX::setTickIntervalMs(tick);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, MessageStacking, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {

@@ -440,6 +440,79 @@ TEST_F(GpsDialog, CalculatedEastingAndNorthingAreTheTargetsWhateverItShowsFirst)
   switchLanguage("eng");
 }
 
+// [Transform coordinates] gives the main window's source the receiver's coordinates where no target
+// code takes it along: degrees first and then a plane system of another continent, or a geocentric
+// target, the Maidenhead notation and then UTM, as a user looks at degrees before picking the system
+// of the map, leave the source as it was, and the next position is transformed into the last
+// target without an error. A source the user changes by hand ends the hand-over with a hint
+// instead of an error at every position.
+TEST_F(GpsDialog, NoTargetMovesTheSourceTheReceiverFeeds) {
+  constexpr int kMaidenhead = 961;
+  mainwindow::DTAKOORDTRANS& w = main();
+  DLGGPS& dialog = toggleOpen();
+  click(dialog, "CHECKSIMULATE");
+  ASSERT_TRUE(dialog.session().simulating());
+  dialogs_.messageBoxAnswers.push_back(kButtonYes);
+  click(dialog, "BUTWERTTRANSF");
+  ASSERT_TRUE(dialog.transforming());
+  const std::string fed = w.systemString().substr(0, 25);
+  const auto nextPosition = [&] {
+    const unsigned before = dialog.session().pointNumber();
+    return gui::waitUntil([&] { return dialog.session().pointNumber() > before; }, 10 * kWaitMs);
+  };
+  // An EPSG code typed beside the target, or (with a system number) a system chosen in its list.
+  struct Choice {
+    const char* epsg;
+    int system;
+  };
+  const struct {
+    const char* language;
+    std::vector<Choice> choices;
+  } sequences[] = {{"eng", {{"4326", 0}, {"31467", 0}}},
+                   {"ger", {{"4326", 0}, {"2053", 0}}},
+                   {"eng", {{"4978", 0}, {"", kMaidenhead}, {"25832", 0}}}};
+  for (const auto& sequence : sequences) {
+    switchLanguage(sequence.language);
+    for (const Choice& choice : sequence.choices) {
+      SCOPED_TRACE(std::string(sequence.language) + " " + choice.epsg + " " + std::to_string(choice.system));
+      if (choice.system != 0) {
+        const int row = w.ODCCOMKOORDZ->FindItemValue(static_cast<std::int64_t>(choice.system));
+        ASSERT_GT(row, 0);
+        gui::chooseComboItem(*w.ODCCOMKOORDZ, row);
+        gui::deliverQueuedEvents();
+      } else {
+        enterEpsgCode(w.ODCSLEEPSGZ, choice.epsg);
+      }
+      EXPECT_EQ(w.systemString().substr(0, 25), fed);
+    }
+    controls::gMeldung->STATUSFEHLER(false);
+    ASSERT_TRUE(nextPosition());
+    EXPECT_FALSE(controls::gMeldung->STATUSFEHLER()) << controls::gMeldung->GETFEHLER();
+    EXPECT_NE(text(dialog, "SLEOSTZ"), "");
+    EXPECT_NE(text(dialog, "SLENORDZ"), "");
+  }
+
+  // The user picks another source system by its code.
+  enterEpsgCode(w.ODCSLEEPSGQ, "31467");
+  controls::gMeldung->STATUSFEHLER(false);
+  ASSERT_TRUE(nextPosition());
+  EXPECT_FALSE(dialog.transforming());
+  EXPECT_FALSE(dialog.check("CHECKOSTZ")->isEnabled());
+  // The box wraps its text into lines, each ending at a blank or in its place.
+  std::string hint;
+  for (const char c : shownMessage(controls::DLGMSG::Kind::Hint)) {
+    if (c != '\n' || (!hint.empty() && hint.back() != ' ')) hint += c == '\n' ? ' ' : c;
+  }
+  EXPECT_EQ(hint,
+            "The main window's source no longer holds the GPS coordinates: the positions are not transformed any "
+            "more. \"Transform coordinates\" hands them over again");
+  ASSERT_TRUE(nextPosition());
+  EXPECT_FALSE(controls::gMeldung->STATUSFEHLER()) << controls::gMeldung->GETFEHLER();
+  EXPECT_EQ(text(dialog, "SLEOSTZ"), "");
+  click(dialog, "CHECKSIMULATE");
+  closeIt();
+}
+
 // A value whose check box is not ticked stays out of its field while the receiver sends it (the
 // simulated RMC carries time, speed and course); ticked, the next measurement shows it. Switching
 // the transformation on goes on counting the points.

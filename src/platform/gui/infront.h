@@ -16,8 +16,9 @@ QWidget* workingWindow(const QWidget* except = nullptr);
 // the buttons of its caption: the desktop is told whose a window is only for a dialog. Called once,
 // before the window is placed, as its window is made anew. From then on the window, while shown,
 // stays in front of the program's other windows with a window manager and without one: a window
-// manager keeps it in front of the window it belongs to, and without one it is raised again after
-// every other window of the program that is shown or raised (raiseMessageWindows).
+// manager keeps it in front of the window it belongs to, and it is raised again after every other
+// window of the program that is shown, raised (raiseMessageWindows) or activated (which a window
+// manager raises, also over a message that belongs to another window).
 void MAKEMESSAGEWINDOW(QWidget& top);
 
 // Raises the shown windows made by MAKEMESSAGEWINDOW over the program's other windows. Whatever

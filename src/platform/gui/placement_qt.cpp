@@ -210,7 +210,10 @@ namespace {
 
 // The windows that tell the user something. Without a window manager the last window raised or
 // shown stands in front, whoever it belongs to: after each other window of the program that comes
-// up (a dialog, a tool window, the question of a box) they are raised again, once it is shown.
+// up (a dialog, a tool window, the question of a box) they are raised again, once it is shown. A
+// window manager raises the window it activates over the windows of any other it belongs to (the
+// dialog a run was started from, back over the shell that took the run's result): after each
+// activation of another window of the program they are raised again too.
 class MessageWindows : public QObject {
  public:
   // The one list of the application, made with it and gone with it; null without an application.
@@ -250,9 +253,22 @@ class MessageWindows : public QObject {
   }
 
  private:
-  explicit MessageWindows(QObject* application) : QObject(application) { application->installEventFilter(this); }
+  explicit MessageWindows(QObject* application) : QObject(application) {
+    application->installEventFilter(this);
+    if (auto* guiApplication = qobject_cast<QGuiApplication*>(application)) {
+      connect(guiApplication, &QGuiApplication::focusWindowChanged, this, [this](const QWindow* focused) {
+        if (focused == nullptr || !anyShown() || holds(focused)) return;
+        const Qt::WindowType type = focused->type();
+        if (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) raise();
+      });
+    }
+  }
   bool holds(const QWidget* top) const {
     return std::any_of(windows_.begin(), windows_.end(), [top](const QPointer<QWidget>& w) { return w == top; });
+  }
+  bool holds(const QWindow* top) const {
+    return std::any_of(windows_.begin(), windows_.end(),
+                       [top](const QPointer<QWidget>& w) { return w != nullptr && w->windowHandle() == top; });
   }
   bool anyShown() const {
     return std::any_of(windows_.begin(), windows_.end(),
