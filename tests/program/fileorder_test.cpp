@@ -1,11 +1,11 @@
 // File runs of the started program take and write each point's easting and northing by what they
 // are, whatever order the system shows them in: a text line's first value is the easting unless
-// "E and N coordinates are swapped" is ticked, a shapefile's and a dBase table's X is the easting,
-// and a target's first value is the easting unless "Write E and N swapped" is ticked. Checked for
-// an easting-first system, the northing-first zones of a fresh start, Krovak (southing first) and
-// South African Lo29 (westing first) against PROJ, each system against another system of its own
-// datum (its geographic coordinates where the program offers them) so that no datum change stands
-// between the program and PROJ.
+// "E and N coordinates are swapped" is ticked, the X of a shapefile and of a Generate file and a
+// dBase table's first field are the easting, and a target's first value is the easting unless
+// "Write E and N swapped" is ticked. Checked for an easting-first system, the northing-first zones
+// of a fresh start, Krovak (southing first) and South African Lo29 (westing first) against PROJ,
+// each system against another system of its own datum (its geographic coordinates where the
+// program offers them) so that no datum change stands between the program and PROJ.
 #include <gtest/gtest.h>
 
 #include <proj.h>
@@ -84,7 +84,7 @@ constexpr OrderSystem kOrderSystems[] = {
     {"Hartebeesthoek94 / Lo29", "2053", 2053, 0.0, "4148", 4148, kOrderDegrees, 4148, {{29.2, -26.0}, {28.6, -25.5}}},
 };
 
-enum class OrderFile { TextEastFirst, TextNorthFirst, Shape, Table };
+enum class OrderFile { TextEastFirst, TextNorthFirst, Shape, ShapeToShape, Table, Generate };
 
 const char* orderFileName(OrderFile f) {
   switch (f) {
@@ -94,8 +94,12 @@ const char* orderFileName(OrderFile f) {
       return "text, northing first, swapped";
     case OrderFile::Shape:
       return "shapefile";
+    case OrderFile::ShapeToShape:
+      return "shapefile into a shapefile";
     case OrderFile::Table:
       return "dBase table";
+    case OrderFile::Generate:
+      return "Generate file";
   }
   return "";
 }
@@ -166,6 +170,22 @@ class FileOrder : public StartedProgram {
     main().BERECHNENDATEI();
   }
 
+  // The X and Y of each point of a shapefile target.
+  std::vector<std::pair<double, double>> shapeValues(const std::string& target) const {
+    std::vector<std::pair<double, double>> values;
+    SHPHandle shp = SHPOpen(path(target).c_str(), "rb");
+    if (shp == nullptr) return values;
+    int count = 0;
+    SHPGetInfo(shp, &count, nullptr, nullptr, nullptr);
+    for (int i = 0; i < count; ++i) {
+      SHPObject* o = SHPReadObject(shp, i);
+      if (o != nullptr && o->nVertices > 0) values.emplace_back(o->padfX[0], o->padfY[0]);
+      SHPDestroyObject(o);
+    }
+    SHPClose(shp);
+    return values;
+  }
+
   // The two values of each line of a text target.
   std::vector<std::pair<double, double>> targetValues(const std::string& target) const {
     std::vector<std::pair<double, double>> values;
@@ -200,8 +220,8 @@ TEST_F(FileOrder, FilesHoldEastingAndNorthingByWhatTheyAreInEverySystem) {
       expected.push_back(e);
       other.push_back(projEastNorthOf(p, s.geographic, s.otherProjCode));
     }
-    for (const OrderFile f :
-         {OrderFile::TextEastFirst, OrderFile::TextNorthFirst, OrderFile::Shape, OrderFile::Table}) {
+    for (const OrderFile f : {OrderFile::TextEastFirst, OrderFile::TextNorthFirst, OrderFile::Shape,
+                              OrderFile::ShapeToShape, OrderFile::Table, OrderFile::Generate}) {
       SCOPED_TRACE(std::string(s.name) + ", " + orderFileName(f));
       selectSystems(s, true);
       const std::string stem = "in" + std::to_string(++runNumber);
@@ -214,19 +234,29 @@ TEST_F(FileOrder, FilesHoldEastingAndNorthingByWhatTheyAreInEverySystem) {
         }
         source = stem + ".txt";
         writeText(source, values);
-      } else if (f == OrderFile::Shape) {
+      } else if (f == OrderFile::Shape || f == OrderFile::ShapeToShape) {
         source = stem + ".shp";
         format = "SHP";
         writeShape(source, expected);
-      } else {
+      } else if (f == OrderFile::Table) {
         source = stem + ".dbf";
         format = "DBF";
         writeTable(source, expected);
+      } else {
+        // One line object of two vertices, each X,Y.
+        source = stem + ".gen";
+        format = "GEN";
+        std::ofstream out(path(source), std::ios::binary);
+        out << "1\r\n";
+        for (const OrderEastNorth& e : expected)
+          out << FORMNUM(e.east, 30, 4) << "," << FORMNUM(e.north, 30, 4) << "\r\n";
+        out << "END\r\nEND\r\n";
       }
-      const std::string target = stem + "_out.txt";
-      run(source, format, f == OrderFile::TextNorthFirst, target, "TXT", false, 10);
+      const bool shapeTarget = f == OrderFile::ShapeToShape;
+      const std::string target = stem + (shapeTarget ? "_out.shp" : "_out.txt");
+      run(source, format, f == OrderFile::TextNorthFirst, target, shapeTarget ? "SHP" : "TXT", false, 10);
       ASSERT_EQ(w.lastRun().points, 2) << w.lastRun().message;
-      const auto values = targetValues(target);
+      const auto values = shapeTarget ? shapeValues(target) : targetValues(target);
       ASSERT_EQ(values.size(), 2U);
       for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_NEAR(values[i].first, other[i].east, s.otherTolerance) << "point " << i + 1;
@@ -272,16 +302,12 @@ TEST_F(FileOrder, FilesHoldEastingAndNorthingByWhatTheyAreInEverySystem) {
       const std::string target = "out" + std::to_string(++runNumber) + ".shp";
       run(source, "TXT", false, target, "SHP", false, 4);
       ASSERT_EQ(w.lastRun().points, 2) << w.lastRun().message;
-      SHPHandle shp = SHPOpen(path(target).c_str(), "rb");
-      ASSERT_NE(shp, nullptr);
-      for (int i = 0; i < 2; ++i) {
-        SHPObject* o = SHPReadObject(shp, i);
-        ASSERT_NE(o, nullptr);
-        EXPECT_NEAR(o->padfX[0], expected[static_cast<std::size_t>(i)].east, kMetreTolerance);
-        EXPECT_NEAR(o->padfY[0], expected[static_cast<std::size_t>(i)].north, kMetreTolerance);
-        SHPDestroyObject(o);
+      const auto values = shapeValues(target);
+      ASSERT_EQ(values.size(), 2U);
+      for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(values[i].first, expected[i].east, kMetreTolerance);
+        EXPECT_NEAR(values[i].second, expected[i].north, kMetreTolerance);
       }
-      SHPClose(shp);
     }
   }
 }
