@@ -200,6 +200,18 @@ class FileOrder : public StartedProgram {
     return values;
   }
 
+  // A side's fields show the point under the captions that name its values: the northing (southing)
+  // under the one that says so, whichever field that is. The fields show the system's own decimals.
+  static void expectShown(gui::FixedText* firstCaption, gui::SingleLineEdit* first, gui::SingleLineEdit* second,
+                          const OrderEastNorth& point) {
+    constexpr double kFieldTolerance = 0.01;
+    const std::string caption = firstCaption->Caption();
+    const bool northingFirst = caption.starts_with("Northing") || caption.starts_with("Southing");
+    const double a = textValue(first->TextValue()), b = textValue(second->TextValue());
+    EXPECT_NEAR(northingFirst ? b : a, point.east, kFieldTolerance) << caption << " " << first->TextValue();
+    EXPECT_NEAR(northingFirst ? a : b, point.north, kFieldTolerance) << caption << " " << first->TextValue();
+  }
+
   std::string fresh_;
 };
 
@@ -207,8 +219,6 @@ class FileOrder : public StartedProgram {
 // into the system through a text target in both orders and a shapefile target. After each run the
 // main window shows the run's last point under the captions that name its values.
 TEST_F(FileOrder, FilesHoldEastingAndNorthingByWhatTheyAreInEverySystem) {
-  constexpr double kMetreTolerance = kOrderMetres;
-  constexpr double kFieldTolerance = 0.01;  // the fields show the system's own decimals
   mainwindow::DTAKOORDTRANS& w = main();
   fresh_ = w.systemString();
   int runNumber = 0;
@@ -263,14 +273,7 @@ TEST_F(FileOrder, FilesHoldEastingAndNorthingByWhatTheyAreInEverySystem) {
         EXPECT_NEAR(values[i].second, other[i].north, s.otherTolerance) << "point " << i + 1;
       }
       // The source fields show the last point: the northing (southing) under the caption that names it.
-      const bool northingShownFirst =
-          w.ODCTEXT1->Caption().starts_with("Northing") || w.ODCTEXT1->Caption().starts_with("Southing");
-      const double shownFirst = textValue(w.ODCKOORDQX->TextValue());
-      const double shownSecond = textValue(w.ODCKOORDQY->TextValue());
-      EXPECT_NEAR(northingShownFirst ? shownSecond : shownFirst, expected[1].east, kFieldTolerance)
-          << w.ODCTEXT1->Caption() << " " << w.ODCKOORDQX->TextValue();
-      EXPECT_NEAR(northingShownFirst ? shownFirst : shownSecond, expected[1].north, kFieldTolerance)
-          << w.ODCTEXT2->Caption() << " " << w.ODCKOORDQY->TextValue();
+      expectShown(w.ODCTEXT1, w.ODCKOORDQX, w.ODCKOORDQY, expected[1]);
     }
 
     // The other system's values into the system: a text target easting first, one swapped, and a
@@ -279,35 +282,20 @@ TEST_F(FileOrder, FilesHoldEastingAndNorthingByWhatTheyAreInEverySystem) {
     selectSystems(s, false);
     const std::string source = "other" + std::to_string(++runNumber) + ".txt";
     writeText(source, {{other[0].east, other[0].north}, {other[1].east, other[1].north}});
-    for (const bool swapped : {false, true}) {
-      SCOPED_TRACE(std::string(s.name) + " as a text target" + (swapped ? ", swapped" : ""));
-      const std::string target = "out" + std::to_string(++runNumber) + ".txt";
-      run(source, "TXT", false, target, "TXT", swapped, 4);
+    for (const int kind : {0, 1, 2}) {
+      const bool swapped = kind == 1, shape = kind == 2;
+      SCOPED_TRACE(std::string(s.name) + (shape ? " as a shapefile target" : " as a text target") +
+                   (swapped ? ", swapped" : ""));
+      const std::string target = "out" + std::to_string(++runNumber) + (shape ? ".shp" : ".txt");
+      run(source, "TXT", false, target, shape ? "SHP" : "TXT", swapped, 4);
       ASSERT_EQ(w.lastRun().points, 2) << w.lastRun().message;
-      const auto values = targetValues(target);
+      const auto values = shape ? shapeValues(target) : targetValues(target);
       ASSERT_EQ(values.size(), 2U);
       for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_NEAR(swapped ? values[i].second : values[i].first, expected[i].east, kMetreTolerance);
-        EXPECT_NEAR(swapped ? values[i].first : values[i].second, expected[i].north, kMetreTolerance);
+        EXPECT_NEAR(swapped ? values[i].second : values[i].first, expected[i].east, kOrderMetres);
+        EXPECT_NEAR(swapped ? values[i].first : values[i].second, expected[i].north, kOrderMetres);
       }
-      const bool northingShownFirst =
-          w.ODCTEXT3->Caption().starts_with("Northing") || w.ODCTEXT3->Caption().starts_with("Southing");
-      const double shownFirst = textValue(w.ODCKOORDZX->TextValue());
-      const double shownSecond = textValue(w.ODCKOORDZY->TextValue());
-      EXPECT_NEAR(northingShownFirst ? shownSecond : shownFirst, expected[1].east, kFieldTolerance);
-      EXPECT_NEAR(northingShownFirst ? shownFirst : shownSecond, expected[1].north, kFieldTolerance);
-    }
-    {
-      SCOPED_TRACE(std::string(s.name) + " as a shapefile target");
-      const std::string target = "out" + std::to_string(++runNumber) + ".shp";
-      run(source, "TXT", false, target, "SHP", false, 4);
-      ASSERT_EQ(w.lastRun().points, 2) << w.lastRun().message;
-      const auto values = shapeValues(target);
-      ASSERT_EQ(values.size(), 2U);
-      for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_NEAR(values[i].first, expected[i].east, kMetreTolerance);
-        EXPECT_NEAR(values[i].second, expected[i].north, kMetreTolerance);
-      }
+      expectShown(w.ODCTEXT3, w.ODCKOORDZX, w.ODCKOORDZY, expected[1]);
     }
   }
 }

@@ -48,6 +48,16 @@ class SummandsWindow : public program::test::StartedProgram {
     edit->clear();
     gui::typeText(edit, text);
   }
+  // The page's worked example: eastings without their zone and in kilometres, made whole by the
+  // source multipliers (x 1000) and summand (+32,000,000).
+  static void typeWorkedExample(DLGSUMMULT& window) {
+    gui::clickWidget(window.ODCMULTIQUELL);
+    type(window.ODCXMULTIQ, "1000");
+    type(window.ODCYMULTIQ, "1000");
+    gui::clickWidget(window.ODCKONSTQUELL);
+    type(window.ODCXKONSTQ, "32000000");
+    type(window.ODCYKONSTQ, "0");
+  }
 };
 
 TEST_F(SummandsWindow, MenuCommandAndMainButtonToggleItWithMenuMarkAndStoredPlace) {
@@ -148,13 +158,7 @@ TEST_F(SummandsWindow, TheNextSinglePointUsesTheTargetValues) {
 // point is calculated; with zone 32 chosen the program takes the typed easting to carry the zone,
 // and the refusal names the chosen strip and what to choose instead, in both languages.
 TEST_F(SummandsWindow, TheWorkedExampleTakesItsStripFromTheEasting) {
-  DLGSUMMULT& window = toggleOpen();
-  gui::clickWidget(window.ODCMULTIQUELL);
-  type(window.ODCXMULTIQ, "1000");
-  type(window.ODCYMULTIQ, "1000");
-  gui::clickWidget(window.ODCKONSTQUELL);
-  type(window.ODCXKONSTQ, "32000000");
-  type(window.ODCYKONSTQ, "0");
+  typeWorkedExample(toggleOpen());
 
   DTAKOORDTRANS& w = main();
   const struct {
@@ -204,13 +208,7 @@ TEST_F(SummandsWindow, TheWorkedExampleTakesItsStripFromTheEasting) {
 // values in: the worked example on the fresh start's source, which shows the northing first, gives
 // the same position as a single point and as a file run.
 TEST_F(SummandsWindow, TheEastingsFactorsGoToTheEastingOfASystemShownNorthingFirst) {
-  DLGSUMMULT& window = toggleOpen();
-  gui::clickWidget(window.ODCMULTIQUELL);
-  type(window.ODCXMULTIQ, "1000");
-  type(window.ODCYMULTIQ, "1000");
-  gui::clickWidget(window.ODCKONSTQUELL);
-  type(window.ODCXKONSTQ, "32000000");
-  type(window.ODCYKONSTQ, "0");
+  typeWorkedExample(toggleOpen());
 
   DTAKOORDTRANS& w = main();
   ASSERT_EQ(w.ODCTEXT1->Caption(), "Northing");
