@@ -155,7 +155,7 @@ inline int runDecimals(const FileOptions& o, int ownDecimals) {
 // The run's own texts behind the main window's hundred: the reasons a reader gives for a value it
 // refuses and the end message's words for one, the language file's list "RUN" from its 1 on.
 inline constexpr int kRunOwnTextsFrom = 101;
-inline constexpr int kRunOwnTextCount = 16;
+inline constexpr int kRunOwnTextCount = 19;
 
 // The main window's numbered texts that a run uses, 1-based as the language file numbers them,
 // and the run's own texts from kRunOwnTextsFrom on.
@@ -222,6 +222,11 @@ inline constexpr int kTextOtherSeparator = 113;
 inline constexpr int kTextBlankBeforeQuote = 114;
 inline constexpr int kTextValueMissingShift = 115;
 inline constexpr int kTextLineBeginsWithBlank = 116;
+// Behind a refusal whose values the library takes the other way round: with the swap option off,
+// with it on, and for a source without the option (its X is the easting).
+inline constexpr int kTextOrderSwapOff = 117;
+inline constexpr int kTextOrderSwapOn = 118;
+inline constexpr int kTextOrderObjects = 119;
 
 inline constexpr int kTextValuesReplaced = 98;
 inline constexpr int kTextWideTextSource = 41;
@@ -241,24 +246,30 @@ inline double multiplyEasting(double x, double factor, const Selection& side) {
   return prefix + (x - prefix) * factor;
 }
 
-// The factors and summands of one side as numbers: x and y are multiplied first (an easting keeps
-// the strip in its millions), then the summands are added. The single point, the GPS hand-over
-// and the file runs all scale through this.
+// The factors and summands of one side as numbers: the easting and the northing are multiplied
+// first (an easting keeps the strip in its millions), then the summands are added. The x factor and
+// summand are the easting's, the y ones the northing's, whichever the system shows first. The
+// single point, the GPS hand-over and the file runs all scale through this.
 struct SideFactors {
   bool multiply = false;
   bool add = false;
   double xFactor = 1, yFactor = 1;
   double xSummand = 0, ySummand = 0;
   Selection side;
+  // The side's system shows the northing first (its x is the northing).
+  bool northingFirst = false;
 
+  // x and y in the order the side's system shows them.
   void apply(double& x, double& y) const {
+    double& easting = northingFirst ? y : x;
+    double& northing = northingFirst ? x : y;
     if (multiply) {
-      x = multiplyEasting(x, xFactor, side);
-      y *= yFactor;
+      easting = multiplyEasting(easting, xFactor, side);
+      northing *= yFactor;
     }
     if (add) {
-      x += xSummand;
-      y += ySummand;
+      easting += xSummand;
+      northing += ySummand;
     }
   }
 };

@@ -24,6 +24,7 @@
 #include "filetrans/shaperun.h"
 #include "filetrans/textcolumnreader.h"
 #include "filetrans/textwriter.h"
+#include "filetrans/valueorder.h"
 #include "helpers/language.h"
 #include "helpers/numbers.h"
 #include "objectfiles/generatesource.h"
@@ -79,8 +80,8 @@ struct AheadRecord {
   enum class Kind { Record, Stop, End } kind = Kind::Record;
   int code = kPointRead;
   long line = 0;       // the line counter its reader was given
-  PointValues point;   // as read
-  PointValues scaled;  // after the source factors and summands
+  PointValues point;   // as read: the easting, then the northing
+  PointValues scaled;  // in the library's order, after the source factors and summands
   struct {
     double x = 0.0, y = 0.0, h = 0.0;
   } result;  // the block transformation's, when done
@@ -163,6 +164,8 @@ class Run {
   bool transformedAny_ = false;  // target_point_ holds a computed point
   // Scaling of both sides, read once per run.
   RunScaling scaling_;
+  // Both sides' order of values in the library, read once per run.
+  ValueOrder sourceOrder_, targetOrder_;
   std::vector<AheadRecord> ahead_;
   std::vector<std::string> deferredErrors_;
   std::vector<double> blockX_, blockY_, blockH_;
@@ -483,6 +486,7 @@ std::size_t Run::readAhead(std::size_t limit, long& pass, PointValues& point) {
     if (a.code != kPointRead) continue;
     a.point = point;
     a.scaled = point;
+    sourceOrder_.toShown(a.scaled.x, a.scaled.y);
     scaling_.source.apply(a.scaled.x, a.scaled.y);
   }
   errors_->deferred = nullptr;
@@ -565,6 +569,7 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
       return true;
   }
   asRead_ = a.point;
+  sourceOrder_.toShown(asRead_.x, asRead_.y);
   // The extra parameters cost time on every point: they are computed for the displayed one only
   // (through the one-point call, whatever the block gave), and stay on until the report has read them.
   const bool extraTick = extraShown_ && displayDue_;
@@ -578,6 +583,7 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
     if (extraTick) setcalcextra(0);
     std::string reason;
     geterrorcode(reason);
+    reason = withOrderHint(std::move(reason), o_, t_, a.point, a.scaled);
     const std::string line = label_ + " " + std::to_string(lineBased_ ? lineCounter_ : pointCounter_) + ": " + reason;
     errors_->errorLine(line);
     showRunError(line);
@@ -605,6 +611,9 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
     if (directKmlGpx_) writer_->header();
     headerWritten_ = true;
   }
+  // The writers take both sides' values as files hold them.
+  sourceOrder_.toFile(a.scaled.x, a.scaled.y);
+  targetOrder_.toFile(transformed.x, transformed.y);
   writer_->writePoint(a.scaled, transformed, pointCounter_);
   if (!writer_->writeFailure().empty()) {
     failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
@@ -621,6 +630,8 @@ void Run::loop() {
     return SideSelection{s.system, s.reference, s.unit, s.strip, s.withoutStrip};
   };
   blockRequest_ = {sideOf(o_.sourceSelection), sideOf(o_.targetSelection)};
+  sourceOrder_ = ValueOrder(o_.sourceSelection);
+  targetOrder_ = ValueOrder(o_.targetSelection);
   if (!scaling_.note.empty()) {
     errors_->errorLine(scaling_.note);
     host_.showError(scaling_.note, {});

@@ -27,7 +27,8 @@ class RunHost {
   virtual void showSuccess(const std::string& /*text*/) {}
   // The text of the last error shown, for the protocol of a run that could not start.
   virtual std::string lastError() const { return {}; }
-  // At most every display tick: the source point as read, the target point, the progress text.
+  // At most every display tick: the source point as read, the target point, the progress text. The
+  // values stand in the order each side's system shows them, as the window's fields take them.
   virtual void display(const PointValues& /*source*/, const PointValues& /*target*/, const std::string& /*progress*/) {}
   // The same tick before any point of the run has been transformed: the progress text alone.
   virtual void displayProgress(const std::string& /*progress*/) {}

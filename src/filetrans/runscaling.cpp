@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "filetrans/fileoptions.h"
+#include "filetrans/valueorder.h"
 #include "helpers/numbers.h"
 
 namespace vdm::filetrans {
@@ -13,6 +14,7 @@ SideFactors sideFactors(const Scaling& scaling, const Selection& side, bool nume
   f.side = side;
   f.multiply = numeric && scaling.multiply;
   f.add = numeric && scaling.add;
+  f.northingFirst = (f.multiply || f.add) && shownNorthingFirst(side);
   if (f.multiply) {
     for (const auto& [text, value] :
          {std::pair{&scaling.xFactor, &f.xFactor}, std::pair{&scaling.yFactor, &f.yFactor}}) {

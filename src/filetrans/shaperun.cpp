@@ -8,6 +8,7 @@
 
 #include "filetrans/dbasereader.h"
 #include "filetrans/runfiles.h"
+#include "filetrans/valueorder.h"
 #include "helpers/numbers.h"
 #include "objectfiles/shapecopy.h"
 #include "objectfiles/shaperecords.h"
@@ -67,6 +68,7 @@ class ShapeRun {
   bool displayDue_ = true;
   PointValues asRead_, written_;
   RunScaling scaling_;
+  ValueOrder sourceOrder_, targetOrder_;
   RunClock clock_;
 };
 
@@ -175,7 +177,9 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
   }
   const Selection& q = o_.sourceSelection;
   const Selection& s = o_.targetSelection;
+  // The shapefile's X is the easting, its Y the northing; the library takes them as the system shows them.
   PointValues in{.x = x, .y = y, .h = withZ ? z : 0.0, .notation = {}};
+  sourceOrder_.toShown(in.x, in.y);
   asRead_ = in;
   scaling_.source.apply(in.x, in.y);
   PointValues out;
@@ -188,6 +192,8 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
   if (!ok) {
     std::string reason;
     geterrorcode(reason);
+    const PointValues read{.x = x, .y = y, .h = in.h, .notation = {}};
+    reason = withOrderHint(std::move(reason), o_, t_, read, in);
     fail(t_[kTextPoint] + " " + std::to_string(points_ + 1) + ": " + reason);
     return false;
   }
@@ -195,6 +201,7 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
   scaling_.target.apply(out.x, out.y);
   if (!withZ) out.h = 0.0;
   written_ = out;
+  targetOrder_.toFile(out.x, out.y);
   x = out.x;
   y = out.y;
   z = out.h;
@@ -207,6 +214,8 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
 
 void ShapeRun::records() {
   scaling_ = runScaling(o_, t_, true, true);
+  sourceOrder_ = ValueOrder(o_.sourceSelection);
+  targetOrder_ = ValueOrder(o_.targetSelection);
   if (!scaling_.note.empty()) {
     protocolLine(scaling_.note);
     host_.showError(scaling_.note, {});

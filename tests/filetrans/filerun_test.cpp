@@ -104,9 +104,9 @@ TEST_F(EngineTest, ALongRunWritesLineForLineWhatEachPointGivesAlone) {
         ++errors;
         continue;
       }
-      // Every 1301st easting names strip 0, which the system does not have.
+      // Every 1301st easting names strip 0, which the system does not have, and so would its northing.
       const double x = i % 1301 == 0 ? 500000.0 + i : 3400000.0 + 37.219 * i;
-      const double y = 5300000.0 + 11.713 * i;
+      const double y = i % 1301 == 0 ? 600000.0 + i : 5300000.0 + 11.713 * i;
       const double h = 100.0 + 0.25 * i;
       source += FORMNUM(x, 17, 3) + ";" + FORMNUM(y, 17, 3) + (c.threeD ? ";" + FORMNUM(h, 17, 3) : "") + "\r\n";
       double xz = 0, yz = 0, hz = 0;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/appglobals.h"
@@ -46,6 +47,16 @@ class SummandsWindow : public program::test::StartedProgram {
     edit->setFocus();
     edit->clear();
     gui::typeText(edit, text);
+  }
+  // The page's worked example: eastings without their zone and in kilometres, made whole by the
+  // source multipliers (x 1000) and summand (+32,000,000).
+  static void typeWorkedExample(DLGSUMMULT& window) {
+    gui::clickWidget(window.ODCMULTIQUELL);
+    type(window.ODCXMULTIQ, "1000");
+    type(window.ODCYMULTIQ, "1000");
+    gui::clickWidget(window.ODCKONSTQUELL);
+    type(window.ODCXKONSTQ, "32000000");
+    type(window.ODCYKONSTQ, "0");
   }
 };
 
@@ -147,13 +158,7 @@ TEST_F(SummandsWindow, TheNextSinglePointUsesTheTargetValues) {
 // point is calculated; with zone 32 chosen the program takes the typed easting to carry the zone,
 // and the refusal names the chosen strip and what to choose instead, in both languages.
 TEST_F(SummandsWindow, TheWorkedExampleTakesItsStripFromTheEasting) {
-  DLGSUMMULT& window = toggleOpen();
-  gui::clickWidget(window.ODCMULTIQUELL);
-  type(window.ODCXMULTIQ, "1000");
-  type(window.ODCYMULTIQ, "1000");
-  gui::clickWidget(window.ODCKONSTQUELL);
-  type(window.ODCXKONSTQ, "32000000");
-  type(window.ODCYKONSTQ, "0");
+  typeWorkedExample(toggleOpen());
 
   DTAKOORDTRANS& w = main();
   const struct {
@@ -197,6 +202,44 @@ TEST_F(SummandsWindow, TheWorkedExampleTakesItsStripFromTheEasting) {
       }
     }
   }
+}
+
+// The factors and summands of the easting go to the easting whatever order the system shows its
+// values in: the worked example on the fresh start's source, which shows the northing first, gives
+// the same position as a single point and as a file run.
+TEST_F(SummandsWindow, TheEastingsFactorsGoToTheEastingOfASystemShownNorthingFirst) {
+  typeWorkedExample(toggleOpen());
+
+  DTAKOORDTRANS& w = main();
+  ASSERT_EQ(w.ODCTEXT1->Caption(), "Northing");
+  type(w.ODCSLEEPSGZ, "4326");
+  gui::pressKey(w.ODCSLEEPSGZ, Qt::Key_Return);
+  type(w.ODCKOORDQX, "5334.763");
+  type(w.ODCKOORDQY, "691.604");
+  gui::clickWidget(w.OCCBUTBERECHNEN);
+  // 32691604 / 5334763 in UTM zone 32 on ETRS89 lies at 11.575505 east, 48.137247 north (cs2cs).
+  EXPECT_EQ(w.ODCKOORDZX->text().left(7).toStdString(), "11.5755") << controls::gMeldung->GETFEHLER();
+  EXPECT_EQ(w.ODCKOORDZY->text().left(7).toStdString(), "48.1372");
+
+  const std::string source = root_ + "kilometres.txt";
+  std::ofstream(source, std::ios::binary) << "691.604;5334.763\r\n";
+  w.ACTIVATEDATEIQ(source);
+  w.ACTIVATEDATEIZ(root_ + "kilometres_out.txt");
+  changeFileSettings([](mainwindow::FileSettings& s) {
+    s.sourceFormat = "TXT";
+    s.sourceBySeparator = true;
+    s.sourceSeparator = ";";
+    s.targetFormat = "TXT";
+    s.targetBySeparator = true;
+    s.targetSeparator = ";";
+  });
+  w.BERECHNENDATEI();
+  ASSERT_EQ(w.lastRun().points, 1) << w.lastRun().message;
+  std::ifstream out(root_ + "kilometres_out.txt");
+  std::string line;
+  std::getline(out, line);
+  EXPECT_EQ(line.substr(0, 7), "11.5755") << line;
+  EXPECT_NE(line.find(";48.1372"), std::string::npos) << line;
 }
 
 // A typed number is read whole wherever it is typed: grouped digits and the minus sign U+2212 are
