@@ -1,8 +1,7 @@
 // A dBase table from outside: opening it for reading and for writing, reading every field of every
 // record, appending and writing must never crash or read out of bounds.
 #include "platform/table/table.h"
-
-#include <unistd.h>
+#include "private_folder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +10,14 @@
 
 namespace {
 
+// The table and what its opening writes beside it stand in the process's own folder.
 const std::string& tablePath() {
-  static const std::string path = "/tmp/vdm_fuzz_dbf_" + std::to_string(::getpid()) + ".dbf";
+  static const std::string path = fuzzsource::privateFolder("vdm-fuzz-dbf") + "input.dbf";
   return path;
 }
 
 bool writeInput(const std::uint8_t* data, std::size_t size) {
+  if (fuzzsource::privateFolder("vdm-fuzz-dbf").empty()) return false;
   FILE* file = std::fopen(tablePath().c_str(), "wb");
   if (file == nullptr) return false;
   const bool ok = std::fwrite(data, 1, size, file) == size;

@@ -1,33 +1,18 @@
 // A language file from outside: parsing in its declared code page, the language table and every kind of
 // text look-up must never crash or read out of bounds, and no text may exceed its length limit.
 #include "helpers/language.h"
-
-#include <unistd.h>
+#include "private_folder.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 namespace {
 
-// One private folder per process, holding the input as the only language file; removed at exit. The name
-// lives on the heap for good, so that the exit handler never sees it destroyed.
-const std::string& fuzzFolder() {
-  static const std::string* folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vdm-fuzz-lng-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return new std::string();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(fuzzFolder(), ec);
-    });
-    return new std::string(pattern + "/");
-  }();
-  return *folder;
-}
+// The input is the only language file in the process's own folder.
+const std::string& fuzzFolder() { return fuzzsource::privateFolder("vdm-fuzz-lng"); }
 
 std::size_t characters(std::string_view text) {
   std::size_t count = 0;

@@ -12,6 +12,7 @@
 
 #include "objectfiles/shaperecords.h"
 #include "objectfiles/shapesource.h"
+#include "private_folder.h"
 
 namespace {
 struct Host : vdm::objectfiles::ConversionHost {
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::size_t split = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(data[0]) * 8);
-  static const std::string base = "/tmp/vdm_fuzz_shape_" + std::to_string(::getpid());
+  const std::string& folder = fuzzsource::privateFolder("vdm-fuzz-shape");
+  if (folder.empty()) return 0;
+  const std::string base = folder + "input";
   std::ofstream(base + ".shp", std::ios::binary | std::ios::trunc) << bytes.substr(split);
   if (split > 0) {
     std::ofstream(base + ".shx", std::ios::binary | std::ios::trunc) << bytes.substr(0, split);

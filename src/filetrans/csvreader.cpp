@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include "filetrans/runfiles.h"
 #include "helpers/csv.h"
@@ -30,36 +31,51 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
   return f;
 }
 
-bool blankOrTab(char c) { return c == ' ' || c == '\t'; }
+// Whether the run of blanks from `from` to `to` parts two fields at the blank separator: where it
+// starts or ends the line, or holds a space or a tab. No-break and thin spaces alone between two
+// characters stay in their field, where they may group digits.
+bool blankRunPartsCsvFields(std::string_view line, std::size_t from, std::size_t to) {
+  return from == 0 || to == line.size() || line.substr(from, to - from).find_first_of(" \t") != std::string_view::npos;
+}
 
-// The line read at the blank separator, where a run of blanks and tabs parts two fields once: each
-// run behind the first field's start and outside a quoted field made one blank. A quote closes its
-// field at the line's end or in front of such a run. `written` gets for each byte of the result,
-// and its end, where it stands in `line`.
-void blankRunsAsOne(std::string& line, std::vector<std::size_t>& written) {
-  std::string out;
+// The line cut at the blank separator, where a run of blanks parts two fields once: each parting
+// run outside a quoted field becomes one space, and the run in front of the first field is its
+// edge and is left out (one that holds a space refuses the line before). A quote at a field's start
+// opens a quoted field, which a quote closes at the line's end or in front of a parting run.
+// `blanked` is `line` with its blanks made spaces and tabs byte for byte (blanksAsSpaces): `values`
+// gets its cut, `texts` the same cut of `line` as written, and `written` for each byte of both,
+// and their end, where it stands in `line`.
+void cutCsvAtBlankRuns(std::string_view line, std::string_view blanked, std::string& values, std::string& texts,
+                       std::vector<std::size_t>& written) {
+  values.clear();
+  texts.clear();
   written.clear();
   const std::size_t n = line.size();
   const auto copy = [&](std::size_t at) {
-    out += line[at];
+    values += blanked[at];
+    texts += line[at];
     written.push_back(at);
   };
-  std::size_t i = 0;
-  // Tabs in front of the first field are its edge (a blank there refuses the line before).
-  while (i < n && blankOrTab(line[i])) copy(i++);
+  // Where the blanks that start at `at` end, when they part two fields; `at` itself otherwise.
+  const auto partingRunEnd = [&](std::size_t at) {
+    const std::size_t end = pastBlanks(line, at);
+    return end > at && blankRunPartsCsvFields(line, at, end) ? end : at;
+  };
+  std::size_t i = pastBlanks(line, 0);
   bool fieldStart = true;
   while (i < n) {
-    if (blankOrTab(line[i])) {
-      out += ' ';
+    if (const std::size_t end = partingRunEnd(i); end > i) {
+      values += ' ';
+      texts += ' ';
       written.push_back(i);
-      while (i < n && blankOrTab(line[i])) ++i;
+      i = end;
       fieldStart = true;
       continue;
     }
     if (fieldStart && line[i] == '"') {
       copy(i++);
       while (i < n) {
-        if (line[i] == '"' && (i + 1 == n || blankOrTab(line[i + 1]))) {
+        if (line[i] == '"' && (i + 1 == n || partingRunEnd(i + 1) > i + 1)) {
           copy(i++);
           break;
         }
@@ -67,12 +83,23 @@ void blankRunsAsOne(std::string& line, std::vector<std::size_t>& written) {
         copy(i++);
       }
     } else {
-      copy(i++);
+      // A whole character: a byte 0xA0 that continues one is no blank of its own.
+      for (const std::size_t end = std::min(n, i + std::max<std::size_t>(1, characterBytes(line, i))); i < end;) {
+        copy(i++);
+      }
     }
     fieldStart = false;
   }
   written.push_back(n);
-  line = std::move(out);
+}
+
+// A notation field outside quotes with each tab around it a space: a tab there is a blank, and a
+// notation keeps its blanks as spaces, never as tabs.
+void csvNotationTabsAsSpaces(std::string& field) {
+  const std::size_t lead = pastBlanks(field, 0), tail = std::max(lead, beforeBlanks(field, field.size()));
+  for (std::size_t k = 0; k < field.size(); ++k) {
+    if ((k < lead || k >= tail) && field[k] == '\t') field[k] = ' ';
+  }
 }
 
 }  // namespace
@@ -113,7 +140,9 @@ void CsvPointReader::readPointTexts() {
   if (!options_.pointTexts) return;
   const auto take = [&](int position, std::string& into) {
     if (position <= 0) return;
-    std::string text = FASTALLTRIMCHAR(FASTTOKENCSVCOUNT(line_, separator_, kQuote, position), "\t");
+    // At the blank separator the fields are those the values are read from, cut by the same runs.
+    const std::string& line = separator_ == " " ? cutTexts_ : line_;
+    std::string text = FASTALLTRIMCHAR(FASTTOKENCSVCOUNT(line, separator_, kQuote, position), "\t");
     if (!text.empty()) into = std::move(text);
   };
   take(options_.pointNamePosition, record_.pointName);
@@ -135,7 +164,8 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     if (beginsWithBlankSeparator(line_, separator_)) {
       return failCopied(texts_[kTextLineBeginsWithBlank], errorLine, counter);
     }
-    blankRunsAsOne(blanked_, written_);
+    cutCsvAtBlankRuns(line_, blanked_, cutValues_, cutTexts_, written_);
+    blanked_.swap(cutValues_);
   }
   // Where a byte of the line as read stands in the line as written.
   const auto written = [&](std::size_t at) { return blankSeparator ? written_[at] : at; };
@@ -194,6 +224,8 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   bool good = std::all_of(values.begin(), values.begin() + count, [](const auto& v) { return !v.empty(); });
   if (!good) refused(FieldRefusal::Empty);
   if (good && notation_) {
+    const FieldSpan field = fieldSpan(line, separator_, first);
+    if (field.start >= line.size() || line[field.start] != '"') csvNotationTabsAsSpaces(values[0]);
     good = values[0].size() >= kMinNotationChars;
     // The notation reader reads a height's decimal comma whatever the setting says.
     if (good && options_.threeD) {

@@ -29,8 +29,11 @@ class CsvPointReader : public LineReaderBase {
   bool notation_;
   std::string separator_;
   ValueWindow window_;
-  // With the blank as separator: for each byte of the line as read, and its end, where it stands
-  // in the line as written.
+  // With the blank as separator: the line cut at its runs of blanks, read for the values and, as
+  // written, for the point texts; and for each byte of them, and their end, where it stands in the
+  // line as written.
+  std::string cutValues_;
+  std::string cutTexts_;
   std::vector<std::size_t> written_;
 };
 

@@ -2,6 +2,8 @@
 #include "filetrans/linereaderbase.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "filetrans/runfiles.h"
 #include "filetrans/textparts.h"
@@ -103,9 +105,27 @@ std::string blanksAsSpaces(std::string_view text, std::string_view separator) {
 
 void blanksAsSpaces(std::string_view text, std::string_view separator, std::string& out) {
   out.assign(text);
-  // Every blank that is neither a space nor a tab holds one of these bytes; a line without them,
-  // as nearly every line is, stays as it is without a look at its characters.
-  if (text.find_first_of("\xA0\xC2\xE2") == std::string_view::npos) return;
+  // Every blank but the space and the tab holds one of the bytes 0xA0 (the no-break space of code
+  // page 1252, and the last byte of U+00A0), 0xC2 or 0xE2 (the lead bytes of U+00A0, U+2009 and
+  // U+202F). A line without them, as nearly every line is, stays as it is after one pass over its
+  // bytes, eight at a time: only a word with a byte of 0x80 or above, which ASCII never has, is
+  // looked at byte by byte.
+  const auto wideBlankByteIn = [&](std::size_t from, std::size_t to) {
+    for (std::size_t k = from; k < to; ++k) {
+      const auto b = static_cast<unsigned char>(text[k]);
+      if (b == 0xA0 || b == 0xC2 || b == 0xE2) return true;
+    }
+    return false;
+  };
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  bool wide = false;
+  std::size_t word = 0;
+  for (; !wide && word + sizeof kHighBits <= text.size(); word += sizeof kHighBits) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text.data() + word, sizeof bytes);
+    wide = (bytes & kHighBits) != 0 && wideBlankByteIn(word, word + sizeof bytes);
+  }
+  if (!wide && !wideBlankByteIn(word, text.size())) return;
   // A wide blank is a blank, never the separator: a tab where the space is the separator.
   const char blank = separator == " " ? '\t' : ' ';
   const auto separatorAt = [&](std::size_t at) {

@@ -208,5 +208,88 @@ TEST_F(CsvReaderTest, NotationTextsAndPointNames) {
         });
 }
 
+// At the blank separator the point name, the description and a notation are fields cut by the
+// same runs of blanks and tabs as the values: two blanks or two tabs part two fields once, a tab or
+// a no-break space in front of the first field is its edge, a quoted field keeps its blanks and
+// loses its quotes, and a no-break space between two words stays in its field as written.
+TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues) {
+  struct BlankFieldsRow {
+    const char* what;
+    std::string line;
+    bool notation;
+    int readPosition;
+    int code;
+    std::string name, description, notationText = {};
+    double x = 0, y = 0;
+  };
+  const BlankFieldsRow rows[] = {
+      {"two blanks",
+       "P2  612346.5  5712346.5  S\xC3\xBC"
+       "d",
+       false, 2, kPointRead, "P2",
+       "S\xC3\xBC"
+       "d",
+       "", 612346.5, 5712346.5},
+      {"tabs, two of them in a row", "P4\t612348.5\t\t5712348.5\tWest", false, 2, kPointRead, "P4", "West", "",
+       612348.5, 5712348.5},
+      {"quoted name and description", "\"P 5\" \t612349.5 5712349.5 \"Nord  Ost\"", false, 2, kPointRead, "P 5",
+       "Nord  Ost", "", 612349.5, 5712349.5},
+      {"no-break spaces",
+       "P6\xC2\xA0 612350.5 5712350.5 S\xC3\xBC"
+       "d\xC2\xA0West",
+       false, 2, kPointRead, "P6",
+       "S\xC3\xBC"
+       "d\xC2\xA0West",
+       "", 612350.5, 5712350.5},
+      {"a leading tab", "\tP7 612351.5 5712351.5 Ost", false, 2, kPointRead, "P7", "Ost", "", 612351.5, 5712351.5},
+      {"notation behind a tab", "\t32UMU1234567890", true, 1, kPointRead, "32UMU1234567890", "", "32UMU1234567890"},
+      {"notation behind a no-break space",
+       "\xC2\xA0"
+       "32UMU1234567890",
+       true, 1, kPointRead, "32UMU1234567890", "", "32UMU1234567890"},
+      {"notation behind a lone 0xA0",
+       "\xA0"
+       "32UMU1234567890",
+       true, 1, kPointRead, "32UMU1234567890", "", "32UMU1234567890"},
+      {"quoted notation behind a tab", "\t\"32UMU1234567890\"", true, 1, kPointRead, "32UMU1234567890", "",
+       "32UMU1234567890"},
+      {"notation among texts",
+       "P8\t\t32UMU1334567890  S\xC3\xBC"
+       "d",
+       true, 2, kPointRead, "P8",
+       "S\xC3\xBC"
+       "d",
+       "32UMU1334567890"},
+      {"no notation inside a quoted field", "\t\"a 32UMU1234567890\"", true, 2, kReadError, "", ""},
+  };
+  for (const BlankFieldsRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    const FileOptions o = with([&](FileOptions& f) {
+      f.sourceSeparator = " ";
+      f.readPosition = row.readPosition;
+      f.pointTexts = true;
+      f.pointNamePosition = 1;
+      f.pointDescriptionPosition = row.notation ? 3 : 4;
+    });
+    SourceFile source;
+    ASSERT_NO_FATAL_FAILURE(openSource(source, "blanks.csv", row.line + "\n"));
+    RecordTexts record;
+    ErrorLines sink;
+    CsvPointReader reader(source.file(), o, texts_, record, sink, row.notation);
+    PointValues p;
+    std::string error;
+    ASSERT_EQ(reader.read(p, error, 1), row.code);
+    if (row.code != kPointRead) {
+      EXPECT_EQ(sink.lines.size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(record.pointName, row.name);
+    EXPECT_EQ(record.pointDescription, row.description);
+    EXPECT_EQ(p.notation, row.notationText);
+    EXPECT_DOUBLE_EQ(p.x, row.x);
+    EXPECT_DOUBLE_EQ(p.y, row.y);
+  }
+}
+
 }  // namespace
 }  // namespace vdm::filetrans

@@ -432,7 +432,10 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
 
 // CSV lines read as notations, by the reader and by the independent reading alike, each as the
 // table says: a line of blanks and tabs alone is an empty line, however many blanks it holds,
-// while three blanks in quotes are a notation like any other three characters.
+// while three blanks in quotes are a notation like any other three characters. A tab or a no-break
+// space in front of the first field is the field's edge at the blank separator, and a blank, kept
+// as a space, at another; the text in quotes stands as written, and no notation is read from
+// inside a quoted field.
 TEST_F(FieldOracleTest, CsvNotationLinesAreReadAsTheirOneReadingByReaderAndOracle) {
   struct Row {
     std::string line;
@@ -440,6 +443,8 @@ TEST_F(FieldOracleTest, CsvNotationLinesAreReadAsTheirOneReadingByReaderAndOracl
     bool read;
     std::string notation = {};
     double h = 0.0;
+    std::string separator = ";";
+    int readPosition = 1;
   };
   const Row rows[] = {
       {"                       ", false, false},
@@ -451,12 +456,25 @@ TEST_F(FieldOracleTest, CsvNotationLinesAreReadAsTheirOneReadingByReaderAndOracl
       {"32U 1 2", false, true, "32U 1 2"},
       {"abc;1,5", true, true, "abc", 1.5},
       {"abc;", true, false},
+      {"\t32UMU1234567890", false, true, "32UMU1234567890", 0.0, " "},
+      {"\t\t32UMU1234567890 12.5", true, true, "32UMU1234567890", 12.5, " "},
+      {"\t\"32UMU1234567890\"", false, true, "32UMU1234567890", 0.0, " "},
+      {"\xC2\xA0"
+       "32UMU1234567890",
+       false, true, "32UMU1234567890", 0.0, " "},
+      {"\xA0"
+       "32UMU1234567890",
+       false, true, "32UMU1234567890", 0.0, " "},
+      {"\t\"a 32UMU1234567890\"", false, false, "", 0.0, " ", 2},
+      {"\t32UMU1234567890;", false, true, " 32UMU1234567890"},
+      {"32UMU1234567890\t;1", true, true, "32UMU1234567890 ", 1.0},
+      {"\"\t32UMU1234567890\";", false, true, "\t32UMU1234567890"},
   };
   MemorySource source(4096);
   NoLines errors;
   for (const Row& row : rows) {
-    SCOPED_TRACE(shown(row.line) + (row.threeD ? ", 3D" : ", 2D"));
-    const Setting s{false, 1, row.threeD, false};
+    SCOPED_TRACE(shown(row.line) + (row.threeD ? ", 3D" : ", 2D") + ", separator " + shown(row.separator));
+    const Setting s{false, row.readPosition, row.threeD, false, row.separator};
     const oracle::NotationPoint expected = oracle::csvNotationLine(row.line, oracleFor(s));
     EXPECT_EQ(expected.read, row.read);
     if (expected.read && row.read) {

@@ -714,11 +714,14 @@ inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
 
 // The fields of a CSV line at the blank separator: a run of blanks and tabs parts two fields once,
 // tabs in front of the first field are its edge, and a quote at a field's start opens a quoted
-// field that a quote followed by a blank, a tab or the line's end closes.
-inline std::vector<CsvField> csvBlankFields(std::string_view line) {
+// field that a quote followed by a blank, a tab or the line's end closes. The fields' texts come
+// from `written` where given: the line as written, of which `line` is the blanked reading byte for
+// byte.
+inline std::vector<CsvField> csvBlankFields(std::string_view line, std::string_view written = {}) {
+  const std::string_view from = written.empty() ? line : written;
   std::vector<CsvField> fields;
   std::size_t i = line.find_first_not_of('\t');
-  if (i == std::string_view::npos) return {CsvField{std::string(line)}};
+  if (i == std::string_view::npos) return {CsvField{std::string(from)}};
   while (true) {
     CsvField field;
     if (line[i] == '"') {
@@ -730,7 +733,7 @@ inline std::vector<CsvField> csvBlankFields(std::string_view line) {
           field.text += '"';
           ++i;
         } else {
-          field.text += line[i];
+          field.text += from[i];
         }
         ++i;
       }
@@ -739,7 +742,7 @@ inline std::vector<CsvField> csvBlankFields(std::string_view line) {
         return fields;
       }
     }
-    while (i < line.size() && !blank(line[i])) field.text += line[i++];
+    while (i < line.size() && !blank(line[i])) field.text += from[i++];
     fields.push_back(std::move(field));
     if (i >= line.size()) return fields;
     while (i < line.size() && blank(line[i])) ++i;
@@ -761,7 +764,10 @@ inline std::optional<std::vector<CsvField>> csvFieldsAt(std::string_view line, c
 // The text of field `position` (from 1) of a CSV line, its quoting undone and blanks and tabs
 // around it left out; empty when the line has fewer fields.
 inline std::string csvFieldText(std::string_view line, const Settings& s, int position) {
-  const std::vector<CsvField> fields = csvFields(line, s.separator.empty() ? ';' : s.separator[0]);
+  const char sep = s.separator.empty() ? ';' : s.separator[0];
+  // At the blank separator the runs of blanks that part the values part these fields too.
+  const std::vector<CsvField> fields =
+      sep == ' ' ? csvBlankFields(wideBlanksAtEdgesAsSpaces(line, " "), line) : csvFields(line, sep);
   if (position < 1 || static_cast<std::size_t>(position) > fields.size()) return {};
   std::string_view t = fields[static_cast<std::size_t>(position) - 1].text;
   while (!t.empty() && blank(t.front())) t.remove_prefix(1);
@@ -799,9 +805,10 @@ inline Point csvLine(std::string_view line, const Settings& s) {
 }
 
 // A CSV line read as a notation: the notation is the whole field at the read position, its
-// quoting undone, of at least three characters; in 3D the height is the next field, a number
-// whose decimal mark may be either (a comma read as a point), and with "," or "." as the separator
-// it stands in double quotes. A line with a quote it does not close has none, and neither has a
+// quoting undone, of at least three characters; a tab around a field outside quotes is a blank and
+// stands in it as a space. In 3D the height is the next field, a number whose decimal mark may be
+// either (a comma read as a point), and with "," or "." as the separator it stands in double
+// quotes. A line with a quote it does not close has none, and neither has a
 // line of blanks and tabs alone: it is an empty line, whatever number of blanks it holds.
 struct NotationPoint {
   bool read = false;
@@ -821,6 +828,10 @@ inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
   if (fields.size() < first + (s.threeD ? 2 : 1)) return {};
   NotationPoint p;
   p.notation = fields[first].text;
+  if (!fields[first].quoted) {
+    for (std::size_t k = 0; k < p.notation.size() && blank(p.notation[k]); ++k) p.notation[k] = ' ';
+    for (std::size_t k = p.notation.size(); k > 0 && blank(p.notation[k - 1]); --k) p.notation[k - 1] = ' ';
+  }
   if (p.notation.size() < 3) return {};
   if (s.threeD) {
     const CsvField& f = fields[first + 1];
