@@ -21,15 +21,66 @@ std::string readmeBlock(const std::string& name) {
     return text.substr(from + begin.size(), lineStart + 1 - from - begin.size());
 }
 
-// A list the README carries: printed on request, and compared with the README when every code ran.
-void holdAgainstReadme(const std::string& name, const std::string& block) {
+// Prints a list in the README's form when VELDOMAR_SWEEP_PRINT=1 asks for it.
+void printOnRequest(const std::string& name, const std::string& block) {
     const char* print = std::getenv("VELDOMAR_SWEEP_PRINT");
     if (print && std::strcmp(print, "1") == 0)
         std::cout << "  <!-- " << name << " -->\n" << block << "  <!-- /" << name << " -->\n";
+}
+
+// A list the README carries line for line: printed on request, and compared with the README when
+// every code ran.
+void holdAgainstReadme(const std::string& name, const std::string& block) {
+    printOnRequest(name, block);
     if (vdm::test::sweepStride() != 1) return;
     EXPECT_EQ(readmeBlock(name), block) << "The README's list " << name << " differs from the sweep's; paste between "
                                         << "<!-- " << name << " --> and <!-- /" << name << " -->:\n"
                                         << block;
+}
+
+// A code with a place of its areas where its set lies beyond its bound, and the largest distance.
+struct ListedPair {
+    int code = 0;
+    std::string name, place;
+    double metres = 0;
+};
+
+// The pairs of the README's list "  - <code> <name>: <place> <metres> m, <place> <metres> m".
+std::vector<ListedPair> listedPairs(const std::string& block) {
+    std::vector<ListedPair> out;
+    std::istringstream lines(block);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto colon = line.find(": ");
+        if (line.rfind("  - ", 0) != 0 || colon == std::string::npos) {
+            ListedPair unread;
+            unread.name = line;
+            out.push_back(unread);
+            continue;
+        }
+        ListedPair head;
+        const std::string codeAndName = line.substr(4, colon - 4);
+        const auto space = codeAndName.find(' ');
+        const std::string code = codeAndName.substr(0, space);
+        std::from_chars(code.data(), code.data() + code.size(), head.code);
+        head.name = space == std::string::npos ? std::string() : codeAndName.substr(space + 1);
+        std::string rest = line.substr(colon + 2);
+        for (std::size_t from = 0; from < rest.size();) {
+            auto to = rest.find(" m, ", from);
+            if (to == std::string::npos) to = rest.size() - 2;  // the last " m"
+            const std::string item = rest.substr(from, to - from);
+            ListedPair pair = head;
+            const auto last = item.rfind(' ');
+            pair.place = item.substr(0, last);
+            const std::string figure = item.substr(last + 1);
+            if (last == std::string::npos ||
+                std::from_chars(figure.data(), figure.data() + figure.size(), pair.metres).ec != std::errc())
+                pair.code = 0;
+            out.push_back(pair);
+            from = to + 4;
+        }
+    }
+    return out;
 }
 
 // The library refuses a code for its regional sets only where no reference its entry offers with the
@@ -72,24 +123,31 @@ TEST_F(EpsgCountrySweep, RegionalRefusalsStandWhereNoOfferedReferenceFits) {
     holdAgainstReadme("epsg-refused", block.str());
 }
 
-// Codes spread over several countries carry one set for all of them: measured in each country at its
-// land points against the set PROJ uses there, those more than 10 m from it somewhere are the README's
-// list. A code of one country's entry whose areas name other places carries its entry's set there
-// too: it joins the list with each other place where that set is not within (beyond max(2 m, PROJ's
-// bound) and not EPSG's own set for that place within its accuracy). Codes on WGS 84 itself shift no
-// datum and are left out.
+// Every code, of one country's entry or of several, is listed with each country or place of its areas
+// (for a code of one country's entry, the others besides its own) where its set is not within: beyond
+// max(2 m, PROJ's bound) and not EPSG's own set for that place within its stated accuracy, with the
+// largest distance there. A code of several countries carries one set for all of them, measured in
+// each country at its land points against the set PROJ uses there. Codes on WGS 84 itself shift no
+// datum and are left out. No pair beyond is missing in the README, and its figures stand within 10 %
+// of the measurement (another PROJ, another spread of points), a listed pair within its bound by no
+// more than that.
 TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed) {
     const auto rows = sweep->tableRows();
     std::vector<int> all;
     for (const auto& [code, row] : rows) all.push_back(code);
     std::ostringstream block;
-    int measured = 0;
+    int measuredCodes = 0;
+    struct Measured {
+        std::string name;
+        double metres = 0, excess = 0;  // the largest distance, and the most beyond the bound
+    };
+    std::map<std::pair<int, std::string>, Measured> measured;  // by code and place
     for (const int code : vdm::test::sweepSample(all)) {
         Selection sel;
         if (!sweep->mapped(code, sel) || sel.system == kGeocentric) continue;
         const zelkor::RefSystem* ref = sweep->tables().ref(sel.ref);
         if (!ref || ref->epsgDatum == kWgs84Datum) continue;
-        // A code of one country's entry: the other places its areas name, where its set is not within.
+        // A code of one country's entry: the other places its areas name.
         const Place* entry = nullptr;
         if (!Sweep::multinational(sel)) {
             if (!sweep->placeInCatalogue(sel) || !(entry = sweep->placeOf(sel.country, sel.entryName))) continue;
@@ -100,14 +158,15 @@ TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed)
         if (!c.ok) continue;
         const std::vector<const Place*> places = sweep->placesMeeting(c, entry);
         if (places.empty()) continue;
-        ++measured;
+        ++measuredCodes;
         std::vector<std::pair<double, std::string>> far;
         for (const Place* place : places) {
             const std::vector<Sample> samples =
                 sweep->sample(c, sweep->landOfCode(*place, c, kPointsInEachCountry), *place);
-            const Verdict v = sweep->judge(sel, sel.ref, c, samples, entry ? place : nullptr);
-            if (v.counted > 0 && (entry ? v.excessM > 0 : v.worstM > kListedM))
-                far.emplace_back(v.worstM, place->label);
+            const Verdict v = sweep->judge(sel, sel.ref, c, samples, place);
+            if (v.counted == 0) continue;
+            measured[{code, place->label}] = {sel.name, v.worstM, v.excessM};
+            if (v.excessM > 0) far.emplace_back(v.worstM, place->label);
         }
         if (far.empty()) continue;
         std::sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -116,9 +175,38 @@ TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed)
             block << (i ? ", " : " ") << far[i].second << ' ' << metres(far[i].first) << " m";
         block << '\n';
     }
-    std::cout << measured << " codes of several countries measured (and of one country's entry with areas in others)\n";
-    holdAgainstReadme("epsg-multinational", block.str());
+    std::cout << measuredCodes
+              << " codes of several countries measured (and of one country's entry with areas in others)\n";
+    printOnRequest("epsg-multinational", block.str());
+    if (vdm::test::sweepStride() != 1) return;
+    const std::string pasteHint =
+        "; VELDOMAR_SWEEP_PRINT=1 prints the list to paste between <!-- "
+        "epsg-multinational --> and <!-- /epsg-multinational -->";
+    std::set<std::pair<int, std::string>> listed;
+    for (const ListedPair& pair : listedPairs(readmeBlock("epsg-multinational"))) {
+        if (pair.code == 0) {
+            ADD_FAILURE() << "the README's list holds a line of no known form: " << pair.name << pasteHint;
+            continue;
+        }
+        const std::string what = "EPSG:" + std::to_string(pair.code) + " in " + pair.place;
+        listed.insert({pair.code, pair.place});
+        const auto found = measured.find({pair.code, pair.place});
+        if (found == measured.end()) {
+            ADD_FAILURE() << what << " is listed but not measured there" << pasteHint;
+            continue;
+        }
+        EXPECT_EQ(pair.name, found->second.name) << what << pasteHint;
+        EXPECT_LE(std::abs(pair.metres - found->second.metres), 0.1 * found->second.metres)
+            << what << " is listed at " << metres(pair.metres) << " m, measured at " << metres(found->second.metres)
+            << " m" << pasteHint;
+        EXPECT_GT(found->second.excess, -0.1 * found->second.metres)
+            << what << " is listed, but its set lies within its bound there by " << metres(-found->second.excess)
+            << " m" << pasteHint;
+    }
+    for (const auto& [key, m] : measured)
+        if (m.excess > 0 && !listed.count(key))
+            ADD_FAILURE() << "EPSG:" << key.first << ' ' << m.name << " lies " << metres(m.metres) << " m from PROJ in "
+                          << key.second << ", beyond its bound, and the README does not list it there" << pasteHint;
 }
-
 }  // namespace
 }  // namespace country_sweep

@@ -38,11 +38,14 @@
 // - A code placed in one country whose areas of use name other places (or take in the rest of a
 //   continent) is measured there too. Where several sets its entry offers are within at every
 //   counted point of all these places (else of its own), it carries the one lying nearest PROJ at
-//   its worst point; where its set is not within in another place, it is listed with that place.
-// - Codes spread over several countries are measured in each country their areas name; those more
-//   than 10 m from a country's own set somewhere are listed with the refused codes in the README,
-//   from this output. VELDOMAR_SWEEP_PRINT=1 prints both lists in the README's form; run on every
-//   code, the sweep fails when the README's lists differ from them.
+//   its worst point.
+// - Every code, of one country's entry or of several, is listed with each country or place of its
+//   areas (for one country's entry, besides its own) where its set is not within: beyond max(2 m,
+//   PROJ's bound) and not within its own stated accuracy where EPSG gives it for that place, with
+//   the largest distance there. VELDOMAR_SWEEP_PRINT=1 prints this list and the refused codes' in
+//   the README's form; run on every code, the sweep fails when the README's refused codes differ
+//   from its own, or when a pair beyond is not in the README's list or a listed figure differs
+//   from the measurement by more than 10 %.
 //
 // This header holds what the country sweep's tests share (epsg_country_*_test.cpp): the places
 // and their land points, PROJ's answers there and the verdicts on the library's sets.
@@ -78,7 +81,6 @@
 
 namespace country_sweep {
 
-
 using zelkor_test::kDegrees;
 using zelkor_test::kMetresPerDegree;
 using zelkor_test::kWgs84;
@@ -91,7 +93,6 @@ using vdm::test::LandOutlines;
 using vdm::test::LonLat;
 
 inline constexpr double kFloorM = 2.0;
-inline constexpr double kListedM = 10.0;
 // Two sets whose largest distances from PROJ differ by no more than the floor of the bound are as
 // near as each other: the generator weighs them at points of its own, where PROJ's operations may part
 // otherwise (NAD27 / Louisiana South: its set and the CONUS one 1.37 and 1.38 m there, 1.4 and 0.0 m
