@@ -36,7 +36,10 @@ code of one country without a counted point (PROJ has only a ballpark, or nothin
 set of its datum for its country whose area lies nearest the code's area, else the datum's set nearest it. A
 code over several countries carries one set for all of them: the one chosen at the centre, or the datum's most
 general set where its worst point over the land of all the countries its areas name (beyond their accuracy) is
-closer. An area in one country whose centre's operation no entry of the country offers (the sea beside the
+closer; where that set is not within at every counted point of them (by PROJ's bound, or by its own stated
+accuracy where EPSG gives it for the country) and its entry offers references of the datum that are, the one of
+these lying nearest PROJ's answer at its worst point, as for a code of one country weighed in the other places
+its areas name. An area in one country whose centre's operation no entry of the country offers (the sea beside the
 western Aleutians) takes its references from the operations PROJ uses at its land points.
 
 Continent and country, by the code's area of use (its EPSG extent): the places it covers are those of
@@ -921,20 +924,24 @@ class EpsgMapper:
                 return dcw
         return place["dcw"]
 
-    def spread_points(self, code, ext, datum):
-        """country_points over the land of all the countries a code's areas cover, at most MULTINATIONAL_POINTS
-        of them spread over it (each point counted for the country it lies in)."""
-        where = {}
+    def covered_countries(self, code, ext):
+        """The countries (and states and provinces) a code's areas of use cover."""
         countries = []
         for x in self.code_areas(code, ext, None):
             countries += [p["code"] for p in self.area_places(x) if not p["whole"] and p["code"] not in countries]
-        for country in countries:
+        return countries
+
+    def spread_points(self, code, ext, datum):
+        """country_points over the land of all the countries a code's areas cover, at most MULTINATIONAL_POINTS
+        of them spread over it, by the country each lies in: [(country, counted points)]."""
+        where = {}
+        for country in self.covered_countries(code, ext):
             for pt in self.land_points(code, ext, country, datum):
                 where.setdefault(pt, country)
-        out = []
+        groups = {}
         for pt in land.spread(list(where), MULTINATIONAL_POINTS):
-            out += self.counted(code, [pt], where[pt])
-        return out
+            groups.setdefault(where[pt], []).extend(self.counted(code, [pt], where[pt]))
+        return [(country, points) for country, points in groups.items() if points]
 
     def other_places(self, code, ext, country):
         """The places besides the code's country (and the countries of its entry) where its areas of use lie:
@@ -1081,12 +1088,14 @@ class EpsgMapper:
         counted point of the code's land in the country, else the one that does with the most room, else the
         closest (its excess then positive: the caller refuses the code). A code over several countries carries
         one set for all of them: the one chosen so far, or the datum's most general set where that is closer by
-        more than a centimetre over the points of all its countries. worst is None when nothing was measured."""
+        more than a centimetre over the points of all its countries; where that set is not within in one of
+        them, the one within_all_countries finds. worst is None when nothing was measured."""
         offered = self.offered_refs(continent, country)
         if not offered:
             return ref, None
         if "#" in country:
-            points = self.spread_points(code, ext, datum)
+            groups = self.spread_points(code, ext, datum)
+            points = [p for _, group in groups for p in group]
         else:
             points, land = self.country_points(code, ext, country, datum)
             self.measured[code] = (land, len(points))
@@ -1096,7 +1105,13 @@ class EpsgMapper:
         if not points:
             return ref, None
         if "#" in country:
-            return self.pick(ref, points, datum, offered, None, set(self.ref_candidates(datum, None)))
+            chosen, worst = self.pick(ref, points, datum, offered, None, set(self.ref_candidates(datum, None)))
+            # Weighed in each country on as many of its land points as a code of one country is in the other
+            # places its areas name: a small country has few of the spread's points, if any.
+            each = [(other, self.counted(code, self.land_points(code, ext, other, datum, OTHER_COUNTRY_POINTS),
+                                         other)) for other in self.covered_countries(code, ext)]
+            return self.within_all_countries(code, chosen, [g for g in each if g[1]], datum, offered) or \
+                (chosen, worst)
         groups = [(country, points)]
         for other in self.other_places(code, ext, country):
             counted = self.counted(code, self.land_points(code, ext, other["code"], datum, OTHER_COUNTRY_POINTS),
@@ -1105,7 +1120,21 @@ class EpsgMapper:
                 groups.append((other["code"], counted))
         return self.within_everywhere(code, ref, groups, datum, offered)
 
-    def within_everywhere(self, code, ref, groups, datum, offered):
+    def within_all_countries(self, code, ref, groups, datum, offered):
+        """For a code over several countries, given its counted points by country, whose set is not within at
+        every one of them (PROJ's bound, or the set's own stated accuracy where EPSG gives it for the country): the
+        (reference, (excess, largest distance)) within_everywhere takes among the references its entry offers with
+        the datum that are within at every counted point of all the countries; None where the set is within, or
+        where none is."""
+        by_number = {int(r["number"]): r for r in self.refs}
+        found = self.distances(by_number[ref], groups) if ref in by_number else None
+        if found is None or within_verdict(found, True)[0] <= 0:
+            return None
+        best, _ = self.within_everywhere(code, ref, groups, datum, offered, own_first=False)
+        verdict = within_verdict(self.distances(by_number[best], groups) or [], True)
+        return (best, verdict) if best != ref and verdict[0] <= 0 else None
+
+    def within_everywhere(self, code, ref, groups, datum, offered, own_first=True):
         """(reference, (excess, largest distance)) for a code of one country, given its counted points by
         country, its own country's first. Among the references its entry offers with the datum, those within at
         every counted point of all the countries; where none is, those within at every one of its own country's
@@ -1113,8 +1142,9 @@ class EpsgMapper:
         no reference is, by EPSG's word for a set itself (see worst). Of several within, the one with the
         smallest largest distance from PROJ's answer, then the one whose EPSG area holds most counted points,
         then the one chosen so far. Where none is within in its own country, the one with the most room there
-        (its excess positive: the caller refuses the code). A reference that is no set evaluated here (a grid)
-        is kept as it is."""
+        (its excess positive: the caller refuses the code); without own_first (a code over several countries, none
+        of them its own) the countries are weighed together only. A reference that is no set evaluated here (a
+        grid) is kept as it is."""
         by_number = {int(r["number"]): r for r in self.refs}
         if ref not in by_number or self.distances(by_number[ref], groups) is None:
             return ref, None
@@ -1126,7 +1156,7 @@ class EpsgMapper:
                 if found is not None:
                     measured[n] = found
         self.largest_of[code] = {n: max(d for group in found for d, _, _, _ in group) for n, found in measured.items()}
-        scopes = (len(groups), 1) if len(groups) > 1 else (1,)
+        scopes = (len(groups), 1) if len(groups) > 1 and own_first else (len(groups),)
         for scope in scopes:
             for two_sided in (False, True):
                 within = {n: v for n, v in ((n, within_verdict(found[:scope], two_sided))

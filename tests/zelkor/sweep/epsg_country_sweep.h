@@ -1,3 +1,4 @@
+#pragma once
 // EPSG codes held against PROJ where their users stand: on land inside the country (or state or
 // province) whose catalogue entry the program places the code in, within each of the code's areas of
 // use that names it. The land is the Digital Chart of the World's outlines (up to 240 points a code,
@@ -37,11 +38,17 @@
 // - A code placed in one country whose areas of use name other places (or take in the rest of a
 //   continent) is measured there too. Where several sets its entry offers are within at every
 //   counted point of all these places (else of its own), it carries the one lying nearest PROJ at
-//   its worst point; where its set is not within in another place, it is listed with that place.
-// - Codes spread over several countries are measured in each country their areas name; those more
-//   than 10 m from a country's own set somewhere are listed with the refused codes in the README,
-//   from this output. VELDOMAR_SWEEP_PRINT=1 prints both lists in the README's form; run on every
-//   code, the sweep fails when the README's lists differ from them.
+//   its worst point.
+// - Every code, of one country's entry or of several, is listed with each country or place of its
+//   areas (for one country's entry, besides its own) where its set is not within: beyond max(2 m,
+//   PROJ's bound) and not within its own stated accuracy where EPSG gives it for that place, with
+//   the largest distance there. VELDOMAR_SWEEP_PRINT=1 prints this list and the refused codes' in
+//   the README's form; run on every code, the sweep fails when the README's refused codes differ
+//   from its own, or when a pair beyond is not in the README's list or a listed figure differs
+//   from the measurement by more than 10 %.
+//
+// This header holds what the country sweep's tests share (epsg_country_*_test.cpp): the places
+// and their land points, PROJ's answers there and the verdicts on the library's sets.
 #include <gtest/gtest.h>
 #include <proj.h>
 
@@ -72,7 +79,7 @@
 #include "sweepsample.h"
 #include "test_support.h"
 
-namespace {
+namespace country_sweep {
 
 using zelkor_test::kDegrees;
 using zelkor_test::kMetresPerDegree;
@@ -85,33 +92,32 @@ using vdm::test::LandOutline;
 using vdm::test::LandOutlines;
 using vdm::test::LonLat;
 
-constexpr double kFloorM = 2.0;
-constexpr double kListedM = 10.0;
+inline constexpr double kFloorM = 2.0;
 // Two sets whose largest distances from PROJ differ by no more than the floor of the bound are as
 // near as each other: the generator weighs them at points of its own, where PROJ's operations may part
 // otherwise (NAD27 / Louisiana South: its set and the CONUS one 1.37 and 1.38 m there, 1.4 and 0.0 m
 // at this sweep's points).
-constexpr double kNoFartherM = kFloorM;
+inline constexpr double kNoFartherM = kFloorM;
 // The accuracy EPSG gives an operation whose accuracy nobody knows.
-constexpr double kUnknownAccuracyM = 999.0;
+inline constexpr double kUnknownAccuracyM = 999.0;
 // Areas of use this close (degrees) to the nearest are as near as it.
-constexpr double kNearAsAnyDegrees = 0.5;
+inline constexpr double kNearAsAnyDegrees = 0.5;
 // Land points a code of one country is checked at: a regional set's area (the Ordos basin, Shenzhen,
 // a corner of Azerbaijan) holds few of a coarse spread's points. A code of several countries is
 // measured at fewer in each of them, for a list rather than a verdict.
-constexpr std::size_t kPointsInCountry = 240;
-constexpr std::size_t kPointsInEachCountry = 60;
+inline constexpr std::size_t kPointsInCountry = 240;
+inline constexpr std::size_t kPointsInEachCountry = 60;
 // Land points inside each part of a code's area where another operation from its datum applies.
-constexpr std::size_t kPointsPerOperation = 6;
-constexpr int kNone = 1000;
-constexpr int kGeocentric = 500;
-constexpr int kWgs84Datum = 6326;
-constexpr int kShards = 3;
-constexpr const char* kRegionalReason = "spans regions with datum shifts of their own";
-const std::set<std::string> kContinents = {"AS", "AF", "AA", "EU", "NA", "MA", "SA", "NO", "PI"};
+inline constexpr std::size_t kPointsPerOperation = 6;
+inline constexpr int kNone = 1000;
+inline constexpr int kGeocentric = 500;
+inline constexpr int kWgs84Datum = 6326;
+inline constexpr int kShards = 3;
+inline constexpr const char* kRegionalReason = "spans regions with datum shifts of their own";
+inline const std::set<std::string> kContinents = {"AS", "AF", "AA", "EU", "NA", "MA", "SA", "NO", "PI"};
 
 // EPSG's names of countries where the outlines' list spells them otherwise.
-const std::map<std::string, std::vector<std::string>> kEpsgCountryNames = {
+inline const std::map<std::string, std::vector<std::string>> kEpsgCountryNames = {
     {"AE", {"UAE"}},
     {"AG", {"Antigua"}},
     {"BL", {"Saint Barthelemy", "Saint-Barthelemy"}},
@@ -154,7 +160,7 @@ const std::map<std::string, std::vector<std::string>> kEpsgCountryNames = {
     {"WF", {"Wallis"}},
 };
 // The same for states and provinces.
-const std::map<std::string, std::vector<std::string>> kEpsgStateNames = {
+inline const std::map<std::string, std::vector<std::string>> kEpsgStateNames = {
     {"AUACT", {"ACT"}},
     {"AUNSW", {"NSW"}},
     {"CANL", {"Newfoundland", "Labrador"}},
@@ -163,39 +169,39 @@ const std::map<std::string, std::vector<std::string>> kEpsgStateNames = {
 // Catalogue entries whose outline goes by another code: the USA's territories beyond North America
 // are countries of their own in the outlines, as are Uruguay and St Pierre and Miquelon, which the
 // catalogue codes in its own way; Australia's states go by longer codes there.
-const std::map<std::string, std::string> kOutlineOfEntry = {
+inline const std::map<std::string, std::string> kOutlineOfEntry = {
     {"UR", "UY"},       {"FX", "PM"},       {"US-GU", "GU"},    {"US-AS", "AS"},    {"US-PR", "PR"},    {"US-VI", "VI"},
     {"AU-NW", "AUNSW"}, {"AU-QL", "AUQLD"}, {"AU-VI", "AUVIC"}, {"AU-CT", "AUACT"}, {"AU-TA", "AUTAS"},
 };
 // An entry for several countries: all of them are its land, and a point counts for the country it
 // lies in (a set of one of them that PROJ's box test lets across the border into another is a
 // neighbour's there).
-const std::map<std::string, std::vector<std::string>> kCountriesOfEntry = {
+inline const std::map<std::string, std::vector<std::string>> kCountriesOfEntry = {
     {"AE", {"AE", "BH", "KW", "OM", "SA"}},
 };
-const std::set<std::string> kNationsWithStates = {"US", "CA", "AU"};
+inline const std::set<std::string> kNationsWithStates = {"US", "CA", "AU"};
 // The countries of a continent, by their outlines, where an area of use speaks of "the rest of" it
 // (SAD69's area: Brazil, and in rest of South America onshore north of about 45 degrees south).
 struct RestOfContinent {
     const char* continent;
     std::vector<std::string> countries;
 };
-const RestOfContinent kRestOfContinent[] = {
+inline const RestOfContinent kRestOfContinent[] = {
     {"south america", {"AR", "BO", "BR", "CL", "CO", "EC", "FK", "GF", "GY", "PE", "PY", "SR", "UY", "VE"}},
 };
 // Words of EPSG's area names that name no place of their own ("west of Mississippi River").
-const std::vector<std::string> kNotPlaces = {"mississippi river"};
+inline const std::vector<std::string> kNotPlaces = {"mississippi river"};
 
 // Every place name the sweep knows (countries, states, provinces), lower case: a name met inside a
 // longer one of them ("mexico" in "new mexico", "sudan" in "south sudan") is that other place's.
-std::vector<std::string>& knownNames() {
+inline std::vector<std::string>& knownNames() {
     static std::vector<std::string> names;
     return names;
 }
 
 // Whether a (lower-case) area name names a (lower-case) place as a whole name: as words of their
 // own, and not as part of a longer place name standing there.
-bool namesPlace(const std::string& area, const std::string& place) {
+inline bool namesPlace(const std::string& area, const std::string& place) {
     for (auto at = area.find(place); at != std::string::npos; at = area.find(place, at + 1)) {
         const auto end = at + place.size();
         const bool before = at == 0 || !std::isalnum(static_cast<unsigned char>(area[at - 1]));
@@ -213,11 +219,11 @@ bool namesPlace(const std::string& area, const std::string& place) {
     return false;
 }
 
-bool namesAny(const std::string& area, const std::vector<std::string>& places) {
+inline bool namesAny(const std::string& area, const std::vector<std::string>& places) {
     return std::any_of(places.begin(), places.end(), [&](const std::string& p) { return namesPlace(area, p); });
 }
 
-std::string metres(double m) {
+inline std::string metres(double m) {
     std::ostringstream out;
     out.setf(std::ios::fixed);
     out.precision(1);
@@ -239,7 +245,7 @@ struct Place {
 // Labrador's rings of Newfoundland and Labrador's outline: those whose northernmost vertex lies north of
 // a line along the Strait of Belle Isle, from Blanc-Sablon towards Belle Isle (the island of
 // Newfoundland reaches 51.64 degrees north at its northern cape, well south of the line there).
-bool labradorRing(const std::vector<LonLat>& ring) {
+inline bool labradorRing(const std::vector<LonLat>& ring) {
     const LonLat top =
         *std::max_element(ring.begin(), ring.end(), [](const LonLat& a, const LonLat& b) { return a.lat < b.lat; });
     const double lon = top.lon > 180 ? top.lon - 360 : top.lon;
@@ -255,14 +261,14 @@ struct PartOfPlace {
     const char* name;
     bool (*holds)(const std::vector<LonLat>& ring);
 };
-const PartOfPlace kPartsOfPlaces[] = {
+inline const PartOfPlace kPartsOfPlaces[] = {
     {"CANL", "CANL-LB", "Labrador", "labrador", labradorRing},
 };
 
 // The part of the place a land point lies in: the country of an entry for several whose outline
 // holds it, else (a coast point on an edge) the one with the nearest vertex; the place itself when
 // it has no parts.
-const Place& partAt(const Place& place, const LonLat& p) {
+inline const Place& partAt(const Place& place, const LonLat& p) {
     if (place.parts.empty()) return place;
     for (const Place* part : place.parts)
         if (part->outlines.front()->contains(p.lon, p.lat)) return *part;
@@ -282,7 +288,7 @@ const Place& partAt(const Place& place, const LonLat& p) {
 
 // Land the outlines give the wrong country: Ulleungdo, a Korean island, lies in Japan's outline (and
 // in no other).
-const std::multimap<std::string, AreaBox> kNotOfCountry = {
+inline const std::multimap<std::string, AreaBox> kNotOfCountry = {
     {"JP", {130.7, 37.35, 131.0, 37.6}},
 };
 
@@ -291,20 +297,20 @@ const std::multimap<std::string, AreaBox> kNotOfCountry = {
 // Minamitorishima for Japan; the Chatham, Campbell, Antipodes and Kermadec (Raoul) Islands for New
 // Zealand; St Martin and St Barthelemy, whose Fort Marigot datum Guadeloupe's entry offers; Jersey for
 // the United Kingdom's entry.
-const std::multimap<std::string, LonLat> kIslands = {
+inline const std::multimap<std::string, LonLat> kIslands = {
     {"KR", {130.905, 37.484}}, {"KR", {131.866, 37.242}}, {"JP", {136.082, 20.423}}, {"JP", {153.975, 24.288}},
     {"NZ", {-176.52, -43.88}}, {"NZ", {169.16, -52.55}},  {"NZ", {178.78, -49.69}},  {"NZ", {-177.91, -29.25}},
     {"GP", {-63.08, 18.065}},  {"GP", {-62.845, 17.905}}, {"GB", {-2.125, 49.215}},
 };
 
 // Whether the point lies in the box, one whose west lies east of its east crossing 180 degrees.
-bool inBox(const LonLat& p, const AreaBox& b) {
+inline bool inBox(const LonLat& p, const AreaBox& b) {
     if (p.lat < b.south || p.lat > b.north) return false;
     return b.west <= b.east ? p.lon >= b.west && p.lon <= b.east : p.lon >= b.west || p.lon <= b.east;
 }
 
 // The boxes two boxes have in common (two where both cross 180 degrees differently).
-std::vector<AreaBox> common(const AreaBox& a, const AreaBox& b) {
+inline std::vector<AreaBox> common(const AreaBox& a, const AreaBox& b) {
     std::vector<AreaBox> out;
     const double south = std::max(a.south, b.south), north = std::min(a.north, b.north);
     if (north <= south) return out;
@@ -320,7 +326,7 @@ std::vector<AreaBox> common(const AreaBox& a, const AreaBox& b) {
 
 // Up to n land points of the place in the area, spread over its outlines, with the islands the
 // outlines miss.
-std::vector<LonLat> landOf(const Place& place, const AreaBox& area, std::size_t n = kPointsInCountry) {
+inline std::vector<LonLat> landOf(const Place& place, const AreaBox& area, std::size_t n = kPointsInCountry) {
     std::vector<LonLat> all;
     const auto [notFrom, notTo] = kNotOfCountry.equal_range(place.key);
     for (const LandOutline* o : place.outlines)
@@ -339,7 +345,7 @@ std::vector<LonLat> landOf(const Place& place, const AreaBox& area, std::size_t 
 
 // The land points of the place farthest towards the area's corners and sides: a regional set drifts
 // farthest from another at the far edges of the region where both meet.
-std::vector<LonLat> edgesOf(const Place& place, const AreaBox& area) {
+inline std::vector<LonLat> edgesOf(const Place& place, const AreaBox& area) {
     std::vector<LonLat> out;
     const auto [notFrom, notTo] = kNotOfCountry.equal_range(place.key);
     for (const LandOutline* o : place.outlines)
@@ -417,14 +423,14 @@ struct CodeInProj {
 };
 
 // A number of PROJJSON after "key": at or after from.
-double jsonNumber(const std::string& json, const std::string& key, std::size_t from) {
+inline double jsonNumber(const std::string& json, const std::string& key, std::size_t from) {
     const auto at = json.find("\"" + key + "\":", from);
     if (at == std::string::npos) return std::nan("");
     return std::strtod(json.c_str() + at + key.size() + 3, nullptr);
 }
 
 // Every area of use PROJJSON gives a CRS: its "area" texts, each followed by its "bbox".
-std::vector<Usage> usagesOf(const std::string& json) {
+inline std::vector<Usage> usagesOf(const std::string& json) {
     std::vector<Usage> out;
     const std::string key = "\"area\": \"";
     for (auto at = json.find(key); at != std::string::npos; at = json.find(key, at + 1)) {
@@ -1316,32 +1322,7 @@ private:
     std::vector<std::string> allCountryNames_;
 };
 
-// The README's lines between the lines "<!-- name -->" and "<!-- /name -->" (indented as the list
-// item they stand in), or a note that it has none.
-std::string readmeBlock(const std::string& name) {
-    std::ifstream in(VELDOMAR_README);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str(), begin = "<!-- " + name + " -->\n", end = "<!-- /" + name + " -->";
-    const auto from = text.find(begin);
-    const auto to = from == std::string::npos ? from : text.find(end, from);
-    if (to == std::string::npos) return "(no block " + name + ")";
-    const auto lineStart = text.rfind('\n', to);
-    return text.substr(from + begin.size(), lineStart + 1 - from - begin.size());
-}
-
-// A list the README carries: printed on request, and compared with the README when every code ran.
-void holdAgainstReadme(const std::string& name, const std::string& block) {
-    const char* print = std::getenv("VELDOMAR_SWEEP_PRINT");
-    if (print && std::strcmp(print, "1") == 0)
-        std::cout << "  <!-- " << name << " -->\n" << block << "  <!-- /" << name << " -->\n";
-    if (vdm::test::sweepStride() != 1) return;
-    EXPECT_EQ(readmeBlock(name), block) << "The README's list " << name << " differs from the sweep's; paste between "
-                                        << "<!-- " << name << " --> and <!-- /" << name << " -->:\n"
-                                        << block;
-}
-
-std::string where(const Sample& s) {
+inline std::string where(const Sample& s) {
     std::ostringstream out;
     out.precision(8);
     out << s.at.lon << ", " << s.at.lat << " (PROJ's " << s.operation << ", bound " << metres(s.boundM) << " m)";
@@ -1375,449 +1356,7 @@ protected:
         ASSERT_TRUE(out.c->ok);
         out.samples = sweep->sample(*out.c, sweep->landOfCode(*out.place, *out.c), *out.place);
     }
-    static Sweep* sweep;
+    inline static Sweep* sweep = nullptr;
 };
-Sweep* EpsgCountrySweep::sweep = nullptr;
 
-class EpsgCountrySweepShard : public EpsgCountrySweep, public ::testing::WithParamInterface<int> {};
-
-// Codes placed in one country: within the bound at every counted land point.
-TEST_P(EpsgCountrySweepShard, CodesOfOneCountryAgreeWithProjAtEveryCountedLandPoint) {
-    const auto rows = sweep->tableRows();
-    std::vector<int> all;
-    for (const auto& [code, row] : rows) all.push_back(code);
-    const std::vector<int> sample = vdm::test::sweepSample(all);
-    int checked = 0, standingIn = 0;
-    std::vector<std::string> withoutLand, withoutProj, ballparkOnly, noWay, unusedOwn;
-    for (const int code : sample) {
-        Selection sel;
-        if (!sweep->mapped(code, sel) || Sweep::multinational(sel) || sel.system == kGeocentric) continue;
-        // Shards by reference, so that the codes of one datum and area, which share PROJ's pair, meet.
-        if (sel.ref % kShards != GetParam()) continue;
-        SCOPED_TRACE("EPSG:" + std::to_string(code) + " " + sel.name + " in " + sel.country);
-        ASSERT_TRUE(sweep->placeInCatalogue(sel)) << "no catalogue entry offers the selection";
-        const Place* place = sweep->placeOf(sel.country, sel.entryName);
-        if (!place) {
-            ADD_FAILURE() << "no outline stands for the catalogue's country " << sel.country;
-            continue;
-        }
-        CodeInProj& c = sweep->proj(code);
-        // Without a counted point the code's set is still judged: the one its datum's sets call for.
-        const auto unmeasured = [&](std::vector<std::string>& list, const std::vector<Sample>& at) {
-            std::string set;
-            getrefname(sel.ref, set);
-            list.push_back(std::to_string(code) + " (" + set + ")");
-            const std::string fault = sweep->judgeUnmeasured(sel, c, *place, at);
-            EXPECT_TRUE(fault.empty()) << fault;
-        };
-        const std::vector<LonLat> land = sweep->landOfCode(*place, c);
-        if (land.empty()) {
-            unmeasured(withoutLand, {});
-            continue;
-        }
-        if (!c.ok) {
-            unmeasured(withoutProj, {});
-            continue;
-        }
-        std::vector<Sample> samples = sweep->sample(c, land, *place);
-        const auto noneCounted = [&] {
-            return std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; });
-        };
-        const bool ownCounted = !noneCounted();
-        if (!ownCounted) {
-            const std::string why = sweep->standIn(sel, c, samples, *place);
-            if (std::none_of(samples.begin(), samples.end(), [](const Sample& s) { return s.computed; })) {
-                unmeasured(withoutProj, samples);
-                continue;
-            }
-            if (why == "no way") {
-                // The library applies no set there: it refuses the point.
-                std::string set;
-                getrefname(sel.ref, set);
-                noWay.push_back(std::to_string(code) + " (" + set + ")");
-                continue;
-            }
-            if (why == "ballpark") {
-                unmeasured(ballparkOnly, samples);
-                continue;
-            }
-            if (!why.empty()) {
-                unmeasured(unusedOwn, samples);
-                std::cout << "EPSG:" << code << ": " << why << '\n';
-                continue;
-            }
-            ++standingIn;
-        }
-        const Verdict v = sweep->judge(sel, sel.ref, c, samples, place);
-        ++checked;
-        EXPECT_TRUE(v.error.empty()) << v.error;
-        const std::string fault = v.excessM > 0 ? "reference " + std::to_string(sel.ref) + " lies " + metres(v.worstM) +
-                                                      " m from PROJ at " + where(*v.worst)
-                                                : std::string();
-        EXPECT_TRUE(fault.empty()) << fault;
-        if (!ownCounted || !fault.empty() || !sweep->choosesAmongSets(sel)) continue;
-        // The set the choosing rule gives, weighed in the other places its areas name as well.
-        const std::string choice = sweep->judgeChoice(sel, c, samples, *place, sweep->elsewhere(c, *place));
-        EXPECT_TRUE(choice.empty()) << choice;
-    }
-    const auto join = [](const std::vector<std::string>& codes) {
-        std::string out;
-        for (const auto& c : codes) out += ' ' + c;
-        return out;
-    };
-    std::cout << checked << " codes of one country checked at their land points, " << standingIn
-              << " of them at PROJ's ballpark where the library shifts no datum either or at another country's "
-              << "operation where EPSG has none of their datum for their country\n"
-              << withoutLand.size() << " without land of their country in their area (the set):" << join(withoutLand)
-              << '\n'
-              << withoutProj.size() << " where PROJ computes no land point to WGS 84 (the set):" << join(withoutProj)
-              << '\n'
-              << ballparkOnly.size() << " where PROJ has only a ballpark while the library applies a set of their "
-              << "country's (the set):" << join(ballparkOnly) << '\n'
-              << noWay.size() << " where PROJ has only a ballpark and the library no way from the datum to WGS 84 "
-              << "(refuses the point; its reference):" << join(noWay) << '\n'
-              << unusedOwn.size() << " where PROJ uses none of EPSG's sets of their datum for their country at any "
-              << "land point (each told above; the set):" << join(unusedOwn) << '\n';
-}
-
-// The library refuses a code for its regional sets only where no reference its entry offers with the
-// code's datum fits every counted point; the refusals and how far the closest of them lies from PROJ
-// somewhere are the README's list.
-TEST_F(EpsgCountrySweep, RegionalRefusalsStandWhereNoOfferedReferenceFits) {
-    const auto rows = sweep->tableRows();
-    std::vector<int> refused;
-    for (const auto& [code, row] : rows)
-        if (row.at("refused") == "regional") refused.push_back(code);
-    ASSERT_FALSE(refused.empty());
-    std::ostringstream block;
-    for (const int code : vdm::test::sweepSample(refused)) {
-        Selection sel = Sweep::fromRow(code, rows.at(code));
-        SCOPED_TRACE("EPSG:" + std::to_string(code) + " " + sel.name + " in " + sel.country);
-        Selection asked;
-        EXPECT_FALSE(sweep->mapped(code, asked)) << "spans regional sets but is mapped";
-        EXPECT_NE(lastError().find(kRegionalReason), std::string::npos) << lastError();
-        ASSERT_TRUE(sweep->placeInCatalogue(sel)) << "no catalogue entry offers the table's selection";
-        const Place* place = sweep->placeOf(sel.country, sel.entryName);
-        ASSERT_NE(place, nullptr) << "no outline stands for the catalogue's country " << sel.country;
-        CodeInProj& c = sweep->proj(code);
-        ASSERT_TRUE(c.ok) << "PROJ gives no operation to WGS 84";
-        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c), *place);
-        double closest = std::numeric_limits<double>::infinity();
-        int counted = 0;
-        for (const int ref : sel.offered) {
-            const Verdict v = sweep->judge(sel, ref, c, samples, place);
-            counted = std::max(counted, v.counted);
-            if (v.counted > 0) closest = std::min(closest, v.worstM);
-            EXPECT_FALSE(v.fits()) << "refused, but reference " << ref << " lies within the bound at all " << v.counted
-                                   << " counted points (at most " << metres(v.worstM) << " m from PROJ)";
-        }
-        if (counted == 0) {
-            ADD_FAILURE() << "refused without a counted point to show why";
-            continue;
-        }
-        block << "  - " << code << ' ' << sel.name << " (" << place->label << "): " << metres(closest) << " m\n";
-    }
-    holdAgainstReadme("epsg-refused", block.str());
-}
-
-// Codes spread over several countries carry one set for all of them: measured in each country at its
-// land points against the set PROJ uses there, those more than 10 m from it somewhere are the README's
-// list. A code of one country's entry whose areas name other places carries its entry's set there
-// too: it joins the list with each other place where that set is not within (beyond max(2 m, PROJ's
-// bound) and not EPSG's own set for that place within its accuracy). Codes on WGS 84 itself shift no
-// datum and are left out.
-TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed) {
-    const auto rows = sweep->tableRows();
-    std::vector<int> all;
-    for (const auto& [code, row] : rows) all.push_back(code);
-    std::ostringstream block;
-    int measured = 0;
-    for (const int code : vdm::test::sweepSample(all)) {
-        Selection sel;
-        if (!sweep->mapped(code, sel) || sel.system == kGeocentric) continue;
-        const zelkor::RefSystem* ref = sweep->tables().ref(sel.ref);
-        if (!ref || ref->epsgDatum == kWgs84Datum) continue;
-        // A code of one country's entry: the other places its areas name, where its set is not within.
-        const Place* entry = nullptr;
-        if (!Sweep::multinational(sel)) {
-            if (!sweep->placeInCatalogue(sel) || !(entry = sweep->placeOf(sel.country, sel.entryName))) continue;
-            // Most name their own place only: known from their areas, without PROJ's operations.
-            if (sweep->placesMeeting(sweep->usagesOfCode(code), entry).empty()) continue;
-        }
-        CodeInProj& c = sweep->proj(code);
-        if (!c.ok) continue;
-        const std::vector<const Place*> places = sweep->placesMeeting(c, entry);
-        if (places.empty()) continue;
-        ++measured;
-        std::vector<std::pair<double, std::string>> far;
-        for (const Place* place : places) {
-            const std::vector<Sample> samples =
-                sweep->sample(c, sweep->landOfCode(*place, c, kPointsInEachCountry), *place);
-            const Verdict v = sweep->judge(sel, sel.ref, c, samples, entry ? place : nullptr);
-            if (v.counted > 0 && (entry ? v.excessM > 0 : v.worstM > kListedM))
-                far.emplace_back(v.worstM, place->label);
-        }
-        if (far.empty()) continue;
-        std::sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        block << "  - " << code << ' ' << sel.name << ':';
-        for (std::size_t i = 0; i < far.size(); ++i)
-            block << (i ? ", " : " ") << far[i].second << ' ' << metres(far[i].first) << " m";
-        block << '\n';
-    }
-    std::cout << measured << " codes of several countries measured (and of one country's entry with areas in others)\n";
-    holdAgainstReadme("epsg-multinational", block.str());
-}
-
-// A wrong choice shows: given the set its entry offers next best (the one closest to PROJ among the
-// others with the code's datum), each of these codes misses the bound somewhere, while its own set
-// fits: France's NTF (4.7 m) and the Philippines' Luzon 1911 (20.7 m). (Germany's DHDN and New
-// Zealand's NZGD49 have no such set: their next best ones are EPSG's own for the country, within
-// their stated accuracy of PROJ's answer.)
-TEST_F(EpsgCountrySweep, AnEntrysNextBestSetFailsTheSweep) {
-    for (const int code : {4275, 4253}) {
-        SCOPED_TRACE("EPSG:" + std::to_string(code));
-        Selection sel;
-        ASSERT_TRUE(sweep->mapped(code, sel)) << lastError();
-        ASSERT_TRUE(sweep->placeInCatalogue(sel));
-        const Place* place = sweep->placeOf(sel.country, sel.entryName);
-        ASSERT_NE(place, nullptr);
-        CodeInProj& c = sweep->proj(code);
-        ASSERT_TRUE(c.ok);
-        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c), *place);
-        EXPECT_TRUE(sweep->judge(sel, sel.ref, c, samples, place).fits()) << "its own reference " << sel.ref;
-        int next = 0;
-        Verdict nextVerdict;
-        for (const int ref : sel.offered) {
-            if (ref == sel.ref) continue;
-            const Verdict v = sweep->judge(sel, ref, c, samples, place);
-            if (next == 0 || v.excessM < nextVerdict.excessM) {
-                next = ref;
-                nextVerdict = v;
-            }
-        }
-        ASSERT_NE(next, 0) << "the entry offers one set of the datum only";
-        EXPECT_FALSE(nextVerdict.fits()) << "reference " << next << " fits as well";
-        std::cout << "EPSG:" << code << " with reference " << next << " instead of " << sel.ref << ": "
-                  << metres(nextVerdict.worstM) << " m from PROJ\n";
-    }
-}
-
-// Faults the sweep must see, each put back on purpose into a code's selection or into what the sweep
-// is given to look at: a set that misses a regional set's sliver of coast (Beijing 1954 zone 18 on the
-// Ordos basin's set, wrong by 12 m on the Guangxi coast at Dongxing, where PROJ uses the Bei Bu set),
-// and a set other than the one its datum's sets call for where no point counts (Xinjiang's zone 25 on
-// the Yellow Sea's set instead of the Tarim basin's).
-TEST_F(EpsgCountrySweep, PutBackSetsFailTheSweep) {
-    struct Case {
-        int code;
-        int wrongRef;
-    };
-    const auto rows = sweep->tableRows();
-    for (const Case& k : {Case{21418, 335}, Case{21458, 335}, Case{21478, 335}, Case{2401, 339}}) {
-        SCOPED_TRACE("EPSG:" + std::to_string(k.code) + " on reference " + std::to_string(k.wrongRef));
-        Selection sel;
-        if (!sweep->mapped(k.code, sel)) sel = Sweep::fromRow(k.code, rows.at(k.code));
-        Planted at;
-        ASSERT_NO_FATAL_FAILURE(plant(k.code, sel, k.wrongRef, at));
-        const Place* place = at.place;
-        CodeInProj& c = *at.c;
-        const std::vector<Sample>& samples = at.samples;
-        const bool anyCounted = std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.counted; });
-        Selection wrong = sel;
-        wrong.ref = k.wrongRef;
-        if (anyCounted) {
-            const Verdict v = sweep->judge(wrong, k.wrongRef, c, samples, place);
-            EXPECT_FALSE(v.fits()) << "reference " << k.wrongRef << " lies within the bound at all " << v.counted
-                                   << " counted points";
-        } else {
-            EXPECT_EQ(sweep->judgeUnmeasured(sel, c, *place), "");
-            EXPECT_NE(sweep->judgeUnmeasured(wrong, c, *place), "");
-        }
-    }
-}
-
-// A set within at every counted point but farther from PROJ than another its entry offers fails the
-// sweep, as a table edited by hand or a generator gone wrong would give it: the British National Grid
-// on set 304 (within that set's own stated accuracy, 16 m from PROJ, where the entry's OSGB36 set
-// lies within 2 m of it), Beijing 1954 zone 38 on the Tarim basin's set, 7.7 m from PROJ on the
-// Guangdong coast (within the 15 m PROJ states there), where the Pearl River set its entry offers
-// gives PROJ's own answer; Tokyo on Japan's own set, 6 m from PROJ on Jeju (bound 4 m), where the mean
-// set for Japan and Korea is within in both. Each carries its own set without a fault.
-TEST_F(EpsgCountrySweep, ASetFartherFromProjThanAnotherWithinFailsTheSweep) {
-    struct Case {
-        int code;
-        int wrongRef;
-    };
-    for (const Case& k : {Case{27700, 304}, Case{2414, 338}, Case{4301, 92}}) {
-        SCOPED_TRACE("EPSG:" + std::to_string(k.code) + " on reference " + std::to_string(k.wrongRef));
-        Selection sel;
-        ASSERT_TRUE(sweep->mapped(k.code, sel)) << lastError();
-        Planted at;
-        ASSERT_NO_FATAL_FAILURE(plant(k.code, sel, k.wrongRef, at));
-        const Place* place = at.place;
-        CodeInProj& c = *at.c;
-        const std::vector<Sample>& samples = at.samples;
-        const auto others = sweep->elsewhere(c, *place);
-        EXPECT_EQ(sweep->judgeChoice(sel, c, samples, *place, others), "");
-        Selection wrong = sel;
-        wrong.ref = k.wrongRef;
-        EXPECT_TRUE(sweep->judge(wrong, k.wrongRef, c, samples, place).fits()) << "the planted set is not within";
-        EXPECT_NE(sweep->judgeChoice(wrong, c, samples, *place, others), "");
-    }
-}
-
-// A code of one country's entry is measured in the other places its areas name or take in as the
-// rest of their continent, where its users get its entry's set too: SAD69 (Brazil's) in Colombia,
-// Venezuela and Chile, Tokyo 1892 (Japan's) in South Korea, Hito XVIII 1963 (Chile's) in
-// Argentina, S-JTSK / Krovak East North (Czechia's) in Slovakia, Pulkovo 1942(58) / Gauss-Kruger zone 5
-// (Bulgaria's) in Poland; its set is beyond the bound there, which the README's list of several
-// countries then names.
-TEST_F(EpsgCountrySweep, ACountrysCodeIsMeasuredInTheOtherPlacesItsAreasName) {
-    struct Case {
-        int code;
-        std::set<std::string> beyond;  // outlines of the places where its set is not within
-    };
-    const Case cases[] = {{4618, {"CO", "VE", "CL"}}, {5132, {"KR"}}, {4254, {"AR"}}, {5514, {"SK"}}, {3335, {"PL"}}};
-    for (const Case& k : cases) {
-        SCOPED_TRACE("EPSG:" + std::to_string(k.code));
-        Selection sel;
-        ASSERT_TRUE(sweep->mapped(k.code, sel)) << lastError();
-        ASSERT_FALSE(Sweep::multinational(sel));
-        ASSERT_TRUE(sweep->placeInCatalogue(sel));
-        const Place* place = sweep->placeOf(sel.country, sel.entryName);
-        ASSERT_NE(place, nullptr);
-        CodeInProj& c = sweep->proj(k.code);
-        ASSERT_TRUE(c.ok);
-        std::set<std::string> beyond;
-        for (const auto& [other, samples] : sweep->elsewhere(c, *place)) {
-            const Verdict v = sweep->judge(sel, sel.ref, c, samples, other);
-            if (v.counted > 0 && v.excessM > 0) beyond.insert(other->key);
-        }
-        for (const std::string& key : k.beyond) EXPECT_TRUE(beyond.count(key)) << key;
-    }
-}
-
-// Where the sweep looks: a place is named only by its whole name (Baja California, where PROJ uses
-// the USA's NAD27 set, whose area names New Mexico, is not a point of Mexico for it); a code is
-// measured in each of its areas of use (MGI 1901 / Balkans zone 7's second area, North Macedonia,
-// 14.5 m from its set); an island the outlines give to another country has points of its own country
-// (Ulleungdo, the Korean East Sea Belt's only land); in the Gulf's entry a code is measured on the
-// countries its area names (Nahrwan 1967's area names the UAE: Saudi Arabia's coast in its box, where
-// PROJ uses the Saudi set 100 m away, is not its land).
-TEST_F(EpsgCountrySweep, SeesWholeNamesEveryAreaAndIslands) {
-    {
-        SCOPED_TRACE("EPSG:4270 in the Gulf's entry");
-        CodeInProj& c = sweep->proj(4270);
-        ASSERT_TRUE(c.ok);
-        const Place* gulf = sweep->placeOf("AE", "");
-        ASSERT_NE(gulf, nullptr);
-        const std::vector<LonLat> points = sweep->landOfCode(*gulf, c);
-        EXPECT_FALSE(points.empty());
-        // The UAE outline reaches 51.1 degrees east, south of Qatar; Saudi Arabia's coast west of Qatar,
-        // in the area's box, lies west of 51 degrees.
-        for (const LonLat& p : points) EXPECT_GT(p.lon, 51.0) << p.lon << ", " << p.lat;
-    }
-    {
-        SCOPED_TRACE("EPSG:26711 in Mexico");
-        CodeInProj& c = sweep->proj(26711);
-        ASSERT_TRUE(c.ok);
-        const Place* mexico = sweep->placeOf("MX", "");
-        ASSERT_NE(mexico, nullptr);
-        int usa = 0;
-        for (const Sample& s : sweep->sample(c, sweep->landOfCode(*mexico, c), *mexico)) {
-            if (s.operation.find("NAD27 to WGS 84 (6)") == std::string::npos) continue;
-            ++usa;
-            EXPECT_FALSE(s.counted) << "counted for Mexico at " << where(s);
-        }
-        EXPECT_GT(usa, 0) << "PROJ uses the USA's set nowhere in Baja California";
-    }
-    {
-        SCOPED_TRACE("EPSG:6316 in North Macedonia");
-        Selection sel;
-        ASSERT_TRUE(sweep->mapped(6316, sel)) << lastError();
-        CodeInProj& c = sweep->proj(6316);
-        ASSERT_TRUE(c.ok);
-        const std::vector<const Place*> places = sweep->placesMeeting(c);
-        const auto mk = std::find_if(places.begin(), places.end(), [](const Place* p) { return p->key == "MK"; });
-        ASSERT_NE(mk, places.end()) << "North Macedonia is not measured";
-        const Verdict v = sweep->judge(sel, sel.ref, c, sweep->sample(c, sweep->landOfCode(**mk, c), **mk));
-        EXPECT_GT(v.worstM, 14.0);
-    }
-    {
-        SCOPED_TRACE("EPSG:5167 in South Korea");
-        Selection sel;
-        ASSERT_TRUE(sweep->mapped(5167, sel)) << lastError();
-        ASSERT_TRUE(sweep->placeInCatalogue(sel));
-        const Place* place = sweep->placeOf(sel.country, sel.entryName);
-        ASSERT_NE(place, nullptr);
-        CodeInProj& c = sweep->proj(5167);
-        ASSERT_TRUE(c.ok);
-        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c), *place);
-        const Verdict v = sweep->judge(sel, sel.ref, c, samples, place);
-        EXPECT_GT(v.counted, 0) << "no counted point";
-        EXPECT_TRUE(v.fits());
-    }
-}
-
-// Where a regional set's distance from the others grows largest, and Labrador as a place of its own:
-// Bogota 1975 / Colombia Bogota zone meets region II (north west, 1 m) at La Guajira's coast on the
-// zone's eastern edge, where every set its entry offers lies 11 m from PROJ (a spread of points stops
-// 4 km short, at 9.8 m); MGI 1901 / Balkans zone 7 is farthest from PROJ in North Macedonia's
-// south-eastern corner; an area that names Labrador alone is measured on Labrador, one that names the
-// province on the whole of it, the island of Newfoundland included.
-TEST_F(EpsgCountrySweep, SeesTheFarEdgesOfRegionsAndLabradorAlone) {
-    const auto rows = sweep->tableRows();
-    struct Far {
-        int code;
-        const char* where;
-        double beyondM;
-    };
-    for (const Far& k : {Far{21892, "CO", 10.8}, Far{21897, "CO", 10.8}, Far{6316, "MK", 14.5}}) {
-        SCOPED_TRACE("EPSG:" + std::to_string(k.code) + " in " + k.where);
-        Selection sel;
-        if (!sweep->mapped(k.code, sel)) sel = Sweep::fromRow(k.code, rows.at(k.code));
-        CodeInProj& c = sweep->proj(k.code);
-        ASSERT_TRUE(c.ok);
-        std::vector<const Place*> places = sweep->placesMeeting(c);
-        if (!Sweep::multinational(sel)) {
-            ASSERT_TRUE(sweep->placeInCatalogue(sel));
-            places = {sweep->placeOf(sel.country, sel.entryName)};
-        }
-        const auto place =
-            std::find_if(places.begin(), places.end(), [&](const Place* p) { return p && p->key == k.where; });
-        ASSERT_NE(place, places.end()) << k.where << " is not measured";
-        const std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(**place, c), **place);
-        double closest = std::numeric_limits<double>::infinity();
-        for (const int ref : Sweep::multinational(sel) ? std::vector<int>{sel.ref} : sel.offered)
-            closest = std::min(closest, sweep->judge(sel, ref, c, samples).worstM);
-        EXPECT_GT(closest, k.beyondM);
-    }
-    struct Measured {
-        int code;
-        std::set<std::string> places;
-        bool onTheIsland;  // points on the island of Newfoundland (south of Labrador's 51.4 degrees north)
-    };
-    const Measured cases[] = {
-        {32084, {"Labrador"}, false},  // Canada - Labrador between 63°W and 60°W
-        {2946, {"Labrador", "Quebec"}, false},
-        {2945, {"Newfoundland and Labrador", "Quebec"}, true},  // Quebec, Newfoundland and Labrador - MTM zone 3
-    };
-    for (const Measured& k : cases) {
-        SCOPED_TRACE("EPSG:" + std::to_string(k.code));
-        CodeInProj& c = sweep->proj(k.code);
-        ASSERT_TRUE(c.ok);
-        std::set<std::string> labels;
-        bool island = false;
-        for (const Place* p : sweep->placesMeeting(c)) {
-            labels.insert(p->label);
-            for (const LonLat& at : sweep->landOfCode(*p, c, kPointsInEachCountry))
-                island = island || (p->key.rfind("CANL", 0) == 0 && at.lat < 51.3);
-        }
-        EXPECT_EQ(labels, k.places);
-        EXPECT_EQ(island, k.onTheIsland);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Shards, EpsgCountrySweepShard, ::testing::Range(0, kShards));
-
-}  // namespace
+}  // namespace country_sweep
