@@ -22,6 +22,7 @@
 #include "usersystems/usersettings.h"
 #include "../support/proj_handle.h"
 #include "../support/file_bytes.h"
+#include "../support/number_text.h"
 
 namespace vdm::usersystems {
 namespace {
@@ -31,11 +32,7 @@ using vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
-// The shortest text that reads back to the same double, with "." whatever the locale.
-std::string number(double v) {
-  char buffer[64];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
-}
+using vdm::test::number;
 
 using Pj = vdm::test::Pj;
 
