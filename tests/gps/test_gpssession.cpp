@@ -22,6 +22,7 @@
 #include "platform/zelkor/geodesic_inverse.h"
 #include "platform/zelkor/zelkor.h"
 #include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 #include "../support/run_until.h"
 #include "../support/no_time_limit.h"
 #include "../support/nmea_sentence.h"
@@ -78,12 +79,8 @@ protected:
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
         ASSERT_TRUE(setdllinit());
     }
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("vdm_gps_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
+    vdm::test::ScratchFolder scratch_;
+    std::filesystem::path folder_ = scratch_.dir();
 };
 
 // An NMEA log replayed through a pseudo-terminal: every RMC sentence end triggers in real time;
