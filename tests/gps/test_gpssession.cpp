@@ -144,7 +144,7 @@ TEST_F(GpsSessionTest, ReplayedLogIsTransformedAndRecorded) {
     // Another program reads the track as CSV with its header: 13 columns, 3 points.
     QProcess ogr;
     ogr.start("ogrinfo", {"-ro", "-al", "-so", "-oo", "SEPARATOR=SEMICOLON", QString::fromStdString("CSV:" + path)});
-    ASSERT_TRUE(ogr.waitForStarted(5000)) << vdm::test::missingPackage("ogrinfo", "gdal-bin");
+    ASSERT_TRUE(ogr.waitForStarted(-1)) << vdm::test::missingPackage("ogrinfo", "gdal-bin");
     ASSERT_TRUE(ogr.waitForFinished(-1));
     const std::string report = ogr.readAllStandardOutput().toStdString();
     EXPECT_NE(report.find("Feature Count: 3"), std::string::npos) << report;
