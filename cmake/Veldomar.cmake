@@ -283,17 +283,23 @@ function(veldomar_linked_libraries target result)
   set(${result} ${found} PARENT_SCOPE)
 endfunction()
 
-# veldomar_all_headers(): every library and test program also compiles a file that includes every
-# header of its own folder and of the folders of all the libraries it links (the test program of
-# the started program, which links them all, the shared test helpers of tests/support/ and tests/
-# as well). With the folder's unit, that file puts every class, inline function and inline
+# veldomar_all_headers(): with the unity build, every library and test program also compiles a
+# file that includes every header of its own folder and of the folders of all the libraries it
+# links (the test program of the started program, which links them all, the shared test helpers
+# of tests/support/ and tests/ as well). With the folder's unit, that file puts every class, inline function and inline
 # variable the program may hold in front of the compiler at once, so two definitions of one of
 # them in one namespace, which the linker would otherwise merge without a word and run one of,
 # fail as a redefinition naming both places. Called once all targets exist.
 function(veldomar_all_headers)
   get_property(targets GLOBAL PROPERTY VELDOMAR_PCH_TARGETS)
   foreach(target IN LISTS targets)
+    # Only in a unit with the target's own files does the file see them all; a build without the
+    # unity options (the fuzz targets') is spared the extra file.
     if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT unity)
       continue()
     endif()
     veldomar_linked_libraries(${target} libraries)
