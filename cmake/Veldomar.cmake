@@ -1,84 +1,26 @@
 # Helpers shared by the folder CMakeLists files.
 
-# veldomar_unity_units(<target> <sources variable>)
-# The units of the unity build of the calling folder are fixed by its manifest, unity-units.txt:
-#   unit <name>      starts a unit; the file names after it (one a line) are compiled in it, in order
-#   alone            the files after it are compiled on their own (kept out by scripts/unity-units)
-#   # ...            a comment
-# A file no unit names is compiled on its own, so a file added to a folder changes no unit: it
-# compiles exactly as it compiles alone, and every other file keeps the files it had in front of it.
-# A name the folder's sources do not hold (a file renamed or removed), a file named twice and a line
-# of no known form fail the configuration, naming the manifest and the file. The sources are put in
-# the manifest's order, which is the order of the files in each unit; the rest keep theirs.
-function(veldomar_unity_units target sources_var)
-  set(manifest ${CMAKE_CURRENT_SOURCE_DIR}/unity-units.txt)
-  set(given)
-  foreach(source IN LISTS ${sources_var})
-    get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    list(APPEND given ${absolute})
-  endforeach()
-  if(NOT EXISTS ${manifest})
-    set(${sources_var} ${given} PARENT_SCOPE)
-    return()
-  endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
-  file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${manifest})
-  file(STRINGS ${manifest} lines)
-  set(unit "")
-  set(units)
-  set(named)
-  set(ordered)
-  foreach(line IN LISTS lines)
-    string(STRIP "${line}" line)
-    if(line STREQUAL "" OR line MATCHES "^#")
-      continue()
-    elseif(line MATCHES "^unit ([A-Za-z0-9_]+)$")
-      set(unit ${CMAKE_MATCH_1})
-      if(unit IN_LIST units)
-        message(FATAL_ERROR "${shown}: unit ${unit} is started twice")
-      endif()
-      list(APPEND units ${unit})
-      continue()
-    elseif(line STREQUAL "alone")
-      set(unit "-")
-      continue()
-    elseif(NOT line MATCHES "^[A-Za-z0-9_.+-]+$" OR unit STREQUAL "")
-      message(FATAL_ERROR "${shown}: \"${line}\" is neither `unit <name>` nor `alone` nor a file name after one")
-    endif()
-    if(line IN_LIST named)
-      message(FATAL_ERROR "${shown}: ${line} is named twice; a file is in one unit or alone")
-    endif()
-    list(APPEND named ${line})
-    set(path ${CMAKE_CURRENT_SOURCE_DIR}/${line})
-    if(NOT path IN_LIST given)
-      message(FATAL_ERROR "${shown}: ${line} is not a source of ${target} (renamed or removed?): "
-                          "take it out of the manifest, or write a fresh grouping with scripts/unity-units")
-    endif()
-    if(NOT unit STREQUAL "-")
-      set_source_files_properties(${path} PROPERTIES UNITY_GROUP ${unit})
-      list(APPEND ordered ${path})
-    endif()
-  endforeach()
-  list(REMOVE_ITEM given ${ordered})
-  set(${sources_var} ${ordered} ${given} PARENT_SCOPE)
+# veldomar_whole_folder_unit(<target>): with the unity build on, every .cpp of the target is
+# compiled in one unit (CMake leaves out a file with compile options of its own, which compiles
+# alone). A folder's files therefore share one file scope, so no two of them may define one name
+# there, and any grouping of them builds: a file added, removed or renamed changes nothing but the
+# unit's list, and a clash of two names fails the build at once, the compiler naming both places.
+function(veldomar_whole_folder_unit target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE 0)
 endfunction()
 
 # veldomar_library(<target> SOURCES <files...> [DEPS <targets...>] [GUI])
 # A static library of one src/ folder. GUI libraries are skipped when the build has no GUI.
-# With VELDOMAR_UNITY its sources are compiled in the units of the folder's manifest (see
-# veldomar_unity_units), so that the headers they share are parsed once per unit. (CMake compiles a
-# file with compile options of its own alone whatever its manifest says; such a file stands under
-# `alone`.)
+# With VELDOMAR_UNITY its sources are compiled as one unit (see veldomar_whole_folder_unit), so
+# that the headers they share are parsed once.
 function(veldomar_library target)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
   if(ARG_GUI AND NOT VELDOMAR_WITH_GUI)
     return()
   endif()
-  set(sources ${ARG_SOURCES})
-  veldomar_unity_units(${target} sources)
-  add_library(${target} STATIC ${sources})
+  add_library(${target} STATIC ${ARG_SOURCES})
   if(VELDOMAR_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    veldomar_whole_folder_unit(${target})
   endif()
   set_property(GLOBAL APPEND PROPERTY VELDOMAR_PCH_TARGETS ${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -91,23 +33,20 @@ endfunction()
 # veldomar_test(<target> SOURCES <files...> [DEPS <targets...>] [GUI] [LABELS <label>])
 # One GoogleTest executable; every test case becomes a ctest test. GUI tests run
 # on Qt's offscreen platform, so no display is needed. LABELS gives another ctest label (e.g. "slow").
-# With VELDOMAR_TEST_UNITY the sources are compiled in the units of the folder's manifest (see
-# veldomar_unity_units), so that the headers and GoogleTest's templates they share are compiled
-# once per unit.
+# With VELDOMAR_TEST_UNITY the sources are compiled as one unit (see veldomar_whole_folder_unit),
+# so that the headers and GoogleTest's templates they share are compiled once.
 function(veldomar_test target)
   cmake_parse_arguments(ARG "GUI" "LABELS" "SOURCES;DEPS" ${ARGN})
   if(ARG_GUI AND NOT VELDOMAR_WITH_GUI)
     return()
   endif()
-  set(sources ${ARG_SOURCES})
-  veldomar_unity_units(${target} sources)
-  add_executable(${target} ${sources})
+  add_executable(${target} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY VELDOMAR_PCH_TARGETS ${target})
   set_property(GLOBAL APPEND PROPERTY VELDOMAR_PCH_TESTS ${target})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${VELDOMAR_TEST_FLAGS_LIST})
   if(VELDOMAR_TEST_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    veldomar_whole_folder_unit(${target})
   endif()
   target_compile_definitions(${target} PRIVATE
     VELDOMAR_FIXTURES_DIR="${VELDOMAR_FIXTURES_DIR}"
@@ -321,6 +260,73 @@ function(veldomar_precompiled_headers)
   endforeach()
 endfunction()
 
+# The libraries of the project that target links, directly or through the libraries it links.
+function(veldomar_linked_libraries target result)
+  get_property(ours GLOBAL PROPERTY VELDOMAR_PCH_TARGETS)
+  set(seen)
+  set(found)
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current IN_LIST ours)
+      list(APPEND found ${current})
+      get_target_property(links ${current} LINK_LIBRARIES)
+      if(links)
+        list(APPEND queue ${links})
+      endif()
+    endif()
+  endwhile()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+# veldomar_all_headers(): with the unity build, every library and test program also compiles a
+# file that includes every header of its own folder and of the folders of all the libraries it
+# links (the test program of the started program, which links them all, the shared test helpers
+# of tests/support/ and tests/ as well). With the folder's unit, that file puts every class, inline function and inline
+# variable the program may hold in front of the compiler at once, so two definitions of one of
+# them in one namespace, which the linker would otherwise merge without a word and run one of,
+# fail as a redefinition naming both places. Called once all targets exist.
+function(veldomar_all_headers)
+  get_property(targets GLOBAL PROPERTY VELDOMAR_PCH_TARGETS)
+  foreach(target IN LISTS targets)
+    # Only in a unit with the target's own files does the file see them all; a build without the
+    # unity options (the fuzz targets') is spared the extra file.
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(NOT unity)
+      continue()
+    endif()
+    veldomar_linked_libraries(${target} libraries)
+    set(headers)
+    foreach(owner IN LISTS target libraries)
+      get_target_property(folder ${owner} SOURCE_DIR)
+      file(GLOB found CONFIGURE_DEPENDS ${folder}/*.h)
+      list(APPEND headers ${found})
+    endforeach()
+    if(target STREQUAL "test_program")
+      file(GLOB shared CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/*.h ${PROJECT_SOURCE_DIR}/tests/*.h)
+      list(APPEND headers ${shared})
+    endif()
+    list(REMOVE_DUPLICATES headers)
+    list(SORT headers)
+    set(content "// Every header ${target} may hold, at once: a class, inline function or inline variable\n")
+    string(APPEND content "// defined twice in one namespace fails here as a redefinition (cmake/Veldomar.cmake).\n")
+    foreach(header IN LISTS headers)
+      string(APPEND content "#include \"${header}\"\n")
+    endforeach()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(source ${binary_dir}/${target}_all_headers.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "${content}")
+    target_sources(${target} PRIVATE ${source})
+  endforeach()
+endfunction()
+
 # veldomar_header_check(): with VELDOMAR_HEADER_CHECK, every header of a library or test folder is
 # compiled alone, in a file that includes nothing else, without precompiled headers and without
 # the unity build, so that a header missing an include of its own fails the build that CI and the
@@ -418,6 +424,15 @@ function(veldomar_add_remaining_folders top)
   endforeach()
 endfunction()
 
+# veldomar_fail_on(<list variable>): fails the configuration with the problems of the list, one a
+# line, when there are any.
+macro(veldomar_fail_on problems_var)
+  if(${problems_var})
+    string(REPLACE ";" "\n" shown_problems "${${problems_var}}")
+    message(FATAL_ERROR "${shown_problems}")
+  endif()
+endmacro()
+
 # veldomar_no_unbuilt_sources(): a folder of src/ or tests/ that holds a .cpp file and no
 # CMakeLists.txt is built by nothing (the folder CMakeLists files take the .cpp files of their own
 # folder only); it fails the configuration, naming the folder and its files. src/ itself holds
@@ -436,8 +451,30 @@ function(veldomar_no_unbuilt_sources)
       list(APPEND problems "${shown}/ holds ${orphans} but no CMakeLists.txt: nothing builds them (give the folder a CMakeLists.txt, or move the files into a folder that has one)")
     endforeach()
   endforeach()
-  if(problems)
-    string(REPLACE ";" "\n" problems "${problems}")
-    message(FATAL_ERROR "${problems}")
-  endif()
+  veldomar_fail_on(problems)
+endfunction()
+
+# veldomar_every_source_built(<folder> <directory>): every .cpp file directly in <folder> (relative
+# to the project) is a source of a target that <directory>'s CMakeLists.txt defines, or the
+# configuration fails naming the file: a file beside src/main.cpp or in bench/ that nothing
+# compiles would otherwise lie there unseen. Called once all targets exist.
+function(veldomar_every_source_built folder directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  set(built)
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} SOURCES)
+    foreach(source IN LISTS sources)
+      get_filename_component(absolute ${source} ABSOLUTE BASE_DIR ${directory})
+      list(APPEND built ${absolute})
+    endforeach()
+  endforeach()
+  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  set(problems)
+  foreach(file IN LISTS files)
+    if(NOT file IN_LIST built)
+      file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${file})
+      list(APPEND problems "${shown} is compiled by no target of ${folder}/: ${ARGN}")
+    endif()
+  endforeach()
+  veldomar_fail_on(problems)
 endfunction()

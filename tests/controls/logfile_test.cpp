@@ -1,5 +1,6 @@
 #include "controls/logfile.h"
 #include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,9 @@ std::tm may20() {
 
 class LogFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vdm_log_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  vdm::test::ScratchFolder scratch_;
+  fs::path dir_ = scratch_.dir();
 };
 
 TEST_F(LogFileTest, WriteAppendsLinesWithTheChosenPrefixes) {

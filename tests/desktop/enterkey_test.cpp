@@ -124,7 +124,7 @@ class EnterKey : public RealDesktop {
   static QByteArray probe(const char* tool, const QStringList& arguments) {
     QProcess process;
     process.start(QStandardPaths::findExecutable(tool), arguments);
-    return process.waitForFinished(kWaitMs) && process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+    return process.waitForFinished(-1) && process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
   }
 
   // The size the X server gives the window.
@@ -189,7 +189,7 @@ TEST_F(EnterKey, EnterInTheFractalQuestionAnswersWithTheFocusedButtonAndItsRelea
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(fractalWindows().size(), opens ? 1u : 0u);
     for (DTAFRAKTALE* window : fractalWindows()) window->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return fractalWindows().empty(); }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([] { return fractalWindows().empty(); }, kNoTimeLimitMs));
   }
 }
 
@@ -231,10 +231,10 @@ TEST_F(EnterKey, EnterHeldOnYesOpensTheFractalWindowAndItsRepeatsDoNotCloseIt) {
         if (watch.window == nullptr) watch.window = windows.front()->TopWidget()->window();
         return watch.pressesInWindow.size() >= 2;
       },
-      kWaitMs);
+      kNoTimeLimitMs);
   const bool repeated = watch.pressesInWindow.size() >= 2;
   const bool released = keyboard.key(kKeysymReturn, false);
-  EXPECT_TRUE(gui::waitUntil([&] { return watch.releases > 0; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return watch.releases > 0; }, kNoTimeLimitMs));
   gui::deliverQueuedEvents();
   QApplication::instance()->removeEventFilter(&watch);
   EXPECT_TRUE(released);
@@ -242,7 +242,7 @@ TEST_F(EnterKey, EnterHeldOnYesOpensTheFractalWindowAndItsRepeatsDoNotCloseIt) {
   EXPECT_TRUE(repeated) << "the held key's repeats did not reach the new window";
   EXPECT_EQ(fractalWindows().size(), 1u);
   for (DTAFRAKTALE* window : fractalWindows()) window->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return fractalWindows().empty(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return fractalWindows().empty(); }, kNoTimeLimitMs));
 }
 
 TEST_F(EnterKey, TheMainWindowActivatedLateLeavesTheNewFractalWindowInFront) {
@@ -256,7 +256,7 @@ TEST_F(EnterKey, TheMainWindowActivatedLateLeavesTheNewFractalWindowInFront) {
   // window; the program hears of both only afterwards.
   shell->activateWindow();
   fractal->activateWindow();
-  ASSERT_TRUE(gui::waitUntil([&] { return QApplication::activeWindow() == fractal; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return QApplication::activeWindow() == fractal; }, kNoTimeLimitMs));
   // A request the window manager handles after whatever the program asked before: a new size for
   // the new window. Once the server has it, the manager's active window is the answer.
   const QSize size = fractal->size() + QSize(16, 16);
@@ -266,7 +266,7 @@ TEST_F(EnterKey, TheMainWindowActivatedLateLeavesTheNewFractalWindowInFront) {
         gui::deliverQueuedEvents();
         return serverSize(fractal) == size;
       },
-      kWaitMs));
+      kNoTimeLimitMs));
   const QByteArray active = probe("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
   EXPECT_TRUE(active.trimmed().endsWith("0x" + QByteArray::number(static_cast<qulonglong>(fractal->winId()), 16)))
       << active.toStdString();

@@ -28,7 +28,7 @@ class MessageBoxes : public RealDesktop {
   static QByteArray probe(const char* tool, const QWidget* box, const QStringList& more = {}) {
     QProcess process;
     process.start(QStandardPaths::findExecutable(tool), QStringList{"-id", QString::number(box->winId())} + more);
-    return process.waitForFinished(kWaitMs) && process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+    return process.waitForFinished(-1) && process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
   }
 
   // The frame of the shown box as the X server has it, once the manager has framed it (it then
@@ -74,7 +74,7 @@ class MessageBoxes : public RealDesktop {
     controls::gMeldung->HIDEHINWEIS();
     for (const Kind kind : {Kind::Error, Kind::Success, Kind::Hint}) {
       ASSERT_TRUE(gui::waitUntil([kind] { return !top(kind)->isVisible() && !top(kind)->windowHandle()->isExposed(); },
-                                 kWaitMs));
+                                 kNoTimeLimitMs));
     }
     gui::deliverQueuedEvents();
   }
@@ -86,9 +86,9 @@ class MessageBoxes : public RealDesktop {
     int top = controls::kMessageBoxScreenMarginPx;
     for (const Kind kind : order) {
       SCOPED_TRACE(static_cast<int>(kind));
-      ASSERT_TRUE(gui::waitUntil([kind] { return managerFrame(kind).isValid(); }, kWaitMs));
+      ASSERT_TRUE(gui::waitUntil([kind] { return managerFrame(kind).isValid(); }, kNoTimeLimitMs));
       const QPoint corner(controls::kMessageBoxScreenMarginPx, top);
-      gui::waitUntil([&] { return managerFrame(kind).topLeft() == corner; }, kWaitMs);
+      gui::waitUntil([&] { return managerFrame(kind).topLeft() == corner; }, kNoTimeLimitMs);
       const QRect frame = managerFrame(kind);
       EXPECT_EQ(frame.topLeft(), corner);
       EXPECT_TRUE(screen.contains(frame))
@@ -99,7 +99,7 @@ class MessageBoxes : public RealDesktop {
 };
 
 TEST_F(MessageBoxes, EveryBoxComesUpWholeOnTheScreenEachTimeItIsShown) {
-  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kNoTimeLimitMs));
   // The boxes stay until the test hides them, however long a round takes.
   const int tick = controls::WAITBOX::tickIntervalMs();
   controls::WAITBOX::setTickIntervalMs(24 * 3600 * 1000);

@@ -38,7 +38,7 @@ class MessageStacking : public RealDesktop, public ::testing::WithParamInterface
   static std::vector<WId> stacking() {
     QProcess process;
     process.start(QStandardPaths::findExecutable("xprop"), {"-root", "_NET_CLIENT_LIST_STACKING"});
-    if (!process.waitForFinished(kWaitMs) || process.exitCode() != 0) return {};
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) return {};
     const QByteArray said = process.readAllStandardOutput();
     const int hash = said.indexOf('#');
     std::vector<WId> windows;
@@ -71,7 +71,7 @@ class MessageStacking : public RealDesktop, public ::testing::WithParamInterface
   // without one placed so, as nothing would maximise it.
   bool shellOverTheScreen() const {
     QWidget* shell = app::gShell->TopWidget();
-    if (!gui::waitUntil([shell] { return framed(shell); }, kWaitMs)) return false;
+    if (!gui::waitUntil([shell] { return framed(shell); }, kNoTimeLimitMs)) return false;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     if (withManager()) {
       app::gShell->Show(gui::ShowState::Maximized);
@@ -81,7 +81,7 @@ class MessageStacking : public RealDesktop, public ::testing::WithParamInterface
     const QPoint corner(controls::kMessageBoxScreenMarginPx + 5, controls::kMessageBoxScreenMarginPx + 5);
     return gui::waitUntil(
                [&] { return (!withManager() || shell->isMaximized()) && shell->frameGeometry().contains(corner); },
-               kWaitMs) &&
+               kNoTimeLimitMs) &&
            activate(shell);
   }
 };
@@ -103,7 +103,7 @@ TEST_P(MessageStacking, MessageLinesStandInFrontOfAShellOverTheScreen) {
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "SHP"; });
   ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
   ASSERT_EQ(controls::gMeldung->GETFEHLER(), "The shapefile holds no point");
-  EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(Kind::Error), shell); }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(Kind::Error), shell); }, kNoTimeLimitMs));
 
   // The other message lines, shown while the shell is the active window again.
   ASSERT_TRUE(activate(app::gShell->TopWidget()));
@@ -111,17 +111,17 @@ TEST_P(MessageStacking, MessageLinesStandInFrontOfAShellOverTheScreen) {
   controls::gMeldung->MELDUNGHINWEIS("3D mode is on", std::string());
   for (const Kind kind : {Kind::Success, Kind::Hint, Kind::Error}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), shell); }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), shell); }, kNoTimeLimitMs));
   }
 
   // A window that comes up over them afterwards, as a dialog does, leaves them in front.
   QDialog later;
   later.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
   later.show();
-  ASSERT_TRUE(gui::waitUntil([&] { return framed(&later); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return framed(&later); }, kNoTimeLimitMs));
   for (const Kind kind : {Kind::Success, Kind::Hint, Kind::Error}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), &later); }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), &later); }, kNoTimeLimitMs));
   }
   controls::WAITBOX::setTickIntervalMs(tick);
 }
@@ -137,7 +137,7 @@ TEST_P(MessageStacking, AMessageBoxStandsInFrontOfAShellOverTheScreen) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !framed(box) || above) return;
     look.stop();  // the wait below runs the event loop: no second look meanwhile
-    above = gui::waitUntil([&] { return standsAbove(box, shell); }, kWaitMs);
+    above = gui::waitUntil([&] { return standsAbove(box, shell); }, kNoTimeLimitMs);
     box->button(QMessageBox::Ok)->click();
   });
   look.start();

@@ -31,6 +31,7 @@
 
 #include "../support/required.h"
 #include "program/started_program.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::desktop::test {
 
@@ -127,7 +128,7 @@ class RealDesktop : public program::test::StartedProgram {
           }
           return false;
         },
-        kWaitMs);
+        kNoTimeLimitMs);
   }
 
   // Ends the program as the user does and starts it again in the same user folder; `whileEnded`
@@ -135,7 +136,7 @@ class RealDesktop : public program::test::StartedProgram {
   void restart(const std::function<void()>& whileEnded = {}) {
     app::gEndeNachfrage = false;
     app::gShell->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
     if (whileEnded) whileEnded();
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
@@ -166,8 +167,7 @@ class RealDesktop : public program::test::StartedProgram {
         ::waitpid(manager_, &status, 0);
       }
       manager_ = 0;
-      std::ifstream in(log);
-      const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string said = vdm::test::readAll(log);
       if (!ended) {
         failure_ = "openbox did not take the display within " + std::to_string(kServerStartMs / 1000) + " s";
       } else if (WIFEXITED(status)) {

@@ -79,7 +79,8 @@ class Stacking : public RealDesktop {
     changeFileSettings([shape](mainwindow::FileSettings& settings) { settings.sourceFormat = shape ? "SHP" : "TXT"; });
     app::gShell->invokeCommand("PRODATEIPARAMETER");
     auto* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
-    if (dialog == nullptr || !gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kWaitMs)) return nullptr;
+    if (dialog == nullptr || !gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kNoTimeLimitMs))
+      return nullptr;
     dialog->invokeCommand("BUTEDITQUELLDATEI");
     return app::gShell->WINGET(shape ? "SHAPEQUELL" : "TEXTQUELL");
   }
@@ -99,11 +100,11 @@ TEST_F(Stacking, AViewerOpenedFromTheFileRunDialogIsSeenAndTheDialogLeavesTheSta
   app::gShell->invokeCommand("PRODATEIPARAMETER");
   gui::Window* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kNoTimeLimitMs));
   const QWidget* bar = app::gShell->statusBar()->Widget();
   const QRect status(bar->mapToGlobal(QPoint(0, 0)), bar->size());
   EXPECT_FALSE(onScreen(*dialog).intersects(status));
-  EXPECT_TRUE(gui::waitUntil([&] { return QApplication::widgetAt(status.center()) != nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return QApplication::widgetAt(status.center()) != nullptr; }, kNoTimeLimitMs));
   EXPECT_TRUE(bar->isAncestorOf(QApplication::widgetAt(status.center())) ||
               QApplication::widgetAt(status.center()) == bar);
   for (const auto& [button, key] :
@@ -115,10 +116,10 @@ TEST_F(Stacking, AViewerOpenedFromTheFileRunDialogIsSeenAndTheDialogLeavesTheSta
     ASSERT_NE(viewer->SubWindow(), nullptr);
     EXPECT_EQ(viewer->SubWindow()->mdiArea()->activeSubWindow(), viewer->SubWindow());
     const QPoint centre = onScreen(*viewer).center();
-    EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*viewer, centre); }, kWaitMs))
+    EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*viewer, centre); }, kNoTimeLimitMs))
         << "the dialog stands at " << onScreen(*dialog).x() << "," << onScreen(*dialog).y() << ", the viewer at "
         << onScreen(*viewer).x() << "," << onScreen(*viewer).y();
-    EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, onScreen(*dialog).center()); }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, onScreen(*dialog).center()); }, kNoTimeLimitMs));
   }
 }
 
@@ -128,13 +129,14 @@ TEST_F(Stacking, AClickReachesTheShapeViewerAndTheMainWindowStaysBehindIt) {
   ASSERT_NE(viewer, nullptr);
   // The file-run dialog the viewer was opened from stands in front of the shell: out of the way.
   app::gShell->WINGET(filedialog::DLGDATEI::kKey)->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET(filedialog::DLGDATEI::kKey) == nullptr; }, kWaitMs));
+  ASSERT_TRUE(
+      gui::waitUntil([] { return app::gShell->WINGET(filedialog::DLGDATEI::kKey) == nullptr; }, kNoTimeLimitMs));
   gui::Window& mainWindow = main();
   // Where the viewer covers the main window, away from the viewer's buttons.
   const QRect both = onScreen(*viewer).intersected(onScreen(mainWindow));
   ASSERT_FALSE(both.isEmpty());
   const QPoint point = both.center();
-  ASSERT_TRUE(gui::waitUntil([&] { return showsAt(*viewer, point); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return showsAt(*viewer, point); }, kNoTimeLimitMs));
   // The main window stays behind the viewer it holds, and each click reaches the window clicked,
   // also when the click first brings the shell back from another window: the focus returning to
   // the main window must not lift it over the viewer.
@@ -168,19 +170,19 @@ TEST_F(Stacking, TheFileRunDialogStaysInFrontOfTheShellAfterItsRun) {
   app::gShell->invokeCommand("PRODATEIPARAMETER");
   gui::Window* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kNoTimeLimitMs));
   main().ACTIVATEDATEIQ(source);
   main().ACTIVATEDATEIZ(root_ + "out.txt");
   const QRect shell = onScreen(*app::gShell);
   dialog->TopWidget()->move(shell.center() - QPoint(100, 100));
-  ASSERT_TRUE(gui::waitUntil([&] { return onScreen(*dialog).intersects(shell); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return onScreen(*dialog).intersects(shell); }, kNoTimeLimitMs));
   const QPoint point = onScreen(*dialog).intersected(shell).center();
-  ASSERT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, point); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, point); }, kNoTimeLimitMs));
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   dialog->invokeCommand("BUTBERECHNEN");
   gui::deliverQueuedEvents();
   EXPECT_GT(main().lastRun().points + main().lastRun().errors, 0) << main().lastRun().message;
-  EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, point); }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, point); }, kNoTimeLimitMs));
 }
 
 // The tool windows a start reopens, and the cascade, stand in front of the shell and leave its
@@ -239,7 +241,7 @@ class FrontOfTheShell : public Stacking, public ::testing::WithParamInterface<bo
   }
 
   static void expectInFront(const std::vector<gui::Window*>& windows) {
-    gui::waitUntil([&] { return !shellShowsThrough(windows); }, kWaitMs);
+    gui::waitUntil([&] { return !shellShowsThrough(windows); }, kNoTimeLimitMs);
     const std::optional<QPoint> through = shellShowsThrough(windows);
     EXPECT_FALSE(through) << "the shell shows at " << through->x() << "," << through->y();
   }
@@ -253,28 +255,28 @@ class FrontOfTheShell : public Stacking, public ::testing::WithParamInterface<bo
       if (title.isEmpty() || action->menu() == nullptr) continue;
       SCOPED_TRACE(action->text().toStdString());
       const QPoint point = bar->mapToGlobal(title.center());
-      EXPECT_TRUE(gui::waitUntil([&] { return QApplication::widgetAt(point) == bar; }, kWaitMs));
+      EXPECT_TRUE(gui::waitUntil([&] { return QApplication::widgetAt(point) == bar; }, kNoTimeLimitMs));
       const QPointer<QWidget> reached = click(point);
       EXPECT_EQ(reached, bar);
-      EXPECT_TRUE(gui::waitUntil([&] { return QApplication::activePopupWidget() == action->menu(); }, kWaitMs));
+      EXPECT_TRUE(gui::waitUntil([&] { return QApplication::activePopupWidget() == action->menu(); }, kNoTimeLimitMs));
       if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-      ASSERT_TRUE(gui::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, kWaitMs));
+      ASSERT_TRUE(gui::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, kNoTimeLimitMs));
     }
   }
 };
 
 TEST_P(FrontOfTheShell, ReopenedAndCascadedWindowsStandInFrontAndLeaveTheMenuFree) {
   for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
-  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kNoTimeLimitMs));
   // One window left over the shell's menu bar comes back off it.
   QWidget* ntv2 = app::gShell->WINGET("NTV2")->TopWidget();
   const QRect menu(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
   const QRect over(QPoint(menu.left() + 20, menu.center().y()), ntv2->size());
   ntv2->setGeometry(over);
-  ASSERT_TRUE(gui::waitUntil([&] { return ntv2->geometry() == over; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return ntv2->geometry() == over; }, kNoTimeLimitMs));
   restart();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kNoTimeLimitMs));
   {
     SCOPED_TRACE("reopened");
     const QRect reopened(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
@@ -300,15 +302,17 @@ class IntoTheTaskbar : public FrontOfTheShell {
 
 TEST_F(IntoTheTaskbar, OwnedWindowsFollowTheShellIntoTheTaskbarAndBack) {
   for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
-  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kNoTimeLimitMs));
   const std::vector<gui::Window*> tools = shownTools();
   app::gShell->Show(gui::ShowState::Minimized);
   EXPECT_TRUE(gui::waitUntil(
-      [&] { return std::all_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); }, kWaitMs));
+      [&] { return std::all_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); },
+      kNoTimeLimitMs));
   app::gShell->Show(gui::ShowState::Normal);
-  EXPECT_TRUE(gui::waitUntil([] { return !shownTools().empty() && !app::gShell->IsIconic(); }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return !shownTools().empty() && !app::gShell->IsIconic(); }, kNoTimeLimitMs));
   EXPECT_TRUE(gui::waitUntil(
-      [&] { return std::none_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); }, kWaitMs));
+      [&] { return std::none_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); },
+      kNoTimeLimitMs));
   expectInFront(shownTools());
 }
 
@@ -324,12 +328,12 @@ class LargerFont : public FrontOfTheShell {
 
 TEST_F(LargerFont, CascadedToolWindowsReopenOffTheMenuBar) {
   for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
-  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kNoTimeLimitMs));
   app::gShell->invokeCommand("FENFENSTERANORDNEN");
   gui::deliverQueuedEvents();
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
   QProcess larger;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_FONT_DPI", "144");
@@ -353,7 +357,7 @@ TEST_F(LargerFont, DISABLED_SecondStartAtTheLargerFont) {
     std::filesystem::copy_file(from.toStdString(), ini(), std::filesystem::copy_options::overwrite_existing);
   });
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kWaitMs))
+  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kNoTimeLimitMs))
       << "reopened from " << GETINISTRING("Config", "FensOffen", ini()) << ": " << [] {
            std::string shown;
            for (const Tool& tool : kTools) {
@@ -366,7 +370,7 @@ TEST_F(LargerFont, DISABLED_SecondStartAtTheLargerFont) {
   for (gui::Window* window : tools) {
     SCOPED_TRACE(window->Caption());
     const QRect menu(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
-    EXPECT_TRUE(gui::waitUntil([&] { return !window->TopWidget()->frameGeometry().intersects(menu); }, kWaitMs))
+    EXPECT_TRUE(gui::waitUntil([&] { return !window->TopWidget()->frameGeometry().intersects(menu); }, kNoTimeLimitMs))
         << "the window's frame stands at " << window->TopWidget()->frameGeometry().y() << ", the menu bar ends at "
         << menu.bottom();
   }

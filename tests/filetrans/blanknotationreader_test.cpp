@@ -16,7 +16,7 @@ FileOptions taking(auto change) {
   return with(o, change);
 }
 
-struct LineCase {
+struct NotationCase {
   const char* what;
   FileOptions o;
   std::string line;
@@ -31,8 +31,8 @@ struct LineCase {
 class BlankLineReaderTest : public ReaderTest {
  protected:
   // Each case is a source of its own: the line, then a second line that must come next.
-  void check(bool bySeparator, const std::vector<LineCase>& cases) {
-    for (const LineCase& c : cases) {
+  void check(bool bySeparator, const std::vector<NotationCase>& cases) {
+    for (const NotationCase& c : cases) {
       SCOPED_TRACE(c.what);
       SourceFile source;
       ASSERT_NO_FATAL_FAILURE(openSource(source, "lines.txt", c.line + "\r\nAB CD;x\r\n"));

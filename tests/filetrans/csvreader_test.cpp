@@ -6,7 +6,7 @@
 namespace vdm::filetrans {
 namespace {
 
-struct Case {
+struct CsvCase {
   const char* what;
   std::string line;
   int code;
@@ -17,7 +17,7 @@ struct Case {
   std::string name = {};
 };
 
-struct Options {
+struct CsvOptions {
   std::string separator = ";";
   bool threeD = false;
   bool fieldTakeOver = false;
@@ -32,9 +32,9 @@ struct Options {
 
 class CsvReaderTest : public ReaderTest {
  protected:
-  void check(const Options& opt, const std::vector<Case>& cases) {
+  void check(const CsvOptions& opt, const std::vector<CsvCase>& cases) {
     std::string text;
-    for (const Case& c : cases) text += c.line + "\r\n";
+    for (const CsvCase& c : cases) text += c.line + "\r\n";
     FileOptions o;
     o.sourceSeparator = opt.separator;
     o.threeD = opt.threeD;
@@ -56,7 +56,7 @@ class CsvReaderTest : public ReaderTest {
     ErrorLines sink;
     CsvPointReader reader(source.file(), o, texts_, record, sink, opt.notation);
     long counter = 0;
-    for (const Case& c : cases) {
+    for (const CsvCase& c : cases) {
       SCOPED_TRACE(c.what);
       PointValues p;
       std::string error;
@@ -134,7 +134,7 @@ TEST_F(CsvReaderTest, NumberTest) {
 // number and put the point elsewhere without a word.
 TEST_F(CsvReaderTest, FieldsThatAreNotWhollyANumberAreRefused) {
   const auto bad = [](const char* what, std::string line) {
-    return Case{what, std::move(line), kReadError, 0, 0, 0, "", "", kTextNotANumber};
+    return CsvCase{what, std::move(line), kReadError, 0, 0, 0, "", "", kTextNotANumber};
   };
   check({.threeD = true},
         {

@@ -8,31 +8,11 @@
 #include <cstdio>
 
 #include "engine_fixture.h"
+#include "ogrinfo_probe.h"
 #include "objectfiles/conversion.h"
 
 namespace vdm::filetrans {
 namespace {
-
-// What ogrinfo reports of a layer, read through a pipe from a program started with arguments.
-std::string ogrinfo(const std::string& path) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::execlp("ogrinfo", "ogrinfo", "-ro", "-al", path.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string out;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : std::string();
-}
 
 std::size_t count(const std::string& text, const std::string& word) {
   std::size_t n = 0;
@@ -72,8 +52,9 @@ TEST_F(EngineTest, TextPointsBecomePointsLinesAndPolygonsThatOgrReads) {
     const RunResult result = runFile(o, texts_, folders_, host);
     ASSERT_FALSE(result.failed) << result.message;
     EXPECT_EQ(result.points, 4);
-    const std::string info = ogrinfo(dir_ + "out.shp");
-    ASSERT_FALSE(info.empty());
+    const ProbeResult probe = ogrinfo({"-ro", "-al", dir_ + "out.shp"});
+    ASSERT_EQ(probe.exitCode, 0) << probe.output;
+    const std::string& info = probe.output;
     EXPECT_NE(info.find(c.ogrType), std::string::npos) << info;
     EXPECT_EQ(count(info, c.geometry), c.features) << info;
     EXPECT_NE(info.find("Feature Count: " + std::to_string(c.features)), std::string::npos) << info;
@@ -144,7 +125,9 @@ TEST_F(EngineTest, AShapefileSourceIntoATableGivesOneRowPerPoint) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  const std::string info = ogrinfo(dir_ + "back.dbf");
+  const ProbeResult probe = ogrinfo({"-ro", "-al", dir_ + "back.dbf"});
+  ASSERT_EQ(probe.exitCode, 0) << probe.output;
+  const std::string& info = probe.output;
   EXPECT_EQ(count(info, "OGRFeature"), 4u) << info;
   EXPECT_NE(info.find("5501000"), std::string::npos) << info;
 }

@@ -6,7 +6,7 @@
 namespace vdm::filetrans {
 namespace {
 
-struct Case {
+struct SeparatedCase {
   const char* what;
   std::string line;
   int code;
@@ -15,7 +15,7 @@ struct Case {
   int errorText = 0;  // the text number in the error line, 0 for none
 };
 
-struct Options {
+struct SeparatedOptions {
   std::string separator = ";";
   bool threeD = false;
   bool takeOver = false;
@@ -28,9 +28,9 @@ struct Options {
 
 class LineReaderTest : public ReaderTest {
  protected:
-  void check(const Options& opt, const std::vector<Case>& cases, bool notation = false) {
+  void check(const SeparatedOptions& opt, const std::vector<SeparatedCase>& cases, bool notation = false) {
     std::string text;
-    for (const Case& c : cases) text += c.line + "\r\n";
+    for (const SeparatedCase& c : cases) text += c.line + "\r\n";
     FileOptions o;
     o.sourceSeparator = opt.separator;
     o.threeD = opt.threeD;
@@ -50,7 +50,7 @@ class LineReaderTest : public ReaderTest {
     ErrorLines sink;
     TextLineSeparatorReader reader(source.file(), o, texts_, record, sink, notation);
     long counter = 0;
-    for (const Case& c : cases) {
+    for (const SeparatedCase& c : cases) {
       SCOPED_TRACE(c.what);
       PointValues p;
       std::string error;
@@ -108,7 +108,7 @@ TEST_F(LineReaderTest, NumbersDividedBySemicolons) {
 }
 
 TEST_F(LineReaderTest, HeightsInThreeD) {
-  Options o;
+  SeparatedOptions o;
   o.threeD = true;
   check(o, {
                {"height", "1;2;3", kPointRead, 1, 2, 3},
@@ -123,7 +123,7 @@ TEST_F(LineReaderTest, HeightsInThreeD) {
 }
 
 TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
-  Options blank;
+  SeparatedOptions blank;
   blank.separator = " ";
   check(blank, {
                    {"several blanks", "1.5   2.5", kPointRead, 1.5, 2.5},
@@ -133,10 +133,10 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
                     5712345.25},
                });
   // A run of blanks and tabs parts two fields once, wherever the read position and the height stand.
-  Options blank3D = blank;
+  SeparatedOptions blank3D = blank;
   blank3D.threeD = true;
   check(blank3D, {{"tabs alone, 3D", "612345.678\t5712345.25\t87.5", kPointRead, 612345.678, 5712345.25, 87.5}});
-  Options blankPosition = blank;
+  SeparatedOptions blankPosition = blank;
   blankPosition.position = 2;
   check(
       blankPosition,
@@ -144,11 +144,11 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
           {"tabs in front of the read position", "P1\t\t612345.678 5712345.25", kPointRead, 612345.678, 5712345.25},
           {"a leading tab, then tabs and blanks", "\tP1 \t612345.678\t5712345.25", kPointRead, 612345.678, 5712345.25},
       });
-  Options tab;
+  SeparatedOptions tab;
   tab.separator = "\t";
   check(tab, {{"two tabs", "1\t\t2", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
               {"a sign alone between tabs", "612345.678\t-\t5712345.25", kReadError, 0, 0, 0, {}, {}, kTextValueSign}});
-  Options position;
+  SeparatedOptions position;
   position.position = 3;
   position.takeOver = true;
   check(position, {
@@ -157,10 +157,10 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
                       {"too few fields", "P1;100", kErrorCopied, 0, 0, 0, "P1;100", {}, kTextLineTooFewFields},
                       {"empty line copied", "", kErrorCopied, 0, 0, 0, {}, {}, kTextEmptyLine},
                   });
-  Options swapped;
+  SeparatedOptions swapped;
   swapped.swapped = true;
   check(swapped, {{"y first", "580.5;350.25", kPointRead, 350.25, 580.5}});
-  Options comma;
+  SeparatedOptions comma;
   comma.comma = true;
   check(comma, {{"decimal comma", "350,25;580,5", kPointRead, 350.25, 580.5}});
 }
@@ -171,7 +171,7 @@ TEST_F(LineReaderTest, AnExponentParted) {
   const std::string minus = "\xE2\x88\x92";
   for (const bool decimalComma : {false, true}) {
     SCOPED_TRACE(decimalComma ? "decimal comma" : "decimal point");
-    Options o;
+    SeparatedOptions o;
     o.comma = decimalComma;
     check(o, {
                  {"U+2212 in the exponent", "434;5e" + minus + "3", kPointRead, 434, 0.005},
@@ -184,9 +184,9 @@ TEST_F(LineReaderTest, AnExponentParted) {
 }
 
 TEST_F(LineReaderTest, NumbersEndWhereTheirTextEnds) {
-  const Case notANumber = {"", "", kReadError, 0, 0, 0, {}, {}, kTextNotANumber};
+  const SeparatedCase notANumber = {"", "", kReadError, 0, 0, 0, {}, {}, kTextNotANumber};
   const auto bad = [&](const char* what, const char* line) {
-    Case c = notANumber;
+    SeparatedCase c = notANumber;
     c.what = what;
     c.line = line;
     return c;
@@ -208,10 +208,10 @@ TEST_F(LineReaderTest, NumbersEndWhereTheirTextEnds) {
                 bad("sign alone in front", "-;5"),
                 {"comma before a word", "1;2,P7", kPointRead, 1, 2},
             });
-  Options three;
+  SeparatedOptions three;
   three.threeD = true;
   check(three, {bad("letters behind the height", "1;2;3abc"), {"exponent height", "1;2;3e2", kPointRead, 1, 2, 300}});
-  Options wide;
+  SeparatedOptions wide;
   wide.separator = "::";
   wide.takeOver = true;
   check(wide, {
@@ -226,7 +226,7 @@ TEST_F(LineReaderTest, NumbersEndWhereTheirTextEnds) {
 }
 
 TEST_F(LineReaderTest, ValueWindowSkipsOrCopies) {
-  Options o;
+  SeparatedOptions o;
   o.xMin = "100";
   o.xMax = "200";
   o.yMax = " ";
@@ -240,7 +240,7 @@ TEST_F(LineReaderTest, ValueWindowSkipsOrCopies) {
 }
 
 TEST_F(LineReaderTest, NotationTexts) {
-  Options o;
+  SeparatedOptions o;
   o.takeOver = true;
   check(o,
         {
@@ -251,7 +251,7 @@ TEST_F(LineReaderTest, NotationTexts) {
             {"no separator", "32UMV1234567", kErrorCopied, 0, 0, 0, "32UMV1234567", {}, kTextNotANumber},
         },
         true);
-  Options three;
+  SeparatedOptions three;
   three.threeD = true;
   check(three,
         {

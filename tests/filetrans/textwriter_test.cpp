@@ -7,7 +7,7 @@
 namespace vdm::filetrans {
 namespace {
 
-struct LineCase {
+struct WrittenLineCase {
   const char* name;
   void (*set)(FileOptions&, RecordTexts&);
   PointValues target;
@@ -19,7 +19,7 @@ PointValues point(double x, double y, double h = 0.0, std::string notation = "")
 }
 
 TEST(TextTargetWriter, PointLinesFollowTheirOptions) {
-  const LineCase cases[] = {
+  const WrittenLineCase cases[] = {
       {"automatic decimals, separated", [](FileOptions& o, RecordTexts&) { o.decimalsAuto = true; },
        point(1234.5678, 98.5), "1234.568;98.500"},
       {"automatic decimals, fixed columns of 17",
@@ -54,7 +54,7 @@ TEST(TextTargetWriter, PointLinesFollowTheirOptions) {
        },
        point(1.0, 2.0), "P1 " + std::string(12, ' ') + "1 " + std::string(12, ' ') + "2 end"},
   };
-  for (const LineCase& c : cases) {
+  for (const WrittenLineCase& c : cases) {
     SCOPED_TRACE(c.name);
     FileOptions o;
     o.ownDecimalsXZ = o.ownDecimalsYZ = o.ownDecimalsHZ = 3;

@@ -22,6 +22,7 @@
 #include "platform/zelkor/geodesic_inverse.h"
 #include "platform/zelkor/zelkor.h"
 #include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 #include "../support/run_until.h"
 #include "../support/no_time_limit.h"
 #include "../support/nmea_sentence.h"
@@ -78,12 +79,8 @@ protected:
         if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
         ASSERT_TRUE(setdllinit());
     }
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / ("vdm_gps_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-    std::filesystem::path folder_;
+    vdm::test::ScratchFolder scratch_;
+    std::filesystem::path folder_ = scratch_.dir();
 };
 
 // An NMEA log replayed through a pseudo-terminal: every RMC sentence end triggers in real time;
@@ -147,7 +144,7 @@ TEST_F(GpsSessionTest, ReplayedLogIsTransformedAndRecorded) {
     // Another program reads the track as CSV with its header: 13 columns, 3 points.
     QProcess ogr;
     ogr.start("ogrinfo", {"-ro", "-al", "-so", "-oo", "SEPARATOR=SEMICOLON", QString::fromStdString("CSV:" + path)});
-    ASSERT_TRUE(ogr.waitForStarted(5000)) << vdm::test::missingPackage("ogrinfo", "gdal-bin");
+    ASSERT_TRUE(ogr.waitForStarted(-1)) << vdm::test::missingPackage("ogrinfo", "gdal-bin");
     ASSERT_TRUE(ogr.waitForFinished(-1));
     const std::string report = ogr.readAllStandardOutput().toStdString();
     EXPECT_NE(report.find("Feature Count: 3"), std::string::npos) << report;

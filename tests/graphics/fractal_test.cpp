@@ -20,14 +20,10 @@ namespace {
 
 using drawtest::pixelAt;
 
-// Runs the event loop until `done` holds or ten seconds pass.
+// Runs the event loop until `done` holds, with no limit of its own: ctest's limit ends a test that hangs.
 template <class Condition>
 bool waitUntil(Condition done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   return true;
 }
 

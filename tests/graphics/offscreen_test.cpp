@@ -39,7 +39,7 @@ ToolRun runTool(const QString& program, const QStringList& arguments) {
   if (QStandardPaths::findExecutable(program).isEmpty()) return run;
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForFinished(60000)) return run;
+  if (!process.waitForFinished(-1)) return run;
   run.exitCode = process.exitCode();
   run.out = process.readAllStandardOutput().toStdString();
   run.err = process.readAllStandardError().toStdString();

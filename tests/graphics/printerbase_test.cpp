@@ -56,7 +56,7 @@ class Flood : public GPRINTER {
 };
 
 // Box of the pixels darker than mid grey; empty when there are none.
-QRect inkBox(const QImage& image) {
+QRect darkPixelBox(const QImage& image) {
   QRect box;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
@@ -108,7 +108,7 @@ TEST(Printout, InkStaysInsideTheAreaOnThePage) {
     const QRect expected(qRound((margin.x() + a.x) * scale),
                          qRound((margin.y() + page.height() - a.y - a.height) * scale), qRound(a.width * scale),
                          qRound(a.height * scale));
-    const QRect ink = inkBox(image);
+    const QRect ink = darkPixelBox(image);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_NEAR(ink.left(), expected.left(), 2);
     EXPECT_NEAR(ink.top(), expected.top(), 2);

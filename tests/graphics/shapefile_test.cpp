@@ -4,6 +4,7 @@
 #include "graphics/shapefile.h"
 #include "shape_fixtures.h"
 #include "../support/scratch_folder.h"
+#include "../support/file_bytes.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 using drawtest::kShapes;
 
 std::vector<std::uint8_t> bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  const std::string bytes = vdm::test::readAll(path);
+  return {bytes.begin(), bytes.end()};
 }
 
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -12,6 +12,7 @@
 #include "platform/system/shell.h"
 #include "recorder.h"
 #include "../support/recording_opener.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm::gui::testing {
 namespace {
@@ -212,11 +213,9 @@ class HelpTest : public GuiTest {
     }
     vdm::setShellOpener(&opener);
   }
-  ~HelpTest() override {
-    installDesktopServices();
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vdm-help-" + std::to_string(::getpid()));
+  ~HelpTest() override { installDesktopServices(); }
+  vdm::test::ScratchFolder scratch;
+  std::filesystem::path folder = scratch.dir();
   RecordingOpener opener;
 };
 

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "field_items.h"
+
 namespace vdm {
 namespace {
 
-using Items = std::vector<FieldValue>;
-
-FieldValue T(std::string s) { return s; }
-FieldValue N(double d) { return d; }
+using test::Items;
+using test::N;
+using test::T;
 
 TEST(Csv, ReadsLinesIntoFields) {
     const std::string big(3000, 'z');

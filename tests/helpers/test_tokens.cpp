@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "field_items.h"
+
 namespace vdm {
 namespace {
 
-using Items = std::vector<FieldValue>;
+using test::Items;
+using test::N;
+using test::T;
 using Texts = std::vector<std::string>;
-
-FieldValue T(const char* s) { return std::string(s); }
-FieldValue N(double d) { return d; }
 
 TEST(Tokens, Splitters) {
     const std::string big(3000, 'x');

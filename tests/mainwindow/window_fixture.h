@@ -15,6 +15,7 @@
 
 #include "../support/file_bytes.h"
 #include "../support/required.h"
+#include "../support/scratch_folder.h"
 #include "controls/dlgmsg.h"
 #include "controls/menuextra.h"
 #include "helpers/language.h"
@@ -44,11 +45,6 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("vdm_mw3_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     shellLook().iniFile = (folder_ / "veldomar.ini").string();
     DTAKOORDTRANS::shellLinks() = {};
     DTAKOORDTRANS::shellLinks().userFolder = folder_.string() + "/";
@@ -75,7 +71,6 @@ class MainWindowTest : public ::testing::Test {
     meldung_.reset();
     DTAKOORDTRANS::shellLinks() = {};
     DTAKOORDTRANS::setUserLocaleSource(nullptr);
-    fs::remove_all(folder_);
     gSprache = "eng";
   }
 
@@ -137,7 +132,8 @@ class MainWindowTest : public ::testing::Test {
   }
   static int value(const gui::ComboBox* box) { return DTAKOORDTRANS::comboValue(box); }
 
-  fs::path folder_;
+  vdm::test::ScratchFolder scratch_;
+  fs::path folder_ = scratch_.dir();
   std::unique_ptr<controls::DLGMSG> meldung_;
   std::unique_ptr<gui::ShellWindow> shell_;
   controls::MENUEXTRA* menu_ = nullptr;  // owned by the shell

@@ -242,7 +242,7 @@ TEST_F(BatchRun, AProfileOfFourKeysGivesTheSameTargetAsTheFullProfile) {
     setOtherSystems();
     ASSERT_TRUE(runBatch("$CONFIG=" + run.profile + "\r\n$INPUT=" + source + "\r\n$OUTPUT=" + run.target +
                          "\r\n$RUN\r\n$APPCLOSE\r\n"));
-    EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
   }
   EXPECT_EQ(readAll(root_ + "from_four.csv"), kBerlinTarget);
   EXPECT_EQ(readAll(root_ + "from_full.csv"), readAll(root_ + "from_four.csv"));

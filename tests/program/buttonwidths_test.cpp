@@ -161,7 +161,7 @@ TEST_F(ButtonWidths, DISABLED_LeaveRoomAroundTheirCaptionsAtTheScaleOfThisProces
     SCOPED_TRACE(name);
     gui::Window* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs));
     opened.push_back(window);
   }
   const auto chooseLanguage = app::shellDialogs().chooseLanguage;

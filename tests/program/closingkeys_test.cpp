@@ -51,22 +51,10 @@ TEST_F(ClosingKeys, EscapeAndReturnCloseTheInformingBoxes) {
       }
     });
     poll.start(10);
-    // A key that does not close the box leaves it open: the watchdog closes it so the test ends.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    bool closedByWatchdog = false;
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-      if (seen != nullptr && seen->isVisible()) {
-        closedByWatchdog = true;
-        seen->done(0);
-      }
-    });
-    watchdog.start(kWaitMs * 6);
+    // A key that does not close the box leaves it open, and the test waits until ctest ends it.
     c.open();
     poll.stop();
-    watchdog.stop();
     ASSERT_TRUE(pressed);
-    EXPECT_FALSE(closedByWatchdog);
   }
   // Escape chose nothing: the terms were neither accepted nor refused.
   EXPECT_EQ(GETINISTRING("Copyright", "MapServerAccept", ini()), "");

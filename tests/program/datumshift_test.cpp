@@ -22,6 +22,7 @@
 #include "usersystems/usersettings.h"
 #include "../support/proj_handle.h"
 #include "../support/file_bytes.h"
+#include "../support/number_text.h"
 
 namespace vdm::usersystems {
 namespace {
@@ -31,11 +32,7 @@ using vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
-// The shortest text that reads back to the same double, with "." whatever the locale.
-std::string number(double v) {
-  char buffer[64];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
-}
+using vdm::test::number;
 
 using Pj = vdm::test::Pj;
 
@@ -44,7 +41,7 @@ class DatumShiftWindow : public program::test::StartedProgram {
   static DLGBEZUGSYS* window() { return dynamic_cast<DLGBEZUGSYS*>(app::gShell->WINGET(DLGBEZUGSYS::kKey)); }
   DLGBEZUGSYS& open() {
     app::gShell->invokeCommand("PROUSERBEZUGSSYSTEM");
-    EXPECT_TRUE(gui::waitUntil([] { return window() != nullptr && window()->IsVisible(); }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([] { return window() != nullptr && window()->IsVisible(); }, kNoTimeLimitMs));
     return *window();
   }
   void choose(const std::string& path) { dialogs_.fileAnswers.push_back({true, {path}, 1}); }
@@ -100,7 +97,7 @@ TEST_F(DatumShiftWindow, OpensFromMenuAndButtonShowingOnlyTheValuesTheMethodUses
   EXPECT_FALSE(w.values[10]->IsEnabled());
 
   gui::clickWidget(main().OCCBUTUSERBEZUGSSYSTEM);
-  EXPECT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kNoTimeLimitMs));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_1")));
   EXPECT_EQ(GETINISTRING("BezSysFenster", "Ansicht", ini()).size(), 10u);
   // Closing applied the clicks: Molodensky with two shifts.

@@ -102,7 +102,7 @@ class StatusDescriptions : public StartedProgram {
     top->activateWindow();
     QApplication::setActiveWindow(top);
     described.front()->SetFocus();
-    if (!gui::waitUntil([&] { return QApplication::focusWidget() != nullptr; }, kWaitMs)) {
+    if (!gui::waitUntil([&] { return QApplication::focusWidget() != nullptr; }, kNoTimeLimitMs)) {
       problems.push_back(name + ": no focus");
       return;
     }
@@ -151,7 +151,7 @@ TEST_F(StatusDescriptions, TabAndThePointerDescribeControlsInEveryDialogAndViewe
     SCOPED_TRACE(name);
     gui::Window* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs));
     const std::vector<gui::Control*> described = describedControls(*window);
     ASSERT_FALSE(described.empty());
 
@@ -214,7 +214,7 @@ TEST_F(StatusDescriptions, TabDescribesEveryStopInTheMainWindowViewersAndShellDi
     for (const auto& [name, open] : windows) {
       gui::Window* window = open();
       ASSERT_NE(window, nullptr) << name;
-      ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kWaitMs)) << name;
+      ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs)) << name;
       walkTabStops(*window, name, problems);
     }
 
@@ -250,7 +250,6 @@ TEST_F(StatusDescriptions, TabDescribesEveryStopInTheMainWindowViewersAndShellDi
     // The shell's dialogs, each as the user opens it, described by Tab and by the pointer.
     const auto shellDialog = [&](const char* name, gui::Window& owner, const std::function<void()>& open) {
       bool seen = false;
-      int ticks = 0;
       QTimer look;
       look.setInterval(10);
       QObject::connect(&look, &QTimer::timeout, [&] {
@@ -260,13 +259,8 @@ TEST_F(StatusDescriptions, TabDescribesEveryStopInTheMainWindowViewersAndShellDi
           if (candidate != nullptr && candidate->IsModal() && candidate->IsVisible()) dialog = candidate;
         }
         if (seen) return;
-        if (dialog == nullptr) {
-          // A dialog of another owner would wait for ever: closed, it fails the test below.
-          if (++ticks > kWaitMs / 10 && QApplication::activeModalWidget() != nullptr) {
-            QApplication::activeModalWidget()->close();
-          }
-          return;
-        }
+        // A dialog of another owner waits for ever, until ctest ends the test.
+        if (dialog == nullptr) return;
         seen = true;
         walkTabStops(*dialog, name, problems);
         for (gui::Control* control : describedControls(*dialog)) {
@@ -335,7 +329,7 @@ TEST_F(StatusDescriptions, EveryReachableControlIsDescribedInBothLanguages) {
     SCOPED_TRACE(name);
     gui::Window* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs));
     opened.push_back(window);
   }
   const auto chooseLanguage = app::shellDialogs().chooseLanguage;

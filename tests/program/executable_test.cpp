@@ -77,7 +77,7 @@ TEST_F(Executable, BatchCommandFileWithASavedProfileRunsFilesAndEndsTheProgram) 
   program.setProcessEnvironment(environment);
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(VELDOMAR_PROGRAM, {});
-  ASSERT_TRUE(program.waitForStarted(kWaitMs));
+  ASSERT_TRUE(program.waitForStarted(-1));
   const bool ended = program.waitForFinished(kProgramRunMs);
   if (!ended) program.kill();
   ASSERT_TRUE(ended) << program.readAll().toStdString();

@@ -45,16 +45,16 @@ class FileDialog : public program::test::StartedProgram {
   static DLGDATEI* open() { return dynamic_cast<DLGDATEI*>(app::gShell->WINGET(DLGDATEI::kKey)); }
   static DLGDATEI& toggleOpen() {
     app::gShell->invokeCommand("PRODATEIPARAMETER");
-    EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr && open()->IsVisible(); }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr && open()->IsVisible(); }, kNoTimeLimitMs));
     DLGDATEI& dialog = *open();
     // Focus changes reach only the active window.
     dialog.TopWidget()->activateWindow();
-    EXPECT_TRUE(gui::waitUntil([&] { return dialog.TopWidget()->isActiveWindow(); }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([&] { return dialog.TopWidget()->isActiveWindow(); }, kNoTimeLimitMs));
     return dialog;
   }
   static void closeIt() {
     app::gShell->invokeCommand("PRODATEIPARAMETER");
-    EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kNoTimeLimitMs));
   }
   // The user picks a row of a format list.
   static void choose(DLGDATEI& dialog, const char* listName, const std::string& code) {
@@ -68,12 +68,12 @@ class FileDialog : public program::test::StartedProgram {
   static void typeAndLeave(DLGDATEI& dialog, const char* field, const std::string& text) {
     QLineEdit* edit = dialog.edit(field);
     edit->setFocus();
-    EXPECT_TRUE(gui::waitUntil([&] { return edit->hasFocus(); }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([&] { return edit->hasFocus(); }, kNoTimeLimitMs));
     edit->selectAll();
     edit->del();
     gui::typeText(edit, text);
     dialog.FindControl("BUTBEENDEN")->SetFocus();
-    EXPECT_TRUE(gui::waitUntil([&] { return !edit->hasFocus(); }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([&] { return !edit->hasFocus(); }, kNoTimeLimitMs));
   }
   static std::string text(DLGDATEI& dialog, const char* field) { return dialog.edit(field)->TextValue(); }
 };
@@ -139,12 +139,12 @@ TEST_F(FileDialog, MenuCommandAndMainButtonToggleItWithEveryControl) {
   dialog.SPRACHE();
 
   gui::clickWidget(main().OCCBUTDATEIPARAMETER);
-  EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kNoTimeLimitMs));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_3")));
   EXPECT_TRUE(main().fileSettings().filterWords.all);
   EXPECT_EQ(GETINISTRING("DateiKonfFenster", "Ansicht", ini()).size(), 10u);
   gui::clickWidget(main().OCCBUTDATEIPARAMETER);
-  EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr; }, kNoTimeLimitMs));
 }
 
 TEST_F(FileDialog, FormatsEnableTheirControls) {
@@ -226,7 +226,7 @@ TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
   EXPECT_NE(main().fileSettings().targetFormat, "CSV");  // not handed over before the dialog is left
   // Turning to another window hands the changes over.
   app::gShell->TopWidget()->activateWindow();
-  EXPECT_TRUE(gui::waitUntil([] { return main().fileSettings().targetFormat == "CSV"; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return main().fileSettings().targetFormat == "CSV"; }, kNoTimeLimitMs));
   EXPECT_TRUE(dialog.clean());
 
   closeIt();
@@ -246,7 +246,7 @@ TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
   // The main window keeps the settings in its profile when the program ends.
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
   EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaWortFilter", ini()).substr(0, 3), "ABC");
 }
 
@@ -517,7 +517,7 @@ TEST_F(FileDialog, TargetChoiceProposesByFormatAndRemembersTheExtension) {
   // The remembered extension outlives the program.
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
   ASSERT_NE(app::STARTWINDOWS(), nullptr);
   DLGDATEI& again = toggleOpen();
   dialogs_.fileAnswers.push_back({false, {}, 1});
@@ -542,7 +542,6 @@ TEST_F(FileDialog, AllFilesListsEveryNameAndNeverPutsAPatternIntoTheTarget) {
 
   struct Seen {
     bool found = false;
-    int ticks = 0;
     QString nameBefore, nameAfter;
     QStringList listed;
   } seen;
@@ -565,12 +564,7 @@ TEST_F(FileDialog, AllFilesListsEveryNameAndNeverPutsAPatternIntoTheTarget) {
       seen.nameAfter = name->text();
       return;
     }
-    // The folder is read in the background: the listing grows until it holds the target. A listing
-    // that never does ends the dialog unanswered.
-    if (++seen.ticks > kWaitMs / 20) {
-      static_cast<QDialog*>(chooser)->reject();
-      return;
-    }
+    // The folder is read in the background: the listing grows until it holds the target.
     seen.listed.clear();
     for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
       seen.listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
@@ -633,7 +627,6 @@ TEST_F(FileDialog, APatternTypedAsTheTargetNameIsExplainedAndTheChooserStaysOpen
       QString reason;
       bool openAfterReason = false;
     } seen;
-    int ticks = 0;
     // The user types the name and presses Enter; the box that answers is read and closed on a timer
     // of its own, since the chooser's timer waits inside the key press while the box is up.
     QTimer user, reader;
@@ -642,10 +635,6 @@ TEST_F(FileDialog, APatternTypedAsTheTargetNameIsExplainedAndTheChooserStaysOpen
     QObject::connect(&user, &QTimer::timeout, [&] {
       auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (chooser == nullptr) return;
-      if (++ticks > kWaitMs / 20) {
-        chooser->reject();
-        return;
-      }
       auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
       if (name == nullptr) return;
       if (!seen.typed) {

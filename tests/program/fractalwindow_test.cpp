@@ -60,9 +60,10 @@ class FractalWindows : public StartedProgram {
   }
   // The window has its final frame and has drawn its picture for the canvas it has now.
   static bool settle(DTAFRAKTALE& window) {
-    if (!gui::waitUntil([&] { return window.dragWatch().settled() && !window.resizing(); }, kWaitMs)) return false;
+    if (!gui::waitUntil([&] { return window.dragWatch().settled() && !window.resizing(); }, kNoTimeLimitMs))
+      return false;
     gui::deliverQueuedEvents();
-    return gui::waitUntil([&] { return drawn(window); }, kWaitMs);
+    return gui::waitUntil([&] { return drawn(window); }, kNoTimeLimitMs);
   }
   static int colourCount(const QImage& image) {
     QSet<QRgb> colours;
@@ -105,7 +106,7 @@ TEST_F(FractalWindows, TheFirstWindowOpensAtItsDefaultPlaceDrawsAndKeepsItsGeome
   const gui::Point origin = window->Origin();
   const gui::Dimension size = window->Size();
   window->BUTBEENDEN();
-  ASSERT_TRUE(gui::waitUntil([] { return open().empty(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return open().empty(); }, kNoTimeLimitMs));
   const std::string saved = GETINISTRING("FraktalFenster", "Ansicht", ini());
   ASSERT_EQ(saved.size(), 20u);
   EXPECT_EQ(std::stoi(saved.substr(0, 5)), origin.x);
@@ -224,12 +225,12 @@ TEST_F(FractalWindows, AMinimisedWindowWaitsAndKeepsTheSavedGeometry) {
   ASSERT_TRUE(WRITEINISTRING("FraktalFenster", "Ansicht", "00100001000030000300", ini()));
   const int position = window->programme().position();
   window->Minimize();
-  ASSERT_TRUE(gui::waitUntil([&] { return window->IsIconic(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return window->IsIconic(); }, kNoTimeLimitMs));
   window->TIMEREVENT(window->timerInterval());
   EXPECT_EQ(window->programme().position(), position);
   EXPECT_EQ(window->timerInterval(), DTAFRAKTALE::kHiddenIntervalMs);
   window->BUTBEENDEN();
-  ASSERT_TRUE(gui::waitUntil([] { return open().empty(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return open().empty(); }, kNoTimeLimitMs));
   EXPECT_EQ(GETINISTRING("FraktalFenster", "Ansicht", ini()), "00100001000030000300");
 }
 
@@ -239,7 +240,7 @@ TEST_F(FractalWindows, EightWindowsOpenWithTheLowestFreeNumbersAndTheNinthIsRefu
   ASSERT_EQ(keys(), (std::vector<std::string>{"FRAKTAL_1", "FRAKTAL_2", "FRAKTAL_3"}));
   const std::size_t colourRows = graphics::gColorArray.size();
   windows[0]->BUTBEENDEN();
-  ASSERT_TRUE(gui::waitUntil([] { return open().size() == 2; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return open().size() == 2; }, kNoTimeLimitMs));
   DTAFRAKTALE* reopened = press();
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->number(), 1);
@@ -262,7 +263,7 @@ TEST_F(FractalWindows, ALeftClickStartsANewSeriesAndARightClickChangesNothing) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(settle(*window));
   window->PAINTNEW();
-  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*window); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*window); }, kNoTimeLimitMs));
   ASSERT_EQ(window->programme().step(), 2);
   release(*window, Qt::RightButton);
   EXPECT_EQ(window->programme().step(), 2);
@@ -271,7 +272,7 @@ TEST_F(FractalWindows, ALeftClickStartsANewSeriesAndARightClickChangesNothing) {
   release(*window, Qt::LeftButton);
   EXPECT_EQ(window->programme().step(), 1);
   EXPECT_EQ((window->programme().position() - 1) % 5, 0);
-  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*window); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*window); }, kNoTimeLimitMs));
 }
 
 TEST_F(FractalWindows, ClosingDuringADrawingEndsItSafely) {
@@ -284,10 +285,10 @@ TEST_F(FractalWindows, ClosingDuringADrawingEndsItSafely) {
   ASSERT_TRUE(graphics::isFractalDrawing(first->graphics()));
   QPointer<DTAFRAKTALE> watched(first);
   first->BUTBEENDEN();
-  ASSERT_TRUE(gui::waitUntil([&] { return watched == nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return watched == nullptr; }, kNoTimeLimitMs));
   EXPECT_EQ(keys(), std::vector<std::string>{"FRAKTAL_2"});
   // The other window's drawing goes on to its end.
-  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*second); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*second); }, kNoTimeLimitMs));
   // So does the shell's end while a picture is being drawn.
   second->PAINTNEW();
 }

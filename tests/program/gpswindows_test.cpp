@@ -92,7 +92,7 @@ class GpsWindows : public program::test::StartedProgram {
  protected:
   static DLGGPS& openDialog() {
     app::gShell->invokeCommand("PROGPS");
-    EXPECT_TRUE(gui::waitUntil([] { return dialog() != nullptr && dialog()->IsVisible(); }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([] { return dialog() != nullptr && dialog()->IsVisible(); }, kNoTimeLimitMs));
     return *dialog();
   }
   static DLGGPS* dialog() { return dynamic_cast<DLGGPS*>(app::gShell->WINGET(DLGGPS::kKey)); }
@@ -106,7 +106,7 @@ class GpsWindows : public program::test::StartedProgram {
   // Waits until the dialog's link has received two more of the receiver's pairs.
   static bool linkReceivesMore(DLGGPS& gps, const Receiver& receiver) {
     const std::string later = Receiver::numbered(receiver.written() + 2);
-    return gui::waitUntil([&] { return gps.link().buffer().find(later) != std::string::npos; }, kWaitMs);
+    return gui::waitUntil([&] { return gps.link().buffer().find(later) != std::string::npos; }, kNoTimeLimitMs);
   }
   // Runs `act` on the window-output dialog once the menu command has it open.
   static void windowOutput(const char* command, const std::function<void(app::DLGFENOUT&)>& act) {
@@ -131,7 +131,7 @@ class GpsWindows : public program::test::StartedProgram {
   static std::string identify(const std::string& path) {
     QProcess process;
     process.start("identify", {"-format", "%m %w %h", QString::fromStdString(path)});
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) return "failed";
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) return "failed";
     return process.readAllStandardOutput().toStdString();
   }
 };
@@ -162,7 +162,8 @@ TEST_F(GpsWindows, MonitorShowsTheReceiversBytesAndStopsAndStarts) {
   click(gps, "BUTOEFFNEN");
   ASSERT_TRUE(gps.link().isOpen());
   const std::string gga = shownSentence(kGga);
-  ASSERT_TRUE(gui::waitUntil([&] { return shown(*monitor).find("\n" + gga + "\n") != std::string::npos; }, kWaitMs));
+  ASSERT_TRUE(
+      gui::waitUntil([&] { return shown(*monitor).find("\n" + gga + "\n") != std::string::npos; }, kNoTimeLimitMs));
   EXPECT_NE(shown(*monitor).find("\n" + shownSentence(kRmc) + "\n"), std::string::npos);
 
   ::vdm::test::keepPicture(monitor->Grab(), "gpsmonitor.png");
@@ -172,10 +173,10 @@ TEST_F(GpsWindows, MonitorShowsTheReceiversBytesAndStopsAndStarts) {
   EXPECT_EQ(shown(*monitor), stopped);
   click(*monitor, "BUTSTART");
   EXPECT_EQ(shown(*monitor), "");
-  ASSERT_TRUE(gui::waitUntil([&] { return shown(*monitor).find(gga) != std::string::npos; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return shown(*monitor).find(gga) != std::string::npos; }, kNoTimeLimitMs));
 
   click(*monitor, "BUTBEENDEN");
-  EXPECT_TRUE(gui::waitUntil([] { return app::gShell->WINGET(DTAGPSMON::kKey) == nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return app::gShell->WINGET(DTAGPSMON::kKey) == nullptr; }, kNoTimeLimitMs));
   EXPECT_EQ(gGpsMonitor, nullptr);
   EXPECT_EQ(GETINISTRING("GpsPosMonitor", "Ansicht", ini()).size(), 20u);
   // Bytes still arrive at the dialog; nothing is sent to the closed monitor.
@@ -207,7 +208,7 @@ TEST_F(GpsWindows, MonitorBreaksLongLinesAndTrimsItsText) {
   monitor->SetSize({120, 300});
   EXPECT_TRUE(gui::waitUntil(
       [&] { return monitor->CanvasArea().Width() >= 255 && monitor->FindControl("BUTSTART")->Origin().x == 2; },
-      kWaitMs))
+      kNoTimeLimitMs))
       << monitor->CanvasArea().Width() << " " << monitor->FindControl("BUTSTART")->Origin().x;
 }
 
@@ -286,7 +287,7 @@ TEST_F(GpsWindows, PlotDrawsTheTrackWithItsScaleAndSavesAsAnImage) {
   EXPECT_EQ(model.latMax(), area[3]);
 
   click(*plot, "BUTBEENDEN");
-  EXPECT_TRUE(gui::waitUntil([] { return gpsPlot() == nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return gpsPlot() == nullptr; }, kNoTimeLimitMs));
   EXPECT_EQ(GETINISTRING("GpsPosFenster", "Ansicht", ini()).size(), 20u);
 }
 
@@ -297,7 +298,7 @@ TEST_F(GpsWindows, TheSimulatedReceiverIsPlottedAndItsSwitchResetsThePlot) {
   ASSERT_NE(plot, nullptr);
   click(gps, "CHECKSIMULATE");
   ASSERT_TRUE(gps.session().simulating());
-  ASSERT_TRUE(gui::waitUntil([&] { return plot->plot().points().size() >= 2; }, 10000));
+  ASSERT_TRUE(gui::waitUntil([&] { return plot->plot().points().size() >= 2; }, kNoTimeLimitMs));
   EXPECT_FALSE(plot->plot().empty());
   click(gps, "CHECKSIMULATE");
   EXPECT_FALSE(gps.session().simulating());

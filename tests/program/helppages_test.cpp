@@ -38,6 +38,7 @@
 #include "platform/zelkor/zelkor.h"
 #include "help_page_text.h"
 #include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 #include "started_program.h"
 
 namespace vdm::program {
@@ -58,10 +59,7 @@ std::set<std::string> keywordsInSources() {
     const fs::path& path = entry.path();
     if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
     if (path.lexically_relative(sources).begin()->string() == "platform") continue;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string content = text.str();
+    const std::string content = readAll(path.string());
     for (std::sregex_iterator it(content.begin(), content.end(), keyword), end; it != end; ++it) {
       found.insert((*it)[1].str());
     }
@@ -79,9 +77,7 @@ TEST_F(HelpPages, EveryKeywordTheSourcesOpenHasAPageInBothLanguages) {
   }
   for (const char* language : {"eng", "ger"}) {
     const gui::HelpDisplay help(app::gPfadUser + app::kHelpFolderName, language);
-    std::ifstream index(app::gPfadUser + app::kHelpFolderName + language + "/index.html", std::ios::binary);
-    std::stringstream contents;
-    contents << index.rdbuf();
+    const std::string contents = readAll(app::gPfadUser + app::kHelpFolderName + language + "/index.html");
     for (const std::string& keyword : keywords) {
       SCOPED_TRACE(std::string(language) + " " + keyword);
       std::string error;
@@ -89,7 +85,7 @@ TEST_F(HelpPages, EveryKeywordTheSourcesOpenHasAPageInBothLanguages) {
       ASSERT_TRUE(page.has_value()) << error;
       // The exact spelling, so the page is found on any file system, and listed in the contents.
       EXPECT_EQ(fs::path(*page).filename().string(), keyword + ".html");
-      EXPECT_NE(contents.str().find("href=\"" + keyword + ".html\""), std::string::npos);
+      EXPECT_NE(contents.find("href=\"" + keyword + ".html\""), std::string::npos);
     }
   }
 }
@@ -198,7 +194,7 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
     controls::gMeldung->MELDUNGFEHLER("-", std::string());
     c.act();
     // The opener answers after the command has returned: the message comes when it has ended.
-    EXPECT_TRUE(gui::waitUntil([&] { return controls::gMeldung->GETFEHLER() == c.expected; }, kWaitMs))
+    EXPECT_TRUE(gui::waitUntil([&] { return controls::gMeldung->GETFEHLER() == c.expected; }, kNoTimeLimitMs))
         << controls::gMeldung->GETFEHLER();
     EXPECT_TRUE(controls::gMeldung->Box(controls::DLGMSG::Kind::Error)->IsVisible());
   }
@@ -512,7 +508,7 @@ std::string runHelpGenerator(const std::string& generator, const fs::path& scrat
   gui::testApp();
   QProcess run;
   run.start(QString::fromStdString(program.string()), {"--out", QString::fromStdString(scratch.string())});
-  if (!run.waitForFinished(60000)) return generator + " did not finish within a minute";
+  run.waitForFinished(-1);
   if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
     return generator + " failed: " + run.readAllStandardError().toStdString();
   return "";
@@ -521,7 +517,8 @@ std::string runHelpGenerator(const std::string& generator, const fs::path& scrat
 // The contents lists every page of its language, and the index page is what its generator
 // writes from the keywords of the pages.
 TEST(HelpContents, ListsEveryPageAndTheIndexIsWhatTheGeneratorWrites) {
-  const fs::path scratch = fs::temp_directory_path() / ("vdm_help_index_" + std::to_string(::getpid()));
+  const vdm::test::ScratchFolder folder;
+  const fs::path scratch = folder.dir();
   ASSERT_EQ(runHelpGenerator("make_index", scratch), "");
   for (const char* language : {"eng", "ger"}) {
     SCOPED_TRACE(language);
@@ -537,7 +534,6 @@ TEST(HelpContents, ListsEveryPageAndTheIndexIsWhatTheGeneratorWrites) {
       }
     }
   }
-  fs::remove_all(scratch);
 }
 
 // The index files every keyword under one section of its initial, keywords beginning with a digit
@@ -628,7 +624,8 @@ TEST(HelpContents, EveryWindowHasAPage) {
 // the list of EPSG codes holds exactly the codes the main window's EPSG field places, in order,
 // each with its name and the continent it selects in that language.
 TEST(HelpContents, ListPagesAreWhatTheirGeneratorWritesAndHoldTheCodesTheWindowTakes) {
-  const fs::path scratch = fs::temp_directory_path() / ("vdm_help_lists_" + std::to_string(::getpid()));
+  const vdm::test::ScratchFolder folder;
+  const fs::path scratch = folder.dir();
   ASSERT_EQ(runHelpGenerator("make_lists", scratch), "");
   for (const char* language : {"eng", "ger"}) {
     for (const char* page : {"a_epsgliste.html", "a_systemListe.html"}) {
@@ -637,7 +634,6 @@ TEST(HelpContents, ListPagesAreWhatTheirGeneratorWritesAndHoldTheCodesTheWindowT
           << "run tools/help/make_lists to write the lists anew";
     }
   }
-  fs::remove_all(scratch);
 
   // Every code the window places, with the number of the continent it selects.
   ASSERT_TRUE(setdllinit());

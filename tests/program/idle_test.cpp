@@ -71,14 +71,14 @@ TEST_F(IdleProgram, TheIdleWindowsArePaintedOnlyOnce) {
   for (const char* key : {"DATEIKONF", "TEXTQUELL"}) {
     gui::Window* window = app::gShell->WINGET(key);
     ASSERT_NE(window, nullptr) << key;
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kWaitMs)) << key;
+    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs)) << key;
     windows.push_back(window->TopWidget());
   }
   {
     // The first paint of the shown windows.
     PaintCounter first(windows);
     for (QWidget* window : windows) window->update();
-    ASSERT_TRUE(gui::waitUntil([&] { return first.total >= static_cast<int>(windows.size()); }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([&] { return first.total >= static_cast<int>(windows.size()); }, kNoTimeLimitMs));
   }
   gui::deliverQueuedEvents();
 

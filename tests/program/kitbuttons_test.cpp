@@ -100,7 +100,7 @@ TEST_F(KitButtons, EnterOnTheFocusedExchangeButtonSwapsTheSidesOnRelease) {
   ASSERT_NE(before, swapped);
   QWidget* button = w.OCCBUTEXCHANGE;
   button->setFocus();
-  ASSERT_TRUE(gui::waitUntil([&] { return button->hasFocus(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return button->hasFocus(); }, kNoTimeLimitMs));
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(button, &press);
   EXPECT_EQ(w.systemString(), before);
@@ -115,7 +115,8 @@ TEST_F(KitButtons, TheDialogsOpenedFromTheMainWindowUseShapedButtons) {
     return button == nullptr ? -1 : button->WFORM_;
   };
   app::gShell->invokeCommand("PRODATEIPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET(filedialog::DLGDATEI::kKey) != nullptr; }, kWaitMs));
+  ASSERT_TRUE(
+      gui::waitUntil([] { return app::gShell->WINGET(filedialog::DLGDATEI::kKey) != nullptr; }, kNoTimeLimitMs));
   gui::Window& files = *app::gShell->WINGET(filedialog::DLGDATEI::kKey);
   for (const char* name : {"BUTHILFEEINGABE", "BUTACHTUNG", "BUTHILFEFILTER", "BUTHILFEAUSGABE"}) {
     SCOPED_TRACE(name);
@@ -129,7 +130,8 @@ TEST_F(KitButtons, TheDialogsOpenedFromTheMainWindowUseShapedButtons) {
   EXPECT_EQ(calculate->BACKGROUND().color(), app::gFarben[3]);
 
   app::gShell->invokeCommand("PRONTV2");
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET(usersystems::DLGNTV2::kKey) != nullptr; }, kWaitMs));
+  ASSERT_TRUE(
+      gui::waitUntil([] { return app::gShell->WINGET(usersystems::DLGNTV2::kKey) != nullptr; }, kNoTimeLimitMs));
   EXPECT_EQ(formOf(*app::gShell->WINGET(usersystems::DLGNTV2::kKey), "BUTPOLYVALHIL"), graphics::kFormEllipse);
 }
 
@@ -147,14 +149,14 @@ TEST_F(KitButtons, TheFractalWindowsCloseButtonIsTransparentAndClosesItSafely) {
   EXPECT_TRUE(kit->LSHADOW_);
   // Enter on the focused button closes the window and with it the button.
   window->TopWidget()->activateWindow();
-  ASSERT_TRUE(gui::waitUntil([&] { return window->TopWidget()->isActiveWindow(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return window->TopWidget()->isActiveWindow(); }, kNoTimeLimitMs));
   kit->setFocus();
-  ASSERT_TRUE(gui::waitUntil([&] { return kit->LFOCUS_; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return kit->LFOCUS_; }, kNoTimeLimitMs));
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(kit, &press);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(kit, &release);
-  EXPECT_TRUE(gui::waitUntil([&] { return close.isNull(); }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return close.isNull(); }, kNoTimeLimitMs));
   for (const app::ChildRow& row : app::gChildList) EXPECT_NE(row.kind, app::kChildFractal);
 }
 

@@ -14,6 +14,7 @@
 #include "started_program.h"
 #include "../support/proj_handle.h"
 #include "../support/system_codes.h"
+#include "../support/number_text.h"
 
 namespace vdm::usersystems {
 namespace {
@@ -26,11 +27,7 @@ constexpr int kTwoPar = 4;
 
 using Pj = vdm::test::Pj;
 
-// The shortest text that reads back to the same double, with "." whatever the locale.
-std::string number(double v) {
-  char buffer[64];
-  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
-}
+using vdm::test::number;
 
 class LambertUserSystem : public program::test::StartedProgram {};
 

@@ -29,6 +29,7 @@
 #include "platform/system/shell.h"
 #include "started_program.h"
 #include "../support/recording_opener.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::program::test {
 namespace {
@@ -274,11 +275,9 @@ TEST_F(MainButtons, PlacemarkFileIsValidKmlWithThePointAndOpensWithTheKmlProgram
   const std::string kml = app::gDateiPfadP + mainwindow::kPlacemarkFile;
   ASSERT_FALSE(opener_.calls.empty());
   EXPECT_EQ(opener_.calls.back(), "file " + kml);
-  std::ifstream in(kml, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("<coordinates>7.500000,50.250000,0.0</coordinates>\r\n"), std::string::npos);
-  EXPECT_NE(text.str().find("<description>Lat: 50.250000; Lon: 7.500000</description>"), std::string::npos);
+  const std::string text = vdm::test::readAll(kml);
+  EXPECT_NE(text.find("<coordinates>7.500000,50.250000,0.0</coordinates>\r\n"), std::string::npos);
+  EXPECT_NE(text.find("<description>Lat: 50.250000; Lon: 7.500000</description>"), std::string::npos);
 
   EXPECT_NE(commandOutput("xmllint --noout '" + kml + "'").find("exit 0"), std::string::npos);
   const std::string ogr = commandOutput("ogrinfo -ro -al '" + kml + "'");
@@ -452,13 +451,13 @@ TEST_F(MainButtons, IndicatorBlinksAsTheActiveSidesSay) {
     v.multiply = true;
     w.setScaling(false, v);
   }
-  EXPECT_TRUE(gui::waitUntil([&] { return colour() != face; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return colour() != face; }, kNoTimeLimitMs));
   {
     auto v = w.scaling(false);
     v.multiply = false;
     w.setScaling(false, v);
   }
-  EXPECT_TRUE(gui::waitUntil([&] { return colour() == face; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([&] { return colour() == face; }, kNoTimeLimitMs));
 
   w.StopTimer(2);
   const struct {

@@ -87,10 +87,10 @@ TEST_F(ShellMenu, ToolTogglesOpenAndCloseTheirWindowsAndMissingWindowsAreDisable
   for (const auto& [item, key] : built) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(trigger(item));
-    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) != nullptr; }, kNoTimeLimitMs));
     EXPECT_TRUE(checked(item));
     ASSERT_TRUE(trigger(item));
-    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) == nullptr; }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) == nullptr; }, kNoTimeLimitMs));
     EXPECT_FALSE(checked(item));
   }
   menuOpens();
@@ -139,10 +139,10 @@ TEST_F(ShellMenu, OnlyACheckedItemShowsABox) {
   for (const auto& [item, key] : windows) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(trigger(item));
-    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) != nullptr; }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) != nullptr; }, kNoTimeLimitMs));
     expectMarksFollowChecks("open");
     ASSERT_TRUE(trigger(item));
-    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) == nullptr; }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) == nullptr; }, kNoTimeLimitMs));
     expectMarksFollowChecks("closed again");
   }
   // An option switched off and on again, and a language switch, keep the rule.
@@ -353,7 +353,7 @@ TEST_F(ShellMenu, WebItemsOpenTheGermanPageOnlyForGermanAndHelpItemsTheirKeyword
   // F1 through the shell's accelerator shows the contents.
   opener_.calls.clear();
   gui::pressShortcut(app::gShell->Frame(), Qt::Key_F1);
-  ASSERT_TRUE(gui::waitUntil([this] { return !opener_.files().empty(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([this] { return !opener_.files().empty(); }, kNoTimeLimitMs));
   EXPECT_NE(opener_.files().back().find("index"), std::string::npos) << opener_.files().back();
 }
 
@@ -387,7 +387,7 @@ TEST_F(ShellMenu, ALanguageChosenInTheDialogReachesShellMenuAndMainWindowKeeping
 
 TEST_F(ShellMenu, ALockOfTheMainWindowDisablesTheVisibleDialogsButNotInABatch) {
   ASSERT_TRUE(trigger("MENUE1_3_13"));
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SUMMULT") != nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SUMMULT") != nullptr; }, kNoTimeLimitMs));
   QWidget* summands = app::gShell->WINGET("SUMMULT")->TopWidget();
   main().CONTROLZUGRIFF(false);
   EXPECT_FALSE(summands->isEnabled());
@@ -408,13 +408,13 @@ TEST_F(ShellMenu, CtrlBAsksTheExitQuestionUnlessABatchRuns) {
   app::gEndeNachfrage = true;
   dialogs_.messageBoxAnswers.push_back(kButtonNo);
   gui::pressShortcut(app::gShell->Frame(), Qt::Key_B, Qt::ControlModifier);
-  ASSERT_TRUE(gui::waitUntil([this] { return !dialogs_.messageBoxRequests.empty(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([this] { return !dialogs_.messageBoxRequests.empty(); }, kNoTimeLimitMs));
   EXPECT_EQ(dialogs_.messageBoxRequests.back().text, app::gShell->texts()[9]);
   ASSERT_NE(app::gShell, nullptr);
   dialogs_.messageBoxRequests.clear();
   gBatchModus = true;
   gui::pressShortcut(app::gShell->Frame(), Qt::Key_B, Qt::ControlModifier);
-  EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
   EXPECT_TRUE(dialogs_.messageBoxRequests.empty());
 }
 
@@ -422,7 +422,7 @@ TEST_F(ShellMenu, CascadeSkipsHiddenWindowsAndPlacesTheShellLast) {
   ASSERT_TRUE(trigger("MENUE1_3_13"));
   ASSERT_TRUE(trigger("MENUE1_3_7"));
   ASSERT_TRUE(trigger("MENUE1_3_8"));
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINCOUNT() == 3; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINCOUNT() == 3; }, kNoTimeLimitMs));
   app::gShell->WINGET("KOORDSYS")->Hide();
   ASSERT_TRUE(trigger("MENUE1_3_11"));
   const QPoint first = app::gShell->WINGET("SUMMULT")->TopWidget()->pos();

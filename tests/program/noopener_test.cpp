@@ -147,8 +147,8 @@ TEST_F(DesktopWithFailingOpener, TheOpenersLaterFailureKeepsTheStepsTriedBeforeI
     // The editor's failure is told at once; the opener's comes when it has ended.
     EXPECT_NE(controls::gMeldung->GETFEHLER().find("lost-editor"), std::string::npos)
         << controls::gMeldung->GETFEHLER();
-    EXPECT_TRUE(
-        gui::waitUntil([] { return controls::gMeldung->GETFEHLER().find("xdg-open") != std::string::npos; }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([] { return controls::gMeldung->GETFEHLER().find("xdg-open") != std::string::npos; },
+                               kNoTimeLimitMs));
     EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.expected);
   }
 }

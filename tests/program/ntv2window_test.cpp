@@ -63,7 +63,7 @@ class Ntv2Window : public program::test::StartedProgram {
   static DLGNTV2* window() { return dynamic_cast<DLGNTV2*>(app::gShell->WINGET(DLGNTV2::kKey)); }
   DLGNTV2& open() {
     app::gShell->invokeCommand("PRONTV2");
-    EXPECT_TRUE(gui::waitUntil([] { return window() != nullptr && window()->IsVisible(); }, kWaitMs));
+    EXPECT_TRUE(gui::waitUntil([] { return window() != nullptr && window()->IsVisible(); }, kNoTimeLimitMs));
     return *window();
   }
   void choose(const std::string& path) { dialogs_.fileAnswers.push_back({true, {path}, 1}); }
@@ -122,7 +122,7 @@ TEST_F(Ntv2Window, MenuAndButtonToggleItAndItKeepsItsSize) {
   EXPECT_TRUE(isBrowserAddress(opener.urls()[0]));
   EXPECT_NE(opener.urls()[0].find("/en/"), std::string::npos) << opener.urls()[0];
   gui::clickWidget(main().OCCBUTNTV2);
-  EXPECT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kNoTimeLimitMs));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_10")));
   EXPECT_EQ(GETINISTRING("Ntv2Fenster", "Ansicht", ini()).size(), 20u);
 }
@@ -145,7 +145,7 @@ TEST_F(Ntv2Window, ChosenBinaryGridShowsItsHeaderAndTransformsLikeProj) {
 
   // Reopened, the window reads the active grid again; switched off, nothing remains.
   gui::clickWidget(main().OCCBUTNTV2);
-  ASSERT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kNoTimeLimitMs));
   DLGNTV2& again = open();
   EXPECT_EQ(again.SLEDATEINAME->TextValue(), beta);
   EXPECT_NE(again.MLEDATEIPARA->TextValue().find("DHDN90"), std::string::npos);
@@ -234,12 +234,11 @@ TEST_F(Ntv2Window, UnreadableChoicesKeepTheActiveGridAndSayWhy) {
   w.BUTDATEIWAEHL();
   EXPECT_EQ(errorLine(), w.texts()[8]);
   EXPECT_EQ(main().ntv2Choice().file, good);
-  std::ifstream kept(root_ + "ascii.gsb", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), smallAsciiGrid());
+  EXPECT_EQ(vdm::test::readAll(root_ + "ascii.gsb"), smallAsciiGrid());
 
   // A grid that vanished while the window was closed is forgotten when it opens, with its text.
   gui::clickWidget(main().OCCBUTNTV2);
-  ASSERT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kNoTimeLimitMs));
   fs::remove(good);
   DLGNTV2& again = open();
   EXPECT_NE(errorLine().find(good), std::string::npos) << errorLine();

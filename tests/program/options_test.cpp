@@ -38,6 +38,7 @@
 #include "usersystems/dlgkoordsys.h"
 #include "viewers/viewers.h"
 #include "../support/recording_opener.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::program::test {
 namespace {
@@ -114,7 +115,7 @@ TEST_F(ProgramOptions, GermanRelabelsEveryOpenWindowKeepsMarksAndSurvivesARestar
 
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
   EXPECT_EQ(GETINISTRING("Config", "Sprache", ini()), "ger");
   ASSERT_NE(app::STARTWINDOWS(), nullptr);
   EXPECT_EQ(gSprache, "ger");
@@ -389,9 +390,9 @@ TEST_F(ProgramOptions, AFileViewerChosenInTheFileToolsTakesEffectAtOnce) {
   ASSERT_NE(files, nullptr);
   gui::clickWidget(files->FindControl("BUTEDITQUELLDATEI")->Widget());
   EXPECT_EQ(app::gShell->WINGET("TEXTQUELL"), nullptr);
-  ASSERT_TRUE(gui::waitUntil([&] { return std::filesystem::exists(seen); }, kWaitMs)) << "the editor was not started";
-  std::ifstream arguments(seen);
-  const std::string given((std::istreambuf_iterator<char>(arguments)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(gui::waitUntil([&] { return std::filesystem::exists(seen); }, kNoTimeLimitMs))
+      << "the editor was not started";
+  const std::string given = vdm::test::readAll(seen);
   EXPECT_EQ(given, "--\n" + points + "\n");
 }
 

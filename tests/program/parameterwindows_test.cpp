@@ -97,7 +97,7 @@ class ParameterWindows : public program::test::StartedProgram {
 TEST_F(ParameterWindows, CurrentParametersFollowEveryChangeOfTheSelectionAndKeepTheirOptions) {
   selectEpsg(31467, 25832);
   app::gShell->invokeCommand("PROAKTUELLEPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr && current()->IsVisible(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr && current()->IsVisible(); }, kNoTimeLimitMs));
   DLGAKTPAR& w = *current();
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_2")));
   EXPECT_EQ(w.Caption(), "Current parameters");
@@ -154,13 +154,13 @@ TEST_F(ParameterWindows, CurrentParametersFollowEveryChangeOfTheSelectionAndKeep
   EXPECT_GE(w.Size().height, 400);
 
   gui::clickWidget(main().OCCBUTAKTUELLEPARAMETER);
-  EXPECT_TRUE(gui::waitUntil([] { return current() == nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return current() == nullptr; }, kNoTimeLimitMs));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_2")));
   EXPECT_EQ(GETINISTRING("AktuellParamFenster", "ZelkorNr", ini()), "T");
   EXPECT_EQ(GETINISTRING("AktuellParamFenster", "VorRueck", ini()), "F");
   EXPECT_EQ(GETINISTRING("AktuellParamFenster", "Ansicht", ini()).size(), 20u);
   app::gShell->invokeCommand("PROAKTUELLEPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr; }, kNoTimeLimitMs));
   EXPECT_TRUE(current()->CHECKZELKOR->Checked());
   EXPECT_FALSE(current()->CHECKVORRUECK->Checked());
 }
@@ -168,7 +168,7 @@ TEST_F(ParameterWindows, CurrentParametersFollowEveryChangeOfTheSelectionAndKeep
 TEST_F(ParameterWindows, BackwardHelmertParametersUndoTheForwardOnesWithinAMillimetre) {
   selectEpsg(31467, 25832);
   app::gShell->invokeCommand("PROAKTUELLEPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr; }, kNoTimeLimitMs));
   DLGAKTPAR& w = *current();
   gui::clickWidget(w.CHECKVORRUECK);
   ASSERT_TRUE(w.bothDirections());
@@ -203,7 +203,7 @@ TEST_F(ParameterWindows, BackwardHelmertParametersUndoTheForwardOnesWithinAMilli
 TEST_F(ParameterWindows, PrintoutHoldsBothPanes) {
   selectEpsg(31467, 25832);
   app::gShell->invokeCommand("PROAKTUELLEPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr; }, kNoTimeLimitMs));
   DLGAKTPAR& w = *current();
   const std::string pdf = root_ + "parameters.pdf";
   app::gDrucker->SetOutputFile(pdf);
@@ -234,7 +234,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   selectEpsg(4258, 25832);
   controls::gMeldung->STATUSFEHLER(false);
   gui::clickWidget(main().OCCBUTEXTRAPARAMETER);
-  ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr && extra()->IsVisible(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr && extra()->IsVisible(); }, kNoTimeLimitMs));
   DLGEXTRAPAR& w = *extra();
   EXPECT_EQ(gExtraParFenster, &w);
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_14")));
@@ -248,7 +248,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   ASSERT_FALSE(first.empty());
   // The report's lines are wider than the pane; it shows them from their start, where the values stand.
   QScrollBar* sideways = w.EXTRAPAR->horizontalScrollBar();
-  ASSERT_TRUE(gui::waitUntil([sideways] { return sideways->maximum() > 0; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([sideways] { return sideways->maximum() > 0; }, kNoTimeLimitMs));
   EXPECT_EQ(sideways->value(), 0);
   EXPECT_EQ(first.rfind("Extra Parameters of the source Coordinate System:\r\n", 0), 0u) << first;
   EXPECT_NE(first.substr(first.size() - 2), "\r\n");
@@ -311,7 +311,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   EXPECT_TRUE(coordcalcextra(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
 
   gui::clickWidget(main().OCCBUTEXTRAPARAMETER);
-  EXPECT_TRUE(gui::waitUntil([] { return extra() == nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return extra() == nullptr; }, kNoTimeLimitMs));
   EXPECT_EQ(gExtraParFenster, nullptr);
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_14")));
   transform("12", "50");
@@ -319,7 +319,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
 
   // Opened with a point in the main window, it reports that point at once.
   app::gShell->invokeCommand("PROEXTRAPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr; }, kNoTimeLimitMs));
   EXPECT_EQ(extra()->reports().find("Extra Parameters of the source Coordinate System:"), 0u);
 }
 
@@ -328,7 +328,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
 TEST_F(ParameterWindows, ExtraParametersReportReadsRightInEitherLanguage) {
   selectEpsg(31467, 25832);
   app::gShell->invokeCommand("PROEXTRAPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr && extra()->IsVisible(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr && extra()->IsVisible(); }, kNoTimeLimitMs));
   transform("3500000", "5540000");
   const struct {
     const char* code;

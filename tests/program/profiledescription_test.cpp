@@ -69,7 +69,7 @@ class ProfileDescription : public StartedProgram {
   void restartIn(const char* code) {
     app::gEndeNachfrage = false;
     app::gShell->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
     ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", code, ini()));
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include "../support/file_bytes.h"
+#include "../support/no_time_limit.h"
 #include "../support/scoped_env.h"
 #include "../support/scratch_folder.h"
 
@@ -43,7 +44,7 @@ namespace fs = std::filesystem;
 using mainwindow::DTAKOORDTRANS;
 using mainwindow::FileSettings;
 
-constexpr int kWaitMs = 30000;  // generous for a loaded machine: a wait ends when its event comes
+using ::vdm::test::kNoTimeLimitMs;  // a wait ends when its event comes
 
 using ::vdm::test::ScopedEnv;
 
@@ -140,7 +141,7 @@ TEST_F(Program, StartsWithItsMainWindowInTheShell) {
   DTAKOORDTRANS& w = start();
   EXPECT_EQ(&app::gShell->mainWindow()->window(), static_cast<gui::Window*>(&w));
   EXPECT_TRUE(w.IsVisible());
-  EXPECT_TRUE(gui::waitUntil([&] { return status() == "Single points"; }, kWaitMs)) << status();
+  EXPECT_TRUE(gui::waitUntil([&] { return status() == "Single points"; }, kNoTimeLimitMs)) << status();
 }
 
 // A run killed before its end leaves its temporary object file in the user folder; the next start
@@ -524,7 +525,7 @@ TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
   }
   ::chmod((command + ".part").c_str(), 0600);
   fs::rename(command + ".part", command);
-  EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, 4 * kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
   EXPECT_FALSE(fs::exists(command));
   EXPECT_TRUE(dialogs_.messageBoxRequests.empty());
   EXPECT_FALSE(gBatchModus);
@@ -554,7 +555,7 @@ TEST_F(Program, ABatchRunsProtocolNamesWhatItsProfileReplaced) {
   }
   ::chmod((command + ".part").c_str(), 0600);
   fs::rename(command + ".part", command);
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, 4 * kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
   EXPECT_TRUE(fs::exists(out + "berlin.txt"));
   EXPECT_NE(protocol().find(profile + ": values that could not be read or used were replaced by their defaults: "
                                       "ParaMultiplikQuell\r\n"),

@@ -40,7 +40,7 @@ class ShapeViewerTest : public StartedProgram {
     changeFileSettings([source](mainwindow::FileSettings& s) { (source ? s.sourceFormat : s.targetFormat) = "SHP"; });
     if (!app::gShell->invokeCommand(source ? "FENDATEIBEARBQUELL" : "FENDATEIBEARBZIEL")) return nullptr;
     auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET(source ? "SHAPEQUELL" : "SHAPEZIEL"));
-    if (viewer != nullptr) gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kWaitMs);
+    if (viewer != nullptr) gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kNoTimeLimitMs);
     return viewer;
   }
 
@@ -62,7 +62,7 @@ class ShapeViewerTest : public StartedProgram {
 
   static void close(viewers::DTASHAPEQUELL* viewer) {
     viewer->BUTBEENDEN();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kNoTimeLimitMs));
   }
 
   // The middles of the crosses in the window's picture (canvas pixels, y downward): a point is a
@@ -234,7 +234,7 @@ TEST_F(ShapeViewerTest, AFlatFilesViewerKeepsItsButtonsInsideTheShellOverReopens
     viewer->BUTAKTUAL();
     EXPECT_TRUE(canvas->rect().contains(viewer->SubWindow()->geometry()));
     viewer->BUTBEENDEN();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kNoTimeLimitMs));
   }
 }
 

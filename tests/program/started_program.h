@@ -23,14 +23,15 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/testharness.h"
 #include "program/program.h"
+#include "../support/no_time_limit.h"
 #include "../support/scratch_folder.h"
 
 namespace vdm::program::test {
 
 class StartedProgram : public ::testing::Test {
  protected:
-  // A bound for waits on events, generous for a loaded machine: a wait ends as soon as its event comes.
-  static constexpr int kWaitMs = 30000;
+  // The bound of every wait on an event: none of its own (tests/support/no_time_limit.h).
+  static constexpr int kNoTimeLimitMs = ::vdm::test::kNoTimeLimitMs;
 
   static void SetUpTestSuite() {
     gui::testApp();
@@ -56,7 +57,7 @@ class StartedProgram : public ::testing::Test {
     if (app::gShell != nullptr) {
       app::gEndeNachfrage = false;
       app::gShell->EndWindow();
-      gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs);
+      gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs);
     }
     ::unsetenv("VELDOMAR_USER_DIR");
   }

@@ -40,7 +40,7 @@ class TextFit : public StartedProgram {
   void restartIn(const char* language) {
     app::gEndeNachfrage = false;
     app::gShell->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
     ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", language, ini()));
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();

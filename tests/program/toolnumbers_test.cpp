@@ -28,7 +28,7 @@ class ToolWindowNumbers : public program::test::StartedProgram {
           auto* w = dynamic_cast<W*>(app::gShell->WINGET(W::kKey));
           return w != nullptr && w->IsVisible();
         },
-        kWaitMs));
+        kNoTimeLimitMs));
     return *dynamic_cast<W*>(app::gShell->WINGET(W::kKey));
   }
   // Types a text into an edit and leaves it, as the user does; the text the edit then shows.

@@ -28,6 +28,7 @@
 #include "usersystems/dlgkoordsys.h"
 #include "usersystems/usersettings.h"
 #include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm::usersystems {
 namespace {
@@ -72,8 +73,8 @@ TEST(EllipsoidParameters, ChecksAndConversions) {
 }
 
 TEST(SettingsFiles, RoundTripAndRefusals) {
-  const std::string dir = (fs::temp_directory_path() / ("vdm_usersettings_" + std::to_string(::getpid()))).string();
-  fs::create_directories(dir);
+  const vdm::test::ScratchFolder folder;
+  const std::string dir = folder.dir().string();
   const KnkContent knk{2,
                        19,
                        {"-177.0", "6.0", "500000.0", "0.0", "0.9996", "0.0", "0.0", ""},
@@ -158,7 +159,6 @@ TEST(SettingsFiles, RoundTripAndRefusals) {
     EXPECT_EQ(error, SettingsFileError::CannotOpen);
   }
   EXPECT_FALSE(writeKnkFile(dir + "/no/such/folder.knk", knk));
-  fs::remove_all(dir);
 }
 
 class UserSystemWindows : public program::test::StartedProgram {
@@ -176,7 +176,7 @@ TEST_F(UserSystemWindows, MenuAndButtonsToggleThemAndAnUndefinedSystemBecomesThe
     main().setUserCoordSystems(v);
   }
   app::gShell->invokeCommand("PROUSERKOORDSYSTEM");
-  ASSERT_TRUE(gui::waitUntil([] { return systems() != nullptr && systems()->IsVisible(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return systems() != nullptr && systems()->IsVisible(); }, kNoTimeLimitMs));
   DLGKOORDSYS& w = *systems();
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_7")));
   EXPECT_EQ(w.Caption(), "User coordinate systems");
@@ -191,20 +191,20 @@ TEST_F(UserSystemWindows, MenuAndButtonsToggleThemAndAnUndefinedSystemBecomesThe
 
   // Its ellipsoid button opens the ellipsoid window, which the main window's button closes.
   gui::clickWidget(w.FindControl("BUTUSERELLIPSOID")->Widget());
-  ASSERT_TRUE(gui::waitUntil([] { return ellipsoids() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return ellipsoids() != nullptr; }, kNoTimeLimitMs));
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_8")));
   gui::clickWidget(main().OCCBUTUSERELLIPSOID);
-  EXPECT_TRUE(gui::waitUntil([] { return ellipsoids() == nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return ellipsoids() == nullptr; }, kNoTimeLimitMs));
 
   gui::clickWidget(main().OCCBUTUSERKOORDSYSTEM);
-  EXPECT_TRUE(gui::waitUntil([] { return systems() == nullptr; }, kWaitMs));
+  EXPECT_TRUE(gui::waitUntil([] { return systems() == nullptr; }, kNoTimeLimitMs));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_7")));
   EXPECT_EQ(GETINISTRING("KoordSysFenster", "Ansicht", ini()).size(), 10u);
 }
 
 TEST_F(UserSystemWindows, SettingsFileRoundTripsAndADamagedOneIsRefused) {
   app::gShell->invokeCommand("PROUSERKOORDSYSTEM");
-  ASSERT_TRUE(gui::waitUntil([] { return systems() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return systems() != nullptr; }, kNoTimeLimitMs));
   DLGKOORDSYS& w = *systems();
   double before = 0, x = 0, y = 0;
   std::string text;
@@ -272,7 +272,7 @@ TEST_F(UserSystemWindows, ARefusedDefinitionIsResetInTheMainWindowToo) {
 
 TEST_F(UserSystemWindows, EllipsoidFileLoadsAndAppliesAtOnce) {
   app::gShell->invokeCommand("PROUSERELLIPSOID");
-  ASSERT_TRUE(gui::waitUntil([] { return ellipsoids() != nullptr; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return ellipsoids() != nullptr; }, kNoTimeLimitMs));
   DLGELLIPSOID& w = *ellipsoids();
   writeAll(root_ + "e.kne", "VELDOMAR KNE\r\n1000\r\n0004\r\n6378137.0\r\n6356752.3142452\r\n1\r\n2\r\nmine\r\n");
   choose(root_ + "e.kne");

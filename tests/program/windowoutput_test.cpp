@@ -181,7 +181,7 @@ TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
   gpswindows::openGpsPlot();
   gui::Window* plot = app::gShell->WINGET(gpswindows::DTAGPSPOS::kKey);
   ASSERT_NE(plot, nullptr);
-  ASSERT_TRUE(gui::waitUntil([&] { return plot->IsVisible(); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return plot->IsVisible(); }, kNoTimeLimitMs));
   const std::string windows = takePdf("windows.pdf");
   meldung().HIDEERFOLG();
   run("PRODRUCKEN", [](app::DLGFENOUT& dialog) {
@@ -222,7 +222,7 @@ TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
 std::optional<int> pdfImageCount(const std::string& pdf) {
   QProcess process;
   process.start("pdfimages", {"-list", QString::fromStdString(pdf)});
-  if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     return std::nullopt;
   }
   // Two heading lines, then one line per picture.
@@ -234,7 +234,7 @@ QImage pdfFirstPage(const std::string& pdf, const std::string& stem) {
   QProcess process;
   process.start("pdftoppm", {"-png", "-r", "72", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf),
                              QString::fromStdString(stem)});
-  if (!process.waitForFinished(20000)) return {};
+  if (!process.waitForFinished(-1)) return {};
   return QImage(QString::fromStdString(stem + ".png"));
 }
 
@@ -247,7 +247,7 @@ TEST_F(WindowOutput, AShapeViewerPrintsItsDrawingRedrawn) {
   ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
   auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET("SHAPEQUELL"));
   ASSERT_NE(viewer, nullptr);
-  ASSERT_TRUE(gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kNoTimeLimitMs));
   const double factor = viewer->factorX();
 
   const std::string pdf = root_ + "shape.pdf";

@@ -1,8 +1,10 @@
-"""The CI scripts on scratch trees: the unity build's manifests and their check, the suite runner,
-the test command, the fuzz stage, CI's own start and the layout check."""
+"""The build's whole-folder units and what they catch on a copy of the tree, and the CI scripts on
+scratch trees: the suite runner, the test command, the fuzz stage, CI's own start and the layout
+check."""
 
 import json
 import os
+import re
 import shlex
 import shutil
 import stat
@@ -37,151 +39,25 @@ class ScratchTree(unittest.TestCase):
         return path
 
 
-class UnityManifestCheck(ScratchTree):
-    """scripts/check-unity on scratch trees: each manifest must fit its folder, every folder that
-    builds a target must have one, and a tree in which it finds no folder fails."""
-
-    LIBRARY = "veldomar_folder_library(vdm_lib)\n"
-    FITS = "unit 1\na.cpp\nb.cpp\nalone\nc.cpp\n"
-
-    def check(self, files):
-        shutil.rmtree(self.tree, ignore_errors=True)
-        self.write("scripts/check-unity", (ROOT / "scripts/check-unity").read_text(), executable=True)
-        for relative, text in files.items():
-            self.write(relative, text)
-        return run([self.tree / "scripts/check-unity"])
-
-    def test_manifests_that_fit_their_folders_pass(self):
-        library = {"src/lib/a.cpp": "", "src/lib/b.cpp": "", "src/lib/c.cpp": "",
-                   "src/lib/CMakeLists.txt": self.LIBRARY, "src/lib/unity-units.txt": self.FITS}
-        cases = [
-            ("a library folder", library),
-            ("a file added that no unit names", {**library, "src/lib/aa.cpp": ""}),
-            ("a test folder", {"tests/lib/CMakeLists.txt": "veldomar_folder_test(test_lib DEPS vdm_lib)\n",
-                               "tests/lib/a.cpp": "", "tests/lib/unity-units.txt": "# units\nunit x\na.cpp\n"}),
-        ]
-        for what, files in cases:
-            with self.subTest(what):
-                result = self.check(files)
-                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                self.assertIn(", 0 problems", result.stdout)
-
-    def test_a_manifest_that_does_not_fit_or_a_folder_without_one_fails_naming_it(self):
-        sources = {"src/lib/a.cpp": "", "src/lib/b.cpp": "", "src/lib/c.cpp": "",
-                   "src/lib/CMakeLists.txt": self.LIBRARY}
-        manifest = "src/lib/unity-units.txt"
-        cases = [
-            ("a unit names a file renamed or removed", {manifest: "unit 1\na.cpp\ngone.cpp\n"},
-             "src/lib/unity-units.txt:3: gone.cpp is not in lib/"),
-            ("a file in two units", {manifest: "unit 1\na.cpp\nb.cpp\nunit 2\nb.cpp\n"},
-             "src/lib/unity-units.txt:5: b.cpp is named twice"),
-            ("a file in a unit and alone", {manifest: "unit 1\na.cpp\nalone\na.cpp\n"}, "a.cpp is named twice"),
-            ("a unit started twice", {manifest: "unit 1\na.cpp\nunit 1\nb.cpp\n"}, "unit 1 is started twice"),
-            ("a unit of no file", {manifest: "unit 1\nunit 2\na.cpp\n"}, "unit 1 names no file"),
-            ("a file before any unit", {manifest: "a.cpp\n"}, "\"a.cpp\" is neither"),
-            ("a folder without a manifest", {}, "src/lib/: builds a target of its .cpp files but has no unity-units.txt"),
-            ("a library declared in another form", {"src/lib/CMakeLists.txt": "if(TRUE)\n  veldomar_library (\n"
-                                                    "    vdm_lib GUI\n    SOURCES a.cpp b.cpp)\nendif()\n"},
-             "src/lib/: builds a target of its .cpp files but has no unity-units.txt"),
-            ("a test folder without a manifest", {manifest: self.FITS, "tests/lib/CMakeLists.txt":
-                                                  "veldomar_folder_test(test_lib\n  DEPS vdm_lib)\n",
-                                                  "tests/lib/a_test.cpp": ""},
-             "tests/lib/: builds a target"),
-            ("a test file in a subfolder without a CMakeLists.txt", {manifest: self.FITS,
-                                                                     "tests/helpers/more/a_test.cpp": ""},
-             "tests/helpers/more/: holds a_test.cpp but no CMakeLists.txt: nothing builds them"),
-            ("a library file in a subfolder without one", {manifest: self.FITS, "src/lib/part/p.cpp": "",
-                                                          "src/lib/part/q.cpp": ""},
-             "src/lib/part/: holds p.cpp, q.cpp but no CMakeLists.txt"),
-            ("a manifest in a folder that builds nothing", {manifest: self.FITS, "src/other/unity-units.txt":
-                                                            "unit 1\nx.cpp\n", "src/other/x.cpp": ""},
-             "src/other/unity-units.txt: src/other/ builds no library or test program"),
-        ]
-        for what, files, message in cases:
-            with self.subTest(what):
-                result = self.check({**sources, **files})
-                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                self.assertIn(message, result.stdout)
-
-    def test_one_class_or_inline_function_defined_in_two_files_fails_naming_both(self):
-        library = {"src/lib/a.cpp": "", "src/lib/b.cpp": "", "src/lib/c.cpp": "",
-                   "src/lib/CMakeLists.txt": self.LIBRARY, "src/lib/unity-units.txt": self.FITS}
-        shared = ("#pragma once\nnamespace vdm::filetrans {\n\nclass EngineTest : public ::testing::Test {\n"
-                  " protected:\n  int runs_ = 0;\n};\n\ninline int twice(int v) { return 2 * v; }\n\n"
-                  "}  // namespace vdm::filetrans\n")
-        fixture = "namespace vdm {\nnamespace filetrans {\n\nclass EngineTest : public ::testing::Test {};\n\n" \
-                  "}  // namespace filetrans\n}  // namespace vdm\n"
-        helper = "namespace vdm::filetrans {\ninline int twice(int value) { return 3 * value; }\n}  // namespace vdm::filetrans\n"
-        own = "namespace vdm::filetrans {\nnamespace {\n\nclass EngineTest {};\ninline int twice(int v) { return v; }\n\n" \
-              "}  // namespace\n}  // namespace vdm::filetrans\n"
-        overload = "namespace vdm::filetrans {\ninline int twice(double v) { return 2 * v; }\n}  // namespace vdm::filetrans\n"
-        cases = [
-            ("a fixture of a shared header's name and namespace", {"src/lib/a.cpp": fixture},
-             "vdm::filetrans::EngineTest: one class defined in src/lib/a.cpp:4 and tests/shared.h:4"),
-            ("an inline function of one name and signature", {"src/lib/b.cpp": helper},
-             "vdm::filetrans::twice(int): one inline function defined in src/lib/b.cpp:2 and tests/shared.h:9"),
-            ("a file's own in an anonymous namespace", {"src/lib/a.cpp": own}, None),
-            ("an overload of other parameters", {"src/lib/a.cpp": overload}, None),
-        ]
-        for what, files, message in cases:
-            with self.subTest(what):
-                result = self.check({**library, "tests/shared.h": shared, **files})
-                self.assertEqual(result.returncode, 1 if message else 0, result.stdout + result.stderr)
-                if message:
-                    self.assertIn(message, result.stdout)
-
-    def test_a_tree_in_which_it_finds_no_folder_fails(self):
-        cases = [("an empty tree", {}),
-                 ("folders that build nothing through the project's functions",
-                  {"src/lib/CMakeLists.txt": "# veldomar_folder_library(vdm_lib)\nadd_library(lib a.cpp)\n",
-                   "src/lib/a.cpp": ""})]
-        for what, files in cases:
-            with self.subTest(what):
-                result = self.check(files)
-                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                self.assertIn("no folder", result.stdout)
-
-
-class UnityUnitsWriter(ScratchTree):
-    """scripts/unity-units regroups a folder sixteen to a unit in sorted order, keeping its comment and
-    its `alone` section, less the files that are gone."""
-
-    def test_a_fresh_grouping_keeps_the_files_meant_to_stay_alone(self):
-        for index in range(20):
-            self.write(f"lib/f{index:02}.cpp", "")
-        self.write("lib/unity-units.txt", "# my comment\nunit 1\nf00.cpp\nalone\n# own flags\nf05.cpp\ngone.cpp\n")
-        result = run([ROOT / "scripts/unity-units", self.tree / "lib"])
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("gone.cpp is gone", result.stderr)
-        files = [f"f{index:02}.cpp" for index in range(20) if index != 5]
-        self.assertEqual((self.tree / "lib/unity-units.txt").read_text(),
-                         "# my comment\nunit 1\n" + "\n".join(files[:16]) + "\nunit 2\n" + "\n".join(files[16:]) +
-                         "\nalone\n# own flags\nf05.cpp\n")
-
-
-class PlantedFiles(unittest.TestCase):
-    """Files added to a copy of the project's own tree, configured as scripts/build does (without
-    the precompiled headers, which change no unit): every unit of the unity build keeps its content,
-    every added file is compiled on its own, and a manifest that names a file the folder no longer
-    holds fails the configuration naming the file."""
+class WholeFolderUnits(unittest.TestCase):
+    """A copy of the project's own tree, configured as scripts/build does (without the precompiled
+    headers, which change no unit): each library and test folder compiles as one unit of all its
+    .cpp files and of every header its program may hold, so a file added, renamed or removed changes
+    only the unit's list; two definitions of one name fail that unit naming both places; a .cpp file
+    nothing builds fails the configuration naming it."""
 
     @classmethod
     def configure(cls):
         return run(["cmake", "-S", cls.tree, "-B", cls.tree / "build", "-G", "Ninja",
                     "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG",
                     "-DVELDOMAR_UNITY=ON", "-DVELDOMAR_TEST_UNITY=ON", "-DVELDOMAR_TEST_FLAGS=-O1",
-                    "-DVELDOMAR_BENCH=OFF", "-DVELDOMAR_WERROR=ON"])
-
-    @classmethod
-    def units(cls):
-        build = cls.tree / "build"
-        return {path.relative_to(build): path.read_text() for path in build.rglob("Unity/*.cxx")}
+                    "-DVELDOMAR_WERROR=ON"])
 
     @classmethod
     def setUpClass(cls):
         cls.tree = Path(tempfile.mkdtemp(prefix="vdm_scripts_"))
         cls.addClassCleanup(shutil.rmtree, cls.tree)
-        for part in ("CMakeLists.txt", "cmake", "src", "tests", "data"):
+        for part in ("CMakeLists.txt", "cmake", "src", "tests", "data", "bench"):
             source = ROOT / part
             if source.is_dir():
                 shutil.copytree(source, cls.tree / part, ignore=shutil.ignore_patterns("build*", "__pycache__"))
@@ -190,115 +66,138 @@ class PlantedFiles(unittest.TestCase):
         result = cls.configure()
         if result.returncode != 0:
             raise AssertionError(result.stdout + result.stderr)
-        cls.before = cls.units()
 
-    def compile_commands(self):
-        """The compile command of each source compiled on its own, by its path."""
-        entries = json.loads((self.tree / "build/compile_commands.json").read_text())
-        return {Path(entry["file"]): entry for entry in entries}
-
-    def plant(self):
-        """The files of the case: a local function of the name and signature of one in a header of the
-        folder (filetrans/textparts.h, which files of its units include), the same inline function in two new files, new test files, and a file at the head, in
-        the middle and at the end of every unity-built folder."""
-        planted = {
-            "src/filetrans/csvreader2.cpp": "namespace vdm::filetrans {\n"
-                                            "namespace {\nbool isSign(char c) { return c == '+'; }\n}  // namespace\n"
-                                            "bool csvSign2(char c) { return isSign(c); }\n}  // namespace vdm::filetrans\n",
-            "src/helpers/twice_a.cpp": "namespace vdm {\ninline int twice(int v) { return 2 * v; }\n"
-                                       "int twiceA(int v) { return twice(v); }\n}  // namespace vdm\n",
-            "src/helpers/twice_b.cpp": "namespace vdm {\ninline int twice(int v) { return 2 * v; }\n"
-                                       "int twiceB(int v) { return twice(v); }\n}  // namespace vdm\n",
-            "tests/helpers/added_test.cpp": "#include <gtest/gtest.h>\nnamespace {\nstruct FakeWindow {\n  int size = 0;\n};\n"
-                                            "}  // namespace\nTEST(Added, Window) { EXPECT_EQ(FakeWindow{}.size, 0); }\n",
-            "tests/graphics/aaa_empty.cpp": "",
-        }
-        for manifest in sorted(self.tree.glob("*/**/unity-units.txt")):
-            names = sorted(path.stem for path in manifest.parent.glob("*.cpp"))
-            folder = manifest.parent.relative_to(self.tree)
-            for name in ("aaa_head", names[len(names) // 2] + "_middle", "zzz_end"):
-                planted[f"{folder}/{name}.cpp"] = "// added\n"
-        for relative, text in planted.items():
+    def plant(self, files):
+        for relative, text in files.items():
             path = self.tree / relative
+            path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(text)
             self.addCleanup(path.unlink)
-        return planted
 
-    def test_added_files_change_no_unit_and_compile_alone(self):
-        self.assertTrue(self.before)
-        planted = self.plant()
+    def units(self):
+        """The files each unit includes, by the folder whose target it builds."""
+        build = self.tree / "build"
+        found = {}
+        for unit in build.rglob("Unity/*.cxx"):
+            folder = unit.parent.parent.parent.parent.relative_to(build)
+            included = re.findall(r'^#include "(.*)"$', unit.read_text(), re.MULTILINE)
+            found.setdefault(str(folder), []).append(included)
+        return found
+
+    def unit_compiles(self, folder):
+        """Compiles the one unit of the target of `folder` (syntax only); the compiler's result."""
+        entries = json.loads((self.tree / "build/compile_commands.json").read_text())
+        entry = next(entry for entry in entries if "/Unity/" in entry["file"] and
+                     Path(entry["file"]).parent.parent.parent.parent == self.tree / "build" / folder)
+        command, skip = [], False
+        for argument in shlex.split(entry["command"]):
+            if skip or argument in ("-o", "-MT", "-MF"):
+                skip = not skip
+            elif argument not in ("-c", "-MD"):
+                command.append(argument)
+        return run(command + ["-fsyntax-only"], cwd=entry["directory"])
+
+    def test_each_folder_is_one_unit_of_all_its_files_whatever_is_added_or_renamed(self):
+        planted = {"tests/graphics/aaa_empty.cpp": "", "src/helpers/zzz_end.cpp": "// added\n"}
+        self.plant(planted)
+        renamed = self.tree / "tests/nmea/test_nmea.cpp"
+        renamed.rename(renamed.with_name("nmea_renamed_test.cpp"))
+        self.addCleanup(renamed.with_name("nmea_renamed_test.cpp").rename, renamed)
         result = self.configure()
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        after = self.units()
-        changed = [str(unit) for unit in after if after[unit] != self.before.get(unit)]
-        self.assertEqual(changed, [])
-        commands = self.compile_commands()
-        self.assertEqual(sorted(relative for relative in planted if self.tree / relative in commands), sorted(planted))
-        # The library files of the case and the test file compile as they stand, alone (syntax only).
-        for relative in ("src/filetrans/csvreader2.cpp", "src/helpers/twice_a.cpp", "src/helpers/twice_b.cpp",
-                         "tests/helpers/added_test.cpp"):
-            with self.subTest(relative):
-                entry = commands[self.tree / relative]
-                command, skip = [], False
-                for argument in shlex.split(entry["command"]):
-                    if skip or argument in ("-o", "-MT", "-MF"):
-                        skip = not skip
-                    elif argument not in ("-c", "-MD"):
-                        command.append(argument)
-                result = run(command + ["-fsyntax-only"], cwd=entry["directory"])
-                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-
-    def test_a_folder_is_built_because_it_is_there_and_one_nothing_builds_fails(self):
-        """A new library folder that the list of library folders does not name and a test folder
-        nested in another whose CMakeLists.txt does not add it are built; a test file in a subfolder
-        without a CMakeLists.txt fails the configuration, naming it."""
-        new_folders = ("src/newpart", "tests/zelkor/newprobe", "tests/helpers/more")
-        for folder in new_folders:
-            self.addCleanup(shutil.rmtree, self.tree / folder, ignore_errors=True)
-            self.addCleanup(shutil.rmtree, self.tree / "build" / folder, ignore_errors=True)
-        added = {
-            "src/newpart/CMakeLists.txt": "veldomar_folder_library(vdm_newpart DEPS vdm_helpers)\n",
-            "src/newpart/unity-units.txt": "unit 1\na.cpp\nb.cpp\n",
-            "src/newpart/a.cpp": "int newpartA() { return 1; }\n",
-            "src/newpart/b.cpp": "int newpartB() { return 2; }\n",
-            "tests/zelkor/newprobe/CMakeLists.txt": "veldomar_folder_test(test_zelkor_newprobe DEPS vdm_zelkor)\n",
-            "tests/zelkor/newprobe/unity-units.txt": "unit 1\nprobe_test.cpp\n",
-            "tests/zelkor/newprobe/probe_test.cpp": "#include <gtest/gtest.h>\nTEST(NewProbe, Runs) {}\n",
-        }
-        for relative, text in added.items():
-            (self.tree / relative).parent.mkdir(parents=True, exist_ok=True)
-            (self.tree / relative).write_text(text)
-        result = self.configure()
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        built = [str(unit) for unit in self.units()]
-        for folder, target in (("src/newpart", "vdm_newpart"), ("tests/zelkor/newprobe", "test_zelkor_newprobe")):
+        units = self.units()
+        folders = sorted({str(cmake.parent.relative_to(self.tree)) for top in ("src", "tests")
+                          for cmake in (self.tree / top).rglob("CMakeLists.txt") if any(cmake.parent.glob("*.cpp"))})
+        self.assertIn("tests/zelkor/sweep", folders)
+        for folder in folders:
             with self.subTest(folder):
-                self.assertIn(f"{folder}/CMakeFiles/{target}.dir/Unity/unity_1_cxx.cxx", built)
+                self.assertEqual(len(units.get(folder, [])), 1, units.get(folder))
+                included = units[folder][0]
+                # A file compiled with options of its own (graphics/fractal.cpp) stands outside.
+                own = {str(path) for path in (self.tree / folder).glob("*.cpp")} - {str(self.tree / "src/graphics/fractal.cpp")}
+                # Every file of the folder; a file the build generates or one of another folder may join.
+                self.assertEqual(sorted(own - set(included)), [])
+                self.assertTrue(any(path.endswith("_all_headers.cpp") for path in included))
 
-        (self.tree / "tests/helpers/more").mkdir()
-        (self.tree / "tests/helpers/more/a_test.cpp").write_text("#include <gtest/gtest.h>\nTEST(More, Runs) {}\n")
-        result = self.configure()
-        self.assertNotEqual(result.returncode, 0, result.stdout)
-        self.assertIn("tests/helpers/more/ holds a_test.cpp but no CMakeLists.txt: nothing builds them",
-                      " ".join(result.stderr.split()))
-
-    def test_a_manifest_naming_a_file_the_folder_no_longer_holds_fails_the_configuration(self):
-        folder = self.tree / "src/filetrans"
-        first = next(line for line in (folder / "unity-units.txt").read_text().splitlines() if line.endswith(".cpp"))
-        original = (folder / first).read_text()
-        cases = [("renamed", lambda: (folder / first).rename(folder / "renamed.cpp")),
-                 ("removed", lambda: (folder / first).unlink())]
-        for what, change in cases:
+    def test_one_name_defined_twice_fails_the_unit_naming_both_places(self):
+        """The folder of a small test program: a clash of two of its files' own names, and the three
+        forms of a twin a scan of lines missed (a return type on its own line, an inline variable,
+        parameters wrapped), each in a header of the library and a file or header of the test; a
+        fixture named as one of another test program is no clash."""
+        twice = "namespace {\nint rows(int v) { return v; }\n}  // namespace\n"
+        wrapped = ("#include <string>\nnamespace vdm::test {\ninline void copyData(const std::string& from,\n"
+                   "                     const std::string& to) {\n  (void)from;\n  (void)to;\n}\n}  // namespace vdm::test\n")
+        cases = [
+            ("two files of one folder with one name of their own",
+             {"tests/nmea/a_test.cpp": twice, "tests/nmea/b_test.cpp": twice},
+             ["tests/nmea/a_test.cpp:2", "tests/nmea/b_test.cpp:2"]),
+            ("an inline function whose return type stands on its own line",
+             {"src/gps/nmea/rows_a.h": "#pragma once\nnamespace vdm {\ninline int\nrowsOf() { return 2; }\n}  // namespace vdm\n",
+              "tests/nmea/rows_b.h": "#pragma once\nnamespace vdm {\ninline int\nrowsOf()\n{\n  return 3;\n}\n}  // namespace vdm\n"},
+             ["src/gps/nmea/rows_a.h:4", "tests/nmea/rows_b.h:4"]),
+            ("an inline variable",
+             {"src/gps/nmea/limit_a.h": "#pragma once\nnamespace vdm {\ninline int kRows = 2;\n}  // namespace vdm\n",
+              "tests/nmea/limit_b.cpp": "namespace vdm {\ninline int kRows = 3;\n}  // namespace vdm\n"},
+             ["src/gps/nmea/limit_a.h:3", "tests/nmea/limit_b.cpp:2"]),
+            ("a twin with wrapped parameters",
+             {"tests/nmea/copy_a.h": "#pragma once\n" + wrapped, "tests/nmea/copy_b_test.cpp": wrapped},
+             ["tests/nmea/copy_a.h:4", "tests/nmea/copy_b_test.cpp:3"]),
+        ]
+        fixture = {"tests/nmea/fixture_test.cpp": "namespace vdm::test {\nclass EngineTest {};\n}  // namespace vdm::test\n",
+                   "tests/serial/fixture_test.cpp": "namespace vdm::test {\nclass EngineTest {\n  int runs = 0;\n};\n}  // namespace vdm::test\n"}
+        self.plant(fixture)
+        self.assertEqual(self.configure().returncode, 0)
+        result = self.unit_compiles("tests/nmea")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        for _, files, _ in cases:
+            self.plant(files)
+        self.assertEqual(self.configure().returncode, 0)
+        result = self.unit_compiles("tests/nmea")
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertNotIn("EngineTest", result.stderr)
+        for what, _, places in cases:
             with self.subTest(what):
-                change()
+                for place in places:
+                    self.assertIn(f"{self.tree / place}:", result.stderr)
+
+    def test_a_cpp_file_nothing_builds_fails_the_configuration_naming_it(self):
+        cases = [("a file beside main.cpp", "src/extra.cpp", "src/extra.cpp is compiled by no target of src/"),
+                 ("a benchmark without a program", "bench/bench_more.cpp",
+                  "bench/bench_more.cpp is compiled by no target of bench/"),
+                 ("a test file in a subfolder without a CMakeLists.txt", "tests/helpers/more/a_test.cpp",
+                  "tests/helpers/more/ holds a_test.cpp but no CMakeLists.txt: nothing builds them")]
+        for what, relative, message in cases:
+            with self.subTest(what):
+                path = self.tree / relative
+                path.parent.mkdir(exist_ok=True)
+                path.write_text("int unbuilt() { return 1; }\n")
                 try:
                     result = self.configure()
                 finally:
-                    (folder / "renamed.cpp").unlink(missing_ok=True)
-                    (folder / first).write_text(original)
+                    path.unlink()
                 self.assertNotEqual(result.returncode, 0, result.stdout)
-                self.assertIn(f"src/filetrans/unity-units.txt: {first} is not a source of vdm_filetrans",
-                              " ".join(result.stderr.split()))
+                self.assertIn(message, " ".join(result.stderr.split()))
+
+    def test_a_folder_is_built_because_it_is_there(self):
+        """A new library folder that the list of library folders does not name and a test folder
+        nested in another whose CMakeLists.txt does not add it are built."""
+        new_folders = ("src/newpart", "tests/zelkor/newprobe")
+        for folder in new_folders:
+            self.addCleanup(shutil.rmtree, self.tree / folder, ignore_errors=True)
+            self.addCleanup(shutil.rmtree, self.tree / "build" / folder, ignore_errors=True)
+        self.plant({
+            "src/newpart/CMakeLists.txt": "veldomar_folder_library(vdm_newpart DEPS vdm_helpers)\n",
+            "src/newpart/a.cpp": "int newpartA() { return 1; }\n",
+            "src/newpart/b.cpp": "int newpartB() { return 2; }\n",
+            "tests/zelkor/newprobe/CMakeLists.txt": "veldomar_folder_test(test_zelkor_newprobe DEPS vdm_zelkor)\n",
+            "tests/zelkor/newprobe/probe_test.cpp": "#include <gtest/gtest.h>\nTEST(NewProbe, Runs) {}\n",
+        })
+        result = self.configure()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        units = self.units()
+        for folder in new_folders:
+            with self.subTest(folder):
+                self.assertEqual(len(units.get(folder, [])), 1)
 
 
 FAKE_GTEST = '''\
@@ -398,7 +297,7 @@ class StagesThatRunNothing(ScratchTree):
         self.assertIn("No tests were found", result.stdout + result.stderr)
 
     def test_ci_without_the_fuzz_build_fails_before_any_stage(self):
-        for relative in (".ci/run", ".ci/suites", ".ci/fuzz", "scripts/check-unity"):
+        for relative in (".ci/run", ".ci/suites", ".ci/fuzz"):
             (self.tree / relative).parent.mkdir(parents=True, exist_ok=True)
             shutil.copy2(ROOT / relative, self.tree / relative)
         # A deps script that would show a stage had started.
@@ -455,7 +354,7 @@ class BuildsBeside(ScratchTree):
 
     def ci(self, readme_stage="exit 0", **env):
         shutil.copy2(ROOT / ".ci/run", self.write(".ci/run", ""))
-        for stand_in in ("scripts/deps", "scripts/format", "scripts/check-unity", ".ci/fuzz"):
+        for stand_in in ("scripts/deps", "scripts/format", ".ci/fuzz"):
             self.write(stand_in, "#!/bin/sh\n", executable=True)
         self.write(".ci/suites", "import sys\n")
         self.write("fuzz/CMakeLists.txt", "")

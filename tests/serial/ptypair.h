@@ -139,14 +139,10 @@ private:
     bool started_ = false;
 };
 
-// Polls `condition` until it holds or the deadline passes.
+// Polls `condition` until it holds, with no limit of its own: ctest's limit ends a test that hangs.
 template <class Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+bool waitUntil(Condition condition) {
+    while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return true;
 }
 

@@ -25,6 +25,11 @@ class ScratchFolder {
   // The folder, ending in "/".
   const std::string& path() const { return path_; }
 
+  // The folder as a path, without the final "/".
+  std::filesystem::path dir() const {
+    return path_.empty() ? std::filesystem::path() : std::filesystem::path(path_).parent_path();
+  }
+
   // The full path of `relative` below the folder; nothing is made.
   std::string file(const std::string& relative) const { return path_ + relative; }
 

@@ -10,6 +10,7 @@
 #include "platform/table/table.h"
 #include "../support/required.h"
 #include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm::table {
 namespace {
@@ -29,20 +30,15 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 
 class TableTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vdm_table_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    tableSettings() = TableSettings{};
-  }
+  void SetUp() override { tableSettings() = TableSettings{}; }
   void TearDown() override {
     closeAllAreas();
     tableSettings() = TableSettings{};
-    fs::remove_all(dir_);
   }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  vdm::test::ScratchFolder scratch_;
+  fs::path dir_ = scratch_.dir();
 };
 
 TEST_F(TableTest, ReadsTheFieldListAndEveryRecordOfATableMadeByShapelibsTools) {

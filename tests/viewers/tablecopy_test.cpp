@@ -8,6 +8,7 @@
 #include "platform/table/table.h"
 #include "viewers/tablecopy.h"
 #include "../support/file_bytes.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm::viewers {
 namespace {
@@ -18,14 +19,7 @@ namespace fs = std::filesystem;
 
 class TableCopyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("vdm_tablecopy_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    table::closeAllAreas();
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { table::closeAllAreas(); }
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
   // A table of `count` points with a name, an easting and a code.
@@ -43,7 +37,8 @@ class TableCopyTest : public ::testing::Test {
     return file;
   }
 
-  fs::path folder_;
+  vdm::test::ScratchFolder scratch_;
+  fs::path folder_ = scratch_.dir();
 };
 
 TEST_F(TableCopyTest, CopiesAtMostTheFirstRecordsWithAllFields) {

@@ -7,6 +7,7 @@
 
 #include "helpers/codepages.h"
 #include "viewers/textload.h"
+#include "../support/scratch_folder.h"
 
 namespace vdm::viewers {
 namespace {
@@ -15,19 +16,14 @@ namespace fs = std::filesystem;
 
 class TextLoadTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("vdm_textload_" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::string write(const std::string& name, const std::string& bytes) const {
     const std::string path = (folder_ / name).string();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
 
-  fs::path folder_;
+  vdm::test::ScratchFolder scratch_;
+  fs::path folder_ = scratch_.dir();
 };
 
 std::vector<std::u16string> linesOf(const std::u16string& text) {

@@ -18,6 +18,7 @@
 #include "platform/zelkor/zelkortables.h"
 #include "../support/required.h"
 #include "../support/scratch_folder.h"
+#include "../support/file_bytes.h"
 
 namespace {
 
@@ -177,8 +178,7 @@ TEST_F(LibraryCalls, GridsAreFoundInAFolderWithoutRegardToCaseAndCheckedWhole) {
 
     // A cut-off copy of the grid is refused, and the active grid stays what it was.
     {
-        std::ifstream in(beta, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::string bytes = vdm::test::readAll(beta.string());
         std::ofstream(folder / "beta2007.GSB", std::ios::binary | std::ios::trunc).write(bytes.data(), 5000);
     }
     EXPECT_FALSE(getntvdirmatch(117, folder.string(), file));

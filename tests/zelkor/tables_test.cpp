@@ -13,6 +13,8 @@
 #include "platform/zelkor/zelkor.h"
 #include "platform/zelkor/zelkortables.h"
 #include "test_support.h"
+#include "../support/scratch_folder.h"
+#include "../support/file_bytes.h"
 
 namespace {
 
@@ -235,14 +237,10 @@ TEST(Tables, DamagedTablesAreRefusedNamingFileLineAndColumn) {
 // coordinate systems is refused there with its file and line, and a sound folder loads again.
 TEST(Tables, SetdllinitRefusesATruncatedRowOfTheShippedTables) {
     const fs::path shipped = fs::path(VELDOMAR_DATA_DIR) / "zelkor";
-    const fs::path folder = fs::temp_directory_path() / ("zelkor_tables_" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    const vdm::test::ScratchFolder scratch;
+    const fs::path folder = scratch.dir();
     fs::copy(shipped, folder);
-    std::string text;
-    {
-        std::ifstream in(folder / "coordsystems.csv", std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string text = vdm::test::readAll((folder / "coordsystems.csv").string());
     const std::size_t row = text.find("\n3291,");
     ASSERT_NE(row, std::string::npos);
     const std::size_t line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + row, '\n')) + 2;
@@ -263,7 +261,6 @@ TEST(Tables, SetdllinitRefusesATruncatedRowOfTheShippedTables) {
     }
     setlanguage(2);
     setDataFolder(shipped);
-    fs::remove_all(folder);
     EXPECT_TRUE(setdllinit()) << zelkor_test::lastError();
 }
 
