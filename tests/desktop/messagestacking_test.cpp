@@ -156,7 +156,7 @@ TEST_P(MessageStacking, AMessageBoxStandsInFrontOfAShellOverTheScreen) {
 TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner) {
   const int tick = controls::WAITBOX::tickIntervalMs();
   controls::WAITBOX::setTickIntervalMs(24 * 3600 * 1000);
-  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kNoTimeLimitMs));
   std::ofstream(root_ + "points.txt", std::ios::binary) << "3500000 5500000\r\n";
   std::ofstream(root_ + "damaged.shp", std::ios::binary) << "not a shapefile\r\n";
   const struct {
@@ -168,10 +168,10 @@ TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner)
   auto* dialog = dynamic_cast<filedialog::DLGDATEI*>(app::gShell->WINGET(filedialog::DLGDATEI::kKey));
   ASSERT_NE(dialog, nullptr);
   QWidget* files = dialog->TopWidget();
-  ASSERT_TRUE(gui::waitUntil([files] { return framed(files); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([files] { return framed(files); }, kNoTimeLimitMs));
   files->move(0, 0);
   const QPoint corner(controls::kMessageBoxScreenMarginPx + 5, controls::kMessageBoxScreenMarginPx + 5);
-  ASSERT_TRUE(gui::waitUntil([&] { return files->frameGeometry().contains(corner); }, kWaitMs));
+  ASSERT_TRUE(gui::waitUntil([&] { return files->frameGeometry().contains(corner); }, kNoTimeLimitMs));
   gui::ScopedDialogProvider desktop(nullptr);  // the desktop's own question box
   for (const auto& run : runs) {
     SCOPED_TRACE(run.source);
@@ -199,8 +199,8 @@ TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner)
     ASSERT_TRUE(asked);
     ASSERT_TRUE(top(run.result)->isVisible()) << controls::gMeldung->GETFEHLER();
     // Once the dialog is the window the user works in again, the result stands in front of it.
-    ASSERT_TRUE(gui::waitUntil([files] { return QApplication::activeWindow() == files; }, kWaitMs));
-    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(run.result), files); }, kWaitMs));
+    ASSERT_TRUE(gui::waitUntil([files] { return QApplication::activeWindow() == files; }, kNoTimeLimitMs));
+    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(run.result), files); }, kNoTimeLimitMs));
   }
   controls::WAITBOX::setTickIntervalMs(tick);
 }

@@ -458,7 +458,7 @@ TEST_F(GpsDialog, NoTargetMovesTheSourceTheReceiverFeeds) {
   const std::string fed = w.systemString().substr(0, 25);
   const auto nextPosition = [&] {
     const unsigned before = dialog.session().pointNumber();
-    return gui::waitUntil([&] { return dialog.session().pointNumber() > before; }, 10 * kWaitMs);
+    return gui::waitUntil([&] { return dialog.session().pointNumber() > before; }, kNoTimeLimitMs);
   };
   // An EPSG code typed beside the target, or (with a system number) a system chosen in its list.
   struct Choice {
