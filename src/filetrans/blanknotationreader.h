@@ -44,6 +44,7 @@ class BlankNotationLineReader : public LineReaderBase {
   void pointTexts();
 
   bool bySeparator_;
+  int refusal_ = 0;  // the text that names a line without a point
 };
 
 class BlankNotationBlockReader : public PointReader {
@@ -59,8 +60,9 @@ class BlankNotationBlockReader : public PointReader {
   // Both run on the stream's bytes and offsets from position_ on.
   int bySeparator(PointValues& point, std::string& errorLine);
   int byBlank(PointValues& point, std::string& errorLine);
-  // A point found and refused for `why`: its error line names it by its place in the source.
-  int pointFailed(std::string& errorLine, FieldRefusal why);
+  // A point found and refused with the text numbered `text`: its error line names it by its place
+  // in the source.
+  int pointFailed(std::string& errorLine, int text);
 
   TextStream stream_;
   std::int64_t position_;

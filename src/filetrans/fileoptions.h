@@ -155,7 +155,7 @@ inline int runDecimals(const FileOptions& o, int ownDecimals) {
 // The run's own texts behind the main window's hundred: the reasons a reader gives for a value it
 // refuses and the end message's words for one, the language file's list "RUN" from its 1 on.
 inline constexpr int kRunOwnTextsFrom = 101;
-inline constexpr int kRunOwnTextCount = 16;
+inline constexpr int kRunOwnTextCount = 18;
 
 // The main window's numbered texts that a run uses, 1-based as the language file numbers them,
 // and the run's own texts from kRunOwnTextsFrom on.
@@ -222,6 +222,8 @@ inline constexpr int kTextOtherSeparator = 113;
 inline constexpr int kTextBlankBeforeQuote = 114;
 inline constexpr int kTextValueMissingShift = 115;
 inline constexpr int kTextLineBeginsWithBlank = 116;
+inline constexpr int kTextHeightNotANumber = 117;
+inline constexpr int kTextHeightDecimalMark = 118;
 
 inline constexpr int kTextValuesReplaced = 98;
 inline constexpr int kTextWideTextSource = 41;

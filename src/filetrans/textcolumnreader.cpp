@@ -269,26 +269,18 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   const std::string text(rest.substr(0, length));
   rest.remove_prefix(length);
 
-  std::optional<double> height;
+  double height = 0.0;
   std::string between2;
   std::size_t end = 0;
   if (options_.threeD) {
     // The height's field takes the blanks in front of it, whatever the leading-blank option says.
-    // A height behind a notation is read as the notation readers read it: a no-break or thin
-    // space stays inside its field.
-    std::size_t field = fieldStart(rest, true, false, false);
-    if (field == std::string_view::npos) return notAPoint(errorLine, counter);
-    // A sign parted from the height's digits is no part of the text between ("32U123 - 5.5").
-    if (endsInLoneSign(rest.substr(0, field))) {
-      refused(FieldRefusal::Sign);
-      return notAPoint(errorLine, counter);
-    }
+    const HeightRules rules{HeightMode::InLines, options_.decimalCommaSource ? ',' : '.', {}, options_.widthH};
+    const NotationHeight h = heightBehindNotation(rest, 0, rules);
+    if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);
+    const std::size_t field = beforeBlanks(rest, h.begin);
     between2.assign(rest.substr(0, field));
-    rest.remove_prefix(field);
-    FieldRefusal why = FieldRefusal::None;
-    height = scanValue(rest, 0, options_.widthH, false, end, why, false);
-    refused(why);
-    if (!height) return notAPoint(errorLine, counter);
+    height = h.value;
+    end = h.end;
   }
   if (pieces) {
     record_.before = std::move(before);
@@ -306,7 +298,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
     }
   }
   point.notation = text;
-  point.h = options_.threeD ? *height : 0.0;
+  point.h = height;
   point.x = 0.0;
   point.y = 0.0;
   return kPointRead;
