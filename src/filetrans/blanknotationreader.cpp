@@ -22,10 +22,10 @@ bool blankNotationAt(std::string_view text, std::size_t at) {
   if (at > 0 && isAlnumChar(text[at - 1])) return false;
   std::size_t k = at;
   bool letter = false;
-  while (k < text.size() && isAlnumChar(text[k])) letter = letter || isLetterChar(text[k++]);
+  for (; k < text.size() && isAlnumChar(text[k]); ++k) letter = letter || isLetterChar(text[k]);
   if (k == at || k >= text.size() || !isNotationInnerBlank(text[k])) return false;
   const std::size_t second = ++k;
-  while (k < text.size() && isAlnumChar(text[k])) letter = letter || isLetterChar(text[k++]);
+  for (; k < text.size() && isAlnumChar(text[k]); ++k) letter = letter || isLetterChar(text[k]);
   return k > second && letter;
 }
 

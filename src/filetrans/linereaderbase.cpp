@@ -229,7 +229,9 @@ NotationHeight heightFieldInLine(std::string_view text, std::size_t begin, const
        ++taken) {
     end += characterBytes(text, end);
   }
-  const std::string_view field = text.substr(begin, end - begin);
+  // A no-break or thin space beside the number is a blank there, as in every field of a line.
+  const std::string blanked = blanksAsSpaces(text.substr(begin, end - begin), rules.separator);
+  const std::string_view field = blanked;
   const FieldNumber n = readFieldNumber(field, {rules.decimalMark, rules.separator, false, true});
   NotationHeight h;
   h.begin = begin;
