@@ -52,9 +52,14 @@ NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::st
   const HeightRules rules{HeightMode::AcrossLines, decimalMark, separator, 0};
   const NotationHeight h =
       heightInStream(t, behind, [&](std::string_view text) { return heightBehindSeparator(text, 0, rules); });
-  // A word that is no number is read again: it may be the next notation. A height read, or refused
-  // for its sign or its readings, goes with its point.
-  const bool again = h.is == NotationHeight::Is::Refused && h.reason == kTextHeightNotANumber;
+  // A refused height whose words hold a letter is read again, as they may be the next notation;
+  // any other height goes with its point.
+  bool again = false;
+  if (h.is == NotationHeight::Is::Refused) {
+    const std::string_view taken =
+        t.text(behind + static_cast<std::int64_t>(h.begin), behind + static_cast<std::int64_t>(h.end));
+    again = std::any_of(taken.begin(), taken.end(), isLetterChar);
+  }
   position = again ? behind : behind + static_cast<std::int64_t>(h.end);
   return h;
 }

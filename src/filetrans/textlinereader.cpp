@@ -14,8 +14,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-bool blankOrTab(char c) { return c == ' ' || c == '\t'; }
-
 // A blank or tab at the edge of a field, passed over: a tab that is the separator is none, as
 // two tabs in a row enclose an empty field.
 bool edgeBlank(char c, std::string_view sep) { return c == ' ' || (c == '\t' && sep != "\t"); }
@@ -65,7 +63,7 @@ std::size_t behindNthSeparator(std::string_view text, std::string_view search, i
     if (at == std::string_view::npos) return at;
     from = at + search.size();
     if (search == " ") {
-      while (from < text.size() && blankOrTab(text[from])) ++from;
+      from = pastBlanks(text, from);
     }
   }
   return from;
@@ -99,7 +97,7 @@ std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view 
   std::optional<BlankSplit> found;
   int ways = 0;
   for (std::size_t k = field.find_first_of(" \t"); k != std::string_view::npos; k = field.find_first_of(" \t", k + 1)) {
-    if (k == 0 || blankOrTab(field[k - 1])) continue;
+    if (k == 0 || blankLengthBefore(field, k) > 0) continue;
     const FieldNumber a = readFieldNumber(field.substr(0, k), {decimalMark, sep, false, false});
     const int left = readingsOf(a);
     if (left == 0) continue;

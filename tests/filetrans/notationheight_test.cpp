@@ -28,9 +28,9 @@ enum class HeightReader {
 };
 
 constexpr HeightReader kHeightReaders[] = {
-    HeightReader::CompactLineSeparator,   HeightReader::CompactLineColumns, HeightReader::BlankLineSeparator,
-    HeightReader::BlankLineByBlank,       HeightReader::CompactStreamSeparator, HeightReader::CompactStreamWidth,
-    HeightReader::BlankStreamSeparator,   HeightReader::BlankStreamByBlank,
+    HeightReader::CompactLineSeparator, HeightReader::CompactLineColumns,     HeightReader::BlankLineSeparator,
+    HeightReader::BlankLineByBlank,     HeightReader::CompactStreamSeparator, HeightReader::CompactStreamWidth,
+    HeightReader::BlankStreamSeparator, HeightReader::BlankStreamByBlank,
 };
 
 const char* heightReaderName(HeightReader r) {
@@ -83,8 +83,7 @@ class NotationHeightTest : public ReaderTest {
   // The first notation's outcome and, across lines, the notations read behind it (with "(refused)"
   // for a refused one): the source holds the notation, its separator or blank, and `height`, then
   // on the next line a notation with the height 7.5.
-  std::pair<HeightOutcome, std::vector<std::string>> outcomeOf(HeightReader r, const std::string& height,
-                                                               bool comma) {
+  std::pair<HeightOutcome, std::vector<std::string>> outcomeOf(HeightReader r, const std::string& height, bool comma) {
     const std::string first = withBlank(r) ? "3546 NW12" : "32UMU1234567890";
     const std::string next = withBlank(r) ? "3547 SO3" : "33UUP1234567890";
     const std::string parting = bySeparator(r) ? ";" : " ";
@@ -176,7 +175,10 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
       {"an exponent", "1.5e2", readAs(150), readAs(150)},
       {"a point in front", ".5", readAs(0.5), readAs(0.5)},
       {"an apostrophe groups", "1'234.5", readAs(1234.5), readAs(1234.5)},
-      {"a typographic apostrophe groups", "1\xE2\x80\x99" "234.5", readAs(1234.5), readAs(1234.5)},
+      {"a typographic apostrophe groups",
+       "1\xE2\x80\x99"
+       "234.5",
+       readAs(1234.5), readAs(1234.5)},
       {"an underscore groups", "1_234.5", readAs(1234.5), readAs(1234.5)},
       {"a blank groups in lines and parts across them", "1 234.5", readAs(1234.5), twoReadings},
       {"... a no-break space", "1" + kNbsp + "234.5", readAs(1234.5), twoReadings},
@@ -193,7 +195,10 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
       {"nothing", "", noNumber, noNumber, false, readAs(0)},
       {"a sign alone", "-", sign, sign},
       {"a sign parted from its digits", "- 5.5", sign, sign},
-      {"a dash for a sign", "\xE2\x80\x93" "5.5", sign, sign},
+      {"a dash for a sign",
+       "\xE2\x80\x93"
+       "5.5",
+       sign, sign},
       {"a blank in front", " 5.5", readAs(5.5), readAs(5.5)},
       {"a tab in front", "\t5.5", readAs(5.5), readAs(5.5)},
       {"a no-break space in front", kNbsp + "5.5", readAs(5.5), readAs(5.5)},
@@ -205,9 +210,9 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
                                       << heightReaderName(r) << (row.comma ? ", decimal comma" : ""));
       const auto [outcome, behind] = outcomeOf(r, row.height, row.comma);
       const bool byWidth = !bySeparator(r);
-      const HeightOutcome expected = !acrossLines(r)                      ? row.inLines
+      const HeightOutcome expected = !acrossLines(r)                ? row.inLines
                                      : byWidth && row.acrossByWidth ? *row.acrossByWidth
-                                                                          : row.acrossLines;
+                                                                    : row.acrossLines;
       EXPECT_EQ(outcome, expected);
       // Across lines the notation on the next line is read, nothing in between: a refused height
       // takes no notation with it, and no word of a height is read as a notation.
@@ -240,9 +245,9 @@ TEST_F(NotationHeightTest, TheSourcesEndClosesTheLastNotation) {
           // separator a tab parts the two on one line.
           const std::string between = separator == " " ? "\t" : threeD || !bySeparator(r) ? "\n" : separator + "\n";
           const std::string source = first + height + between + last + height + ending;
-          SCOPED_TRACE(testing::Message() << heightReaderName(r) << (threeD ? ", 3D" : ", 2D") << ", separator \""
-                                          << separator << "\", ending " << name << ": "
-                                          << testing::PrintToString(source));
+          SCOPED_TRACE(testing::Message()
+                       << heightReaderName(r) << (threeD ? ", 3D" : ", 2D") << ", separator \"" << separator
+                       << "\", ending " << name << ": " << testing::PrintToString(source));
           FileOptions o;
           o.threeD = threeD;
           o.sourceSeparator = separator;
