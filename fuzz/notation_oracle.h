@@ -231,7 +231,7 @@ inline bool notationOfRun(std::string_view t, std::size_t n, bool letterBehindBl
 
 // A line read by the reader of compact notations that end at the separator, the line from the read
 // position on, no-break and thin spaces beside its fields blanks: the notation ends at the first
-// separator (with the blank as separator a tab is one) or at the line's end, blanks and a quote
+// separator (with the blank as separator a tab is one) or at the line's end, blanks and quotes
 // between; letters and digits, at least one of each and three in all. In 3D the height behind
 // the separator, blanks passed over, read as a height in a line (heightInLine).
 inline oracle::NotationPoint compactNotationBySeparator(std::string_view line, const oracle::Settings& s) {
@@ -240,8 +240,15 @@ inline oracle::NotationPoint compactNotationBySeparator(std::string_view line, c
   std::size_t at = sep == " " ? line.find_first_of(" \t") : line.find(sep);
   if (at == std::string_view::npos) at = line.size();
   std::string_view front = line.substr(0, at);
-  if (!front.empty() && front.back() == '"') front.remove_suffix(1);
-  while (const std::size_t n = blankAtEnd(front)) front.remove_suffix(n);
+  for (;;) {
+    if (const std::size_t n = blankAtEnd(front)) {
+      front.remove_suffix(n);
+    } else if (!front.empty() && front.back() == '"') {
+      front.remove_suffix(1);
+    } else {
+      break;
+    }
+  }
   std::size_t begin = front.size();
   while (begin > 0 && alnum(front[begin - 1])) --begin;
   const std::string_view word = front.substr(begin);

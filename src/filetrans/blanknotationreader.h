@@ -12,13 +12,6 @@
 
 namespace vdm::filetrans {
 
-// A notation found in a text: [start, end) of it; false when none qualifies.
-struct NotationSpan {
-  bool found = false;
-  std::size_t start = 0;
-  std::size_t end = 0;
-};
-
 // The notation that ends in front of a separator at `s` (past a double quote in front of it),
 // read leftwards: letters and digits, one blank between two of them; blanks right in front of the
 // separator are passed over. At least 3 characters, the inner blank counted, and the passed-over

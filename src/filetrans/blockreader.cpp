@@ -40,11 +40,6 @@ bool valueLike(std::string_view token, char d) {
   return false;
 }
 
-// End of the value in front of a separator at `s`, past a double quote.
-std::size_t inFrontOfSeparator(std::string_view text, std::size_t s) {
-  return (s > 0 && text[s - 1] == '"') ? s - 1 : s;
-}
-
 }  // namespace
 
 NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::string_view separator, char decimalMark,
@@ -455,24 +450,9 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
       t, sep, !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
         // A notation of letters and digits, at least one of each and three in all, in front of the
         // separator; blanks (no line break) and quotes between.
-        const std::string_view text = t.text(from, s);
-        std::size_t i = inFrontOfSeparator(text, text.size());
-        for (;;) {
-          if (const std::size_t b = blankLengthBefore(text, i)) {
-            i -= b;
-          } else if (i > 0 && text[i - 1] == '"') {
-            --i;
-          } else {
-            break;
-          }
-        }
-        std::size_t start = i;
-        bool letter = false, digit = false;
-        while (start > 0 && isAlnumChar(text[start - 1])) {
-          (isDigitChar(text[start - 1]) ? digit : letter) = true;
-          --start;
-        }
-        if (!letter || !digit || i - start < 3) return kNoNotationHere;
+        const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
+        if (!span.found) return kNoNotationHere;
+        const std::size_t start = span.start, i = span.end;
         if (s - (from + static_cast<std::int64_t>(start)) >= static_cast<std::int64_t>(kNotationSpanBytes))
           return kNoNotationHere;
         position_ = behind;

@@ -329,6 +329,23 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
   return h;
 }
 
+NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s) {
+  std::size_t end = std::min(s, text.size());
+  for (;;) {
+    if (const std::size_t b = blankLengthBefore(text, end)) {
+      end -= b;
+    } else if (end > 0 && text[end - 1] == '"') {
+      --end;
+    } else {
+      break;
+    }
+  }
+  std::size_t start = end;
+  bool letter = false, digit = false;
+  for (; start > 0 && isAlnumChar(text[start - 1]); --start) (isDigitChar(text[start - 1]) ? digit : letter) = true;
+  return {letter && digit && end - start >= 3, start, end};
+}
+
 std::string LineReaderBase::tooFewFields(std::string_view separator) const {
   return separatorNamed(texts_[kTextLineTooFewFields], separator);
 }

@@ -136,6 +136,17 @@ NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, cons
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt = nullptr);
 
+// A notation found in a text: [start, end) of it; false when none qualifies.
+struct NotationSpan {
+  bool found = false;
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// The notation of letters and digits, at least one of each and three in all, that ends in front of
+// a separator at `s`, blanks and quotes between them passed over.
+NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s);
+
 // True when the character at `at` ends a line: a line feed or a carriage return.
 inline bool lineBreakAt(std::string_view text, std::size_t at) {
   return at < text.size() && (text[at] == '\n' || text[at] == '\r');

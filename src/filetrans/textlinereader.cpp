@@ -329,16 +329,9 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   // of each and three in all, with blanks and a quote between it and its separator.
   const std::size_t found = findSeparator(work, sep, 0);
   const std::size_t s = found == std::string_view::npos ? work.size() : found;
-  std::size_t notationEnd = s;
-  if (notationEnd > 0 && work[notationEnd - 1] == '"') --notationEnd;
-  notationEnd = beforeBlanks(work, notationEnd);
-  std::size_t notationStart = notationEnd;
-  int letters = 0, digits = 0;
-  while (notationStart > 0 && isAlnumChar(work[notationStart - 1])) {
-    (isDigitChar(work[notationStart - 1]) ? digits : letters)++;
-    --notationStart;
-  }
-  if (letters == 0 || digits == 0 || notationEnd - notationStart < 3) return notAPoint(errorLine, counter);
+  const NotationSpan span = compactNotationLeftOf(work, s);
+  if (!span.found) return notAPoint(errorLine, counter);
+  const std::size_t notationStart = span.start, notationEnd = span.end;
   std::size_t end = std::min(work.size(), s + sep.size());
   double height = 0.0;
   if (options_.threeD) {
