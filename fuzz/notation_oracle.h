@@ -43,33 +43,141 @@ inline std::size_t blankAtEnd(std::string_view t) {
   return 1;
 }
 
-// A notation's height: the model's one number of its word, or a word refused for a sign parted
-// from its digits (signs alone) or not read as one (a dash or a full-width plus in front of
-// digits), or none.
+// A line break of a stream, and the blanks of a line: the stream's blanks that are no line break.
+inline bool lineBreakAt(std::string_view t, std::size_t at) {
+  return at < t.size() && (t[at] == '\n' || t[at] == '\r');
+}
+inline std::size_t lineBlankAt(std::string_view t, std::size_t at) {
+  return lineBreakAt(t, at) ? 0 : oracle::streamBlank(t, at);
+}
+inline std::size_t pastLineBlanks(std::string_view t, std::size_t at) {
+  while (const std::size_t n = lineBlankAt(t, at)) at += n;
+  return at;
+}
+// The separator at `at`: where the blank is the separator, any blank of a line.
+inline bool separatorAt(std::string_view t, std::size_t at, std::string_view sep) {
+  if (sep.empty() || at >= t.size()) return false;
+  return sep == " " ? lineBlankAt(t, at) > 0 : t.substr(at, sep.size()) == sep;
+}
+
+// A word that may be a height: it starts as a number may (a digit, a point, the decimal comma
+// when it is the mark, a sign or a dash, a full-width digit) and the letters and digits at its
+// start, behind a sign, are digits alone ("1.5e2" may, "32UMU" may not).
+inline bool mayBeHeight(std::string_view t, std::size_t at, bool decimalComma) {
+  if (at >= t.size()) return false;
+  const char c = t[at];
+  const std::size_t sign = oracle::signAt(t, at);
+  if (!digit(c) && c != '.' && !(decimalComma && c == ',') && sign == 0 && !oracle::wideDigits(t.substr(at, 3))) {
+    return false;
+  }
+  for (std::size_t k = at + sign; k < t.size() && alnum(t[k]); ++k) {
+    if (letter(t[k])) return false;
+  }
+  return true;
+}
+
+// In a line, the height's field from `from` to the separator or the line's end, at most `width`
+// characters (0: any): the model's one number of it with a text behind, blanks beside it spaces.
+inline std::optional<double> heightInLine(std::string_view t, std::size_t from, const oracle::Settings& s,
+                                          std::string_view sep, int width) {
+  std::size_t end = from;
+  for (int taken = 0; end < t.size() && !separatorAt(t, end, sep) && (width <= 0 || taken < width); ++taken) {
+    end += oracle::charLength(t, end);
+  }
+  return oracle::number(oracle::wideBlanksAtEdgesAsSpaces(t.substr(from, end - from), sep), s, sep, false, true);
+}
+
+// Across lines a height is a word of its line: read when the model finds one number in it and no
+// digits behind it on the line join it into a number of one reading or more (a blank parts words
+// there and groups none), else refused. A refused height takes its word, a sign alone the word
+// behind it too, and digits that join it those words.
 struct HeightWord {
   enum class Is { None, Read, Refused };
   Is is = Is::None;
   double value = 0.0;
-  std::size_t end = 0;  // behind the number in the word
+  std::size_t begin = 0, end = 0;  // the word; `end` behind what the height takes
 };
-inline HeightWord heightOfWord(std::string_view word, bool decimalComma, std::string_view separator) {
-  if (word.empty()) return {};
-  const std::size_t sign = oracle::signAt(word, 0);
-  const bool minus = word[0] == '+' || word[0] == '-' || word.starts_with("\xE2\x88\x92");
-  if (oracle::signsOnly(word) ||
-      (sign > 0 && !minus && sign < word.size() && (digit(word[sign]) || word[sign] == '.'))) {
-    return {HeightWord::Is::Refused};
+inline std::size_t heightWordEnd(std::string_view t, std::size_t at, std::string_view sep) {
+  while (at < t.size() && lineBlankAt(t, at) == 0 && !lineBreakAt(t, at) && !separatorAt(t, at, sep)) {
+    at += oracle::charLength(t, at);
   }
-  const std::vector<oracle::Reading> found = oracle::readings(word, decimalComma, separator, false, true);
-  if (found.size() != 1 || !std::isfinite(found[0].value)) return {};
-  return {HeightWord::Is::Read, found[0].value, found[0].end};
+  return at;
+}
+inline HeightWord heightAcrossLines(std::string_view t, std::size_t at, const oracle::Settings& s,
+                                    std::string_view sep) {
+  HeightWord h{HeightWord::Is::Refused, 0.0, at, heightWordEnd(t, at, sep)};
+  const std::string_view word = t.substr(at, h.end - at);
+  const std::vector<oracle::Reading> found = oracle::readings(word, s.decimalComma, sep, false, false);
+  // The word on the line behind `end`, npos when none.
+  const auto wordBehind = [&](std::size_t end) {
+    const std::size_t next = pastLineBlanks(t, end);
+    return next == end || next >= t.size() || lineBreakAt(t, next) ? std::string_view::npos : next;
+  };
+  if (found.size() != 1 || !std::isfinite(found[0].value)) {
+    if (oracle::signsOnly(word)) {
+      if (const std::size_t next = wordBehind(h.end); next != std::string_view::npos)
+        h.end = heightWordEnd(t, next, sep);
+    }
+    return h;
+  }
+  std::size_t joined = 0;
+  std::size_t end = h.end;
+  for (int group = 0; group < 8; ++group) {
+    const std::size_t next = wordBehind(end);
+    if (next == std::string_view::npos || !digit(t[next])) break;
+    end = heightWordEnd(t, next, sep);
+    if (!oracle::readings(t.substr(at, end - at), s.decimalComma, sep, false, false).empty()) joined = end;
+  }
+  if (joined != 0) {
+    h.end = joined;
+    return h;
+  }
+  return {HeightWord::Is::Read, found[0].value, at, at + found[0].end};
 }
 
-// Behind a number, a letter, a point or a comma in front of a digit would go on with it; a
-// separator standing there does not.
-inline bool goesOn(std::string_view t, std::size_t at, std::string_view separator) {
-  if (at >= t.size() || (!separator.empty() && t.substr(at, separator.size()) == separator)) return false;
-  return letter(t[at]) || t[at] == '.' || (t[at] == ',' && at + 1 < t.size() && digit(t[at + 1]));
+// The height behind a notation found by width or by its blank, the notation the first `n` bytes
+// of `v`: the first word behind it on its line that may be a height, unless a notation
+// (`notationAt`) begins first; `taken` gets where the call ends: behind the height's number or
+// what a refused one takes, or where the search ended.
+template <class NotationAt>
+HeightWord heightBehindNotation(std::string_view v, std::size_t n, const oracle::Settings& s, NotationAt notationAt,
+                                std::size_t& taken) {
+  std::size_t k = n;
+  while (k < v.size() && !lineBreakAt(v, k)) {
+    if (const std::size_t b = lineBlankAt(v, k)) {
+      k += b;
+      continue;
+    }
+    if (notationAt(v, k, n)) break;
+    if (mayBeHeight(v, k, s.decimalComma)) {
+      const HeightWord h = heightAcrossLines(v, k, s, {});
+      taken = h.end;
+      return h;
+    }
+    k += oracle::charLength(v, k);
+  }
+  taken = k;
+  return {};
+}
+
+// Where a notation of letters and digits begins behind the notation that ends at `n`: a run of
+// them that holds both.
+inline bool compactNotationAt(std::string_view v, std::size_t k, std::size_t n) {
+  if (k > n && alnum(v[k - 1])) return false;
+  bool hasLetter = false, hasDigit = false;
+  for (std::size_t e = k; e < v.size() && alnum(v[e]); ++e) (digit(v[e]) ? hasDigit : hasLetter) = true;
+  return hasLetter && hasDigit;
+}
+// ... and a notation with a blank: a run, its blank and a run, a letter in either.
+inline bool blankNotationAt(std::string_view v, std::size_t k, std::size_t n) {
+  if (k > n && alnum(v[k - 1])) return false;
+  std::size_t e = k;
+  bool hasLetter = false;
+  for (; e < v.size() && alnum(v[e]); ++e) hasLetter = hasLetter || letter(v[e]);
+  if (e == k || e >= v.size() || v[e] != ' ') return false;
+  const std::size_t second = ++e;
+  for (; e < v.size() && alnum(v[e]); ++e) hasLetter = hasLetter || letter(v[e]);
+  return e > second && hasLetter;
 }
 
 // A notation that ends where `t` ends, read leftward: blanks (blankAtEnd) in front of that end are
@@ -121,21 +229,48 @@ inline bool notationOfRun(std::string_view t, std::size_t n, bool letterBehindBl
   return n >= 3 && !(letterBehindBlank && t[n - 1] == ' ');
 }
 
-// True when the last word of the text in front of a height (words parted by blanks, tabs and
-// semicolons) is signs alone: a sign parted from the height's digits, which no text between holds.
-inline bool endsInPartedSign(std::string_view t) {
-  const std::size_t end = t.find_last_not_of(" \t");
-  if (end == std::string_view::npos) return false;
-  const std::size_t space = t.find_last_of(" \t;", end);
-  const std::size_t begin = space == std::string_view::npos ? 0 : space + 1;
-  return oracle::signsOnly(t.substr(begin, end + 1 - begin));
+// A line read by the reader of compact notations that end at the separator, the line from the read
+// position on, no-break and thin spaces beside its fields blanks: the notation ends at the first
+// separator (with the blank as separator a tab is one) or at the line's end, blanks and quotes
+// between; letters and digits, at least one of each and three in all. In 3D the height behind
+// the separator, blanks passed over, read as a height in a line (heightInLine).
+inline oracle::NotationPoint compactNotationBySeparator(std::string_view line, const oracle::Settings& s) {
+  const std::string_view sep = s.separator;
+  if (sep.empty() || oracle::settingRefused(s)) return {};
+  std::size_t at = sep == " " ? line.find_first_of(" \t") : line.find(sep);
+  if (at == std::string_view::npos) at = line.size();
+  std::string_view front = line.substr(0, at);
+  for (;;) {
+    if (const std::size_t n = blankAtEnd(front)) {
+      front.remove_suffix(n);
+    } else if (!front.empty() && front.back() == '"') {
+      front.remove_suffix(1);
+    } else {
+      break;
+    }
+  }
+  std::size_t begin = front.size();
+  while (begin > 0 && alnum(front[begin - 1])) --begin;
+  const std::string_view word = front.substr(begin);
+  if (word.size() < 3 || !std::any_of(word.begin(), word.end(), letter) ||
+      !std::any_of(word.begin(), word.end(), digit)) {
+    return {};
+  }
+  oracle::NotationPoint p{true, std::string(word), 0.0};
+  if (s.threeD) {
+    const std::optional<double> h =
+        heightInLine(line, pastLineBlanks(line, std::min(line.size(), at + sep.size())), s, sep, 0);
+    if (!h) return {};
+    p.h = *h;
+  }
+  return p;
 }
 
 // A line read by the reader of notations with a blank that ends at the separator (";" when none is
 // set). From the read position (behind that many separators less one, counted whole; a line with
 // fewer has nothing left) the notation ends at the first separator, or at the line's end when no
 // separator follows and three characters are left. In 3D the height starts right behind that
-// separator, its word (up to a blank, a tab or the separator) read as a height (heightOfWord).
+// separator, blanks passed over, read as a height in a line (heightInLine).
 inline oracle::NotationPoint blankNotationBySeparator(std::string_view written, const oracle::Settings& s) {
   const std::string sep = separatorOr(s);
   // No-break and thin spaces beside a field are blanks; a leading run of blanks that holds the
@@ -159,12 +294,9 @@ inline oracle::NotationPoint blankNotationBySeparator(std::string_view written, 
   oracle::NotationPoint p;
   p.notation = std::string(t.substr(span->begin, span->end - span->begin));
   if (s.threeD) {
-    const std::size_t from = std::min(t.size(), at + sep.size());
-    std::size_t end = from;
-    while (end < t.size() && t[end] != ' ' && t[end] != '\t' && t.substr(end, sep.size()) != sep) ++end;
-    const HeightWord h = heightOfWord(t.substr(from, end - from), false, sep);
-    if (h.is != HeightWord::Is::Read) return {};
-    p.h = h.value;
+    const std::optional<double> h = heightInLine(t, pastLineBlanks(t, std::min(t.size(), at + sep.size())), s, sep, 0);
+    if (!h) return {};
+    p.h = *h;
   }
   p.read = true;
   return p;
@@ -173,10 +305,8 @@ inline oracle::NotationPoint blankNotationBySeparator(std::string_view written, 
 // A line read by the reader of notations with a blank found by that blank. From the read position
 // (counted in bytes) the notation is the run of letters and digits in front of the first blank
 // that follows one of them, read on rightward within the width of x. In 3D the height is the
-// first number behind it: the word from its first digit, with a sign (the minus U+2212 too) or a
-// point right in front of that, up to a blank or tab and at most the height's width of characters,
-// read as a height (heightOfWord), and no letter, point or comma with a digit behind its number;
-// a sign parted from its digits refuses the line.
+// first word behind it that may be a height (mayBeHeight), read as a height in a line
+// (heightInLine) within the height's width.
 inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const oracle::Settings& s) {
   if (line.find_first_not_of(" \t") == std::string_view::npos) return {};
   std::string_view t = line.substr(std::min(line.size(), static_cast<std::size_t>(std::max(s.readPosition - 1, 0))));
@@ -192,24 +322,11 @@ inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const o
   oracle::NotationPoint p;
   p.notation = std::string(t.substr(begin, n));
   if (s.threeD) {
-    const std::size_t behind = begin + n;
-    std::size_t d = behind;
-    while (d < t.size() && !digit(t[d])) ++d;
-    if (d >= t.size()) return {};
-    if (d > behind && (t[d - 1] == '+' || t[d - 1] == '-' || t[d - 1] == '.')) {
-      --d;
-    } else if (d >= behind + 3 && t.substr(d - 3, 3) == "\xE2\x88\x92") {
-      d -= 3;
-    }
-    if (endsInPartedSign(t.substr(behind, d - behind))) return {};
-    std::size_t end = d;
-    for (int taken = 0; end < t.size() && t[end] != ' ' && t[end] != '\t' && (s.widthH <= 0 || taken < s.widthH);
-         ++taken) {
-      end += oracle::charLength(t, end);
-    }
-    const HeightWord h = heightOfWord(t.substr(d, std::min(end, t.size()) - d), false, {});
-    if (h.is != HeightWord::Is::Read || goesOn(t, d + h.end, {})) return {};
-    p.h = h.value;
+    std::size_t d = begin + n;
+    while (d < t.size() && !mayBeHeight(t, d, s.decimalComma)) d += oracle::charLength(t, d);
+    const std::optional<double> h = heightInLine(t, d, s, {}, s.widthH);
+    if (!h) return {};
+    p.h = *h;
   }
   p.read = true;
   return p;
@@ -217,10 +334,8 @@ inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const o
 
 // A line read by the reader of notations in columns. From the read position (counted in
 // characters) the notation starts at the letters in front of the first digit and takes letters and
-// digits within the width of x, at least three. In 3D the height is the word that holds the next
-// digit (words parted by blanks, tabs, semicolons and commas not glued to a digit behind them),
-// within the height's width counted in characters, a number as a whole with the decimal point; a
-// sign parted from its digits in front of it refuses the line.
+// digits within the width of x, at least three. In 3D the height is found and read as by the
+// reader of notations with a blank found by that blank.
 inline oracle::NotationPoint columnNotationLine(std::string_view line, const oracle::Settings& s) {
   if (line.find_first_not_of(" \t") == std::string_view::npos) return {};
   std::string_view t = line;
@@ -235,26 +350,9 @@ inline oracle::NotationPoint columnNotationLine(std::string_view line, const ora
   oracle::NotationPoint p;
   p.notation = std::string(t.substr(begin, n));
   if (s.threeD) {
-    const std::string_view rest = t.substr(begin + n);
-    const auto parts = [&](std::size_t at) {
-      if (rest[at] == ',') return at + 1 >= rest.size() || !digit(rest[at + 1]);
-      return rest[at] == ' ' || rest[at] == '\t' || rest[at] == ';';
-    };
-    const std::size_t d = rest.find_first_of("0123456789");
-    if (d == std::string_view::npos) return {};
-    std::size_t from = d;
-    while (from > 0 && !parts(from - 1)) --from;
-    if (endsInPartedSign(rest.substr(0, from))) return {};
-    std::size_t end = from;
-    for (int taken = 0; end < rest.size() && !parts(end) && (s.widthH <= 0 || taken < s.widthH); ++taken) {
-      end += oracle::charLength(rest, end);
-    }
-    oracle::Settings pointMark = s;
-    pointMark.decimalComma = false;
-    // A no-break or thin space at the field's start or end is a blank there.
-    const std::optional<double> h =
-        oracle::number(oracle::wideBlanksAtEdgesAsSpaces(rest.substr(from, std::min(end, rest.size()) - from)),
-                       pointMark, " ;,\t", false, false);
+    std::size_t d = begin + n;
+    while (d < t.size() && !mayBeHeight(t, d, s.decimalComma)) d += oracle::charLength(t, d);
+    const std::optional<double> h = heightInLine(t, d, s, {}, s.widthH);
     if (!h) return {};
     p.h = *h;
   }
@@ -263,20 +361,21 @@ inline oracle::NotationPoint columnNotationLine(std::string_view line, const ora
 }
 
 // Notations in a stream, read whole wherever they stand: a notation and the blanks behind it up to
-// its separator span less than this many bytes; a height found behind a notation by width or blank
-// begins within this many bytes of the notation's first character. The models below hold for
-// streams of any length.
+// its separator span less than this many bytes. The models below hold for streams of any length.
 inline constexpr std::size_t kNotationSpan = 1000;
-inline constexpr std::size_t kHeightWithin = 100;
 
-// Where a call goes on when it finds no height behind the notation at `at`: kHeightWithin bytes on
-// (or the stream's end), and on to the end of a word that stands across that place.
-inline std::size_t pastHeightWithin(std::string_view stream, std::size_t at) {
-  std::size_t e = std::min(stream.size(), at + kHeightWithin);
-  if (e > at && !oracle::white(stream[e - 1])) {
-    while (e < stream.size() && !oracle::white(stream[e])) ++e;
+// The stream without the blanks and line breaks that end it: they part nothing, and the stream's
+// end closes a last notation behind them.
+inline std::string_view withoutTrailingBlanksAndBreaks(std::string_view t) {
+  for (;;) {
+    if (!t.empty() && (t.back() == '\n' || t.back() == '\r')) {
+      t.remove_suffix(1);
+    } else if (const std::size_t n = blankAtEnd(t)) {
+      t.remove_suffix(n);
+    } else {
+      return t;
+    }
   }
-  return e;
 }
 
 // One call of a reader of notations in a stream: a notation read, one refused for its height,
@@ -287,39 +386,27 @@ struct NotationStep {
   bool refused = false;
 };
 
-// The height behind a notation found by width or by its blank, the notation the first `n` bytes of
-// `v`: the first word behind it that starts like a number (a digit, a point or a sign) within
-// kHeightWithin bytes of the notation's start, whatever stands in front, read whole up to the next
-// blank or line break as a height (heightOfWord) with the decimal point. `taken` gets where the
-// call ends: behind the character behind the number, behind a refused word, or, without a height,
-// where pastHeightWithin() says.
-inline HeightWord heightWithinReach(std::string_view v, std::size_t n, std::size_t& taken) {
-  std::size_t k = n;
-  while (k < v.size() && k < kHeightWithin && !digit(v[k]) && v[k] != '.' && oracle::signAt(v, k) == 0) ++k;
-  std::size_t end = k;
-  while (end < v.size() && !oracle::white(v[end])) ++end;
-  const HeightWord h = k < kHeightWithin && k < v.size() ? heightOfWord(v.substr(k, end - k), false, {}) : HeightWord{};
-  taken = h.is == HeightWord::Is::Read ? k + h.end + 1 : h.is == HeightWord::Is::Refused ? end : pastHeightWithin(v, 0);
-  return h;
-}
-
 // Notations that end at a separator, with one blank inside (`blanks`) or of letters and digits with
 // at least one of each and no blank: from where the last call ended, the first separator with a
 // notation in front of it (a quote and blanks between) that begins less than kNotationSpan bytes in
-// front of the separator, in 3D a height right behind it too: the word up to the next stream blank
-// or separator, read as a height (heightOfWord) with the source's decimal mark; the call ends
-// behind that separator, or behind a refused height's word. A separator whose height word is no
-// number is passed over. In 2D the stream's end closes a last notation. The source's trailing
-// blanks part nothing. A call that finds none passes over all it read.
+// front of the separator (with the blank as separator a tab is one), in 3D a height behind it too,
+// blanks passed over, read as a height across lines (heightAcrossLines) with the source's decimal
+// mark. The call ends behind the height's number, or behind what a refused height takes, or where
+// that holds a letter (it may be the next notation) behind the separator; in 2D behind the
+// separator. In 2D the stream's end closes a last notation whatever blanks and line breaks stand in
+// front of it, and they part nothing. A call that finds none passes over all it read.
 inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, const oracle::Settings& s, bool blanks) {
   const std::string sep = separatorOr(s);
   std::vector<NotationStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
-    std::string text(withoutTrailingBlanks(stream.substr(p)));
+    std::string text(withoutTrailingBlanksAndBreaks(stream.substr(p)));
     if (!s.threeD) text += sep;
+    const auto findSeparator = [&](std::size_t from) {
+      return sep == " " ? text.find_first_of(" \t", from) : text.find(sep, from);
+    };
     NotationStep step;
     std::size_t next = stream.size();
-    for (std::size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, at + sep.size())) {
+    for (std::size_t at = findSeparator(0); at != std::string::npos; at = findSeparator(at + sep.size())) {
       std::optional<oracle::NotationPoint> found;
       std::string_view front = std::string_view(text).substr(0, at);
       if (blanks) {
@@ -348,22 +435,21 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
       if (!found) continue;
       if (s.threeD) {
         const std::size_t from = p + at + sep.size();
-        std::size_t end = from;
-        while (end < stream.size() && oracle::streamBlank(stream, end) == 0 && stream.substr(end, sep.size()) != sep) {
-          end += oracle::charLength(stream, end);
-        }
-        const HeightWord h = heightOfWord(stream.substr(from, end - from), s.decimalComma, sep);
-        if (h.is == HeightWord::Is::None) continue;
+        const HeightWord h = heightAcrossLines(stream, pastLineBlanks(stream, from), s, sep);
         if (h.is == HeightWord::Is::Refused) {
+          const std::string_view taken = stream.substr(h.begin, h.end - h.begin);
           step.refused = true;
-          next = end;
+          next = std::any_of(taken.begin(), taken.end(), letter) ? from : h.end;
           break;
         }
         found->h = h.value;
+        step = {true, *found};
+        next = h.end;
+        break;
       }
       step = {true, *found};
       // The stream's end that closes a last notation takes the trailing blanks with it.
-      next = !s.threeD && at + sep.size() == text.size() ? stream.size() : p + at + sep.size();
+      next = at + sep.size() == text.size() ? stream.size() : p + at + sep.size();
       break;
     }
     steps.push_back(step);
@@ -376,7 +462,7 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
 // blank behind a letter or digit; the run of letters and digits on either side of it (a call with
 // none on either side ends behind the blank); the notation reads rightward from the run's start
 // within the width of x, its blank kept even when it ends it. In 3D its height is found as
-// heightWithinReach() says, and the call ends there; in 2D behind the notation. A notation that
+// heightBehindNotation() says, and the call ends there; in 2D behind the notation. A notation that
 // would start at the stream's last byte ends it.
 inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, const oracle::Settings& s) {
   std::vector<NotationStep> steps;
@@ -409,7 +495,7 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
     NotationStep step;
     if (found) step = {true, {true, std::string(v.substr(0, n)), 0.0}};
     if (s.threeD && found) {
-      const HeightWord h = heightWithinReach(v, n, taken);
+      const HeightWord h = heightBehindNotation(v, n, s, blankNotationAt, taken);
       if (h.is == HeightWord::Is::Refused) step = {false, {}, true};
       step.point.h = h.value;
     }
@@ -423,7 +509,7 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
 // letters in front of it and the letters and digits behind it; a run without a letter is passed
 // over with the character behind it. The notation reads from the run's start, letters and digits
 // within the width of x, and needs three characters. In 3D its height is found as
-// heightWithinReach() says, and the call ends there. A notation that would start at the stream's
+// heightBehindNotation() says, and the call ends there. A notation that would start at the stream's
 // last byte ends it.
 inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const oracle::Settings& s) {
   std::vector<NotationStep> steps;
@@ -452,7 +538,7 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
     NotationStep step;
     if (n >= 3) step = {true, {true, std::string(v.substr(0, n)), 0.0}};
     if (s.threeD && n >= 3) {
-      const HeightWord h = heightWithinReach(v, n, taken);
+      const HeightWord h = heightBehindNotation(v, n, s, compactNotationAt, taken);
       if (h.is == HeightWord::Is::Refused) step = {false, {}, true};
       step.point.h = h.value;
     }

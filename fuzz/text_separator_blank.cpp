@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  [&] { return rest && fuzzsource::separatorFirstOutside(blanks, fromStart); });
         } else {
           const oracle::NotationPoint expected =
-              rest ? oracle::separatorNotationLine(blanks, fromStart) : oracle::NotationPoint{};
+              rest ? notationoracle::compactNotationBySeparator(blanks, fromStart) : oracle::NotationPoint{};
           fuzzsource::judgeNotation(line, code, point, error, expected);
         }
       });

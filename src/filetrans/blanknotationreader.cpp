@@ -16,6 +16,24 @@ std::string_view separatorOf(const FileOptions& options) {
   return options.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options.sourceSeparator);
 }
 
+// True when a notation with a blank begins at `at`: a run of letters and digits, its inner blank
+// and another run, a letter in one of them. A height of digits grouped by a blank begins none.
+bool blankNotationAt(std::string_view text, std::size_t at) {
+  if (at > 0 && isAlnumChar(text[at - 1])) return false;
+  std::size_t k = at;
+  bool letter = false;
+  for (; k < text.size() && isAlnumChar(text[k]); ++k) letter = letter || isLetterChar(text[k]);
+  if (k == at || k >= text.size() || !isNotationInnerBlank(text[k])) return false;
+  const std::size_t second = ++k;
+  for (; k < text.size() && isAlnumChar(text[k]); ++k) letter = letter || isLetterChar(text[k]);
+  return k > second && letter;
+}
+
+HeightRules heightRules(const FileOptions& options, HeightMode mode, std::string_view separator) {
+  const bool byWidth = mode == HeightMode::InLines && separator.empty();
+  return {mode, options.decimalCommaSource ? ',' : '.', separator, byWidth ? options.widthH : 0};
+}
+
 }  // namespace
 
 NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks) {
@@ -35,7 +53,7 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
     const char c = text[i - 1];
     if (isAlnumChar(c)) {
       lastWasBlank = false;
-    } else if (c == ' ' && !inner && i < end) {
+    } else if (isNotationInnerBlank(c) && !inner && i < end) {
       inner = lastWasBlank = true;
     } else {
       break;
@@ -53,7 +71,7 @@ NotationSpan notationRightOf(std::string_view text, std::size_t start, int width
   bool blank = false;
   while (i < text.size() && (limit == 0 || i - start < limit)) {
     const char c = text[i];
-    if (c == ' ' && i > start && !blank) {
+    if (isNotationInnerBlank(c) && i > start && !blank) {
       blank = true;
     } else if (!isAlnumChar(c)) {
       break;
@@ -61,7 +79,7 @@ NotationSpan notationRightOf(std::string_view text, std::size_t start, int width
     ++i;
   }
   NotationSpan span{false, start, i};
-  span.found = i - start >= 3 && !(closedByLetterOrDigit && text[i - 1] == ' ');
+  span.found = i - start >= 3 && !(closedByLetterOrDigit && isNotationInnerBlank(text[i - 1]));
   return span;
 }
 
@@ -79,8 +97,9 @@ int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, lo
   }
   std::string notation;
   double height = 0.0;
+  refusal_ = kTextNotANumber;
   if (!(bySeparator_ ? bySeparator(notation, height) : byBlank(notation, height))) {
-    return notAPoint(errorLine, counter);
+    return refuseLine(refusal_, errorLine, counter);
   }
   if (options_.pointTexts) pointTexts();
   point.notation = std::move(notation);
@@ -119,14 +138,13 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
   const std::size_t behind = std::min(text.size(), s + sep.size());
   std::size_t tail = behind;
   if (options_.threeD) {
-    // The height follows the separator directly: its word up to a blank or the separator.
-    std::size_t end = behind;
-    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text.substr(end, sep.size()) != sep) ++end;
-    const NotationHeight h = notationHeight(text.substr(behind, end - behind), '.', sep);
-    if (h.is == NotationHeight::Is::Refused) refused(h.why);
-    if (h.is != NotationHeight::Is::Read) return false;
+    const NotationHeight h = heightBehindSeparator(text, behind, heightRules(options_, HeightMode::InLines, sep));
+    if (h.is != NotationHeight::Is::Read) {
+      refusal_ = h.reason;
+      return false;
+    }
     height = h.value;
-    tail = behind + h.end;
+    tail = h.end;
   }
   notation.assign(text.substr(span.start, span.end - span.start));
   if (pieces) {
@@ -152,7 +170,7 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (isAlnumChar(text[i])) {
       seen = true;
-    } else if (text[i] == ' ' && seen) {
+    } else if (isNotationInnerBlank(text[i]) && seen) {
       blank = i;
       break;
     }
@@ -165,35 +183,13 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   std::size_t tail = span.end;
   std::string between;
   if (options_.threeD) {
-    const auto digit = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(tail), text.end(), isDigitChar);
-    if (digit == text.end()) return false;
-    std::size_t field = static_cast<std::size_t>(digit - text.begin());
-    // A sign or a point right in front of the digits is the height's.
-    if (field > tail && (isSign(text[field - 1]) || text[field - 1] == '.')) {
-      --field;
-    } else if (field >= tail + 3 && wideMinusAt(text, field - 3) > 0) {
-      field -= 3;
-    }
-    const std::size_t from = field;
-    while (field > tail && text[field - 1] == ' ') --field;
-    // A sign parted from the height's digits is no part of the text between ("32U 123 - 5.5").
-    if (endsInLoneSign(text.substr(tail, field - tail))) {
-      refused(FieldRefusal::Sign);
+    const NotationHeight h = heightBehindNotation(text, tail, heightRules(options_, HeightMode::InLines, {}));
+    if (h.is != NotationHeight::Is::Read) {
+      refusal_ = h.reason;
       return false;
     }
-    between.assign(text.substr(tail, field - tail));
-    // The height's word, up to a blank, at most the height's width of characters.
-    const auto limit = static_cast<std::size_t>(std::max(0, options_.widthH));
-    std::size_t end = from;
-    for (std::size_t taken = 0;
-         end < text.size() && text[end] != ' ' && text[end] != '\t' && (limit == 0 || taken < limit); ++taken) {
-      end += characterBytes(text, end);
-    }
-    const NotationHeight h = notationHeight(text.substr(from, std::min(end, text.size()) - from), '.', {});
-    if (h.is == NotationHeight::Is::Refused) refused(h.why);
-    if (h.is != NotationHeight::Is::Read) return false;
-    tail = from + h.end;
-    if (garbageAt(text, tail)) return false;
+    between.assign(text.substr(tail, beforeBlanks(text, h.begin) - tail));
+    tail = h.end;
     height = h.value;
   }
   notation.assign(text.substr(span.start, span.end - span.start));
@@ -236,8 +232,8 @@ int BlankNotationBlockReader::read(PointValues& point, std::string& errorLine, l
   return code;
 }
 
-int BlankNotationBlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
-  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + texts_[refusalText(why, kTextNotANumber)];
+int BlankNotationBlockReader::pointFailed(std::string& errorLine, int text) {
+  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + texts_[text];
   errors_.errorLine(errorLine);
   return kReadError;
 }
@@ -254,19 +250,14 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
         if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
           return kNoNotationHere;
         }
+        position_ = behind;
         double height = 0.0;
         if (threeD) {
-          // The height follows the separator directly and is read whole.
-          std::int64_t end = 0;
-          const NotationHeight h = heightBehindSeparator(t, behind, sep, options_.decimalCommaSource ? ',' : '.', end);
-          if (h.is == NotationHeight::Is::None) return kNoNotationHere;
-          if (h.is == NotationHeight::Is::Refused) {
-            position_ = end;
-            return pointFailed(errorLine, h.why);
-          }
+          const NotationHeight h =
+              heightBehindSeparator(t, behind, sep, options_.decimalCommaSource ? ',' : '.', position_);
+          if (h.is != NotationHeight::Is::Read) return pointFailed(errorLine, h.reason);
           height = h.value;
         }
-        position_ = behind;
         point.notation.assign(rightTrimmed(
             t.text(from + static_cast<std::int64_t>(span.start), from + static_cast<std::int64_t>(span.end))));
         point.h = height;
@@ -298,9 +289,9 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
       seen = true;
       continue;
     }
-    if (c == ' ' && seen) {
+    if (isNotationInnerBlank(c) && seen) {
       std::int64_t k = i + 1;
-      while (holds(k) && t[k] == ' ') ++k;
+      while (holds(k) && isNotationInnerBlank(t[k])) ++k;
       if (!t.has(k) && !t.overrun()) break;
       blank = i;
       break;
@@ -345,7 +336,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   std::int64_t e = i;
   bool inner = false;
   for (; t.has(e) && (limit == 0 || e - i < limit); ++e) {
-    if (t[e] == ' ' && e > i && !inner) {
+    if (isNotationInnerBlank(t[e]) && e > i && !inner) {
       inner = true;
     } else if (!isAlnumChar(t[e])) {
       break;
@@ -355,12 +346,11 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   std::int64_t next = e;
   double height = 0.0;
   if (options_.threeD && found) {
-    const NotationHeight h = heightWithin(t, i, e, next);
-    if (h.is == NotationHeight::Is::Refused) {
-      position_ = std::max(next, i + 1);
-      return pointFailed(errorLine, h.why);
-    }
+    const char mark = options_.decimalCommaSource ? ',' : '.';
+    const NotationHeight h = heightBehindNotationInStream(t, e, mark, blankNotationAt, position_);
+    if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
     height = h.value;
+    next = position_;
   }
   position_ = std::max(next, i + 1);
   if (!found) return kSkipped;

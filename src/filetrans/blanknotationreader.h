@@ -12,13 +12,6 @@
 
 namespace vdm::filetrans {
 
-// A notation found in a text: [start, end) of it; false when none qualifies.
-struct NotationSpan {
-  bool found = false;
-  std::size_t start = 0;
-  std::size_t end = 0;
-};
-
 // The notation that ends in front of a separator at `s` (past a double quote in front of it),
 // read leftwards: letters and digits, one blank between two of them; blanks right in front of the
 // separator are passed over. At least 3 characters, the inner blank counted, and the passed-over
@@ -44,6 +37,7 @@ class BlankNotationLineReader : public LineReaderBase {
   void pointTexts();
 
   bool bySeparator_;
+  int refusal_ = 0;  // the text that names a line without a point
 };
 
 class BlankNotationBlockReader : public PointReader {
@@ -59,8 +53,9 @@ class BlankNotationBlockReader : public PointReader {
   // Both run on the stream's bytes and offsets from position_ on.
   int bySeparator(PointValues& point, std::string& errorLine);
   int byBlank(PointValues& point, std::string& errorLine);
-  // A point found and refused for `why`: its error line names it by its place in the source.
-  int pointFailed(std::string& errorLine, FieldRefusal why);
+  // A point found and refused with the text numbered `text`: its error line names it by its place
+  // in the source.
+  int pointFailed(std::string& errorLine, int text);
 
   TextStream stream_;
   std::int64_t position_;

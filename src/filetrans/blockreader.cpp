@@ -12,13 +12,6 @@ namespace vdm::filetrans {
 namespace {
 
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
-bool isWhite(char c) { return c == ' ' || c == '\t' || isLineBreak(c); }
-
-// True when a full-width digit stands at `at`.
-bool wideDigitAt(std::string_view text, std::size_t at) {
-  return at + 2 < text.size() && text[at] == '\xEF' && text[at + 1] == '\xBC' &&
-         static_cast<unsigned char>(text[at + 2]) >= 0x90 && static_cast<unsigned char>(text[at + 2]) <= 0x99;
-}
 
 // True when the token is meant as a value, whether or not it is one: it starts like a number (a
 // digit, sign, dash or point), is "nan" or "inf", or holds a digit outside a word that starts with
@@ -47,76 +40,39 @@ bool valueLike(std::string_view token, char d) {
   return false;
 }
 
-// End of the value in front of a separator at `s`, past a double quote.
-std::size_t inFrontOfSeparator(std::string_view text, std::size_t s) {
-  return (s > 0 && text[s - 1] == '"') ? s - 1 : s;
-}
-
 }  // namespace
 
-NotationHeight notationHeight(std::string_view word, char decimalMark, std::string_view separator) {
-  NotationHeight h;
-  if (word.empty()) return h;
-  const FieldNumber n = readFieldNumber(word, {decimalMark, separator, false, true});
-  // A sign the grammar does not read as one (a dash, a full-width plus) in front of the digits.
-  const std::size_t sign = signLength(word, 0);
-  const bool readable = word[0] == '+' || word[0] == '-' || wideMinusAt(word, 0) > 0;
-  const bool noSign = sign > 0 && !readable && sign < word.size() && (isDigitChar(word[sign]) || word[sign] == '.');
-  if (onlySigns(word) || noSign) {
-    h.is = NotationHeight::Is::Refused;
-    h.why = n.refusal == FieldRefusal::WidePlus ? FieldRefusal::WidePlus : FieldRefusal::Sign;
-  } else if (n) {
-    h.is = NotationHeight::Is::Read;
-    h.value = n.value;
-    h.end = n.end;
+NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::string_view separator, char decimalMark,
+                                     std::int64_t& position) {
+  const HeightRules rules{HeightMode::AcrossLines, decimalMark, separator, 0};
+  const NotationHeight h =
+      heightInStream(t, behind, [&](std::string_view text) { return heightBehindSeparator(text, 0, rules); });
+  // A refused height whose words hold a letter is read again, as they may be the next notation;
+  // any other height goes with its point.
+  bool again = false;
+  if (h.is == NotationHeight::Is::Refused) {
+    const std::string_view taken =
+        t.text(behind + static_cast<std::int64_t>(h.begin), behind + static_cast<std::int64_t>(h.end));
+    again = std::any_of(taken.begin(), taken.end(), isLetterChar);
   }
+  position = again ? behind : behind + static_cast<std::int64_t>(h.end);
   return h;
 }
 
-NotationHeight heightBehindSeparator(TextStream& t, std::int64_t at, std::string_view separator, char decimalMark,
-                                     std::int64_t& end) {
-  const auto separatorAt = [&](std::int64_t k) {
-    return t[k] == separator[0] && (separator.size() == 1 || t.look(k, separator.size()) == separator);
-  };
-  end = at;
-  // A line break ends the word as a blank does.
-  while (t.has(end) && t.blankOrBreakAt(end) == 0 && !separatorAt(end))
-    end += static_cast<std::int64_t>(t.characterAt(end));
-  if (t.overrun()) return {};
-  return notationHeight(t.text(at, end), decimalMark, separator);
-}
-
-NotationHeight heightWithin(TextStream& t, std::int64_t start, std::int64_t from, std::int64_t& next) {
-  const auto within = static_cast<std::int64_t>(kHeightWithinBytes);
-  std::int64_t k = from;
-  while (k - start < within && t.has(k) && !isDigitChar(t[k]) && t[k] != '.' && signLength(t.look(k, 3), 0) == 0) ++k;
-  NotationHeight h;
-  std::int64_t end = k;
-  if (k - start < within && t.has(k)) {
-    while (t.has(end) && !isWhite(t[end])) ++end;
-    if (!t.overrun()) h = notationHeight(t.text(k, end), '.', {});
-  }
-  switch (h.is) {
-    case NotationHeight::Is::Read:
-      next = k + static_cast<std::int64_t>(h.end) + 1;
-      break;
-    case NotationHeight::Is::Refused:
-      next = end;
-      break;
-    case NotationHeight::Is::None:
-      next = pastWithin(t, start, kHeightWithinBytes);
-      break;
-  }
+NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char decimalMark,
+                                            NotationStartAt notationAt, std::int64_t& position) {
+  const HeightRules rules{HeightMode::AcrossLines, decimalMark, {}, 0};
+  const NotationHeight h =
+      heightInStream(t, at, [&](std::string_view text) { return heightBehindNotation(text, 0, rules, notationAt); });
+  position = at + static_cast<std::int64_t>(h.end);
   return h;
 }
 
-std::int64_t pastWithin(TextStream& t, std::int64_t at, std::size_t within) {
-  std::int64_t e = at;
-  while (e - at < static_cast<std::int64_t>(within) && t.has(e)) ++e;
-  if (e > at && !isWhite(t[e - 1])) {
-    while (t.has(e) && !isWhite(t[e])) ++e;
-  }
-  return e;
+bool compactNotationAt(std::string_view text, std::size_t at) {
+  if (at > 0 && isAlnumChar(text[at - 1])) return false;
+  bool letter = false, digit = false;
+  for (std::size_t k = at; k < text.size() && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digit : letter) = true;
+  return letter && digit;
 }
 
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
@@ -494,39 +450,18 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
       t, sep, !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
         // A notation of letters and digits, at least one of each and three in all, in front of the
         // separator; blanks (no line break) and quotes between.
-        const std::string_view text = t.text(from, s);
-        std::size_t i = inFrontOfSeparator(text, text.size());
-        for (;;) {
-          if (const std::size_t b = blankLengthBefore(text, i)) {
-            i -= b;
-          } else if (i > 0 && text[i - 1] == '"') {
-            --i;
-          } else {
-            break;
-          }
-        }
-        std::size_t start = i;
-        bool letter = false, digit = false;
-        while (start > 0 && isAlnumChar(text[start - 1])) {
-          (isDigitChar(text[start - 1]) ? digit : letter) = true;
-          --start;
-        }
-        if (!letter || !digit || i - start < 3) return kNoNotationHere;
+        const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
+        if (!span.found) return kNoNotationHere;
+        const std::size_t start = span.start, i = span.end;
         if (s - (from + static_cast<std::int64_t>(start)) >= static_cast<std::int64_t>(kNotationSpanBytes))
           return kNoNotationHere;
+        position_ = behind;
         double height = 0.0;
         if (threeD) {
-          // The height follows the separator directly and is read whole.
-          std::int64_t end = 0;
-          const NotationHeight h = heightBehindSeparator(t, behind, sep, d, end);
-          if (h.is == NotationHeight::Is::None) return kNoNotationHere;
-          if (h.is == NotationHeight::Is::Refused) {
-            position_ = end;
-            return pointFailed(errorLine, h.why);
-          }
+          const NotationHeight h = heightBehindSeparator(t, behind, sep, d, position_);
+          if (h.is != NotationHeight::Is::Read) return pointFailed(errorLine, h.reason);
           height = h.value;
         }
-        position_ = behind;
         point.notation.assign(t.text(from + static_cast<std::int64_t>(start), from + static_cast<std::int64_t>(i)));
         point.h = height;
         point.x = point.y = 0.0;
@@ -588,12 +523,11 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   std::int64_t next = i + n;
   double height = 0.0;
   if (options_.threeD && n >= 3) {
-    const NotationHeight h = heightWithin(t, i, i + n, next);
-    if (h.is == NotationHeight::Is::Refused) {
-      position_ = std::max(next, i + 1);
-      return pointFailed(errorLine, h.why);
-    }
+    const char mark = options_.decimalCommaSource ? ',' : '.';
+    const NotationHeight h = heightBehindNotationInStream(t, next, mark, compactNotationAt, position_);
+    if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
     height = h.value;
+    next = position_;
   }
   position_ = std::max(next, i + 1);
   if (n < 3) return kSkipped;

@@ -13,6 +13,7 @@
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "filetrans/linereaderbase.h"
+#include "filetrans/textparts.h"
 #include "filetrans/textstream.h"
 #include "helpers/linereader.h"
 
@@ -24,9 +25,6 @@ inline constexpr std::size_t kWidthValuesWithinBytes = 1000;
 // Notations: a notation and the blanks behind it up to its separator span less than this many
 // bytes of the stream.
 inline constexpr std::size_t kNotationSpanBytes = 1000;
-// Notations found by width or by their blank: a height begins within this many bytes of its
-// notation's first character.
-inline constexpr std::size_t kHeightWithinBytes = 100;
 
 // Numbers by separator: a point's words lie within this many bytes of the start of its x field.
 inline constexpr std::int64_t kSeparatorPointReach = TextStream::kLongestSpan;
@@ -55,8 +53,14 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd,
   const std::int64_t p = position;
   const auto n = static_cast<std::int64_t>(sep.size());
   const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
-  const bool endsInBlank = sep.back() == ' ';
-  std::int64_t blanksTo = -1;  // how far a run of blanks has been looked through
+  // The blank as separator: a tab parts the fields as a blank does.
+  const bool blankSeparator = sep == " ";
+  const std::string firstBytes = blankSeparator ? std::string(" \t") : std::string(1, sep[0]);
+  const std::string firstBytesOrBreak = firstBytes + "\n\r";
+  const auto separatorAt = [&](std::int64_t s) {
+    if (blankSeparator) return t[s] == ' ' || t[s] == '\t';
+    return t[s] == sep[0] && (n == 1 || t.look(s, sep.size()) == sep);
+  };
   for (std::int64_t s = p;;) {
     if (!t.has(s)) {
       // A stretch without a separator longer than the stream holds: only its last bytes can be a
@@ -68,8 +72,8 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd,
     // The next byte that may start the separator, or a line break where the way is long.
     const std::string_view held = t.held(s);
     const std::size_t k = s - p + static_cast<std::int64_t>(held.size()) < kLongestWay
-                              ? held.find(sep[0])
-                              : held.find_first_of(std::string{sep[0], '\n', '\r'});
+                              ? held.find_first_of(firstBytes)
+                              : held.find_first_of(firstBytesOrBreak);
     if (k == std::string_view::npos) {
       s += static_cast<std::int64_t>(held.size());
       continue;
@@ -80,14 +84,14 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd,
       position = s + 1;
       return kSkipped;
     }
-    if (c != sep[0] || (n > 1 && t.look(s, sep.size()) != sep)) {
+    if (!separatorAt(s)) {
       ++s;
       continue;
     }
-    if (endsInBlank) {
-      blanksTo = std::max(blanksTo, s + n - 1);
-      while (t.has(blanksTo) && t[blanksTo] == ' ') ++blanksTo;
-      if (!t.has(blanksTo) && !t.overrun()) break;
+    if (blankSeparator) {
+      // Blanks and line breaks up to the stream's end part nothing: the end closes the notation.
+      const std::int64_t behind = t.pastBlanksAndBreaks(s + n);
+      if (!t.has(behind) && !t.overrun()) break;
     }
     const std::int64_t from = std::max(p, s - span);
     t.keep(from);
@@ -96,8 +100,10 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd,
   }
   const std::int64_t end = t.end();
   if (closeAtEnd && end >= 0 && t.error() == 0) {
+    // The source's end closes its last notation, whatever blanks and line breaks stand in front of it.
+    const std::int64_t lowest = std::max(p, t.mark());
     std::int64_t e = end;
-    while (e > p && e > t.mark() && t[e - 1] == ' ') --e;
+    if (e > lowest) e = lowest + static_cast<std::int64_t>(beforeBlanksAndBreaks(t.text(lowest, end)));
     const std::int64_t from = std::max(p, e - span);
     if (from >= t.mark() && e > from) {
       t.keep(from);
@@ -108,40 +114,33 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd,
   return kSkipped;
 }
 
-// What a notation reader finds where a notation's height may stand: a height, none, or one refused
-// for its sign (`why` says how).
-struct NotationHeight {
-  enum class Is { None, Read, Refused };
-  Is is = Is::None;
-  double value = 0.0;
-  FieldRefusal why = FieldRefusal::None;
-  // Bytes of the word up to the number's end.
-  std::size_t end = 0;
-};
+// The height that `read` finds in the stream's text from `at` (its offsets counting from `at`):
+// the stream is looked at further while the reading runs up to the end of the text it was given,
+// up to the stream's reach.
+template <class Read>
+NotationHeight heightInStream(TextStream& t, std::int64_t at, Read read) {
+  for (std::int64_t count = 256;; count *= 2) {
+    const std::int64_t room = std::min(count, t.reach() - at);
+    if (room <= 0) return read(std::string_view());
+    const std::string_view text = t.look(at, static_cast<std::size_t>(room));
+    const NotationHeight h = read(text);
+    if (!h.cut || static_cast<std::int64_t>(text.size()) < room || room < count) return h;
+  }
+}
 
-// The height in `word`, a run of the source without a blank, a line break or the separator: read
-// whole by the grammar of numbers with `decimalMark` (a text behind the number as the grammar
-// allows one), so that a minus sign U+2212 is a minus as in every value. A word of signs alone, or
-// a dash or full-width plus in front of digits, is a height whose sign is parted from its digits
-// or no sign: refused, never read as 0 nor without its sign. Any other word that is no number is
-// no height.
-NotationHeight notationHeight(std::string_view word, char decimalMark, std::string_view separator);
+// The height right behind a notation's separator, which ends at `behind`; `position` gets where
+// the reader goes on.
+NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::string_view separator, char decimalMark,
+                                     std::int64_t& position);
 
-// The height that follows a notation's separator directly, at `at`: the word up to the next blank,
-// line break or `separator`, read whole; `end` gets where that word ends.
-NotationHeight heightBehindSeparator(TextStream& t, std::int64_t at, std::string_view separator, char decimalMark,
-                                     std::int64_t& end);
+// The height behind a notation found by width or by its blank, which ends at `at`, on the
+// notation's line up to where `notationAt` says the next notation begins; `position` gets where
+// the reader goes on: behind the height, or where its search ended.
+NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char decimalMark,
+                                            NotationStartAt notationAt, std::int64_t& position);
 
-// The height behind a notation found by width or by its blank, the notation standing at [start,
-// from): the first word from `from` on that starts like a number (a digit, a point or a sign),
-// whatever stands in front of it, beginning within kHeightWithinBytes of `start`, read whole up to
-// the next blank or line break with the decimal point. `next` gets where the call goes on: behind
-// the character behind the number, behind a refused word, or where pastWithin() says.
-NotationHeight heightWithin(TextStream& t, std::int64_t start, std::int64_t from, std::int64_t& next);
-
-// From `at`, the offset `within` bytes on (or the stream's end), and on to the end of a word that
-// stands across it: where a reader goes on when no height is found behind a notation.
-std::int64_t pastWithin(TextStream& t, std::int64_t at, std::size_t within);
+// True when a notation of letters and digits begins at `at`: a run of them that holds both.
+bool compactNotationAt(std::string_view text, std::size_t at);
 
 class BlockReader : public PointReader {
  public:

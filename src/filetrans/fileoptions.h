@@ -155,7 +155,7 @@ inline int runDecimals(const FileOptions& o, int ownDecimals) {
 // The run's own texts behind the main window's hundred: the reasons a reader gives for a value it
 // refuses and the end message's words for one, the language file's list "RUN" from its 1 on.
 inline constexpr int kRunOwnTextsFrom = 101;
-inline constexpr int kRunOwnTextCount = 19;
+inline constexpr int kRunOwnTextCount = 21;
 
 // The main window's numbered texts that a run uses, 1-based as the language file numbers them,
 // and the run's own texts from kRunOwnTextsFrom on.
@@ -222,11 +222,13 @@ inline constexpr int kTextOtherSeparator = 113;
 inline constexpr int kTextBlankBeforeQuote = 114;
 inline constexpr int kTextValueMissingShift = 115;
 inline constexpr int kTextLineBeginsWithBlank = 116;
+inline constexpr int kTextHeightNotANumber = 117;
+inline constexpr int kTextHeightDecimalMark = 118;
 // Behind a refusal whose values the library takes the other way round: with the swap option off,
 // with it on, and for a source without the option (its X is the easting).
-inline constexpr int kTextOrderSwapOff = 117;
-inline constexpr int kTextOrderSwapOn = 118;
-inline constexpr int kTextOrderObjects = 119;
+inline constexpr int kTextOrderSwapOff = 119;
+inline constexpr int kTextOrderSwapOn = 120;
+inline constexpr int kTextOrderObjects = 121;
 
 inline constexpr int kTextValuesReplaced = 98;
 inline constexpr int kTextWideTextSource = 41;

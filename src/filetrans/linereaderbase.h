@@ -88,6 +88,70 @@ class ValueWindow {
 // empty) is never garbage.
 bool garbageAt(std::string_view text, std::size_t at, std::string_view separator = {});
 
+// The height behind a notation, read by one rule in every notation reader. Its field is read by
+// the grammar of numbers with the run's decimal mark, the blanks in front of it passed over as in
+// front of every value. In lines the field runs to the separator (or the line's end, or its width)
+// and a text may follow the number, so that a blank between digit groups groups them as in every
+// field of a line; across lines the height is one word, ended by a blank, a line break or the
+// separator, and a word of digits behind it on its line that could group with it makes it a
+// number of two readings, as for every value across lines.
+enum class HeightMode { InLines, AcrossLines };
+
+struct HeightRules {
+  HeightMode mode = HeightMode::InLines;
+  char decimalMark = '.';
+  // The source separator, where the notation is found by it; empty where it is found by width.
+  std::string_view separator;
+  // In lines by width: the height's field holds at most this many characters (0: no limit).
+  int widthChars = 0;
+};
+
+// True when a notation begins at `at` of the text: where the search for a height across lines ends.
+using NotationStartAt = bool (*)(std::string_view text, std::size_t at);
+
+// What a notation reader finds as a notation's height.
+struct NotationHeight {
+  enum class Is { None, Read, Refused };
+  // None: no height stands behind the notation (found by width or by its blank, across lines).
+  Is is = Is::None;
+  double value = 0.0;
+  // The text that names a refused height: its sign, its decimal mark, two readings, or no number.
+  int reason = 0;
+  // [begin, end): the height's number (read), or what the refused height takes with it.
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  // Across lines: the reading ran up to the end of the text it was given, which a longer text
+  // may change.
+  bool cut = false;
+};
+
+// The height whose field begins at `at`, right behind the notation's separator.
+NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules);
+
+// The height behind a notation found by width or by its blank, which ends at `at`: the first word
+// on the rest of the line that may be a number (it starts as one, and the run of letters and digits
+// at its start holds no letter). In lines no such word refuses the point; across lines the search
+// ends too where `notationAt` says that the next notation begins, and without a height the
+// notation keeps 0.
+NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
+                                    NotationStartAt notationAt = nullptr);
+
+// A notation found in a text: [start, end) of it; false when none qualifies.
+struct NotationSpan {
+  bool found = false;
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// The notation of letters and digits, at least one of each and three in all, that ends in front of
+// a separator at `s`, blanks and quotes between them passed over.
+NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s);
+
+// True when the character at `at` ends a line: a line feed or a carriage return.
+inline bool lineBreakAt(std::string_view text, std::size_t at) {
+  return at < text.size() && (text[at] == '\n' || text[at] == '\r');
+}
+
 class LineReaderBase : public PointReader {
  public:
   LineReaderBase(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,

@@ -46,20 +46,20 @@ bool endsField(std::string_view work, std::size_t at, bool decimalComma) {
   return c == ' ' || c == '\t' || c == ';';
 }
 
-// True when a field ends in front of `at`: the characters of endsField and, with `wideBlanks`, the
-// no-break and thin spaces, read backwards.
-bool endsFieldBefore(std::string_view work, std::size_t at, bool decimalComma, bool wideBlanks) {
-  return endsField(work, at - 1, decimalComma) || (wideBlanks && blankLengthBefore(work, at) > 0);
+// True when a field ends in front of `at`: the characters of endsField and the no-break and thin
+// spaces, read backwards.
+bool endsFieldBefore(std::string_view work, std::size_t at, bool decimalComma) {
+  return endsField(work, at - 1, decimalComma) || blankLengthBefore(work, at) > 0;
 }
 
 // True when the field that begins at `from` ends at `at`, the start of a character: where
-// endsField says so, and with `wideBlanks` at a no-break or thin space unless it groups digits,
+// endsField says so, and at a no-break or thin space unless it groups digits,
 // that is unless it stands between digits and the field up to the end of the word behind it reads
 // as one number ("501 111.111"). A blank that parts values groups none: "612345.678 5712345.25"
 // is two.
-bool partsAt(std::string_view work, std::size_t from, std::size_t at, bool decimalComma, bool wideBlanks) {
+bool partsAt(std::string_view work, std::size_t from, std::size_t at, bool decimalComma) {
   if (endsField(work, at, decimalComma)) return true;
-  const std::size_t blank = wideBlanks ? blankLength(work, at) : 0;
+  const std::size_t blank = blankLength(work, at);
   if (blank == 0) return false;
   const std::size_t behind = at + blank;
   if (at == from || !isDigitChar(work[at - 1]) || behind >= work.size() || !isDigitChar(work[behind])) return true;
@@ -73,13 +73,13 @@ bool partsAt(std::string_view work, std::size_t from, std::size_t at, bool decim
 
 // Where the field of the next value begins in `work`: at the start of the word that holds its
 // first digit (a sign, also U+2212, or a point glued in front belongs to it), moved back over the
-// blanks in front when they belong to the field. npos when `work` holds no digit. `wideBlanks`: a
-// no-break or thin space parts fields (see partsAt).
-std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalComma, bool wideBlanks = true) {
+// blanks in front when they belong to the field. npos when `work` holds no digit. A no-break or
+// thin space parts fields (see partsAt).
+std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalComma) {
   const auto digit = std::find_if(work.begin(), work.end(), isDigitChar);
   if (digit == work.end()) return std::string_view::npos;
   std::size_t start = static_cast<std::size_t>(digit - work.begin());
-  while (start > 0 && !endsFieldBefore(work, start, decimalComma, wideBlanks)) --start;
+  while (start > 0 && !endsFieldBefore(work, start, decimalComma)) --start;
   if (leadingBlanks) {
     while (start > 0 && work[start - 1] == ' ') --start;
   }
@@ -91,13 +91,13 @@ std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalCo
 // text in front of it. A width counts characters, not bytes: a minus sign U+2212 or a no-break
 // space is one. Sets `end` behind the field; none when the field is no number as a whole.
 std::optional<double> scanValue(std::string_view work, std::size_t inFront, int width, bool decimalComma,
-                                std::size_t& end, FieldRefusal& why, bool wideBlanks = true) {
+                                std::size_t& end, FieldRefusal& why) {
   std::size_t i = inFront;
   while (i < work.size() && work[i] == ' ') ++i;
   const std::size_t from = i;
   const auto limit = static_cast<std::size_t>(std::max(width, 0));
-  for (std::size_t taken = 0;
-       i < work.size() && (limit == 0 || taken < limit) && !partsAt(work, from, i, decimalComma, wideBlanks); ++taken) {
+  for (std::size_t taken = 0; i < work.size() && (limit == 0 || taken < limit) && !partsAt(work, from, i, decimalComma);
+       ++taken) {
     i += characterBytes(work, i);
   }
   end = i;
@@ -269,26 +269,18 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   const std::string text(rest.substr(0, length));
   rest.remove_prefix(length);
 
-  std::optional<double> height;
+  double height = 0.0;
   std::string between2;
   std::size_t end = 0;
   if (options_.threeD) {
     // The height's field takes the blanks in front of it, whatever the leading-blank option says.
-    // A height behind a notation is read as the notation readers read it: a no-break or thin
-    // space stays inside its field.
-    std::size_t field = fieldStart(rest, true, false, false);
-    if (field == std::string_view::npos) return notAPoint(errorLine, counter);
-    // A sign parted from the height's digits is no part of the text between ("32U123 - 5.5").
-    if (endsInLoneSign(rest.substr(0, field))) {
-      refused(FieldRefusal::Sign);
-      return notAPoint(errorLine, counter);
-    }
+    const HeightRules rules{HeightMode::InLines, options_.decimalCommaSource ? ',' : '.', {}, options_.widthH};
+    const NotationHeight h = heightBehindNotation(rest, 0, rules);
+    if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);
+    const std::size_t field = beforeBlanks(rest, h.begin);
     between2.assign(rest.substr(0, field));
-    rest.remove_prefix(field);
-    FieldRefusal why = FieldRefusal::None;
-    height = scanValue(rest, 0, options_.widthH, false, end, why, false);
-    refused(why);
-    if (!height) return notAPoint(errorLine, counter);
+    height = h.value;
+    end = h.end;
   }
   if (pieces) {
     record_.before = std::move(before);
@@ -306,7 +298,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
     }
   }
   point.notation = text;
-  point.h = options_.threeD ? *height : 0.0;
+  point.h = height;
   point.x = 0.0;
   point.y = 0.0;
   return kPointRead;

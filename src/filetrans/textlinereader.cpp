@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "filetrans/runfiles.h"
+#include "filetrans/textparts.h"
 #include "helpers/csv.h"
 #include "platform/system/numberfield.h"
 #include "helpers/tokens.h"
@@ -12,8 +13,6 @@
 namespace vdm::filetrans {
 
 namespace {
-
-bool blankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // A blank or tab at the edge of a field, passed over: a tab that is the separator is none, as
 // two tabs in a row enclose an empty field.
@@ -64,7 +63,7 @@ std::size_t behindNthSeparator(std::string_view text, std::string_view search, i
     if (at == std::string_view::npos) return at;
     from = at + search.size();
     if (search == " ") {
-      while (from < text.size() && blankOrTab(text[from])) ++from;
+      from = pastBlanks(text, from);
     }
   }
   return from;
@@ -98,7 +97,7 @@ std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view 
   std::optional<BlankSplit> found;
   int ways = 0;
   for (std::size_t k = field.find_first_of(" \t"); k != std::string_view::npos; k = field.find_first_of(" \t", k + 1)) {
-    if (k == 0 || blankOrTab(field[k - 1])) continue;
+    if (k == 0 || blankLengthBefore(field, k) > 0) continue;
     const FieldNumber a = readFieldNumber(field.substr(0, k), {decimalMark, sep, false, false});
     const int left = readingsOf(a);
     if (left == 0) continue;
@@ -320,64 +319,33 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   // Read from the line with the blanks beside its fields made spaces; the pieces as written.
   const std::string_view line = blankedLine(sep);
   std::size_t workAt = 0;
-  std::string before;
   if (options_.readPosition > 1) {
     const std::size_t at = behindNthSeparator(line, sep, options_.readPosition - 1);
     workAt = at != std::string::npos ? at : line.size();
-    before.assign(line_, 0, workAt);
   }
   const std::string_view work = line.substr(workAt);
   const std::string_view written = std::string_view(line_).substr(workAt);
-  bool ok = false;
-  std::string text, height;
-  std::size_t end = 0;
-  const std::size_t s = sep.empty() ? std::string::npos : work.find(sep);
-  if (s != std::string::npos) {
-    std::size_t i = s;
-    if (i > 0 && work[i - 1] == '"') --i;
-    while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '\t')) --i;
-    std::size_t start = i;
-    int letters = 0, digits = 0;
-    while (start > 0 && (isLetterChar(work[start - 1]) || isDigitChar(work[start - 1]))) {
-      (isDigitChar(work[start - 1]) ? digits : letters)++;
-      --start;
-    }
-    ok = letters > 0 && digits > 0 && i - start >= 3;
-    if (ok) {
-      text.assign(work.substr(start, i - start));
-      std::size_t cut = start;
-      if (cut > 0 && work[cut - 1] == '"') --cut;
-      before.append(written.substr(0, cut));
-      end = s + sep.size();
-      if (options_.threeD) {
-        std::size_t k = end;
-        bool point = false;
-        for (; k < work.size() && work.substr(k, sep.size()) != sep; ++k) {
-          const char c = work[k];
-          if (isDigitChar(c) || (c == '.' && !point) || ((c == '+' || c == '-') && k == s + sep.size())) {
-            point = point || c == '.';
-            height += c;
-          } else {
-            break;
-          }
-        }
-        // The height must be a whole number: "56,7" with the decimal comma off is not 56.
-        ok = readFieldNumber(height).ok() && !garbageAt(work, k, sep);
-        end = k;
-      }
-    }
-  }
-  if (!ok) {
-    fail(kTextNotANumber, errorLine, counter);
-    if (pieces) {
-      record_.before = line_;
-      record_.after.clear();
-      return kErrorCopied;
-    }
-    return kReadError;
+  // The notation ends at the separator, or at the line's end: letters and digits, at least one
+  // of each and three in all, with blanks and a quote between it and its separator.
+  const std::size_t found = findSeparator(work, sep, 0);
+  const std::size_t s = found == std::string_view::npos ? work.size() : found;
+  const NotationSpan span = compactNotationLeftOf(work, s);
+  if (!span.found) return notAPoint(errorLine, counter);
+  const std::size_t notationStart = span.start, notationEnd = span.end;
+  std::size_t end = std::min(work.size(), s + sep.size());
+  double height = 0.0;
+  if (options_.threeD) {
+    const HeightRules rules{HeightMode::InLines, options_.decimalCommaSource ? ',' : '.', sep, 0};
+    const NotationHeight h = heightBehindSeparator(work, end, rules);
+    if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);
+    height = h.value;
+    end = h.end;
   }
   if (pieces) {
-    record_.before = before;
+    std::size_t cut = notationStart;
+    if (cut > 0 && work[cut - 1] == '"') --cut;
+    record_.before.assign(line_, 0, workAt);
+    record_.before.append(written.substr(0, cut));
     if (end < work.size()) record_.after.assign(written.substr(end));
   }
   if (options_.pointTexts) {
@@ -388,8 +356,8 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
       record_.pointDescription = trimmedBlanks(FASTTOKENWHITECOUNT3(line_, sep, options_.pointDescriptionPosition));
     }
   }
-  point.notation = text;
-  point.h = options_.threeD ? valueOf(height) : 0.0;
+  point.notation.assign(work.substr(notationStart, notationEnd - notationStart));
+  point.h = height;
   point.x = 0.0;
   point.y = 0.0;
   return kPointRead;

@@ -29,6 +29,15 @@ inline constexpr int kDegreeDecimals = 6;
 inline constexpr const char* kSoundHand = "SystemHand";
 inline constexpr const char* kSoundAsterisk = "SystemAsterisk";
 
+// The one blank a notation with a blank holds inside ("3546 NW"): a space, no other blank.
+inline bool isNotationInnerBlank(char c) { return c == ' '; }
+
+// True when a full-width digit stands at `at`.
+inline bool wideDigitAt(std::string_view text, std::size_t at) {
+  return at + 2 < text.size() && text[at] == '\xEF' && text[at + 1] == '\xBC' &&
+         static_cast<unsigned char>(text[at + 2]) >= 0x90 && static_cast<unsigned char>(text[at + 2]) <= 0x99;
+}
+
 inline bool isSign(char c) { return c == '+' || c == '-'; }
 
 // Length in bytes of the blank that starts at `at`, 0 when none does. Blanks are the space and the
@@ -80,6 +89,20 @@ inline std::size_t pastBlanks(std::string_view text, std::size_t at) {
 inline std::size_t beforeBlanks(std::string_view text, std::size_t end) {
   while (const std::size_t n = blankLengthBefore(text, end)) end -= n;
   return end;
+}
+
+// Where the blanks and line breaks that end the text start (its size when none do).
+inline std::size_t beforeBlanksAndBreaks(std::string_view text) {
+  std::size_t end = text.size();
+  for (;;) {
+    if (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) {
+      --end;
+    } else if (const std::size_t n = blankLengthBefore(text, end)) {
+      end -= n;
+    } else {
+      return end;
+    }
+  }
 }
 
 inline std::string_view rightTrimmed(std::string_view text) {

@@ -100,8 +100,8 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
             {"empty line", plain, "", kErrorCopied},
             {"too long", plain, std::string(1001, 'A'), kReadError},
             {"height", three, "32U 12345;101.5;rest", kPointRead, "32U 12345", 101.5, {}, {}, ";rest"},
-            {"blank before height", three, "32U 12345; 101.5", kErrorCopied, {}, 0, "32U 12345; 101.5"},
-            {"no height", three, "32U 12345", kErrorCopied, {}, 0, "32U 12345"},
+            {"blank before height", three, "32U 12345; 101.5", kPointRead, "32U 12345", 101.5},
+            {"no height", three, "32U 12345", kErrorCopied, {}, 0, "32U 12345", {}, {}, {}, kTextHeightNotANumber},
             {"empty field not counted", named, "32U 12345;;b;c", kPointRead, "32U 12345", 0, {}, {}, ";b;c", "b"},
             {"whole separator", doubleColon, "P1::3546 NW12::rest", kPointRead, "3546 NW12", 0, "P1::", {}, "rest"},
             // A height read by the grammar of numbers: the minus sign U+2212; a sign alone or a
@@ -175,7 +175,7 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
             {"character behind the height", three, "32U 12345 101.5;r", kPointRead, "32U 12345", 101.5, {}, {}, ";r"},
             {"signed height", three, "32U 12345;-7.5 m", kPointRead, "32U 12345", -7.5, {}, ";", " m"},
             {"height width", threeWidth, "32U 12345   123.4 rest", kPointRead, "32U 12345", 123.4, {}, {}, " rest"},
-            {"no height", three, "32U 12345 x", kErrorCopied, {}, 0, "32U 12345 x"},
+            {"no height", three, "32U 12345 x", kErrorCopied, {}, 0, "32U 12345 x", {}, {}, {}, kTextHeightNotANumber},
             {"word at column", named, "32U 12345 Pt7 x", kPointRead, "32U 12345", 0, {}, {}, " Pt7 x", "Pt7"},
             {"minus sign",
              three,
@@ -236,7 +236,11 @@ TEST_F(ReaderTest, BlankNotationStreams) {
       {"by separator", true, plain, "Pt 32U 12345;\r\n33V 456;", {{"32U 12345", 0}, {"33V 456", 0}}},
       {"blank before separator counts", true, plain, "AB ;x", {{"AB", 0}}},
       {"last without separator", true, plain, "x;3546 NW12", {{"3546 NW12", 0}}},
-      {"height", true, three, "32U 12345;;33V 456;7.5", {{"33V 456", 7.5}}},
+      {"height, a notation without one refused",
+       true,
+       three,
+       "32U 12345;;33V 456;7.5",
+       {{"(refused)", 0}, {"33V 456", 7.5}}},
       {"height with comma", true, comma, "33V 456;7,5;", {{"33V 456", 7.5}}},
       {"cut by the chunk", true, plain, far, {{"3546 NW12", 0}}},
       {"by blank", false, plain, "AB CD", {{"AB CD", 0}}},
@@ -258,8 +262,9 @@ TEST_F(ReaderTest, BlankNotationStreams) {
       PointValues p;
       std::string error;
       code = reader.read(p, error, 1);
-      ASSERT_TRUE(code == kPointRead || code == kSkipped || code == kSourceEnd) << code;
+      ASSERT_TRUE(code == kPointRead || code == kSkipped || code == kSourceEnd || code == kReadError) << code;
       if (code == kPointRead) got.emplace_back(p.notation, p.h);
+      if (code == kReadError) got.emplace_back("(refused)", 0.0);
     }
     EXPECT_EQ(code, kSourceEnd);
     EXPECT_EQ(got, c.points);

@@ -306,11 +306,11 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        Kind::NotationBySeparator,
        plain,
        {{kPointRead, 0, 0, 0, "32U123"}, {kSourceEnd}}},
-      {"height behind the separator",
+      {"height behind the separator, a notation without one refused",
        "32U123;;33V456;7.5",
        Kind::NotationBySeparator,
        with([](FileOptions& o) { o.threeD = true; }),
-       {{kPointRead, 0, 0, 7.5, "33V456"}, {kSourceEnd}}},
+       {{kReadError}, {kPointRead, 0, 0, 7.5, "33V456"}, {kSourceEnd}}},
       {"notation by width",
        "xx AB12 yy",
        Kind::NotationByWidth,
@@ -569,14 +569,18 @@ class NotationStreamTest : public ReaderTest {
       if (code == kSourceEnd) return got;
       EXPECT_TRUE(code == kPointRead || code == kSkipped || code == kReadError) << code;
       if (code == kPointRead) got.emplace_back(p.notation, p.h);
-      if (code == kReadError) {
-        got.emplace_back(kRefused, 0.0);
-        EXPECT_TRUE(error.ends_with(texts_[kTextValueSign])) << error;
-      }
+      if (code == kReadError) got.emplace_back(refusalSaid(error), 0.0);
     }
     ADD_FAILURE() << "no end";
     return got;
   }
+
+  // kRefused for a point refused for its height's sign, else the reason its error line says.
+  std::string refusalSaid(const std::string& error) const {
+    if (error.ends_with(texts_[kTextValueSign])) return kRefused;
+    return "(refused: " + error.substr(error.find(": ") + 2) + ")";
+  }
+  std::string refusedFor(int text) const { return "(refused: " + texts_[text] + ")"; }
 
   ErrorLines sink_;
 };
@@ -603,7 +607,7 @@ TEST_F(NotationStreamTest, ANotationsPartsAtEveryOffsetAroundTheFirstThousandsOf
       {R::BySeparator, true, {"\"32U123\"", ";", "87.5", ";\r\n"}, "33V456;91.25\n", plain3D},
       {R::BySeparator, false, {"32U123", wide, ";", "\n"}, "33V456;\n", plain2D},
       {R::ByWidth, false, {"32U123", " \r\n"}, "33V456\n", plain2D},
-      {R::ByWidth, true, {"32U123", "\r\n\t", "87.5", "\n"}, "33V456 91.25\n", plain3D},
+      {R::ByWidth, true, {"32U123", " \t", "87.5", "\r\n"}, "33V456 91.25\n", plain3D},
       {R::BlankBySeparator, false, {"3546 NW12", " ;", "\r\n"}, "3547 SO3;\n", blank2D},
       {R::BlankBySeparator, true, {"3546 NW12", ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
       {R::BlankBySeparator, true, {"3546 NW12", wide, ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
@@ -675,7 +679,7 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
        false,
        std::string(850, '#') + "3546 NW12" + gap + ";\n3547 SO3;",
        {{"3546 NW12", 0}, {"3547 SO3", 0}}},
-      {"3D by width: the height's last digit 100 bytes behind the notation's start",
+      {"3D by width: the height's last digit 100 bytes behind the notation's start, on its line",
        R::ByWidth,
        true,
        "32U123" + std::string(90, ' ') + "87.25\n33V456 91.25\n",
@@ -685,12 +689,16 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
        true,
        "3546 NW12" + std::string(88, ' ') + "87.25\n3547 SO3 91.25\n",
        {{"3546 NW12", 87.25}, {"3547 SO3", 91.25}}},
-      {"3D by width: a height that begins 100 bytes behind the notation's start is none of its",
+      {"3D by width: a height is its notation's however far behind it on its line",
        R::ByWidth,
        true,
-       "32U123" + std::string(94, ' ') + "87.25\n",
-       {{"32U123", 0}}},
-      {"... 99 bytes behind it is", R::ByWidth, true, "32U123" + std::string(93, ' ') + "87.25\n", {{"32U123", 87.25}}},
+       "32U123" + std::string(2000, ' ') + "87.25\n",
+       {{"32U123", 87.25}}},
+      {"... and none on the next line, where its first word begins",
+       R::ByWidth,
+       true,
+       "32U123\n87.25\n33V456\n",
+       {{"32U123", 0}, {"33V456", 0}}},
       {"a separator 1,000 bytes behind the notation's start is none of its",
        R::BySeparator,
        false,
@@ -711,15 +719,10 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
        false,
        "32U123" + std::string(993, ' ') + ";",
        {{"32U123", 0}}},
-      {"3D by its blank: a height that begins 100 bytes behind the notation's start is none of its",
+      {"3D by its blank: a height is its notation's however far behind it on its line",
        R::ByBlank,
        true,
-       "3546 NW12" + std::string(91, ' ') + "87.25\n",
-       {{"3546 NW12", 0}}},
-      {"... 99 bytes behind it is",
-       R::ByBlank,
-       true,
-       "3546 NW12" + std::string(90, ' ') + "87.25\n",
+       "3546 NW12" + std::string(2000, ' ') + "87.25\n",
        {{"3546 NW12", 87.25}}},
       {"3D by separator: a height of many digits is read whole",
        R::BySeparator,
@@ -842,11 +845,14 @@ TEST_F(NotationStreamTest, HeightsAreReadByTheGrammarOfNumbers) {
        "32U123;\xE2\x80\x94"
        "5.5;",
        {{kRefused, 0}}},
-      {"a point alone is no height: the separator is passed over",
+      {"a point alone is no height: the point is refused, the notation behind read",
        R::BySeparator,
        "32U123;.;33V456;7.5",
-       {{"33V456", 7.5}}},
-      {"...", R::BlankBySeparator, "3546 NW12;.;3547 SO3;7.5", {{"3547 SO3", 7.5}}},
+       {{refusedFor(kTextHeightNotANumber), 0}, {"33V456", 7.5}}},
+      {"...",
+       R::BlankBySeparator,
+       "3546 NW12;.;3547 SO3;7.5",
+       {{refusedFor(kTextHeightNotANumber), 0}, {"3547 SO3", 7.5}}},
   };
   for (const Case& c : cases) {
     const FileOptions o = with([&](FileOptions& o) {

@@ -264,8 +264,17 @@ TEST_F(ColumnReaderTest, NotationsAndTheirHeights) {
        around("", "", "", "4 rest")},
       {"height with text between", "32UMV1234567 x 7 r", notation(12, 0, true), kPointRead, 0, 0, 7, "32UMV1234567",
        around("", "", " x", " r")},
-      {"height with a comma", "32UMV1234567 12,5", notation(12, 0, true), kErrorCopied},
-      {"no height", "32UMV1234567 rest", notation(12, 0, true), kErrorCopied},
+      {"height with a comma",
+       "32UMV1234567 12,5",
+       notation(12, 0, true),
+       kErrorCopied,
+       0,
+       0,
+       0,
+       {},
+       {},
+       kTextHeightDecimalMark},
+      {"no height", "32UMV1234567 rest", notation(12, 0, true), kErrorCopied, 0, 0, 0, {}, {}, kTextHeightNotANumber},
   });
 }
 

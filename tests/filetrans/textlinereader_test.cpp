@@ -248,7 +248,7 @@ TEST_F(LineReaderTest, NotationTexts) {
             {"blank and tab in front of the separator", "32UMV1234567 \t;rest", kPointRead, 0, 0, 0, {}, "rest"},
             {"too short", "U3;", kErrorCopied, 0, 0, 0, "U3;", {}, kTextNotANumber},
             {"letters only", "ABCD;", kErrorCopied, 0, 0, 0, "ABCD;", {}, kTextNotANumber},
-            {"no separator", "32UMV1234567", kErrorCopied, 0, 0, 0, "32UMV1234567", {}, kTextNotANumber},
+            {"alone on its line", "32UMV1234567", kPointRead},
         },
         true);
   SeparatedOptions three;
@@ -256,9 +256,10 @@ TEST_F(LineReaderTest, NotationTexts) {
   check(three,
         {
             {"height", "32UMV1234567;56.7;x", kPointRead, 0, 0, 56.7},
-            {"blank before height", "32UMV1234567; 56.7", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
-            {"comma in the height", "32UMV1234567;56,7", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
-            {"sign alone as height", "32UMV1234567;-", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+            {"blank before height", "32UMV1234567; 56.7", kPointRead, 0, 0, 56.7},
+            {"comma in the height", "32UMV1234567;56,7", kReadError, 0, 0, 0, {}, {}, kTextHeightDecimalMark},
+            {"sign alone as height", "32UMV1234567;-", kReadError, 0, 0, 0, {}, {}, kTextValueSign},
+            {"no height", "32UMV1234567;", kReadError, 0, 0, 0, {}, {}, kTextHeightNotANumber},
         },
         true);
 }

@@ -105,6 +105,8 @@ constexpr int kQuoteInValue = 112;
 constexpr int kBlankBeforeQuote = 114;
 constexpr int kMissingShifted = 115;
 constexpr int kLeadingBlank = 116;
+constexpr int kHeightNotANumber = 117;
+constexpr int kHeightDecimalMark = 118;
 
 // The point the run gives for the MGRS notation 32UMV1234512345 on the reference the list of all
 // systems offers first, in ETRS89 / UTM zone 32: the notation read whole.
@@ -1006,6 +1008,52 @@ std::vector<Row> notationRows() {
                     true,
                     kTk25});
   }
+  // A notation found is written or named: its height read by the rule of every number, in lines
+  // and across them, the source's end closing the last notation whatever stands in front of it.
+  const auto heights = [&](const char* what, Reader reader, std::string separator, bool comma, std::string source,
+                           std::vector<std::string> written, std::vector<std::pair<int, int>> named, bool threeD,
+                           int system = 51) {
+    rows.push_back({what, reader, std::move(separator), comma, std::move(source), std::move(written), std::move(named),
+                    0, 99, 99, 1, threeD, true, system});
+  };
+  const std::string mgrs = "32UMV1234512345";
+  const std::string tk25 = "3546 NW12";
+  heights("across lines by separator: blanks behind the separator, heights no number, a group behind a no-break space",
+          R::AcrossBySeparator, ";", false,
+          mgrs + "; 123.4\n" + mgrs + ";\t55.5\n" + mgrs + ";123,4\n" + mgrs + ";12.5.3\n" + mgrs + ";\n" + mgrs +
+              ";5" + kNbsp + "500\n" + mgrs + ";55.5\n",
+          {kMgrsPoint + ";123.400", kMgrsPoint + ";55.500", kMgrsPoint + ";55.500"},
+          {{3, kHeightDecimalMark}, {4, kHeightNotANumber}, {5, kHeightNotANumber}, {6, kAmbiguous}}, true);
+  heights("a tab behind the separator, TK25", R::AcrossBySeparator, ";", false, tk25 + ";\t123.4\n" + tk25 + ";55.5\n",
+          {kTk25Point + ";123.400", kTk25Point + ";55.500"}, {}, true, kTk25);
+  heights("a point in the height with the decimal comma", R::AcrossBySeparator, ";", true,
+          mgrs + ";1.234\n" + mgrs + ";55,5\n", {kMgrsPoint + ";55.500"}, {{1, kHeightDecimalMark}}, true);
+  heights("by width: a no-break space ending the height, two points, no height (0) and the next notation read",
+          R::AcrossByWidth, "", false,
+          mgrs + " 123.4" + kNbsp + "\n" + mgrs + " 5.5.5\n" + mgrs + "\n" + mgrs + " 55.5\n",
+          {kMgrsPoint + ";123.400", kMgrsPoint + ";0.000", kMgrsPoint + ";55.500"}, {{2, kHeightNotANumber}}, true);
+  heights("by width, the decimal comma", R::AcrossByWidth, "", true, mgrs + " 123,4\n" + mgrs + " 55,5\n",
+          {kMgrsPoint + ";123.400", kMgrsPoint + ";55.500"}, {}, true);
+  heights("by its blank, no height: 0, and the next notation read", R::AcrossByWidth, "", false,
+          tk25 + "\n" + tk25 + " 55.5\n", {kTk25Point + ";0.000", kTk25Point + ";55.500"}, {}, true, kTk25);
+  heights("the last notation before a line break", R::AcrossBySeparator, ";", false, mgrs + ";\n" + mgrs + "\n",
+          {kMgrsPoint, kMgrsPoint}, {}, false);
+  heights("the last notation before a line break, TK25", R::AcrossBySeparator, ";", false, tk25 + ";\n" + tk25 + "\n",
+          {kTk25Point, kTk25Point}, {}, false, kTk25);
+  heights("a tab between notations, the blank separator", R::AcrossBySeparator, " ", false, mgrs + "\t" + mgrs + "\n",
+          {kMgrsPoint, kMgrsPoint}, {}, false);
+  heights("in lines: grouped heights, the minus sign, an exponent, a blank; signs alone, parted or dashes; a comma",
+          R::LineBySeparator, ";", false,
+          mgrs + ";1'234.5\n" + mgrs + ";1 234.5\n" + mgrs + ";5" + kNbsp + "500\n" + mgrs + ";" + kMinusSign +
+              "123.4\n" + mgrs + ";1.234e2\n" + mgrs + "; 123.4\n" + mgrs + ";-\n" + mgrs + ";- 123.4\n" + mgrs + ";" +
+              kEnDash + "123.4\n" + mgrs + ";123,4\n",
+          {kMgrsPoint + ";1234.500", kMgrsPoint + ";1234.500", kMgrsPoint + ";5500.000", kMgrsPoint + ";-123.400",
+           kMgrsPoint + ";123.400", kMgrsPoint + ";123.400"},
+          {{7, kSign}, {8, kSign}, {9, kSign}, {10, kHeightDecimalMark}}, true);
+  heights("a grouped height in a line, TK25", R::LineBySeparator, ";", false, tk25 + ";1 234.5\n",
+          {kTk25Point + ";1234.500"}, {}, true, kTk25);
+  heights("a notation alone on its line", R::LineBySeparator, ";", false, mgrs + "\n", {kMgrsPoint}, {}, false);
+  heights("a sign alone by its blank", R::LineByWidth, "", false, tk25 + " -\n", {}, {{1, kSign}}, true, kTk25);
   return rows;
 }
 

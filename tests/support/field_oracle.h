@@ -848,57 +848,6 @@ inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
   return p;
 }
 
-// Text read one notation a line by separator: from the read position on, the notation is the
-// word of ASCII letters and digits, at least three of them and a letter and a digit among them,
-// that ends in front of the first separator (a quote and blanks may stand between). In 3D the
-// height begins the field behind that separator: a sign, digits and a point, a number as a whole
-// with the decimal point whatever the setting, followed by the separator, the line's end, or a
-// character that is not a letter, a point, or a comma with a digit behind it.
-inline NotationPoint separatorNotationLine(std::string_view written, const Settings& s) {
-  const std::string_view sep = s.separator;
-  if (sep.empty() || settingRefused(s)) return {};
-  const std::string blanked = wideBlanksAtEdgesAsSpaces(written, sep);
-  const std::string_view line = blanked;
-  if (sep == " " && line.substr(0, line.find_first_not_of(" \t")).find(' ') != std::string_view::npos) return {};
-  const std::optional<std::string_view> from = fromReadPosition(line, sep, s.readPosition);
-  if (!from) return {};
-  std::string_view rest = *from;
-  const std::size_t at = rest.find(sep);
-  if (at == std::string_view::npos) return {};
-  std::size_t end = at;
-  if (end > 0 && rest[end - 1] == '"') --end;
-  while (end > 0 && rest[end - 1] == ' ') --end;
-  std::size_t begin = end;
-  bool hasLetter = false, hasDigit = false;
-  while (begin > 0 && (letter(rest[begin - 1]) || digit(rest[begin - 1]))) {
-    hasLetter = hasLetter || letter(rest[begin - 1]);
-    hasDigit = hasDigit || digit(rest[begin - 1]);
-    --begin;
-  }
-  if (!hasLetter || !hasDigit || end - begin < 3) return {};
-  NotationPoint p;
-  p.notation = std::string(rest.substr(begin, end - begin));
-  if (s.threeD) {
-    const std::size_t from = at + sep.size();
-    std::size_t k = from;
-    if (k < rest.size() && (rest[k] == '+' || rest[k] == '-')) ++k;
-    bool point = false;
-    while (k < rest.size() && rest.substr(k, sep.size()) != sep && (digit(rest[k]) || (rest[k] == '.' && !point))) {
-      point = point || rest[k] == '.';
-      ++k;
-    }
-    const std::optional<double> h = wholeNumber(rest.substr(from, k - from), Convention{'.', {}});
-    if (!h || !std::isfinite(*h)) return {};
-    if (k < rest.size() && rest.substr(k, sep.size()) != sep &&
-        (letter(rest[k]) || rest[k] == '.' || (rest[k] == ',' && k + 1 < rest.size() && digit(rest[k + 1])))) {
-      return {};
-    }
-    p.h = *h;
-  }
-  p.read = true;
-  return p;
-}
-
 // Values across lines: the source is a stream in which the values of a point may spread over
 // lines, several points may share a line, and what lies between points is passed over; a word of
 // it is read whole wherever it stands, and the models of numbers below hold for streams of any

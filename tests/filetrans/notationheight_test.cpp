@@ -1,0 +1,283 @@
+// A notation's height through all eight notation readers: each height text gives one outcome in
+// the four readers of lines and one in the four readers across lines, the outcome the number
+// readers of that mode give the same text as a height (read, or refused with the reason that names
+// it); and across lines the source's end closes the last notation whatever ends the source.
+#include <memory>
+
+#include "reader_fixture.h"
+#include "../support/wide_characters.h"
+#include "filetrans/blanknotationreader.h"
+#include "filetrans/blockreader.h"
+#include "filetrans/textcolumnreader.h"
+#include "filetrans/textlinereader.h"
+
+namespace vdm::filetrans {
+namespace {
+
+// The eight readers: a compact notation (MGRS) or one with a blank (TK25), in lines or across them,
+// found by the separator, by width (columns) or by the notation's blank.
+enum class HeightReader {
+  CompactLineSeparator,
+  CompactLineColumns,
+  BlankLineSeparator,
+  BlankLineByBlank,
+  CompactStreamSeparator,
+  CompactStreamWidth,
+  BlankStreamSeparator,
+  BlankStreamByBlank,
+};
+
+constexpr HeightReader kHeightReaders[] = {
+    HeightReader::CompactLineSeparator, HeightReader::CompactLineColumns,     HeightReader::BlankLineSeparator,
+    HeightReader::BlankLineByBlank,     HeightReader::CompactStreamSeparator, HeightReader::CompactStreamWidth,
+    HeightReader::BlankStreamSeparator, HeightReader::BlankStreamByBlank,
+};
+
+const char* heightReaderName(HeightReader r) {
+  switch (r) {
+    case HeightReader::CompactLineSeparator:
+      return "compact notation, lines by separator";
+    case HeightReader::CompactLineColumns:
+      return "compact notation, lines in columns";
+    case HeightReader::BlankLineSeparator:
+      return "notation with a blank, lines by separator";
+    case HeightReader::BlankLineByBlank:
+      return "notation with a blank, lines by its blank";
+    case HeightReader::CompactStreamSeparator:
+      return "compact notation, across lines by separator";
+    case HeightReader::CompactStreamWidth:
+      return "compact notation, across lines by width";
+    case HeightReader::BlankStreamSeparator:
+      return "notation with a blank, across lines by separator";
+    case HeightReader::BlankStreamByBlank:
+      return "notation with a blank, across lines by its blank";
+  }
+  return "";
+}
+
+bool acrossLines(HeightReader r) { return r >= HeightReader::CompactStreamSeparator; }
+bool bySeparator(HeightReader r) {
+  return r == HeightReader::CompactLineSeparator || r == HeightReader::BlankLineSeparator ||
+         r == HeightReader::CompactStreamSeparator || r == HeightReader::BlankStreamSeparator;
+}
+bool withBlank(HeightReader r) {
+  return r == HeightReader::BlankLineSeparator || r == HeightReader::BlankLineByBlank ||
+         r == HeightReader::BlankStreamSeparator || r == HeightReader::BlankStreamByBlank;
+}
+
+// What a reader gives for the first notation: its height, or the text its refusal says.
+struct HeightOutcome {
+  double height = 0.0;
+  int refusal = 0;
+  bool operator==(const HeightOutcome&) const = default;
+};
+HeightOutcome readAs(double h) { return {h, 0}; }
+HeightOutcome refusedWith(int text) { return {0.0, text}; }
+
+std::ostream& operator<<(std::ostream& out, const HeightOutcome& o) {
+  return o.refusal != 0 ? out << "refused with text " << o.refusal : out << "height " << o.height;
+}
+
+class NotationHeightTest : public ReaderTest {
+ protected:
+  // The first notation's outcome and, across lines, the notations read behind it (with "(refused)"
+  // for a refused one): the source holds the notation, its separator or blank, and `height`, then
+  // on the next line a notation with the height 7.5.
+  std::pair<HeightOutcome, std::vector<std::string>> outcomeOf(HeightReader r, const std::string& height, bool comma) {
+    const std::string first = withBlank(r) ? "3546 NW12" : "32UMU1234567890";
+    const std::string next = withBlank(r) ? "3547 SO3" : "33UUP1234567890";
+    const std::string parting = bySeparator(r) ? ";" : " ";
+    const std::string source = first + parting + height + "\n" + next + parting + "7.5\n";
+    FileOptions o;
+    o.threeD = true;
+    o.decimalCommaSource = comma;
+    o.notationSource = 1;
+    SourceFile file;
+    openSource(file, "heights.txt", source);
+    RecordTexts record;
+    std::unique_ptr<PointReader> reader;
+    switch (r) {
+      case HeightReader::CompactLineSeparator:
+        reader = std::make_unique<TextLineSeparatorReader>(file.file(), o, texts_, record, sink_, true);
+        break;
+      case HeightReader::CompactLineColumns:
+        reader = std::make_unique<TextLineColumnReader>(file.file(), o, texts_, record, sink_, true);
+        break;
+      case HeightReader::BlankLineSeparator:
+      case HeightReader::BlankLineByBlank:
+        reader = std::make_unique<BlankNotationLineReader>(file.file(), o, texts_, record, sink_,
+                                                           r == HeightReader::BlankLineSeparator);
+        break;
+      case HeightReader::CompactStreamSeparator:
+      case HeightReader::CompactStreamWidth:
+        reader = std::make_unique<BlockReader>(file.file(), file.startPosition(), o, texts_, sink_,
+                                               r == HeightReader::CompactStreamSeparator
+                                                   ? BlockReader::Kind::NotationBySeparator
+                                                   : BlockReader::Kind::NotationByWidth);
+        break;
+      case HeightReader::BlankStreamSeparator:
+      case HeightReader::BlankStreamByBlank:
+        reader = std::make_unique<BlankNotationBlockReader>(file.file(), file.startPosition(), o, texts_, sink_,
+                                                            r == HeightReader::BlankStreamSeparator);
+        break;
+    }
+    std::optional<HeightOutcome> outcome;
+    std::vector<std::string> behind;
+    for (int call = 0; call < 100; ++call) {
+      PointValues p;
+      std::string error;
+      const int code = reader->read(p, error, call + 1);
+      if (code == kSourceEnd) break;
+      if (code == kSkipped) continue;
+      HeightOutcome got = readAs(p.h);
+      if (code != kPointRead) {
+        got = refusedWith(0);
+        for (int text = 1; text < kRunOwnTextsFrom + kRunOwnTextCount; ++text) {
+          if (!texts_[text].empty() && error.ends_with(": " + texts_[text])) got.refusal = text;
+        }
+      } else {
+        EXPECT_TRUE(p.notation == first || p.notation == next) << p.notation;
+      }
+      if (!outcome) {
+        outcome = got;
+        if (code == kPointRead && p.notation == next) behind.push_back(next);  // the first went unnamed
+      } else {
+        behind.push_back(code == kPointRead ? p.notation : "(refused)");
+      }
+      if (!acrossLines(r)) break;
+    }
+    return {outcome.value_or(refusedWith(-1)), behind};
+  }
+
+  ErrorLines sink_;
+};
+
+// Each height text as a height behind a notation: one outcome per mode, in every reader of it.
+TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
+  struct Row {
+    const char* what;
+    std::string height;
+    HeightOutcome inLines;
+    HeightOutcome acrossLines;
+    bool comma = false;
+    // Across lines by width or by the notation's blank, where no word that may be a height stands
+    // on the notation's line: the notation keeps the height 0.
+    std::optional<HeightOutcome> acrossByWidth = std::nullopt;
+  };
+  const HeightOutcome sign = refusedWith(kTextValueSign);
+  const HeightOutcome noNumber = refusedWith(kTextHeightNotANumber);
+  const HeightOutcome twoReadings = refusedWith(kTextValueAmbiguous);
+  const std::vector<Row> rows = {
+      {"a number", "5.5", readAs(5.5), readAs(5.5)},
+      {"a minus", "-5.5", readAs(-5.5), readAs(-5.5)},
+      {"a plus", "+5.5", readAs(5.5), readAs(5.5)},
+      {"the minus sign U+2212", kMinusSign + "5.5", readAs(-5.5), readAs(-5.5)},
+      {"an exponent", "1.5e2", readAs(150), readAs(150)},
+      {"a point in front", ".5", readAs(0.5), readAs(0.5)},
+      {"an apostrophe groups", "1'234.5", readAs(1234.5), readAs(1234.5)},
+      {"a typographic apostrophe groups",
+       "1\xE2\x80\x99"
+       "234.5",
+       readAs(1234.5), readAs(1234.5)},
+      {"an underscore groups", "1_234.5", readAs(1234.5), readAs(1234.5)},
+      {"a blank groups in lines and parts across them", "1 234.5", readAs(1234.5), twoReadings},
+      {"... a no-break space", "1" + kNbsp + "234.5", readAs(1234.5), twoReadings},
+      {"... a thin space", "1" + kThinSpace + "234.5", readAs(1234.5), twoReadings},
+      {"... a narrow no-break space", "1" + kNarrowNbsp + "234.5", readAs(1234.5), twoReadings},
+      {"... a group behind a no-break space", "5" + kNbsp + "500", readAs(5500), twoReadings},
+      {"the decimal comma", "5,5", readAs(5.5), readAs(5.5), true},
+      {"a comma without the decimal comma", "5,5", refusedWith(kTextHeightDecimalMark),
+       refusedWith(kTextHeightDecimalMark)},
+      {"a point that groups or is the decimal mark, with the decimal comma", "1.234",
+       refusedWith(kTextHeightDecimalMark), refusedWith(kTextHeightDecimalMark), true},
+      {"two points", "5.5.5", noNumber, noNumber},
+      {"letters", "abc", noNumber, noNumber, false, readAs(0)},
+      {"nothing", "", noNumber, noNumber, false, readAs(0)},
+      {"a sign alone", "-", sign, sign},
+      {"a sign parted from its digits", "- 5.5", sign, sign},
+      {"a dash for a sign",
+       "\xE2\x80\x93"
+       "5.5",
+       sign, sign},
+      {"a blank in front", " 5.5", readAs(5.5), readAs(5.5)},
+      {"a tab in front", "\t5.5", readAs(5.5), readAs(5.5)},
+      {"a no-break space in front", kNbsp + "5.5", readAs(5.5), readAs(5.5)},
+      {"a no-break space behind", "5.5" + kNbsp, readAs(5.5), readAs(5.5)},
+  };
+  for (const Row& row : rows) {
+    for (const HeightReader r : kHeightReaders) {
+      SCOPED_TRACE(testing::Message() << row.what << " (" << testing::PrintToString(row.height) << "), "
+                                      << heightReaderName(r) << (row.comma ? ", decimal comma" : ""));
+      const auto [outcome, behind] = outcomeOf(r, row.height, row.comma);
+      const bool byWidth = !bySeparator(r);
+      const HeightOutcome expected = !acrossLines(r)                ? row.inLines
+                                     : byWidth && row.acrossByWidth ? *row.acrossByWidth
+                                                                    : row.acrossLines;
+      EXPECT_EQ(outcome, expected);
+      // Across lines the notation on the next line is read, nothing in between: a refused height
+      // takes no notation with it, and no word of a height is read as a notation.
+      if (acrossLines(r)) {
+        EXPECT_EQ(behind, std::vector<std::string>{withBlank(r) ? "3547 SO3" : "33UUP1234567890"});
+      }
+    }
+  }
+}
+
+// Across lines, the source's end closes its last notation whatever stands in front of it: a line
+// break (LF, CR LF, CR), a blank, a tab, or nothing; in 2D without a separator behind it, in 3D
+// with its height; with the blank as separator a tab parts two notations.
+TEST_F(NotationHeightTest, TheSourcesEndClosesTheLastNotation) {
+  const std::pair<const char*, std::string> endings[] = {
+      {"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}, {"a blank", " "}, {"a tab", "\t"}, {"nothing", ""},
+  };
+  for (const HeightReader r : kHeightReaders) {
+    if (!acrossLines(r)) continue;
+    const std::string first = withBlank(r) ? "3546 NW12" : "32UMU1234567890";
+    const std::string last = withBlank(r) ? "3547 SO3" : "33UUP1234567890";
+    for (const bool threeD : {false, true}) {
+      for (const std::string separator : {";", " "}) {
+        // A notation with a blank inside is parted by no blank separator.
+        if (separator == " " && (!bySeparator(r) || withBlank(r))) continue;
+        for (const auto& [name, ending] : endings) {
+          const std::string parting = bySeparator(r) ? (separator == " " ? "\t" : separator) : " ";
+          const std::string height = threeD ? parting + "7.5" : "";
+          // The first notation closed by its separator, or in 3D by its height; with the blank as
+          // separator a tab parts the two on one line.
+          const std::string between = separator == " " ? "\t" : threeD || !bySeparator(r) ? "\n" : separator + "\n";
+          const std::string source = first + height + between + last + height + ending;
+          SCOPED_TRACE(testing::Message()
+                       << heightReaderName(r) << (threeD ? ", 3D" : ", 2D") << ", separator \"" << separator
+                       << "\", ending " << name << ": " << testing::PrintToString(source));
+          FileOptions o;
+          o.threeD = threeD;
+          o.sourceSeparator = separator;
+          SourceFile file;
+          openSource(file, "endings.txt", source);
+          std::unique_ptr<PointReader> reader;
+          if (withBlank(r)) {
+            reader = std::make_unique<BlankNotationBlockReader>(file.file(), file.startPosition(), o, texts_, sink_,
+                                                                bySeparator(r));
+          } else {
+            reader = std::make_unique<BlockReader>(
+                file.file(), file.startPosition(), o, texts_, sink_,
+                bySeparator(r) ? BlockReader::Kind::NotationBySeparator : BlockReader::Kind::NotationByWidth);
+          }
+          std::vector<std::pair<std::string, double>> got;
+          for (int call = 0; call < 100; ++call) {
+            PointValues p;
+            std::string error;
+            const int code = reader->read(p, error, call + 1);
+            if (code == kSourceEnd) break;
+            EXPECT_TRUE(code == kPointRead || code == kSkipped) << code << " " << error;
+            if (code == kPointRead) got.emplace_back(p.notation, p.h);
+          }
+          const double h = threeD ? 7.5 : 0.0;
+          EXPECT_EQ(got, (std::vector<std::pair<std::string, double>>{{first, h}, {last, h}}));
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
