@@ -268,40 +268,22 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
 
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
-  const std::int64_t p = position_;
-  // The first blank behind a letter or digit, with more than blanks behind it; a long way without
-  // one ends the call behind a line break. What lies in front of the run of letters and digits
-  // that may begin the notation is passed over: the mark follows it, so that the stream's reach is
-  // measured from the notation's own text.
-  std::int64_t blank = -1;
+  const std::int64_t start = position_;
+  // The first blank behind a letter or digit, with more than blanks behind it, the run of letters
+  // and digits in front of it.
   bool seen = false;
-  std::int64_t run = p;  // where the letters and digits in front of i begin
-  // True when the stream holds `at`, the mark moved up to `run` if it must.
-  const auto holds = [&](std::int64_t at) {
-    if (t.has(at)) return true;
-    if (!t.overrun() || run <= t.mark()) return false;
-    t.keep(run);
-    return t.has(at);
-  };
-  for (std::int64_t i = p; blank < 0 && holds(i); ++i) {
-    const char c = t[i];
-    if (isAlnumChar(c)) {
+  std::int64_t run = start;
+  const std::int64_t blank = walkToNotation(t, position_, run, [&](std::int64_t at, auto& holds) {
+    if (isAlnumChar(t[at])) {
       seen = true;
-      continue;
+      return NotationWalkStep::InRun;
     }
-    if (isNotationInnerBlank(c) && seen) {
-      std::int64_t k = i + 1;
-      while (holds(k) && isNotationInnerBlank(t[k])) ++k;
-      if (!t.has(k) && !t.overrun()) break;
-      blank = i;
-      break;
-    }
-    run = i + 1;
-    if ((c == '\n' || c == '\r') && i - p >= kLongestWay) {
-      position_ = i + 1;
-      return kSkipped;
-    }
-  }
+    if (!isNotationInnerBlank(t[at]) || !seen) return NotationWalkStep::Passed;
+    std::int64_t behind = at + 1;
+    while (holds(behind) && isNotationInnerBlank(t[behind])) ++behind;
+    return !t.has(behind) && !t.overrun() ? NotationWalkStep::End : NotationWalkStep::Start;
+  });
+  if (blank == kWalkLongWay) return kSkipped;
   // A line or a run of letters and digits longer than the stream holds is passed over up to the
   // end of the run at its reach.
   const auto pastTheReach = [&] {
@@ -315,49 +297,35 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   };
   if (blank < 0) {
     if (t.overrun()) return pastTheReach();
-    position_ = std::max(t.end(), p + 1);
+    position_ = std::max(t.end(), start + 1);
     return kSkipped;
   }
   t.keep(run);
-  std::int64_t j = blank + 1;
-  while (t.has(j) && isAlnumChar(t[j])) ++j;
+  std::int64_t runEnd = blank + 1;
+  while (t.has(runEnd) && isAlnumChar(t[runEnd])) ++runEnd;
   if (t.overrun()) return pastTheReach();
-  std::int64_t i = blank;
-  while (i > run && isAlnumChar(t[i - 1])) --i;
-  if (i == blank && j == blank + 1) {
-    position_ = j;
+  std::int64_t notationFrom = blank;
+  while (notationFrom > run && isAlnumChar(t[notationFrom - 1])) --notationFrom;
+  if (notationFrom == blank && runEnd == blank + 1) {
+    position_ = runEnd;
     return kSkipped;
   }
-  position_ = i;
-  t.keep(i);
-  if (!t.has(i + 1)) return kSourceEnd;
+  position_ = notationFrom;
+  t.keep(notationFrom);
+  if (!t.has(notationFrom + 1)) return kSourceEnd;
   // Letters and digits, one blank behind one of them, within the width of x.
   const auto limit = static_cast<std::int64_t>(std::max(0, options_.widthX));
-  std::int64_t e = i;
+  std::int64_t notationEnd = notationFrom;
   bool inner = false;
-  for (; t.has(e) && (limit == 0 || e - i < limit); ++e) {
-    if (isNotationInnerBlank(t[e]) && e > i && !inner) {
+  for (; t.has(notationEnd) && (limit == 0 || notationEnd - notationFrom < limit); ++notationEnd) {
+    if (isNotationInnerBlank(t[notationEnd]) && notationEnd > notationFrom && !inner) {
       inner = true;
-    } else if (!isAlnumChar(t[e])) {
+    } else if (!isAlnumChar(t[notationEnd])) {
       break;
     }
   }
-  const bool found = e - i >= 3;
-  std::int64_t next = e;
-  double height = 0.0;
-  if (options_.threeD && found) {
-    const char mark = options_.decimalCommaSource ? ',' : '.';
-    const NotationHeight h = heightBehindNotationInStream(t, e, mark, blankNotationAt, position_);
-    if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
-    height = h.value;
-    next = position_;
-  }
-  position_ = std::max(next, i + 1);
-  if (!found) return kSkipped;
-  point.notation.assign(t.text(i, e));
-  point.h = height;
-  point.x = point.y = 0.0;
-  return kPointRead;
+  return notationPointFound(t, notationFrom, notationEnd, options_, blankNotationAt, position_, point,
+                            [&](int reason) { return pointFailed(errorLine, reason); });
 }
 
 }  // namespace vdm::filetrans

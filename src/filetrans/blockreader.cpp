@@ -195,143 +195,165 @@ std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int
   return scratch_;
 }
 
-int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) {
+std::int64_t BlockReader::behindSeparator(std::int64_t at) {
+  const auto length = static_cast<std::int64_t>(separator_.size());
+  return at + length + (stream_.has(at + length) && stream_[at + length] == '"' ? 1 : 0);
+}
+
+std::int64_t BlockReader::fieldStartBefore(std::int64_t end, std::int64_t lineFrom) {
+  const auto length = static_cast<std::int64_t>(separator_.size());
+  for (std::int64_t at = end; at > lineFrom; --at) {
+    if (at - length >= lineFrom && separatorAt(at - length)) return at;
+  }
+  return lineFrom;
+}
+
+std::int64_t BlockReader::heightWordFrom(std::int64_t from) {
+  const std::int64_t heightSeparator = nextSeparator(from);
+  return stream_.pastBlanksAndBreaks(heightSeparator < 0 ? from : behindSeparator(heightSeparator));
+}
+
+std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decimalMark) {
   TextStream& t = stream_;
-  const std::string_view sep = separator_;
-  const auto n = static_cast<std::int64_t>(sep.size());
-  const char d = options_.decimalCommaSource ? ',' : '.';
-  const std::int64_t p = position_;
-  const auto lineBreakAt = [&](std::int64_t at) { return t.has(at) && (t[at] == '\n' || t[at] == '\r'); };
-  // Behind a separator at `at`, past a double quote.
-  const auto behind = [&](std::int64_t at) { return at + n + (t.has(at + n) && t[at + n] == '"' ? 1 : 0); };
+  const auto separatorLength = static_cast<std::int64_t>(separator_.size());
+  const std::int64_t start = position_;
   // The separator between x and y: one with a value (or what is meant as one) on either side.
   // The x field goes from the line's start, the previous separator or where the call started (the
   // end of the point before) up to the separator, and a text may stand in front of its number; the
   // y field goes behind the separator (and any blanks and line breaks) up to the next blank, line
   // break or separator, as several points may share a line.
-  std::int64_t s = 0, x = 0, y = 0;
-  std::int64_t lineFrom = p;  // behind the last line break passed, or where the call started
+  std::int64_t separator = 0;
+  std::int64_t lineFrom = start;  // behind the last line break passed, or where the call started
   // The reach of a point counts from its x field's start, the stream's mark.
   const auto inReach = [&](std::int64_t at) { return at < t.mark() + kSeparatorPointReach; };
-  for (std::int64_t from = p;; from = s + 1) {
+  for (std::int64_t from = start;; from = separator + 1) {
     // No x field of a later separator begins in front of a line break passed on the way: the lines
     // in front of it go. A long way without a point ends the call at a line's start, where the
     // next call reads on as this one would.
-    for (s = from; inReach(s) && t.has(s) && !separatorAt(s); ++s) {
-      if (t[s] != '\n' && t[s] != '\r') continue;
-      lineFrom = s + 1;
+    for (separator = from; inReach(separator) && t.has(separator) && !separatorAt(separator); ++separator) {
+      if (!isLineBreak(t[separator])) continue;
+      lineFrom = separator + 1;
       t.keep(lineFrom);
-      if (s + 1 - p >= kLongestWay) {
-        position_ = s + 1;
-        return kSkipped;
+      if (separator + 1 - start >= kLongestWay) {
+        position_ = separator + 1;
+        return std::nullopt;
       }
     }
-    if (!inReach(s + n - 1) || !t.has(s)) {
+    if (!inReach(separator + separatorLength - 1) || !t.has(separator)) {
       // No point: all that was looked through is passed over. A line that runs on without a
       // separator further than a point's reach is passed over up to its next blank there.
-      position_ =
-          inReach(s) && !t.has(s) ? std::max(t.end(), p + 1) : pastLongWord(t.mark() + kSeparatorPointReach, true);
-      return kSkipped;
+      position_ = inReach(separator) && !t.has(separator) ? std::max(t.end(), start + 1)
+                                                          : pastLongWord(t.mark() + kSeparatorPointReach, true);
+      return std::nullopt;
     }
-    const std::int64_t q = s > lineFrom && t[s - 1] == '"' ? s - 1 : s;
-    x = lineFrom;
-    for (std::int64_t k = q; k > lineFrom; --k) {
-      if (k - n >= lineFrom && separatorAt(k - n)) {
-        x = k;
-        break;
-      }
-    }
+    const std::int64_t xFieldEnd = separator > lineFrom && t[separator - 1] == '"' ? separator - 1 : separator;
+    const std::int64_t xFrom = fieldStartBefore(xFieldEnd, lineFrom);
     // No later separator's x field begins in front of this one's.
-    t.keep(x);
-    std::int64_t last = x, lastEnd = x;
-    field(x, q, &last, &lastEnd);
-    y = t.pastBlanksAndBreaks(behind(s));
-    const std::int64_t yWordEnd = wordEnd(y);
-    if (valueLike(t.text(last, lastEnd), d) || valueLike(t.text(y, yWordEnd), d)) break;
+    t.keep(xFrom);
+    std::int64_t xLastWord = xFrom, xLastWordEnd = xFrom;
+    field(xFrom, xFieldEnd, &xLastWord, &xLastWordEnd);
+    const std::int64_t yFrom = t.pastBlanksAndBreaks(behindSeparator(separator));
+    const std::int64_t yWordEnd = wordEnd(yFrom);
+    if (valueLike(t.text(xLastWord, xLastWordEnd), decimalMark) || valueLike(t.text(yFrom, yWordEnd), decimalMark)) {
+      return PointFields{separator, xFrom, yFrom};
+    }
   }
-  const std::int64_t yEnd = wordEnd(y);
-  std::int64_t last = yEnd;
-  std::int64_t h = 0;
-  // In 3D the height stands behind the next separator, however far.
-  if (options_.threeD) {
-    const std::int64_t s3 = nextSeparator(yEnd);
-    h = t.pastBlanksAndBreaks(s3 < 0 ? yEnd : behind(s3));
-    last = wordEnd(h);
-  }
-  // The point's words run on beyond its reach: no point. Only they count; what the looks behind
-  // them find further on refuses no point.
-  const std::int64_t reach = t.mark() + kSeparatorPointReach;
-  const bool cut = t.overrun();  // they run on further than the stream holds
-  const bool beyond = cut || last > reach;
-  // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
-  // The refused point has then taken the longest of them, and its height behind that, so that no
-  // part of its y is read again as a new point. A number grouped by blanks has at most a few
-  // groups; a longer run of words is no number.
+}
+
+std::int64_t BlockReader::longestGroupedY(std::int64_t yFrom, std::int64_t yEnd, char decimalMark) {
+  TextStream& t = stream_;
+  // A number grouped by blanks has at most a few groups; a longer run of words is no number.
   constexpr int kMaxGroups = 8;
   std::int64_t longest = 0;
   for (std::int64_t end = yEnd, group = 0;
        group < kMaxGroups && t.has(end + 1) && t[end] == ' ' && isDigitChar(t[end + 1]); ++group) {
     // A group word ends at the run's own separator, as at a blank or a line break.
-    const std::int64_t next = wordEnd(end + 1);
+    const std::int64_t groupEnd = wordEnd(end + 1);
     // A longer number with more than one reading is still a reading of y.
-    const FieldNumber joined = readFieldNumber(t.text(y, next), {d, joining_, false, false});
-    if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = next;
-    end = next;
+    const FieldNumber joined = readFieldNumber(t.text(yFrom, groupEnd), {decimalMark, joining_, false, false});
+    if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = groupEnd;
+    end = groupEnd;
   }
-  std::int64_t taken = std::max(last, longest);
-  if (longest != 0 && options_.threeD) {
-    const std::int64_t s3 = nextSeparator(longest);
-    taken = std::max(taken, wordEnd(t.pastBlanksAndBreaks(s3 < 0 ? longest : behind(s3))));
-  }
-  // Digits behind the last value on its line are a part of no point, unless they start the next
-  // point (a value in front of a separator): "5 827473.090" is no 5.
-  std::int64_t next = taken;
-  while (const std::size_t b = t.blankOrBreakAt(next)) {
-    if (lineBreakAt(next)) break;
-    next += static_cast<std::int64_t>(b);
+  return longest;
+}
+
+bool BlockReader::noStrayValueBehind(std::int64_t from, char decimalMark) {
+  TextStream& t = stream_;
+  std::int64_t next = from;
+  while (const std::size_t blank = t.blankOrBreakAt(next)) {
+    if (t.has(next) && isLineBreak(t[next])) break;
+    next += static_cast<std::int64_t>(blank);
   }
   const std::int64_t nextEnd = wordEnd(next);
-  bool startsNext = true;
-  if (nextEnd > next && valueLike(t.text(next, nextEnd), d)) {
-    std::int64_t k = nextEnd;
-    while (t.has(k) && (t[k] == ' ' || t[k] == '"')) ++k;
-    startsNext = separatorAt(k);
-  }
+  if (!(nextEnd > next && valueLike(t.text(next, nextEnd), decimalMark))) return true;
+  std::int64_t afterValue = nextEnd;
+  while (t.has(afterValue) && (t[afterValue] == ' ' || t[afterValue] == '"')) ++afterValue;
+  return separatorAt(afterValue);
+}
+
+int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) {
+  TextStream& t = stream_;
+  const char d = options_.decimalCommaSource ? ',' : '.';
+  const std::optional<PointFields> fields = findPointFields(d);
+  if (!fields) return kSkipped;
+  const std::int64_t separator = fields->separator, xFrom = fields->xFrom, yFrom = fields->yFrom;
+  const std::int64_t yEnd = wordEnd(yFrom);
+  // In 3D the height stands behind the next separator, however far.
+  const std::int64_t heightFrom = options_.threeD ? heightWordFrom(yEnd) : 0;
+  const std::int64_t wordsEnd = options_.threeD ? wordEnd(heightFrom) : yEnd;
+  // The point's words run on beyond its reach: no point. Only they count; what the looks behind
+  // them find further on refuses no point.
+  const std::int64_t reach = t.mark() + kSeparatorPointReach;
+  const bool cut = t.overrun();  // they run on further than the stream holds
+  const bool beyond = cut || wordsEnd > reach;
+  // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
+  // The refused point has then taken the longest of them, and its height behind that, so that no
+  // part of its y is read again as a new point.
+  const std::int64_t longestY = longestGroupedY(yFrom, yEnd, d);
+  std::int64_t taken = std::max(wordsEnd, longestY);
+  if (longestY != 0 && options_.threeD) taken = std::max(taken, wordEnd(heightWordFrom(longestY)));
+  // Digits behind the last value on its line are a part of no point, unless they start the next
+  // point (a value in front of a separator): "5 827473.090" is no 5.
+  const bool yStandsAlone = noStrayValueBehind(taken, d);
   if (beyond) {
     // The refused point takes its words, and nothing behind them: where they run on further than
     // the stream holds, up to the end of the word that stands there.
-    position_ = cut ? pastLongWord(reach, true) : last;
+    position_ = cut ? pastLongWord(reach, true) : wordsEnd;
     return pointFailed(errorLine, FieldRefusal::Empty);
   }
   // A blank ends a point's y and starts the next point on the line: it groups no digits here.
   const FieldRules front{d, parting_, true, false};
   const FieldRules rulesBehind{d, parting_, false, true};
   // Quotes around a value are the grammar's to read: one that a field opens is closed in it.
-  const FieldNumber a = readFieldNumber(field(x, s), front);
-  const std::int64_t yQuote = t.has(s + n) && t[s + n] == '"' ? s + n : y;
-  FieldNumber b = readFieldNumber(field(yQuote, yEnd), rulesBehind);
-  const bool yRead = b && longest == 0;
-  if (longest != 0 || (!startsNext && b)) {
-    b = FieldNumber{};
-    b.refusal = FieldRefusal::Ambiguous;
+  const FieldNumber xNumber = readFieldNumber(field(xFrom, separator), front);
+  const std::int64_t afterSeparator = separator + static_cast<std::int64_t>(separator_.size());
+  const std::int64_t yQuote = t.has(afterSeparator) && t[afterSeparator] == '"' ? afterSeparator : yFrom;
+  FieldNumber yNumber = readFieldNumber(field(yQuote, yEnd), rulesBehind);
+  const bool yRead = yNumber && longestY == 0;
+  if (longestY != 0 || (!yStandsAlone && yNumber)) {
+    yNumber = FieldNumber{};
+    yNumber.refusal = FieldRefusal::Ambiguous;
   }
-  FieldNumber c;
-  if (options_.threeD) c = readFieldNumber(field(h, last), rulesBehind);
+  FieldNumber height;
+  if (options_.threeD) height = readFieldNumber(field(heightFrom, wordsEnd), rulesBehind);
   // A sign alone, its digits behind a blank or on the next line: a sign parted from its digits.
-  if (!b && onlySigns(t.text(y, yEnd))) b.refusal = FieldRefusal::Sign;
-  if (options_.threeD && !c && onlySigns(t.text(h, last))) c.refusal = FieldRefusal::Sign;
+  if (!yNumber && onlySigns(t.text(yFrom, yEnd))) yNumber.refusal = FieldRefusal::Sign;
+  if (options_.threeD && !height && onlySigns(t.text(heightFrom, wordsEnd))) height.refusal = FieldRefusal::Sign;
   // The point goes up to its last value and the character behind it, read or refused.
   position_ = t.has(taken) ? taken + 1 : taken;
-  if (!a || !b || (options_.threeD && !c)) {
+  if (!xNumber || !yNumber || (options_.threeD && !height)) {
     // A height that is a sign alone, its digits behind it on the line, says so: those digits are
     // what made y read two ways.
-    const bool loneSignHeight = a && yRead && options_.threeD && c.refusal == FieldRefusal::Sign;
-    return pointFailed(errorLine, loneSignHeight ? FieldRefusal::Sign : !a ? a.refusal : !b ? b.refusal : c.refusal);
+    const bool loneSignHeight = xNumber && yRead && options_.threeD && height.refusal == FieldRefusal::Sign;
+    return pointFailed(errorLine, loneSignHeight ? FieldRefusal::Sign
+                                  : !xNumber     ? xNumber.refusal
+                                  : !yNumber     ? yNumber.refusal
+                                                 : height.refusal);
   }
-  point.x = options_.swappedSource ? b.value : a.value;
-  point.y = options_.swappedSource ? a.value : b.value;
+  point.x = options_.swappedSource ? yNumber.value : xNumber.value;
+  point.y = options_.swappedSource ? xNumber.value : yNumber.value;
   if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
-  point.h = options_.threeD ? c.value : 0.0;
+  point.h = options_.threeD ? height.value : 0.0;
   point.notation.clear();
   return kPointRead;
 }
@@ -471,39 +493,28 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
 
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
-  const std::int64_t p = position_;
-  // The first digit; a long way without one ends the call behind a line break. What lies in front
-  // of the run of letters that may begin a notation is passed over: the mark follows it, so that
-  // the stream's reach is measured from the notation's own text.
-  std::int64_t i = p;
-  std::int64_t run = p;  // where the letters in front of i begin
-  for (;; ++i) {
-    if (!t.has(i)) {
-      if (!t.overrun() || run <= t.mark()) break;
-      t.keep(run);
-      if (!t.has(i)) break;
-    }
-    const char c = t[i];
-    if (isDigitChar(c)) break;
-    if (!isLetterChar(c)) run = i + 1;
-    if (isLineBreak(c) && i - p >= kLongestWay) {
-      position_ = i + 1;
-      return kSkipped;
-    }
-  }
-  if (!t.has(i)) {
+  const std::int64_t start = position_;
+  // The first digit, the run of letters in front of it.
+  std::int64_t run = start;
+  std::int64_t digit = walkToNotation(t, position_, run, [&](std::int64_t at, auto&) {
+    if (isDigitChar(t[at])) return NotationWalkStep::Start;
+    return isLetterChar(t[at]) ? NotationWalkStep::InRun : NotationWalkStep::Passed;
+  });
+  if (digit == kWalkLongWay) return kSkipped;
+  if (digit < 0) {
     // A line longer than the stream holds is passed over up to its next blank.
-    position_ = t.overrun() ? pastLongWord(t.reach(), false) : std::max(t.end(), p + 1);
+    position_ = t.overrun() ? pastLongWord(t.reach(), false) : std::max(t.end(), start + 1);
     return kSkipped;
   }
   // The run of letters and digits around it, the letters in front from where the call began.
   t.keep(run);
-  std::int64_t j = i + 1;
+  std::int64_t runEnd = digit + 1;
   bool letter = false;
-  for (; t.has(j) && isAlnumChar(t[j]); ++j) letter = letter || isLetterChar(t[j]);
-  while (i > run && isLetterChar(t[i - 1])) {
+  for (; t.has(runEnd) && isAlnumChar(t[runEnd]); ++runEnd) letter = letter || isLetterChar(t[runEnd]);
+  std::int64_t notationFrom = digit;
+  while (notationFrom > run && isLetterChar(t[notationFrom - 1])) {
     letter = true;
-    --i;
+    --notationFrom;
   }
   if (t.overrun()) {
     position_ = pastLongWord(t.reach(), false);
@@ -511,30 +522,20 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   if (!letter) {
     // A run of digits without letters is passed over with the character behind it.
-    position_ = j + 1;
+    position_ = runEnd + 1;
     return kSkipped;
   }
-  position_ = i;
-  t.keep(i);
-  if (!t.has(i + 1)) return kSourceEnd;
+  position_ = notationFrom;
+  t.keep(notationFrom);
+  if (!t.has(notationFrom + 1)) return kSourceEnd;
+  // Letters and digits within the width of x.
   const auto width = static_cast<std::int64_t>(std::max(0, options_.widthX));
-  std::int64_t n = 0;
-  while (t.has(i + n) && isAlnumChar(t[i + n]) && (width == 0 || n < width)) ++n;
-  std::int64_t next = i + n;
-  double height = 0.0;
-  if (options_.threeD && n >= 3) {
-    const char mark = options_.decimalCommaSource ? ',' : '.';
-    const NotationHeight h = heightBehindNotationInStream(t, next, mark, compactNotationAt, position_);
-    if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
-    height = h.value;
-    next = position_;
+  std::int64_t length = 0;
+  while (t.has(notationFrom + length) && isAlnumChar(t[notationFrom + length]) && (width == 0 || length < width)) {
+    ++length;
   }
-  position_ = std::max(next, i + 1);
-  if (n < 3) return kSkipped;
-  point.notation.assign(t.text(i, i + n));
-  point.h = height;
-  point.x = point.y = 0.0;
-  return kPointRead;
+  return notationPointFound(t, notationFrom, notationFrom + length, options_, compactNotationAt, position_, point,
+                            [&](int reason) { return pointFailed(errorLine, reason); });
 }
 
 }  // namespace vdm::filetrans

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -142,6 +143,80 @@ NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char
 // True when a notation of letters and digits begins at `at`: a run of them that holds both.
 bool compactNotationAt(std::string_view text, std::size_t at);
 
+// What the walk of walkToNotation() makes of a byte on its way.
+enum class NotationWalkStep {
+  Passed,  // no part of a notation: the letters and digits that may begin one start behind it
+  InRun,   // a letter or digit that may begin a notation
+  Start,   // the walk ends here: a notation stands around it
+  End,     // the walk ends here without a notation: nothing but its end follows in the source
+};
+
+// What walkToNotation() returns when a long way without a notation ended the call.
+inline constexpr std::int64_t kWalkLongWay = -2;
+
+// The walk of a reader of notations found without a separator (by width, by blank) from
+// `position` on: it returns the first byte at which `step(at, holds)` says Start, -1 when the
+// stream or the source ends first, and kWalkLongWay, `position` behind a line break, when a long
+// way without a notation ends the call. `run` gets where the letters and digits in front of the
+// byte begin. What lies in front of them is passed over: the mark follows them, so that the
+// stream's reach is measured from the notation's own text. `holds(at)` tells `step` whether the
+// stream holds `at`, the mark moved up to the run if it must.
+template <class Step>
+std::int64_t walkToNotation(TextStream& t, std::int64_t& position, std::int64_t& run, Step step) {
+  const std::int64_t from = position;
+  run = from;
+  const auto holds = [&](std::int64_t at) {
+    if (t.has(at)) return true;
+    if (!t.overrun() || run <= t.mark()) return false;
+    t.keep(run);
+    return t.has(at);
+  };
+  for (std::int64_t at = from; holds(at); ++at) {
+    const char c = t[at];
+    switch (step(at, holds)) {
+      case NotationWalkStep::Start:
+        return at;
+      case NotationWalkStep::End:
+        return -1;
+      case NotationWalkStep::InRun:
+        continue;
+      case NotationWalkStep::Passed:
+        break;
+    }
+    run = at + 1;
+    if ((c == '\n' || c == '\r') && at - from >= kLongestWay) {
+      position = at + 1;
+      return kWalkLongWay;
+    }
+  }
+  return -1;
+}
+
+// The point of the notation [from, end) that a reader across lines without a separator found: in
+// 3D with its height behind it, looked for up to where `notationAt` says the next notation begins,
+// a refused height answered by `failed(reason)`. `position` moves behind what was taken, one byte
+// on at least. Fewer than 3 characters are no notation.
+template <class Failed>
+int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const FileOptions& options,
+                       NotationStartAt notationAt, std::int64_t& position, PointValues& point, Failed failed) {
+  const bool found = end - from >= 3;
+  std::int64_t next = end;
+  double height = 0.0;
+  if (options.threeD && found) {
+    const char mark = options.decimalCommaSource ? ',' : '.';
+    const NotationHeight h = heightBehindNotationInStream(t, end, mark, notationAt, position);
+    if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
+    height = h.value;
+    next = position;
+  }
+  position = std::max(next, from + 1);
+  if (!found) return kSkipped;
+  point.notation.assign(t.text(from, end));
+  point.h = height;
+  point.x = point.y = 0.0;
+  return kPointRead;
+}
+
 class BlockReader : public PointReader {
  public:
   enum class Kind { NumbersBySeparator, NumbersByWidth, NotationBySeparator, NotationByWidth };
@@ -176,6 +251,29 @@ class BlockReader : public PointReader {
   std::int64_t wordEnd(std::int64_t from);
   // The first separator from `from` on, -1 when none stands within the stream's reach.
   std::int64_t nextSeparator(std::int64_t from);
+  // Behind the separator at `at`, past a double quote.
+  std::int64_t behindSeparator(std::int64_t at);
+  // Where the field that ends at `end` begins: behind the separator in front of it, `lineFrom`
+  // when none stands between.
+  std::int64_t fieldStartBefore(std::int64_t end, std::int64_t lineFrom);
+
+  // The steps of numbersBySeparator().
+  struct PointFields {
+    std::int64_t separator;  // the separator between x and y
+    std::int64_t xFrom;      // where x's field begins (the stream's mark from then on)
+    std::int64_t yFrom;      // where y's word begins
+  };
+  // The next separator with a value (or what is meant as one) on either side, from position_ on;
+  // none when the call ends without one, position_ then moved on.
+  std::optional<PointFields> findPointFields(char decimalMark);
+  // Where the height's word begins: behind the next separator from `from` on, however far.
+  std::int64_t heightWordFrom(std::int64_t from);
+  // The end of the longest run of digit groups behind y (parted by one blank each) that still
+  // reads with y as a number; 0 when none does.
+  std::int64_t longestGroupedY(std::int64_t yFrom, std::int64_t yEnd, char decimalMark);
+  // False when a word meant as a value stands behind `from` on its line without starting the next
+  // point (a value in front of a separator).
+  bool noStrayValueBehind(std::int64_t from, char decimalMark);
 
   TextStream stream_;
   std::int64_t position_;

@@ -137,82 +137,93 @@ std::string_view TextLineColumnReader::fromReadPosition(bool pieces) {
   return work;
 }
 
+bool TextLineColumnReader::cutToField(Columns& columns, std::string& piece, bool onlyAfterText) {
+  const bool pieces = options_.textTakeOver;
+  const bool comma = options_.decimalCommaSource;
+  const bool blanks = options_.leadingBlanksInField;
+  std::string_view& rest = columns.rest;
+  const std::size_t start = fieldStart(rest, blanks, comma);
+  if (start == std::string_view::npos) {
+    // No digit for the value: what stands there tells why (full-width digits, a dash), or the
+    // value is missing.
+    const FieldNumber there = readFieldNumber(rest, {comma ? ',' : '.', kWordDelimiters, true, true});
+    refused(there.refusal == FieldRefusal::NotANumber && !onlyAfterText ? FieldRefusal::Empty : there.refusal);
+    return false;
+  }
+  const std::string_view inFront = rest.substr(0, start);
+  if (!(onlyAfterText && textInFront()) && !onlyDelimiters(inFront, comma)) {
+    // A sign alone in front of the value's field: a sign parted from its digits ("- 567.25").
+    if (endsInLoneSign(inFront)) refused(FieldRefusal::Sign);
+    return false;
+  }
+  if (!inFront.empty() && isAlnumChar(inFront.back()) && rest[start] != ' ') return false;
+  if (pieces) {
+    if (start > 0) {
+      piece.append(rest.substr(0, start));
+    } else if (blanks && (!onlyAfterText || !piece.empty())) {
+      piece += ' ';
+    }
+  }
+  rest.remove_prefix(start);
+  return true;
+}
+
+bool TextLineColumnReader::readValue(Columns& columns, std::size_t inFront, int width, std::optional<double>& value) {
+  const std::size_t at = columns.work.size() - columns.rest.size();
+  FieldRefusal why = FieldRefusal::None;
+  value = scanValue(columns.work.substr(at - inFront), inFront, width, options_.decimalCommaSource, columns.end, why);
+  columns.end -= inFront;
+  refused(why);
+  return value.has_value();
+}
+
+void TextLineColumnReader::takePointTexts() {
+  std::size_t a = 0, b = 0;
+  if (options_.pointNamePosition > 0) {
+    record_.pointName = trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, options_.pointNamePosition, a, b));
+  }
+  if (options_.pointDescriptionPosition > 0) {
+    record_.pointDescription =
+        trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, options_.pointDescriptionPosition, a, b));
+  }
+}
+
 int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine, long counter) {
   const bool pieces = options_.textTakeOver;
   if (const int code = frame(pieces || options_.valueTakeOver, errorLine, counter); code >= 0) return code;
 
   if (holdsControlCharacters(line_)) return notAPoint(errorLine, counter);
-  // The values are read as written, with the source's decimal mark.
-  const std::string_view work = fromReadPosition(pieces);
+  // The values are read as written, with the source's decimal mark. The text in front of a
+  // value's field goes to its piece; one blank stands for a field that takes the blanks in front
+  // of it.
+  Columns columns;
+  columns.work = fromReadPosition(pieces);
+  columns.rest = columns.work;
   const std::size_t ownBefore = record_.before.size();
   const bool comma = options_.decimalCommaSource;
-  const bool blanks = options_.leadingBlanksInField;
-  std::string_view rest = work;
-  // The text in front of a value's field goes to `piece`; one blank stands for a field that
-  // takes the blanks in front of it.
-  // The text in front of the first value is the line's own text when the values start the line,
-  // else the read position stands at their column; a value glued to a word is a part of that word.
-  const bool textInFront = options_.readPosition <= 1;
-  const auto cutToField = [&](std::string& piece, bool onlyAfterText) {
-    const std::size_t start = fieldStart(rest, blanks, comma);
-    if (start == std::string_view::npos) {
-      // No digit for the value: what stands there tells why (full-width digits, a dash), or
-      // the value is missing.
-      const FieldNumber there = readFieldNumber(rest, {comma ? ',' : '.', kWordDelimiters, true, true});
-      refused(there.refusal == FieldRefusal::NotANumber && !onlyAfterText ? FieldRefusal::Empty : there.refusal);
-      return false;
-    }
-    const std::string_view inFront = rest.substr(0, start);
-    if (!(onlyAfterText && textInFront) && !onlyDelimiters(inFront, comma)) {
-      // A sign alone in front of the value's field: a sign parted from its digits ("- 567.25").
-      if (endsInLoneSign(inFront)) refused(FieldRefusal::Sign);
-      return false;
-    }
-    if (!inFront.empty() && isAlnumChar(inFront.back()) && rest[start] != ' ') return false;
-    if (pieces) {
-      if (start > 0) {
-        piece.append(rest.substr(0, start));
-      } else if (blanks && (!onlyAfterText || !piece.empty())) {
-        piece += ' ';
-      }
-    }
-    rest.remove_prefix(start);
-    return true;
-  };
 
   enum class Failure { None, NotANumber, Outside } failure = Failure::None;
   std::optional<double> first, second, height;
-  std::size_t end = 0;
-  // The value whose field starts `rest`, read with the `inFront` characters of `work` in front of
-  // it as a text in front of its number; `end` is set behind its field in `rest`.
-  const auto value = [&](std::size_t inFront, int width, std::optional<double>& v) {
-    const std::size_t at = work.size() - rest.size();
-    FieldRefusal why = FieldRefusal::None;
-    v = scanValue(work.substr(at - inFront), inFront, width, comma, end, why);
-    end -= inFront;
-    refused(why);
-    return v.has_value();
-  };
   // The text in front of the first value goes with its field when the values start the line, so
   // that the grammar sees what stands in front of its number ("- 5" is no -5).
-  if (!cutToField(record_.before, true) ||
-      !value(textInFront ? work.size() - rest.size() : 0, options_.widthX, first)) {
+  if (!cutToField(columns, record_.before, true) ||
+      !readValue(columns, textInFront() ? columns.work.size() - columns.rest.size() : 0, options_.widthX, first)) {
     failure = Failure::NotANumber;
   } else if (window_.outside(*first, !options_.swappedSource)) {
     failure = Failure::Outside;
   } else {
-    rest.remove_prefix(end);
-    if (!cutToField(record_.between1, false) || !value(0, options_.widthY, second)) {
+    columns.rest.remove_prefix(columns.end);
+    if (!cutToField(columns, record_.between1, false) || !readValue(columns, 0, options_.widthY, second)) {
       failure = Failure::NotANumber;
     } else if (window_.outside(*second, options_.swappedSource)) {
       failure = Failure::Outside;
     }
   }
   if (failure == Failure::None && options_.threeD) {
-    rest.remove_prefix(end);
+    columns.rest.remove_prefix(columns.end);
     // Without a digit the field is the rest as it is, and holds no number.
-    const bool field = fieldStart(rest, blanks, comma) != std::string_view::npos;
-    if ((field && !cutToField(record_.between2, false)) || !value(0, options_.widthH, height)) {
+    const bool field = fieldStart(columns.rest, options_.leadingBlanksInField, comma) != std::string_view::npos;
+    if ((field && !cutToField(columns, record_.between2, false)) || !readValue(columns, 0, options_.widthH, height)) {
       failure = Failure::NotANumber;
     }
   }
@@ -225,7 +236,7 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
     return kOutsideCopied;
   }
   if (failure == Failure::NotANumber) return notAPoint(errorLine, counter);
-  if (pieces) record_.after.assign(rest.substr(end));
+  if (pieces) record_.after.assign(columns.rest.substr(columns.end));
   // The text pieces cut from the values' part of the line carry a decimal comma as a point.
   if (pieces && comma) {
     std::replace(record_.before.begin() + static_cast<std::ptrdiff_t>(ownBefore), record_.before.end(), ',', '.');
@@ -233,16 +244,7 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
       std::replace(piece->begin(), piece->end(), ',', '.');
     }
   }
-  if (options_.pointTexts) {
-    std::size_t a = 0, b = 0;
-    if (options_.pointNamePosition > 0) {
-      record_.pointName = trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, options_.pointNamePosition, a, b));
-    }
-    if (options_.pointDescriptionPosition > 0) {
-      record_.pointDescription =
-          trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, options_.pointDescriptionPosition, a, b));
-    }
-  }
+  if (options_.pointTexts) takePointTexts();
   point.x = options_.swappedSource ? *second : *first;
   point.y = options_.swappedSource ? *first : *second;
   point.h = options_.threeD ? *height : 0.0;
@@ -287,16 +289,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
     record_.between2 = std::move(between2);
     record_.after.assign(rest.substr(end));
   }
-  if (options_.pointTexts) {
-    std::size_t a = 0, b = 0;
-    if (options_.pointNamePosition > 0) {
-      record_.pointName = trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, options_.pointNamePosition, a, b));
-    }
-    if (options_.pointDescriptionPosition > 0) {
-      record_.pointDescription =
-          trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, options_.pointDescriptionPosition, a, b));
-    }
-  }
+  if (options_.pointTexts) takePointTexts();
   point.notation = text;
   point.h = height;
   point.x = 0.0;

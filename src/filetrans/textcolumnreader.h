@@ -3,6 +3,10 @@
 // or one notation text (and a height). Knows nothing of targets or of the transformation.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "filetrans/linereaderbase.h"
 
 namespace vdm::filetrans {
@@ -19,6 +23,24 @@ class TextLineColumnReader : public LineReaderBase {
   int readNotation(PointValues& point, std::string& errorLine, long counter);
   // The text in front of the read position goes to `before`; returns the working text.
   std::string_view fromReadPosition(bool pieces);
+
+  // The steps of readNumbers(): the line's values read one after the other.
+  struct Columns {
+    std::string_view work;  // the line from the read position on
+    std::string_view rest;  // what is left of it, from the next field's text in front on
+    std::size_t end = 0;    // behind the last value's field in `rest`
+  };
+  // The text in front of the first value is the line's own text when the values start the line,
+  // else the read position stands at their column; a value glued to a word is a part of that word.
+  bool textInFront() const { return options_.readPosition <= 1; }
+  // Moves `rest` to the start of the next value's field, the text in front of it going to
+  // `piece`; false when no field for it stands there (its reason kept).
+  bool cutToField(Columns& columns, std::string& piece, bool onlyAfterText);
+  // The value whose field starts `rest`, read with the `inFront` characters of `work` in front of
+  // it as a text in front of its number; `end` is set behind its field in `rest`.
+  bool readValue(Columns& columns, std::size_t inFront, int width, std::optional<double>& value);
+  // The point's name and description from their words.
+  void takePointTexts();
 
   bool notation_;
   ValueWindow window_;

@@ -109,6 +109,21 @@ std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view 
   return ways == 1 ? found : std::nullopt;
 }
 
+// Quick test: a digit must stand on both sides of the separator at `s` (`length` bytes long). A
+// tab around a field is a blank as much as a space is.
+bool digitsBesideSeparator(std::string_view work, std::size_t s, std::size_t length) {
+  std::size_t i = s;
+  if (work[i - 1] == '"') --i;
+  while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '\t' || work[i - 1] == '.')) --i;
+  std::size_t j = s + length;
+  if (j < work.size() && work[j] == '"') ++j;
+  while (j < work.size() && (work[j] == ' ' || work[j] == '\t' || work[j] == '+' || work[j] == '-' || work[j] == '.')) {
+    ++j;
+  }
+  if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
+  return i > 0 && isDigitChar(work[i - 1]) && j < work.size() && isDigitChar(work[j]);
+}
+
 // Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
 FieldRefusal refusalOf(std::string_view field, FieldRefusal said) {
   if (said != FieldRefusal::NotANumber) return said;
@@ -129,6 +144,129 @@ int TextLineSeparatorReader::read(PointValues& point, std::string& errorLine, lo
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
 }
 
+std::size_t TextLineSeparatorReader::fieldsFromReadPosition(std::string_view line) const {
+  if (options_.readPosition <= 1) return 0;
+  const std::size_t at = behindNthSeparator(line, options_.sourceSeparator, options_.readPosition - 1);
+  return at != std::string::npos ? at : line.size();
+}
+
+void TextLineSeparatorReader::refusedAroundSeparator(std::string_view rest, std::size_t s, char mark) {
+  const std::string& sep = options_.sourceSeparator;
+  // The values as the grammar reads them tell why ("–5", a full-width digit, an open quote); a
+  // sign alone in front of a blank or tab separator is parted from the digits behind it.
+  const std::string_view front = rest.substr(0, s);
+  const FieldRefusal frontWhy = readFieldNumber(front, {mark, sep, true, false}).refusal;
+  refused(sep == " " || sep == "\t" ? refusalOf(front, frontWhy) : frontWhy);
+  const std::string_view back = fieldFrom(rest, sep, s + sep.size());
+  refused(refusalOf(back, readFieldNumber(back, {mark, sep, false, true}).refusal));
+}
+
+bool TextLineSeparatorReader::valueBehind(std::string_view rest, std::size_t from, char mark,
+                                          std::optional<double>& value, std::size_t& end) {
+  const std::string& sep = options_.sourceSeparator;
+  const std::string_view field = fieldFrom(rest, sep, from);
+  const FieldNumber n = readFieldNumber(field, {mark, sep, false, true});
+  if (!n) {
+    // A sign alone in its field, its digits behind the next blank separator: a sign parted from
+    // its digits ("1234.5 - 567.25").
+    refused(refusalOf(field, n.refusal));
+    return false;
+  }
+  value = n.value;
+  end = static_cast<std::size_t>(field.data() - rest.data()) + n.end;
+  return true;
+}
+
+TextLineSeparatorReader::Failure TextLineSeparatorReader::splitYAndHeight(std::string_view rest, std::size_t yField,
+                                                                          char mark, LineValues& values) {
+  const std::string& sep = options_.sourceSeparator;
+  if (yField >= rest.size()) {
+    refused(FieldRefusal::Empty);
+    return Failure::NotANumber;
+  }
+  // No separator in front of the height: it stands behind a blank in the second value's field,
+  // which must then split into two numbers in one way only ("2 3", "5 450 000 12.5").
+  const std::optional<BlankSplit> split = splitAtBlank(rest.substr(yField), sep, mark);
+  if (!split) {
+    // Read as one value, the field says why it is none (a dash, an open quote), or the height is
+    // missing behind a number.
+    const FieldNumber whole = readFieldNumber(rest.substr(yField), {mark, sep, false, true});
+    refused(whole ? FieldRefusal::Empty : whole.refusal);
+    return Failure::NotANumber;
+  }
+  values.y = split->first;
+  values.height = split->second;
+  values.end = yField + split->end;
+  return window_.outside(*values.y, options_.swappedSource) ? Failure::Outside : Failure::None;
+}
+
+TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string_view rest, std::string_view work,
+                                                                     std::string_view written, std::size_t s, char mark,
+                                                                     LineValues& values) {
+  const std::string& sep = options_.sourceSeparator;
+  const bool pieces = options_.textTakeOver;
+  Failure failure = Failure::None;
+  // The first value: the field in front of the separator, which may start with a text (a name);
+  // every digit of it is either the number's or a name's.
+  const FieldNumber x = readFieldNumber(rest.substr(0, s), {mark, sep, true, false});
+  if (!x) {
+    failure = Failure::NotANumber;
+    refused(x.refusal);
+  } else {
+    values.x = x.value;
+    if (pieces) {
+      std::size_t cut = x.begin;
+      if (cut > 0 && work[cut - 1] == '"') --cut;
+      record_.before.append(written.substr(0, cut));
+    }
+    if (window_.outside(*values.x, !options_.swappedSource)) failure = Failure::Outside;
+  }
+  // The values behind: each the field behind a separator, with a text behind its number. In 3D
+  // without a separator behind the second value, the height shares its field.
+  std::size_t yField = s + sep.size();
+  while (yField < rest.size() && edgeBlank(rest[yField], sep)) ++yField;
+  const bool heightInField = options_.threeD && findSeparator(rest, sep, yField) == std::string_view::npos;
+  if (failure == Failure::None && !heightInField) {
+    if (!valueBehind(rest, s + sep.size(), mark, values.y, values.end)) {
+      failure = Failure::NotANumber;
+    } else if (window_.outside(*values.y, options_.swappedSource)) {
+      failure = Failure::Outside;
+    }
+  }
+  if (failure == Failure::None && options_.threeD) {
+    if (!heightInField) {
+      if (!valueBehind(rest, findSeparator(rest, sep, values.end) + sep.size(), mark, values.height, values.end)) {
+        failure = Failure::NotANumber;
+      }
+    } else {
+      failure = splitYAndHeight(rest, yField, mark, values);
+    }
+  }
+  if (failure == Failure::None && pieces) {
+    std::size_t& end = values.end;
+    if (end < work.size() && work[end] == '"') ++end;
+    if (work.size() - std::min(end, work.size()) >= 2) record_.after.append(written.substr(end));
+  }
+  return failure;
+}
+
+void TextLineSeparatorReader::takePointTexts() {
+  const std::string& sep = options_.sourceSeparator;
+  if (options_.pointNamePosition > 0) {
+    record_.pointName = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointNamePosition));
+  }
+  if (options_.pointDescriptionPosition > 0) {
+    record_.pointDescription = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointDescriptionPosition));
+  }
+}
+
+void TextLineSeparatorReader::lineAsTextInFront() {
+  record_.before = line_;
+  record_.between1.clear();
+  record_.between2.clear();
+  record_.after.clear();
+}
+
 int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorLine, long counter) {
   const bool pieces = options_.textTakeOver;
   if (const int code = frame(pieces || options_.valueTakeOver, errorLine, counter); code >= 0) return code;
@@ -137,21 +275,16 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   // A blank in front of the first field, the blank the separator: read, it would move every
   // value one field on.
   if (beginsWithBlankSeparator(line_, sep)) return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
-  enum class Failure { None, NotANumber, Outside } failure = Failure::None;
-  std::optional<double> a, b, h;
-  std::size_t end = 0;
+  Failure failure = Failure::None;
+  LineValues values;
   bool fewFields = false;
 
   // The values are read from the line with the blanks beside its fields made spaces, the text
   // pieces cut from the line as written: both have the same length.
   const std::string_view line = blankedLine(sep);
   // The read position: the fields in front of it belong to the text in front.
-  std::size_t restAt = 0;
-  if (options_.readPosition > 1) {
-    const std::size_t at = behindNthSeparator(line, sep, options_.readPosition - 1);
-    restAt = at != std::string::npos ? at : line.size();
-    if (pieces) record_.before.append(line_, 0, restAt);
-  }
+  const std::size_t restAt = fieldsFromReadPosition(line);
+  if (pieces) record_.before.append(line_, 0, restAt);
   const std::string_view rest = line.substr(restAt);
   // The line is split at its separators as written, and each field's number is read with the
   // source's decimal mark only then: a decimal mark is never looked for as a separator, nor a
@@ -177,135 +310,28 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   } else if (s == 0) {
     failure = Failure::NotANumber;
     refused(FieldRefusal::Empty);
+  } else if (!digitsBesideSeparator(work, s, sep.size())) {
+    failure = Failure::NotANumber;
+    refusedAroundSeparator(rest, s, mark);
   } else {
-    // Quick test: a digit must stand on both sides of the separator. A tab around a field is a
-    // blank as much as a space is.
-    std::size_t i = s;
-    if (work[i - 1] == '"') --i;
-    while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '\t' || work[i - 1] == '.')) --i;
-    std::size_t j = s + sep.size();
-    if (j < work.size() && work[j] == '"') ++j;
-    while (j < work.size() &&
-           (work[j] == ' ' || work[j] == '\t' || work[j] == '+' || work[j] == '-' || work[j] == '.')) {
-      ++j;
-    }
-    if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
-    if (i == 0 || !isDigitChar(work[i - 1]) || j >= work.size() || !isDigitChar(work[j])) {
-      failure = Failure::NotANumber;
-      // The values as the grammar reads them tell why ("–5", a full-width digit, an open quote); a
-      // sign alone in front of a blank or tab separator is parted from the digits behind it.
-      const std::string_view front = rest.substr(0, s);
-      const FieldRefusal frontWhy = readFieldNumber(front, {mark, sep, true, false}).refusal;
-      refused(sep == " " || sep == "\t" ? refusalOf(front, frontWhy) : frontWhy);
-      const std::string_view back = fieldFrom(rest, sep, s + sep.size());
-      refused(refusalOf(back, readFieldNumber(back, {mark, sep, false, true}).refusal));
-    }
-  }
-
-  if (failure == Failure::None) {
-    // The first value: the field in front of the separator, which may start with a text (a name);
-    // every digit of it is either the number's or a name's.
-    const FieldNumber x = readFieldNumber(rest.substr(0, s), {mark, sep, true, false});
-    if (!x) {
-      failure = Failure::NotANumber;
-      refused(x.refusal);
-    } else {
-      a = x.value;
-      if (pieces) {
-        std::size_t cut = x.begin;
-        if (cut > 0 && work[cut - 1] == '"') --cut;
-        record_.before.append(written.substr(0, cut));
-      }
-      if (window_.outside(*a, !options_.swappedSource)) failure = Failure::Outside;
-    }
-
-    // The values behind: each the field behind a separator, with a text behind its number.
-    const auto behind = [&](std::size_t from, std::optional<double>& value) {
-      const std::string_view field = fieldFrom(rest, sep, from);
-      const FieldNumber n = readFieldNumber(field, {mark, sep, false, true});
-      if (!n) {
-        // A sign alone in its field, its digits behind the next blank separator: a sign parted
-        // from its digits ("1234.5 - 567.25").
-        refused(refusalOf(field, n.refusal));
-        return false;
-      }
-      value = n.value;
-      end = static_cast<std::size_t>(field.data() - rest.data()) + n.end;
-      return true;
-    };
-    // In 3D without a separator behind the second value, the height shares its field.
-    std::size_t yField = s + sep.size();
-    while (yField < rest.size() && edgeBlank(rest[yField], sep)) ++yField;
-    const bool heightInField = options_.threeD && findSeparator(rest, sep, yField) == std::string_view::npos;
-    if (failure == Failure::None && !heightInField) {
-      if (!behind(s + sep.size(), b)) {
-        failure = Failure::NotANumber;
-      } else if (window_.outside(*b, options_.swappedSource)) {
-        failure = Failure::Outside;
-      }
-    }
-    if (failure == Failure::None && options_.threeD) {
-      if (!heightInField) {
-        if (!behind(findSeparator(rest, sep, end) + sep.size(), h)) failure = Failure::NotANumber;
-      } else if (yField >= rest.size()) {
-        failure = Failure::NotANumber;
-        refused(FieldRefusal::Empty);
-      } else {
-        // No separator in front of the height: it stands behind a blank in the second value's
-        // field, which must then split into two numbers in one way only ("2 3", "5 450 000 12.5").
-        const std::optional<BlankSplit> split = splitAtBlank(rest.substr(yField), sep, mark);
-        if (!split) {
-          failure = Failure::NotANumber;
-          // Read as one value, the field says why it is none (a dash, an open quote), or the
-          // height is missing behind a number.
-          const FieldNumber whole = readFieldNumber(rest.substr(yField), {mark, sep, false, true});
-          refused(whole ? FieldRefusal::Empty : whole.refusal);
-        } else {
-          b = split->first;
-          h = split->second;
-          end = yField + split->end;
-          if (window_.outside(*b, options_.swappedSource)) failure = Failure::Outside;
-        }
-      }
-    }
-    if (failure == Failure::None && pieces) {
-      if (end < work.size() && work[end] == '"') ++end;
-      if (work.size() - std::min(end, work.size()) >= 2) record_.after.append(written.substr(end));
-    }
+    failure = readValues(rest, work, written, s, mark, values);
   }
 
   if (failure == Failure::Outside) {
-    if (options_.valueTakeOver) {
-      record_.before = line_;
-      record_.between1.clear();
-      record_.between2.clear();
-      record_.after.clear();
-      return kOutsideCopied;
-    }
-    return kSkipped;
+    if (!options_.valueTakeOver) return kSkipped;
+    lineAsTextInFront();
+    return kOutsideCopied;
   }
   if (failure == Failure::NotANumber) {
     failSaying(fewFields ? tooFewFields(sep) : texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
-    if (pieces) {
-      record_.before = line_;
-      record_.between1.clear();
-      record_.between2.clear();
-      record_.after.clear();
-      return kErrorCopied;
-    }
-    return kReadError;
+    if (!pieces) return kReadError;
+    lineAsTextInFront();
+    return kErrorCopied;
   }
-  if (options_.pointTexts) {
-    if (options_.pointNamePosition > 0) {
-      record_.pointName = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointNamePosition));
-    }
-    if (options_.pointDescriptionPosition > 0) {
-      record_.pointDescription = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointDescriptionPosition));
-    }
-  }
-  point.x = options_.swappedSource ? *b : *a;
-  point.y = options_.swappedSource ? *a : *b;
-  point.h = options_.threeD ? *h : 0.0;
+  if (options_.pointTexts) takePointTexts();
+  point.x = options_.swappedSource ? *values.y : *values.x;
+  point.y = options_.swappedSource ? *values.x : *values.y;
+  point.h = options_.threeD ? *values.height : 0.0;
   point.notation.clear();
   return kPointRead;
 }
@@ -318,11 +344,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   if (beginsWithBlankSeparator(line_, sep)) return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
   // Read from the line with the blanks beside its fields made spaces; the pieces as written.
   const std::string_view line = blankedLine(sep);
-  std::size_t workAt = 0;
-  if (options_.readPosition > 1) {
-    const std::size_t at = behindNthSeparator(line, sep, options_.readPosition - 1);
-    workAt = at != std::string::npos ? at : line.size();
-  }
+  const std::size_t workAt = fieldsFromReadPosition(line);
   const std::string_view work = line.substr(workAt);
   const std::string_view written = std::string_view(line_).substr(workAt);
   // The notation ends at the separator, or at the line's end: letters and digits, at least one
