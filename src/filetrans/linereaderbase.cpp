@@ -253,8 +253,13 @@ NotationHeight heightFieldInLine(std::string_view text, std::size_t begin, const
     end += characterBytes(text, end);
   }
   // A no-break or thin space beside the number is a blank there, as in every field of a line.
-  const std::string blanked = blanksAsSpaces(text.substr(begin, end - begin), rules.separator);
-  const std::string_view field = blanked;
+  // A height without one is read in place, uncopied.
+  std::string_view field = text.substr(begin, end - begin);
+  std::string blanked;
+  if (mayHoldWideBlank(field)) {
+    blanksAsSpaces(field, rules.separator, blanked);
+    field = blanked;
+  }
   const FieldNumber n = readFieldNumber(field, {rules.decimalMark, rules.separator, false, true});
   NotationHeight h;
   h.begin = begin;
