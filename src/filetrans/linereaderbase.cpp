@@ -103,13 +103,11 @@ std::string blanksAsSpaces(std::string_view text, std::string_view separator) {
   return out;
 }
 
-void blanksAsSpaces(std::string_view text, std::string_view separator, std::string& out) {
-  out.assign(text);
+bool mayHoldWideBlank(std::string_view text) {
   // Every blank but the space and the tab holds one of the bytes 0xA0 (the no-break space of code
   // page 1252, and the last byte of U+00A0), 0xC2 or 0xE2 (the lead bytes of U+00A0, U+2009 and
-  // U+202F). A line without them, as nearly every line is, stays as it is after one pass over its
-  // bytes, eight at a time: only a word with a byte of 0x80 or above, which ASCII never has, is
-  // looked at byte by byte.
+  // U+202F). One pass over the bytes, eight at a time: only a word with a byte of 0x80 or above,
+  // which ASCII never has, is looked at byte by byte.
   const auto wideBlankByteIn = [&](std::size_t from, std::size_t to) {
     for (std::size_t k = from; k < to; ++k) {
       const auto b = static_cast<unsigned char>(text[k]);
@@ -118,14 +116,19 @@ void blanksAsSpaces(std::string_view text, std::string_view separator, std::stri
     return false;
   };
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  bool wide = false;
   std::size_t word = 0;
-  for (; !wide && word + sizeof kHighBits <= text.size(); word += sizeof kHighBits) {
+  for (; word + sizeof kHighBits <= text.size(); word += sizeof kHighBits) {
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, text.data() + word, sizeof bytes);
-    wide = (bytes & kHighBits) != 0 && wideBlankByteIn(word, word + sizeof bytes);
+    if ((bytes & kHighBits) != 0 && wideBlankByteIn(word, word + sizeof bytes)) return true;
   }
-  if (!wide && !wideBlankByteIn(word, text.size())) return;
+  return wideBlankByteIn(word, text.size());
+}
+
+void blanksAsSpaces(std::string_view text, std::string_view separator, std::string& out) {
+  out.assign(text);
+  // A line without a wide blank, as nearly every line is, stays as it is.
+  if (!mayHoldWideBlank(text)) return;
   // A wide blank is a blank, never the separator: a tab where the space is the separator.
   const char blank = separator == " " ? '\t' : ' ';
   const auto separatorAt = [&](std::size_t at) {
@@ -250,8 +253,13 @@ NotationHeight heightFieldInLine(std::string_view text, std::size_t begin, const
     end += characterBytes(text, end);
   }
   // A no-break or thin space beside the number is a blank there, as in every field of a line.
-  const std::string blanked = blanksAsSpaces(text.substr(begin, end - begin), rules.separator);
-  const std::string_view field = blanked;
+  // A height without one is read in place, uncopied.
+  std::string_view field = text.substr(begin, end - begin);
+  std::string blanked;
+  if (mayHoldWideBlank(field)) {
+    blanksAsSpaces(field, rules.separator, blanked);
+    field = blanked;
+  }
   const FieldNumber n = readFieldNumber(field, {rules.decimalMark, rules.separator, false, true});
   NotationHeight h;
   h.begin = begin;

@@ -62,6 +62,9 @@ std::string trimmedText(std::string_view text);
 std::string blanksAsSpaces(std::string_view text, std::string_view separator);
 // The same into `out`, whose storage is reused from line to line.
 void blanksAsSpaces(std::string_view text, std::string_view separator, std::string& out);
+// False when the text holds none of the bytes a blank wider than a byte begins or ends with:
+// blanksAsSpaces then leaves it as it is.
+bool mayHoldWideBlank(std::string_view text);
 
 // True when the separator is the blank and the line begins with a run of blanks that holds it:
 // the line would open an empty field and move every value one field on.
@@ -175,8 +178,10 @@ class LineReaderBase : public PointReader {
   }
   // A line refused with `text`, copied when text take-over is in force.
   int refuseLine(int text, std::string& errorLine, long counter);
-  // The line as the readers read it: blanksAsSpaces of the line at `separator`, kept in blanked_.
+  // The line as the readers read it: blanksAsSpaces of the line at `separator`, kept in blanked_;
+  // the line itself, uncopied, when it holds no wide blank (nearly every line).
   std::string_view blankedLine(std::string_view separator) {
+    if (!mayHoldWideBlank(line_)) return line_;
     blanksAsSpaces(line_, separator, blanked_);
     return blanked_;
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <fstream>
 #include <sstream>
 
@@ -72,11 +74,15 @@ std::string shown(double v) {
 // of the current row. Every refusal names the file, the line and the column.
 class Table {
 public:
+    // The fields are views into the file's text; only a line with quotes or a stray CR is decoded
+    // into strings of its own (every row of every table passes here at each start).
     Table(const TableFile& file, Names& error) : name_(file.name), error_(error) {
         std::string_view text = file.text;
         if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
         int line = 0;
-        rows_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+        const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+        rowStart_.reserve(lines + 1);
+        lines_.reserve(lines);
         while (!text.empty()) {
             const std::size_t end = std::min(text.find('\n'), text.size());
             std::string_view l = text.substr(0, end);
@@ -84,13 +90,15 @@ public:
             ++line;
             if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
             if (line == 1) {
-                header_ = splitCsvLine(l);
+                split(l, header_);
                 continue;
             }
             if (l.empty()) continue;
-            rows_.push_back(splitCsvLine(l));
+            rowStart_.push_back(fields_.size());
+            split(l, fields_);
             lines_.push_back(line);
         }
+        rowStart_.push_back(fields_.size());
     }
 
     // The header must hold every column named; each row as many fields as the header.
@@ -109,9 +117,9 @@ public:
                 return fail("Zeile 1: Spalte " + inQuotes(column) + " fehlt in der Kopfzeile",
                             "line 1: column " + inQuotes(column) + " is missing in the header");
         }
-        for (std::size_t r = 0; r < rows_.size(); ++r) {
-            if (rows_[r].size() != header_.size()) {
-                const std::string where = std::to_string(lines_[r]), got = std::to_string(rows_[r].size()),
+        for (std::size_t r = 0; r < size(); ++r) {
+            if (rowSize(r) != header_.size()) {
+                const std::string where = std::to_string(lines_[r]), got = std::to_string(rowSize(r)),
                                   want = std::to_string(header_.size());
                 return fail("Zeile " + where + ": " + got + " Felder, die Kopfzeile hat " + want,
                             "line " + where + ": " + got + " fields where the header has " + want);
@@ -123,14 +131,11 @@ public:
     bool has(std::string_view column) const {
         return std::find(header_.begin(), header_.end(), column) != header_.end();
     }
-    std::size_t size() const { return rows_.size(); }
+    std::size_t size() const { return lines_.size(); }
     void select(std::size_t row) { row_ = row; }
     int line() const { return lines_[row_]; }
 
-    std::string_view text(std::string_view column) const {
-        const auto it = std::find(header_.begin(), header_.end(), column);
-        return rows_[row_][static_cast<std::size_t>(it - header_.begin())];
-    }
+    std::string_view text(std::string_view column) const { return fields_[rowStart_[row_] + this->column(column)]; }
 
     // A whole number lo..hi; an empty field reads as emptyValue when allowEmpty.
     bool integer(std::string_view column, int lo, int hi, int& out, bool allowEmpty = true, int emptyValue = 0) {
@@ -203,12 +208,49 @@ private:
             std::string(s) + " lies outside " + shown(lo) + " to " + shown(hi));
     }
 
+    std::size_t rowSize(std::size_t row) const { return rowStart_[row + 1] - rowStart_[row]; }
+
+    // One line's fields, appended to out: views into the line when it holds neither a quote nor
+    // a CR (a plain split at the commas), else splitCsvLine's fields, kept in decoded_.
+    void split(std::string_view line, std::vector<std::string_view>& out) {
+        if (line.find('"') != std::string_view::npos || line.find('\r') != std::string_view::npos) {
+            for (std::string& field : splitCsvLine(line)) out.emplace_back(decoded_.emplace_back(std::move(field)));
+            return;
+        }
+        for (;;) {
+            const std::size_t comma = line.find(',');
+            out.push_back(line.substr(0, comma));
+            if (comma == std::string_view::npos) return;
+            line.remove_prefix(comma + 1);
+        }
+    }
+
+    // The column's place in the header. The parser names its columns by literals, asked for
+    // again at every row: the place found is kept by the name's address, and a kept place counts
+    // only while the header holds the name asked for there (its names are unique, see check), so
+    // a reused address can never give a wrong column.
+    std::size_t column(std::string_view name) const {
+        Place& kept = places_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % places_.size()];
+        if (kept.name == name.data() && kept.at < header_.size() && header_[kept.at] == name) return kept.at;
+        const std::size_t at =
+            static_cast<std::size_t>(std::find(header_.begin(), header_.end(), name) - header_.begin());
+        kept = {name.data(), at};
+        return at;
+    }
+
     std::string name_;
     Names& error_;
-    std::vector<std::string> header_;
-    std::vector<std::vector<std::string>> rows_;
+    std::vector<std::string_view> header_;
+    std::vector<std::string_view> fields_;  // every row's fields, one after another
+    std::vector<std::size_t> rowStart_;     // row -> its first field in fields_; one more at the end
+    std::deque<std::string> decoded_;       // the fields of quoted lines (a deque keeps them in place)
     std::vector<int> lines_;
     std::size_t row_ = 0;
+    struct Place {
+        const char* name = nullptr;
+        std::size_t at = 0;
+    };
+    mutable std::array<Place, 64> places_{};
 };
 
 std::array<std::string, 3> splitBars(std::string_view s) {
