@@ -229,17 +229,9 @@ inline bool notationOfRun(std::string_view t, std::size_t n, bool letterBehindBl
   return n >= 3 && !(letterBehindBlank && t[n - 1] == ' ');
 }
 
-// A line read by the reader of compact notations that end at the separator, the line from the read
-// position on, no-break and thin spaces beside its fields blanks: the notation ends at the first
-// separator (with the blank as separator a tab is one) or at the line's end, blanks and quotes
-// between; letters and digits, at least one of each and three in all. In 3D the height behind
-// the separator, blanks passed over, read as a height in a line (heightInLine).
-inline oracle::NotationPoint compactNotationBySeparator(std::string_view line, const oracle::Settings& s) {
-  const std::string_view sep = s.separator;
-  if (sep.empty() || oracle::settingRefused(s)) return {};
-  std::size_t at = sep == " " ? line.find_first_of(" \t") : line.find(sep);
-  if (at == std::string_view::npos) at = line.size();
-  std::string_view front = line.substr(0, at);
+// The run of letters and digits that ends `front` once the blanks and quotes in front of a
+// separator are passed over, with where it begins in `front`.
+inline Span wordInFrontOfSeparator(std::string_view front) {
   for (;;) {
     if (const std::size_t n = blankAtEnd(front)) {
       front.remove_suffix(n);
@@ -251,7 +243,21 @@ inline oracle::NotationPoint compactNotationBySeparator(std::string_view line, c
   }
   std::size_t begin = front.size();
   while (begin > 0 && alnum(front[begin - 1])) --begin;
-  const std::string_view word = front.substr(begin);
+  return {begin, front.size()};
+}
+
+// A line read by the reader of compact notations that end at the separator, the line from the read
+// position on, no-break and thin spaces beside its fields blanks: the notation ends at the first
+// separator (with the blank as separator a tab is one) or at the line's end, blanks and quotes
+// between; letters and digits, at least one of each and three in all. In 3D the height behind
+// the separator, blanks passed over, read as a height in a line (heightInLine).
+inline oracle::NotationPoint compactNotationBySeparator(std::string_view line, const oracle::Settings& s) {
+  const std::string_view sep = s.separator;
+  if (sep.empty() || oracle::settingRefused(s)) return {};
+  std::size_t at = sep == " " ? line.find_first_of(" \t") : line.find(sep);
+  if (at == std::string_view::npos) at = line.size();
+  const Span span = wordInFrontOfSeparator(line.substr(0, at));
+  const std::string_view word = line.substr(span.begin, span.end - span.begin);
   if (word.size() < 3 || !std::any_of(word.begin(), word.end(), letter) ||
       !std::any_of(word.begin(), word.end(), digit)) {
     return {};
@@ -414,19 +420,9 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
           found = oracle::NotationPoint{true, std::string(front.substr(span->begin, span->end - span->begin)), 0.0};
         }
       } else {
-        if (!front.empty() && front.back() == '"') front.remove_suffix(1);
-        for (;;) {
-          if (const std::size_t n = blankAtEnd(front)) {
-            front.remove_suffix(n);
-          } else if (!front.empty() && front.back() == '"') {
-            front.remove_suffix(1);
-          } else {
-            break;
-          }
-        }
-        std::size_t begin = front.size();
-        while (begin > 0 && alnum(front[begin - 1])) --begin;
-        const std::string_view word = front.substr(begin);
+        const Span span = wordInFrontOfSeparator(front);
+        const std::size_t begin = span.begin;
+        const std::string_view word = front.substr(begin, span.end - begin);
         if (word.size() >= 3 && at - begin < kNotationSpan && std::any_of(word.begin(), word.end(), letter) &&
             std::any_of(word.begin(), word.end(), digit)) {
           found = oracle::NotationPoint{true, std::string(word), 0.0};
