@@ -14,10 +14,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-// A blank or tab at the edge of a field, passed over: a tab that is the separator is none, as
-// two tabs in a row enclose an empty field.
-bool edgeBlank(char c, std::string_view sep) { return c == ' ' || (c == '\t' && sep != "\t"); }
-
 std::string trimmedBlanks(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -73,7 +69,7 @@ std::size_t behindNthSeparator(std::string_view text, std::string_view search, i
 // several times and a run of blanks and tabs around a separator is one) and ends in front of the
 // next separator or at the end of the text; quotes around its number are the grammar's to read.
 std::string_view fieldFrom(std::string_view work, std::string_view sep, std::size_t from) {
-  while (from < work.size() && edgeBlank(work[from], sep)) ++from;
+  while (from < work.size() && isFieldBlank(work[from], sep)) ++from;
   const std::size_t next = findSeparator(work, sep, from);
   return work.substr(std::min(from, work.size()),
                      next == std::string_view::npos ? std::string_view::npos : next - from);
@@ -224,7 +220,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
   // The values behind: each the field behind a separator, with a text behind its number. In 3D
   // without a separator behind the second value, the height shares its field.
   std::size_t yField = s + sep.size();
-  while (yField < rest.size() && edgeBlank(rest[yField], sep)) ++yField;
+  while (yField < rest.size() && isFieldBlank(rest[yField], sep)) ++yField;
   const bool heightInField = options_.threeD && findSeparator(rest, sep, yField) == std::string_view::npos;
   if (failure == Failure::None && !heightInField) {
     if (!valueBehind(rest, s + sep.size(), mark, values.y, values.end)) {

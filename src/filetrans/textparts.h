@@ -40,6 +40,17 @@ inline bool wideDigitAt(std::string_view text, std::size_t at) {
 
 inline bool isSign(char c) { return c == '+' || c == '-'; }
 
+// A blank of one byte: the space or the tab. By the time a line's fields are cut, its wide blanks
+// beside a field stand as spaces (or tabs, where the space is the separator), so this is the blank
+// rule there; on raw text blankLength reads the wide ones as well.
+inline bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
+
+// A blank around a field: a blank byte, except a tab that is the separator, as two tabs in a row
+// enclose an empty field.
+inline bool isFieldBlank(char c, std::string_view separator) {
+  return isBlankByte(c) && !(c == '\t' && separator == "\t");
+}
+
 // Length in bytes of the blank that starts at `at`, 0 when none does. Blanks are the space and the
 // tab, and in UTF-8 the no-break space (U+00A0), the thin space (U+2009) and the narrow no-break
 // space (U+202F); a byte 0xA0 that no UTF-8 character claims is the no-break space of code page
@@ -47,7 +58,7 @@ inline bool isSign(char c) { return c == '+' || c == '-'; }
 inline std::size_t blankLength(std::string_view text, std::size_t at) {
   if (at >= text.size()) return 0;
   const auto b = static_cast<unsigned char>(text[at]);
-  if (b == ' ' || b == '\t' || b == 0xA0) return 1;
+  if (isBlankByte(text[at]) || b == 0xA0) return 1;
   const std::string_view rest = text.substr(at);
   if (rest.substr(0, 2) == "\xC2\xA0") return 2;
   if (rest.substr(0, 3) == "\xE2\x80\x89" || rest.substr(0, 3) == "\xE2\x80\xAF") return 3;
@@ -66,7 +77,7 @@ inline std::size_t blankLengthBefore(std::string_view text, std::size_t end) {
   if (endsWith("\xE2\x80\x89") || endsWith("\xE2\x80\xAF")) return 3;
   if (endsWith("\xC2\xA0")) return 2;
   const auto b = static_cast<unsigned char>(head.back());
-  if (b == ' ' || b == '\t') return 1;
+  if (isBlankByte(head.back())) return 1;
   if (b != 0xA0) return 0;
   // A lone 0xA0 is a blank unless a whole UTF-8 character begun in front of it takes it in, as a
   // reading forwards steps: a character that breaks off (a byte behind that continues none, or the
