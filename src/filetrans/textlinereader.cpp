@@ -129,12 +129,50 @@ FieldRefusal refusalOf(std::string_view field, FieldRefusal said) {
   return onlySigns(field.substr(first, last + 1 - first)) ? FieldRefusal::Sign : said;
 }
 
+// True when `separator` may part the fields of a plain line: one byte, a blank or a punctuation
+// mark, that no plain number holds (no sign, point or decimal mark) and that opens no quote.
+bool partsPlainLines(std::string_view separator, char decimalMark) {
+  if (separator.size() != 1) return false;
+  const char c = separator[0];
+  const bool punctuation = c > ' ' && c < 0x7F && !isAlnumChar(c);
+  return (isBlankByte(c) || punctuation) && c != '"' && c != '.' && c != decimalMark && !isSign(c);
+}
+
+// A byte a plain number may hold; readPlainNumber decides whether the bytes make one.
+bool inPlainNumber(char c) { return isDigitChar(c) || c == '.' || c == ',' || isSign(c) || c == 'e' || c == 'E'; }
+
 }  // namespace
+
+bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (int k = 0; k < rules.values; ++k) {
+    if (k > 0) {
+      if (p == end || *p != rules.separator) return false;
+      ++p;
+      // The space as the separator: a run of spaces parts two fields once.
+      if (rules.separator == ' ') {
+        while (p != end && *p == ' ') ++p;
+      }
+    }
+    const char* const start = p;
+    while (p != end && *p != rules.separator && inPlainNumber(*p)) ++p;
+    if (!readPlainNumber(std::string_view(start, static_cast<std::size_t>(p - start)), rules.decimalMark, out[k])) {
+      return false;
+    }
+  }
+  return p == end;
+}
 
 TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                                  RecordTexts& record, ErrorSink& errors, bool notation,
                                                  LineFilter filter)
-    : LineReaderBase(file, options, texts, record, errors, std::move(filter)), notation_(notation), window_(options) {}
+    : LineReaderBase(file, options, texts, record, errors, std::move(filter)), notation_(notation), window_(options) {
+  const char mark = options.decimalCommaSource ? ',' : '.';
+  plainLines_ =
+      !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
+  if (plainLines_) plainRules_ = {options.sourceSeparator[0], mark, options.threeD ? 3 : 2};
+}
 
 int TextLineSeparatorReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
@@ -263,18 +301,9 @@ void TextLineSeparatorReader::lineAsTextInFront() {
   record_.after.clear();
 }
 
-int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorLine, long counter) {
-  const bool pieces = options_.textTakeOver;
-  if (const int code = frame(pieces || options_.valueTakeOver, errorLine, counter); code >= 0) return code;
-
+TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValues& values, bool& fewFields) {
   const std::string& sep = options_.sourceSeparator;
-  // A blank in front of the first field, the blank the separator: read, it would move every
-  // value one field on.
-  if (beginsWithBlankSeparator(line_, sep)) return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
-  Failure failure = Failure::None;
-  LineValues values;
-  bool fewFields = false;
-
+  const bool pieces = options_.textTakeOver;
   // The values are read from the line with the blanks beside its fields made spaces, the text
   // pieces cut from the line as written: both have the same length.
   const std::string_view line = blankedLine(sep);
@@ -300,17 +329,42 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
 
   const std::size_t s = findSeparator(rest, sep, firstFieldAt(rest, sep));
   if (s == std::string::npos) {
-    failure = Failure::NotANumber;
     // Digits without the separator to part them: the separator may be another than the file's.
     fewFields = line_.find_first_of("0123456789") != std::string::npos;
-  } else if (s == 0) {
-    failure = Failure::NotANumber;
+    return Failure::NotANumber;
+  }
+  if (s == 0) {
     refused(FieldRefusal::Empty);
-  } else if (!digitsBesideSeparator(work, s, sep.size())) {
-    failure = Failure::NotANumber;
+    return Failure::NotANumber;
+  }
+  if (!digitsBesideSeparator(work, s, sep.size())) {
     refusedAroundSeparator(rest, s, mark);
+    return Failure::NotANumber;
+  }
+  return readValues(rest, work, written, s, mark, values);
+}
+
+int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorLine, long counter) {
+  const bool pieces = options_.textTakeOver;
+  if (const int code = frame(pieces || options_.valueTakeOver, errorLine, counter); code >= 0) return code;
+
+  const std::string& sep = options_.sourceSeparator;
+  Failure failure = Failure::None;
+  LineValues values;
+  bool fewFields = false;
+  if (double plain[3]; plainLines_ && readPlainLine(line_, plainRules_, plain)) {
+    // Each value read as the full rules read its field, the window looked at in their order.
+    values.x = plain[0];
+    values.y = plain[1];
+    if (options_.threeD) values.height = plain[2];
+    if (window_.outside(plain[0], !options_.swappedSource) || window_.outside(plain[1], options_.swappedSource)) {
+      failure = Failure::Outside;
+    }
   } else {
-    failure = readValues(rest, work, written, s, mark, values);
+    // A blank in front of the first field, the blank the separator: read, it would move every
+    // value one field on.
+    if (beginsWithBlankSeparator(line_, sep)) return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
+    failure = valuesInFull(values, fewFields);
   }
 
   if (failure == Failure::Outside) {
