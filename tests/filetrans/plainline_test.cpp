@@ -186,5 +186,43 @@ TEST_F(PlainLineTest, PlainLinesReadAsTheFullRulesReadThem) {
   for (const PlainLineSetting& s : settings) agree(s);
 }
 
+// A point's name and description lose the blanks and tabs around their field, on either path; a
+// tab there was kept before, into a name a target writes.
+TEST_F(PlainLineTest, NameAndDescriptionWithoutBlanksOrTabsAround) {
+  struct Row {
+    std::string line;
+    std::string name, description;
+  };
+  const std::vector<Row> rows = {
+      {"12.5;7;P1;Mark", "P1", "Mark"}, {"12.5;7; P1 ;  Mark  ", "P1", "Mark"}, {"12.5;7;\tP1\t;\tMark", "P1", "Mark"},
+      {"12.5;7;\t P 1 \t;", "P 1", ""}, {"12.5 ; 7;P1;Mark\t", "P1", "Mark"},
+  };
+  std::string text;
+  for (const Row& row : rows) text += row.line + "\n";
+  const FileOptions o = with([](FileOptions& f) {
+    f.sourceSeparator = ";";
+    f.pointTexts = true;
+    f.pointNamePosition = 3;
+    f.pointDescriptionPosition = 4;
+  });
+  SourceFile source;
+  ASSERT_NO_FATAL_FAILURE(openSource(source, "names.txt", text));
+  RecordTexts record;
+  ErrorLines sink;
+  TextLineSeparatorReader reader(source.file(), o, texts_, record, sink, false);
+  long counter = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    PointValues p;
+    std::string error;
+    ASSERT_EQ(reader.read(p, error, ++counter), kPointRead) << error;
+    EXPECT_EQ(record.pointName, row.name);
+    EXPECT_EQ(record.pointDescription, row.description);
+  }
+  PlainLineSetting both{"both paths", o, {}};
+  for (const Row& row : rows) both.rows.push_back({row.line, false});
+  agree(both);
+}
+
 }  // namespace
 }  // namespace vdm::filetrans
