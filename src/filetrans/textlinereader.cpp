@@ -2,6 +2,7 @@
 #include "filetrans/textlinereader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "filetrans/runfiles.h"
@@ -157,7 +158,8 @@ bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* o
     // only when it is a plain number from its first byte to its last (no blank, tab, quote, wide
     // character or mark, and with the space as the separator no tab either).
     const char* const start = p;
-    while (p != end && *p != rules.separator) ++p;
+    const void* const next = std::memchr(start, rules.separator, static_cast<std::size_t>(end - start));
+    p = next != nullptr ? static_cast<const char*>(next) : end;
     if (!readPlainNumber(std::string_view(start, static_cast<std::size_t>(p - start)), rules.decimalMark, out[k])) {
       return false;
     }
