@@ -92,6 +92,15 @@ struct AheadRecord {
   std::size_t endError = 0;
 };
 
+// A point copied from record to record: its notation only where one side holds one, as no point
+// of a numeric run does (a string's assignment costs more than the three numbers).
+void copyPoint(const PointValues& from, PointValues& to) {
+  to.x = from.x;
+  to.y = from.y;
+  to.h = from.h;
+  if (!from.notation.empty() || !to.notation.empty()) to.notation = from.notation;
+}
+
 bool withoutTexts(const RecordTexts& r) {
   return r.before.empty() && r.between1.empty() && r.between2.empty() && r.after.empty() && r.pointName.empty() &&
          r.pointDescription.empty();
@@ -484,8 +493,8 @@ std::size_t Run::readAhead(std::size_t limit, long& pass, PointValues& point) {
     // Most records of a file run carry no texts: then there is nothing to copy.
     if (!withoutTexts(record_) || !withoutTexts(a.record)) a.record = record_;
     if (a.code != kPointRead) continue;
-    a.point = point;
-    a.scaled = point;
+    copyPoint(point, a.point);
+    copyPoint(point, a.scaled);
     sourceOrder_.toShown(a.scaled.x, a.scaled.y);
     scaling_.source.apply(a.scaled.x, a.scaled.y);
   }
@@ -568,7 +577,7 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
       --pointCounter_;
       return true;
   }
-  asRead_ = a.point;
+  copyPoint(a.point, asRead_);
   sourceOrder_.toShown(asRead_.x, asRead_.y);
   // The extra parameters cost time on every point: they are computed for the displayed one only
   // (through the one-point call, whatever the block gave), and stay on until the report has read them.
@@ -599,7 +608,7 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
     transformed.y = 0.0;
   }
   if (!o_.threeD) transformed.h = 0.0;
-  target_point_ = transformed;
+  copyPoint(transformed, target_point_);
   transformedAny_ = true;
   if (displayDue_) {
     displayDue_ = false;

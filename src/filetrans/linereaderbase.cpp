@@ -421,8 +421,10 @@ int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
     const int code = filter_(line_, counter);
     if (code != kPointRead) return code;
   }
-  // A line of blanks alone (no-break and thin spaces among them) is empty.
-  if (pastBlanks(line_, 0) == line_.size()) {
+  // A line of blanks alone (no-break and thin spaces among them) is empty. A line that begins with
+  // an ASCII byte that is no blank, as nearly every line does, is none such.
+  const bool asciiWordFirst = !line_.empty() && static_cast<unsigned char>(line_[0]) < 0x80 && !isBlankByte(line_[0]);
+  if (!asciiWordFirst && pastBlanks(line_, 0) == line_.size()) {
     fail(kTextEmptyLine, errorLine, counter);
     if (options_.textTakeOver) {
       record_.before.clear();

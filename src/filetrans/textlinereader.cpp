@@ -2,6 +2,7 @@
 #include "filetrans/textlinereader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "filetrans/runfiles.h"
@@ -14,11 +15,17 @@ namespace vdm::filetrans {
 
 namespace {
 
-std::string trimmedBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+// The text without the blanks and tabs around it.
+std::string_view withoutEdgeBlanks(std::string_view text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && isBlankByte(text[first])) ++first;
+  while (last > first && isBlankByte(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
+
+// A point's name or description from its field: a tab around it is a blank around a field, as a
+// space is, and stays out of the text.
+std::string trimmedBlanks(std::string_view text) { return std::string(withoutEdgeBlanks(text)); }
 
 // Where the separator stands in `text` from `from` on, npos when nowhere. With the blank as
 // separator a tab parts fields as a blank does: a run of blanks and tabs parts two fields once.
@@ -26,7 +33,7 @@ std::size_t findSeparator(std::string_view text, std::string_view sep, std::size
   if (sep == " ") {
     // A plain walk: find_first_of would look up every byte in the set of two.
     for (std::size_t at = from; at < text.size(); ++at) {
-      if (text[at] == ' ' || text[at] == '\t') return at;
+      if (isBlankByte(text[at])) return at;
     }
     return std::string_view::npos;
   }
@@ -38,7 +45,7 @@ std::size_t findSeparator(std::string_view text, std::string_view sep, std::size
 // field from an empty one.
 std::size_t firstFieldAt(std::string_view text, std::string_view sep) {
   std::size_t at = 0;
-  while (sep == " " && at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  while (sep == " " && at < text.size() && isBlankByte(text[at])) ++at;
   return at;
 }
 
@@ -51,7 +58,7 @@ std::size_t behindNthSeparator(std::string_view text, std::string_view search, i
   std::size_t from = firstFieldAt(text, search);
   for (int i = 0; i < n; ++i) {
     std::size_t open = from;
-    while (open < text.size() && (text[open] == ' ' || text[open] == '\t')) ++open;
+    while (open < text.size() && isBlankByte(text[open])) ++open;
     if (open < text.size() && text[open] == '"') {
       if (const std::size_t close = text.find('"', open + 1); close != std::string_view::npos) from = close + 1;
     }
@@ -92,8 +99,8 @@ struct BlankSplit {
 std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view sep, char decimalMark) {
   std::optional<BlankSplit> found;
   int ways = 0;
-  for (std::size_t k = field.find_first_of(" \t"); k != std::string_view::npos; k = field.find_first_of(" \t", k + 1)) {
-    if (k == 0 || blankLengthBefore(field, k) > 0) continue;
+  for (std::size_t k = 1; k < field.size(); ++k) {
+    if (!isBlankByte(field[k]) || blankLengthBefore(field, k) > 0) continue;
     const FieldNumber a = readFieldNumber(field.substr(0, k), {decimalMark, sep, false, false});
     const int left = readingsOf(a);
     if (left == 0) continue;
@@ -110,12 +117,10 @@ std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view 
 bool digitsBesideSeparator(std::string_view work, std::size_t s, std::size_t length) {
   std::size_t i = s;
   if (work[i - 1] == '"') --i;
-  while (i > 0 && (work[i - 1] == ' ' || work[i - 1] == '\t' || work[i - 1] == '.')) --i;
+  while (i > 0 && (isBlankByte(work[i - 1]) || work[i - 1] == '.')) --i;
   std::size_t j = s + length;
   if (j < work.size() && work[j] == '"') ++j;
-  while (j < work.size() && (work[j] == ' ' || work[j] == '\t' || work[j] == '+' || work[j] == '-' || work[j] == '.')) {
-    ++j;
-  }
+  while (j < work.size() && (isBlankByte(work[j]) || isSign(work[j]) || work[j] == '.')) ++j;
   if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
   return i > 0 && isDigitChar(work[i - 1]) && j < work.size() && isDigitChar(work[j]);
 }
@@ -123,18 +128,54 @@ bool digitsBesideSeparator(std::string_view work, std::size_t s, std::size_t len
 // Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
 FieldRefusal refusalOf(std::string_view field, FieldRefusal said) {
   if (said != FieldRefusal::NotANumber) return said;
-  const std::size_t first = field.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return said;
-  const std::size_t last = field.find_last_not_of(" \t");
-  return onlySigns(field.substr(first, last + 1 - first)) ? FieldRefusal::Sign : said;
+  return onlySigns(withoutEdgeBlanks(field)) ? FieldRefusal::Sign : said;
+}
+
+// True when `separator` may part the fields of a plain line: one byte, a blank or a punctuation
+// mark, that no plain number holds (no sign, point or decimal mark) and that opens no quote.
+bool partsPlainLines(std::string_view separator, char decimalMark) {
+  if (separator.size() != 1) return false;
+  const char c = separator[0];
+  const bool punctuation = c > ' ' && c < 0x7F && !isAlnumChar(c);
+  return (isBlankByte(c) || punctuation) && c != '"' && c != '.' && c != decimalMark && !isSign(c);
 }
 
 }  // namespace
 
+bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  for (int k = 0; k < rules.values; ++k) {
+    if (k > 0) {
+      if (p == end) return false;
+      ++p;  // the separator that ended the field in front
+      // The space as the separator: a run of spaces parts two fields once.
+      if (rules.separator == ' ') {
+        while (p != end && *p == rules.separator) ++p;
+      }
+    }
+    // The field runs to the next separator, as the full rules cut it; readPlainNumber takes it
+    // only when it is a plain number from its first byte to its last (no blank, tab, quote, wide
+    // character or mark, and with the space as the separator no tab either).
+    const char* const start = p;
+    const void* const next = std::memchr(start, rules.separator, static_cast<std::size_t>(end - start));
+    p = next != nullptr ? static_cast<const char*>(next) : end;
+    if (!readPlainNumber(std::string_view(start, static_cast<std::size_t>(p - start)), rules.decimalMark, out[k])) {
+      return false;
+    }
+  }
+  return p == end;
+}
+
 TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                                  RecordTexts& record, ErrorSink& errors, bool notation,
                                                  LineFilter filter)
-    : LineReaderBase(file, options, texts, record, errors, std::move(filter)), notation_(notation), window_(options) {}
+    : LineReaderBase(file, options, texts, record, errors, std::move(filter)), notation_(notation), window_(options) {
+  const char mark = options.decimalCommaSource ? ',' : '.';
+  plainLines_ =
+      !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
+  if (plainLines_) plainRules_ = {options.sourceSeparator[0], mark, options.threeD ? 3 : 2};
+}
 
 int TextLineSeparatorReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
@@ -263,18 +304,9 @@ void TextLineSeparatorReader::lineAsTextInFront() {
   record_.after.clear();
 }
 
-int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorLine, long counter) {
-  const bool pieces = options_.textTakeOver;
-  if (const int code = frame(pieces || options_.valueTakeOver, errorLine, counter); code >= 0) return code;
-
+TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValues& values, bool& fewFields) {
   const std::string& sep = options_.sourceSeparator;
-  // A blank in front of the first field, the blank the separator: read, it would move every
-  // value one field on.
-  if (beginsWithBlankSeparator(line_, sep)) return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
-  Failure failure = Failure::None;
-  LineValues values;
-  bool fewFields = false;
-
+  const bool pieces = options_.textTakeOver;
   // The values are read from the line with the blanks beside its fields made spaces, the text
   // pieces cut from the line as written: both have the same length.
   const std::string_view line = blankedLine(sep);
@@ -300,17 +332,42 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
 
   const std::size_t s = findSeparator(rest, sep, firstFieldAt(rest, sep));
   if (s == std::string::npos) {
-    failure = Failure::NotANumber;
     // Digits without the separator to part them: the separator may be another than the file's.
     fewFields = line_.find_first_of("0123456789") != std::string::npos;
-  } else if (s == 0) {
-    failure = Failure::NotANumber;
+    return Failure::NotANumber;
+  }
+  if (s == 0) {
     refused(FieldRefusal::Empty);
-  } else if (!digitsBesideSeparator(work, s, sep.size())) {
-    failure = Failure::NotANumber;
+    return Failure::NotANumber;
+  }
+  if (!digitsBesideSeparator(work, s, sep.size())) {
     refusedAroundSeparator(rest, s, mark);
+    return Failure::NotANumber;
+  }
+  return readValues(rest, work, written, s, mark, values);
+}
+
+int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorLine, long counter) {
+  const bool pieces = options_.textTakeOver;
+  if (const int code = frame(pieces || options_.valueTakeOver, errorLine, counter); code >= 0) return code;
+
+  const std::string& sep = options_.sourceSeparator;
+  Failure failure = Failure::None;
+  LineValues values;
+  bool fewFields = false;
+  if (double plain[3]; plainLines_ && readPlainLine(line_, plainRules_, plain)) {
+    // Each value read as the full rules read its field, the window looked at in their order.
+    values.x = plain[0];
+    values.y = plain[1];
+    if (options_.threeD) values.height = plain[2];
+    if (window_.outside(plain[0], !options_.swappedSource) || window_.outside(plain[1], options_.swappedSource)) {
+      failure = Failure::Outside;
+    }
   } else {
-    failure = readValues(rest, work, written, s, mark, values);
+    // A blank in front of the first field, the blank the separator: read, it would move every
+    // value one field on.
+    if (beginsWithBlankSeparator(line_, sep)) return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
+    failure = valuesInFull(values, fewFields);
   }
 
   if (failure == Failure::Outside) {

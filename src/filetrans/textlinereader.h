@@ -11,12 +11,29 @@
 
 namespace vdm::filetrans {
 
+// How a plain line is read: its separator (one byte), its decimal mark and its number of values.
+struct PlainLineRules {
+  char separator = ';';
+  char decimalMark = '.';
+  int values = 2;
+};
+
+// The values of a plain line, as nearly every line of a big file is: only numbers that
+// readPlainNumber reads, parted by the separator (by a run of spaces where the space is the
+// separator), with nothing in front, between or behind. True with its values in `out` (room for
+// `rules.values`); false for every other line, which the full rules read: this path only ever
+// takes a line whose reading by the full rules it knows, and decides no refusal.
+bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out);
+
 class TextLineSeparatorReader : public LineReaderBase {
  public:
   // `notation` reads one notation text per line instead of two numbers.
   TextLineSeparatorReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                           ErrorSink& errors, bool notation, LineFilter filter = {});
   int read(PointValues& point, std::string& errorLine, long counter) override;
+  // Every line read by the full rules, plain ones too: for the tests that hold both paths to one
+  // reading.
+  void readEveryLineInFull() { plainLines_ = false; }
 
  private:
   int readNumbers(PointValues& point, std::string& errorLine, long counter);
@@ -42,11 +59,18 @@ class TextLineSeparatorReader : public LineReaderBase {
   Failure splitYAndHeight(std::string_view rest, std::size_t yField, char mark, LineValues& values);
   // The point's name and description from their fields.
   void takePointTexts();
+  // The values of the line by the full rules, the text pieces with them; `fewFields` when the
+  // line holds digits but no separator.
+  Failure valuesInFull(LineValues& values, bool& fewFields);
   // The whole line as the text in front of a point, the other pieces empty.
   void lineAsTextInFront();
 
   bool notation_;
   ValueWindow window_;
+  // Plain lines are read by readPlainLine where the options let every value come from the fields
+  // alone: no text pieces, no read position, a separator of one byte that no number holds.
+  bool plainLines_ = false;
+  PlainLineRules plainRules_;
   std::string work_;         // the working text
   std::string writtenWork_;  // the working text as written, for the text pieces
 };

@@ -505,12 +505,17 @@ std::size_t fieldCharacterLength(std::string_view text, std::size_t at) {
     return n > 0 ? n : 1;
 }
 
+bool readPlainNumber(std::string_view text, char decimalMark, double& value) {
+    if (text.empty()) return false;
+    return decimalMark == '.' ? plainField(text, value) : plainCommaField(text, value);
+}
+
 FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
     FieldNumber result;
     std::size_t offset = 0;
     const std::string_view text = trimmedField(field, offset);
     if (text.empty()) return result;
-    if (rules.decimalMark == '.' ? plainField(text, result.value) : plainCommaField(text, result.value)) {
+    if (readPlainNumber(text, rules.decimalMark, result.value)) {
         result.refusal = FieldRefusal::None;
         result.begin = offset;
         result.end = offset + text.size();

@@ -67,6 +67,12 @@ struct FieldRules {
 // The number of the field (blanks and tabs around it are passed over), or why there is none.
 FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules = {});
 
+// The first step of readFieldNumber, on a field without blanks around it: an optional sign, digits
+// and one decimal mark (with the decimal point, an exponent as well) and nothing else, read without
+// the grammar. True with the value readFieldNumber gives the same field; false decides nothing (the
+// grammar reads such a field), and so for an empty one.
+bool readPlainNumber(std::string_view text, char decimalMark, double& value);
+
 // The bytes of the character at `at` (at < text.size()) as the grammar reads it: a well-formed
 // UTF-8 sequence, else one byte of code page 1252. A width of a field counts these characters.
 std::size_t fieldCharacterLength(std::string_view text, std::size_t at);
