@@ -3,14 +3,13 @@
 
 #include <algorithm>
 
+#include "filetrans/textparts.h"
+
 namespace vdm::filetrans {
 
 namespace {
 
-std::string withoutTrailingBlanks(const std::string& line) {
-  const auto last = line.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : line.substr(0, last + 1);
-}
+std::string withoutTrailingBlanks(const std::string& line) { return std::string(rightTrimmed(line)); }
 
 // How many of the first `count` words occur in `upper`; a count outside 1..3 tests nothing.
 int wordsFound(const std::string& upper, int count, const std::array<std::string, 3>& words) {
