@@ -963,9 +963,9 @@ inline bool signsOnly(std::string_view token) {
 // behind the next separator (or, without one, the next word). A blank (a tab, a no-break or thin
 // space, a line break) ends a word and parts points: it groups no digits, so y has a second reading when blanks could
 // join the digit groups behind it into it ("5 450 000"), and digits behind the last value on its line belong to no
-// point unless they open the next one (a value in front of a separator). A call passes over the point's last value and
-// the character behind it, a refused point over the longest reading of its y (and the height behind it); one that finds
-// no separator passes over all it read.
+// point unless they open the next one (a value in front of a separator, blanks of any kind between). A call passes over
+// the point's last value and the character behind it, a refused point over the longest reading of its y (and the height
+// behind it); one that finds no separator passes over all it read.
 inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, const Settings& s) {
   const std::string sep = s.separator.empty() ? std::string(";") : s.separator;
   const bool dc = s.decimalComma;
@@ -986,6 +986,10 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     const auto pastBlanks = [&](std::size_t from) {
       while (const std::size_t n = streamBlank(c, from)) from += n;
       return from;
+    };
+    // A blank of any kind that stands on its line.
+    const auto lineBlank = [&](std::size_t at) {
+      return at < c.size() && (c[at] == '\r' || c[at] == '\n') ? 0 : streamBlank(c, at);
     };
     std::size_t at = std::string_view::npos, xFrom = 0, yAt = 0;
     for (std::size_t from = 0;; from = at + 1) {
@@ -1027,8 +1031,9 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     std::optional<double> b = only(readings(streamField(c, yField, yEnd).text, dc, parting, false, true));
     // A refused point takes the longest reading of its y, and in 3D the height behind that too.
     std::size_t longest = 0;
-    for (std::size_t e = yEnd, g = 0; g < 8 && e + 1 < c.size() && c[e] == ' ' && digit(c[e + 1]); ++g) {
-      const std::size_t n = wordEnd(e + 1);
+    for (std::size_t e = yEnd, g = 0, bl = 0; g < 8 && (bl = lineBlank(e)) > 0 && e + bl < c.size() && digit(c[e + bl]);
+         ++g) {
+      const std::size_t n = wordEnd(e + bl);
       for (const Reading& r : readings(c.substr(yAt, n - yAt), dc, joining, false, false)) {
         if (r.begin == 0 && std::isfinite(r.value)) {
           b.reset();
@@ -1040,11 +1045,11 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     std::optional<double> h;
     if (s.threeD) h = only(readings(streamField(c, hAt, end).text, dc, parting, false, true));
     std::size_t n = end;
-    while (streamBlank(c, n) > 0 && c[n] != '\r' && c[n] != '\n') n += streamBlank(c, n);
+    while (const std::size_t bl = lineBlank(n)) n += bl;
     const std::size_t ne = wordEnd(n);
     if (ne > n && meantAsValue(c.substr(n, ne - n), dc)) {
       std::size_t k = ne;
-      while (k < c.size() && (c[k] == ' ' || c[k] == '"')) ++k;
+      while (k < c.size() && (lineBlank(k) > 0 || c[k] == '"')) k += std::max<std::size_t>(lineBlank(k), 1);
       if (!isSep(k)) b.reset();
     }
     std::size_t taken = std::max(end, longest);
