@@ -11,6 +11,20 @@ namespace {
 
 std::string withoutTrailingBlanks(const std::string& line) { return std::string(rightTrimmed(line)); }
 
+// True when the line holds nothing but blanks (of every width) and white control characters.
+bool looksEmpty(std::string_view line) {
+  for (std::size_t at = 0; at < line.size();) {
+    if (const std::size_t n = blankLength(line, at)) {
+      at += n;
+    } else if (isLineBreakByte(line[at]) || line[at] == '\f' || line[at] == '\v') {
+      ++at;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // How many of the first `count` words occur in `upper`; a count outside 1..3 tests nothing.
 int wordsFound(const std::string& upper, int count, const std::array<std::string, 3>& words) {
   int found = 0;
@@ -31,7 +45,7 @@ int filterLine(const FileOptions& options, const std::string& line, long counter
     return static_cast<int>(kFilteredCopied);
   };
   if (counter <= options.headerLines) return drop(withoutTrailingBlanks(line));
-  if (options.dropEmptyLines && line.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return drop({});
+  if (options.dropEmptyLines && looksEmpty(line)) return drop({});
   const bool filterWords = validCount(options.filterWordCount);
   const bool selectWords = validCount(options.selectWordCount);
   if (!filterWords && !selectWords) return kPointRead;

@@ -387,6 +387,7 @@ TEST(LineFilterTest, HeaderEmptyFilterAndSelectionWords) {
       {"header not copied", noCopy, "Head", 1, kDropped},
       {"empty header line", copy, "", 2, kFilteredCopied, ""},
       {"blank line copied empty", copy, "  \t ", 4, kFilteredCopied, ""},
+      {"a line of no-break and thin spaces is empty", copy, "\xC2\xA0 \xA0\xE2\x80\x89", 4, kFilteredCopied, ""},
       {"filter word in lower case", orWords, "pt abc 1;2  ", 1, kFilteredCopied, "pt abc 1;2"},
       {"second word with OR", orWords, "Pt xyz", 1, kFilteredCopied, "Pt xyz"},
       {"second word alone with AND", andWords, "Pt xyz", 1, kPointRead},

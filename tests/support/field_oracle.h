@@ -761,18 +761,27 @@ inline std::optional<std::vector<CsvField>> csvFieldsAt(std::string_view line, c
   return csvBlankFields(line);
 }
 
-// The text of field `position` (from 1) of a CSV line, its quoting undone and blanks and tabs
-// around it left out; empty when the line has fewer fields.
+// The text of field `position` (from 1) of a CSV line, its quoting undone and the blanks of every
+// kind around it left out (blanks, tabs, no-break, thin and narrow no-break spaces, code page
+// 1252's 0xA0: whole characters); empty when the line has fewer fields.
 inline std::string csvFieldText(std::string_view line, const Settings& s, int position) {
   const char sep = s.separator.empty() ? ';' : s.separator[0];
   // At the blank separator the runs of blanks that part the values part these fields too.
   const std::vector<CsvField> fields =
       sep == ' ' ? csvBlankFields(wideBlanksAtEdgesAsSpaces(line, " "), line) : csvFields(line, sep);
   if (position < 1 || static_cast<std::size_t>(position) > fields.size()) return {};
-  std::string_view t = fields[static_cast<std::size_t>(position) - 1].text;
-  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
-  return std::string(t);
+  const std::string_view t = fields[static_cast<std::size_t>(position) - 1].text;
+  std::vector<std::string_view> characters;
+  for (std::size_t k = 0; k < t.size(); k += characters.back().size())
+    characters.push_back(t.substr(k, charLength(t, k)));
+  const auto isBlank = [](std::string_view c) {
+    return c == " " || c == "\t" || c == "\xC2\xA0" || c == "\xE2\x80\x89" || c == "\xE2\x80\xAF" || c == "\xA0";
+  };
+  const auto first = std::find_if_not(characters.begin(), characters.end(), isBlank);
+  const auto last = std::find_if_not(characters.rbegin(), characters.rend(), isBlank).base();
+  std::string text;
+  for (auto c = first; c < last; ++c) text += *c;
+  return text;
 }
 
 // A CSV line: x, y and the height are whole fields from the read position on. A line with a
