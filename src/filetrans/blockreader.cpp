@@ -90,7 +90,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       kind_(kind),
       values_(options),
       separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator) {
-  parting_ = separator_ + " \t";
+  parting_ = separator_ + std::string(kBlankBytes);
   for (const char c : separator_) {
     if (!isBlankByte(c)) joining_ += c;
   }

@@ -45,6 +45,8 @@ inline bool isSign(char c) { return c == '+' || c == '-'; }
 // beside a field stand as spaces (or tabs, where the space is the separator), so this is the blank
 // rule there; on raw text blankLength reads the wide ones as well.
 inline bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
+// The same bytes as a set, for a search.
+inline constexpr std::string_view kBlankBytes = " \t";
 
 // A blank that one byte makes at the start of a character: a blank byte, or a byte 0xA0 that no
 // UTF-8 character claims, the no-break space of code page 1252.
