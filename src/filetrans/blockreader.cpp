@@ -11,7 +11,11 @@ namespace vdm::filetrans {
 
 namespace {
 
-bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+// Length of the blank at `at` that stands on the line (no line break), of any width; 0 when none does.
+std::size_t blankOnLineAt(TextStream& t, std::int64_t at) {
+  const std::size_t n = t.blankOrBreakAt(at);
+  return n > 0 && isLineBreakByte(t[at]) ? 0 : n;
+}
 
 // True when the token is meant as a value, whether or not it is one: it starts like a number (a
 // digit, sign, dash or point), is "nan" or "inf", or holds a digit outside a word that starts with
@@ -86,9 +90,9 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       kind_(kind),
       values_(options),
       separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator) {
-  parting_ = separator_ + " \t";
+  parting_ = separator_ + std::string(kBlankBytes);
   for (const char c : separator_) {
-    if (c != ' ' && c != '\t') joining_ += c;
+    if (!isBlankByte(c)) joining_ += c;
   }
 }
 
@@ -168,7 +172,7 @@ std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int
   bool plain = true;  // no blank in it but the blank and the tab
   for (std::int64_t at = from; at < to;) {
     if (const std::int64_t n = blankIn(at)) {
-      plain = plain && (t[at] == ' ' || t[at] == '\t');
+      plain = plain && isBlankByte(t[at]);
       at += n;
       continue;
     }
@@ -184,7 +188,7 @@ std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int
   scratch_.clear();
   for (std::int64_t at = first; at < wordTo;) {
     if (const std::int64_t n = blankIn(at)) {
-      scratch_ += t[at] == '\t' ? '\t' : ' ';
+      scratch_ += isBlankByte(t[at]) ? t[at] : ' ';  // a wide blank as a space
       at += n;
     } else {
       const std::int64_t c = std::min(wordTo - at, static_cast<std::int64_t>(t.characterAt(at)));
@@ -231,7 +235,7 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     // in front of it go. A long way without a point ends the call at a line's start, where the
     // next call reads on as this one would.
     for (separator = from; inReach(separator) && t.has(separator) && !separatorAt(separator); ++separator) {
-      if (!isLineBreak(t[separator])) continue;
+      if (!isLineBreakByte(t[separator])) continue;
       lineFrom = separator + 1;
       t.keep(lineFrom);
       if (separator + 1 - start >= kLongestWay) {
@@ -265,10 +269,13 @@ std::int64_t BlockReader::longestGroupedY(std::int64_t yFrom, std::int64_t yEnd,
   // A number grouped by blanks has at most a few groups; a longer run of words is no number.
   constexpr int kMaxGroups = 8;
   std::int64_t longest = 0;
-  for (std::int64_t end = yEnd, group = 0;
-       group < kMaxGroups && t.has(end + 1) && t[end] == ' ' && isDigitChar(t[end + 1]); ++group) {
+  // Any blank on the line may stand there; the grammar tells which ones group digits.
+  for (std::int64_t end = yEnd, group = 0, blank = 0;
+       group < kMaxGroups && (blank = static_cast<std::int64_t>(blankOnLineAt(t, end))) > 0 && t.has(end + blank) &&
+       isDigitChar(t[end + blank]);
+       ++group) {
     // A group word ends at the run's own separator, as at a blank or a line break.
-    const std::int64_t groupEnd = wordEnd(end + 1);
+    const std::int64_t groupEnd = wordEnd(end + blank);
     // A longer number with more than one reading is still a reading of y.
     const FieldNumber joined = readFieldNumber(t.text(yFrom, groupEnd), {decimalMark, joining_, false, false});
     if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = groupEnd;
@@ -280,14 +287,16 @@ std::int64_t BlockReader::longestGroupedY(std::int64_t yFrom, std::int64_t yEnd,
 bool BlockReader::noStrayValueBehind(std::int64_t from, char decimalMark) {
   TextStream& t = stream_;
   std::int64_t next = from;
-  while (const std::size_t blank = t.blankOrBreakAt(next)) {
-    if (t.has(next) && isLineBreak(t[next])) break;
-    next += static_cast<std::int64_t>(blank);
-  }
+  while (const std::size_t blank = blankOnLineAt(t, next)) next += static_cast<std::int64_t>(blank);
   const std::int64_t nextEnd = wordEnd(next);
   if (!(nextEnd > next && valueLike(t.text(next, nextEnd), decimalMark))) return true;
   std::int64_t afterValue = nextEnd;
-  while (t.has(afterValue) && (t[afterValue] == ' ' || t[afterValue] == '"')) ++afterValue;
+  // Blanks of every width and quotes may stand between the value and its separator.
+  while (t.has(afterValue)) {
+    const std::size_t blank = blankOnLineAt(t, afterValue);
+    if (blank == 0 && t[afterValue] != '"') break;
+    afterValue += static_cast<std::int64_t>(std::max<std::size_t>(blank, 1));
+  }
   return separatorAt(afterValue);
 }
 

@@ -56,10 +56,10 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd,
   const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
   // The blank as separator: a tab parts the fields as a blank does.
   const bool blankSeparator = sep == " ";
-  const std::string firstBytes = blankSeparator ? std::string(" \t") : std::string(1, sep[0]);
+  const std::string firstBytes = blankSeparator ? std::string(kBlankBytes) : std::string(1, sep[0]);
   const std::string firstBytesOrBreak = firstBytes + "\n\r";
   const auto separatorAt = [&](std::int64_t s) {
-    if (blankSeparator) return t[s] == ' ' || t[s] == '\t';
+    if (blankSeparator) return isBlankByte(t[s]);
     return t[s] == sep[0] && (n == 1 || t.look(s, sep.size()) == sep);
   };
   for (std::int64_t s = p;;) {

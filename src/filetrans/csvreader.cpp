@@ -35,7 +35,8 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
 // starts or ends the line, or holds a space or a tab. No-break and thin spaces alone between two
 // characters stay in their field, where they may group digits.
 bool blankRunPartsCsvFields(std::string_view line, std::size_t from, std::size_t to) {
-  return from == 0 || to == line.size() || line.substr(from, to - from).find_first_of(" \t") != std::string_view::npos;
+  const std::string_view run = line.substr(from, to - from);
+  return from == 0 || to == line.size() || std::any_of(run.begin(), run.end(), isBlankByte);
 }
 
 // The line cut at the blank separator, where a run of blanks parts two fields once: each parting
@@ -98,7 +99,7 @@ void cutCsvAtBlankRuns(std::string_view line, std::string_view blanked, std::str
 void csvNotationTabsAsSpaces(std::string& field) {
   const std::size_t lead = pastBlanks(field, 0), tail = std::max(lead, beforeBlanks(field, field.size()));
   for (std::size_t k = 0; k < field.size(); ++k) {
-    if ((k < lead || k >= tail) && field[k] == '\t') field[k] = ' ';
+    if ((k < lead || k >= tail) && isBlankByte(field[k])) field[k] = ' ';
   }
 }
 
@@ -142,7 +143,7 @@ void CsvPointReader::readPointTexts() {
     if (position <= 0) return;
     // At the blank separator the fields are those the values are read from, cut by the same runs.
     const std::string& line = separator_ == " " ? cutTexts_ : line_;
-    std::string text = FASTALLTRIMCHAR(FASTTOKENCSVCOUNT(line, separator_, kQuote, position), "\t");
+    std::string text(blankTrimmed(FASTTOKENCSVCOUNT(line, separator_, kQuote, position)));
     if (!text.empty()) into = std::move(text);
   };
   take(options_.pointNamePosition, record_.pointName);

@@ -3,13 +3,26 @@
 
 #include <algorithm>
 
+#include "filetrans/textparts.h"
+
 namespace vdm::filetrans {
 
 namespace {
 
-std::string withoutTrailingBlanks(const std::string& line) {
-  const auto last = line.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : line.substr(0, last + 1);
+std::string withoutTrailingBlanks(const std::string& line) { return std::string(rightTrimmed(line)); }
+
+// True when the line holds nothing but blanks (of every width) and white control characters.
+bool looksEmpty(std::string_view line) {
+  for (std::size_t at = 0; at < line.size();) {
+    if (const std::size_t n = blankLength(line, at)) {
+      at += n;
+    } else if (isLineBreakByte(line[at]) || line[at] == '\f' || line[at] == '\v') {
+      ++at;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 // How many of the first `count` words occur in `upper`; a count outside 1..3 tests nothing.
@@ -32,7 +45,7 @@ int filterLine(const FileOptions& options, const std::string& line, long counter
     return static_cast<int>(kFilteredCopied);
   };
   if (counter <= options.headerLines) return drop(withoutTrailingBlanks(line));
-  if (options.dropEmptyLines && line.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return drop({});
+  if (options.dropEmptyLines && looksEmpty(line)) return drop({});
   const bool filterWords = validCount(options.filterWordCount);
   const bool selectWords = validCount(options.selectWordCount);
   if (!filterWords && !selectWords) return kPointRead;

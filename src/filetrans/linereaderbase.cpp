@@ -68,11 +68,7 @@ bool endsInLoneSign(std::string_view text) {
   return onlySigns(text.substr(from, wordEnd + 1 - from));
 }
 
-std::string trimmedText(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
+std::string trimmedText(std::string_view text) { return std::string(blankTrimmed(text)); }
 
 int refusalText(FieldRefusal why, int otherwise) {
   switch (why) {
@@ -154,12 +150,14 @@ void blanksAsSpaces(std::string_view text, std::string_view separator, std::stri
 
 bool beginsWithBlankSeparator(std::string_view line, std::string_view separator) {
   if (separator != " ") return false;
+  // The separator itself among the blanks in front: a tab or a wider blank there is the first
+  // field's edge.
   const std::string_view lead = line.substr(0, pastBlanks(line, 0));
-  return lead.find(' ') != std::string_view::npos;
+  return lead.find(separator) != std::string_view::npos;
 }
 
 std::optional<double> valueBound(const std::string& text) {
-  if (text.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+  if (blankTrimmed(text).empty()) return std::nullopt;
   // A bound that is not a number as a whole bounds at 0, as a value field that is none reads.
   const FieldNumber n = readFieldNumber(text);
   return n ? n.value : 0.0;

@@ -43,8 +43,13 @@ bool onlyDelimiters(std::string_view text, bool decimalComma) {
 bool endsField(std::string_view work, std::size_t at, bool decimalComma) {
   const char c = work[at];
   if (c == ',') return !decimalComma && (at + 1 >= work.size() || !isDigitChar(work[at + 1]));
-  return c == ' ' || c == '\t' || c == ';';
+  return isBlankByte(c) || c == ';';
 }
+
+// Where leading blanks belong to the coordinate, its field takes the spaces that pad its column in
+// front of it. A tab or a wider blank parts two columns, and stays with the text between them, so
+// that a line carried to the target keeps it.
+bool padsColumn(char c) { return c == ' '; }
 
 // True when a field ends in front of `at`: the characters of endsField and the no-break and thin
 // spaces, read backwards.
@@ -81,7 +86,7 @@ std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalCo
   std::size_t start = static_cast<std::size_t>(digit - work.begin());
   while (start > 0 && !endsFieldBefore(work, start, decimalComma)) --start;
   if (leadingBlanks) {
-    while (start > 0 && work[start - 1] == ' ') --start;
+    while (start > 0 && padsColumn(work[start - 1])) --start;
   }
   return start;
 }
@@ -93,7 +98,7 @@ std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalCo
 std::optional<double> scanValue(std::string_view work, std::size_t inFront, int width, bool decimalComma,
                                 std::size_t& end, FieldRefusal& why) {
   std::size_t i = inFront;
-  while (i < work.size() && work[i] == ' ') ++i;
+  while (i < work.size() && padsColumn(work[i])) ++i;
   const std::size_t from = i;
   const auto limit = static_cast<std::size_t>(std::max(width, 0));
   for (std::size_t taken = 0; i < work.size() && (limit == 0 || taken < limit) && !partsAt(work, from, i, decimalComma);
@@ -156,7 +161,7 @@ bool TextLineColumnReader::cutToField(Columns& columns, std::string& piece, bool
     if (endsInLoneSign(inFront)) refused(FieldRefusal::Sign);
     return false;
   }
-  if (!inFront.empty() && isAlnumChar(inFront.back()) && rest[start] != ' ') return false;
+  if (!inFront.empty() && isAlnumChar(inFront.back()) && !padsColumn(rest[start])) return false;
   if (pieces) {
     if (start > 0) {
       piece.append(rest.substr(0, start));

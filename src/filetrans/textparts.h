@@ -2,6 +2,7 @@
 // so that files compiled together never meet two of them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -44,6 +45,14 @@ inline bool isSign(char c) { return c == '+' || c == '-'; }
 // beside a field stand as spaces (or tabs, where the space is the separator), so this is the blank
 // rule there; on raw text blankLength reads the wide ones as well.
 inline bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
+// The same bytes as a set, for a search.
+inline constexpr std::string_view kBlankBytes = " \t";
+
+// A blank that one byte makes at the start of a character: a blank byte, or a byte 0xA0 that no
+// UTF-8 character claims, the no-break space of code page 1252.
+inline bool isOneByteBlank(char c) { return isBlankByte(c) || c == '\xA0'; }
+
+inline bool isLineBreakByte(char c) { return c == '\n' || c == '\r'; }
 
 // A blank around a field: a blank byte, except a tab that is the separator, as two tabs in a row
 // enclose an empty field.
@@ -57,8 +66,7 @@ inline bool isFieldBlank(char c, std::string_view separator) {
 // 1252, as the number grammar reads it. `at` must stand at the start of a character.
 inline std::size_t blankLength(std::string_view text, std::size_t at) {
   if (at >= text.size()) return 0;
-  const auto b = static_cast<unsigned char>(text[at]);
-  if (isBlankByte(text[at]) || b == 0xA0) return 1;
+  if (isOneByteBlank(text[at])) return 1;
   const std::string_view rest = text.substr(at);
   if (rest.substr(0, 2) == "\xC2\xA0") return 2;
   if (rest.substr(0, 3) == "\xE2\x80\x89" || rest.substr(0, 3) == "\xE2\x80\xAF") return 3;
@@ -106,7 +114,7 @@ inline std::size_t beforeBlanks(std::string_view text, std::size_t end) {
 inline std::size_t beforeBlanksAndBreaks(std::string_view text) {
   std::size_t end = text.size();
   for (;;) {
-    if (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) {
+    if (end > 0 && isLineBreakByte(text[end - 1])) {
       --end;
     } else if (const std::size_t n = blankLengthBefore(text, end)) {
       end -= n;
@@ -116,9 +124,13 @@ inline std::size_t beforeBlanksAndBreaks(std::string_view text) {
   }
 }
 
-inline std::string_view rightTrimmed(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+// The text without the blanks (of every width) that end it.
+inline std::string_view rightTrimmed(std::string_view text) { return text.substr(0, beforeBlanks(text, text.size())); }
+
+// The text without the blanks (of every width) that start and end it.
+inline std::string_view blankTrimmed(std::string_view text) {
+  const std::size_t from = pastBlanks(text, 0);
+  return text.substr(from, std::max(from, beforeBlanks(text, text.size())) - from);
 }
 
 // The last four characters of a path (its extension with the dot), in lower case.

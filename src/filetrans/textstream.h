@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "filetrans/textparts.h"
 #include "helpers/linereader.h"
 
 namespace vdm::filetrans {
@@ -62,7 +63,7 @@ class TextStream {
   std::size_t blankOrBreakAt(std::int64_t offset) {
     if (!has(offset)) return 0;
     const char c = (*this)[offset];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\xA0') return 1;
+    if (isOneByteBlank(c) || isLineBreakByte(c)) return 1;
     if (c != '\xC2' && c != '\xE2') return 0;
     return wideBlankAt(offset);
   }

@@ -203,6 +203,49 @@ TEST_F(BlockReaderTest, NumbersBySeparator) {
 
 // A point behind a long text on its line reaches the end of the 1,000-byte chunk that starts at
 // the line: its values are read whole, never as far as the chunk holds them.
+// Each blank between y and the digits behind it, and between a value and the separator behind it:
+// a space, a tab, the no-break spaces of UTF-8 and code page 1252, the thin and the narrow no-break
+// space. A blank that the grammar reads as a grouping mark makes a y with digit groups behind it two
+// readings; a tab groups no digits, so in 3D the digits behind y are a word in front of the height's
+// separator, as any word there. In front of a separator every blank is one: the value there starts
+// the next point.
+TEST_F(BlockReaderTest, EveryBlankBesideYAndInFrontOfTheNextSeparator) {
+  const FileOptions threeD = with([](FileOptions& o) { o.threeD = true; });
+  struct Blank {
+    const char* what;
+    std::string text;
+    bool groups;  // a grouping mark to the number grammar
+  };
+  const Blank blanks[] = {{"space", " ", true},
+                          {"tab", "\t", false},
+                          {"no-break space", kNbsp, true},
+                          {"no-break space of code page 1252", "\xA0", true},
+                          {"thin space", kThinSpace, true},
+                          {"narrow no-break space", kNarrowNbsp, true}};
+  std::vector<std::string> names;
+  names.reserve(std::size(blanks) * 3);
+  std::vector<BlockCase> cases;
+  for (const Blank& b : blanks) {
+    names.push_back(std::string(b.what) + ": digits behind y on its line");
+    cases.push_back({names.back().c_str(),
+                     "612345.5;1" + b.text + "234.5\n",
+                     Kind::NumbersBySeparator,
+                     {},
+                     {{kReadError, 0, 0, 0, {}, kTextValueAmbiguous}, {kSourceEnd}}});
+    names.push_back(std::string(b.what) + ": digits behind y in front of the height's separator");
+    cases.push_back({names.back().c_str(), "612345.5;1" + b.text + "234.5;100\n", Kind::NumbersBySeparator, threeD,
+                     b.groups ? std::vector<Step>{{kReadError, 0, 0, 0, {}, kTextValueAmbiguous}, {kSourceEnd}}
+                              : std::vector<Step>{{kPointRead, 612345.5, 1, 100}, {kSourceEnd}}});
+    names.push_back(std::string(b.what) + ": in front of the next point's separator");
+    cases.push_back({names.back().c_str(),
+                     "612345.5;5712345.5 612346.5" + b.text + ";5712346.5\n",
+                     Kind::NumbersBySeparator,
+                     {},
+                     {{kPointRead, 612345.5, 5712345.5}, {kPointRead, 612346.5, 5712346.5}, {kSourceEnd}}});
+  }
+  check(cases);
+}
+
 TEST_F(BlockReaderTest, PointBehindALongTextIsNotCutAtTheChunksEnd) {
   const auto repeated = [](std::string_view piece, int n) {
     std::string text;

@@ -208,6 +208,17 @@ TEST_F(CsvReaderTest, NotationTextsAndPointNames) {
         });
 }
 
+// A point name loses the blanks around its field, tabs and no-break spaces of both code pages too.
+TEST_F(CsvReaderTest, PointNamesWithoutTheBlanksAroundThem) {
+  check({.namePosition = 3},
+        {
+            {"spaces and tabs", "1;2; \tP 1\t ", kPointRead, 1, 2, 0, "", "", 0, "", "P 1"},
+            {"no-break spaces", "1;2;\xC2\xA0P 1\xC2\xA0\xA0", kPointRead, 1, 2, 0, "", "", 0, "", "P 1"},
+            {"thin and narrow no-break spaces", "1;2;\xE2\x80\x89P 1\xE2\x80\xAF", kPointRead, 1, 2, 0, "", "", 0, "",
+             "P 1"},
+        });
+}
+
 // At the blank separator the point name, the description and a notation are fields cut by the
 // same runs of blanks and tabs as the values: two blanks or two tabs part two fields once, a tab or
 // a no-break space in front of the first field is its edge, a quoted field keeps its blanks and

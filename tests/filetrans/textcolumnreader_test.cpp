@@ -239,6 +239,75 @@ TEST_F(ColumnReaderTest, ValueWindowAndPointNames) {
   });
 }
 
+// Where leading blanks belong to the coordinate, its field takes the spaces that pad its column; a
+// tab or a no-break space parts the columns and stays with the text between them. A point name and
+// a value bound lose every blank at their edges, wide ones too.
+TEST_F(ColumnReaderTest, TabsAndWideBlanksAtTheEdgesOfFieldsAndTexts) {
+  const std::string nbsp = "\xC2\xA0";
+  FileOptions blanks = columns();
+  blanks.leadingBlanksInField = true;
+  FileOptions named = columns();
+  named.pointTexts = true;
+  named.pointNamePosition = 1;
+  const auto bound = [](std::string xMin) {
+    FileOptions o = columns();
+    o.valueWindow = true;
+    o.xMin = std::move(xMin);
+    return o;
+  };
+  check({
+      {"spaces go with the field",
+       "PA  350.25  580.5",
+       blanks,
+       kPointRead,
+       350.25,
+       580.5,
+       0,
+       {},
+       around("PA", " ", "", "")},
+      {"a tab stays with the text",
+       "PA\t350.25\t580.5",
+       blanks,
+       kPointRead,
+       350.25,
+       580.5,
+       0,
+       {},
+       around("PA\t", "\t", "", "")},
+      {"a no-break space stays with the text",
+       "PA" + nbsp + "350.25" + nbsp + "580.5",
+       blanks,
+       kPointRead,
+       350.25,
+       580.5,
+       0,
+       {},
+       around("PA" + nbsp, nbsp, "", "")},
+      {"spaces behind a tab go with the field",
+       "PA\t  350.25 580.5",
+       blanks,
+       kPointRead,
+       350.25,
+       580.5,
+       0,
+       {},
+       around("PA\t", " ", "", "")},
+      {"a name without the no-break spaces around it",
+       nbsp + "PA" + nbsp + "\t350.25 580.5",
+       named,
+       kPointRead,
+       350.25,
+       580.5,
+       0,
+       {},
+       around(nbsp + "PA" + nbsp + "\t", " ", "", "", "PA")},
+      {"a bound of a space is none", "-5 5", bound(" "), kPointRead, -5, 5},
+      {"a bound of a tab is none", "-5 5", bound("\t"), kPointRead, -5, 5},
+      {"a bound of a no-break space is none", "-5 5", bound(nbsp), kPointRead, -5, 5},
+      {"a bound with a tab in front", "-5 5", bound("\t0"), kSkipped},
+  });
+}
+
 TEST_F(ColumnReaderTest, NotationsAndTheirHeights) {
   const auto notation = [](int widthX, int widthH = 0, bool threeD = false) {
     FileOptions o = columns(widthX, 0, widthH);
@@ -313,10 +382,12 @@ TEST(LineFilterTest, HeaderEmptyFilterAndSelectionWords) {
   badCount.selectWords = {"NEVER", "", ""};
   const std::vector<Case> cases = {
       {"header line", copy, "  Head  ", 3, kFilteredCopied, "  Head"},
+      {"header line ending in a tab and no-break spaces", copy, "  Head\t\xC2\xA0\xA0", 3, kFilteredCopied, "  Head"},
       {"after the header", copy, "1;2", 4, kPointRead},
       {"header not copied", noCopy, "Head", 1, kDropped},
       {"empty header line", copy, "", 2, kFilteredCopied, ""},
       {"blank line copied empty", copy, "  \t ", 4, kFilteredCopied, ""},
+      {"a line of no-break and thin spaces is empty", copy, "\xC2\xA0 \xA0\xE2\x80\x89", 4, kFilteredCopied, ""},
       {"filter word in lower case", orWords, "pt abc 1;2  ", 1, kFilteredCopied, "pt abc 1;2"},
       {"second word with OR", orWords, "Pt xyz", 1, kFilteredCopied, "Pt xyz"},
       {"second word alone with AND", andWords, "Pt xyz", 1, kPointRead},

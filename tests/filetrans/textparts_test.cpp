@@ -89,5 +89,27 @@ TEST(TextParts, RunsOfMixedBlanksArePassedOverWhole) {
   EXPECT_EQ(beforeBlanks(" \t ", 3), 0u);
 }
 
+// Trimming takes the blanks of every width at the edges, and none inside: the 0xA0 that ends a
+// wider character is no blank of its own.
+TEST(TextParts, TrimsTakeEveryBlankAtTheEdgesAndNoneInside) {
+  struct TrimCase {
+    const char* what;
+    std::string text, both, right;
+  };
+  const TrimCase cases[] = {
+      {"spaces and tabs", " \tP 1\t ", "P 1", " \tP 1"},
+      {"no-break spaces of both code pages", "\xC2\xA0\xA0P\xC2\xA0\xA0", "P", "\xC2\xA0\xA0P"},
+      {"thin and narrow no-break spaces", "\xE2\x80\x89P\xE2\x80\xAF", "P", "\xE2\x80\x89P"},
+      {"a character ending in 0xA0", "\xE2\x82\xA0", "\xE2\x82\xA0", "\xE2\x82\xA0"},
+      {"blanks only", " \t\xC2\xA0", "", ""},
+      {"none", "P", "P", "P"},
+  };
+  for (const TrimCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(blankTrimmed(c.text), c.both);
+    EXPECT_EQ(rightTrimmed(c.text), c.right);
+  }
+}
+
 }  // namespace
 }  // namespace vdm::filetrans

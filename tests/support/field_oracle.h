@@ -761,18 +761,27 @@ inline std::optional<std::vector<CsvField>> csvFieldsAt(std::string_view line, c
   return csvBlankFields(line);
 }
 
-// The text of field `position` (from 1) of a CSV line, its quoting undone and blanks and tabs
-// around it left out; empty when the line has fewer fields.
+// The text of field `position` (from 1) of a CSV line, its quoting undone and the blanks of every
+// kind around it left out (blanks, tabs, no-break, thin and narrow no-break spaces, code page
+// 1252's 0xA0: whole characters); empty when the line has fewer fields.
 inline std::string csvFieldText(std::string_view line, const Settings& s, int position) {
   const char sep = s.separator.empty() ? ';' : s.separator[0];
   // At the blank separator the runs of blanks that part the values part these fields too.
   const std::vector<CsvField> fields =
       sep == ' ' ? csvBlankFields(wideBlanksAtEdgesAsSpaces(line, " "), line) : csvFields(line, sep);
   if (position < 1 || static_cast<std::size_t>(position) > fields.size()) return {};
-  std::string_view t = fields[static_cast<std::size_t>(position) - 1].text;
-  while (!t.empty() && blank(t.front())) t.remove_prefix(1);
-  while (!t.empty() && blank(t.back())) t.remove_suffix(1);
-  return std::string(t);
+  const std::string_view t = fields[static_cast<std::size_t>(position) - 1].text;
+  std::vector<std::string_view> characters;
+  for (std::size_t k = 0; k < t.size(); k += characters.back().size())
+    characters.push_back(t.substr(k, charLength(t, k)));
+  const auto isBlank = [](std::string_view c) {
+    return c == " " || c == "\t" || c == "\xC2\xA0" || c == "\xE2\x80\x89" || c == "\xE2\x80\xAF" || c == "\xA0";
+  };
+  const auto first = std::find_if_not(characters.begin(), characters.end(), isBlank);
+  const auto last = std::find_if_not(characters.rbegin(), characters.rend(), isBlank).base();
+  std::string text;
+  for (auto c = first; c < last; ++c) text += *c;
+  return text;
 }
 
 // A CSV line: x, y and the height are whole fields from the read position on. A line with a
@@ -963,9 +972,9 @@ inline bool signsOnly(std::string_view token) {
 // behind the next separator (or, without one, the next word). A blank (a tab, a no-break or thin
 // space, a line break) ends a word and parts points: it groups no digits, so y has a second reading when blanks could
 // join the digit groups behind it into it ("5 450 000"), and digits behind the last value on its line belong to no
-// point unless they open the next one (a value in front of a separator). A call passes over the point's last value and
-// the character behind it, a refused point over the longest reading of its y (and the height behind it); one that finds
-// no separator passes over all it read.
+// point unless they open the next one (a value in front of a separator, blanks of any kind between). A call passes over
+// the point's last value and the character behind it, a refused point over the longest reading of its y (and the height
+// behind it); one that finds no separator passes over all it read.
 inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, const Settings& s) {
   const std::string sep = s.separator.empty() ? std::string(";") : s.separator;
   const bool dc = s.decimalComma;
@@ -986,6 +995,10 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     const auto pastBlanks = [&](std::size_t from) {
       while (const std::size_t n = streamBlank(c, from)) from += n;
       return from;
+    };
+    // A blank of any kind that stands on its line.
+    const auto lineBlank = [&](std::size_t at) {
+      return at < c.size() && (c[at] == '\r' || c[at] == '\n') ? 0 : streamBlank(c, at);
     };
     std::size_t at = std::string_view::npos, xFrom = 0, yAt = 0;
     for (std::size_t from = 0;; from = at + 1) {
@@ -1027,8 +1040,9 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     std::optional<double> b = only(readings(streamField(c, yField, yEnd).text, dc, parting, false, true));
     // A refused point takes the longest reading of its y, and in 3D the height behind that too.
     std::size_t longest = 0;
-    for (std::size_t e = yEnd, g = 0; g < 8 && e + 1 < c.size() && c[e] == ' ' && digit(c[e + 1]); ++g) {
-      const std::size_t n = wordEnd(e + 1);
+    for (std::size_t e = yEnd, g = 0, bl = 0; g < 8 && (bl = lineBlank(e)) > 0 && e + bl < c.size() && digit(c[e + bl]);
+         ++g) {
+      const std::size_t n = wordEnd(e + bl);
       for (const Reading& r : readings(c.substr(yAt, n - yAt), dc, joining, false, false)) {
         if (r.begin == 0 && std::isfinite(r.value)) {
           b.reset();
@@ -1040,11 +1054,11 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     std::optional<double> h;
     if (s.threeD) h = only(readings(streamField(c, hAt, end).text, dc, parting, false, true));
     std::size_t n = end;
-    while (streamBlank(c, n) > 0 && c[n] != '\r' && c[n] != '\n') n += streamBlank(c, n);
+    while (const std::size_t bl = lineBlank(n)) n += bl;
     const std::size_t ne = wordEnd(n);
     if (ne > n && meantAsValue(c.substr(n, ne - n), dc)) {
       std::size_t k = ne;
-      while (k < c.size() && (c[k] == ' ' || c[k] == '"')) ++k;
+      while (k < c.size() && (lineBlank(k) > 0 || c[k] == '"')) k += std::max<std::size_t>(lineBlank(k), 1);
       if (!isSep(k)) b.reset();
     }
     std::size_t taken = std::max(end, longest);
