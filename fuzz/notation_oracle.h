@@ -136,28 +136,30 @@ inline HeightWord heightAcrossLines(std::string_view t, std::size_t at, const or
 }
 
 // The height behind a notation found by width or by its blank, the notation the first `n` bytes
-// of `v`: the first word behind it on its line that may be a height, unless a notation
-// (`notationAt`) begins first; `taken` gets where the call ends: behind the height's number or
-// what a refused one takes, or where the search ended.
+// of `v`. Its place is the rest of the notation's line up to where the next notation
+// (`notationAt`) begins: the first word there that may be a height is the height; where none
+// does, a rest of blanks alone leaves the notation without a height (it keeps 0), and a rest that
+// holds anything else is a height that is no number, refused with all of that rest. `taken` gets
+// where the call ends: behind the height's number or what a refused one takes, or the rest's end.
 template <class NotationAt>
 HeightWord heightBehindNotation(std::string_view v, std::size_t n, const oracle::Settings& s, NotationAt notationAt,
                                 std::size_t& taken) {
-  std::size_t k = n;
-  while (k < v.size() && !lineBreakAt(v, k)) {
-    if (const std::size_t b = lineBlankAt(v, k)) {
-      k += b;
-      continue;
-    }
-    if (notationAt(v, k, n)) break;
+  std::size_t restEnd = n;
+  while (restEnd < v.size() && !lineBreakAt(v, restEnd) &&
+         (lineBlankAt(v, restEnd) != 0 || !notationAt(v, restEnd, n))) {
+    restEnd += std::max<std::size_t>(lineBlankAt(v, restEnd), oracle::charLength(v, restEnd));
+  }
+  for (std::size_t k = pastLineBlanks(v, n); k < restEnd; k = pastLineBlanks(v, k + oracle::charLength(v, k))) {
     if (mayBeHeight(v, k, s.decimalComma)) {
       const HeightWord h = heightAcrossLines(v, k, s, {});
       taken = h.end;
       return h;
     }
-    k += oracle::charLength(v, k);
   }
-  taken = k;
-  return {};
+  taken = restEnd;
+  const std::size_t text = pastLineBlanks(v, n);
+  if (text >= restEnd) return {};
+  return {HeightWord::Is::Refused, 0.0, text, restEnd};
 }
 
 // Where a notation of letters and digits begins behind the notation that ends at `n`: a run of
@@ -390,6 +392,8 @@ struct NotationStep {
   bool read = false;
   oracle::NotationPoint point;
   bool refused = false;
+  // A refused point: the bytes [begin, end) of the stream it takes, from its notation's start.
+  std::size_t begin = 0, end = 0;
 };
 
 // Notations that end at a separator, with one blank inside (`blanks`) or of letters and digits with
@@ -397,7 +401,8 @@ struct NotationStep {
 // notation in front of it (a quote and blanks between) that begins less than kNotationSpan bytes in
 // front of the separator (with the blank as separator a tab is one), in 3D a height behind it too,
 // blanks passed over, read as a height across lines (heightAcrossLines) with the source's decimal
-// mark. The call ends behind the height's number, or behind what a refused height takes, or where
+// mark; where only blanks follow up to the line's or the stream's end it has none and keeps 0.
+// The call ends behind the height's number, or behind what a refused height takes, or where
 // that holds a letter (it may be the next notation) behind the separator; in 2D behind the
 // separator. In 2D the stream's end closes a last notation whatever blanks and line breaks stand in
 // front of it, and they part nothing. A call that finds none passes over all it read.
@@ -414,10 +419,12 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
     std::size_t next = stream.size();
     for (std::size_t at = findSeparator(0); at != std::string::npos; at = findSeparator(at + sep.size())) {
       std::optional<oracle::NotationPoint> found;
+      std::size_t noteBegin = 0;
       std::string_view front = std::string_view(text).substr(0, at);
       if (blanks) {
         if (const std::optional<Span> span = leftwardNotation(front, true); span && at - span->begin < kNotationSpan) {
           found = oracle::NotationPoint{true, std::string(front.substr(span->begin, span->end - span->begin)), 0.0};
+          noteBegin = span->begin;
         }
       } else {
         const Span span = wordInFrontOfSeparator(front);
@@ -426,16 +433,26 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         if (word.size() >= 3 && at - begin < kNotationSpan && std::any_of(word.begin(), word.end(), letter) &&
             std::any_of(word.begin(), word.end(), digit)) {
           found = oracle::NotationPoint{true, std::string(word), 0.0};
+          noteBegin = begin;
         }
       }
       if (!found) continue;
       if (s.threeD) {
         const std::size_t from = p + at + sep.size();
-        const HeightWord h = heightAcrossLines(stream, pastLineBlanks(stream, from), s, sep);
+        const std::size_t word = pastLineBlanks(stream, from);
+        if (word == stream.size() || lineBreakAt(stream, word)) {
+          // Blanks alone behind the separator on its line: no height, the notation keeps 0.
+          step = {true, *found};
+          next = word;
+          break;
+        }
+        const HeightWord h = heightAcrossLines(stream, word, s, sep);
         if (h.is == HeightWord::Is::Refused) {
           const std::string_view taken = stream.substr(h.begin, h.end - h.begin);
           step.refused = true;
           next = std::any_of(taken.begin(), taken.end(), letter) ? from : h.end;
+          step.begin = p + noteBegin;
+          step.end = next;
           break;
         }
         found->h = h.value;
@@ -492,7 +509,7 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
     if (found) step = {true, {true, std::string(v.substr(0, n)), 0.0}};
     if (s.threeD && found) {
       const HeightWord h = heightBehindNotation(v, n, s, blankNotationAt, taken);
-      if (h.is == HeightWord::Is::Refused) step = {false, {}, true};
+      if (h.is == HeightWord::Is::Refused) step = {false, {}, true, p, p + taken};
       step.point.h = h.value;
     }
     p += std::max<std::size_t>(taken, 1);
@@ -535,13 +552,103 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
     if (n >= 3) step = {true, {true, std::string(v.substr(0, n)), 0.0}};
     if (s.threeD && n >= 3) {
       const HeightWord h = heightBehindNotation(v, n, s, compactNotationAt, taken);
-      if (h.is == HeightWord::Is::Refused) step = {false, {}, true};
+      if (h.is == HeightWord::Is::Refused) step = {false, {}, true, p, p + taken};
       step.point.h = h.value;
     }
     p += std::max<std::size_t>(taken, 1);
     steps.push_back(step);
   }
   return steps;
+}
+
+// The notations a reader across lines must write or name whatever stands around them: words of
+// their own, found by the notation-start rules above where nothing in front of them or behind them
+// can join them to a longer text or cut them. A compact notation is a run of letters and digits
+// with at least one of each, a blank, a line break or the stream's edge on both sides; one with a
+// blank is two runs of letters and digits, a letter in either, parted by one blank, with no letter
+// or digit in front of the blanks in front of it (the first blank behind a run begins the
+// notation), by separator as by its blank (a run alone there may be a word behind a height). Found by
+// the separator, the word stands right in front of it (in 3D with more than blanks behind it, in 2D
+// the stream's end, behind blanks, closes it too). At least three characters, fewer than
+// kNotationSpan, within the width of x; in 3D none that the number model reads as a number (it
+// may stand as a height). None where the separator holds a letter or digit, nor one with a blank where the blank is the
+// separator.
+enum class NotationKind { CompactBySeparator, CompactByDigit, BlankBySeparator, BlankByBlank };
+struct NotationWord {
+  std::size_t begin = 0;
+  std::string_view text;
+};
+inline std::vector<NotationWord> notationWords(std::string_view stream, const oracle::Settings& s, NotationKind kind) {
+  std::vector<NotationWord> words;
+  const bool bySeparator = kind == NotationKind::CompactBySeparator || kind == NotationKind::BlankBySeparator;
+  const bool withBlank = kind == NotationKind::BlankBySeparator || kind == NotationKind::BlankByBlank;
+  const std::string sep = separatorOr(s);
+  if (bySeparator && std::any_of(sep.begin(), sep.end(), alnum)) return words;
+  // With the blank as separator a notation's own blank parts it.
+  if (kind == NotationKind::BlankBySeparator && sep == " ") return words;
+  // Where the last byte stands that is no blank and no line break.
+  std::size_t solidEnd = stream.size();
+  while (solidEnd > 0 && (oracle::white(stream[solidEnd - 1]) || blankAtEnd(stream.substr(0, solidEnd)) > 0)) {
+    solidEnd -= std::max<std::size_t>(1, blankAtEnd(stream.substr(0, solidEnd)));
+  }
+  const auto runEnd = [&](std::size_t k) {
+    while (k < stream.size() && alnum(stream[k])) ++k;
+    return k;
+  };
+  const auto separatorBehind = [&](std::size_t e) {
+    const bool at =
+        sep == " " ? e < stream.size() && (stream[e] == ' ' || stream[e] == '\t') : stream.substr(e, sep.size()) == sep;
+    if (s.threeD) return at && solidEnd > e + sep.size();
+    return at || e >= solidEnd;
+  };
+  const auto edgeBehind = [&](std::size_t e) {
+    return e >= stream.size() || lineBreakAt(stream, e) || lineBlankAt(stream, e) > 0;
+  };
+  const auto take = [&](std::size_t begin, std::size_t end) {
+    const std::string_view w = stream.substr(begin, end - begin);
+    const bool hasLetter = std::any_of(w.begin(), w.end(), letter);
+    if (w.size() < 3 || w.size() >= kNotationSpan || !hasLetter) return;
+    if (!withBlank && !std::any_of(w.begin(), w.end(), digit)) return;
+    if (!bySeparator && s.widthX > 0 && w.size() > static_cast<std::size_t>(s.widthX)) return;
+    if (s.threeD && !oracle::readings(w, s.decimalComma, {}, false, false).empty()) return;
+    words.push_back({begin, w});
+  };
+  bool wordStart = true;    // behind the stream's start, a line break or a blank
+  bool runInFront = false;  // a letter or digit is the last byte in front of the blanks on this line
+  for (std::size_t k = 0; k < stream.size();) {
+    if (lineBreakAt(stream, k)) {
+      ++k;
+      wordStart = true;
+      runInFront = false;
+      continue;
+    }
+    if (const std::size_t b = lineBlankAt(stream, k)) {
+      k += b;
+      wordStart = true;
+      continue;
+    }
+    if (!alnum(stream[k])) {
+      k += oracle::charLength(stream, k);
+      wordStart = runInFront = false;
+      continue;
+    }
+    const std::size_t e = runEnd(k);
+    if (wordStart && !withBlank) {
+      if (bySeparator ? separatorBehind(e) : edgeBehind(e)) take(k, e);
+    } else if (wordStart && !runInFront) {
+      const bool pair = e + 1 < stream.size() && stream[e] == ' ' && alnum(stream[e + 1]);
+      const std::size_t e2 = pair ? runEnd(e + 1) : e;
+      if (kind == NotationKind::BlankByBlank) {
+        if (pair && edgeBehind(e2)) take(k, e2);
+      } else if (pair && separatorBehind(e2)) {
+        take(k, e2);
+      }
+    }
+    k = e;
+    wordStart = false;
+    runInFront = true;
+  }
+  return words;
 }
 
 }  // namespace notationoracle

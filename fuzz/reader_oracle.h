@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "../tests/support/field_oracle.h"
@@ -239,11 +240,33 @@ inline void judgeNotation(std::string_view line, int code, const vdm::filetrans:
   }
 }
 
+// Every notation word of the stream (notationoracle::notationWords) written or named: read as a
+// point's notation, or within the bytes a refused point takes (the model's refused steps, in the
+// order of the stream). Counted, not matched call by call: a word lost between two calls that
+// each hold to the model shows here.
+inline void everyNotationWordWrittenOrNamed(const std::vector<notationoracle::NotationWord>& words,
+                                            const std::vector<notationoracle::NotationStep>& steps,
+                                            std::unordered_map<std::string, std::size_t>& written) {
+  auto refused = steps.begin();
+  for (const notationoracle::NotationWord& word : words) {
+    while (refused != steps.end() && (!refused->refused || refused->end <= word.begin)) ++refused;
+    if (refused != steps.end() && refused->begin <= word.begin && word.begin + word.text.size() <= refused->end) {
+      continue;
+    }
+    const auto it = written.find(std::string(word.text));
+    require(it != written.end() && it->second > 0);
+    --it->second;
+  }
+}
+
 // The steps of a reader of notations in a stream of `size` bytes held to the independent model's,
 // call by call: each notation and height the model's, each point refused where the model refuses
-// its height, and nothing found where the model finds nothing; then the end.
+// its height, and nothing found where the model finds nothing; then the end. And every notation
+// word of the stream written or named (everyNotationWordWrittenOrNamed).
 template <class Read>
-void everyNotationStep(const std::vector<notationoracle::NotationStep>& steps, std::size_t size, Read read) {
+void everyNotationStep(const std::vector<notationoracle::NotationStep>& steps, std::size_t size, Read read,
+                       const std::vector<notationoracle::NotationWord>& words) {
+  std::unordered_map<std::string, std::size_t> written;
   using namespace vdm::filetrans;
   // A call that has passed over a long way without a notation ends behind a line break, where the
   // next one reads on as it would have: in a stream as long, a reader may find nothing more often.
@@ -259,6 +282,7 @@ void everyNotationStep(const std::vector<notationoracle::NotationStep>& steps, s
     if (longWay && !expected.read && !expected.refused) continue;
     int code = next();
     while (longWay && code == kSkipped) code = next();
+    if (code == kPointRead) ++written[point.notation];
     if (expected.refused) {
       require(code == kReadError);
     } else if (expected.read) {
@@ -270,6 +294,7 @@ void everyNotationStep(const std::vector<notationoracle::NotationStep>& steps, s
   int code = next();
   while (longWay && code == kSkipped) code = next();
   require(code == kSourceEnd);
+  everyNotationWordWrittenOrNamed(words, steps, written);
 }
 
 // One call of a reader of values across lines held to the independent model's step: the same

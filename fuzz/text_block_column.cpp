@@ -71,9 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return reader.read(p, error, 1);
     };
     if (o.notationSource != 0) {
-      fuzzsource::everyNotationStep(bySeparator ? notationoracle::notationsBySeparator(stream, settings, false)
-                                                : notationoracle::notationsByDigit(stream, settings),
-                                    stream.size(), read);
+      using notationoracle::NotationKind;
+      fuzzsource::everyNotationStep(
+          bySeparator ? notationoracle::notationsBySeparator(stream, settings, false)
+                      : notationoracle::notationsByDigit(stream, settings),
+          stream.size(), read,
+          notationoracle::notationWords(stream, settings,
+                                        bySeparator ? NotationKind::CompactBySeparator : NotationKind::CompactByDigit));
       return 0;
     }
     if (o.notationSource == 0 && !(bySeparator && oracle::settingRefused(settings))) {

@@ -65,9 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BlankNotationBlockReader stream(file, source.startPosition(), o, texts, sink, reader == 0,
                                     fuzzsource::kReadSizes[(data[2] >> 4) % std::size(fuzzsource::kReadSizes)]);
     const std::string_view rest = bytes.substr(static_cast<std::size_t>(start));
-    fuzzsource::everyNotationStep(reader == 0 ? notationoracle::notationsBySeparator(rest, settings, true)
-                                              : notationoracle::blankNotationsByBlank(rest, settings),
-                                  rest.size(), [&](PointValues& p) { return stream.read(p, error, 1); });
+    using notationoracle::NotationKind;
+    fuzzsource::everyNotationStep(
+        reader == 0 ? notationoracle::notationsBySeparator(rest, settings, true)
+                    : notationoracle::blankNotationsByBlank(rest, settings),
+        rest.size(), [&](PointValues& p) { return stream.read(p, error, 1); },
+        notationoracle::notationWords(rest, settings,
+                                      reader == 0 ? NotationKind::BlankBySeparator : NotationKind::BlankByBlank));
     return 0;
   }
   std::unique_ptr<PointReader> lines;

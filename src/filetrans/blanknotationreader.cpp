@@ -255,7 +255,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
         if (threeD) {
           const NotationHeight h =
               heightBehindSeparator(t, behind, sep, options_.decimalCommaSource ? ',' : '.', position_);
-          if (h.is != NotationHeight::Is::Read) return pointFailed(errorLine, h.reason);
+          if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
           height = h.value;
         }
         point.notation.assign(rightTrimmed(

@@ -490,7 +490,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
         double height = 0.0;
         if (threeD) {
           const NotationHeight h = heightBehindSeparator(t, behind, sep, d, position_);
-          if (h.is != NotationHeight::Is::Read) return pointFailed(errorLine, h.reason);
+          if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
           height = h.value;
         }
         point.notation.assign(t.text(from + static_cast<std::int64_t>(start), from + static_cast<std::int64_t>(i)));

@@ -330,12 +330,22 @@ NotationHeight heightAt(std::string_view text, std::size_t begin, const HeightRu
 }  // namespace
 
 NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules) {
-  return heightAt(text, pastBlanks(text, at), rules);
+  const std::size_t begin = pastBlanks(text, at);
+  if (rules.mode == HeightMode::AcrossLines && (begin == text.size() || lineBreakAt(text, begin))) {
+    // Nothing but blanks up to the line's end: the notation has no height, as one found by width.
+    NotationHeight h;
+    h.begin = h.end = begin;
+    h.cut = begin == text.size();
+    return h;
+  }
+  return heightAt(text, begin, rules);
 }
 
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt) {
   std::size_t k = at;
+  // Where the first text that may be no height begins, npos while blanks alone were passed.
+  std::size_t other = std::string_view::npos;
   while (k < text.size() && !lineBreakAt(text, k)) {
     if (const std::size_t b = blankLength(text, k)) {
       k += b;
@@ -343,14 +353,19 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
     }
     if (notationAt != nullptr && notationAt(text, k)) break;
     if (mayBeHeight(text, k, rules.decimalMark)) return heightAt(text, k, rules);
+    if (other == std::string_view::npos) other = k;
     k += characterBytes(text, k);
   }
   NotationHeight h;
   h.begin = h.end = k;
   h.cut = k == text.size();
-  if (rules.mode == HeightMode::InLines) {
+  // Across lines only blanks in front of the line's end or the next notation leave the notation
+  // without a height; a text there that is no number is a height that is none, and the refused
+  // point takes it with it.
+  if (rules.mode == HeightMode::InLines || other != std::string_view::npos) {
     h.is = NotationHeight::Is::Refused;
     h.reason = kTextHeightNotANumber;
+    if (rules.mode == HeightMode::AcrossLines) h.begin = other;
   }
   return h;
 }

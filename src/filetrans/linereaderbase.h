@@ -115,7 +115,8 @@ using NotationStartAt = bool (*)(std::string_view text, std::size_t at);
 // What a notation reader finds as a notation's height.
 struct NotationHeight {
   enum class Is { None, Read, Refused };
-  // None: no height stands behind the notation (found by width or by its blank, across lines).
+  // None: across lines, only blanks stand behind the notation (or its separator) up to the line's
+  // end, the source's end or, found by width or by its blank, the next notation.
   Is is = Is::None;
   double value = 0.0;
   // The text that names a refused height: its sign, its decimal mark, two readings, or no number.
@@ -128,14 +129,16 @@ struct NotationHeight {
   bool cut = false;
 };
 
-// The height whose field begins at `at`, right behind the notation's separator.
+// The height whose field begins at `at`, right behind the notation's separator; across lines none
+// where only blanks stand up to the line's end.
 NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules);
 
 // The height behind a notation found by width or by its blank, which ends at `at`: the first word
 // on the rest of the line that may be a number (it starts as one, and the run of letters and digits
-// at its start holds no letter). In lines no such word refuses the point; across lines the search
-// ends too where `notationAt` says that the next notation begins, and without a height the
-// notation keeps 0.
+// at its start holds no letter). In lines no such word refuses the point. Across lines the search
+// ends too where `notationAt` says that the next notation begins: where only blanks stand in front
+// of that end the notation has no height (it keeps 0), where some other text does the point is
+// refused and takes that text with it.
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt = nullptr);
 

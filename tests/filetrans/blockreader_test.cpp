@@ -908,6 +908,48 @@ TEST_F(NotationStreamTest, HeightsAreReadByTheGrammarOfNumbers) {
   }
 }
 
+// In 3D a notation with only blanks behind it (or its separator) up to its line's end, the
+// source's end or, found by width or by its blank, the next notation has no height and keeps 0;
+// a text there that is no number refuses the point, which takes that text with it, and the
+// notation behind is read.
+TEST_F(NotationStreamTest, WhatStandsBehindANotationOnItsLine) {
+  struct Case {
+    const char* what;
+    NotationReader reader;
+    std::string source;
+    bool refused;  // the first notation refused for its height, else read with the height 0
+  };
+  using R = NotationReader;
+  const Case cases[] = {
+      {"blanks up to the line break", R::BySeparator, "32U123; \t\n33V456;7.5\n", false},
+      {"...", R::BlankBySeparator, "3546 NW12;" + kNbsp + "\r\n3547 SO3;7.5\n", false},
+      {"...", R::ByWidth, "32U123 \t\n33V456 7.5\n", false},
+      {"...", R::ByBlank, "3546 NW12" + kThinSpace + "\r3547 SO3 7.5\n", false},
+      {"blanks up to the next notation on the line", R::ByWidth, "32U123  33V456 7.5\n", false},
+      {"...", R::ByBlank, "3546 NW12 \t3547 SO3 7.5\n", false},
+      {"a word up to the next notation on the line", R::ByWidth, "32U123 abc 33V456 7.5\n", true},
+      {"...", R::ByBlank, "3546 NW12 x, 3547 SO3 7.5\n", true},
+      {"a word up to the line break", R::ByWidth, "32U123 \"x\"\r\n33V456 7.5", true},
+      {"...", R::BySeparator, "32U123;abc\n33V456;7.5", true},
+  };
+  for (const Case& c : cases) {
+    const FileOptions o = with([&](FileOptions& o) {
+      o.threeD = true;
+      o.widthX = 99;
+    });
+    const bool blank = c.reader == R::BlankBySeparator || c.reader == R::ByBlank;
+    Notations expected{{blank ? "3546 NW12" : "32U123", 0}, {blank ? "3547 SO3" : "33V456", 7.5}};
+    if (c.refused) expected[0].first = refusedFor(kTextHeightNotANumber);
+    SCOPED_TRACE(testing::Message() << c.what << ", " << nameOf(c.reader) << ": " << testing::PrintToString(c.source));
+    EXPECT_EQ(notationsOf(c.source, c.reader, o, TextStream::kReadBytes), expected);
+    // The source's end in place of the next notation.
+    const std::string alone = c.source.substr(0, c.source.find(blank ? "3547" : "33V"));
+    expected.pop_back();
+    SCOPED_TRACE(testing::Message() << "alone: " << testing::PrintToString(alone));
+    EXPECT_EQ(notationsOf(alone, c.reader, o, TextStream::kReadBytes), expected);
+  }
+}
+
 // Between a notation and its separator any blank is passed over, line breaks not: a tab, a
 // no-break space (also code page 1252's lone 0xA0), a thin and a narrow no-break space, and runs of
 // them; and with the blank as separator, the source's trailing blanks part nothing, however many

@@ -160,9 +160,6 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
     HeightOutcome inLines;
     HeightOutcome acrossLines;
     bool comma = false;
-    // Across lines by width or by the notation's blank, where no word that may be a height stands
-    // on the notation's line: the notation keeps the height 0.
-    std::optional<HeightOutcome> acrossByWidth = std::nullopt;
   };
   const HeightOutcome sign = refusedWith(kTextValueSign);
   const HeightOutcome noNumber = refusedWith(kTextHeightNotANumber);
@@ -191,8 +188,9 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
       {"a point that groups or is the decimal mark, with the decimal comma", "1.234",
        refusedWith(kTextHeightDecimalMark), refusedWith(kTextHeightDecimalMark), true},
       {"two points", "5.5.5", noNumber, noNumber},
-      {"letters", "abc", noNumber, noNumber, false, readAs(0)},
-      {"nothing", "", noNumber, noNumber, false, readAs(0)},
+      {"letters", "abc", noNumber, noNumber},
+      // Across lines a notation with nothing behind it on its line has no height: it keeps 0.
+      {"nothing", "", noNumber, readAs(0)},
       {"a sign alone", "-", sign, sign},
       {"a sign parted from its digits", "- 5.5", sign, sign},
       {"a dash for a sign",
@@ -209,11 +207,7 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
       SCOPED_TRACE(testing::Message() << row.what << " (" << testing::PrintToString(row.height) << "), "
                                       << heightReaderName(r) << (row.comma ? ", decimal comma" : ""));
       const auto [outcome, behind] = outcomeOf(r, row.height, row.comma);
-      const bool byWidth = !bySeparator(r);
-      const HeightOutcome expected = !acrossLines(r)                ? row.inLines
-                                     : byWidth && row.acrossByWidth ? *row.acrossByWidth
-                                                                    : row.acrossLines;
-      EXPECT_EQ(outcome, expected);
+      EXPECT_EQ(outcome, acrossLines(r) ? row.acrossLines : row.inLines);
       // Across lines the notation on the next line is read, nothing in between: a refused height
       // takes no notation with it, and no word of a height is read as a notation.
       if (acrossLines(r)) {

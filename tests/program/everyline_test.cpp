@@ -1018,12 +1018,14 @@ std::vector<Row> notationRows() {
   };
   const std::string mgrs = "32UMV1234512345";
   const std::string tk25 = "3546 NW12";
-  heights("across lines by separator: blanks behind the separator, heights no number, a group behind a no-break space",
-          R::AcrossBySeparator, ";", false,
-          mgrs + "; 123.4\n" + mgrs + ";\t55.5\n" + mgrs + ";123,4\n" + mgrs + ";12.5.3\n" + mgrs + ";\n" + mgrs +
-              ";5" + kNbsp + "500\n" + mgrs + ";55.5\n",
-          {kMgrsPoint + ";123.400", kMgrsPoint + ";55.500", kMgrsPoint + ";55.500"},
-          {{3, kHeightDecimalMark}, {4, kHeightNotANumber}, {5, kHeightNotANumber}, {6, kAmbiguous}}, true);
+  heights(
+      "across lines by separator: blanks behind the separator, heights no number, none (0), a group behind a "
+      "no-break space",
+      R::AcrossBySeparator, ";", false,
+      mgrs + "; 123.4\n" + mgrs + ";\t55.5\n" + mgrs + ";123,4\n" + mgrs + ";12.5.3\n" + mgrs + ";\n" + mgrs + ";5" +
+          kNbsp + "500\n" + mgrs + ";55.5\n",
+      {kMgrsPoint + ";123.400", kMgrsPoint + ";55.500", kMgrsPoint + ";0.000", kMgrsPoint + ";55.500"},
+      {{3, kHeightDecimalMark}, {4, kHeightNotANumber}, {6, kAmbiguous}}, true);
   heights("a tab behind the separator, TK25", R::AcrossBySeparator, ";", false, tk25 + ";\t123.4\n" + tk25 + ";55.5\n",
           {kTk25Point + ";123.400", kTk25Point + ";55.500"}, {}, true, kTk25);
   heights("a point in the height with the decimal comma", R::AcrossBySeparator, ";", true,
@@ -1032,6 +1034,10 @@ std::vector<Row> notationRows() {
           R::AcrossByWidth, "", false,
           mgrs + " 123.4" + kNbsp + "\n" + mgrs + " 5.5.5\n" + mgrs + "\n" + mgrs + " 55.5\n",
           {kMgrsPoint + ";123.400", kMgrsPoint + ";0.000", kMgrsPoint + ";55.500"}, {{2, kHeightNotANumber}}, true);
+  heights("by width: a word that is no number refused with what it takes, the next notation read", R::AcrossByWidth, "",
+          false, mgrs + " abc\n" + mgrs + " 7.5\n", {kMgrsPoint + ";7.500"}, {{1, kHeightNotANumber}}, true);
+  heights("by separator: nothing behind the separator on its line, no height (0)", R::AcrossBySeparator, ";", false,
+          mgrs + ";\n" + mgrs + ";7.5\n", {kMgrsPoint + ";0.000", kMgrsPoint + ";7.500"}, {}, true);
   heights("by width, the decimal comma", R::AcrossByWidth, "", true, mgrs + " 123,4\n" + mgrs + " 55,5\n",
           {kMgrsPoint + ";123.400", kMgrsPoint + ";55.500"}, {}, true);
   heights("by its blank, no height: 0, and the next notation read", R::AcrossByWidth, "", false,
