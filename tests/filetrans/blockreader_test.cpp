@@ -201,27 +201,24 @@ TEST_F(BlockReaderTest, NumbersBySeparator) {
   });
 }
 
-// A point behind a long text on its line reaches the end of the 1,000-byte chunk that starts at
-// the line: its values are read whole, never as far as the chunk holds them.
 // Each blank between y and the digits behind it, and between a value and the separator behind it:
 // a space, a tab, the no-break spaces of UTF-8 and code page 1252, the thin and the narrow no-break
 // space. A blank that the grammar reads as a grouping mark makes a y with digit groups behind it two
-// readings; a tab groups no digits, so in 3D the digits behind y are a word in front of the height's
-// separator, as any word there. In front of a separator every blank is one: the value there starts
-// the next point.
+// readings; a tab groups no digits, but the value behind it stands behind y on its line in 2D and in
+// front of the height's separator in 3D, and refuses the point there too. In front of a separator
+// every blank is one: the value there starts the next point.
 TEST_F(BlockReaderTest, EveryBlankBesideYAndInFrontOfTheNextSeparator) {
   const FileOptions threeD = with([](FileOptions& o) { o.threeD = true; });
   struct Blank {
     const char* what;
     std::string text;
-    bool groups;  // a grouping mark to the number grammar
   };
-  const Blank blanks[] = {{"space", " ", true},
-                          {"tab", "\t", false},
-                          {"no-break space", kNbsp, true},
-                          {"no-break space of code page 1252", "\xA0", true},
-                          {"thin space", kThinSpace, true},
-                          {"narrow no-break space", kNarrowNbsp, true}};
+  const Blank blanks[] = {{"space", " "},
+                          {"tab", "\t"},
+                          {"no-break space", kNbsp},
+                          {"no-break space of code page 1252", "\xA0"},
+                          {"thin space", kThinSpace},
+                          {"narrow no-break space", kNarrowNbsp}};
   std::vector<std::string> names;
   names.reserve(std::size(blanks) * 3);
   std::vector<BlockCase> cases;
@@ -301,6 +298,8 @@ TEST_F(BlockReaderTest, EveryValueBetweenYAndTheHeightIsReadOrNamed) {
   check(cases);
 }
 
+// A point behind a long text on its line reaches the end of the 1,000-byte chunk that starts at
+// the line: its values are read whole, never as far as the chunk holds them.
 TEST_F(BlockReaderTest, PointBehindALongTextIsNotCutAtTheChunksEnd) {
   const auto repeated = [](std::string_view piece, int n) {
     std::string text;
