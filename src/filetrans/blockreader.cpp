@@ -300,6 +300,16 @@ bool BlockReader::noStrayValueBehind(std::int64_t from, char decimalMark) {
   return separatorAt(afterValue);
 }
 
+bool BlockReader::valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark) {
+  for (std::int64_t word = stream_.pastBlanksAndBreaks(from); word < to;) {
+    const std::int64_t end = std::min(to, wordEnd(word));
+    if (end == word) return false;  // only the separator at `to` stops a word there
+    if (valueLike(stream_.text(word, end), decimalMark)) return true;
+    word = stream_.pastBlanksAndBreaks(end);
+  }
+  return false;
+}
+
 int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const char d = options_.decimalCommaSource ? ',' : '.';
@@ -308,6 +318,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   const std::int64_t separator = fields->separator, xFrom = fields->xFrom, yFrom = fields->yFrom;
   const std::int64_t yEnd = wordEnd(yFrom);
   // In 3D the height stands behind the next separator, however far.
+  const std::int64_t heightSeparator = options_.threeD ? nextSeparator(yEnd) : -1;
   const std::int64_t heightFrom = options_.threeD ? heightWordFrom(yEnd) : 0;
   const std::int64_t wordsEnd = options_.threeD ? wordEnd(heightFrom) : yEnd;
   // The point's words run on beyond its reach: no point. Only they count; what the looks behind
@@ -323,7 +334,10 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   if (longestY != 0 && options_.threeD) taken = std::max(taken, wordEnd(heightWordFrom(longestY)));
   // Digits behind the last value on its line are a part of no point, unless they start the next
   // point (a value in front of a separator): "5 827473.090" is no 5.
-  const bool yStandsAlone = noStrayValueBehind(taken, d);
+  // In 3D a value in front of the height's separator is no more passed over than one behind y's
+  // last value on its line: its words could be y's, the height's or a stray value.
+  const bool yStandsAlone =
+      noStrayValueBehind(taken, d) && !(heightSeparator >= 0 && valueWordWithin(yEnd, heightSeparator, d));
   if (beyond) {
     // The refused point takes its words, and nothing behind them: where they run on further than
     // the stream holds, up to the end of the word that stands there.

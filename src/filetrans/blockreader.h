@@ -274,6 +274,8 @@ class BlockReader : public PointReader {
   // False when a word meant as a value stands behind `from` on its line without starting the next
   // point (a value in front of a separator).
   bool noStrayValueBehind(std::int64_t from, char decimalMark);
+  // True when a word meant as a value stands in [from, to), blanks and line breaks around it.
+  bool valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark);
 
   TextStream stream_;
   std::int64_t position_;

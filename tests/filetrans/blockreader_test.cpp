@@ -201,27 +201,24 @@ TEST_F(BlockReaderTest, NumbersBySeparator) {
   });
 }
 
-// A point behind a long text on its line reaches the end of the 1,000-byte chunk that starts at
-// the line: its values are read whole, never as far as the chunk holds them.
 // Each blank between y and the digits behind it, and between a value and the separator behind it:
 // a space, a tab, the no-break spaces of UTF-8 and code page 1252, the thin and the narrow no-break
 // space. A blank that the grammar reads as a grouping mark makes a y with digit groups behind it two
-// readings; a tab groups no digits, so in 3D the digits behind y are a word in front of the height's
-// separator, as any word there. In front of a separator every blank is one: the value there starts
-// the next point.
+// readings; a tab groups no digits, but the value behind it stands behind y on its line in 2D and in
+// front of the height's separator in 3D, and refuses the point there too. In front of a separator
+// every blank is one: the value there starts the next point.
 TEST_F(BlockReaderTest, EveryBlankBesideYAndInFrontOfTheNextSeparator) {
   const FileOptions threeD = with([](FileOptions& o) { o.threeD = true; });
   struct Blank {
     const char* what;
     std::string text;
-    bool groups;  // a grouping mark to the number grammar
   };
-  const Blank blanks[] = {{"space", " ", true},
-                          {"tab", "\t", false},
-                          {"no-break space", kNbsp, true},
-                          {"no-break space of code page 1252", "\xA0", true},
-                          {"thin space", kThinSpace, true},
-                          {"narrow no-break space", kNarrowNbsp, true}};
+  const Blank blanks[] = {{"space", " "},
+                          {"tab", "\t"},
+                          {"no-break space", kNbsp},
+                          {"no-break space of code page 1252", "\xA0"},
+                          {"thin space", kThinSpace},
+                          {"narrow no-break space", kNarrowNbsp}};
   std::vector<std::string> names;
   names.reserve(std::size(blanks) * 3);
   std::vector<BlockCase> cases;
@@ -233,9 +230,11 @@ TEST_F(BlockReaderTest, EveryBlankBesideYAndInFrontOfTheNextSeparator) {
                      {},
                      {{kReadError, 0, 0, 0, {}, kTextValueAmbiguous}, {kSourceEnd}}});
     names.push_back(std::string(b.what) + ": digits behind y in front of the height's separator");
-    cases.push_back({names.back().c_str(), "612345.5;1" + b.text + "234.5;100\n", Kind::NumbersBySeparator, threeD,
-                     b.groups ? std::vector<Step>{{kReadError, 0, 0, 0, {}, kTextValueAmbiguous}, {kSourceEnd}}
-                              : std::vector<Step>{{kPointRead, 612345.5, 1, 100}, {kSourceEnd}}});
+    cases.push_back({names.back().c_str(),
+                     "612345.5;1" + b.text + "234.5;100\n",
+                     Kind::NumbersBySeparator,
+                     threeD,
+                     {{kReadError, 0, 0, 0, {}, kTextValueAmbiguous}, {kSourceEnd}}});
     names.push_back(std::string(b.what) + ": in front of the next point's separator");
     cases.push_back({names.back().c_str(),
                      "612345.5;5712345.5 612346.5" + b.text + ";5712346.5\n",
@@ -246,6 +245,61 @@ TEST_F(BlockReaderTest, EveryBlankBesideYAndInFrontOfTheNextSeparator) {
   check(cases);
 }
 
+// A value between y and the separator in front of the height is passed over no more than one
+// behind y's last value on its line in 2D: the point is refused with the reason the 2D reader gives
+// the same y, and takes its words, so that the next line's point is read. Behind the height, a
+// value on its line refuses the point as in 2D and a word that is no value is passed over.
+TEST_F(BlockReaderTest, EveryValueBetweenYAndTheHeightIsReadOrNamed) {
+  const FileOptions threeD = with([](FileOptions& o) { o.threeD = true; });
+  const Step refused{kReadError, 0, 0, 0, {}, kTextValueAmbiguous};
+  struct Row {
+    const char* what;
+    std::string y;       // from y up to the height's separator
+    std::string behind;  // behind the height, on its line
+    bool read;           // point 1 is read in 3D; refused as ambiguous otherwise
+    bool read2D = read;  // the same in 2D
+  };
+  const Row rows[] = {
+      {"plain", "5712345.5", "", true},
+      {"blanks around the separators", "5712345.5 ", " ", true},
+      {"a word that is no value behind the height", "5712345.5", " abc", true},
+      {"digit groups parted by a blank", "5712 9", "", false},
+      {"digit groups parted by a no-break space", "5712" + std::string(kNbsp) + "9", "", false},
+      {"a value behind y's digits by a tab", "1\t234.5", "", false},
+      {"digits behind a whole y", "5712345.5 9", "", false},
+      {"digits behind a whole y by a no-break space", "5712345.5" + std::string(kNbsp) + "9", "", false},
+      // In 2D a line without a separator holds no point: it is passed over, as between points.
+      {"digits behind y on the next line", "5712345.5\n9", "", false, true},
+      {"digits behind the height", "5712345.5", " 9", false},
+      {"digits behind the height by a no-break space", "5712345.5", std::string(kNbsp) + "9", false},
+  };
+  std::vector<std::string> names;
+  names.reserve(std::size(rows) * 2);
+  std::vector<BlockCase> cases;
+  for (const Row& r : rows) {
+    // The 2D form of a row leaves the height out: y's words and what stands behind them.
+    names.push_back(std::string("2D: ") + r.what);
+    cases.push_back({names.back().c_str(),
+                     "612345.5;" + r.y + r.behind + "\n612346.5;5712346.5\n",
+                     Kind::NumbersBySeparator,
+                     {},
+                     {r.read2D ? Step{kPointRead, 612345.5, 5712345.5} : refused,
+                      {kPointRead, 612346.5, 5712346.5},
+                      {kSourceEnd}}});
+    names.push_back(std::string("3D: ") + r.what);
+    cases.push_back({names.back().c_str(),
+                     "612345.5;" + r.y + ";100" + r.behind + "\n612346.5;5712346.5;7.5\n",
+                     Kind::NumbersBySeparator,
+                     threeD,
+                     {r.read ? Step{kPointRead, 612345.5, 5712345.5, 100} : refused,
+                      {kPointRead, 612346.5, 5712346.5, 7.5},
+                      {kSourceEnd}}});
+  }
+  check(cases);
+}
+
+// A point behind a long text on its line reaches the end of the 1,000-byte chunk that starts at
+// the line: its values are read whole, never as far as the chunk holds them.
 TEST_F(BlockReaderTest, PointBehindALongTextIsNotCutAtTheChunksEnd) {
   const auto repeated = [](std::string_view piece, int n) {
     std::string text;

@@ -969,7 +969,8 @@ inline bool signsOnly(std::string_view token) {
 // field, a field that begins behind the last line break or separator; behind it the first word
 // past a quote, blanks and line breaks. x is that whole field in front, a text allowed in front of
 // its number; y the word behind, a text allowed behind its number; in 3D the height the first word
-// behind the next separator (or, without one, the next word). A blank (a tab, a no-break or thin
+// behind the next separator (or, without one, the next word); a word meant as a value in front of
+// that separator, on y's line or a later one, gives y a second reading. A blank (a tab, a no-break or thin
 // space, a line break) ends a word and parts points: it groups no digits, so y has a second reading when blanks could
 // join the digit groups behind it into it ("5 450 000"), and digits behind the last value on its line belong to no
 // point unless they open the next one (a value in front of a separator, blanks of any kind between). A call passes over
@@ -1028,10 +1029,16 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     }
     const std::size_t yEnd = wordEnd(yAt);
     std::size_t end = yEnd, hAt = 0;
+    bool valueInFrontOfHeight = false;  // a word meant as a value between y and the height's separator
     if (s.threeD) {
       const std::size_t s3 = c.find(sep, yEnd);
       hAt = yEnd;
-      if (s3 != std::string_view::npos) hAt = s3 + sep.size() + (c.substr(s3 + sep.size(), 1) == "\"" ? 1 : 0);
+      if (s3 != std::string_view::npos) {
+        hAt = s3 + sep.size() + (c.substr(s3 + sep.size(), 1) == "\"" ? 1 : 0);
+        for (std::size_t w = pastBlanks(yEnd); w < s3; w = pastBlanks(wordEnd(w))) {
+          valueInFrontOfHeight = valueInFrontOfHeight || meantAsValue(c.substr(w, wordEnd(w) - w), dc);
+        }
+      }
       hAt = pastBlanks(hAt);
       end = wordEnd(hAt);
     }
@@ -1051,6 +1058,7 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
       }
       e = n;
     }
+    if (valueInFrontOfHeight) b.reset();
     std::optional<double> h;
     if (s.threeD) h = only(readings(streamField(c, hAt, end).text, dc, parting, false, true));
     std::size_t n = end;
