@@ -35,6 +35,15 @@ double stripInEastingOf(const Side& b, const PJ_COORD& out) {
     return std::floor(easting * b.unitMetres / kStripMillionsM);
 }
 
+bool eastingInOwnStrip(const Side& b, const PJ_COORD& out) {
+    if (b.withoutStrip || !b.cs->stripInEasting || !b.cs->hasStrips()) return true;
+    const double easting = b.cs->northingFirst ? out.xyzt.y : out.xyzt.x;
+    if (!std::isfinite(easting)) return true;
+    // floor(v) == strip exactly when strip <= v < strip + 1, the strip being a whole number.
+    const double v = easting * b.unitMetres / kStripMillionsM, strip = b.strip;
+    return v >= strip && v < strip + 1;
+}
+
 bool sourceEastingInZone(const Side& a, const PJ_COORD& in) {
     const double named = stripInEastingOf(a, in);
     return named == a.strip ||
@@ -113,24 +122,34 @@ double distanceM(const Side& side, const PJ_COORD& p, const PJ_COORD& q) {
            std::sqrt((p.xyz.x - q.xyz.x) * (p.xyz.x - q.xyz.x) + (p.xyz.y - q.xyz.y) * (p.xyz.y - q.xyz.y) + dz * dz);
 }
 
-// The cell of an input (about 10 km; Z counts for geocentric input), or none for a value too large
-// to index.
-std::optional<std::uint64_t> inputCell(const Side& a, const PJ_COORD& in) {
-    std::array<double, 3> u{};
-    if (isAngular(a)) {
-        u = {proj_todeg(in.lp.lam) / kTrustCellDeg, proj_todeg(in.lp.phi) / kTrustCellDeg, 0.0};
-    } else {
-        const double z = a.cs->kind == CoordKind::Geocentric ? in.xyz.z : 0.0;
-        u = {in.xyz.x * a.unitMetres / kTrustCellM, in.xyz.y * a.unitMetres / kTrustCellM,
-             z * a.unitMetres / kTrustCellM};
-    }
-    constexpr double kLimit = 1 << 20;
+// An input in cell units: tenths of a degree for notations, else 10 km (Z counts for geocentric
+// input). A cell is one unit wide in each; values of 2^20 units or more are not indexed.
+constexpr double kCellLimit = 1 << 20;
+std::array<double, 3> cellUnits(const Side& a, const PJ_COORD& in) {
+    if (isAngular(a)) return {proj_todeg(in.lp.lam) / kTrustCellDeg, proj_todeg(in.lp.phi) / kTrustCellDeg, 0.0};
+    const double z = a.cs->kind == CoordKind::Geocentric ? in.xyz.z : 0.0;
+    return {in.xyz.x * a.unitMetres / kTrustCellM, in.xyz.y * a.unitMetres / kTrustCellM,
+            z * a.unitMetres / kTrustCellM};
+}
+
+// The cell of an input by its cell units, or none for a value too large to index.
+std::optional<std::uint64_t> cellKey(const std::array<double, 3>& units) {
     std::uint64_t key = 0;
-    for (const double v : u) {
-        if (!(std::fabs(v) < kLimit)) return std::nullopt;
+    for (const double v : units) {
+        if (!(std::fabs(v) < kCellLimit)) return std::nullopt;
         key = (key << 21) | (static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v))) & 0x1FFFFF);
     }
     return key;
+}
+
+// Whether an input with these cell units lies in the cell the memo holds: cellKey would name it.
+bool inRememberedCell(const TrustedCellMemo& memo, const std::array<double, 3>& u) {
+    if (!memo.valid) return false;
+    for (std::size_t k = 0; k < u.size(); ++k) {
+        // floor(v) == low exactly when low <= v < low + 1, low being a whole number.
+        if (!(std::fabs(u[k]) < kCellLimit && u[k] >= memo.low[k] && u[k] < memo.low[k] + 1)) return false;
+    }
+    return true;
 }
 
 // How far the image of p (direction dir, from side `from` to side `to`) moves when p takes a step
@@ -319,7 +338,7 @@ const Side* sideAtFault(const Side& a, const Side& b, const PJ_COORD& in) {
 bool cellHolds(const PipelineCache::Entry& e, const Side& a, const Side& b, const PJ_COORD& in) {
     const bool angular = isAngular(a);
     const bool threeD = !angular && a.cs->kind == CoordKind::Geocentric;
-    // The corners in the units inputCell divides by, so that they bound the very cell it names.
+    // The corners in the units cellUnits divides by, so that they bound the very cell cellKey names.
     const auto cellOf = [&](double v) {
         return std::floor(angular ? proj_todeg(v) / kTrustCellDeg : v * a.unitMetres / kTrustCellM);
     };
@@ -358,7 +377,7 @@ bool cellHolds(const PipelineCache::Entry& e, const Side& a, const Side& b, cons
 // the side that does not hold. `e` stays valid across the lookups below: it is the cache's most
 // recent entry, and the few pipelines looked up here cannot push it out of 64.
 bool resultInDomain(const PipelineCache::Entry& e, const Side& a, const Side& b, const PJ_COORD& in,
-                    const PJ_COORD& out, const Side*& faulty) {
+                    const PJ_COORD& out, const Side*& faulty, TrustedCellMemo* memo) {
     static_assert(PipelineCache::kCapacity >= 8, "the entry checked must survive the lookups of its check");
     faulty = &b;
     if (!usablePoint(out)) {
@@ -366,8 +385,16 @@ bool resultInDomain(const PipelineCache::Entry& e, const Side& a, const Side& b,
         return false;
     }
     if (!isProjected(a) && !isProjected(b)) return true;
-    const std::optional<std::uint64_t> cell = inputCell(a, in);
-    if (cell && e.trustedCells.count(*cell) != 0) return true;
+    const std::array<double, 3> units = cellUnits(a, in);
+    if (memo && inRememberedCell(*memo, units)) return true;
+    const std::optional<std::uint64_t> cell = cellKey(units);
+    if (cell && e.trustedCells.count(*cell) != 0) {
+        if (memo) {
+            for (std::size_t k = 0; k < units.size(); ++k) memo->low[k] = std::floor(units[k]);
+            memo->valid = true;
+        }
+        return true;
+    }
     const Hold hold = inputHolds(a, b, in, faulty);
     if (hold == Hold::No) return false;
     if (cell && hold == Hold::Moderately && e.doubtfulCells.count(*cell) == 0 &&

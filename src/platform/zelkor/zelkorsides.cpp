@@ -154,7 +154,8 @@ bool resolveSide(const SideRequest& r, int sourceRef, double x, double y, Side& 
 // Input coordinates of a side in the pipeline's units (radians for notations).
 bool sideInput(const Side& side, double x, double y, double h, PJ_COORD& c) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(h)) return refuse(Msg::InvalidValue);
-    c = proj_coord(x, y, h, 0);
+    // What proj_coord(x, y, h, 0) gives, without a call into the library for every point.
+    c.xyzt = {x, y, h, 0};
     if (side.cs->kind != CoordKind::Notation) return true;
     auto lon = notationToDegrees(side.cs->number, x), lat = notationToDegrees(side.cs->number, y);
     if (!lon || !lat) return refuse(Msg::InvalidNotation, {num(side.cs->number)});

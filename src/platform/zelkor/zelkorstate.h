@@ -192,8 +192,15 @@ bool isNzMapGrid(const CoordSystem& cs);
 // The target's strip where it follows the longitude (b.strip 0), and the area test of zoned sides.
 bool zonesAllow(const Side& a, const PJ_COORD& in, Side& b);
 bool insideDomains(const Side& a, const PJ_COORD& in, const Side& b, const PJ_COORD& out, bool stripFromLongitude);
+// The last cell of input that a block found trusted: the points of a block lie mostly in one
+// cell after another, and a point in the same cell as the one before needs no lookup.
+// It keeps the cell's lower corner in cell units, so that a point is placed in it by comparisons.
+struct TrustedCellMemo {
+    std::array<double, 3> low{};
+    bool valid = false;
+};
 bool resultInDomain(const PipelineCache::Entry& e, const Side& a, const Side& b, const PJ_COORD& in,
-                    const PJ_COORD& out, const Side*& faulty);
+                    const PJ_COORD& out, const Side*& faulty, TrustedCellMemo* memo = nullptr);
 // The side whose domain input `in` lies outside of when the transformation gives no value for it;
 // nullptr when both projections hold and the datum change between them gives no value.
 const Side* sideAtFault(const Side& a, const Side& b, const PJ_COORD& in);
@@ -202,6 +209,8 @@ bool sourceEastingInZone(const Side& a, const PJ_COORD& in);
 // The strip that the millions of a target value's easting name, or the target's own strip when its
 // eastings carry none.
 double stripInEastingOf(const Side& b, const PJ_COORD& out);
+// Whether stripInEastingOf(b, out) is b's own strip, by two comparisons instead of a rounding.
+bool eastingInOwnStrip(const Side& b, const PJ_COORD& out);
 
 // ---- Catalogue (zelkorcatalogue.cpp) ----
 const RefSystem* refOrRefuse(int number);

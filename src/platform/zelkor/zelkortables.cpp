@@ -230,7 +230,7 @@ private:
     // only while the header holds the name asked for there (its names are unique, see check), so
     // a reused address can never give a wrong column.
     std::size_t column(std::string_view name) const {
-        Place& kept = places_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % places_.size()];
+        Place& kept = places_[reinterpret_cast<std::uintptr_t>(name.data()) % places_.size()];
         if (kept.name == name.data() && kept.at < header_.size() && header_[kept.at] == name) return kept.at;
         const std::size_t at =
             static_cast<std::size_t>(std::find(header_.begin(), header_.end(), name) - header_.begin());
@@ -250,7 +250,9 @@ private:
         const char* name = nullptr;
         std::size_t at = 0;
     };
-    mutable std::array<Place, 64> places_{};
+    // A prime count of places: the literals lie packed a few bytes apart, and names within that
+    // many bytes of each other never share a place.
+    mutable std::array<Place, 127> places_{};
 };
 
 std::array<std::string, 3> splitBars(std::string_view s) {
@@ -266,9 +268,9 @@ std::array<std::string, 3> splitBars(std::string_view s) {
     return out;
 }
 
-Names names(const Table& t, std::string_view stem) {
-    return {std::string(t.text(std::string(stem) + "_de")), std::string(t.text(std::string(stem) + "_en"))};
-}
+// The row's German and English name. The columns are named by literals, as the column lookup
+// keeps a place only for a name it is asked for again at the same address.
+Names names(const Table& t) { return {std::string(t.text("name_de")), std::string(t.text("name_en"))}; }
 
 template <class T>
 bool addIndexed(std::vector<T>& rows, std::vector<std::int32_t>& index, T row, Table& t) {
@@ -314,7 +316,7 @@ bool Tables::parse(const TableFiles& files, Names& error) {
         // "No unit" has no length.
         if (!units.integer("number", 1, kMaxNumber, u.number, false) || !units.real("metres", 1e-6, 1e6, u.metres))
             return false;
-        u.name = names(units, "name");
+        u.name = names(units);
         if (!addIndexed(t.units_, t.unitIndex_, std::move(u), units)) return false;
     }
 
@@ -336,7 +338,7 @@ bool Tables::parse(const TableFiles& files, Names& error) {
             return ells.fieldFail("inv_f", "genau eines von inv_f und b_m muss angegeben sein",
                                   "exactly one of inv_f and b_m must be given");
         if (e.bM > e.aM) return ells.fieldFail("b_m", "größer als a_m", "larger than a_m");
-        e.name = names(ells, "name");
+        e.name = names(ells);
         if (!addIndexed(t.ellipsoids_, t.ellIndex_, std::move(e), ells)) return false;
     }
 
@@ -386,7 +388,7 @@ bool Tables::parse(const TableFiles& files, Names& error) {
         r.coordinateFrame = refs.text("convention") == "coordinate_frame";
         r.gridInverse = inverse;
         r.grid = refs.text("grid");
-        r.name = names(refs, "name");
+        r.name = names(refs);
         if (!addIndexed(t.refs_, t.refIndex_, std::move(r), refs)) return false;
     }
     for (std::size_t i = 0; i < refs.size(); ++i) {
@@ -434,7 +436,7 @@ bool Tables::parse(const TableFiles& files, Names& error) {
                                         inQuotes(strips) + " is no range within 1 to 360");
         }
         c.kind = kindOf(coords.text("kind"));
-        c.name = names(coords, "name");
+        c.name = names(coords);
         c.proj = coords.text("proj");
         setProjFlags(c);
         c.remark = coords.text("remark");
@@ -455,6 +457,7 @@ bool Tables::parse(const TableFiles& files, Names& error) {
                          "country", "refused"}))
             return false;
         t.epsg_.reserve(epsg.size());
+        const bool withAreas = epsg.has("area");
         for (std::size_t i = 0; i < epsg.size(); ++i) {
             epsg.select(i);
             EpsgRow e;
@@ -490,7 +493,7 @@ bool Tables::parse(const TableFiles& files, Names& error) {
             e.regional = epsg.text("refused") == "regional";
             e.continent = epsg.text("continent");
             e.country = epsg.text("country");
-            if (epsg.has("area") && !epsg.integer("area", 0, kMaxNumber, e.area)) return false;
+            if (withAreas && !epsg.integer("area", 0, kMaxNumber, e.area)) return false;
             t.epsg_.push_back(std::move(e));
         }
         if (files.epsgAreas && !t.parseAreas(*files.epsgAreas, error)) return false;

@@ -333,7 +333,7 @@ void transformBlock(const TransformRequest& request, std::size_t count, double* 
     for (std::size_t i = 0; i < count; ++i) {
         // A point whose easting names another zone than the block's is left to the one-point call:
         // with the zone from each easting it is another pair of sides, with the zone fixed a refusal.
-        if (!sideInput(a, x[i], y[i], h ? h[i] : 0.0, coords[n]) || stripInEastingOf(a, coords[n]) != a.strip) continue;
+        if (!sideInput(a, x[i], y[i], h ? h[i] : 0.0, coords[n]) || !eastingInOwnStrip(a, coords[n])) continue;
         inputs[n] = coords[n];
         index[n++] = i;
     }
@@ -343,13 +343,14 @@ void transformBlock(const TransformRequest& request, std::size_t count, double* 
         proj_trans_generic(e->pj, PJ_FWD, &coords[0].xyzt.x, stride, n, &coords[0].xyzt.y, stride, n, &coords[0].xyzt.z,
                            stride, n, &coords[0].xyzt.t, stride, n);
     }
+    TrustedCellMemo memo;
     for (std::size_t k = 0; k < n; ++k) {
         const PJ_COORD& c = coords[k];
         // A point beyond a projection's domain or its zone's million is left to the one-point call,
         // which refuses it.
         const Side* faulty = &b;
         double x2 = 0, y2 = 0;
-        if (!usablePoint(c) || stripInEastingOf(b, c) != b.strip || !resultInDomain(*e, a, b, inputs[k], c, faulty) ||
+        if (!usablePoint(c) || !eastingInOwnStrip(b, c) || !resultInDomain(*e, a, b, inputs[k], c, faulty, &memo) ||
             !encodeValue(b, c, x2, y2))
             continue;
         const std::size_t i = index[k];
