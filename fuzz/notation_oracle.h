@@ -404,16 +404,21 @@ struct NotationStep {
 // mark; where only blanks follow up to the line's or the stream's end it has none and keeps 0.
 // The call ends behind the height's number, or behind what a refused height takes, or where
 // that holds a letter (it may be the next notation) behind the separator; in 2D behind the
-// separator. In 2D the stream's end closes a last notation whatever blanks and line breaks stand in
-// front of it, and they part nothing. A call that finds none passes over all it read.
+// separator. The stream's end closes a last notation whatever blanks and line breaks stand in front
+// of it, and they part nothing; in 3D that notation keeps 0. A call that finds none passes over
+// all it read.
 inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, const oracle::Settings& s, bool blanks) {
   const std::string sep = separatorOr(s);
   std::vector<NotationStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
-    std::string text(withoutTrailingBlanksAndBreaks(stream.substr(p)));
-    if (!s.threeD) text += sep;
+    // The stream's end closes a last notation as a separator would: one stands behind the text,
+    // and a separator of the text lies wholly in it.
+    const std::size_t solid = withoutTrailingBlanksAndBreaks(stream.substr(p)).size();
+    const std::string text = std::string(stream.substr(p, solid)) + sep;
     const auto findSeparator = [&](std::size_t from) {
-      return sep == " " ? text.find_first_of(" \t", from) : text.find(sep, from);
+      std::size_t at = sep == " " ? text.find_first_of(" \t", from) : text.find(sep, from);
+      while (at != std::string::npos && at < solid && at + sep.size() > solid) at = text.find(sep, at + 1);
+      return at;
     };
     NotationStep step;
     std::size_t next = stream.size();
@@ -437,6 +442,13 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         }
       }
       if (!found) continue;
+      // The stream's end that closes a last notation takes the trailing blanks with it; in 3D the
+      // notation has nothing behind it and keeps 0.
+      if (at + sep.size() == text.size()) {
+        step = {true, *found};
+        next = stream.size();
+        break;
+      }
       if (s.threeD) {
         const std::size_t from = p + at + sep.size();
         const std::size_t word = pastLineBlanks(stream, from);
@@ -461,8 +473,7 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         break;
       }
       step = {true, *found};
-      // The stream's end that closes a last notation takes the trailing blanks with it.
-      next = at + sep.size() == text.size() ? stream.size() : p + at + sep.size();
+      next = p + at + sep.size();
       break;
     }
     steps.push_back(step);
@@ -568,8 +579,8 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
 // blank is two runs of letters and digits, a letter in either, parted by one blank, with no letter
 // or digit in front of the blanks in front of it (the first blank behind a run begins the
 // notation), by separator as by its blank (a run alone there may be a word behind a height). Found by
-// the separator, the word stands right in front of it (in 3D with more than blanks behind it, in 2D
-// the stream's end, behind blanks, closes it too). At least three characters, fewer than
+// the separator, the word stands right in front of it (the stream's end, behind blanks, closes it
+// too). At least three characters, fewer than
 // kNotationSpan, within the width of x; in 3D none that the number model reads as a number (it
 // may stand as a height). None where the separator holds a letter or digit, nor one with a blank where the blank is the
 // separator.
@@ -598,7 +609,6 @@ inline std::vector<NotationWord> notationWords(std::string_view stream, const or
   const auto separatorBehind = [&](std::size_t e) {
     const bool at =
         sep == " " ? e < stream.size() && (stream[e] == ' ' || stream[e] == '\t') : stream.substr(e, sep.size()) == sep;
-    if (s.threeD) return at && solidEnd > e + sep.size();
     return at || e >= solidEnd;
   };
   const auto edgeBehind = [&](std::size_t e) {

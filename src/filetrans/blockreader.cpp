@@ -477,27 +477,26 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   const bool threeD = options_.threeD;
   const char d = options_.decimalCommaSource ? ',' : '.';
   const std::string_view sep = separator_;
-  return walkNotationSeparators(
-      t, sep, !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
-        // A notation of letters and digits, at least one of each and three in all, in front of the
-        // separator; blanks (no line break) and quotes between.
-        const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
-        if (!span.found) return kNoNotationHere;
-        const std::size_t start = span.start, i = span.end;
-        if (s - (from + static_cast<std::int64_t>(start)) >= static_cast<std::int64_t>(kNotationSpanBytes))
-          return kNoNotationHere;
-        position_ = behind;
-        double height = 0.0;
-        if (threeD) {
-          const NotationHeight h = heightBehindSeparator(t, behind, sep, d, position_);
-          if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
-          height = h.value;
-        }
-        point.notation.assign(t.text(from + static_cast<std::int64_t>(start), from + static_cast<std::int64_t>(i)));
-        point.h = height;
-        point.x = point.y = 0.0;
-        return kPointRead;
-      });
+  return walkNotationSeparators(t, sep, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
+    // A notation of letters and digits, at least one of each and three in all, in front of the
+    // separator; blanks (no line break) and quotes between.
+    const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
+    if (!span.found) return kNoNotationHere;
+    const std::size_t start = span.start, i = span.end;
+    if (s - (from + static_cast<std::int64_t>(start)) >= static_cast<std::int64_t>(kNotationSpanBytes))
+      return kNoNotationHere;
+    position_ = behind;
+    double height = 0.0;
+    if (threeD) {
+      const NotationHeight h = heightBehindSeparator(t, behind, sep, d, position_);
+      if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
+      height = h.value;
+    }
+    point.notation.assign(t.text(from + static_cast<std::int64_t>(start), from + static_cast<std::int64_t>(i)));
+    point.h = height;
+    point.x = point.y = 0.0;
+    return kPointRead;
+  });
 }
 
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
