@@ -137,9 +137,11 @@ inline HeightWord heightAcrossLines(std::string_view t, std::size_t at, const or
 
 // The height behind a notation found by width or by its blank, the notation the first `n` bytes
 // of `v`. Its place is the rest of the notation's line up to where the next notation
-// (`notationAt`) begins: the first word there that may be a height is the height; where none
-// does, a rest of blanks alone leaves the notation without a height (it keeps 0), and a rest that
-// holds anything else is a height that is no number, refused with all of that rest. `taken` gets
+// (`notationAt`) begins: the first word there that may be a height is the height, and neither it
+// nor what a refused one takes (a sign alone, the word behind it) reaches past a word behind it
+// on the line that begins a notation; where none does, a rest of blanks alone leaves the notation
+// without a height (it keeps 0), and a rest that holds anything else is a height that is no
+// number, refused with all of that rest. `taken` gets
 // where the call ends: behind the height's number or what a refused one takes, or the rest's end.
 template <class NotationAt>
 HeightWord heightBehindNotation(std::string_view v, std::size_t n, const oracle::Settings& s, NotationAt notationAt,
@@ -151,7 +153,13 @@ HeightWord heightBehindNotation(std::string_view v, std::size_t n, const oracle:
   }
   for (std::size_t k = pastLineBlanks(v, n); k < restEnd; k = pastLineBlanks(v, k + oracle::charLength(v, k))) {
     if (mayBeHeight(v, k, s.decimalComma)) {
-      const HeightWord h = heightAcrossLines(v, k, s, {});
+      std::size_t limit = k;
+      while (limit < v.size() && !lineBreakAt(v, limit)) {
+        const std::size_t b = lineBlankAt(v, limit);
+        limit += std::max<std::size_t>(b, oracle::charLength(v, limit));
+        if (b != 0 && limit < v.size() && notationAt(v, limit, n)) break;
+      }
+      const HeightWord h = heightAcrossLines(v.substr(0, std::min(limit, v.size())), k, s, {});
       taken = h.end;
       return h;
     }
