@@ -192,8 +192,8 @@ inline bool blankNotationAt(std::string_view v, std::size_t k, std::size_t n) {
 
 // A notation that ends where `t` ends, read leftward: blanks (blankAtEnd) in front of that end are
 // passed over, then letters and digits, one blank among them behind a letter or digit; the
-// notation begins with a letter or digit. It needs three characters, its inner blank counted and, when
-// `passedBlanksCount`, the blanks passed over too. Gives where it begins and ends in `t`.
+// notation begins with a letter or digit (behind a blank that has none in front of it). It needs three characters, its
+// inner blank counted and, when `passedBlanksCount`, the blanks passed over too. Gives where it begins and ends in `t`.
 struct Span {
   std::size_t begin = 0, end = 0;
 };
@@ -213,7 +213,9 @@ inline std::optional<Span> leftwardNotation(std::string_view t, bool passedBlank
     blankTaken = blankTaken || innerBlank;
     --begin;
   }
-  if (begin == t.size() || t[begin] == ' ') return std::nullopt;
+  // A blank without a letter or digit in front of it is none inside the notation.
+  if (begin < t.size() && t[begin] == ' ') ++begin;
+  if (begin == t.size()) return std::nullopt;
   if (t.size() - begin + (passedBlanksCount ? passed : 0) < 3) return std::nullopt;
   return Span{begin, t.size()};
 }
@@ -586,12 +588,11 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
 // with at least one of each, a blank, a line break or the stream's edge on both sides; one with a
 // blank is two runs of letters and digits, a letter in either, parted by one blank, with no letter
 // or digit in front of the blanks in front of it (the first blank behind a run begins the
-// notation), by separator as by its blank (a run alone there may be a word behind a height). Found by
-// the separator, the word stands right in front of it (the stream's end, behind blanks, closes it
-// too). At least three characters, fewer than
-// kNotationSpan, within the width of x; in 3D none that the number model reads as a number (it
-// may stand as a height). None where the separator holds a letter or digit, nor one with a blank where the blank is the
-// separator.
+// notation); by separator a run alone so placed is one too. Found by the separator, the word
+// stands right in front of it (the stream's end, behind blanks, closes it too). At least three
+// characters, fewer than kNotationSpan, within the width of x; in 3D none that the number model
+// reads as a number (it may stand as a height). None where the separator holds a letter or digit,
+// nor one with a blank where the blank is the separator.
 enum class NotationKind { CompactBySeparator, CompactByDigit, BlankBySeparator, BlankByBlank };
 struct NotationWord {
   std::size_t begin = 0;
@@ -658,7 +659,7 @@ inline std::vector<NotationWord> notationWords(std::string_view stream, const or
       const std::size_t e2 = pair ? runEnd(e + 1) : e;
       if (kind == NotationKind::BlankByBlank) {
         if (pair && edgeBehind(e2)) take(k, e2);
-      } else if (pair && separatorBehind(e2)) {
+      } else if (separatorBehind(e2)) {
         take(k, e2);
       }
     }

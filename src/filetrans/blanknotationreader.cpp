@@ -60,8 +60,11 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
     }
     --i;
   }
+  // A blank without a letter or digit in front of it is none inside the notation: the notation
+  // begins behind it.
+  if (lastWasBlank) ++i;
   NotationSpan span{false, i, end};
-  span.found = end > i && !lastWasBlank && (end - i) + (countPassedBlanks ? passed : 0) >= 3;
+  span.found = end > i && (end - i) + (countPassedBlanks ? passed : 0) >= 3;
   return span;
 }
 

@@ -91,7 +91,10 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
             {"two characters", plain, "AB;x", kErrorCopied, {}, 0, "AB;x"},
             {"blank counted", plain, "A B;x", kPointRead, "A B", 0, {}, {}, "x"},
             {"digits only", plain, "123;x", kPointRead, "123", 0, {}, {}, "x"},
-            {"two blanks", plain, "32U  12345;x", kErrorCopied, {}, 0, "32U  12345;x"},
+            // A blank with no letter or digit in front of it is no inner blank: the notation
+            // begins behind it.
+            {"two blanks", plain, "32U  12345;x", kPointRead, "12345", 0, "32U  ", {}, "x"},
+            {"sign and blank in front", plain, "! NW12;x", kPointRead, "NW12", 0, "! ", {}, "x"},
             {"blank before separator", plain, "3546 NW12 ;x", kPointRead, "3546 NW12", 0, {}, {}, "x"},
             {"tab before separator", plain, "3546 NW12\t;x", kPointRead, "3546 NW12", 0, {}, {}, "x"},
             {"no separator", plain, "32U 12345", kPointRead, "32U 12345"},
@@ -242,6 +245,11 @@ TEST_F(ReaderTest, BlankNotationStreams) {
        "32U 12345;;33V 456;7.5",
        {{"(refused)", 0}, {"33V 456", 7.5}}},
       {"height with comma", true, comma, "33V 456;7,5;", {{"33V 456", 7.5}}},
+      {"a blank with no letter or digit in front is none inside",
+       true,
+       comma,
+       "3546 NW12;1,5\n! NW12;7,5\n3546 NW12;  547 SO3;2,5",
+       {{"3546 NW12", 1.5}, {"NW12", 7.5}, {"3546 NW12", 547}, {"SO3", 2.5}}},
       {"cut by the chunk", true, plain, far, {{"3546 NW12", 0}}},
       {"by blank", false, plain, "AB CD", {{"AB CD", 0}}},
       {"final blank stays", false, plain, "AB -", {{"AB ", 0}}},
