@@ -473,6 +473,18 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
           const std::string_view taken = stream.substr(h.begin, h.end - h.begin);
           step.refused = true;
           next = std::any_of(taken.begin(), taken.end(), letter) ? from : h.end;
+          // A sign alone gives back the word it took where letters stand behind that word up to
+          // the separator on its line: it may begin the next notation.
+          const std::size_t signEnd = heightWordEnd(stream, word, sep);
+          if (next == h.end && signEnd < h.end && oracle::signsOnly(stream.substr(word, signEnd - word))) {
+            for (std::size_t k = h.end; k < stream.size() && !lineBreakAt(stream, k) && !separatorAt(stream, k, sep);
+                 ++k) {
+              if (letter(stream[k])) {
+                next = signEnd;
+                break;
+              }
+            }
+          }
           step.begin = p + noteBegin;
           step.end = next;
           break;
@@ -588,8 +600,9 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
 // with at least one of each, a blank, a line break or the stream's edge on both sides; one with a
 // blank is two runs of letters and digits, a letter in either, parted by one blank, with no letter
 // or digit in front of the blanks in front of it (the first blank behind a run begins the
-// notation); by separator a run alone so placed is one too. Found by the separator, the word
-// stands right in front of it (the stream's end, behind blanks, closes it too). At least three
+// notation); by separator a run alone so placed is one too, and in 3D none whose first run is a
+// number right behind a separator (the height there). Found by the separator, the word stands
+// right in front of it (the stream's end, behind blanks, closes it too). At least three
 // characters, fewer than kNotationSpan, within the width of x; in 3D none that the number model
 // reads as a number (it may stand as a height). None where the separator holds a letter or digit,
 // nor one with a blank where the blank is the separator.
@@ -632,6 +645,15 @@ inline std::vector<NotationWord> notationWords(std::string_view stream, const or
     if (s.threeD && !oracle::readings(w, s.decimalComma, {}, false, false).empty()) return;
     words.push_back({begin, w});
   };
+  // In 3D a number right behind a separator on its line (blanks between) is that separator's
+  // notation's height, not the first part of a notation.
+  const auto heightBehindSeparator = [&](std::size_t k, std::size_t e) {
+    if (!s.threeD) return false;
+    std::size_t b = k;
+    while (const std::size_t n = blankAtEnd(stream.substr(0, b))) b -= n;
+    return b >= sep.size() && stream.substr(b - sep.size(), sep.size()) == sep &&
+           !oracle::readings(stream.substr(k, e - k), s.decimalComma, {}, false, false).empty();
+  };
   bool wordStart = true;    // behind the stream's start, a line break or a blank
   bool runInFront = false;  // a letter or digit is the last byte in front of the blanks on this line
   for (std::size_t k = 0; k < stream.size();) {
@@ -659,7 +681,7 @@ inline std::vector<NotationWord> notationWords(std::string_view stream, const or
       const std::size_t e2 = pair ? runEnd(e + 1) : e;
       if (kind == NotationKind::BlankByBlank) {
         if (pair && edgeBehind(e2)) take(k, e2);
-      } else if (separatorBehind(e2)) {
+      } else if (separatorBehind(e2) && !heightBehindSeparator(k, e)) {
         take(k, e2);
       }
     }

@@ -54,12 +54,27 @@ NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::st
   // A refused height whose words hold a letter is read again, as they may be the next notation;
   // any other height goes with its point.
   bool again = false;
+  position = behind + static_cast<std::int64_t>(h.end);
   if (h.is == NotationHeight::Is::Refused) {
-    const std::string_view taken =
-        t.text(behind + static_cast<std::int64_t>(h.begin), behind + static_cast<std::int64_t>(h.end));
+    const std::int64_t from = behind + static_cast<std::int64_t>(h.begin);
+    const std::string_view taken = t.text(from, position);
     again = std::any_of(taken.begin(), taken.end(), isLetterChar);
+    // A sign alone gives back the word it took where letters stand behind that word up to the
+    // separator on its line: the word begins the next notation.
+    std::size_t signEnd = 0;
+    while (signEnd < taken.size() && blankLength(taken, signEnd) == 0) ++signEnd;
+    if (!again && signEnd < taken.size() && onlySigns(taken.substr(0, signEnd))) {
+      for (std::int64_t k = position; t.has(k) && t[k] != '\n' && t[k] != '\r'; ++k) {
+        if (t[k] == separator[0] && (separator.size() == 1 || t.look(k, separator.size()) == separator)) break;
+        if (separator == " " && blankLength(t.look(k, 3), 0) > 0) break;
+        if (isLetterChar(t[k])) {
+          position = from + static_cast<std::int64_t>(signEnd);
+          break;
+        }
+      }
+    }
   }
-  position = again ? behind : behind + static_cast<std::int64_t>(h.end);
+  if (again) position = behind;
   return h;
 }
 
