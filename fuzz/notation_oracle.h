@@ -137,9 +137,11 @@ inline HeightWord heightAcrossLines(std::string_view t, std::size_t at, const or
 
 // The height behind a notation found by width or by its blank, the notation the first `n` bytes
 // of `v`. Its place is the rest of the notation's line up to where the next notation
-// (`notationAt`) begins: the first word there that may be a height is the height; where none
-// does, a rest of blanks alone leaves the notation without a height (it keeps 0), and a rest that
-// holds anything else is a height that is no number, refused with all of that rest. `taken` gets
+// (`notationAt`) begins: the first word there that may be a height is the height, and neither it
+// nor what a refused one takes (a sign alone, the word behind it) reaches past a word behind it
+// on the line that begins a notation; where none does, a rest of blanks alone leaves the notation
+// without a height (it keeps 0), and a rest that holds anything else is a height that is no
+// number, refused with all of that rest. `taken` gets
 // where the call ends: behind the height's number or what a refused one takes, or the rest's end.
 template <class NotationAt>
 HeightWord heightBehindNotation(std::string_view v, std::size_t n, const oracle::Settings& s, NotationAt notationAt,
@@ -151,7 +153,13 @@ HeightWord heightBehindNotation(std::string_view v, std::size_t n, const oracle:
   }
   for (std::size_t k = pastLineBlanks(v, n); k < restEnd; k = pastLineBlanks(v, k + oracle::charLength(v, k))) {
     if (mayBeHeight(v, k, s.decimalComma)) {
-      const HeightWord h = heightAcrossLines(v, k, s, {});
+      std::size_t limit = k;
+      while (limit < v.size() && !lineBreakAt(v, limit)) {
+        const std::size_t b = lineBlankAt(v, limit);
+        limit += std::max<std::size_t>(b, oracle::charLength(v, limit));
+        if (b != 0 && limit < v.size() && notationAt(v, limit, n)) break;
+      }
+      const HeightWord h = heightAcrossLines(v.substr(0, std::min(limit, v.size())), k, s, {});
       taken = h.end;
       return h;
     }
@@ -184,8 +192,8 @@ inline bool blankNotationAt(std::string_view v, std::size_t k, std::size_t n) {
 
 // A notation that ends where `t` ends, read leftward: blanks (blankAtEnd) in front of that end are
 // passed over, then letters and digits, one blank among them behind a letter or digit; the
-// notation begins with a letter or digit. It needs three characters, its inner blank counted and, when
-// `passedBlanksCount`, the blanks passed over too. Gives where it begins and ends in `t`.
+// notation begins with a letter or digit (behind a blank that has none in front of it). It needs three characters, its
+// inner blank counted and, when `passedBlanksCount`, the blanks passed over too. Gives where it begins and ends in `t`.
 struct Span {
   std::size_t begin = 0, end = 0;
 };
@@ -205,7 +213,9 @@ inline std::optional<Span> leftwardNotation(std::string_view t, bool passedBlank
     blankTaken = blankTaken || innerBlank;
     --begin;
   }
-  if (begin == t.size() || t[begin] == ' ') return std::nullopt;
+  // A blank without a letter or digit in front of it is none inside the notation.
+  if (begin < t.size() && t[begin] == ' ') ++begin;
+  if (begin == t.size()) return std::nullopt;
   if (t.size() - begin + (passedBlanksCount ? passed : 0) < 3) return std::nullopt;
   return Span{begin, t.size()};
 }
@@ -404,16 +414,21 @@ struct NotationStep {
 // mark; where only blanks follow up to the line's or the stream's end it has none and keeps 0.
 // The call ends behind the height's number, or behind what a refused height takes, or where
 // that holds a letter (it may be the next notation) behind the separator; in 2D behind the
-// separator. In 2D the stream's end closes a last notation whatever blanks and line breaks stand in
-// front of it, and they part nothing. A call that finds none passes over all it read.
+// separator. The stream's end closes a last notation whatever blanks and line breaks stand in front
+// of it, and they part nothing; in 3D that notation keeps 0. A call that finds none passes over
+// all it read.
 inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, const oracle::Settings& s, bool blanks) {
   const std::string sep = separatorOr(s);
   std::vector<NotationStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
-    std::string text(withoutTrailingBlanksAndBreaks(stream.substr(p)));
-    if (!s.threeD) text += sep;
+    // The stream's end closes a last notation as a separator would: one stands behind the text,
+    // and a separator of the text lies wholly in it.
+    const std::size_t solid = withoutTrailingBlanksAndBreaks(stream.substr(p)).size();
+    const std::string text = std::string(stream.substr(p, solid)) + sep;
     const auto findSeparator = [&](std::size_t from) {
-      return sep == " " ? text.find_first_of(" \t", from) : text.find(sep, from);
+      std::size_t at = sep == " " ? text.find_first_of(" \t", from) : text.find(sep, from);
+      while (at != std::string::npos && at < solid && at + sep.size() > solid) at = text.find(sep, at + 1);
+      return at;
     };
     NotationStep step;
     std::size_t next = stream.size();
@@ -437,6 +452,13 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         }
       }
       if (!found) continue;
+      // The stream's end that closes a last notation takes the trailing blanks with it; in 3D the
+      // notation has nothing behind it and keeps 0.
+      if (at + sep.size() == text.size()) {
+        step = {true, *found};
+        next = stream.size();
+        break;
+      }
       if (s.threeD) {
         const std::size_t from = p + at + sep.size();
         const std::size_t word = pastLineBlanks(stream, from);
@@ -451,6 +473,18 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
           const std::string_view taken = stream.substr(h.begin, h.end - h.begin);
           step.refused = true;
           next = std::any_of(taken.begin(), taken.end(), letter) ? from : h.end;
+          // A sign alone gives back the word it took where letters stand behind that word up to
+          // the separator on its line: it may begin the next notation.
+          const std::size_t signEnd = heightWordEnd(stream, word, sep);
+          if (next == h.end && signEnd < h.end && oracle::signsOnly(stream.substr(word, signEnd - word))) {
+            for (std::size_t k = h.end; k < stream.size() && !lineBreakAt(stream, k) && !separatorAt(stream, k, sep);
+                 ++k) {
+              if (letter(stream[k])) {
+                next = signEnd;
+                break;
+              }
+            }
+          }
           step.begin = p + noteBegin;
           step.end = next;
           break;
@@ -461,8 +495,7 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         break;
       }
       step = {true, *found};
-      // The stream's end that closes a last notation takes the trailing blanks with it.
-      next = at + sep.size() == text.size() ? stream.size() : p + at + sep.size();
+      next = p + at + sep.size();
       break;
     }
     steps.push_back(step);
@@ -567,12 +600,12 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
 // with at least one of each, a blank, a line break or the stream's edge on both sides; one with a
 // blank is two runs of letters and digits, a letter in either, parted by one blank, with no letter
 // or digit in front of the blanks in front of it (the first blank behind a run begins the
-// notation), by separator as by its blank (a run alone there may be a word behind a height). Found by
-// the separator, the word stands right in front of it (in 3D with more than blanks behind it, in 2D
-// the stream's end, behind blanks, closes it too). At least three characters, fewer than
-// kNotationSpan, within the width of x; in 3D none that the number model reads as a number (it
-// may stand as a height). None where the separator holds a letter or digit, nor one with a blank where the blank is the
-// separator.
+// notation); by separator a run alone so placed is one too, and in 3D none whose first run is a
+// number right behind a separator (the height there). Found by the separator, the word stands
+// right in front of it (the stream's end, behind blanks, closes it too). At least three
+// characters, fewer than kNotationSpan, within the width of x; in 3D none that the number model
+// reads as a number (it may stand as a height). None where the separator holds a letter or digit,
+// nor one with a blank where the blank is the separator.
 enum class NotationKind { CompactBySeparator, CompactByDigit, BlankBySeparator, BlankByBlank };
 struct NotationWord {
   std::size_t begin = 0;
@@ -598,7 +631,6 @@ inline std::vector<NotationWord> notationWords(std::string_view stream, const or
   const auto separatorBehind = [&](std::size_t e) {
     const bool at =
         sep == " " ? e < stream.size() && (stream[e] == ' ' || stream[e] == '\t') : stream.substr(e, sep.size()) == sep;
-    if (s.threeD) return at && solidEnd > e + sep.size();
     return at || e >= solidEnd;
   };
   const auto edgeBehind = [&](std::size_t e) {
@@ -612,6 +644,15 @@ inline std::vector<NotationWord> notationWords(std::string_view stream, const or
     if (!bySeparator && s.widthX > 0 && w.size() > static_cast<std::size_t>(s.widthX)) return;
     if (s.threeD && !oracle::readings(w, s.decimalComma, {}, false, false).empty()) return;
     words.push_back({begin, w});
+  };
+  // In 3D a number right behind a separator on its line (blanks between) is that separator's
+  // notation's height, not the first part of a notation.
+  const auto heightBehindSeparator = [&](std::size_t k, std::size_t e) {
+    if (!s.threeD) return false;
+    std::size_t b = k;
+    while (const std::size_t n = blankAtEnd(stream.substr(0, b))) b -= n;
+    return b >= sep.size() && stream.substr(b - sep.size(), sep.size()) == sep &&
+           !oracle::readings(stream.substr(k, e - k), s.decimalComma, {}, false, false).empty();
   };
   bool wordStart = true;    // behind the stream's start, a line break or a blank
   bool runInFront = false;  // a letter or digit is the last byte in front of the blanks on this line
@@ -640,7 +681,7 @@ inline std::vector<NotationWord> notationWords(std::string_view stream, const or
       const std::size_t e2 = pair ? runEnd(e + 1) : e;
       if (kind == NotationKind::BlankByBlank) {
         if (pair && edgeBehind(e2)) take(k, e2);
-      } else if (pair && separatorBehind(e2)) {
+      } else if (separatorBehind(e2) && !heightBehindSeparator(k, e)) {
         take(k, e2);
       }
     }

@@ -74,10 +74,12 @@ inline oracle::Settings oracleSettingsOf(const vdm::filetrans::FileOptions& o) {
 // The line behind the field boundary in front of the read position, nothing when the line has
 // fewer fields. A separator is one boundary however many characters it has; a field that a quote
 // opens (blanks and tabs in front) and closes holds the separators between its quotes; a blank
-// separator may stand several times, as a run of blanks parts two fields once.
+// separator may stand several times, as a run of blanks parts two fields once, and a tab alone
+// parts two as a blank does (tabs in front of the first field part none).
 inline std::optional<std::string_view> behindReadPosition(std::string_view line, std::string_view sep,
                                                           int readPosition) {
-  std::size_t from = 0;
+  const bool blank = sep == " ";
+  std::size_t from = blank ? std::min(line.size(), line.find_first_not_of(" \t")) : 0;
   for (int field = 1; field < readPosition; ++field) {
     std::size_t open = from;
     while (open < line.size() && (line[open] == ' ' || line[open] == '\t')) ++open;
@@ -85,10 +87,10 @@ inline std::optional<std::string_view> behindReadPosition(std::string_view line,
       const std::size_t close = line.find('"', open + 1);
       if (close != std::string_view::npos) from = close + 1;
     }
-    const std::size_t at = line.find(sep, from);
+    const std::size_t at = blank ? line.find_first_of(" \t", from) : line.find(sep, from);
     if (at == std::string_view::npos) return std::nullopt;
     from = at + sep.size();
-    if (sep == " ") from = std::min(line.size(), line.find_first_not_of(" \t", from));
+    if (blank) from = std::min(line.size(), line.find_first_not_of(" \t", from));
   }
   return line.substr(from);
 }

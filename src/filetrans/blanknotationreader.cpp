@@ -60,8 +60,11 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
     }
     --i;
   }
+  // A blank without a letter or digit in front of it is none inside the notation: the notation
+  // begins behind it.
+  if (lastWasBlank) ++i;
   NotationSpan span{false, i, end};
-  span.found = end > i && !lastWasBlank && (end - i) + (countPassedBlanks ? passed : 0) >= 3;
+  span.found = end > i && (end - i) + (countPassedBlanks ? passed : 0) >= 3;
   return span;
 }
 
@@ -242,28 +245,27 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
   TextStream& t = stream_;
   const bool threeD = options_.threeD;
   const std::string_view sep = separatorOf(options_);
-  return walkNotationSeparators(
-      t, sep, !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
-        const std::string_view text = t.text(from, s);
-        const NotationSpan span = notationLeftOf(text, text.size(), true);
-        if (!span.found) return kNoNotationHere;
-        if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
-          return kNoNotationHere;
-        }
-        position_ = behind;
-        double height = 0.0;
-        if (threeD) {
-          const NotationHeight h =
-              heightBehindSeparator(t, behind, sep, options_.decimalCommaSource ? ',' : '.', position_);
-          if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
-          height = h.value;
-        }
-        point.notation.assign(rightTrimmed(
-            t.text(from + static_cast<std::int64_t>(span.start), from + static_cast<std::int64_t>(span.end))));
-        point.h = height;
-        point.x = point.y = 0.0;
-        return kPointRead;
-      });
+  return walkNotationSeparators(t, sep, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
+    const std::string_view text = t.text(from, s);
+    const NotationSpan span = notationLeftOf(text, text.size(), true);
+    if (!span.found) return kNoNotationHere;
+    if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
+      return kNoNotationHere;
+    }
+    position_ = behind;
+    double height = 0.0;
+    if (threeD) {
+      const NotationHeight h =
+          heightBehindSeparator(t, behind, sep, options_.decimalCommaSource ? ',' : '.', position_);
+      if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
+      height = h.value;
+    }
+    point.notation.assign(
+        rightTrimmed(t.text(from + static_cast<std::int64_t>(span.start), from + static_cast<std::int64_t>(span.end))));
+    point.h = height;
+    point.x = point.y = 0.0;
+    return kPointRead;
+  });
 }
 
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {

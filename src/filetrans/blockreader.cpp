@@ -54,12 +54,27 @@ NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::st
   // A refused height whose words hold a letter is read again, as they may be the next notation;
   // any other height goes with its point.
   bool again = false;
+  position = behind + static_cast<std::int64_t>(h.end);
   if (h.is == NotationHeight::Is::Refused) {
-    const std::string_view taken =
-        t.text(behind + static_cast<std::int64_t>(h.begin), behind + static_cast<std::int64_t>(h.end));
+    const std::int64_t from = behind + static_cast<std::int64_t>(h.begin);
+    const std::string_view taken = t.text(from, position);
     again = std::any_of(taken.begin(), taken.end(), isLetterChar);
+    // A sign alone gives back the word it took where letters stand behind that word up to the
+    // separator on its line: the word begins the next notation.
+    std::size_t signEnd = 0;
+    while (signEnd < taken.size() && blankLength(taken, signEnd) == 0) ++signEnd;
+    if (!again && signEnd < taken.size() && onlySigns(taken.substr(0, signEnd))) {
+      for (std::int64_t k = position; t.has(k) && t[k] != '\n' && t[k] != '\r'; ++k) {
+        if (t[k] == separator[0] && (separator.size() == 1 || t.look(k, separator.size()) == separator)) break;
+        if (separator == " " && blankLength(t.look(k, 3), 0) > 0) break;
+        if (isLetterChar(t[k])) {
+          position = from + static_cast<std::int64_t>(signEnd);
+          break;
+        }
+      }
+    }
   }
-  position = again ? behind : behind + static_cast<std::int64_t>(h.end);
+  if (again) position = behind;
   return h;
 }
 
@@ -491,27 +506,26 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   const bool threeD = options_.threeD;
   const char d = options_.decimalCommaSource ? ',' : '.';
   const std::string_view sep = separator_;
-  return walkNotationSeparators(
-      t, sep, !threeD, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
-        // A notation of letters and digits, at least one of each and three in all, in front of the
-        // separator; blanks (no line break) and quotes between.
-        const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
-        if (!span.found) return kNoNotationHere;
-        const std::size_t start = span.start, i = span.end;
-        if (s - (from + static_cast<std::int64_t>(start)) >= static_cast<std::int64_t>(kNotationSpanBytes))
-          return kNoNotationHere;
-        position_ = behind;
-        double height = 0.0;
-        if (threeD) {
-          const NotationHeight h = heightBehindSeparator(t, behind, sep, d, position_);
-          if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
-          height = h.value;
-        }
-        point.notation.assign(t.text(from + static_cast<std::int64_t>(start), from + static_cast<std::int64_t>(i)));
-        point.h = height;
-        point.x = point.y = 0.0;
-        return kPointRead;
-      });
+  return walkNotationSeparators(t, sep, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
+    // A notation of letters and digits, at least one of each and three in all, in front of the
+    // separator; blanks (no line break) and quotes between.
+    const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
+    if (!span.found) return kNoNotationHere;
+    const std::size_t start = span.start, i = span.end;
+    if (s - (from + static_cast<std::int64_t>(start)) >= static_cast<std::int64_t>(kNotationSpanBytes))
+      return kNoNotationHere;
+    position_ = behind;
+    double height = 0.0;
+    if (threeD) {
+      const NotationHeight h = heightBehindSeparator(t, behind, sep, d, position_);
+      if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
+      height = h.value;
+    }
+    point.notation.assign(t.text(from + static_cast<std::int64_t>(start), from + static_cast<std::int64_t>(i)));
+    point.h = height;
+    point.x = point.y = 0.0;
+    return kPointRead;
+  });
 }
 
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {

@@ -44,13 +44,14 @@ inline constexpr int kNoNotationHere = -1;
 // The walk of a reader of notations that end at a separator through the stream from `position`
 // on: `found(from, s, behind)` is asked of each separator at `s` (behind it: `behind`), the
 // notation in front of it standing in [from, s), from `position` on and kNotationSpanBytes in
-// front of `s` at most; with `closeAtEnd` the stream's end, its trailing blanks passed over, closes
-// a last notation as a separator would. A separator that ends in a blank is none where that blank
-// is one of the source's trailing blanks: blanks up to the stream's end part nothing.
-// `found` answers kNoNotationHere, or the code that ends the walk (a point read or refused); a long
-// way without one, or the stream's end, ends it with nothing and moves `position` on.
+// front of `s` at most; the stream's end, its trailing blanks passed over, closes a last notation
+// as a separator would (in 3D a notation with nothing behind it keeps the height 0). A separator
+// that ends in a blank is none where that blank is one of the source's trailing blanks: blanks up
+// to the stream's end part nothing. `found` answers kNoNotationHere, or the code that ends the walk
+// (a point read or refused); a long way without one, or the stream's end, ends it with nothing and
+// moves `position` on.
 template <class Found>
-int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd, std::int64_t& position, Found found) {
+int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found) {
   const std::int64_t p = position;
   const auto n = static_cast<std::int64_t>(sep.size());
   const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
@@ -100,7 +101,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, bool closeAtEnd,
     s += n;
   }
   const std::int64_t end = t.end();
-  if (closeAtEnd && end >= 0 && t.error() == 0) {
+  if (end >= 0 && t.error() == 0) {
     // The source's end closes its last notation, whatever blanks and line breaks stand in front of it.
     const std::int64_t lowest = std::max(p, t.mark());
     std::int64_t e = end;

@@ -352,7 +352,20 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
       continue;
     }
     if (notationAt != nullptr && notationAt(text, k)) break;
-    if (mayBeHeight(text, k, rules.decimalMark)) return heightAt(text, k, rules);
+    if (mayBeHeight(text, k, rules.decimalMark)) {
+      // Neither the height nor what a refused one takes (a sign alone, the word behind it, digits
+      // that group with it) reaches past a word behind it on its line that begins a notation.
+      std::size_t limit = k;
+      while (limit < text.size() && !lineBreakAt(text, limit)) {
+        const std::size_t b = blankLength(text, limit);
+        limit += b != 0 ? b : characterBytes(text, limit);
+        if (b != 0 && notationAt != nullptr && limit < text.size() && notationAt(text, limit)) break;
+      }
+      limit = std::min(limit, text.size());
+      NotationHeight h = heightAt(text.substr(0, limit), k, rules);
+      h.cut = h.cut && limit == text.size();
+      return h;
+    }
     if (other == std::string_view::npos) other = k;
     k += characterBytes(text, k);
   }

@@ -402,7 +402,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   const std::string_view written = std::string_view(line_).substr(workAt);
   // The notation ends at the separator, or at the line's end: letters and digits, at least one
   // of each and three in all, with blanks and a quote between it and its separator.
-  const std::size_t found = findSeparator(work, sep, 0);
+  const std::size_t found = findSeparator(work, sep, firstFieldAt(work, sep));
   const std::size_t s = found == std::string_view::npos ? work.size() : found;
   const NotationSpan span = compactNotationLeftOf(work, s);
   if (!span.found) return notAPoint(errorLine, counter);

@@ -971,20 +971,22 @@ TEST_F(NotationStreamTest, WhatStandsBehindANotationOnItsLine) {
     const char* what;
     NotationReader reader;
     std::string source;
-    bool refused;  // the first notation refused for its height, else read with the height 0
+    int refused;  // the text the first notation is refused with for its height; 0: read with 0
   };
   using R = NotationReader;
   const Case cases[] = {
-      {"blanks up to the line break", R::BySeparator, "32U123; \t\n33V456;7.5\n", false},
-      {"...", R::BlankBySeparator, "3546 NW12;" + kNbsp + "\r\n3547 SO3;7.5\n", false},
-      {"...", R::ByWidth, "32U123 \t\n33V456 7.5\n", false},
-      {"...", R::ByBlank, "3546 NW12" + kThinSpace + "\r3547 SO3 7.5\n", false},
-      {"blanks up to the next notation on the line", R::ByWidth, "32U123  33V456 7.5\n", false},
-      {"...", R::ByBlank, "3546 NW12 \t3547 SO3 7.5\n", false},
-      {"a word up to the next notation on the line", R::ByWidth, "32U123 abc 33V456 7.5\n", true},
-      {"...", R::ByBlank, "3546 NW12 x, 3547 SO3 7.5\n", true},
-      {"a word up to the line break", R::ByWidth, "32U123 \"x\"\r\n33V456 7.5", true},
-      {"...", R::BySeparator, "32U123;abc\n33V456;7.5", true},
+      {"blanks up to the line break", R::BySeparator, "32U123; \t\n33V456;7.5\n", 0},
+      {"...", R::BlankBySeparator, "3546 NW12;" + kNbsp + "\r\n3547 SO3;7.5\n", 0},
+      {"...", R::ByWidth, "32U123 \t\n33V456 7.5\n", 0},
+      {"...", R::ByBlank, "3546 NW12" + kThinSpace + "\r3547 SO3 7.5\n", 0},
+      {"blanks up to the next notation on the line", R::ByWidth, "32U123  33V456 7.5\n", 0},
+      {"...", R::ByBlank, "3546 NW12 \t3547 SO3 7.5\n", 0},
+      {"a word up to the next notation on the line", R::ByWidth, "32U123 abc 33V456 7.5\n", kTextHeightNotANumber},
+      {"...", R::ByBlank, "3546 NW12 x, 3547 SO3 7.5\n", kTextHeightNotANumber},
+      {"a word up to the line break", R::ByWidth, "32U123 \"x\"\r\n33V456 7.5", kTextHeightNotANumber},
+      {"...", R::BySeparator, "32U123;abc\n33V456;7.5", kTextHeightNotANumber},
+      {"a sign alone up to the next notation on the line", R::ByWidth, "32U123 - 33V456 7.5\n", kTextValueSign},
+      {"...", R::ByBlank, "3546 NW12 + 3547 SO3 7.5\n", kTextValueSign},
   };
   for (const Case& c : cases) {
     const FileOptions o = with([&](FileOptions& o) {
@@ -993,7 +995,7 @@ TEST_F(NotationStreamTest, WhatStandsBehindANotationOnItsLine) {
     });
     const bool blank = c.reader == R::BlankBySeparator || c.reader == R::ByBlank;
     Notations expected{{blank ? "3546 NW12" : "32U123", 0}, {blank ? "3547 SO3" : "33V456", 7.5}};
-    if (c.refused) expected[0].first = refusedFor(kTextHeightNotANumber);
+    if (c.refused != 0) expected[0].first = c.refused == kTextValueSign ? kRefused : refusedFor(c.refused);
     SCOPED_TRACE(testing::Message() << c.what << ", " << nameOf(c.reader) << ": " << testing::PrintToString(c.source));
     EXPECT_EQ(notationsOf(c.source, c.reader, o, TextStream::kReadBytes), expected);
     // The source's end in place of the next notation.

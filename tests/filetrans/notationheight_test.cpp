@@ -219,7 +219,8 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
 
 // Across lines, the source's end closes its last notation whatever stands in front of it: a line
 // break (LF, CR LF, CR), a blank, a tab, or nothing; in 2D without a separator behind it, in 3D
-// with its height; with the blank as separator a tab parts two notations.
+// with its height or with nothing behind it (it keeps 0); with the blank as separator a tab parts
+// two notations.
 TEST_F(NotationHeightTest, TheSourcesEndClosesTheLastNotation) {
   const std::pair<const char*, std::string> endings[] = {
       {"LF", "\n"}, {"CR LF", "\r\n"}, {"CR", "\r"}, {"a blank", " "}, {"a tab", "\t"}, {"nothing", ""},
@@ -228,7 +229,8 @@ TEST_F(NotationHeightTest, TheSourcesEndClosesTheLastNotation) {
     if (!acrossLines(r)) continue;
     const std::string first = withBlank(r) ? "3546 NW12" : "32UMU1234567890";
     const std::string last = withBlank(r) ? "3547 SO3" : "33UUP1234567890";
-    for (const bool threeD : {false, true}) {
+    // 2D; 3D with the last height; 3D without it.
+    for (const auto& [threeD, lastHeight] : {std::pair{false, false}, std::pair{true, true}, std::pair{true, false}}) {
       for (const std::string separator : {";", " "}) {
         // A notation with a blank inside is parted by no blank separator.
         if (separator == " " && (!bySeparator(r) || withBlank(r))) continue;
@@ -238,10 +240,11 @@ TEST_F(NotationHeightTest, TheSourcesEndClosesTheLastNotation) {
           // The first notation closed by its separator, or in 3D by its height; with the blank as
           // separator a tab parts the two on one line.
           const std::string between = separator == " " ? "\t" : threeD || !bySeparator(r) ? "\n" : separator + "\n";
-          const std::string source = first + height + between + last + height + ending;
+          const std::string source = first + height + between + last + (lastHeight ? height : "") + ending;
           SCOPED_TRACE(testing::Message()
-                       << heightReaderName(r) << (threeD ? ", 3D" : ", 2D") << ", separator \"" << separator
-                       << "\", ending " << name << ": " << testing::PrintToString(source));
+                       << heightReaderName(r) << (threeD ? ", 3D" : ", 2D")
+                       << (threeD && !lastHeight ? " no height" : "") << ", separator \"" << separator << "\", ending "
+                       << name << ": " << testing::PrintToString(source));
           FileOptions o;
           o.threeD = threeD;
           o.sourceSeparator = separator;
@@ -266,7 +269,7 @@ TEST_F(NotationHeightTest, TheSourcesEndClosesTheLastNotation) {
             if (code == kPointRead) got.emplace_back(p.notation, p.h);
           }
           const double h = threeD ? 7.5 : 0.0;
-          EXPECT_EQ(got, (std::vector<std::pair<std::string, double>>{{first, h}, {last, h}}));
+          EXPECT_EQ(got, (std::vector<std::pair<std::string, double>>{{first, h}, {last, lastHeight ? h : 0.0}}));
         }
       }
     }

@@ -251,6 +251,10 @@ TEST_F(LineReaderTest, NotationTexts) {
             {"alone on its line", "32UMV1234567", kPointRead},
         },
         true);
+  // With the blank as separator the tabs in front of the first field part no field.
+  SeparatedOptions blank = o;
+  blank.separator = " ";
+  check(blank, {{"tab in front", "\t32UMV1234567 rest", kPointRead, 0, 0, 0, "\t", "rest"}}, true);
   SeparatedOptions three;
   three.threeD = true;
   check(three,
