@@ -61,7 +61,7 @@ bool onlySigns(std::string_view text) {
 }
 
 bool endsInLoneSign(std::string_view text) {
-  const std::size_t wordEnd = text.find_last_not_of(" \t");
+  const std::size_t wordEnd = text.find_last_not_of(kBlankBytes);
   if (wordEnd == std::string_view::npos) return false;
   const std::size_t wordStart = text.find_last_of(" \t;", wordEnd);
   const std::size_t from = wordStart == std::string_view::npos ? 0 : wordStart + 1;
@@ -137,11 +137,11 @@ void blanksAsSpaces(std::string_view text, std::string_view separator, std::stri
     }
     const std::size_t b = pastBlanks(text, a);
     const std::string_view run = text.substr(a, b - a);
-    const bool beside = a == 0 || b == text.size() || run.find_first_of(" \t") != std::string_view::npos ||
+    const bool beside = a == 0 || b == text.size() || run.find_first_of(kBlankBytes) != std::string_view::npos ||
                         separatorAt(b) || (a >= separator.size() && separatorAt(a - separator.size()));
     if (beside) {
       for (std::size_t k = a; k < b; ++k) {
-        if (out[k] != '\t' && out[k] != ' ') out[k] = blank;
+        if (!isBlankByte(out[k])) out[k] = blank;
       }
     }
     a = b;
