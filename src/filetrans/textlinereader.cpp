@@ -15,18 +15,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-// The text without the blanks and tabs around it.
-std::string_view withoutEdgeBlanks(std::string_view text) {
-  std::size_t first = 0, last = text.size();
-  while (first < last && isBlankByte(text[first])) ++first;
-  while (last > first && isBlankByte(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
-
-// A point's name or description from its field: a tab around it is a blank around a field, as a
-// space is, and stays out of the text.
-std::string trimmedBlanks(std::string_view text) { return std::string(withoutEdgeBlanks(text)); }
-
 // Where the separator stands in `text` from `from` on, npos when nowhere. With the blank as
 // separator a tab parts fields as a blank does: a run of blanks and tabs parts two fields once.
 std::size_t findSeparator(std::string_view text, std::string_view sep, std::size_t from) {
@@ -128,7 +116,7 @@ bool digitsBesideSeparator(std::string_view work, std::size_t s, std::size_t len
 // Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
 FieldRefusal refusalOf(std::string_view field, FieldRefusal said) {
   if (said != FieldRefusal::NotANumber) return said;
-  return onlySigns(withoutEdgeBlanks(field)) ? FieldRefusal::Sign : said;
+  return onlySigns(blankTrimmed(field)) ? FieldRefusal::Sign : said;
 }
 
 // True when `separator` may part the fields of a plain line: one byte, a blank or a punctuation
@@ -290,10 +278,10 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
 void TextLineSeparatorReader::takePointTexts() {
   const std::string& sep = options_.sourceSeparator;
   if (options_.pointNamePosition > 0) {
-    record_.pointName = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointNamePosition));
+    record_.pointName = trimmedText(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointNamePosition));
   }
   if (options_.pointDescriptionPosition > 0) {
-    record_.pointDescription = trimmedBlanks(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointDescriptionPosition));
+    record_.pointDescription = trimmedText(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointDescriptionPosition));
   }
 }
 
@@ -425,10 +413,10 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   }
   if (options_.pointTexts) {
     if (options_.pointNamePosition > 0) {
-      record_.pointName = trimmedBlanks(FASTTOKENWHITECOUNT3(line_, sep, options_.pointNamePosition));
+      record_.pointName = trimmedText(FASTTOKENWHITECOUNT3(line_, sep, options_.pointNamePosition));
     }
     if (options_.pointDescriptionPosition > 0) {
-      record_.pointDescription = trimmedBlanks(FASTTOKENWHITECOUNT3(line_, sep, options_.pointDescriptionPosition));
+      record_.pointDescription = trimmedText(FASTTOKENWHITECOUNT3(line_, sep, options_.pointDescriptionPosition));
     }
   }
   point.notation.assign(work.substr(notationStart, notationEnd - notationStart));

@@ -186,16 +186,17 @@ TEST_F(PlainLineTest, PlainLinesReadAsTheFullRulesReadThem) {
   for (const PlainLineSetting& s : settings) agree(s);
 }
 
-// A point's name and description lose the blanks and tabs around their field, on either path; a
-// tab there was kept before, into a name a target writes.
+// A point's name and description lose the blanks of every kind around their field, on either path;
+// a tab or no-break space there was kept before, into a name a target writes.
 TEST_F(PlainLineTest, NameAndDescriptionWithoutBlanksOrTabsAround) {
   struct Row {
     std::string line;
     std::string name, description;
   };
   const std::vector<Row> rows = {
-      {"12.5;7;P1;Mark", "P1", "Mark"}, {"12.5;7; P1 ;  Mark  ", "P1", "Mark"}, {"12.5;7;\tP1\t;\tMark", "P1", "Mark"},
-      {"12.5;7;\t P 1 \t;", "P 1", ""}, {"12.5 ; 7;P1;Mark\t", "P1", "Mark"},
+      {"12.5;7;P1;Mark", "P1", "Mark"},       {"12.5;7; P1 ;  Mark  ", "P1", "Mark"},
+      {"12.5;7;\tP1\t;\tMark", "P1", "Mark"}, {"12.5;7;\t P 1 \t;", "P 1", ""},
+      {"12.5 ; 7;P1;Mark\t", "P1", "Mark"},   {"12.5;7;\xC2\xA0P1\xE2\x80\xAF;\xA0Mark\xE2\x80\x89", "P1", "Mark"},
   };
   std::string text;
   for (const Row& row : rows) text += row.line + "\n";
