@@ -35,14 +35,7 @@ double stripInEastingOf(const Side& b, const PJ_COORD& out) {
     return std::floor(easting * b.unitMetres / kStripMillionsM);
 }
 
-bool eastingInOwnStrip(const Side& b, const PJ_COORD& out) {
-    if (b.withoutStrip || !b.cs->stripInEasting || !b.cs->hasStrips()) return true;
-    const double easting = b.cs->northingFirst ? out.xyzt.y : out.xyzt.x;
-    if (!std::isfinite(easting)) return true;
-    // floor(v) == strip exactly when strip <= v < strip + 1, the strip being a whole number.
-    const double v = easting * b.unitMetres / kStripMillionsM, strip = b.strip;
-    return v >= strip && v < strip + 1;
-}
+bool eastingInOwnStrip(const Side& b, const PJ_COORD& out) { return stripInEastingOf(b, out) == b.strip; }
 
 bool sourceEastingInZone(const Side& a, const PJ_COORD& in) {
     const double named = stripInEastingOf(a, in);

@@ -209,7 +209,7 @@ bool sourceEastingInZone(const Side& a, const PJ_COORD& in);
 // The strip that the millions of a target value's easting name, or the target's own strip when its
 // eastings carry none.
 double stripInEastingOf(const Side& b, const PJ_COORD& out);
-// Whether stripInEastingOf(b, out) is b's own strip, by two comparisons instead of a rounding.
+// Whether the millions of a target value's easting name b's own strip (or its eastings carry none).
 bool eastingInOwnStrip(const Side& b, const PJ_COORD& out);
 
 // ---- Catalogue (zelkorcatalogue.cpp) ----
