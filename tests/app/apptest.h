@@ -21,12 +21,8 @@ using ::vdm::test::ScopedEnv;
 
 using TempFolder = ::vdm::test::ScratchFolder;
 
-inline void writeFile(const std::string& path, const std::string& text) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 using ::vdm::test::readAll;
+using ::vdm::test::writeAll;
 
 // A copy of the program data without the geodetic tables, or with parts left out.
 inline void copyProgramData(const std::string& target, bool withHelp = true, bool withSamples = true,

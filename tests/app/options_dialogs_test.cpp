@@ -8,6 +8,7 @@
 
 #include "app/dlgfarben.h"
 #include "app/dlgurheber.h"
+#include "../support/text_lines.h"
 
 namespace vdm::app {
 namespace {
@@ -25,12 +26,7 @@ TEST(ColourSettings, DirectionCycleAndSettingsText) {
   EXPECT_EQ(colourDigits(defaultWindowColours()), "220250235255225225240225255153204153222240222");
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using ::vdm::test::linesOf;
 
 TEST(AboutBox, DisclaimerKeepsItsSecondLineAndWrapsTheRest) {
   const std::string longSecond(70, 'x');

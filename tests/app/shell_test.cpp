@@ -22,6 +22,7 @@
 #include "platform/system/profile.h"
 #include "platform/system/shell.h"
 #include "../support/no_time_limit.h"
+#include "../support/utf16.h"
 
 namespace vdm::app::test {
 namespace {
@@ -389,11 +390,7 @@ TEST_F(Shell, AFullExitReplacesTheSettingsFileOnce) {
 }
 
 // UTF-16 text of an ASCII string with the little-endian byte-order mark, as editors save it.
-std::string utf16(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  for (const char c : ascii) out += std::string{c, '\0'};
-  return out;
-}
+using ::vdm::test::utf16;
 
 // What the start does with damaged settings files at one path: read what can be read, start anew
 // with a message naming the file and the copy of the old one, or say that the file cannot be read.
@@ -426,8 +423,8 @@ TEST_F(Shell, DamagedSettingsFilesAreReadOrStartedAnewWithAMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(backup);
-    writeFile(ini(), c.bytes);
-    writeFile(staleTemp, "a save killed before its rename");
+    writeAll(ini(), c.bytes);
+    writeAll(staleTemp, "a save killed before its rename");
     if (c.told == Told::Unreadable) fs::permissions(ini(), fs::perms::none);
     provider.messageBoxRequests.clear();
 

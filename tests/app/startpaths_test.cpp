@@ -96,10 +96,10 @@ TEST_F(StartPaths, StoredVersionDecidesBetweenKeepingUpdatingAndStartingAnew) {
 TEST_F(StartPaths, AnEarlierHelpFolderGetsTheNewAndChangedPages) {
   const std::string help = user + "help/";
   fs::create_directories(help + "eng");
-  writeFile(help + "eng/index.html", "<html>old contents</html>");
+  writeAll(help + "eng/index.html", "<html>old contents</html>");
   fs::last_write_time(help + "eng/index.html",
                       fs::last_write_time(VELDOMAR_DATA_DIR "/help/eng/index.html") - std::chrono::hours(24 * 400));
-  writeFile(help + "eng/notes.html", "mine");
+  writeAll(help + "eng/notes.html", "mine");
   ASSERT_TRUE(preparePaths().ok);
   for (const char* file : {"help.css", "eng/index.html", "eng/a_stichwort.html", "ger/a_batchdatei.html"}) {
     SCOPED_TRACE(file);
@@ -110,7 +110,7 @@ TEST_F(StartPaths, AnEarlierHelpFolderGetsTheNewAndChangedPages) {
 
 TEST_F(StartPaths, AnEarlierBackupIsNeverOverwritten) {
   fs::create_directories(user);
-  writeFile(user + "veldomar.ini.bak-26.90", "earlier copy");
+  writeAll(user + "veldomar.ini.bak-26.90", "earlier copy");
   ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", "VELDOMARpro 26.90", ini()));
   ASSERT_TRUE(preparePaths().ok);
   EXPECT_EQ(readAll(user + "veldomar.ini.bak-26.90"), "earlier copy");
@@ -157,10 +157,10 @@ TEST(CopyNewer, ComparesWholeDaysOnly) {
   };
   std::vector<DirectoryRow> rows;
   for (const Case& c : cases) {
-    writeFile(source + c.name, "new");
+    writeAll(source + c.name, "new");
     fs::last_write_time(source + c.name, now - c.sourceAge);
     if (c.targetAge) {
-      writeFile(target + c.name, "old");
+      writeAll(target + c.name, "old");
       fs::last_write_time(target + c.name, now - *c.targetAge);
     }
     rows.push_back({c.name, 3, now, source});
@@ -220,7 +220,7 @@ TEST_F(StartPaths, FailuresNameWhatWentWrong) {
     std::string userFolder;
     std::string message;
   };
-  writeFile(temp.path() + "plainfile", "x");
+  writeAll(temp.path() + "plainfile", "x");
   const Case cases[] = {
       {"no help pages", false, true, user, std::string(kErrorCopyFiles) + "\n" + user + "help/"},
       {"no samples", true, false, user, std::string(kErrorCopyFiles) + "\n" + user + "UserData/"},

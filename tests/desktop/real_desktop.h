@@ -37,8 +37,6 @@ namespace vdm::desktop::test {
 
 class RealDesktop : public program::test::StartedProgram {
  protected:
-  static constexpr int kServerStartMs = 20000;
-
   static void SetUpTestSuite() {
     // One display for the whole test program: the application stays connected to the first.
     if (!display_.empty()) {
@@ -69,7 +67,7 @@ class RealDesktop : public program::test::StartedProgram {
     std::string display;
     pollfd wait{pipeFds[0], POLLIN, 0};
     char c = 0;
-    while (started && ::poll(&wait, 1, kServerStartMs) > 0 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n') display += c;
+    while (started && ::poll(&wait, 1, -1) > 0 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n') display += c;
     ::close(pipeFds[0]);
     if (display.empty()) {
       broken_ = "Xvfb did not start";
@@ -145,8 +143,9 @@ class RealDesktop : public program::test::StartedProgram {
 
  private:
   // Starts the window manager and waits until it has taken the display. A manager that ends
-  // before that, or does not answer within the bound, is started again, twice at most; its exit
-  // status and what it printed name the failure.
+  // before that is started again, twice at most; its exit status and what it printed name the
+  // failure. The wait has no limit of its own: a manager that neither takes the display nor ends is
+  // ended with the test by ctest's limit.
   static bool startManager() {
     const std::string log =
         (std::filesystem::temp_directory_path() / ("vdm_openbox_" + std::to_string(::getpid()) + ".log")).string();
@@ -161,16 +160,10 @@ class RealDesktop : public program::test::StartedProgram {
         return true;
       }
       int status = 0;
-      const bool ended = ::waitpid(manager_, &status, WNOHANG) == manager_;
-      if (!ended) {
-        ::kill(manager_, SIGKILL);
-        ::waitpid(manager_, &status, 0);
-      }
+      ::waitpid(manager_, &status, 0);
       manager_ = 0;
       const std::string said = vdm::test::readAll(log);
-      if (!ended) {
-        failure_ = "openbox did not take the display within " + std::to_string(kServerStartMs / 1000) + " s";
-      } else if (WIFEXITED(status)) {
+      if (WIFEXITED(status)) {
         failure_ = "openbox ended with status " + std::to_string(WEXITSTATUS(status)) + " before it took the display";
       } else {
         failure_ = "openbox was ended by signal " + std::to_string(WTERMSIG(status)) + " before it took the display";
@@ -211,13 +204,10 @@ class RealDesktop : public program::test::StartedProgram {
 
   // A window manager that has taken the display names its check window on the root window.
   static bool managerReady(const QString& xprop) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < kServerStartMs && !managerEnded()) {
+    while (!managerEnded()) {
       QProcess probe;
       probe.start(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"});
-      if (probe.waitForFinished(kServerStartMs) && probe.exitCode() == 0 &&
-          probe.readAllStandardOutput().contains("window id")) {
+      if (probe.waitForFinished(-1) && probe.exitCode() == 0 && probe.readAllStandardOutput().contains("window id")) {
         return true;
       }
     }

@@ -17,6 +17,7 @@
 #include "platform/zelkor/zelkor.h"
 #include "../support/file_bytes.h"
 #include "../support/scratch_folder.h"
+#include "../support/text_lines.h"
 
 namespace vdm::filetrans {
 
@@ -28,19 +29,9 @@ inline RunTexts englishTexts() {
   return texts;
 }
 
+using ::vdm::test::linesOf;
 using ::vdm::test::readAll;
 using ::vdm::test::writeAll;
-
-inline std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::istringstream in(text);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // Records what a run shows; asks for a stop once it has let events run `stopAfterEvents` times.
 class RecordingHost : public RunHost {

@@ -14,6 +14,11 @@
 namespace vdm::filetrans {
 namespace {
 
+using ::vdm::test::kMinusSign;
+using ::vdm::test::kNarrowNbsp;
+using ::vdm::test::kNbsp;
+using ::vdm::test::kThinSpace;
+
 // The eight readers: a compact notation (MGRS) or one with a blank (TK25), in lines or across them,
 // found by the separator, by width (columns) or by the notation's blank.
 enum class HeightReader {

@@ -24,7 +24,6 @@
 #include "../support/file_bytes.h"
 #include "../support/scratch_folder.h"
 #include "../support/run_until.h"
-#include "../support/no_time_limit.h"
 #include "../support/nmea_sentence.h"
 
 namespace vdm {
@@ -129,7 +128,7 @@ TEST_F(GpsSessionTest, ReplayedLogIsTransformedAndRecorded) {
     const std::string log = readAll(VELDOMAR_FIXTURES_DIR "/gps/replay.nmea");
     ASSERT_FALSE(log.empty());
     ASSERT_EQ(::write(far, log.data(), log.size()), static_cast<ssize_t>(log.size()));
-    EXPECT_TRUE(runUntil([&] { return dialog.shown.size() >= 4; }, ::vdm::test::kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return dialog.shown.size() >= 4; }));
     ::close(far);
     EXPECT_EQ(session.badChecksums(), 1u);
     EXPECT_EQ(std::count(dialog.errors.begin(), dialog.errors.end(), 15), 1);
@@ -291,7 +290,7 @@ TEST_F(GpsSessionTest, SimulationDeliversPointsWithoutReceiver) {
     GpsSession session(link, dialog);
     session.SIMULCHECK();
     session.setSimulation(true);
-    EXPECT_TRUE(runUntil([&] { return dialog.shown.size() >= 2; }, ::vdm::test::kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return dialog.shown.size() >= 2; }));
     EXPECT_EQ(session.pointNumber(), dialog.shown.size());
     session.setSimulation(false);
     EXPECT_FALSE(dialog.shown.back().longitude.empty());

@@ -22,7 +22,6 @@
 #include "../serial/ptypair.h"
 #include "gps/receiverlink.h"
 #include "../support/run_until.h"
-#include "../support/no_time_limit.h"
 
 namespace vdm {
 namespace {
@@ -110,8 +109,7 @@ TEST_F(ReceiverLinkTest, APseudoTerminalMadeWhileTheLinkRunsJoinsThePortList) {
     ASSERT_TRUE(pair.ready());
     // Listed under the name the user gave it.
     const std::string name = (folder / "a").string();
-    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), name) == 1; },
-                         ::vdm::test::kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return std::count(host.names.begin(), host.names.end(), name) == 1; }));
     // The newly attached port is the one selected; the other end was never named.
     ASSERT_GT(host.selected, 0);
     EXPECT_EQ(host.names[host.selected - 1], name);
@@ -146,8 +144,8 @@ TEST_F(ReceiverLinkTest, AFloodOfBytesLeavesTheEventLoopAnswering) {
     }
     ASSERT_TRUE(link.isOpen());
 
-    // Garbage as fast as the terminal takes it, until the test has had its answer (or, should
-    // reading never let go, for 15 s: a bound that turns a hang into a failure).
+    // Garbage as fast as the terminal takes it, until the test has had its answer (should reading
+    // never let go, the test hangs, and ctest's limit ends it).
     std::atomic<bool> answered{false}, floodEnded{false};
     // The writer never blocks for good: once the test stops reading, it must still see its stop.
     const int far = ::open(pair.device("b").c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
@@ -155,8 +153,7 @@ TEST_F(ReceiverLinkTest, AFloodOfBytesLeavesTheEventLoopAnswering) {
     std::thread flood([&] {
         std::string garbage(4096, '\0');
         for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>(i * 37 % 256);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        while (!answered && std::chrono::steady_clock::now() < end) {
+        while (!answered) {
             const ssize_t n = ::write(far, garbage.data(), garbage.size());
             if (n < 0 && errno != EAGAIN && errno != EINTR) break;
             if (n <= 0) {
@@ -171,7 +168,7 @@ TEST_F(ReceiverLinkTest, AFloodOfBytesLeavesTheEventLoopAnswering) {
     turn.setInterval(0);
     QObject::connect(&turn, &QTimer::timeout, [&] { host.run = 0; });
     turn.start();
-    ASSERT_TRUE(runUntil([&] { return host.read > 5 * ReceiverLink::kReadSliceBytes; }, ::vdm::test::kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return host.read > 5 * ReceiverLink::kReadSliceBytes; }));
     EXPECT_LE(host.longestRun, ReceiverLink::kReadSliceBytes);
     // ... so an event posted behind the flood is answered while the flood still runs.
     bool answeredDuringFlood = false;
@@ -179,7 +176,7 @@ TEST_F(ReceiverLinkTest, AFloodOfBytesLeavesTheEventLoopAnswering) {
         answeredDuringFlood = !floodEnded;
         answered = true;
     });
-    EXPECT_TRUE(runUntil([&] { return answered.load(); }, ::vdm::test::kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return answered.load(); }));
     EXPECT_TRUE(answeredDuringFlood);
     answered = true;
     flood.join();

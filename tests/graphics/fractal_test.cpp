@@ -3,6 +3,7 @@
 #include "graphics/fractal.h"
 
 #include "surfaces.h"
+#include "../support/run_until.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -19,13 +20,7 @@ namespace vdm::graphics {
 namespace {
 
 using drawtest::pixelAt;
-
-// Runs the event loop until `done` holds, with no limit of its own: ctest's limit ends a test that hangs.
-template <class Condition>
-bool waitUntil(Condition done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return true;
-}
+using ::vdm::test::runUntil;
 
 FractalOptions blackPicture(long zoomMode) {
   FractalOptions o(kFractalOptionCount);
@@ -325,7 +320,7 @@ TEST(FractalWindowDrawing, ClickStartsANewPictureThatReplacesTheRunningOne) {
   const QPointF at(10, 10);
   QCoreApplication::postEvent(
       &widget, new QMouseEvent(QEvent::MouseButtonPress, at, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-  ASSERT_TRUE(waitUntil([&] { return secondFinished; }));
+  ASSERT_TRUE(runUntil([&] { return secondFinished; }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(drawingAtClick) << "the click was handled while the first picture was drawn";
   EXPECT_FALSE(firstFinished);
@@ -360,7 +355,7 @@ TEST(FractalWindowDrawing, ClosingDuringADrawingEndsItSafely) {
       widget.reset();
     } else {
       widget.reset();
-      ASSERT_TRUE(waitUntil([&] { return !isFractalDrawing(*g); }));
+      ASSERT_TRUE(runUntil([&] { return !isFractalDrawing(*g); }));
       EXPECT_EQ(g->R4TOP_, 0.0f) << "an abandoned picture stores no target";
       g.reset();
     }

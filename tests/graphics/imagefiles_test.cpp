@@ -3,12 +3,12 @@
 // failed writes reported with the file's name.
 #include "graphics/imagefiles.h"
 #include "../support/required.h"
+#include "../support/scratch_folder.h"
 
 #include <QColor>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@
 
 namespace vdm::graphics {
 namespace {
+
+using ::vdm::test::ScratchFolder;
 
 const std::string kImages = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/images/";
 
@@ -191,10 +193,10 @@ TEST(BmpWriter, MatchesGoldenFileRowsBottomUp) {
 
 // Both writers read back upright and unchanged by Qt's readers and by ImageMagick.
 TEST(ImageFiles, PicturesReadBackUprightByIndependentReaders) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
+  ScratchFolder dir;
+  ASSERT_FALSE(dir.path().empty());
   const QImage picture = testPicture();
-  const std::string source = dir.filePath("source.png").toStdString();
+  const std::string source = dir.file("source.png");
   ASSERT_TRUE(picture.save(QString::fromStdString(source)));
   ASSERT_TRUE(::vdm::test::installed({"compare"}, "imagemagick"));
   struct Writer {
@@ -203,7 +205,7 @@ TEST(ImageFiles, PicturesReadBackUprightByIndependentReaders) {
   };
   for (const Writer& writer : {Writer{"picture.gif", &SAVEIMAGEGIF}, Writer{"picture.bmp", &SAVEIMAGEBMP}}) {
     SCOPED_TRACE(writer.file);
-    const std::string path = dir.filePath(writer.file).toStdString();
+    const std::string path = dir.file(writer.file);
     std::string error;
     ASSERT_TRUE(writer.save(path, picture, &error)) << error;
     const QImage back = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
@@ -218,9 +220,9 @@ TEST(ImageFiles, PicturesReadBackUprightByIndependentReaders) {
 }
 
 TEST(ImageFiles, FailedWriteNamesTheFile) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string missing = dir.filePath("no-such-folder/vdm_MainWin").toStdString();
+  ScratchFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  const std::string missing = dir.file("no-such-folder/vdm_MainWin");
   for (const std::string& path : {missing + ".gif", missing + ".bmp"}) {
     SCOPED_TRACE(path);
     std::string error;
@@ -228,8 +230,8 @@ TEST(ImageFiles, FailedWriteNamesTheFile) {
     EXPECT_FALSE(gif ? SAVEIMAGEGIF(path, testPicture(), &error) : SAVEIMAGEBMP(path, testPicture(), &error));
     EXPECT_EQ(error.rfind(path, 0), 0u) << error;
     std::string emptyError;
-    EXPECT_FALSE(gif ? SAVEIMAGEGIF(dir.filePath("x.gif").toStdString(), QImage(), &emptyError)
-                     : SAVEIMAGEBMP(dir.filePath("x.bmp").toStdString(), QImage(), &emptyError));
+    EXPECT_FALSE(gif ? SAVEIMAGEGIF(dir.file("x.gif"), QImage(), &emptyError)
+                     : SAVEIMAGEBMP(dir.file("x.bmp"), QImage(), &emptyError));
     EXPECT_FALSE(emptyError.empty());
   }
 }

@@ -4,6 +4,7 @@
 #include "graphics/imagedraw.h"
 #include "graphics/imagesave.h"
 #include "graphics/offscreendevices.h"
+#include "../support/scratch_folder.h"
 
 #include "surfaces.h"
 #include "../support/required.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,8 @@
 
 namespace vdm::graphics {
 namespace {
+
+using ::vdm::test::ScratchFolder;
 
 using drawtest::pixelAt;
 
@@ -62,10 +64,9 @@ void drawScene(GRAPHICS& g) {
 }
 
 // A path below a plain file: no one can write there, whoever runs the test.
-std::string pathBelowAFile(const QTemporaryDir& dir, const QString& name) {
-  QFile blocker(dir.filePath("plain"));
-  if (blocker.open(QIODevice::WriteOnly)) blocker.close();
-  return dir.filePath("plain/" + name).toStdString();
+std::string pathBelowAFile(const ScratchFolder& dir, const std::string& name) {
+  dir.write("plain", "");
+  return dir.file("plain/" + name);
 }
 
 QImage readImage(const std::string& path) {
@@ -73,8 +74,8 @@ QImage readImage(const std::string& path) {
 }
 
 TEST(MemoryDevice, CanvasSizeFromSourceAndRequest) {
-  QTemporaryDir dir;
-  const std::string picture = dir.filePath("p320x200.png").toStdString();
+  ScratchFolder dir;
+  const std::string picture = dir.file("p320x200.png");
   QImage file(320, 200, QImage::Format_RGB32);
   file.fill(kBlue);
   ASSERT_TRUE(file.save(QString::fromStdString(picture)));
@@ -88,7 +89,7 @@ TEST(MemoryDevice, CanvasSizeFromSourceAndRequest) {
       {picture, 0, 0, {320, 200}},
       {picture, 640, 0, {640, 200}},
       {3L, 10, 10, {}},
-      {dir.filePath("none.bmp").toStdString(), 0, 0, {}},
+      {dir.file("none.bmp"), 0, 0, {}},
       {ResourceId{"bmpSmiley"}, 0, 0, {}},  // size checked below: it is the resource's own
   };
   for (const auto& c : cases) {
@@ -166,10 +167,10 @@ TEST(MemoryDevice, CopiesAreFirstCallSnapshotsAndCallerImagesStayUntouched) {
 }
 
 TEST(ImageFiles, CanvasSavedAsBmpReadsBackPixelForPixel) {
-  QTemporaryDir dir;
+  ScratchFolder dir;
   GMEMORY device(2L, 120, 100, true, drawScene);
-  const std::string bmp = dir.filePath("scene.bmp").toStdString();
-  const std::string gif = dir.filePath("scene.gif").toStdString();
+  const std::string bmp = dir.file("scene.bmp");
+  const std::string gif = dir.file("scene.gif");
   std::string error;
   ASSERT_TRUE(device.GETMEMORYFILE(bmp, &error)) << error;
   ASSERT_TRUE(device.graphics()->SETGIFCANVASTOFILE(gif, &error)) << error;
@@ -183,14 +184,14 @@ TEST(ImageFiles, CanvasSavedAsBmpReadsBackPixelForPixel) {
   ASSERT_TRUE(::vdm::test::installed({"identify", "compare"}, "imagemagick"));
   const ToolRun identify = runTool("identify", {"-format", "%m %w %h", QString::fromStdString(bmp)});
   EXPECT_EQ(identify.out, "BMP3 120 100");  // version 3: the 40-byte info header
-  const QString reference = dir.filePath("reference.png");
+  const QString reference = QString::fromStdString(dir.file("reference.png"));
   ASSERT_TRUE(canvas.save(reference));
   EXPECT_EQ(differingPixels(reference, QString::fromStdString(bmp)), 0);
   EXPECT_EQ(differingPixels(reference, QString::fromStdString(gif)), 0);
 }
 
 TEST(ImageFiles, AreasAreCutToTheDrawingAreaAndOutsideOnesRefused) {
-  QTemporaryDir dir;
+  ScratchFolder dir;
   // Every pixel its own colour: x in red, y (upward) in green.
   GMEMORY device(2L, 100, 80, false);
   QImage& canvas = *device.GETMEMORYDC();
@@ -212,7 +213,7 @@ TEST(ImageFiles, AreasAreCutToTheDrawingAreaAndOutsideOnesRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = dir.filePath(QString(c.name) + ".bmp").toStdString();
+    const std::string path = dir.file(std::string(c.name) + ".bmp");
     std::string error;
     const bool ok = device.graphics()->SETBMPAREATOFILE(c.x, c.y, c.width, c.height, path, c.align, &error);
     ASSERT_EQ(ok, !c.expected.isEmpty()) << error;
@@ -231,7 +232,7 @@ TEST(ImageFiles, AreasAreCutToTheDrawingAreaAndOutsideOnesRefused) {
 }
 
 TEST(ImageFiles, FailedSavesAreReportedWithTheFile) {
-  QTemporaryDir dir;
+  ScratchFolder dir;
   const std::string unwritable = pathBelowAFile(dir, "scene.bmp");
   GMEMORY device(2L, 50, 50, true, drawScene);
   std::string error;
@@ -241,11 +242,11 @@ TEST(ImageFiles, FailedSavesAreReportedWithTheFile) {
   EXPECT_NE(error.find(".gif"), std::string::npos);
 
   // A printer's page and a metafile hold no pixels to read back: no file, and the caller is told.
-  const std::string kept = dir.filePath("kept.bmp").toStdString();
+  const std::string kept = dir.file("kept.bmp");
   RecordingDevice printer(QSize(60, 60), kDevicePrinter);
   GRAPHICS onPrinter(printer);
   EXPECT_FALSE(onPrinter.SETBMPCANVASTOFILE(kept, &error));
-  GENHMETAFILE metafile(dir.filePath("m.svg").toStdString());
+  GENHMETAFILE metafile(dir.file("m.svg"));
   EXPECT_FALSE(metafile.graphics()->SETIMGCANVASTOFILE(kept, &error));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(kept)));
 }
@@ -262,14 +263,14 @@ TEST(Metafile, DescriptionFrameAndDefaults) {
   };
   for (const auto& d : descriptions) EXPECT_EQ(metafileDescription(d.text), d.expected) << d.text;
 
-  QTemporaryDir dir;
+  ScratchFolder dir;
   const struct {
     double width, height;
     std::optional<QSize> frame;
   } sizes[] = {{210, 297, QSize(21000, 29700)}, {210, 0, std::nullopt}, {0, 0, std::nullopt}};
   for (const auto& s : sizes) {
     SCOPED_TRACE(s.width);
-    GENHMETAFILE device(dir.filePath("f.svg").toStdString(), s.width, s.height, "x;y", false);
+    GENHMETAFILE device(dir.file("f.svg"), s.width, s.height, "x;y", false);
     EXPECT_EQ(device.frame(), s.frame);
     if (s.frame) {
       EXPECT_NEAR(device.NPIXWIDTH_, s.width * screenPixelsPerMm(Qt::Horizontal), 1.0);
@@ -280,18 +281,18 @@ TEST(Metafile, DescriptionFrameAndDefaults) {
   }
   // Without a path the file lands in the working folder under its default name.
   const QString previous = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.path())));
   {
     GENHMETAFILE device;
     EXPECT_EQ(device.description(), metafileDescription("Enhanced Meta File"));
   }
-  EXPECT_TRUE(QFile::exists(dir.filePath("ravlun.svg")));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.file("ravlun.svg"))));
   QDir::setCurrent(previous);
 }
 
 TEST(Metafile, RecordedDrawingRendersLikeTheMemoryCanvas) {
-  QTemporaryDir dir;
-  const std::string svg = dir.filePath("scene.svg").toStdString();
+  ScratchFolder dir;
+  const std::string svg = dir.file("scene.svg");
   GENHMETAFILE metafile(svg, 0, 0, "Tests;scene", false);
   // The drawing area is 500 x 500; the scene fills its lower-left corner on white.
   metafile.graphics()->SETLINECOLOR(kWhite).SETFILLCOLOR(kWhite).PAINTRECTANGLE(0, 0, 500, 500, 1);
@@ -317,11 +318,11 @@ TEST(Metafile, RecordedDrawingRendersLikeTheMemoryCanvas) {
 
   ASSERT_TRUE(::vdm::test::installed({"rsvg-convert"}, "librsvg2-bin"));
   ASSERT_TRUE(::vdm::test::installed({"compare"}, "imagemagick"));
-  const QString rendered = dir.filePath("rendered.png");
+  const QString rendered = QString::fromStdString(dir.file("rendered.png"));
   const ToolRun rsvg =
       runTool("rsvg-convert", {"-b", "white", "-w", "500", "-h", "500", "-o", rendered, QString::fromStdString(svg)});
   ASSERT_EQ(rsvg.exitCode, 0) << rsvg.err;
-  const QString reference = dir.filePath("reference.png");
+  const QString reference = QString::fromStdString(dir.file("reference.png"));
   ASSERT_TRUE(expected.save(reference));
   const long peer = differingPixels(reference, rendered);
   ASSERT_GE(peer, 0);
@@ -329,8 +330,8 @@ TEST(Metafile, RecordedDrawingRendersLikeTheMemoryCanvas) {
 }
 
 TEST(Metafile, PlayedIntoAnAreaOfAWindowAndItsRefreshBitmap) {
-  QTemporaryDir dir;
-  const std::string svg = dir.filePath("red.svg").toStdString();
+  ScratchFolder dir;
+  const std::string svg = dir.file("red.svg");
   {
     GENHMETAFILE metafile(svg, 0, 0, std::nullopt, true, [](GRAPHICS& g) {
       g.SETLINECOLOR(kRed).SETFILLCOLOR(kRed).PAINTRECTANGLE(0, 0, 500, 500, 1);
@@ -348,14 +349,14 @@ TEST(Metafile, PlayedIntoAnAreaOfAWindowAndItsRefreshBitmap) {
     EXPECT_EQ(pixelAt(*surface, 50, 47), kWhite);
   }
   // A window saves its refresh bitmap, which also keeps what other windows cover.
-  const std::string bmp = dir.filePath("window.bmp").toStdString();
+  const std::string bmp = dir.file("window.bmp");
   std::string error;
   ASSERT_TRUE(g.SETBMPCANVASTOFILE(bmp, &error)) << error;
   EXPECT_EQ(readImage(bmp), g.PREFRESHMEMDC_->convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(Metafile, UnwritablePlaceRecordsNothingAndSaysSo) {
-  QTemporaryDir dir;
+  ScratchFolder dir;
   const std::string path = pathBelowAFile(dir, "m.svg");
   int painted = 0;
   GENHMETAFILE device(path, 0, 0, std::nullopt, true, [&](GRAPHICS& g) {
@@ -369,7 +370,7 @@ TEST(Metafile, UnwritablePlaceRecordsNothingAndSaysSo) {
   // A file that is no metafile plays nothing.
   GMEMORY canvas(2L, 20, 20, false);
   const QImage before = *canvas.GETMEMORYDC();
-  canvas.graphics()->PAINTENHMETACANVAS(dir.filePath("plain").toStdString());
+  canvas.graphics()->PAINTENHMETACANVAS(dir.file("plain"));
   EXPECT_EQ(*canvas.GETMEMORYDC(), before);
 }
 

@@ -3,10 +3,9 @@
 // with and without a refresh bitmap, the loaders, and the caller's picture left untouched.
 #include "graphics/imagedraw.h"
 #include "graphics/offscreendevices.h"
+#include "../support/scratch_folder.h"
 
 #include "surfaces.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,8 @@
 
 namespace vdm::graphics {
 namespace {
+
+using ::vdm::test::ScratchFolder;
 
 using drawtest::pixelAt;
 
@@ -142,9 +143,9 @@ TEST(PictureTransparency, KeyColourLeavesTheBackgroundOnEverySurface) {
 }
 
 TEST(PictureFiles, LoadersDirectDrawingAndResources) {
-  QTemporaryDir dir;
-  const QString png = dir.filePath("p.png");
-  const QString bmp = dir.filePath("q.bmp.old");
+  ScratchFolder dir;
+  const QString png = QString::fromStdString(dir.file("p.png"));
+  const QString bmp = QString::fromStdString(dir.file("q.bmp.old"));
   ASSERT_TRUE(pictureOf({"ABCD", "EFGH"}).save(png));
   ASSERT_TRUE(pictureOf({"AB", "CD"}).save(bmp, "BMP"));
 
@@ -162,7 +163,7 @@ TEST(PictureFiles, LoadersDirectDrawingAndResources) {
   EXPECT_EQ(QSize(int(w), int(h)), QSize(2, 2));
   EXPECT_FALSE(LOADIMAGEVO(bmp.toStdString(), w, h, 96));
   EXPECT_EQ(w, 0);
-  EXPECT_FALSE(LOADIMAGEOLE(dir.filePath("missing.png").toStdString(), w, h, 96));
+  EXPECT_FALSE(LOADIMAGEOLE(dir.file("missing.png"), w, h, 96));
 
   GMEMORY device(2L, 40, 40, false);
   GRAPHICS& g = *device.graphics();
@@ -175,7 +176,7 @@ TEST(PictureFiles, LoadersDirectDrawingAndResources) {
 
   // A name that is no file is a picture resource of the program; an unknown one draws nothing.
   const QImage blank = *device.GETMEMORYDC();
-  g.PAINTBMPORIGINAL(0, 0, dir.filePath("nothing.bmp").toStdString());
+  g.PAINTBMPORIGINAL(0, 0, dir.file("nothing.bmp"));
   g.PAINTBMPORIGINAL(0, 0, "noSuchPicture");
   g.PAINTBMPORIGINAL(0, 0, 5L);
   EXPECT_EQ(*device.GETMEMORYDC(), blank);

@@ -2,13 +2,13 @@
 // whose ink stays inside that area (rendered back with pdftoppm).
 #include "graphics/printerbase.h"
 #include "../support/required.h"
+#include "../support/scratch_folder.h"
 
 #include <QDir>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 
 namespace vdm::graphics {
 namespace {
+
+using ::vdm::test::ScratchFolder;
 
 using Pct = std::optional<double>;
 
@@ -69,8 +71,8 @@ QRect darkPixelBox(const QImage& image) {
 TEST(Printout, InkStaysInsideTheAreaOnThePage) {
   ASSERT_TRUE(::vdm::test::installed({"pdftoppm"}, "poppler-utils"));
   const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
+  ScratchFolder dir;
+  ASSERT_FALSE(dir.path().empty());
   constexpr int kPrinterDpi = 300;
   constexpr int kRenderDpi = 50;
   const struct Case {
@@ -82,7 +84,7 @@ TEST(Printout, InkStaysInsideTheAreaOnThePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString pdf = dir.filePath(QString(c.name) + ".pdf");
+    const QString pdf = QString::fromStdString(dir.file(std::string(c.name) + ".pdf"));
     gui::PrintingDevice printer;
     printer.SetOutputFile(pdf.toStdString());
     printer.QtPrinter().setResolution(kPrinterDpi);
@@ -91,7 +93,7 @@ TEST(Printout, InkStaysInsideTheAreaOnThePage) {
     ASSERT_TRUE(job.Start(&error)) << error;
     EXPECT_EQ(job.paints, 1);
 
-    const QString prefix = dir.filePath(c.name);
+    const QString prefix = QString::fromStdString(dir.file(c.name));
     QProcess render;
     render.start(pdftoppm, {"-r", QString::number(kRenderDpi), "-png", "-singlefile", pdf, prefix});
     ASSERT_TRUE(render.waitForFinished(-1));
@@ -118,9 +120,9 @@ TEST(Printout, InkStaysInsideTheAreaOnThePage) {
 }
 
 TEST(Printout, FailuresAreReported) {
-  QTemporaryDir dir;
+  ScratchFolder dir;
   gui::PrintingDevice unwritable;
-  unwritable.SetOutputFile(dir.filePath("missing/folder/out.pdf").toStdString());
+  unwritable.SetOutputFile(dir.file("missing/folder/out.pdf"));
   gui::PrintingDevice noPrinter("no such printer,,");
   const struct Case {
     const char* what;
@@ -141,7 +143,7 @@ TEST(Printout, FailuresAreReported) {
 }
 
 TEST(Printout, AreaOfTenPixelsOrLessPrintsNothing) {
-  QTemporaryDir dir;
+  ScratchFolder dir;
   const struct Case {
     const char* file;
     int widthPx;
@@ -150,7 +152,7 @@ TEST(Printout, AreaOfTenPixelsOrLessPrintsNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     gui::PrintingDevice printer;
-    printer.SetOutputFile(dir.filePath(c.file).toStdString());
+    printer.SetOutputFile(dir.file(c.file));
     printer.QtPrinter().setResolution(300);
     const int page = Flood("Page", &printer).CanvasArea().Width();
     Flood job("Job", &printer, 0, 0, c.widthPx * 100.0 / page, 50);

@@ -27,10 +27,7 @@ std::vector<std::uint8_t> bytesOf(const std::string& path) {
   return {bytes.begin(), bytes.end()};
 }
 
-void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using ::vdm::test::writeAll;
 
 void putBig(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = std::uint8_t(v >> (24 - 8 * i));
@@ -136,9 +133,9 @@ TEST_F(ShapeFileScratch, WithoutIndexFileTheRecordsAreReadInTurn) {
 
 TEST_F(ShapeFileScratch, IndexFileIsFoundByItsTrailingSuffixWithoutRegardToCase) {
   fs::create_directory(dir_ + "maps.shp.d");
-  writeBytes(dir_ + "maps.shp.d/roads.SHX", {});
-  writeBytes(dir_ + "maps.shp.d/Rivers.sHx", {});
-  writeBytes(dir_ + "plain.shx", {});
+  writeAll(dir_ + "maps.shp.d/roads.SHX", "");
+  writeAll(dir_ + "maps.shp.d/Rivers.sHx", "");
+  writeAll(dir_ + "plain.shx", "");
   struct Case {
     std::string shp;
     std::string shx;
@@ -161,8 +158,8 @@ TEST_F(ShapeFileScratch, IndexFileLengthsWinWhenTheyFitAndOrderTheRecords) {
   std::vector<std::uint8_t> swapped = shx;
   std::copy(shx.begin() + 116, shx.begin() + 124, swapped.begin() + 100);
   std::copy(shx.begin() + 100, shx.begin() + 108, swapped.begin() + 116);
-  writeBytes(dir_ + "p.shp", shp);
-  writeBytes(dir_ + "p.shx", swapped);
+  writeAll(dir_ + "p.shp", shp);
+  writeAll(dir_ + "p.shx", swapped);
   SHAPEFILE reader = open(dir_ + "p.shp");
   ASSERT_TRUE(reader.READFILEHEADER());
   long recNo = 0, type = 0;
@@ -250,13 +247,13 @@ TEST_F(ShapeFileScratch, DamagedFilesFailWithoutACrash) {
     std::vector<std::uint8_t> bytes = bytesOf(kShapes + c.fixture);
     c.mutate(bytes);
     const std::string path = dir_ + "d.shp";
-    writeBytes(path, bytes);
+    writeAll(path, bytes);
     fs::remove(dir_ + "d.shx");
     if (c.keepShx) {
       std::vector<std::uint8_t> shx = bytesOf(kShapes + std::string(c.fixture).replace(5, 3, "shx"));
       shx.resize(shx.size() + 8);
       putBig(shx, shx.size() - 8, 0x7FFFFFF0);  // one entry far past the end
-      writeBytes(dir_ + "d.shx", shx);
+      writeAll(dir_ + "d.shx", shx);
     }
     SHAPEFILE reader = open(path);
     ASSERT_EQ(reader.READFILEHEADER(), c.header);
@@ -285,7 +282,7 @@ TEST_F(ShapeFileScratch, FigureCountsBeyondTheirDataFailTheCoordinateQueryOnly) 
     SCOPED_TRACE(name);
     std::vector<std::uint8_t> bytes = bytesOf(kShapes + "poly.shp");
     mutate(bytes);
-    writeBytes(dir_ + "f.shp", bytes);
+    writeAll(dir_ + "f.shp", bytes);
     SHAPEFILE reader = open(dir_ + "f.shp");
     ASSERT_TRUE(reader.READFILEHEADER());
     long recNo = 0, type = 0, parts = 0;
@@ -307,7 +304,7 @@ TEST_F(ShapeFileScratch, ShapeSizeOfHeaderBox) {
   EXPECT_EQ(h, 100.0);
   std::vector<std::uint8_t> bytes = bytesOf(kShapes + "poly.shp");
   std::copy(bytes.begin() + 36, bytes.begin() + 44, bytes.begin() + 52);  // Xmax := Xmin
-  writeBytes(dir_ + "flat.shp", bytes);
+  writeAll(dir_ + "flat.shp", bytes);
   EXPECT_FALSE(GETSHAPESIZE(dir_ + "flat.shp", w, h));
   EXPECT_EQ(w, 0.0);
   EXPECT_EQ(h, 100.0);

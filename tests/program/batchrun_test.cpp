@@ -18,6 +18,7 @@
 #include "controls/dlgmsg.h"
 #include "started_program.h"
 #include "../support/file_bytes.h"
+#include "../support/utf16.h"
 
 namespace vdm::program {
 namespace {
@@ -26,8 +27,6 @@ using vdm::test::readAll;
 
 namespace fs = std::filesystem;
 using test::StartedProgram;
-
-constexpr int kToolMs = 60000;
 
 // The values of cs2cs -f %.8f EPSG:25832 EPSG:25833, in the target system's own decimals.
 constexpr const char* kBerlin = "796987.274;5827473.090\r\n";
@@ -116,11 +115,7 @@ class BatchRun : public StartedProgram {
 };
 
 // Text as UTF-16 LE with its byte-order mark, as a Windows editor saves "Unicode".
-std::string utf16(const std::string& ascii) {
-  std::string wide = "\xFF\xFE";
-  for (const char c : ascii) wide += std::string{c, '\0'};
-  return wide;
-}
+using ::vdm::test::utf16;
 
 // Every CR LF of the text as a CR alone.
 std::string crOnly(std::string text) {

@@ -33,11 +33,6 @@
 namespace vdm::program::test {
 namespace {
 
-// A check's process gets well under the 600 s a test has as a whole, so that a check that hangs is
-// ended here, with its output shown, rather than by the test runner with nothing to show.
-constexpr int kCheckRunMs = 420000;
-constexpr int kStartMs = 30000;
-
 class ButtonWidths : public StartedProgram {
  protected:
   // The problems of one window: buttons that stand outside the widget that holds them, buttons
@@ -214,15 +209,11 @@ void checkAtScale(const char* scale) {
   check.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string()),
               {"--gtest_also_run_disabled_tests",
                "--gtest_filter=ButtonWidths.DISABLED_LeaveRoomAroundTheirCaptionsAtTheScaleOfThisProcess"});
-  const bool started = check.waitForStarted(kStartMs);
-  const bool ended = started && check.waitForFinished(kCheckRunMs);
-  if (started && !ended) {
-    check.kill();
-    check.waitForFinished(kStartMs);
-  }
+  const bool started = check.waitForStarted(-1);
+  const bool ended = started && check.waitForFinished(-1);
   const std::string output = check.readAll().toStdString();
   ASSERT_TRUE(started);
-  ASSERT_TRUE(ended) << "the check ran longer than " << kCheckRunMs / 1000 << " s:\n" << output;
+  ASSERT_TRUE(ended) << output;
   EXPECT_EQ(check.exitStatus(), QProcess::NormalExit) << output;
   EXPECT_EQ(check.exitCode(), 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;

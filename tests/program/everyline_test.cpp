@@ -21,6 +21,7 @@
 #include "helpers/language.h"
 #include "started_program.h"
 #include "../support/file_bytes.h"
+#include "../support/text_lines.h"
 #include "../support/wide_characters.h"
 
 namespace vdm::program {
@@ -36,15 +37,7 @@ using vdm::test::readAll;
 namespace fs = std::filesystem;
 using test::StartedProgram;
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+using ::vdm::test::linesOf;
 
 enum class Reader { LineBySeparator, LineByWidth, AcrossBySeparator, AcrossByWidth, Csv };
 

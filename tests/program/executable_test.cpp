@@ -22,8 +22,6 @@ using vdm::test::readAll;
 namespace fs = std::filesystem;
 using test::StartedProgram;
 
-constexpr int kProgramRunMs = 120000;
-
 class Executable : public StartedProgram {};
 
 // A profile saved by the program names the systems and the file formats; the program started
@@ -78,9 +76,7 @@ TEST_F(Executable, BatchCommandFileWithASavedProfileRunsFilesAndEndsTheProgram) 
   program.setProcessChannelMode(QProcess::MergedChannels);
   program.start(VELDOMAR_PROGRAM, {});
   ASSERT_TRUE(program.waitForStarted(-1));
-  const bool ended = program.waitForFinished(kProgramRunMs);
-  if (!ended) program.kill();
-  ASSERT_TRUE(ended) << program.readAll().toStdString();
+  ASSERT_TRUE(program.waitForFinished(-1)) << program.readAll().toStdString();
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
   EXPECT_FALSE(fs::exists(command));

@@ -160,6 +160,30 @@ class WholeFolderUnits(unittest.TestCase):
                 for place in places:
                     self.assertIn(f"{self.tree / place}:", result.stderr)
 
+    def test_a_file_that_compiles_only_behind_its_neighbour_fails_alone(self):
+        """A file that uses a helper of the file in front of it in its unit: the unit compiles, the
+        check of each file alone (.ci/alone, in CI after the build) names the file and the name."""
+        self.plant({
+            "tests/nmea/a_helper_test.cpp": "namespace vdm {\nnamespace {\nint rowsOf() { return 2; }\n}  // namespace\n"
+                                            "int rows() { return rowsOf(); }\n}  // namespace vdm\n",
+            "tests/nmea/b_user_test.cpp": "namespace vdm {\nnamespace {\nint twice() { return 2 * rowsOf(); }\n"
+                                          "}  // namespace\nint both() { return twice(); }\n}  // namespace vdm\n",
+        })
+        self.assertEqual(self.configure().returncode, 0)
+        result = self.unit_compiles("tests/nmea")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        alone = [ROOT / ".ci/alone", self.tree / "build", "--jobs", "2"]
+        user = self.tree / "tests/nmea/b_user_test.cpp"
+        cases = [("the file that needs its neighbour", user, 1, [f"{user}:3:", "rowsOf", "was not declared"]),
+                 ("the file that is whole", self.tree / "tests/nmea/a_helper_test.cpp", 0, ["1 files, 0 failed"]),
+                 ("a file no unit compiles", self.tree / "src/main.cpp", 1, ["alone: no file to check"])]
+        for what, path, status, said in cases:
+            with self.subTest(what):
+                result = run(alone + [path])
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                for text in said:
+                    self.assertIn(text, result.stdout)
+
     def test_a_cpp_file_nothing_builds_fails_the_configuration_naming_it(self):
         cases = [("a file beside main.cpp", "src/extra.cpp", "src/extra.cpp is compiled by no target of src/"),
                  ("a benchmark without a program", "bench/bench_more.cpp",
@@ -266,6 +290,56 @@ class SuiteRunner(ScratchTree):
         self.assertIn("ran 1 of its 2 tests", result.stdout)
 
 
+class FilesOfAChangeAlone(ScratchTree):
+    """.ci/alone --changed in a checkout whose branch left `main`: of a unit's files it compiles alone
+    those the branch adds or changes and those that include a header it changes."""
+
+    def setUp(self):
+        super().setUp()
+        shutil.copy2(ROOT / ".ci/alone", self.write(".ci/alone", ""))
+        self.write("lib/a.cpp", '#include "a.h"\nnamespace {\nint one() { return kOne; }\n}  // namespace\nint a() { return one(); }\n')
+        self.write("lib/a.h", "#pragma once\ninline constexpr int kOne = 1;\n")
+        self.write("lib/b.cpp", "int b() { return 2; }\n")
+        self.write("README.md", "A tree.\n")
+        self.git("init", "-q", "-b", "main")
+        self.git("add", ".")
+        self.git("commit", "-q", "-m", "base")
+        self.git("checkout", "-q", "-b", "change")
+
+    def git(self, *arguments):
+        result = run(["git", "-c", "user.name=CI", "-c", "user.email=ci@localhost", *arguments], cwd=self.tree)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def alone(self):
+        """Writes the build's unit of every .cpp file of lib/ and runs the check of the change."""
+        unit = self.tree / "build/lib/Unity/unity_0_cxx.cxx"
+        unit.parent.mkdir(parents=True, exist_ok=True)
+        unit.write_text("".join(f'#include "{path}"\n' for path in sorted((self.tree / "lib").glob("*.cpp"))))
+        entry = {"directory": str(self.tree / "build"), "file": str(unit),
+                 "command": f"c++ -std=c++20 -Wall -Werror -o unit.o -c {unit}"}
+        (self.tree / "build/compile_commands.json").write_text(json.dumps([entry]))
+        return run([self.tree / ".ci/alone", self.tree / "build", "--changed", "--jobs", "1"])
+
+    def test_checks_the_files_the_change_adds_or_changes_and_those_of_its_headers(self):
+        self.write("lib/c.cpp", "namespace {\nint three() { return one() + 2; }\n}  // namespace\nint c() { return three(); }\n")
+        result = self.alone()
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn(f"{self.tree / 'lib/c.cpp'}:2:", result.stdout)
+        self.assertIn("alone: 1 files, 1 failed", result.stdout)
+        (self.tree / "lib/c.cpp").unlink()
+        self.write("lib/a.h", "#pragma once\ninline constexpr int kOne = 3;\n")
+        self.git("commit", "-q", "-am", "another one")
+        result = self.alone()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("alone: 1 files, 0 failed", result.stdout)
+
+    def test_a_change_that_touches_no_file_of_a_unit_passes_saying_so(self):
+        self.write("README.md", "A tree of two files.\n")
+        result = self.alone()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("the change touches no file of a unit", result.stdout)
+
+
 class StagesThatRunNothing(ScratchTree):
     def test_fuzz_stage_without_a_target_fails(self):
         (self.tree / "build-fuzz/fuzz").mkdir(parents=True)
@@ -354,7 +428,7 @@ class BuildsBeside(ScratchTree):
 
     def ci(self, readme_stage="exit 0", **env):
         shutil.copy2(ROOT / ".ci/run", self.write(".ci/run", ""))
-        for stand_in in ("scripts/deps", "scripts/format", ".ci/fuzz"):
+        for stand_in in ("scripts/deps", "scripts/format", ".ci/fuzz", ".ci/alone"):
             self.write(stand_in, "#!/bin/sh\n", executable=True)
         self.write(".ci/suites", "import sys\n")
         self.write("fuzz/CMakeLists.txt", "")

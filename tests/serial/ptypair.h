@@ -18,6 +18,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../support/wait_until.h"
+
 extern char** environ;
 
 namespace vdm::test {
@@ -40,15 +42,11 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }
-    // Waits for both links; true when they appeared before the deadline.
-    bool ready(std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (pid_ > 0 && std::filesystem::exists(folder_ / "a") && std::filesystem::exists(folder_ / "b"))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+    // Waits until both links are there (true) or socat has ended without them (false), with no
+    // limit of its own.
+    bool ready() {
+        waitUntil([&] { return linked() || !running(); });
+        return linked();
     }
     // The device path of one end ("a" or "b"), as the port list names it.
     std::string device(const char* end) const {
@@ -62,6 +60,13 @@ public:
     }
 
 private:
+    bool linked() const { return std::filesystem::exists(folder_ / "a") && std::filesystem::exists(folder_ / "b"); }
+    // Whether socat still runs; once ended, it is reaped here.
+    bool running() {
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;
+        return pid_ > 0;
+    }
+
     std::filesystem::path folder_;
     pid_t pid_ = -1;
 };
@@ -138,12 +143,5 @@ private:
     int look_ = -1;
     bool started_ = false;
 };
-
-// Polls `condition` until it holds, with no limit of its own: ctest's limit ends a test that hangs.
-template <class Condition>
-bool waitUntil(Condition condition) {
-    while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return true;
-}
 
 }  // namespace vdm::test

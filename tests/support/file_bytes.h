@@ -1,9 +1,12 @@
 // A whole file read or written as bytes, for tests that check what a run wrote.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vdm::test {
 
@@ -18,9 +21,17 @@ inline std::string readAll(const std::string& path) {
   return std::move(bytes).str();
 }
 
-// Writes `bytes` to the file at `path`, replacing what it held.
-inline void writeAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+// Writes `bytes` to the file at `path`, replacing what it held and making the folders it lies in;
+// whether every byte was written.
+inline bool writeAll(const std::string& path, const std::string& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return out.good();
+}
+inline bool writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  return writeAll(path, std::string(bytes.begin(), bytes.end()));
 }
 
 }  // namespace vdm::test

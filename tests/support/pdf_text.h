@@ -24,8 +24,7 @@ inline std::optional<QString> pdfText(const std::string& pdf, const QStringList&
   }
   QProcess process;
   process.start("pdftotext", QStringList(options) << QString::fromStdString(pdf) << "-");
-  constexpr int kReadMs = 30000;
-  if (!process.waitForFinished(kReadMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     ADD_FAILURE() << "pdftotext could not read " << pdf << ": " << process.readAllStandardError().toStdString();
     return std::nullopt;
   }

@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "file_bytes.h"
 
 namespace vdm::test {
 
@@ -36,8 +37,7 @@ class ScratchFolder {
   // Writes `bytes` to the file `relative` below the folder, creating its parent folders; its full path.
   std::string write(const std::string& relative, const std::string& bytes) const {
     const std::string full = path_ + relative;
-    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-    std::ofstream(full, std::ios::binary) << bytes;
+    writeAll(full, bytes);
     return full;
   }
 

@@ -11,6 +11,7 @@
 
 #include "../support/file_bytes.h"
 #include "../support/scratch_folder.h"
+#include "../support/utf16.h"
 
 namespace vdm {
 namespace {
@@ -78,14 +79,7 @@ TEST(ProfileDocument, EditsKeepOrderCommentsAndLineEnds) {
     }
 }
 
-// UTF-16 text of an ASCII string, with the byte-order mark when asked.
-std::string utf16(std::string_view ascii, bool bigEndian, bool mark = true) {
-    std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
-    for (const char c : ascii) {
-        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
-    }
-    return out;
-}
+using ::vdm::test::utf16;
 
 TEST(ProfileDocument, ReadsAndKeepsTheEncodingsAndLineEndsEditorsLeave) {
     struct Case {

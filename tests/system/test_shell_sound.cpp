@@ -17,6 +17,7 @@
 #include "../support/file_bytes.h"
 #include "../support/recording_opener.h"
 #include "../support/scratch_folder.h"
+#include "../support/wait_until.h"
 
 namespace vdm {
 namespace {
@@ -26,6 +27,8 @@ using vdm::test::RecordingOpener;
 namespace fs = std::filesystem;
 
 using vdm::test::ScratchFolder;
+// A child's work and its end are seen only some time after it was started.
+using vdm::test::waitUntil;
 
 // Plants a small shell script at `relative` below the scratch folder, executable on request; its path.
 fs::path plantScript(const ScratchFolder& scratch, const std::string& relative, bool executable = false) {
@@ -89,18 +92,6 @@ TEST_F(ShellTest, FilesMustExistAndProgramsNeedANameAndKeepTheirArguments) {
               (std::vector<std::string>{"file " + file.string(), "program gedit [a b.txt] [; rm -rf /]"}));
 }
 
-// Whether `holds` comes true before a generous deadline; a child's work and its end are seen only
-// some time after it was started.
-template <typename Predicate>
-bool eventually(Predicate holds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // Gone means ended and reaped: a zombie still answers signal 0.
 bool processGone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -110,7 +101,7 @@ TEST(StartWatched, RunsTheProgramWithItsArgumentsAndNoShellAndRefusesWhatCannotS
     int processId = 0;
     ASSERT_TRUE(startWatched("touch", {made.string()}, {}, nullptr, &processId));
     EXPECT_GT(processId, 0);
-    EXPECT_TRUE(eventually([&] { return fs::exists(made); }));
+    EXPECT_TRUE(waitUntil([&] { return fs::exists(made); }));
     EXPECT_FALSE(fs::exists(scratch.file("c")));
 
     const std::string missing = "no-such-program-vdm";
@@ -137,10 +128,10 @@ TEST(StartWatched, TellsHowTheProgramEndedWithoutAnyoneWaiting) {
         int processId = 0;
         ASSERT_TRUE(startWatched(
             "sh", {"-c", c.script}, [&](int status) { ended = status; }, nullptr, &processId));
-        EXPECT_TRUE(eventually([&] { return ended != -1; }));
+        EXPECT_TRUE(waitUntil([&] { return ended != -1; }));
         EXPECT_EQ(ended, c.status);
         // Told, then reaped: no zombie is left.
-        EXPECT_TRUE(eventually([&] { return processGone(processId); }));
+        EXPECT_TRUE(waitUntil([&] { return processGone(processId); }));
     }
 }
 
@@ -226,7 +217,7 @@ TEST_F(BuiltInOpenerTest, EveryStartThatFailsIsReportedWhereverItCameFrom) {
         const int dispatchedBefore = dispatched_;
         ASSERT_TRUE(c.start());
         // The start returns at once; the failure is told when the program ends.
-        ASSERT_TRUE(eventually([&] { return reports().size() > before; }));
+        ASSERT_TRUE(waitUntil([&] { return reports().size() > before; }));
         EXPECT_EQ(reports().back(), c.expected);
         EXPECT_EQ(dispatched_, dispatchedBefore + 1) << "told through the dispatcher";
     }
@@ -321,20 +312,20 @@ TEST_F(SoundPlayer, ANewSoundCutsOffTheOneStillPlaying) {
     ASSERT_TRUE(sound.playAlias("SystemHand"));
     const int first = sound.playingProcessId();
     ASSERT_GT(first, 0);
-    EXPECT_TRUE(eventually([&] { return readAll(error.string() + ".pid") == std::to_string(first) + "\n"; }));
+    EXPECT_TRUE(waitUntil([&] { return readAll(error.string() + ".pid") == std::to_string(first) + "\n"; }));
 
     ASSERT_TRUE(sound.playAlias("SystemAsterisk"));
     const int second = sound.playingProcessId();
     EXPECT_GT(second, 0);
     EXPECT_NE(second, first);
-    EXPECT_TRUE(eventually([&] { return processGone(first); }));
+    EXPECT_TRUE(waitUntil([&] { return processGone(first); }));
     EXPECT_EQ(::kill(second, 0), 0);
     // Cut off is no failure: its end was told before it was reaped, and no tone came.
     EXPECT_EQ(gBeeps, 0);
 
     // A player that ends on its own is reaped as well and no longer counts as playing.
     ::kill(second, SIGTERM);
-    EXPECT_TRUE(eventually([&] { return processGone(second) && sound.playingProcessId() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return processGone(second) && sound.playingProcessId() == 0; }));
 
     // Without a sound file or a player nothing starts and the caller falls back to the tone.
     EXPECT_FALSE(sound.playAlias("KeinAlias"));
@@ -350,8 +341,8 @@ TEST_F(SoundPlayer, APlayerThatFailsGivesWayToTheTone) {
     std::ofstream(plantScript(scratch, "bin/paplay", true), std::ios::app) << "exit 1\n";
     DesktopSound sound({scratch.file("sounds")}, scratch.file("bin"));
     ASSERT_TRUE(sound.playAlias("SystemHand"));
-    EXPECT_TRUE(eventually([] { return gBeeps == 1; }));
-    EXPECT_TRUE(eventually([&] { return sound.playingProcessId() == 0; }));
+    EXPECT_TRUE(waitUntil([] { return gBeeps == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return sound.playingProcessId() == 0; }));
 }
 
 }  // namespace

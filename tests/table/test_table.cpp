@@ -22,11 +22,7 @@ const std::string kPoints = std::string(VELDOMAR_FIXTURES_DIR) + "/table/points.
 const std::string kDamaged = std::string(VELDOMAR_FIXTURES_DIR) + "/table/damaged.dbf";
 
 using ::vdm::test::readAll;
-
-void writeBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using ::vdm::test::writeAll;
 
 class TableTest : public ::testing::Test {
  protected:
@@ -97,7 +93,7 @@ TEST_F(TableTest, DeletedRecordsAreHiddenUnlessTheSettingShowsThem) {
   const unsigned recordLength = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
   bytes[headerLength] = '*';
   bytes[headerLength + 2 * recordLength] = '*';
-  writeBytes(path("deleted.dbf"), bytes);
+  writeAll(path("deleted.dbf"), bytes);
 
   const struct {
     bool hide;
@@ -217,7 +213,7 @@ TEST_F(TableTest, TheCharacterSetSettingMarksNewTablesAndDecidesForUnmarkedOnes)
   // Without a marking the setting decides.
   std::string bytes = readAll(path("cs.dbf"));
   bytes[29] = 0;
-  writeBytes(path("unmarked.dbf"), bytes);
+  writeAll(path("unmarked.dbf"), bytes);
   tableSettings().charSet = CharSet::Oem;
   ASSERT_TRUE(DBUSEUNIVERSAL(path("unmarked.dbf"), "QUELL", true, true));
   EXPECT_EQ(workArea("QUELL")->charSet(), CharSet::Oem);
@@ -246,7 +242,7 @@ TEST_F(TableTest, DamagedOrMissingTablesAndBusyAliasesAreRefused) {
   };
   for (const auto& d : damaged) {
     SCOPED_TRACE(d.name);
-    writeBytes(path("bad.dbf"), d.bytes);
+    writeAll(path("bad.dbf"), d.bytes);
     std::string error;
     EXPECT_FALSE(DBUSEUNIVERSAL(path("bad.dbf"), "QUELL", true, d.readOnly, &error));
     EXPECT_FALSE(error.empty());
@@ -254,7 +250,7 @@ TEST_F(TableTest, DamagedOrMissingTablesAndBusyAliasesAreRefused) {
   }
 
   // A table cut short is read as far as its records go.
-  writeBytes(path("short.dbf"), good.substr(0, good.size() - 40));
+  writeAll(path("short.dbf"), good.substr(0, good.size() - 40));
   ASSERT_TRUE(DBUSEUNIVERSAL(path("short.dbf"), "QUELL", true, true));
   EXPECT_EQ(workArea("QUELL")->recordCount(), 2);
 

@@ -8,6 +8,7 @@
 #include "helpers/codepages.h"
 #include "viewers/textload.h"
 #include "../support/scratch_folder.h"
+#include "../support/utf16.h"
 
 namespace vdm::viewers {
 namespace {
@@ -26,7 +27,9 @@ class TextLoadTest : public ::testing::Test {
   fs::path folder_ = scratch_.dir();
 };
 
-std::vector<std::u16string> linesOf(const std::u16string& text) {
+// The lines a viewer shows of its text: each LF ends one, a CR is no part of any, and the text
+// behind the last LF is a line even when empty.
+std::vector<std::u16string> shownLines(const std::u16string& text) {
   std::vector<std::u16string> lines;
   std::u16string line;
   for (char16_t c : text) {
@@ -42,16 +45,7 @@ std::vector<std::u16string> linesOf(const std::u16string& text) {
   return lines;
 }
 
-std::string utf16(const std::u16string& text, bool big, bool mark) {
-  std::string bytes;
-  if (mark) bytes = big ? "\xFE\xFF" : "\xFF\xFE";
-  for (char16_t c : text) {
-    const char hi = static_cast<char>(c >> 8);
-    const char lo = static_cast<char>(c & 0xFF);
-    bytes += big ? std::string{hi, lo} : std::string{lo, hi};
-  }
-  return bytes;
-}
+using ::vdm::test::utf16;
 
 // Many lines of a known form, so that a file passes the shown limit.
 std::string manyLines(int count, const std::string& end) {
@@ -96,7 +90,7 @@ TEST_F(TextLoadTest, EveryEncodingShowsItsLinesWhole) {
     EXPECT_FALSE(view.partial);
     EXPECT_EQ(view.kind, c.kind);
     EXPECT_EQ(charsetLabel(view.kind, c.choice.oem), c.label);
-    EXPECT_EQ(linesOf(view.text), c.lines);
+    EXPECT_EQ(shownLines(view.text), c.lines);
   }
 }
 
@@ -126,7 +120,7 @@ TEST_F(TextLoadTest, LargeFilesEndWithTheLastWholeLineWithinTheLimit) {
     ASSERT_GT(c.bytes.size(), kViewBytes);
     const ViewText view = loadHead(write(c.name, c.bytes), {});
     ASSERT_TRUE(view.partial);
-    const std::vector<std::u16string> lines = linesOf(view.text);
+    const std::vector<std::u16string> lines = shownLines(view.text);
     ASSERT_GT(lines.size(), 1000u);
     for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], c.line(static_cast<int>(i) + 1)) << i;
   }
@@ -167,7 +161,7 @@ TEST_F(TextLoadTest, TheProtocolTailStartsAndEndsWithWholeLines) {
     const ViewText view = loadTail(write(c.name, c.bytes));
     ASSERT_TRUE(view.opened);
     EXPECT_EQ(view.partial, c.partial);
-    const std::vector<std::u16string> lines = linesOf(view.text);
+    const std::vector<std::u16string> lines = shownLines(view.text);
     if (c.partial) {
       EXPECT_LE(view.text.size(), kViewBytes);
       EXPECT_EQ(lines.front().rfind(u"2026-12-13 run ", 0), 0u);

@@ -131,13 +131,8 @@ std::vector<unsigned char> binaryOf(const Ntv2Grid& grid) {
 
 using TempDir = ::vdm::test::ScratchFolder;
 
-void writeFile(const std::string& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
 using ::vdm::test::readAll;
+using ::vdm::test::writeAll;
 
 std::string findProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -190,7 +185,7 @@ TEST(Ntv2Ascii, ParsesEveryHeaderFieldAndNode) {
 TEST(Ntv2Convert, BinaryReadsBackWithTheAsciiHeadersAndNodes) {
     TempDir dir;
     const Ntv2Grid expected = makeTestGrid();
-    writeFile(dir.file("grid.gsa"), asciiText(expected));
+    writeAll(dir.file("grid.gsa"), asciiText(expected));
     ASSERT_TRUE(convntvascii2bin(dir.file("grid.gsa"), dir.file("grid.gsb"))) << lastError();
 
     Ntv2Grid grid;
@@ -218,7 +213,7 @@ TEST(Ntv2Convert, ProjAppliesTheConvertedShifts) {
     const std::string cct = findProgram("cct");
     ASSERT_FALSE(cct.empty()) << vdm::test::missingPackage("cct", "proj-bin");
     TempDir dir;
-    writeFile(dir.file("grid.gsa"), asciiText(makeTestGrid()));
+    writeAll(dir.file("grid.gsa"), asciiText(makeTestGrid()));
     ASSERT_TRUE(convntvascii2bin(dir.file("grid.gsa"), dir.file("grid.gsb"))) << lastError();
 
     struct Point {
@@ -234,7 +229,7 @@ TEST(Ntv2Convert, ProjAppliesTheConvertedShifts) {
     };
     std::string input;
     for (const Point& p : points) input += shortest(p.lonDeg) + " " + shortest(p.latDeg) + " 0 0\n";
-    writeFile(dir.file("points.txt"), input);
+    writeAll(dir.file("points.txt"), input);
     std::string output;
     ASSERT_TRUE(runProgram(
         {cct, "-d", "12", "+proj=hgridshift", "+grids=" + dir.file("grid.gsb"), dir.file("points.txt")}, output));
@@ -255,7 +250,7 @@ TEST(Ntv2Convert, NeverOverwritesItsSourceNorLeavesHalfWrittenFiles) {
     TempDir dir;
     const std::string source = dir.file("grid.gsa");
     const std::string text = asciiText(makeTestGrid());
-    writeFile(source, text);
+    writeAll(source, text);
     fs::create_hard_link(source, dir.file("twin.gsb"));
     fs::create_symlink(source, dir.file("link.gsb"));
 
@@ -268,8 +263,8 @@ TEST(Ntv2Convert, NeverOverwritesItsSourceNorLeavesHalfWrittenFiles) {
     }
 
     // A refused conversion leaves an existing target as it was and no temporary file behind.
-    writeFile(dir.file("bad.gsa"), "NUM_OREC 11\nNUM_SREC 11\nNUM_FILE x\n");
-    writeFile(dir.file("old.gsb"), "previous");
+    writeAll(dir.file("bad.gsa"), "NUM_OREC 11\nNUM_SREC 11\nNUM_FILE x\n");
+    writeAll(dir.file("old.gsb"), "previous");
     EXPECT_FALSE(convntvascii2bin(dir.file("bad.gsa"), dir.file("old.gsb")));
     EXPECT_EQ(readAll(dir.file("old.gsb")), "previous");
 
@@ -361,7 +356,7 @@ TEST(Ntv2Binary, ReadsPublishedGridsInBothByteOrders) {
 
 TEST(Ntv2Header, TextsUseThePointWhateverTheLocale) {
     TempDir dir;
-    writeFile(dir.file("grid.gsb"), [] {
+    writeAll(dir.file("grid.gsb"), [] {
         const auto bytes = binaryOf(makeTestGrid());
         return std::string(bytes.begin(), bytes.end());
     }());
@@ -386,7 +381,7 @@ TEST(Ntv2Header, TextsUseThePointWhateverTheLocale) {
 
 TEST(Ntv2Header, RefusesUnknownFormatSubGridAndMissingFile) {
     TempDir dir;
-    writeFile(dir.file("grid.gsa"), asciiText(makeTestGrid()));
+    writeAll(dir.file("grid.gsa"), asciiText(makeTestGrid()));
     std::string text = "unchanged";
     EXPECT_FALSE(getntvheader(dir.file("grid.gsa"), 2, text));
     EXPECT_FALSE(getntvgridheader(dir.file("grid.gsa"), kNtvFormatAscii, 3, text));
@@ -458,7 +453,7 @@ TEST(Ntv2Binary, RefusesDamagedGridsWithText) {
 
     // The same refusal reaches the caller of the library through its last error.
     TempDir dir;
-    writeFile(dir.file("cut.gsb"), std::string(good.begin(), good.begin() + kSub2 + 90));
+    writeAll(dir.file("cut.gsb"), std::string(good.begin(), good.begin() + kSub2 + 90));
     std::string text;
     EXPECT_FALSE(getntvgridheader(dir.file("cut.gsb"), kNtvFormatBinary, 0, text));
     EXPECT_EQ(lastError(), "sub-grid 2: file truncated in the header");
@@ -610,14 +605,14 @@ TEST_F(Ntv2Activation, RefusesWhatTheTransformationCannotUseNamingFileAndFault) 
          "Datei abgeschnitten im Übersichtskopf"},
     };
     const std::string intact = dir.file("intact.gsb");
-    writeFile(intact, std::string(good.begin(), good.end()));
+    writeAll(intact, std::string(good.begin(), good.end()));
     ASSERT_TRUE(setntvbinaryfile(intact)) << lastError();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes bytes = good;
         c.damage(bytes);
         const std::string file = dir.file("damaged.gsb");
-        writeFile(file, std::string(bytes.begin(), bytes.end()));
+        writeAll(file, std::string(bytes.begin(), bytes.end()));
         for (int language : {2, 1}) {
             ASSERT_TRUE(setlanguage(language));
             EXPECT_FALSE(setntvbinaryfile(file));
@@ -661,7 +656,7 @@ TEST_F(Ntv2Activation, LargeGridIsCheckedWhereAPointNeedsIt) {
     put<double>(headers, kSub1 + 9 * 16 + kValue, 1.0);
     put<std::int32_t>(headers, kSub1 + 10 * 16 + kValue, kSide * kSide);
     const std::string file = dir.file("large.gsb");
-    writeFile(file, std::string(headers.begin(), headers.end()));
+    writeAll(file, std::string(headers.begin(), headers.end()));
     fs::resize_file(file, headers.size() + kNodeBytes);
     {
         std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "epsg_country_sweep.h"
+#include "../../support/file_bytes.h"
 
 namespace country_sweep {
 namespace {
@@ -10,10 +11,8 @@ namespace {
 // The README's lines between the lines "<!-- name -->" and "<!-- /name -->" (indented as the list
 // item they stand in), or a note that it has none.
 std::string readmeBlock(const std::string& name) {
-    std::ifstream in(VELDOMAR_README);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str(), begin = "<!-- " + name + " -->\n", end = "<!-- /" + name + " -->";
+    const std::string text = ::vdm::test::readAll(VELDOMAR_README);
+    const std::string begin = "<!-- " + name + " -->\n", end = "<!-- /" + name + " -->";
     const auto from = text.find(begin);
     const auto to = from == std::string::npos ? from : text.find(end, from);
     if (to == std::string::npos) return "(no block " + name + ")";

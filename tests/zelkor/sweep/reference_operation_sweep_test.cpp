@@ -22,6 +22,7 @@
 #include "platform/zelkor/zelkortables.h"
 #include "sweepsample.h"
 #include "test_support.h"
+#include "../../support/file_bytes.h"
 #include "../../support/proj_handle.h"
 
 namespace {
@@ -269,11 +270,8 @@ TEST_F(ReferenceOperationSweep, EveryReferenceAgreesWithItsEpsgOperation) {
     }
     // An operation that ends on another datum than WGS 84 is applied as if it ended on WGS 84: the
     // README's EPSG paragraph names every such datum.
-    std::ifstream in(std::string(VELDOMAR_DATA_DIR) + "/../README.md");
-    std::stringstream readme;
-    readme << in.rdbuf();
-    ASSERT_FALSE(readme.str().empty());
-    std::string text = readme.str();
+    std::string text = ::vdm::test::readAll(std::string(VELDOMAR_DATA_DIR) + "/../README.md");
+    ASSERT_FALSE(text.empty());
     for (char& c : text)
         if (c == '\n') c = ' ';
     std::string collapsed;
