@@ -3,6 +3,10 @@
 #include "reader_fixture.h"
 #include "filetrans/csvreader.h"
 
+#include <memory>
+
+#include "filetrans/textlinereader.h"
+
 namespace vdm::filetrans {
 namespace {
 
@@ -222,7 +226,8 @@ TEST_F(CsvReaderTest, PointNamesWithoutTheBlanksAroundThem) {
 // At the blank separator the point name, the description and a notation are fields cut by the
 // same runs of blanks and tabs as the values: two blanks or two tabs part two fields once, a tab or
 // a no-break space in front of the first field is its edge, a quoted field keeps its blanks and
-// loses its quotes, and a no-break space between two words stays in its field as written.
+// loses its quotes, and a no-break space between two words stays in its field as written. The text
+// reader by separator takes the name and the description by the same cut.
 TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues) {
   struct BlankFieldsRow {
     const char* what;
@@ -232,6 +237,8 @@ TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues
     int code;
     std::string name, description, notationText = {};
     double x = 0, y = 0;
+    // The fields of the name and the description; 0: the first, and the one behind the values.
+    int namePosition = 0, descriptionPosition = 0;
   };
   const BlankFieldsRow rows[] = {
       {"two blanks",
@@ -272,33 +279,46 @@ TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues
        "d",
        "32UMU1334567890"},
       {"no notation inside a quoted field", "\t\"a 32UMU1234567890\"", true, 2, kReadError, "", ""},
+      {"two blanks behind the values", "612345.678 5712345.25  P1  Nord", false, 1, kPointRead, "P1", "Nord", "",
+       612345.678, 5712345.25, 3, 4},
+      {"tabs and blanks behind the values", "612345.678\t5712345.25 \t P1\t\tNord ", false, 1, kPointRead, "P1", "Nord",
+       "", 612345.678, 5712345.25, 3, 4},
+      {"a notation, two blanks behind it", "32UMU1234567890  P1  Nord", true, 1, kPointRead, "P1", "Nord",
+       "32UMU1234567890", 0, 0, 2, 3},
   };
-  for (const BlankFieldsRow& row : rows) {
-    SCOPED_TRACE(row.what);
-    const FileOptions o = with([&](FileOptions& f) {
-      f.sourceSeparator = " ";
-      f.readPosition = row.readPosition;
-      f.pointTexts = true;
-      f.pointNamePosition = 1;
-      f.pointDescriptionPosition = row.notation ? 3 : 4;
-    });
-    SourceFile source;
-    ASSERT_NO_FATAL_FAILURE(openSource(source, "blanks.csv", row.line + "\n"));
-    RecordTexts record;
-    ErrorLines sink;
-    CsvPointReader reader(source.file(), o, texts_, record, sink, row.notation);
-    PointValues p;
-    std::string error;
-    ASSERT_EQ(reader.read(p, error, 1), row.code);
-    if (row.code != kPointRead) {
-      EXPECT_EQ(sink.lines.size(), 1u);
-      continue;
+  for (const bool csv : {true, false}) {
+    for (const BlankFieldsRow& row : rows) {
+      SCOPED_TRACE(std::string(csv ? "CSV: " : "text: ") + row.what);
+      const FileOptions o = with([&](FileOptions& f) {
+        f.sourceSeparator = " ";
+        f.readPosition = row.readPosition;
+        f.pointTexts = true;
+        f.pointNamePosition = row.namePosition > 0 ? row.namePosition : 1;
+        f.pointDescriptionPosition = row.descriptionPosition > 0 ? row.descriptionPosition : row.notation ? 3 : 4;
+      });
+      SourceFile source;
+      ASSERT_NO_FATAL_FAILURE(openSource(source, csv ? "blanks.csv" : "blanks.txt", row.line + "\n"));
+      RecordTexts record;
+      ErrorLines sink;
+      std::unique_ptr<PointReader> reader;
+      if (csv) {
+        reader = std::make_unique<CsvPointReader>(source.file(), o, texts_, record, sink, row.notation);
+      } else {
+        reader = std::make_unique<TextLineSeparatorReader>(source.file(), o, texts_, record, sink, row.notation);
+      }
+      PointValues p;
+      std::string error;
+      ASSERT_EQ(reader->read(p, error, 1), row.code);
+      if (row.code != kPointRead) {
+        EXPECT_EQ(sink.lines.size(), 1u);
+        continue;
+      }
+      EXPECT_EQ(record.pointName, row.name);
+      EXPECT_EQ(record.pointDescription, row.description);
+      EXPECT_EQ(p.notation, row.notationText);
+      EXPECT_DOUBLE_EQ(p.x, row.x);
+      EXPECT_DOUBLE_EQ(p.y, row.y);
     }
-    EXPECT_EQ(record.pointName, row.name);
-    EXPECT_EQ(record.pointDescription, row.description);
-    EXPECT_EQ(p.notation, row.notationText);
-    EXPECT_DOUBLE_EQ(p.x, row.x);
-    EXPECT_DOUBLE_EQ(p.y, row.y);
   }
 }
 
