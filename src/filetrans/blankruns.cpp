@@ -11,10 +11,11 @@ namespace vdm::filetrans {
 namespace {
 
 // Whether the run of blanks from `from` to `to` parts two fields at the blank separator: where it
-// starts or ends the line, or holds a space or a tab.
-bool blankRunPartsFields(std::string_view line, std::size_t from, std::size_t to) {
-  const std::string_view run = line.substr(from, to - from);
-  return from == 0 || to == line.size() || std::any_of(run.begin(), run.end(), isBlankByte);
+// starts or ends the line, or holds a space or a tab once its wide blanks beside a field are blanks
+// of a byte (`blanked`).
+bool blankRunPartsFields(std::string_view blanked, std::size_t from, std::size_t to) {
+  const std::string_view run = blanked.substr(from, to - from);
+  return from == 0 || to == blanked.size() || std::any_of(run.begin(), run.end(), isBlankByte);
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ void cutAtBlankRuns(std::string_view line, std::string_view blanked, std::string
   // Where the blanks that start at `at` end, when they part two fields; `at` itself otherwise.
   const auto partingRunEnd = [&](std::size_t at) {
     const std::size_t end = pastBlanks(line, at);
-    return end > at && blankRunPartsFields(line, at, end) ? end : at;
+    return end > at && blankRunPartsFields(blanked, at, end) ? end : at;
   };
   std::size_t i = pastBlanks(line, 0);
   bool fieldStart = true;

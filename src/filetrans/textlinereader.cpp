@@ -280,7 +280,7 @@ void TextLineSeparatorReader::takePointTexts() {
   std::string_view line = line_;
   if (sep == " ") {
     // The fields the values are read from, cut by the same runs as in CSV.
-    cutAtBlankRuns(line_, line_, cutValues_, cutTexts_, cutAt_);
+    cutAtBlankRuns(line_, blankedLine(sep), cutValues_, cutTexts_, cutAt_);
     line = cutTexts_;
   }
   if (options_.pointNamePosition > 0) {

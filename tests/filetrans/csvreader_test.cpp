@@ -324,3 +324,74 @@ TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues
 
 }  // namespace
 }  // namespace vdm::filetrans
+
+namespace vdm::filetrans {
+namespace {
+
+// Inside the quotes around a number, a no-break or thin space at the number's edge is a blank there
+// as a space or a tab is, in CSV and in text lines, at the blank separator and at ";": the line
+// reads as it reads with a space there, or is refused for the same reason (the text reader at the
+// blank separator parts fields at blanks inside quotes too, and the quote is left open).
+TEST_F(CsvReaderTest, WideBlanksInsideQuotesAtANumbersEdgeAreBlanksThere) {
+  const std::string wideBlanks[] = {"\t", "\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "\xA0"};
+  struct Outcome {
+    int code;
+    double x, y;
+    std::string error;
+  };
+  const auto readLine = [&](bool csv, const std::string& separator, const std::string& line) {
+    FileOptions o;
+    o.sourceSeparator = separator;
+    SourceFile source;
+    openSource(source, csv ? "quoted.csv" : "quoted.txt", line + "\n");
+    RecordTexts record;
+    ErrorLines sink;
+    std::unique_ptr<PointReader> reader;
+    if (csv) {
+      reader = std::make_unique<CsvPointReader>(source.file(), o, texts_, record, sink, false);
+    } else {
+      reader = std::make_unique<TextLineSeparatorReader>(source.file(), o, texts_, record, sink, false);
+    }
+    PointValues p;
+    Outcome out;
+    out.code = reader->read(p, out.error, 1);
+    out.x = p.x;
+    out.y = p.y;
+    return out;
+  };
+  for (const bool csv : {true, false}) {
+    for (const std::string separator : {" ", ";"}) {
+      const auto lines = [&](const std::string& blank) {
+        return std::vector<std::string>{
+            "\"612345.678" + blank + "\"" + separator + "5712345.25",
+            "612345.678" + separator + "\"" + blank + "5712345.25\"",
+            "\"" + blank + "612345.678" + blank + "\"" + separator + "\"" + blank + "5712345.25" + blank + "\""};
+      };
+      const std::vector<std::string> spaced = lines(" ");
+      for (std::size_t k = 0; k < spaced.size(); ++k) {
+        SCOPED_TRACE(std::string(csv ? "CSV: " : "text: ") + spaced[k]);
+        const Outcome space = readLine(csv, separator, spaced[k]);
+        if (csv || separator == ";") {
+          EXPECT_EQ(space.code, kPointRead) << space.error;
+          EXPECT_DOUBLE_EQ(space.x, 612345.678);
+          EXPECT_DOUBLE_EQ(space.y, 5712345.25);
+        } else {
+          EXPECT_EQ(space.code, kReadError);
+          EXPECT_EQ(space.error, texts_[kTextLine] + " 1: " + texts_[kTextQuoteOpen]);
+        }
+        for (const std::string& blank : wideBlanks) {
+          const std::string line = lines(blank)[k];
+          SCOPED_TRACE(line);
+          const Outcome wide = readLine(csv, separator, line);
+          EXPECT_EQ(wide.code, space.code);
+          EXPECT_EQ(wide.error, space.error);
+          EXPECT_DOUBLE_EQ(wide.x, space.x);
+          EXPECT_DOUBLE_EQ(wide.y, space.y);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
