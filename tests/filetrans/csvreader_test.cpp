@@ -34,6 +34,14 @@ struct CsvOptions {
   int namePosition = 0;
 };
 
+// The CSV reader, or the text reader by separator, of one source: the readers that cut fields by
+// one rule.
+std::unique_ptr<PointReader> csvOrTextReader(bool csv, SourceFile& source, const FileOptions& o, const RunTexts& texts,
+                                             RecordTexts& record, ErrorLines& sink, bool notation) {
+  if (csv) return std::make_unique<CsvPointReader>(source.file(), o, texts, record, sink, notation);
+  return std::make_unique<TextLineSeparatorReader>(source.file(), o, texts, record, sink, notation);
+}
+
 class CsvReaderTest : public ReaderTest {
  protected:
   void check(const CsvOptions& opt, const std::vector<CsvCase>& cases) {
@@ -300,12 +308,7 @@ TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues
       ASSERT_NO_FATAL_FAILURE(openSource(source, csv ? "blanks.csv" : "blanks.txt", row.line + "\n"));
       RecordTexts record;
       ErrorLines sink;
-      std::unique_ptr<PointReader> reader;
-      if (csv) {
-        reader = std::make_unique<CsvPointReader>(source.file(), o, texts_, record, sink, row.notation);
-      } else {
-        reader = std::make_unique<TextLineSeparatorReader>(source.file(), o, texts_, record, sink, row.notation);
-      }
+      const std::unique_ptr<PointReader> reader = csvOrTextReader(csv, source, o, texts_, record, sink, row.notation);
       PointValues p;
       std::string error;
       ASSERT_EQ(reader->read(p, error, 1), row.code);
@@ -321,12 +324,6 @@ TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues
     }
   }
 }
-
-}  // namespace
-}  // namespace vdm::filetrans
-
-namespace vdm::filetrans {
-namespace {
 
 // Inside the quotes around a number, a no-break or thin space at the number's edge is a blank there
 // as a space or a tab is, in CSV and in text lines, at the blank separator and at ";": the line
@@ -346,12 +343,7 @@ TEST_F(CsvReaderTest, WideBlanksInsideQuotesAtANumbersEdgeAreBlanksThere) {
     openSource(source, csv ? "quoted.csv" : "quoted.txt", line + "\n");
     RecordTexts record;
     ErrorLines sink;
-    std::unique_ptr<PointReader> reader;
-    if (csv) {
-      reader = std::make_unique<CsvPointReader>(source.file(), o, texts_, record, sink, false);
-    } else {
-      reader = std::make_unique<TextLineSeparatorReader>(source.file(), o, texts_, record, sink, false);
-    }
+    const std::unique_ptr<PointReader> reader = csvOrTextReader(csv, source, o, texts_, record, sink, false);
     PointValues p;
     Outcome out;
     out.code = reader->read(p, out.error, 1);

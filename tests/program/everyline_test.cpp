@@ -147,6 +147,15 @@ std::string reachedPoint(int inside, const std::string& next) {
 
 std::vector<Row> rows() {
   using R = Reader;
+  // A row at the blank separator whose KML target shows the points' names and descriptions.
+  const auto names = [](const char* what, Reader reader, std::string source, std::vector<std::string> written,
+                        int readPosition, int name, int description) {
+    Row row{what, reader, " ", false, std::move(source), std::move(written), {}};
+    row.readPosition = readPosition;
+    row.namePosition = name;
+    row.descriptionPosition = description;
+    return row;
+  };
   return {
       // A separator that is the decimal mark's twin.
       {"point separator with the decimal comma",
@@ -492,54 +501,13 @@ std::vector<Row> rows() {
        {}},
       // Names and descriptions at the blank separator: a run of blanks and tabs parts two fields
       // once, in text lines as in CSV.
-      {"names: two blanks between the fields",
-       R::LineBySeparator,
-       " ",
-       false,
-       "612345.678 5712345.25  P1  Nord\r\n",
-       {"P1|Nord"},
-       {},
-       0,
-       99,
-       99,
-       1,
-       false,
-       false,
-       51,
-       3,
-       4},
-      {"names: tabs, two of them in a row",
-       R::LineBySeparator,
-       " ",
-       false,
-       "P4\t612346.5\t\t5712346.5\tWest\r\n",
-       {"P4|West"},
-       {},
-       0,
-       99,
-       99,
-       2,
-       false,
-       false,
-       51,
-       1,
-       4},
-      {"CSV names: two blanks between the fields, and tabs",
-       R::Csv,
-       " ",
-       false,
-       "612345.678 5712345.25  P1  Nord\r\n612346.5\t\t5712346.5\tP4\t\tWest\r\n",
-       {"P1|Nord", "P4|West"},
-       {},
-       0,
-       99,
-       99,
-       1,
-       false,
-       false,
-       51,
-       3,
-       4},
+      names("names: two blanks between the fields", R::LineBySeparator, "612345.678 5712345.25  P1  Nord\r\n",
+            {"P1|Nord"}, 1, 3, 4),
+      names("names: tabs, two of them in a row", R::LineBySeparator, "P4\t612346.5\t\t5712346.5\tWest\r\n", {"P4|West"},
+            2, 1, 4),
+      names("CSV names: two blanks between the fields, and tabs", R::Csv,
+            "612345.678 5712345.25  P1  Nord\r\n612346.5\t\t5712346.5\tP4\t\tWest\r\n", {"P1|Nord", "P4|West"}, 1, 3,
+            4),
       {"CSV: blanks behind a closing quote, a no-break space behind the separator",
        R::Csv,
        ";",
