@@ -116,6 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string blanks = fuzzsource::tabsBesideSeparatorsAsBlanks(rest.value_or(""), o.sourceSeparator);
         oracle::Settings fromStart = settings;
         fromStart.readPosition = 1;
+        // A point's name and description are the fields that a CSV line of the same bytes has at
+        // their places: at the blank separator too, cut by the runs that part the values.
+        if (code == kPointRead && o.sourceSeparator.size() == 1) {
+          if (o.pointNamePosition > 0) {
+            fuzzsource::require(record.pointName == oracle::csvFieldText(line, settings, o.pointNamePosition));
+          }
+          fuzzsource::require(record.pointDescription ==
+                              oracle::csvFieldText(line, settings, o.pointDescriptionPosition));
+        }
         if (reader == 2) {
           const oracle::Point expected = rest ? oracle::separatorLine(blanks, fromStart) : oracle::Point{};
           fuzzsource::judgePoint(line, code, point, error, expected, o.valueWindow,

@@ -1,5 +1,6 @@
 // CSV point readers.
 #include "filetrans/csvreader.h"
+#include "filetrans/blankruns.h"
 #include "filetrans/textparts.h"
 
 #include <algorithm>
@@ -29,69 +30,6 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
   FieldSpan f;
   f.exists = FASTFIELDSEPLENCSV(line, sep, kQuote, n, f.start, f.end, f.length);
   return f;
-}
-
-// Whether the run of blanks from `from` to `to` parts two fields at the blank separator: where it
-// starts or ends the line, or holds a space or a tab. No-break and thin spaces alone between two
-// characters stay in their field, where they may group digits.
-bool blankRunPartsCsvFields(std::string_view line, std::size_t from, std::size_t to) {
-  const std::string_view run = line.substr(from, to - from);
-  return from == 0 || to == line.size() || std::any_of(run.begin(), run.end(), isBlankByte);
-}
-
-// The line cut at the blank separator, where a run of blanks parts two fields once: each parting
-// run outside a quoted field becomes one space, and the run in front of the first field is its
-// edge and is left out (one that holds a space refuses the line before). A quote at a field's start
-// opens a quoted field, which a quote closes at the line's end or in front of a parting run.
-// `blanked` is `line` with its blanks made spaces and tabs byte for byte (blanksAsSpaces): `values`
-// gets its cut, `texts` the same cut of `line` as written, and `written` for each byte of both,
-// and their end, where it stands in `line`.
-void cutCsvAtBlankRuns(std::string_view line, std::string_view blanked, std::string& values, std::string& texts,
-                       std::vector<std::size_t>& written) {
-  values.clear();
-  texts.clear();
-  written.clear();
-  const std::size_t n = line.size();
-  const auto copy = [&](std::size_t at) {
-    values += blanked[at];
-    texts += line[at];
-    written.push_back(at);
-  };
-  // Where the blanks that start at `at` end, when they part two fields; `at` itself otherwise.
-  const auto partingRunEnd = [&](std::size_t at) {
-    const std::size_t end = pastBlanks(line, at);
-    return end > at && blankRunPartsCsvFields(line, at, end) ? end : at;
-  };
-  std::size_t i = pastBlanks(line, 0);
-  bool fieldStart = true;
-  while (i < n) {
-    if (const std::size_t end = partingRunEnd(i); end > i) {
-      values += ' ';
-      texts += ' ';
-      written.push_back(i);
-      i = end;
-      fieldStart = true;
-      continue;
-    }
-    if (fieldStart && line[i] == '"') {
-      copy(i++);
-      while (i < n) {
-        if (line[i] == '"' && (i + 1 == n || partingRunEnd(i + 1) > i + 1)) {
-          copy(i++);
-          break;
-        }
-        if (line[i] == '"' && i + 1 < n && line[i + 1] == '"') copy(i++);
-        copy(i++);
-      }
-    } else {
-      // A whole character: a byte 0xA0 that continues one is no blank of its own.
-      for (const std::size_t end = std::min(n, i + std::max<std::size_t>(1, characterBytes(line, i))); i < end;) {
-        copy(i++);
-      }
-    }
-    fieldStart = false;
-  }
-  written.push_back(n);
 }
 
 // A notation field outside quotes with each tab around it a space: a tab there is a blank, and a
@@ -165,7 +103,7 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     if (beginsWithBlankSeparator(line_, separator_)) {
       return failCopied(texts_[kTextLineBeginsWithBlank], errorLine, counter);
     }
-    cutCsvAtBlankRuns(line_, blanked_, cutValues_, cutTexts_, written_);
+    cutAtBlankRuns(line_, blanked_, cutValues_, cutTexts_, written_);
     blanked_.swap(cutValues_);
   }
   // Where a byte of the line as read stands in the line as written.

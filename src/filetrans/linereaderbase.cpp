@@ -137,8 +137,10 @@ void blanksAsSpaces(std::string_view text, std::string_view separator, std::stri
     }
     const std::size_t b = pastBlanks(text, a);
     const std::string_view run = text.substr(a, b - a);
+    // A quote beside the run opens or closes a quoted field: the run is at the field's edge there.
     const bool beside = a == 0 || b == text.size() || run.find_first_of(kBlankBytes) != std::string_view::npos ||
-                        separatorAt(b) || (a >= separator.size() && separatorAt(a - separator.size()));
+                        separatorAt(b) || (a >= separator.size() && separatorAt(a - separator.size())) ||
+                        text[b] == '"' || text[a - 1] == '"';
     if (beside) {
       for (std::size_t k = a; k < b; ++k) {
         if (!isBlankByte(out[k])) out[k] = blank;

@@ -57,7 +57,7 @@ std::string trimmedText(std::string_view text);
 // The text with each no-break, thin or narrow no-break space that stands beside a field turned
 // into spaces (tabs where the space is the separator: a blank, never the separator), byte for
 // byte, so that every position stays: one in a run of blanks that starts or ends the text, touches
-// `separator` (may be empty) or holds a space or tab. Such a blank parts a value from its
+// `separator` (may be empty) or a quote, or holds a space or tab. Such a blank parts a value from its
 // neighbours as a space does; one between digits alone still groups them.
 std::string blanksAsSpaces(std::string_view text, std::string_view separator);
 // The same into `out`, whose storage is reused from line to line.

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "platform/system/numberfield.h"
-#include "helpers/tokens.h"
 
 namespace vdm::filetrans {
 
@@ -117,6 +116,33 @@ std::optional<double> scanValue(std::string_view work, std::size_t inFront, int 
   return n.value;
 }
 
+// Where the character at `position` (from 1) of the text starts: positions count characters, as a
+// width does, so that a minus sign U+2212 or a no-break space is one. The text's size when it is
+// shorter.
+std::size_t characterAt(std::string_view text, int position) {
+  std::size_t at = 0;
+  for (int passed = 1; passed < position && at < text.size(); ++passed) at += characterBytes(text, at);
+  return std::min(at, text.size());
+}
+
+// The word at character `position` of the line, a point name's or description's: from there, past
+// the blanks of every width, semicolons and commas in front of it, up to the next of them.
+std::string_view wordAtCharacter(std::string_view line, int position) {
+  const auto delimiterAt = [&](std::size_t at) -> std::size_t {
+    if (const std::size_t n = blankLength(line, at)) return n;
+    return line[at] == ';' || line[at] == ',' ? 1 : 0;
+  };
+  std::size_t from = characterAt(line, position);
+  while (from < line.size()) {
+    const std::size_t n = delimiterAt(from);
+    if (n == 0) break;
+    from += n;
+  }
+  std::size_t to = from;
+  while (to < line.size() && delimiterAt(to) == 0) to += characterBytes(line, to);
+  return line.substr(from, std::min(to, line.size()) - from);
+}
+
 }  // namespace
 
 TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
@@ -130,12 +156,9 @@ int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long 
 std::string_view TextLineColumnReader::fromReadPosition(bool pieces) {
   std::string_view work = line_;
   if (options_.readPosition > 1) {
-    // The read position counts characters, as a width does: a minus sign U+2212 or a no-break
-    // space in front of the column is one.
-    std::size_t skip = 0;
-    for (int passed = 1; passed < options_.readPosition && skip < work.size(); ++passed) {
-      skip += characterBytes(work, skip);
-    }
+    // The read position counts characters: a minus sign U+2212 or a no-break space in front of the
+    // column is one.
+    const std::size_t skip = characterAt(work, options_.readPosition);
     if (pieces) record_.before.assign(work.substr(0, skip));
     work.remove_prefix(skip);
   }
@@ -183,13 +206,9 @@ bool TextLineColumnReader::readValue(Columns& columns, std::size_t inFront, int 
 }
 
 void TextLineColumnReader::takePointTexts() {
-  std::size_t a = 0, b = 0;
-  if (options_.pointNamePosition > 0) {
-    record_.pointName = trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, options_.pointNamePosition, a, b));
-  }
+  if (options_.pointNamePosition > 0) record_.pointName.assign(wordAtCharacter(line_, options_.pointNamePosition));
   if (options_.pointDescriptionPosition > 0) {
-    record_.pointDescription =
-        trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, options_.pointDescriptionPosition, a, b));
+    record_.pointDescription.assign(wordAtCharacter(line_, options_.pointDescriptionPosition));
   }
 }
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <optional>
 
+#include "filetrans/blankruns.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textparts.h"
 #include "helpers/csv.h"
 #include "platform/system/numberfield.h"
-#include "helpers/tokens.h"
 
 namespace vdm::filetrans {
 
@@ -277,11 +277,17 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
 
 void TextLineSeparatorReader::takePointTexts() {
   const std::string& sep = options_.sourceSeparator;
+  std::string_view line = line_;
+  if (sep == " ") {
+    // The fields the values are read from, cut by the same runs as in CSV.
+    cutAtBlankRuns(line_, blankedLine(sep), cutValues_, cutTexts_, cutAt_);
+    line = cutTexts_;
+  }
   if (options_.pointNamePosition > 0) {
-    record_.pointName = trimmedText(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointNamePosition));
+    record_.pointName = trimmedText(FASTTOKENCSVCOUNT(line, sep, kQuote, options_.pointNamePosition));
   }
   if (options_.pointDescriptionPosition > 0) {
-    record_.pointDescription = trimmedText(FASTTOKENCSVCOUNT(line_, sep, "\"", options_.pointDescriptionPosition));
+    record_.pointDescription = trimmedText(FASTTOKENCSVCOUNT(line, sep, kQuote, options_.pointDescriptionPosition));
   }
 }
 
@@ -411,14 +417,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     record_.before.append(written.substr(0, cut));
     if (end < work.size()) record_.after.assign(written.substr(end));
   }
-  if (options_.pointTexts) {
-    if (options_.pointNamePosition > 0) {
-      record_.pointName = trimmedText(FASTTOKENWHITECOUNT3(line_, sep, options_.pointNamePosition));
-    }
-    if (options_.pointDescriptionPosition > 0) {
-      record_.pointDescription = trimmedText(FASTTOKENWHITECOUNT3(line_, sep, options_.pointDescriptionPosition));
-    }
-  }
+  if (options_.pointTexts) takePointTexts();
   point.notation.assign(work.substr(notationStart, notationEnd - notationStart));
   point.h = height;
   point.x = 0.0;

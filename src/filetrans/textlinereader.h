@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "filetrans/linereaderbase.h"
 
@@ -57,7 +58,8 @@ class TextLineSeparatorReader : public LineReaderBase {
   bool valueBehind(std::string_view rest, std::size_t from, char mark, std::optional<double>& value, std::size_t& end);
   // y and the height from the one field at `yField` that holds both, parted by a blank.
   Failure splitYAndHeight(std::string_view rest, std::size_t yField, char mark, LineValues& values);
-  // The point's name and description from their fields.
+  // The point's name and description from their fields, counted as the values' fields are: at the
+  // blank separator a run of blanks and tabs parts two fields once.
   void takePointTexts();
   // The values of the line by the full rules, the text pieces with them; `fewFields` when the
   // line holds digits but no separator.
@@ -73,6 +75,10 @@ class TextLineSeparatorReader : public LineReaderBase {
   PlainLineRules plainRules_;
   std::string work_;         // the working text
   std::string writtenWork_;  // the working text as written, for the text pieces
+  // The line cut at the blank separator, for the point texts.
+  std::string cutValues_;
+  std::string cutTexts_;
+  std::vector<std::size_t> cutAt_;
 };
 
 }  // namespace vdm::filetrans

@@ -3,6 +3,10 @@
 #include "reader_fixture.h"
 #include "filetrans/csvreader.h"
 
+#include <memory>
+
+#include "filetrans/textlinereader.h"
+
 namespace vdm::filetrans {
 namespace {
 
@@ -29,6 +33,14 @@ struct CsvOptions {
   bool notation = false;
   int namePosition = 0;
 };
+
+// The CSV reader, or the text reader by separator, of one source: the readers that cut fields by
+// one rule.
+std::unique_ptr<PointReader> csvOrTextReader(bool csv, SourceFile& source, const FileOptions& o, const RunTexts& texts,
+                                             RecordTexts& record, ErrorLines& sink, bool notation) {
+  if (csv) return std::make_unique<CsvPointReader>(source.file(), o, texts, record, sink, notation);
+  return std::make_unique<TextLineSeparatorReader>(source.file(), o, texts, record, sink, notation);
+}
 
 class CsvReaderTest : public ReaderTest {
  protected:
@@ -222,7 +234,8 @@ TEST_F(CsvReaderTest, PointNamesWithoutTheBlanksAroundThem) {
 // At the blank separator the point name, the description and a notation are fields cut by the
 // same runs of blanks and tabs as the values: two blanks or two tabs part two fields once, a tab or
 // a no-break space in front of the first field is its edge, a quoted field keeps its blanks and
-// loses its quotes, and a no-break space between two words stays in its field as written.
+// loses its quotes, and a no-break space between two words stays in its field as written. The text
+// reader by separator takes the name and the description by the same cut.
 TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues) {
   struct BlankFieldsRow {
     const char* what;
@@ -232,6 +245,8 @@ TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues
     int code;
     std::string name, description, notationText = {};
     double x = 0, y = 0;
+    // The fields of the name and the description; 0: the first, and the one behind the values.
+    int namePosition = 0, descriptionPosition = 0;
   };
   const BlankFieldsRow rows[] = {
       {"two blanks",
@@ -272,33 +287,101 @@ TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues
        "d",
        "32UMU1334567890"},
       {"no notation inside a quoted field", "\t\"a 32UMU1234567890\"", true, 2, kReadError, "", ""},
+      {"two blanks behind the values", "612345.678 5712345.25  P1  Nord", false, 1, kPointRead, "P1", "Nord", "",
+       612345.678, 5712345.25, 3, 4},
+      {"tabs and blanks behind the values", "612345.678\t5712345.25 \t P1\t\tNord ", false, 1, kPointRead, "P1", "Nord",
+       "", 612345.678, 5712345.25, 3, 4},
+      {"a notation, two blanks behind it", "32UMU1234567890  P1  Nord", true, 1, kPointRead, "P1", "Nord",
+       "32UMU1234567890", 0, 0, 2, 3},
   };
-  for (const BlankFieldsRow& row : rows) {
-    SCOPED_TRACE(row.what);
-    const FileOptions o = with([&](FileOptions& f) {
-      f.sourceSeparator = " ";
-      f.readPosition = row.readPosition;
-      f.pointTexts = true;
-      f.pointNamePosition = 1;
-      f.pointDescriptionPosition = row.notation ? 3 : 4;
-    });
+  for (const bool csv : {true, false}) {
+    for (const BlankFieldsRow& row : rows) {
+      SCOPED_TRACE(std::string(csv ? "CSV: " : "text: ") + row.what);
+      const FileOptions o = with([&](FileOptions& f) {
+        f.sourceSeparator = " ";
+        f.readPosition = row.readPosition;
+        f.pointTexts = true;
+        f.pointNamePosition = row.namePosition > 0 ? row.namePosition : 1;
+        f.pointDescriptionPosition = row.descriptionPosition > 0 ? row.descriptionPosition : row.notation ? 3 : 4;
+      });
+      SourceFile source;
+      ASSERT_NO_FATAL_FAILURE(openSource(source, csv ? "blanks.csv" : "blanks.txt", row.line + "\n"));
+      RecordTexts record;
+      ErrorLines sink;
+      const std::unique_ptr<PointReader> reader = csvOrTextReader(csv, source, o, texts_, record, sink, row.notation);
+      PointValues p;
+      std::string error;
+      ASSERT_EQ(reader->read(p, error, 1), row.code);
+      if (row.code != kPointRead) {
+        EXPECT_EQ(sink.lines.size(), 1u);
+        continue;
+      }
+      EXPECT_EQ(record.pointName, row.name);
+      EXPECT_EQ(record.pointDescription, row.description);
+      EXPECT_EQ(p.notation, row.notationText);
+      EXPECT_DOUBLE_EQ(p.x, row.x);
+      EXPECT_DOUBLE_EQ(p.y, row.y);
+    }
+  }
+}
+
+// Inside the quotes around a number, a no-break or thin space at the number's edge is a blank there
+// as a space or a tab is, in CSV and in text lines, at the blank separator and at ";": the line
+// reads as it reads with a space there, or is refused for the same reason (the text reader at the
+// blank separator parts fields at blanks inside quotes too, and the quote is left open).
+TEST_F(CsvReaderTest, WideBlanksInsideQuotesAtANumbersEdgeAreBlanksThere) {
+  const std::string wideBlanks[] = {"\t", "\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "\xA0"};
+  struct Outcome {
+    int code;
+    double x, y;
+    std::string error;
+  };
+  const auto readLine = [&](bool csv, const std::string& separator, const std::string& line) {
+    FileOptions o;
+    o.sourceSeparator = separator;
     SourceFile source;
-    ASSERT_NO_FATAL_FAILURE(openSource(source, "blanks.csv", row.line + "\n"));
+    openSource(source, csv ? "quoted.csv" : "quoted.txt", line + "\n");
     RecordTexts record;
     ErrorLines sink;
-    CsvPointReader reader(source.file(), o, texts_, record, sink, row.notation);
+    const std::unique_ptr<PointReader> reader = csvOrTextReader(csv, source, o, texts_, record, sink, false);
     PointValues p;
-    std::string error;
-    ASSERT_EQ(reader.read(p, error, 1), row.code);
-    if (row.code != kPointRead) {
-      EXPECT_EQ(sink.lines.size(), 1u);
-      continue;
+    Outcome out;
+    out.code = reader->read(p, out.error, 1);
+    out.x = p.x;
+    out.y = p.y;
+    return out;
+  };
+  for (const bool csv : {true, false}) {
+    for (const std::string separator : {" ", ";"}) {
+      const auto lines = [&](const std::string& blank) {
+        return std::vector<std::string>{
+            "\"612345.678" + blank + "\"" + separator + "5712345.25",
+            "612345.678" + separator + "\"" + blank + "5712345.25\"",
+            "\"" + blank + "612345.678" + blank + "\"" + separator + "\"" + blank + "5712345.25" + blank + "\""};
+      };
+      const std::vector<std::string> spaced = lines(" ");
+      for (std::size_t k = 0; k < spaced.size(); ++k) {
+        SCOPED_TRACE(std::string(csv ? "CSV: " : "text: ") + spaced[k]);
+        const Outcome space = readLine(csv, separator, spaced[k]);
+        if (csv || separator == ";") {
+          EXPECT_EQ(space.code, kPointRead) << space.error;
+          EXPECT_DOUBLE_EQ(space.x, 612345.678);
+          EXPECT_DOUBLE_EQ(space.y, 5712345.25);
+        } else {
+          EXPECT_EQ(space.code, kReadError);
+          EXPECT_EQ(space.error, texts_[kTextLine] + " 1: " + texts_[kTextQuoteOpen]);
+        }
+        for (const std::string& blank : wideBlanks) {
+          const std::string line = lines(blank)[k];
+          SCOPED_TRACE(line);
+          const Outcome wide = readLine(csv, separator, line);
+          EXPECT_EQ(wide.code, space.code);
+          EXPECT_EQ(wide.error, space.error);
+          EXPECT_DOUBLE_EQ(wide.x, space.x);
+          EXPECT_DOUBLE_EQ(wide.y, space.y);
+        }
+      }
     }
-    EXPECT_EQ(record.pointName, row.name);
-    EXPECT_EQ(record.pointDescription, row.description);
-    EXPECT_EQ(p.notation, row.notationText);
-    EXPECT_DOUBLE_EQ(p.x, row.x);
-    EXPECT_DOUBLE_EQ(p.y, row.y);
   }
 }
 

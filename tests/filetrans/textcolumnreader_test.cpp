@@ -214,7 +214,39 @@ TEST_F(ColumnReaderTest, ValueWindowAndPointNames) {
   names.pointNamePosition = 2;
   FileOptions named = names;
   named.pointNamePosition = 1;
+  // The position counts characters: "\xC3\xBC" is one.
+  FileOptions late = names;
+  late.pointNamePosition = 16;
   check({
+      {"name behind a character of two bytes",
+       "P\xC3\xBC 350.25 580.5 Nord",
+       late,
+       kPointRead,
+       350.25,
+       580.5,
+       0,
+       {},
+       around("P\xC3\xBC ", " ", "", " Nord", "Nord")},
+      {"a no-break space ends the name",
+       "PA\xC2\xA0"
+       "350.25 580.5",
+       named,
+       kPointRead,
+       350.25,
+       580.5,
+       0,
+       {},
+       around("PA\xC2\xA0", " ", "", "", "PA")},
+      {"a thin space ends the name, counted from inside it",
+       "PA\xE2\x80\x89"
+       "350.25 580.5",
+       names,
+       kPointRead,
+       350.25,
+       580.5,
+       0,
+       {},
+       around("PA\xE2\x80\x89", " ", "", "", "A")},
       {"inside", "1000 5", window, kPointRead, 1000, 5},
       {"outside", "999 5", window, kSkipped},
       {"outside and copied", "999 5", copied, kOutsideCopied},

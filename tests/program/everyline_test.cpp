@@ -39,6 +39,20 @@ using test::StartedProgram;
 
 using ::vdm::test::linesOf;
 
+// Each placemark's name and description in a KML target, as "name|description".
+std::vector<std::string> placemarkTexts(const std::string& kml) {
+  std::vector<std::string> texts;
+  const auto element = [&](const std::string& tag, std::size_t from) {
+    const std::size_t open = kml.find("<" + tag + ">", from);
+    const std::size_t start = open == std::string::npos ? kml.size() : open + tag.size() + 2;
+    return kml.substr(start, kml.find("</" + tag + ">", start) - start);
+  };
+  for (std::size_t at = kml.find("<Placemark>"); at != std::string::npos; at = kml.find("<Placemark>", at + 1)) {
+    texts.push_back(element("name", at) + "|" + element("description", at));
+  }
+  return texts;
+}
+
 enum class Reader { LineBySeparator, LineByWidth, AcrossBySeparator, AcrossByWidth, Csv };
 
 const char* nameOf(Reader r) {
@@ -74,6 +88,8 @@ struct Row {
   bool threeD = false;    // a height is read and written behind x and y
   bool notation = false;  // the source holds MGRS notations, read across lines
   int system = 51;        // with `notation`: the notations' system (894: TK25 sheets, blanks inside)
+  // With a name position the target is KML, and `written` holds each point's "name|description".
+  int namePosition = 0, descriptionPosition = 0;
 };
 
 const std::string kEnDash = "\xE2\x80\x93";
@@ -124,6 +140,15 @@ std::string reachedPoint(int inside, const std::string& next) {
 
 std::vector<Row> rows() {
   using R = Reader;
+  // A row at the blank separator whose KML target shows the points' names and descriptions.
+  const auto names = [](const char* what, Reader reader, std::string source, std::vector<std::string> written,
+                        int readPosition, int name, int description) {
+    Row row{what, reader, " ", false, std::move(source), std::move(written), {}};
+    row.readPosition = readPosition;
+    row.namePosition = name;
+    row.descriptionPosition = description;
+    return row;
+  };
   return {
       // A separator that is the decimal mark's twin.
       {"point separator with the decimal comma",
@@ -436,6 +461,46 @@ std::vector<Row> rows() {
        "612345.678" + kNbsp + "\t5712345.25" + kThinSpace + "\r\n",
        {"612345.678;5712345.250"},
        {}},
+      // Inside the quotes around a number, a no-break or thin space at its edge is a blank as a
+      // space is: the line reads as with a space there, or is refused for the same reason (the text
+      // reader at the blank separator parts fields inside quotes too).
+      {"no-break and thin spaces inside quotes, semicolon",
+       R::LineBySeparator,
+       ";",
+       false,
+       "\"612345.678" + kNbsp + "\";5712345.25\r\n612345.678;\"" + kThinSpace + "5712345.25\"\r\n",
+       {"612345.678;5712345.250", "612345.678;5712345.250"},
+       {}},
+      {"no-break and space inside quotes, blank separator: refused alike",
+       R::LineBySeparator,
+       " ",
+       false,
+       "\"612345.678" + kNbsp + "\" 5712345.25\r\n\"612345.678 \" 5712345.25\r\n",
+       {},
+       {{1, kOpenQuote}, {2, kOpenQuote}}},
+      {"CSV: no-break and thin spaces inside quotes, semicolon",
+       R::Csv,
+       ";",
+       false,
+       "\"612345.678" + kNbsp + "\";5712345.25\r\n612345.678;\"" + kThinSpace + "5712345.25\"\r\n",
+       {"612345.678;5712345.250", "612345.678;5712345.250"},
+       {}},
+      {"CSV: no-break and thin spaces inside quotes, blank separator",
+       R::Csv,
+       " ",
+       false,
+       "\"612345.678" + kNbsp + "\" 5712345.25\r\n612345.678 \"" + kThinSpace + "5712345.25\"\r\n",
+       {"612345.678;5712345.250", "612345.678;5712345.250"},
+       {}},
+      // Names and descriptions at the blank separator: a run of blanks and tabs parts two fields
+      // once, in text lines as in CSV.
+      names("names: two blanks between the fields", R::LineBySeparator, "612345.678 5712345.25  P1  Nord\r\n",
+            {"P1|Nord"}, 1, 3, 4),
+      names("names: tabs, two of them in a row", R::LineBySeparator, "P4\t612346.5\t\t5712346.5\tWest\r\n", {"P4|West"},
+            2, 1, 4),
+      names("CSV names: two blanks between the fields, and tabs", R::Csv,
+            "612345.678 5712345.25  P1  Nord\r\n612346.5\t\t5712346.5\tP4\t\tWest\r\n", {"P1|Nord", "P4|West"}, 1, 3,
+            4),
       {"CSV: blanks behind a closing quote, a no-break space behind the separator",
        R::Csv,
        ";",
@@ -1076,7 +1141,9 @@ class EveryLine : public StartedProgram {
       s.widthX = row.widthX;
       s.widthY = row.widthY;
       s.readPosition = row.readPosition;
-      s.targetFormat = "CSV";
+      s.targetFormat = row.namePosition > 0 ? "KML" : "CSV";
+      s.pointNamePosition = row.namePosition;
+      s.pointDescriptionPosition = row.descriptionPosition;
       s.targetSeparator = ";";
       s.decimalsAuto = false;
       s.decimalsMax = false;
@@ -1113,11 +1180,14 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
     for (const Row& row : all) {
       SCOPED_TRACE(std::string(nameOf(row.reader)) + ": " + row.what);
       const std::string source = root_ + "in" + std::to_string(++n) + (row.reader == Reader::Csv ? ".csv" : ".txt");
-      const std::string target = root_ + "out" + std::to_string(n) + ".csv";
+      const std::string target = root_ + "out" + std::to_string(n) + (row.namePosition > 0 ? ".kml" : ".csv");
       std::ofstream(source, std::ios::binary) << row.source;
       fs::remove(protocolPath);
       set(row);
+      // No to the geographic target a KML file would want: the names are what the row looks at.
+      if (row.namePosition > 0) dialogs_.messageBoxAnswers.push_back(kButtonNo);
       const bool clean = run(source, target);
+      dialogs_.messageBoxAnswers.clear();
       const std::string protocol = CONVANSI2UTF8(readAll(protocolPath));
       const std::string separator = row.separator.empty() ? ";" : row.separator;
       if (row.refused != 0) {
@@ -1131,7 +1201,8 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
         EXPECT_FALSE(fs::exists(target));
         continue;
       }
-      EXPECT_EQ(linesOf(readAll(target)), row.written) << protocol;
+      EXPECT_EQ(row.namePosition > 0 ? placemarkTexts(readAll(target)) : linesOf(readAll(target)), row.written)
+          << protocol;
       const bool acrossLines = row.reader == Reader::AcrossBySeparator || row.reader == Reader::AcrossByWidth;
       const std::string label = text(acrossLines ? 42 : 5) + " ";
       std::vector<int> named;

@@ -437,8 +437,9 @@ inline std::optional<std::string_view> fromReadPosition(std::string_view line, s
 
 // The text with each no-break, thin or narrow no-break space (and code page 1252's 0xA0) made a
 // space where it stands in a run of blanks that starts or ends the text, touches the separator
-// (none when empty) or holds a blank or tab: a blank at a field's edge, where between digits alone
-// it groups them. Where the blank is the separator it becomes a tab: a blank, not the separator.
+// (none when empty) or a quote, or holds a blank or tab: a blank at a field's edge, where between
+// digits alone it groups them. Where the blank is the separator it becomes a tab: a blank, not the
+// separator.
 inline std::string wideBlanksAtEdgesAsSpaces(std::string_view t, std::string_view sep = {}) {
   const auto wideAt = [&](std::size_t k) -> std::size_t {
     for (const std::string_view w : {"\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"}) {
@@ -461,7 +462,8 @@ inline std::string wideBlanksAtEdgesAsSpaces(std::string_view t, std::string_vie
       plain = plain || blank(t[e]);
       e += blank(t[e]) ? 1 : wideAt(e);
     }
-    if (k == 0 || e == t.size() || plain || sepAt(e) || (k >= sep.size() && sepAt(k - sep.size()))) {
+    const bool quoteBeside = (e < t.size() && t[e] == '"') || (k > 0 && t[k - 1] == '"');
+    if (k == 0 || e == t.size() || plain || quoteBeside || sepAt(e) || (k >= sep.size() && sepAt(k - sep.size()))) {
       for (std::size_t j = k; j < e; ++j) out[j] = blank(t[j]) ? t[j] : sep == " " ? '\t' : ' ';
     }
     k = e;
