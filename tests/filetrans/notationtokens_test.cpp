@@ -78,7 +78,6 @@ std::vector<Case> casesOf(Reader reader, bool threeD, bool decimalComma, const s
   const auto& notations = withBlank(reader) ? kWithBlank : kCompact;
   std::vector<std::string_view> between(std::begin(kLineBreaks), std::end(kLineBreaks));
   if (acrossLines(reader)) between.insert(between.end(), std::begin(kBlanks), std::end(kBlanks));
-  constexpr std::string_view kEnds[] = {"", "\n", "\r\n"};
   const std::size_t nBlanks = std::size(kBlanks);
   for (std::size_t a = 0; a < parts.size(); ++a) {
     for (std::size_t p = 0; p < nBlanks; ++p) {
@@ -128,19 +127,9 @@ std::vector<Case> casesOf(Reader reader, bool threeD, bool decimalComma, const s
 // separator allows (a blank or a tab at the blank separator, a tab at the tab separator, the
 // separator inside a pair at another one; a line break everywhere), and every end of the source.
 std::vector<Case> valueCasesOf(Reader reader, const std::string& separator) {
-  std::vector<std::string_view> inPair, betweenPairs;
-  if (reader == Reader::ValuesByWidth || separator == " ") {
-    inPair = {" ", "\t", "  ", "\n", "\r\n", " \r\n"};
-  } else if (separator == "\t") {
-    inPair = {"\t", "\n", "\r\n", "\t\r\n"};
-  }
-  betweenPairs = inPair;
-  if (inPair.empty()) {
-    inPair = {";", "; ", " ;"};
-    betweenPairs = {" ", "\t", "\n", "\r\n"};
-  }
+  const std::vector<std::string_view> inPair = valueGaps(reader, separator, true);
+  const std::vector<std::string_view> betweenPairs = valueGaps(reader, separator, false);
   std::vector<Case> cases;
-  constexpr std::string_view kEnds[] = {"", "\n", "\r\n"};
   for (const std::string_view end : kEnds) {
     for (std::size_t a = 0; a < inPair.size(); ++a) {
       for (std::size_t b = 0; b < betweenPairs.size(); ++b) {

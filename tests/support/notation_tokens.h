@@ -103,10 +103,12 @@ struct Meaning {
   Kind kind;
   double value = 0.0;
 };
-// The one table of height words, the decimal point and the decimal comma side by side. A height is
-// a whole word read by the number grammar, its exponent included; a sign alone, a number beyond a
-// double and the other decimal mark are refused; a point with the decimal comma groups digits or
-// is the mark, so `1.000` has two readings.
+// The one table of height words, the decimal point and the decimal comma side by side: every
+// expectation of a height comes from here. A height is a whole word read by the number grammar, its
+// exponent included (`1e2` is 100); a sign alone, a number beyond a double and the other decimal
+// mark are refused; a point with the decimal comma groups digits or is the mark, so `1.000` has two
+// readings; a word with a letter first (`x5`, `P5`, `abc`) is no height, and where no other word is
+// one the point is refused for it.
 struct HeightWord {
   std::string_view word;
   Meaning withPoint, withComma;
@@ -156,6 +158,8 @@ inline const std::vector<std::vector<std::string_view>>& heightParts(bool bySepa
 // two notations across lines.
 inline constexpr std::string_view kBlanks[] = {" ", "\t", "\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "  "};
 inline constexpr std::string_view kLineBreaks[] = {"\n", "\r\n"};
+// What may end a source: nothing, a line break, blanks in front of one, a tab.
+inline constexpr std::string_view kEnds[] = {"", "\n", "\r\n", " \n", "\t"};
 inline bool lineBreak(std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; }
 
 // Values across lines: eastings and northings with three decimals, which no blank in front of
@@ -420,6 +424,7 @@ inline bool holdsWord(const Case& c, std::string_view word) {
 // entry says so, is in 3D and has a notation without its separator in front of a line break. The
 // list empties as the faults are mended: an entry whose cases all agree is left over, and the unit
 // test fails until it goes.
+inline constexpr std::string_view kPartOfAWord = "height from part of a word";
 struct NotYetMended {
   Reader reader;
   std::string_view words;
@@ -431,10 +436,10 @@ struct NotYetMended {
 inline constexpr NotYetMended kNotYetMended[] = {
     // A height by width or by the notation's blank is searched a character at a time: `1e2` gives
     // 2, `1e400` 400, `x5` 5, `P5 123.4` 5123.4.
-    {Reader::LineColumn, "1e2 1e400 x5 P5", "", true, false, "height from part of a word"},
-    {Reader::BlankLineBlank, "1e2 1e400 x5 P5", "", true, false, "height from part of a word"},
-    {Reader::BlockWidth, "1e2 1e400 x5 P5", "", true, false, "height from part of a word"},
-    {Reader::BlankBlockBlank, "1e2 1e400 x5 P5", "", true, false, "height from part of a word"},
+    {Reader::LineColumn, "1e2 1e400 x5 P5", "", true, false, kPartOfAWord},
+    {Reader::BlankLineBlank, "1e2 1e400 x5 P5", "", true, false, kPartOfAWord},
+    {Reader::BlockWidth, "1e2 1e400 x5 P5", "", true, false, kPartOfAWord},
+    {Reader::BlankBlockBlank, "1e2 1e400 x5 P5", "", true, false, kPartOfAWord},
     // A sheet's quadrant behind its blank, read with the blank separator: `3546 NW` is written as
     // `3546`.
     {Reader::BlankLineSeparator, "", " ", false, false, "quadrant lost at the blank separator"},
@@ -466,12 +471,30 @@ inline bool covers(const NotYetMended& n, const Case& c) {
   }
   return false;
 }
+// Whether the reader's heights may still come from part of a word: the fuzz targets on any bytes
+// hold its heights to whole words only once its entry for that fault is gone.
+inline bool heightsFromPartOfAWord(Reader r) {
+  for (const NotYetMended& n : kNotYetMended) {
+    if (n.reader == r && n.fault == kPartOfAWord) return true;
+  }
+  return false;
+}
 // The entry of kNotYetMended that covers the case, nothing when none does.
 inline const NotYetMended* notYetMended(const Case& c) {
   for (const NotYetMended& n : kNotYetMended) {
     if (covers(n, c)) return &n;
   }
   return nullptr;
+}
+
+// What may part two values across lines: at the blank separator and by width blanks, tabs and line
+// breaks; at the tab separator tabs and line breaks; at the separator ";" the separator inside a
+// point and a blank, a tab or a line break between two points.
+inline std::vector<std::string_view> valueGaps(Reader reader, std::string_view separator, bool inPair) {
+  if (reader == Reader::ValuesByWidth || separator == " ") return {" ", "\t", "  ", "\n", "\r\n", " \r\n"};
+  if (separator == "\t") return {"\t", "\n", "\r\n", "\t\r\n"};
+  if (inPair) return {";", "; ", " ;"};
+  return {" ", "\t", "\n", "\r\n"};
 }
 
 // What the rules allow to stand together, so that a case means one thing. With the blank as
@@ -488,7 +511,15 @@ inline bool meansOneThing(const Case& c) {
     if (bySeparator(c.reader) && !r.separator) return false;
     if (bySeparator(c.reader) && c.threeD && r.height.empty()) return false;
   }
+  // CSV keeps the blanks at a field's end in a notation.
+  if (c.reader == Reader::Csv && c.end.find_first_of(" \t") != std::string_view::npos) return false;
   for (const Record& r : c.records) {
+    // CSV keeps a blank in front of the separator in the notation's field, as a space; a tab beside
+    // the tab separator is a separator of its own.
+    if (c.reader == Reader::Csv && r.separator && !r.before.empty()) return false;
+    if (bySeparator(c.reader) && c.separator == "\t" && r.separator && (r.before == "\t" || r.after == "\t")) {
+      return false;
+    }
     if (!bySeparator(c.reader) && !r.height.empty() && r.after.empty()) return false;
     if (bySeparator(c.reader) && !r.separator && !r.height.empty()) return false;
     if (!c.threeD && !r.height.empty()) return false;
