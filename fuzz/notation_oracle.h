@@ -1,7 +1,9 @@
 // A second statement of what the readers of notation texts read, kept apart from their code: the
 // notations with one blank inside, a line at a time and as a stream, and the plain notations as a
-// stream. Only ASCII letters and digits make up a notation; a height is a word read as a number by
-// the model of a field's number (field_oracle.h), a text behind it allowed.
+// stream. Only ASCII letters and digits make up a notation. The heights of lines by separator are
+// fields read by the model of a field's number (field_oracle.h); which word behind a notation is its
+// height elsewhere is no search of this file: the sources built of tokens say it
+// (tests/support/notation_tokens.h), and on any bytes a height is held to whole words only.
 #pragma once
 
 #include <algorithm>
@@ -303,7 +305,7 @@ struct NotationStep {
 // separator. The stream's end closes a last notation whatever blanks and line breaks stand in front
 // of it, and they part nothing. A call that finds none passes over all it read. In 2D: in 3D the
 // notations and their heights are judged by the tokens a source is built of
-// (tests/support/notation_tokens.h) and, on any bytes, by heightsOfWholeWords().
+// (tests/support/notation_tokens.h) and, on any bytes, by fuzzsource::everyHeightAWholeWord().
 inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, const oracle::Settings& s, bool blanks) {
   const std::string sep = separatorOr(s);
   std::vector<NotationStep> steps;
