@@ -1,7 +1,9 @@
 // A second statement of what the readers of notation texts read, kept apart from their code: the
 // notations with one blank inside, a line at a time and as a stream, and the plain notations as a
-// stream. Only ASCII letters and digits make up a notation; a height is a word read as a number by
-// the model of a field's number (field_oracle.h), a text behind it allowed.
+// stream. Only ASCII letters and digits make up a notation. The heights of lines by separator are
+// fields read by the model of a field's number (field_oracle.h); which word behind a notation is its
+// height elsewhere is no search of this file: the sources built of tokens say it
+// (tests/support/notation_tokens.h), and on any bytes a height is held to whole words only.
 #pragma once
 
 #include <algorithm>
@@ -60,22 +62,6 @@ inline bool separatorAt(std::string_view t, std::size_t at, std::string_view sep
   return sep == " " ? lineBlankAt(t, at) > 0 : t.substr(at, sep.size()) == sep;
 }
 
-// A word that may be a height: it starts as a number may (a digit, a point, the decimal comma
-// when it is the mark, a sign or a dash, a full-width digit) and the letters and digits at its
-// start, behind a sign, are digits alone ("1.5e2" may, "32UMU" may not).
-inline bool mayBeHeight(std::string_view t, std::size_t at, bool decimalComma) {
-  if (at >= t.size()) return false;
-  const char c = t[at];
-  const std::size_t sign = oracle::signAt(t, at);
-  if (!digit(c) && c != '.' && !(decimalComma && c == ',') && sign == 0 && !oracle::wideDigits(t.substr(at, 3))) {
-    return false;
-  }
-  for (std::size_t k = at + sign; k < t.size() && alnum(t[k]); ++k) {
-    if (letter(t[k])) return false;
-  }
-  return true;
-}
-
 // In a line, the height's field from `from` to the separator or the line's end, at most `width`
 // characters (0: any): the model's one number of it with a text behind, blanks beside it spaces.
 inline std::optional<double> heightInLine(std::string_view t, std::size_t from, const oracle::Settings& s,
@@ -87,107 +73,23 @@ inline std::optional<double> heightInLine(std::string_view t, std::size_t from, 
   return oracle::number(oracle::wideBlanksAtEdgesAsSpaces(t.substr(from, end - from), sep), s, sep, false, true);
 }
 
-// Across lines a height is a word of its line: read when the model finds one number in it and no
-// digits behind it on the line join it into a number of one reading or more (a blank parts words
-// there and groups none), else refused. A refused height takes its word, a sign alone the word
-// behind it too, and digits that join it those words.
-struct HeightWord {
-  enum class Is { None, Read, Refused };
-  Is is = Is::None;
-  double value = 0.0;
-  std::size_t begin = 0, end = 0;  // the word; `end` behind what the height takes
-};
-inline std::size_t heightWordEnd(std::string_view t, std::size_t at, std::string_view sep) {
-  while (at < t.size() && lineBlankAt(t, at) == 0 && !lineBreakAt(t, at) && !separatorAt(t, at, sep)) {
-    at += oracle::charLength(t, at);
-  }
-  return at;
-}
-inline HeightWord heightAcrossLines(std::string_view t, std::size_t at, const oracle::Settings& s,
-                                    std::string_view sep) {
-  HeightWord h{HeightWord::Is::Refused, 0.0, at, heightWordEnd(t, at, sep)};
-  const std::string_view word = t.substr(at, h.end - at);
-  const std::vector<oracle::Reading> found = oracle::readings(word, s.decimalComma, sep, false, false);
-  // The word on the line behind `end`, npos when none.
-  const auto wordBehind = [&](std::size_t end) {
-    const std::size_t next = pastLineBlanks(t, end);
-    return next == end || next >= t.size() || lineBreakAt(t, next) ? std::string_view::npos : next;
-  };
-  if (found.size() != 1 || !std::isfinite(found[0].value)) {
-    if (oracle::signsOnly(word)) {
-      if (const std::size_t next = wordBehind(h.end); next != std::string_view::npos)
-        h.end = heightWordEnd(t, next, sep);
+// In a line, every height a reader may read behind a notation found by width or by its blank: the
+// one reading of the text from a word's start behind `from` (a word begins behind a blank) to the
+// line's end, within the height's width. The height is a whole word with the digit groups behind it,
+// never the part of a word behind a letter or digit of it (`1e2` is no 2, `P5 123.4` no 5123.4);
+// which word is the height the unit tests judge by the tokens a source is built of
+// (tests/support/notation_tokens.h).
+inline std::vector<double> wholeWordHeights(std::string_view t, std::size_t from, const oracle::Settings& s) {
+  std::vector<double> heights;
+  for (std::size_t k = from; k < t.size();) {
+    if (const std::size_t b = lineBlankAt(t, k)) {
+      k += b;
+      continue;
     }
-    return h;
+    if (const std::optional<double> h = heightInLine(t, k, s, {}, s.widthH)) heights.push_back(*h);
+    while (k < t.size() && lineBlankAt(t, k) == 0) k += oracle::charLength(t, k);
   }
-  std::size_t joined = 0;
-  std::size_t end = h.end;
-  for (int group = 0; group < 8; ++group) {
-    const std::size_t next = wordBehind(end);
-    if (next == std::string_view::npos || !digit(t[next])) break;
-    end = heightWordEnd(t, next, sep);
-    if (!oracle::readings(t.substr(at, end - at), s.decimalComma, sep, false, false).empty()) joined = end;
-  }
-  if (joined != 0) {
-    h.end = joined;
-    return h;
-  }
-  return {HeightWord::Is::Read, found[0].value, at, at + found[0].end};
-}
-
-// The height behind a notation found by width or by its blank, the notation the first `n` bytes
-// of `v`. Its place is the rest of the notation's line up to where the next notation
-// (`notationAt`) begins: the first word there that may be a height is the height, and neither it
-// nor what a refused one takes (a sign alone, the word behind it) reaches past a word behind it
-// on the line that begins a notation; where none does, a rest of blanks alone leaves the notation
-// without a height (it keeps 0), and a rest that holds anything else is a height that is no
-// number, refused with all of that rest. `taken` gets
-// where the call ends: behind the height's number or what a refused one takes, or the rest's end.
-template <class NotationAt>
-HeightWord heightBehindNotation(std::string_view v, std::size_t n, const oracle::Settings& s, NotationAt notationAt,
-                                std::size_t& taken) {
-  std::size_t restEnd = n;
-  while (restEnd < v.size() && !lineBreakAt(v, restEnd) &&
-         (lineBlankAt(v, restEnd) != 0 || !notationAt(v, restEnd, n))) {
-    restEnd += std::max<std::size_t>(lineBlankAt(v, restEnd), oracle::charLength(v, restEnd));
-  }
-  for (std::size_t k = pastLineBlanks(v, n); k < restEnd; k = pastLineBlanks(v, k + oracle::charLength(v, k))) {
-    if (mayBeHeight(v, k, s.decimalComma)) {
-      std::size_t limit = k;
-      while (limit < v.size() && !lineBreakAt(v, limit)) {
-        const std::size_t b = lineBlankAt(v, limit);
-        limit += std::max<std::size_t>(b, oracle::charLength(v, limit));
-        if (b != 0 && limit < v.size() && notationAt(v, limit, n)) break;
-      }
-      const HeightWord h = heightAcrossLines(v.substr(0, std::min(limit, v.size())), k, s, {});
-      taken = h.end;
-      return h;
-    }
-  }
-  taken = restEnd;
-  const std::size_t text = pastLineBlanks(v, n);
-  if (text >= restEnd) return {};
-  return {HeightWord::Is::Refused, 0.0, text, restEnd};
-}
-
-// Where a notation of letters and digits begins behind the notation that ends at `n`: a run of
-// them that holds both.
-inline bool compactNotationAt(std::string_view v, std::size_t k, std::size_t n) {
-  if (k > n && alnum(v[k - 1])) return false;
-  bool hasLetter = false, hasDigit = false;
-  for (std::size_t e = k; e < v.size() && alnum(v[e]); ++e) (digit(v[e]) ? hasDigit : hasLetter) = true;
-  return hasLetter && hasDigit;
-}
-// ... and a notation with a blank: a run, its blank and a run, a letter in either.
-inline bool blankNotationAt(std::string_view v, std::size_t k, std::size_t n) {
-  if (k > n && alnum(v[k - 1])) return false;
-  std::size_t e = k;
-  bool hasLetter = false;
-  for (; e < v.size() && alnum(v[e]); ++e) hasLetter = hasLetter || letter(v[e]);
-  if (e == k || e >= v.size() || v[e] != ' ') return false;
-  const std::size_t second = ++e;
-  for (; e < v.size() && alnum(v[e]); ++e) hasLetter = hasLetter || letter(v[e]);
-  return e > second && hasLetter;
+  return heights;
 }
 
 // A notation that ends where `t` ends, read leftward: blanks (blankAtEnd) in front of that end are
@@ -322,10 +224,11 @@ inline oracle::NotationPoint blankNotationBySeparator(std::string_view written, 
 
 // A line read by the reader of notations with a blank found by that blank. From the read position
 // (counted in bytes) the notation is the run of letters and digits in front of the first blank
-// that follows one of them, read on rightward within the width of x. In 3D the height is the
-// first word behind it that may be a height (mayBeHeight), read as a height in a line
-// (heightInLine) within the height's width.
-inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const oracle::Settings& s) {
+// that follows one of them, read on rightward within the width of x. In 3D `heights` gets the
+// heights a reader may read behind it (wholeWordHeights), and a reader may refuse the line for its
+// height.
+inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const oracle::Settings& s,
+                                                  std::vector<double>* heights = nullptr) {
   if (line.find_first_not_of(" \t") == std::string_view::npos) return {};
   std::string_view t = line.substr(std::min(line.size(), static_cast<std::size_t>(std::max(s.readPosition - 1, 0))));
   std::size_t blank = std::string_view::npos;
@@ -339,22 +242,17 @@ inline oracle::NotationPoint blankNotationByBlank(std::string_view line, const o
   if (!notationOfRun(t.substr(begin), n, true)) return {};
   oracle::NotationPoint p;
   p.notation = std::string(t.substr(begin, n));
-  if (s.threeD) {
-    std::size_t d = begin + n;
-    while (d < t.size() && !mayBeHeight(t, d, s.decimalComma)) d += oracle::charLength(t, d);
-    const std::optional<double> h = heightInLine(t, d, s, {}, s.widthH);
-    if (!h) return {};
-    p.h = *h;
-  }
+  if (s.threeD && heights) *heights = wholeWordHeights(t, begin + n, s);
   p.read = true;
   return p;
 }
 
 // A line read by the reader of notations in columns. From the read position (counted in
 // characters) the notation starts at the letters in front of the first digit and takes letters and
-// digits within the width of x, at least three. In 3D the height is found and read as by the
-// reader of notations with a blank found by that blank.
-inline oracle::NotationPoint columnNotationLine(std::string_view line, const oracle::Settings& s) {
+// digits within the width of x, at least three. In 3D `heights` gets the heights a reader may
+// read behind it, as for the reader of notations with a blank found by that blank.
+inline oracle::NotationPoint columnNotationLine(std::string_view line, const oracle::Settings& s,
+                                                std::vector<double>* heights = nullptr) {
   if (line.find_first_not_of(" \t") == std::string_view::npos) return {};
   std::string_view t = line;
   for (int k = 1; k < s.readPosition && !t.empty(); ++k) t.remove_prefix(std::min(t.size(), oracle::charLength(t, 0)));
@@ -367,13 +265,7 @@ inline oracle::NotationPoint columnNotationLine(std::string_view line, const ora
   if (n < 3) return {};
   oracle::NotationPoint p;
   p.notation = std::string(t.substr(begin, n));
-  if (s.threeD) {
-    std::size_t d = begin + n;
-    while (d < t.size() && !mayBeHeight(t, d, s.decimalComma)) d += oracle::charLength(t, d);
-    const std::optional<double> h = heightInLine(t, d, s, {}, s.widthH);
-    if (!h) return {};
-    p.h = *h;
-  }
+  if (s.threeD && heights) *heights = wholeWordHeights(t, begin + n, s);
   p.read = true;
   return p;
 }
@@ -409,14 +301,11 @@ struct NotationStep {
 // Notations that end at a separator, with one blank inside (`blanks`) or of letters and digits with
 // at least one of each and no blank: from where the last call ended, the first separator with a
 // notation in front of it (a quote and blanks between) that begins less than kNotationSpan bytes in
-// front of the separator (with the blank as separator a tab is one), in 3D a height behind it too,
-// blanks passed over, read as a height across lines (heightAcrossLines) with the source's decimal
-// mark; where only blanks follow up to the line's or the stream's end it has none and keeps 0.
-// The call ends behind the height's number, or behind what a refused height takes, or where
-// that holds a letter (it may be the next notation) behind the separator; in 2D behind the
+// front of the separator (with the blank as separator a tab is one); the call ends behind the
 // separator. The stream's end closes a last notation whatever blanks and line breaks stand in front
-// of it, and they part nothing; in 3D that notation keeps 0. A call that finds none passes over
-// all it read.
+// of it, and they part nothing. A call that finds none passes over all it read. In 2D: in 3D the
+// notations and their heights are judged by the tokens a source is built of
+// (tests/support/notation_tokens.h) and, on any bytes, by fuzzsource::everyHeightAWholeWord().
 inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, const oracle::Settings& s, bool blanks) {
   const std::string sep = separatorOr(s);
   std::vector<NotationStep> steps;
@@ -434,12 +323,10 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
     std::size_t next = stream.size();
     for (std::size_t at = findSeparator(0); at != std::string::npos; at = findSeparator(at + sep.size())) {
       std::optional<oracle::NotationPoint> found;
-      std::size_t noteBegin = 0;
       std::string_view front = std::string_view(text).substr(0, at);
       if (blanks) {
         if (const std::optional<Span> span = leftwardNotation(front, true); span && at - span->begin < kNotationSpan) {
           found = oracle::NotationPoint{true, std::string(front.substr(span->begin, span->end - span->begin)), 0.0};
-          noteBegin = span->begin;
         }
       } else {
         const Span span = wordInFrontOfSeparator(front);
@@ -448,50 +335,13 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         if (word.size() >= 3 && at - begin < kNotationSpan && std::any_of(word.begin(), word.end(), letter) &&
             std::any_of(word.begin(), word.end(), digit)) {
           found = oracle::NotationPoint{true, std::string(word), 0.0};
-          noteBegin = begin;
         }
       }
       if (!found) continue;
-      // The stream's end that closes a last notation takes the trailing blanks with it; in 3D the
-      // notation has nothing behind it and keeps 0.
+      // The stream's end that closes a last notation takes the trailing blanks with it.
       if (at + sep.size() == text.size()) {
         step = {true, *found};
         next = stream.size();
-        break;
-      }
-      if (s.threeD) {
-        const std::size_t from = p + at + sep.size();
-        const std::size_t word = pastLineBlanks(stream, from);
-        if (word == stream.size() || lineBreakAt(stream, word)) {
-          // Blanks alone behind the separator on its line: no height, the notation keeps 0.
-          step = {true, *found};
-          next = word;
-          break;
-        }
-        const HeightWord h = heightAcrossLines(stream, word, s, sep);
-        if (h.is == HeightWord::Is::Refused) {
-          const std::string_view taken = stream.substr(h.begin, h.end - h.begin);
-          step.refused = true;
-          next = std::any_of(taken.begin(), taken.end(), letter) ? from : h.end;
-          // A sign alone gives back the word it took where letters stand behind that word up to
-          // the separator on its line: it may begin the next notation.
-          const std::size_t signEnd = heightWordEnd(stream, word, sep);
-          if (next == h.end && signEnd < h.end && oracle::signsOnly(stream.substr(word, signEnd - word))) {
-            for (std::size_t k = h.end; k < stream.size() && !lineBreakAt(stream, k) && !separatorAt(stream, k, sep);
-                 ++k) {
-              if (letter(stream[k])) {
-                next = signEnd;
-                break;
-              }
-            }
-          }
-          step.begin = p + noteBegin;
-          step.end = next;
-          break;
-        }
-        found->h = h.value;
-        step = {true, *found};
-        next = h.end;
         break;
       }
       step = {true, *found};
@@ -507,9 +357,8 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
 // Notations with one blank inside, found by that blank: from where the last call ended, the first
 // blank behind a letter or digit; the run of letters and digits on either side of it (a call with
 // none on either side ends behind the blank); the notation reads rightward from the run's start
-// within the width of x, its blank kept even when it ends it. In 3D its height is found as
-// heightBehindNotation() says, and the call ends there; in 2D behind the notation. A notation that
-// would start at the stream's last byte ends it.
+// within the width of x, its blank kept even when it ends it; the call ends behind the notation. A
+// notation that would start at the stream's last byte ends it. In 2D, as notationsBySeparator().
 inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, const oracle::Settings& s) {
   std::vector<NotationStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
@@ -537,14 +386,9 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
     if (v.size() <= 1) break;
     const std::size_t n = rightwardRun(v, s.widthX);
     const bool found = notationOfRun(v, n, false);
-    std::size_t taken = n;
+    const std::size_t taken = n;
     NotationStep step;
     if (found) step = {true, {true, std::string(v.substr(0, n)), 0.0}};
-    if (s.threeD && found) {
-      const HeightWord h = heightBehindNotation(v, n, s, blankNotationAt, taken);
-      if (h.is == HeightWord::Is::Refused) step = {false, {}, true, p, p + taken};
-      step.point.h = h.value;
-    }
     p += std::max<std::size_t>(taken, 1);
     steps.push_back(step);
   }
@@ -554,9 +398,8 @@ inline std::vector<NotationStep> blankNotationsByBlank(std::string_view stream, 
 // Plain notations found by their first digit: from where the last call ended, the first digit, the
 // letters in front of it and the letters and digits behind it; a run without a letter is passed
 // over with the character behind it. The notation reads from the run's start, letters and digits
-// within the width of x, and needs three characters. In 3D its height is found as
-// heightBehindNotation() says, and the call ends there. A notation that would start at the stream's
-// last byte ends it.
+// within the width of x, and needs three characters; the call ends behind it. A notation that
+// would start at the stream's last byte ends it. In 2D, as notationsBySeparator().
 inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const oracle::Settings& s) {
   std::vector<NotationStep> steps;
   for (std::size_t p = 0; p < stream.size();) {
@@ -580,14 +423,9 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
     if (v.size() <= 1) break;
     std::size_t n = 0;
     while (n < v.size() && alnum(v[n]) && (s.widthX <= 0 || n < static_cast<std::size_t>(s.widthX))) ++n;
-    std::size_t taken = n;
+    const std::size_t taken = n;
     NotationStep step;
     if (n >= 3) step = {true, {true, std::string(v.substr(0, n)), 0.0}};
-    if (s.threeD && n >= 3) {
-      const HeightWord h = heightBehindNotation(v, n, s, compactNotationAt, taken);
-      if (h.is == HeightWord::Is::Refused) step = {false, {}, true, p, p + taken};
-      step.point.h = h.value;
-    }
     p += std::max<std::size_t>(taken, 1);
     steps.push_back(step);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../tests/support/field_oracle.h"
+#include "../tests/support/notation_tokens.h"
 #include "filetrans/blockreader.h"
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
@@ -258,6 +259,63 @@ inline void everyNotationWordWrittenOrNamed(const std::vector<notationoracle::No
     const auto it = written.find(std::string(word.text));
     require(it != written.end() && it->second > 0);
     --it->second;
+  }
+}
+
+// A 3D notation line's record found by width or by the notation's blank: a notation read is the
+// model's notation, and with `judgeHeights` its height one that a whole word behind it holds
+// (notationoracle::wholeWordHeights); a record refused is named. Which word is the height, and
+// whether a line is refused for it, the tokens a source is built of say (notation_tokens.h).
+inline void judgeNotationOfWords(int code, const vdm::filetrans::PointValues& point, const std::string& error,
+                                 const oracle::NotationPoint& expected, const std::vector<double>& heights,
+                                 bool judgeHeights) {
+  using namespace vdm::filetrans;
+  if (code == kPointRead) {
+    require(expected.read && point.notation == expected.notation);
+    if (judgeHeights) require(std::find(heights.begin(), heights.end(), point.h) != heights.end());
+  } else {
+    require((code == kReadError || code == kErrorCopied) && !error.empty());
+  }
+}
+
+// The calls of a 3D reader of notations in a stream of any bytes: each moves on, so that they end
+// within the stream's size; each point read has a notation, and with `judgeHeights` a height of 0
+// (none behind its notation) or the one reading of a whole word of the stream, cut by blanks, line
+// breaks and the separator or by blanks and line breaks alone: never the part of a word behind a
+// letter or digit of it. Which notation and height each point has the tokens a source is built
+// of say (notation_tokens.h).
+template <class Read>
+void everyHeightAWholeWord(std::string_view stream, const oracle::Settings& s, bool judgeHeights, Read read) {
+  using namespace vdm::filetrans;
+  const std::string sep = notationoracle::separatorOr(s);
+  std::vector<double> heights = {0.0};
+  for (const bool atSeparator : {true, false}) {
+    for (std::size_t k = 0; k < stream.size();) {
+      const auto parts = [&](std::size_t at) {
+        return notationoracle::lineBreakAt(stream, at) || notationoracle::lineBlankAt(stream, at) > 0 ||
+               (atSeparator && notationoracle::separatorAt(stream, at, sep));
+      };
+      if (parts(k)) {
+        ++k;
+        continue;
+      }
+      std::size_t end = k;
+      while (end < stream.size() && !parts(end)) end += oracle::charLength(stream, end);
+      const std::vector<oracle::Reading> found =
+          oracle::readings(stream.substr(k, end - k), s.decimalComma, sep, false, false);
+      if (found.size() == 1) heights.push_back(found[0].value);
+      k = end;
+    }
+  }
+  std::size_t calls = 0;
+  for (;;) {
+    PointValues point;
+    const int code = read(point);
+    if (code == kSourceEnd) return;
+    require(++calls <= stream.size() + 2);
+    if (code != kPointRead) continue;
+    require(!point.notation.empty());
+    if (judgeHeights) require(std::find(heights.begin(), heights.end(), point.h) != heights.end());
   }
 }
 

@@ -70,6 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       error.clear();
       return reader.read(p, error, 1);
     };
+    if (o.notationSource != 0 && o.threeD) {
+      fuzzsource::everyHeightAWholeWord(
+          stream, settings, bySeparator || !notationtokens::heightsFromPartOfAWord(notationtokens::Reader::BlockWidth),
+          read);
+      return 0;
+    }
     if (o.notationSource != 0) {
       using notationoracle::NotationKind;
       fuzzsource::everyNotationStep(
@@ -102,7 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return reader.read(point, error, ++counter);
       },
       [&](std::string_view line, int code) {
-        if (o.notationSource != 0) {
+        if (o.notationSource != 0 && o.threeD) {
+          std::vector<double> heights;
+          const oracle::NotationPoint expected = notationoracle::columnNotationLine(line, settings, &heights);
+          fuzzsource::judgeNotationOfWords(
+              code, point, error, expected, heights,
+              !notationtokens::heightsFromPartOfAWord(notationtokens::Reader::LineColumn) &&
+                  !fuzzsource::tooLong(line));
+        } else if (o.notationSource != 0) {
           fuzzsource::judgeNotation(line, code, point, error, notationoracle::columnNotationLine(line, settings));
         } else {
           fuzzsource::judgePoint(line, code, point, error, oracle::columnLine(line, settings), o.valueWindow,

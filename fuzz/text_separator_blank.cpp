@@ -65,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BlankNotationBlockReader stream(file, source.startPosition(), o, texts, sink, reader == 0,
                                     fuzzsource::kReadSizes[(data[2] >> 4) % std::size(fuzzsource::kReadSizes)]);
     const std::string_view rest = bytes.substr(static_cast<std::size_t>(start));
+    if (o.threeD) {
+      fuzzsource::everyHeightAWholeWord(
+          rest, settings,
+          reader == 0 || !notationtokens::heightsFromPartOfAWord(notationtokens::Reader::BlankBlockBlank),
+          [&](PointValues& p) { return stream.read(p, error, 1); });
+      return 0;
+    }
     using notationoracle::NotationKind;
     fuzzsource::everyNotationStep(
         reader == 0 ? notationoracle::notationsBySeparator(rest, settings, true)
@@ -97,6 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // is refused for them.
         if (reader == 0) {
           fuzzsource::judgeNotation(line, code, point, error, notationoracle::blankNotationBySeparator(line, settings));
+          return;
+        }
+        if (reader == 1 && o.threeD) {
+          std::vector<double> heights;
+          const oracle::NotationPoint expected = notationoracle::blankNotationByBlank(line, settings, &heights);
+          fuzzsource::judgeNotationOfWords(
+              code, point, error, expected, heights,
+              !notationtokens::heightsFromPartOfAWord(notationtokens::Reader::BlankLineBlank) &&
+                  !fuzzsource::tooLong(line));
           return;
         }
         if (reader == 1) {
