@@ -46,6 +46,23 @@ bool valueLike(std::string_view token, char d) {
 
 }  // namespace
 
+std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator) {
+  // The word is cut in the text the stream holds, looked at further while it runs up to that
+  // text's end (a character or a separator there may be cut short), never past the reach: a word
+  // that ends in front of it is no look beyond it.
+  for (std::int64_t count = 64;; count *= 2) {
+    const std::int64_t ask = std::max<std::int64_t>(0, std::min(count, t.reach() - from));
+    const std::string_view text = t.look(from, static_cast<std::size_t>(ask));
+    const auto end = static_cast<std::int64_t>(wordEndAt(text, 0, separator));
+    if (end < static_cast<std::int64_t>(text.size())) return from + end;
+    if (static_cast<std::int64_t>(text.size()) < ask || ask < count) {
+      // The source's end, or the reach: a word that runs on there has overrun the stream.
+      t.has(from + end);
+      return from + end;
+    }
+  }
+}
+
 NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::string_view separator, char decimalMark,
                                      std::int64_t& position) {
   const HeightRules rules{HeightMode::AcrossLines, decimalMark, separator, 0};
@@ -61,8 +78,7 @@ NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::st
     again = std::any_of(taken.begin(), taken.end(), isLetterChar);
     // A sign alone gives back the word it took where letters stand behind that word up to the
     // separator on its line: the word begins the next notation.
-    std::size_t signEnd = 0;
-    while (signEnd < taken.size() && blankLength(taken, signEnd) == 0) ++signEnd;
+    const std::size_t signEnd = wordEndAt(taken, 0);
     if (!again && signEnd < taken.size() && onlySigns(taken.substr(0, signEnd))) {
       for (std::int64_t k = position; t.has(k) && t[k] != '\n' && t[k] != '\r'; ++k) {
         if (t[k] == separator[0] && (separator.size() == 1 || t.look(k, separator.size()) == separator)) break;
@@ -90,8 +106,10 @@ NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char
 bool compactNotationAt(std::string_view text, std::size_t at) {
   if (at > 0 && isAlnumChar(text[at - 1])) return false;
   bool letter = false, digit = false;
-  for (std::size_t k = at; k < text.size() && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digit : letter) = true;
-  return letter && digit;
+  std::size_t k = at;
+  for (; k < text.size() && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digit : letter) = true;
+  // Fewer than three characters are no notation ("x5"): they are a word behind a notation.
+  return letter && digit && k - at >= 3;
 }
 
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
@@ -154,12 +172,7 @@ bool BlockReader::separatorAt(std::int64_t at) {
          (separator_.size() == 1 || stream_.look(at, separator_.size()) == separator_);
 }
 
-std::int64_t BlockReader::wordEnd(std::int64_t from) {
-  while (stream_.has(from) && stream_.blankOrBreakAt(from) == 0 && !separatorAt(from)) {
-    from += static_cast<std::int64_t>(stream_.characterAt(from));
-  }
-  return from;
-}
+std::int64_t BlockReader::wordEnd(std::int64_t from) { return wordEndInStream(stream_, from, separator_); }
 
 std::int64_t BlockReader::nextSeparator(std::int64_t from) {
   while (stream_.has(from) && !separatorAt(from)) ++from;
@@ -169,9 +182,7 @@ std::int64_t BlockReader::nextSeparator(std::int64_t from) {
 std::int64_t BlockReader::pastLongWord(std::int64_t from, bool separator) {
   for (;;) {
     stream_.keep(from);
-    while (stream_.has(from) && stream_.blankOrBreakAt(from) == 0 && !(separator && separatorAt(from))) {
-      from += static_cast<std::int64_t>(stream_.characterAt(from));
-    }
+    from = wordEndInStream(stream_, from, separator ? std::string_view(separator_) : std::string_view());
     if (!stream_.overrun()) return from;
   }
 }

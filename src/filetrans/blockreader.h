@@ -116,6 +116,10 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
   return kSkipped;
 }
 
+// The offset behind the word at `from` in the stream, however long it is: the one word cut
+// (wordEndAt), ended by `separator` as well where it is not empty. Up to the stream's reach.
+std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator);
+
 // The height that `read` finds in the stream's text from `at` (its offsets counting from `at`):
 // the stream is looked at further while the reading runs up to the end of the text it was given,
 // up to the stream's reach.

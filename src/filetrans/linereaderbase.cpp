@@ -1,4 +1,4 @@
-// The line frame shared by the column readers and the readers of notations with blanks.
+// The line frame of the text and CSV line readers, and the height rules of every notation reader.
 #include "filetrans/linereaderbase.h"
 
 #include <algorithm>
@@ -10,11 +10,6 @@
 #include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
-
-double valueOf(std::string_view text) {
-  const FieldNumber n = readFieldNumber(text);
-  return n ? n.value : 0.0;
-}
 
 namespace {
 
@@ -178,13 +173,6 @@ bool ValueWindow::outside(double value, bool xAxis) const {
   return (lower && value < *lower) || (upper && value > *upper);
 }
 
-bool garbageAt(std::string_view text, std::size_t at, std::string_view separator) {
-  if (at >= text.size()) return false;
-  if (!separator.empty() && text.substr(at, separator.size()) == separator) return false;
-  const char c = text[at];
-  return isLetterChar(c) || c == '.' || (c == ',' && at + 1 < text.size() && isDigitChar(text[at + 1]));
-}
-
 LineReaderBase::LineReaderBase(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                                ErrorSink& errors, LineFilter filter)
     : file_(file), options_(options), texts_(texts), record_(record), errors_(errors), filter_(std::move(filter)) {}
@@ -195,18 +183,14 @@ namespace {
 constexpr int kMostDigitGroups = 8;
 
 // True when the word at `at` may be a height: it starts as a number does (a digit, a decimal mark,
-// a sign or what looks like one, a full-width digit) and the run of letters and digits at its
-// start holds no letter, so that "1.5e2" is a number and "32UMU12" a notation.
+// a sign or what looks like one, a full-width digit, a quote in front of one). The grammar then
+// reads it whole ("1e2" is 100, "5x" no number); a word that starts with a letter ("P5", "x5") is
+// none.
 bool mayBeHeight(std::string_view text, std::size_t at, char decimalMark) {
+  if (at < text.size() && text[at] == '"') ++at;
   if (at >= text.size()) return false;
   const char c = text[at];
-  if (!isDigitChar(c) && c != '.' && c != decimalMark && signLength(text, at) == 0 && !wideDigitAt(text, at)) {
-    return false;
-  }
-  for (std::size_t k = at + signLength(text, at); k < text.size() && isAlnumChar(text[k]); ++k) {
-    if (isLetterChar(text[k])) return false;
-  }
-  return true;
+  return isDigitChar(c) || c == '.' || c == decimalMark || signLength(text, at) > 0 || wideDigitAt(text, at);
 }
 
 bool heightSeparatorAt(std::string_view text, std::size_t at, std::string_view separator) {
@@ -216,21 +200,12 @@ bool heightSeparatorAt(std::string_view text, std::size_t at, std::string_view s
   return text.substr(at, separator.size()) == separator;
 }
 
-// Behind the word at `at` across lines: up to a blank, a line break or the separator.
-std::size_t heightWordEnd(std::string_view text, std::size_t at, std::string_view separator) {
-  while (at < text.size() && blankLength(text, at) == 0 && !lineBreakAt(text, at) &&
-         !heightSeparatorAt(text, at, separator)) {
-    at += characterBytes(text, at);
-  }
-  return at;
-}
-
 // The reason that names a height field that holds no number: a sign alone, parted from its digits
 // or written with a dash, the decimal mark where the field is a number with the other one, two
 // readings, or no number.
 int heightRefusal(std::string_view field, const FieldNumber& n, const HeightRules& rules) {
   const std::size_t first = pastBlanks(field, 0);
-  const std::size_t wordEnd = heightWordEnd(field, first, {});
+  const std::size_t wordEnd = wordEndAt(field, first);
   if (onlySigns(field.substr(first, wordEnd - first))) return kTextValueSign;
   if (n.refusal == FieldRefusal::NotANumber || n.refusal == FieldRefusal::Ambiguous) {
     const char other = rules.decimalMark == ',' ? '.' : ',';
@@ -241,15 +216,9 @@ int heightRefusal(std::string_view field, const FieldNumber& n, const HeightRule
   return refusalText(n.refusal, kTextHeightNotANumber);
 }
 
-// In lines: the field from `begin` up to the separator or the line's end, at most the width's
-// characters, read with a text behind its number.
-NotationHeight heightFieldInLine(std::string_view text, std::size_t begin, const HeightRules& rules) {
-  std::size_t end = begin;
-  for (int taken = 0; end < text.size() && !heightSeparatorAt(text, end, rules.separator) &&
-                      (rules.widthChars <= 0 || taken < rules.widthChars);
-       ++taken) {
-    end += characterBytes(text, end);
-  }
+// In lines: the height's field [begin, end) of the text, read with a text behind its number.
+NotationHeight heightOfFieldInLine(std::string_view text, std::size_t begin, std::size_t end,
+                                   const HeightRules& rules) {
   // A no-break or thin space beside the number is a blank there, as in every field of a line.
   // A height without one is read in place, uncopied.
   std::string_view field = text.substr(begin, end - begin);
@@ -273,12 +242,24 @@ NotationHeight heightFieldInLine(std::string_view text, std::size_t begin, const
   return h;
 }
 
+// In lines: the field from `begin` up to the separator or the line's end, at most the width's
+// characters.
+NotationHeight heightFieldInLine(std::string_view text, std::size_t begin, const HeightRules& rules) {
+  std::size_t end = begin;
+  for (int taken = 0; end < text.size() && !heightSeparatorAt(text, end, rules.separator) &&
+                      (rules.widthChars <= 0 || taken < rules.widthChars);
+       ++taken) {
+    end += characterBytes(text, end);
+  }
+  return heightOfFieldInLine(text, begin, end, rules);
+}
+
 // Across lines: the word at `begin`; a sign alone takes the word behind it on its line, and digits
 // behind it on its line that could group with it give it two readings.
 NotationHeight heightWordAcrossLines(std::string_view text, std::size_t begin, const HeightRules& rules) {
   NotationHeight h;
   h.begin = begin;
-  const std::size_t wordEnd = heightWordEnd(text, begin, rules.separator);
+  const std::size_t wordEnd = wordEndAt(text, begin, rules.separator);
   h.cut = wordEnd == text.size();
   const std::string_view word = text.substr(begin, wordEnd - begin);
   const FieldRules whole{rules.decimalMark, rules.separator, false, false};
@@ -295,7 +276,7 @@ NotationHeight heightWordAcrossLines(std::string_view text, std::size_t begin, c
     h.reason = heightRefusal(word, n, rules);
     if (onlySigns(word)) {
       if (const std::size_t next = nextWordOnLine(wordEnd); next != std::string_view::npos) {
-        h.end = heightWordEnd(text, next, rules.separator);
+        h.end = wordEndAt(text, next, rules.separator);
         h.cut = h.cut || h.end == text.size();
       }
     }
@@ -306,7 +287,7 @@ NotationHeight heightWordAcrossLines(std::string_view text, std::size_t begin, c
   for (int group = 0; group < kMostDigitGroups; ++group) {
     const std::size_t next = nextWordOnLine(taken);
     if (next == std::string_view::npos || !isDigitChar(text[next])) break;
-    taken = heightWordEnd(text, next, rules.separator);
+    taken = wordEndAt(text, next, rules.separator);
     h.cut = h.cut || taken == text.size();
     const FieldNumber joined = readFieldNumber(text.substr(begin, taken - begin), whole);
     if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = taken;
@@ -341,37 +322,48 @@ NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, cons
   return heightAt(text, begin, rules);
 }
 
+NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
+  return heightOfFieldInLine(field, pastBlanks(field, 0), field.size(), rules);
+}
+
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt) {
-  std::size_t k = at;
-  // Where the first text that may be no height begins, npos while blanks alone were passed.
+  // The start of the next word on the line, from `k` on; the line's end (or the text's) when none.
+  const auto nextWord = [&](std::size_t k) { return pastBlanks(text, k); };
+  const auto lineEndsAt = [&](std::size_t k) { return k >= text.size() || lineBreakAt(text, k); };
+  // A word with an exponent that the grammar takes for a number (read whole, or beyond a double:
+  // "1e2", "1e400") is a height, though its letters and digits could begin a notation; digits alone
+  // may begin one with a blank ("3547 SO").
+  const auto notationBeginsAt = [&](std::size_t k) {
+    if (notationAt == nullptr || !notationAt(text, k)) return false;
+    const std::string_view word = text.substr(k, wordEndAt(text, k) - k);
+    if (std::none_of(word.begin(), word.end(), isLetterChar)) return true;
+    const FieldNumber n = readFieldNumber(word, {rules.decimalMark, {}, false, false});
+    return !(n || n.refusal == FieldRefusal::Range);
+  };
+  // Where the first word that may be no height begins, npos while blanks alone were passed.
   std::size_t other = std::string_view::npos;
-  while (k < text.size() && !lineBreakAt(text, k)) {
-    if (const std::size_t b = blankLength(text, k)) {
-      k += b;
+  std::size_t k = nextWord(at);
+  // From word to word: each search steps over whole words, never into one.
+  for (; !lineEndsAt(k) && !notationBeginsAt(k); k = nextWord(wordEndAt(text, k))) {
+    if (!mayBeHeight(text, k, rules.decimalMark)) {
+      if (other == std::string_view::npos) other = k;
       continue;
     }
-    if (notationAt != nullptr && notationAt(text, k)) break;
-    if (mayBeHeight(text, k, rules.decimalMark)) {
-      // Neither the height nor what a refused one takes (a sign alone, the word behind it, digits
-      // that group with it) reaches past a word behind it on its line that begins a notation.
-      std::size_t limit = k;
-      while (limit < text.size() && !lineBreakAt(text, limit)) {
-        const std::size_t b = blankLength(text, limit);
-        limit += b != 0 ? b : characterBytes(text, limit);
-        if (b != 0 && notationAt != nullptr && limit < text.size() && notationAt(text, limit)) break;
-      }
-      limit = std::min(limit, text.size());
-      NotationHeight h = heightAt(text.substr(0, limit), k, rules);
-      h.cut = h.cut && limit == text.size();
-      return h;
-    }
-    if (other == std::string_view::npos) other = k;
-    k += characterBytes(text, k);
+    // Neither the height nor what a refused one takes (a sign alone, the word behind it, digits
+    // that group with it) reaches past a word behind it on its line that begins a notation.
+    std::size_t limit = nextWord(wordEndAt(text, k));
+    while (!lineEndsAt(limit) && !notationBeginsAt(limit)) limit = nextWord(wordEndAt(text, limit));
+    limit = std::min(limit, text.size());
+    NotationHeight h = heightAt(text.substr(0, limit), k, rules);
+    h.cut = h.cut && limit == text.size();
+    return h;
   }
+  k = std::min(k, text.size());
   NotationHeight h;
   h.begin = h.end = k;
-  h.cut = k == text.size();
+  // A word that runs to the text's end may read otherwise when longer.
+  h.cut = wordEndAt(text, k) == text.size();
   // Across lines only blanks in front of the line's end or the next notation leave the notation
   // without a height; a text there that is no number is a height that is none, and the refused
   // point takes it with it.

@@ -33,10 +33,6 @@ inline std::size_t characterBytes(std::string_view text, std::size_t at) {
   return static_cast<unsigned char>(text[at]) < 0x80 ? 1 : fieldCharacterLength(text, at);
 }
 
-// The number of a value text the readers have taken as a whole number (readFieldNumber); 0 for a
-// text that is none.
-double valueOf(std::string_view text);
-
 // Length of a minus sign written as U+2212 at `at`, 0 when none.
 std::size_t wideMinusAt(std::string_view text, std::size_t at);
 
@@ -86,11 +82,6 @@ class ValueWindow {
   std::optional<double> xMin_, xMax_, yMin_, yMax_;
 };
 
-// True when the character at `at` continues a number that a reader ended there (a letter, a
-// second point, or a comma before a digit): the value is then not a number. `separator` (may be
-// empty) is never garbage.
-bool garbageAt(std::string_view text, std::size_t at, std::string_view separator = {});
-
 // The height behind a notation, read by one rule in every notation reader. Its field is read by
 // the grammar of numbers with the run's decimal mark, the blanks in front of it passed over as in
 // front of every value. In lines the field runs to the separator (or the line's end, or its width)
@@ -133,12 +124,19 @@ struct NotationHeight {
 // where only blanks stand up to the line's end.
 NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules);
 
+// The height whose field a reader has cut out of its line (CSV, the field's quotes taken off): read
+// as a field in lines is, from its first word to its end. `rules.separator` only tells the grammar
+// which blanks part fields; the field is not cut at it again.
+NotationHeight heightOfField(std::string_view field, const HeightRules& rules);
+
 // The height behind a notation found by width or by its blank, which ends at `at`: the first word
-// on the rest of the line that may be a number (it starts as one, and the run of letters and digits
-// at its start holds no letter). In lines no such word refuses the point. Across lines the search
-// ends too where `notationAt` says that the next notation begins: where only blanks stand in front
-// of that end the notation has no height (it keeps 0), where some other text does the point is
-// refused and takes that text with it.
+// on the rest of the line that may be a number (it starts as one: a digit, a decimal mark, a sign,
+// a quote in front of one), read by the grammar; the search steps from word to word, so a word
+// that starts with a letter ("P5", "x5") is passed over whole and never gives its digits. In lines
+// no such word refuses the point. Across lines the search ends too where `notationAt` says that
+// the next notation begins (a word with an exponent that the grammar takes for a number begins
+// none): where only blanks stand in front of that end the notation has no height (it keeps 0),
+// where some other text does the point is refused and takes that text with it.
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt = nullptr);
 

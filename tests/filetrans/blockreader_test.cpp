@@ -709,7 +709,7 @@ TEST_F(NotationStreamTest, ANotationsPartsAtEveryOffsetAroundTheFirstThousandsOf
       {R::BlankBySeparator, true, {"3546 NW12", ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
       {R::BlankBySeparator, true, {"3546 NW12", wide, ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
       {R::ByBlank, false, {"3546 NW12", "\r\n"}, "3547 SO3\n", blank2D},
-      {R::ByBlank, true, {"3546 NW12", " h=", "87.5", "\n"}, "3547 SO3 91.25\n", blank3D},
+      {R::ByBlank, true, {"3546 NW12", " h= ", "87.5", "\n"}, "3547 SO3 91.25\n", blank3D},
   };
   for (const Layout& layout : layouts) {
     const FileOptions o = with([&](FileOptions& o) {
