@@ -3,6 +3,7 @@
 #include "filetrans/textparts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "filetrans/runfiles.h"
 #include "platform/system/numberfield.h"
@@ -407,19 +408,28 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   return kPointRead;
 }
 
+std::size_t BlockReader::partingAt(std::int64_t at, char decimalMark) {
+  TextStream& t = stream_;
+  const char c = t[at];
+  if (c == ',' && decimalMark != ',') return !t.has(at + 1) || !isDigitChar(t[at + 1]) ? 1 : 0;
+  return c == ';' ? 1 : t.blankOrBreakAt(at);
+}
+
+std::int64_t BlockReader::widthWordEnd(std::int64_t from, std::size_t limit, char decimalMark) {
+  // A width counts characters: a minus sign U+2212 is one.
+  std::int64_t end = from;
+  for (std::size_t k = 0; stream_.has(end) && partingAt(end, decimalMark) == 0 && (limit == 0 || k < limit); ++k) {
+    end += static_cast<std::int64_t>(stream_.characterAt(end));
+  }
+  return end;
+}
+
 int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const char d = options_.decimalCommaSource ? ',' : '.';
   const std::size_t count = options_.threeD ? 3 : 2;
   const int widths[3] = {options_.widthX, options_.widthY, options_.widthH};
   const FieldRules rules{d, {}, true, true};
-  // Values are parted by blanks, tabs, line breaks, no-break and thin spaces, semicolons, and
-  // commas not glued to a digit: the length of such a character at `at`, 0 when none stands there.
-  const auto parts = [&](std::int64_t at) -> std::size_t {
-    const char c = t[at];
-    if (c == ',' && d != ',') return !t.has(at + 1) || !isDigitChar(t[at + 1]) ? 1 : 0;
-    return c == ';' ? 1 : t.blankOrBreakAt(at);
-  };
   // The point's values in order: each word is a value, a value refused (anything meant as one), or
   // a text passed over. A sign alone is refused with the word behind it. The point's values begin
   // within kWidthValuesWithinBytes of its first.
@@ -433,7 +443,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   std::int64_t i = position_;
   while (taken < count || afterSign) {
     while (t.has(i)) {
-      const std::size_t b = parts(i);
+      const std::size_t b = partingAt(i, d);
       if (b == 0) break;
       i += static_cast<std::int64_t>(b);
     }
@@ -453,11 +463,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       break;
     }
     const std::size_t limit = afterSign || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
-    // A width counts characters: a minus sign U+2212 is one.
-    std::int64_t e = i;
-    for (std::size_t k = 0; t.has(e) && parts(e) == 0 && (limit == 0 || k < limit); ++k) {
-      e += static_cast<std::int64_t>(t.characterAt(e));
-    }
+    const std::int64_t e = widthWordEnd(i, limit, d);
     if (t.overrun()) {
       // A word longer than the stream's reach is no value; a point it belongs to is refused.
       position_ = pastLongWord(e, false);
@@ -466,19 +472,10 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
     }
     const std::string_view token = t.text(i, e);
     const FieldNumber n = readFieldNumber(token, rules);
-    const bool value = n || valueLike(token, d);
-    if (afterSign) {
-      afterSign = false;
-      if (value) {
-        i = e;
-        continue;
-      }
-    }
-    if (!value) {
-      i = e;
-      continue;
-    }
-    if (first < 0) first = i;
+    const std::int64_t word = std::exchange(i, e);
+    // The word behind a sign alone goes with it; a text that is no value is passed over.
+    if (std::exchange(afterSign, false) || !(n || valueLike(token, d))) continue;
+    if (first < 0) first = word;
     if (n) {
       values[taken] = n.value;
     } else {
@@ -487,7 +484,6 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       refused = true;
     }
     ++taken;
-    i = e;
   }
   if (first < 0) {
     position_ = std::max(i, position_ + 1);

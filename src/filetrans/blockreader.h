@@ -254,6 +254,13 @@ class BlockReader : public PointReader {
   bool separatorAt(std::int64_t at);
   // The offset behind the word at `from`: up to a blank or the separator.
   std::int64_t wordEnd(std::int64_t from);
+  // Values by width are parted by blanks, tabs, line breaks, no-break and thin spaces, semicolons,
+  // and commas not glued to a digit: the length of such a character at `at` (held by the stream),
+  // 0 when none stands there.
+  std::size_t partingAt(std::int64_t at, char decimalMark);
+  // The offset behind the value word at `from` by width: up to the next parting character, after
+  // `limit` characters at most (0: no limit).
+  std::int64_t widthWordEnd(std::int64_t from, std::size_t limit, char decimalMark);
   // The first separator from `from` on, -1 when none stands within the stream's reach.
   std::int64_t nextSeparator(std::int64_t from);
   // Behind the separator at `at`, past a double quote.
