@@ -32,19 +32,6 @@ std::size_t wideMinusAt(std::string_view text, std::size_t at) {
   return at < text.size() && text.substr(at, kWideMinus.size()) == kWideMinus ? kWideMinus.size() : 0;
 }
 
-std::size_t signLength(std::string_view text, std::size_t at) {
-  constexpr std::string_view kWide[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92", "\xE2\x80\x93",
-                                        "\xE2\x80\x94", "\xEF\xB9\xA3", "\xEF\xBC\x8D", "\xEF\xBC\x8B"};
-  if (at >= text.size()) return 0;
-  const char c = text[at];
-  const auto b = static_cast<unsigned char>(c);
-  if (c == '+' || c == '-' || b == 0x96 || b == 0x97) return 1;
-  for (const std::string_view w : kWide) {
-    if (text.substr(at, w.size()) == w) return w.size();
-  }
-  return 0;
-}
-
 bool onlySigns(std::string_view text) {
   if (text.empty()) return false;
   for (std::size_t i = 0; i < text.size();) {

@@ -37,8 +37,8 @@ inline std::size_t characterBytes(std::string_view text, std::size_t at) {
 std::size_t wideMinusAt(std::string_view text, std::size_t at);
 
 // Length of a character that stands for a sign at `at` (+, -, the minus sign U+2212, or a dash or
-// full-width plus that only looks like one), 0 when none does.
-std::size_t signLength(std::string_view text, std::size_t at);
+// full-width plus that only looks like one), 0 when none does: the grammar's own notion of a sign.
+inline std::size_t signLength(std::string_view text, std::size_t at) { return fieldSignLength(text, at); }
 
 // True when the text is only signs: a sign parted from its digits.
 bool onlySigns(std::string_view text);

@@ -39,6 +39,8 @@ inline bool wideDigitAt(std::string_view text, std::size_t at) {
          static_cast<unsigned char>(text[at + 2]) >= 0x90 && static_cast<unsigned char>(text[at + 2]) <= 0x99;
 }
 
+// A sign of one byte that the grammar reads as one, for the plain-line path; every sign and dash in
+// a sign's place, wider ones too, is fieldSignLength's.
 inline bool isSign(char c) { return c == '+' || c == '-'; }
 
 // A blank of one byte: the space or the tab. By the time a line's fields are cut, its wide blanks
