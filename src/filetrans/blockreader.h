@@ -14,6 +14,7 @@
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "filetrans/linereaderbase.h"
+#include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
 #include "filetrans/textstream.h"
 #include "helpers/linereader.h"

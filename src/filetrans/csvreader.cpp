@@ -1,5 +1,6 @@
 // CSV point readers.
 #include "filetrans/csvreader.h"
+#include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
 
 #include <algorithm>

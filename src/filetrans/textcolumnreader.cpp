@@ -1,5 +1,6 @@
 // Text readers with one point per line, values in columns.
 #include "filetrans/textcolumnreader.h"
+#include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
 
 #include <algorithm>
