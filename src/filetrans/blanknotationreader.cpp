@@ -17,7 +17,8 @@ std::string_view separatorOf(const FileOptions& options) {
 }
 
 // True when a notation with a blank begins at `at`: a run of letters and digits, its inner blank
-// and another run, a letter in one of them. A height of digits grouped by a blank begins none.
+// and another run that is a whole word, a letter in one of them. A height of digits grouped by a
+// blank begins none, nor does a word in front of a number ("P5 123.4": 123 is no word).
 bool blankNotationAt(std::string_view text, std::size_t at) {
   if (at > 0 && isAlnumChar(text[at - 1])) return false;
   std::size_t k = at;
@@ -26,7 +27,35 @@ bool blankNotationAt(std::string_view text, std::size_t at) {
   if (k == at || k >= text.size() || !isNotationInnerBlank(text[k])) return false;
   const std::size_t second = ++k;
   for (; k < text.size() && isAlnumChar(text[k]); ++k) letter = letter || isLetterChar(text[k]);
-  return k > second && letter;
+  return k > second && letter && wordEndAt(text, k) == k;
+}
+
+// With the blank as separator a TK25 sheet's inner blank is a separator too: the quadrant word
+// (NW, NO, NE, SW, SO, SE, up to three digits 1 to 4 behind it) that stands behind the sheet's four
+// digits [start, end) of `text`, on their line behind blanks, belongs to the sheet. The end of that
+// word; `end` when none stands there.
+std::size_t tk25QuadrantEnd(std::string_view text, std::size_t start, std::size_t end) {
+  if (end - start != 4 || !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
+                                       text.begin() + static_cast<std::ptrdiff_t>(end), isDigitChar)) {
+    return end;
+  }
+  const std::size_t from = pastBlanks(text, end);
+  const std::size_t to = wordEndAt(text, from);
+  const std::string_view word = text.substr(from, to - from);
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const bool quadrant = from > end && word.size() >= 2 && word.size() <= 5 &&
+                        (upper(word[0]) == 'N' || upper(word[0]) == 'S') &&
+                        std::string_view("WOE").find(upper(word[1])) != std::string_view::npos &&
+                        std::all_of(word.begin() + 2, word.end(), [](char c) { return c >= '1' && c <= '4'; });
+  return quadrant ? to : end;
+}
+
+// The sheet and its quadrant as one notation, parted by the inner blank, however they were parted.
+std::string tk25WithQuadrant(std::string_view text, std::size_t start, std::size_t end, std::size_t quadrantEnd) {
+  std::string notation(text.substr(start, end - start));
+  notation += ' ';
+  notation += text.substr(pastBlanks(text, end), quadrantEnd - pastBlanks(text, end));
+  return notation;
 }
 
 HeightRules heightRules(const FileOptions& options, HeightMode mode, std::string_view separator) {
@@ -138,6 +167,9 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
   }
   const NotationSpan span = notationLeftOf(text, s, false);
   if (!span.found) return false;
+  const std::size_t quadrantEnd = sep == " " ? tk25QuadrantEnd(text, span.start, span.end) : span.end;
+  // A sheet's quadrant behind the blank separator: the height's field is behind the next one.
+  if (quadrantEnd != span.end) s = quadrantEnd;
   const std::size_t behind = std::min(text.size(), s + sep.size());
   std::size_t tail = behind;
   if (options_.threeD) {
@@ -149,7 +181,8 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
     height = h.value;
     tail = h.end;
   }
-  notation.assign(text.substr(span.start, span.end - span.start));
+  notation = quadrantEnd != span.end ? tk25WithQuadrant(text, span.start, span.end, quadrantEnd)
+                                     : std::string(text.substr(span.start, span.end - span.start));
   if (pieces) {
     std::size_t q = span.start;
     if (q > 0 && text[q - 1] == '"') --q;
@@ -252,6 +285,19 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
       return kNoNotationHere;
     }
+    // A sheet's quadrant behind the blank separator belongs to it; its height stands behind that.
+    const std::int64_t start = from + static_cast<std::int64_t>(span.start);
+    std::string sheet;
+    if (sep == " ") {
+      // Looked at within the stream's reach only: a look beyond it would overrun the stream.
+      const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
+      const std::string_view ahead = t.look(start, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
+      const std::size_t end = span.end - span.start;
+      if (const std::size_t quadrantEnd = tk25QuadrantEnd(ahead, 0, end); quadrantEnd != end) {
+        sheet = tk25WithQuadrant(ahead, 0, end, quadrantEnd);
+        behind = start + static_cast<std::int64_t>(quadrantEnd);
+      }
+    }
     position_ = behind;
     double height = 0.0;
     if (threeD) {
@@ -260,8 +306,11 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
       if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
       height = h.value;
     }
-    point.notation.assign(
-        rightTrimmed(t.text(from + static_cast<std::int64_t>(span.start), from + static_cast<std::int64_t>(span.end))));
+    if (!sheet.empty()) {
+      point.notation = std::move(sheet);
+    } else {
+      point.notation.assign(rightTrimmed(t.text(start, from + static_cast<std::int64_t>(span.end))));
+    }
     point.h = height;
     point.x = point.y = 0.0;
     return kPointRead;

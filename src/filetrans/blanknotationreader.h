@@ -9,6 +9,7 @@
 
 #include "filetrans/blockreader.h"
 #include "filetrans/linereaderbase.h"
+#include "filetrans/notationheight.h"
 
 namespace vdm::filetrans {
 

@@ -3,6 +3,7 @@
 #include "filetrans/textparts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "filetrans/runfiles.h"
 #include "platform/system/numberfield.h"
@@ -46,6 +47,23 @@ bool valueLike(std::string_view token, char d) {
 
 }  // namespace
 
+std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator) {
+  // The word is cut in the text the stream holds, looked at further while it runs up to that
+  // text's end (a character or a separator there may be cut short), never past the reach: a word
+  // that ends in front of it is no look beyond it.
+  for (std::int64_t count = 64;; count *= 2) {
+    const std::int64_t ask = std::max<std::int64_t>(0, std::min(count, t.reach() - from));
+    const std::string_view text = t.look(from, static_cast<std::size_t>(ask));
+    const auto end = static_cast<std::int64_t>(wordEndAt(text, 0, separator));
+    if (end < static_cast<std::int64_t>(text.size())) return from + end;
+    if (static_cast<std::int64_t>(text.size()) < ask || ask < count) {
+      // The source's end, or the reach: a word that runs on there has overrun the stream.
+      t.has(from + end);
+      return from + end;
+    }
+  }
+}
+
 NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::string_view separator, char decimalMark,
                                      std::int64_t& position) {
   const HeightRules rules{HeightMode::AcrossLines, decimalMark, separator, 0};
@@ -61,8 +79,7 @@ NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::st
     again = std::any_of(taken.begin(), taken.end(), isLetterChar);
     // A sign alone gives back the word it took where letters stand behind that word up to the
     // separator on its line: the word begins the next notation.
-    std::size_t signEnd = 0;
-    while (signEnd < taken.size() && blankLength(taken, signEnd) == 0) ++signEnd;
+    const std::size_t signEnd = wordEndAt(taken, 0);
     if (!again && signEnd < taken.size() && onlySigns(taken.substr(0, signEnd))) {
       for (std::int64_t k = position; t.has(k) && t[k] != '\n' && t[k] != '\r'; ++k) {
         if (t[k] == separator[0] && (separator.size() == 1 || t.look(k, separator.size()) == separator)) break;
@@ -90,8 +107,10 @@ NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char
 bool compactNotationAt(std::string_view text, std::size_t at) {
   if (at > 0 && isAlnumChar(text[at - 1])) return false;
   bool letter = false, digit = false;
-  for (std::size_t k = at; k < text.size() && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digit : letter) = true;
-  return letter && digit;
+  std::size_t k = at;
+  for (; k < text.size() && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digit : letter) = true;
+  // Fewer than three characters are no notation ("x5"): they are a word behind a notation.
+  return letter && digit && k - at >= 3;
 }
 
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
@@ -154,12 +173,7 @@ bool BlockReader::separatorAt(std::int64_t at) {
          (separator_.size() == 1 || stream_.look(at, separator_.size()) == separator_);
 }
 
-std::int64_t BlockReader::wordEnd(std::int64_t from) {
-  while (stream_.has(from) && stream_.blankOrBreakAt(from) == 0 && !separatorAt(from)) {
-    from += static_cast<std::int64_t>(stream_.characterAt(from));
-  }
-  return from;
-}
+std::int64_t BlockReader::wordEnd(std::int64_t from) { return wordEndInStream(stream_, from, separator_); }
 
 std::int64_t BlockReader::nextSeparator(std::int64_t from) {
   while (stream_.has(from) && !separatorAt(from)) ++from;
@@ -169,9 +183,7 @@ std::int64_t BlockReader::nextSeparator(std::int64_t from) {
 std::int64_t BlockReader::pastLongWord(std::int64_t from, bool separator) {
   for (;;) {
     stream_.keep(from);
-    while (stream_.has(from) && stream_.blankOrBreakAt(from) == 0 && !(separator && separatorAt(from))) {
-      from += static_cast<std::int64_t>(stream_.characterAt(from));
-    }
+    from = wordEndInStream(stream_, from, separator ? std::string_view(separator_) : std::string_view());
     if (!stream_.overrun()) return from;
   }
 }
@@ -396,19 +408,28 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   return kPointRead;
 }
 
+std::size_t BlockReader::partingAt(std::int64_t at, char decimalMark) {
+  TextStream& t = stream_;
+  const char c = t[at];
+  if (c == ',' && decimalMark != ',') return !t.has(at + 1) || !isDigitChar(t[at + 1]) ? 1 : 0;
+  return c == ';' ? 1 : t.blankOrBreakAt(at);
+}
+
+std::int64_t BlockReader::widthWordEnd(std::int64_t from, std::size_t limit, char decimalMark) {
+  // A width counts characters: a minus sign U+2212 is one.
+  std::int64_t end = from;
+  for (std::size_t k = 0; stream_.has(end) && partingAt(end, decimalMark) == 0 && (limit == 0 || k < limit); ++k) {
+    end += static_cast<std::int64_t>(stream_.characterAt(end));
+  }
+  return end;
+}
+
 int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const char d = options_.decimalCommaSource ? ',' : '.';
   const std::size_t count = options_.threeD ? 3 : 2;
   const int widths[3] = {options_.widthX, options_.widthY, options_.widthH};
   const FieldRules rules{d, {}, true, true};
-  // Values are parted by blanks, tabs, line breaks, no-break and thin spaces, semicolons, and
-  // commas not glued to a digit: the length of such a character at `at`, 0 when none stands there.
-  const auto parts = [&](std::int64_t at) -> std::size_t {
-    const char c = t[at];
-    if (c == ',' && d != ',') return !t.has(at + 1) || !isDigitChar(t[at + 1]) ? 1 : 0;
-    return c == ';' ? 1 : t.blankOrBreakAt(at);
-  };
   // The point's values in order: each word is a value, a value refused (anything meant as one), or
   // a text passed over. A sign alone is refused with the word behind it. The point's values begin
   // within kWidthValuesWithinBytes of its first.
@@ -422,7 +443,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   std::int64_t i = position_;
   while (taken < count || afterSign) {
     while (t.has(i)) {
-      const std::size_t b = parts(i);
+      const std::size_t b = partingAt(i, d);
       if (b == 0) break;
       i += static_cast<std::int64_t>(b);
     }
@@ -442,11 +463,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       break;
     }
     const std::size_t limit = afterSign || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
-    // A width counts characters: a minus sign U+2212 is one.
-    std::int64_t e = i;
-    for (std::size_t k = 0; t.has(e) && parts(e) == 0 && (limit == 0 || k < limit); ++k) {
-      e += static_cast<std::int64_t>(t.characterAt(e));
-    }
+    const std::int64_t e = widthWordEnd(i, limit, d);
     if (t.overrun()) {
       // A word longer than the stream's reach is no value; a point it belongs to is refused.
       position_ = pastLongWord(e, false);
@@ -455,19 +472,10 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
     }
     const std::string_view token = t.text(i, e);
     const FieldNumber n = readFieldNumber(token, rules);
-    const bool value = n || valueLike(token, d);
-    if (afterSign) {
-      afterSign = false;
-      if (value) {
-        i = e;
-        continue;
-      }
-    }
-    if (!value) {
-      i = e;
-      continue;
-    }
-    if (first < 0) first = i;
+    const std::int64_t word = std::exchange(i, e);
+    // The word behind a sign alone goes with it; a text that is no value is passed over.
+    if (std::exchange(afterSign, false) || !(n || valueLike(token, d))) continue;
+    if (first < 0) first = word;
     if (n) {
       values[taken] = n.value;
     } else {
@@ -476,7 +484,6 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       refused = true;
     }
     ++taken;
-    i = e;
   }
   if (first < 0) {
     position_ = std::max(i, position_ + 1);

@@ -14,6 +14,7 @@
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "filetrans/linereaderbase.h"
+#include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
 #include "filetrans/textstream.h"
 #include "helpers/linereader.h"
@@ -115,6 +116,10 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
   position = std::max(end, p + 1);
   return kSkipped;
 }
+
+// The offset behind the word at `from` in the stream, however long it is: the one word cut
+// (wordEndAt), ended by `separator` as well where it is not empty. Up to the stream's reach.
+std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator);
 
 // The height that `read` finds in the stream's text from `at` (its offsets counting from `at`):
 // the stream is looked at further while the reading runs up to the end of the text it was given,
@@ -250,6 +255,13 @@ class BlockReader : public PointReader {
   bool separatorAt(std::int64_t at);
   // The offset behind the word at `from`: up to a blank or the separator.
   std::int64_t wordEnd(std::int64_t from);
+  // Values by width are parted by blanks, tabs, line breaks, no-break and thin spaces, semicolons,
+  // and commas not glued to a digit: the length of such a character at `at` (held by the stream),
+  // 0 when none stands there.
+  std::size_t partingAt(std::int64_t at, char decimalMark);
+  // The offset behind the value word at `from` by width: up to the next parting character, after
+  // `limit` characters at most (0: no limit).
+  std::int64_t widthWordEnd(std::int64_t from, std::size_t limit, char decimalMark);
   // The first separator from `from` on, -1 when none stands within the stream's reach.
   std::int64_t nextSeparator(std::int64_t from);
   // Behind the separator at `at`, past a double quote.

@@ -1,6 +1,7 @@
 // CSV point readers.
 #include "filetrans/csvreader.h"
 #include "filetrans/blankruns.h"
+#include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
 
 #include <algorithm>
@@ -124,16 +125,18 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   }
 
   // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value
-  // in double quotes is unambiguous. The notation reader reads a height with either mark.
+  // in double quotes is unambiguous. A notation's height is such a value.
   const char mark = options_.decimalCommaSource ? ',' : '.';
-  const bool quotesNeeded =
-      notation_ ? options_.threeD && (separator_ == "," || separator_ == ".") : separator_.front() == mark;
+  const bool quotesNeeded = (!notation_ || options_.threeD) && separator_.front() == mark;
   // A line without the fields of a point is no point at this separator, quoted or not: the
   // separator may be another than the file's ("501111,111";"5800000,5" read at ",").
   if (!fieldSpan(line, separator_, first + count - 1).exists) {
     // A separator that ends the line behind the field in front opens the last field, empty.
     const FieldSpan inFront = count > 1 ? fieldSpan(line, separator_, first + count - 2) : FieldSpan{};
-    if (inFront.exists && inFront.end == line.size()) return failCopied(texts_[kTextValueMissing], errorLine, counter);
+    if (inFront.exists && inFront.end == line.size()) {
+      // A notation's height is named by the height reader's reason, as in every notation reader.
+      return failCopied(texts_[notation_ ? kTextHeightNotANumber : kTextValueMissing], errorLine, counter);
+    }
     const bool digits = line.find_first_of("0123456789") != std::string::npos;
     return failCopied(digits ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
   }
@@ -160,16 +163,20 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     refused(loneSign ? FieldRefusal::Sign : n.refusal);
     return n ? std::optional<double>(n.value) : std::nullopt;
   };
-  bool good = std::all_of(values.begin(), values.begin() + count, [](const auto& v) { return !v.empty(); });
+  // A notation's height field, empty too, is the height reader's of every notation reader to judge.
+  const std::size_t judged = notation_ ? 1 : count;
+  bool good = std::all_of(values.begin(), values.begin() + judged, [](const auto& v) { return !v.empty(); });
   if (!good) refused(FieldRefusal::Empty);
+  int heightReason = 0;
   if (good && notation_) {
     const FieldSpan field = fieldSpan(line, separator_, first);
     if (field.start >= line.size() || line[field.start] != '"') csvNotationTabsAsSpaces(values[0]);
     good = values[0].size() >= kMinNotationChars;
-    // The notation reader reads a height's decimal comma whatever the setting says.
+    // The height by the one rule of every notation reader, with the run's decimal mark.
     if (good && options_.threeD) {
-      std::replace(values[heightAt].begin(), values[heightAt].end(), ',', '.');
-      numbers[heightAt] = number(values[heightAt], '.');
+      const NotationHeight h = heightOfField(values[heightAt], {HeightMode::InLines, mark, separator_, 0});
+      if (h.is == NotationHeight::Is::Read) numbers[heightAt] = h.value;
+      heightReason = h.reason;
       good = numbers[heightAt].has_value();
     }
   } else if (good) {
@@ -181,7 +188,9 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   }
   // A quote the line leaves open is refused above: one left in a field is a doubled quote of a
   // quoted field ("567""25"), which no number holds.
-  const int reason = why_ == FieldRefusal::OpenQuote ? kTextQuoteInValue : refusalText(why_, kTextNotANumber);
+  const int reason = heightReason != 0                 ? heightReason
+                     : why_ == FieldRefusal::OpenQuote ? kTextQuoteInValue
+                                                       : refusalText(why_, kTextNotANumber);
   if (!good) return failCopied(texts_[reason], errorLine, counter);
 
   double x = 0.0, y = 0.0;

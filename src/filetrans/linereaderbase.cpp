@@ -1,4 +1,4 @@
-// The line frame shared by the column readers and the readers of notations with blanks.
+// The line frame of the text and CSV line readers, and the character and number rules they share.
 #include "filetrans/linereaderbase.h"
 
 #include <algorithm>
@@ -10,11 +10,6 @@
 #include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
-
-double valueOf(std::string_view text) {
-  const FieldNumber n = readFieldNumber(text);
-  return n ? n.value : 0.0;
-}
 
 namespace {
 
@@ -35,19 +30,6 @@ bool tooManyCharacters(std::string_view line) {
 
 std::size_t wideMinusAt(std::string_view text, std::size_t at) {
   return at < text.size() && text.substr(at, kWideMinus.size()) == kWideMinus ? kWideMinus.size() : 0;
-}
-
-std::size_t signLength(std::string_view text, std::size_t at) {
-  constexpr std::string_view kWide[] = {"\xE2\x88\x92", "\xE2\x80\x90", "\xE2\x80\x91", "\xE2\x80\x92", "\xE2\x80\x93",
-                                        "\xE2\x80\x94", "\xEF\xB9\xA3", "\xEF\xBC\x8D", "\xEF\xBC\x8B"};
-  if (at >= text.size()) return 0;
-  const char c = text[at];
-  const auto b = static_cast<unsigned char>(c);
-  if (c == '+' || c == '-' || b == 0x96 || b == 0x97) return 1;
-  for (const std::string_view w : kWide) {
-    if (text.substr(at, w.size()) == w) return w.size();
-  }
-  return 0;
 }
 
 bool onlySigns(std::string_view text) {
@@ -180,227 +162,9 @@ bool ValueWindow::outside(double value, bool xAxis) const {
   return (lower && value < *lower) || (upper && value > *upper);
 }
 
-bool garbageAt(std::string_view text, std::size_t at, std::string_view separator) {
-  if (at >= text.size()) return false;
-  if (!separator.empty() && text.substr(at, separator.size()) == separator) return false;
-  const char c = text[at];
-  return isLetterChar(c) || c == '.' || (c == ',' && at + 1 < text.size() && isDigitChar(text[at + 1]));
-}
-
 LineReaderBase::LineReaderBase(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                                ErrorSink& errors, LineFilter filter)
     : file_(file), options_(options), texts_(texts), record_(record), errors_(errors), filter_(std::move(filter)) {}
-
-namespace {
-
-// A number grouped by blanks has at most a few groups: a longer run of words is no number.
-constexpr int kMostDigitGroups = 8;
-
-// True when the word at `at` may be a height: it starts as a number does (a digit, a decimal mark,
-// a sign or what looks like one, a full-width digit) and the run of letters and digits at its
-// start holds no letter, so that "1.5e2" is a number and "32UMU12" a notation.
-bool mayBeHeight(std::string_view text, std::size_t at, char decimalMark) {
-  if (at >= text.size()) return false;
-  const char c = text[at];
-  if (!isDigitChar(c) && c != '.' && c != decimalMark && signLength(text, at) == 0 && !wideDigitAt(text, at)) {
-    return false;
-  }
-  for (std::size_t k = at + signLength(text, at); k < text.size() && isAlnumChar(text[k]); ++k) {
-    if (isLetterChar(text[k])) return false;
-  }
-  return true;
-}
-
-bool heightSeparatorAt(std::string_view text, std::size_t at, std::string_view separator) {
-  if (separator.empty()) return false;
-  // The blank as separator: any blank parts the fields.
-  if (separator == " ") return blankLength(text, at) > 0;
-  return text.substr(at, separator.size()) == separator;
-}
-
-// Behind the word at `at` across lines: up to a blank, a line break or the separator.
-std::size_t heightWordEnd(std::string_view text, std::size_t at, std::string_view separator) {
-  while (at < text.size() && blankLength(text, at) == 0 && !lineBreakAt(text, at) &&
-         !heightSeparatorAt(text, at, separator)) {
-    at += characterBytes(text, at);
-  }
-  return at;
-}
-
-// The reason that names a height field that holds no number: a sign alone, parted from its digits
-// or written with a dash, the decimal mark where the field is a number with the other one, two
-// readings, or no number.
-int heightRefusal(std::string_view field, const FieldNumber& n, const HeightRules& rules) {
-  const std::size_t first = pastBlanks(field, 0);
-  const std::size_t wordEnd = heightWordEnd(field, first, {});
-  if (onlySigns(field.substr(first, wordEnd - first))) return kTextValueSign;
-  if (n.refusal == FieldRefusal::NotANumber || n.refusal == FieldRefusal::Ambiguous) {
-    const char other = rules.decimalMark == ',' ? '.' : ',';
-    const bool textBehind = rules.mode == HeightMode::InLines;
-    if (readFieldNumber(field, {other, rules.separator, false, textBehind})) return kTextHeightDecimalMark;
-  }
-  if (n.refusal == FieldRefusal::Empty) return kTextHeightNotANumber;
-  return refusalText(n.refusal, kTextHeightNotANumber);
-}
-
-// In lines: the field from `begin` up to the separator or the line's end, at most the width's
-// characters, read with a text behind its number.
-NotationHeight heightFieldInLine(std::string_view text, std::size_t begin, const HeightRules& rules) {
-  std::size_t end = begin;
-  for (int taken = 0; end < text.size() && !heightSeparatorAt(text, end, rules.separator) &&
-                      (rules.widthChars <= 0 || taken < rules.widthChars);
-       ++taken) {
-    end += characterBytes(text, end);
-  }
-  // A no-break or thin space beside the number is a blank there, as in every field of a line.
-  // A height without one is read in place, uncopied.
-  std::string_view field = text.substr(begin, end - begin);
-  std::string blanked;
-  if (mayHoldWideBlank(field)) {
-    blanksAsSpaces(field, rules.separator, blanked);
-    field = blanked;
-  }
-  const FieldNumber n = readFieldNumber(field, {rules.decimalMark, rules.separator, false, true});
-  NotationHeight h;
-  h.begin = begin;
-  if (n) {
-    h.is = NotationHeight::Is::Read;
-    h.value = n.value;
-    h.end = begin + n.end;
-  } else {
-    h.is = NotationHeight::Is::Refused;
-    h.reason = heightRefusal(field, n, rules);
-    h.end = end;
-  }
-  return h;
-}
-
-// Across lines: the word at `begin`; a sign alone takes the word behind it on its line, and digits
-// behind it on its line that could group with it give it two readings.
-NotationHeight heightWordAcrossLines(std::string_view text, std::size_t begin, const HeightRules& rules) {
-  NotationHeight h;
-  h.begin = begin;
-  const std::size_t wordEnd = heightWordEnd(text, begin, rules.separator);
-  h.cut = wordEnd == text.size();
-  const std::string_view word = text.substr(begin, wordEnd - begin);
-  const FieldRules whole{rules.decimalMark, rules.separator, false, false};
-  const FieldNumber n = readFieldNumber(word, whole);
-  h.is = NotationHeight::Is::Refused;
-  h.end = wordEnd;
-  // The next word on the line, when a blank parts it from `at`; npos when none.
-  const auto nextWordOnLine = [&](std::size_t at) {
-    const std::size_t next = pastBlanks(text, at);
-    h.cut = h.cut || next == text.size();
-    return next == at || next >= text.size() || lineBreakAt(text, next) ? std::string_view::npos : next;
-  };
-  if (!n) {
-    h.reason = heightRefusal(word, n, rules);
-    if (onlySigns(word)) {
-      if (const std::size_t next = nextWordOnLine(wordEnd); next != std::string_view::npos) {
-        h.end = heightWordEnd(text, next, rules.separator);
-        h.cut = h.cut || h.end == text.size();
-      }
-    }
-    return h;
-  }
-  std::size_t longest = 0;
-  std::size_t taken = wordEnd;
-  for (int group = 0; group < kMostDigitGroups; ++group) {
-    const std::size_t next = nextWordOnLine(taken);
-    if (next == std::string_view::npos || !isDigitChar(text[next])) break;
-    taken = heightWordEnd(text, next, rules.separator);
-    h.cut = h.cut || taken == text.size();
-    const FieldNumber joined = readFieldNumber(text.substr(begin, taken - begin), whole);
-    if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = taken;
-  }
-  if (longest != 0) {
-    h.reason = kTextValueAmbiguous;
-    h.end = longest;
-    return h;
-  }
-  h.is = NotationHeight::Is::Read;
-  h.value = n.value;
-  h.end = begin + n.end;
-  return h;
-}
-
-NotationHeight heightAt(std::string_view text, std::size_t begin, const HeightRules& rules) {
-  return rules.mode == HeightMode::InLines ? heightFieldInLine(text, begin, rules)
-                                           : heightWordAcrossLines(text, begin, rules);
-}
-
-}  // namespace
-
-NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules) {
-  const std::size_t begin = pastBlanks(text, at);
-  if (rules.mode == HeightMode::AcrossLines && (begin == text.size() || lineBreakAt(text, begin))) {
-    // Nothing but blanks up to the line's end: the notation has no height, as one found by width.
-    NotationHeight h;
-    h.begin = h.end = begin;
-    h.cut = begin == text.size();
-    return h;
-  }
-  return heightAt(text, begin, rules);
-}
-
-NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
-                                    NotationStartAt notationAt) {
-  std::size_t k = at;
-  // Where the first text that may be no height begins, npos while blanks alone were passed.
-  std::size_t other = std::string_view::npos;
-  while (k < text.size() && !lineBreakAt(text, k)) {
-    if (const std::size_t b = blankLength(text, k)) {
-      k += b;
-      continue;
-    }
-    if (notationAt != nullptr && notationAt(text, k)) break;
-    if (mayBeHeight(text, k, rules.decimalMark)) {
-      // Neither the height nor what a refused one takes (a sign alone, the word behind it, digits
-      // that group with it) reaches past a word behind it on its line that begins a notation.
-      std::size_t limit = k;
-      while (limit < text.size() && !lineBreakAt(text, limit)) {
-        const std::size_t b = blankLength(text, limit);
-        limit += b != 0 ? b : characterBytes(text, limit);
-        if (b != 0 && notationAt != nullptr && limit < text.size() && notationAt(text, limit)) break;
-      }
-      limit = std::min(limit, text.size());
-      NotationHeight h = heightAt(text.substr(0, limit), k, rules);
-      h.cut = h.cut && limit == text.size();
-      return h;
-    }
-    if (other == std::string_view::npos) other = k;
-    k += characterBytes(text, k);
-  }
-  NotationHeight h;
-  h.begin = h.end = k;
-  h.cut = k == text.size();
-  // Across lines only blanks in front of the line's end or the next notation leave the notation
-  // without a height; a text there that is no number is a height that is none, and the refused
-  // point takes it with it.
-  if (rules.mode == HeightMode::InLines || other != std::string_view::npos) {
-    h.is = NotationHeight::Is::Refused;
-    h.reason = kTextHeightNotANumber;
-    if (rules.mode == HeightMode::AcrossLines) h.begin = other;
-  }
-  return h;
-}
-
-NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s) {
-  std::size_t end = std::min(s, text.size());
-  for (;;) {
-    if (const std::size_t b = blankLengthBefore(text, end)) {
-      end -= b;
-    } else if (end > 0 && text[end - 1] == '"') {
-      --end;
-    } else {
-      break;
-    }
-  }
-  std::size_t start = end;
-  bool letter = false, digit = false;
-  for (; start > 0 && isAlnumChar(text[start - 1]); --start) (isDigitChar(text[start - 1]) ? digit : letter) = true;
-  return {letter && digit && end - start >= 3, start, end};
-}
 
 std::string LineReaderBase::tooFewFields(std::string_view separator) const {
   return separatorNamed(texts_[kTextLineTooFewFields], separator);

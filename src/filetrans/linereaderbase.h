@@ -1,5 +1,6 @@
 // What the line readers of text and CSV sources share: the line frame (line
-// too long, line filter, empty line), the error line, and the character and number rules.
+// too long, line filter, empty line), the error line, and the character and number rules that
+// the readers across lines and the height rules (notationheight.h) use as well.
 // Reads through the run's source file; knows nothing of targets.
 #pragma once
 
@@ -33,16 +34,12 @@ inline std::size_t characterBytes(std::string_view text, std::size_t at) {
   return static_cast<unsigned char>(text[at]) < 0x80 ? 1 : fieldCharacterLength(text, at);
 }
 
-// The number of a value text the readers have taken as a whole number (readFieldNumber); 0 for a
-// text that is none.
-double valueOf(std::string_view text);
-
 // Length of a minus sign written as U+2212 at `at`, 0 when none.
 std::size_t wideMinusAt(std::string_view text, std::size_t at);
 
 // Length of a character that stands for a sign at `at` (+, -, the minus sign U+2212, or a dash or
-// full-width plus that only looks like one), 0 when none does.
-std::size_t signLength(std::string_view text, std::size_t at);
+// full-width plus that only looks like one), 0 when none does: the grammar's own notion of a sign.
+inline std::size_t signLength(std::string_view text, std::size_t at) { return fieldSignLength(text, at); }
 
 // True when the text is only signs: a sign parted from its digits.
 bool onlySigns(std::string_view text);
@@ -85,73 +82,6 @@ class ValueWindow {
   bool active_;
   std::optional<double> xMin_, xMax_, yMin_, yMax_;
 };
-
-// True when the character at `at` continues a number that a reader ended there (a letter, a
-// second point, or a comma before a digit): the value is then not a number. `separator` (may be
-// empty) is never garbage.
-bool garbageAt(std::string_view text, std::size_t at, std::string_view separator = {});
-
-// The height behind a notation, read by one rule in every notation reader. Its field is read by
-// the grammar of numbers with the run's decimal mark, the blanks in front of it passed over as in
-// front of every value. In lines the field runs to the separator (or the line's end, or its width)
-// and a text may follow the number, so that a blank between digit groups groups them as in every
-// field of a line; across lines the height is one word, ended by a blank, a line break or the
-// separator, and a word of digits behind it on its line that could group with it makes it a
-// number of two readings, as for every value across lines.
-enum class HeightMode { InLines, AcrossLines };
-
-struct HeightRules {
-  HeightMode mode = HeightMode::InLines;
-  char decimalMark = '.';
-  // The source separator, where the notation is found by it; empty where it is found by width.
-  std::string_view separator;
-  // In lines by width: the height's field holds at most this many characters (0: no limit).
-  int widthChars = 0;
-};
-
-// True when a notation begins at `at` of the text: where the search for a height across lines ends.
-using NotationStartAt = bool (*)(std::string_view text, std::size_t at);
-
-// What a notation reader finds as a notation's height.
-struct NotationHeight {
-  enum class Is { None, Read, Refused };
-  // None: across lines, only blanks stand behind the notation (or its separator) up to the line's
-  // end, the source's end or, found by width or by its blank, the next notation.
-  Is is = Is::None;
-  double value = 0.0;
-  // The text that names a refused height: its sign, its decimal mark, two readings, or no number.
-  int reason = 0;
-  // [begin, end): the height's number (read), or what the refused height takes with it.
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  // Across lines: the reading ran up to the end of the text it was given, which a longer text
-  // may change.
-  bool cut = false;
-};
-
-// The height whose field begins at `at`, right behind the notation's separator; across lines none
-// where only blanks stand up to the line's end.
-NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules);
-
-// The height behind a notation found by width or by its blank, which ends at `at`: the first word
-// on the rest of the line that may be a number (it starts as one, and the run of letters and digits
-// at its start holds no letter). In lines no such word refuses the point. Across lines the search
-// ends too where `notationAt` says that the next notation begins: where only blanks stand in front
-// of that end the notation has no height (it keeps 0), where some other text does the point is
-// refused and takes that text with it.
-NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
-                                    NotationStartAt notationAt = nullptr);
-
-// A notation found in a text: [start, end) of it; false when none qualifies.
-struct NotationSpan {
-  bool found = false;
-  std::size_t start = 0;
-  std::size_t end = 0;
-};
-
-// The notation of letters and digits, at least one of each and three in all, that ends in front of
-// a separator at `s`, blanks and quotes between them passed over.
-NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s);
 
 // True when the character at `at` ends a line: a line feed or a carriage return.
 inline bool lineBreakAt(std::string_view text, std::size_t at) {

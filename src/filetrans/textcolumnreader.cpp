@@ -1,5 +1,6 @@
 // Text readers with one point per line, values in columns.
 #include "filetrans/textcolumnreader.h"
+#include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
 
 #include <algorithm>
@@ -67,10 +68,7 @@ bool partsAt(std::string_view work, std::size_t from, std::size_t at, bool decim
   if (blank == 0) return false;
   const std::size_t behind = at + blank;
   if (at == from || !isDigitChar(work[at - 1]) || behind >= work.size() || !isDigitChar(work[behind])) return true;
-  std::size_t end = behind;
-  while (end < work.size() && !endsField(work, end, decimalComma) && blankLength(work, end) == 0) {
-    end += characterBytes(work, end);
-  }
+  const std::size_t end = wordEndWhere(work, behind, [&](std::size_t k) { return endsField(work, k, decimalComma); });
   const FieldRules whole{decimalComma ? ',' : '.', kWordDelimiters, false, false};
   return !readFieldNumber(work.substr(from, end - from), whole).ok();
 }

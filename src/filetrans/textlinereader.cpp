@@ -1,5 +1,6 @@
 // Text readers with one point per line, values divided by a separator.
 #include "filetrans/textlinereader.h"
+#include "filetrans/notationheight.h"
 
 #include <algorithm>
 #include <cstring>

@@ -39,6 +39,8 @@ inline bool wideDigitAt(std::string_view text, std::size_t at) {
          static_cast<unsigned char>(text[at + 2]) >= 0x90 && static_cast<unsigned char>(text[at + 2]) <= 0x99;
 }
 
+// A sign of one byte that the grammar reads as one, for the plain-line path; every sign and dash in
+// a sign's place, wider ones too, is fieldSignLength's.
 inline bool isSign(char c) { return c == '+' || c == '-'; }
 
 // A blank of one byte: the space or the tab. By the time a line's fields are cut, its wide blanks
@@ -96,6 +98,23 @@ inline std::size_t blankLengthBefore(std::string_view text, std::size_t end) {
     return fieldCharacterLength(text, lead) > back ? 0 : 1;
   }
   return 1;
+}
+
+// The one cut of a word, whole characters at a time: where the word that starts at `at` ends, at a
+// blank of any width, a line break, the text's end, or where `endsWord(at)` says so (a separator).
+// Every search behind a value or a notation steps by it from word to word, never into a word.
+template <class EndsWord>
+std::size_t wordEndWhere(std::string_view text, std::size_t at, EndsWord endsWord) {
+  while (at < text.size() && blankLength(text, at) == 0 && !isLineBreakByte(text[at]) && !endsWord(at)) {
+    at += static_cast<unsigned char>(text[at]) < 0x80 ? 1 : fieldCharacterLength(text, at);
+  }
+  return std::min(at, text.size());
+}
+
+// The same, the word ended by `separator` as well (none when empty).
+inline std::size_t wordEndAt(std::string_view text, std::size_t at, std::string_view separator = {}) {
+  return wordEndWhere(
+      text, at, [&](std::size_t k) { return !separator.empty() && text.compare(k, separator.size(), separator) == 0; });
 }
 
 // Where the blanks that start at `at` end (at itself when none start there).

@@ -1,6 +1,8 @@
 // The readers of notation texts that may hold one blank: a table of lines per reader, each with
 // the code, the notation, the height and the carried text pieces; the stream readers with the
 // notations they give until the end of the source.
+#include <memory>
+
 #include "reader_fixture.h"
 #include "filetrans/blanknotationreader.h"
 #include "helpers/numbers.h"
@@ -176,7 +178,7 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
             {"text in front", plain, "*; 3546 NW12", kPointRead, "3546 NW12", 0, "*; "},
             {"height", three, "32U 12345 x 101.5", kPointRead, "32U 12345", 101.5, {}, " x", {}},
             {"character behind the height", three, "32U 12345 101.5;r", kPointRead, "32U 12345", 101.5, {}, {}, ";r"},
-            {"signed height", three, "32U 12345;-7.5 m", kPointRead, "32U 12345", -7.5, {}, ";", " m"},
+            {"signed height", three, "32U 12345; -7.5 m", kPointRead, "32U 12345", -7.5, {}, ";", " m"},
             {"height width", threeWidth, "32U 12345   123.4 rest", kPointRead, "32U 12345", 123.4, {}, {}, " rest"},
             {"no height", three, "32U 12345 x", kErrorCopied, {}, 0, "32U 12345 x", {}, {}, {}, kTextHeightNotANumber},
             {"word at column", named, "32U 12345 Pt7 x", kPointRead, "32U 12345", 0, {}, {}, " Pt7 x", "Pt7"},
@@ -260,7 +262,9 @@ TEST_F(ReaderTest, BlankNotationStreams) {
       {"final blank stays", false, plain, "AB -", {{"AB ", 0}}},
       {"several", false, plain, "; 3546 NW12\r\n3547 SO3", {{"3546 NW12", 0}, {"3547 SO3", 0}}},
       {"width", false, width3, "3546 NW12", {{"354", 0}, {"6 N", 0}}},
-      {"height by blank", false, three, "3546 NW12 h=101.5\n3547 SO3 7", {{"3546 NW12", 101.5}, {"3547 SO3", 7}}},
+      {"height by blank", false, three, "3546 NW12 h= 101.5\n3547 SO3 7", {{"3546 NW12", 101.5}, {"3547 SO3", 7}}},
+      // The height is a whole word: none is read from inside one.
+      {"no height inside a word", false, three, "3546 NW12 h=101.5\n3547 SO3 7", {{"(refused)", 0}, {"3547 SO3", 7}}},
       {"nothing", false, plain, "; - ;", {}},
   };
   for (const StreamCase& c : cases) {
@@ -281,6 +285,56 @@ TEST_F(ReaderTest, BlankNotationStreams) {
     }
     EXPECT_EQ(code, kSourceEnd);
     EXPECT_EQ(got, c.points);
+  }
+}
+
+// With the blank as separator a TK25 sheet's inner blank is a separator too: four digits and a
+// quadrant word behind them on their line are one sheet, in lines and across them, in 2D and 3D;
+// a sheet never loses its quadrant to the next one.
+TEST_F(ReaderTest, Tk25SheetsKeepTheirQuadrantAtTheBlankSeparator) {
+  using Points = std::vector<std::pair<std::string, double>>;
+  struct Case {
+    const char* what;
+    bool threeD;
+    std::string source;
+    Points points;
+  };
+  const std::vector<Case> cases = {
+      {"one sheet a line", false, "3546 NW\n3547 SO\n", {{"3546 NW", 0}, {"3547 SO", 0}}},
+      {"CR LF, small letters, no final line break", false, "3546 NW\r\n3547 so", {{"3546 NW", 0}, {"3547 so", 0}}},
+      {"quadrants halved again", false, "3546 NW12\n3547 SE4\n", {{"3546 NW12", 0}, {"3547 SE4", 0}}},
+      {"two blanks between", false, "3546  NW\n3547 SO\n", {{"3546 NW", 0}, {"3547 SO", 0}}},
+      {"with heights", true, "3546 NW 1e2\n3547 SO 7.5\n", {{"3546 NW", 100}, {"3547 SO", 7.5}}},
+      {"a sheet alone with its height", true, "3546 12.5\n3547 SO 7.5\n", {{"3546", 12.5}, {"3547 SO", 7.5}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool stream : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (stream ? ", across lines" : ", in lines") << ": "
+                                      << testing::PrintToString(c.source));
+      FileOptions o;
+      o.sourceSeparator = " ";
+      o.threeD = c.threeD;
+      SourceFile source;
+      ASSERT_NO_FATAL_FAILURE(openSource(source, "sheets.txt", c.source));
+      ErrorLines sink;
+      RecordTexts record;
+      std::unique_ptr<PointReader> reader;
+      if (stream) {
+        reader =
+            std::make_unique<BlankNotationBlockReader>(source.file(), source.startPosition(), o, texts_, sink, true);
+      } else {
+        reader = std::make_unique<BlankNotationLineReader>(source.file(), o, texts_, record, sink, true);
+      }
+      Points got;
+      for (int call = 1, code = kSkipped; call < 50 && code != kSourceEnd; ++call) {
+        PointValues p;
+        std::string error;
+        code = reader->read(p, error, call);
+        if (code == kPointRead) got.emplace_back(p.notation, p.h);
+        if (code == kReadError) got.emplace_back(error, 0.0);
+      }
+      EXPECT_EQ(got, c.points);
+    }
   }
 }
 

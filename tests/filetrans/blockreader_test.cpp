@@ -709,7 +709,7 @@ TEST_F(NotationStreamTest, ANotationsPartsAtEveryOffsetAroundTheFirstThousandsOf
       {R::BlankBySeparator, true, {"3546 NW12", ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
       {R::BlankBySeparator, true, {"3546 NW12", wide, ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
       {R::ByBlank, false, {"3546 NW12", "\r\n"}, "3547 SO3\n", blank2D},
-      {R::ByBlank, true, {"3546 NW12", " h=", "87.5", "\n"}, "3547 SO3 91.25\n", blank3D},
+      {R::ByBlank, true, {"3546 NW12", " h= ", "87.5", "\n"}, "3547 SO3 91.25\n", blank3D},
   };
   for (const Layout& layout : layouts) {
     const FileOptions o = with([&](FileOptions& o) {
@@ -984,6 +984,10 @@ TEST_F(NotationStreamTest, WhatStandsBehindANotationOnItsLine) {
       {"a word up to the next notation on the line", R::ByWidth, "32U123 abc 33V456 7.5\n", kTextHeightNotANumber},
       {"...", R::ByBlank, "3546 NW12 x, 3547 SO3 7.5\n", kTextHeightNotANumber},
       {"a word up to the line break", R::ByWidth, "32U123 \"x\"\r\n33V456 7.5", kTextHeightNotANumber},
+      // Two characters are no notation: the word is passed over whole and gives no height.
+      {"a word too short for a notation up to the line break", R::ByWidth, "32U123 x5\n33V456 7.5\n",
+       kTextHeightNotANumber},
+      {"...", R::ByBlank, "3546 NW12 x5\n3547 SO3 7.5\n", kTextHeightNotANumber},
       {"...", R::BySeparator, "32U123;abc\n33V456;7.5", kTextHeightNotANumber},
       {"a sign alone up to the next notation on the line", R::ByWidth, "32U123 - 33V456 7.5\n", kTextValueSign},
       {"...", R::ByBlank, "3546 NW12 + 3547 SO3 7.5\n", kTextValueSign},

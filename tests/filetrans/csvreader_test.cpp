@@ -213,10 +213,28 @@ TEST_F(CsvReaderTest, ValueWindowTestsXFirstAndFollowsTheSwap) {
 TEST_F(CsvReaderTest, NotationTextsAndPointNames) {
   check({.threeD = true, .notation = true, .namePosition = 3},
         {
-            {"any three characters", "a b;12,5;  Pt 7 ", kPointRead, 0, 0, 12.5, "", "", 0, "a b", "Pt 7"},
+            {"any three characters", "a b;12.5;  Pt 7 ", kPointRead, 0, 0, 12.5, "", "", 0, "a b", "Pt 7"},
             {"blanks kept, quotes removed", "\" 32U;x\";1", kPointRead, 0, 0, 1, "", "", 0, " 32U;x"},
             {"two characters", "ab;1", kReadError, 0, 0, 0, "", "", kTextNotANumber},
-            {"height is no number", "abc;x", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"height is no number", "abc;x", kReadError, 0, 0, 0, "", "", kTextHeightNotANumber},
+        });
+  // The height by the one rule of every notation reader, with the run's decimal mark.
+  check({.threeD = true, .notation = true},
+        {
+            {"a comma with the decimal point", "32UMU1234567890;5,5", kReadError, 0, 0, 0, "", "",
+             kTextHeightDecimalMark},
+            {"letters", "32UMU1234567890;abc", kReadError, 0, 0, 0, "", "", kTextHeightNotANumber},
+            {"a comma groups no digits", "32UMU1234567890;1,000.5", kReadError, 0, 0, 0, "", "", kTextHeightNotANumber},
+            {"an exponent", "32UMU1234567890;1e2", kPointRead, 0, 0, 100, "", "", 0, "32UMU1234567890"},
+            {"nothing behind the separator", "32UMU1234567890;", kReadError, 0, 0, 0, "", "", kTextHeightNotANumber},
+        });
+  check({.threeD = true, .comma = true, .notation = true},
+        {
+            {"a point that groups or is the decimal mark", "32UMU1234567890;1.000", kReadError, 0, 0, 0, "", "",
+             kTextHeightDecimalMark},
+            {"the decimal comma behind a grouping point", "32UMU1234567890;1.000,5", kPointRead, 0, 0, 1000.5, "", "",
+             0, "32UMU1234567890"},
+            {"the decimal comma", "32UMU1234567890;5,5", kPointRead, 0, 0, 5.5, "", "", 0, "32UMU1234567890"},
         });
 }
 

@@ -454,7 +454,9 @@ TEST_F(FieldOracleTest, CsvNotationLinesAreReadAsTheirOneReadingByReaderAndOracl
       {"  x", false, true, "  x"},
       {"ab", false, false},
       {"32U 1 2", false, true, "32U 1 2"},
-      {"abc;1,5", true, true, "abc", 1.5},
+      {"abc;1.5", true, true, "abc", 1.5},
+      // The height is read with the run's decimal mark, as in every notation reader.
+      {"abc;1,5", true, false},
       {"abc;", true, false},
       {"\t32UMU1234567890", false, true, "32UMU1234567890", 0.0, " "},
       {"\t\t32UMU1234567890 12.5", true, true, "32UMU1234567890", 12.5, " "},

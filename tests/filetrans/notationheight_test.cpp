@@ -1,5 +1,5 @@
-// A notation's height through all eight notation readers: each height text gives one outcome in
-// the four readers of lines and one in the four readers across lines, the outcome the number
+// A notation's height through all nine notation readers: each height text gives one outcome in
+// the five readers of lines and one in the four readers across lines, the outcome the number
 // readers of that mode give the same text as a height (read, or refused with the reason that names
 // it); and across lines the source's end closes the last notation whatever ends the source.
 #include <memory>
@@ -8,6 +8,7 @@
 #include "../support/wide_characters.h"
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
+#include "filetrans/csvreader.h"
 #include "filetrans/textcolumnreader.h"
 #include "filetrans/textlinereader.h"
 
@@ -19,9 +20,10 @@ using ::vdm::test::kNarrowNbsp;
 using ::vdm::test::kNbsp;
 using ::vdm::test::kThinSpace;
 
-// The eight readers: a compact notation (MGRS) or one with a blank (TK25), in lines or across them,
-// found by the separator, by width (columns) or by the notation's blank.
+// The nine readers: a compact notation (MGRS) or one with a blank (TK25), in lines or across them,
+// found by the separator, by width (columns) or by the notation's blank; and CSV.
 enum class HeightReader {
+  Csv,
   CompactLineSeparator,
   CompactLineColumns,
   BlankLineSeparator,
@@ -33,13 +35,21 @@ enum class HeightReader {
 };
 
 constexpr HeightReader kHeightReaders[] = {
-    HeightReader::CompactLineSeparator, HeightReader::CompactLineColumns,     HeightReader::BlankLineSeparator,
-    HeightReader::BlankLineByBlank,     HeightReader::CompactStreamSeparator, HeightReader::CompactStreamWidth,
-    HeightReader::BlankStreamSeparator, HeightReader::BlankStreamByBlank,
+    HeightReader::Csv,
+    HeightReader::CompactLineSeparator,
+    HeightReader::CompactLineColumns,
+    HeightReader::BlankLineSeparator,
+    HeightReader::BlankLineByBlank,
+    HeightReader::CompactStreamSeparator,
+    HeightReader::CompactStreamWidth,
+    HeightReader::BlankStreamSeparator,
+    HeightReader::BlankStreamByBlank,
 };
 
 const char* heightReaderName(HeightReader r) {
   switch (r) {
+    case HeightReader::Csv:
+      return "CSV";
     case HeightReader::CompactLineSeparator:
       return "compact notation, lines by separator";
     case HeightReader::CompactLineColumns:
@@ -62,7 +72,7 @@ const char* heightReaderName(HeightReader r) {
 
 bool acrossLines(HeightReader r) { return r >= HeightReader::CompactStreamSeparator; }
 bool bySeparator(HeightReader r) {
-  return r == HeightReader::CompactLineSeparator || r == HeightReader::BlankLineSeparator ||
+  return r == HeightReader::Csv || r == HeightReader::CompactLineSeparator || r == HeightReader::BlankLineSeparator ||
          r == HeightReader::CompactStreamSeparator || r == HeightReader::BlankStreamSeparator;
 }
 bool withBlank(HeightReader r) {
@@ -102,6 +112,9 @@ class NotationHeightTest : public ReaderTest {
     RecordTexts record;
     std::unique_ptr<PointReader> reader;
     switch (r) {
+      case HeightReader::Csv:
+        reader = std::make_unique<CsvPointReader>(file.file(), o, texts_, record, sink_, true);
+        break;
       case HeightReader::CompactLineSeparator:
         reader = std::make_unique<TextLineSeparatorReader>(file.file(), o, texts_, record, sink_, true);
         break;
@@ -141,7 +154,7 @@ class NotationHeightTest : public ReaderTest {
           if (!texts_[text].empty() && error.ends_with(": " + texts_[text])) got.refusal = text;
         }
       } else {
-        EXPECT_TRUE(p.notation == first || p.notation == next) << p.notation;
+        EXPECT_TRUE(p.notation == first || p.notation == next || p.notation == height) << p.notation;
       }
       if (!outcome) {
         outcome = got;
@@ -165,6 +178,12 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
     HeightOutcome inLines;
     HeightOutcome acrossLines;
     bool comma = false;
+    // Found by width or by the notation's blank, in both modes, where that differs: the height is
+    // then the first word behind the notation that may be a number, not the field behind a separator.
+    std::optional<HeightOutcome> byWord = {};
+    // Across lines by width the word is a notation of its own (letters and digits, both, three or
+    // more): the first notation has nothing behind it and keeps 0, and the word is read behind it.
+    bool notationAcrossLinesByWidth = false;
   };
   const HeightOutcome sign = refusedWith(kTextValueSign);
   const HeightOutcome noNumber = refusedWith(kTextHeightNotANumber);
@@ -206,17 +225,38 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
       {"a tab in front", "\t5.5", readAs(5.5), readAs(5.5)},
       {"a no-break space in front", kNbsp + "5.5", readAs(5.5), readAs(5.5)},
       {"a no-break space behind", "5.5" + kNbsp, readAs(5.5), readAs(5.5)},
+      // A height is a whole word, the exponent with it; nothing is read from inside a word.
+      {"an exponent alone", "1e2", readAs(100), readAs(100)},
+      {"a negative exponent", "2e-1", readAs(0.2), readAs(0.2)},
+      {"a capital E", "5E3", readAs(5000), readAs(5000)},
+      {"the minus sign U+2212 and an exponent", ::vdm::test::kMinusSign + "1e2", readAs(-100), readAs(-100)},
+      {"beyond a double", "1e400", refusedWith(kTextValueRange), refusedWith(kTextValueRange)},
+      {"a word glued to digits", "x5", noNumber, noNumber},
+      {"letters glued to digits", "abc5", noNumber, noNumber, false, {}, true},
+      {"digits glued to letters", "5x", noNumber, noNumber},
+      {"a word in front of the height", "P5 123.4", noNumber, noNumber, false, readAs(123.4)},
+      {"the decimal comma, the point grouping", "1.000,5", readAs(1000.5), readAs(1000.5), true},
+      {"a comma groups no digits", "1,000.5", noNumber, noNumber},
   };
   for (const Row& row : rows) {
     for (const HeightReader r : kHeightReaders) {
       SCOPED_TRACE(testing::Message() << row.what << " (" << testing::PrintToString(row.height) << "), "
                                       << heightReaderName(r) << (row.comma ? ", decimal comma" : ""));
       const auto [outcome, behind] = outcomeOf(r, row.height, row.comma);
-      EXPECT_EQ(outcome, acrossLines(r) ? row.acrossLines : row.inLines);
+      const std::string next = withBlank(r) ? "3547 SO3" : "33UUP1234567890";
+      if (row.notationAcrossLinesByWidth && r == HeightReader::CompactStreamWidth) {
+        EXPECT_EQ(outcome, readAs(0));
+        EXPECT_EQ(behind, (std::vector<std::string>{row.height, next}));
+        continue;
+      }
+      const HeightOutcome expected = row.byWord && !bySeparator(r) ? *row.byWord
+                                     : acrossLines(r)              ? row.acrossLines
+                                                                   : row.inLines;
+      EXPECT_EQ(outcome, expected);
       // Across lines the notation on the next line is read, nothing in between: a refused height
       // takes no notation with it, and no word of a height is read as a notation.
       if (acrossLines(r)) {
-        EXPECT_EQ(behind, std::vector<std::string>{withBlank(r) ? "3547 SO3" : "33UUP1234567890"});
+        EXPECT_EQ(behind, std::vector<std::string>{next});
       }
     }
   }

@@ -1118,6 +1118,40 @@ std::vector<Row> notationRows() {
           {kTk25Point + ";1234.500"}, {}, true, kTk25);
   heights("a notation alone on its line", R::LineBySeparator, ";", false, mgrs + "\n", {kMgrsPoint}, {}, false);
   heights("a sign alone by its blank", R::LineByWidth, "", false, tk25 + " -\n", {}, {{1, kSign}}, true, kTk25);
+  // A height is a whole word behind the notation, its exponent with it; a word that starts with a
+  // letter gives none of its digits, in lines and across them, by width and by the notation's blank.
+  const auto words = [&](const std::string& notation) {
+    return notation + " 1e2\n" + notation + " 2e-1\n" + notation + " " + kMinusSign + "1e2\n" + notation + " 5E3\n" +
+           notation + " 1e400\n" + notation + " P5 123.4\n" + notation + " x5\n";
+  };
+  const auto wordHeights = [](const std::string& point) {
+    return std::vector<std::string>{point + ";100.000", point + ";0.200", point + ";-100.000", point + ";5000.000",
+                                    point + ";123.400"};
+  };
+  const std::vector<std::pair<int, int>> wordsNamed = {{5, kRange}, {7, kHeightNotANumber}};
+  heights("in lines by width: heights as whole words", R::LineByWidth, "", false, words(mgrs) + mgrs + " abc5\n",
+          wordHeights(kMgrsPoint), {{5, kRange}, {7, kHeightNotANumber}, {8, kHeightNotANumber}}, true);
+  heights("in lines by its blank: heights as whole words", R::LineByWidth, "", false, words(tk25),
+          wordHeights(kTk25Point), wordsNamed, true, kTk25);
+  std::vector<std::string> across = wordHeights(kMgrsPoint);
+  across.push_back(kMgrsPoint + ";7.500");
+  heights("across lines by width: heights as whole words", R::AcrossByWidth, "", false, words(mgrs) + mgrs + " 7.5\n",
+          across, wordsNamed, true);
+  across = wordHeights(kTk25Point);
+  across.push_back(kTk25Point + ";7.500");
+  heights("across lines by its blank: heights as whole words", R::AcrossByWidth, "", false,
+          words(tk25) + tk25 + " 7.5\n", across, wordsNamed, true, kTk25);
+  // With the blank as separator a TK25 sheet keeps its quadrant, one sheet a line.
+  heights("TK25 with its quadrant, the blank separator, in lines", R::LineBySeparator, " ", false,
+          tk25 + "\n" + tk25 + "\n", {kTk25Point, kTk25Point}, {}, false, kTk25);
+  heights("TK25 with its quadrant, the blank separator, across lines", R::AcrossBySeparator, " ", false,
+          tk25 + "\n" + tk25 + "\n", {kTk25Point, kTk25Point}, {}, false, kTk25);
+  // CSV reads a notation's height by the rule of every notation reader.
+  heights("CSV heights, the decimal point", R::Csv, ";", false,
+          mgrs + ";5,5\n" + mgrs + ";abc\n" + mgrs + ";1,000.5\n" + mgrs + ";1e2\n", {kMgrsPoint + ";100.000"},
+          {{1, kHeightDecimalMark}, {2, kHeightNotANumber}, {3, kHeightNotANumber}}, true);
+  heights("CSV heights, the decimal comma", R::Csv, ";", true, mgrs + ";1.000\n" + mgrs + ";1.000,5\n",
+          {kMgrsPoint + ";1000.500"}, {{1, kHeightDecimalMark}}, true);
   return rows;
 }
 

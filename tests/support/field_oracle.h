@@ -817,9 +817,9 @@ inline Point csvLine(std::string_view line, const Settings& s) {
 
 // A CSV line read as a notation: the notation is the whole field at the read position, its
 // quoting undone, of at least three characters; a tab around a field outside quotes is a blank and
-// stands in it as a space. In 3D the height is the next field, a number whose decimal mark may be
-// either (a comma read as a point), and with "," or "." as the separator it stands in double
-// quotes. A line with a quote it does not close has none, and neither has a
+// stands in it as a space. In 3D the height is the next field, read as every notation's height in
+// lines: a number with the run's decimal mark, a text allowed behind it; with the decimal mark as
+// the separator it stands in double quotes. A line with a quote it does not close has none, and neither has a
 // line of blanks and tabs alone: it is an empty line, whatever number of blanks it holds.
 struct NotationPoint {
   bool read = false;
@@ -846,12 +846,8 @@ inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
   if (p.notation.size() < 3) return {};
   if (s.threeD) {
     const CsvField& f = fields[first + 1];
-    if (f.text.empty() || ((sep == ',' || sep == '.') && !f.quoted)) return {};
-    std::string text = f.text;
-    std::replace(text.begin(), text.end(), ',', '.');
-    Settings pointMark = s;
-    pointMark.decimalComma = false;
-    const std::optional<double> h = number(text, pointMark, std::string(1, sep), false, false);
+    if (f.text.empty() || (sep == (s.decimalComma ? ',' : '.') && !f.quoted)) return {};
+    const std::optional<double> h = number(f.text, s, std::string(1, sep), false, true);
     if (!h) return {};
     p.h = *h;
   }

@@ -505,6 +505,20 @@ std::size_t fieldCharacterLength(std::string_view text, std::size_t at) {
     return n > 0 ? n : 1;
 }
 
+std::size_t fieldSignLength(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    const char c = text[at];
+    const auto b = static_cast<unsigned char>(c);
+    // Code page 1252's en and em dash are dashes as the grammar reads them.
+    if (c == '+' || c == '-' || b == 0x96 || b == 0x97) return 1;
+    if (b < 0x80) return 0;
+    const std::size_t n = utf8Length(text, at);
+    for (const WideChar& w : kWideChars) {
+        if ((w.kind == Kind::Minus || w.kind == Kind::Dash) && n > 0 && text.substr(at, n) == w.bytes) return n;
+    }
+    return 0;
+}
+
 bool readPlainNumber(std::string_view text, char decimalMark, double& value) {
     if (text.empty()) return false;
     return decimalMark == '.' ? plainField(text, value) : plainCommaField(text, value);

@@ -73,6 +73,11 @@ FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules = {}
 // grammar reads such a field), and so for an empty one.
 bool readPlainNumber(std::string_view text, char decimalMark, double& value);
 
+// Length of a character at `at` that the grammar takes for a sign or for a dash in a sign's place
+// (the plus, the hyphen-minus, the minus sign U+2212, and the dashes and full-width signs it
+// refuses as a sign), 0 when none stands there: the one notion of a sign of every reader.
+std::size_t fieldSignLength(std::string_view text, std::size_t at);
+
 // The bytes of the character at `at` (at < text.size()) as the grammar reads it: a well-formed
 // UTF-8 sequence, else one byte of code page 1252. A width of a field counts these characters.
 std::size_t fieldCharacterLength(std::string_view text, std::size_t at);

@@ -1,0 +1,229 @@
+// The height behind a notation by the one rule of every notation reader.
+#include "filetrans/notationheight.h"
+
+#include <algorithm>
+#include <string>
+
+#include "filetrans/fileoptions.h"
+#include "filetrans/linereaderbase.h"
+#include "filetrans/textparts.h"
+#include "platform/system/numberfield.h"
+
+namespace vdm::filetrans {
+
+namespace {
+
+// A number grouped by blanks has at most a few groups: a longer run of words is no number.
+constexpr int kMostDigitGroups = 8;
+
+// True when the word at `at` may be a height: it starts as a number does (a digit, a decimal mark,
+// a sign or what looks like one, a full-width digit, a quote in front of one). The grammar then
+// reads it whole ("1e2" is 100, "5x" no number); a word that starts with a letter ("P5", "x5") is
+// none.
+bool mayBeHeight(std::string_view text, std::size_t at, char decimalMark) {
+  if (at < text.size() && text[at] == '"') ++at;
+  if (at >= text.size()) return false;
+  const char c = text[at];
+  return isDigitChar(c) || c == '.' || c == decimalMark || signLength(text, at) > 0 || wideDigitAt(text, at);
+}
+
+bool heightSeparatorAt(std::string_view text, std::size_t at, std::string_view separator) {
+  if (separator.empty()) return false;
+  // The blank as separator: any blank parts the fields.
+  if (separator == " ") return blankLength(text, at) > 0;
+  return text.substr(at, separator.size()) == separator;
+}
+
+// The reason that names a height field that holds no number: a sign alone, parted from its digits
+// or written with a dash, the decimal mark where the field is a number with the other one, two
+// readings, or no number.
+int heightRefusal(std::string_view field, const FieldNumber& n, const HeightRules& rules) {
+  const std::size_t first = pastBlanks(field, 0);
+  const std::size_t wordEnd = wordEndAt(field, first);
+  if (onlySigns(field.substr(first, wordEnd - first))) return kTextValueSign;
+  if (n.refusal == FieldRefusal::NotANumber || n.refusal == FieldRefusal::Ambiguous) {
+    const char other = rules.decimalMark == ',' ? '.' : ',';
+    const bool textBehind = rules.mode == HeightMode::InLines;
+    if (readFieldNumber(field, {other, rules.separator, false, textBehind})) return kTextHeightDecimalMark;
+  }
+  if (n.refusal == FieldRefusal::Empty) return kTextHeightNotANumber;
+  return refusalText(n.refusal, kTextHeightNotANumber);
+}
+
+// In lines: the height's field [begin, end) of the text, read with a text behind its number.
+NotationHeight heightOfFieldInLine(std::string_view text, std::size_t begin, std::size_t end,
+                                   const HeightRules& rules) {
+  // A no-break or thin space beside the number is a blank there, as in every field of a line.
+  // A height without one is read in place, uncopied.
+  std::string_view field = text.substr(begin, end - begin);
+  std::string blanked;
+  if (mayHoldWideBlank(field)) {
+    blanksAsSpaces(field, rules.separator, blanked);
+    field = blanked;
+  }
+  const FieldNumber n = readFieldNumber(field, {rules.decimalMark, rules.separator, false, true});
+  NotationHeight h;
+  h.begin = begin;
+  if (n) {
+    h.is = NotationHeight::Is::Read;
+    h.value = n.value;
+    h.end = begin + n.end;
+  } else {
+    h.is = NotationHeight::Is::Refused;
+    h.reason = heightRefusal(field, n, rules);
+    h.end = end;
+  }
+  return h;
+}
+
+// In lines: the field from `begin` up to the separator or the line's end, at most the width's
+// characters.
+NotationHeight heightFieldInLine(std::string_view text, std::size_t begin, const HeightRules& rules) {
+  std::size_t end = begin;
+  for (int taken = 0; end < text.size() && !heightSeparatorAt(text, end, rules.separator) &&
+                      (rules.widthChars <= 0 || taken < rules.widthChars);
+       ++taken) {
+    end += characterBytes(text, end);
+  }
+  return heightOfFieldInLine(text, begin, end, rules);
+}
+
+// Across lines: the word at `begin`; a sign alone takes the word behind it on its line, and digits
+// behind it on its line that could group with it give it two readings.
+NotationHeight heightWordAcrossLines(std::string_view text, std::size_t begin, const HeightRules& rules) {
+  NotationHeight h;
+  h.begin = begin;
+  const std::size_t wordEnd = wordEndAt(text, begin, rules.separator);
+  h.cut = wordEnd == text.size();
+  const std::string_view word = text.substr(begin, wordEnd - begin);
+  const FieldRules whole{rules.decimalMark, rules.separator, false, false};
+  const FieldNumber n = readFieldNumber(word, whole);
+  h.is = NotationHeight::Is::Refused;
+  h.end = wordEnd;
+  // The next word on the line, when a blank parts it from `at`; npos when none.
+  const auto nextWordOnLine = [&](std::size_t at) {
+    const std::size_t next = pastBlanks(text, at);
+    h.cut = h.cut || next == text.size();
+    return next == at || next >= text.size() || lineBreakAt(text, next) ? std::string_view::npos : next;
+  };
+  if (!n) {
+    h.reason = heightRefusal(word, n, rules);
+    if (onlySigns(word)) {
+      if (const std::size_t next = nextWordOnLine(wordEnd); next != std::string_view::npos) {
+        h.end = wordEndAt(text, next, rules.separator);
+        h.cut = h.cut || h.end == text.size();
+      }
+    }
+    return h;
+  }
+  std::size_t longest = 0;
+  std::size_t taken = wordEnd;
+  for (int group = 0; group < kMostDigitGroups; ++group) {
+    const std::size_t next = nextWordOnLine(taken);
+    if (next == std::string_view::npos || !isDigitChar(text[next])) break;
+    taken = wordEndAt(text, next, rules.separator);
+    h.cut = h.cut || taken == text.size();
+    const FieldNumber joined = readFieldNumber(text.substr(begin, taken - begin), whole);
+    if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = taken;
+  }
+  if (longest != 0) {
+    h.reason = kTextValueAmbiguous;
+    h.end = longest;
+    return h;
+  }
+  h.is = NotationHeight::Is::Read;
+  h.value = n.value;
+  h.end = begin + n.end;
+  return h;
+}
+
+NotationHeight heightAt(std::string_view text, std::size_t begin, const HeightRules& rules) {
+  return rules.mode == HeightMode::InLines ? heightFieldInLine(text, begin, rules)
+                                           : heightWordAcrossLines(text, begin, rules);
+}
+
+}  // namespace
+
+NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules) {
+  const std::size_t begin = pastBlanks(text, at);
+  if (rules.mode == HeightMode::AcrossLines && (begin == text.size() || lineBreakAt(text, begin))) {
+    // Nothing but blanks up to the line's end: the notation has no height, as one found by width.
+    NotationHeight h;
+    h.begin = h.end = begin;
+    h.cut = begin == text.size();
+    return h;
+  }
+  return heightAt(text, begin, rules);
+}
+
+NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
+  return heightOfFieldInLine(field, pastBlanks(field, 0), field.size(), rules);
+}
+
+NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
+                                    NotationStartAt notationAt) {
+  // The start of the next word on the line, from `k` on; the line's end (or the text's) when none.
+  const auto nextWord = [&](std::size_t k) { return pastBlanks(text, k); };
+  const auto lineEndsAt = [&](std::size_t k) { return k >= text.size() || lineBreakAt(text, k); };
+  // A word with an exponent that the grammar takes for a number (read whole, or beyond a double:
+  // "1e2", "1e400") is a height, though its letters and digits could begin a notation; digits alone
+  // may begin one with a blank ("3547 SO").
+  const auto notationBeginsAt = [&](std::size_t k) {
+    if (notationAt == nullptr || !notationAt(text, k)) return false;
+    const std::string_view word = text.substr(k, wordEndAt(text, k) - k);
+    if (std::none_of(word.begin(), word.end(), isLetterChar)) return true;
+    const FieldNumber n = readFieldNumber(word, {rules.decimalMark, {}, false, false});
+    return !(n || n.refusal == FieldRefusal::Range);
+  };
+  // Where the first word that may be no height begins, npos while blanks alone were passed.
+  std::size_t other = std::string_view::npos;
+  std::size_t k = nextWord(at);
+  // From word to word: each search steps over whole words, never into one.
+  for (; !lineEndsAt(k) && !notationBeginsAt(k); k = nextWord(wordEndAt(text, k))) {
+    if (!mayBeHeight(text, k, rules.decimalMark)) {
+      if (other == std::string_view::npos) other = k;
+      continue;
+    }
+    // Neither the height nor what a refused one takes (a sign alone, the word behind it, digits
+    // that group with it) reaches past a word behind it on its line that begins a notation.
+    std::size_t limit = nextWord(wordEndAt(text, k));
+    while (!lineEndsAt(limit) && !notationBeginsAt(limit)) limit = nextWord(wordEndAt(text, limit));
+    limit = std::min(limit, text.size());
+    NotationHeight h = heightAt(text.substr(0, limit), k, rules);
+    h.cut = h.cut && limit == text.size();
+    return h;
+  }
+  k = std::min(k, text.size());
+  NotationHeight h;
+  h.begin = h.end = k;
+  // A word that runs to the text's end may read otherwise when longer.
+  h.cut = wordEndAt(text, k) == text.size();
+  // Across lines only blanks in front of the line's end or the next notation leave the notation
+  // without a height; a text there that is no number is a height that is none, and the refused
+  // point takes it with it.
+  if (rules.mode == HeightMode::InLines || other != std::string_view::npos) {
+    h.is = NotationHeight::Is::Refused;
+    h.reason = kTextHeightNotANumber;
+    if (rules.mode == HeightMode::AcrossLines) h.begin = other;
+  }
+  return h;
+}
+
+NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s) {
+  std::size_t end = std::min(s, text.size());
+  for (;;) {
+    if (const std::size_t b = blankLengthBefore(text, end)) {
+      end -= b;
+    } else if (end > 0 && text[end - 1] == '"') {
+      --end;
+    } else {
+      break;
+    }
+  }
+  std::size_t start = end;
+  bool letter = false, digit = false;
+  for (; start > 0 && isAlnumChar(text[start - 1]); --start) (isDigitChar(text[start - 1]) ? digit : letter) = true;
+  return {letter && digit && end - start >= 3, start, end};
+}
+
+}  // namespace vdm::filetrans
