@@ -18,7 +18,9 @@ std::string_view separatorOf(const FileOptions& options) {
 
 // True when a notation with a blank begins at `at`: a run of letters and digits, its inner blank
 // and another run that is a whole word, a letter in one of them. A height of digits grouped by a
-// blank begins none, nor does a word in front of a number ("P5 123.4": 123 is no word).
+// blank begins none, nor does a word in front of a number ("P5 123.4": 123 is no word; "abc 1e2":
+// a word the number rule takes for a number, beyond a double too, is a height, never a notation's
+// second run).
 bool blankNotationAt(std::string_view text, std::size_t at) {
   if (at > 0 && isAlnumChar(text[at - 1])) return false;
   std::size_t k = at;
@@ -27,7 +29,10 @@ bool blankNotationAt(std::string_view text, std::size_t at) {
   if (k == at || k >= text.size() || !isNotationInnerBlank(text[k])) return false;
   const std::size_t second = ++k;
   for (; k < text.size() && isAlnumChar(text[k]); ++k) letter = letter || isLetterChar(text[k]);
-  return k > second && letter && wordEndAt(text, k) == k;
+  if (k == second || !letter || wordEndAt(text, k) != k) return false;
+  // Letters and digits alone hold no decimal mark: the number rule reads them alike with either.
+  const FieldNumber n = readFieldNumber(text.substr(second, k - second));
+  return !(n || n.refusal == FieldRefusal::Range);
 }
 
 // With the blank as separator a TK25 sheet's inner blank is a separator too: the quadrant word

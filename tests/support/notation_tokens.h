@@ -436,19 +436,12 @@ struct NotYetMended {
 inline constexpr NotYetMended kNotYetMended[] = {
     // A height by width or by the notation's blank is searched a character at a time: `1e2` gives
     // 2, `1e400` 400, `x5` 5, `P5 123.4` 5123.4.
-    {Reader::LineColumn, "1e2 1e400 x5 P5", "", true, false, kPartOfAWord},
-    {Reader::BlankLineBlank, "1e2 1e400 x5 P5", "", true, false, kPartOfAWord},
-    {Reader::BlockWidth, "1e2 1e400 x5 P5", "", true, false, kPartOfAWord},
-    {Reader::BlankBlockBlank, "1e2 1e400 x5 P5", "", true, false, kPartOfAWord},
     // A sheet's quadrant behind its blank, read with the blank separator: `3546 NW` is written as
     // `3546`.
-    {Reader::BlankLineSeparator, "", " ", false, false, "quadrant lost at the blank separator"},
     {Reader::BlankBlockSeparator, "", " ", false, false, "quadrant lost at the blank separator"},
     // Across lines a notation alone on its line, its separator missing, is lost without a word.
     {Reader::BlockSeparator, "", "", false, true, "notation without separator at a line break lost"},
     {Reader::BlankBlockSeparator, "", "", false, true, "notation without separator at a line break lost"},
-    // CSV reads a notation's height by a rule of its own: every comma a point.
-    {Reader::Csv, "5,5 1.000", "", true, false, "height by CSV's own rule"},
     // Across lines by separator a refused height is read again as a notation where the source's end
     // or a separator follows it: `32UMU1234567890;1e400` writes the notation `1e400`.
     {Reader::BlockSeparator, "1e400", "", true, false, "refused height read as a notation"},
