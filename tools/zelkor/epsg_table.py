@@ -32,15 +32,20 @@ accuracy). Among the references the entry offers with the datum, the one chosen 
 within at every counted point; else the one that is with the most room. Where none is, the code's area spans
 regional sets lying further apart than their accuracy and the code is written as refused ("regional"), with
 its entry and the closest reference: one fixed set would put some of its users metres off without a word. A
-code of one country without a counted point (PROJ has only a ballpark, or nothing, on its land) carries EPSG's
-set of its datum for its country whose area lies nearest the code's area, else the datum's set nearest it. A
-code over several countries carries one set for all of them: the one chosen at the centre, or the datum's most
+code of one country without a counted point where PROJ applies a set of the datum on its land all the same
+(another province's, which PROJ's box test lets in) carries the offered reference nearest PROJ there that is
+within at every such point (and in the other places its areas name, as below); else, or where PROJ has only a
+ballpark or nothing on its land, EPSG's set of its datum for its country whose area lies nearest the code's area,
+else the datum's set nearest it. A code over several countries carries one set for all of them: among the
+references its entry offers with the datum that are within at every counted point of every place its areas
+name, weighed together (by PROJ's bound first, by the set's own stated accuracy only where none is), the one
+lying nearest PROJ's answer at its worst point; where none is, the one chosen at the centre, or the datum's most
 general set where its worst point over the land of all the countries its areas name (beyond their accuracy) is
-closer; where that set is not within at every counted point of them (by PROJ's bound, or by its own stated
-accuracy where EPSG gives it for the country) and its entry offers references of the datum that are, the one of
-these lying nearest PROJ's answer at its worst point, as for a code of one country weighed in the other places
-its areas name. An area in one country whose centre's operation no entry of the country offers (the sea beside the
-western Aleutians) takes its references from the operations PROJ uses at its land points.
+closer. The places a code is weighed in (besides its own country's) are those its areas name, the places of the
+outlines no catalogue entry stands for included (input/measured-places.csv: Svalbard, the Isle of Man), and for
+a nation with parts named without any of them each part its area meets. An area in one country whose centre's
+operation no entry of the country offers (the sea beside the western Aleutians) takes its references from the
+operations PROJ uses at its land points.
 
 Continent and country, by the code's area of use (its EPSG extent): the places it covers are those of
 the catalogue and of input/countries.csv (EPSG's names of a place, its extent) that the area's name and
@@ -583,6 +588,12 @@ class EpsgMapper:
                 places[c["code"]]["parts"] = [
                     {"code": d, "names": [self.land.country_name(d)] + [a for a in aliases.split("|") if a],
                      "nation": d, "whole": False, "dcw": d} for d, _, aliases in dcw]
+        # Places of the outlines that no entry stands for and that place no code (Svalbard, the Isle of Man):
+        # a code whose areas name them is measured there all the same, its users standing there too.
+        for c in read_countries(MEASURED_PLACES):
+            places[c["code"]] = {"code": c["code"], "continent": c["continent"], "names": c["epsg_name"].split("|"),
+                                 "box": self.land.box(c["dcw"]), "nation": c["code"], "whole": False,
+                                 "dcw": c["dcw"], "placed": False}
         for e in self.catalogue:
             if "#" not in e["code"] and e["code"] not in places:
                 places[e["code"]] = {"code": e["code"], "continent": e["continent"], "names": [e["name"]],
@@ -604,18 +615,20 @@ class EpsgMapper:
                     return True
         return False
 
-    def area_places(self, ext):
+    def area_places(self, ext, weighing=False):
         """The places an area of use covers, by their shares of it (largest first): those its name and
         description name whose box meets it; a nation only where none of its parts is named. An area that
-        names no place (a sea) covers the place whose box takes the largest share of it."""
+        names no place (a sea) covers the place whose box takes the largest share of it. The places only
+        measured (see read_places) count when weighing a code's sets only, not when placing it."""
         area = self.area_box(ext)
         text = (ext[0] or "") + " " + (ext[1] or "") if ext else ""
-        found = [p for p in self.places.values() if self.named(text, p) and (p["box"] is None or overlap(p["box"], area))]
+        pool = [p for p in self.places.values() if weighing or p.get("placed", True)]
+        found = [p for p in pool if self.named(text, p) and (p["box"] is None or overlap(p["box"], area))]
         parts = {p["nation"] for p in found if not p["whole"]}
         found = [p for p in found if not (p["whole"] and p["nation"] in parts)]
         if not found and not (ext and ext[0].startswith(("World", "Not specified"))):
             # Sea areas: the place whose box takes the largest share of the area's.
-            meeting = [(overlap(p["box"], area), p) for p in self.places.values() if p["box"] and not p["whole"]]
+            meeting = [(overlap(p["box"], area), p) for p in pool if p["box"] and not p["whole"]]
             meeting = [m for m in meeting if m[0] > 0]
             found = [max(meeting, key=lambda m: (m[0], m[1]["code"]))[1]] if meeting else []
         shares = {p["code"]: overlap(p["box"], area) if p["box"] else 0.0 for p in found}
@@ -924,11 +937,24 @@ class EpsgMapper:
                 return dcw
         return place["dcw"]
 
+    def weighed_places(self, x):
+        """The places a code's area of use x is measured in: those it covers (area_places, the places only
+        measured included), a nation with parts (USA, Canada, Australia) named without any of them as each of
+        its parts whose box meets the area (its users stand in a state or province)."""
+        out = []
+        for p in self.area_places(x, weighing=True):
+            if not p["whole"]:
+                out.append(p)
+                continue
+            out += [q for q in self.places.values() if q["nation"] == p["nation"] and not q["whole"] and
+                    q.get("dcw") and q["box"] and overlap(q["box"], tuple(x[2:6]))]
+        return list(dict.fromkeys(p["code"] for p in out))
+
     def covered_countries(self, code, ext):
-        """The countries (and states and provinces) a code's areas of use cover."""
+        """The countries (and states and provinces) a code's areas of use cover, as weighed_places."""
         countries = []
         for x in self.code_areas(code, ext, None):
-            countries += [p["code"] for p in self.area_places(x) if not p["whole"] and p["code"] not in countries]
+            countries += [p for p in self.weighed_places(x) if p not in countries]
         return countries
 
     def spread_points(self, code, ext, datum):
@@ -952,7 +978,7 @@ class EpsgMapper:
         for x in self.code_exts.get(code) or ([ext] if ext else []):
             if not x or None in x[2:6]:
                 continue
-            found = [p for p in self.area_places(x) if not p["whole"]]
+            found = [self.places[p] for p in self.weighed_places(x)]
             text = (x[0] or "") + " " + (x[1] or "")
             for words, continents in NAME_CONTINENTS:
                 if re.search(r"\brest of " + words + r"\b", text):
@@ -1100,8 +1126,12 @@ class EpsgMapper:
             points, land = self.country_points(code, ext, country, datum)
             self.measured[code] = (land, len(points))
             if not points:
-                # Nothing to measure against: the set EPSG gives the datum nearest the code's area.
-                return self.nearest_set(code, ext, country, datum, offered) or ref, None
+                # What its users get from PROJ there all the same (another province's set that PROJ's box test
+                # lets in: NAD27 in British Columbia): the offered set nearest it where one is within at every
+                # such point and in the other places its areas name; else the set EPSG gives the datum nearest
+                # the code's area.
+                return self.nearest_where_answered(code, ext, country, datum, ref, offered) or \
+                    self.nearest_set(code, ext, country, datum, offered) or ref, None
         if not points:
             return ref, None
         if "#" in country:
@@ -1110,29 +1140,48 @@ class EpsgMapper:
             # places its areas name: a small country has few of the spread's points, if any.
             each = [(other, self.counted(code, self.land_points(code, ext, other, datum, OTHER_COUNTRY_POINTS),
                                          other)) for other in self.covered_countries(code, ext)]
-            return self.within_all_countries(code, chosen, [g for g in each if g[1]], datum, offered) or \
+            return self.nearest_within_all(code, chosen, [g for g in each if g[1]], datum, offered) or \
                 (chosen, worst)
+        return self.within_everywhere(code, ref, self.with_other_places(code, ext, country, datum, points), datum,
+                                      offered)
+
+    def with_other_places(self, code, ext, country, datum, points):
+        """[(place, counted points)]: the code's own country's points, then those of the other places its areas
+        name where any counts."""
         groups = [(country, points)]
         for other in self.other_places(code, ext, country):
             counted = self.counted(code, self.land_points(code, ext, other["code"], datum, OTHER_COUNTRY_POINTS),
                                    other["code"])
             if counted:
                 groups.append((other["code"], counted))
-        return self.within_everywhere(code, ref, groups, datum, offered)
+        return groups
 
-    def within_all_countries(self, code, ref, groups, datum, offered):
-        """For a code over several countries, given its counted points by country, whose set is not within at
-        every one of them (PROJ's bound, or the set's own stated accuracy where EPSG gives it for the country): the
-        (reference, (excess, largest distance)) within_everywhere takes among the references its entry offers with
-        the datum that are within at every counted point of all the countries; None where the set is within, or
-        where none is."""
+    def nearest_where_answered(self, code, ext, country, datum, ref, offered):
+        """For a code of one country without a counted point: the offered set within_everywhere takes at the land
+        points where PROJ applies a set of the datum (no ballpark) though none counts for the country, with the
+        other places its areas name; None where PROJ applies none or no offered set is within at all of them."""
+        answered = [(pt, a) for pt in self.land_points(code, ext, country, datum)
+                    for a in [self.proj.user_point(code, pt[0], pt[1])] if a is not None and not a["ballpark"]]
+        if not answered:
+            return None
+        best, verdict = self.within_everywhere(code, ref, self.with_other_places(code, ext, country, datum, answered),
+                                               datum, offered)
+        return best if verdict is not None and verdict[0] <= 0 else None
+
+    def nearest_within_all(self, code, ref, groups, datum, offered):
+        """For a code over several countries, given its counted points by country: the (reference, (excess,
+        largest distance)) within_everywhere takes among the references its entry offers with the datum that
+        are within at every counted point of all the countries (by PROJ's bound, else by the set's own stated
+        accuracy too where EPSG gives it for the country), the one lying nearest PROJ's answer at its worst
+        point; None where none is (the set chosen so far then stays)."""
         by_number = {int(r["number"]): r for r in self.refs}
-        found = self.distances(by_number[ref], groups) if ref in by_number else None
-        if found is None or within_verdict(found, True)[0] <= 0:
+        if not groups or ref not in by_number:
             return None
         best, _ = self.within_everywhere(code, ref, groups, datum, offered, own_first=False)
-        verdict = within_verdict(self.distances(by_number[best], groups) or [], True)
-        return (best, verdict) if best != ref and verdict[0] <= 0 else None
+        # Where none is within, within_everywhere gives the one with the most room in the first country alone.
+        found = self.distances(by_number[best], groups) if best in by_number else None
+        verdict = within_verdict(found, True) if found is not None else None
+        return (best, verdict) if verdict is not None and verdict[0] <= 0 else None
 
     def within_everywhere(self, code, ref, groups, datum, offered, own_first=True):
         """(reference, (excess, largest distance)) for a code of one country, given its counted points by
@@ -1312,8 +1361,13 @@ def summary(mapper, rows, old_rows):
     return lines
 
 
-def read_countries():
-    path = os.path.join(HERE, "input", "countries.csv")
+COUNTRIES = "countries.csv"
+# Places of the outlines no catalogue entry stands for, measured but never placed in.
+MEASURED_PLACES = "measured-places.csv"
+
+
+def read_countries(name=COUNTRIES):
+    path = os.path.join(HERE, "input", name)
     with open(path, newline="", encoding="utf-8") as f:
         return list(csv.DictReader(f))
 
@@ -1332,7 +1386,7 @@ def area_rows(mapper):
 
 def place_rows(mapper):
     out = []
-    for code in sorted(mapper.places):
+    for code in sorted(c for c, p in mapper.places.items() if p.get("placed", True)):
         p = mapper.places[code]
         box = p["box"] or ("", "", "", "")
         out.append({"code": code, "continent": p["continent"], "name": p["names"][0], "south": box[0],

@@ -116,6 +116,19 @@ class Land:
         self._outlines[key] = out
         return out
 
+    def box(self, codes):
+        """The box (south, north, west, east; west > east crossing the antimeridian) around the outlines of the
+        places named by codes, or None without outlines."""
+        found = [o for code in codes.split() for o in [self.outline(code)] if o is not None and len(o.y1)]
+        if not found:
+            return None
+        west, east = min(o.west for o in found), max(o.east for o in found)
+        if east - west >= 360.0:
+            west, east = -180.0, 180.0
+        wrap = lambda lon: (lon + 180.0) % 360.0 - 180.0 if not -180.0 <= lon <= 180.0 else lon
+        return (float(min(np.nanmin(o.y1) for o in found)), float(max(np.nanmax(o.y1) for o in found)),
+                wrap(west), wrap(east))
+
     def points(self, codes, box):
         """Up to POINTS_PER_CODE points (longitude -180..180, latitude) on the land of the places named by codes
         (blank-separated DCW codes) inside the box, spread over it; small islands that the grid passes over are

@@ -104,5 +104,32 @@ TEST_F(EpsgCountrySweep, ASetFartherFromProjThanAnotherWithinFailsTheSweep) {
     }
 }
 
+// The same for codes of several countries, weighed over every place of their areas together: ED50 /
+// UTM 34N on Sweden's set, 6.3 m from PROJ in Svalbard (bound 2 m), where Norway's set its entry offers
+// is within from Crete to Svalbard.
+TEST_F(EpsgCountrySweep, ACodeOfSeveralCountriesOnAFartherSetFailsTheSweep) {
+    struct Case {
+        int code;
+        int wrongRef;
+    };
+    for (const Case& k : {Case{23034, 3195}}) {
+        SCOPED_TRACE("EPSG:" + std::to_string(k.code) + " on reference " + std::to_string(k.wrongRef));
+        Selection sel;
+        ASSERT_TRUE(sweep->mapped(k.code, sel)) << lastError();
+        ASSERT_TRUE(Sweep::multinational(sel));
+        ASSERT_TRUE(sweep->placeInCatalogue(sel));
+        ASSERT_NE(std::find(sel.offered.begin(), sel.offered.end(), k.wrongRef), sel.offered.end());
+        CodeInProj& c = sweep->proj(k.code);
+        ASSERT_TRUE(c.ok);
+        std::vector<std::pair<const Place*, std::vector<Sample>>> places;
+        for (const Place* place : sweep->placesMeeting(c))
+            places.emplace_back(place, sweep->sample(c, sweep->landOfCode(*place, c, kPointsInEachCountry), *place));
+        EXPECT_EQ(sweep->judgeChoice(sel, c, places), "");
+        Selection wrong = sel;
+        wrong.ref = k.wrongRef;
+        EXPECT_NE(sweep->judgeChoice(wrong, c, places), "");
+    }
+}
+
 }  // namespace
 }  // namespace country_sweep

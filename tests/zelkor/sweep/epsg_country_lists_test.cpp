@@ -125,8 +125,10 @@ TEST_F(EpsgCountrySweep, RegionalRefusalsStandWhereNoOfferedReferenceFits) {
 // Every code, of one country's entry or of several, is listed with each country or place of its areas
 // (for a code of one country's entry, the others besides its own) where its set is not within: beyond
 // max(2 m, PROJ's bound) and not EPSG's own set for that place within its stated accuracy, with the
-// largest distance there. A code of several countries carries one set for all of them, measured in
-// each country at its land points against the set PROJ uses there. Codes on WGS 84 itself shift no
+// largest distance at the points there where it is beyond (not at a border point where a neighbour's
+// wide set lets it pass). A code of several countries carries one set for all of them, measured in
+// each country at its land points against the set PROJ uses there, and the set the choosing rule gives
+// over all of them together (see judgeChoice). Codes on WGS 84 itself shift no
 // datum and are left out. No pair beyond is missing in the README, and its figures stand within 10 %
 // of the measurement (another PROJ, another spread of points), a listed pair within its bound by no
 // more than that.
@@ -159,13 +161,21 @@ TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed)
         if (places.empty()) continue;
         ++measuredCodes;
         std::vector<std::pair<double, std::string>> far;
+        std::vector<std::pair<const Place*, std::vector<Sample>>> weighed;
         for (const Place* place : places) {
-            const std::vector<Sample> samples =
-                sweep->sample(c, sweep->landOfCode(*place, c, kPointsInEachCountry), *place);
+            std::vector<Sample> samples = sweep->sample(c, sweep->landOfCode(*place, c, kPointsInEachCountry), *place);
             const Verdict v = sweep->judge(sel, sel.ref, c, samples, place);
             if (v.counted == 0) continue;
-            measured[{code, place->label}] = {sel.name, v.worstM, v.excessM};
-            if (v.excessM > 0) far.emplace_back(v.worstM, place->label);
+            measured[{code, place->label}] = {sel.name, v.excessM > 0 ? v.worstBeyondM : v.worstM, v.excessM};
+            if (v.excessM > 0) far.emplace_back(v.worstBeyondM, place->label);
+            if (!entry) weighed.emplace_back(place, std::move(samples));
+        }
+        // A code of several countries carries, of the sets its entry offers, the one the choosing rule
+        // gives over every place of its areas together (a code of one country's entry is weighed so in
+        // its shard).
+        if (!entry && sweep->placeInCatalogue(sel) && sweep->choosesAmongSets(sel)) {
+            const std::string choice = sweep->judgeChoice(sel, c, weighed);
+            EXPECT_TRUE(choice.empty()) << "EPSG:" << code << ' ' << sel.name << ": " << choice;
         }
         if (far.empty()) continue;
         std::sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -38,14 +38,17 @@
 // - A code placed in one country whose areas of use name other places (or take in the rest of a
 //   continent) is measured there too. Where several sets its entry offers are within at every
 //   counted point of all these places (else of its own), it carries the one lying nearest PROJ at
-//   its worst point.
+//   its worst point. A code of several countries likewise, over every place of its areas together,
+//   where a set its entry offers is within at every counted point of them all. Within by PROJ's
+//   bound first, by a set's own stated accuracy only where no set is; sets whose worst distances
+//   differ by no more than kNoFartherM are as near.
 // - Every code, of one country's entry or of several, is listed with each country or place of its
 //   areas (for one country's entry, besides its own) where its set is not within: beyond max(2 m,
 //   PROJ's bound) and not within its own stated accuracy where EPSG gives it for that place, with
-//   the largest distance there. VELDOMAR_SWEEP_PRINT=1 prints this list and the refused codes' in
-//   the README's form; run on every code, the sweep fails when the README's refused codes differ
-//   from its own, or when a pair beyond is not in the README's list or a listed figure differs
-//   from the measurement by more than 10 %.
+//   the largest distance at the points there where it is beyond. VELDOMAR_SWEEP_PRINT=1 prints this list and the
+//   refused codes' in the README's form; run on every code, the sweep fails when the README's refused codes differ from
+//   its own, or when a pair beyond is not in the README's list or a listed figure differs from the measurement by more
+//   than 10 %.
 //
 // This header holds what the country sweep's tests share (epsg_country_*_test.cpp): the places
 // and their land points, PROJ's answers there and the verdicts on the library's sets.
@@ -394,6 +397,9 @@ struct Verdict {
     // The same beyond PROJ's bound alone (the set's own stated accuracy left aside).
     double excessProjM = -std::numeric_limits<double>::infinity();
     double worstM = 0;  // largest distance
+    // The largest distance at the points where it lies beyond what the point allows: where PROJ applies
+    // an operation of tight bound, not where a neighbour's wide one (999 m) reaches over a border.
+    double worstBeyondM = 0;
     const Sample* worst = nullptr;
     std::string error;
     bool fits() const { return counted > 0 && excessM <= 0 && error.empty(); }
@@ -868,6 +874,7 @@ public:
             ++v.counted;
             v.worstM = std::max(v.worstM, d);
             v.excessProjM = std::max(v.excessProjM, d - s.boundM);
+            if (d > bound) v.worstBeyondM = std::max(v.worstBeyondM, d);
             if (d - bound > v.excessM) {
                 v.excessM = d - bound;
                 v.worst = &s;
@@ -1123,6 +1130,14 @@ public:
         return r && (r->method == zelkor::RefMethod::None || (r->method == zelkor::RefMethod::Helmert && r->hasParams));
     }
 
+    // Whether two references are the same set: one ellipsoid, one method, the same parameters.
+    bool sameParameters(int a, int b) const {
+        const zelkor::RefSystem* x = tables_.ref(a);
+        const zelkor::RefSystem* y = tables_.ref(b);
+        return x && y && x->ellipsoid == y->ellipsoid && x->method == y->method && x->hasParams == y->hasParams &&
+               x->helmert == y->helmert && x->coordinateFrame == y->coordinateFrame;
+    }
+
     // Whether the code's set is a parameter set and its entry offers another with its datum: only
     // then is there a choice to weigh.
     bool choosesAmongSets(const Selection& sel) const {
@@ -1139,6 +1154,18 @@ public:
     // kNoFartherM of each other are as near). Empty when it does or when its set is no parameter set, else why not.
     std::string judgeChoice(const Selection& sel, CodeInProj& c, const std::vector<Sample>& own, const Place& place,
                             const std::vector<std::pair<const Place*, std::vector<Sample>>>& others) {
+        return chosenAmongSets(sel, c, &own, &place, others);
+    }
+    // The same for a code of several countries measured in `places`, every place of its areas: none
+    // of them its own, the sets are weighed over all of them together.
+    std::string judgeChoice(const Selection& sel, CodeInProj& c,
+                            const std::vector<std::pair<const Place*, std::vector<Sample>>>& places) {
+        return chosenAmongSets(sel, c, nullptr, nullptr, places);
+    }
+
+private:
+    std::string chosenAmongSets(const Selection& sel, CodeInProj& c, const std::vector<Sample>* own, const Place* place,
+                                const std::vector<std::pair<const Place*, std::vector<Sample>>>& others) {
         if (!parameterSet(sel.ref)) return {};
         struct Weighed {
             int ref;
@@ -1148,25 +1175,39 @@ public:
         std::vector<Weighed> sets;
         for (const int ref : sel.offered) {
             if (!parameterSet(ref)) continue;
-            Weighed w{ref, {{false, false}, {false, false}}, {0, 0}};
-            const Verdict mine = judge(sel, ref, c, own, &place);
-            const bool ok = mine.counted > 0 && mine.error.empty();
-            w.within[1][0] = ok && mine.excessProjM <= 0;
-            w.within[1][1] = ok && mine.excessM <= 0;
-            w.largest[1] = mine.worstM;
-            w.within[0][0] = w.within[1][0];
-            w.within[0][1] = w.within[1][1];
-            w.largest[0] = mine.worstM;
+            Weighed w{ref, {{true, true}, {false, false}}, {0, 0}};
+            bool counted = false;
+            if (own) {
+                const Verdict mine = judge(sel, ref, c, *own, place);
+                const bool ok = mine.counted > 0 && mine.error.empty();
+                w.within[1][0] = ok && mine.excessProjM <= 0;
+                w.within[1][1] = ok && mine.excessM <= 0;
+                w.largest[1] = mine.worstM;
+                w.within[0][0] = w.within[1][0];
+                w.within[0][1] = w.within[1][1];
+                w.largest[0] = mine.worstM;
+                counted = ok;
+            }
             for (const auto& [other, samples] : others) {
                 const Verdict v = judge(sel, ref, c, samples, other);
                 if (v.counted == 0) continue;
+                counted = true;
                 w.within[0][0] = w.within[0][0] && v.error.empty() && v.excessProjM <= 0;
                 w.within[0][1] = w.within[0][1] && v.error.empty() && v.excessM <= 0;
                 w.largest[0] = std::max(w.largest[0], v.worstM);
             }
+            if (!counted) w.within[0][0] = w.within[0][1] = false;
             sets.push_back(w);
         }
-        for (const int ownOnly : {0, 1})
+        // References with the same parameters give the same answers: EPSG's word for one of them (its
+        // stated accuracy, an operation this sweep knows to WGS 84) holds for the other as well (AGD66's
+        // set to GDA94 and the same set to WGS 84).
+        for (Weighed& a : sets)
+            for (const Weighed& b : sets)
+                if (sameParameters(a.ref, b.ref))
+                    for (const int scope : {0, 1}) a.within[scope][1] = a.within[scope][1] || b.within[scope][1];
+        for (const int ownOnly : {0, 1}) {
+            if (ownOnly && !own) break;
             for (const int twoSided : {0, 1}) {
                 const Weighed* nearest = nullptr;
                 const Weighed* carried = nullptr;
@@ -1181,14 +1222,17 @@ public:
                 if (carried)
                     why += " lies up to " + metres(carried->largest[ownOnly]) + " m from PROJ";
                 else
-                    why += " is not within at every counted point" + std::string(ownOnly ? " of its place" : "");
+                    why += " is not within at every counted point" + std::string(ownOnly ? " of its place" : "") +
+                           (twoSided ? "" : " by PROJ's bound");
                 return why + ", while reference " + std::to_string(nearest->ref) + " is within at every counted point" +
                        (ownOnly ? " of its place" : " of every place its areas name") + " and lies up to " +
                        metres(nearest->largest[ownOnly]) + " m from PROJ";
             }
+        }
         return {};
     }
 
+public:
     // Whether the reference shifts no datum on the way to WGS 84: the datum taken as WGS 84 itself, or
     // a shift of zeros.
     bool shiftsNoDatum(int ref) const {

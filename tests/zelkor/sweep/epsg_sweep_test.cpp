@@ -287,13 +287,13 @@ TEST_F(EpsgSweep, MappedCodesAgreeWithProjWhereTheLibraryHoldsItsOperation) {
               << "  of them on a continent's entry for all coordinate systems: " << computedOnAll << " computed, "
               << agreeOnAll << " agree\n";
     for (const auto& [reason, n] : figures) std::cout << "  " << n << "  " << reason << '\n';
-    // Of every code at least 3002 agree (codes that no entry of the place their area covers offers
+    // Of every code at least 2977 agree (codes that no entry of the place their area covers offers
     // are refused, some of which PROJ's operation would have matched, as are codes whose area spans
     // regional sets that no one reference serves, some of which match at the centre; and codes whose
     // set is the closest over their area differ at the centre). A sample of every n-th code holds that share
     // only within its spread: there the floor is the share less three standard deviations of a
     // sample of its size (every code the sample meets is still checked on its own, above).
-    constexpr double kAgreeingCodes = 3002;
+    constexpr double kAgreeingCodes = 2977;
     const double share = kAgreeingCodes / static_cast<double>(all.size());
     const double expected = share * static_cast<double>(codes.size());
     const double spread = codes.size() == all.size() ? 0.0 : 3.0 * std::sqrt(expected * (1.0 - share));
