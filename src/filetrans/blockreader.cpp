@@ -365,6 +365,14 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   const std::int64_t longestY = longestGroupedY(yFrom, yEnd, d);
   std::int64_t taken = std::max(wordsEnd, longestY);
   if (longestY != 0 && options_.threeD) taken = std::max(taken, wordEnd(heightWordFrom(longestY)));
+  // Where a line break parts values as the separator does, the values behind a refused point keep
+  // their pairs only when a sign alone as its last word takes the value it was parted from, as by
+  // width.
+  if (lineBreakParts_ && onlySigns(t.text(options_.threeD ? heightFrom : yFrom, wordsEnd))) {
+    const std::int64_t digits = t.pastBlanksAndBreaks(wordsEnd);
+    const std::int64_t digitsEnd = wordEnd(digits);
+    if (digitsEnd > digits && valueLike(t.text(digits, digitsEnd), d)) taken = std::max(taken, digitsEnd);
+  }
   // Digits behind the last value on its line are a part of no point, unless they start the next
   // point (a value in front of a separator): "5 827473.090" is no 5.
   // In 3D a value in front of the height's separator is no more passed over than one behind y's

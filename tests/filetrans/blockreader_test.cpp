@@ -225,8 +225,9 @@ TEST_F(BlockReaderTest, TheHelpsValuesAcrossLinesAtEverySeparator) {
       }
     }
   }
-  // The same parting in 3D, with the runs of blanks and line breaks between points, and a value
-  // alone at the end: it is named, not passed over.
+  // The same parting in 3D, with the runs of blanks and line breaks between points; a sign alone
+  // takes the value behind it, so that the points behind keep their pairs; a value alone at the
+  // end is named, not passed over.
   for (const std::string separator : {" ", "\t"}) {
     const std::string& s = separator;
     const auto set = [&](bool threeD) {
@@ -252,11 +253,21 @@ TEST_F(BlockReaderTest, TheHelpsValuesAcrossLinesAtEverySeparator) {
          Kind::NumbersBySeparator,
          set(true),
          {{kPointRead, 1, 2, 3}, {kPointRead, 4, 5, 6}, {kSourceEnd}}},
+        {"a sign alone takes the value it was parted from",
+         "1" + s + "-" + s + "2\r\n3" + s + "4\r\n",
+         Kind::NumbersBySeparator,
+         set(false),
+         {{kReadError, 0, 0, 0, {}, kTextValueSign}, {kPointRead, 3, 4}, {kSourceEnd}}},
+        {"... as a height",
+         "1" + s + "2" + s + "-\n5\n3" + s + "4" + s + "6",
+         Kind::NumbersBySeparator,
+         set(true),
+         {{kReadError, 0, 0, 0, {}, kTextValueSign}, {kPointRead, 3, 4, 6}, {kSourceEnd}}},
         {"a value alone at the end",
          "1" + s + "2\r\n3\r\n",
          Kind::NumbersBySeparator,
          set(false),
-         {{kPointRead, 1, 2}, {kReadError}, {kSourceEnd}}},
+         {{kPointRead, 1, 2}, {kReadError, 0, 0, 0, {}, kTextValueMissing}, {kSourceEnd}}},
     });
   }
 }
