@@ -115,9 +115,10 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
       if (!t.has(behind) && !t.overrun()) break;
     }
     // The text a line break ends at another separator begins behind the separator or line break
-    // in front of it.
+    // in front of it; nothing in front of the mark is looked at again (it lies in front of a line
+    // break, which no notation spans).
     const bool lineEnd = lineBreak && !breakSeparates;
-    const std::int64_t from = std::max(lineEnd ? textFrom : p, s - span);
+    const std::int64_t from = std::max(lineEnd ? textFrom : t.mark(), s - span);
     t.keep(from);
     const LineEnd end{lineEnd, lineEnd && lineFrom >= from ? lineFrom : -1};
     if (const int code = found(from, s, lineBreak ? s : s + step, end); code != kNoNotationHere) return code;
@@ -144,7 +145,8 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
 // What a reader by a separator other than the blank or the tab makes of the text that a line
 // break ends behind the last separator on its line, [from, s): a notation alone on its line
 // (only blanks and quotes around it: `span`) is read; one that stands there beside other text,
-// found where `notationAt` says one begins, is named; other text is passed over.
+// in front of the line break or where `notationAt` says one begins, is named; other text is passed
+// over.
 enum class AtLineEnd { Read, Named, Passed };
 inline AtLineEnd notationAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t lineFrom,
                                    const NotationSpan& span, NotationStartAt notationAt) {
@@ -159,6 +161,7 @@ inline AtLineEnd notationAtLineEnd(TextStream& t, std::int64_t from, std::int64_
     }
     if (k == front.size()) return AtLineEnd::Read;
   }
+  if (span.found) return AtLineEnd::Named;
   for (std::size_t k = 0; k < text.size(); ++k) {
     if (notationAt(text, k)) return AtLineEnd::Named;
   }
