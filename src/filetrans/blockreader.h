@@ -80,7 +80,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     return t[s] == sep[0] && (n == 1 || t.look(s, sep.size()) == sep);
   };
   std::int64_t lineFrom = lineStart ? p : -1;
-  std::int64_t textFrom = p;
+  std::int64_t textFrom = p, lineEndFrom = p;
   lineStart = false;
   for (std::int64_t s = p;;) {
     if (!t.has(s)) {
@@ -115,16 +115,16 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
       if (!t.has(behind) && !t.overrun()) break;
     }
     // The text a line break ends at another separator begins behind the separator or line break
-    // in front of it; nothing in front of the mark is looked at again (it lies in front of a line
-    // break, which no notation spans).
+    // in front of it; once such a line break has been looked at, no notation begins in front of it.
     const bool lineEnd = lineBreak && !breakSeparates;
-    const std::int64_t from = std::max(lineEnd ? textFrom : t.mark(), s - span);
+    const std::int64_t from = std::max(lineEnd ? textFrom : lineEndFrom, s - span);
     t.keep(from);
     const LineEnd end{lineEnd, lineEnd && lineFrom >= from ? lineFrom : -1};
     if (const int code = found(from, s, lineBreak ? s : s + step, end); code != kNoNotationHere) return code;
     lineFrom = lineBreak ? s + 1 : -1;
     s += step;
     textFrom = s;
+    if (lineEnd) lineEndFrom = s;
   }
   const std::int64_t end = t.end();
   if (end >= 0 && t.error() == 0) {
@@ -132,7 +132,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     const std::int64_t lowest = std::max(p, t.mark());
     std::int64_t e = end;
     if (e > lowest) e = lowest + static_cast<std::int64_t>(beforeBlanksAndBreaks(t.text(lowest, end)));
-    const std::int64_t from = std::max(textFrom, e - span);
+    const std::int64_t from = std::max(lineEndFrom, e - span);
     if (from >= t.mark() && e > from) {
       t.keep(from);
       if (const int code = found(from, e, end, LineEnd{}); code != kNoNotationHere) return code;
