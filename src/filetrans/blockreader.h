@@ -59,13 +59,13 @@ struct LineEnd {
 // the notation in front of it standing in [from, s), from `position` on and kNotationSpanBytes in
 // front of `s` at most. A line break is asked of too, with nothing behind it on its line (`behind`
 // is `s`): with the blank or the tab as separator it is one; with another one `lineEnd` says so
-// and [from, s) is the text behind the last separator on the line. `lineStart` tells whether `position` is a line's
-// start, and is kept true where the walk leaves `position` at one. The stream's end, its trailing
-// blanks and line breaks passed over, closes a last notation as a separator would (in 3D a
-// notation with nothing behind it keeps the height 0): blanks and line breaks up to the stream's
-// end part nothing. `found` answers kNoNotationHere, or the code that ends the walk (a point read
-// or refused); a long way without one, or the stream's end, ends it with nothing and moves
-// `position` on.
+// and [from, s) is the text behind the last separator on the line. `lineStart` tells whether
+// `position` is a line's start, and is kept true where the walk leaves `position` at one. The
+// stream's end, its trailing blanks and line breaks passed over, closes a last notation as a
+// separator would (in 3D a notation with nothing behind it keeps the height 0): blanks and line
+// breaks up to the stream's end part nothing. `found` answers kNoNotationHere, or the code that
+// ends the walk (a point read or refused); a long way without one, or the stream's end, ends it
+// with nothing and moves `position` on.
 template <class Found>
 int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, bool& lineStart, Found found) {
   const std::int64_t p = position;
