@@ -303,27 +303,90 @@ struct NotationStep {
 // notation in front of it (a quote and blanks between) that begins less than kNotationSpan bytes in
 // front of the separator (with the blank as separator a tab is one); the call ends behind the
 // separator. The stream's end closes a last notation whatever blanks and line breaks stand in front
-// of it, and they part nothing. A call that finds none passes over all it read. In 2D: in 3D the
+// of it, and they part nothing. A call that finds none passes over all it read. A line break in
+// front of the stream's end: with the blank or the tab as separator it is one, with nothing behind
+// it on its line (the call ends at the line break); with another separator the text behind the
+// last separator in front of it is a notation read as such (the call ending at the line break)
+// where the line holds nothing else, blanks and quotes around it; a point refused taking that text
+// where a notation begins in it beside other text; passed over otherwise. In 2D: in 3D the
 // notations and their heights are judged by the tokens a source is built of
 // (tests/support/notation_tokens.h) and, on any bytes, by fuzzsource::everyHeightAWholeWord().
 inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, const oracle::Settings& s, bool blanks) {
   const std::string sep = separatorOr(s);
+  const bool breakSeparates = sep == " " || sep == "\t";
   std::vector<NotationStep> steps;
+  // A notation begins at `k` of `t`: a run of letters and digits with both in it, or with a blank
+  // inside, two runs parted by one space with a letter in either.
+  const auto notationBeginsAt = [&](std::string_view t, std::size_t k) {
+    if (k > 0 && alnum(t[k - 1])) return false;
+    std::size_t e = k;
+    bool hasLetter = false, hasDigit = false;
+    for (; e < t.size() && alnum(t[e]); ++e) (letter(t[e]) ? hasLetter : hasDigit) = true;
+    if (!blanks) return hasLetter && hasDigit;
+    if (e == k || e >= t.size() || t[e] != ' ') return false;
+    const std::size_t second = ++e;
+    for (; e < t.size() && alnum(t[e]); ++e) hasLetter = hasLetter || letter(t[e]);
+    return e > second && hasLetter;
+  };
   for (std::size_t p = 0; p < stream.size();) {
     // The stream's end closes a last notation as a separator would: one stands behind the text,
     // and a separator of the text lies wholly in it.
     const std::size_t solid = withoutTrailingBlanksAndBreaks(stream.substr(p)).size();
     const std::string text = std::string(stream.substr(p, solid)) + sep;
+    const auto breakAt = [&](std::size_t at) { return at < solid && (text[at] == '\n' || text[at] == '\r'); };
     const auto findSeparator = [&](std::size_t from) {
       std::size_t at = sep == " " ? text.find_first_of(" \t", from) : text.find(sep, from);
       while (at != std::string::npos && at < solid && at + sep.size() > solid) at = text.find(sep, at + 1);
+      for (std::size_t k = from; k < std::min(at, solid); ++k) {
+        if (breakAt(k)) return k;
+      }
       return at;
     };
     NotationStep step;
     std::size_t next = stream.size();
-    for (std::size_t at = findSeparator(0); at != std::string::npos; at = findSeparator(at + sep.size())) {
+    // Where the text behind the last separator or line break begins, and where the line begins
+    // while no separator stands on it (npos once one does).
+    std::size_t textFrom = 0, lineFrom = p == 0 ? 0 : std::string::npos;
+    for (std::size_t at = findSeparator(0); at != std::string::npos; textFrom = at + (breakAt(at) ? 1 : sep.size()),
+                     lineFrom = breakAt(at) ? at + 1 : std::string::npos, at = findSeparator(textFrom)) {
       std::optional<oracle::NotationPoint> found;
       std::string_view front = std::string_view(text).substr(0, at);
+      const bool lineBreak = breakAt(at);
+      if (lineBreak && !breakSeparates) {
+        const std::size_t tailFrom = std::max(textFrom, at >= kNotationSpan ? at - kNotationSpan : 0);
+        const std::string_view tail = front.substr(tailFrom);
+        std::optional<Span> span;
+        if (blanks) {
+          span = leftwardNotation(tail, true);
+        } else {
+          const Span w = wordInFrontOfSeparator(tail);
+          const std::string_view word = tail.substr(w.begin, w.end - w.begin);
+          if (word.size() >= 3 && std::any_of(word.begin(), word.end(), letter) &&
+              std::any_of(word.begin(), word.end(), digit))
+            span = w;
+        }
+        bool alone = span && lineFrom == tailFrom;
+        for (std::size_t k = 0; alone && k < span->begin;) {
+          const std::size_t b = tail[k] == '"' ? 1 : lineBlankAt(tail, k);
+          alone = b > 0;
+          k += b;
+        }
+        if (alone) {
+          if (at - (tailFrom + span->begin) >= kNotationSpan) continue;
+          step = {true, {true, std::string(tail.substr(span->begin, span->end - span->begin)), 0.0}};
+          next = p + at;
+          break;
+        }
+        bool named = span.has_value();
+        for (std::size_t k = 0; k < tail.size() && !named; ++k) named = notationBeginsAt(tail, k);
+        if (named) {
+          step.refused = true;
+          step.begin = p + tailFrom;
+          step.end = next = p + at;
+          break;
+        }
+        continue;
+      }
       if (blanks) {
         if (const std::optional<Span> span = leftwardNotation(front, true); span && at - span->begin < kNotationSpan) {
           found = oracle::NotationPoint{true, std::string(front.substr(span->begin, span->end - span->begin)), 0.0};
@@ -342,6 +405,12 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
       if (at + sep.size() == text.size()) {
         step = {true, *found};
         next = stream.size();
+        break;
+      }
+      if (lineBreak) {
+        // Nothing behind it on its line: no height.
+        step = {true, *found};
+        next = p + at;
         break;
       }
       step = {true, *found};
@@ -440,7 +509,7 @@ inline std::vector<NotationStep> notationsByDigit(std::string_view stream, const
 // or digit in front of the blanks in front of it (the first blank behind a run begins the
 // notation); by separator a run alone so placed is one too, and in 3D none whose first run is a
 // number right behind a separator (the height there). Found by the separator, the word stands
-// right in front of it (the stream's end, behind blanks, closes it too). At least three
+// right in front of it or of a line break (the stream's end, behind blanks, closes it too). At least three
 // characters, fewer than kNotationSpan, within the width of x; in 3D none that the number model
 // reads as a number (it may stand as a height). None where the separator holds a letter or digit,
 // nor one with a blank where the blank is the separator.
@@ -466,10 +535,11 @@ inline std::vector<NotationWord> notationWords(std::string_view stream, const or
     while (k < stream.size() && alnum(stream[k])) ++k;
     return k;
   };
+  // A line break ends a notation as its separator does, or names it.
   const auto separatorBehind = [&](std::size_t e) {
     const bool at =
         sep == " " ? e < stream.size() && (stream[e] == ' ' || stream[e] == '\t') : stream.substr(e, sep.size()) == sep;
-    return at || e >= solidEnd;
+    return at || lineBreakAt(stream, e) || e >= solidEnd;
   };
   const auto edgeBehind = [&](std::size_t e) {
     return e >= stream.size() || lineBreakAt(stream, e) || lineBlankAt(stream, e) > 0;

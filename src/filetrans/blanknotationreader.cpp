@@ -274,7 +274,11 @@ int BlankNotationBlockReader::read(PointValues& point, std::string& errorLine, l
 }
 
 int BlankNotationBlockReader::pointFailed(std::string& errorLine, int text) {
-  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + texts_[text];
+  return pointFailed(errorLine, texts_[text]);
+}
+
+int BlankNotationBlockReader::pointFailed(std::string& errorLine, const std::string& why) {
+  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + why;
   errors_.errorLine(errorLine);
   return kReadError;
 }
@@ -283,9 +287,22 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
   TextStream& t = stream_;
   const bool threeD = options_.threeD;
   const std::string_view sep = separatorOf(options_);
-  return walkNotationSeparators(t, sep, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
+  const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd) -> int {
     const std::string_view text = t.text(from, s);
     const NotationSpan span = notationLeftOf(text, text.size(), true);
+    bool withHeight = threeD;
+    if (lineEnd.is) {
+      switch (notationAtLineEnd(t, from, s, lineEnd.lineFrom, span, blankNotationAt)) {
+        case AtLineEnd::Passed:
+          return kNoNotationHere;
+        case AtLineEnd::Named:
+          position_ = s;
+          return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep));
+        case AtLineEnd::Read:
+          withHeight = false;  // nothing stands behind it on its line
+          break;
+      }
+    }
     if (!span.found) return kNoNotationHere;
     if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
       return kNoNotationHere;
@@ -305,7 +322,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     }
     position_ = behind;
     double height = 0.0;
-    if (threeD) {
+    if (withHeight) {
       const NotationHeight h =
           heightBehindSeparator(t, behind, sep, options_.decimalCommaSource ? ',' : '.', position_);
       if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
@@ -319,7 +336,8 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     point.h = height;
     point.x = point.y = 0.0;
     return kPointRead;
-  });
+  };
+  return walkNotationSeparators(t, sep, position_, lineStart_, found);
 }
 
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {

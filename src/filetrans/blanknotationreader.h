@@ -54,9 +54,10 @@ class BlankNotationBlockReader : public PointReader {
   // Both run on the stream's bytes and offsets from position_ on.
   int bySeparator(PointValues& point, std::string& errorLine);
   int byBlank(PointValues& point, std::string& errorLine);
-  // A point found and refused with the text numbered `text`: its error line names it by its place
-  // in the source.
+  // A point found and refused with the text numbered `text`, or saying `why`: its error line names
+  // it by its place in the source.
   int pointFailed(std::string& errorLine, int text);
+  int pointFailed(std::string& errorLine, const std::string& why);
 
   TextStream stream_;
   std::int64_t position_;
@@ -64,7 +65,8 @@ class BlankNotationBlockReader : public PointReader {
   const RunTexts& texts_;
   ErrorSink& errors_;
   bool bySeparator_;
-  long points_ = 0;  // points read or refused so far
+  long points_ = 0;        // points read or refused so far
+  bool lineStart_ = true;  // position_ stands at a line's start (for the walk by separator)
   std::string readFailure_;
 };
 

@@ -123,7 +123,8 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       errors_(errors),
       kind_(kind),
       values_(options),
-      separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator) {
+      separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator),
+      lineBreakParts_(lineBreakSeparates(separator_)) {
   parting_ = separator_ + std::string(kBlankBytes);
   for (const char c : separator_) {
     if (!isBlankByte(c)) joining_ += c;
@@ -161,16 +162,21 @@ int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
   return pointFailed(errorLine, refusalText(why, kTextPointNotANumber));
 }
 
-int BlockReader::pointFailed(std::string& errorLine, int text) {
+int BlockReader::pointFailed(std::string& errorLine, int text) { return pointFailed(errorLine, texts_[text]); }
+
+int BlockReader::pointFailed(std::string& errorLine, const std::string& why) {
   // Refused points count: the name tells the point's place in the source.
-  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + texts_[text];
+  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + why;
   errors_.errorLine(errorLine);
   return kReadError;
 }
 
 bool BlockReader::separatorAt(std::int64_t at) {
-  return stream_.has(at) && stream_[at] == separator_[0] &&
-         (separator_.size() == 1 || stream_.look(at, separator_.size()) == separator_);
+  if (!stream_.has(at)) return false;
+  const char c = stream_[at];
+  // With the blank or the tab as separator a line break parts values as they do.
+  if (lineBreakParts_ && isLineBreakByte(c)) return true;
+  return c == separator_[0] && (separator_.size() == 1 || stream_.look(at, separator_.size()) == separator_);
 }
 
 std::int64_t BlockReader::wordEnd(std::int64_t from) { return wordEndInStream(stream_, from, separator_); }
@@ -283,10 +289,22 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     t.keep(xFrom);
     std::int64_t xLastWord = xFrom, xLastWordEnd = xFrom;
     field(xFrom, xFieldEnd, &xLastWord, &xLastWordEnd);
+    // A run of blanks and line breaks parts two values once: one that opens no field parts none.
+    const bool parts = !lineBreakParts_ || xLastWordEnd > xLastWord;
     const std::int64_t yFrom = t.pastBlanksAndBreaks(behindSeparator(separator));
     const std::int64_t yWordEnd = wordEnd(yFrom);
-    if (valueLike(t.text(xLastWord, xLastWordEnd), decimalMark) || valueLike(t.text(yFrom, yWordEnd), decimalMark)) {
+    if (parts &&
+        (valueLike(t.text(xLastWord, xLastWordEnd), decimalMark) || valueLike(t.text(yFrom, yWordEnd), decimalMark))) {
       return PointFields{separator, xFrom, yFrom};
+    }
+    if (lineBreakParts_ && isLineBreakByte(t[separator])) {
+      // The line break ended no point: the next line is looked through as the loop above does.
+      lineFrom = separator + 1;
+      t.keep(lineFrom);
+      if (separator + 1 - start >= kLongestWay) {
+        position_ = separator + 1;
+        return std::nullopt;
+      }
     }
   }
 }
@@ -359,6 +377,14 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   const std::int64_t longestY = longestGroupedY(yFrom, yEnd, d);
   std::int64_t taken = std::max(wordsEnd, longestY);
   if (longestY != 0 && options_.threeD) taken = std::max(taken, wordEnd(heightWordFrom(longestY)));
+  // Where a line break parts values as the separator does, the values behind a refused point keep
+  // their pairs only when a sign alone as its last word takes the value it was parted from, as by
+  // width.
+  if (lineBreakParts_ && onlySigns(t.text(options_.threeD ? heightFrom : yFrom, wordsEnd))) {
+    const std::int64_t digits = t.pastBlanksAndBreaks(wordsEnd);
+    const std::int64_t digitsEnd = wordEnd(digits);
+    if (digitsEnd > digits && valueLike(t.text(digits, digitsEnd), d)) taken = std::max(taken, digitsEnd);
+  }
   // Digits behind the last value on its line are a part of no point, unless they start the next
   // point (a value in front of a separator): "5 827473.090" is no 5.
   // In 3D a value in front of the height's separator is no more passed over than one behind y's
@@ -513,17 +539,30 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   const bool threeD = options_.threeD;
   const char d = options_.decimalCommaSource ? ',' : '.';
   const std::string_view sep = separator_;
-  return walkNotationSeparators(t, sep, position_, [&](std::int64_t from, std::int64_t s, std::int64_t behind) -> int {
+  const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd) -> int {
     // A notation of letters and digits, at least one of each and three in all, in front of the
     // separator; blanks (no line break) and quotes between.
     const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
+    bool withHeight = threeD;
+    if (lineEnd.is) {
+      switch (notationAtLineEnd(t, from, s, lineEnd.lineFrom, span, compactNotationAt)) {
+        case AtLineEnd::Passed:
+          return kNoNotationHere;
+        case AtLineEnd::Named:
+          position_ = s;
+          return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep));
+        case AtLineEnd::Read:
+          withHeight = false;  // nothing stands behind it on its line
+          break;
+      }
+    }
     if (!span.found) return kNoNotationHere;
     const std::size_t start = span.start, i = span.end;
     if (s - (from + static_cast<std::int64_t>(start)) >= static_cast<std::int64_t>(kNotationSpanBytes))
       return kNoNotationHere;
     position_ = behind;
     double height = 0.0;
-    if (threeD) {
+    if (withHeight) {
       const NotationHeight h = heightBehindSeparator(t, behind, sep, d, position_);
       if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
       height = h.value;
@@ -532,7 +571,8 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     point.h = height;
     point.x = point.y = 0.0;
     return kPointRead;
-  });
+  };
+  return walkNotationSeparators(t, sep, position_, lineStart_, found);
 }
 
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {

@@ -39,31 +39,50 @@ inline constexpr std::int64_t kLookPastPoint = 64 * 1024;
 // line break, so that a run shows its progress and can be stopped in a long stretch of text.
 inline constexpr std::int64_t kLongestWay = std::int64_t{1} << 20;
 
+// True for the blank and the tab as separator: a line break then parts values and notations
+// wherever the separator does.
+inline bool lineBreakSeparates(std::string_view separator) { return separator == " " || separator == "\t"; }
+
 // What the question of walkNotationSeparators() answers for a separator that ends no notation.
 inline constexpr int kNoNotationHere = -1;
 
+// A line break at which the walk of walkNotationSeparators() asks for a notation where the
+// separator is another than the blank or the tab: it ends the text in front of it behind the last
+// separator, and that text's line begins at `lineFrom` where no separator stands on it in front of
+// the text and the line's start lies within the text's reach (else -1).
+struct LineEnd {
+  bool is = false;
+  std::int64_t lineFrom = -1;
+};
+
 // The walk of a reader of notations that end at a separator through the stream from `position`
-// on: `found(from, s, behind)` is asked of each separator at `s` (behind it: `behind`), the
-// notation in front of it standing in [from, s), from `position` on and kNotationSpanBytes in
-// front of `s` at most; the stream's end, its trailing blanks passed over, closes a last notation
-// as a separator would (in 3D a notation with nothing behind it keeps the height 0). A separator
-// that ends in a blank is none where that blank is one of the source's trailing blanks: blanks up
-// to the stream's end part nothing. `found` answers kNoNotationHere, or the code that ends the walk
-// (a point read or refused); a long way without one, or the stream's end, ends it with nothing and
-// moves `position` on.
+// on: `found(from, s, behind, lineEnd)` is asked of each separator at `s` (behind it: `behind`),
+// the notation in front of it standing in [from, s), from `position` on and kNotationSpanBytes in
+// front of `s` at most. A line break is asked of too, with nothing behind it on its line (`behind`
+// is `s`): with the blank or the tab as separator it is one; with another one `lineEnd` says so
+// and [from, s) is the text behind the last separator on the line. `lineStart` tells whether
+// `position` is a line's start, and is kept true where the walk leaves `position` at one. The
+// stream's end, its trailing blanks and line breaks passed over, closes a last notation as a
+// separator would (in 3D a notation with nothing behind it keeps the height 0): blanks and line
+// breaks up to the stream's end part nothing. `found` answers kNoNotationHere, or the code that
+// ends the walk (a point read or refused); a long way without one, or the stream's end, ends it
+// with nothing and moves `position` on.
 template <class Found>
-int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found) {
+int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, bool& lineStart, Found found) {
   const std::int64_t p = position;
   const auto n = static_cast<std::int64_t>(sep.size());
   const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
   // The blank as separator: a tab parts the fields as a blank does.
   const bool blankSeparator = sep == " ";
-  const std::string firstBytes = blankSeparator ? std::string(kBlankBytes) : std::string(1, sep[0]);
-  const std::string firstBytesOrBreak = firstBytes + "\n\r";
+  const bool breakSeparates = lineBreakSeparates(sep);
+  const std::string firstBytesOrBreak = (blankSeparator ? std::string(kBlankBytes) : std::string(1, sep[0])) + "\n\r";
   const auto separatorAt = [&](std::int64_t s) {
     if (blankSeparator) return isBlankByte(t[s]);
     return t[s] == sep[0] && (n == 1 || t.look(s, sep.size()) == sep);
   };
+  std::int64_t lineFrom = lineStart ? p : -1;
+  std::int64_t textFrom = p, lineEndFrom = p;
+  lineStart = false;
   for (std::int64_t s = p;;) {
     if (!t.has(s)) {
       // A stretch without a separator longer than the stream holds: only its last bytes can be a
@@ -72,34 +91,41 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
       t.keep(std::max(p, s - span));
       continue;
     }
-    // The next byte that may start the separator, or a line break where the way is long.
+    // The next byte that may start the separator, or a line break.
     const std::string_view held = t.held(s);
-    const std::size_t k = s - p + static_cast<std::int64_t>(held.size()) < kLongestWay
-                              ? held.find_first_of(firstBytes)
-                              : held.find_first_of(firstBytesOrBreak);
+    const std::size_t k = held.find_first_of(firstBytesOrBreak);
     if (k == std::string_view::npos) {
       s += static_cast<std::int64_t>(held.size());
       continue;
     }
     s += static_cast<std::int64_t>(k);
-    const char c = t[s];
-    if ((c == '\n' || c == '\r') && s - p >= kLongestWay) {
+    const bool lineBreak = isLineBreakByte(t[s]);
+    if (lineBreak && s - p >= kLongestWay) {
       position = s + 1;
+      lineStart = true;
       return kSkipped;
     }
-    if (!separatorAt(s)) {
+    if (!lineBreak && !separatorAt(s)) {
       ++s;
       continue;
     }
-    if (blankSeparator) {
+    const std::int64_t step = lineBreak ? 1 : n;
+    if (blankSeparator || lineBreak) {
       // Blanks and line breaks up to the stream's end part nothing: the end closes the notation.
-      const std::int64_t behind = t.pastBlanksAndBreaks(s + n);
+      const std::int64_t behind = t.pastBlanksAndBreaks(s + step);
       if (!t.has(behind) && !t.overrun()) break;
     }
-    const std::int64_t from = std::max(p, s - span);
+    // The text a line break ends at another separator begins behind the separator or line break
+    // in front of it; once such a line break has been looked at, no notation begins in front of it.
+    const bool lineEnd = lineBreak && !breakSeparates;
+    const std::int64_t from = std::max(lineEnd ? textFrom : lineEndFrom, s - span);
     t.keep(from);
-    if (const int code = found(from, s, s + n); code != kNoNotationHere) return code;
-    s += n;
+    const LineEnd end{lineEnd, lineEnd && lineFrom >= from ? lineFrom : -1};
+    if (const int code = found(from, s, lineBreak ? s : s + step, end); code != kNoNotationHere) return code;
+    lineFrom = lineBreak ? s + 1 : -1;
+    s += step;
+    textFrom = s;
+    if (lineEnd) lineEndFrom = s;
   }
   const std::int64_t end = t.end();
   if (end >= 0 && t.error() == 0) {
@@ -107,10 +133,10 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     const std::int64_t lowest = std::max(p, t.mark());
     std::int64_t e = end;
     if (e > lowest) e = lowest + static_cast<std::int64_t>(beforeBlanksAndBreaks(t.text(lowest, end)));
-    const std::int64_t from = std::max(p, e - span);
+    const std::int64_t from = std::max(lineEndFrom, e - span);
     if (from >= t.mark() && e > from) {
       t.keep(from);
-      if (const int code = found(from, e, end); code != kNoNotationHere) return code;
+      if (const int code = found(from, e, end, LineEnd{}); code != kNoNotationHere) return code;
     }
   }
   position = std::max(end, p + 1);
@@ -120,6 +146,32 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
 // The offset behind the word at `from` in the stream, however long it is: the one word cut
 // (wordEndAt), ended by `separator` as well where it is not empty. Up to the stream's reach.
 std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator);
+
+// What a reader by a separator other than the blank or the tab makes of the text that a line
+// break ends behind the last separator on its line, [from, s): a notation alone on its line
+// (only blanks and quotes around it: `span`) is read; one that stands there beside other text,
+// in front of the line break or where `notationAt` says one begins, is named; other text is passed
+// over.
+enum class AtLineEnd { Read, Named, Passed };
+inline AtLineEnd notationAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t lineFrom,
+                                   const NotationSpan& span, NotationStartAt notationAt) {
+  const std::string_view text = t.text(from, s);
+  if (span.found && lineFrom >= from) {
+    const std::string_view front = text.substr(0, span.start).substr(static_cast<std::size_t>(lineFrom - from));
+    std::size_t k = 0;
+    while (k < front.size()) {
+      const std::size_t b = front[k] == '"' ? 1 : blankLength(front, k);
+      if (b == 0) break;
+      k += b;
+    }
+    if (k == front.size()) return AtLineEnd::Read;
+  }
+  if (span.found) return AtLineEnd::Named;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (notationAt(text, k)) return AtLineEnd::Named;
+  }
+  return AtLineEnd::Passed;
+}
 
 // The height that `read` finds in the stream's text from `at` (its offsets counting from `at`):
 // the stream is looked at further while the reading runs up to the end of the text it was given,
@@ -242,8 +294,9 @@ class BlockReader : public PointReader {
   int notationByWidth(PointValues& point, std::string& errorLine);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   int pointFailed(std::string& errorLine, FieldRefusal why);
-  // The same with the text numbered `text`.
+  // The same with the text numbered `text`, or saying `why`.
   int pointFailed(std::string& errorLine, int text);
+  int pointFailed(std::string& errorLine, const std::string& why);
   // The text of a field [from, to) of the stream without the blanks at its ends, each blank or line
   // break inside it read as a blank (a tab as a tab): they part words here and group no digits.
   // `last` and `lastEnd` get where its last word begins and ends (both `from` when it has none).
@@ -298,10 +351,12 @@ class BlockReader : public PointReader {
   Kind kind_;
   ValueWindow values_;
   std::string separator_;  // the source separator (";" when none is set)
+  bool lineBreakParts_;    // the separator is the blank or the tab: a line break is one too
   std::string parting_;    // the separator with the blank and the tab: no grouping marks here
   std::string joining_;    // the separator's characters that are no blank
   std::string scratch_;    // a field whose wide blanks are read as blanks
   long points_ = 0;        // points read, refused or outside the window so far
+  bool lineStart_ = true;  // position_ stands at a line's start (for the walk of notations)
   std::string readFailure_;
 };
 

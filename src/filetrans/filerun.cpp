@@ -161,6 +161,9 @@ class Run {
   bool lineBased_ = true;
   std::string label_;
   long pointCounter_ = 0;
+  // Points read so far, refused and outside the value window too: a refused point's place in a
+  // source whose points do not stand one a line, counted as its reader counts them.
+  long placeCounter_ = 0;
   long lineCounter_ = 0;
   long errorCount_ = 0;
   bool headerWritten_ = false;
@@ -556,6 +559,9 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
     }
     return false;
   }
+  if (a.code == kPointRead || a.code == kReadError || a.code == kErrorCopied || a.code == kOutsideCopied ||
+      a.code == kOutsideSkipped)
+    ++placeCounter_;
   // The record's texts are not read again once it is handled: they move to the writers (when there
   // are any on either side).
   if (!withoutTexts(a.record) || !withoutTexts(record_)) record_ = std::move(a.record);
@@ -593,7 +599,7 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
     std::string reason;
     geterrorcode(reason);
     reason = withOrderHint(std::move(reason), o_, t_, a.point, a.scaled);
-    const std::string line = label_ + " " + std::to_string(lineBased_ ? lineCounter_ : pointCounter_) + ": " + reason;
+    const std::string line = label_ + " " + std::to_string(lineBased_ ? lineCounter_ : placeCounter_) + ": " + reason;
     errors_->errorLine(line);
     showRunError(line);
     ++errorCount_;

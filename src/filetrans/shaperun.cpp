@@ -64,6 +64,7 @@ class ShapeRun {
   RunResult result_;
   std::string failure_;
   long points_ = 0;
+  long record_ = 0;  // the record whose points are transformed, counted from 1 in the file's order
   long sinceClockLook_ = 0;
   bool displayDue_ = true;
   PointValues asRead_, written_;
@@ -194,7 +195,8 @@ bool ShapeRun::transformPoint(double& x, double& y, double& z, bool withZ) {
     geterrorcode(reason);
     const PointValues read{.x = x, .y = y, .h = in.h, .notation = {}};
     reason = withOrderHint(std::move(reason), o_, t_, read, in);
-    fail(t_[kTextPoint] + " " + std::to_string(points_ + 1) + ": " + reason);
+    // Named by its record, as the file counts its points.
+    fail(t_[kTextPoint] + " " + std::to_string(record_) + ": " + reason);
     return false;
   }
   ++points_;
@@ -248,6 +250,7 @@ void ShapeRun::records() {
       fail(o_.sourcePath + ": " + t_[kTextReadFailed] + reason);
       return;
     }
+    ++record_;
     if (!content.empty()) {
       const std::int32_t type = content.size() >= 4 ? objectfiles::readLe32(content.data()) : 0;
       if (!hinted && o_.threeD && type != 0 && !objectfiles::shapeTypeHasZ(type)) {

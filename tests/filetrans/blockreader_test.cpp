@@ -201,6 +201,77 @@ TEST_F(BlockReaderTest, NumbersBySeparator) {
   });
 }
 
+// The help's values across lines, a value alone on a line and two sharing one, at every separator
+// the file dialog takes (none: by width), with LF and CRLF, with and without a line break at the
+// end. At the blank and the tab a line break parts values as they do; at another separator the
+// file stands with that separator behind each point's x.
+TEST_F(BlockReaderTest, TheHelpsValuesAcrossLinesAtEverySeparator) {
+  for (const std::string separator : {"", " ", "\t", ";", ",", "|"}) {
+    const bool blank = separator == " " || separator == "\t";
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+      for (const std::string& end : {lineEnd, std::string()}) {
+        const std::string between = separator.empty() ? " " : separator;
+        const std::string source =
+            blank || separator.empty()
+                ? "796987.274" + lineEnd + "5827473.090" + between + "691602.325" + lineEnd + "5334778.894" + end
+                : "796987.274" + separator + lineEnd + "5827473.090 691602.325" + separator + lineEnd + "5334778.894" +
+                      end;
+        SCOPED_TRACE(testing::PrintToString(source));
+        check({{"the help's example",
+                source,
+                separator.empty() ? Kind::NumbersByWidth : Kind::NumbersBySeparator,
+                with([&](FileOptions& o) { o.sourceSeparator = separator; }),
+                {{kPointRead, 796987.274, 5827473.090}, {kPointRead, 691602.325, 5334778.894}, {kSourceEnd}}}});
+      }
+    }
+  }
+  // The same parting in 3D, with the runs of blanks and line breaks between points; a sign alone
+  // takes the value behind it, so that the points behind keep their pairs; a value alone at the
+  // end is named, not passed over.
+  for (const std::string separator : {" ", "\t"}) {
+    const std::string& s = separator;
+    const auto set = [&](bool threeD) {
+      return with([&](FileOptions& o) {
+        o.sourceSeparator = s;
+        o.threeD = threeD;
+      });
+    };
+    SCOPED_TRACE(testing::PrintToString(separator));
+    check({
+        {"one value a line",
+         "1\n2\r\n3\r4\n",
+         Kind::NumbersBySeparator,
+         set(false),
+         {{kPointRead, 1, 2}, {kPointRead, 3, 4}, {kSourceEnd}}},
+        {"runs of separators and line breaks part once",
+         "1" + s + s + "2\r\n\r\n" + s + "3" + s + "\n4" + s + s,
+         Kind::NumbersBySeparator,
+         set(false),
+         {{kPointRead, 1, 2}, {kPointRead, 3, 4}, {kSourceEnd}}},
+        {"in 3D",
+         "1\n2" + s + "3\n4" + s + "5\r\n6\r\n",
+         Kind::NumbersBySeparator,
+         set(true),
+         {{kPointRead, 1, 2, 3}, {kPointRead, 4, 5, 6}, {kSourceEnd}}},
+        {"a sign alone takes the value it was parted from",
+         "1" + s + "-" + s + "2\r\n3" + s + "4\r\n",
+         Kind::NumbersBySeparator,
+         set(false),
+         {{kReadError, 0, 0, 0, {}, kTextValueSign}, {kPointRead, 3, 4}, {kSourceEnd}}},
+        {"... as a height",
+         "1" + s + "2" + s + "-\n5\n3" + s + "4" + s + "6",
+         Kind::NumbersBySeparator,
+         set(true),
+         {{kReadError, 0, 0, 0, {}, kTextValueSign}, {kPointRead, 3, 4, 6}, {kSourceEnd}}},
+        {"a value alone at the end",
+         "1" + s + "2\r\n3\r\n",
+         Kind::NumbersBySeparator,
+         set(false),
+         {{kPointRead, 1, 2}, {kReadError, 0, 0, 0, {}, kTextValueMissing}, {kSourceEnd}}},
+    });
+  }
+}
+
 // Each blank between y and the digits behind it, and between a value and the separator behind it:
 // a space, a tab, the no-break spaces of UTF-8 and code page 1252, the thin and the narrow no-break
 // space. A blank that the grammar reads as a grouping mark makes a y with digit groups behind it two
@@ -1038,8 +1109,11 @@ TEST_F(NotationStreamTest, BlanksInFrontOfTheSeparatorAndAtTheSourcesEnd) {
         {"TK25", R::BlankBySeparator, false, "3546 NW" + blank + ";\n3547 SO;\n", {{"3546 NW", 0}, {"3547 SO", 0}}});
     cases.push_back({"TK25 in 3D", R::BlankBySeparator, true, "3546 NW" + blank + ";-5.5\n", {{"3546 NW", -5.5}}});
   }
-  cases.push_back(
-      {"a line break is no blank there", R::BySeparator, false, "32UMU1234567890\n;33V456;", {{"33V456", 0}}});
+  cases.push_back({"a line break is no blank there: the notation alone on its line is read by it",
+                   R::BySeparator,
+                   false,
+                   "32UMU1234567890\n;33V456;",
+                   {{"32UMU1234567890", 0}, {"33V456", 0}}});
   for (const std::string word : {"O", "A", "1", "ab"}) {
     for (const std::size_t blanks : {1, 2, 3, 192}) {
       cases.push_back(
@@ -1055,6 +1129,77 @@ TEST_F(NotationStreamTest, BlanksInFrontOfTheSeparatorAndAtTheSourcesEnd) {
     SCOPED_TRACE(testing::Message() << c.what << ", " << nameOf(c.reader) << ": "
                                     << testing::PrintToString(c.source.substr(0, 40)));
     EXPECT_EQ(notationsOf(c.source, c.reader, o, TextStream::kReadBytes), c.expected);
+  }
+}
+
+// One notation a line, the plainest file there is: at the blank and the tab a line break parts
+// notations as they do, with LF, CRLF and CR, with and without a line break at the end, in 2D and
+// 3D (nothing behind a notation on its line: no height, 0). At another separator a notation with
+// none behind it on its line is read where the line holds nothing else, and named where it stands
+// beside other text; text without a notation is passed over as ever.
+TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
+  struct Case {
+    const char* what;
+    std::string separator;
+    bool threeD;
+    std::string source;  // "A" and "B" stand for the notations of the reader
+    Notations expected;
+  };
+  const std::pair<std::string, double> named{"(named)", 0.0};
+  std::vector<Case> cases;
+  for (const std::string separator : {" ", "\t", ";"}) {
+    for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+      cases.push_back({"one a line", separator, false, "A" + lineEnd + "B" + lineEnd, {{"A", 0}, {"B", 0}}});
+      cases.push_back({"three lines, no line break at the end",
+                       separator,
+                       false,
+                       "A" + lineEnd + "B" + lineEnd + "A",
+                       {{"A", 0}, {"B", 0}, {"A", 0}}});
+      cases.push_back({"in 3D, one without a height",
+                       separator,
+                       true,
+                       "A" + lineEnd + "B" + separator + "5.5" + lineEnd + "A" + lineEnd,
+                       {{"A", 0}, {"B", 5.5}, {"A", 0}}});
+    }
+  }
+  cases.push_back({"blanks and quotes around it", ";", false, " \"A\"\nB;", {{"A", 0}, {"B", 0}}});
+  cases.push_back({"beside a separated one", ";", false, "A;B\nA;\n", {{"A", 0}, named, {"A", 0}}});
+  cases.push_back({"behind a word", ";", false, "x A\nB;", {named, {"B", 0}}});
+  cases.push_back({"in front of a word", ";", false, "A x\nB;", {named, {"B", 0}}});
+  cases.push_back({"in front of a height", ";", true, "A 5.5\nB;7\n", {named, {"B", 7}}});
+  cases.push_back({"behind a height", ";", true, "A;5.5 B\nA;7\n", {{"A", 5.5}, named, {"A", 7}}});
+  cases.push_back({"text without a notation", ";", false, "# 12.5\nA;", {{"A", 0}}});
+  cases.push_back({"the source's end closes the last one", ";", false, "A;B\r\n\n", {{"A", 0}, {"B", 0}}});
+  using R = NotationReader;
+  for (const R reader : {R::BySeparator, R::BlankBySeparator}) {
+    const bool blank = reader == R::BlankBySeparator;
+    const std::string a = blank ? "3546 NW12" : "32UMU1234567890", b = blank ? "3547 SO3" : "32UMU1334567890";
+    const auto notations = [&](std::string text) {
+      for (std::size_t at = 0; (at = text.find_first_of("AB", at)) != std::string::npos;) {
+        const std::string& n = text[at] == 'A' ? a : b;
+        text.replace(at, 1, n);
+        at += n.size();
+      }
+      return text;
+    };
+    for (const Case& c : cases) {
+      // A notation with a blank inside is not read at the blank separator: that blank parts it.
+      if (blank && c.separator == " ") continue;
+      Notations expected;
+      for (const auto& [n, h] : c.expected) {
+        expected.emplace_back(
+            n == named.first ? refusalSaid(texts_[kTextPoint] +
+                                           " 1: " + separatorNamed(texts_[kTextNotationWithoutSeparator], c.separator))
+                             : notations(n),
+            h);
+      }
+      const FileOptions o = with([&](FileOptions& o) {
+        o.threeD = c.threeD;
+        o.sourceSeparator = c.separator;
+      });
+      SCOPED_TRACE(testing::Message() << c.what << ", " << nameOf(reader) << ": " << testing::PrintToString(c.source));
+      EXPECT_EQ(notationsOf(notations(c.source), reader, o, TextStream::kReadBytes), expected);
+    }
   }
 }
 

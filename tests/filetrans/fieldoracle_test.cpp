@@ -348,8 +348,8 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
   for (const bool comma : {false, true}) {
     for (const bool threeD : {false, true}) {
       // "," with the decimal comma and "." with the decimal point are refused settings.
-      for (const std::string separator : {";", comma ? "." : ",", "|"}) {
-        if (separator == "|" && threeD) continue;
+      for (const std::string separator : {";", comma ? "." : ",", "|", " ", "\t"}) {
+        if ((separator == "|" || separator == "\t") && threeD) continue;
         settings.push_back({Setting{comma, 1, threeD, threeD, separator}, BlockReader::Kind::NumbersBySeparator});
       }
       // Width 99 is wider than any word of these sources: it stands for no limit too.
@@ -369,7 +369,7 @@ TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReads
   std::vector<std::vector<std::string>> shownSources(settings.size());
   MemorySource source(4096);
   NoLines errors;
-  for (const std::string separator : {";", ".", ",", "|"}) {
+  for (const std::string separator : {";", ".", ",", "|", " ", "\t"}) {
     const std::vector<std::string> texts = withSeparator(sources, separator);
     for (const std::string& text : texts) {
       source.hold(text);

@@ -233,6 +233,27 @@ TEST_F(EngineTest, PointsOutsideTheTargetsDomainAreErrorsNamingTheSystem) {
   }
 }
 
+// Across lines a point refused by the library is named by its place among the points read, those
+// refused by the reader and the library counted, not by the points written before it.
+TEST_F(EngineTest, AcrossLinesARefusedPointIsNamedByItsPlace) {
+  writeAll(dir_ + "in.txt", "0;90 10;50\r\n0;-90\r\n1,5;50 0;90\r\n10;50.02\r\n");
+  FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+  o.acrossLines = true;
+  o.sourceSelection = {6, 10, 1000, 1000, false, false};
+  o.targetSelection = {661, 10, 1, 1000, false, false};
+  RecordingHost host;
+  const RunResult r = runFile(o, texts_, folders_, host);
+  ASSERT_FALSE(r.failed) << r.message;
+  EXPECT_EQ(r.points, 2);
+  EXPECT_EQ(r.errors, 4);
+  std::vector<int> named;
+  for (const std::string& line : linesOf(protocol())) {
+    if (line.rfind(texts_[kTextPoint] + " ", 0) == 0)
+      named.push_back(std::stoi(line.substr(texts_[kTextPoint].size() + 1)));
+  }
+  EXPECT_EQ(named, (std::vector<int>{1, 3, 4, 5}));
+}
+
 // Geocentric X/Y/Z in 2D: read, it has no Z; written, it would lose its Z. Every point is an error
 // saying so, and none is written as if Z were 0 or dropped.
 TEST_F(EngineTest, GeocentricSystemsIn2DAreRefusedPointForPoint) {

@@ -256,7 +256,12 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
       // Across lines the notation on the next line is read, nothing in between: a refused height
       // takes no notation with it, and no word of a height is read as a notation.
       if (acrossLines(r)) {
-        EXPECT_EQ(behind, std::vector<std::string>{next});
+        std::vector<std::string> expected{next};
+        // Letters given back as the next notation are one where a notation may hold a blank, and
+        // beside the refused one on its line without a separator behind them they are named.
+        if (r == HeightReader::BlankStreamSeparator && row.height == "abc")
+          expected.insert(expected.begin(), "(refused)");
+        EXPECT_EQ(behind, expected);
       }
     }
   }

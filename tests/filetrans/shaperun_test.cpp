@@ -319,6 +319,20 @@ TEST_F(ShapeRunTest, ATargetSystemWithoutEpsgCodeGetsNoStaleProjection) {
   EXPECT_EQ(host.errors[0], texts_[kTextNoProjectionFile]);
 }
 
+// A refused point is named by its record's place in the file, whatever the records in front of it
+// held: a line of two points, a null shape, and a line with a point the target system cannot take.
+TEST_F(ShapeRunTest, ARefusedPointIsNamedByItsRecord) {
+  writeLayer(dir_ + "lines", {SHPT_ARC, {{{10, 50, 0}, {10.01, 50.01, 0}}, {}, {{10, 50, 0}, {0, 90, 0}}}}, true);
+  RecordingHost host;
+  FileOptions o = shapeRun(dir_ + "lines.shp", dir_ + "out.shp");
+  o.sourceSelection = kGeographic;
+  o.targetSelection = {661, 10, 1, 1000, false, false};
+  const RunResult r = runFile(o, texts_, folders_, host);
+  EXPECT_TRUE(r.failed);
+  EXPECT_NE(r.message.find(texts_[kTextPoint] + " 3: "), std::string::npos) << r.message;
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "out.shp"));
+}
+
 // A damaged shapefile is refused before anything is written, naming the file that is damaged:
 // the index, the main file or the table. Index damage is refused on every road, damage that only
 // a copy keeping the header and the table would carry over on the copy's.

@@ -116,6 +116,7 @@ constexpr int kMissingShifted = 115;
 constexpr int kLeadingBlank = 116;
 constexpr int kHeightNotANumber = 117;
 constexpr int kHeightDecimalMark = 118;
+constexpr int kNoSeparatorBehind = 122;
 
 // The point the run gives for the MGRS notation 32UMV1234512345 on the reference the list of all
 // systems offers first, in ETRS89 / UTM zone 32: the notation read whole.
@@ -149,7 +150,36 @@ std::vector<Row> rows() {
     row.descriptionPosition = description;
     return row;
   };
-  return {
+  // The help's values across lines at every separator the file dialog takes (none: by width),
+  // with LF and CRLF, with and without a line break at the end: at the blank and the tab a line
+  // break parts values as they do; another separator stands behind each point's x.
+  std::vector<Row> help;
+  for (const std::string separator : {"", " ", "\t", ";", ",", "|"}) {
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+      for (const std::string& end : {lineEnd, std::string()}) {
+        const bool parts = separator.empty() || separator == " " || separator == "\t";
+        const std::string between = separator.empty() ? " " : separator;
+        help.push_back(
+            {"across lines: the help's example",
+             separator.empty() ? R::AcrossByWidth : R::AcrossBySeparator,
+             separator,
+             false,
+             parts ? "796987.274" + lineEnd + "5827473.090" + between + "691602.325" + lineEnd + "5334778.894" + end
+                   : "796987.274" + separator + lineEnd + "5827473.090 691602.325" + separator + lineEnd +
+                         "5334778.894" + end,
+             {"796987.274;5827473.090", "691602.325;5334778.894"},
+             {}});
+      }
+    }
+  }
+  help.push_back({"across lines: a value alone at the end is named",
+                  R::AcrossBySeparator,
+                  " ",
+                  false,
+                  "796987.274\r\n5827473.090\r\n691602.325\r\n",
+                  {"796987.274;5827473.090"},
+                  {{2, kMissing}}});
+  std::vector<Row> all = {
       // A separator that is the decimal mark's twin.
       {"point separator with the decimal comma",
        R::LineBySeparator,
@@ -893,6 +923,8 @@ std::vector<Row> rows() {
        true,
        true},
   };
+  all.insert(all.end(), help.begin(), help.end());
+  return all;
 }
 
 // Notations across lines whose heights, blanks or places in the source the readers of notations
@@ -1152,6 +1184,21 @@ std::vector<Row> notationRows() {
           {{1, kHeightDecimalMark}, {2, kHeightNotANumber}, {3, kHeightNotANumber}}, true);
   heights("CSV heights, the decimal comma", R::Csv, ";", true, mgrs + ";1.000\n" + mgrs + ";1.000,5\n",
           {kMgrsPoint + ";1000.500"}, {{1, kHeightDecimalMark}}, true);
+  // One notation a line: a line break parts notations where a blank or a tab does; at another
+  // separator one alone on its line is read, one beside other text without a separator named.
+  for (const std::string separator : {" ", "\t", ";"}) {
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+      heights("one notation a line", R::AcrossBySeparator, separator, false, mgrs + lineEnd + mgrs + lineEnd,
+              {kMgrsPoint, kMgrsPoint}, {}, false);
+      heights("one notation a line, three lines, no line break at the end", R::AcrossBySeparator, separator, false,
+              mgrs + lineEnd + mgrs + lineEnd + mgrs, {kMgrsPoint, kMgrsPoint, kMgrsPoint}, {}, false);
+      heights("one notation a line in 3D", R::AcrossBySeparator, separator, false,
+              mgrs + lineEnd + mgrs + separator + "7.5" + lineEnd, {kMgrsPoint + ";0.000", kMgrsPoint + ";7.500"}, {},
+              true);
+    }
+  }
+  heights("a notation beside another without a separator behind it is named", R::AcrossBySeparator, ";", false,
+          mgrs + ";" + mgrs + "\n" + mgrs + ";\n", {kMgrsPoint, kMgrsPoint}, {{2, kNoSeparatorBehind}}, false);
   return rows;
 }
 

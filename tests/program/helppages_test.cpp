@@ -858,14 +858,36 @@ class HelpExamples : public StartedProgram, public ::testing::WithParamInterface
     }
     ASSERT_NE(source, nullptr) << "no source with data-systems";
     ASSERT_EQ(example.results.size(), 1u);
-    std::istringstream codes(source->attributes.at("data-systems"));
+    // An example may name separators that read it alike (data-separators, B or T): it runs again
+    // with each, the blanks of its source written as that separator, with LF and with CRLF.
+    std::vector<std::pair<std::string, std::string>> variants{{"", ""}};  // separator word, line end
+    std::istringstream separators(source->attributes.count("data-separators") ? source->attributes.at("data-separators")
+                                                                              : "");
+    for (std::string word; separators >> word;) {
+      for (const char* lineEnd : {"\n", "\r\n"}) variants.emplace_back(word, lineEnd);
+    }
+    for (const auto& [separatorWord, lineEnd] : variants) {
+      SCOPED_TRACE(separatorWord + (lineEnd == "\r\n" ? " CRLF" : ""));
+      if (!separatorWord.empty()) {
+        std::string text;
+        for (const char c : source->text)
+          text += c == '\n' ? lineEnd : c == ' ' && separatorWord == "T" ? "\t" : std::string(1, c);
+        std::ofstream(place(source->attributes.at("data-file")), std::ios::binary | std::ios::trunc) << text;
+      }
+      runFile(example, *source, separatorWord);
+    }
+  }
+
+  void runFile(const HelpExample& example, const HelpExample::File& source, const std::string& separatorWord) {
+    std::istringstream codes(source.attributes.at("data-systems"));
     std::string from, to;
     codes >> from >> to;
     mainwindow::DTAKOORDTRANS& w = main();
     bool threeD = false;
     mainwindow::FileSettings settings = defaults_;
-    std::istringstream words(source->attributes.count("data-settings") ? source->attributes.at("data-settings") : "");
+    std::istringstream words(source.attributes.count("data-settings") ? source.attributes.at("data-settings") : "");
     for (std::string word; words >> word;) applyExampleSetting(word, settings, threeD);
+    if (!separatorWord.empty()) applyExampleSetting("separator=" + separatorWord, settings, threeD);
     w.PROSET3DMODUS(threeD, true, false);
     w.ODCSLEEPSGQ->SetTextValue(from);
     w.BUTEPSGQ();
@@ -877,7 +899,7 @@ class HelpExamples : public StartedProgram, public ::testing::WithParamInterface
                      [&](const HelpExample::File& f) { return place(f.attributes.at("data-file")) == target; })) {
       fs::remove(target);
     }
-    w.ACTIVATEDATEIQ(place(source->attributes.at("data-file")));
+    w.ACTIVATEDATEIQ(place(source.attributes.at("data-file")));
     w.ACTIVATEDATEIZ(target);
     w.BUTBERECHNEN();
     gui::deliverQueuedEvents();

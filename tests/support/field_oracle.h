@@ -973,9 +973,12 @@ inline bool signsOnly(std::string_view token) {
 // join the digit groups behind it into it ("5 450 000"), and digits behind the last value on its line belong to no
 // point unless they open the next one (a value in front of a separator, blanks of any kind between). A call passes over
 // the point's last value and the character behind it, a refused point over the longest reading of its y (and the height
-// behind it); one that finds no separator passes over all it read.
+// behind it); one that finds no separator passes over all it read. With the blank or the tab as separator a line break
+// is one too, a separator with no word in front of it in its field parts nothing, and a refused point whose last word
+// is a sign alone takes the word meant as a value behind it.
 inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, const Settings& s) {
   const std::string sep = s.separator.empty() ? std::string(";") : s.separator;
+  const bool breakParts = sep == " " || sep == "\t";
   const bool dc = s.decimalComma;
   const std::string parting = sep + " \t";
   std::string joining;  // the separator's characters that a blank grouping keeps apart
@@ -986,7 +989,15 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
   for (std::size_t p = 0; p < stream.size();) {
     const std::size_t looked = stream.size() - p;
     const std::string_view c = stream.substr(p);
-    const auto isSep = [&](std::size_t at) { return c.substr(at, sep.size()) == sep; };
+    const auto isSep = [&](std::size_t at) {
+      return (breakParts && at < c.size() && (c[at] == '\r' || c[at] == '\n')) || c.substr(at, sep.size()) == sep;
+    };
+    const auto findSep = [&](std::size_t from) {
+      for (; from < c.size(); ++from) {
+        if (isSep(from)) return from;
+      }
+      return std::string_view::npos;
+    };
     const auto wordEnd = [&](std::size_t from) {
       while (from < c.size() && streamBlank(c, from) == 0 && !isSep(from)) from += charLength(c, from);
       return std::min(from, c.size());
@@ -1001,7 +1012,7 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     };
     std::size_t at = std::string_view::npos, xFrom = 0, yAt = 0;
     for (std::size_t from = 0;; from = at + 1) {
-      at = c.find(sep, from);
+      at = findSep(from);
       if (at == std::string_view::npos) break;
       const std::size_t q = at > 0 && c[at - 1] == '"' ? at - 1 : at;
       xFrom = 0;
@@ -1016,7 +1027,8 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
       yAt = at + sep.size();
       if (yAt < c.size() && c[yAt] == '"') ++yAt;
       yAt = pastBlanks(yAt);
-      if (meantAsValue(c.substr(last, lastEnd - last), dc) || meantAsValue(c.substr(yAt, wordEnd(yAt) - yAt), dc)) {
+      if ((!breakParts || lastEnd > last) &&
+          (meantAsValue(c.substr(last, lastEnd - last), dc) || meantAsValue(c.substr(yAt, wordEnd(yAt) - yAt), dc))) {
         break;
       }
     }
@@ -1029,7 +1041,7 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     std::size_t end = yEnd, hAt = 0;
     bool valueInFrontOfHeight = false;  // a word meant as a value between y and the height's separator
     if (s.threeD) {
-      const std::size_t s3 = c.find(sep, yEnd);
+      const std::size_t s3 = findSep(yEnd);
       hAt = yEnd;
       if (s3 != std::string_view::npos) {
         hAt = s3 + sep.size() + (c.substr(s3 + sep.size(), 1) == "\"" ? 1 : 0);
@@ -1069,11 +1081,18 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     }
     std::size_t taken = std::max(end, longest);
     if (longest != 0 && s.threeD) {
-      const std::size_t s3 = c.find(sep, longest);
+      const std::size_t s3 = findSep(longest);
       std::size_t h2 = longest;
       if (s3 != std::string_view::npos) h2 = s3 + sep.size() + (c.substr(s3 + sep.size(), 1) == "\"" ? 1 : 0);
       h2 = pastBlanks(h2);
       taken = std::max(taken, wordEnd(h2));
+    }
+    const std::size_t lastWord = s.threeD ? hAt : yAt;
+    if (breakParts && signsOnly(c.substr(lastWord, end - lastWord))) {
+      const std::size_t digits = pastBlanks(end);
+      const std::size_t digitsEnd = wordEnd(digits);
+      if (digitsEnd > digits && meantAsValue(c.substr(digits, digitsEnd - digits), dc))
+        taken = std::max(taken, digitsEnd);
     }
     p += std::min(taken + 1, std::max<std::size_t>(looked, 1));
     if (!a || !b || (s.threeD && !h)) {
