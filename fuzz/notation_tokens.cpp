@@ -5,7 +5,6 @@
 // what parts it from the next one), or each value one (what parts it from the next). The source
 // is judged by what was put into it, not by a second reading of its bytes: every notation written
 // as itself with the height its word holds, or refused and named; every two values one point.
-// The faults still listed in kNotYetMended are passed over.
 #include <cstdint>
 #include <cstdio>
 #include <cstdio>
@@ -79,7 +78,7 @@ std::optional<Case> caseOf(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::optional<Case> c = caseOf(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!c || !meansOneThing(*c) || notYetMended(*c)) return 0;
+  if (!c || !meansOneThing(*c)) return 0;
   static const vdm::filetrans::RunTexts texts;
   const std::optional<std::vector<Answer>> answers = answersOf(*c, texts);
   const std::vector<Expected> expected = expectedOf(*c);

@@ -279,13 +279,13 @@ inline void judgeNotationOfWords(int code, const vdm::filetrans::PointValues& po
 }
 
 // The calls of a 3D reader of notations in a stream of any bytes: each moves on, so that they end
-// within the stream's size; each point read has a notation, and with `judgeHeights` a height of 0
+// within the stream's size; each point read has a notation and a height of 0
 // (none behind its notation) or the one reading of a whole word of the stream, cut by blanks, line
 // breaks and the separator or by blanks and line breaks alone: never the part of a word behind a
 // letter or digit of it. Which notation and height each point has the tokens a source is built
 // of say (notation_tokens.h).
 template <class Read>
-void everyHeightAWholeWord(std::string_view stream, const oracle::Settings& s, bool judgeHeights, Read read) {
+void everyHeightAWholeWord(std::string_view stream, const oracle::Settings& s, Read read) {
   using namespace vdm::filetrans;
   const std::string sep = notationoracle::separatorOr(s);
   std::vector<double> heights = {0.0};
@@ -315,7 +315,7 @@ void everyHeightAWholeWord(std::string_view stream, const oracle::Settings& s, b
     require(++calls <= stream.size() + 2);
     if (code != kPointRead) continue;
     require(!point.notation.empty());
-    if (judgeHeights) require(std::find(heights.begin(), heights.end(), point.h) != heights.end());
+    require(std::find(heights.begin(), heights.end(), point.h) != heights.end());
   }
 }
 

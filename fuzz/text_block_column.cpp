@@ -71,9 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return reader.read(p, error, 1);
     };
     if (o.notationSource != 0 && o.threeD) {
-      fuzzsource::everyHeightAWholeWord(
-          stream, settings, bySeparator || !notationtokens::heightsFromPartOfAWord(notationtokens::Reader::BlockWidth),
-          read);
+      fuzzsource::everyHeightAWholeWord(stream, settings, read);
       return 0;
     }
     if (o.notationSource != 0) {
@@ -111,10 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (o.notationSource != 0 && o.threeD) {
           std::vector<double> heights;
           const oracle::NotationPoint expected = notationoracle::columnNotationLine(line, settings, &heights);
-          fuzzsource::judgeNotationOfWords(
-              code, point, error, expected, heights,
-              !notationtokens::heightsFromPartOfAWord(notationtokens::Reader::LineColumn) &&
-                  !fuzzsource::tooLong(line));
+          fuzzsource::judgeNotationOfWords(code, point, error, expected, heights, !fuzzsource::tooLong(line));
         } else if (o.notationSource != 0) {
           fuzzsource::judgeNotation(line, code, point, error, notationoracle::columnNotationLine(line, settings));
         } else {

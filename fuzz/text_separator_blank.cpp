@@ -66,10 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     fuzzsource::kReadSizes[(data[2] >> 4) % std::size(fuzzsource::kReadSizes)]);
     const std::string_view rest = bytes.substr(static_cast<std::size_t>(start));
     if (o.threeD) {
-      fuzzsource::everyHeightAWholeWord(
-          rest, settings,
-          reader == 0 || !notationtokens::heightsFromPartOfAWord(notationtokens::Reader::BlankBlockBlank),
-          [&](PointValues& p) { return stream.read(p, error, 1); });
+      fuzzsource::everyHeightAWholeWord(rest, settings, [&](PointValues& p) { return stream.read(p, error, 1); });
       return 0;
     }
     using notationoracle::NotationKind;
@@ -109,10 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (reader == 1 && o.threeD) {
           std::vector<double> heights;
           const oracle::NotationPoint expected = notationoracle::blankNotationByBlank(line, settings, &heights);
-          fuzzsource::judgeNotationOfWords(
-              code, point, error, expected, heights,
-              !notationtokens::heightsFromPartOfAWord(notationtokens::Reader::BlankLineBlank) &&
-                  !fuzzsource::tooLong(line));
+          fuzzsource::judgeNotationOfWords(code, point, error, expected, heights, !fuzzsource::tooLong(line));
           return;
         }
         if (reader == 1) {

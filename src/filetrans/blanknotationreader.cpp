@@ -35,6 +35,12 @@ bool blankNotationAt(std::string_view text, std::size_t at) {
   return !(n || n.refusal == FieldRefusal::Range);
 }
 
+// True where a notation that a reader by separator takes begins: one with a blank or one of letters
+// and digits.
+bool notationOfEitherKindAt(std::string_view text, std::size_t at) {
+  return blankNotationAt(text, at) || compactNotationAt(text, at);
+}
+
 // With the blank as separator a TK25 sheet's inner blank is a separator too: the quadrant word
 // (NW, NO, NE, SW, SO, SE, up to three digits 1 to 4 behind it) that stands behind the sheet's four
 // digits [start, end) of `text`, on their line behind blanks, belongs to the sheet. The end of that
@@ -323,8 +329,8 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     position_ = behind;
     double height = 0.0;
     if (withHeight) {
-      const NotationHeight h =
-          heightBehindSeparator(t, behind, sep, options_.decimalCommaSource ? ',' : '.', position_);
+      const NotationHeight h = heightBehindSeparator(t, behind, sep, options_.decimalCommaSource ? ',' : '.',
+                                                     notationOfEitherKindAt, position_);
       if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
       height = h.value;
     }

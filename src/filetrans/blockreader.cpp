@@ -65,30 +65,36 @@ std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view 
 }
 
 NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::string_view separator, char decimalMark,
-                                     std::int64_t& position) {
+                                     NotationStartAt notationAt, std::int64_t& position) {
   const HeightRules rules{HeightMode::AcrossLines, decimalMark, separator, 0};
   const NotationHeight h =
       heightInStream(t, behind, [&](std::string_view text) { return heightBehindSeparator(text, 0, rules); });
-  // A refused height whose words hold a letter is read again, as they may be the next notation;
-  // any other height goes with its point.
+  // A refused height whose words begin a notation is read again from there; any other height goes
+  // with its point, a word the grammar takes for a number ("1e400") or letters that begin none
+  // ("abc") too.
   bool again = false;
   position = behind + static_cast<std::int64_t>(h.end);
   if (h.is == NotationHeight::Is::Refused) {
     const std::int64_t from = behind + static_cast<std::int64_t>(h.begin);
     const std::string_view taken = t.text(from, position);
-    again = std::any_of(taken.begin(), taken.end(), isLetterChar);
-    // A sign alone gives back the word it took where letters stand behind that word up to the
-    // separator on its line: the word begins the next notation.
+    for (std::size_t k = 0; k < taken.size() && !again; ++k)
+      again = notationBeginsAt(taken, k, notationAt, decimalMark);
+    // A sign alone gives back the word it took where that word begins a notation with what stands
+    // behind it ("- 3547 SO" at the blank separator, the sheet's quadrant a word of its own), or
+    // where letters stand behind it up to the separator on its line: the word begins the next
+    // notation.
     const std::size_t signEnd = wordEndAt(taken, 0);
     if (!again && signEnd < taken.size() && onlySigns(taken.substr(0, signEnd))) {
-      for (std::int64_t k = position; t.has(k) && t[k] != '\n' && t[k] != '\r'; ++k) {
+      const std::int64_t word = from + static_cast<std::int64_t>(pastBlanks(taken, signEnd));
+      const auto room =
+          std::max<std::int64_t>(std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - word), 0);
+      bool givesBack = notationBeginsAt(t.look(word, static_cast<std::size_t>(room)), 0, notationAt, decimalMark);
+      for (std::int64_t k = position; !givesBack && t.has(k) && t[k] != '\n' && t[k] != '\r'; ++k) {
         if (t[k] == separator[0] && (separator.size() == 1 || t.look(k, separator.size()) == separator)) break;
         if (separator == " " && blankLength(t.look(k, 3), 0) > 0) break;
-        if (isLetterChar(t[k])) {
-          position = from + static_cast<std::int64_t>(signEnd);
-          break;
-        }
+        givesBack = isLetterChar(t[k]);
       }
+      if (givesBack) position = from + static_cast<std::int64_t>(signEnd);
     }
   }
   if (again) position = behind;
@@ -176,6 +182,8 @@ bool BlockReader::separatorAt(std::int64_t at) {
   const char c = stream_[at];
   // With the blank or the tab as separator a line break parts values as they do.
   if (lineBreakParts_ && isLineBreakByte(c)) return true;
+  // With the blank as separator a tab parts values as a blank does.
+  if (c == '\t' && separator_ == " ") return true;
   return c == separator_[0] && (separator_.size() == 1 || stream_.look(at, separator_.size()) == separator_);
 }
 
@@ -333,6 +341,11 @@ bool BlockReader::noStrayValueBehind(std::int64_t from, char decimalMark) {
   TextStream& t = stream_;
   std::int64_t next = from;
   while (const std::size_t blank = blankOnLineAt(t, next)) next += static_cast<std::int64_t>(blank);
+  // At the blank or the tab as separator a run of blanks that holds it parts values: what stands
+  // behind it begins the next point.
+  if (lineBreakParts_ && next > from &&
+      (separator_ == " " || t.text(from, next).find(separator_) != std::string_view::npos))
+    return true;
   const std::int64_t nextEnd = wordEnd(next);
   if (!(nextEnd > next && valueLike(t.text(next, nextEnd), decimalMark))) return true;
   std::int64_t afterValue = nextEnd;
@@ -563,7 +576,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     position_ = behind;
     double height = 0.0;
     if (withHeight) {
-      const NotationHeight h = heightBehindSeparator(t, behind, sep, d, position_);
+      const NotationHeight h = heightBehindSeparator(t, behind, sep, d, compactNotationAt, position_);
       if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
       height = h.value;
     }

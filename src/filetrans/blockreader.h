@@ -188,9 +188,10 @@ NotationHeight heightInStream(TextStream& t, std::int64_t at, Read read) {
 }
 
 // The height right behind a notation's separator, which ends at `behind`; `position` gets where
-// the reader goes on.
+// the reader goes on: behind the height, or, where a refused height took a word that `notationAt`
+// says begins a notation, at `behind`, so that the notation is read.
 NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::string_view separator, char decimalMark,
-                                     std::int64_t& position);
+                                     NotationStartAt notationAt, std::int64_t& position);
 
 // The height behind a notation found by width or by its blank, which ends at `at`, on the
 // notation's line up to where `notationAt` says the next notation begins; `position` gets where

@@ -160,26 +160,27 @@ NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
   return heightOfFieldInLine(field, pastBlanks(field, 0), field.size(), rules);
 }
 
+bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt notationAt, char decimalMark) {
+  if (!notationAt(text, at)) return false;
+  const std::string_view word = text.substr(at, wordEndAt(text, at) - at);
+  if (std::none_of(word.begin(), word.end(), isLetterChar)) return true;
+  const FieldNumber n = readFieldNumber(word, {decimalMark, {}, false, false});
+  return !(n || n.refusal == FieldRefusal::Range);
+}
+
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt) {
   // The start of the next word on the line, from `k` on; the line's end (or the text's) when none.
   const auto nextWord = [&](std::size_t k) { return pastBlanks(text, k); };
   const auto lineEndsAt = [&](std::size_t k) { return k >= text.size() || lineBreakAt(text, k); };
-  // A word with an exponent that the grammar takes for a number (read whole, or beyond a double:
-  // "1e2", "1e400") is a height, though its letters and digits could begin a notation; digits alone
-  // may begin one with a blank ("3547 SO").
-  const auto notationBeginsAt = [&](std::size_t k) {
-    if (notationAt == nullptr || !notationAt(text, k)) return false;
-    const std::string_view word = text.substr(k, wordEndAt(text, k) - k);
-    if (std::none_of(word.begin(), word.end(), isLetterChar)) return true;
-    const FieldNumber n = readFieldNumber(word, {rules.decimalMark, {}, false, false});
-    return !(n || n.refusal == FieldRefusal::Range);
+  const auto nextNotationAt = [&](std::size_t k) {
+    return notationAt != nullptr && notationBeginsAt(text, k, notationAt, rules.decimalMark);
   };
   // Where the first word that may be no height begins, npos while blanks alone were passed.
   std::size_t other = std::string_view::npos;
   std::size_t k = nextWord(at);
   // From word to word: each search steps over whole words, never into one.
-  for (; !lineEndsAt(k) && !notationBeginsAt(k); k = nextWord(wordEndAt(text, k))) {
+  for (; !lineEndsAt(k) && !nextNotationAt(k); k = nextWord(wordEndAt(text, k))) {
     if (!mayBeHeight(text, k, rules.decimalMark)) {
       if (other == std::string_view::npos) other = k;
       continue;
@@ -187,7 +188,7 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
     // Neither the height nor what a refused one takes (a sign alone, the word behind it, digits
     // that group with it) reaches past a word behind it on its line that begins a notation.
     std::size_t limit = nextWord(wordEndAt(text, k));
-    while (!lineEndsAt(limit) && !notationBeginsAt(limit)) limit = nextWord(wordEndAt(text, limit));
+    while (!lineEndsAt(limit) && !nextNotationAt(limit)) limit = nextWord(wordEndAt(text, limit));
     limit = std::min(limit, text.size());
     NotationHeight h = heightAt(text.substr(0, limit), k, rules);
     h.cut = h.cut && limit == text.size();

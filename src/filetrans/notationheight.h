@@ -29,6 +29,12 @@ struct HeightRules {
 // True when a notation begins at `at` of the text: where the search for a height across lines ends.
 using NotationStartAt = bool (*)(std::string_view text, std::size_t at);
 
+// True when `notationAt` says a notation begins at `at` and the word there is no number: a word
+// with an exponent that the grammar takes for a number (read whole, or beyond a double: "1e2",
+// "1e400") is a height, though its letters and digits could begin a notation; digits alone may
+// begin one with a blank ("3547 SO").
+bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt notationAt, char decimalMark);
+
 // What a notation reader finds as a notation's height.
 struct NotationHeight {
   enum class Is { None, Read, Refused };

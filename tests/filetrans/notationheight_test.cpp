@@ -257,10 +257,10 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
       // takes no notation with it, and no word of a height is read as a notation.
       if (acrossLines(r)) {
         std::vector<std::string> expected{next};
-        // Letters given back as the next notation are one where a notation may hold a blank, and
-        // beside the refused one on its line without a separator behind them they are named.
-        if (r == HeightReader::BlankStreamSeparator && row.height == "abc")
-          expected.insert(expected.begin(), "(refused)");
+        // By separator a refused height that begins a notation ("abc5") is given back as one, and
+        // beside the refused one on its line without a separator behind it, it is named; letters
+        // that begin none ("abc") go with the refused point.
+        if (bySeparator(r) && row.height == "abc5") expected.insert(expected.begin(), "(refused)");
         EXPECT_EQ(behind, expected);
       }
     }

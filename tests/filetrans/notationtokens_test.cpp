@@ -150,15 +150,11 @@ std::vector<Case> valueCasesOf(Reader reader, const std::string& separator) {
 class NotationTokensTest : public ReaderTest {};
 
 // Every notation reader, 2D and 3D, both decimal marks, the separators ";", the blank and the tab,
-// and values across lines by each separator and by width: each case as its token list says. The faults still open on
-// this branch are listed in kNotYetMended, and each entry must still be one: an entry whose cases all agree is left
-// over and fails the test.
+// and values across lines by each separator and by width: each case as its token list says.
 TEST_F(NotationTokensTest, EveryNotationAndValueIsReadAsItsTokensSayOrRefused) {
   long disagreements = 0;
   std::size_t cases = 0;
   std::vector<std::string> shownCases;
-  std::vector<long> pending(std::size(kNotYetMended), 0);
-  std::vector<long> covered(std::size(kNotYetMended), 0);
   std::vector<Case> all;
   for (const Reader reader : kReaders) {
     const std::vector<std::string> separators =
@@ -178,12 +174,6 @@ TEST_F(NotationTokensTest, EveryNotationAndValueIsReadAsItsTokensSayOrRefused) {
     const std::vector<Expected> expected = expectedOf(c);
     const std::optional<std::vector<Answer>> answers = answersOf(c, texts_);
     const bool agrees = answers && agree(expected, *answers);
-    if (const NotYetMended* n = notYetMended(c)) {
-      const auto k = static_cast<std::size_t>(n - std::begin(kNotYetMended));
-      ++covered[k];
-      if (!agrees) ++pending[k];
-      continue;
-    }
     if (agrees) continue;
     ++disagreements;
     if (shownCases.size() < 25) {
@@ -194,10 +184,6 @@ TEST_F(NotationTokensTest, EveryNotationAndValueIsReadAsItsTokensSayOrRefused) {
   std::string shownAll;
   for (const std::string& s : shownCases) shownAll += "\n  " + s;
   EXPECT_EQ(disagreements, 0) << "of " << cases << " cases" << shownAll;
-  for (std::size_t k = 0; k < std::size(kNotYetMended); ++k) {
-    EXPECT_GT(pending[k], 0) << "kNotYetMended holds a fault no case shows any more (" << covered[k]
-                             << " cases agree): " << nameOf(kNotYetMended[k].reader) << ", " << kNotYetMended[k].fault;
-  }
 }
 
 }  // namespace

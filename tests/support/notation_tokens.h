@@ -418,68 +418,6 @@ inline bool holdsWord(const Case& c, std::string_view word) {
   return false;
 }
 
-// The faults the readers still have: each entry the cases whose answers may still disagree with
-// what the cases hold. A case is covered when it is read by the entry's reader, holds one of its
-// height words (blank-separated; none: any case), has its separator (none: any) and, where the
-// entry says so, is in 3D and has a notation without its separator in front of a line break. The
-// list empties as the faults are mended: an entry whose cases all agree is left over, and the unit
-// test fails until it goes.
-inline constexpr std::string_view kPartOfAWord = "height from part of a word";
-struct NotYetMended {
-  Reader reader;
-  std::string_view words;
-  std::string_view separator;
-  bool threeD;
-  bool withoutSeparator;
-  std::string_view fault;
-};
-inline constexpr NotYetMended kNotYetMended[] = {
-    // A height by width or by the notation's blank is searched a character at a time: `1e2` gives
-    // 2, `1e400` 400, `x5` 5, `P5 123.4` 5123.4.
-    // A sheet's quadrant behind its blank, read with the blank separator: `3546 NW` is written as
-    // `3546`.
-    {Reader::BlankBlockSeparator, "", " ", false, false, "quadrant lost at the blank separator"},
-    // Across lines a notation alone on its line, its separator missing, is lost without a word.
-    {Reader::BlockSeparator, "", "", false, true, "notation without separator at a line break lost"},
-    {Reader::BlankBlockSeparator, "", "", false, true, "notation without separator at a line break lost"},
-    // Across lines by separator a refused height is read again as a notation where the source's end
-    // or a separator follows it: `32UMU1234567890;1e400` writes the notation `1e400`.
-    {Reader::BlockSeparator, "1e400", "", true, false, "refused height read as a notation"},
-    {Reader::BlankBlockSeparator, "1e400 abc", "", true, false, "refused height read as a notation"},
-    // Values across lines at the blank or the tab separator: a value alone on its line is lost and
-    // the rest paired wrongly, and a last pair behind a line break is lost.
-    {Reader::ValuesBySeparator, "", " ", false, false, "values lost or paired wrongly at the blank separator"},
-    {Reader::ValuesBySeparator, "", "\t", false, false, "values lost or paired wrongly at the tab separator"},
-};
-
-inline bool covers(const NotYetMended& n, const Case& c) {
-  if (n.reader != c.reader || (n.threeD && !c.threeD)) return false;
-  if (!n.separator.empty() && n.separator != c.separator) return false;
-  if (n.withoutSeparator && !notationWithoutSeparator(c)) return false;
-  if (n.words.empty()) return true;
-  for (std::size_t at = 0; at < n.words.size();) {
-    const std::size_t end = std::min(n.words.find(' ', at), n.words.size());
-    if (holdsWord(c, n.words.substr(at, end - at))) return true;
-    at = end + 1;
-  }
-  return false;
-}
-// Whether the reader's heights may still come from part of a word: the fuzz targets on any bytes
-// hold its heights to whole words only once its entry for that fault is gone.
-inline bool heightsFromPartOfAWord(Reader r) {
-  for (const NotYetMended& n : kNotYetMended) {
-    if (n.reader == r && n.fault == kPartOfAWord) return true;
-  }
-  return false;
-}
-// The entry of kNotYetMended that covers the case, nothing when none does.
-inline const NotYetMended* notYetMended(const Case& c) {
-  for (const NotYetMended& n : kNotYetMended) {
-    if (covers(n, c)) return &n;
-  }
-  return nullptr;
-}
-
 // What may part two values across lines: at the blank separator and by width blanks, tabs and line
 // breaks; at the tab separator tabs and line breaks; at the separator ";" the separator inside a
 // point and a blank, a tab or a line break between two points.
