@@ -315,14 +315,15 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
   const std::string sep = separatorOr(s);
   const bool breakSeparates = sep == " " || sep == "\t";
   std::vector<NotationStep> steps;
-  // A notation begins at `k` of `t`: a run of letters and digits with both in it, or with a blank
-  // inside, two runs parted by one space with a letter in either.
+  // A notation begins at `k` of `t`: a run of three or more letters and digits with both in it
+  // ("P1" is too short), or with a blank inside, two runs parted by one space with a letter in
+  // either.
   const auto notationBeginsAt = [&](std::string_view t, std::size_t k) {
     if (k > 0 && alnum(t[k - 1])) return false;
     std::size_t e = k;
     bool hasLetter = false, hasDigit = false;
     for (; e < t.size() && alnum(t[e]); ++e) (letter(t[e]) ? hasLetter : hasDigit) = true;
-    if (!blanks) return hasLetter && hasDigit;
+    if (!blanks) return hasLetter && hasDigit && e - k >= 3;
     if (e == k || e >= t.size() || t[e] != ' ') return false;
     const std::size_t second = ++e;
     for (; e < t.size() && alnum(t[e]); ++e) hasLetter = hasLetter || letter(t[e]);
@@ -401,6 +402,26 @@ inline std::vector<NotationStep> notationsBySeparator(std::string_view stream, c
         }
       }
       if (!found) continue;
+      // With the blank as separator a TK25 sheet's four digits and the quadrant word behind them on
+      // their line (NW, NO, NE, SW, SO, SE, up to three digits 1 to 4 behind it) are one sheet.
+      if (blanks && sep == " " && !lineBreak && found->notation.size() == 4 &&
+          std::all_of(found->notation.begin(), found->notation.end(), digit)) {
+        std::size_t from = at;
+        while (from < solid && lineBlankAt(text, from) > 0) from += lineBlankAt(text, from);
+        std::size_t to = from;
+        while (to < solid && !lineBreakAt(text, to) && lineBlankAt(text, to) == 0) to += oracle::charLength(text, to);
+        const std::string_view word = std::string_view(text).substr(from, to - from);
+        const auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
+        if (word.size() >= 2 && word.size() <= 5 && (upper(word[0]) == 'N' || upper(word[0]) == 'S') &&
+            std::string_view("WOE").find(upper(word[1])) != std::string_view::npos &&
+            std::all_of(word.begin() + 2, word.end(), [](char ch) { return ch >= '1' && ch <= '4'; })) {
+          found->notation += ' ';
+          found->notation += word;
+          step = {true, *found};
+          next = p + to;
+          break;
+        }
+      }
       // The stream's end that closes a last notation takes the trailing blanks with it.
       if (at + sep.size() == text.size()) {
         step = {true, *found};

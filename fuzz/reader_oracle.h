@@ -296,7 +296,8 @@ void everyHeightAWholeWord(std::string_view stream, const oracle::Settings& s, R
                (atSeparator && notationoracle::separatorAt(stream, at, sep));
       };
       if (parts(k)) {
-        ++k;
+        // A wide blank is passed whole: its last bytes begin no word.
+        k += std::max<std::size_t>(1, notationoracle::lineBlankAt(stream, k));
         continue;
       }
       std::size_t end = k;

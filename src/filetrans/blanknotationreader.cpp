@@ -16,24 +16,35 @@ std::string_view separatorOf(const FileOptions& options) {
   return options.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options.sourceSeparator);
 }
 
-// True when a notation with a blank begins at `at`: a run of letters and digits, its inner blank
-// and another run that is a whole word, a letter in one of them. A height of digits grouped by a
-// blank begins none, nor does a word in front of a number ("P5 123.4": 123 is no word; "abc 1e2":
-// a word the number rule takes for a number, beyond a double too, is a height, never a notation's
-// second run).
-bool blankNotationAt(std::string_view text, std::size_t at) {
-  if (at > 0 && isAlnumChar(text[at - 1])) return false;
+// The end of the second run of a notation with a blank that begins at `at`: a run of letters and
+// digits, its inner blank and another run, a letter in one of them; 0 when none begins there.
+std::size_t blankNotationRunsEnd(std::string_view text, std::size_t at) {
+  if (at > 0 && isAlnumChar(text[at - 1])) return 0;
   std::size_t k = at;
   bool letter = false;
   for (; k < text.size() && isAlnumChar(text[k]); ++k) letter = letter || isLetterChar(text[k]);
-  if (k == at || k >= text.size() || !isNotationInnerBlank(text[k])) return false;
+  if (k == at || k >= text.size() || !isNotationInnerBlank(text[k])) return 0;
   const std::size_t second = ++k;
   for (; k < text.size() && isAlnumChar(text[k]); ++k) letter = letter || isLetterChar(text[k]);
-  if (k == second || !letter || wordEndAt(text, k) != k) return false;
+  return k > second && letter ? k : 0;
+}
+
+// True when a notation with a blank begins at `at` whose second run is a whole word. A height of
+// digits grouped by a blank begins none, nor does a word in front of a number ("P5 123.4": 123 is
+// no word; "abc 1e2": a word the number rule takes for a number, beyond a double too, is a height,
+// never a notation's second run).
+bool blankNotationAt(std::string_view text, std::size_t at) {
+  const std::size_t end = blankNotationRunsEnd(text, at);
+  if (end == 0 || wordEndAt(text, end) != end) return false;
+  const std::size_t second = text.rfind(' ', end - 1) + 1;
   // Letters and digits alone hold no decimal mark: the number rule reads them alike with either.
-  const FieldNumber n = readFieldNumber(text.substr(second, k - second));
+  const FieldNumber n = readFieldNumber(text.substr(second, end - second));
   return !(n || n.refusal == FieldRefusal::Range);
 }
+
+// True when a notation with a blank begins at `at`, text stuck to it or not: on a line where its
+// separator is missing it is named, never passed over.
+bool blankNotationPartAt(std::string_view text, std::size_t at) { return blankNotationRunsEnd(text, at) != 0; }
 
 // True where a notation that a reader by separator takes begins: one with a blank or one of letters
 // and digits.
@@ -298,7 +309,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     const NotationSpan span = notationLeftOf(text, text.size(), true);
     bool withHeight = threeD;
     if (lineEnd.is) {
-      switch (notationAtLineEnd(t, from, s, lineEnd.lineFrom, span, blankNotationAt)) {
+      switch (notationAtLineEnd(t, from, s, lineEnd.lineFrom, span, blankNotationPartAt)) {
         case AtLineEnd::Passed:
           return kNoNotationHere;
         case AtLineEnd::Named:

@@ -246,6 +246,9 @@ std::int64_t BlockReader::behindSeparator(std::int64_t at) {
 }
 
 std::int64_t BlockReader::fieldStartBefore(std::int64_t end, std::int64_t lineFrom) {
+  // No field starts in front of the bytes the stream still holds: a long word looked through on
+  // the way may have moved its mark behind the line's start.
+  lineFrom = std::max(lineFrom, stream_.mark());
   const auto length = static_cast<std::int64_t>(separator_.size());
   for (std::int64_t at = end; at > lineFrom; --at) {
     if (at - length >= lineFrom && separatorAt(at - length)) return at;

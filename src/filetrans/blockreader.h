@@ -261,6 +261,12 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
   const bool found = end - from >= 3;
   std::int64_t next = end;
   double height = 0.0;
+  if (options.threeD && found && t.has(end) && wordEndInStream(t, end - 1, {}) > end) {
+    // The notation ends inside a word (a width limit cut it, or text is stuck to it): the rest of
+    // that word is no height, and the refused point takes it.
+    position = std::max(wordEndInStream(t, end, {}), from + 1);
+    return failed(kTextHeightNotANumber);
+  }
   if (options.threeD && found) {
     const char mark = options.decimalCommaSource ? ',' : '.';
     const NotationHeight h = heightBehindNotationInStream(t, end, mark, notationAt, position);

@@ -497,6 +497,14 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        Kind::NotationByWidth,
        widths(3, 0),
        {{kPointRead, 0, 0, 0, "AB1"}, {kSourceEnd}}},
+      {"3D: the rest of a word the width cut is no height",
+       "AB12.5 7\nCD34 8",
+       Kind::NotationByWidth,
+       with([](FileOptions& o) {
+         o.widthX = 4;
+         o.threeD = true;
+       }),
+       {{kReadError, 0, 0, 0, {}, kTextHeightNotANumber}, {kPointRead, 0, 0, 8, "CD34"}, {kSourceEnd}}},
       {"digits without letters", "12345 and more", Kind::NotationByWidth, widths(99, 0), {{kSourceEnd}}},
       {"letters after the first digit",
        "x 32UAB 1",
@@ -1176,6 +1184,7 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
   cases.push_back({"in front of a word", ";", false, "A x\nB;", {named, {"B", 0}}});
   cases.push_back({"in front of a height", ";", true, "A 5.5\nB;7\n", {named, {"B", 7}}});
   cases.push_back({"behind a height", ";", true, "A;5.5 B\nA;7\n", {{"A", 5.5}, named, {"A", 7}}});
+  cases.push_back({"with text stuck to it", ";", false, "A#\nB;", {named, {"B", 0}}});
   cases.push_back({"text without a notation", ";", false, "# 12.5\nA;", {{"A", 0}}});
   cases.push_back({"the source's end closes the last one", ";", false, "A;B\r\n\n", {{"A", 0}, {"B", 0}}});
   using R = NotationReader;

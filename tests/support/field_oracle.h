@@ -974,8 +974,9 @@ inline bool signsOnly(std::string_view token) {
 // point unless they open the next one (a value in front of a separator, blanks of any kind between). A call passes over
 // the point's last value and the character behind it, a refused point over the longest reading of its y (and the height
 // behind it); one that finds no separator passes over all it read. With the blank or the tab as separator a line break
-// is one too, a separator with no word in front of it in its field parts nothing, and a refused point whose last word
-// is a sign alone takes the word meant as a value behind it.
+// is one too (with the blank, a tab as well), a separator with no word in front of it in its field parts nothing, a
+// value behind y parted from it by the separator opens the next point, and a refused point whose last word is a sign
+// alone takes the word meant as a value behind it.
 inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, const Settings& s) {
   const std::string sep = s.separator.empty() ? std::string(";") : s.separator;
   const bool breakParts = sep == " " || sep == "\t";
@@ -990,7 +991,8 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     const std::size_t looked = stream.size() - p;
     const std::string_view c = stream.substr(p);
     const auto isSep = [&](std::size_t at) {
-      return (breakParts && at < c.size() && (c[at] == '\r' || c[at] == '\n')) || c.substr(at, sep.size()) == sep;
+      return (breakParts && at < c.size() && (c[at] == '\r' || c[at] == '\n')) ||
+             (sep == " " && at < c.size() && c[at] == '\t') || c.substr(at, sep.size()) == sep;
     };
     const auto findSep = [&](std::size_t from) {
       for (; from < c.size(); ++from) {
@@ -1074,7 +1076,10 @@ inline std::vector<StreamStep> acrossLinesBySeparator(std::string_view stream, c
     std::size_t n = end;
     while (const std::size_t bl = lineBlank(n)) n += bl;
     const std::size_t ne = wordEnd(n);
-    if (ne > n && meantAsValue(c.substr(n, ne - n), dc)) {
+    // At the blank or the tab as separator blanks that hold it part y from the next point's x.
+    const bool parted =
+        breakParts && n > end && (sep == " " || c.substr(end, n - end).find(sep) != std::string_view::npos);
+    if (!parted && ne > n && meantAsValue(c.substr(n, ne - n), dc)) {
       std::size_t k = ne;
       while (k < c.size() && (lineBlank(k) > 0 || c[k] == '"')) k += std::max<std::size_t>(lineBlank(k), 1);
       if (!isSep(k)) b.reset();
