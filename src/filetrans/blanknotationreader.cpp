@@ -309,16 +309,10 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     const NotationSpan span = notationLeftOf(text, text.size(), true);
     bool withHeight = threeD;
     if (lineEnd.is) {
-      switch (notationAtLineEnd(t, from, s, lineEnd.lineFrom, span, blankNotationPartAt)) {
-        case AtLineEnd::Passed:
-          return kNoNotationHere;
-        case AtLineEnd::Named:
-          position_ = s;
-          return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep));
-        case AtLineEnd::Read:
-          withHeight = false;  // nothing stands behind it on its line
-          break;
-      }
+      const std::optional<int> code = stepAtLineEnd(
+          t, from, s, lineEnd.lineFrom, span, blankNotationPartAt, position_, withHeight,
+          [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
+      if (code) return *code;
     }
     if (!span.found) return kNoNotationHere;
     if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {

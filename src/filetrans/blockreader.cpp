@@ -561,16 +561,10 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
     bool withHeight = threeD;
     if (lineEnd.is) {
-      switch (notationAtLineEnd(t, from, s, lineEnd.lineFrom, span, compactNotationAt)) {
-        case AtLineEnd::Passed:
-          return kNoNotationHere;
-        case AtLineEnd::Named:
-          position_ = s;
-          return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep));
-        case AtLineEnd::Read:
-          withHeight = false;  // nothing stands behind it on its line
-          break;
-      }
+      const std::optional<int> code = stepAtLineEnd(
+          t, from, s, lineEnd.lineFrom, span, compactNotationAt, position_, withHeight,
+          [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
+      if (code) return *code;
     }
     if (!span.found) return kNoNotationHere;
     const std::size_t start = span.start, i = span.end;

@@ -173,6 +173,26 @@ inline AtLineEnd notationAtLineEnd(TextStream& t, std::int64_t from, std::int64_
   return AtLineEnd::Passed;
 }
 
+// The step of a reader by separator at such a line break: nothing when it reads the notation on
+// (alone on its line: nothing stands behind it, so `withHeight` goes false), else the code it
+// answers: no notation here, or `named()` with `position` at the line break.
+template <class Named>
+std::optional<int> stepAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t lineFrom,
+                                 const NotationSpan& span, NotationStartAt notationAt, std::int64_t& position,
+                                 bool& withHeight, Named named) {
+  switch (notationAtLineEnd(t, from, s, lineFrom, span, notationAt)) {
+    case AtLineEnd::Passed:
+      return kNoNotationHere;
+    case AtLineEnd::Named:
+      position = s;
+      return named();
+    case AtLineEnd::Read:
+      break;
+  }
+  withHeight = false;
+  return std::nullopt;
+}
+
 // The height that `read` finds in the stream's text from `at` (its offsets counting from `at`):
 // the stream is looked at further while the reading runs up to the end of the text it was given,
 // up to the stream's reach.
