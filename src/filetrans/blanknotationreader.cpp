@@ -344,20 +344,21 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     if (!span.found) return kNoNotationHere;
     // A sheet's quadrant behind the blank separator belongs to it; its height stands behind that.
     const std::int64_t start = from + static_cast<std::int64_t>(span.start);
-    std::string sheet;
+    // Written before the stream is looked at further, which may move the text it holds.
+    std::string written = notationWritten(text, span.start, span.end);
     if (sep == " ") {
       // Looked at within the stream's reach only: a look beyond it would overrun the stream.
       const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
       const std::string_view ahead = t.look(start, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
       const std::size_t end = span.end - span.start;
       if (const std::size_t quadrantEnd = tk25QuadrantEnd(ahead, 0, end); quadrantEnd != end) {
-        sheet = tk25WithQuadrant(ahead, 0, end, quadrantEnd);
+        written = tk25WithQuadrant(ahead, 0, end, quadrantEnd);
         behind = start + static_cast<std::int64_t>(quadrantEnd);
       }
     }
-    if (sheet.empty()) sheet = notationWritten(text, span.start, span.end);
     return notationPointBySeparator(t, start, from + static_cast<std::int64_t>(span.end), s, behind, withHeight,
-                                    options_, sep, notationOfEitherKindAt, std::move(sheet), position_, point, failed);
+                                    options_, sep, notationOfEitherKindAt, std::move(written), position_, point,
+                                    failed);
   };
   return walkNotationSeparators(t, sep, position_, lineStart_, found);
 }
