@@ -29,13 +29,14 @@ std::size_t blankNotationRunsEnd(std::string_view text, std::size_t at) {
   return k > second && letter ? k : 0;
 }
 
-// True when a notation with a blank begins at `at` whose second run is a whole word. A height of
-// digits grouped by a blank begins none, nor does a word in front of a number ("P5 123.4": 123 is
-// no word; "abc 1e2": a word the number rule takes for a number, beyond a double too, is a height,
-// never a notation's second run).
-bool blankNotationAt(std::string_view text, std::size_t at) {
+// True when a notation with a blank begins at `at` whose second run is a whole word (ended by a
+// blank, a line break, a quote, the text's end or `separator`). A height of digits grouped by a
+// blank begins none, nor does a word in front of a number ("P5 123.4": 123 is no word; "abc 1e2":
+// a word the number rule takes for a number, beyond a double too, is a height, never a notation's
+// second run).
+bool blankNotationAt(std::string_view text, std::size_t at, std::string_view separator) {
   const std::size_t end = blankNotationRunsEnd(text, at);
-  if (end == 0 || wordEndAt(text, end) != end) return false;
+  if (end == 0 || !wholeWordEndsAt(text, end, separator)) return false;
   const std::size_t second = text.rfind(' ', end - 1) + 1;
   // Letters and digits alone hold no decimal mark: the number rule reads them alike with either.
   const FieldNumber n = readFieldNumber(text.substr(second, end - second));
@@ -48,8 +49,8 @@ bool blankNotationPartAt(std::string_view text, std::size_t at) { return blankNo
 
 // True where a notation that a reader by separator takes begins: one with a blank or one of letters
 // and digits.
-bool notationOfEitherKindAt(std::string_view text, std::size_t at) {
-  return blankNotationAt(text, at) || compactNotationAt(text, at);
+bool notationOfEitherKindAt(std::string_view text, std::size_t at, std::string_view separator) {
+  return blankNotationAt(text, at, separator) || compactNotationStartsAt(text, at, separator);
 }
 
 // With the blank as separator a TK25 sheet's inner blank is a separator too: the quadrant word
@@ -70,6 +71,31 @@ std::size_t tk25QuadrantEnd(std::string_view text, std::size_t start, std::size_
                         std::string_view("WOE").find(upper(word[1])) != std::string_view::npos &&
                         std::all_of(word.begin() + 2, word.end(), [](char c) { return c >= '1' && c <= '4'; });
   return quadrant ? to : end;
+}
+
+// Where the TK25 sheet begins whose quadrant word [start, end) of `text` stands behind it, parted
+// by blanks of any kind (a tab too), on their line: `start` when no sheet of four digits does.
+std::size_t tk25SheetInFront(std::string_view text, std::size_t start, std::size_t end) {
+  const std::size_t blanks = beforeBlanks(text, start);
+  if (blanks == start || blanks < 4) return start;
+  const std::size_t sheet = blanks - 4;
+  if (sheet > 0 && isAlnumChar(text[sheet - 1])) return start;
+  return tk25QuadrantEnd(text, sheet, blanks) == end ? sheet : start;
+}
+
+// The notation [start, end) of `text` as it is written: a run of blanks inside (between a sheet
+// and its quadrant) as the one inner blank.
+std::string notationWritten(std::string_view text, std::size_t start, std::size_t end) {
+  std::string notation;
+  for (std::size_t k = start; k < end;) {
+    if (const std::size_t b = blankLength(text, k)) {
+      k = pastBlanks(text.substr(0, end), k);
+      notation += ' ';
+      continue;
+    }
+    notation += text[k++];
+  }
+  return notation;
 }
 
 // The sheet and its quadrant as one notation, parted by the inner blank, however they were parted.
@@ -114,6 +140,8 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
   // A blank without a letter or digit in front of it is none inside the notation: the notation
   // begins behind it.
   if (lastWasBlank) ++i;
+  // A sheet's quadrant alone: the sheet in front of it, behind blanks of any kind, is its own.
+  if (!inner) i = tk25SheetInFront(text.substr(0, end), i, end);
   NotationSpan span{false, i, end};
   span.found = end > i && (end - i) + (countPassedBlanks ? passed : 0) >= 3;
   return span;
@@ -181,7 +209,8 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
     text = text.substr(cut);
     written = written.substr(cut);
   }
-  std::size_t s = text.find(sep);
+  // With the blank as separator a tab parts the fields as a space does.
+  std::size_t s = sep == " " ? text.find_first_of(kBlankBytes) : text.find(sep);
   if (s == std::string_view::npos) {
     // A notation that ends the line needs no separator behind it.
     if (text.size() < 3) return false;
@@ -204,7 +233,7 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
     tail = h.end;
   }
   notation = quadrantEnd != span.end ? tk25WithQuadrant(text, span.start, span.end, quadrantEnd)
-                                     : std::string(text.substr(span.start, span.end - span.start));
+                                     : notationWritten(text, span.start, span.end);
   if (pieces) {
     std::size_t q = span.start;
     if (q > 0 && text[q - 1] == '"') --q;
@@ -295,19 +324,17 @@ int BlankNotationBlockReader::pointFailed(std::string& errorLine, int text) {
 }
 
 int BlankNotationBlockReader::pointFailed(std::string& errorLine, const std::string& why) {
-  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + why;
-  errors_.errorLine(errorLine);
-  return kReadError;
+  return pointRefusedAt(points_, texts_, errors_, errorLine, why);
 }
 
 int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
-  const bool threeD = options_.threeD;
   const std::string_view sep = separatorOf(options_);
+  const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
   const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd) -> int {
     const std::string_view text = t.text(from, s);
     const NotationSpan span = notationLeftOf(text, text.size(), true);
-    bool withHeight = threeD;
+    bool withHeight = options_.threeD;
     if (lineEnd.is) {
       const std::optional<int> code = stepAtLineEnd(
           t, from, s, lineEnd.lineFrom, span, blankNotationPartAt, position_, withHeight,
@@ -315,38 +342,23 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
       if (code) return *code;
     }
     if (!span.found) return kNoNotationHere;
-    if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
-      return kNoNotationHere;
-    }
     // A sheet's quadrant behind the blank separator belongs to it; its height stands behind that.
     const std::int64_t start = from + static_cast<std::int64_t>(span.start);
-    std::string sheet;
+    // Written before the stream is looked at further, which may move the text it holds.
+    std::string written = notationWritten(text, span.start, span.end);
     if (sep == " ") {
       // Looked at within the stream's reach only: a look beyond it would overrun the stream.
       const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
       const std::string_view ahead = t.look(start, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
       const std::size_t end = span.end - span.start;
       if (const std::size_t quadrantEnd = tk25QuadrantEnd(ahead, 0, end); quadrantEnd != end) {
-        sheet = tk25WithQuadrant(ahead, 0, end, quadrantEnd);
+        written = tk25WithQuadrant(ahead, 0, end, quadrantEnd);
         behind = start + static_cast<std::int64_t>(quadrantEnd);
       }
     }
-    position_ = behind;
-    double height = 0.0;
-    if (withHeight) {
-      const NotationHeight h = heightBehindSeparator(t, behind, sep, options_.decimalCommaSource ? ',' : '.',
-                                                     notationOfEitherKindAt, position_);
-      if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
-      height = h.value;
-    }
-    if (!sheet.empty()) {
-      point.notation = std::move(sheet);
-    } else {
-      point.notation.assign(rightTrimmed(t.text(start, from + static_cast<std::int64_t>(span.end))));
-    }
-    point.h = height;
-    point.x = point.y = 0.0;
-    return kPointRead;
+    return notationPointBySeparator(t, start, from + static_cast<std::int64_t>(span.end), s, behind, withHeight,
+                                    options_, sep, notationOfEitherKindAt, std::move(written), position_, point,
+                                    failed);
   };
   return walkNotationSeparators(t, sep, position_, lineStart_, found);
 }

@@ -64,40 +64,12 @@ std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view 
   }
 }
 
-NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::string_view separator, char decimalMark,
-                                     NotationStartAt notationAt, std::int64_t& position) {
+NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind, std::string_view separator,
+                                             char decimalMark, NotationStartAt notationAt, std::int64_t& position) {
   const HeightRules rules{HeightMode::AcrossLines, decimalMark, separator, 0};
-  const NotationHeight h =
-      heightInStream(t, behind, [&](std::string_view text) { return heightBehindSeparator(text, 0, rules); });
-  // A refused height whose words begin a notation is read again from there; any other height goes
-  // with its point, a word the grammar takes for a number ("1e400") or letters that begin none
-  // ("abc") too.
-  bool again = false;
+  const NotationHeight h = heightInStream(
+      t, behind, [&](std::string_view text) { return heightBehindSeparator(text, 0, rules, notationAt); });
   position = behind + static_cast<std::int64_t>(h.end);
-  if (h.is == NotationHeight::Is::Refused) {
-    const std::int64_t from = behind + static_cast<std::int64_t>(h.begin);
-    const std::string_view taken = t.text(from, position);
-    for (std::size_t k = 0; k < taken.size() && !again; ++k)
-      again = notationBeginsAt(taken, k, notationAt, decimalMark);
-    // A sign alone gives back the word it took where that word begins a notation with what stands
-    // behind it ("- 3547 SO" at the blank separator, the sheet's quadrant a word of its own), or
-    // where letters stand behind it up to the separator on its line: the word begins the next
-    // notation.
-    const std::size_t signEnd = wordEndAt(taken, 0);
-    if (!again && signEnd < taken.size() && onlySigns(taken.substr(0, signEnd))) {
-      const std::int64_t word = from + static_cast<std::int64_t>(pastBlanks(taken, signEnd));
-      const auto room =
-          std::max<std::int64_t>(std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - word), 0);
-      bool givesBack = notationBeginsAt(t.look(word, static_cast<std::size_t>(room)), 0, notationAt, decimalMark);
-      for (std::int64_t k = position; !givesBack && t.has(k) && t[k] != '\n' && t[k] != '\r'; ++k) {
-        if (t[k] == separator[0] && (separator.size() == 1 || t.look(k, separator.size()) == separator)) break;
-        if (separator == " " && blankLength(t.look(k, 3), 0) > 0) break;
-        givesBack = isLetterChar(t[k]);
-      }
-      if (givesBack) position = from + static_cast<std::int64_t>(signEnd);
-    }
-  }
-  if (again) position = behind;
   return h;
 }
 
@@ -117,6 +89,10 @@ bool compactNotationAt(std::string_view text, std::size_t at) {
   for (; k < text.size() && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digit : letter) = true;
   // Fewer than three characters are no notation ("x5"): they are a word behind a notation.
   return letter && digit && k - at >= 3;
+}
+
+bool compactNotationStartsAt(std::string_view text, std::size_t at, std::string_view /*separator*/) {
+  return compactNotationAt(text, at);
 }
 
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
@@ -552,14 +528,13 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
 
 int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
-  const bool threeD = options_.threeD;
-  const char d = options_.decimalCommaSource ? ',' : '.';
   const std::string_view sep = separator_;
+  const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
   const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd) -> int {
     // A notation of letters and digits, at least one of each and three in all, in front of the
     // separator; blanks (no line break) and quotes between.
     const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
-    bool withHeight = threeD;
+    bool withHeight = options_.threeD;
     if (lineEnd.is) {
       const std::optional<int> code = stepAtLineEnd(
           t, from, s, lineEnd.lineFrom, span, compactNotationAt, position_, withHeight,
@@ -567,20 +542,9 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
       if (code) return *code;
     }
     if (!span.found) return kNoNotationHere;
-    const std::size_t start = span.start, i = span.end;
-    if (s - (from + static_cast<std::int64_t>(start)) >= static_cast<std::int64_t>(kNotationSpanBytes))
-      return kNoNotationHere;
-    position_ = behind;
-    double height = 0.0;
-    if (withHeight) {
-      const NotationHeight h = heightBehindSeparator(t, behind, sep, d, compactNotationAt, position_);
-      if (h.is == NotationHeight::Is::Refused) return pointFailed(errorLine, h.reason);
-      height = h.value;
-    }
-    point.notation.assign(t.text(from + static_cast<std::int64_t>(start), from + static_cast<std::int64_t>(i)));
-    point.h = height;
-    point.x = point.y = 0.0;
-    return kPointRead;
+    return notationPointBySeparator(t, from + static_cast<std::int64_t>(span.start),
+                                    from + static_cast<std::int64_t>(span.end), s, behind, withHeight, options_, sep,
+                                    compactNotationStartsAt, {}, position_, point, failed);
   };
   return walkNotationSeparators(t, sep, position_, lineStart_, found);
 }
@@ -628,7 +592,7 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   while (t.has(notationFrom + length) && isAlnumChar(t[notationFrom + length]) && (width == 0 || length < width)) {
     ++length;
   }
-  return notationPointFound(t, notationFrom, notationFrom + length, options_, compactNotationAt, position_, point,
+  return notationPointFound(t, notationFrom, notationFrom + length, options_, compactNotationStartsAt, position_, point,
                             [&](int reason) { return pointFailed(errorLine, reason); });
 }
 

@@ -153,8 +153,10 @@ std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view 
 // in front of the line break or where `notationAt` says one begins, is named; other text is passed
 // over.
 enum class AtLineEnd { Read, Named, Passed };
+// True where letters and digits that a notation may begin with stand, text stuck to them or not.
+using NotationPartAt = bool (*)(std::string_view text, std::size_t at);
 inline AtLineEnd notationAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t lineFrom,
-                                   const NotationSpan& span, NotationStartAt notationAt) {
+                                   const NotationSpan& span, NotationPartAt notationAt) {
   const std::string_view text = t.text(from, s);
   if (span.found && lineFrom >= from) {
     const std::string_view front = text.substr(0, span.start).substr(static_cast<std::size_t>(lineFrom - from));
@@ -178,7 +180,7 @@ inline AtLineEnd notationAtLineEnd(TextStream& t, std::int64_t from, std::int64_
 // answers: no notation here, or `named()` with `position` at the line break.
 template <class Named>
 std::optional<int> stepAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t lineFrom,
-                                 const NotationSpan& span, NotationStartAt notationAt, std::int64_t& position,
+                                 const NotationSpan& span, NotationPartAt notationAt, std::int64_t& position,
                                  bool& withHeight, Named named) {
   switch (notationAtLineEnd(t, from, s, lineFrom, span, notationAt)) {
     case AtLineEnd::Passed:
@@ -207,11 +209,11 @@ NotationHeight heightInStream(TextStream& t, std::int64_t at, Read read) {
   }
 }
 
-// The height right behind a notation's separator, which ends at `behind`; `position` gets where
-// the reader goes on: behind the height, or, where a refused height took a word that `notationAt`
-// says begins a notation, at `behind`, so that the notation is read.
-NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::string_view separator, char decimalMark,
-                                     NotationStartAt notationAt, std::int64_t& position);
+// The height right behind a notation's separator, which ends at `behind`, read from the stream by
+// heightBehindSeparator(); `position` gets where the reader goes on: behind the height, or behind
+// what a refused height took (its line up to where `notationAt` says the next notation begins).
+NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind, std::string_view separator,
+                                             char decimalMark, NotationStartAt notationAt, std::int64_t& position);
 
 // The height behind a notation found by width or by its blank, which ends at `at`, on the
 // notation's line up to where `notationAt` says the next notation begins; `position` gets where
@@ -219,8 +221,50 @@ NotationHeight heightBehindSeparator(TextStream& t, std::int64_t behind, std::st
 NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char decimalMark,
                                             NotationStartAt notationAt, std::int64_t& position);
 
-// True when a notation of letters and digits begins at `at`: a run of them that holds both.
+// True when a notation of letters and digits begins at `at`: a run of them that holds both, three
+// at least, text stuck to it or not (on a line where its separator is missing it is named).
 bool compactNotationAt(std::string_view text, std::size_t at);
+// The same where the search for a height ends (notationBeginsAt() asks that the run be a whole word).
+bool compactNotationStartsAt(std::string_view text, std::size_t at, std::string_view separator);
+
+// A point across lines refused for `why`: its error line, written to `errors`, names it by its
+// place, the number of points read or refused so far (`points`, counted on).
+inline int pointRefusedAt(long& points, const RunTexts& texts, ErrorSink& errors, std::string& errorLine,
+                          const std::string& why) {
+  errorLine = texts[kTextPoint] + " " + std::to_string(++points) + ": " + why;
+  errors.errorLine(errorLine);
+  return kReadError;
+}
+
+// The point of a reader of notations by separator whose notation [start, end) of the stream
+// stands in front of the separator at `s`; the point goes on up to `behind` (behind the separator,
+// or behind a sheet's quadrant). In 3D (`withHeight`) its height stands behind that, a refused one
+// answered by `failed(reason)`; `notationAt` says where a next notation begins. `written` is the
+// notation's text where it is not the stream's (a sheet with its quadrant). `position` moves
+// behind what the point took.
+template <class Failed>
+int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end, std::int64_t s, std::int64_t behind,
+                             bool withHeight, const FileOptions& options, std::string_view sep,
+                             NotationStartAt notationAt, std::string written, std::int64_t& position,
+                             PointValues& point, Failed failed) {
+  if (s - start >= static_cast<std::int64_t>(kNotationSpanBytes)) return kNoNotationHere;
+  position = behind;
+  double height = 0.0;
+  if (withHeight) {
+    const char mark = options.decimalCommaSource ? ',' : '.';
+    const NotationHeight h = heightBehindSeparatorInStream(t, behind, sep, mark, notationAt, position);
+    if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
+    height = h.value;
+  }
+  if (written.empty()) {
+    point.notation.assign(rightTrimmed(t.text(start, end)));
+  } else {
+    point.notation = std::move(written);
+  }
+  point.h = height;
+  point.x = point.y = 0.0;
+  return kPointRead;
+}
 
 // What the walk of walkToNotation() makes of a byte on its way.
 enum class NotationWalkStep {
@@ -281,15 +325,10 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
   const bool found = end - from >= 3;
   std::int64_t next = end;
   double height = 0.0;
-  if (options.threeD && found && t.has(end) && wordEndInStream(t, end - 1, {}) > end) {
-    // The notation ends inside a word (a width limit cut it, or text is stuck to it): the rest of
-    // that word is no height, and the refused point takes it.
-    position = std::max(wordEndInStream(t, end, {}), from + 1);
-    return failed(kTextHeightNotANumber);
-  }
   if (options.threeD && found) {
     const char mark = options.decimalCommaSource ? ',' : '.';
     const NotationHeight h = heightBehindNotationInStream(t, end, mark, notationAt, position);
+    position = std::max(position, from + 1);
     if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
     height = h.value;
     next = position;

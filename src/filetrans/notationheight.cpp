@@ -13,9 +13,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-// A number grouped by blanks has at most a few groups: a longer run of words is no number.
-constexpr int kMostDigitGroups = 8;
-
 // True when the word at `at` may be a height: it starts as a number does (a digit, a decimal mark,
 // a sign or what looks like one, a full-width digit, a quote in front of one). The grammar then
 // reads it whole ("1e2" is 100, "5x" no number); a word that starts with a letter ("P5", "x5") is
@@ -116,20 +113,20 @@ NotationHeight heightWordAcrossLines(std::string_view text, std::size_t begin, c
     }
     return h;
   }
-  std::size_t longest = 0;
-  std::size_t taken = wordEnd;
-  for (int group = 0; group < kMostDigitGroups; ++group) {
+  // Digit groups behind it, however many: the first one that joins with what stands in front
+  // gives it two readings; a join that reads as no number stays none with every further group.
+  for (std::size_t taken = wordEnd;;) {
     const std::size_t next = nextWordOnLine(taken);
     if (next == std::string_view::npos || !isDigitChar(text[next])) break;
     taken = wordEndAt(text, next, rules.separator);
     h.cut = h.cut || taken == text.size();
     const FieldNumber joined = readFieldNumber(text.substr(begin, taken - begin), whole);
-    if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = taken;
-  }
-  if (longest != 0) {
-    h.reason = kTextValueAmbiguous;
-    h.end = longest;
-    return h;
+    if (joined || joined.refusal == FieldRefusal::Ambiguous) {
+      h.reason = kTextValueAmbiguous;
+      h.end = taken;
+      return h;
+    }
+    if (joined.refusal != FieldRefusal::NotANumber) break;
   }
   h.is = NotationHeight::Is::Read;
   h.value = n.value;
@@ -142,9 +139,34 @@ NotationHeight heightAt(std::string_view text, std::size_t begin, const HeightRu
                                            : heightWordAcrossLines(text, begin, rules);
 }
 
+// Across lines: where the text from `from` on its line ends, word by word: at the line's end, or
+// where `notationAt` says the next notation begins. `cut` goes true where that end may move in a
+// longer text.
+std::size_t lineOrNotationEnd(std::string_view text, std::size_t from, const HeightRules& rules,
+                              NotationStartAt notationAt, bool& cut) {
+  const std::string_view sep = rules.separator;
+  std::size_t k = from;
+  while (k < text.size() && !lineBreakAt(text, k)) {
+    if (const std::size_t b = blankLength(text, k)) {
+      k += b;
+    } else if (!sep.empty() && text.compare(k, sep.size(), sep) == 0) {
+      k += sep.size();
+    } else if (notationAt != nullptr && notationBeginsAt(text, k, notationAt, rules.decimalMark, sep)) {
+      cut = cut || wordEndAt(text, k, sep) == text.size();
+      return k;
+    } else {
+      k = std::max(k + 1, wordEndAt(text, k, sep));
+    }
+  }
+  k = std::min(k, text.size());
+  cut = cut || k == text.size();
+  return k;
+}
+
 }  // namespace
 
-NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules) {
+NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
+                                     NotationStartAt notationAt) {
   const std::size_t begin = pastBlanks(text, at);
   if (rules.mode == HeightMode::AcrossLines && (begin == text.size() || lineBreakAt(text, begin))) {
     // Nothing but blanks up to the line's end: the notation has no height, as one found by width.
@@ -153,16 +175,35 @@ NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, cons
     h.cut = begin == text.size();
     return h;
   }
-  return heightAt(text, begin, rules);
+  NotationHeight h = heightAt(text, begin, rules);
+  if (rules.mode == HeightMode::AcrossLines && h.is == NotationHeight::Is::Refused) {
+    // The refused point takes the text behind its height on its line: nothing of it is read again
+    // as a point, up to where the next notation begins. A sign alone in front of a notation takes
+    // only itself ("- 3547 SO"); a height whose first word begins a notation takes nothing, and
+    // that notation is read.
+    h.end = lineOrNotationEnd(text, begin, rules, notationAt, h.cut);
+    if (h.end == begin) h.end = at;
+  }
+  return h;
 }
 
 NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
   return heightOfFieldInLine(field, pastBlanks(field, 0), field.size(), rules);
 }
 
-bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt notationAt, char decimalMark) {
-  if (!notationAt(text, at)) return false;
-  const std::string_view word = text.substr(at, wordEndAt(text, at) - at);
+bool wholeWordEndsAt(std::string_view text, std::size_t end, std::string_view separator) {
+  return end >= text.size() || blankLength(text, end) > 0 || lineBreakAt(text, end) || text[end] == '"' ||
+         (!separator.empty() && text.compare(end, separator.size(), separator) == 0);
+}
+
+bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt notationAt, char decimalMark,
+                      std::string_view separator) {
+  if (!notationAt(text, at, separator)) return false;
+  std::size_t run = at;
+  while (run < text.size() && isAlnumChar(text[run])) ++run;
+  // Its first letters and digits are a whole word ("1e2.5", "2e1-3" and "1a2.5" are none).
+  if (!wholeWordEndsAt(text, run, separator)) return false;
+  const std::string_view word = text.substr(at, run - at);
   if (std::none_of(word.begin(), word.end(), isLetterChar)) return true;
   const FieldNumber n = readFieldNumber(word, {decimalMark, {}, false, false});
   return !(n || n.refusal == FieldRefusal::Range);
@@ -170,11 +211,22 @@ bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt not
 
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt) {
+  const bool acrossLines = rules.mode == HeightMode::AcrossLines;
+  if (acrossLines && wordEndAt(text, at) > at) {
+    // Text stuck to the notation's end (a width cut it, or it goes on with other characters): no
+    // height, and the refused point takes that word with the rest of its line.
+    NotationHeight h;
+    h.is = NotationHeight::Is::Refused;
+    h.reason = kTextHeightNotANumber;
+    h.begin = at;
+    h.end = lineOrNotationEnd(text, wordEndAt(text, at), rules, notationAt, h.cut);
+    return h;
+  }
   // The start of the next word on the line, from `k` on; the line's end (or the text's) when none.
   const auto nextWord = [&](std::size_t k) { return pastBlanks(text, k); };
   const auto lineEndsAt = [&](std::size_t k) { return k >= text.size() || lineBreakAt(text, k); };
   const auto nextNotationAt = [&](std::size_t k) {
-    return notationAt != nullptr && notationBeginsAt(text, k, notationAt, rules.decimalMark);
+    return notationAt != nullptr && notationBeginsAt(text, k, notationAt, rules.decimalMark, rules.separator);
   };
   // Where the first word that may be no height begins, npos while blanks alone were passed.
   std::size_t other = std::string_view::npos;
@@ -192,6 +244,11 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
     limit = std::min(limit, text.size());
     NotationHeight h = heightAt(text.substr(0, limit), k, rules);
     h.cut = h.cut && limit == text.size();
+    // Across lines a refused height takes its line up to that end: nothing of it is read again.
+    if (acrossLines && h.is == NotationHeight::Is::Refused) {
+      h.end = limit;
+      h.cut = limit == text.size() || (limit < text.size() && wordEndAt(text, limit) == text.size());
+    }
     return h;
   }
   k = std::min(k, text.size());

@@ -1,6 +1,7 @@
 // The height behind a notation, read by one rule in every notation reader (text in lines and
-// across them, by separator, by width or by the notation's blank, and CSV), and the compact
-// notation in front of a separator. Built on the character and number rules of linereaderbase.h.
+// across them, by separator, by width or by the notation's blank, and CSV), what a refused height
+// takes with it across lines, and the compact notation in front of a separator. Built on the
+// number grammar (numberfield.h) and the word cut and blanks of textparts.h.
 #pragma once
 
 #include <cstddef>
@@ -26,14 +27,21 @@ struct HeightRules {
   int widthChars = 0;
 };
 
-// True when a notation begins at `at` of the text: where the search for a height across lines ends.
-using NotationStartAt = bool (*)(std::string_view text, std::size_t at);
+// True when a notation begins at `at` of the text, its letters and digits whole words (ended by a
+// blank, a line break, a double quote, the text's end or `separator`): where the search for a
+// height across lines ends. "1e2.5" and "2e1-3" are words of their own, no notation.
+using NotationStartAt = bool (*)(std::string_view text, std::size_t at, std::string_view separator);
+
+// True when the letters and digits that end at `end` end a whole word there: the text's end, a
+// blank, a line break, a double quote or `separator` (none when empty) stands at `end`.
+bool wholeWordEndsAt(std::string_view text, std::size_t end, std::string_view separator);
 
 // True when `notationAt` says a notation begins at `at` and the word there is no number: a word
 // with an exponent that the grammar takes for a number (read whole, or beyond a double: "1e2",
 // "1e400") is a height, though its letters and digits could begin a notation; digits alone may
 // begin one with a blank ("3547 SO").
-bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt notationAt, char decimalMark);
+bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt notationAt, char decimalMark,
+                      std::string_view separator = {});
 
 // What a notation reader finds as a notation's height.
 struct NotationHeight {
@@ -53,8 +61,11 @@ struct NotationHeight {
 };
 
 // The height whose field begins at `at`, right behind the notation's separator; across lines none
-// where only blanks stand up to the line's end.
-NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules);
+// where only blanks stand up to the line's end. Across lines a refused height takes the text
+// behind it on its line up to where `notationAt` says the next notation begins (`end` stops
+// there), and gives back all of it (`end` is `at`) where its own first word begins one.
+NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
+                                     NotationStartAt notationAt = nullptr);
 
 // The height whose field a reader has cut out of its line (CSV, the field's quotes taken off): read
 // as a field in lines is, from its first word to its end. `rules.separator` only tells the grammar
@@ -68,7 +79,8 @@ NotationHeight heightOfField(std::string_view field, const HeightRules& rules);
 // no such word refuses the point. Across lines the search ends too where `notationAt` says that
 // the next notation begins (a word with an exponent that the grammar takes for a number begins
 // none): where only blanks stand in front of that end the notation has no height (it keeps 0),
-// where some other text does the point is refused and takes that text with it.
+// where some other text does the point is refused. A refused height across lines takes all of its
+// line up to that end with it, and so does text stuck to the notation's end (a width cut it).
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt = nullptr);
 
