@@ -291,53 +291,110 @@ class SuiteRunner(ScratchTree):
 
 
 class FilesOfAChangeAlone(ScratchTree):
-    """.ci/alone --changed in a checkout whose branch left `main`: of a unit's files it compiles alone
-    those the branch adds or changes and those that include a header it changes."""
+    """.ci/alone --changed in a checkout whose .ci/proved names the last tree CI proved, over a build
+    of two units made by ninja (so that its deps log records what each unit read): of a unit's files
+    it compiles alone those that differ from that tree, committed or not, and those that include a
+    file that does, however deep."""
 
-    def setUp(self):
-        super().setUp()
+    PROVED = {
+        "lib/a.h": '#pragma once\n#include "b.h"\n',
+        "lib/b.h": '#pragma once\n#include "textparts.h"\ninline int twice(int v) { return 2 * v; }\n',
+        "lib/textparts.h": "#pragma once\ninline int pastBlanks(int v) { return v + 1; }\n",
+        "lib/a_helper.cpp": '#include "textparts.h"\nnamespace {\nint rowsOf() { return pastBlanks(0); }\n'
+                            "}  // namespace\nint a() { return rowsOf(); }\n",
+        "lib/d_user.cpp": '#include "a.h"\nint d() { return twice(pastBlanks(1)); }\n',
+        "other/e.cpp": "int e() { return 5; }\n",
+        "other/f.cpp": "int f() { return 6; }\n",
+        "README.md": "A tree.\n",
+    }
+
+    def checkout(self):
+        """A fresh checkout of the proved tree, .ci/proved naming it in the commit on top."""
+        self.setUp()
         shutil.copy2(ROOT / ".ci/alone", self.write(".ci/alone", ""))
-        self.write("lib/a.cpp", '#include "a.h"\nnamespace {\nint one() { return kOne; }\n}  // namespace\nint a() { return one(); }\n')
-        self.write("lib/a.h", "#pragma once\ninline constexpr int kOne = 1;\n")
-        self.write("lib/b.cpp", "int b() { return 2; }\n")
-        self.write("README.md", "A tree.\n")
-        self.git("init", "-q", "-b", "main")
-        self.git("add", ".")
-        self.git("commit", "-q", "-m", "base")
-        self.git("checkout", "-q", "-b", "change")
+        for relative, text in self.PROVED.items():
+            self.write(relative, text)
+        self.git("init", "-q")
+        self.commit("the tree CI proved")
+        self.write(".ci/proved", self.git("rev-parse", "HEAD"))
+        self.commit("CI proved the tree before")
 
     def git(self, *arguments):
         result = run(["git", "-c", "user.name=CI", "-c", "user.email=ci@localhost", *arguments], cwd=self.tree)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        return result.stdout
 
-    def alone(self):
-        """Writes the build's unit of every .cpp file of lib/ and runs the check of the change."""
-        unit = self.tree / "build/lib/Unity/unity_0_cxx.cxx"
-        unit.parent.mkdir(parents=True, exist_ok=True)
-        unit.write_text("".join(f'#include "{path}"\n' for path in sorted((self.tree / "lib").glob("*.cpp"))))
-        entry = {"directory": str(self.tree / "build"), "file": str(unit),
-                 "command": f"c++ -std=c++20 -Wall -Werror -o unit.o -c {unit}"}
-        (self.tree / "build/compile_commands.json").write_text(json.dumps([entry]))
-        return run([self.tree / ".ci/alone", self.tree / "build", "--changed", "--jobs", "1"])
+    def commit(self, message):
+        self.git("add", "-A")
+        self.git("commit", "-q", "-m", message)
 
-    def test_checks_the_files_the_change_adds_or_changes_and_those_of_its_headers(self):
-        self.write("lib/c.cpp", "namespace {\nint three() { return one() + 2; }\n}  // namespace\nint c() { return three(); }\n")
-        result = self.alone()
+    def alone(self, deps_log=True):
+        """Writes each folder's unit of its .cpp files, builds them with ninja (keeping its deps log
+        or not) and runs the check of the change."""
+        build = self.tree / "build"
+        entries, rules = [], ["rule cxx\n  command = c++ -std=c++20 -MD -MF $out.d -c $in -o $out\n"
+                              "  depfile = $out.d\n  deps = gcc\n"]
+        for folder in ("lib", "other"):
+            unit = build / folder / "Unity/unity_0_cxx.cxx"
+            unit.parent.mkdir(parents=True, exist_ok=True)
+            unit.write_text("".join(f'#include "{path}"\n' for path in sorted((self.tree / folder).glob("*.cpp"))))
+            entries.append({"directory": str(build), "file": str(unit),
+                            "command": f"c++ -std=c++20 -Wall -Werror -o {folder}/unit.o -c {unit}"})
+            rules.append(f"build {folder}/unit.o: cxx {unit}\n")
+        (build / "compile_commands.json").write_text(json.dumps(entries))
+        (build / "build.ninja").write_text("".join(rules))
+        built = run(["ninja", "-C", build])
+        self.assertEqual(built.returncode, 0, built.stdout + built.stderr)
+        if not deps_log:
+            (build / ".ninja_deps").unlink()
+        return run([self.tree / ".ci/alone", build, "--changed", "--jobs", "2"])
+
+    def test_checks_what_differs_from_the_proved_tree_and_what_includes_it(self):
+        """Each case on a fresh checkout: its edits, each committed or not, then the check, with the
+        build's deps log or without it."""
+        needs_neighbour = "namespace {\nint three() { return rowsOf() + 2; }\n}  // namespace\nint c() { return three(); }\n"
+        unchained = "#pragma once\ninline int twice(int v) { return 2 * v; }\n"
+        cases = [
+            ("a file that needs its neighbour, committed two commits under HEAD",
+             [("lib/c_user.cpp", needs_neighbour, True), ("README.md", "A tree, two.\n", True),
+              ("README.md", "A tree, three.\n", True)], True,
+             1, ["lib/c_user.cpp:2:", "rowsOf", "was not declared", "alone: 1 files, 1 failed"]),
+            ("that file not yet committed", [("lib/c_user.cpp", needs_neighbour, False)], True,
+             1, ["lib/c_user.cpp:2:", "rowsOf", "alone: 1 files, 1 failed"]),
+            ("a header two includes deep that drops an include a file reaching it used",
+             [("lib/b.h", unchained, True), ("README.md", "A tree, two.\n", True)], True,
+             # Only the files of the unit whose build read lib/b.h have their includes listed.
+             1, ["lib/d_user.cpp:2:", "pastBlanks", "was not declared", "listed the includes of 2 files",
+                 "alone: 1 files, 1 failed"]),
+            ("that header, the build's record of what its units read gone",
+             [("lib/b.h", unchained, True)], False,
+             1, ["lib/d_user.cpp:2:", "pastBlanks", "the build records no reads of 2 units",
+                 "listed the includes of 2 files", "alone: 1 files, 1 failed"]),
+            ("a header no file includes and a text", [("lib/unused.h", "#pragma once\n", True),
+                                                      ("README.md", "A tree, two.\n", False)], True,
+             0, ["alone: nothing to check"]),
+            (".ci/proved naming no commit this clone holds", [(".ci/proved", "0123456789abcdef\n", True)], True,
+             0, ["every file is checked: .ci/proved names 0123456789abcdef, no commit this clone holds",
+                 "alone: 4 files, 0 failed"]),
+        ]
+        for what, edits, deps_log, status, said in cases:
+            with self.subTest(what):
+                self.checkout()
+                for relative, text, committed in edits:
+                    self.write(relative, text)
+                    if committed:
+                        self.commit(f"change {relative}")
+                result = self.alone(deps_log)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                for text in said:
+                    self.assertIn(text.replace("lib/", f"{self.tree}/lib/"), result.stdout)
+
+    def test_a_build_without_compile_commands_is_named(self):
+        (self.tree / "build").mkdir()
+        result = run([ROOT / ".ci/alone", self.tree / "build", "--changed"])
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-        self.assertIn(f"{self.tree / 'lib/c.cpp'}:2:", result.stdout)
-        self.assertIn("alone: 1 files, 1 failed", result.stdout)
-        (self.tree / "lib/c.cpp").unlink()
-        self.write("lib/a.h", "#pragma once\ninline constexpr int kOne = 3;\n")
-        self.git("commit", "-q", "-am", "another one")
-        result = self.alone()
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("alone: 1 files, 0 failed", result.stdout)
-
-    def test_a_change_that_touches_no_file_of_a_unit_passes_saying_so(self):
-        self.write("README.md", "A tree of two files.\n")
-        result = self.alone()
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("the change touches no file of a unit", result.stdout)
+        self.assertNotIn("Traceback", result.stderr)
+        self.assertIn(f"{self.tree / 'build/compile_commands.json'} is missing", result.stderr)
 
 
 class StagesThatRunNothing(ScratchTree):
@@ -403,9 +460,10 @@ class StagesThatRunNothing(ScratchTree):
 
 
 class BuildsBeside(ScratchTree):
-    """.ci/run's sanitizer and fuzz builds, run beside the README's build and tests, on a tree whose
-    stages and cmake are stand-ins: each stand-in build records its priority and, where told, fails
-    or waits until it is ended."""
+    """.ci/run's sanitizer and fuzz builds, run beside the README's build and tests, and its check of
+    each file alone, run beside the sanitizer tests, on a tree whose stages and cmake are stand-ins:
+    each stand-in build and the check record their priority and, where told, fail or wait until
+    ended."""
 
     CMAKE = """\
         #!/usr/bin/env python3
@@ -426,13 +484,24 @@ class BuildsBeside(ScratchTree):
                 time.sleep(1)
         """
 
+    ALONE = """\
+        #!/usr/bin/env python3
+        import os, sys
+        with open("build/built", "a") as out:
+            out.write(f"{os.getpid()} {os.nice(0)} {os.sched_getscheduler(0)}\\n")
+        if "alone" in os.environ.get("FAIL", ""):
+            print("alone: planted.cpp does not compile alone")
+            sys.exit(1)
+        """
+
     def ci(self, readme_stage="exit 0", **env):
         shutil.copy2(ROOT / ".ci/run", self.write(".ci/run", ""))
-        for stand_in in ("scripts/deps", "scripts/format", ".ci/fuzz", ".ci/alone"):
+        for stand_in in ("scripts/deps", "scripts/format", ".ci/fuzz"):
             self.write(stand_in, "#!/bin/sh\n", executable=True)
+        self.write(".ci/alone", self.ALONE, executable=True)
         self.write(".ci/suites", "import sys\n")
         self.write("fuzz/CMakeLists.txt", "")
-        self.write("scripts/test", f"#!/bin/sh\n{readme_stage}\n", executable=True)
+        self.write("scripts/test", f"#!/bin/sh\nmkdir -p build\n{readme_stage}\n", executable=True)
         self.write("bin/cmake", self.CMAKE, executable=True)
         path = f"{self.tree / 'bin'}:{os.environ['PATH']}"
         return run([self.tree / ".ci/run"], cwd=self.tree, env=dict(os.environ, PATH=path, **env))
@@ -444,6 +513,10 @@ class BuildsBeside(ScratchTree):
     def test_the_builds_run_beside_at_the_lowest_priority_and_their_stages_build_what_is_left(self):
         result = self.ci()
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        with self.subTest("each file alone"):
+            self.assertEqual([priority for _, *priority in self.builds("build")], [["19", str(os.SCHED_IDLE)]])
+            self.assertIn("== each file alone, what is left", result.stdout)
+            self.assertIn("-- each file alone beside:", result.stdout)
         for folder, name in (("build-asan", "sanitizer build"), ("build-fuzz", "fuzz build")):
             with self.subTest(folder):
                 # Beside under the idle policy at niceness 19, then once more in the stage, at the
@@ -460,6 +533,13 @@ class BuildsBeside(ScratchTree):
         stage = result.stdout[result.stdout.index("== sanitizer build, what is left"):]
         self.assertIn("build-asan: planted compile error", stage)
         self.assertNotIn("== sanitizer non-GUI tests", result.stdout)
+
+    def test_a_check_of_each_file_alone_that_fails_shows_in_its_stage_and_fails_ci(self):
+        result = self.ci(FAIL="alone")
+        self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+        stage = result.stdout[result.stdout.index("== each file alone, what is left"):]
+        self.assertIn("alone: planted.cpp does not compile alone", stage)
+        self.assertNotIn("== fuzz runs", result.stdout)
 
     def test_a_failing_stage_ends_the_builds_beside(self):
         # The README's stage fails once the sanitizer build beside has started.
