@@ -5,25 +5,18 @@
 #include <variant>
 
 #include "helpers/csv.h"
+#include "helpers/fieldseparator.h"
 #include "helpers/numbers.h"
 #include "helpers/tokens.h"
 
 namespace vdm::filetrans {
 
-namespace {
-
-std::string firstOrSemicolon(const std::string& setting) {
-  return setting.empty() ? std::string(";") : setting.substr(0, 1);
-}
-
-}  // namespace
-
 CsvTargetWriter::CsvTargetWriter(TargetFile& file, const FileOptions& options, RecordTexts& record)
     : file_(file),
       options_(options),
       record_(record),
-      sourceSeparator_(firstOrSemicolon(options.sourceSeparator)),
-      targetSeparator_(firstOrSemicolon(options.targetSeparator)),
+      sourceSeparator_(separatorByteOrDefault(options.sourceSeparator)),
+      targetSeparator_(separatorByteOrDefault(options.targetSeparator)),
       takeOver_(options.fieldTakeOver && options.source == SourceFormat::Csv) {}
 
 std::string CsvTargetWriter::number(double value, int ownDecimals, int system) const {

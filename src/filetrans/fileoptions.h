@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "helpers/fieldseparator.h"
+
 namespace vdm::filetrans {
 
 enum class SourceFormat { None, Text, Csv, DBase, Shape, Generate };
@@ -42,7 +44,7 @@ struct FileOptions {
   // Text sources: values of one point across several lines; fields by separator (else columns).
   bool acrossLines = false;
   bool bySeparator = true;
-  std::string sourceSeparator = ";";
+  std::string sourceSeparator{kDefaultSeparator};
   int readPosition = 0;  // field (separator, CSV, dBase) or character position (columns), from 1
   int widthX = 0, widthY = 0, widthH = 0;
   bool leadingBlanksInField = false;
@@ -68,7 +70,7 @@ struct FileOptions {
 
   // Target writing.
   bool targetBySeparator = true;
-  std::string targetSeparator = ";";
+  std::string targetSeparator{kDefaultSeparator};
   bool swappedTarget = false;
   bool decimalCommaTarget = false;
   bool decimalsAuto = false;

@@ -895,48 +895,11 @@ RunResult Run::go() {
 
 bool runActive() { return gRunActive; }
 
-void closeRunProtocol(ProtocolFile& protocol, bool& open, RunHost& host, const RunTexts& texts,
-                      const std::string& protocolFolder) {
-  const bool written = open && protocol.close();
-  open = false;
-  if (!written) host.showError(protocolNotWritten(texts, ProtocolFile::pathIn(protocolFolder)), kSoundHand);
-}
-
-bool RunClock::tick(RunHost& host) {
-  const auto now = Clock::now();
-  if (now - lastEvents_ >= std::chrono::milliseconds(kEventSliceMs)) {
-    lastEvents_ = now;
-    host.processEvents();
-  }
-  if (now - lastDisplay_ < std::chrono::milliseconds(kDisplayTickMs)) return false;
-  lastDisplay_ = now;
-  return true;
-}
-
-namespace {
-std::string namingPath(std::string text, const std::string& path) {
-  const auto mark = text.find('#');
-  return mark == std::string::npos ? path + ": " + text : text.replace(mark, 1, path);
-}
-}  // namespace
-
-std::string endMessage(const RunTexts& texts, long points) {
-  return std::to_string(points) + " " + texts[points == 1 ? kTextOnePointTransformed : kTextPointsTransformed];
-}
-
 void loadRunOwnTexts(RunTexts& texts) {
   const NumberedTexts own = GETSPRACHFILETEXT("DTAKOORDTRANS", "RUN");
   for (int n = 1; n <= kRunOwnTextCount; ++n) {
     texts.text[static_cast<std::size_t>(kRunOwnTextsFrom - 1 + n)] = own[n];
   }
-}
-
-std::string protocolNotWritten(const RunTexts& texts, const std::string& path) {
-  return namingPath(texts[isSymbolicLink(path) ? kTextSymbolicLink : kTextProtocolNotWritten], path);
-}
-
-std::string linkRefused(const RunTexts& texts, const std::string& path) {
-  return namingPath(texts[kTextSymbolicLink], path);
 }
 
 RunResult runFile(FileOptions& options, const RunTexts& texts, const RunFolders& folders, RunHost& host,

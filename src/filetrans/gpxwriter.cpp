@@ -83,21 +83,12 @@ std::string tail() { return std::string("</gpx>") + kCrLf; }
 
 }  // namespace gpx
 
-GpxPointWriter::GpxPointWriter(TargetFile& file, const FileOptions& options, const RecordTexts& record, bool german)
-    : file_(file),
-      options_(options),
-      record_(record),
-      german_(german),
-      shape_(options.shapeObject == "L"   ? Shape::Track
-             : options.shapeObject == "Y" ? Shape::ClosedTrack
-                                          : Shape::Points) {}
-
 void GpxPointWriter::header() {
   first_ = {};
   latest_ = {};
   headerWritten_ = true;
   piece_ = gpx::head(german_);
-  if (shape_ != Shape::Points) piece_ += gpx::trackStart(german_, shape_ == Shape::ClosedTrack);
+  if (shape_ != Shape::Points) piece_ += gpx::trackStart(german_, shape_ == Shape::Closed);
   file_.write(piece_);
 }
 
@@ -129,23 +120,13 @@ void GpxPointWriter::trailer() {
   piece_.clear();
   if (shape_ != Shape::Points) {
     // A closed track ends where it began.
-    if (shape_ == Shape::ClosedTrack && !(latest_ == first_)) {
+    if (shape_ == Shape::Closed && !(latest_ == first_)) {
       piece_ += gpx::trackPoint(first_.lat, first_.lon, first_.height, {}, {}, true);
     }
     piece_ += gpx::trackEnd();
   }
   piece_ += gpx::tail();
   file_.write(piece_);
-}
-
-bool GpxPointWriter::finish() {
-  if (!headerWritten_) {
-    // A run without points leaves the head and the tail alone.
-    shape_ = Shape::Points;
-    header();
-  }
-  if (!trailerWritten_) trailer();
-  return file_.commit();
 }
 
 }  // namespace vdm::filetrans

@@ -5,9 +5,7 @@
 
 #include <string>
 
-#include "filetrans/contract.h"
-#include "filetrans/fileoptions.h"
-#include "filetrans/runfiles.h"
+#include "filetrans/documentwriter.h"
 
 namespace vdm::filetrans {
 
@@ -28,36 +26,21 @@ std::string trackEnd();
 std::string tail();
 }  // namespace gpx
 
-class GpxPointWriter : public PointWriter {
+// The line shape is one track, the closed one a closed track.
+class GpxPointWriter : public DocumentPointWriter {
  public:
-  GpxPointWriter(TargetFile& file, const FileOptions& options, const RecordTexts& record, bool german);
+  using DocumentPointWriter::DocumentPointWriter;
   void header() override;
   void writePoint(const PointValues& source, const PointValues& target, long n) override;
   void trailer() override;
-  // A GPX document takes no copied source lines.
-  void copyLine(std::string_view /*line*/) override {}
-  // A run without points still leaves a complete document.
-  bool finish() override;
-  void abandon() override { file_.discard(); }
-  const std::string& writeFailure() const override { return file_.failure(); }
 
  private:
   struct Texts {
     std::string lat, lon, height;
     bool operator==(const Texts&) const = default;
   };
-  enum class Shape { Points, Track, ClosedTrack };
-
-  TargetFile& file_;
-  const FileOptions& options_;
-  const RecordTexts& record_;
-  const bool german_;
-  Shape shape_;
-  bool headerWritten_ = false;
-  bool trailerWritten_ = false;
   Texts first_;
   Texts latest_;
-  std::string piece_;
 };
 
 }  // namespace vdm::filetrans

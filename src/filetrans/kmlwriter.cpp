@@ -15,15 +15,6 @@ void line(std::string& out, int blanks, std::string_view text) {
 
 }  // namespace
 
-KmlPointWriter::KmlPointWriter(TargetFile& file, const FileOptions& options, const RecordTexts& record, bool german)
-    : file_(file),
-      options_(options),
-      record_(record),
-      german_(german),
-      shape_(options.shapeObject == "L"   ? Shape::Line
-             : options.shapeObject == "Y" ? Shape::Polygon
-                                          : Shape::Points) {}
-
 void KmlPointWriter::header() {
   previousPoint_.clear();
   previousName_.clear();
@@ -47,7 +38,7 @@ void KmlPointWriter::header() {
     line(out, 4, "<color>ff7f7f7f</color>");
     line(out, 3, "</LineStyle>");
     line(out, 2, "</Style>");
-  } else if (shape_ == Shape::Polygon) {
+  } else if (shape_ == Shape::Closed) {
     line(out, 2, R"(<Style id="HS_PolyStyle">)");
     line(out, 3, "<LineStyle>");
     line(out, 4, "<width>3</width>");
@@ -76,7 +67,7 @@ void KmlPointWriter::writePoint(const PointValues& /*source*/, const PointValues
   const std::string point = lon + "," + lat + ",0.0";
   std::string& out = piece_;
   out.clear();
-  if (shape_ == Shape::Polygon) {
+  if (shape_ == Shape::Closed) {
     if (n == 1) firstPoint_ = point;
     if (point != previousPoint_) line(out, 7, point);
     previousPoint_ = point;
@@ -125,7 +116,7 @@ void KmlPointWriter::trailer() {
   trailerWritten_ = true;
   std::string& out = piece_;
   out.clear();
-  if (shape_ == Shape::Polygon) {
+  if (shape_ == Shape::Closed) {
     if (previousPoint_ != firstPoint_) line(out, 7, firstPoint_);
     line(out, 6, "</coordinates>");
     line(out, 5, "</LinearRing>");
@@ -136,16 +127,6 @@ void KmlPointWriter::trailer() {
   line(out, 1, "</Folder>");
   line(out, 0, "</kml>");
   file_.write(out);
-}
-
-bool KmlPointWriter::finish() {
-  if (!headerWritten_) {
-    // A run without points leaves an empty folder: no polygon without vertices.
-    shape_ = Shape::Points;
-    header();
-  }
-  if (!trailerWritten_) trailer();
-  return file_.commit();
 }
 
 }  // namespace vdm::filetrans

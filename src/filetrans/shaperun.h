@@ -5,7 +5,7 @@
 #pragma once
 
 #include "filetrans/fileoptions.h"
-#include "filetrans/filerun.h"
+#include "filetrans/runframe.h"
 
 namespace vdm::filetrans {
 

@@ -1,12 +1,13 @@
 #include "helpers/csv.h"
 
+#include "helpers/fieldseparator.h"
 #include "helpers/numbers.h"
 
 namespace vdm {
 
 namespace {
 
-char separatorByte(std::string_view s) { return s.empty() ? ';' : s.front(); }
+char separatorByte(std::string_view s) { return separatorByteOrDefault(s).front(); }
 char quoteByte(std::string_view s) { return s.empty() ? '"' : s.front(); }
 
 // Where the blanks and tabs behind a quote at `pos` end, when a separator or the line's end

@@ -12,6 +12,7 @@
 #include "filetrans/filerun.h"
 #include "filetrans/protocollines.h"
 #include "filetrans/runfiles.h"
+#include "helpers/fieldseparator.h"
 #include "helpers/files.h"
 #include "helpers/sounds.h"
 #include "helpers/sysquery.h"
@@ -202,7 +203,7 @@ filetrans::FileOptions DTAKOORDTRANS::runOptions() {
   o.targetPath = CDATEINAMEZ_;
   o.acrossLines = LZEILENUNAB_;
   o.bySeparator = LSEPARATORQUELL_;
-  o.sourceSeparator = CSEPARATORQUELL_.empty() ? std::string(";") : CSEPARATORQUELL_;
+  o.sourceSeparator = separatorOrDefault(CSEPARATORQUELL_);
   o.readPosition = NLESEPOSITION_;
   o.widthX = NZEICHENXANZAHL_;
   o.widthY = NZEICHENYANZAHL_;
@@ -226,7 +227,7 @@ filetrans::FileOptions DTAKOORDTRANS::runOptions() {
   o.yMin = CYMIN_;
   o.yMax = CYMAX_;
   o.targetBySeparator = LSEPARATORZIEL_;
-  o.targetSeparator = CSEPARATORZIEL_.empty() ? std::string(";") : CSEPARATORZIEL_;
+  o.targetSeparator = separatorOrDefault(CSEPARATORZIEL_);
   o.swappedTarget = LKOORDVERTAUSCHTZ_;
   o.decimalCommaTarget = LDEZIKOMMAZ_;
   o.decimalsAuto = LNACHKOMMAAUTO_;

@@ -2,6 +2,7 @@
 // with their built-in defaults; the defaults of the file-run options and the switches a file run
 // derives from them.
 #include "controls/dlgmsg.h"
+#include "helpers/fieldseparator.h"
 #include "helpers/sounds.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
@@ -168,7 +169,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::STANDARDDATEIPARA() {
   LCSVQUELL_ = LDBASEQUELL_ = LSHAPEQUELL_ = LGENERQUELL_ = false;
   LZEILENUNAB_ = false;
   LSEPARATORQUELL_ = false;
-  CSEPARATORQUELL_ = ";";
+  CSEPARATORQUELL_ = kDefaultSeparator;
   NLESEPOSITION_ = 1;
   NPUNKTBEZPOS_ = 0;
   NPUNKTBESPOS_ = 0;
@@ -201,7 +202,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::STANDARDDATEIPARA() {
   LNACHKOMMAAUTO_ = true;
   LNACHKOMMAOPT_ = false;
   LSEPARATORZIEL_ = false;
-  CSEPARATORZIEL_ = ";";
+  CSEPARATORZIEL_ = kDefaultSeparator;
   LDATEIERWEITERN_ = false;
   LNULLFUEHREND_ = false;
   LQUELLUNDZIEL_ = false;

@@ -1,14 +1,11 @@
 #include "usersystems/dlgbezugsys.h"
 
 #include <QColor>
-#include <QPalette>
 
 #include <variant>
 
 #include "app/appglobals.h"
-#include "app/dlgkonfig.h"
 #include "app/winshell.h"
-#include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
 #include "helpers/numbers.h"
 #include "helpers/sysquery.h"
@@ -29,14 +26,7 @@ constexpr std::size_t kStepValues = 7;
 
 constexpr int kTextRotations = 2;
 constexpr int kTextRotationsIso = 3;
-constexpr int kTextKntStandardQuestion = 4;
-constexpr int kTextKntDefaultComment = 5;
-constexpr int kTextKntLoadTitle = 6;
-constexpr int kTextFilterKnt = 7;
-constexpr int kTextKntFilterAll = 8;
-constexpr int kTextCannotOpenKnt = 9;
-constexpr int kTextNotKnt = 10;
-constexpr int kTextKntSaveTitle = 11;
+constexpr SettingsFileTexts kKntFiles{"*.knt", 4};
 constexpr int kIsoMethod = 3;
 
 const QColor kOuterGroupColour(0, 0, 0);
@@ -159,40 +149,18 @@ double stepValue(const std::array<gui::SingleLineEdit*, kDatumValues>& edits, st
 
 }  // namespace
 
-DLGBEZUGSYS_VO::DLGBEZUGSYS_VO(gui::Window* owner) : ToolDialog(owner, kBezugSysInfo) {
-  const gui::DialogLayout layout = bezugSysLayout();
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
-  const QFont bold = gui::makeFont("Arial", 8, true);
-  const QFont plain = gui::makeFont("Arial", 8, false);
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const K kind = layout.items[i].kind;
-    controls[i]->SetFont(kind == K::SingleLineEdit || kind == K::PushButton ? plain : bold);
-    const std::string& name = layout.items[i].name;
-    if (name.rfind("TEXTGRUPPE", 0) == 0 || name.rfind("GRUPPE", 0) == 0) {
-      QPalette palette = controls[i]->Widget()->palette();
-      palette.setColor(QPalette::WindowText, innerGroup(name) ? kInnerGroupColour : kOuterGroupColour);
-      controls[i]->Widget()->setPalette(palette);
-    }
-    if (kind == K::GroupBox) controls[i]->Widget()->lower();
-  }
+DLGBEZUGSYS_VO::DLGBEZUGSYS_VO(gui::Window* owner) : UserSystemDialog(owner, kBezugSysInfo, kKntFiles) {
+  buildControls(bezugSysLayout(),
+                [](const std::string& name) { return innerGroup(name) ? kInnerGroupColour : kOuterGroupColour; });
   for (std::size_t i = 0; i < methods.size(); ++i) methods[i] = findControl<gui::RadioButton>(*this, kMethodNames[i]);
   UEBERGANG1 = findControl<gui::RadioButton>(*this, "UEBERGANG1");
   UEBERGANG2 = findControl<gui::RadioButton>(*this, "UEBERGANG2");
   for (std::size_t i = 0; i < values.size(); ++i) values[i] = findControl<gui::SingleLineEdit>(*this, kValueNames[i]);
-  SetResizable(false);
-  SetCaption("");
-  setObjectName("DLGBEZUGSYS_VO");
-  POSTINIT();
+  endLayout("DLGBEZUGSYS_VO");
 }
 
 DLGBEZUGSYS::DLGBEZUGSYS(gui::Window* owner) : DLGBEZUGSYS_VO(owner) {
-  registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
   registerCommand("BUTUSERELLIPSOID", [this] { BUTUSERELLIPSOID(); });
-  registerCommand("BUTKONFIGURATION", [this] {
-    app::openSettingsFileDialog(
-        this, CKOMMENTAR_,
-        {[this](const std::string& comment) { PROKONFSICHERN(comment); }, [this] { return PROKONFLADEN(); }});
-  });
   initFrame(std::vector<gui::Control*>(values.begin(), values.end()));
   UEBERNEHMEN();
   values[0]->SetFocus();
@@ -220,9 +188,7 @@ void DLGBEZUGSYS::UEBERNEHMEN() {
     const bool unused = (i >= kStepValues && WWECHSEL_ != 2) || (WMETHODE_ == kMolodensky && isRotationOrScale(i));
     values[i]->SetTextValue(datumText(unused ? 0.0 : shift.values[i / kStepValues][i % kStepValues]));
   }
-  CKOMMENTAR_ = shift.comment.empty() ? ATEXTE_[kTextKntDefaultComment] : shift.comment;
-  ANPASSEN();
-  LGESPEICHERT_ = true;
+  showTaken(shift.comment);
 }
 
 void DLGBEZUGSYS::ANPASSEN() {
@@ -256,89 +222,45 @@ void DLGBEZUGSYS::SPEICHERN() {
   LGESPEICHERT_ = true;
 }
 
-void DLGBEZUGSYS::BUTTONCLICK(const gui::ControlEvent& event) {
-  DLGBEZUGSYS_VO::BUTTONCLICK(event);
-  bool radio = false;
+bool DLGBEZUGSYS::chooseRadio(const gui::Control* control) {
   for (std::size_t i = 0; i < methods.size(); ++i) {
-    if (event.control == methods[i]) {
+    if (control == methods[i]) {
       WMETHODE_ = static_cast<int>(i) + 1;
-      radio = true;
+      return true;
     }
   }
-  if (event.control == UEBERGANG1 || event.control == UEBERGANG2) {
-    WWECHSEL_ = event.control == UEBERGANG1 ? 1 : 2;
-    radio = true;
+  if (control == UEBERGANG1 || control == UEBERGANG2) {
+    WWECHSEL_ = control == UEBERGANG1 ? 1 : 2;
+    return true;
   }
-  if (!radio) return;
-  ANPASSEN();
-  LGESPEICHERT_ = false;
+  return false;
 }
 
-void DLGBEZUGSYS::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
-  DLGBEZUGSYS_VO::EDITFOCUSCHANGE(event);
-  if (!IsVisible() || event.control == nullptr) return;
-  if (event.gotFocus) {
-    remembered_ = event.control->TextValue();
-    return;
+void DLGBEZUGSYS::editLeft(gui::Control& edit) {
+  for (gui::SingleLineEdit* value : values) {
+    if (value == &edit) value->SetTextValue(datumText(textValue(value->TextValue(), DecimalMarks::PointOrComma)));
   }
-  for (gui::SingleLineEdit* edit : values) {
-    if (edit == event.control) edit->SetTextValue(datumText(textValue(edit->TextValue(), DecimalMarks::PointOrComma)));
-  }
-  if (event.control->TextValue() != remembered_) LGESPEICHERT_ = false;
+  if (edit.TextValue() != remembered_) LGESPEICHERT_ = false;
 }
 
-void DLGBEZUGSYS::finishEditing() {
-  if (gui::Control* close = FindControl("BUTBEENDEN")) close->SetFocus();
-}
-
-void DLGBEZUGSYS::saveEdits() {
-  finishEditing();
-  if (!LGESPEICHERT_) SPEICHERN();
-}
-
-void DLGBEZUGSYS::BUTSTANDARD() {
-  if (!askStandard(kTextKntStandardQuestion)) return;
-  if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDBEZSYS();
-  UEBERNEHMEN();
-}
+void DLGBEZUGSYS::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDARDBEZSYS(); }
 
 void DLGBEZUGSYS::BUTUSERELLIPSOID() { showUserEllipsoidWindow(); }
 
-std::string DLGBEZUGSYS::chooseFile(bool open) {
-  return chooseSettingsFile(open, "*.knt", ATEXTE_[open ? kTextKntLoadTitle : kTextKntSaveTitle],
-                            ATEXTE_[kTextFilterKnt], ATEXTE_[kTextKntFilterAll]);
-}
-
-void DLGBEZUGSYS::PROKONFSICHERN(const std::string& comment) {
-  const std::string path = chooseFile(false);
-  if (path.empty()) return;
+bool DLGBEZUGSYS::writeSettings(const std::string& path, const std::string& comment) {
   KntContent content{WMETHODE_, WWECHSEL_, {}, comment};
   for (std::size_t i = 0; i < values.size(); ++i) content.values[i] = values[i]->TextValue();
-  if (!writeKntFile(path, content)) {
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpenKnt]);
-    return;
-  }
-  CKOMMENTAR_ = comment;
+  return writeKntFile(path, content);
 }
 
-std::string DLGBEZUGSYS::PROKONFLADEN() {
-  const std::string path = chooseFile(true);
-  if (path.empty()) return CKOMMENTAR_;
-  SettingsFileError error = SettingsFileError::None;
+bool DLGBEZUGSYS::readSettings(const std::string& path, SettingsFileError& error) {
   const std::optional<KntContent> content = readKntFile(path, error);
-  if (!content) {
-    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpenKnt : kTextNotKnt;
-    const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : ATEXTE_[text];
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + reason);
-    return CKOMMENTAR_;
-  }
+  if (!content) return false;
   WMETHODE_ = content->method;
   WWECHSEL_ = content->shifts;
   for (std::size_t i = 0; i < values.size(); ++i) values[i]->SetTextValue(content->values[i]);
   CKOMMENTAR_ = content->comment;
-  ANPASSEN();
-  SPEICHERN();
-  return CKOMMENTAR_;
+  return true;
 }
 
 }  // namespace vdm::usersystems

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "platform/gui/controls.h"
-#include "usersystems/tooldialog.h"
+#include "usersystems/settingsdialog.h"
 #include "usersystems/usersettings.h"
 
 namespace vdm::usersystems {
 
-class DLGBEZUGSYS_VO : public ToolDialog {
+class DLGBEZUGSYS_VO : public UserSystemDialog {
  public:
   explicit DLGBEZUGSYS_VO(gui::Window* owner);
 
@@ -30,36 +30,28 @@ class DLGBEZUGSYS : public DLGBEZUGSYS_VO {
 
   explicit DLGBEZUGSYS(gui::Window* owner = nullptr);
 
-  void UEBERNEHMEN();
-  void ANPASSEN();
-  void SPEICHERN();
-  void BUTSTANDARD();
+  void UEBERNEHMEN() override;
+  void ANPASSEN() override;
+  void SPEICHERN() override;
   void BUTUSERELLIPSOID();
-  void PROKONFSICHERN(const std::string& comment);
-  std::string PROKONFLADEN();
 
   void SPRACHE() override;
-  void BUTTONCLICK(const gui::ControlEvent& event) override;
-  void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;
 
   int method() const { return WMETHODE_; }
   int shifts() const { return WWECHSEL_; }
-  bool clean() const { return LGESPEICHERT_; }
-  const std::string& comment() const { return CKOMMENTAR_; }
 
  protected:
-  void saveEdits() override;
+  void restoreStandard(mainwindow::DTAKOORDTRANS& main) override;
+  bool writeSettings(const std::string& path, const std::string& comment) override;
+  bool readSettings(const std::string& path, SettingsFileError& error) override;
+  bool chooseRadio(const gui::Control* control) override;
+  void editLeft(gui::Control& edit) override;
 
  private:
-  std::string chooseFile(bool open);
-  void finishEditing();
   void captionRotationGroups();
 
   int WMETHODE_ = 1;
   int WWECHSEL_ = 1;
-  bool LGESPEICHERT_ = true;
-  std::string CKOMMENTAR_;
-  std::string remembered_;
 };
 
 }  // namespace vdm::usersystems

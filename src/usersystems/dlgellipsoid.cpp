@@ -1,12 +1,8 @@
 #include "usersystems/dlgellipsoid.h"
 
-#include <QColor>
-#include <QPalette>
-
 #include <variant>
 
 #include "app/appglobals.h"
-#include "app/dlgkonfig.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
@@ -30,14 +26,7 @@ constexpr std::array<int, 10> kRadioY{12, 22, 32, 41, 51, 61, 71, 81, 91, 100};
 
 constexpr int kTextOutOfRange = 2;
 constexpr int kTextPredefined = 3;
-constexpr int kTextKneStandardQuestion = 4;
-constexpr int kTextKneDefaultComment = 5;
-constexpr int kTextKneLoadTitle = 6;
-constexpr int kTextFilterKne = 7;
-constexpr int kTextKneFilterAll = 8;
-constexpr int kTextCannotOpenKne = 9;
-constexpr int kTextNotKne = 10;
-constexpr int kTextKneSaveTitle = 11;
+constexpr SettingsFileTexts kKneFiles{"*.kne", 4};
 
 constexpr ToolDialogInfo kEllipsoidInfo{
     "DLGELLIPSOID", DLGELLIPSOID::kKey, "vdm_UserEll", "EllipsoidFenster", "MENUE1_3_8", "a_userellipsoid", 1};
@@ -92,22 +81,8 @@ gui::DialogLayout ellipsoidLayout() {
 
 const std::array<int, 10> DLGELLIPSOID::kNumbers{10, 4, 1, 2, 3, 66, 6, 13, 36, DLGELLIPSOID::kUserEllipsoid};
 
-DLGELLIPSOID_VO::DLGELLIPSOID_VO(gui::Window* owner) : ToolDialog(owner, kEllipsoidInfo) {
-  const gui::DialogLayout layout = ellipsoidLayout();
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
-  const QFont bold = gui::makeFont("Arial", 8, true);
-  const QFont plain = gui::makeFont("Arial", 8, false);
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const K kind = layout.items[i].kind;
-    controls[i]->SetFont(kind == K::SingleLineEdit || kind == K::PushButton ? plain : bold);
-    const std::string& name = layout.items[i].name;
-    if (name.rfind("TEXTGRUPPE", 0) == 0 || name.rfind("GRUPPE", 0) == 0) {
-      QPalette palette = controls[i]->Widget()->palette();
-      palette.setColor(QPalette::WindowText, kGroupTextColour);
-      controls[i]->Widget()->setPalette(palette);
-    }
-    if (kind == K::GroupBox) controls[i]->Widget()->lower();
-  }
+DLGELLIPSOID_VO::DLGELLIPSOID_VO(gui::Window* owner) : UserSystemDialog(owner, kEllipsoidInfo, kKneFiles) {
+  buildControls(ellipsoidLayout());
   for (std::size_t i = 0; i < 10; ++i) {
     radiosQ[i] = findControl<gui::RadioButton>(*this, "RADIOBUTTON" + std::to_string(i + 1));
     radiosZ[i] = findControl<gui::RadioButton>(*this, "RADIOBUTTON" + std::to_string(i + 11));
@@ -118,19 +93,10 @@ DLGELLIPSOID_VO::DLGELLIPSOID_VO(gui::Window* owner) : ToolDialog(owner, kEllips
   HAGRZ = findControl<gui::SingleLineEdit>(*this, "HAGRZ");
   HAKLZ = findControl<gui::SingleLineEdit>(*this, "HAKLZ");
   FLATTZ = findControl<gui::SingleLineEdit>(*this, "FLATTZ");
-  SetResizable(false);
-  SetCaption("");
-  setObjectName("DLGELLIPSOID_VO");
-  POSTINIT();
+  endLayout("DLGELLIPSOID_VO");
 }
 
 DLGELLIPSOID::DLGELLIPSOID(gui::Window* owner) : DLGELLIPSOID_VO(owner) {
-  registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
-  registerCommand("BUTKONFIGURATION", [this] {
-    app::openSettingsFileDialog(
-        this, CKOMMENTAR_,
-        {[this](const std::string& comment) { PROKONFSICHERN(comment); }, [this] { return PROKONFLADEN(); }});
-  });
   initFrame({HAGRQ, HAKLQ, HAGRZ, HAKLZ, FLATTQ, FLATTZ});
   UEBERNEHMEN();
   HAGRQ->SetFocus();
@@ -165,9 +131,7 @@ void DLGELLIPSOID::UEBERNEHMEN() {
   HAKLQ->SetTextValue(axisText(held.source.semiMinor));
   HAGRZ->SetTextValue(axisText(held.target.semiMajor));
   HAKLZ->SetTextValue(axisText(held.target.semiMinor));
-  CKOMMENTAR_ = held.comment.empty() ? ATEXTE_[kTextKneDefaultComment] : held.comment;
-  ANPASSEN();
-  LGESPEICHERT_ = true;
+  showTaken(held.comment);
 }
 
 bool DLGELLIPSOID::report(bool valid) {
@@ -238,32 +202,12 @@ void DLGELLIPSOID::SPEICHERN() {
   LGESPEICHERT_ = true;
 }
 
-void DLGELLIPSOID::BUTTONCLICK(const gui::ControlEvent& event) {
-  DLGELLIPSOID_VO::BUTTONCLICK(event);
-  bool radio = false;
-  for (std::size_t i = 0; i < kNumbers.size(); ++i) {
-    if (event.control == radiosQ[i]) {
-      WELLQ_ = kNumbers[i];
-      radio = true;
-    }
-    if (event.control == radiosZ[i]) {
-      WELLZ_ = kNumbers[i];
-      radio = true;
-    }
-  }
-  if (!radio) return;
-  ANPASSEN();
-  LGESPEICHERT_ = false;
+bool DLGELLIPSOID::chooseRadio(const gui::Control* control) {
+  return chooseAmong(control, radiosQ, kNumbers, WELLQ_) || chooseAmong(control, radiosZ, kNumbers, WELLZ_);
 }
 
-void DLGELLIPSOID::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
-  DLGELLIPSOID_VO::EDITFOCUSCHANGE(event);
-  if (!IsVisible() || event.control == nullptr) return;
-  if (event.gotFocus) {
-    remembered_ = event.control->TextValue();
-    return;
-  }
-  gui::Control* edit = event.control;
+void DLGELLIPSOID::editLeft(gui::Control& left) {
+  gui::Control* edit = &left;
   for (const bool source : {true, false}) {
     Side s = side(source);
     if (edit == s.major || edit == s.minor) {
@@ -291,49 +235,16 @@ void DLGELLIPSOID::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
   if (edit->TextValue() != remembered_) LGESPEICHERT_ = false;
 }
 
-void DLGELLIPSOID::finishEditing() {
-  if (gui::Control* close = FindControl("BUTBEENDEN")) close->SetFocus();
+void DLGELLIPSOID::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDARDELLIPSOID(3); }
+
+bool DLGELLIPSOID::writeSettings(const std::string& path, const std::string& comment) {
+  return writeKneFile(
+      path, {WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(), HAKLZ->TextValue(), comment});
 }
 
-void DLGELLIPSOID::saveEdits() {
-  finishEditing();
-  if (!LGESPEICHERT_) SPEICHERN();
-}
-
-void DLGELLIPSOID::BUTSTANDARD() {
-  if (!askStandard(kTextKneStandardQuestion)) return;
-  if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDELLIPSOID(3);
-  UEBERNEHMEN();
-}
-
-std::string DLGELLIPSOID::chooseFile(bool open) {
-  return chooseSettingsFile(open, "*.kne", ATEXTE_[open ? kTextKneLoadTitle : kTextKneSaveTitle],
-                            ATEXTE_[kTextFilterKne], ATEXTE_[kTextKneFilterAll]);
-}
-
-void DLGELLIPSOID::PROKONFSICHERN(const std::string& comment) {
-  const std::string path = chooseFile(false);
-  if (path.empty()) return;
-  const KneContent content{
-      WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(), HAKLZ->TextValue(), comment};
-  if (!writeKneFile(path, content)) {
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpenKne]);
-    return;
-  }
-  CKOMMENTAR_ = comment;
-}
-
-std::string DLGELLIPSOID::PROKONFLADEN() {
-  const std::string path = chooseFile(true);
-  if (path.empty()) return CKOMMENTAR_;
-  SettingsFileError error = SettingsFileError::None;
+bool DLGELLIPSOID::readSettings(const std::string& path, SettingsFileError& error) {
   const std::optional<KneContent> content = readKneFile(path, error);
-  if (!content) {
-    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpenKne : kTextNotKne;
-    const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : ATEXTE_[text];
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + reason);
-    return CKOMMENTAR_;
-  }
+  if (!content) return false;
   WELLQ_ = content->sourceNumber;
   WELLZ_ = content->targetNumber;
   HAGRQ->SetTextValue(content->sourceMajor);
@@ -349,9 +260,7 @@ std::string DLGELLIPSOID::PROKONFLADEN() {
     NMERKHAGRZ_ = textValue(content->targetMajor, DecimalMarks::PointOrComma);
     NMERKHAKLZ_ = textValue(content->targetMinor, DecimalMarks::PointOrComma);
   }
-  ANPASSEN();
-  SPEICHERN();
-  return CKOMMENTAR_;
+  return true;
 }
 
 void showUserEllipsoidWindow() {

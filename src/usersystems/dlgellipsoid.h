@@ -7,11 +7,11 @@
 #include <string>
 
 #include "platform/gui/controls.h"
-#include "usersystems/tooldialog.h"
+#include "usersystems/settingsdialog.h"
 
 namespace vdm::usersystems {
 
-class DLGELLIPSOID_VO : public ToolDialog {
+class DLGELLIPSOID_VO : public UserSystemDialog {
  public:
   explicit DLGELLIPSOID_VO(gui::Window* owner);
 
@@ -33,23 +33,21 @@ class DLGELLIPSOID : public DLGELLIPSOID_VO {
 
   explicit DLGELLIPSOID(gui::Window* owner = nullptr);
 
-  void UEBERNEHMEN();
-  void ANPASSEN();
-  void SPEICHERN();
-  void BUTSTANDARD();
-  void PROKONFSICHERN(const std::string& comment);
-  std::string PROKONFLADEN();
+  void UEBERNEHMEN() override;
+  void ANPASSEN() override;
+  void SPEICHERN() override;
 
   void SPRACHE() override;
-  void BUTTONCLICK(const gui::ControlEvent& event) override;
-  void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;
 
   int sourceNumber() const { return WELLQ_; }
   int targetNumber() const { return WELLZ_; }
-  bool clean() const { return LGESPEICHERT_; }
 
  protected:
-  void saveEdits() override;
+  void restoreStandard(mainwindow::DTAKOORDTRANS& main) override;
+  bool writeSettings(const std::string& path, const std::string& comment) override;
+  bool readSettings(const std::string& path, SettingsFileError& error) override;
+  bool chooseRadio(const gui::Control* control) override;
+  void editLeft(gui::Control& edit) override;
 
  private:
   struct Side {
@@ -64,15 +62,10 @@ class DLGELLIPSOID : public DLGELLIPSOID_VO {
   // The inverse flattening of the side's axes into its edit; reports values out of range.
   void showFlattening(Side s, double major, double minor);
   bool report(bool valid);
-  std::string chooseFile(bool open);
-  void finishEditing();
 
   int WELLQ_ = 10;
   int WELLZ_ = 10;
   double NMERKHAGRQ_ = 0, NMERKHAKLQ_ = 0, NMERKHAGRZ_ = 0, NMERKHAKLZ_ = 0;
-  bool LGESPEICHERT_ = true;
-  std::string CKOMMENTAR_;
-  std::string remembered_;
 };
 
 // Raises the open user-ellipsoid window, or opens one.

@@ -1,12 +1,8 @@
 #include "usersystems/dlgkoordsys.h"
 
-#include <QColor>
-#include <QPalette>
-
 #include <variant>
 
 #include "app/appglobals.h"
-#include "app/dlgkonfig.h"
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
@@ -33,14 +29,7 @@ constexpr std::array<int, kUserParameters> kEditY{187, 199, 211, 224, 236, 248, 
 constexpr std::array<int, kUserParameters> kLabelY{189, 201, 214, 226, 238, 251, 263, 275};
 
 constexpr int kTextIncomplete = 2;
-constexpr int kTextKnkStandardQuestion = 3;
-constexpr int kTextKnkDefaultComment = 4;
-constexpr int kTextKnkLoadTitle = 5;
-constexpr int kTextFilterKnk = 6;
-constexpr int kTextKnkFilterAll = 7;
-constexpr int kTextCannotOpenKnk = 8;
-constexpr int kTextNotKnk = 9;
-constexpr int kTextKnkSaveTitle = 10;
+constexpr SettingsFileTexts kKnkFiles{"*.knk", 3};
 
 constexpr ToolDialogInfo kKoordSysInfo{
     "DLGKOORDSYS", DLGKOORDSYS::kKey, "vdm_UserCoord", "KoordSysFenster", "MENUE1_3_7", "a_userkoordsystem", 1};
@@ -100,24 +89,8 @@ int positionOf(const Edits& edits, const gui::Control* control) {
 const std::array<int, 16> DLGKOORDSYS::kTypes1{1, 2, 15, 3, 4, 10, 5, 6, 7, 8, 9, 13, 14, 12, 16, 11};
 const std::array<int, 16> DLGKOORDSYS::kTypes2{1, 2, 15, 3, 4, 10, 5, 6, 7, 8, 19, 13, 14, 12, 16, 11};
 
-DLGKOORDSYS_VO::DLGKOORDSYS_VO(gui::Window* owner) : ToolDialog(owner, kKoordSysInfo) {
-  const gui::DialogLayout layout = koordSysLayout();
-  const std::vector<gui::Control*> controls = gui::buildLayout(*this, layout);
-  const QFont bold = gui::makeFont("Arial", 8, true);
-  const QFont plain = gui::makeFont("Arial", 8, false);
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    gui::Control* control = controls[i];
-    const std::string& name = layout.items[i].name;
-    const bool plainFace =
-        layout.items[i].kind == K::SingleLineEdit || layout.items[i].kind == K::PushButton || name == "GRUPPE3";
-    control->SetFont(plainFace ? plain : bold);
-    if (name.rfind("TEXTGRUPPE", 0) == 0 || name.rfind("GRUPPE", 0) == 0) {
-      QPalette palette = control->Widget()->palette();
-      palette.setColor(QPalette::WindowText, kGroupTextColour);
-      control->Widget()->setPalette(palette);
-    }
-    if (layout.items[i].kind == K::GroupBox) control->Widget()->lower();
-  }
+DLGKOORDSYS_VO::DLGKOORDSYS_VO(gui::Window* owner) : UserSystemDialog(owner, kKoordSysInfo, kKnkFiles) {
+  buildControls(koordSysLayout(), {}, "GRUPPE3");
   for (int i = 0; i < kRadios; ++i) {
     radios1[static_cast<std::size_t>(i)] = findControl<gui::RadioButton>(*this, numbered("RADIO", 101 + i));
     radios2[static_cast<std::size_t>(i)] = findControl<gui::RadioButton>(*this, numbered("RADIO", 201 + i));
@@ -129,20 +102,11 @@ DLGKOORDSYS_VO::DLGKOORDSYS_VO(gui::Window* owner) : ToolDialog(owner, kKoordSys
     textQ[k] = findControl<gui::FixedText>(*this, numbered("TEXTQ", 1 + i));
     textZ[k] = findControl<gui::FixedText>(*this, numbered("TEXTZ", 1 + i));
   }
-  SetResizable(false);
-  SetCaption("");
-  setObjectName("DLGKOORDSYS_VO");
-  POSTINIT();
+  endLayout("DLGKOORDSYS_VO");
 }
 
 DLGKOORDSYS::DLGKOORDSYS(gui::Window* owner) : DLGKOORDSYS_VO(owner) {
-  registerCommand("BUTSTANDARD", [this] { BUTSTANDARD(); });
   registerCommand("BUTUSERELLIPSOID", [this] { BUTUSERELLIPSOID(); });
-  registerCommand("BUTKONFIGURATION", [this] {
-    app::openSettingsFileDialog(
-        this, CKOMMENTAR_,
-        {[this](const std::string& comment) { PROKONFSICHERN(comment); }, [this] { return PROKONFLADEN(); }});
-  });
   std::vector<gui::Control*> edits(par1.begin(), par1.end());
   edits.insert(edits.end(), par2.begin(), par2.end());
   initFrame(edits);
@@ -185,9 +149,7 @@ void DLGKOORDSYS::UEBERNEHMEN() {
     AWERTE1_[static_cast<std::size_t>(WTYP1_)][i] = parameterText(p1[i]);
     AWERTE2_[static_cast<std::size_t>(WTYP2_)][i] = parameterText(p2[i]);
   }
-  CKOMMENTAR_ = held.comment.empty() ? ATEXTE_[kTextKnkDefaultComment] : held.comment;
-  ANPASSEN();
-  LGESPEICHERT_ = true;
+  showTaken(held.comment);
 }
 
 void DLGKOORDSYS::adjustSystem(int type, const ValueTable& values,
@@ -269,40 +231,20 @@ void DLGKOORDSYS::SPEICHERN() {
   }
 }
 
-void DLGKOORDSYS::BUTTONCLICK(const gui::ControlEvent& event) {
-  DLGKOORDSYS_VO::BUTTONCLICK(event);
+bool DLGKOORDSYS::chooseRadio(const gui::Control* control) {
   // The buttons of a system exclude each other through the chosen type.
-  bool radio = false;
-  for (std::size_t i = 0; i < radios1.size(); ++i) {
-    if (event.control == radios1[i]) {
-      WTYP1_ = kTypes1[i];
-      radio = true;
-    }
-    if (event.control == radios2[i]) {
-      WTYP2_ = kTypes2[i];
-      radio = true;
-    }
-  }
-  if (!radio) return;
-  ANPASSEN();
-  LGESPEICHERT_ = false;
+  return chooseAmong(control, radios1, kTypes1, WTYP1_) || chooseAmong(control, radios2, kTypes2, WTYP2_);
 }
 
-void DLGKOORDSYS::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
-  DLGKOORDSYS_VO::EDITFOCUSCHANGE(event);
-  if (!IsVisible() || event.control == nullptr) return;
-  if (event.gotFocus) {
-    remembered_ = event.control->TextValue();
-    return;
-  }
-  const int i1 = positionOf(par1, event.control);
-  const int i2 = positionOf(par2, event.control);
+void DLGKOORDSYS::editLeft(gui::Control& edit) {
+  const int i1 = positionOf(par1, &edit);
+  const int i2 = positionOf(par2, &edit);
   if (i1 < 0 && i2 < 0) return;
-  std::string text = event.control->TextValue();
+  std::string text = edit.TextValue();
   if (blank(text) && blank(remembered_)) return;
   if (!text.empty()) {
     text = parameterText(textValue(text, DecimalMarks::PointOrComma));
-    event.control->SetTextValue(text);
+    edit.SetTextValue(text);
   }
   if (text == remembered_) return;
   if (i1 >= 0 && checkedUserType(WTYP1_))
@@ -312,68 +254,33 @@ void DLGKOORDSYS::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
   LGESPEICHERT_ = false;
 }
 
-void DLGKOORDSYS::finishEditing() {
-  // Moving the focus away ends the edit that had it, which stores its text first.
-  if (gui::Control* close = FindControl("BUTBEENDEN")) close->SetFocus();
-}
-
-void DLGKOORDSYS::saveEdits() {
-  finishEditing();
-  if (!LGESPEICHERT_) SPEICHERN();
-}
-
-void DLGKOORDSYS::BUTSTANDARD() {
-  if (!askStandard(kTextKnkStandardQuestion)) return;
-  if (mainwindow::gKoordTrans != nullptr) mainwindow::gKoordTrans->STANDARDKOORDSYS(3);
-  UEBERNEHMEN();
-}
+void DLGKOORDSYS::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDARDKOORDSYS(3); }
 
 void DLGKOORDSYS::BUTUSERELLIPSOID() { showUserEllipsoidWindow(); }
 
-std::string DLGKOORDSYS::chooseFile(bool open) {
-  return chooseSettingsFile(open, "*.knk", ATEXTE_[open ? kTextKnkLoadTitle : kTextKnkSaveTitle],
-                            ATEXTE_[kTextFilterKnk], ATEXTE_[kTextKnkFilterAll]);
-}
-
-void DLGKOORDSYS::PROKONFSICHERN(const std::string& comment) {
-  const std::string path = chooseFile(false);
-  if (path.empty()) return;
+bool DLGKOORDSYS::writeSettings(const std::string& path, const std::string& comment) {
   KnkContent content;
   content.type1 = WTYP1_;
   content.type2 = WTYP2_;
   if (checkedUserType(WTYP1_)) content.texts1 = AWERTE1_[static_cast<std::size_t>(WTYP1_)];
   if (checkedUserType(WTYP2_)) content.texts2 = AWERTE2_[static_cast<std::size_t>(WTYP2_)];
   content.comment = comment;
-  if (!writeKnkFile(path, content)) {
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + ATEXTE_[kTextCannotOpenKnk]);
-    return;
-  }
-  CKOMMENTAR_ = comment;
+  return writeKnkFile(path, content);
 }
 
-std::string DLGKOORDSYS::PROKONFLADEN() {
-  const std::string path = chooseFile(true);
-  if (path.empty()) return CKOMMENTAR_;
-  SettingsFileError error = SettingsFileError::None;
+bool DLGKOORDSYS::readSettings(const std::string& path, SettingsFileError& error) {
   const std::optional<KnkContent> content = readKnkFile(path, error);
-  // A type code outside the value tables names no system: such a file is damaged as well.
-  if (content && (!checkedUserType(content->type1) || !checkedUserType(content->type2))) {
+  if (!content) return false;
+  if (!checkedUserType(content->type1) || !checkedUserType(content->type2)) {
     error = SettingsFileError::WrongHeader;
-  }
-  if (error != SettingsFileError::None) {
-    const int text = error == SettingsFileError::CannotOpen ? kTextCannotOpenKnk : kTextNotKnk;
-    const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : ATEXTE_[text];
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + reason);
-    return CKOMMENTAR_;
+    return false;
   }
   WTYP1_ = content->type1;
   WTYP2_ = content->type2;
   AWERTE1_[static_cast<std::size_t>(WTYP1_)] = content->texts1;
   AWERTE2_[static_cast<std::size_t>(WTYP2_)] = content->texts2;
   CKOMMENTAR_ = content->comment;
-  ANPASSEN();
-  SPEICHERN();
-  return CKOMMENTAR_;
+  return true;
 }
 
 }  // namespace vdm::usersystems

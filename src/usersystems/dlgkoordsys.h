@@ -9,12 +9,12 @@
 #include <string>
 
 #include "platform/gui/controls.h"
-#include "usersystems/tooldialog.h"
+#include "usersystems/settingsdialog.h"
 #include "usersystems/usersettings.h"
 
 namespace vdm::usersystems {
 
-class DLGKOORDSYS_VO : public ToolDialog {
+class DLGKOORDSYS_VO : public UserSystemDialog {
  public:
   explicit DLGKOORDSYS_VO(gui::Window* owner);
 
@@ -35,43 +35,34 @@ class DLGKOORDSYS : public DLGKOORDSYS_VO {
 
   explicit DLGKOORDSYS(gui::Window* owner = nullptr);
 
-  void UEBERNEHMEN();
-  void ANPASSEN();
-  void SPEICHERN();
-  void BUTSTANDARD();
+  void UEBERNEHMEN() override;
+  void ANPASSEN() override;
+  void SPEICHERN() override;
   void BUTUSERELLIPSOID();
-  // Settings files: the user chooses the file; loading applies it at once and returns the comment.
-  void PROKONFSICHERN(const std::string& comment);
-  std::string PROKONFLADEN();
 
   void SPRACHE() override;
-  void BUTTONCLICK(const gui::ControlEvent& event) override;
-  void EDITFOCUSCHANGE(const gui::EditFocusEvent& event) override;
 
   int type1() const { return WTYP1_; }
   int type2() const { return WTYP2_; }
-  bool clean() const { return LGESPEICHERT_; }
-  const std::string& comment() const { return CKOMMENTAR_; }
 
  protected:
-  void saveEdits() override;
+  void restoreStandard(mainwindow::DTAKOORDTRANS& main) override;
+  bool writeSettings(const std::string& path, const std::string& comment) override;
+  // A type code outside the value tables names no system: such a file is refused as damaged.
+  bool readSettings(const std::string& path, SettingsFileError& error) override;
+  bool chooseRadio(const gui::Control* control) override;
+  void editLeft(gui::Control& edit) override;
 
  private:
   using ValueTable = std::array<ParameterTexts, kLargestUserType + 1>;  // row 0 unused
   void adjustSystem(int type, const ValueTable& values, const std::array<gui::SingleLineEdit*, kUserParameters>& edits,
                     const std::array<gui::FixedText*, kUserParameters>& labels);
-  // The settings-file dialog's choice, the folder of settings files following it; "" when cancelled.
-  std::string chooseFile(bool open);
-  void finishEditing();
 
   ValueTable AWERTE1_{};
   ValueTable AWERTE2_{};
   std::array<std::optional<int>, kLargestUserType + 1> APARANZAHL_{};
   int WTYP1_ = 2;
   int WTYP2_ = 2;
-  bool LGESPEICHERT_ = true;
-  std::string CKOMMENTAR_;
-  std::string remembered_;
 };
 
 }  // namespace vdm::usersystems
