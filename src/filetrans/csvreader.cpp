@@ -48,7 +48,9 @@ CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, cons
                                ErrorSink& errors, bool notation, LineFilter filter)
     : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
       notation_(notation),
-      separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator.substr(0, 1)),
+      separator_(options.sourceSeparator.empty()
+                     ? std::string(";")
+                     : options.sourceSeparator.substr(0, characterBytes(options.sourceSeparator, 0))),
       window_(options) {}
 
 int CsvPointReader::failCopied(const std::string& text, std::string& errorLine, long counter) {
@@ -67,7 +69,7 @@ std::string CsvPointReader::unquotedValueText(std::size_t field) const {
   if (at > field && at < blanked_.size() && blanked_[at] == '"') return texts_[kTextBlankBeforeQuote];
   // Values parted by a separator of another kind: the file's separator may be that one.
   for (const char other : {';', '|'}) {
-    if (other != separator_.front() && blanked_.find(other) != std::string::npos) {
+    if (separator_ != std::string_view(&other, 1) && blanked_.find(other) != std::string::npos) {
       return otherSeparatorNamed(texts_[kTextOtherSeparator], std::string_view(&other, 1), separator_);
     }
   }
@@ -127,13 +129,13 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value
   // in double quotes is unambiguous. A notation's height is such a value.
   const char mark = options_.decimalCommaSource ? ',' : '.';
-  const bool quotesNeeded = (!notation_ || options_.threeD) && separator_.front() == mark;
+  const bool quotesNeeded = (!notation_ || options_.threeD) && separator_ == std::string_view(&mark, 1);
   // A line without the fields of a point is no point at this separator, quoted or not: the
   // separator may be another than the file's ("501111,111";"5800000,5" read at ",").
   if (!fieldSpan(line, separator_, first + count - 1).exists) {
     // A separator that ends the line behind the field in front opens the last field, empty.
     const FieldSpan inFront = count > 1 ? fieldSpan(line, separator_, first + count - 2) : FieldSpan{};
-    if (inFront.exists && inFront.end == line.size()) {
+    if (inFront.exists && inFront.end > 0 && inFront.end - 1 + separator_.size() == line.size()) {
       // A notation's height is named by the height reader's reason, as in every notation reader.
       return failCopied(texts_[notation_ ? kTextHeightNotANumber : kTextValueMissing], errorLine, counter);
     }
