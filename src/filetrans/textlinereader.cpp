@@ -292,13 +292,6 @@ void TextLineSeparatorReader::takePointTexts() {
   }
 }
 
-void TextLineSeparatorReader::lineAsTextInFront() {
-  record_.before = line_;
-  record_.between1.clear();
-  record_.between2.clear();
-  record_.after.clear();
-}
-
 TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValues& values, bool& fewFields) {
   const std::string& sep = options_.sourceSeparator;
   const bool pieces = options_.textTakeOver;
@@ -365,16 +358,9 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     failure = valuesInFull(values, fewFields);
   }
 
-  if (failure == Failure::Outside) {
-    if (!options_.valueTakeOver) return kSkipped;
-    lineAsTextInFront();
-    return kOutsideCopied;
-  }
+  if (failure == Failure::Outside) return outsideWindow();
   if (failure == Failure::NotANumber) {
-    failSaying(fewFields ? tooFewFields(sep) : texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
-    if (!pieces) return kReadError;
-    lineAsTextInFront();
-    return kErrorCopied;
+    return refuseLine(fewFields ? tooFewFields(sep) : texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
   }
   if (options_.pointTexts) takePointTexts();
   point.x = options_.swappedSource ? *values.y : *values.x;

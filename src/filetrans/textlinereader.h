@@ -64,8 +64,6 @@ class TextLineSeparatorReader : public LineReaderBase {
   // The values of the line by the full rules, the text pieces with them; `fewFields` when the
   // line holds digits but no separator.
   Failure valuesInFull(LineValues& values, bool& fewFields);
-  // The whole line as the text in front of a point, the other pieces empty.
-  void lineAsTextInFront();
 
   bool notation_;
   ValueWindow window_;
