@@ -77,6 +77,8 @@ class TextLineSeparatorReader : public LineReaderBase {
   std::string cutValues_;
   std::string cutTexts_;
   std::vector<std::size_t> cutAt_;
+  // A field with its wide blanks read as blanks (asRead).
+  std::string fieldAsRead_;
 };
 
 }  // namespace vdm::filetrans

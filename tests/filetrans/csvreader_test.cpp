@@ -410,10 +410,10 @@ TEST_F(CsvReaderTest, EverySeparatorCharacterPartsFieldsWhole) {
   }
 }
 
-// Inside the quotes around a number, a no-break or thin space at the number's edge is a blank there
-// as a space or a tab is, in CSV and in text lines, at the blank separator and at ";": the line
-// reads as it reads with a space there, or is refused for the same reason (the text reader at the
-// blank separator parts fields at blanks inside quotes too, and the quote is left open).
+// Inside the quotes around a number, a no-break or thin space at the number's edge is a blank beside
+// the quotes there, in CSV and in text lines, at the blank separator and at ";": the line reads as
+// CSV reads it with a space there. Only the text reader at the blank separator parts fields at a
+// space or a tab inside quotes, and refuses the quote it leaves open; a wider blank there parts none.
 TEST_F(CsvReaderTest, WideBlanksInsideQuotesAtANumbersEdgeAreBlanksThere) {
   const std::string wideBlanks[] = {"\t", "\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "\xA0"};
   struct Outcome {
@@ -460,10 +460,16 @@ TEST_F(CsvReaderTest, WideBlanksInsideQuotesAtANumbersEdgeAreBlanksThere) {
           const std::string line = lines(blank)[k];
           SCOPED_TRACE(line);
           const Outcome wide = readLine(csv, separator, line);
-          EXPECT_EQ(wide.code, space.code);
-          EXPECT_EQ(wide.error, space.error);
-          EXPECT_DOUBLE_EQ(wide.x, space.x);
-          EXPECT_DOUBLE_EQ(wide.y, space.y);
+          if (blank == "\t" || csv || separator == ";") {
+            EXPECT_EQ(wide.code, space.code);
+            EXPECT_EQ(wide.error, space.error);
+            EXPECT_DOUBLE_EQ(wide.x, space.x);
+            EXPECT_DOUBLE_EQ(wide.y, space.y);
+          } else {
+            EXPECT_EQ(wide.code, kPointRead) << wide.error;
+            EXPECT_DOUBLE_EQ(wide.x, 612345.678);
+            EXPECT_DOUBLE_EQ(wide.y, 5712345.25);
+          }
         }
       }
     }
