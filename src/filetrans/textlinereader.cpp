@@ -79,18 +79,33 @@ std::string_view fieldFrom(std::string_view work, std::string_view sep, std::siz
 // fields, as everywhere at the blank separator.
 void keepQuotedWideBlanks(std::string_view written, std::string& blanked) {
   const std::size_t n = written.size();
+  // A space or a tab as written parts two fields; a blank of any kind, or the line's end, may stand
+  // beside the quotes that open and close a field.
+  const auto parts = [&](std::size_t at) { return isBlankByte(written[at]); };
+  const auto edgeBehind = [&](std::size_t at) { return at == n || blankLength(written, at) > 0; };
+  const auto edgeInFront = [&](std::size_t at) { return at == 0 || blankLengthBefore(written, at) > 0; };
   for (std::size_t a = 0; a < n;) {
     if (blankLength(written, a) == 0) {
       a += std::max<std::size_t>(1, characterBytes(written, a));
       continue;
     }
     const std::size_t b = pastBlanks(written, a);
-    const bool wideAlone = written.substr(a, b - a).find_first_of(kBlankBytes) == std::string_view::npos;
-    const bool opens =
-        a > 0 && written[a - 1] == '"' && (a == 1 || isBlankByte(blanked[a - 2])) && b < n && written[b] != '"';
-    const bool closes =
-        b < n && written[b] == '"' && (b + 1 == n || isBlankByte(blanked[b + 1])) && a > 0 && written[a - 1] != '"';
-    if (wideAlone && (opens || closes)) blanked.replace(a, b - a, written.substr(a, b - a));
+    bool inside = false;
+    if (written.substr(a, b - a).find_first_of(kBlankBytes) == std::string_view::npos) {
+      // Behind a quote that opens its field and is closed in it ...
+      if (a > 0 && written[a - 1] == '"' && edgeInFront(a - 1)) {
+        std::size_t c = b;
+        while (c < n && written[c] != '"' && !parts(c)) ++c;
+        inside = c < n && c > b && written[c] == '"' && edgeBehind(c + 1);
+      }
+      // ... or in front of a quote that closes a field opened by a quote.
+      if (!inside && b < n && written[b] == '"' && edgeBehind(b + 1)) {
+        std::size_t o = a;
+        while (o > 0 && written[o - 1] != '"' && !parts(o - 1)) --o;
+        inside = o > 0 && o < a && written[o - 1] == '"' && edgeInFront(o - 1);
+      }
+    }
+    if (inside) blanked.replace(a, b - a, written.substr(a, b - a));
     a = b;
   }
 }
