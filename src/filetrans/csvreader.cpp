@@ -11,6 +11,7 @@
 
 #include "filetrans/runfiles.h"
 #include "helpers/csv.h"
+#include "helpers/fieldseparator.h"
 #include "platform/system/numberfield.h"
 #include "helpers/tokens.h"
 
@@ -48,17 +49,9 @@ CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, cons
                                ErrorSink& errors, bool notation, LineFilter filter)
     : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
       notation_(notation),
-      separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator.substr(0, 1)),
-      window_(options) {}
-
-int CsvPointReader::failCopied(const std::string& text, std::string& errorLine, long counter) {
-  failSaying(text, errorLine, counter);
-  if (!(options_.textTakeOver || options_.fieldTakeOver)) return kReadError;
-  record_.before = line_;
-  record_.between1.clear();
-  record_.between2.clear();
-  record_.after.clear();
-  return kErrorCopied;
+      separator_(separatorCharacterOrDefault(options.sourceSeparator)),
+      window_(options) {
+  copyRefused_ = options.textTakeOver || options.fieldTakeOver;
 }
 
 std::string CsvPointReader::unquotedValueText(std::size_t field) const {
@@ -67,7 +60,7 @@ std::string CsvPointReader::unquotedValueText(std::size_t field) const {
   if (at > field && at < blanked_.size() && blanked_[at] == '"') return texts_[kTextBlankBeforeQuote];
   // Values parted by a separator of another kind: the file's separator may be that one.
   for (const char other : {';', '|'}) {
-    if (other != separator_.front() && blanked_.find(other) != std::string::npos) {
+    if (separator_ != std::string_view(&other, 1) && blanked_.find(other) != std::string::npos) {
       return otherSeparatorNamed(texts_[kTextOtherSeparator], std::string_view(&other, 1), separator_);
     }
   }
@@ -102,7 +95,7 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   if (blankSeparator) {
     // A blank in front of the first field would move every value one field on.
     if (beginsWithBlankSeparator(line_, separator_)) {
-      return failCopied(texts_[kTextLineBeginsWithBlank], errorLine, counter);
+      return refuseLine(texts_[kTextLineBeginsWithBlank], errorLine, counter);
     }
     cutAtBlankRuns(line_, blanked_, cutValues_, cutTexts_, written_);
     blanked_.swap(cutValues_);
@@ -113,7 +106,7 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   // A record is one line. A quote the line opens and does not close leaves its fields no
   // reading: the line is refused by its own number, and the lines behind it are records of their
   // own (a field with a line break in it is no point's field).
-  if (csvQuoteOpen(line, separator_, kQuote)) return failCopied(texts_[kTextQuoteOpen], errorLine, counter);
+  if (csvQuoteOpen(line, separator_, kQuote)) return refuseLine(texts_[kTextQuoteOpen], errorLine, counter);
 
   const std::size_t first = static_cast<std::size_t>(std::max(options_.readPosition, 1));
   const std::size_t count = (notation_ ? 1 : 2) + (options_.threeD ? 1 : 0);
@@ -127,24 +120,24 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value
   // in double quotes is unambiguous. A notation's height is such a value.
   const char mark = options_.decimalCommaSource ? ',' : '.';
-  const bool quotesNeeded = (!notation_ || options_.threeD) && separator_.front() == mark;
+  const bool quotesNeeded = (!notation_ || options_.threeD) && separator_ == std::string_view(&mark, 1);
   // A line without the fields of a point is no point at this separator, quoted or not: the
   // separator may be another than the file's ("501111,111";"5800000,5" read at ",").
   if (!fieldSpan(line, separator_, first + count - 1).exists) {
     // A separator that ends the line behind the field in front opens the last field, empty.
     const FieldSpan inFront = count > 1 ? fieldSpan(line, separator_, first + count - 2) : FieldSpan{};
-    if (inFront.exists && inFront.end == line.size()) {
+    if (inFront.exists && inFront.end > 0 && inFront.end - 1 + separator_.size() == line.size()) {
       // A notation's height is named by the height reader's reason, as in every notation reader.
-      return failCopied(texts_[notation_ ? kTextHeightNotANumber : kTextValueMissing], errorLine, counter);
+      return refuseLine(texts_[notation_ ? kTextHeightNotANumber : kTextValueMissing], errorLine, counter);
     }
     const bool digits = line.find_first_of("0123456789") != std::string::npos;
-    return failCopied(digits ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
+    return refuseLine(digits ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
   }
   if (quotesNeeded) {
     for (std::size_t i = notation_ ? count - 1 : 0; i < count; ++i) {
       const FieldSpan f = fieldSpan(line, separator_, first + i);
       if (!f.exists || f.start >= line.size() || line[f.start] != '"') {
-        return failCopied(unquotedValueText(f.exists ? f.start : line.size()), errorLine, counter);
+        return refuseLine(unquotedValueText(f.exists ? f.start : line.size()), errorLine, counter);
       }
     }
   }
@@ -191,23 +184,14 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   const int reason = heightReason != 0                 ? heightReason
                      : why_ == FieldRefusal::OpenQuote ? kTextQuoteInValue
                                                        : refusalText(why_, kTextNotANumber);
-  if (!good) return failCopied(texts_[reason], errorLine, counter);
+  if (!good) return refuseLine(texts_[reason], errorLine, counter);
 
   double x = 0.0, y = 0.0;
   if (!notation_) {
     x = *numbers[0];
     y = *numbers[1];
     if (options_.swappedSource) std::swap(x, y);
-    if (outside(x, true) || outside(y, false)) {
-      if (options_.valueTakeOver) {
-        record_.before = line_;
-        record_.between1.clear();
-        record_.between2.clear();
-        record_.after.clear();
-        return kOutsideCopied;
-      }
-      return kSkipped;
-    }
+    if (outside(x, true) || outside(y, false)) return outsideWindow();
   }
   readPointTexts();
   point.x = x;

@@ -18,8 +18,6 @@ class CsvPointReader : public LineReaderBase {
   int read(PointValues& point, std::string& errorLine, long counter) override;
 
  private:
-  // The record failed as a point: the whole line becomes the piece to copy.
-  int failCopied(const std::string& text, std::string& errorLine, long counter);
   // Why the value whose field starts at `field` (or is missing: the line's length) must stand in
   // quotes and does not.
   std::string unquotedValueText(std::size_t field) const;

@@ -164,7 +164,13 @@ bool ValueWindow::outside(double value, bool xAxis) const {
 
 LineReaderBase::LineReaderBase(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                                ErrorSink& errors, LineFilter filter)
-    : file_(file), options_(options), texts_(texts), record_(record), errors_(errors), filter_(std::move(filter)) {}
+    : file_(file),
+      options_(options),
+      texts_(texts),
+      record_(record),
+      errors_(errors),
+      filter_(std::move(filter)),
+      copyRefused_(options.textTakeOver) {}
 
 std::string LineReaderBase::tooFewFields(std::string_view separator) const {
   return separatorNamed(texts_[kTextLineTooFewFields], separator);
@@ -176,14 +182,17 @@ int LineReaderBase::failSaying(const std::string& text, std::string& errorLine, 
   return kReadError;
 }
 
-int LineReaderBase::refuseLine(int text, std::string& errorLine, long counter) {
-  fail(text, errorLine, counter);
-  if (!options_.textTakeOver) return kReadError;
+int LineReaderBase::refuseLine(const std::string& text, std::string& errorLine, long counter) {
+  failSaying(text, errorLine, counter);
+  return copyRefused_ ? lineCopied(kErrorCopied) : kReadError;
+}
+
+int LineReaderBase::lineCopied(int code) {
   record_.before = line_;
   record_.between1.clear();
   record_.between2.clear();
   record_.after.clear();
-  return kErrorCopied;
+  return code;
 }
 
 int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {

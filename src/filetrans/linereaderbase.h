@@ -109,8 +109,14 @@ class LineReaderBase : public PointReader {
   int notAPoint(std::string& errorLine, long counter) {
     return refuseLine(refusalText(why_, kTextNotANumber), errorLine, counter);
   }
-  // A line refused with `text`, copied when text take-over is in force.
-  int refuseLine(int text, std::string& errorLine, long counter);
+  // A line refused with `text`: the error line written, and the line copied as it stands where
+  // refused lines are (copyRefused_).
+  int refuseLine(int text, std::string& errorLine, long counter) {
+    return refuseLine(texts_[text], errorLine, counter);
+  }
+  int refuseLine(const std::string& text, std::string& errorLine, long counter);
+  // A line outside the value window: copied as it stands with value take-over, else skipped.
+  int outsideWindow() { return options_.valueTakeOver ? lineCopied(kOutsideCopied) : kSkipped; }
   // The line as the readers read it: blanksAsSpaces of the line at `separator`, kept in blanked_;
   // the line itself, uncopied, when it holds no wide blank (nearly every line).
   std::string_view blankedLine(std::string_view separator) {
@@ -133,6 +139,13 @@ class LineReaderBase : public PointReader {
   std::string blanked_;
   std::string readFailure_;
   FieldRefusal why_ = FieldRefusal::None;
+  // Whether a refused line is copied to the target: with text take-over, in CSV with field
+  // take-over too.
+  bool copyRefused_;
+
+ private:
+  // The whole line as the text in front, the other pieces empty: the record copied as it stands.
+  int lineCopied(int code);
 };
 
 }  // namespace vdm::filetrans

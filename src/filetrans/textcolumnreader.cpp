@@ -249,14 +249,7 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
       failure = Failure::NotANumber;
     }
   }
-  if (failure == Failure::Outside) {
-    if (!options_.valueTakeOver) return kSkipped;
-    record_.before = line_;
-    record_.between1.clear();
-    record_.between2.clear();
-    record_.after.clear();
-    return kOutsideCopied;
-  }
+  if (failure == Failure::Outside) return outsideWindow();
   if (failure == Failure::NotANumber) return notAPoint(errorLine, counter);
   if (pieces) record_.after.assign(columns.rest.substr(columns.end));
   // The text pieces cut from the values' part of the line carry a decimal comma as a point.

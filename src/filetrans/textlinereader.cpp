@@ -71,6 +71,54 @@ std::string_view fieldFrom(std::string_view work, std::string_view sep, std::siz
                      next == std::string_view::npos ? std::string_view::npos : next - from);
 }
 
+// At the blank separator a run of wide blanks alone (no space or tab in it) inside the quotes around
+// a field, at its edge (behind a quote that opens the field, or in front of one that closes it), is
+// a blank beside the quotes there and parts no field, as in CSV and at another separator: it goes
+// back to its bytes as written, which no separator search takes for a blank, where blanksAsSpaces
+// made it a tab. The field's number reads it as a blank (asRead). A space or a tab there parts two
+// fields, as everywhere at the blank separator.
+void keepQuotedWideBlanks(std::string_view written, std::string& blanked) {
+  const std::size_t n = written.size();
+  // A space or a tab as written parts two fields; a blank of any kind, or the line's end, may stand
+  // beside the quotes that open and close a field.
+  const auto parts = [&](std::size_t at) { return isBlankByte(written[at]); };
+  const auto edgeBehind = [&](std::size_t at) { return at == n || blankLength(written, at) > 0; };
+  const auto edgeInFront = [&](std::size_t at) { return at == 0 || blankLengthBefore(written, at) > 0; };
+  for (std::size_t a = 0; a < n;) {
+    if (blankLength(written, a) == 0) {
+      a += std::max<std::size_t>(1, characterBytes(written, a));
+      continue;
+    }
+    const std::size_t b = pastBlanks(written, a);
+    bool inside = false;
+    if (written.substr(a, b - a).find_first_of(kBlankBytes) == std::string_view::npos) {
+      // Behind a quote that opens its field and is closed in it ...
+      if (a > 0 && written[a - 1] == '"' && edgeInFront(a - 1)) {
+        std::size_t c = b;
+        while (c < n && written[c] != '"' && !parts(c)) ++c;
+        inside = c < n && c > b && written[c] == '"' && edgeBehind(c + 1);
+      }
+      // ... or in front of a quote that closes a field opened by a quote.
+      if (!inside && b < n && written[b] == '"' && edgeBehind(b + 1)) {
+        std::size_t o = a;
+        while (o > 0 && written[o - 1] != '"' && !parts(o - 1)) --o;
+        inside = o > 0 && o < a && written[o - 1] == '"' && edgeInFront(o - 1);
+      }
+    }
+    if (inside) blanked.replace(a, b - a, written.substr(a, b - a));
+    a = b;
+  }
+}
+
+// The field as its number is read: at the blank separator a wide blank kept inside the quotes at
+// the field's edge (keepQuotedWideBlanks) is a blank there, as a space is; the same length, so that
+// every position stays.
+std::string_view asRead(std::string_view field, std::string_view sep, std::string& scratch) {
+  if (sep != " " || !mayHoldWideBlank(field)) return field;
+  blanksAsSpaces(field, {}, scratch);
+  return scratch;
+}
+
 // How many readings a field has: 0, 1, or 2 for two or more.
 int readingsOf(const FieldNumber& n) {
   if (n.refusal == FieldRefusal::Ambiguous) return 2;
@@ -102,14 +150,20 @@ std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view 
 }
 
 // Quick test: a digit must stand on both sides of the separator at `s` (`length` bytes long). A
-// tab around a field is a blank as much as a space is.
+// tab around a field is a blank as much as a space is, and so is a wide blank inside its quotes.
 bool digitsBesideSeparator(std::string_view work, std::size_t s, std::size_t length) {
   std::size_t i = s;
   if (work[i - 1] == '"') --i;
-  while (i > 0 && (isBlankByte(work[i - 1]) || work[i - 1] == '.')) --i;
+  for (std::size_t wide = 0; i > 0; i -= wide > 0 ? wide : 1) {
+    wide = blankLengthBefore(work, i);
+    if (wide == 0 && work[i - 1] != '.') break;
+  }
   std::size_t j = s + length;
   if (j < work.size() && work[j] == '"') ++j;
-  while (j < work.size() && (isBlankByte(work[j]) || isSign(work[j]) || work[j] == '.')) ++j;
+  for (std::size_t wide = 0; j<work.size(); j += wide> 0 ? wide : 1) {
+    wide = blankLength(work, j);
+    if (wide == 0 && !isSign(work[j]) && work[j] != '.') break;
+  }
   if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
   return i > 0 && isDigitChar(work[i - 1]) && j < work.size() && isDigitChar(work[j]);
 }
@@ -181,17 +235,17 @@ void TextLineSeparatorReader::refusedAroundSeparator(std::string_view rest, std:
   // The values as the grammar reads them tell why ("–5", a full-width digit, an open quote); a
   // sign alone in front of a blank or tab separator is parted from the digits behind it.
   const std::string_view front = rest.substr(0, s);
-  const FieldRefusal frontWhy = readFieldNumber(front, {mark, sep, true, false}).refusal;
+  const FieldRefusal frontWhy = readFieldNumber(asRead(front, sep, fieldAsRead_), {mark, sep, true, false}).refusal;
   refused(sep == " " || sep == "\t" ? refusalOf(front, frontWhy) : frontWhy);
   const std::string_view back = fieldFrom(rest, sep, s + sep.size());
-  refused(refusalOf(back, readFieldNumber(back, {mark, sep, false, true}).refusal));
+  refused(refusalOf(back, readFieldNumber(asRead(back, sep, fieldAsRead_), {mark, sep, false, true}).refusal));
 }
 
 bool TextLineSeparatorReader::valueBehind(std::string_view rest, std::size_t from, char mark,
                                           std::optional<double>& value, std::size_t& end) {
   const std::string& sep = options_.sourceSeparator;
   const std::string_view field = fieldFrom(rest, sep, from);
-  const FieldNumber n = readFieldNumber(field, {mark, sep, false, true});
+  const FieldNumber n = readFieldNumber(asRead(field, sep, fieldAsRead_), {mark, sep, false, true});
   if (!n) {
     // A sign alone in its field, its digits behind the next blank separator: a sign parted from
     // its digits ("1234.5 - 567.25").
@@ -234,7 +288,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
   Failure failure = Failure::None;
   // The first value: the field in front of the separator, which may start with a text (a name);
   // every digit of it is either the number's or a name's.
-  const FieldNumber x = readFieldNumber(rest.substr(0, s), {mark, sep, true, false});
+  const FieldNumber x = readFieldNumber(asRead(rest.substr(0, s), sep, fieldAsRead_), {mark, sep, true, false});
   if (!x) {
     failure = Failure::NotANumber;
     refused(x.refusal);
@@ -292,19 +346,16 @@ void TextLineSeparatorReader::takePointTexts() {
   }
 }
 
-void TextLineSeparatorReader::lineAsTextInFront() {
-  record_.before = line_;
-  record_.between1.clear();
-  record_.between2.clear();
-  record_.after.clear();
-}
-
 TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValues& values, bool& fewFields) {
   const std::string& sep = options_.sourceSeparator;
   const bool pieces = options_.textTakeOver;
   // The values are read from the line with the blanks beside its fields made spaces, the text
   // pieces cut from the line as written: both have the same length.
-  const std::string_view line = blankedLine(sep);
+  std::string_view line = blankedLine(sep);
+  if (sep == " " && line.data() == blanked_.data()) {
+    keepQuotedWideBlanks(line_, blanked_);
+    line = blanked_;
+  }
   // The read position: the fields in front of it belong to the text in front.
   const std::size_t restAt = fieldsFromReadPosition(line);
   if (pieces) record_.before.append(line_, 0, restAt);
@@ -365,16 +416,9 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     failure = valuesInFull(values, fewFields);
   }
 
-  if (failure == Failure::Outside) {
-    if (!options_.valueTakeOver) return kSkipped;
-    lineAsTextInFront();
-    return kOutsideCopied;
-  }
+  if (failure == Failure::Outside) return outsideWindow();
   if (failure == Failure::NotANumber) {
-    failSaying(fewFields ? tooFewFields(sep) : texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
-    if (!pieces) return kReadError;
-    lineAsTextInFront();
-    return kErrorCopied;
+    return refuseLine(fewFields ? tooFewFields(sep) : texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
   }
   if (options_.pointTexts) takePointTexts();
   point.x = options_.swappedSource ? *values.y : *values.x;

@@ -64,8 +64,6 @@ class TextLineSeparatorReader : public LineReaderBase {
   // The values of the line by the full rules, the text pieces with them; `fewFields` when the
   // line holds digits but no separator.
   Failure valuesInFull(LineValues& values, bool& fewFields);
-  // The whole line as the text in front of a point, the other pieces empty.
-  void lineAsTextInFront();
 
   bool notation_;
   ValueWindow window_;
@@ -79,6 +77,8 @@ class TextLineSeparatorReader : public LineReaderBase {
   std::string cutValues_;
   std::string cutTexts_;
   std::vector<std::size_t> cutAt_;
+  // A field with its wide blanks read as blanks (asRead).
+  std::string fieldAsRead_;
 };
 
 }  // namespace vdm::filetrans

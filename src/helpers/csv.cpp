@@ -2,27 +2,43 @@
 
 #include "helpers/fieldseparator.h"
 #include "helpers/numbers.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm {
 
 namespace {
 
-char separatorByte(std::string_view s) { return separatorByteOrDefault(s).front(); }
+// The separator is one character, which in UTF-8 may take several bytes ("¦", "§"): the first
+// character of the setting, compared whole, so that no byte of it parts a field alone.
+class Separator {
+public:
+    explicit Separator(std::string_view s)
+        : text_(separatorCharacterOrDefault(s)) {}
+    bool at(std::string_view line, std::size_t pos) const {
+        return line[pos] == text_[0] && (text_.size() == 1 || line.compare(pos, text_.size(), text_) == 0);
+    }
+    std::size_t size() const { return text_.size(); }
+    std::string_view text() const { return text_; }
+
+private:
+    std::string_view text_;
+};
+
 char quoteByte(std::string_view s) { return s.empty() ? '"' : s.front(); }
 
 // Where the blanks and tabs behind a quote at `pos` end, when a separator or the line's end
 // follows them: the quote then closes its field, and the blanks between belong to no field. npos
 // when something else follows. A blank that is the separator or the quote is no blank here.
-std::size_t closingEnd(std::string_view line, std::size_t pos, char sep, char quote) {
+std::size_t closingEnd(std::string_view line, std::size_t pos, const Separator& sep, char quote) {
     std::size_t k = pos + 1;
-    while (k < line.size() && line[k] != sep && line[k] != quote && (line[k] == ' ' || line[k] == '\t')) ++k;
-    return k == line.size() || line[k] == sep ? k : std::string_view::npos;
+    while (k < line.size() && !sep.at(line, k) && line[k] != quote && (line[k] == ' ' || line[k] == '\t')) ++k;
+    return k == line.size() || sep.at(line, k) ? k : std::string_view::npos;
 }
 
 struct CsvField {
     std::size_t number = 0;  // from 1
     std::size_t start = 0;   // position of the separator in front, 0 for the first field
-    std::size_t end = 0;     // position of the separator behind, 0 at the end of the line
+    std::size_t end = 0;     // position + 1 of the separator behind, 0 at the end of the line
     std::size_t length = 0;  // content bytes
     bool quoted = false;
     bool lastOfLine = false;  // a separator ends the line behind this field
@@ -38,13 +54,13 @@ struct CsvField {
 // Reading a doubled quote before the closing one first keeps fields like a";b intact, so every
 // line the writer makes reads back unchanged.
 template <typename Collect, typename Visit>
-void scanCsv(std::string_view line, char sep, char quote, Collect collect, Visit visit) {
+void scanCsv(std::string_view line, const Separator& sep, char quote, Collect collect, Visit visit) {
     std::size_t pos = 0;
     std::string content;
     for (std::size_t number = 1; pos < line.size(); ++number) {
         CsvField field;
         field.number = number;
-        field.start = number == 1 ? 0 : pos;  // 1-based position of the separator just consumed
+        field.start = number == 1 ? 0 : pos;  // the field's first byte, behind the separator just consumed
         const bool keep = collect(number);
         content.clear();
         auto add = [&](char c) {
@@ -61,7 +77,7 @@ void scanCsv(std::string_view line, char sep, char quote, Collect collect, Visit
         while (pos < line.size()) {
             const char c = line[pos];
             if (!inQuote) {
-                if (c == sep) {
+                if (sep.at(line, pos)) {
                     break;
                 }
                 add(c);
@@ -84,7 +100,7 @@ void scanCsv(std::string_view line, char sep, char quote, Collect collect, Visit
         }
         if (pos < line.size()) {
             field.end = pos + 1;
-            ++pos;  // the separator
+            pos += sep.size();
             field.lastOfLine = pos == line.size();
         }
         if (!visit(field, content)) {
@@ -104,20 +120,22 @@ const std::string* textOf(const Item& item) {
 
 template <typename Items>
 std::string writeCsv(const Items& fields, std::string_view separator, std::string_view quote, bool alwaysQuote) {
-    const char sep = separatorByte(separator);
+    const Separator sep(separator);
     const char q = quoteByte(quote);
-    // A line break inside a field is kept in quotes, so that the field reads back as one.
-    const char special[] = {sep, q, '\r', '\n'};
     std::string line;
     bool first = true;
     for (const auto& item : fields) {
         if (!first) {
-            line += sep;
+            line += sep.text();
         }
         first = false;
         const std::string* text = textOf(item);
         const std::string_view value = text != nullptr ? std::string_view(*text) : std::string_view{};
-        if (!alwaysQuote && value.find_first_of(std::string_view(special, 4)) == std::string_view::npos) {
+        // A line break inside a field is kept in quotes, so that the field reads back as one.
+        const char breaks[] = {q, '\r', '\n'};
+        const bool special = value.find_first_of(std::string_view(breaks, 3)) != std::string_view::npos ||
+                             value.find(sep.text()) != std::string_view::npos;
+        if (!alwaysQuote && !special) {
             line += value;
             continue;
         }
@@ -146,7 +164,7 @@ bool FASTFIELDSEPLENCSV(std::string_view line, std::string_view separator, std::
     }
     bool found = false;
     scanCsv(
-        line, separatorByte(separator), quoteByte(quote), [](std::size_t) { return false; },
+        line, Separator(separator), quoteByte(quote), [](std::size_t) { return false; },
         [&](const CsvField& field, const std::string&) {
             if (field.number < n) {
                 return true;
@@ -161,14 +179,14 @@ bool FASTFIELDSEPLENCSV(std::string_view line, std::string_view separator, std::
 }
 
 bool csvQuoteOpen(std::string_view line, std::string_view separator, std::string_view quote) {
-    const char sep = separatorByte(separator);
+    const Separator sep(separator);
     const char q = quoteByte(quote);
     std::size_t pos = 0;
     while (pos < line.size()) {
         if (line[pos] != q) {
-            pos = line.find(sep, pos);
+            pos = line.find(sep.text(), pos);
             if (pos == std::string_view::npos) return false;
-            ++pos;
+            pos += sep.size();
             continue;
         }
         // The closing rules of the field reader: a quote before a separator or at the end closes,
@@ -179,7 +197,7 @@ bool csvQuoteOpen(std::string_view line, std::string_view separator, std::string
                 ++pos;
             } else if (const std::size_t closed = closingEnd(line, pos, sep, q); closed != std::string_view::npos) {
                 if (closed == line.size()) return false;
-                pos = closed + 1;
+                pos = closed + sep.size();
                 break;
             } else {
                 pos += line[pos + 1] == q ? 2 : 1;
@@ -196,7 +214,7 @@ std::string FASTTOKENCSVCOUNT(std::string_view line, std::string_view separator,
     }
     std::string result;
     scanCsv(
-        line, separatorByte(separator), quoteByte(quote), [n](std::size_t number) { return number == n; },
+        line, Separator(separator), quoteByte(quote), [n](std::size_t number) { return number == n; },
         [&](const CsvField& field, const std::string& content) {
             if (field.number < n) {
                 return true;
@@ -214,7 +232,7 @@ std::vector<FieldValue> FASTTOKENCSVARRAY(std::string_view line, std::string_vie
         return numeric && !quoted ? FieldValue(textValue(content, DecimalMarks::PointOrComma)) : FieldValue(content);
     };
     scanCsv(
-        line, separatorByte(separator), quoteByte(quote), [](std::size_t) { return true; },
+        line, Separator(separator), quoteByte(quote), [](std::size_t) { return true; },
         [&](const CsvField& field, const std::string& content) {
             items.push_back(item(content, field.quoted));
             if (field.lastOfLine) {

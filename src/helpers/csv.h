@@ -1,6 +1,7 @@
 // CSV lines of source and target files: locate, read and split one line into fields, and join fields
-// into one line. The separator and the quote are the first byte of their argument (";" and "\"" when
-// empty). Every line the writer produces is read back field for field. One line, no line ends, no files.
+// into one line. The separator is the first character of its argument, whole however many bytes it
+// takes in UTF-8 ("¦" is one), the quote its first byte (";" and "\"" when empty). Every line the
+// writer produces is read back field for field. One line, no line ends, no files.
 #pragma once
 
 #include <cstddef>
@@ -12,10 +13,11 @@
 
 namespace vdm {
 
-// Where field n (from 1; 0 counts as 1) lies: start is the position of the separator in front of it
-// (0 for the first field), end that of the separator behind it (0 when the field ends the line), length
-// the count of its content bytes. False, with all three 0, when the line has fewer fields; false with
-// the outputs untouched for an empty line. A separator ending the line starts no further field here.
+// Where field n (from 1; 0 counts as 1) lies: start is the index of its first byte, behind the
+// separator in front of it (0 for the first field), end the index + 1 of the separator's first byte
+// behind it (0 when the field ends the line), length the count of its content bytes. False, with all three 0, when the
+// line has fewer fields; false with the outputs untouched for an empty line. A separator ending the line starts no
+// further field here.
 bool FASTFIELDSEPLENCSV(std::string_view line, std::string_view separator, std::string_view quote, std::size_t n,
                         std::size_t& start, std::size_t& end, std::size_t& length);
 

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/system/numberfield.h"
+
 namespace vdm {
 
 // The separator of a file whose setting names none, and of the standard settings.
@@ -16,9 +18,11 @@ constexpr std::string_view separatorOrDefault(std::string_view setting) {
     return setting.empty() ? kDefaultSeparator : setting;
 }
 
-// The same cut to its first byte, for the formats whose separator is one byte (CSV).
-constexpr std::string_view separatorByteOrDefault(std::string_view setting) {
-    return separatorOrDefault(setting).substr(0, 1);
+// The same cut to its first character, whole: in UTF-8 one character may take several bytes
+// ("¦", "§"), and no byte of it parts a field alone.
+inline std::string_view separatorCharacterOrDefault(std::string_view setting) {
+    const std::string_view s = separatorOrDefault(setting);
+    return s.substr(0, fieldCharacterLength(s, 0));
 }
 
 }  // namespace vdm

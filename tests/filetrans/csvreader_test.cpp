@@ -343,10 +343,77 @@ TEST_F(CsvReaderTest, BlankSeparatorCutsNamesDescriptionsAndNotationsAsTheValues
   }
 }
 
-// Inside the quotes around a number, a no-break or thin space at the number's edge is a blank there
-// as a space or a tab is, in CSV and in text lines, at the blank separator and at ";": the line
-// reads as it reads with a space there, or is refused for the same reason (the text reader at the
-// blank separator parts fields at blanks inside quotes too, and the quote is left open).
+// The separator is one character however many bytes it takes in UTF-8 ("¦", "§"): CSV and the text
+// reader by separator part the fields at the whole character and nowhere else, with every line end,
+// quoted fields or not, in 2D and 3D, for numbers and for a notation, and take the point name by the
+// same cut.
+TEST_F(CsvReaderTest, EverySeparatorCharacterPartsFieldsWhole) {
+  struct SeparatorRow {
+    const char* what;
+    std::vector<std::string> fields;  // behind the point name, joined by the separator
+    bool threeD, notation;
+    double x, y, h;
+    std::string notationText = {};
+  };
+  const SeparatorRow rows[] = {
+      {"2D", {"612345.678", "5712345.25"}, false, false, 612345.678, 5712345.25, 0},
+      {"3D", {"612345.678", "5712345.25", "87.5"}, true, false, 612345.678, 5712345.25, 87.5},
+      {"a notation", {"32UMU1234567890"}, false, true, 0, 0, 0, "32UMU1234567890"},
+      {"a notation and its height", {"32UMU1234567890", "-87.5"}, true, true, 0, 0, -87.5, "32UMU1234567890"},
+  };
+  const std::string separators[] = {";", ",", "|", "\xC2\xA6", "\xC2\xA7", " ", "\t"};
+  for (const bool csv : {true, false}) {
+    for (const std::string& separator : separators) {
+      for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+        for (const bool quoted : {false, true}) {
+          for (const SeparatorRow& row : rows) {
+            const auto field = [&](const std::string& text) { return quoted ? "\"" + text + "\"" : text; };
+            std::string line = field("P 1");
+            for (const std::string& f : row.fields) line += separator + field(f);
+            SCOPED_TRACE(std::string(csv ? "CSV: " : "text: ") + row.what + " [" + line + "]" +
+                         (lineEnd == "\r"   ? " CR"
+                          : lineEnd == "\n" ? " LF"
+                                            : " CRLF"));
+            if (!quoted && separator == " ") line = "P1" + line.substr(3);  // the name is one field there
+            const FileOptions o = with([&](FileOptions& f) {
+              f.sourceSeparator = separator;
+              f.threeD = row.threeD;
+              f.readPosition = 2;
+              f.pointTexts = true;
+              f.pointNamePosition = 1;
+            });
+            SourceFile source;
+            ASSERT_NO_FATAL_FAILURE(
+                openSource(source, csv ? "separated.csv" : "separated.txt", line + lineEnd + line + lineEnd));
+            RecordTexts record;
+            ErrorLines sink;
+            const std::unique_ptr<PointReader> reader =
+                csvOrTextReader(csv, source, o, texts_, record, sink, row.notation);
+            for (long counter = 1; counter <= 2; ++counter) {
+              PointValues p;
+              std::string error;
+              EXPECT_EQ(reader->read(p, error, counter), kPointRead) << error;
+              EXPECT_EQ(p.notation, row.notationText);
+              EXPECT_DOUBLE_EQ(p.x, row.x);
+              EXPECT_DOUBLE_EQ(p.y, row.y);
+              EXPECT_DOUBLE_EQ(p.h, row.h);
+              EXPECT_EQ(record.pointName, !quoted && separator == " " ? "P1" : "P 1");
+            }
+            PointValues p;
+            std::string error;
+            EXPECT_EQ(reader->read(p, error, 3), kSourceEnd);
+            EXPECT_TRUE(sink.lines.empty());
+          }
+        }
+      }
+    }
+  }
+}
+
+// Inside the quotes around a number, a no-break or thin space at the number's edge is a blank beside
+// the quotes there, in CSV and in text lines, at the blank separator and at ";": the line reads as
+// CSV reads it with a space there. Only the text reader at the blank separator parts fields at a
+// space or a tab inside quotes, and refuses the quote it leaves open; a wider blank there parts none.
 TEST_F(CsvReaderTest, WideBlanksInsideQuotesAtANumbersEdgeAreBlanksThere) {
   const std::string wideBlanks[] = {"\t", "\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "\xA0"};
   struct Outcome {
@@ -393,10 +460,16 @@ TEST_F(CsvReaderTest, WideBlanksInsideQuotesAtANumbersEdgeAreBlanksThere) {
           const std::string line = lines(blank)[k];
           SCOPED_TRACE(line);
           const Outcome wide = readLine(csv, separator, line);
-          EXPECT_EQ(wide.code, space.code);
-          EXPECT_EQ(wide.error, space.error);
-          EXPECT_DOUBLE_EQ(wide.x, space.x);
-          EXPECT_DOUBLE_EQ(wide.y, space.y);
+          if (blank == "\t" || csv || separator == ";") {
+            EXPECT_EQ(wide.code, space.code);
+            EXPECT_EQ(wide.error, space.error);
+            EXPECT_DOUBLE_EQ(wide.x, space.x);
+            EXPECT_DOUBLE_EQ(wide.y, space.y);
+          } else {
+            EXPECT_EQ(wide.code, kPointRead) << wide.error;
+            EXPECT_DOUBLE_EQ(wide.x, 612345.678);
+            EXPECT_DOUBLE_EQ(wide.y, 5712345.25);
+          }
         }
       }
     }

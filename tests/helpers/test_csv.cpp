@@ -75,7 +75,22 @@ TEST(Csv, LocatesAndReadsOneField) {
         EXPECT_EQ(length, c.length);
         EXPECT_EQ(FASTTOKENCSVCOUNT(c.line, ";", "\"", c.n), c.content);
     }
+    // A separator of two bytes in UTF-8 is one character: a byte of it alone parts no field.
+    const std::string bar = "\xC2\xA6", line =
+                                            "P\xC2\xA0"
+                                            "1" +
+                                            bar + "\"a" + bar + "b\"" + bar + "x\xA6";
     std::size_t start = 7, end = 7, length = 7;
+    EXPECT_TRUE(FASTFIELDSEPLENCSV(line, bar, "\"", 2, start, end, length));
+    EXPECT_EQ(start, 6u);
+    EXPECT_EQ(end, 13u);
+    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(FASTTOKENCSVARRAY(line, bar, "\"", false), (Items{T("P\xC2\xA0"
+                                                                  "1"),
+                                                                T("a" + bar + "b"), T("x\xA6")}));
+    EXPECT_FALSE(csvQuoteOpen(line, bar, "\""));
+    EXPECT_TRUE(csvQuoteOpen("1" + bar + "\"a", bar, "\""));
+    start = end = length = 7;
     EXPECT_FALSE(FASTFIELDSEPLENCSV("", ";", "\"", 1, start, end, length));
     EXPECT_EQ(start + end + length, 21u);  // untouched
     EXPECT_EQ(FASTTOKENCSVCOUNT("", ";", "\"", 1), "");
@@ -114,8 +129,9 @@ TEST(Csv, WriterOutputReadsBack) {
         {std::string(10240, 'k'), std::string(5000, ';') + "\"", "end"},
         {"1,5", "-3.25", "line\nfeed"},
         {"a\"\";b", "\"\";"},
+        {"\xC2", "\xA6\xC2\xA6", "\xC2\xA0"},
     };
-    for (const auto& sep : {std::string(";"), std::string(","), std::string("\t")}) {
+    for (const auto& sep : {std::string(";"), std::string(","), std::string("\t"), std::string("\xC2\xA6")}) {
         for (const bool alwaysQuote : {false, true}) {
             for (const auto& row : rows) {
                 const auto line = FASTWRITECSVARRAY(row, sep, "\"", alwaysQuote);

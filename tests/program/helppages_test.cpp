@@ -858,20 +858,31 @@ class HelpExamples : public StartedProgram, public ::testing::WithParamInterface
     }
     ASSERT_NE(source, nullptr) << "no source with data-systems";
     ASSERT_EQ(example.results.size(), 1u);
-    // An example may name separators that read it alike (data-separators, B or T): it runs again
-    // with each, the blanks of its source written as that separator, with LF and with CRLF.
+    // An example may name separators that read it alike (data-separators: B, T or the character):
+    // it runs again with each, its own separator (its separator setting, else the blank) written as
+    // that one, with LF, CRLF and CR alone as the line end.
     std::vector<std::pair<std::string, std::string>> variants{{"", ""}};  // separator word, line end
     std::istringstream separators(source->attributes.count("data-separators") ? source->attributes.at("data-separators")
                                                                               : "");
     for (std::string word; separators >> word;) {
-      for (const char* lineEnd : {"\n", "\r\n"}) variants.emplace_back(word, lineEnd);
+      for (const char* lineEnd : {"\n", "\r\n", "\r"}) variants.emplace_back(word, lineEnd);
+    }
+    const auto separatorOf = [](const std::string& word) {
+      return word == "B" ? std::string(" ") : word == "T" ? std::string("\t") : word;
+    };
+    char own = ' ';
+    std::istringstream settingWords(source->attributes.count("data-settings") ? source->attributes.at("data-settings")
+                                                                              : "");
+    for (std::string word; settingWords >> word;) {
+      if (word.rfind("separator=", 0) == 0) own = separatorOf(word.substr(10)).front();
     }
     for (const auto& [separatorWord, lineEnd] : variants) {
-      SCOPED_TRACE(separatorWord + (lineEnd == "\r\n" ? " CRLF" : ""));
+      SCOPED_TRACE(separatorWord + (lineEnd == "\r\n" ? " CRLF" : lineEnd == "\r" ? " CR" : ""));
       if (!separatorWord.empty()) {
         std::string text;
-        for (const char c : source->text)
-          text += c == '\n' ? lineEnd : c == ' ' && separatorWord == "T" ? "\t" : std::string(1, c);
+        for (const char c : source->text) {
+          text += c == '\n' ? lineEnd : c == own ? separatorOf(separatorWord) : std::string(1, c);
+        }
         std::ofstream(place(source->attributes.at("data-file")), std::ios::binary | std::ios::trunc) << text;
       }
       runFile(example, *source, separatorWord);
