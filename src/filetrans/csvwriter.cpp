@@ -15,8 +15,8 @@ CsvTargetWriter::CsvTargetWriter(TargetFile& file, const FileOptions& options, R
     : file_(file),
       options_(options),
       record_(record),
-      sourceSeparator_(separatorByteOrDefault(options.sourceSeparator)),
-      targetSeparator_(separatorByteOrDefault(options.targetSeparator)),
+      sourceSeparator_(separatorCharacterOrDefault(options.sourceSeparator)),
+      targetSeparator_(separatorCharacterOrDefault(options.targetSeparator)),
       takeOver_(options.fieldTakeOver && options.source == SourceFormat::Csv) {}
 
 std::string CsvTargetWriter::number(double value, int ownDecimals, int system) const {
@@ -60,7 +60,7 @@ std::string CsvTargetWriter::pointLine(const PointValues& q, const PointValues& 
   if (takeOver_) {
     std::string& before = record_.before;
     if (!before.empty()) {
-      if (before.back() == sourceSeparator_.front()) before.pop_back();
+      if (before.ends_with(sourceSeparator_)) before.resize(before.size() - sourceSeparator_.size());
       appendSourceFields(before);
     }
   }
@@ -86,7 +86,7 @@ std::string CsvTargetWriter::pointLine(const PointValues& q, const PointValues& 
   if (takeOver_) {
     std::string& after = record_.after;
     if (!after.empty()) {
-      if (after.front() == sourceSeparator_.front()) after.erase(0, 1);
+      if (after.starts_with(sourceSeparator_)) after.erase(0, sourceSeparator_.size());
       appendSourceFields(after);
     }
   }

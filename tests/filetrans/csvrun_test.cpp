@@ -68,6 +68,38 @@ TEST_F(CsvRunTest, OtherFieldsCrossSeparatorsUnchangedAndGdalReadsThem) {
   EXPECT_NE(probe.output.find("field_4 (String) = semi;colon"), std::string::npos) << probe.output;
 }
 
+// A separator of several bytes in UTF-8 is one character on either side: the source's other
+// fields are cut at it whole and the target's are joined by it whole.
+TEST_F(CsvRunTest, OtherFieldsCrossMultiByteSeparatorsWhole) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"P1", "3450000.000", "5450000.000", "plain"},
+      {"a\u00a6b", "3450100.5", "5450200.25", "x\u00a7y"},
+  };
+  const std::pair<std::string, std::string> pairs[] = {
+      {";", "\u00a6"}, {"\u00a6", "\u00a7"}, {"\u00a7", ";"}, {"\u00a6", "\u00a6"}};
+  for (const auto& [from, to] : pairs) {
+    SCOPED_TRACE(from + " -> " + to);
+    std::string source;
+    for (const auto& row : rows) source += FASTWRITECSVARRAY(row, from, "\"", false) + "\n";
+    writeAll(dir_ + "in.csv", source);
+    FileOptions o = csvRun(from, to);
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(r.failed) << r.message;
+    EXPECT_EQ(r.points, 2);
+    EXPECT_EQ(r.errors, 0);
+    const std::vector<std::string> lines = linesOf(readAll(dir_ + "out.csv"));
+    ASSERT_EQ(lines.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(lines[i]);
+      const std::vector<std::string> fields = fieldsOf(lines[i], to);
+      ASSERT_EQ(fields.size(), 4u);
+      EXPECT_EQ(fields[0], rows[i][0]);
+      EXPECT_EQ(fields[3], rows[i][3]);
+    }
+  }
+}
+
 TEST_F(CsvRunTest, NumberFormatsOfTheWriter) {
   struct Case {
     const char* what;
