@@ -21,11 +21,13 @@
 #include "platform/gui/testharness.h"
 #include "platform/system/profile.h"
 #include "platform/system/shell.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 #include "../support/utf16.h"
 
 namespace vdm::app::test {
 namespace {
+
+using ::vdm::test::runUntil;
 
 // A tool window as the later dialogs and viewers are: it registers while it is created and
 // leaves the registry when it closes.
@@ -525,7 +527,7 @@ TEST_F(Shell, RegisteredWindowsAreMinimisedAndRestoredWithTheShell) {
   alone->Show(gui::ShowState::Minimized);  // minimised by the user before
 
   shell->Show(gui::ShowState::Minimized);
-  ASSERT_TRUE(gui::waitUntil([&] { return shell->minimisedWithWindows(); }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return shell->minimisedWithWindows(); }));
   EXPECT_TRUE(dialog->IsIconic());
 
   // Written while minimised: the geometry keeps its last value, the open dialogs do not count.
@@ -535,7 +537,7 @@ TEST_F(Shell, RegisteredWindowsAreMinimisedAndRestoredWithTheShell) {
   EXPECT_EQ(config("FensOffen"), "");
 
   shell->Show(gui::ShowState::Normal);
-  ASSERT_TRUE(gui::waitUntil([&] { return !shell->minimisedWithWindows(); }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return !shell->minimisedWithWindows(); }));
   EXPECT_FALSE(dialog->IsIconic());
   EXPECT_FALSE(alone->IsIconic());  // restored together with the others
 }

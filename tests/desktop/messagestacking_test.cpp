@@ -24,10 +24,12 @@
 #include "desktop/real_desktop.h"
 #include "filedialog/dlgdatei.h"
 #include "platform/gui/dialogs.h"
+#include "../support/run_until.h"
 
 namespace vdm::desktop::test {
 namespace {
 
+using ::vdm::test::runUntil;
 using Kind = controls::DLGMSG::Kind;
 
 class MessageStacking : public RealDesktop, public ::testing::WithParamInterface<bool> {
@@ -71,7 +73,7 @@ class MessageStacking : public RealDesktop, public ::testing::WithParamInterface
   // without one placed so, as nothing would maximise it.
   bool shellOverTheScreen() const {
     QWidget* shell = app::gShell->TopWidget();
-    if (!gui::waitUntil([shell] { return framed(shell); }, kNoTimeLimitMs)) return false;
+    if (!runUntil([shell] { return framed(shell); })) return false;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     if (withManager()) {
       app::gShell->Show(gui::ShowState::Maximized);
@@ -79,9 +81,8 @@ class MessageStacking : public RealDesktop, public ::testing::WithParamInterface
       shell->setGeometry(screen);
     }
     const QPoint corner(controls::kMessageBoxScreenMarginPx + 5, controls::kMessageBoxScreenMarginPx + 5);
-    return gui::waitUntil(
-               [&] { return (!withManager() || shell->isMaximized()) && shell->frameGeometry().contains(corner); },
-               kNoTimeLimitMs) &&
+    return runUntil(
+               [&] { return (!withManager() || shell->isMaximized()) && shell->frameGeometry().contains(corner); }) &&
            activate(shell);
   }
 };
@@ -103,7 +104,7 @@ TEST_P(MessageStacking, MessageLinesStandInFrontOfAShellOverTheScreen) {
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "SHP"; });
   ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
   ASSERT_EQ(controls::gMeldung->GETFEHLER(), "The shapefile holds no point");
-  EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(Kind::Error), shell); }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return standsAbove(top(Kind::Error), shell); }));
 
   // The other message lines, shown while the shell is the active window again.
   ASSERT_TRUE(activate(app::gShell->TopWidget()));
@@ -111,17 +112,17 @@ TEST_P(MessageStacking, MessageLinesStandInFrontOfAShellOverTheScreen) {
   controls::gMeldung->MELDUNGHINWEIS("3D mode is on", std::string());
   for (const Kind kind : {Kind::Success, Kind::Hint, Kind::Error}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), shell); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return standsAbove(top(kind), shell); }));
   }
 
   // A window that comes up over them afterwards, as a dialog does, leaves them in front.
   QDialog later;
   later.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
   later.show();
-  ASSERT_TRUE(gui::waitUntil([&] { return framed(&later); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return framed(&later); }));
   for (const Kind kind : {Kind::Success, Kind::Hint, Kind::Error}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), &later); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return standsAbove(top(kind), &later); }));
   }
   controls::WAITBOX::setTickIntervalMs(tick);
 }
@@ -137,7 +138,7 @@ TEST_P(MessageStacking, AMessageBoxStandsInFrontOfAShellOverTheScreen) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !framed(box) || above) return;
     look.stop();  // the wait below runs the event loop: no second look meanwhile
-    above = gui::waitUntil([&] { return standsAbove(box, shell); }, kNoTimeLimitMs);
+    above = runUntil([&] { return standsAbove(box, shell); });
     box->button(QMessageBox::Ok)->click();
   });
   look.start();
@@ -156,7 +157,7 @@ TEST_P(MessageStacking, AMessageBoxStandsInFrontOfAShellOverTheScreen) {
 TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner) {
   const int tick = controls::WAITBOX::tickIntervalMs();
   controls::WAITBOX::setTickIntervalMs(24 * 3600 * 1000);
-  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return framed(app::gShell->TopWidget()); }));
   std::ofstream(root_ + "points.txt", std::ios::binary) << "3500000 5500000\r\n";
   std::ofstream(root_ + "damaged.shp", std::ios::binary) << "not a shapefile\r\n";
   const struct {
@@ -168,10 +169,10 @@ TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner)
   auto* dialog = dynamic_cast<filedialog::DLGDATEI*>(app::gShell->WINGET(filedialog::DLGDATEI::kKey));
   ASSERT_NE(dialog, nullptr);
   QWidget* files = dialog->TopWidget();
-  ASSERT_TRUE(gui::waitUntil([files] { return framed(files); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([files] { return framed(files); }));
   files->move(0, 0);
   const QPoint corner(controls::kMessageBoxScreenMarginPx + 5, controls::kMessageBoxScreenMarginPx + 5);
-  ASSERT_TRUE(gui::waitUntil([&] { return files->frameGeometry().contains(corner); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return files->frameGeometry().contains(corner); }));
   gui::ScopedDialogProvider desktop(nullptr);  // the desktop's own question box
   for (const auto& run : runs) {
     SCOPED_TRACE(run.source);
@@ -199,8 +200,8 @@ TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner)
     ASSERT_TRUE(asked);
     ASSERT_TRUE(top(run.result)->isVisible()) << controls::gMeldung->GETFEHLER();
     // Once the dialog is the window the user works in again, the result stands in front of it.
-    ASSERT_TRUE(gui::waitUntil([files] { return QApplication::activeWindow() == files; }, kNoTimeLimitMs));
-    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(run.result), files); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([files] { return QApplication::activeWindow() == files; }));
+    EXPECT_TRUE(runUntil([&] { return standsAbove(top(run.result), files); }));
   }
   controls::WAITBOX::setTickIntervalMs(tick);
 }

@@ -18,12 +18,14 @@
 #include "controls/dlgmsg.h"
 #include "started_program.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 #include "../support/utf16.h"
 
 namespace vdm::program {
 namespace {
 
 using vdm::test::readAll;
+using ::vdm::test::runUntil;
 
 namespace fs = std::filesystem;
 using test::StartedProgram;
@@ -237,7 +239,7 @@ TEST_F(BatchRun, AProfileOfFourKeysGivesTheSameTargetAsTheFullProfile) {
     setOtherSystems();
     ASSERT_TRUE(runBatch("$CONFIG=" + run.profile + "\r\n$INPUT=" + source + "\r\n$OUTPUT=" + run.target +
                          "\r\n$RUN\r\n$APPCLOSE\r\n"));
-    EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   }
   EXPECT_EQ(readAll(root_ + "from_four.csv"), kBerlinTarget);
   EXPECT_EQ(readAll(root_ + "from_full.csv"), readAll(root_ + "from_four.csv"));

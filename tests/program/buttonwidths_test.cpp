@@ -27,11 +27,14 @@
 #include "gpswindows/gpsplot.h"
 #include "platform/gui/dialogs.h"
 #include "started_program.h"
+#include "../support/run_until.h"
 #include "../support/scratch_folder.h"
 #include "viewers/viewers.h"
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
 
 class ButtonWidths : public StartedProgram {
  protected:
@@ -156,7 +159,7 @@ TEST_F(ButtonWidths, DISABLED_LeaveRoomAroundTheirCaptionsAtTheScaleOfThisProces
     SCOPED_TRACE(name);
     gui::Window* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return window->IsVisible(); }));
     opened.push_back(window);
   }
   const auto chooseLanguage = app::shellDialogs().chooseLanguage;

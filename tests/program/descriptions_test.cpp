@@ -22,9 +22,12 @@
 #include "platform/gui/statusbar.h"
 #include "started_program.h"
 #include "viewers/viewers.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
 
 // ETRS89 in UTM zones with the northing first, as the list names it in either language.
 constexpr const char* kNorthingFirstSystem = "ETRS89-TMzn (";
@@ -102,7 +105,7 @@ class StatusDescriptions : public StartedProgram {
     top->activateWindow();
     QApplication::setActiveWindow(top);
     described.front()->SetFocus();
-    if (!gui::waitUntil([&] { return QApplication::focusWidget() != nullptr; }, kNoTimeLimitMs)) {
+    if (!runUntil([&] { return QApplication::focusWidget() != nullptr; })) {
       problems.push_back(name + ": no focus");
       return;
     }
@@ -151,7 +154,7 @@ TEST_F(StatusDescriptions, TabAndThePointerDescribeControlsInEveryDialogAndViewe
     SCOPED_TRACE(name);
     gui::Window* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return window->IsVisible(); }));
     const std::vector<gui::Control*> described = describedControls(*window);
     ASSERT_FALSE(described.empty());
 
@@ -214,7 +217,7 @@ TEST_F(StatusDescriptions, TabDescribesEveryStopInTheMainWindowViewersAndShellDi
     for (const auto& [name, open] : windows) {
       gui::Window* window = open();
       ASSERT_NE(window, nullptr) << name;
-      ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs)) << name;
+      ASSERT_TRUE(runUntil([&] { return window->IsVisible(); })) << name;
       walkTabStops(*window, name, problems);
     }
 
@@ -329,7 +332,7 @@ TEST_F(StatusDescriptions, EveryReachableControlIsDescribedInBothLanguages) {
     SCOPED_TRACE(name);
     gui::Window* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return window->IsVisible(); }));
     opened.push_back(window);
   }
   const auto chooseLanguage = app::shellDialogs().chooseLanguage;

@@ -33,28 +33,30 @@
 #include "platform/system/shell.h"
 #include "started_program.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::filedialog {
 namespace {
 
 using mainwindow::DTAKOORDTRANS;
 using mainwindow::FileSettings;
+using ::vdm::test::runUntil;
 
 class FileDialog : public program::test::StartedProgram {
  protected:
   static DLGDATEI* open() { return dynamic_cast<DLGDATEI*>(app::gShell->WINGET(DLGDATEI::kKey)); }
   static DLGDATEI& toggleOpen() {
     app::gShell->invokeCommand("PRODATEIPARAMETER");
-    EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr && open()->IsVisible(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return open() != nullptr && open()->IsVisible(); }));
     DLGDATEI& dialog = *open();
     // Focus changes reach only the active window.
     dialog.TopWidget()->activateWindow();
-    EXPECT_TRUE(gui::waitUntil([&] { return dialog.TopWidget()->isActiveWindow(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return dialog.TopWidget()->isActiveWindow(); }));
     return dialog;
   }
   static void closeIt() {
     app::gShell->invokeCommand("PRODATEIPARAMETER");
-    EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return open() == nullptr; }));
   }
   // The user picks a row of a format list.
   static void choose(DLGDATEI& dialog, const char* listName, const std::string& code) {
@@ -68,12 +70,12 @@ class FileDialog : public program::test::StartedProgram {
   static void typeAndLeave(DLGDATEI& dialog, const char* field, const std::string& text) {
     QLineEdit* edit = dialog.edit(field);
     edit->setFocus();
-    EXPECT_TRUE(gui::waitUntil([&] { return edit->hasFocus(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return edit->hasFocus(); }));
     edit->selectAll();
     edit->del();
     gui::typeText(edit, text);
     dialog.FindControl("BUTBEENDEN")->SetFocus();
-    EXPECT_TRUE(gui::waitUntil([&] { return !edit->hasFocus(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return !edit->hasFocus(); }));
   }
   static std::string text(DLGDATEI& dialog, const char* field) { return dialog.edit(field)->TextValue(); }
 };
@@ -139,12 +141,12 @@ TEST_F(FileDialog, MenuCommandAndMainButtonToggleItWithEveryControl) {
   dialog.SPRACHE();
 
   gui::clickWidget(main().OCCBUTDATEIPARAMETER);
-  EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return open() == nullptr; }));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_3")));
   EXPECT_TRUE(main().fileSettings().filterWords.all);
   EXPECT_EQ(GETINISTRING("DateiKonfFenster", "Ansicht", ini()).size(), 10u);
   gui::clickWidget(main().OCCBUTDATEIPARAMETER);
-  EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return open() != nullptr; }));
 }
 
 TEST_F(FileDialog, FormatsEnableTheirControls) {
@@ -226,7 +228,7 @@ TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
   EXPECT_NE(main().fileSettings().targetFormat, "CSV");  // not handed over before the dialog is left
   // Turning to another window hands the changes over.
   app::gShell->TopWidget()->activateWindow();
-  EXPECT_TRUE(gui::waitUntil([] { return main().fileSettings().targetFormat == "CSV"; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return main().fileSettings().targetFormat == "CSV"; }));
   EXPECT_TRUE(dialog.clean());
 
   closeIt();
@@ -246,7 +248,7 @@ TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
   // The main window keeps the settings in its profile when the program ends.
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaWortFilter", ini()).substr(0, 3), "ABC");
 }
 
@@ -517,7 +519,7 @@ TEST_F(FileDialog, TargetChoiceProposesByFormatAndRemembersTheExtension) {
   // The remembered extension outlives the program.
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   ASSERT_NE(app::STARTWINDOWS(), nullptr);
   DLGDATEI& again = toggleOpen();
   dialogs_.fileAnswers.push_back({false, {}, 1});

@@ -38,11 +38,14 @@
 #include "platform/zelkor/zelkor.h"
 #include "help_page_text.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 #include "../support/scratch_folder.h"
 #include "started_program.h"
 
 namespace vdm::program {
 namespace {
+
+using ::vdm::test::runUntil;
 
 namespace fs = std::filesystem;
 using test::htmlText;
@@ -194,7 +197,7 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
     controls::gMeldung->MELDUNGFEHLER("-", std::string());
     c.act();
     // The opener answers after the command has returned: the message comes when it has ended.
-    EXPECT_TRUE(gui::waitUntil([&] { return controls::gMeldung->GETFEHLER() == c.expected; }, kNoTimeLimitMs))
+    EXPECT_TRUE(runUntil([&] { return controls::gMeldung->GETFEHLER() == c.expected; }))
         << controls::gMeldung->GETFEHLER();
     EXPECT_TRUE(controls::gMeldung->Box(controls::DLGMSG::Kind::Error)->IsVisible());
   }

@@ -14,9 +14,12 @@
 
 #include "started_program.h"
 #include "viewers/viewers.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
 
 // Counts the paint events of the roots and of every widget inside them.
 class PaintCounter : public QObject {
@@ -71,14 +74,14 @@ TEST_F(IdleProgram, TheIdleWindowsArePaintedOnlyOnce) {
   for (const char* key : {"DATEIKONF", "TEXTQUELL"}) {
     gui::Window* window = app::gShell->WINGET(key);
     ASSERT_NE(window, nullptr) << key;
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs)) << key;
+    ASSERT_TRUE(runUntil([&] { return window->IsVisible(); })) << key;
     windows.push_back(window->TopWidget());
   }
   {
     // The first paint of the shown windows.
     PaintCounter first(windows);
     for (QWidget* window : windows) window->update();
-    ASSERT_TRUE(gui::waitUntil([&] { return first.total >= static_cast<int>(windows.size()); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return first.total >= static_cast<int>(windows.size()); }));
   }
   gui::deliverQueuedEvents();
 

@@ -30,11 +30,13 @@
 #include "started_program.h"
 #include "../support/recording_opener.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
 
 using vdm::test::RecordingOpener;
+using ::vdm::test::runUntil;
 
 using mainwindow::DTAKOORDTRANS;
 
@@ -451,13 +453,13 @@ TEST_F(MainButtons, IndicatorBlinksAsTheActiveSidesSay) {
     v.multiply = true;
     w.setScaling(false, v);
   }
-  EXPECT_TRUE(gui::waitUntil([&] { return colour() != face; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return colour() != face; }));
   {
     auto v = w.scaling(false);
     v.multiply = false;
     w.setScaling(false, v);
   }
-  EXPECT_TRUE(gui::waitUntil([&] { return colour() == face; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return colour() == face; }));
 
   w.StopTimer(2);
   const struct {

@@ -15,9 +15,12 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/testharness.h"
 #include "started_program.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
 
 namespace fs = std::filesystem;
 
@@ -147,8 +150,7 @@ TEST_F(DesktopWithFailingOpener, TheOpenersLaterFailureKeepsTheStepsTriedBeforeI
     // The editor's failure is told at once; the opener's comes when it has ended.
     EXPECT_NE(controls::gMeldung->GETFEHLER().find("lost-editor"), std::string::npos)
         << controls::gMeldung->GETFEHLER();
-    EXPECT_TRUE(gui::waitUntil([] { return controls::gMeldung->GETFEHLER().find("xdg-open") != std::string::npos; },
-                               kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return controls::gMeldung->GETFEHLER().find("xdg-open") != std::string::npos; }));
     EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.expected);
   }
 }

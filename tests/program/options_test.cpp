@@ -39,11 +39,13 @@
 #include "viewers/viewers.h"
 #include "../support/recording_opener.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
 
 using vdm::test::RecordingOpener;
+using ::vdm::test::runUntil;
 
 // Runs `act` on the first dialog of type D owned by `owner` once it is open; used while a command
 // waits in the dialog's modal loop.
@@ -115,7 +117,7 @@ TEST_F(ProgramOptions, GermanRelabelsEveryOpenWindowKeepsMarksAndSurvivesARestar
 
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   EXPECT_EQ(GETINISTRING("Config", "Sprache", ini()), "ger");
   ASSERT_NE(app::STARTWINDOWS(), nullptr);
   EXPECT_EQ(gSprache, "ger");
@@ -390,8 +392,7 @@ TEST_F(ProgramOptions, AFileViewerChosenInTheFileToolsTakesEffectAtOnce) {
   ASSERT_NE(files, nullptr);
   gui::clickWidget(files->FindControl("BUTEDITQUELLDATEI")->Widget());
   EXPECT_EQ(app::gShell->WINGET("TEXTQUELL"), nullptr);
-  ASSERT_TRUE(gui::waitUntil([&] { return std::filesystem::exists(seen); }, kNoTimeLimitMs))
-      << "the editor was not started";
+  ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(seen); })) << "the editor was not started";
   const std::string given = vdm::test::readAll(seen);
   EXPECT_EQ(given, "--\n" + points + "\n");
 }

@@ -19,11 +19,13 @@
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/testharness.h"
 #include "started_program.h"
+#include "../support/run_until.h"
 
 namespace vdm::program {
 namespace {
 
 using test::StartedProgram;
+using ::vdm::test::runUntil;
 
 constexpr const char* kEnglishDefault = "Default settings";
 constexpr const char* kGermanDefault = "Standardeinstellung";
@@ -69,7 +71,7 @@ class ProfileDescription : public StartedProgram {
   void restartIn(const char* code) {
     app::gEndeNachfrage = false;
     app::gShell->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
     ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", code, ini()));
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 #include "../support/file_bytes.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 #include "../support/scoped_env.h"
 #include "../support/scratch_folder.h"
 
@@ -44,8 +44,7 @@ namespace fs = std::filesystem;
 using mainwindow::DTAKOORDTRANS;
 using mainwindow::FileSettings;
 
-using ::vdm::test::kNoTimeLimitMs;  // a wait ends when its event comes
-
+using ::vdm::test::runUntil;
 using ::vdm::test::ScopedEnv;
 
 class Program : public ::testing::Test {
@@ -141,7 +140,7 @@ TEST_F(Program, StartsWithItsMainWindowInTheShell) {
   DTAKOORDTRANS& w = start();
   EXPECT_EQ(&app::gShell->mainWindow()->window(), static_cast<gui::Window*>(&w));
   EXPECT_TRUE(w.IsVisible());
-  EXPECT_TRUE(gui::waitUntil([&] { return status() == "Single points"; }, kNoTimeLimitMs)) << status();
+  EXPECT_TRUE(runUntil([&] { return status() == "Single points"; })) << status();
 }
 
 // A run killed before its end leaves its temporary object file in the user folder; the next start
@@ -525,7 +524,7 @@ TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
   }
   ::chmod((command + ".part").c_str(), 0600);
   fs::rename(command + ".part", command);
-  EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   EXPECT_FALSE(fs::exists(command));
   EXPECT_TRUE(dialogs_.messageBoxRequests.empty());
   EXPECT_FALSE(gBatchModus);
@@ -555,7 +554,7 @@ TEST_F(Program, ABatchRunsProtocolNamesWhatItsProfileReplaced) {
   }
   ::chmod((command + ".part").c_str(), 0600);
   fs::rename(command + ".part", command);
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   EXPECT_TRUE(fs::exists(out + "berlin.txt"));
   EXPECT_NE(protocol().find(profile + ": values that could not be read or used were replaced by their defaults: "
                                       "ParaMultiplikQuell\r\n"),

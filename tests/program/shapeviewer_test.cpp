@@ -22,9 +22,12 @@
 #include "platform/gui/testharness.h"
 #include "started_program.h"
 #include "viewers/shapeviewer.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
 
 const std::string kShapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
 
@@ -40,7 +43,7 @@ class ShapeViewerTest : public StartedProgram {
     changeFileSettings([source](mainwindow::FileSettings& s) { (source ? s.sourceFormat : s.targetFormat) = "SHP"; });
     if (!app::gShell->invokeCommand(source ? "FENDATEIBEARBQUELL" : "FENDATEIBEARBZIEL")) return nullptr;
     auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET(source ? "SHAPEQUELL" : "SHAPEZIEL"));
-    if (viewer != nullptr) gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kNoTimeLimitMs);
+    if (viewer != nullptr) runUntil([viewer] { return viewer->factorX() > 0.0; });
     return viewer;
   }
 
@@ -62,7 +65,7 @@ class ShapeViewerTest : public StartedProgram {
 
   static void close(viewers::DTASHAPEQUELL* viewer) {
     viewer->BUTBEENDEN();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }));
   }
 
   // The middles of the crosses in the window's picture (canvas pixels, y downward): a point is a
@@ -234,7 +237,7 @@ TEST_F(ShapeViewerTest, AFlatFilesViewerKeepsItsButtonsInsideTheShellOverReopens
     viewer->BUTAKTUAL();
     EXPECT_TRUE(canvas->rect().contains(viewer->SubWindow()->geometry()));
     viewer->BUTBEENDEN();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }));
   }
 }
 

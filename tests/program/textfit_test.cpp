@@ -23,11 +23,13 @@
 #include "gpsdialog/dlggps.h"
 #include "started_program.h"
 #include "viewers/viewers.h"
+#include "../support/run_until.h"
 
 namespace vdm::program {
 namespace {
 
 using test::StartedProgram;
+using ::vdm::test::runUntil;
 
 class TextFit : public StartedProgram {
  protected:
@@ -40,7 +42,7 @@ class TextFit : public StartedProgram {
   void restartIn(const char* language) {
     app::gEndeNachfrage = false;
     app::gShell->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
     ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", language, ini()));
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "../support/pdf_text.h"
 #include "../support/required.h"
+#include "../support/run_until.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -33,6 +34,8 @@
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
 
 namespace fs = std::filesystem;
 
@@ -181,7 +184,7 @@ TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
   gpswindows::openGpsPlot();
   gui::Window* plot = app::gShell->WINGET(gpswindows::DTAGPSPOS::kKey);
   ASSERT_NE(plot, nullptr);
-  ASSERT_TRUE(gui::waitUntil([&] { return plot->IsVisible(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return plot->IsVisible(); }));
   const std::string windows = takePdf("windows.pdf");
   meldung().HIDEERFOLG();
   run("PRODRUCKEN", [](app::DLGFENOUT& dialog) {
@@ -247,7 +250,7 @@ TEST_F(WindowOutput, AShapeViewerPrintsItsDrawingRedrawn) {
   ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
   auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET("SHAPEQUELL"));
   ASSERT_NE(viewer, nullptr);
-  ASSERT_TRUE(gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([viewer] { return viewer->factorX() > 0.0; }));
   const double factor = viewer->factorX();
 
   const std::string pdf = root_ + "shape.pdf";
