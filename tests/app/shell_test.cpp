@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QScreen>
 
-#include <fstream>
-
 #include <algorithm>
 #include <QWidget>
 
@@ -21,6 +19,7 @@
 #include "platform/gui/testharness.h"
 #include "platform/system/profile.h"
 #include "platform/system/shell.h"
+#include "../support/file_bytes.h"
 #include "../support/run_until.h"
 #include "../support/utf16.h"
 
@@ -28,6 +27,7 @@ namespace vdm::app::test {
 namespace {
 
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 // A tool window as the later dialogs and viewers are: it registers while it is created and
 // leaves the registry when it closes.
@@ -338,7 +338,7 @@ TEST_F(Shell, AnUnusableLanguageFallsBackToEnglishWithAMessageAndIsNeverStored) 
     copyProgramData(data, true, true, /*withTables=*/true);
     if (!c.languageFiles) {
       fs::remove(data + "vdm_ger.lng");
-      std::ofstream(data + "vdm_eng.lng", std::ios::trunc) << "[LANGUAGE]\r\nLANG_ISO=eng\r\n";  // no LANG_TEXT
+      writeAll(data + "vdm_eng.lng", "[LANGUAGE]\r\nLANG_ISO=eng\r\n");  // no LANG_TEXT
     }
     ScopedEnv dataDir("VELDOMAR_DATA_DIR", data);
     ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", c.stored, ini()));

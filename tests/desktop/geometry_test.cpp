@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <fstream>
 #include <functional>
 
 #include "app/winshell.h"
@@ -18,12 +17,14 @@
 #include "gpswindows/gpsplot.h"
 #include "helpers/ini.h"
 #include "platform/system/shell.h"
+#include "../support/file_bytes.h"
 #include "../support/run_until.h"
 
 namespace vdm::desktop::test {
 namespace {
 
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 // Where the window's own area lies on the screen (or in the shell's canvas): what it saves and
 // restores. The frame follows it; a drift of the frame shows here as well.
@@ -103,7 +104,7 @@ class WindowGeometry : public RealDesktop {
 
 TEST_F(WindowGeometry, EveryWindowReopensWhereItClosedThreeTimes) {
   const std::string text = root_ + "points.txt";
-  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  writeAll(text, "P1 1.5 2.5\r\n");
   const std::string shape = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/poly.shp";
   const Case cases[] = {
       {"file run", [] { return toolWindow("PRODATEIPARAMETER", "DATEIKONF"); }},

@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,12 +23,14 @@
 #include "desktop/real_desktop.h"
 #include "filedialog/dlgdatei.h"
 #include "platform/gui/dialogs.h"
+#include "../support/file_bytes.h"
 #include "../support/run_until.h"
 
 namespace vdm::desktop::test {
 namespace {
 
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 using Kind = controls::DLGMSG::Kind;
 
 class MessageStacking : public RealDesktop, public ::testing::WithParamInterface<bool> {
@@ -95,7 +96,7 @@ TEST_P(MessageStacking, MessageLinesStandInFrontOfAShellOverTheScreen) {
   const QWidget* shell = app::gShell->TopWidget();
 
   // The shape viewer's reason for a file without a point, as the user opens it.
-  std::ofstream(root_ + "empty.csv", std::ios::binary) << "id,WKT\n";
+  writeAll(root_ + "empty.csv", "id,WKT\n");
   ASSERT_EQ(QProcess::execute("ogr2ogr",
                               {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(root_ + "empty.shp"),
                                QString::fromStdString(root_ + "empty.csv")}),
@@ -158,8 +159,8 @@ TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner)
   const int tick = controls::WAITBOX::tickIntervalMs();
   controls::WAITBOX::setTickIntervalMs(24 * 3600 * 1000);
   ASSERT_TRUE(runUntil([] { return framed(app::gShell->TopWidget()); }));
-  std::ofstream(root_ + "points.txt", std::ios::binary) << "3500000 5500000\r\n";
-  std::ofstream(root_ + "damaged.shp", std::ios::binary) << "not a shapefile\r\n";
+  writeAll(root_ + "points.txt", "3500000 5500000\r\n");
+  writeAll(root_ + "damaged.shp", "not a shapefile\r\n");
   const struct {
     const char* source;
     const char* format;

@@ -18,19 +18,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "app/winshell.h"
 #include "desktop/real_desktop.h"
 #include "filedialog/dlgdatei.h"
+#include "../support/file_bytes.h"
 #include "../support/run_until.h"
 
 namespace vdm::desktop::test {
 namespace {
 
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 class Stacking : public RealDesktop {
  protected:
@@ -96,8 +97,8 @@ TEST_F(Stacking, AViewerOpenedFromTheFileRunDialogIsSeenAndTheDialogLeavesTheSta
   mainwindow::DTAKOORDTRANS& w = main();
   w.ACTIVATEDATEIQ(root_ + "points.txt");
   w.ACTIVATEDATEIZ(root_ + "out.txt");
-  std::ofstream(root_ + "points.txt", std::ios::binary) << "P1 1.5 2.5\r\n";
-  std::ofstream(root_ + "out.txt", std::ios::binary) << "P1 3500000.000 5500000.000\r\n";
+  writeAll(root_ + "points.txt", "P1 1.5 2.5\r\n");
+  writeAll(root_ + "out.txt", "P1 3500000.000 5500000.000\r\n");
   changeFileSettings([](mainwindow::FileSettings& settings) { settings.sourceFormat = settings.targetFormat = "TXT"; });
   app::gShell->invokeCommand("PRODATEIPARAMETER");
   gui::Window* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
@@ -167,7 +168,7 @@ TEST_F(Stacking, AClickReachesTheShapeViewerAndTheMainWindowStaysBehindIt) {
 // dialog the user started it from stays in front of the shell afterwards.
 TEST_F(Stacking, TheFileRunDialogStaysInFrontOfTheShellAfterItsRun) {
   const std::string source = root_ + "points.txt";
-  std::ofstream(source, std::ios::binary) << "3500000 5500000\r\n";
+  writeAll(source, "3500000 5500000\r\n");
   app::gShell->invokeCommand("PRODATEIPARAMETER");
   gui::Window* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
   ASSERT_NE(dialog, nullptr);

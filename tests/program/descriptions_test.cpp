@@ -8,8 +8,6 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include <fstream>
-
 #include <functional>
 #include <string>
 #include <tuple>
@@ -22,12 +20,14 @@
 #include "platform/gui/statusbar.h"
 #include "started_program.h"
 #include "viewers/viewers.h"
+#include "../support/file_bytes.h"
 #include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
 
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 // ETRS89 in UTM zones with the northing first, as the list names it in either language.
 constexpr const char* kNorthingFirstSystem = "ETRS89-TMzn (";
@@ -190,7 +190,7 @@ TEST_F(StatusDescriptions, TabAndThePointerDescribeControlsInEveryDialogAndViewe
 // pointer enters too.
 TEST_F(StatusDescriptions, TabDescribesEveryStopInTheMainWindowViewersAndShellDialogs) {
   const std::string text = root_ + "points.txt";
-  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  writeAll(text, "P1 1.5 2.5\r\n");
   const std::string shapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
   const auto chooseLanguage = app::shellDialogs().chooseLanguage;
   for (const std::string language : {"eng", "ger"}) {
@@ -296,7 +296,7 @@ TEST_F(StatusDescriptions, TabDescribesEveryStopInTheMainWindowViewersAndShellDi
 // a description to show, in English and in German.
 TEST_F(StatusDescriptions, EveryReachableControlIsDescribedInBothLanguages) {
   const std::string text = root_ + "points.txt";
-  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  writeAll(text, "P1 1.5 2.5\r\n");
   const std::string shapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
   const auto viewer = [](const char* key, const std::string& file) {
     return

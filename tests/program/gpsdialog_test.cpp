@@ -52,6 +52,7 @@ namespace vdm::gpsdialog {
 namespace {
 
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 class GpsDialog : public program::test::StartedProgram {
  protected:
@@ -213,7 +214,7 @@ TEST_F(GpsDialog, SettingsRecordsFallBackFieldByField) {
 
 TEST_F(GpsDialog, ReopeningRestoresTheSettingsAndTrackFile) {
   const std::string track = root_ + "Tour.gps";
-  std::ofstream(track) << "LonGPS;LatGPS\r\n";
+  writeAll(track, "LonGPS;LatGPS\r\n");
   {
     DLGGPS& dialog = toggleOpen();
     dialog.GRUNDEINSTELLUNG("0104020200TTFFFFTTTTFFFFT00030");
@@ -254,7 +255,7 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
   EXPECT_EQ(dialog.settingsString(), "0104020100FTTTTFFFFFTFFFT00045");
   // The same file as written by hand, without a line end after its last line, is whole.
   const std::string open = root_ + "Open.kng";
-  std::ofstream(open, std::ios::binary) << saved.substr(0, saved.size() - 2);
+  writeAll(open, saved.substr(0, saved.size() - 2));
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   click(dialog, "BUTSTANDARD");
   EXPECT_EQ(dialog.settingsString(), kDefaultSettings);
@@ -279,7 +280,7 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
     const std::string file = root_ + b.name;
-    if (b.content != nullptr) std::ofstream(file, std::ios::binary) << b.content;
+    if (b.content != nullptr) writeAll(file, b.content);
     EXPECT_EQ(dialog.PROKONFLADEN(file), "survey north");
     EXPECT_EQ(controls::gMeldung->GETFEHLER(), file + b.message);
     EXPECT_EQ(dialog.settingsString(), "0104020100FTTTTFFFFFTFFFT00045");

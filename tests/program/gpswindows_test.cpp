@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +23,7 @@
 #include <unistd.h>
 
 #include "../serial/ptypair.h"
+#include "../support/file_bytes.h"
 #include "../support/kept_picture.h"
 #include "app/dlgfenout.h"
 #include "app/appglobals.h"
@@ -46,6 +46,7 @@ namespace {
 
 using vdm::test::RecordingOpener;
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 using gpsdialog::DLGGPS;
@@ -318,7 +319,7 @@ TEST_F(GpsWindows, TheTrackFileIsShownByTheFirstProgramThatStarts) {
   EXPECT_TRUE(opener.calls.empty());
 
   const std::string track = root_ + "Tour 1.gps";
-  std::ofstream(track) << "LonGPS;LatGPS\r\n";
+  writeAll(track, "LonGPS;LatGPS\r\n");
   dialogs_.fileAnswers.push_back({true, {track}, 1});
   click(gps, "BUTDATEIWAEHL");
   ASSERT_EQ(gps.edit("SLEDATEINAME")->TextValue(), track);

@@ -15,7 +15,6 @@
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <locale>
 #include <sstream>
@@ -37,6 +36,7 @@ namespace {
 
 using vdm::test::RecordingOpener;
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 using mainwindow::DTAKOORDTRANS;
 
@@ -356,7 +356,7 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   EXPECT_EQ(error(), w.meldung(37));
 
   const std::string file = root_ + "it's a \"file\".txt";
-  std::ofstream(file) << "1 2\n";
+  writeAll(file, "1 2\n");
   w.ACTIVATEDATEIQ(file);
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
   w.PRODATEIBEARBQUELL();
@@ -372,7 +372,7 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   const std::filesystem::path kept = std::filesystem::current_path();
   std::filesystem::current_path(root_);
   const std::string dashX = (std::filesystem::current_path() / "-x").string();
-  std::ofstream("-x") << "1 2\n";
+  writeAll("-x", "1 2\n");
   w.setFileNamesAsGiven({"-x", w.fileNames().target});
   w.PRODATEIBEARBQUELL();
   app::gTextEditor.clear();
@@ -398,7 +398,7 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   gui::clickWidget(w.FindControl("BUTEDITPROTODATEI")->Widget());
   EXPECT_EQ(error(), w.meldung(35));
   // The protocol an earlier start left is shown.
-  std::ofstream(protocol, std::ios::binary) << "earlier run\r\n";
+  writeAll(protocol, "earlier run\r\n");
   gui::clickWidget(w.FindControl("BUTEDITPROTODATEI")->Widget());
   EXPECT_NE(app::gShell->WINGET("TEXTPROTO"), nullptr);
 }

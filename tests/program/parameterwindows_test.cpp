@@ -3,6 +3,7 @@
 // that undo the forward ones) and the extra parameters reported after each transformed point,
 // checked against PROJ's factors.
 #include <gtest/gtest.h>
+#include "../support/file_bytes.h"
 #include "../support/pdf_text.h"
 
 #include <QScrollBar>
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -39,6 +39,7 @@ namespace vdm::usersystems {
 namespace {
 
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -295,7 +296,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   // A file run computes the extra parameters only for the point of each display tick, the first
   // point among them, reports each such point as it is shown and its last point again at its end.
   const std::string source = root_ + "points.txt";
-  std::ofstream(source) << "12.25;50.25\r\n12.75;50.75\r\n";
+  writeAll(source, "12.25;50.25\r\n12.75;50.75\r\n");
   main().ACTIVATEDATEIQ(source);
   main().ACTIVATEDATEIZ(root_ + "points_out.txt");
   changeFileSettings([](mainwindow::FileSettings& s) {

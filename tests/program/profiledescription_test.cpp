@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/testharness.h"
 #include "started_program.h"
+#include "../support/file_bytes.h"
 #include "../support/run_until.h"
 
 namespace vdm::program {
@@ -26,6 +26,7 @@ namespace {
 
 using test::StartedProgram;
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 constexpr const char* kEnglishDefault = "Default settings";
 constexpr const char* kGermanDefault = "Standardeinstellung";
@@ -86,7 +87,7 @@ class ProfileDescription : public StartedProgram {
       if (pair.first == "ParaKomKoTr") pair.second = description;
     }
     const std::string path = root_ + "survey.kna";
-    std::ofstream(path, std::ios::binary) << mainwindow::DTAKOORDTRANS::profileFileText(pairs);
+    writeAll(path, mainwindow::DTAKOORDTRANS::profileFileText(pairs));
     return path;
   }
 

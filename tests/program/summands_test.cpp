@@ -28,12 +28,14 @@
 #include "program/program.h"
 #include "started_program.h"
 #include "usersystems/dlgsummult.h"
+#include "../support/file_bytes.h"
 #include "../support/run_until.h"
 
 namespace vdm::usersystems {
 namespace {
 
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 using mainwindow::DTAKOORDTRANS;
@@ -225,7 +227,7 @@ TEST_F(SummandsWindow, TheEastingsFactorsGoToTheEastingOfASystemShownNorthingFir
   EXPECT_EQ(w.ODCKOORDZY->text().left(7).toStdString(), "48.1372");
 
   const std::string source = root_ + "kilometres.txt";
-  std::ofstream(source, std::ios::binary) << "691.604;5334.763\r\n";
+  writeAll(source, "691.604;5334.763\r\n");
   w.ACTIVATEDATEIQ(source);
   w.ACTIVATEDATEIZ(root_ + "kilometres_out.txt");
   changeFileSettings([](mainwindow::FileSettings& s) {

@@ -17,12 +17,12 @@
 #include <QTimer>
 
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "gpsdialog/dlggps.h"
 #include "started_program.h"
 #include "viewers/viewers.h"
+#include "../support/file_bytes.h"
 #include "../support/run_until.h"
 
 namespace vdm::program {
@@ -30,6 +30,7 @@ namespace {
 
 using test::StartedProgram;
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 class TextFit : public StartedProgram {
  protected:
@@ -154,7 +155,7 @@ TEST_F(TextFit, EveryCaptionFitsInBothLanguagesAtTwoFontSizes) {
 // lie inside their window.
 TEST_F(TextFit, ControlsStandWholeAndApart) {
   const std::string text = root_ + "points.txt";
-  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  writeAll(text, "P1 1.5 2.5\r\n");
   for (const int points : {9, 14}) {
     for (const char* language : {"eng", "ger"}) {
       const std::string what = std::string(language) + " " + std::to_string(points) + "pt";

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -29,6 +28,7 @@ namespace {
 
 using vdm::test::readAll;
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -42,7 +42,7 @@ class ViewersTest : public StartedProgram {
 
   std::string write(const std::string& name, const std::string& bytes) const {
     const std::string path = root_ + name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    writeAll(path, bytes);
     return path;
   }
 

@@ -3,6 +3,7 @@
 // written, and printing the program window to a PDF file; without an installed printer every kind
 // of printout goes to the PDF file the printer set-up offers.
 #include <gtest/gtest.h>
+#include "../support/file_bytes.h"
 #include "../support/pdf_text.h"
 #include "../support/required.h"
 #include "../support/run_until.h"
@@ -14,7 +15,6 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +36,7 @@ namespace vdm::program::test {
 namespace {
 
 using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -123,7 +124,7 @@ TEST_F(WindowOutput, AFolderThatCannotBeWrittenIsReportedWithTheFile) {
   fs::create_directories(readOnly);
   fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
   const std::string notAFolder = root_ + "plain-file";
-  { std::ofstream(notAFolder) << "x"; }
+  writeAll(notAFolder, "x");
   for (const std::string& folder : {readOnly, notAFolder}) {
     if (folder == readOnly && ::access(readOnly.c_str(), W_OK) == 0) continue;
     SCOPED_TRACE(folder);
