@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
 #include <QWidget>
 
 #include "app/appglobals.h"

@@ -3,7 +3,6 @@
 // Knows the window and control classes; the program itself does not use it.
 #pragma once
 
-#include <functional>
 #include <string>
 
 class QWidget;
