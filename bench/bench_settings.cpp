@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 
@@ -85,7 +87,15 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 bool exitProgram() {
   vdm::app::gEndeNachfrage = false;
   vdm::app::gShell->EndWindow();
-  return vdm::gui::waitUntil([] { return vdm::app::gShell == nullptr; }, kExitWaitMs);
+  // A benchmark is run by hand, without ctest's limit: a shell that never closes is reported
+  // after a while instead of holding the run for ever.
+  QElapsedTimer clock;
+  clock.start();
+  while (vdm::app::gShell != nullptr) {
+    if (clock.elapsed() >= kExitWaitMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
 }
 
 void runStartAndExit(benchmark::State& state, bool measureStart) {

@@ -1,17 +1,19 @@
 // Reading the lines of the batch command file and pairing the files they name.
 #include "app/batchfile.h"
+#include "../support/file_bytes.h"
 #include "../support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace vdm::app {
 namespace {
+
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 using C = BatchCommand;
@@ -79,7 +81,7 @@ class BatchPairsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(scratch_.path().empty());
-    for (const char* name : {"a.txt", "b.TXT", "c.csv", ".hidden.txt"}) std::ofstream(dir_ + name) << "1 2\n";
+    for (const char* name : {"a.txt", "b.TXT", "c.csv", ".hidden.txt"}) writeAll(dir_ + name, "1 2\n");
     fs::create_directory(dir_ + "folder.txt");
   }
 

@@ -5,9 +5,8 @@
 #include <QApplication>
 #include <QScreen>
 
-#include <fstream>
-
 #include <algorithm>
+#include <functional>
 #include <QWidget>
 
 #include "app/appglobals.h"
@@ -21,11 +20,15 @@
 #include "platform/gui/testharness.h"
 #include "platform/system/profile.h"
 #include "platform/system/shell.h"
-#include "../support/no_time_limit.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 #include "../support/utf16.h"
 
 namespace vdm::app::test {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 // A tool window as the later dialogs and viewers are: it registers while it is created and
 // leaves the registry when it closes.
@@ -336,7 +339,7 @@ TEST_F(Shell, AnUnusableLanguageFallsBackToEnglishWithAMessageAndIsNeverStored) 
     copyProgramData(data, true, true, /*withTables=*/true);
     if (!c.languageFiles) {
       fs::remove(data + "vdm_ger.lng");
-      std::ofstream(data + "vdm_eng.lng", std::ios::trunc) << "[LANGUAGE]\r\nLANG_ISO=eng\r\n";  // no LANG_TEXT
+      writeAll(data + "vdm_eng.lng", "[LANGUAGE]\r\nLANG_ISO=eng\r\n");  // no LANG_TEXT
     }
     ScopedEnv dataDir("VELDOMAR_DATA_DIR", data);
     ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", c.stored, ini()));
@@ -525,7 +528,7 @@ TEST_F(Shell, RegisteredWindowsAreMinimisedAndRestoredWithTheShell) {
   alone->Show(gui::ShowState::Minimized);  // minimised by the user before
 
   shell->Show(gui::ShowState::Minimized);
-  ASSERT_TRUE(gui::waitUntil([&] { return shell->minimisedWithWindows(); }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return shell->minimisedWithWindows(); }));
   EXPECT_TRUE(dialog->IsIconic());
 
   // Written while minimised: the geometry keeps its last value, the open dialogs do not count.
@@ -535,7 +538,7 @@ TEST_F(Shell, RegisteredWindowsAreMinimisedAndRestoredWithTheShell) {
   EXPECT_EQ(config("FensOffen"), "");
 
   shell->Show(gui::ShowState::Normal);
-  ASSERT_TRUE(gui::waitUntil([&] { return !shell->minimisedWithWindows(); }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return !shell->minimisedWithWindows(); }));
   EXPECT_FALSE(dialog->IsIconic());
   EXPECT_FALSE(alone->IsIconic());  // restored together with the others
 }

@@ -206,7 +206,7 @@ TEST_F(StartPaths, AFullDiskLeavesNoShortCopiesAndIsReportedWithTheFile) {
   EXPECT_GT(everyCopyIsWhole(), 10u);
 
   const std::string sample = user + "UserData/veldomar.$$$";
-  std::ofstream(sample, std::ios::trunc).close();  // empty, dated today
+  writeAll(sample, "");  // empty, dated today
   ASSERT_TRUE(preparePaths().ok);
   EXPECT_EQ(readAll(sample), readAll(data + "samples/veldomar.$$$"));
 }

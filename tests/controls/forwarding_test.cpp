@@ -8,10 +8,12 @@
 #include "controls/statusbar2.h"
 #include "fixture.h"
 #include "platform/gui/window.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 
 namespace vdm::controls::testing {
 namespace {
+
+using ::vdm::test::runUntil;
 
 int gEarlierHookCalls = 0;
 
@@ -93,7 +95,7 @@ TEST_F(ForwardingTest, ALeftReleaseInAnEditReportsTheControlUnderThePointer) {
   owner.SetCanvasSize({200, 100});
   auto* edit = new gui::SingleLineEdit(&owner, "EDIT", {10, 60}, {100, 20});
   owner.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return edit->isVisible(); }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return edit->isVisible(); }));
   gui::clickWidget(edit);
   EXPECT_EQ(owner.keys, std::vector<std::string>{"mouse EDIT"});
 }

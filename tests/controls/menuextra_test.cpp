@@ -4,10 +4,12 @@
 #include "controls/menuextra.h"
 #include "fixture.h"
 #include "platform/gui/window.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 
 namespace vdm::controls::testing {
 namespace {
+
+using ::vdm::test::runUntil;
 
 TEST(MnemonicTest, EveryCaptionOfALevelGetsAMarkOfItsOwn) {
   const struct {
@@ -118,7 +120,7 @@ TEST_F(MenuExtraTest, AcceleratorsFireTheOwnersCommandsWithoutALimit) {
   auto* menu = new MENUEXTRA(&shell, shellRows(), 1, {column(captionsGerman())}, std::nullopt, std::nullopt, 2);
   ASSERT_EQ(shell.GetMenu(), menu);
   shell.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return shell.Frame()->windowHandle() != nullptr; }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return shell.Frame()->windowHandle() != nullptr; }));
   const struct {
     int qtKey;
     unsigned modifiers;

@@ -3,11 +3,12 @@
 #include "controls/dlgmsg.h"
 #include "controls/messagetext.h"
 #include "fixture.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 
 namespace vdm::controls::testing {
 namespace {
 
+using ::vdm::test::runUntil;
 using Kind = DLGMSG::Kind;
 
 // Ten pixels a character, sixteen a line.
@@ -77,7 +78,7 @@ TEST_F(WaitBoxTest, RealTimerHidesTheBoxAndStopsWithIt) {
   WAITBOX box(nullptr, std::string("T"), std::string("Text"), 3, 300, {}, false, false, true);
   box.Show();
   box.RESETTIMER();
-  ASSERT_TRUE(gui::waitUntil([&] { return !box.IsVisible(); }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return !box.IsVisible(); }));
   EXPECT_FALSE(box.IsTimerRunning(kWaitBoxTimer));
 }
 
@@ -87,7 +88,7 @@ TEST_F(WaitBoxTest, ANewTextWaitsForTheMinimumDisplayTimeOnATimer) {
   box.Show();
   box.SETTEXT("second");
   EXPECT_EQ(box.TextControl()->Caption(), "first \n");
-  ASSERT_TRUE(gui::waitUntil([&] { return box.TextControl()->Caption() == "second \n"; }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return box.TextControl()->Caption() == "second \n"; }));
   EXPECT_TRUE(box.IsVisible());
 }
 

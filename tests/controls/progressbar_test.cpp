@@ -1,13 +1,14 @@
 #include "controls/progressbar.h"
 
 #include "../gui/recorder.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 
 namespace vdm {
 namespace {
 
 using gui::testing::GuiTest;
 using gui::testing::Recorder;
+using ::vdm::test::runUntil;
 
 class ProgressBarTest : public GuiTest {
  protected:
@@ -27,7 +28,7 @@ TEST_F(ProgressBarTest, ALoopDrivesTheBarInPercentOnlyWhenTheTimerAllows) {
   // A tick raises the flag once; asking takes it down.
   PROGRESSBAR::TIMEOK();
   EXPECT_FALSE(PROGRESSBAR::TIMEOK());
-  EXPECT_TRUE(gui::waitUntil([] { return PROGRESSBAR::TIMEOK(); }, ::vdm::test::kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return PROGRESSBAR::TIMEOK(); }));
   EXPECT_FALSE(PROGRESSBAR::TIMEOK());
 
   const struct {

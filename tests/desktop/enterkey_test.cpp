@@ -24,11 +24,13 @@
 #include "app/appglobals.h"
 #include "desktop/real_desktop.h"
 #include "fractalwindow/fractalwindow.h"
+#include "../support/run_until.h"
 
 namespace vdm::desktop::test {
 namespace {
 
 using fractalwindow::DTAFRAKTALE;
+using ::vdm::test::runUntil;
 
 // The keyboard as the X server drives it: keys pressed and released through the server's test
 // extension, on a connection of the test's own, so that the server repeats a held key as it does
@@ -189,7 +191,7 @@ TEST_F(EnterKey, EnterInTheFractalQuestionAnswersWithTheFocusedButtonAndItsRelea
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(fractalWindows().size(), opens ? 1u : 0u);
     for (DTAFRAKTALE* window : fractalWindows()) window->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return fractalWindows().empty(); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([] { return fractalWindows().empty(); }));
   }
 }
 
@@ -223,18 +225,16 @@ TEST_F(EnterKey, EnterHeldOnYesOpensTheFractalWindowAndItsRepeatsDoNotCloseIt) {
   ASSERT_FALSE(pressFailed) << "the server refused the key";
   // Held until two repeats have come to the new window, or the window is gone.
   bool opened = false;
-  gui::waitUntil(
-      [&] {
-        const std::vector<DTAFRAKTALE*> windows = fractalWindows();
-        if (windows.empty()) return opened;
-        opened = true;
-        if (watch.window == nullptr) watch.window = windows.front()->TopWidget()->window();
-        return watch.pressesInWindow.size() >= 2;
-      },
-      kNoTimeLimitMs);
+  runUntil([&] {
+    const std::vector<DTAFRAKTALE*> windows = fractalWindows();
+    if (windows.empty()) return opened;
+    opened = true;
+    if (watch.window == nullptr) watch.window = windows.front()->TopWidget()->window();
+    return watch.pressesInWindow.size() >= 2;
+  });
   const bool repeated = watch.pressesInWindow.size() >= 2;
   const bool released = keyboard.key(kKeysymReturn, false);
-  EXPECT_TRUE(gui::waitUntil([&] { return watch.releases > 0; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return watch.releases > 0; }));
   gui::deliverQueuedEvents();
   QApplication::instance()->removeEventFilter(&watch);
   EXPECT_TRUE(released);
@@ -242,7 +242,7 @@ TEST_F(EnterKey, EnterHeldOnYesOpensTheFractalWindowAndItsRepeatsDoNotCloseIt) {
   EXPECT_TRUE(repeated) << "the held key's repeats did not reach the new window";
   EXPECT_EQ(fractalWindows().size(), 1u);
   for (DTAFRAKTALE* window : fractalWindows()) window->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return fractalWindows().empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return fractalWindows().empty(); }));
 }
 
 TEST_F(EnterKey, TheMainWindowActivatedLateLeavesTheNewFractalWindowInFront) {
@@ -256,17 +256,15 @@ TEST_F(EnterKey, TheMainWindowActivatedLateLeavesTheNewFractalWindowInFront) {
   // window; the program hears of both only afterwards.
   shell->activateWindow();
   fractal->activateWindow();
-  ASSERT_TRUE(gui::waitUntil([&] { return QApplication::activeWindow() == fractal; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == fractal; }));
   // A request the window manager handles after whatever the program asked before: a new size for
   // the new window. Once the server has it, the manager's active window is the answer.
   const QSize size = fractal->size() + QSize(16, 16);
   fractal->resize(size);
-  ASSERT_TRUE(gui::waitUntil(
-      [&] {
-        gui::deliverQueuedEvents();
-        return serverSize(fractal) == size;
-      },
-      kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] {
+    gui::deliverQueuedEvents();
+    return serverSize(fractal) == size;
+  }));
   const QByteArray active = probe("xprop", {"-root", "_NET_ACTIVE_WINDOW"});
   EXPECT_TRUE(active.trimmed().endsWith("0x" + QByteArray::number(static_cast<qulonglong>(fractal->winId()), 16)))
       << active.toStdString();

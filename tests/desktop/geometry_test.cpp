@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <fstream>
 #include <functional>
 
 #include "app/winshell.h"
@@ -18,9 +17,14 @@
 #include "gpswindows/gpsplot.h"
 #include "helpers/ini.h"
 #include "platform/system/shell.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::desktop::test {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 // Where the window's own area lies on the screen (or in the shell's canvas): what it saves and
 // restores. The frame follows it; a drift of the frame shows here as well.
@@ -75,7 +79,7 @@ class WindowGeometry : public RealDesktop {
     const int sign = round % 2 == 0 ? 1 : -1;
     top->move(top->pos() + sign * QPoint(24 + 8 * round, 16 + 8 * round));
     if (resize && top->minimumSize() != top->maximumSize()) top->resize(top->size() + sign * QSize(16, 12));
-    ASSERT_TRUE(gui::waitUntil([&] { return seen(window).topLeft() != from.topLeft(); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return seen(window).topLeft() != from.topLeft(); }));
     gui::deliverQueuedEvents();
   }
 
@@ -84,23 +88,23 @@ class WindowGeometry : public RealDesktop {
   void cycle(const Case& c, int round, const std::optional<QRect>& before, QRect& now) {
     QPointer<gui::Window> window = c.open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(gui::waitUntil([&] { return window != nullptr && framed(window->TopWidget()); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return window != nullptr && framed(window->TopWidget()); }));
     if (before) {
-      gui::waitUntil([&] { return seen(*window) == *before; }, kNoTimeLimitMs);
+      runUntil([&] { return seen(*window) == *before; });
       EXPECT_EQ(seen(*window), *before);
     }
     moveAway(*window, round, c.keepsSize);
     if (HasFatalFailure()) return;
     now = seen(*window);
     window->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([&] { return window == nullptr || !window->IsVisible(); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return window == nullptr || !window->IsVisible(); }));
     gui::deliverQueuedEvents();
   }
 };
 
 TEST_F(WindowGeometry, EveryWindowReopensWhereItClosedThreeTimes) {
   const std::string text = root_ + "points.txt";
-  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  writeAll(text, "P1 1.5 2.5\r\n");
   const std::string shape = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/poly.shp";
   const Case cases[] = {
       {"file run", [] { return toolWindow("PRODATEIPARAMETER", "DATEIKONF"); }},
@@ -131,12 +135,12 @@ TEST_F(WindowGeometry, EveryWindowReopensWhereItClosedThreeTimes) {
     }
     // A window opened on the way (the GPS dialog for its windows) closes too.
     if (gui::Window* gps = registered(gpsdialog::DLGGPS::kKey)) gps->EndWindow();
-    gui::waitUntil([] { return registered(gpsdialog::DLGGPS::kKey) == nullptr; }, kNoTimeLimitMs);
+    runUntil([] { return registered(gpsdialog::DLGGPS::kKey) == nullptr; });
   }
 }
 
 TEST_F(WindowGeometry, TheShellStartsWhereItEndedThreeTimes) {
-  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return framed(app::gShell->TopWidget()); }));
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
     moveAway(*app::gShell, round);
@@ -144,8 +148,8 @@ TEST_F(WindowGeometry, TheShellStartsWhereItEndedThreeTimes) {
     const QRect before = seen(*app::gShell);
     restart();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kNoTimeLimitMs));
-    gui::waitUntil([&] { return seen(*app::gShell) == before; }, kNoTimeLimitMs);
+    ASSERT_TRUE(runUntil([] { return framed(app::gShell->TopWidget()); }));
+    runUntil([&] { return seen(*app::gShell) == before; });
     EXPECT_EQ(seen(*app::gShell), before);
   }
 }
@@ -153,7 +157,7 @@ TEST_F(WindowGeometry, TheShellStartsWhereItEndedThreeTimes) {
 // A shell saved with its own area at the screen's top edge, as a larger font makes of a shell saved
 // near it, comes back with its title bar on the screen, not only its area.
 TEST_F(WindowGeometry, TheShellsTitleBarStaysOnTheScreen) {
-  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return framed(app::gShell->TopWidget()); }));
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const auto field = [](int value) {
     std::string text = std::to_string(value);
@@ -161,7 +165,7 @@ TEST_F(WindowGeometry, TheShellsTitleBarStaysOnTheScreen) {
   };
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   // Counted from the screen's bottom edge: the area's top at the screen's top.
   ASSERT_TRUE(
       WRITEINISTRING("Config", "Ansicht", field(100) + field(screen.height() - 655) + field(721) + field(655), ini()));
@@ -169,11 +173,10 @@ TEST_F(WindowGeometry, TheShellsTitleBarStaysOnTheScreen) {
   QCoreApplication::exec();
   ASSERT_NE(app::STARTWINDOWS(), nullptr);
   QWidget* top = app::gShell->TopWidget();
-  ASSERT_TRUE(gui::waitUntil([top] { return framed(top); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([top] { return framed(top); }));
   // The manager frames it: its title bar stands above the area.
-  ASSERT_TRUE(gui::waitUntil([top] { return top->frameGeometry().top() < top->geometry().top(); }, kNoTimeLimitMs));
-  EXPECT_TRUE(gui::waitUntil([&] { return top->frameGeometry().top() >= screen.top(); }, kNoTimeLimitMs))
-      << top->frameGeometry().top();
+  ASSERT_TRUE(runUntil([top] { return top->frameGeometry().top() < top->geometry().top(); }));
+  EXPECT_TRUE(runUntil([&] { return top->frameGeometry().top() >= screen.top(); })) << top->frameGeometry().top();
   EXPECT_EQ(seen(*app::gShell).size(), QSize(721, 655));
 }
 

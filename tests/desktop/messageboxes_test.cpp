@@ -14,10 +14,12 @@
 
 #include "controls/dlgmsg.h"
 #include "desktop/real_desktop.h"
+#include "../support/run_until.h"
 
 namespace vdm::desktop::test {
 namespace {
 
+using ::vdm::test::runUntil;
 using Kind = controls::DLGMSG::Kind;
 
 class MessageBoxes : public RealDesktop {
@@ -73,8 +75,7 @@ class MessageBoxes : public RealDesktop {
     controls::gMeldung->HIDEERFOLG();
     controls::gMeldung->HIDEHINWEIS();
     for (const Kind kind : {Kind::Error, Kind::Success, Kind::Hint}) {
-      ASSERT_TRUE(gui::waitUntil([kind] { return !top(kind)->isVisible() && !top(kind)->windowHandle()->isExposed(); },
-                                 kNoTimeLimitMs));
+      ASSERT_TRUE(runUntil([kind] { return !top(kind)->isVisible() && !top(kind)->windowHandle()->isExposed(); }));
     }
     gui::deliverQueuedEvents();
   }
@@ -86,9 +87,9 @@ class MessageBoxes : public RealDesktop {
     int top = controls::kMessageBoxScreenMarginPx;
     for (const Kind kind : order) {
       SCOPED_TRACE(static_cast<int>(kind));
-      ASSERT_TRUE(gui::waitUntil([kind] { return managerFrame(kind).isValid(); }, kNoTimeLimitMs));
+      ASSERT_TRUE(runUntil([kind] { return managerFrame(kind).isValid(); }));
       const QPoint corner(controls::kMessageBoxScreenMarginPx, top);
-      gui::waitUntil([&] { return managerFrame(kind).topLeft() == corner; }, kNoTimeLimitMs);
+      runUntil([&] { return managerFrame(kind).topLeft() == corner; });
       const QRect frame = managerFrame(kind);
       EXPECT_EQ(frame.topLeft(), corner);
       EXPECT_TRUE(screen.contains(frame))
@@ -99,7 +100,7 @@ class MessageBoxes : public RealDesktop {
 };
 
 TEST_F(MessageBoxes, EveryBoxComesUpWholeOnTheScreenEachTimeItIsShown) {
-  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return framed(app::gShell->TopWidget()); }));
   // The boxes stay until the test hides them, however long a round takes.
   const int tick = controls::WAITBOX::tickIntervalMs();
   controls::WAITBOX::setTickIntervalMs(24 * 3600 * 1000);

@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +23,14 @@
 #include "desktop/real_desktop.h"
 #include "filedialog/dlgdatei.h"
 #include "platform/gui/dialogs.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::desktop::test {
 namespace {
 
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 using Kind = controls::DLGMSG::Kind;
 
 class MessageStacking : public RealDesktop, public ::testing::WithParamInterface<bool> {
@@ -71,7 +74,7 @@ class MessageStacking : public RealDesktop, public ::testing::WithParamInterface
   // without one placed so, as nothing would maximise it.
   bool shellOverTheScreen() const {
     QWidget* shell = app::gShell->TopWidget();
-    if (!gui::waitUntil([shell] { return framed(shell); }, kNoTimeLimitMs)) return false;
+    if (!runUntil([shell] { return framed(shell); })) return false;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     if (withManager()) {
       app::gShell->Show(gui::ShowState::Maximized);
@@ -79,9 +82,8 @@ class MessageStacking : public RealDesktop, public ::testing::WithParamInterface
       shell->setGeometry(screen);
     }
     const QPoint corner(controls::kMessageBoxScreenMarginPx + 5, controls::kMessageBoxScreenMarginPx + 5);
-    return gui::waitUntil(
-               [&] { return (!withManager() || shell->isMaximized()) && shell->frameGeometry().contains(corner); },
-               kNoTimeLimitMs) &&
+    return runUntil(
+               [&] { return (!withManager() || shell->isMaximized()) && shell->frameGeometry().contains(corner); }) &&
            activate(shell);
   }
 };
@@ -94,7 +96,7 @@ TEST_P(MessageStacking, MessageLinesStandInFrontOfAShellOverTheScreen) {
   const QWidget* shell = app::gShell->TopWidget();
 
   // The shape viewer's reason for a file without a point, as the user opens it.
-  std::ofstream(root_ + "empty.csv", std::ios::binary) << "id,WKT\n";
+  writeAll(root_ + "empty.csv", "id,WKT\n");
   ASSERT_EQ(QProcess::execute("ogr2ogr",
                               {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(root_ + "empty.shp"),
                                QString::fromStdString(root_ + "empty.csv")}),
@@ -103,7 +105,7 @@ TEST_P(MessageStacking, MessageLinesStandInFrontOfAShellOverTheScreen) {
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "SHP"; });
   ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
   ASSERT_EQ(controls::gMeldung->GETFEHLER(), "The shapefile holds no point");
-  EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(Kind::Error), shell); }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return standsAbove(top(Kind::Error), shell); }));
 
   // The other message lines, shown while the shell is the active window again.
   ASSERT_TRUE(activate(app::gShell->TopWidget()));
@@ -111,17 +113,17 @@ TEST_P(MessageStacking, MessageLinesStandInFrontOfAShellOverTheScreen) {
   controls::gMeldung->MELDUNGHINWEIS("3D mode is on", std::string());
   for (const Kind kind : {Kind::Success, Kind::Hint, Kind::Error}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), shell); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return standsAbove(top(kind), shell); }));
   }
 
   // A window that comes up over them afterwards, as a dialog does, leaves them in front.
   QDialog later;
   later.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
   later.show();
-  ASSERT_TRUE(gui::waitUntil([&] { return framed(&later); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return framed(&later); }));
   for (const Kind kind : {Kind::Success, Kind::Hint, Kind::Error}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(kind), &later); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return standsAbove(top(kind), &later); }));
   }
   controls::WAITBOX::setTickIntervalMs(tick);
 }
@@ -137,7 +139,7 @@ TEST_P(MessageStacking, AMessageBoxStandsInFrontOfAShellOverTheScreen) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !framed(box) || above) return;
     look.stop();  // the wait below runs the event loop: no second look meanwhile
-    above = gui::waitUntil([&] { return standsAbove(box, shell); }, kNoTimeLimitMs);
+    above = runUntil([&] { return standsAbove(box, shell); });
     box->button(QMessageBox::Ok)->click();
   });
   look.start();
@@ -156,9 +158,9 @@ TEST_P(MessageStacking, AMessageBoxStandsInFrontOfAShellOverTheScreen) {
 TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner) {
   const int tick = controls::WAITBOX::tickIntervalMs();
   controls::WAITBOX::setTickIntervalMs(24 * 3600 * 1000);
-  ASSERT_TRUE(gui::waitUntil([] { return framed(app::gShell->TopWidget()); }, kNoTimeLimitMs));
-  std::ofstream(root_ + "points.txt", std::ios::binary) << "3500000 5500000\r\n";
-  std::ofstream(root_ + "damaged.shp", std::ios::binary) << "not a shapefile\r\n";
+  ASSERT_TRUE(runUntil([] { return framed(app::gShell->TopWidget()); }));
+  writeAll(root_ + "points.txt", "3500000 5500000\r\n");
+  writeAll(root_ + "damaged.shp", "not a shapefile\r\n");
   const struct {
     const char* source;
     const char* format;
@@ -168,10 +170,10 @@ TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner)
   auto* dialog = dynamic_cast<filedialog::DLGDATEI*>(app::gShell->WINGET(filedialog::DLGDATEI::kKey));
   ASSERT_NE(dialog, nullptr);
   QWidget* files = dialog->TopWidget();
-  ASSERT_TRUE(gui::waitUntil([files] { return framed(files); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([files] { return framed(files); }));
   files->move(0, 0);
   const QPoint corner(controls::kMessageBoxScreenMarginPx + 5, controls::kMessageBoxScreenMarginPx + 5);
-  ASSERT_TRUE(gui::waitUntil([&] { return files->frameGeometry().contains(corner); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return files->frameGeometry().contains(corner); }));
   gui::ScopedDialogProvider desktop(nullptr);  // the desktop's own question box
   for (const auto& run : runs) {
     SCOPED_TRACE(run.source);
@@ -199,8 +201,8 @@ TEST_P(MessageStacking, ARunsResultStandsInFrontOfTheFileRunDialogOverTheCorner)
     ASSERT_TRUE(asked);
     ASSERT_TRUE(top(run.result)->isVisible()) << controls::gMeldung->GETFEHLER();
     // Once the dialog is the window the user works in again, the result stands in front of it.
-    ASSERT_TRUE(gui::waitUntil([files] { return QApplication::activeWindow() == files; }, kNoTimeLimitMs));
-    EXPECT_TRUE(gui::waitUntil([&] { return standsAbove(top(run.result), files); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([files] { return QApplication::activeWindow() == files; }));
+    EXPECT_TRUE(runUntil([&] { return standsAbove(top(run.result), files); }));
   }
   controls::WAITBOX::setTickIntervalMs(tick);
 }

@@ -32,6 +32,7 @@
 #include "../support/required.h"
 #include "program/started_program.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::desktop::test {
 
@@ -112,21 +113,19 @@ class RealDesktop : public program::test::StartedProgram {
 
   // Asks the window manager to activate a top-level window and waits until it is the active one.
   // A manager may pass over a request that comes while it is busy with another window, as a
-  // user's click would be repeated; the request is repeated each second until the wait's bound.
+  // user's click would be repeated; the request is repeated each second until the window is active.
   static bool activate(QWidget* top) {
     QElapsedTimer sinceAsked;
     top->activateWindow();
     sinceAsked.start();
-    return gui::waitUntil(
-        [&] {
-          if (QApplication::activeWindow() == top) return true;
-          if (sinceAsked.elapsed() >= 1000) {
-            top->activateWindow();
-            sinceAsked.restart();
-          }
-          return false;
-        },
-        kNoTimeLimitMs);
+    return ::vdm::test::runUntil([&] {
+      if (QApplication::activeWindow() == top) return true;
+      if (sinceAsked.elapsed() >= 1000) {
+        top->activateWindow();
+        sinceAsked.restart();
+      }
+      return false;
+    });
   }
 
   // Ends the program as the user does and starts it again in the same user folder; `whileEnded`
@@ -134,7 +133,7 @@ class RealDesktop : public program::test::StartedProgram {
   void restart(const std::function<void()>& whileEnded = {}) {
     app::gEndeNachfrage = false;
     app::gShell->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(::vdm::test::runUntil([] { return app::gShell == nullptr; }));
     if (whileEnded) whileEnded();
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();

@@ -18,16 +18,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "app/winshell.h"
 #include "desktop/real_desktop.h"
 #include "filedialog/dlgdatei.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::desktop::test {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 class Stacking : public RealDesktop {
  protected:
@@ -79,8 +83,7 @@ class Stacking : public RealDesktop {
     changeFileSettings([shape](mainwindow::FileSettings& settings) { settings.sourceFormat = shape ? "SHP" : "TXT"; });
     app::gShell->invokeCommand("PRODATEIPARAMETER");
     auto* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
-    if (dialog == nullptr || !gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kNoTimeLimitMs))
-      return nullptr;
+    if (dialog == nullptr || !runUntil([dialog] { return framed(dialog->TopWidget()); })) return nullptr;
     dialog->invokeCommand("BUTEDITQUELLDATEI");
     return app::gShell->WINGET(shape ? "SHAPEQUELL" : "TEXTQUELL");
   }
@@ -94,17 +97,17 @@ TEST_F(Stacking, AViewerOpenedFromTheFileRunDialogIsSeenAndTheDialogLeavesTheSta
   mainwindow::DTAKOORDTRANS& w = main();
   w.ACTIVATEDATEIQ(root_ + "points.txt");
   w.ACTIVATEDATEIZ(root_ + "out.txt");
-  std::ofstream(root_ + "points.txt", std::ios::binary) << "P1 1.5 2.5\r\n";
-  std::ofstream(root_ + "out.txt", std::ios::binary) << "P1 3500000.000 5500000.000\r\n";
+  writeAll(root_ + "points.txt", "P1 1.5 2.5\r\n");
+  writeAll(root_ + "out.txt", "P1 3500000.000 5500000.000\r\n");
   changeFileSettings([](mainwindow::FileSettings& settings) { settings.sourceFormat = settings.targetFormat = "TXT"; });
   app::gShell->invokeCommand("PRODATEIPARAMETER");
   gui::Window* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([dialog] { return framed(dialog->TopWidget()); }));
   const QWidget* bar = app::gShell->statusBar()->Widget();
   const QRect status(bar->mapToGlobal(QPoint(0, 0)), bar->size());
   EXPECT_FALSE(onScreen(*dialog).intersects(status));
-  EXPECT_TRUE(gui::waitUntil([&] { return QApplication::widgetAt(status.center()) != nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return QApplication::widgetAt(status.center()) != nullptr; }));
   EXPECT_TRUE(bar->isAncestorOf(QApplication::widgetAt(status.center())) ||
               QApplication::widgetAt(status.center()) == bar);
   for (const auto& [button, key] :
@@ -116,10 +119,10 @@ TEST_F(Stacking, AViewerOpenedFromTheFileRunDialogIsSeenAndTheDialogLeavesTheSta
     ASSERT_NE(viewer->SubWindow(), nullptr);
     EXPECT_EQ(viewer->SubWindow()->mdiArea()->activeSubWindow(), viewer->SubWindow());
     const QPoint centre = onScreen(*viewer).center();
-    EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*viewer, centre); }, kNoTimeLimitMs))
+    EXPECT_TRUE(runUntil([&] { return showsAt(*viewer, centre); }))
         << "the dialog stands at " << onScreen(*dialog).x() << "," << onScreen(*dialog).y() << ", the viewer at "
         << onScreen(*viewer).x() << "," << onScreen(*viewer).y();
-    EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, onScreen(*dialog).center()); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return showsAt(*dialog, onScreen(*dialog).center()); }));
   }
 }
 
@@ -129,14 +132,13 @@ TEST_F(Stacking, AClickReachesTheShapeViewerAndTheMainWindowStaysBehindIt) {
   ASSERT_NE(viewer, nullptr);
   // The file-run dialog the viewer was opened from stands in front of the shell: out of the way.
   app::gShell->WINGET(filedialog::DLGDATEI::kKey)->EndWindow();
-  ASSERT_TRUE(
-      gui::waitUntil([] { return app::gShell->WINGET(filedialog::DLGDATEI::kKey) == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell->WINGET(filedialog::DLGDATEI::kKey) == nullptr; }));
   gui::Window& mainWindow = main();
   // Where the viewer covers the main window, away from the viewer's buttons.
   const QRect both = onScreen(*viewer).intersected(onScreen(mainWindow));
   ASSERT_FALSE(both.isEmpty());
   const QPoint point = both.center();
-  ASSERT_TRUE(gui::waitUntil([&] { return showsAt(*viewer, point); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return showsAt(*viewer, point); }));
   // The main window stays behind the viewer it holds, and each click reaches the window clicked,
   // also when the click first brings the shell back from another window: the focus returning to
   // the main window must not lift it over the viewer.
@@ -166,23 +168,23 @@ TEST_F(Stacking, AClickReachesTheShapeViewerAndTheMainWindowStaysBehindIt) {
 // dialog the user started it from stays in front of the shell afterwards.
 TEST_F(Stacking, TheFileRunDialogStaysInFrontOfTheShellAfterItsRun) {
   const std::string source = root_ + "points.txt";
-  std::ofstream(source, std::ios::binary) << "3500000 5500000\r\n";
+  writeAll(source, "3500000 5500000\r\n");
   app::gShell->invokeCommand("PRODATEIPARAMETER");
   gui::Window* dialog = app::gShell->WINGET(filedialog::DLGDATEI::kKey);
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(gui::waitUntil([dialog] { return framed(dialog->TopWidget()); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([dialog] { return framed(dialog->TopWidget()); }));
   main().ACTIVATEDATEIQ(source);
   main().ACTIVATEDATEIZ(root_ + "out.txt");
   const QRect shell = onScreen(*app::gShell);
   dialog->TopWidget()->move(shell.center() - QPoint(100, 100));
-  ASSERT_TRUE(gui::waitUntil([&] { return onScreen(*dialog).intersects(shell); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return onScreen(*dialog).intersects(shell); }));
   const QPoint point = onScreen(*dialog).intersected(shell).center();
-  ASSERT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, point); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return showsAt(*dialog, point); }));
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   dialog->invokeCommand("BUTBERECHNEN");
   gui::deliverQueuedEvents();
   EXPECT_GT(main().lastRun().points + main().lastRun().errors, 0) << main().lastRun().message;
-  EXPECT_TRUE(gui::waitUntil([&] { return showsAt(*dialog, point); }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return showsAt(*dialog, point); }));
 }
 
 // The tool windows a start reopens, and the cascade, stand in front of the shell and leave its
@@ -241,7 +243,7 @@ class FrontOfTheShell : public Stacking, public ::testing::WithParamInterface<bo
   }
 
   static void expectInFront(const std::vector<gui::Window*>& windows) {
-    gui::waitUntil([&] { return !shellShowsThrough(windows); }, kNoTimeLimitMs);
+    runUntil([&] { return !shellShowsThrough(windows); });
     const std::optional<QPoint> through = shellShowsThrough(windows);
     EXPECT_FALSE(through) << "the shell shows at " << through->x() << "," << through->y();
   }
@@ -255,28 +257,28 @@ class FrontOfTheShell : public Stacking, public ::testing::WithParamInterface<bo
       if (title.isEmpty() || action->menu() == nullptr) continue;
       SCOPED_TRACE(action->text().toStdString());
       const QPoint point = bar->mapToGlobal(title.center());
-      EXPECT_TRUE(gui::waitUntil([&] { return QApplication::widgetAt(point) == bar; }, kNoTimeLimitMs));
+      EXPECT_TRUE(runUntil([&] { return QApplication::widgetAt(point) == bar; }));
       const QPointer<QWidget> reached = click(point);
       EXPECT_EQ(reached, bar);
-      EXPECT_TRUE(gui::waitUntil([&] { return QApplication::activePopupWidget() == action->menu(); }, kNoTimeLimitMs));
+      EXPECT_TRUE(runUntil([&] { return QApplication::activePopupWidget() == action->menu(); }));
       if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-      ASSERT_TRUE(gui::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, kNoTimeLimitMs));
+      ASSERT_TRUE(runUntil([] { return QApplication::activePopupWidget() == nullptr; }));
     }
   }
 };
 
 TEST_P(FrontOfTheShell, ReopenedAndCascadedWindowsStandInFrontAndLeaveTheMenuFree) {
   for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
-  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return !shownTools().empty(); }));
   // One window left over the shell's menu bar comes back off it.
   QWidget* ntv2 = app::gShell->WINGET("NTV2")->TopWidget();
   const QRect menu(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
   const QRect over(QPoint(menu.left() + 20, menu.center().y()), ntv2->size());
   ntv2->setGeometry(over);
-  ASSERT_TRUE(gui::waitUntil([&] { return ntv2->geometry() == over; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return ntv2->geometry() == over; }));
   restart();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return !shownTools().empty(); }));
   {
     SCOPED_TRACE("reopened");
     const QRect reopened(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
@@ -302,17 +304,15 @@ class IntoTheTaskbar : public FrontOfTheShell {
 
 TEST_F(IntoTheTaskbar, OwnedWindowsFollowTheShellIntoTheTaskbarAndBack) {
   for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
-  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return !shownTools().empty(); }));
   const std::vector<gui::Window*> tools = shownTools();
   app::gShell->Show(gui::ShowState::Minimized);
-  EXPECT_TRUE(gui::waitUntil(
-      [&] { return std::all_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); },
-      kNoTimeLimitMs));
+  EXPECT_TRUE(
+      runUntil([&] { return std::all_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); }));
   app::gShell->Show(gui::ShowState::Normal);
-  EXPECT_TRUE(gui::waitUntil([] { return !shownTools().empty() && !app::gShell->IsIconic(); }, kNoTimeLimitMs));
-  EXPECT_TRUE(gui::waitUntil(
-      [&] { return std::none_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); },
-      kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return !shownTools().empty() && !app::gShell->IsIconic(); }));
+  EXPECT_TRUE(
+      runUntil([&] { return std::none_of(tools.begin(), tools.end(), [](gui::Window* w) { return w->IsIconic(); }); }));
   expectInFront(shownTools());
 }
 
@@ -328,12 +328,12 @@ class LargerFont : public FrontOfTheShell {
 
 TEST_F(LargerFont, CascadedToolWindowsReopenOffTheMenuBar) {
   for (const Tool& tool : kTools) app::gShell->invokeCommand(tool.handler);
-  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return !shownTools().empty(); }));
   app::gShell->invokeCommand("FENFENSTERANORDNEN");
   gui::deliverQueuedEvents();
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   QProcess larger;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_FONT_DPI", "144");
@@ -357,7 +357,7 @@ TEST_F(LargerFont, DISABLED_SecondStartAtTheLargerFont) {
     std::filesystem::copy_file(from.toStdString(), ini(), std::filesystem::copy_options::overwrite_existing);
   });
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(gui::waitUntil([] { return !shownTools().empty(); }, kNoTimeLimitMs))
+  ASSERT_TRUE(runUntil([] { return !shownTools().empty(); }))
       << "reopened from " << GETINISTRING("Config", "FensOffen", ini()) << ": " << [] {
            std::string shown;
            for (const Tool& tool : kTools) {
@@ -370,7 +370,7 @@ TEST_F(LargerFont, DISABLED_SecondStartAtTheLargerFont) {
   for (gui::Window* window : tools) {
     SCOPED_TRACE(window->Caption());
     const QRect menu(menuBar()->mapToGlobal(QPoint(0, 0)), menuBar()->size());
-    EXPECT_TRUE(gui::waitUntil([&] { return !window->TopWidget()->frameGeometry().intersects(menu); }, kNoTimeLimitMs))
+    EXPECT_TRUE(runUntil([&] { return !window->TopWidget()->frameGeometry().intersects(menu); }))
         << "the window's frame stands at " << window->TopWidget()->frameGeometry().y() << ", the menu bar ends at "
         << menu.bottom();
   }

@@ -18,13 +18,13 @@
 #include "graphics/extras/ownerdrawn.h"
 #include "graphics/kitresources.h"
 #include "platform/gui/testharness.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 #include "platform/gui/window.h"
 
 namespace vdm::graphics {
 namespace {
 
-using ::vdm::test::kNoTimeLimitMs;  // a wait ends when its event comes
+using ::vdm::test::runUntil;
 
 // A kit child window whose canvas is a gradient, with one control of each kind on it.
 class GradientWindow : public GCHILDAPPWINDOW {
@@ -62,11 +62,10 @@ class GradientWindow : public GCHILDAPPWINDOW {
 
 void showAndSettle(GradientWindow& window) {
   window.Show();
-  ASSERT_TRUE(
-      gui::waitUntil([&] { return window.paints > 0 && window.graphics().PREFRESHMEMDC_ != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window.paints > 0 && window.graphics().PREFRESHMEMDC_ != nullptr; }));
   QWidget* top = window.Canvas()->window();
   top->activateWindow();
-  ASSERT_TRUE(gui::waitUntil([&] { return top->isActiveWindow(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return top->isActiveWindow(); }));
   // The activation queues focus and repaint events; the checks read what they leave.
   gui::deliverQueuedEvents();
 }
@@ -189,14 +188,14 @@ TEST(OwnerDrawn, EnterOnTheFocusedButtonPressesOnKeyDownAndActsOnRelease) {
     // Without the focus Enter does nothing to the button.
     OwnerDrawnButton* other = button == window.trans ? static_cast<OwnerDrawnButton*>(window.form) : window.trans;
     other->setFocus();
-    ASSERT_TRUE(gui::waitUntil([&] { return !button->LFOCUS_; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return !button->LFOCUS_; }));
     sendKey(button, QEvent::KeyPress, Qt::Key_Return);
     sendKey(button, QEvent::KeyRelease, Qt::Key_Return);
     EXPECT_FALSE(button->LPRESSED_);
     EXPECT_EQ(window.actions, 0);
 
     button->setFocus();
-    ASSERT_TRUE(gui::waitUntil([&] { return button->LFOCUS_; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return button->LFOCUS_; }));
     // A release whose press the button never saw (a box closed on the press) is not a press.
     sendKey(button, QEvent::KeyRelease, Qt::Key_Return);
     EXPECT_EQ(window.actions, 0);
@@ -222,7 +221,7 @@ TEST(OwnerDrawn, AnActionThatDeletesTheOwnerLeavesTheButtonAlone) {
     window->registerCommand("BUTTRANS", [window] { delete window; });
     if (keyboard) {
       button->setFocus();
-      ASSERT_TRUE(gui::waitUntil([&] { return button->LFOCUS_; }, kNoTimeLimitMs));
+      ASSERT_TRUE(runUntil([&] { return button->LFOCUS_; }));
       sendKey(button, QEvent::KeyPress, Qt::Key_Return);
       sendKey(button, QEvent::KeyRelease, Qt::Key_Return);
     } else {

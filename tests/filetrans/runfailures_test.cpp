@@ -240,7 +240,7 @@ TEST_F(EngineTest, ASourceChangedUnderTheRunIsReportedAndGivesNoTarget) {
       {"cut to 1,000 bytes", TargetFormat::Text, "out.txt",
        [](const std::string& path) { std::filesystem::resize_file(path, 1000); }},
       {"appended to", TargetFormat::Text, "out.txt",
-       [](const std::string& path) { std::ofstream(path, std::ios::app) << "3500000;5500000\r\n"; }},
+       [](const std::string& path) { writeAll(path, readAll(path) + "3500000;5500000\r\n"); }},
       {"cut, into a shapefile", TargetFormat::Shape, "out.shp",
        [](const std::string& path) { std::filesystem::resize_file(path, 1000); }},
   };

@@ -6,7 +6,7 @@
 #include "surfaces.h"
 
 #include "platform/gui/testharness.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -22,7 +22,7 @@ namespace {
 
 using drawtest::pixelAt;
 
-using ::vdm::test::kNoTimeLimitMs;  // a wait ends when its event comes
+using ::vdm::test::runUntil;
 
 // Records each pick together with what the window showed when it was told.
 class PickWindow : public GCOLORWINDOW {
@@ -145,7 +145,7 @@ TEST_F(ColorWindowTest, LeftClickPicksACellOnce) {
   EXPECT_TRUE(window.picks.empty());
 
   window.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return window.cells().size() == gColorArray.size(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window.cells().size() == gColorArray.size(); }));
   const std::vector<ColorCell> cells = window.cells();
   const ColorCell field = window.currentField();
   const auto middleOf = [&](long k) {

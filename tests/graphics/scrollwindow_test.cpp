@@ -7,7 +7,7 @@
 #include "surfaces.h"
 
 #include "platform/gui/testharness.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 
 #include <QScrollBar>
 
@@ -21,7 +21,7 @@ namespace {
 
 using drawtest::pixelAt;
 
-using ::vdm::test::kNoTimeLimitMs;  // a wait ends when its event comes
+using ::vdm::test::runUntil;
 constexpr long kCellPx = 50;
 
 // The colour of the canvas cell (column i, row j from the bottom): every cell differs.
@@ -56,10 +56,10 @@ std::unique_ptr<Chequer> shownWindow(long canvasWidth, long canvasHeight, QSize 
   window->SetDeleteOnClose(false);
   window->SetCanvasSize({visible.width(), visible.height()});
   window->Show();
-  EXPECT_TRUE(gui::waitUntil([&] { return window->paints > 0 && !window->sizing(); }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return window->paints > 0 && !window->sizing(); }));
   // The bars took their room: give the canvas the wanted size again, with the bars in place.
   window->SetCanvasSize({visible.width(), visible.height()});
-  EXPECT_TRUE(gui::waitUntil([&] { return window->visibleSize() == visible && !window->sizing(); }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return window->visibleSize() == visible && !window->sizing(); }));
   return window;
 }
 
@@ -213,8 +213,7 @@ TEST(ScrollWindow, NewCanvasSizeResetsTheViewAndOtherSizesKeepIt) {
     if (s.bars) expectSectionShown(*window);
   }
   // A canvas smaller than the window: the canvas at the bottom-left, background beyond it.
-  ASSERT_TRUE(
-      gui::waitUntil([&] { return screenAt(*window, 350, 250) == window->Background().color(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return screenAt(*window, 350, 250) == window->Background().color(); }));
   EXPECT_EQ(screenAt(*window, 10, 10), cellColour(0, 0));
   window->Destroy();
 }
@@ -229,32 +228,28 @@ TEST(ScrollWindow, GrowingWindowPullsTheOffsetBackAndBarsComeBackAtTheirStart) {
   const int paintsBefore = window->paints;
 
   window->SetCanvasSize({600, 400});
-  ASSERT_TRUE(gui::waitUntil(
-      [&] {
-        return window->visibleSize() == QSize(600, 400) && !window->sizing() &&
-               window->graphics()->NSCROLLOFFSX_ == 400 && window->graphics()->NSCROLLOFFSY_ == 200;
-      },
-      kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] {
+    return window->visibleSize() == QSize(600, 400) && !window->sizing() && window->graphics()->NSCROLLOFFSX_ == 400 &&
+           window->graphics()->NSCROLLOFFSY_ == 200;
+  }));
   EXPECT_EQ(window->horizontalBar()->value(), 100);
   EXPECT_EQ(window->verticalBar()->value(), 0);
   expectSectionShown(*window);
 
   // Large enough for the whole canvas: the bars go and the view is the canvas itself.
   window->SetCanvasSize({1100, 700});
-  ASSERT_TRUE(gui::waitUntil([&] { return window->horizontalBar() == nullptr && window->verticalBar() == nullptr; },
-                             kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window->horizontalBar() == nullptr && window->verticalBar() == nullptr; }));
   EXPECT_EQ(window->graphics()->NSCROLLOFFSX_, 0);
   EXPECT_EQ(window->graphics()->NSCROLLOFFSY_, 0);
 
   // Small again: the bars return with their thumbs at the start, the view at the bottom-left.
   window->SetCanvasSize({400, 300});
-  ASSERT_TRUE(gui::waitUntil([&] { return window->horizontalBar() != nullptr && window->verticalBar() != nullptr; },
-                             kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window->horizontalBar() != nullptr && window->verticalBar() != nullptr; }));
   EXPECT_EQ(window->horizontalBar()->value(), 0);
   EXPECT_EQ(window->verticalBar()->value(), 100);
   EXPECT_EQ(window->graphics()->NSCROLLOFFSX_, 0);
   EXPECT_EQ(window->graphics()->NSCROLLOFFSY_, 0);
-  ASSERT_TRUE(gui::waitUntil([&] { return !window->sizing(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return !window->sizing(); }));
   window->Canvas()->repaint();
   expectSectionShown(*window);
   EXPECT_EQ(window->paints, paintsBefore);
@@ -266,7 +261,7 @@ TEST(ScrollWindow, TimerTicksUntilStopped) {
   Chequer window(nullptr, 500L, 400L);
   window.SetDeleteOnClose(false);
   window.SETTIMER(20);
-  ASSERT_TRUE(gui::waitUntil([&] { return window.ticks >= 2; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window.ticks >= 2; }));
   EXPECT_EQ(window.lastInterval, 20UL);
   window.SETTIMER(0);
   EXPECT_FALSE(window.IsTimerRunning(1));

@@ -4,7 +4,7 @@
 #include "graphics/windowbases.h"
 #include "platform/gui/controls.h"
 #include "platform/gui/testharness.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -63,7 +63,7 @@ QWidget* surfaceOf(W& window) {
 
 QColor pixelAt(QWidget* widget, int x, int y) { return widget->grab().toImage().pixelColor(x, y); }
 
-using ::vdm::test::kNoTimeLimitMs;  // a wait ends when its event comes
+using ::vdm::test::runUntil;
 
 // Delivers what is queued now (posted messages, update requests) without letting time pass.
 void deliverQueued() {
@@ -75,7 +75,7 @@ void deliverQueued() {
 void resizeAndExpose(gui::Window& window, int width, int height) {
   window.SetCanvasSize({width, height});
   QWidget* surface = window.Canvas();
-  ASSERT_TRUE(gui::waitUntil([&] { return surface->size() == QSize(width, height); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return surface->size() == QSize(width, height); }));
   if (auto* mdi = qobject_cast<QMdiArea*>(surface)) surface = mdi->viewport();
   surface->repaint();
 }
@@ -84,7 +84,7 @@ template <class W>
 void showAndSettle(W& window) {
   window.SetDeleteOnClose(false);
   window.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return window.paints > 0 && window.dragWatch().settled(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window.paints > 0 && window.dragWatch().settled(); }));
 }
 
 // What the checks see of a window under test.
@@ -138,7 +138,7 @@ TEST(WindowBases, PaintRunsOnlyForFullRepaints) {
       {"hiding and showing again uncovers without PAINT",
        [](Probe& p) {
          p.window.Hide();
-         ASSERT_TRUE(gui::waitUntil([&] { return !p.window.IsVisible(); }, kNoTimeLimitMs));
+         ASSERT_TRUE(runUntil([&] { return !p.window.IsVisible(); }));
          p.window.Show();
        },
        0},
@@ -158,8 +158,7 @@ TEST(WindowBases, PaintRunsOnlyForFullRepaints) {
         const int before = probe.paints;
         const int exposesBefore = probe.exposes;
         step.act(probe);
-        ASSERT_TRUE(gui::waitUntil([&] { return probe.exposes > exposesBefore && probe.settled(); }, kNoTimeLimitMs))
-            << "an expose follows";
+        ASSERT_TRUE(runUntil([&] { return probe.exposes > exposesBefore && probe.settled(); })) << "an expose follows";
         EXPECT_EQ(probe.paints - before, step.paintsAdded);
         QWidget* surface = probe.window.Canvas();
         if (auto* mdi = qobject_cast<QMdiArea*>(surface)) surface = mdi->viewport();
@@ -189,8 +188,7 @@ void expectOnePaintPerDrag(Args... args) {
   const int duringDrag = window.paints - before;
   EXPECT_LE(duringDrag, 1) << "only the step before the burst was recognised may paint";
   window.setDragQuietInterval(0);
-  ASSERT_TRUE(
-      gui::waitUntil([&] { return !window.resizing() && window.paints > before + duringDrag; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return !window.resizing() && window.paints > before + duringDrag; }));
   EXPECT_EQ(window.paints - before - duringDrag, 1) << "the end of the drag paints once";
   QWidget* surface = surfaceOf(window);
   EXPECT_EQ(pixelAt(surface, surface->width() - 3, surface->height() - 3), kCanvasRed);
@@ -237,19 +235,17 @@ TEST(WindowBases, RasterModeOnTheScreenMatchesTheRefreshBitmap) {
   window.SetCanvasSize({200, 120});
   window.Show();
   // The first expose is a full repaint: PAINT draws on the screen and on the bitmap at once.
-  ASSERT_TRUE(gui::waitUntil([&] { return window.paints > 0; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window.paints > 0; }));
   ASSERT_NE(window.graphics().PREFRESHMEMDC_, nullptr);
   const QImage& bitmap = *window.graphics().PREFRESHMEMDC_;
   QWidget* canvas = window.Canvas();
   // What the screen holds now, without a new paint (a widget grab would copy the bitmap again).
   const QPoint offset = canvas->mapTo(canvas->window(), QPoint(0, 0));
   QImage screen;
-  ASSERT_TRUE(gui::waitUntil(
-      [&] {
-        screen = canvas->screen()->grabWindow(canvas->window()->winId()).toImage();
-        return !screen.isNull() && screen.pixelColor(offset + QPoint(100, 60)) != QColor(Qt::white);
-      },
-      kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] {
+    screen = canvas->screen()->grabWindow(canvas->window()->winId()).toImage();
+    return !screen.isNull() && screen.pixelColor(offset + QPoint(100, 60)) != QColor(Qt::white);
+  }));
   EXPECT_EQ(window.paints, 1);
   for (const QPoint at : {QPoint(10, 10), QPoint(100, 60), QPoint(190, 110)}) {
     SCOPED_TRACE(at.x());
@@ -266,19 +262,19 @@ TEST(WindowBases, TimerOneCallsTimereventWithItsInterval) {
   // Timer 2, started past the base, does not reach TIMEREVENT while timer 1 is off.
   const auto timer2Ticks = [&] { return window.timerMessages - window.ticks; };
   window.StartTimer(2, 10);
-  ASSERT_TRUE(gui::waitUntil([&] { return timer2Ticks() >= 4; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return timer2Ticks() >= 4; }));
   window.StopTimer(2);
   EXPECT_EQ(window.ticks, 0);
 
   window.SETTIMER(15);
-  EXPECT_TRUE(gui::waitUntil([&] { return window.ticks >= 2; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return window.ticks >= 2; }));
   EXPECT_EQ(window.lastInterval, 15u);
   window.SETTIMER(0);
   const int stopped = window.ticks;
   // A witness on timer 2 ticks five times at the same pace: a running timer 1 would have too.
   const int witnessStart = timer2Ticks();
   window.StartTimer(2, 15);
-  ASSERT_TRUE(gui::waitUntil([&] { return timer2Ticks() >= witnessStart + 5; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return timer2Ticks() >= witnessStart + 5; }));
   window.StopTimer(2);
   EXPECT_EQ(window.ticks, stopped);
   EXPECT_FALSE(window.IsTimerRunning(1));
@@ -413,7 +409,7 @@ TEST(ContainerWindows, SplitWindowRepaintsItsKitPanes) {
   split.SetPane(left, 0);
   split.SetPane(right, 1);
   split.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return left->paints > 0 && right->paints > 0; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return left->paints > 0 && right->paints > 0; }));
   deliverQueued();
   EXPECT_EQ(split.paneCount(), 2);
 
@@ -458,14 +454,14 @@ TEST(ContainerWindows, TabWindowShowsAndRepaintsTheSelectedPage) {
   EXPECT_EQ(tabs.tabControl().AppendTab(second, "Second"), 2);
   tabs.SetCanvasSize({500, 360});
   tabs.Show();
-  ASSERT_TRUE(gui::waitUntil([&] { return first->paints > 0; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return first->paints > 0; }));
   EXPECT_EQ(second->paints, 0) << "a page not shown is not painted";
   // The page fills the tab control's display area.
   EXPECT_GT(first->Canvas()->width(), 400);
   EXPECT_GT(first->Canvas()->height(), 250);
 
   tabs.tabControl().SelectTab(2);
-  ASSERT_TRUE(gui::waitUntil([&] { return second->paints > 0; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return second->paints > 0; }));
   deliverQueued();
   EXPECT_EQ(tabs.tabControl().SelectedTabPage(), second);
   const int paints = second->paints;

@@ -1,6 +1,5 @@
 #include <QPrinter>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 #include "platform/gui/controls.h"
@@ -11,6 +10,7 @@
 #include "platform/gui/printer.h"
 #include "platform/system/shell.h"
 #include "recorder.h"
+#include "../support/file_bytes.h"
 #include "../support/recording_opener.h"
 #include "../support/scratch_folder.h"
 
@@ -18,6 +18,7 @@ namespace vdm::gui::testing {
 namespace {
 
 using vdm::test::RecordingOpener;
+using ::vdm::test::writeAll;
 
 class DialogsTest : public GuiTest {
  protected:
@@ -209,7 +210,7 @@ class HelpTest : public GuiTest {
   HelpTest() {
     std::filesystem::create_directories(folder / "ger");
     for (const char* page : {"index.html", "a_stichwort.html", "a_koordinatentrafo.html", "a_systemliste.html"}) {
-      std::ofstream(folder / "ger" / page) << "<html></html>\n";
+      writeAll(folder / "ger" / page, "<html></html>\n");
     }
     vdm::setShellOpener(&opener);
   }

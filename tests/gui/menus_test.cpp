@@ -9,10 +9,12 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/statusbar.h"
 #include "recorder.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 
 namespace vdm::gui::testing {
 namespace {
+
+using ::vdm::test::runUntil;
 
 // One row of a menu definition: a popup header (popup true) or an item; id 0 is a separator.
 struct Row {
@@ -88,7 +90,7 @@ class MenusTest : public GuiTest {
 
 TEST_F(MenusTest, ItemsAcceleratorsAndClicksCallTheOwnersCommands) {
   shell.Show();
-  ASSERT_TRUE(waitUntil([&] { return shell.Frame()->windowHandle() != nullptr; }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return shell.Frame()->windowHandle() != nullptr; }));
   const auto* bar = shell.Frame()->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->actions().size(), 2);
@@ -124,7 +126,7 @@ TEST_F(MenusTest, ItemsAcceleratorsAndClicksCallTheOwnersCommands) {
 
 TEST_F(MenusTest, AnItemWithoutCommandReachesMenuCommandAndF1WorksWithoutModifier) {
   shell.Show();
-  ASSERT_TRUE(waitUntil([&] { return shell.Frame()->windowHandle() != nullptr; }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return shell.Frame()->windowHandle() != nullptr; }));
   pressShortcut(shell.Frame(), Qt::Key_F1);
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"MENUCOMMAND 24506 HILHANDBUCHINDEX"}));
 }
@@ -133,7 +135,7 @@ TEST_F(MenusTest, MenuInitArrivesBeforeAPopupOpens) {
   shell.Show();
   QMenu* popup = menu->Popup(1)->QtMenu();
   popup->popup(QPoint(10, 10));
-  ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return popup->isVisible(); }));
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"MENUINIT HILFE"}));
   popup->hide();
 }
@@ -269,7 +271,7 @@ TEST(StatusBarTest, AMessageLongerThanItsAreaEndsInAnEllipsis) {
   window.SetStatusBar(status);
   window.SetSize({320, 200});
   window.Show();
-  ASSERT_TRUE(waitUntil([&] { return window.Frame()->isVisible(); }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window.Frame()->isVisible(); }));
   auto* area = qobject_cast<QLabel*>(status->Widget()->layout()->itemAt(0)->widget());
   ASSERT_NE(area, nullptr);
   const std::string longText = "Source coordinate: easting or longitude, or the whole text of a text notation";

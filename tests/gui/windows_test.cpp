@@ -12,10 +12,12 @@
 
 #include "platform/gui/controls.h"
 #include "recorder.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 
 namespace vdm::gui::testing {
 namespace {
+
+using ::vdm::test::runUntil;
 
 class WindowsTest : public GuiTest {};
 
@@ -56,13 +58,13 @@ TEST_F(WindowsTest, TimerOneTicksThroughDispatchAndStops) {
   window.StartTimer(1, 10);
   EXPECT_TRUE(window.IsTimerRunning(1));
   EXPECT_EQ(window.TimerInterval(1), 10);
-  ASSERT_TRUE(waitUntil([&] { return window.ticks == 3; }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window.ticks == 3; }));
   // A witness timer at the same pace ticks five times: a running timer 1 would have ticked too.
   int witness = 0;
   QTimer pace;
   QObject::connect(&pace, &QTimer::timeout, [&] { ++witness; });
   pace.start(10);
-  ASSERT_TRUE(waitUntil([&] { return witness >= 5; }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return witness >= 5; }));
   EXPECT_EQ(window.ticks, 3);
   EXPECT_FALSE(window.IsTimerRunning(1));
   EXPECT_EQ(window.calls, (std::vector<std::string>{"TIMER 1", "TIMER 1", "TIMER 1"}));
@@ -120,7 +122,7 @@ TEST_F(WindowsTest, PostedMessagesArriveOnTheGuiThreadInDispatch) {
   Recorder<ChildAppWindow> window(nullptr);
   std::thread worker([&] { window.PostMessage(0x44, 5, 6); });
   worker.join();
-  ASSERT_TRUE(waitUntil([&] { return window.countDispatched(Message::User) == 1; }, ::vdm::test::kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window.countDispatched(Message::User) == 1; }));
   const DispatchEvent& event = window.dispatched.back();
   EXPECT_EQ(event.userCode, 0x44u);
   EXPECT_EQ(event.wParam, 5);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/file_bytes.h"
 #include "../support/scratch_folder.h"
 
 namespace vdm {
@@ -99,7 +100,7 @@ TEST(LineReader, SeeksBeyondFourGibibytes) {
     test::ScratchFolder scratch;
     const std::string path = scratch.path() + "sparse.bin";
     const std::int64_t far = 5LL * 1024 * 1024 * 1024;
-    { std::ofstream create(path, std::ios::binary); }
+    test::writeAll(path, "");
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(far));  // sparse: no disk space used
     {
         std::fstream patch(path, std::ios::binary | std::ios::in | std::ios::out);

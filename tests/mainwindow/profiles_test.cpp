@@ -12,9 +12,12 @@
 #include "helpers/sysquery.h"
 #include "platform/gui/dialogs.h"
 #include "window_fixture.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::mainwindow::testing {
 namespace {
+
+using ::vdm::test::writeAll;
 
 class ProfilesTest : public MainWindowTest {
  protected:
@@ -185,7 +188,7 @@ TEST_F(ProfilesTest, FilesThatAreNoProfilesAreRefusedWithTheirText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path path = folder_ / c.name;
-    if (!c.content.empty()) std::ofstream(path, std::ios::binary) << c.content;
+    if (!c.content.empty()) writeAll(path, c.content);
     setProfileComment("kept");
     EXPECT_EQ(w().PROKONFLADEN(path.string()), "kept");
     EXPECT_EQ(takeError(), path.string() + ": " + c.error);
@@ -222,7 +225,7 @@ TEST_F(ProfilesTest, PipesFoldersAndCutFilesAreRefusedWholeNamingTheFileAndTheFa
     } else if (c.content == "folder") {
       fs::create_directory(path);
     } else {
-      std::ofstream(path, std::ios::binary) << c.content;
+      writeAll(path, c.content);
     }
     setProfileComment("kept");
     EXPECT_EQ(w().PROKONFLADEN(path.string()), "kept");
@@ -255,7 +258,7 @@ TEST_F(ProfilesTest, ALastLineWithoutItsEndLoadsWhenItsKeyFieldIsWhole) {
     w().ODCNKSSOLLQ->setText("5");
     const std::vector<ProfilePair> before = w().PROFILPRG2ARRAY();
     const fs::path path = folder_ / "hand.kna";
-    std::ofstream(path, std::ios::binary) << c.content;
+    writeAll(path, c.content);
     setProfileComment("kept");
     if (c.decimals != nullptr) {
       EXPECT_EQ(w().PROKONFLADEN(path.string()), "mine");
@@ -309,7 +312,7 @@ TEST_F(ProfilesTest, APartialProfileGivesTheKeysItLacksTheirDefaults) {
     SCOPED_TRACE(c.what);
     setDistinctState();
     const fs::path path = folder_ / "partial.kna";
-    std::ofstream(path, std::ios::binary) << c.content;
+    writeAll(path, c.content);
     w().PROKONFLADEN(path.string());
     EXPECT_EQ(takeError(), c.error.empty() ? "" : path.string() + c.error);
     EXPECT_EQ(w().PROFILPRG2ARRAY(), c.expected);
@@ -360,7 +363,7 @@ TEST_F(ProfilesTest, ValuesThatCannotBeReadOrUsedFallBackToTheirDefaultsAndAreNa
     std::vector<ProfilePair> pairs = defaults;
     setValue(pairs, c.key, c.value);
     const fs::path path = folder_ / "damaged.kna";
-    std::ofstream(path, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
+    writeAll(path, DTAKOORDTRANS::profileFileText(pairs));
     w().PROKONFLADEN(path.string());
     EXPECT_EQ(takeError(), path.string() + kReplaced + c.key);
     c.check(w());
@@ -388,7 +391,7 @@ TEST_F(ProfilesTest, NumericFieldsReadAsTheNumberGrammarReadsThem) {
     std::vector<ProfilePair> pairs = defaults;
     setValue(pairs, "ParaAddKonstQuell", c.value);
     const fs::path path = folder_ / "grammar.kna";
-    std::ofstream(path, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
+    writeAll(path, DTAKOORDTRANS::profileFileText(pairs));
     w().PROKONFLADEN(path.string());
     EXPECT_EQ(takeError(), c.named ? path.string() + kReplaced + "ParaAddKonstQuell" : std::string());
     EXPECT_EQ(w().scaling(true).xSummand + " " + w().scaling(true).ySummand, c.summands);
@@ -428,7 +431,7 @@ TEST_F(ProfilesTest, ReplacedSystemsAndEmptyCheckedConstantsAreNamed) {
     std::vector<ProfilePair> pairs = defaults;
     setValue(pairs, "ParaKoord", c.value);
     const fs::path path = folder_ / "systems.kna";
-    std::ofstream(path, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
+    writeAll(path, DTAKOORDTRANS::profileFileText(pairs));
     w().PROKONFLADEN(path.string());
     EXPECT_EQ(takeError(), c.named ? path.string() + kReplaced + "ParaKoord" : std::string());
     if (!c.named) {
@@ -440,13 +443,13 @@ TEST_F(ProfilesTest, ReplacedSystemsAndEmptyCheckedConstantsAreNamed) {
   setValue(doubled, "ParaKonstCheck", "FTFF");
   setValue(doubled, "ParaMultiplikQuell", "0000000002.00000000002.0");
   const fs::path first = folder_ / "doubled.kna";
-  std::ofstream(first, std::ios::binary) << DTAKOORDTRANS::profileFileText(doubled);
+  writeAll(first, DTAKOORDTRANS::profileFileText(doubled));
   w().PROKONFLADEN(first.string());
   EXPECT_EQ(takeError(), "");
   EXPECT_EQ(w().scaling(true).xFactor + " " + w().scaling(true).yFactor, "2.0 2.0");
   setValue(doubled, "ParaMultiplikQuell", "");
   const fs::path second = folder_ / "emptied.kna";
-  std::ofstream(second, std::ios::binary) << DTAKOORDTRANS::profileFileText(doubled);
+  writeAll(second, DTAKOORDTRANS::profileFileText(doubled));
   w().PROKONFLADEN(second.string());
   EXPECT_EQ(takeError(), second.string() + kReplaced + "ParaMultiplikQuell");
   EXPECT_EQ(w().scaling(true).xFactor + " " + w().scaling(true).yFactor, "1.0 1.0");
@@ -548,8 +551,8 @@ TEST_F(ProfilesTest, TheIniStoreKeepsBlanksThatMatterAndNumbersTooWideForTheirFi
 TEST_F(ProfilesTest, FileNamesKeepTheirCaseAndAreFoundAgainInTheUsersDataFolder) {
   const fs::path data = folder_ / "Data";
   fs::create_directories(data);
-  std::ofstream(data / "Points.TXT") << "1 2\n";
-  std::ofstream(data / "Grid.GSB") << "no grid";
+  writeAll(data / "Points.TXT", "1 2\n");
+  writeAll(data / "Grid.GSB", "no grid");
   {
     auto v = w().ntv2Choice();
     v.folder = data.string() + "/";

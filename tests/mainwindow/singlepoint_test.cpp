@@ -10,7 +10,6 @@
 #include <charconv>
 #include <clocale>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +25,7 @@
 #include "platform/gui/testharness.h"
 #include "platform/zelkor/zelkor.h"
 #include "window_fixture.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::mainwindow {
 namespace {
@@ -203,7 +203,7 @@ TEST_F(SinglePointTest, OnlyTheUsersOwnCalculationsWriteTheProtocol) {
 
 TEST_F(SinglePointTest, AProtocolThatCannotBeWrittenIsReported) {
   germany();
-  std::ofstream(folder_ / "file").put('x');
+  ::vdm::test::writeAll(folder_ / "file", "x");
   useProtocolFolder((folder_ / "file").string() + "/");
   type(w().ODCKOORDQX, "3500001");
   type(w().ODCKOORDQY, "5500001");

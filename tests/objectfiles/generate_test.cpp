@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,9 +12,12 @@
 #include "objectfiles/objecttargets.h"
 #include "objectfiles/tempobject.h"
 #include "recording_host.h"
+#include "../support/file_bytes.h"
 
 namespace vdm::objectfiles {
 namespace {
+
+using ::vdm::test::writeAll;
 
 struct StringOutput : TextOutput {
   bool write(std::string_view text) override {
@@ -37,7 +39,7 @@ class GenerateTest : public ::testing::Test {
     std::filesystem::remove(path_);
   }
   Conversion read(const std::string& text, bool threeD = false) {
-    std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
+    writeAll(path_, text);
     return convertGenerateToTemp(path_, temp_, threeD, host_);
   }
   std::vector<TempRecord> records() {

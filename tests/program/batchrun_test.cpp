@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -18,12 +17,15 @@
 #include "controls/dlgmsg.h"
 #include "started_program.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 #include "../support/utf16.h"
 
 namespace vdm::program {
 namespace {
 
 using vdm::test::readAll;
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 using test::StartedProgram;
@@ -64,14 +66,8 @@ class BatchRun : public StartedProgram {
 
   std::string writeProfile(const std::string& name, const std::vector<mainwindow::ProfilePair>& pairs) const {
     const std::string path = root_ + name;
-    std::ofstream(path, std::ios::binary) << mainwindow::DTAKOORDTRANS::profileFileText(pairs);
+    writeAll(path, mainwindow::DTAKOORDTRANS::profileFileText(pairs));
     ::chmod(path.c_str(), 0644);
-    return path;
-  }
-
-  std::string writeFile(const std::string& name, const std::string& text) const {
-    const std::string path = root_ + name;
-    std::ofstream(path, std::ios::binary) << text;
     return path;
   }
 
@@ -79,7 +75,7 @@ class BatchRun : public StartedProgram {
   // ran to its end without an error message. The file is gone afterwards, whatever it held.
   bool dropBatch(const std::string& text) {
     const std::string command = root_ + app::kBatchFileName;
-    std::ofstream(command, std::ios::binary) << text;
+    writeAll(command, text);
     ::chmod(command.c_str(), 0600);
     controls::gMeldung->STATUSFEHLER(false);
     app::gShell->BATCHWORK();
@@ -129,8 +125,8 @@ TEST_F(BatchRun, TwoSourcesAndTwoTargetsWriteBothTargetsEachFromItsOwnSource) {
   setUtm32To33("TXT", "CSV");
   const std::string profile = writeProfile("utm.kna", currentProfile());
   setOtherSystems();
-  const std::string a = writeFile("a.txt", kBerlin);
-  const std::string b = writeFile("b.txt", kMuenchen);
+  const std::string a = scratch_.write("a.txt", kBerlin);
+  const std::string b = scratch_.write("b.txt", kMuenchen);
   ASSERT_TRUE(runBatch("$CONFIG=" + profile + "\r\n$INPUT=" + a + "\r\n$INPUT=" + b + "\r\n$OUTPUT=" + root_ +
                        "a_out.csv\r\n$OUTPUT=" + root_ + "b_out.csv\r\n$RUN\r\n"));
   EXPECT_EQ(readAll(root_ + "a_out.csv"), kBerlinTarget);
@@ -177,7 +173,7 @@ TEST_F(BatchRun, ProfilesItNamesAreHeldToTheCommandFilesOwnRule) {
       continue;  // a file this user cannot give away
     }
     const std::string command = root_ + app::kBatchFileName;
-    std::ofstream(command, std::ios::binary) << "$CONFIG=" + path + "\r\n";
+    writeAll(command, "$CONFIG=" + path + "\r\n");
     ::chmod(command.c_str(), 0600);
     controls::gMeldung->STATUSFEHLER(false);
     app::gShell->BATCHWORK();
@@ -196,7 +192,7 @@ TEST_F(BatchRun, ProfilesItNamesAreHeldToTheCommandFilesOwnRule) {
 TEST_F(BatchRun, OnlyTheFirstCommandOfALineIsCarriedOutAndTheRestIsNamedInTheProtocol) {
   setUtm32To33("TXT", "CSV");
   const std::string profile = writeProfile("utm.kna", currentProfile());
-  const std::string a = writeFile("a.txt", kBerlin);
+  const std::string a = scratch_.write("a.txt", kBerlin);
   ASSERT_TRUE(
       runBatch("$CONFIG=" + profile + "\r\n$INPUT=" + a + "\r\n$OUTPUT=" + root_ + "a_out.csv\r\n$RUN $APPCLOSE\r\n"));
   EXPECT_EQ(readAll(root_ + "a_out.csv"), kBerlinTarget);
@@ -223,7 +219,7 @@ TEST_F(BatchRun, AProfileOfFourKeysGivesTheSameTargetAsTheFullProfile) {
   }
   ASSERT_EQ(four.size(), 4u);
   const std::string partialProfile = writeProfile("four.kna", four);
-  const std::string source = writeFile("berlin.txt", kBerlin);
+  const std::string source = scratch_.write("berlin.txt", kBerlin);
 
   const struct {
     std::string profile;
@@ -237,7 +233,7 @@ TEST_F(BatchRun, AProfileOfFourKeysGivesTheSameTargetAsTheFullProfile) {
     setOtherSystems();
     ASSERT_TRUE(runBatch("$CONFIG=" + run.profile + "\r\n$INPUT=" + source + "\r\n$OUTPUT=" + run.target +
                          "\r\n$RUN\r\n$APPCLOSE\r\n"));
-    EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   }
   EXPECT_EQ(readAll(root_ + "from_four.csv"), kBerlinTarget);
   EXPECT_EQ(readAll(root_ + "from_full.csv"), readAll(root_ + "from_four.csv"));
@@ -280,11 +276,11 @@ TEST_F(BatchRun, ObjectFileRunsUseTheProgramsUserFolder) {
       oldDataHome != nullptr ? std::optional<std::string>(oldDataHome) : std::nullopt;
   ::setenv("XDG_DATA_HOME", elsewhere.c_str(), 1);
 
-  writeFile("points.csv", "X,Y\n796987.274,5827473.090\n691602.325,5334778.894\n");
+  scratch_.write("points.csv", "X,Y\n796987.274,5827473.090\n691602.325,5334778.894\n");
   const int made = QProcess::execute("ogr2ogr", {"-f", "ESRI Shapefile", QString::fromStdString(root_ + "points.shp"),
                                                  QString::fromStdString(root_ + "points.csv"), "-oo",
                                                  "X_POSSIBLE_NAMES=X", "-oo", "Y_POSSIBLE_NAMES=Y"});
-  const std::string text = writeFile("points.txt", std::string(kBerlin) + kMuenchen);
+  const std::string text = scratch_.write("points.txt", std::string(kBerlin) + kMuenchen);
 
   const struct {
     const char* what;
@@ -329,7 +325,7 @@ TEST_F(BatchRun, APairAfterASettingsFileThatFailedKeepsItsTargetAndTheProtocolSa
   const std::string good = writeProfile("good.kna", currentProfile());
   setOtherSystems();
   const std::vector<mainwindow::ProfilePair> before = currentProfile();
-  const std::string source = writeFile("a.txt", kBerlin);
+  const std::string source = scratch_.write("a.txt", kBerlin);
   const std::string target = root_ + "a_out.csv";
   const std::string notRegular = "not a regular file (a folder, pipe or device)";
   const auto copy = [&](mode_t mode) {
@@ -339,7 +335,7 @@ TEST_F(BatchRun, APairAfterASettingsFileThatFailedKeepsItsTargetAndTheProtocolSa
   };
   const auto text = [](const std::string& bytes) {
     return [bytes](const std::string& path) {
-      std::ofstream(path, std::ios::binary) << bytes;
+      writeAll(path, bytes);
       return ::chmod(path.c_str(), 0600) == 0;
     };
   };
@@ -377,7 +373,7 @@ TEST_F(BatchRun, APairAfterASettingsFileThatFailedKeepsItsTargetAndTheProtocolSa
     // The name the protocol gives it: a bare name, even an empty one, is one in "UserData".
     const std::string argument = c.named == Named::Nothing ? "" : c.named == Named::Quoted ? '"' + path + '"' : path;
     const std::string profile = c.named == Named::Nothing ? root_ + "UserData/" : argument;
-    writeFile("a_out.csv", "old target\r\n");
+    scratch_.write("a_out.csv", "old target\r\n");
     EXPECT_FALSE(dropBatch("$CONFIG=" + argument + "\r\n$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUN\r\n"));
     EXPECT_EQ(readAll(target), "old target\r\n");
     EXPECT_EQ(currentProfile(), before);
@@ -390,7 +386,7 @@ TEST_F(BatchRun, APairAfterASettingsFileThatFailedKeepsItsTargetAndTheProtocolSa
   }
 
   // A settings file that loads after a failed one runs the pairs named after it again.
-  writeFile("b_out.csv", "old target\r\n");
+  scratch_.write("b_out.csv", "old target\r\n");
   EXPECT_FALSE(dropBatch("$CONFIG=" + root_ + "failing1.kna\r\n$INPUT=" + source + "\r\n$OUTPUT=" + target +
                          "\r\n$RUN\r\n$CONFIG=" + good + "\r\n$INPUT=" + source + "\r\n$OUTPUT=" + root_ +
                          "b_out.csv\r\n$RUN\r\n"));
@@ -406,7 +402,7 @@ TEST_F(BatchRun, CommandAndSettingsFilesAreReadAsTextSourcesAreOrTheProtocolSays
   setUtm32Identity();
   const std::string saved = mainwindow::DTAKOORDTRANS::profileFileText(currentProfile());
   const std::string good = writeProfile("good.kna", currentProfile());
-  const std::string source = writeFile("a.txt", kBerlin);
+  const std::string source = scratch_.write("a.txt", kBerlin);
   const std::string target = root_ + "a_out.csv";
   const std::string command = root_ + app::kBatchFileName;
   const std::string lines = "$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUN\r\n";
@@ -436,7 +432,7 @@ TEST_F(BatchRun, CommandAndSettingsFilesAreReadAsTextSourcesAreOrTheProtocolSays
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     setOtherSystems();
-    const std::string profile = c.profile.empty() ? good : writeFile("read.kna", c.profile);
+    const std::string profile = c.profile.empty() ? good : scratch_.write("read.kna", c.profile);
     ::chmod(profile.c_str(), 0600);
     std::string commands = c.commands;
     if (const auto mark = commands.find(std::string("#\0", 2)); mark != std::string::npos) {
@@ -444,7 +440,7 @@ TEST_F(BatchRun, CommandAndSettingsFilesAreReadAsTextSourcesAreOrTheProtocolSays
     } else if (const auto at = commands.find('#'); at != std::string::npos) {
       commands.replace(at, 1, profile);
     }
-    writeFile("a_out.csv", "old target\r\n");
+    scratch_.write("a_out.csv", "old target\r\n");
     EXPECT_EQ(dropBatch(commands), c.clean);
     EXPECT_EQ(readAll(target), c.runs ? kBerlin : "old target\r\n");
     if (!c.said.empty()) {
@@ -472,9 +468,9 @@ TEST_F(BatchRun, ASettingsFileWhoseSystemsWereReplacedRunsNoPairAfterIt) {
   }
   const std::string replacedSystems = writeProfile("zone99.kna", zone99);
   const std::string replacedSwitch = writeProfile("switch.kna", badSwitch);
-  const std::string source = writeFile("a.txt", kBerlin);
+  const std::string source = scratch_.write("a.txt", kBerlin);
   const std::string oldTarget = "389918.041;5819699.133\r\nwritten before\r\n";
-  writeFile("a_out.csv", oldTarget);
+  scratch_.write("a_out.csv", oldTarget);
   const auto pair = [&](const std::string& target) {
     return "$INPUT=" + source + "\r\n$OUTPUT=" + root_ + target + "\r\n$RUN\r\n";
   };
@@ -502,10 +498,10 @@ TEST_F(BatchRun, ASettingsFileWhoseSystemsWereReplacedRunsNoPairAfterIt) {
 // errors, and the pairs beside them run as they are formed.
 TEST_F(BatchRun, SourcesAndTargetsWithoutAPartnerAreNamedAndTheRunEndsWithErrors) {
   setUtm32Identity();
-  const std::string a = writeFile("a.txt", kBerlin);
-  const std::string b = writeFile("b.txt", kMuenchen);
+  const std::string a = scratch_.write("a.txt", kBerlin);
+  const std::string b = scratch_.write("b.txt", kMuenchen);
   fs::create_directory(root_ + "pattern");
-  writeFile("pattern/c.txt", kBerlin);
+  scratch_.write("pattern/c.txt", kBerlin);
   const std::string noTarget = ": not transformed, the batch command file names no target file for it";
   const std::string noSource = ": not written, the batch command file names no source file for it";
   const std::string noMatch = ": no file matches it, nothing is transformed";
@@ -570,7 +566,7 @@ TEST_F(BatchRun, SourcesAndTargetsWithoutAPartnerAreNamedAndTheRunEndsWithErrors
 // source was the last pair's target is no such pair.
 TEST_F(BatchRun, ASourceThatIsItsOwnTargetIsNamedAndKeptAsItWas) {
   setUtm32Identity();
-  const std::string a = writeFile("a.txt", kBerlin);
+  const std::string a = scratch_.write("a.txt", kBerlin);
   fs::create_directory(root_ + "x");
   ASSERT_EQ(::link(a.c_str(), (root_ + "hard.txt").c_str()), 0);
   ASSERT_EQ(::symlink(a.c_str(), (root_ + "link.txt").c_str()), 0);
@@ -606,11 +602,11 @@ TEST_F(BatchRun, ASourceThatIsItsOwnTargetIsNamedAndKeptAsItWas) {
 // at again until it changes.
 TEST_F(BatchRun, ACommandFileItsGroupMayWriteIsRefusedWithANoticeThatStays) {
   setUtm32Identity();
-  const std::string source = writeFile("a.txt", kBerlin);
+  const std::string source = scratch_.write("a.txt", kBerlin);
   const std::string command = root_ + app::kBatchFileName;
   for (const mode_t mode : {mode_t{0664}, mode_t{0646}}) {
     SCOPED_TRACE(mode);
-    std::ofstream(command, std::ios::binary) << "$INPUT=" + source + "\r\n$OUTPUT=" + root_ + "a_out.csv\r\n$RUN\r\n";
+    writeAll(command, "$INPUT=" + source + "\r\n$OUTPUT=" + root_ + "a_out.csv\r\n$RUN\r\n");
     ASSERT_EQ(::chmod(command.c_str(), mode), 0);
     controls::gMeldung->STATUSFEHLER(false);
     app::gShell->BATCHWORK();

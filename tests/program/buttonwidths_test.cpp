@@ -14,7 +14,6 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,11 +26,16 @@
 #include "gpswindows/gpsplot.h"
 #include "platform/gui/dialogs.h"
 #include "started_program.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 #include "../support/scratch_folder.h"
 #include "viewers/viewers.h"
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 class ButtonWidths : public StartedProgram {
  protected:
@@ -114,7 +118,7 @@ class ButtonWidths : public StartedProgram {
 // Run by the test below, once per scale, in a process started with that scale.
 TEST_F(ButtonWidths, DISABLED_LeaveRoomAroundTheirCaptionsAtTheScaleOfThisProcess) {
   const std::string text = root_ + "points.txt";
-  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  writeAll(text, "P1 1.5 2.5\r\n");
   const std::string shapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
   const auto viewer = [](const char* key, const std::string& file) {
     return
@@ -156,7 +160,7 @@ TEST_F(ButtonWidths, DISABLED_LeaveRoomAroundTheirCaptionsAtTheScaleOfThisProces
     SCOPED_TRACE(name);
     gui::Window* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return window->IsVisible(); }));
     opened.push_back(window);
   }
   const auto chooseLanguage = app::shellDialogs().chooseLanguage;
@@ -194,12 +198,9 @@ void checkAtScale(const char* scale) {
   const ::vdm::test::ScratchFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const std::string config = folder.file("screen.json");
-  {
-    std::ofstream out(config, std::ios::binary);
-    out << R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
-        << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})" << '\n';
-    ASSERT_TRUE(out.flush()) << config;
-  }
+  writeAll(config, R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1.0}]})"
+                   "\n");
   QProcess check;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_QPA_PLATFORM", QString::fromStdString("offscreen:configfile=" + config));

@@ -23,11 +23,13 @@
 #include "../support/proj_handle.h"
 #include "../support/file_bytes.h"
 #include "../support/number_text.h"
+#include "../support/run_until.h"
 
 namespace vdm::usersystems {
 namespace {
 
 using vdm::test::readAll;
+using ::vdm::test::runUntil;
 using vdm::test::writeAll;
 
 namespace fs = std::filesystem;
@@ -41,7 +43,7 @@ class DatumShiftWindow : public program::test::StartedProgram {
   static DLGBEZUGSYS* window() { return dynamic_cast<DLGBEZUGSYS*>(app::gShell->WINGET(DLGBEZUGSYS::kKey)); }
   DLGBEZUGSYS& open() {
     app::gShell->invokeCommand("PROUSERBEZUGSSYSTEM");
-    EXPECT_TRUE(gui::waitUntil([] { return window() != nullptr && window()->IsVisible(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return window() != nullptr && window()->IsVisible(); }));
     return *window();
   }
   void choose(const std::string& path) { dialogs_.fileAnswers.push_back({true, {path}, 1}); }
@@ -97,7 +99,7 @@ TEST_F(DatumShiftWindow, OpensFromMenuAndButtonShowingOnlyTheValuesTheMethodUses
   EXPECT_FALSE(w.values[10]->IsEnabled());
 
   gui::clickWidget(main().OCCBUTUSERBEZUGSSYSTEM);
-  EXPECT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return window() == nullptr; }));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_1")));
   EXPECT_EQ(GETINISTRING("BezSysFenster", "Ansicht", ini()).size(), 10u);
   // Closing applied the clicks: Molodensky with two shifts.

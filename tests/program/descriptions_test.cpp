@@ -8,8 +8,6 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include <fstream>
-
 #include <functional>
 #include <string>
 #include <tuple>
@@ -22,9 +20,14 @@
 #include "platform/gui/statusbar.h"
 #include "started_program.h"
 #include "viewers/viewers.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 // ETRS89 in UTM zones with the northing first, as the list names it in either language.
 constexpr const char* kNorthingFirstSystem = "ETRS89-TMzn (";
@@ -102,7 +105,7 @@ class StatusDescriptions : public StartedProgram {
     top->activateWindow();
     QApplication::setActiveWindow(top);
     described.front()->SetFocus();
-    if (!gui::waitUntil([&] { return QApplication::focusWidget() != nullptr; }, kNoTimeLimitMs)) {
+    if (!runUntil([&] { return QApplication::focusWidget() != nullptr; })) {
       problems.push_back(name + ": no focus");
       return;
     }
@@ -151,7 +154,7 @@ TEST_F(StatusDescriptions, TabAndThePointerDescribeControlsInEveryDialogAndViewe
     SCOPED_TRACE(name);
     gui::Window* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return window->IsVisible(); }));
     const std::vector<gui::Control*> described = describedControls(*window);
     ASSERT_FALSE(described.empty());
 
@@ -187,7 +190,7 @@ TEST_F(StatusDescriptions, TabAndThePointerDescribeControlsInEveryDialogAndViewe
 // pointer enters too.
 TEST_F(StatusDescriptions, TabDescribesEveryStopInTheMainWindowViewersAndShellDialogs) {
   const std::string text = root_ + "points.txt";
-  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  writeAll(text, "P1 1.5 2.5\r\n");
   const std::string shapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
   const auto chooseLanguage = app::shellDialogs().chooseLanguage;
   for (const std::string language : {"eng", "ger"}) {
@@ -214,7 +217,7 @@ TEST_F(StatusDescriptions, TabDescribesEveryStopInTheMainWindowViewersAndShellDi
     for (const auto& [name, open] : windows) {
       gui::Window* window = open();
       ASSERT_NE(window, nullptr) << name;
-      ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs)) << name;
+      ASSERT_TRUE(runUntil([&] { return window->IsVisible(); })) << name;
       walkTabStops(*window, name, problems);
     }
 
@@ -293,7 +296,7 @@ TEST_F(StatusDescriptions, TabDescribesEveryStopInTheMainWindowViewersAndShellDi
 // a description to show, in English and in German.
 TEST_F(StatusDescriptions, EveryReachableControlIsDescribedInBothLanguages) {
   const std::string text = root_ + "points.txt";
-  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  writeAll(text, "P1 1.5 2.5\r\n");
   const std::string shapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
   const auto viewer = [](const char* key, const std::string& file) {
     return
@@ -329,7 +332,7 @@ TEST_F(StatusDescriptions, EveryReachableControlIsDescribedInBothLanguages) {
     SCOPED_TRACE(name);
     gui::Window* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return window->IsVisible(); }));
     opened.push_back(window);
   }
   const auto chooseLanguage = app::shellDialogs().chooseLanguage;

@@ -7,7 +7,6 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "app/batchfile.h"
@@ -18,6 +17,7 @@ namespace vdm::program {
 namespace {
 
 using vdm::test::readAll;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 using test::StartedProgram;
@@ -40,7 +40,7 @@ TEST_F(Executable, BatchCommandFileWithASavedProfileRunsFilesAndEndsTheProgram) 
       s.sourceBySeparator = true;
       s.targetFormat = "CSV";
     });
-    std::ofstream(profile, std::ios::binary) << mainwindow::DTAKOORDTRANS::profileFileText(w.PROFILPRG2ARRAY());
+    writeAll(profile, mainwindow::DTAKOORDTRANS::profileFileText(w.PROFILPRG2ARRAY()));
   }
 
   const std::string user = root_ + "run/";
@@ -57,14 +57,11 @@ TEST_F(Executable, BatchCommandFileWithASavedProfileRunsFilesAndEndsTheProgram) 
   }
   ASSERT_TRUE(WRITEINISTRING("Copyright", "Version", std::string(vdm::gProgTitel) + " " + vdm::gVersion,
                              user + app::kIniFileName));
-  std::ofstream(in + "berlin.txt") << "796987.274;5827473.090\r\n";
-  std::ofstream(in + "muenchen.txt") << "691602.325;5334778.894\r\n";
+  writeAll(in + "berlin.txt", "796987.274;5827473.090\r\n");
+  writeAll(in + "muenchen.txt", "691602.325;5334778.894\r\n");
   const std::string command = user + app::kBatchFileName;
-  {
-    std::ofstream file(command);
-    file << "// a folder into CSV\r\n$CONFIG=" << profile << "\r\n$INPUT=" << in << "*.txt\r\n$OUTPUT=" << out
-         << "*.csv\r\n$RUN\r\n$APPCLOSE\r\n";
-  }
+  writeAll(command, "// a folder into CSV\r\n$CONFIG=" + profile + "\r\n$INPUT=" + in + "*.txt\r\n$OUTPUT=" + out +
+                        "*.csv\r\n$RUN\r\n$APPCLOSE\r\n");
   ::chmod(command.c_str(), 0600);
 
   QProcess program;

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,28 +32,31 @@
 #include "platform/system/shell.h"
 #include "started_program.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::filedialog {
 namespace {
 
 using mainwindow::DTAKOORDTRANS;
 using mainwindow::FileSettings;
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 class FileDialog : public program::test::StartedProgram {
  protected:
   static DLGDATEI* open() { return dynamic_cast<DLGDATEI*>(app::gShell->WINGET(DLGDATEI::kKey)); }
   static DLGDATEI& toggleOpen() {
     app::gShell->invokeCommand("PRODATEIPARAMETER");
-    EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr && open()->IsVisible(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return open() != nullptr && open()->IsVisible(); }));
     DLGDATEI& dialog = *open();
     // Focus changes reach only the active window.
     dialog.TopWidget()->activateWindow();
-    EXPECT_TRUE(gui::waitUntil([&] { return dialog.TopWidget()->isActiveWindow(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return dialog.TopWidget()->isActiveWindow(); }));
     return dialog;
   }
   static void closeIt() {
     app::gShell->invokeCommand("PRODATEIPARAMETER");
-    EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return open() == nullptr; }));
   }
   // The user picks a row of a format list.
   static void choose(DLGDATEI& dialog, const char* listName, const std::string& code) {
@@ -68,12 +70,12 @@ class FileDialog : public program::test::StartedProgram {
   static void typeAndLeave(DLGDATEI& dialog, const char* field, const std::string& text) {
     QLineEdit* edit = dialog.edit(field);
     edit->setFocus();
-    EXPECT_TRUE(gui::waitUntil([&] { return edit->hasFocus(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return edit->hasFocus(); }));
     edit->selectAll();
     edit->del();
     gui::typeText(edit, text);
     dialog.FindControl("BUTBEENDEN")->SetFocus();
-    EXPECT_TRUE(gui::waitUntil([&] { return !edit->hasFocus(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([&] { return !edit->hasFocus(); }));
   }
   static std::string text(DLGDATEI& dialog, const char* field) { return dialog.edit(field)->TextValue(); }
 };
@@ -139,12 +141,12 @@ TEST_F(FileDialog, MenuCommandAndMainButtonToggleItWithEveryControl) {
   dialog.SPRACHE();
 
   gui::clickWidget(main().OCCBUTDATEIPARAMETER);
-  EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return open() == nullptr; }));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_3")));
   EXPECT_TRUE(main().fileSettings().filterWords.all);
   EXPECT_EQ(GETINISTRING("DateiKonfFenster", "Ansicht", ini()).size(), 10u);
   gui::clickWidget(main().OCCBUTDATEIPARAMETER);
-  EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return open() != nullptr; }));
 }
 
 TEST_F(FileDialog, FormatsEnableTheirControls) {
@@ -226,7 +228,7 @@ TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
   EXPECT_NE(main().fileSettings().targetFormat, "CSV");  // not handed over before the dialog is left
   // Turning to another window hands the changes over.
   app::gShell->TopWidget()->activateWindow();
-  EXPECT_TRUE(gui::waitUntil([] { return main().fileSettings().targetFormat == "CSV"; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return main().fileSettings().targetFormat == "CSV"; }));
   EXPECT_TRUE(dialog.clean());
 
   closeIt();
@@ -246,7 +248,7 @@ TEST_F(FileDialog, EditsReachTheMainWindowAndTheIniAndComeBack) {
   // The main window keeps the settings in its profile when the program ends.
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   EXPECT_EQ(GETINISTRING("ProgrammFen", "ParaWortFilter", ini()).substr(0, 3), "ABC");
 }
 
@@ -288,7 +290,7 @@ TEST_F(FileDialog, SettingsFilesRoundTripAndRefuseOthers) {
 
   // Another header is refused with the dialog's text; nothing changes.
   const std::string other = root_ + "Other.knd";
-  std::ofstream(other, std::ios::binary) << "VELDOMAR KNK\r\nother\r\nTXT\r\n";
+  writeAll(other, "VELDOMAR KNK\r\nother\r\nTXT\r\n");
   EXPECT_EQ(dialog.PROKONFLADEN(other), "points of the survey");
   EXPECT_EQ(controls::gMeldung->GETFEHLER(), other + ": " + dialog.texts()[8]);
   EXPECT_EQ(w.runOptions().source, filetrans::SourceFormat::Csv);
@@ -331,11 +333,9 @@ TEST_F(FileDialog, SettingsFileLinesThatAreNotWholeNumbersCountAsNone) {
     ASSERT_NE(at, kKndControls.end());
     std::vector<std::string> edited = lines;
     edited[static_cast<std::size_t>(at - kKndControls.begin()) + 2] = c.line;
-    {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      for (const std::string& line : edited) out << line << "\r\n";
-      ASSERT_TRUE(out.flush());
-    }
+    std::string file;
+    for (const std::string& line : edited) file += line + "\r\n";
+    writeAll(path, file);
     EXPECT_EQ(dialog.PROKONFLADEN(path), "by hand");
     EXPECT_EQ(text(dialog, c.field), c.shown);
     EXPECT_EQ(main().fileSettings().*c.value, c.expected);
@@ -381,7 +381,7 @@ TEST_F(FileDialog, ASeparatorThatCouldCutAValueIsSaidWhenTypedOrPicked) {
   // A settings file that brings one, loaded in German.
   const std::string lines = "VELDOMAR KND\r\nhand\r\nTXT\r\nF\r\nT\r\n.\r\n1\r\n";
   const std::string path = root_ + "comma.knd";
-  std::ofstream(path, std::ios::binary) << lines;
+  writeAll(path, lines);
   const std::string before = gSprache;
   gSprache = "ger";
   dialog.SPRACHE();
@@ -400,7 +400,7 @@ TEST_F(FileDialog, LoadedValuesGetTheCorrectionsOfTypedOnes) {
       "VELDOMAR KND\r\nby hand\r\nTXT\r\nF\r\nT\r\n\r\n0\r\n0\r\n\r\n50\r\n1\r\n\r\nF\r\nF\r\nF\r\n\r\nF\r\n"
       "T\r\n\r\n\r\n x \r\nF\r\n";
   const std::string path = root_ + "hand.knd";
-  std::ofstream(path, std::ios::binary) << lines;  // ends early: the rest reads as empty lines
+  writeAll(path, lines);  // ends early: the rest reads as empty lines
   dialog.PROKONFLADEN(path);
   EXPECT_EQ(text(dialog, "SEPARATORQUELLWERT"), "B");
   EXPECT_EQ(text(dialog, "LESEPOSITION"), "1");
@@ -423,7 +423,7 @@ TEST_F(FileDialog, LoadedValuesGetTheCorrectionsOfTypedOnes) {
 
 TEST_F(FileDialog, CalculateRunsTheConfiguredFile) {
   const std::string source = root_ + "Points.txt";
-  std::ofstream(source) << "3500000;5500000\r\n3500000;5500000\r\nno point\r\n";
+  writeAll(source, "3500000;5500000\r\n3500000;5500000\r\nno point\r\n");
   const std::string target = root_ + "Out.txt";
   DTAKOORDTRANS& w = main();
   for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
@@ -517,7 +517,7 @@ TEST_F(FileDialog, TargetChoiceProposesByFormatAndRemembersTheExtension) {
   // The remembered extension outlives the program.
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   ASSERT_NE(app::STARTWINDOWS(), nullptr);
   DLGDATEI& again = toggleOpen();
   dialogs_.fileAnswers.push_back({false, {}, 1});
@@ -528,8 +528,8 @@ TEST_F(FileDialog, TargetChoiceProposesByFormatAndRemembersTheExtension) {
 // The target chooser as the desktop shows it: "All files" lists every file, also the one without a
 // dot the program just wrote, and choosing it leaves the proposed name alone.
 TEST_F(FileDialog, AllFilesListsEveryNameAndNeverPutsAPatternIntoTheTarget) {
-  std::ofstream(root_ + "target") << "1 2\r\n";
-  std::ofstream(root_ + "points.txt") << "1 2\r\n";
+  writeAll(root_ + "target", "1 2\r\n");
+  writeAll(root_ + "points.txt", "1 2\r\n");
   DLGDATEI& dialog = toggleOpen();
   choose(dialog, "DATFORMZIEL", "TXT");
   dialogs_.fileAnswers.push_back({false, {}, 1});
@@ -597,7 +597,7 @@ TEST_F(FileDialog, AllFilesListsEveryNameAndNeverPutsAPatternIntoTheTarget) {
         << dialogs_.messageBoxRequests.back().text;
   }
   // An existing file is taken whatever its name holds.
-  std::ofstream(root_ + "target[1].txt") << "1 2\r\n";
+  writeAll(root_ + "target[1].txt", "1 2\r\n");
   dialogs_.fileAnswers.push_back({true, {root_ + "target[1].txt"}, 1});
   gui::clickWidget(dialog.FindControl("BUTDATEINAMEOEFFNENZ")->Widget());
   EXPECT_EQ(main().fileNames().target, root_ + "target[1].txt");
@@ -675,7 +675,7 @@ TEST_F(FileDialog, APatternTypedAsTheTargetNameIsExplainedAndTheChooserStaysOpen
 
 TEST_F(FileDialog, TargetEqualToTheSourceIsRefusedAlsoThroughALink) {
   const std::string source = root_ + "Points.txt";
-  std::ofstream(source) << "3500000;5500000\r\n";
+  writeAll(source, "3500000;5500000\r\n");
   const std::string link = root_ + "Link.txt";
   std::filesystem::create_symlink(source, link);
   DTAKOORDTRANS& w = main();
@@ -700,9 +700,9 @@ TEST_F(FileDialog, TargetEqualToTheSourceIsRefusedAlsoThroughALink) {
 
 TEST_F(FileDialog, RunFromTheDialogSeesItsUnsavedSettingsAndAppends) {
   const std::string source = root_ + "Points.txt";
-  std::ofstream(source) << "3500000;5500000\r\n";
+  writeAll(source, "3500000;5500000\r\n");
   const std::string target = root_ + "Out.txt";
-  std::ofstream(target, std::ios::binary) << "earlier\r\n";
+  writeAll(target, "earlier\r\n");
   DTAKOORDTRANS& w = main();
   for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {
     epsg->setFocus();

@@ -12,7 +12,6 @@
 #include <shapefil.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@ namespace vdm::program {
 namespace {
 
 using test::StartedProgram;
+using ::vdm::test::writeAll;
 
 struct OrderLonLat {
   double lon = 0.0, lat = 0.0;
@@ -120,8 +120,9 @@ class FileOrder : public StartedProgram {
   std::string path(const std::string& name) const { return root_ + name; }
 
   void writeText(const std::string& file, const std::vector<std::pair<double, double>>& values) const {
-    std::ofstream out(path(file), std::ios::binary);
-    for (const auto& [a, b] : values) out << FORMNUM(a, 30, 4) << ";" << FORMNUM(b, 30, 4) << "\r\n";
+    std::string text;
+    for (const auto& [a, b] : values) text += FORMNUM(a, 30, 4) + ";" + FORMNUM(b, 30, 4) + "\r\n";
+    writeAll(path(file), text);
   }
 
   void writeShape(const std::string& file, const std::vector<OrderEastNorth>& points) const {
@@ -256,11 +257,10 @@ TEST_F(FileOrder, FilesHoldEastingAndNorthingByWhatTheyAreInEverySystem) {
         // One line object of two vertices, each X,Y.
         source = stem + ".gen";
         format = "GEN";
-        std::ofstream out(path(source), std::ios::binary);
-        out << "1\r\n";
+        std::string text = "1\r\n";
         for (const OrderEastNorth& e : expected)
-          out << FORMNUM(e.east, 30, 4) << "," << FORMNUM(e.north, 30, 4) << "\r\n";
-        out << "END\r\nEND\r\n";
+          text += FORMNUM(e.east, 30, 4) + "," + FORMNUM(e.north, 30, 4) + "\r\n";
+        writeAll(path(source), text + "END\r\nEND\r\n");
       }
       const bool shapeTarget = f == OrderFile::ShapeToShape;
       const std::string target = stem + (shapeTarget ? "_out.shp" : "_out.txt");
@@ -323,7 +323,7 @@ TEST_F(FileOrder, AValueThatCannotBeAnEastingIsRefusedNamingTheOrderAndTheSwapOp
     SCOPED_TRACE(std::string(c.language) + (c.swappedSource ? ", swapped" : ""));
     switchLanguage(c.language);
     const std::string source = "wrong" + std::to_string(++n) + ".txt";
-    std::ofstream(path(source), std::ios::binary) << c.lines;
+    writeAll(path(source), c.lines);
     run(source, "TXT", c.swappedSource, "wrong" + std::to_string(n) + "_out.txt", "TXT", false, 3);
     EXPECT_EQ(main().lastRun().points, 0);
     EXPECT_EQ(main().lastRun().errors, 1);

@@ -22,11 +22,13 @@
 #include "graphics/graphicsdevice.h"
 #include "started_program.h"
 #include "../graphics/golden.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
 
 using fractalwindow::DTAFRAKTALE;
+using ::vdm::test::runUntil;
 
 class FractalWindows : public StartedProgram {
  protected:
@@ -60,10 +62,9 @@ class FractalWindows : public StartedProgram {
   }
   // The window has its final frame and has drawn its picture for the canvas it has now.
   static bool settle(DTAFRAKTALE& window) {
-    if (!gui::waitUntil([&] { return window.dragWatch().settled() && !window.resizing(); }, kNoTimeLimitMs))
-      return false;
+    if (!runUntil([&] { return window.dragWatch().settled() && !window.resizing(); })) return false;
     gui::deliverQueuedEvents();
-    return gui::waitUntil([&] { return drawn(window); }, kNoTimeLimitMs);
+    return runUntil([&] { return drawn(window); });
   }
   static int colourCount(const QImage& image) {
     QSet<QRgb> colours;
@@ -106,7 +107,7 @@ TEST_F(FractalWindows, TheFirstWindowOpensAtItsDefaultPlaceDrawsAndKeepsItsGeome
   const gui::Point origin = window->Origin();
   const gui::Dimension size = window->Size();
   window->BUTBEENDEN();
-  ASSERT_TRUE(gui::waitUntil([] { return open().empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return open().empty(); }));
   const std::string saved = GETINISTRING("FraktalFenster", "Ansicht", ini());
   ASSERT_EQ(saved.size(), 20u);
   EXPECT_EQ(std::stoi(saved.substr(0, 5)), origin.x);
@@ -225,12 +226,12 @@ TEST_F(FractalWindows, AMinimisedWindowWaitsAndKeepsTheSavedGeometry) {
   ASSERT_TRUE(WRITEINISTRING("FraktalFenster", "Ansicht", "00100001000030000300", ini()));
   const int position = window->programme().position();
   window->Minimize();
-  ASSERT_TRUE(gui::waitUntil([&] { return window->IsIconic(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window->IsIconic(); }));
   window->TIMEREVENT(window->timerInterval());
   EXPECT_EQ(window->programme().position(), position);
   EXPECT_EQ(window->timerInterval(), DTAFRAKTALE::kHiddenIntervalMs);
   window->BUTBEENDEN();
-  ASSERT_TRUE(gui::waitUntil([] { return open().empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return open().empty(); }));
   EXPECT_EQ(GETINISTRING("FraktalFenster", "Ansicht", ini()), "00100001000030000300");
 }
 
@@ -240,7 +241,7 @@ TEST_F(FractalWindows, EightWindowsOpenWithTheLowestFreeNumbersAndTheNinthIsRefu
   ASSERT_EQ(keys(), (std::vector<std::string>{"FRAKTAL_1", "FRAKTAL_2", "FRAKTAL_3"}));
   const std::size_t colourRows = graphics::gColorArray.size();
   windows[0]->BUTBEENDEN();
-  ASSERT_TRUE(gui::waitUntil([] { return open().size() == 2; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return open().size() == 2; }));
   DTAFRAKTALE* reopened = press();
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(reopened->number(), 1);
@@ -263,7 +264,7 @@ TEST_F(FractalWindows, ALeftClickStartsANewSeriesAndARightClickChangesNothing) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(settle(*window));
   window->PAINTNEW();
-  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*window); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return drawn(*window); }));
   ASSERT_EQ(window->programme().step(), 2);
   release(*window, Qt::RightButton);
   EXPECT_EQ(window->programme().step(), 2);
@@ -272,7 +273,7 @@ TEST_F(FractalWindows, ALeftClickStartsANewSeriesAndARightClickChangesNothing) {
   release(*window, Qt::LeftButton);
   EXPECT_EQ(window->programme().step(), 1);
   EXPECT_EQ((window->programme().position() - 1) % 5, 0);
-  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*window); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return drawn(*window); }));
 }
 
 TEST_F(FractalWindows, ClosingDuringADrawingEndsItSafely) {
@@ -285,10 +286,10 @@ TEST_F(FractalWindows, ClosingDuringADrawingEndsItSafely) {
   ASSERT_TRUE(graphics::isFractalDrawing(first->graphics()));
   QPointer<DTAFRAKTALE> watched(first);
   first->BUTBEENDEN();
-  ASSERT_TRUE(gui::waitUntil([&] { return watched == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return watched == nullptr; }));
   EXPECT_EQ(keys(), std::vector<std::string>{"FRAKTAL_2"});
   // The other window's drawing goes on to its end.
-  ASSERT_TRUE(gui::waitUntil([&] { return drawn(*second); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return drawn(*second); }));
   // So does the shell's end while a picture is being drawn.
   second->PAINTNEW();
 }

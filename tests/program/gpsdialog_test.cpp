@@ -46,21 +46,25 @@
 #include "started_program.h"
 #include "usersystems/usersettings.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::gpsdialog {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 class GpsDialog : public program::test::StartedProgram {
  protected:
   static DLGGPS* open() { return dynamic_cast<DLGGPS*>(app::gShell->WINGET(DLGGPS::kKey)); }
   static DLGGPS& toggleOpen() {
     app::gShell->invokeCommand("PROGPS");
-    EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr && open()->IsVisible(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return open() != nullptr && open()->IsVisible(); }));
     return *open();
   }
   static void closeIt() {
     app::gShell->invokeCommand("PROGPS");
-    EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return open() == nullptr; }));
   }
   static void click(DLGGPS& dialog, const char* name) { gui::clickWidget(dialog.FindControl(name)->Widget()); }
   static std::string text(DLGGPS& dialog, const char* name) { return dialog.edit(name)->TextValue(); }
@@ -210,7 +214,7 @@ TEST_F(GpsDialog, SettingsRecordsFallBackFieldByField) {
 
 TEST_F(GpsDialog, ReopeningRestoresTheSettingsAndTrackFile) {
   const std::string track = root_ + "Tour.gps";
-  std::ofstream(track) << "LonGPS;LatGPS\r\n";
+  writeAll(track, "LonGPS;LatGPS\r\n");
   {
     DLGGPS& dialog = toggleOpen();
     dialog.GRUNDEINSTELLUNG("0104020200TTFFFFTTTTFFFFT00030");
@@ -251,7 +255,7 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
   EXPECT_EQ(dialog.settingsString(), "0104020100FTTTTFFFFFTFFFT00045");
   // The same file as written by hand, without a line end after its last line, is whole.
   const std::string open = root_ + "Open.kng";
-  std::ofstream(open, std::ios::binary) << saved.substr(0, saved.size() - 2);
+  writeAll(open, saved.substr(0, saved.size() - 2));
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   click(dialog, "BUTSTANDARD");
   EXPECT_EQ(dialog.settingsString(), kDefaultSettings);
@@ -276,7 +280,7 @@ TEST_F(GpsDialog, SettingsFilesRoundTripAndRefuseOthers) {
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
     const std::string file = root_ + b.name;
-    if (b.content != nullptr) std::ofstream(file, std::ios::binary) << b.content;
+    if (b.content != nullptr) writeAll(file, b.content);
     EXPECT_EQ(dialog.PROKONFLADEN(file), "survey north");
     EXPECT_EQ(controls::gMeldung->GETFEHLER(), file + b.message);
     EXPECT_EQ(dialog.settingsString(), "0104020100FTTTTFFFFFTFFFT00045");
@@ -306,7 +310,7 @@ TEST_F(GpsDialog, LivePositionsAreTransformedLikeATypedPoint) {
   EXPECT_TRUE(dialog.check("CHECKNORDZ")->isEnabled());
   EXPECT_TRUE(dialog.check("CHECKNORDZ")->Checked());
   click(dialog, "BUTMESSEN");
-  ASSERT_TRUE(gui::waitUntil([&] { return !text(dialog, "SLEOSTZ").empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return !text(dialog, "SLEOSTZ").empty(); }));
   EXPECT_EQ(text(dialog, "SLEBREITE"), "4807.0380");
   const double east = textValue(text(dialog, "SLEOSTZ"));
   const double north = textValue(text(dialog, "SLENORDZ"));
@@ -397,7 +401,7 @@ TEST_F(GpsDialog, CalculatedEastingAndNorthingAreTheTargetsWhateverItShowsFirst)
       ASSERT_TRUE(dialog.transforming());
       // The next position measured is transformed; the fields then show that one measurement.
       const unsigned before = dialog.session().pointNumber();
-      ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() > before; }, kNoTimeLimitMs));
+      ASSERT_TRUE(runUntil([&] { return dialog.session().pointNumber() > before; }));
       const std::string longitude = text(dialog, "SLELAENGE"), latitude = text(dialog, "SLEBREITE");
       const std::string east = text(dialog, "SLEOSTZ"), north = text(dialog, "SLENORDZ");
       const std::string shownInMain = w.ODCKOORDZX->TextValue();
@@ -458,7 +462,7 @@ TEST_F(GpsDialog, NoTargetMovesTheSourceTheReceiverFeeds) {
   const std::string fed = w.systemString().substr(0, 25);
   const auto nextPosition = [&] {
     const unsigned before = dialog.session().pointNumber();
-    return gui::waitUntil([&] { return dialog.session().pointNumber() > before; }, kNoTimeLimitMs);
+    return runUntil([&] { return dialog.session().pointNumber() > before; });
   };
   // An EPSG code typed beside the target, or (with a system number) a system chosen in its list.
   struct Choice {
@@ -519,20 +523,20 @@ TEST_F(GpsDialog, NoTargetMovesTheSourceTheReceiverFeeds) {
 TEST_F(GpsDialog, UntickedValuesStayEmptyAndTheTransformationCountsOn) {
   DLGGPS& dialog = toggleOpen();
   click(dialog, "CHECKSIMULATE");
-  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 1; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return dialog.session().pointNumber() >= 1; }));
   EXPECT_NE(dialog.FindControl("TEXTGPSSATZ")->Caption().find("$GPRMC"), std::string::npos);
   for (const char* field : {"SLEZEIT", "SLEGESCHW", "SLERICHT"}) EXPECT_EQ(text(dialog, field), "") << field;
   click(dialog, "CHECKZEIT");
   click(dialog, "CHECKGESCHW");
   const unsigned ticked = dialog.session().pointNumber();
-  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() > ticked; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return dialog.session().pointNumber() > ticked; }));
   for (const char* field : {"SLEZEIT", "SLEGESCHW", "SLERICHT"}) EXPECT_NE(text(dialog, field), "") << field;
 
   const unsigned before = dialog.session().pointNumber();
   dialogs_.messageBoxAnswers.push_back(kButtonYes);
   click(dialog, "BUTWERTTRANSF");
   ASSERT_TRUE(dialog.transforming());
-  ASSERT_TRUE(gui::waitUntil([&] { return !text(dialog, "SLEOSTZ").empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return !text(dialog, "SLEOSTZ").empty(); }));
   EXPECT_GT(dialog.session().pointNumber(), before);
   EXPECT_EQ(text(dialog, "SLEPUNKTNUM"), std::to_string(dialog.session().pointNumber()));
   click(dialog, "CHECKSIMULATE");
@@ -554,7 +558,7 @@ TEST_F(GpsDialog, TrackFileBecomesTheSourceOfAFileRun) {
   openPort(dialog, pty.device("a"));
   dialog.check("CHECKECHTZEIT")->SetChecked(true);
   click(dialog, "BUTTRIGGSTART");
-  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 4; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return dialog.session().pointNumber() >= 4; }));
   click(dialog, "BUTTRIGGSTOP");
   click(dialog, "BUTDATEISCHLIES");
 
@@ -678,7 +682,7 @@ TEST_F(GpsDialog, TheSearchLocksTheProgramAndEndsCleanlyHoweverItIsLeft) {
       closeIt();
     } else {
       // The dialog goes once the search has unwound; what it stored is the user's choice.
-      EXPECT_TRUE(gui::waitUntil([&] { return dialog == nullptr; }, kNoTimeLimitMs));
+      EXPECT_TRUE(runUntil([&] { return dialog == nullptr; }));
       EXPECT_EQ(open(), nullptr);
       EXPECT_EQ(GETINISTRING("GpsFenster", "Parameter", ini()), chosen);
     }
@@ -786,7 +790,7 @@ TEST_F(GpsDialog, AChosenLineAnotherProgramTakesStaysChosenAndOpeningSaysItIsInU
     // The list's refresh while the port is closed.
     const int listings = dialog.link().listings();
     dialog.link().setRefreshIntervalMs(20);
-    ASSERT_TRUE(gui::waitUntil([&] { return dialog.link().listings() > listings + 1; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return dialog.link().listings() > listings + 1; }));
     dialog.link().setRefreshIntervalMs(ReceiverLink::kPortListRefreshMs);
     EXPECT_EQ(choice(), shown);
     EXPECT_GT(ports->FindItem(free.device("a")), 0);
@@ -930,10 +934,10 @@ TEST_F(GpsDialog, ChangingTheIntervalWhileTriggeringKeepsThePointNumbers) {
   openPort(dialog, pty.device("a"));
   dialog.edit("SLESEKUND")->SetTextValue("1");
   click(dialog, "BUTTRIGGSTART");
-  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 2; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return dialog.session().pointNumber() >= 2; }));
   dialog.edit("SLESEKUND")->SetTextValue("2");
   const unsigned changedAt = dialog.session().pointNumber();
-  ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= changedAt + 2; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return dialog.session().pointNumber() >= changedAt + 2; }));
   click(dialog, "BUTTRIGGSTOP");
   click(dialog, "BUTDATEISCHLIES");
   closeIt();
@@ -1002,7 +1006,7 @@ TEST_F(GpsDialog, TheSimulatedReceiverIsMeasuredAsAReceiverIs) {
   const auto latitude = [] { return GpsSession::simulationTrack().latitude; };
   const auto positionsSent = [&](int count) {
     const double from = latitude();
-    return gui::waitUntil([&] { return latitude() > from + count * 0.01575; }, kNoTimeLimitMs);
+    return runUntil([&] { return latitude() > from + count * 0.01575; });
   };
   for (const auto& l : languages) {
     SCOPED_TRACE(l.language);
@@ -1011,14 +1015,14 @@ TEST_F(GpsDialog, TheSimulatedReceiverIsMeasuredAsAReceiverIs) {
     controls::gMeldung->MELDUNGFEHLER("-", std::string());
     click(dialog, "CHECKSIMULATE");
     ASSERT_TRUE(dialog.session().simulating());
-    ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 2; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return dialog.session().pointNumber() >= 2; }));
 
     dialog.edit("SLESEKUND")->SetTextValue("3600");
     click(dialog, "BUTTRIGGSTART");
     EXPECT_TRUE(dialog.session().triggering());
     EXPECT_EQ(controls::gMeldung->GETFEHLER(), "-");
     EXPECT_EQ(dialog.FindControl("TEXTGPSSTAT")->Caption(), l.triggering);
-    ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() == 1; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return dialog.session().pointNumber() == 1; }));
     ASSERT_TRUE(positionsSent(3));
     EXPECT_EQ(dialog.session().pointNumber(), 1u) << "an hour's interval measured more than its first position";
     EXPECT_EQ(text(dialog, "SLESEKUND"), "3600");
@@ -1026,7 +1030,7 @@ TEST_F(GpsDialog, TheSimulatedReceiverIsMeasuredAsAReceiverIs) {
     click(dialog, "CHECKECHTZEIT");
     EXPECT_TRUE(dialog.session().realTime());
     EXPECT_EQ(dialog.FindControl("TEXTGPSSTAT")->Caption(), l.realTime);
-    ASSERT_TRUE(gui::waitUntil([&] { return dialog.session().pointNumber() >= 3; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return dialog.session().pointNumber() >= 3; }));
     click(dialog, "CHECKECHTZEIT");
     click(dialog, "BUTTRIGGSTOP");
     click(dialog, "BUTMESSEN");

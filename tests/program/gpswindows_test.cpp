@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +23,7 @@
 #include <unistd.h>
 
 #include "../serial/ptypair.h"
+#include "../support/file_bytes.h"
 #include "../support/kept_picture.h"
 #include "app/dlgfenout.h"
 #include "app/appglobals.h"
@@ -39,11 +39,14 @@
 #include "started_program.h"
 #include "../support/recording_opener.h"
 #include "../support/nmea_sentence.h"
+#include "../support/run_until.h"
 
 namespace vdm::gpswindows {
 namespace {
 
 using vdm::test::RecordingOpener;
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 using gpsdialog::DLGGPS;
@@ -92,7 +95,7 @@ class GpsWindows : public program::test::StartedProgram {
  protected:
   static DLGGPS& openDialog() {
     app::gShell->invokeCommand("PROGPS");
-    EXPECT_TRUE(gui::waitUntil([] { return dialog() != nullptr && dialog()->IsVisible(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return dialog() != nullptr && dialog()->IsVisible(); }));
     return *dialog();
   }
   static DLGGPS* dialog() { return dynamic_cast<DLGGPS*>(app::gShell->WINGET(DLGGPS::kKey)); }
@@ -106,7 +109,7 @@ class GpsWindows : public program::test::StartedProgram {
   // Waits until the dialog's link has received two more of the receiver's pairs.
   static bool linkReceivesMore(DLGGPS& gps, const Receiver& receiver) {
     const std::string later = Receiver::numbered(receiver.written() + 2);
-    return gui::waitUntil([&] { return gps.link().buffer().find(later) != std::string::npos; }, kNoTimeLimitMs);
+    return runUntil([&] { return gps.link().buffer().find(later) != std::string::npos; });
   }
   // Runs `act` on the window-output dialog once the menu command has it open.
   static void windowOutput(const char* command, const std::function<void(app::DLGFENOUT&)>& act) {
@@ -162,8 +165,7 @@ TEST_F(GpsWindows, MonitorShowsTheReceiversBytesAndStopsAndStarts) {
   click(gps, "BUTOEFFNEN");
   ASSERT_TRUE(gps.link().isOpen());
   const std::string gga = shownSentence(kGga);
-  ASSERT_TRUE(
-      gui::waitUntil([&] { return shown(*monitor).find("\n" + gga + "\n") != std::string::npos; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return shown(*monitor).find("\n" + gga + "\n") != std::string::npos; }));
   EXPECT_NE(shown(*monitor).find("\n" + shownSentence(kRmc) + "\n"), std::string::npos);
 
   ::vdm::test::keepPicture(monitor->Grab(), "gpsmonitor.png");
@@ -173,10 +175,10 @@ TEST_F(GpsWindows, MonitorShowsTheReceiversBytesAndStopsAndStarts) {
   EXPECT_EQ(shown(*monitor), stopped);
   click(*monitor, "BUTSTART");
   EXPECT_EQ(shown(*monitor), "");
-  ASSERT_TRUE(gui::waitUntil([&] { return shown(*monitor).find(gga) != std::string::npos; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return shown(*monitor).find(gga) != std::string::npos; }));
 
   click(*monitor, "BUTBEENDEN");
-  EXPECT_TRUE(gui::waitUntil([] { return app::gShell->WINGET(DTAGPSMON::kKey) == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return app::gShell->WINGET(DTAGPSMON::kKey) == nullptr; }));
   EXPECT_EQ(gGpsMonitor, nullptr);
   EXPECT_EQ(GETINISTRING("GpsPosMonitor", "Ansicht", ini()).size(), 20u);
   // Bytes still arrive at the dialog; nothing is sent to the closed monitor.
@@ -206,10 +208,10 @@ TEST_F(GpsWindows, MonitorBreaksLongLinesAndTrimsItsText) {
   EXPECT_EQ(text.substr(0, shownSentence(kGga).size() + 1), shownSentence(kGga) + "\n");
   // The narrowest window still shows the four buttons.
   monitor->SetSize({120, 300});
-  EXPECT_TRUE(gui::waitUntil(
-      [&] { return monitor->CanvasArea().Width() >= 255 && monitor->FindControl("BUTSTART")->Origin().x == 2; },
-      kNoTimeLimitMs))
-      << monitor->CanvasArea().Width() << " " << monitor->FindControl("BUTSTART")->Origin().x;
+  EXPECT_TRUE(runUntil([&] {
+    return monitor->CanvasArea().Width() >= 255 && monitor->FindControl("BUTSTART")->Origin().x == 2;
+  })) << monitor->CanvasArea().Width()
+      << " " << monitor->FindControl("BUTSTART")->Origin().x;
 }
 
 TEST_F(GpsWindows, PlotDrawsTheTrackWithItsScaleAndSavesAsAnImage) {
@@ -287,7 +289,7 @@ TEST_F(GpsWindows, PlotDrawsTheTrackWithItsScaleAndSavesAsAnImage) {
   EXPECT_EQ(model.latMax(), area[3]);
 
   click(*plot, "BUTBEENDEN");
-  EXPECT_TRUE(gui::waitUntil([] { return gpsPlot() == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return gpsPlot() == nullptr; }));
   EXPECT_EQ(GETINISTRING("GpsPosFenster", "Ansicht", ini()).size(), 20u);
 }
 
@@ -298,7 +300,7 @@ TEST_F(GpsWindows, TheSimulatedReceiverIsPlottedAndItsSwitchResetsThePlot) {
   ASSERT_NE(plot, nullptr);
   click(gps, "CHECKSIMULATE");
   ASSERT_TRUE(gps.session().simulating());
-  ASSERT_TRUE(gui::waitUntil([&] { return plot->plot().points().size() >= 2; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return plot->plot().points().size() >= 2; }));
   EXPECT_FALSE(plot->plot().empty());
   click(gps, "CHECKSIMULATE");
   EXPECT_FALSE(gps.session().simulating());
@@ -317,7 +319,7 @@ TEST_F(GpsWindows, TheTrackFileIsShownByTheFirstProgramThatStarts) {
   EXPECT_TRUE(opener.calls.empty());
 
   const std::string track = root_ + "Tour 1.gps";
-  std::ofstream(track) << "LonGPS;LatGPS\r\n";
+  writeAll(track, "LonGPS;LatGPS\r\n");
   dialogs_.fileAnswers.push_back({true, {track}, 1});
   click(gps, "BUTDATEIWAEHL");
   ASSERT_EQ(gps.edit("SLEDATEINAME")->TextValue(), track);

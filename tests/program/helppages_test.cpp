@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <stdlib.h>
@@ -38,11 +38,15 @@
 #include "platform/zelkor/zelkor.h"
 #include "help_page_text.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 #include "../support/scratch_folder.h"
 #include "started_program.h"
 
 namespace vdm::program {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 using test::htmlText;
@@ -98,12 +102,12 @@ class DesktopWithoutBrowser : public StartedProgram {
     StartedProgram::SetUp();
     const fs::path folder = root_ + "bin";
     fs::create_directories(folder);
-    std::ofstream(folder / "xdg-open") << "#!/bin/sh\nread status < \"$(dirname \"$0\")/status\"\nexit \"$status\"\n";
+    writeAll(folder / "xdg-open", "#!/bin/sh\nread status < \"$(dirname \"$0\")/status\"\nexit \"$status\"\n");
     fs::permissions(folder / "xdg-open", fs::perms::owner_all);
-    std::ofstream(folder / "editor") << "#!/bin/sh\nexit 1\n";
+    writeAll(folder / "editor", "#!/bin/sh\nexit 1\n");
     fs::permissions(folder / "editor", fs::perms::owner_all);
     // An editor that cannot be run at all: its interpreter does not exist.
-    std::ofstream(folder / "lost-editor") << "#!/nonexistent/interpreter\n";
+    writeAll(folder / "lost-editor", "#!/nonexistent/interpreter\n");
     fs::permissions(folder / "lost-editor", fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     path_ = path != nullptr ? path : "";
@@ -115,7 +119,7 @@ class DesktopWithoutBrowser : public StartedProgram {
     ::setenv("PATH", path_.c_str(), 1);
     StartedProgram::TearDown();
   }
-  void openerEndsWith(int status) { std::ofstream(root_ + "bin/status") << status << "\n"; }
+  void openerEndsWith(int status) { writeAll(root_ + "bin/status", std::to_string(status) + "\n"); }
 
   std::string path_;
 };
@@ -125,7 +129,7 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
   const std::string faq = app::WINSHELL::webPageAddress("WWWFAQ", "eng");
   // A source file that the user's own text editor is to show.
   const std::string points = root_ + "punkte.txt";
-  std::ofstream(points) << "1 2\n";
+  writeAll(points, "1 2\n");
   main().ACTIVATEDATEIQ(points);
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
   app::gTextIntern = false;
@@ -137,7 +141,7 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
   };
   // The protocol of an earlier run, which "View protocol file" shows.
   const std::string protocol = filetrans::ProtocolFile::pathIn(mainwindow::protocolFolder());
-  std::ofstream(protocol) << "Run 1\r\n";
+  writeAll(protocol, "Run 1\r\n");
   const struct {
     const char* what;
     const char* language;
@@ -194,7 +198,7 @@ TEST_F(DesktopWithoutBrowser, F1HelpButtonsLinksAndEditorsNameWhatCouldNotBeOpen
     controls::gMeldung->MELDUNGFEHLER("-", std::string());
     c.act();
     // The opener answers after the command has returned: the message comes when it has ended.
-    EXPECT_TRUE(gui::waitUntil([&] { return controls::gMeldung->GETFEHLER() == c.expected; }, kNoTimeLimitMs))
+    EXPECT_TRUE(runUntil([&] { return controls::gMeldung->GETFEHLER() == c.expected; }))
         << controls::gMeldung->GETFEHLER();
     EXPECT_TRUE(controls::gMeldung->Box(controls::DLGMSG::Kind::Error)->IsVisible());
   }
@@ -842,13 +846,7 @@ class HelpExamples : public StartedProgram, public ::testing::WithParamInterface
     return name == "protocol_vdm.log" ? mainwindow::protocolFolder() + name : root_ + name;
   }
 
-  void write(const HelpExample::File& file) const {
-    const std::string path = place(file.attributes.at("data-file"));
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << file.text;
-    ASSERT_TRUE(out.good()) << path;
-  }
+  void write(const HelpExample::File& file) const { writeAll(place(file.attributes.at("data-file")), file.text); }
 
   void runFiles(const HelpExample& example) {
     const HelpExample::File* source = nullptr;
@@ -883,7 +881,7 @@ class HelpExamples : public StartedProgram, public ::testing::WithParamInterface
         for (const char c : source->text) {
           text += c == '\n' ? lineEnd : c == own ? separatorOf(separatorWord) : std::string(1, c);
         }
-        std::ofstream(place(source->attributes.at("data-file")), std::ios::binary | std::ios::trunc) << text;
+        writeAll(place(source->attributes.at("data-file")), text);
       }
       runFile(example, *source, separatorWord);
     }

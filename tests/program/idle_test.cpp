@@ -7,16 +7,20 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "started_program.h"
 #include "viewers/viewers.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 // Counts the paint events of the roots and of every widget inside them.
 class PaintCounter : public QObject {
@@ -64,21 +68,21 @@ class IdleProgram : public StartedProgram {
 TEST_F(IdleProgram, TheIdleWindowsArePaintedOnlyOnce) {
   // The main window, the file-run dialog and a viewer, as a user leaves them open.
   const std::string file = root_ + "points.txt";
-  std::ofstream(file) << "3500000 5500000\r\n3500100 5500100\r\n";
+  writeAll(file, "3500000 5500000\r\n3500100 5500100\r\n");
   ASSERT_TRUE(app::gShell->TOGGLEWINDOW("DATEIKONF"));
   ASSERT_TRUE(viewers::showInViewer("TEXTQUELL", file));
   std::vector<QWidget*> windows = {main().TopWidget()};
   for (const char* key : {"DATEIKONF", "TEXTQUELL"}) {
     gui::Window* window = app::gShell->WINGET(key);
     ASSERT_NE(window, nullptr) << key;
-    ASSERT_TRUE(gui::waitUntil([&] { return window->IsVisible(); }, kNoTimeLimitMs)) << key;
+    ASSERT_TRUE(runUntil([&] { return window->IsVisible(); })) << key;
     windows.push_back(window->TopWidget());
   }
   {
     // The first paint of the shown windows.
     PaintCounter first(windows);
     for (QWidget* window : windows) window->update();
-    ASSERT_TRUE(gui::waitUntil([&] { return first.total >= static_cast<int>(windows.size()); }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([&] { return first.total >= static_cast<int>(windows.size()); }));
   }
   gui::deliverQueuedEvents();
 

@@ -2,6 +2,7 @@
 // their faces show, and Enter on a focused one.
 #include <gtest/gtest.h>
 #include "../support/kept_picture.h"
+#include "../support/run_until.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ namespace vdm::program::test {
 namespace {
 
 using graphics::GFORMPUSHBUTTON;
+using ::vdm::test::runUntil;
 
 class KitButtons : public StartedProgram {};
 
@@ -100,7 +102,7 @@ TEST_F(KitButtons, EnterOnTheFocusedExchangeButtonSwapsTheSidesOnRelease) {
   ASSERT_NE(before, swapped);
   QWidget* button = w.OCCBUTEXCHANGE;
   button->setFocus();
-  ASSERT_TRUE(gui::waitUntil([&] { return button->hasFocus(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return button->hasFocus(); }));
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(button, &press);
   EXPECT_EQ(w.systemString(), before);
@@ -115,8 +117,7 @@ TEST_F(KitButtons, TheDialogsOpenedFromTheMainWindowUseShapedButtons) {
     return button == nullptr ? -1 : button->WFORM_;
   };
   app::gShell->invokeCommand("PRODATEIPARAMETER");
-  ASSERT_TRUE(
-      gui::waitUntil([] { return app::gShell->WINGET(filedialog::DLGDATEI::kKey) != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell->WINGET(filedialog::DLGDATEI::kKey) != nullptr; }));
   gui::Window& files = *app::gShell->WINGET(filedialog::DLGDATEI::kKey);
   for (const char* name : {"BUTHILFEEINGABE", "BUTACHTUNG", "BUTHILFEFILTER", "BUTHILFEAUSGABE"}) {
     SCOPED_TRACE(name);
@@ -130,8 +131,7 @@ TEST_F(KitButtons, TheDialogsOpenedFromTheMainWindowUseShapedButtons) {
   EXPECT_EQ(calculate->BACKGROUND().color(), app::gFarben[3]);
 
   app::gShell->invokeCommand("PRONTV2");
-  ASSERT_TRUE(
-      gui::waitUntil([] { return app::gShell->WINGET(usersystems::DLGNTV2::kKey) != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell->WINGET(usersystems::DLGNTV2::kKey) != nullptr; }));
   EXPECT_EQ(formOf(*app::gShell->WINGET(usersystems::DLGNTV2::kKey), "BUTPOLYVALHIL"), graphics::kFormEllipse);
 }
 
@@ -149,14 +149,14 @@ TEST_F(KitButtons, TheFractalWindowsCloseButtonIsTransparentAndClosesItSafely) {
   EXPECT_TRUE(kit->LSHADOW_);
   // Enter on the focused button closes the window and with it the button.
   window->TopWidget()->activateWindow();
-  ASSERT_TRUE(gui::waitUntil([&] { return window->TopWidget()->isActiveWindow(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window->TopWidget()->isActiveWindow(); }));
   kit->setFocus();
-  ASSERT_TRUE(gui::waitUntil([&] { return kit->LFOCUS_; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return kit->LFOCUS_; }));
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(kit, &press);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(kit, &release);
-  EXPECT_TRUE(gui::waitUntil([&] { return close.isNull(); }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return close.isNull(); }));
   for (const app::ChildRow& row : app::gChildList) EXPECT_NE(row.kind, app::kChildFractal);
 }
 

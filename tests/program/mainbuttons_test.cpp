@@ -15,7 +15,6 @@
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <locale>
 #include <sstream>
@@ -30,11 +29,14 @@
 #include "started_program.h"
 #include "../support/recording_opener.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
 
 using vdm::test::RecordingOpener;
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 using mainwindow::DTAKOORDTRANS;
 
@@ -354,7 +356,7 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   EXPECT_EQ(error(), w.meldung(37));
 
   const std::string file = root_ + "it's a \"file\".txt";
-  std::ofstream(file) << "1 2\n";
+  writeAll(file, "1 2\n");
   w.ACTIVATEDATEIQ(file);
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
   w.PRODATEIBEARBQUELL();
@@ -370,7 +372,7 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   const std::filesystem::path kept = std::filesystem::current_path();
   std::filesystem::current_path(root_);
   const std::string dashX = (std::filesystem::current_path() / "-x").string();
-  std::ofstream("-x") << "1 2\n";
+  writeAll("-x", "1 2\n");
   w.setFileNamesAsGiven({"-x", w.fileNames().target});
   w.PRODATEIBEARBQUELL();
   app::gTextEditor.clear();
@@ -396,7 +398,7 @@ TEST_F(MainButtons, LaunchersHandTheFileAsOneArgumentInTheirFallBackOrder) {
   gui::clickWidget(w.FindControl("BUTEDITPROTODATEI")->Widget());
   EXPECT_EQ(error(), w.meldung(35));
   // The protocol an earlier start left is shown.
-  std::ofstream(protocol, std::ios::binary) << "earlier run\r\n";
+  writeAll(protocol, "earlier run\r\n");
   gui::clickWidget(w.FindControl("BUTEDITPROTODATEI")->Widget());
   EXPECT_NE(app::gShell->WINGET("TEXTPROTO"), nullptr);
 }
@@ -451,13 +453,13 @@ TEST_F(MainButtons, IndicatorBlinksAsTheActiveSidesSay) {
     v.multiply = true;
     w.setScaling(false, v);
   }
-  EXPECT_TRUE(gui::waitUntil([&] { return colour() != face; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return colour() != face; }));
   {
     auto v = w.scaling(false);
     v.multiply = false;
     w.setScaling(false, v);
   }
-  EXPECT_TRUE(gui::waitUntil([&] { return colour() == face; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return colour() == face; }));
 
   w.StopTimer(2);
   const struct {

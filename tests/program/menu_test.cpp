@@ -18,11 +18,13 @@
 #include "platform/system/shell.h"
 #include "started_program.h"
 #include "../support/recording_opener.h"
+#include "../support/run_until.h"
 
 namespace vdm::program {
 namespace {
 
 using vdm::test::RecordingOpener;
+using ::vdm::test::runUntil;
 
 using test::StartedProgram;
 
@@ -87,10 +89,10 @@ TEST_F(ShellMenu, ToolTogglesOpenAndCloseTheirWindowsAndMissingWindowsAreDisable
   for (const auto& [item, key] : built) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(trigger(item));
-    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) != nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([key = key] { return app::gShell->WINGET(key) != nullptr; }));
     EXPECT_TRUE(checked(item));
     ASSERT_TRUE(trigger(item));
-    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([key = key] { return app::gShell->WINGET(key) == nullptr; }));
     EXPECT_FALSE(checked(item));
   }
   menuOpens();
@@ -139,10 +141,10 @@ TEST_F(ShellMenu, OnlyACheckedItemShowsABox) {
   for (const auto& [item, key] : windows) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(trigger(item));
-    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) != nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([key = key] { return app::gShell->WINGET(key) != nullptr; }));
     expectMarksFollowChecks("open");
     ASSERT_TRUE(trigger(item));
-    ASSERT_TRUE(gui::waitUntil([key = key] { return app::gShell->WINGET(key) == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([key = key] { return app::gShell->WINGET(key) == nullptr; }));
     expectMarksFollowChecks("closed again");
   }
   // An option switched off and on again, and a language switch, keep the rule.
@@ -353,7 +355,7 @@ TEST_F(ShellMenu, WebItemsOpenTheGermanPageOnlyForGermanAndHelpItemsTheirKeyword
   // F1 through the shell's accelerator shows the contents.
   opener_.calls.clear();
   gui::pressShortcut(app::gShell->Frame(), Qt::Key_F1);
-  ASSERT_TRUE(gui::waitUntil([this] { return !opener_.files().empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([this] { return !opener_.files().empty(); }));
   EXPECT_NE(opener_.files().back().find("index"), std::string::npos) << opener_.files().back();
 }
 
@@ -387,7 +389,7 @@ TEST_F(ShellMenu, ALanguageChosenInTheDialogReachesShellMenuAndMainWindowKeeping
 
 TEST_F(ShellMenu, ALockOfTheMainWindowDisablesTheVisibleDialogsButNotInABatch) {
   ASSERT_TRUE(trigger("MENUE1_3_13"));
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SUMMULT") != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell->WINGET("SUMMULT") != nullptr; }));
   QWidget* summands = app::gShell->WINGET("SUMMULT")->TopWidget();
   main().CONTROLZUGRIFF(false);
   EXPECT_FALSE(summands->isEnabled());
@@ -408,13 +410,13 @@ TEST_F(ShellMenu, CtrlBAsksTheExitQuestionUnlessABatchRuns) {
   app::gEndeNachfrage = true;
   dialogs_.messageBoxAnswers.push_back(kButtonNo);
   gui::pressShortcut(app::gShell->Frame(), Qt::Key_B, Qt::ControlModifier);
-  ASSERT_TRUE(gui::waitUntil([this] { return !dialogs_.messageBoxRequests.empty(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([this] { return !dialogs_.messageBoxRequests.empty(); }));
   EXPECT_EQ(dialogs_.messageBoxRequests.back().text, app::gShell->texts()[9]);
   ASSERT_NE(app::gShell, nullptr);
   dialogs_.messageBoxRequests.clear();
   gBatchModus = true;
   gui::pressShortcut(app::gShell->Frame(), Qt::Key_B, Qt::ControlModifier);
-  EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   EXPECT_TRUE(dialogs_.messageBoxRequests.empty());
 }
 
@@ -422,7 +424,7 @@ TEST_F(ShellMenu, CascadeSkipsHiddenWindowsAndPlacesTheShellLast) {
   ASSERT_TRUE(trigger("MENUE1_3_13"));
   ASSERT_TRUE(trigger("MENUE1_3_7"));
   ASSERT_TRUE(trigger("MENUE1_3_8"));
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINCOUNT() == 3; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell->WINCOUNT() == 3; }));
   app::gShell->WINGET("KOORDSYS")->Hide();
   ASSERT_TRUE(trigger("MENUE1_3_11"));
   const QPoint first = app::gShell->WINGET("SUMMULT")->TopWidget()->pos();

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <stdlib.h>
 #include <string>
@@ -15,9 +14,14 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/testharness.h"
 #include "started_program.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -29,9 +33,9 @@ class DesktopWithoutOpener : public StartedProgram {
     StartedProgram::SetUp();
     const fs::path folder = root_ + "bin";
     fs::create_directories(folder);
-    std::ofstream(folder / "lost-editor") << "#!/nonexistent/interpreter\n";
+    writeAll(folder / "lost-editor", "#!/nonexistent/interpreter\n");
     fs::permissions(folder / "lost-editor", fs::perms::owner_all);
-    std::ofstream(folder / "plain-editor") << "#!/bin/sh\nexit 0\n";
+    writeAll(folder / "plain-editor", "#!/bin/sh\nexit 0\n");
     fs::permissions(folder / "plain-editor", fs::perms::owner_read | fs::perms::owner_write);
     const char* path = std::getenv("PATH");
     path_ = path != nullptr ? path : "";
@@ -48,7 +52,7 @@ class DesktopWithoutOpener : public StartedProgram {
 
 TEST_F(DesktopWithoutOpener, ViewingAFileNamesTheEditorsStatusAndTheMissingOpener) {
   const std::string points = root_ + "punkte.txt";
-  std::ofstream(points) << "1 2\n";
+  writeAll(points, "1 2\n");
   main().ACTIVATEDATEIQ(points);
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
   app::gTextIntern = false;
@@ -85,7 +89,7 @@ TEST_F(DesktopWithoutOpener, ViewingAFileNamesTheEditorsStatusAndTheMissingOpene
     switchLanguage(c.language);
     std::error_code ignored;
     fs::remove(protocol, ignored);
-    if (c.protocolThere) std::ofstream(protocol) << "Run 1\r\n";
+    if (c.protocolThere) writeAll(protocol, "Run 1\r\n");
     app::gTextEditor = c.editor;
     controls::gMeldung->MELDUNGFEHLER("-", std::string());
     main().invokeCommand(c.command);
@@ -103,7 +107,7 @@ class DesktopWithFailingOpener : public DesktopWithoutOpener {
   void SetUp() override {
     DesktopWithoutOpener::SetUp();
     const fs::path opener = fs::path(root_) / "bin" / "xdg-open";
-    std::ofstream(opener) << "#!/bin/sh\nexit 4\n";
+    writeAll(opener, "#!/bin/sh\nexit 4\n");
     fs::permissions(opener, fs::perms::owner_all);
   }
 };
@@ -112,13 +116,13 @@ class DesktopWithFailingOpener : public DesktopWithoutOpener {
 // that step, so that it names every step tried with its status.
 TEST_F(DesktopWithFailingOpener, TheOpenersLaterFailureKeepsTheStepsTriedBeforeIt) {
   const std::string points = root_ + "punkte.txt";
-  std::ofstream(points) << "1 2\n";
+  writeAll(points, "1 2\n");
   main().ACTIVATEDATEIQ(points);
   changeFileSettings([](mainwindow::FileSettings& s) { s.sourceFormat = "TXT"; });
   app::gTextIntern = false;
   app::gTextEditor = "lost-editor";
   const std::string protocol = filetrans::ProtocolFile::pathIn(mainwindow::protocolFolder());
-  std::ofstream(protocol) << "Run 1\r\n";
+  writeAll(protocol, "Run 1\r\n");
   const struct {
     const char* what;
     const char* language;
@@ -147,8 +151,7 @@ TEST_F(DesktopWithFailingOpener, TheOpenersLaterFailureKeepsTheStepsTriedBeforeI
     // The editor's failure is told at once; the opener's comes when it has ended.
     EXPECT_NE(controls::gMeldung->GETFEHLER().find("lost-editor"), std::string::npos)
         << controls::gMeldung->GETFEHLER();
-    EXPECT_TRUE(gui::waitUntil([] { return controls::gMeldung->GETFEHLER().find("xdg-open") != std::string::npos; },
-                               kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return controls::gMeldung->GETFEHLER().find("xdg-open") != std::string::npos; }));
     EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.expected);
   }
 }

@@ -24,12 +24,14 @@
 #include "../support/proj_handle.h"
 #include "../support/file_bytes.h"
 #include "../support/recording_opener.h"
+#include "../support/run_until.h"
 #include "../support/system_codes.h"
 
 namespace vdm::usersystems {
 namespace {
 
 using vdm::test::RecordingOpener;
+using ::vdm::test::runUntil;
 
 namespace fs = std::filesystem;
 
@@ -63,7 +65,7 @@ class Ntv2Window : public program::test::StartedProgram {
   static DLGNTV2* window() { return dynamic_cast<DLGNTV2*>(app::gShell->WINGET(DLGNTV2::kKey)); }
   DLGNTV2& open() {
     app::gShell->invokeCommand("PRONTV2");
-    EXPECT_TRUE(gui::waitUntil([] { return window() != nullptr && window()->IsVisible(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return window() != nullptr && window()->IsVisible(); }));
     return *window();
   }
   void choose(const std::string& path) { dialogs_.fileAnswers.push_back({true, {path}, 1}); }
@@ -122,7 +124,7 @@ TEST_F(Ntv2Window, MenuAndButtonToggleItAndItKeepsItsSize) {
   EXPECT_TRUE(isBrowserAddress(opener.urls()[0]));
   EXPECT_NE(opener.urls()[0].find("/en/"), std::string::npos) << opener.urls()[0];
   gui::clickWidget(main().OCCBUTNTV2);
-  EXPECT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return window() == nullptr; }));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_10")));
   EXPECT_EQ(GETINISTRING("Ntv2Fenster", "Ansicht", ini()).size(), 20u);
 }
@@ -145,7 +147,7 @@ TEST_F(Ntv2Window, ChosenBinaryGridShowsItsHeaderAndTransformsLikeProj) {
 
   // Reopened, the window reads the active grid again; switched off, nothing remains.
   gui::clickWidget(main().OCCBUTNTV2);
-  ASSERT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return window() == nullptr; }));
   DLGNTV2& again = open();
   EXPECT_EQ(again.SLEDATEINAME->TextValue(), beta);
   EXPECT_NE(again.MLEDATEIPARA->TextValue().find("DHDN90"), std::string::npos);
@@ -238,7 +240,7 @@ TEST_F(Ntv2Window, UnreadableChoicesKeepTheActiveGridAndSayWhy) {
 
   // A grid that vanished while the window was closed is forgotten when it opens, with its text.
   gui::clickWidget(main().OCCBUTNTV2);
-  ASSERT_TRUE(gui::waitUntil([] { return window() == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return window() == nullptr; }));
   fs::remove(good);
   DLGNTV2& again = open();
   EXPECT_NE(errorLine().find(good), std::string::npos) << errorLine();

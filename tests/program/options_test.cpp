@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,11 +38,14 @@
 #include "viewers/viewers.h"
 #include "../support/recording_opener.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
 
 using vdm::test::RecordingOpener;
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 // Runs `act` on the first dialog of type D owned by `owner` once it is open; used while a command
 // waits in the dialog's modal loop.
@@ -115,7 +117,7 @@ TEST_F(ProgramOptions, GermanRelabelsEveryOpenWindowKeepsMarksAndSurvivesARestar
 
   app::gEndeNachfrage = false;
   app::gShell->EndWindow();
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   EXPECT_EQ(GETINISTRING("Config", "Sprache", ini()), "ger");
   ASSERT_NE(app::STARTWINDOWS(), nullptr);
   EXPECT_EQ(gSprache, "ger");
@@ -321,7 +323,7 @@ TEST_F(ProgramOptions, ColourChoicesReachEveryWindowAtOncePersistAndCancelChange
 
 TEST_F(ProgramOptions, FileToolsTakeOnlyRunnableProgramsAndExistingFolders) {
   const std::string notRunnable = root_ + "notes.txt";
-  std::ofstream(notRunnable) << "x";
+  writeAll(notRunnable, "x");
   const std::string folder = root_ + "proto";
   std::filesystem::create_directory(folder);
   struct Case {
@@ -366,11 +368,10 @@ TEST_F(ProgramOptions, AFileViewerChosenInTheFileToolsTakesEffectAtOnce) {
   // The editor: a script that writes down the arguments it was started with.
   const std::string editor = root_ + "editor.sh";
   const std::string seen = root_ + "arguments.txt";
-  std::ofstream(editor) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << seen << ".part'\nmv '" << seen << ".part' '"
-                        << seen << "'\n";
+  writeAll(editor, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + seen + ".part'\nmv '" + seen + ".part' '" + seen + "'\n");
   std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
   const std::string points = root_ + "points.txt";
-  std::ofstream(points) << "P1 1.5 2.5\n";
+  writeAll(points, "P1 1.5 2.5\n");
   main().ACTIVATEDATEIQ(points);
   changeFileSettings([](mainwindow::FileSettings& settings) { settings.sourceFormat = "TXT"; });
   ASSERT_TRUE(app::gTextIntern);
@@ -390,8 +391,7 @@ TEST_F(ProgramOptions, AFileViewerChosenInTheFileToolsTakesEffectAtOnce) {
   ASSERT_NE(files, nullptr);
   gui::clickWidget(files->FindControl("BUTEDITQUELLDATEI")->Widget());
   EXPECT_EQ(app::gShell->WINGET("TEXTQUELL"), nullptr);
-  ASSERT_TRUE(gui::waitUntil([&] { return std::filesystem::exists(seen); }, kNoTimeLimitMs))
-      << "the editor was not started";
+  ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(seen); })) << "the editor was not started";
   const std::string given = vdm::test::readAll(seen);
   EXPECT_EQ(given, "--\n" + points + "\n");
 }
@@ -400,7 +400,7 @@ TEST_F(ProgramOptions, AFileViewerChosenInTheFileToolsTakesEffectAtOnce) {
 // without it.
 TEST_F(ProgramOptions, TheQuestionBeforeAFileRunFollowsTheMenuAtOnce) {
   const std::string source = root_ + "points.txt";
-  std::ofstream(source, std::ios::binary) << "3500000 5500000\r\n";
+  writeAll(source, "3500000 5500000\r\n");
   main().ACTIVATEDATEIQ(source);
   main().ACTIVATEDATEIZ(root_ + "out.txt");
   ASSERT_TRUE(app::gDateiNachfrage);
@@ -432,7 +432,7 @@ TEST_F(ProgramOptions, ALanguageSwitchKeepsTheActiveEpsgCodesAndTheCharacterSetS
   const std::string selection = w.systemString();
 
   const std::string points = root_ + "points.txt";
-  std::ofstream(points) << "P1 1.5 2.5\n";
+  writeAll(points, "P1 1.5 2.5\n");
   w.ACTIVATEDATEIQ(points);
   changeFileSettings([](mainwindow::FileSettings& settings) { settings.sourceFormat = "TXT"; });
   w.PRODATEIBEARBQUELL();

@@ -3,6 +3,7 @@
 // that undo the forward ones) and the extra parameters reported after each transformed point,
 // checked against PROJ's factors.
 #include <gtest/gtest.h>
+#include "../support/file_bytes.h"
 #include "../support/pdf_text.h"
 
 #include <QScrollBar>
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -33,9 +33,13 @@
 #include "usersystems/dlgaktpar.h"
 #include "usersystems/dlgextrapar.h"
 #include "../support/proj_handle.h"
+#include "../support/run_until.h"
 
 namespace vdm::usersystems {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -97,7 +101,7 @@ class ParameterWindows : public program::test::StartedProgram {
 TEST_F(ParameterWindows, CurrentParametersFollowEveryChangeOfTheSelectionAndKeepTheirOptions) {
   selectEpsg(31467, 25832);
   app::gShell->invokeCommand("PROAKTUELLEPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr && current()->IsVisible(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return current() != nullptr && current()->IsVisible(); }));
   DLGAKTPAR& w = *current();
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_2")));
   EXPECT_EQ(w.Caption(), "Current parameters");
@@ -154,13 +158,13 @@ TEST_F(ParameterWindows, CurrentParametersFollowEveryChangeOfTheSelectionAndKeep
   EXPECT_GE(w.Size().height, 400);
 
   gui::clickWidget(main().OCCBUTAKTUELLEPARAMETER);
-  EXPECT_TRUE(gui::waitUntil([] { return current() == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return current() == nullptr; }));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_2")));
   EXPECT_EQ(GETINISTRING("AktuellParamFenster", "ZelkorNr", ini()), "T");
   EXPECT_EQ(GETINISTRING("AktuellParamFenster", "VorRueck", ini()), "F");
   EXPECT_EQ(GETINISTRING("AktuellParamFenster", "Ansicht", ini()).size(), 20u);
   app::gShell->invokeCommand("PROAKTUELLEPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return current() != nullptr; }));
   EXPECT_TRUE(current()->CHECKZELKOR->Checked());
   EXPECT_FALSE(current()->CHECKVORRUECK->Checked());
 }
@@ -168,7 +172,7 @@ TEST_F(ParameterWindows, CurrentParametersFollowEveryChangeOfTheSelectionAndKeep
 TEST_F(ParameterWindows, BackwardHelmertParametersUndoTheForwardOnesWithinAMillimetre) {
   selectEpsg(31467, 25832);
   app::gShell->invokeCommand("PROAKTUELLEPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return current() != nullptr; }));
   DLGAKTPAR& w = *current();
   gui::clickWidget(w.CHECKVORRUECK);
   ASSERT_TRUE(w.bothDirections());
@@ -203,7 +207,7 @@ TEST_F(ParameterWindows, BackwardHelmertParametersUndoTheForwardOnesWithinAMilli
 TEST_F(ParameterWindows, PrintoutHoldsBothPanes) {
   selectEpsg(31467, 25832);
   app::gShell->invokeCommand("PROAKTUELLEPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return current() != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return current() != nullptr; }));
   DLGAKTPAR& w = *current();
   const std::string pdf = root_ + "parameters.pdf";
   app::gDrucker->SetOutputFile(pdf);
@@ -234,7 +238,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   selectEpsg(4258, 25832);
   controls::gMeldung->STATUSFEHLER(false);
   gui::clickWidget(main().OCCBUTEXTRAPARAMETER);
-  ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr && extra()->IsVisible(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return extra() != nullptr && extra()->IsVisible(); }));
   DLGEXTRAPAR& w = *extra();
   EXPECT_EQ(gExtraParFenster, &w);
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_14")));
@@ -248,7 +252,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   ASSERT_FALSE(first.empty());
   // The report's lines are wider than the pane; it shows them from their start, where the values stand.
   QScrollBar* sideways = w.EXTRAPAR->horizontalScrollBar();
-  ASSERT_TRUE(gui::waitUntil([sideways] { return sideways->maximum() > 0; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([sideways] { return sideways->maximum() > 0; }));
   EXPECT_EQ(sideways->value(), 0);
   EXPECT_EQ(first.rfind("Extra Parameters of the source Coordinate System:\r\n", 0), 0u) << first;
   EXPECT_NE(first.substr(first.size() - 2), "\r\n");
@@ -292,7 +296,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   // A file run computes the extra parameters only for the point of each display tick, the first
   // point among them, reports each such point as it is shown and its last point again at its end.
   const std::string source = root_ + "points.txt";
-  std::ofstream(source) << "12.25;50.25\r\n12.75;50.75\r\n";
+  writeAll(source, "12.25;50.25\r\n12.75;50.75\r\n");
   main().ACTIVATEDATEIQ(source);
   main().ACTIVATEDATEIZ(root_ + "points_out.txt");
   changeFileSettings([](mainwindow::FileSettings& s) {
@@ -311,7 +315,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
   EXPECT_TRUE(coordcalcextra(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]));
 
   gui::clickWidget(main().OCCBUTEXTRAPARAMETER);
-  EXPECT_TRUE(gui::waitUntil([] { return extra() == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return extra() == nullptr; }));
   EXPECT_EQ(gExtraParFenster, nullptr);
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_14")));
   transform("12", "50");
@@ -319,7 +323,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
 
   // Opened with a point in the main window, it reports that point at once.
   app::gShell->invokeCommand("PROEXTRAPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return extra() != nullptr; }));
   EXPECT_EQ(extra()->reports().find("Extra Parameters of the source Coordinate System:"), 0u);
 }
 
@@ -328,7 +332,7 @@ TEST_F(ParameterWindows, ExtraParametersReportEachPointLikeProjAndSwitchOffOnClo
 TEST_F(ParameterWindows, ExtraParametersReportReadsRightInEitherLanguage) {
   selectEpsg(31467, 25832);
   app::gShell->invokeCommand("PROEXTRAPARAMETER");
-  ASSERT_TRUE(gui::waitUntil([] { return extra() != nullptr && extra()->IsVisible(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return extra() != nullptr && extra()->IsVisible(); }));
   transform("3500000", "5540000");
   const struct {
     const char* code;

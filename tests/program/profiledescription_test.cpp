@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,11 +18,15 @@
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/testharness.h"
 #include "started_program.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program {
 namespace {
 
 using test::StartedProgram;
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 constexpr const char* kEnglishDefault = "Default settings";
 constexpr const char* kGermanDefault = "Standardeinstellung";
@@ -69,7 +72,7 @@ class ProfileDescription : public StartedProgram {
   void restartIn(const char* code) {
     app::gEndeNachfrage = false;
     app::gShell->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
     ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", code, ini()));
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
@@ -84,7 +87,7 @@ class ProfileDescription : public StartedProgram {
       if (pair.first == "ParaKomKoTr") pair.second = description;
     }
     const std::string path = root_ + "survey.kna";
-    std::ofstream(path, std::ios::binary) << mainwindow::DTAKOORDTRANS::profileFileText(pairs);
+    writeAll(path, mainwindow::DTAKOORDTRANS::profileFileText(pairs));
     return path;
   }
 

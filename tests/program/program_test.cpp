@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 #include "../support/file_bytes.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 #include "../support/scoped_env.h"
 #include "../support/scratch_folder.h"
 
@@ -16,7 +16,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -40,12 +39,13 @@
 namespace vdm::program {
 namespace {
 
+using ::vdm::test::writeAll;
+
 namespace fs = std::filesystem;
 using mainwindow::DTAKOORDTRANS;
 using mainwindow::FileSettings;
 
-using ::vdm::test::kNoTimeLimitMs;  // a wait ends when its event comes
-
+using ::vdm::test::runUntil;
 using ::vdm::test::ScopedEnv;
 
 class Program : public ::testing::Test {
@@ -106,7 +106,7 @@ class Program : public ::testing::Test {
   DTAKOORDTRANS& startForBatch() {
     fs::create_directories(root_ + "in/");
     fs::create_directories(root_ + "out/");
-    std::ofstream(root_ + "in/berlin.txt") << "796987.274;5827473.090\r\n";
+    writeAll(root_ + "in/berlin.txt", "796987.274;5827473.090\r\n");
     DTAKOORDTRANS& w = start();
     applyEpsgCodes(w, "25832", "25833");
     FileSettings settings = w.fileSettings();
@@ -141,7 +141,7 @@ TEST_F(Program, StartsWithItsMainWindowInTheShell) {
   DTAKOORDTRANS& w = start();
   EXPECT_EQ(&app::gShell->mainWindow()->window(), static_cast<gui::Window*>(&w));
   EXPECT_TRUE(w.IsVisible());
-  EXPECT_TRUE(gui::waitUntil([&] { return status() == "Single points"; }, kNoTimeLimitMs)) << status();
+  EXPECT_TRUE(runUntil([&] { return status() == "Single points"; })) << status();
 }
 
 // A run killed before its end leaves its temporary object file in the user folder; the next start
@@ -152,7 +152,7 @@ TEST_F(Program, AStartRemovesTheTemporaryObjectFileOfAKilledRun) {
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
   const std::string dead = user_ + "veldomar." + std::to_string(child) + "_1.tmp";
   const std::string living = user_ + "veldomar.1_1.tmp";  // process 1 always runs
-  for (const std::string& path : {dead, living}) std::ofstream(path, std::ios::binary) << "objects";
+  for (const std::string& path : {dead, living}) writeAll(path, "objects");
   start();
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(living));
@@ -336,7 +336,7 @@ TEST_F(Program, TheUnitBoxFollowsTheSystemsUnit) {
 // leads to single points again, and the question answered No keeps file mode.
 TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
   const std::string source = root_ + "Points.TXT";
-  std::ofstream(source) << "3500000 5500000\n";
+  writeAll(source, "3500000 5500000\n");
   const std::string target = root_ + "Out.TXT";
   ASSERT_TRUE(profileFiles(source, target));
   enum class Way { KeyInSource, ClickInSource };
@@ -396,7 +396,7 @@ TEST_F(Program, FileModeFromTheProfileShowsAndOffersTheWayBack) {
 // itself again afterwards.
 TEST_F(Program, CalculateInFileModeRunsTheFile) {
   const std::string source = root_ + "Points.txt";
-  std::ofstream(source) << "3500000;5500000\r\n3500000;5500000\r\nno point\r\n";
+  writeAll(source, "3500000;5500000\r\n3500000;5500000\r\nno point\r\n");
   const std::string target = root_ + "Out.txt";
   ASSERT_TRUE(profileFiles(source, target));
   DTAKOORDTRANS& w = start();
@@ -433,7 +433,7 @@ TEST_F(Program, CalculateInFileModeRunsTheFile) {
 TEST_F(Program, AfterARunTheFieldsShowItsLastComputedPointOrNothing) {
   const std::string source = root_ + "Named.txt";
   const std::string target = root_ + "Out.txt";
-  std::ofstream(source) << "3500000;5500000\r\n";
+  writeAll(source, "3500000;5500000\r\n");
   ASSERT_TRUE(profileFiles(source, target));
   DTAKOORDTRANS& w = start();
   ASSERT_TRUE(w.fileMode());
@@ -450,7 +450,7 @@ TEST_F(Program, AfterARunTheFieldsShowItsLastComputedPointOrNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::ofstream(source, std::ios::binary | std::ios::trunc) << c.lines;
+    writeAll(source, c.lines);
     FileSettings settings = w.fileSettings();
     settings.sourceBySeparator = settings.targetBySeparator = true;
     settings.readPosition = c.readPosition;
@@ -476,7 +476,7 @@ TEST_F(Program, AfterARunTheFieldsShowItsLastComputedPointOrNothing) {
 // the text run above.
 TEST_F(Program, CalculateRunsACsvFileIntoADBaseTable) {
   const std::string source = root_ + "Points.csv";
-  std::ofstream(source) << "P1;\"3500000,0\";5500000\r\nP2;x;5500000\r\n";
+  writeAll(source, "P1;\"3500000,0\";5500000\r\nP2;x;5500000\r\n");
   const std::string target = root_ + "Out.dbf";
   ASSERT_TRUE(profileFiles(source, target));
   DTAKOORDTRANS& w = start();
@@ -510,7 +510,7 @@ TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
   const std::string in = root_ + "in/";
   const std::string out = root_ + "out/";
   DTAKOORDTRANS& w = startForBatch();
-  std::ofstream(in + "muenchen.txt") << "691602.325;5334778.894\r\n";
+  writeAll(in + "muenchen.txt", "691602.325;5334778.894\r\n");
   // What the file dialog sets: CSV targets.
   FileSettings settings = w.fileSettings();
   settings.targetFormat = "CSV";
@@ -518,14 +518,11 @@ TEST_F(Program, BatchCommandFileRunsTextFilesIntoCsvAndClosesTheProgram) {
   app::gEndeNachfrage = true;
   dialogs_.messageBoxRequests.clear();
   const std::string command = user_ + app::kBatchFileName;
-  {
-    std::ofstream file(command + ".part");
-    file << "// converts the folder\r\n$input = " << in << "*.txt\r\n$OUTPUT=" << out
-         << "*.csv\r\n$RUN // both files\r\n$APPCLOSE\r\n";
-  }
+  writeAll(command + ".part", "// converts the folder\r\n$input = " + in + "*.txt\r\n$OUTPUT=" + out +
+                                  "*.csv\r\n$RUN // both files\r\n$APPCLOSE\r\n");
   ::chmod((command + ".part").c_str(), 0600);
   fs::rename(command + ".part", command);
-  EXPECT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   EXPECT_FALSE(fs::exists(command));
   EXPECT_TRUE(dialogs_.messageBoxRequests.empty());
   EXPECT_FALSE(gBatchModus);
@@ -545,17 +542,14 @@ TEST_F(Program, ABatchRunsProtocolNamesWhatItsProfileReplaced) {
     if (key == "ParaMultiplikQuell") value = "2";
   }
   const std::string profile = root_ + "short.kna";
-  std::ofstream(profile, std::ios::binary) << DTAKOORDTRANS::profileFileText(pairs);
+  writeAll(profile, DTAKOORDTRANS::profileFileText(pairs));
   app::gEndeNachfrage = true;
   const std::string command = user_ + app::kBatchFileName;
-  {
-    std::ofstream file(command + ".part");
-    file << "$CONFIG=" << profile << "\r\n$INPUT=" << in << "*.txt\r\n$OUTPUT=" << out
-         << "*.txt\r\n$RUN\r\n$APPCLOSE\r\n";
-  }
+  writeAll(command + ".part",
+           "$CONFIG=" + profile + "\r\n$INPUT=" + in + "*.txt\r\n$OUTPUT=" + out + "*.txt\r\n$RUN\r\n$APPCLOSE\r\n");
   ::chmod((command + ".part").c_str(), 0600);
   fs::rename(command + ".part", command);
-  ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
   EXPECT_TRUE(fs::exists(out + "berlin.txt"));
   EXPECT_NE(protocol().find(profile + ": values that could not be read or used were replaced by their defaults: "
                                       "ParaMultiplikQuell\r\n"),
@@ -569,7 +563,7 @@ TEST_F(Program, BatchCommandFileIsRefusedOrMovedWithoutOverwriting) {
   const std::string command = user_ + app::kBatchFileName;
   const std::string kept = user_ + "UserData/done.$$$";
   auto write = [&](const std::string& text, mode_t mode) {
-    std::ofstream(command) << text;
+    writeAll(command, text);
     ::chmod(command.c_str(), mode);
   };
   controls::DLGMSG& meldung = *controls::gMeldung;

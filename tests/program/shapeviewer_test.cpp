@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,14 @@
 #include "platform/gui/testharness.h"
 #include "started_program.h"
 #include "viewers/shapeviewer.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 const std::string kShapes = std::string(VELDOMAR_FIXTURES_DIR) + "/graphics/shapes/";
 
@@ -40,19 +44,18 @@ class ShapeViewerTest : public StartedProgram {
     changeFileSettings([source](mainwindow::FileSettings& s) { (source ? s.sourceFormat : s.targetFormat) = "SHP"; });
     if (!app::gShell->invokeCommand(source ? "FENDATEIBEARBQUELL" : "FENDATEIBEARBZIEL")) return nullptr;
     auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET(source ? "SHAPEQUELL" : "SHAPEZIEL"));
-    if (viewer != nullptr) gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kNoTimeLimitMs);
+    if (viewer != nullptr) runUntil([viewer] { return viewer->factorX() > 0.0; });
     return viewer;
   }
 
   // A point shapefile in the scratch folder, made by the GDAL tools from the points' text.
   std::string pointFile(const std::string& name, const std::vector<QPointF>& points) const {
-    std::ofstream csv(root_ + name + ".csv", std::ios::binary);
-    csv << "id,WKT\n";
+    std::string csv = "id,WKT\n";
     for (std::size_t i = 0; i < points.size(); ++i) {
-      csv << i + 1 << ",\"POINT (" << QString::number(points[i].x(), 'f', 2).toStdString() << " "
-          << QString::number(points[i].y(), 'f', 2).toStdString() << ")\"\n";
+      csv += std::to_string(i + 1) + ",\"POINT (" + QString::number(points[i].x(), 'f', 2).toStdString() + " " +
+             QString::number(points[i].y(), 'f', 2).toStdString() + ")\"\n";
     }
-    csv.close();
+    writeAll(root_ + name + ".csv", csv);
     const std::string shape = root_ + name + ".shp";
     EXPECT_EQ(QProcess::execute("ogr2ogr", {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(shape),
                                             QString::fromStdString(root_ + name + ".csv")}),
@@ -62,7 +65,7 @@ class ShapeViewerTest : public StartedProgram {
 
   static void close(viewers::DTASHAPEQUELL* viewer) {
     viewer->BUTBEENDEN();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }));
   }
 
   // The middles of the crosses in the window's picture (canvas pixels, y downward): a point is a
@@ -211,7 +214,7 @@ TEST_F(ShapeViewerTest, TheMouseShowsTheWorldPositionInEachWindowsOwnLabel) {
 // upward inside the shell's canvas, so its buttons and position label stay where the user can
 // reach them, also when the place it closed with brings it back.
 TEST_F(ShapeViewerTest, AFlatFilesViewerKeepsItsButtonsInsideTheShellOverReopens) {
-  std::ofstream(root_ + "flat.csv", std::ios::binary) << "id,WKT\n1,\"POLYGON ((0 0,70 0,70 10,0 10,0 0))\"\n";
+  writeAll(root_ + "flat.csv", "id,WKT\n1,\"POLYGON ((0 0,70 0,70 10,0 10,0 0))\"\n");
   ASSERT_EQ(QProcess::execute("ogr2ogr",
                               {"-f", "ESRI Shapefile", "-nlt", "POLYGON", QString::fromStdString(root_ + "flat.shp"),
                                QString::fromStdString(root_ + "flat.csv")}),
@@ -234,16 +237,17 @@ TEST_F(ShapeViewerTest, AFlatFilesViewerKeepsItsButtonsInsideTheShellOverReopens
     viewer->BUTAKTUAL();
     EXPECT_TRUE(canvas->rect().contains(viewer->SubWindow()->geometry()));
     viewer->BUTBEENDEN();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([] { return app::gShell->WINGET("SHAPEQUELL") == nullptr; }));
   }
 }
 
 // Points on the corners of the file's box are drawn whole, each clear of the canvas's edges and
 // of the button row.
 TEST_F(ShapeViewerTest, PointsOnTheBoxsCornersAreSeenWholeAboveTheButtons) {
-  std::ofstream(root_ + "three.csv", std::ios::binary) << "id,WKT\n1,\"POINT (500000 5700000)\"\n"
-                                                          "2,\"POINT (510000 5710000)\"\n"
-                                                          "3,\"POINT (520000 5720000)\"\n";
+  writeAll(root_ + "three.csv",
+           "id,WKT\n1,\"POINT (500000 5700000)\"\n"
+           "2,\"POINT (510000 5710000)\"\n"
+           "3,\"POINT (520000 5720000)\"\n");
   ASSERT_EQ(QProcess::execute("ogr2ogr",
                               {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(root_ + "three.shp"),
                                QString::fromStdString(root_ + "three.csv")}),
@@ -322,7 +326,7 @@ TEST_F(ShapeViewerTest, AFileWithNothingToDrawIsRefusedWithItsReason) {
   // Without a record, and with one record whose geometry is empty: the GDAL tools write it as a
   // record without a shape.
   for (const auto& [name, rows] : {std::pair{"empty", ""}, std::pair{"shapeless", "1,\n"}}) {
-    std::ofstream(root_ + name + ".csv", std::ios::binary) << "id,WKT\n" << rows;
+    writeAll(root_ + name + ".csv", std::string("id,WKT\n") + rows);
     ASSERT_EQ(QProcess::execute("ogr2ogr",
                                 {"-f", "ESRI Shapefile", "-nlt", "POINT", QString::fromStdString(root_ + name + ".shp"),
                                  QString::fromStdString(root_ + name + ".csv")}),

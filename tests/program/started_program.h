@@ -23,16 +23,13 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/testharness.h"
 #include "program/program.h"
-#include "../support/no_time_limit.h"
+#include "../support/run_until.h"
 #include "../support/scratch_folder.h"
 
 namespace vdm::program::test {
 
 class StartedProgram : public ::testing::Test {
  protected:
-  // The bound of every wait on an event: none of its own (tests/support/no_time_limit.h).
-  static constexpr int kNoTimeLimitMs = ::vdm::test::kNoTimeLimitMs;
-
   static void SetUpTestSuite() {
     gui::testApp();
     wireProgram();
@@ -57,7 +54,7 @@ class StartedProgram : public ::testing::Test {
     if (app::gShell != nullptr) {
       app::gEndeNachfrage = false;
       app::gShell->EndWindow();
-      gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs);
+      ::vdm::test::runUntil([] { return app::gShell == nullptr; });
     }
     ::unsetenv("VELDOMAR_USER_DIR");
   }

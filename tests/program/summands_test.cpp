@@ -28,9 +28,14 @@
 #include "program/program.h"
 #include "started_program.h"
 #include "usersystems/dlgsummult.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::usersystems {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 using mainwindow::DTAKOORDTRANS;
@@ -40,7 +45,7 @@ class SummandsWindow : public program::test::StartedProgram {
   static DLGSUMMULT* open() { return dynamic_cast<DLGSUMMULT*>(app::gShell->WINGET(DLGSUMMULT::kKey)); }
   static DLGSUMMULT& toggleOpen() {
     app::gShell->invokeCommand("PROSUMMULT");
-    EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr && open()->IsVisible(); }, kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] { return open() != nullptr && open()->IsVisible(); }));
     return *open();
   }
   static void type(QLineEdit* edit, const std::string& text) {
@@ -74,13 +79,13 @@ TEST_F(SummandsWindow, MenuCommandAndMainButtonToggleItWithMenuMarkAndStoredPlac
   EXPECT_EQ(app::gShell->statusBar()->GetText(), "Factor of the source easting");
 
   gui::clickWidget(main().OCCBUTSUMMULT);
-  EXPECT_TRUE(gui::waitUntil([] { return open() == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return open() == nullptr; }));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_13")));
   EXPECT_EQ(GETINISTRING("SumMultFenster", "Ansicht", ini()).size(), 10u);
 
   // The main window's button opens it again.
   gui::clickWidget(main().OCCBUTSUMMULT);
-  EXPECT_TRUE(gui::waitUntil([] { return open() != nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return open() != nullptr; }));
 }
 
 TEST_F(SummandsWindow, LanguageSwitchRelabelsIt) {
@@ -99,7 +104,7 @@ TEST_F(SummandsWindow, SwitchesCountOnlyWithValuesAndFactorsOfZeroBecomeOne) {
   DLGSUMMULT& window = toggleOpen();
   // Focus changes reach only the active window.
   window.TopWidget()->activateWindow();
-  ASSERT_TRUE(gui::waitUntil([&] { return window.TopWidget()->isActiveWindow(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window.TopWidget()->isActiveWindow(); }));
   gui::clickWidget(window.ODCKONSTQUELL);
   EXPECT_TRUE(window.ODCKONSTQUELL->Checked());
   EXPECT_FALSE(main().scaling(true).add);  // both summands are still 0
@@ -112,7 +117,7 @@ TEST_F(SummandsWindow, SwitchesCountOnlyWithValuesAndFactorsOfZeroBecomeOne) {
   type(window.ODCXMULTIQ, "0");
   EXPECT_EQ(main().scaling(true).xFactor, "0");  // stored as typed until the edit loses the focus
   window.ODCYMULTIQ->setFocus();
-  EXPECT_TRUE(gui::waitUntil([&] { return window.ODCXMULTIQ->text() == "1.0"; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return window.ODCXMULTIQ->text() == "1.0"; }));
   EXPECT_EQ(main().scaling(true).xFactor, "1.0");
   EXPECT_FALSE(main().scaling(true).multiply);
   EXPECT_EQ(window.ODCXKONSTQ->text().toStdString(), "5.0");
@@ -222,7 +227,7 @@ TEST_F(SummandsWindow, TheEastingsFactorsGoToTheEastingOfASystemShownNorthingFir
   EXPECT_EQ(w.ODCKOORDZY->text().left(7).toStdString(), "48.1372");
 
   const std::string source = root_ + "kilometres.txt";
-  std::ofstream(source, std::ios::binary) << "691.604;5334.763\r\n";
+  writeAll(source, "691.604;5334.763\r\n");
   w.ACTIVATEDATEIQ(source);
   w.ACTIVATEDATEIZ(root_ + "kilometres_out.txt");
   changeFileSettings([](mainwindow::FileSettings& s) {
@@ -247,7 +252,7 @@ TEST_F(SummandsWindow, TheEastingsFactorsGoToTheEastingOfASystemShownNorthingFir
 TEST_F(SummandsWindow, TypedNumbersAreReadWholeAndATextWithoutOneShowsAsZero) {
   DLGSUMMULT& window = toggleOpen();
   window.TopWidget()->activateWindow();
-  ASSERT_TRUE(gui::waitUntil([&] { return window.TopWidget()->isActiveWindow(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return window.TopWidget()->isActiveWindow(); }));
   gui::clickWidget(window.ODCKONSTZIEL);
   type(window.ODCXKONSTZ, "1'000");
   type(window.ODCYKONSTZ,
@@ -255,7 +260,7 @@ TEST_F(SummandsWindow, TypedNumbersAreReadWholeAndATextWithoutOneShowsAsZero) {
        "5");
   type(window.ODCXKONSTQ, "12.5abc");
   window.ODCYKONSTQ->setFocus();
-  EXPECT_TRUE(gui::waitUntil([&] { return window.ODCXKONSTQ->text() == "0.0"; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([&] { return window.ODCXKONSTQ->text() == "0.0"; }));
   EXPECT_EQ(window.ODCYKONSTZ->text().toStdString(), "-5.0");
   EXPECT_FALSE(main().scaling(true).add);
 

@@ -17,17 +17,20 @@
 #include <QTimer>
 
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "gpsdialog/dlggps.h"
 #include "started_program.h"
 #include "viewers/viewers.h"
+#include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program {
 namespace {
 
 using test::StartedProgram;
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 class TextFit : public StartedProgram {
  protected:
@@ -40,7 +43,7 @@ class TextFit : public StartedProgram {
   void restartIn(const char* language) {
     app::gEndeNachfrage = false;
     app::gShell->EndWindow();
-    ASSERT_TRUE(gui::waitUntil([] { return app::gShell == nullptr; }, kNoTimeLimitMs));
+    ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
     ASSERT_TRUE(WRITEINISTRING("Config", "Sprache", language, ini()));
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
@@ -152,7 +155,7 @@ TEST_F(TextFit, EveryCaptionFitsInBothLanguagesAtTwoFontSizes) {
 // lie inside their window.
 TEST_F(TextFit, ControlsStandWholeAndApart) {
   const std::string text = root_ + "points.txt";
-  std::ofstream(text, std::ios::binary) << "P1 1.5 2.5\r\n";
+  writeAll(text, "P1 1.5 2.5\r\n");
   for (const int points : {9, 14}) {
     for (const char* language : {"eng", "ger"}) {
       const std::string what = std::string(language) + " " + std::to_string(points) + "pt";

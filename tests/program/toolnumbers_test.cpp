@@ -13,9 +13,12 @@
 #include "usersystems/dlgbezugsys.h"
 #include "usersystems/dlgellipsoid.h"
 #include "usersystems/dlgkoordsys.h"
+#include "../support/run_until.h"
 
 namespace vdm::usersystems {
 namespace {
+
+using ::vdm::test::runUntil;
 
 class ToolWindowNumbers : public program::test::StartedProgram {
  protected:
@@ -23,12 +26,10 @@ class ToolWindowNumbers : public program::test::StartedProgram {
   template <class W>
   static W& open(const char* command) {
     app::gShell->invokeCommand(command);
-    EXPECT_TRUE(gui::waitUntil(
-        [] {
-          auto* w = dynamic_cast<W*>(app::gShell->WINGET(W::kKey));
-          return w != nullptr && w->IsVisible();
-        },
-        kNoTimeLimitMs));
+    EXPECT_TRUE(runUntil([] {
+      auto* w = dynamic_cast<W*>(app::gShell->WINGET(W::kKey));
+      return w != nullptr && w->IsVisible();
+    }));
     return *dynamic_cast<W*>(app::gShell->WINGET(W::kKey));
   }
   // Types a text into an edit and leaves it, as the user does; the text the edit then shows.

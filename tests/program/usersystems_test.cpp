@@ -28,12 +28,14 @@
 #include "usersystems/dlgkoordsys.h"
 #include "usersystems/usersettings.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 #include "../support/scratch_folder.h"
 
 namespace vdm::usersystems {
 namespace {
 
 using vdm::test::readAll;
+using ::vdm::test::runUntil;
 using vdm::test::writeAll;
 
 namespace fs = std::filesystem;
@@ -176,7 +178,7 @@ TEST_F(UserSystemWindows, MenuAndButtonsToggleThemAndAnUndefinedSystemBecomesThe
     main().setUserCoordSystems(v);
   }
   app::gShell->invokeCommand("PROUSERKOORDSYSTEM");
-  ASSERT_TRUE(gui::waitUntil([] { return systems() != nullptr && systems()->IsVisible(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return systems() != nullptr && systems()->IsVisible(); }));
   DLGKOORDSYS& w = *systems();
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_7")));
   EXPECT_EQ(w.Caption(), "User coordinate systems");
@@ -191,20 +193,20 @@ TEST_F(UserSystemWindows, MenuAndButtonsToggleThemAndAnUndefinedSystemBecomesThe
 
   // Its ellipsoid button opens the ellipsoid window, which the main window's button closes.
   gui::clickWidget(w.FindControl("BUTUSERELLIPSOID")->Widget());
-  ASSERT_TRUE(gui::waitUntil([] { return ellipsoids() != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return ellipsoids() != nullptr; }));
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_8")));
   gui::clickWidget(main().OCCBUTUSERELLIPSOID);
-  EXPECT_TRUE(gui::waitUntil([] { return ellipsoids() == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return ellipsoids() == nullptr; }));
 
   gui::clickWidget(main().OCCBUTUSERKOORDSYSTEM);
-  EXPECT_TRUE(gui::waitUntil([] { return systems() == nullptr; }, kNoTimeLimitMs));
+  EXPECT_TRUE(runUntil([] { return systems() == nullptr; }));
   EXPECT_FALSE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_7")));
   EXPECT_EQ(GETINISTRING("KoordSysFenster", "Ansicht", ini()).size(), 10u);
 }
 
 TEST_F(UserSystemWindows, SettingsFileRoundTripsAndADamagedOneIsRefused) {
   app::gShell->invokeCommand("PROUSERKOORDSYSTEM");
-  ASSERT_TRUE(gui::waitUntil([] { return systems() != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return systems() != nullptr; }));
   DLGKOORDSYS& w = *systems();
   double before = 0, x = 0, y = 0;
   std::string text;
@@ -272,7 +274,7 @@ TEST_F(UserSystemWindows, ARefusedDefinitionIsResetInTheMainWindowToo) {
 
 TEST_F(UserSystemWindows, EllipsoidFileLoadsAndAppliesAtOnce) {
   app::gShell->invokeCommand("PROUSERELLIPSOID");
-  ASSERT_TRUE(gui::waitUntil([] { return ellipsoids() != nullptr; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([] { return ellipsoids() != nullptr; }));
   DLGELLIPSOID& w = *ellipsoids();
   writeAll(root_ + "e.kne", "VELDOMAR KNE\r\n1000\r\n0004\r\n6378137.0\r\n6356752.3142452\r\n1\r\n2\r\nmine\r\n");
   choose(root_ + "e.kne");

@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -22,11 +21,14 @@
 #include "started_program.h"
 #include "viewers/viewers.h"
 #include "../support/file_bytes.h"
+#include "../support/run_until.h"
 
 namespace vdm::program::test {
 namespace {
 
 using vdm::test::readAll;
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -40,7 +42,7 @@ class ViewersTest : public StartedProgram {
 
   std::string write(const std::string& name, const std::string& bytes) const {
     const std::string path = root_ + name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    writeAll(path, bytes);
     return path;
   }
 
@@ -128,7 +130,7 @@ TEST_F(ViewersTest, TheDbaseViewerShowsTheFirstRecordsAndLeavesTheUsersFilesAlon
   const std::string copy = viewer->tempFile();
   EXPECT_TRUE(fs::exists(copy));
   viewer->BUTBEENDEN();
-  gui::waitUntil([] { return app::gShell->WINGET("DBASEQUELL") == nullptr; }, kNoTimeLimitMs);
+  runUntil([] { return app::gShell->WINGET("DBASEQUELL") == nullptr; });
   EXPECT_FALSE(fs::exists(copy));
   EXPECT_EQ(readAll(usersFile), "the user's own file");
   EXPECT_FALSE(GETINISTRING("DbaseQuellViewer", "TextFont", ini()).empty());
@@ -184,7 +186,7 @@ TEST_F(ViewersTest, ALargeProtocolShowsItsEndInWholeLinesScrolledDown) {
   const std::string last = "Run " + std::to_string(runs) + ": 1000 points transformed";
   EXPECT_EQ(text.substr(text.size() - last.size()), std::u16string(last.begin(), last.end()));
   QScrollBar* bar = viewer->edit().verticalScrollBar();
-  gui::waitUntil([bar] { return bar->maximum() > 0; }, kNoTimeLimitMs);
+  runUntil([bar] { return bar->maximum() > 0; });
   EXPECT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
 }
@@ -201,7 +203,7 @@ TEST_F(ViewersTest, AProtocolOfLongLinesOpensAtTheStartOfItsLastLine) {
   ASSERT_NE(viewer, nullptr);
   QScrollBar* down = viewer->edit().verticalScrollBar();
   QScrollBar* sideways = viewer->edit().horizontalScrollBar();
-  ASSERT_TRUE(gui::waitUntil([&] { return down->maximum() > 0 && sideways->maximum() > 0; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return down->maximum() > 0 && sideways->maximum() > 0; }));
   EXPECT_EQ(down->value(), down->maximum());
   EXPECT_EQ(sideways->value(), 0);
 }

@@ -3,8 +3,10 @@
 // written, and printing the program window to a PDF file; without an installed printer every kind
 // of printout goes to the PDF file the printer set-up offers.
 #include <gtest/gtest.h>
+#include "../support/file_bytes.h"
 #include "../support/pdf_text.h"
 #include "../support/required.h"
+#include "../support/run_until.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -13,7 +15,6 @@
 #include <QTimer>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,9 @@
 
 namespace vdm::program::test {
 namespace {
+
+using ::vdm::test::runUntil;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -120,7 +124,7 @@ TEST_F(WindowOutput, AFolderThatCannotBeWrittenIsReportedWithTheFile) {
   fs::create_directories(readOnly);
   fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
   const std::string notAFolder = root_ + "plain-file";
-  { std::ofstream(notAFolder) << "x"; }
+  writeAll(notAFolder, "x");
   for (const std::string& folder : {readOnly, notAFolder}) {
     if (folder == readOnly && ::access(readOnly.c_str(), W_OK) == 0) continue;
     SCOPED_TRACE(folder);
@@ -181,7 +185,7 @@ TEST_F(WindowOutput, WithoutAPrinterEachKindOfPrintoutGoesToTheOfferedPdfFile) {
   gpswindows::openGpsPlot();
   gui::Window* plot = app::gShell->WINGET(gpswindows::DTAGPSPOS::kKey);
   ASSERT_NE(plot, nullptr);
-  ASSERT_TRUE(gui::waitUntil([&] { return plot->IsVisible(); }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([&] { return plot->IsVisible(); }));
   const std::string windows = takePdf("windows.pdf");
   meldung().HIDEERFOLG();
   run("PRODRUCKEN", [](app::DLGFENOUT& dialog) {
@@ -247,7 +251,7 @@ TEST_F(WindowOutput, AShapeViewerPrintsItsDrawingRedrawn) {
   ASSERT_TRUE(app::gShell->invokeCommand("FENDATEIBEARBQUELL"));
   auto* viewer = dynamic_cast<viewers::DTASHAPEQUELL*>(app::gShell->WINGET("SHAPEQUELL"));
   ASSERT_NE(viewer, nullptr);
-  ASSERT_TRUE(gui::waitUntil([viewer] { return viewer->factorX() > 0.0; }, kNoTimeLimitMs));
+  ASSERT_TRUE(runUntil([viewer] { return viewer->factorX() > 0.0; }));
   const double factor = viewer->factorX();
 
   const std::string pdf = root_ + "shape.pdf";

@@ -11,6 +11,7 @@
 
 #include "platform/serial/serialmt.h"
 #include "ptypair.h"
+#include "../support/file_bytes.h"
 
 namespace vdm {
 namespace {
@@ -20,6 +21,7 @@ using test::OtherProgram;
 using test::PtyPair;
 using test::settingsOf;
 using test::waitUntil;
+using ::vdm::test::writeAll;
 
 class SerialPair : public ::testing::Test {
 protected:
@@ -219,7 +221,7 @@ TEST_F(SerialPair, ThePortListOpensNothingAndOffersOnlyNamedFreePseudoTerminals)
         SERIALMT port;
         EXPECT_FALSE(port.OPEN(ours_));
         EXPECT_EQ(port.ERRORDESC(), "Open CreateFile");
-        std::ofstream(lockFile) << "9999999\n";  // no such process: a stale lock
+        writeAll(lockFile, "9999999\n");  // no such process: a stale lock
         EXPECT_TRUE(listed({ours_}));
         std::filesystem::remove(lockFile);
     }

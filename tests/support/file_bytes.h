@@ -1,11 +1,14 @@
-// A whole file read or written as bytes, for tests that check what a run wrote.
+// A whole file read or written as bytes: the files a test gives a run, and what the run wrote.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vdm::test {
@@ -21,17 +24,19 @@ inline std::string readAll(const std::string& path) {
   return std::move(bytes).str();
 }
 
-// Writes `bytes` to the file at `path`, replacing what it held and making the folders it lies in;
-// whether every byte was written.
-inline bool writeAll(const std::string& path, const std::string& bytes) {
+// Writes `bytes` to the file at `path`, replacing what it held and making the folders it lies in.
+// The one way a test writes a file: a write that fails fails the test, naming the file, so that a
+// test never goes on with a file it only thinks it wrote.
+inline void writeAll(const std::filesystem::path& path, std::string_view bytes) {
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::ofstream out(path, std::ios::binary);
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return out.good();
+  out.close();
+  if (!out) ADD_FAILURE() << "could not write " << path.string();
 }
-inline bool writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  return writeAll(path, std::string(bytes.begin(), bytes.end()));
+inline void writeAll(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  writeAll(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace vdm::test

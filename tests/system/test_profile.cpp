@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "../support/file_bytes.h"
@@ -15,6 +14,8 @@
 
 namespace vdm {
 namespace {
+
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -277,7 +278,7 @@ TEST_F(ProfileFile, StaleTemporaryFilesOfKilledSavesAreRemovedOthersKept) {
         {"veldomar.ini.bak-26.90", false},
     };
     for (const auto& c : cases) {
-        std::ofstream(dir_ / c.name) << "partial";
+        writeAll(dir_ / c.name, "partial");
         if (c.old) {
             fs::last_write_time(dir_ / c.name, fs::file_time_type::clock::now() - std::chrono::hours(2));
         }

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -23,6 +22,7 @@ namespace vdm {
 namespace {
 
 using vdm::test::RecordingOpener;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -30,9 +30,11 @@ using vdm::test::ScratchFolder;
 // A child's work and its end are seen only some time after it was started.
 using vdm::test::waitUntil;
 
-// Plants a small shell script at `relative` below the scratch folder, executable on request; its path.
-fs::path plantScript(const ScratchFolder& scratch, const std::string& relative, bool executable = false) {
-    const fs::path file = scratch.write(relative, "#!/bin/sh\n");
+// Plants a small shell script of `body` at `relative` below the scratch folder, executable on
+// request; its path.
+fs::path plantScript(const ScratchFolder& scratch, const std::string& relative, bool executable = false,
+                     const std::string& body = "") {
+    const fs::path file = scratch.write(relative, "#!/bin/sh\n" + body);
     if (executable) ::chmod(file.c_str(), 0755);
     return file;
 }
@@ -151,9 +153,9 @@ protected:
 
     BuiltInOpenerTest() {
         const fs::path bin = scratch.file("bin");
-        std::ofstream(plantScript(scratch, "bin/xdg-open", true), std::ios::app)
-            << "read status < '" << (bin / "status").string() << "'\nexit \"$status\"\n";
-        std::ofstream(plantScript(scratch, "bin/editor", true), std::ios::app) << "exit 1\n";
+        plantScript(scratch, "bin/xdg-open", true,
+                    "read status < '" + (bin / "status").string() + "'\nexit \"$status\"\n");
+        plantScript(scratch, "bin/editor", true, "exit 1\n");
         const char* path = std::getenv("PATH");
         path_ = path != nullptr ? path : "";
         ::setenv("PATH", bin.c_str(), 1);
@@ -173,7 +175,7 @@ protected:
         setFailureDispatcher(nullptr);
         ::setenv("PATH", path_.c_str(), 1);
     }
-    void openerEndsWith(int status) { std::ofstream(scratch.file("bin/status")) << status << "\n"; }
+    void openerEndsWith(int status) { writeAll(scratch.file("bin/status"), std::to_string(status) + "\n"); }
     std::vector<Report> reports() {
         const std::lock_guard lock(mutex_);
         return reports_;
@@ -305,7 +307,7 @@ TEST_F(SoundPlayer, ANewSoundCutsOffTheOneStillPlaying) {
     plantScript(scratch, "sounds/freedesktop/dialog-information.oga");
     // A stand-in player that tells who it is and plays for far longer than the test runs.
     const fs::path player = plantScript(scratch, "bin/paplay", true);
-    std::ofstream(player) << "#!/bin/sh\necho $$ > \"$1.pid\"\nexec sleep 60\n";
+    writeAll(player, "#!/bin/sh\necho $$ > \"$1.pid\"\nexec sleep 60\n");
     const std::vector<std::string> roots = {scratch.file("sounds")};
     DesktopSound sound(roots, scratch.file("bin"));
 
@@ -338,7 +340,7 @@ TEST_F(SoundPlayer, APlayerThatFailsGivesWayToTheTone) {
     ScratchFolder scratch;
     plantScript(scratch, "sounds/freedesktop/dialog-error.oga");
     // A player that finds no sound server.
-    std::ofstream(plantScript(scratch, "bin/paplay", true), std::ios::app) << "exit 1\n";
+    plantScript(scratch, "bin/paplay", true, "exit 1\n");
     DesktopSound sound({scratch.file("sounds")}, scratch.file("bin"));
     ASSERT_TRUE(sound.playAlias("SystemHand"));
     EXPECT_TRUE(waitUntil([] { return gBeeps == 1; }));

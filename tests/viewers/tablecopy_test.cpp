@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -14,6 +13,7 @@ namespace vdm::viewers {
 namespace {
 
 using vdm::test::readAll;
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -88,7 +88,7 @@ TEST_F(TableCopyTest, TheTemporaryNameNeverTakesAFileThatExists) {
 
 TEST_F(TableCopyTest, ANonTableFailsWithoutACopy) {
   const std::string viewed = path("broken.dbf");
-  std::ofstream(viewed, std::ios::binary) << "no table";
+  writeAll(viewed, "no table");
   const std::string temp = reserveTempTable(viewed, "HSZIELTEMP");
   long count = 7;
   std::string error;

@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "helpers/codepages.h"
 #include "viewers/textload.h"
+#include "../support/file_bytes.h"
 #include "../support/scratch_folder.h"
 #include "../support/utf16.h"
 
 namespace vdm::viewers {
 namespace {
+
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 
@@ -19,7 +21,7 @@ class TextLoadTest : public ::testing::Test {
  protected:
   std::string write(const std::string& name, const std::string& bytes) const {
     const std::string path = (folder_ / name).string();
-    std::ofstream(path, std::ios::binary) << bytes;
+    writeAll(path, bytes);
     return path;
   }
 

@@ -179,7 +179,7 @@ TEST_F(LibraryCalls, GridsAreFoundInAFolderWithoutRegardToCaseAndCheckedWhole) {
     // A cut-off copy of the grid is refused, and the active grid stays what it was.
     {
         const std::string bytes = vdm::test::readAll(beta.string());
-        std::ofstream(folder / "beta2007.GSB", std::ios::binary | std::ios::trunc).write(bytes.data(), 5000);
+        vdm::test::writeAll(folder / "beta2007.GSB", bytes.substr(0, 5000));
     }
     EXPECT_FALSE(getntvdirmatch(117, folder.string(), file));
     EXPECT_NE(lastError().find("cannot be used"), std::string::npos) << lastError();

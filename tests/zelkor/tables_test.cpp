@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -17,6 +16,8 @@
 #include "../support/file_bytes.h"
 
 namespace {
+
+using ::vdm::test::writeAll;
 
 namespace fs = std::filesystem;
 using zelkor::Names;
@@ -247,7 +248,7 @@ TEST(Tables, SetdllinitRefusesATruncatedRowOfTheShippedTables) {
     const std::size_t cut = text.find("+x_0=", row);
     ASSERT_NE(cut, std::string::npos);
     text.erase(cut, text.find('\n', cut) - cut);
-    std::ofstream(folder / "coordsystems.csv", std::ios::binary | std::ios::trunc) << text;
+    writeAll(folder / "coordsystems.csv", text);
 
     for (int language : {2, 1}) {
         ASSERT_TRUE(setlanguage(language));

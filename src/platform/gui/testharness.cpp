@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <algorithm>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -76,16 +75,6 @@ void clickWidget(QWidget* widget) {
 void chooseComboItem(ComboBox& combo, int itemNo) {
   pressKey(&combo, Qt::Key_Home);
   for (int n = 1; n < itemNo; ++n) pressKey(&combo, Qt::Key_Down);
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() >= timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
 }
 
 void deliverQueuedEvents() {

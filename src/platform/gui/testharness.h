@@ -3,7 +3,6 @@
 // Knows the window and control classes; the program itself does not use it.
 #pragma once
 
-#include <functional>
 #include <string>
 
 class QWidget;
@@ -28,8 +27,6 @@ void pressShortcut(QWidget* widget, int qtKey, unsigned qtModifiers = 0);
 void clickWidget(QWidget* widget);
 // Chooses item `itemNo` (1-based) of the combo box with the keyboard, as a user would.
 void chooseComboItem(ComboBox& combo, int itemNo);
-// Lets events run until `condition` holds or `timeoutMs` have passed; true when it held.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 // Delivers the events already queued, deferred deletes included, and those they queue in turn;
 // does not wait for timers that are not yet due.
 void deliverQueuedEvents();
