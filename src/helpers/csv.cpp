@@ -12,8 +12,7 @@ namespace {
 // character of the setting, compared whole, so that no byte of it parts a field alone.
 class Separator {
 public:
-    explicit Separator(std::string_view s)
-        : text_(separatorCharacterOrDefault(s)) {}
+    explicit Separator(std::string_view s) : text_(separatorCharacterOrDefault(s)) {}
     bool at(std::string_view line, std::size_t pos) const {
         return line[pos] == text_[0] && (text_.size() == 1 || line.compare(pos, text_.size(), text_) == 0);
     }
