@@ -460,8 +460,11 @@ inline bool agreeFrom(const std::vector<Expected>& expected, std::size_t e, cons
   for (; e < expected.size(); ++e, ++a) {
     const Expected& x = expected[e];
     const Answer* got = a < answers.size() ? &answers[a] : nullptr;
+    // Across lines a point's place is its number among the points read and refused (a row of a
+    // table may state it too); one point a line, its line.
     const long place = acrossLines ? static_cast<long>(a + 1) : x.line;
-    const bool namedHere = got && !got->read && placeNamed(got->error) == place;
+    const bool stated = !acrossLines || x.line == 0 || x.line == place;
+    const bool namedHere = stated && got && !got->read && placeNamed(got->error) == place;
     switch (x.is) {
       case Expected::Is::Written:
         if (!got || !got->read || got->notation != x.notation || got->h != x.h || got->x != x.x || got->y != x.y) {
