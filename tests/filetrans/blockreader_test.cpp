@@ -1,6 +1,7 @@
 // The block text readers: streams of points read one per call, each case with the points and
 // codes the calls give until the end of the source.
 #include "reader_fixture.h"
+#include "../support/reader_factory.h"
 #include "../sweepsample.h"
 #include "../support/wide_characters.h"
 #include "filetrans/blanknotationreader.h"
@@ -560,8 +561,8 @@ TEST_F(BlockReaderTest, APointsPartsAtEveryOffsetAroundTheFirstThousandsOfBytes)
   }
 }
 
-// The points a description or a long gap used to part from their values, and the reasons of points
-// that are refused.
+// The points behind a description or a long gap keep their values, and the reasons of points that
+// are refused.
 TEST_F(BlockReaderTest, PointsBehindDescriptionsAndTheirReasons) {
   const std::string description994(994, '#');
   const auto comma = with([](FileOptions& o) { o.decimalCommaSource = true; });
@@ -708,21 +709,8 @@ TEST_F(BlockReaderTest, APointsLastWordAtEveryOffsetAroundItsReach) {
 
 // The four readers of notations across lines: by separator and by width, and those of notations
 // with one blank inside, by separator and by that blank.
-enum class NotationReader { BySeparator, ByWidth, BlankBySeparator, ByBlank };
-
-const char* nameOf(NotationReader r) {
-  switch (r) {
-    case NotationReader::BySeparator:
-      return "by separator";
-    case NotationReader::ByWidth:
-      return "by width";
-    case NotationReader::BlankBySeparator:
-      return "with a blank, by separator";
-    case NotationReader::ByBlank:
-      return "with a blank, by its blank";
-  }
-  return "";
-}
+using NotationReader = test::ReaderKind;
+using test::nameOf;
 
 using Notations = std::vector<std::pair<std::string, double>>;
 // A point refused for its height: a sign parted from its digits, or a dash for one.
@@ -735,16 +723,9 @@ class NotationStreamTest : public ReaderTest {
   Notations notationsOf(const std::string& content, NotationReader r, const FileOptions& o, std::size_t readBytes) {
     SourceFile source;
     openSource(source, "notations.txt", content);
-    std::unique_ptr<PointReader> reader;
-    if (r == NotationReader::BySeparator || r == NotationReader::ByWidth) {
-      reader = std::make_unique<BlockReader>(source.file(), source.startPosition(), o, texts_, sink_,
-                                             r == NotationReader::BySeparator ? BlockReader::Kind::NotationBySeparator
-                                                                              : BlockReader::Kind::NotationByWidth,
-                                             readBytes);
-    } else {
-      reader = std::make_unique<BlankNotationBlockReader>(source.file(), source.startPosition(), o, texts_, sink_,
-                                                          r == NotationReader::BlankBySeparator, readBytes);
-    }
+    RecordTexts record;
+    const std::unique_ptr<PointReader> reader =
+        test::makeReader(r, source.file(), source.startPosition(), o, texts_, record, sink_, readBytes);
     Notations got;
     for (std::size_t call = 0; call <= content.size() + 1; ++call) {
       PointValues p;
@@ -787,16 +768,16 @@ TEST_F(NotationStreamTest, ANotationsPartsAtEveryOffsetAroundTheFirstThousandsOf
   const std::string wide = std::string(150, ' ') + "\t";
   using R = NotationReader;
   const Layout layouts[] = {
-      {R::BySeparator, false, {"32U123", "\t ;", "\r\n"}, "33V456;\n", plain2D},
-      {R::BySeparator, true, {"\"32U123\"", ";", "87.5", ";\r\n"}, "33V456;91.25\n", plain3D},
-      {R::BySeparator, false, {"32U123", wide, ";", "\n"}, "33V456;\n", plain2D},
-      {R::ByWidth, false, {"32U123", " \r\n"}, "33V456\n", plain2D},
-      {R::ByWidth, true, {"32U123", " \t", "87.5", "\r\n"}, "33V456 91.25\n", plain3D},
-      {R::BlankBySeparator, false, {"3546 NW12", " ;", "\r\n"}, "3547 SO3;\n", blank2D},
-      {R::BlankBySeparator, true, {"3546 NW12", ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
-      {R::BlankBySeparator, true, {"3546 NW12", wide, ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
-      {R::ByBlank, false, {"3546 NW12", "\r\n"}, "3547 SO3\n", blank2D},
-      {R::ByBlank, true, {"3546 NW12", " h= ", "87.5", "\n"}, "3547 SO3 91.25\n", blank3D},
+      {R::NotationAcrossSeparator, false, {"32U123", "\t ;", "\r\n"}, "33V456;\n", plain2D},
+      {R::NotationAcrossSeparator, true, {"\"32U123\"", ";", "87.5", ";\r\n"}, "33V456;91.25\n", plain3D},
+      {R::NotationAcrossSeparator, false, {"32U123", wide, ";", "\n"}, "33V456;\n", plain2D},
+      {R::NotationAcrossWidth, false, {"32U123", " \r\n"}, "33V456\n", plain2D},
+      {R::NotationAcrossWidth, true, {"32U123", " \t", "87.5", "\r\n"}, "33V456 91.25\n", plain3D},
+      {R::BlankAcrossSeparator, false, {"3546 NW12", " ;", "\r\n"}, "3547 SO3;\n", blank2D},
+      {R::BlankAcrossSeparator, true, {"3546 NW12", ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
+      {R::BlankAcrossSeparator, true, {"3546 NW12", wide, ";", "87.5", "\n"}, "3547 SO3;91.25\n", blank3D},
+      {R::BlankAcrossBlank, false, {"3546 NW12", "\r\n"}, "3547 SO3\n", blank2D},
+      {R::BlankAcrossBlank, true, {"3546 NW12", " h= ", "87.5", "\n"}, "3547 SO3 91.25\n", blank3D},
   };
   for (const Layout& layout : layouts) {
     const FileOptions o = with([&](FileOptions& o) {
@@ -838,90 +819,102 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
   const std::string longLine = std::string(TextStream::kLongestSpan + 100, '#') + "\n";
   const Case cases[] = {
       {"a description without a line end in front",
-       R::BySeparator,
+       R::NotationAcrossSeparator,
        false,
        description + "32U123;33V456;",
        {{"32U123", 0}, {"33V456", 0}}},
       {"... of a notation with a blank",
-       R::BlankBySeparator,
+       R::BlankAcrossSeparator,
        false,
        description + "3546 NW12;3547 SO3;",
        {{"3546 NW12", 0}, {"3547 SO3", 0}}},
       {"... found by its blank",
-       R::ByBlank,
+       R::BlankAcrossBlank,
        false,
        description + "3546 NW12\n3547 SO3\n",
        {{"3546 NW12", 0}, {"3547 SO3", 0}}},
-      {"... found by width", R::ByWidth, false, description + "ABCD123 33V456\n", {{"ABCD123", 0}, {"33V456", 0}}},
+      {"... found by width",
+       R::NotationAcrossWidth,
+       false,
+       description + "ABCD123 33V456\n",
+       {{"ABCD123", 0}, {"33V456", 0}}},
       {"a wide gap in front of the separator",
-       R::BySeparator,
+       R::NotationAcrossSeparator,
        false,
        std::string(850, '#') + "32U123" + gap + ";\n33V456;",
        {{"32U123", 0}, {"33V456", 0}}},
       {"... behind a notation with a blank",
-       R::BlankBySeparator,
+       R::BlankAcrossSeparator,
        false,
        std::string(850, '#') + "3546 NW12" + gap + ";\n3547 SO3;",
        {{"3546 NW12", 0}, {"3547 SO3", 0}}},
       {"3D by width: the height's last digit 100 bytes behind the notation's start, on its line",
-       R::ByWidth,
+       R::NotationAcrossWidth,
        true,
        "32U123" + std::string(90, ' ') + "87.25\n33V456 91.25\n",
        {{"32U123", 87.25}, {"33V456", 91.25}}},
       {"... with a blank",
-       R::ByBlank,
+       R::BlankAcrossBlank,
        true,
        "3546 NW12" + std::string(88, ' ') + "87.25\n3547 SO3 91.25\n",
        {{"3546 NW12", 87.25}, {"3547 SO3", 91.25}}},
       {"3D by width: a height is its notation's however far behind it on its line",
-       R::ByWidth,
+       R::NotationAcrossWidth,
        true,
        "32U123" + std::string(2000, ' ') + "87.25\n",
        {{"32U123", 87.25}}},
       {"... and none on the next line, where its first word begins",
-       R::ByWidth,
+       R::NotationAcrossWidth,
        true,
        "32U123\n87.25\n33V456\n",
        {{"32U123", 0}, {"33V456", 0}}},
       {"a separator 1,000 bytes behind the notation's start is none of its",
-       R::BySeparator,
+       R::NotationAcrossSeparator,
        false,
        "32U123" + std::string(994, ' ') + ";33V456;",
        {{"33V456", 0}}},
       {"... 999 bytes behind it is",
-       R::BlankBySeparator,
+       R::BlankAcrossSeparator,
        false,
        "3546 NW12" + std::string(990, ' ') + ";",
        {{"3546 NW12", 0}}},
       {"... of a notation with a blank, 1,000 bytes behind is none of its",
-       R::BlankBySeparator,
+       R::BlankAcrossSeparator,
        false,
        "3546 NW12" + std::string(991, ' ') + ";",
        {}},
       {"... of a plain notation, 999 bytes behind is",
-       R::BySeparator,
+       R::NotationAcrossSeparator,
        false,
        "32U123" + std::string(993, ' ') + ";",
        {{"32U123", 0}}},
       {"3D by its blank: a height is its notation's however far behind it on its line",
-       R::ByBlank,
+       R::BlankAcrossBlank,
        true,
        "3546 NW12" + std::string(2000, ' ') + "87.25\n",
        {{"3546 NW12", 87.25}}},
       {"3D by separator: a height of many digits is read whole",
-       R::BySeparator,
+       R::NotationAcrossSeparator,
        true,
        "32U123;" + std::string(120, '0') + "87.5;",
        {{"32U123", 87.5}}},
       // Longer than a call passes over, and longer than the stream holds at once.
-      {"short lines of more than a mebibyte in front", R::BySeparator, false, manyLines + "32U123;", {{"32U123", 0}}},
-      {"...", R::ByWidth, false, manyLines + "32U123", {{"32U123", 0}}},
-      {"...", R::BlankBySeparator, false, manyLines + "3546 NW12;", {{"3546 NW12", 0}}},
-      {"...", R::ByBlank, false, manyLines + "3546 NW12", {{"3546 NW12", 0}}},
-      {"a line of more than a mebibyte in front", R::BySeparator, false, longLine + "32U123;", {{"32U123", 0}}},
-      {"...", R::ByWidth, false, longLine + "32U123", {{"32U123", 0}}},
-      {"...", R::BlankBySeparator, false, longLine + "3546 NW12;", {{"3546 NW12", 0}}},
-      {"...", R::ByBlank, false, longLine + "3546 NW12", {{"3546 NW12", 0}}},
+      {"short lines of more than a mebibyte in front",
+       R::NotationAcrossSeparator,
+       false,
+       manyLines + "32U123;",
+       {{"32U123", 0}}},
+      {"...", R::NotationAcrossWidth, false, manyLines + "32U123", {{"32U123", 0}}},
+      {"...", R::BlankAcrossSeparator, false, manyLines + "3546 NW12;", {{"3546 NW12", 0}}},
+      {"...", R::BlankAcrossBlank, false, manyLines + "3546 NW12", {{"3546 NW12", 0}}},
+      {"a line of more than a mebibyte in front",
+       R::NotationAcrossSeparator,
+       false,
+       longLine + "32U123;",
+       {{"32U123", 0}}},
+      {"...", R::NotationAcrossWidth, false, longLine + "32U123", {{"32U123", 0}}},
+      {"...", R::BlankAcrossSeparator, false, longLine + "3546 NW12;", {{"3546 NW12", 0}}},
+      {"...", R::BlankAcrossBlank, false, longLine + "3546 NW12", {{"3546 NW12", 0}}},
   };
   for (const Case& c : cases) {
     const FileOptions o = with([&](FileOptions& o) {
@@ -952,16 +945,20 @@ TEST_F(NotationStreamTest, NotationsAcrossTheStreamsReachFromWhereACallBegan) {
   const Notations tk2D = {{"3546 NW12", 0}, {"3547 SO3", 0}}, tk3D = {{"3546 NW12", -5.5}, {"3547 SO3", 91.25}};
   using R = NotationReader;
   const Layout layouts[] = {
-      {R::ByWidth, false, {"32UMU1234567890"}, "\n32UMU1334567890\n", mgrs2D},
-      {R::ByWidth, true, {"32UMU1234567890", " ", "123.4"}, "\n32UMU1334567890 " + kMinusSign + "5.5\n", mgrs3D},
-      {R::ByBlank, false, {"3546 NW12"}, "\n3547 SO3\n", tk2D},
-      {R::ByBlank, true, {"3546 NW12", " ", kMinusSign + "5.5"}, "\n3547 SO3 91.25\n", tk3D},
-      {R::BySeparator,
+      {R::NotationAcrossWidth, false, {"32UMU1234567890"}, "\n32UMU1334567890\n", mgrs2D},
+      {R::NotationAcrossWidth,
+       true,
+       {"32UMU1234567890", " ", "123.4"},
+       "\n32UMU1334567890 " + kMinusSign + "5.5\n",
+       mgrs3D},
+      {R::BlankAcrossBlank, false, {"3546 NW12"}, "\n3547 SO3\n", tk2D},
+      {R::BlankAcrossBlank, true, {"3546 NW12", " ", kMinusSign + "5.5"}, "\n3547 SO3 91.25\n", tk3D},
+      {R::NotationAcrossSeparator,
        true,
        {"32UMU1234567890", kNbsp + ";", "123.4"},
        "\n32UMU1334567890;" + kMinusSign + "5.5\n",
        mgrs3D},
-      {R::BlankBySeparator, true, {"3546 NW12", kThinSpace + ";", kMinusSign + "5.5"}, "\n3547 SO3;91.25\n", tk3D},
+      {R::BlankAcrossSeparator, true, {"3546 NW12", kThinSpace + ";", kMinusSign + "5.5"}, "\n3547 SO3;91.25\n", tk3D},
   };
   constexpr std::size_t kMiB = TextStream::kLongestSpan;
   for (const Layout& layout : layouts) {
@@ -1000,41 +997,41 @@ TEST_F(NotationStreamTest, HeightsAreReadByTheGrammarOfNumbers) {
   };
   using R = NotationReader;
   const Case cases[] = {
-      {"U+2212", R::BySeparator, "32UMU1234;" + kMinusSign + "5.5;", {{"32UMU1234", -5.5}}},
-      {"...", R::ByWidth, "32UMU1234 " + kMinusSign + "5.5\n", {{"32UMU1234", -5.5}}},
-      {"...", R::BlankBySeparator, "3546 NW12;" + kMinusSign + "5.5;", {{"3546 NW12", -5.5}}},
-      {"...", R::ByBlank, "3546 NW12 " + kMinusSign + "5.5\n", {{"3546 NW12", -5.5}}},
-      {"the decimal comma", R::BySeparator, "32U123;" + kMinusSign + "5,5;", {{"32U123", -5.5}}, true},
-      {"...", R::BlankBySeparator, "3546 NW12;-1.000,5;", {{"3546 NW12", -1000.5}}, true},
-      {"a sign alone", R::BySeparator, "32U123;-;33V456;7.5", {{kRefused, 0}, {"33V456", 7.5}}},
-      {"...", R::BlankBySeparator, "3546 NW12;" + kMinusSign + ";3547 SO3;7.5", {{kRefused, 0}, {"3547 SO3", 7.5}}},
+      {"U+2212", R::NotationAcrossSeparator, "32UMU1234;" + kMinusSign + "5.5;", {{"32UMU1234", -5.5}}},
+      {"...", R::NotationAcrossWidth, "32UMU1234 " + kMinusSign + "5.5\n", {{"32UMU1234", -5.5}}},
+      {"...", R::BlankAcrossSeparator, "3546 NW12;" + kMinusSign + "5.5;", {{"3546 NW12", -5.5}}},
+      {"...", R::BlankAcrossBlank, "3546 NW12 " + kMinusSign + "5.5\n", {{"3546 NW12", -5.5}}},
+      {"the decimal comma", R::NotationAcrossSeparator, "32U123;" + kMinusSign + "5,5;", {{"32U123", -5.5}}, true},
+      {"...", R::BlankAcrossSeparator, "3546 NW12;-1.000,5;", {{"3546 NW12", -1000.5}}, true},
+      {"a sign alone", R::NotationAcrossSeparator, "32U123;-;33V456;7.5", {{kRefused, 0}, {"33V456", 7.5}}},
+      {"...", R::BlankAcrossSeparator, "3546 NW12;" + kMinusSign + ";3547 SO3;7.5", {{kRefused, 0}, {"3547 SO3", 7.5}}},
       {"a sign parted from its digits",
-       R::BlankBySeparator,
+       R::BlankAcrossSeparator,
        "3546 NW12;- 5.5;3547 SO3;7.5",
        {{kRefused, 0}, {"3547 SO3", 7.5}}},
-      {"...", R::ByWidth, "32U123 - 5.5\n33V456 7.5\n", {{kRefused, 0}, {"33V456", 7.5}}},
-      {"...", R::ByBlank, "3546 NW12 + 5.5\n3547 SO3 7.5\n", {{kRefused, 0}, {"3547 SO3", 7.5}}},
+      {"...", R::NotationAcrossWidth, "32U123 - 5.5\n33V456 7.5\n", {{kRefused, 0}, {"33V456", 7.5}}},
+      {"...", R::BlankAcrossBlank, "3546 NW12 + 5.5\n3547 SO3 7.5\n", {{kRefused, 0}, {"3547 SO3", 7.5}}},
       {"a dash for a sign",
-       R::ByWidth,
+       R::NotationAcrossWidth,
        "32U123 \xE2\x80\x93"
        "5.5\n33V456 7.5\n",
        {{kRefused, 0}, {"33V456", 7.5}}},
       {"...",
-       R::ByBlank,
+       R::BlankAcrossBlank,
        "3546 NW12 \xE2\x80\x93"
        "5.5\n3547 SO3 7.5\n",
        {{kRefused, 0}, {"3547 SO3", 7.5}}},
       {"...",
-       R::BySeparator,
+       R::NotationAcrossSeparator,
        "32U123;\xE2\x80\x94"
        "5.5;",
        {{kRefused, 0}}},
       {"a point alone is no height: the point is refused, the notation behind read",
-       R::BySeparator,
+       R::NotationAcrossSeparator,
        "32U123;.;33V456;7.5",
        {{refusedFor(kTextHeightNotANumber), 0}, {"33V456", 7.5}}},
       {"...",
-       R::BlankBySeparator,
+       R::BlankAcrossSeparator,
        "3546 NW12;.;3547 SO3;7.5",
        {{refusedFor(kTextHeightNotANumber), 0}, {"3547 SO3", 7.5}}},
   };
@@ -1062,29 +1059,31 @@ TEST_F(NotationStreamTest, WhatStandsBehindANotationOnItsLine) {
   };
   using R = NotationReader;
   const Case cases[] = {
-      {"blanks up to the line break", R::BySeparator, "32U123; \t\n33V456;7.5\n", 0},
-      {"...", R::BlankBySeparator, "3546 NW12;" + kNbsp + "\r\n3547 SO3;7.5\n", 0},
-      {"...", R::ByWidth, "32U123 \t\n33V456 7.5\n", 0},
-      {"...", R::ByBlank, "3546 NW12" + kThinSpace + "\r3547 SO3 7.5\n", 0},
-      {"blanks up to the next notation on the line", R::ByWidth, "32U123  33V456 7.5\n", 0},
-      {"...", R::ByBlank, "3546 NW12 \t3547 SO3 7.5\n", 0},
-      {"a word up to the next notation on the line", R::ByWidth, "32U123 abc 33V456 7.5\n", kTextHeightNotANumber},
-      {"...", R::ByBlank, "3546 NW12 x, 3547 SO3 7.5\n", kTextHeightNotANumber},
-      {"a word up to the line break", R::ByWidth, "32U123 \"x\"\r\n33V456 7.5", kTextHeightNotANumber},
-      // Two characters are no notation: the word is passed over whole and gives no height.
-      {"a word too short for a notation up to the line break", R::ByWidth, "32U123 x5\n33V456 7.5\n",
+      {"blanks up to the line break", R::NotationAcrossSeparator, "32U123; \t\n33V456;7.5\n", 0},
+      {"...", R::BlankAcrossSeparator, "3546 NW12;" + kNbsp + "\r\n3547 SO3;7.5\n", 0},
+      {"...", R::NotationAcrossWidth, "32U123 \t\n33V456 7.5\n", 0},
+      {"...", R::BlankAcrossBlank, "3546 NW12" + kThinSpace + "\r3547 SO3 7.5\n", 0},
+      {"blanks up to the next notation on the line", R::NotationAcrossWidth, "32U123  33V456 7.5\n", 0},
+      {"...", R::BlankAcrossBlank, "3546 NW12 \t3547 SO3 7.5\n", 0},
+      {"a word up to the next notation on the line", R::NotationAcrossWidth, "32U123 abc 33V456 7.5\n",
        kTextHeightNotANumber},
-      {"...", R::ByBlank, "3546 NW12 x5\n3547 SO3 7.5\n", kTextHeightNotANumber},
-      {"...", R::BySeparator, "32U123;abc\n33V456;7.5", kTextHeightNotANumber},
-      {"a sign alone up to the next notation on the line", R::ByWidth, "32U123 - 33V456 7.5\n", kTextValueSign},
-      {"...", R::ByBlank, "3546 NW12 + 3547 SO3 7.5\n", kTextValueSign},
+      {"...", R::BlankAcrossBlank, "3546 NW12 x, 3547 SO3 7.5\n", kTextHeightNotANumber},
+      {"a word up to the line break", R::NotationAcrossWidth, "32U123 \"x\"\r\n33V456 7.5", kTextHeightNotANumber},
+      // Two characters are no notation: the word is passed over whole and gives no height.
+      {"a word too short for a notation up to the line break", R::NotationAcrossWidth, "32U123 x5\n33V456 7.5\n",
+       kTextHeightNotANumber},
+      {"...", R::BlankAcrossBlank, "3546 NW12 x5\n3547 SO3 7.5\n", kTextHeightNotANumber},
+      {"...", R::NotationAcrossSeparator, "32U123;abc\n33V456;7.5", kTextHeightNotANumber},
+      {"a sign alone up to the next notation on the line", R::NotationAcrossWidth, "32U123 - 33V456 7.5\n",
+       kTextValueSign},
+      {"...", R::BlankAcrossBlank, "3546 NW12 + 3547 SO3 7.5\n", kTextValueSign},
   };
   for (const Case& c : cases) {
     const FileOptions o = with([&](FileOptions& o) {
       o.threeD = true;
       o.widthX = 99;
     });
-    const bool blank = c.reader == R::BlankBySeparator || c.reader == R::ByBlank;
+    const bool blank = c.reader == R::BlankAcrossSeparator || c.reader == R::BlankAcrossBlank;
     Notations expected{{blank ? "3546 NW12" : "32U123", 0}, {blank ? "3547 SO3" : "33V456", 7.5}};
     if (c.refused != 0) expected[0].first = c.refused == kTextValueSign ? kRefused : refusedFor(c.refused);
     SCOPED_TRACE(testing::Message() << c.what << ", " << nameOf(c.reader) << ": " << testing::PrintToString(c.source));
@@ -1115,28 +1114,34 @@ TEST_F(NotationStreamTest, BlanksInFrontOfTheSeparatorAndAtTheSourcesEnd) {
   for (const std::string& blank :
        {kNbsp, kThinSpace, kNarrowNbsp, " " + kNbsp + "\t", std::string("\t"), std::string("\xA0")}) {
     cases.push_back({"MGRS",
-                     R::BySeparator,
+                     R::NotationAcrossSeparator,
                      false,
                      "32UMU1234567890" + blank + ";\n32UMU1334567890;\n",
                      {{"32UMU1234567890", 0}, {"32UMU1334567890", 0}}});
-    cases.push_back(
-        {"MGRS in 3D", R::BySeparator, true, "32UMU1234567890" + blank + ";123.4\n", {{"32UMU1234567890", 123.4}}});
-    cases.push_back(
-        {"TK25", R::BlankBySeparator, false, "3546 NW" + blank + ";\n3547 SO;\n", {{"3546 NW", 0}, {"3547 SO", 0}}});
-    cases.push_back({"TK25 in 3D", R::BlankBySeparator, true, "3546 NW" + blank + ";-5.5\n", {{"3546 NW", -5.5}}});
+    cases.push_back({"MGRS in 3D",
+                     R::NotationAcrossSeparator,
+                     true,
+                     "32UMU1234567890" + blank + ";123.4\n",
+                     {{"32UMU1234567890", 123.4}}});
+    cases.push_back({"TK25",
+                     R::BlankAcrossSeparator,
+                     false,
+                     "3546 NW" + blank + ";\n3547 SO;\n",
+                     {{"3546 NW", 0}, {"3547 SO", 0}}});
+    cases.push_back({"TK25 in 3D", R::BlankAcrossSeparator, true, "3546 NW" + blank + ";-5.5\n", {{"3546 NW", -5.5}}});
   }
   cases.push_back({"a line break is no blank there: the notation alone on its line is read by it",
-                   R::BySeparator,
+                   R::NotationAcrossSeparator,
                    false,
                    "32UMU1234567890\n;33V456;",
                    {{"32UMU1234567890", 0}, {"33V456", 0}}});
   for (const std::string word : {"O", "A", "1", "ab"}) {
     for (const std::size_t blanks : {1, 2, 3, 192}) {
       cases.push_back(
-          {"a short word at the end", R::BlankBySeparator, false, word + std::string(blanks, ' '), {}, " "});
+          {"a short word at the end", R::BlankAcrossSeparator, false, word + std::string(blanks, ' '), {}, " "});
     }
   }
-  cases.push_back({"a short word inside", R::BlankBySeparator, false, "ab   x", {{"ab", 0}}, " "});
+  cases.push_back({"a short word inside", R::BlankAcrossSeparator, false, "ab   x", {{"ab", 0}}, " "});
   for (const Case& c : cases) {
     const FileOptions o = with([&](FileOptions& o) {
       o.threeD = c.threeD;
@@ -1188,8 +1193,8 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
   cases.push_back({"text without a notation", ";", false, "# 12.5\nA;", {{"A", 0}}});
   cases.push_back({"the source's end closes the last one", ";", false, "A;B\r\n\n", {{"A", 0}, {"B", 0}}});
   using R = NotationReader;
-  for (const R reader : {R::BySeparator, R::BlankBySeparator}) {
-    const bool blank = reader == R::BlankBySeparator;
+  for (const R reader : {R::NotationAcrossSeparator, R::BlankAcrossSeparator}) {
+    const bool blank = reader == R::BlankAcrossSeparator;
     const std::string a = blank ? "3546 NW12" : "32UMU1234567890", b = blank ? "3547 SO3" : "32UMU1334567890";
     const auto notations = [&](std::string text) {
       for (std::size_t at = 0; (at = text.find_first_of("AB", at)) != std::string::npos;) {

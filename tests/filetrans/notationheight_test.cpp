@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "reader_fixture.h"
+#include "../support/reader_factory.h"
 #include "../support/wide_characters.h"
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
@@ -22,63 +23,17 @@ using ::vdm::test::kThinSpace;
 
 // The nine readers: a compact notation (MGRS) or one with a blank (TK25), in lines or across them,
 // found by the separator, by width (columns) or by the notation's blank; and CSV.
-enum class HeightReader {
-  Csv,
-  CompactLineSeparator,
-  CompactLineColumns,
-  BlankLineSeparator,
-  BlankLineByBlank,
-  CompactStreamSeparator,
-  CompactStreamWidth,
-  BlankStreamSeparator,
-  BlankStreamByBlank,
-};
+using HeightReader = test::ReaderKind;
+using test::acrossLines;
+using test::bySeparator;
+using test::withBlank;
 
 constexpr HeightReader kHeightReaders[] = {
-    HeightReader::Csv,
-    HeightReader::CompactLineSeparator,
-    HeightReader::CompactLineColumns,
-    HeightReader::BlankLineSeparator,
-    HeightReader::BlankLineByBlank,
-    HeightReader::CompactStreamSeparator,
-    HeightReader::CompactStreamWidth,
-    HeightReader::BlankStreamSeparator,
-    HeightReader::BlankStreamByBlank,
+    HeightReader::NotationCsv,         HeightReader::NotationLineSeparator, HeightReader::NotationLineColumn,
+    HeightReader::BlankLineSeparator,  HeightReader::BlankLineBlank,        HeightReader::NotationAcrossSeparator,
+    HeightReader::NotationAcrossWidth, HeightReader::BlankAcrossSeparator,  HeightReader::BlankAcrossBlank,
 };
-
-const char* heightReaderName(HeightReader r) {
-  switch (r) {
-    case HeightReader::Csv:
-      return "CSV";
-    case HeightReader::CompactLineSeparator:
-      return "compact notation, lines by separator";
-    case HeightReader::CompactLineColumns:
-      return "compact notation, lines in columns";
-    case HeightReader::BlankLineSeparator:
-      return "notation with a blank, lines by separator";
-    case HeightReader::BlankLineByBlank:
-      return "notation with a blank, lines by its blank";
-    case HeightReader::CompactStreamSeparator:
-      return "compact notation, across lines by separator";
-    case HeightReader::CompactStreamWidth:
-      return "compact notation, across lines by width";
-    case HeightReader::BlankStreamSeparator:
-      return "notation with a blank, across lines by separator";
-    case HeightReader::BlankStreamByBlank:
-      return "notation with a blank, across lines by its blank";
-  }
-  return "";
-}
-
-bool acrossLines(HeightReader r) { return r >= HeightReader::CompactStreamSeparator; }
-bool bySeparator(HeightReader r) {
-  return r == HeightReader::Csv || r == HeightReader::CompactLineSeparator || r == HeightReader::BlankLineSeparator ||
-         r == HeightReader::CompactStreamSeparator || r == HeightReader::BlankStreamSeparator;
-}
-bool withBlank(HeightReader r) {
-  return r == HeightReader::BlankLineSeparator || r == HeightReader::BlankLineByBlank ||
-         r == HeightReader::BlankStreamSeparator || r == HeightReader::BlankStreamByBlank;
-}
+const char* heightReaderName(HeightReader r) { return test::nameOf(r); }
 
 // What a reader gives for the first notation: its height, or the text its refusal says.
 struct HeightOutcome {
@@ -110,35 +65,8 @@ class NotationHeightTest : public ReaderTest {
     SourceFile file;
     openSource(file, "heights.txt", source);
     RecordTexts record;
-    std::unique_ptr<PointReader> reader;
-    switch (r) {
-      case HeightReader::Csv:
-        reader = std::make_unique<CsvPointReader>(file.file(), o, texts_, record, sink_, true);
-        break;
-      case HeightReader::CompactLineSeparator:
-        reader = std::make_unique<TextLineSeparatorReader>(file.file(), o, texts_, record, sink_, true);
-        break;
-      case HeightReader::CompactLineColumns:
-        reader = std::make_unique<TextLineColumnReader>(file.file(), o, texts_, record, sink_, true);
-        break;
-      case HeightReader::BlankLineSeparator:
-      case HeightReader::BlankLineByBlank:
-        reader = std::make_unique<BlankNotationLineReader>(file.file(), o, texts_, record, sink_,
-                                                           r == HeightReader::BlankLineSeparator);
-        break;
-      case HeightReader::CompactStreamSeparator:
-      case HeightReader::CompactStreamWidth:
-        reader = std::make_unique<BlockReader>(file.file(), file.startPosition(), o, texts_, sink_,
-                                               r == HeightReader::CompactStreamSeparator
-                                                   ? BlockReader::Kind::NotationBySeparator
-                                                   : BlockReader::Kind::NotationByWidth);
-        break;
-      case HeightReader::BlankStreamSeparator:
-      case HeightReader::BlankStreamByBlank:
-        reader = std::make_unique<BlankNotationBlockReader>(file.file(), file.startPosition(), o, texts_, sink_,
-                                                            r == HeightReader::BlankStreamSeparator);
-        break;
-    }
+    const std::unique_ptr<PointReader> reader =
+        test::makeReader(r, file.file(), file.startPosition(), test::optionsFor(r, o), texts_, record, sink_);
     std::optional<HeightOutcome> outcome;
     std::vector<std::string> behind;
     for (int call = 0; call < 100; ++call) {
@@ -244,7 +172,7 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
                                       << heightReaderName(r) << (row.comma ? ", decimal comma" : ""));
       const auto [outcome, behind] = outcomeOf(r, row.height, row.comma);
       const std::string next = withBlank(r) ? "3547 SO3" : "33UUP1234567890";
-      if (row.notationAcrossLinesByWidth && r == HeightReader::CompactStreamWidth) {
+      if (row.notationAcrossLinesByWidth && r == HeightReader::NotationAcrossWidth) {
         EXPECT_EQ(outcome, readAs(0));
         EXPECT_EQ(behind, (std::vector<std::string>{row.height, next}));
         continue;

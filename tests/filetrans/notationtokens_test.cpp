@@ -5,6 +5,7 @@
 // notation written as itself with the height its word holds, or refused and named; every two
 // values one point in the order they stand; no height taken from part of a word, no notation or
 // value lost or moved.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,20 +51,29 @@ std::string described(const std::vector<Expected>& expected) {
     out += " ";
     if (e.is == Expected::Is::Refused) {
       out += "refused";
-      continue;
+    } else if (e.is == Expected::Is::Text) {
+      out += "(text " + byteText(e.notation) + ")";
+    } else if (!e.notation.empty()) {
+      out += e.notation + "/" + std::to_string(e.h);
+    } else {
+      out += std::to_string(e.x) + ";" + std::to_string(e.y) + ";" + std::to_string(e.h);
     }
-    out += std::string(e.notation) + "/" + std::to_string(e.h);
-    if (e.is == Expected::Is::WrittenOrRefused) out += "|refused";
   }
   return out;
 }
 
 std::string described(const std::optional<std::vector<Answer>>& answers) {
-  if (!answers) return " no end";
+  if (!answers) return " no end, or a protocol line that is no refused point's one line";
   std::string out;
   for (const Answer& a : *answers) {
     out += " ";
-    out += a.read ? a.notation + "/" + std::to_string(a.h) : a.named ? "refused" : "refused without a word";
+    if (!a.read) {
+      out += "[" + a.error + "]";
+    } else if (!a.notation.empty()) {
+      out += a.notation + "/" + std::to_string(a.h);
+    } else {
+      out += std::to_string(a.x) + ";" + std::to_string(a.y) + ";" + std::to_string(a.h);
+    }
   }
   return out;
 }
@@ -71,14 +81,22 @@ std::string described(const std::optional<std::vector<Answer>>& answers) {
 // The cases of one reader under one setting: one, two and three notations, each height part behind
 // the first, the blanks of every width beside its separator or between its words, every kind of
 // break between two notations and every end of the source; the second and third notations' parts
-// cycle through the table, so that every part stands behind a break too.
+// cycle through the table, so that every part stands behind a break too; and a line of text in
+// front of, between or behind them.
 std::vector<Case> casesOf(Reader reader, bool threeD, bool decimalComma, const std::string& separator) {
   std::vector<Case> cases;
   const auto& parts = threeD ? heightParts(bySeparator(reader)) : std::vector<std::vector<std::string_view>>{{}};
-  const auto& notations = withBlank(reader) ? kWithBlank : kCompact;
+  const std::vector<std::string_view> notations =
+      withBlank(reader) ? std::vector<std::string_view>(std::begin(kWithBlank), std::end(kWithBlank))
+                        : std::vector<std::string_view>(std::begin(kCompact), std::end(kCompact));
+  const std::size_t nNotations = notations.size();
   std::vector<std::string_view> between(std::begin(kLineBreaks), std::end(kLineBreaks));
   if (acrossLines(reader)) between.insert(between.end(), std::begin(kBlanks), std::end(kBlanks));
   const std::size_t nBlanks = std::size(kBlanks);
+  // A tab beside the tab separator is a separator of its own.
+  const auto besideSeparator = [&](std::string_view& blank) {
+    if (separator == "\t" && blank == "\t") blank = " ";
+  };
   for (std::size_t a = 0; a < parts.size(); ++a) {
     for (std::size_t p = 0; p < nBlanks; ++p) {
       // A notation without its separator is tried where it has no height behind it.
@@ -88,33 +106,47 @@ std::vector<Case> casesOf(Reader reader, bool threeD, bool decimalComma, const s
         for (std::size_t j = 0; j < between.size(); ++j) {
           for (std::size_t e = 0; e < std::size(kEnds); ++e) {
             Case c{reader, threeD, decimalComma, separator, {}, {}, kEnds[e]};
-            Record first{notations[0], withSeparator, (j % 2) != 0 ? kBlanks[p] : "", kBlanks[p], parts[a]};
-            // CSV keeps a blank in front of the separator in the notation's field, as a space; a tab
-            // beside the tab separator is a separator of its own.
-            if (reader == Reader::Csv) first.before = "";
-            const auto besideSeparator = [&](std::string_view& blank) {
-              if (separator == "\t" && blank == "\t") blank = " ";
-            };
+            Record first{notations[(a + j) % nNotations], withSeparator, (j % 2) != 0 ? kBlanks[p] : "", kBlanks[p],
+                         parts[a]};
+            // CSV keeps a blank in front of the separator in the notation's field, as a space.
+            if (reader == Reader::NotationCsv) first.before = "";
             besideSeparator(first.before);
             besideSeparator(first.after);
             c.records.push_back(first);
             // One notation alone, once for each end.
             if (j == 0 && meansOneThing(c)) cases.push_back(c);
             const std::size_t b = (a * 3 + j + 1) % parts.size();
-            Record second{notations[1], (a + j) % 3 != 2, kBlanks[(p + j) % nBlanks], kBlanks[(p + j + 1) % nBlanks],
-                          parts[b]};
-            if (reader == Reader::Csv) second.before = "";
+            Record second{notations[(a + j + 1) % nNotations], (a + j) % 3 != 2, kBlanks[(p + j) % nBlanks],
+                          kBlanks[(p + j + 1) % nBlanks], parts[b]};
+            if (reader == Reader::NotationCsv) second.before = "";
             besideSeparator(second.before);
             besideSeparator(second.after);
             c.records.push_back(second);
             c.between.push_back(between[j]);
             if (meansOneThing(c)) cases.push_back(c);
             if (e != 0) continue;
-            Record third{notations[2], true, "", kBlanks[(p + 2) % nBlanks], parts[(a + p) % parts.size()]};
+            Record third{notations[(a + p + 2) % nNotations], true, "", kBlanks[(p + 2) % nBlanks],
+                         parts[(a + p) % parts.size()]};
             besideSeparator(third.after);
             c.records.push_back(third);
             c.between.push_back(between[(j + p) % between.size()]);
             if (meansOneThing(c)) cases.push_back(c);
+            // A line of text in front of, between or behind the notations, on a line of its own.
+            if (p % 2 != 0) continue;
+            Case t = c;
+            const std::size_t at = (a + j) % (c.records.size() + 1);
+            const std::string_view lineEnd = kLineBreaks[(a + p) % std::size(kLineBreaks)];
+            t.records.insert(t.records.begin() + static_cast<long>(at),
+                             Record{{}, false, {}, {}, {}, kHeadings[(a + j + p) % std::size(kHeadings)]});
+            if (at == 0) {
+              t.between.insert(t.between.begin(), lineEnd);
+            } else if (at == c.records.size()) {
+              t.between.push_back(lineEnd);
+            } else {
+              t.between[at - 1] = lineEnd;
+              t.between.insert(t.between.begin() + static_cast<long>(at), lineEnd);
+            }
+            if (meansOneThing(t)) cases.push_back(t);
           }
         }
       }
@@ -123,23 +155,49 @@ std::vector<Case> casesOf(Reader reader, bool threeD, bool decimalComma, const s
   return cases;
 }
 
-// Values across lines, 2D: four and six values, every way of parting each two of them that the
-// separator allows (a blank or a tab at the blank separator, a tab at the tab separator, the
-// separator inside a pair at another one; a line break everywhere), and every end of the source.
-std::vector<Case> valueCasesOf(Reader reader, const std::string& separator) {
-  const std::vector<std::string_view> inPair = valueGaps(reader, separator, true);
-  const std::vector<std::string_view> betweenPairs = valueGaps(reader, separator, false);
+// Values: a point a line or across lines, 2D and 3D; one to three points, the last one short of a
+// value or whole; every way of parting each two values that the separator allows, every end of
+// the source; a line of text in front of, between or behind them; point numbers in front.
+std::vector<Case> valueCasesOf(Reader reader, std::string_view separator) {
+  const std::vector<std::string_view> inPoint = valueGaps(reader, separator, true);
+  const std::vector<std::string_view> betweenPoints = valueGaps(reader, separator, false);
   std::vector<Case> cases;
-  for (const std::string_view end : kEnds) {
-    for (std::size_t a = 0; a < inPair.size(); ++a) {
-      for (std::size_t b = 0; b < betweenPairs.size(); ++b) {
-        for (std::size_t d = 0; d < inPair.size(); ++d) {
-          Case c{reader, false, false, separator, {}, {inPair[a], betweenPairs[b], inPair[d]}, end, {0, 1, 2, 3}};
-          cases.push_back(c);
-          c.values = {0, 1, 2, 3, 4, 5};
-          c.between.push_back(betweenPairs[(a + d) % betweenPairs.size()]);
-          c.between.push_back(inPair[(b + 1) % inPair.size()]);
-          cases.push_back(c);
+  std::size_t turn = 0;
+  for (const bool threeD : {false, true}) {
+    const std::size_t n = threeD ? 3 : 2;
+    for (const std::string_view end : kEnds) {
+      for (std::size_t a = 0; a < inPoint.size(); ++a) {
+        for (std::size_t b = 0; b < betweenPoints.size(); ++b) {
+          ++turn;
+          // Whole points, and a last point one value short.
+          for (const std::size_t count : {2 * n, 3 * n, 3 * n - 1}) {
+            Case c{reader, threeD, false, std::string(separator), {}, {}, end};
+            for (std::size_t k = 0; k < count; ++k) {
+              c.values.push_back((k + turn) % std::size(kValues));
+              if (k + 1 == count) break;
+              c.between.push_back((k + 1) % n != 0 ? inPoint[(a + k) % inPoint.size()]
+                                                   : betweenPoints[(b + k) % betweenPoints.size()]);
+            }
+            // The last point short of a value one point a line: its line ends where the source does.
+            if (!acrossLines(reader) && count % n != 0 && c.end.find_first_not_of("\r\n") != std::string_view::npos) {
+              continue;
+            }
+            cases.push_back(c);
+            // A line of text in front of, between or behind the points.
+            Case t = c;
+            t.heading = kHeadings[(turn + count) % std::size(kHeadings)];
+            t.headingAt = std::min<std::size_t>(((turn + count) % 3) * n, c.values.size());
+            const std::string_view lineEnd = kLineBreaks[turn % std::size(kLineBreaks)];
+            if (t.headingAt > 0 && t.headingAt < t.values.size()) t.between[t.headingAt - 1] = lineEnd;
+            if (t.headingAt == t.values.size() && !acrossLines(reader)) t.end = lineEnd;
+            cases.push_back(t);
+            // Point numbers in front of the values.
+            if (reader != Reader::ValuesLineColumn && separator != "\t") {
+              Case numbered = c;
+              numbered.numbered = true;
+              if (acrossLines(reader) || count % n == 0) cases.push_back(numbered);
+            }
+          }
         }
       }
     }
@@ -147,43 +205,69 @@ std::vector<Case> valueCasesOf(Reader reader, const std::string& separator) {
   return cases;
 }
 
-class NotationTokensTest : public ReaderTest {};
+class NotationTokensTest : public ReaderTest {
+ protected:
+  void expectEveryCaseAsItsTokensSay(const std::vector<Case>& all) {
+    long disagreements = 0;
+    std::vector<std::string> shownCases;
+    // How many disagree under each reader and setting, so that a fault shows where it lies.
+    std::map<std::string, long> byReader;
+    for (const Case& c : all) {
+      const std::optional<std::vector<Answer>> answers = answersOf(c, texts_);
+      if (answers && judged(c, *answers, texts_)) continue;
+      ++disagreements;
+      const std::string where = std::string(nameOf(c.reader)) + (c.threeD ? ", 3D" : ", 2D") +
+                                (c.decimalComma ? ", decimal comma" : "") + ", separator " + byteText(c.separator);
+      const bool firstThere = ++byReader[where] == 1;
+      if (shownCases.size() < 25 && (firstThere || shownCases.size() < 5)) {
+        shownCases.push_back(
+            described(c) + "\n      expected" +
+            (judgedByOrder(c) ? std::string(" every value written in its order or named") : described(expectedOf(c))) +
+            "\n      reader  " + described(answers));
+      }
+    }
+    std::string shownAll;
+    for (const auto& [where, count] : byReader) shownAll += "\n  " + std::to_string(count) + " under " + where;
+    for (const std::string& s : shownCases) shownAll += "\n  " + s;
+    EXPECT_EQ(disagreements, 0) << "of " << all.size() << " cases" << shownAll;
+  }
+};
 
-// Every notation reader, 2D and 3D, both decimal marks, the separators ";", the blank and the tab,
-// and values across lines by each separator and by width: each case as its token list says.
-TEST_F(NotationTokensTest, EveryNotationAndValueIsReadAsItsTokensSayOrRefused) {
-  long disagreements = 0;
-  std::size_t cases = 0;
-  std::vector<std::string> shownCases;
+// Every notation reader, 2D and 3D, both decimal marks, every separator the file dialog takes:
+// each case as its token list says.
+TEST_F(NotationTokensTest, EveryNotationIsReadAsItsTokensSayOrRefusedAtItsPlace) {
   std::vector<Case> all;
   for (const Reader reader : kReaders) {
-    const std::vector<std::string> separators =
-        bySeparator(reader) ? std::vector<std::string>{";", " ", "\t"} : std::vector<std::string>{";"};
-    for (const std::string& separator : separators) {
+    const std::vector<std::string_view> separators =
+        bySeparator(reader) ? std::vector<std::string_view>(std::begin(kSeparators), std::end(kSeparators))
+                            : std::vector<std::string_view>{";"};
+    for (const std::string_view separator : separators) {
+      // The separators ";", the blank and the tab take every setting; the others 2D and 3D with
+      // the decimal point (`,` is the decimal comma's own mark, refused as the separator).
+      const bool every = separator == ";" || blankSeparator(separator);
       for (const auto& [threeD, comma] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
-        for (const Case& c : casesOf(reader, threeD, comma, separator)) all.push_back(c);
+        if (!every && comma) continue;
+        for (const Case& c : casesOf(reader, threeD, comma, std::string(separator))) all.push_back(c);
       }
     }
   }
-  for (const std::string separator : {";", " ", "\t"}) {
-    for (const Case& c : valueCasesOf(Reader::ValuesBySeparator, separator)) all.push_back(c);
-  }
-  for (const Case& c : valueCasesOf(Reader::ValuesByWidth, ";")) all.push_back(c);
-  for (const Case& c : all) {
-    ++cases;
-    const std::vector<Expected> expected = expectedOf(c);
-    const std::optional<std::vector<Answer>> answers = answersOf(c, texts_);
-    const bool agrees = answers && agree(expected, *answers);
-    if (agrees) continue;
-    ++disagreements;
-    if (shownCases.size() < 25) {
-      shownCases.push_back(described(c) + "\n      expected" + described(expected) + "\n      reader  " +
-                           described(answers));
+  expectEveryCaseAsItsTokensSay(all);
+}
+
+// Every reader of values, a point a line and across lines, 2D and 3D, every separator the file
+// dialog takes, lines of text and point numbers beside the values: every value in a written point
+// as the source pairs it, or named at its place.
+TEST_F(NotationTokensTest, EveryValueIsInAWrittenPointOrNamedAtItsPlace) {
+  std::vector<Case> all;
+  for (const Reader reader : kValueReaders) {
+    const std::vector<std::string_view> separators =
+        bySeparator(reader) ? std::vector<std::string_view>(std::begin(kSeparators), std::end(kSeparators))
+                            : std::vector<std::string_view>{";"};
+    for (const std::string_view separator : separators) {
+      for (const Case& c : valueCasesOf(reader, separator)) all.push_back(c);
     }
   }
-  std::string shownAll;
-  for (const std::string& s : shownCases) shownAll += "\n  " + s;
-  EXPECT_EQ(disagreements, 0) << "of " << cases << " cases" << shownAll;
+  expectEveryCaseAsItsTokensSay(all);
 }
 
 }  // namespace

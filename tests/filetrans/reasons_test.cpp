@@ -2,6 +2,7 @@
 // table across the readers, each row a source, the reader and its settings, and the reason said
 // for the first point (none: the point is read).
 #include "reader_fixture.h"
+#include "../support/reader_factory.h"
 #include "../support/wide_characters.h"
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
@@ -17,17 +18,7 @@ using ::vdm::test::kNarrowNbsp;
 using ::vdm::test::kNbsp;
 using ::vdm::test::kThinSpace;
 
-enum class Reader {
-  Separator,
-  SeparatorNotation,
-  Column,
-  ColumnNotation,
-  BlankNotation,
-  BlankNotationBySeparator,
-  Csv,
-  BlockBySeparator,
-  BlockByWidth
-};
+using Reader = test::ReaderKind;
 
 struct ReasonRow {
   const char* what;
@@ -89,32 +80,12 @@ class ReasonsTest : public ReaderTest {
     openSource(source, "reasons.txt", row.source);
     RecordTexts record;
     std::string error;
-    switch (row.reader) {
-      case Reader::Separator:
-        return TextLineSeparatorReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
-      case Reader::SeparatorNotation:
-        return TextLineSeparatorReader(source.file(), row.o, texts_, record, sink, true).read(p, error, 1);
-      case Reader::Column:
-        return TextLineColumnReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
-      case Reader::ColumnNotation:
-        return TextLineColumnReader(source.file(), row.o, texts_, record, sink, true).read(p, error, 1);
-      case Reader::BlankNotation:
-        return BlankNotationLineReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
-      case Reader::BlankNotationBySeparator:
-        return BlankNotationLineReader(source.file(), row.o, texts_, record, sink, true).read(p, error, 1);
-      case Reader::Csv:
-        return CsvPointReader(source.file(), row.o, texts_, record, sink, false).read(p, error, 1);
-      case Reader::BlockBySeparator:
-      case Reader::BlockByWidth: {
-        BlockReader block(source.file(), source.startPosition(), row.o, texts_, sink,
-                          row.reader == Reader::BlockByWidth ? BlockReader::Kind::NumbersByWidth
-                                                             : BlockReader::Kind::NumbersBySeparator);
-        int code = kSkipped;
-        for (int call = 0; call < 100 && code == kSkipped; ++call) code = block.read(p, error, 1);
-        return code;
-      }
-    }
-    return kSourceEnd;
+    const std::unique_ptr<PointReader> reader =
+        test::makeReader(row.reader, source.file(), source.startPosition(), row.o, texts_, record, sink);
+    // Across lines what holds no point is passed over: the first point is the first answer.
+    int code = kSkipped;
+    for (int call = 0; call < 100 && code == kSkipped; ++call) code = reader->read(p, error, 1);
+    return code;
   }
 
   void check(const std::vector<ReasonRow>& rows) {
@@ -134,7 +105,7 @@ class ReasonsTest : public ReaderTest {
       }
       const std::string said = otherSeparatorNamed(texts_[row.reason], ";", row.o.sourceSeparator);
       EXPECT_FALSE(said.empty());
-      const bool block = row.reader == Reader::BlockBySeparator || row.reader == Reader::BlockByWidth;
+      const bool block = row.reader == Reader::ValuesAcrossSeparator || row.reader == Reader::ValuesAcrossWidth;
       EXPECT_TRUE(code == kReadError || code == kErrorCopied) << code;
       EXPECT_EQ(sink.lines, std::vector<std::string>{texts_[block ? kTextPoint : kTextLine] + " 1: " + said});
     }
@@ -147,65 +118,65 @@ const std::string kTwoByteLetter = "\xC3\xA9";
 TEST_F(ReasonsTest, ARefusedLineSaysWhatIsWrongAndALineWithOneReadingIsRead) {
   const std::string gap(1000, ' ');
   check({
-      {"full-width plus", Reader::Separator, kWidePlus + "1234.5;567.25", {}, kTextValueWidePlus},
+      {"full-width plus", Reader::ValuesLineSeparator, kWidePlus + "1234.5;567.25", {}, kTextValueWidePlus},
       {"full-width plus, values across lines",
-       Reader::BlockBySeparator,
+       Reader::ValuesAcrossSeparator,
        kWidePlus + "1234.5;567.25",
        {},
        kTextValueWidePlus},
-      {"a closed quote holding the separator in front of the read position", Reader::Separator,
+      {"a closed quote holding the separator in front of the read position", Reader::ValuesLineSeparator,
        "\"M\xC3\xBCller; Hans\";612345.678;5712345.25", separator(";", 2), 0, 612345.678, 5712345.25},
-      {"blank separator: a double blank in front of the read position", Reader::Separator, "P17  612345.678 5712345.25",
-       separator(" ", 2), 0, 612345.678, 5712345.25},
+      {"blank separator: a double blank in front of the read position", Reader::ValuesLineSeparator,
+       "P17  612345.678 5712345.25", separator(" ", 2), 0, 612345.678, 5712345.25},
       {"a line of exactly 1,000 two-byte characters",
-       Reader::Separator,
+       Reader::ValuesLineSeparator,
        "1.5;2.5;" + repeated(kTwoByteLetter, 992),
        {},
        0,
        1.5,
        2.5},
-      {"a CSV line of exactly 1,000 two-byte characters", Reader::Csv, "1;2;" + repeated(kTwoByteLetter, 996),
+      {"a CSV line of exactly 1,000 two-byte characters", Reader::ValuesCsv, "1;2;" + repeated(kTwoByteLetter, 996),
        separator(";", 1), 0, 1, 2},
-      {"a doubled quote in a closed CSV field", Reader::Csv, "1234.5;\"567\"\"25\"", separator(";", 1),
+      {"a doubled quote in a closed CSV field", Reader::ValuesCsv, "1234.5;\"567\"\"25\"", separator(";", 1),
        kTextQuoteInValue},
-      {"CSV at \",\" with decimal comma, values parted by \";\"", Reader::Csv, "612345,678;5712345,25",
+      {"CSV at \",\" with decimal comma, values parted by \";\"", Reader::ValuesCsv, "612345,678;5712345,25",
        csvCommaDecimalComma(), kTextOtherSeparator},
-      {"CSV at \",\" with decimal comma, a blank in front of a quoted value", Reader::Csv,
+      {"CSV at \",\" with decimal comma, a blank in front of a quoted value", Reader::ValuesCsv,
        "\"612345,678\", \"5712345,25\"", csvCommaDecimalComma(), kTextBlankBeforeQuote},
-      {"CSV at \",\" with decimal comma, a tab in front of a quoted value", Reader::Csv,
+      {"CSV at \",\" with decimal comma, a tab in front of a quoted value", Reader::ValuesCsv,
        "\"612345,678\",\t\"5712345,25\"", csvCommaDecimalComma(), kTextBlankBeforeQuote},
       // A minus parted from its digits by a blank or a line break, in every reader.
-      {"parted minus, blank separator", Reader::Separator, "1234.5 - 567.25", separator(" "), kTextValueSign},
-      {"parted minus, columns", Reader::Column, "1234.5 - 567.25", byColumns(), kTextValueSign},
-      {"parted minus in front of a notation's height, columns", Reader::ColumnNotation, "32U123 - 5.5", byColumnsIn3D(),
-       kTextValueSign},
-      {"parted minus in front of the height of a notation with a blank", Reader::BlankNotation, "32U 123 - 5.5",
+      {"parted minus, blank separator", Reader::ValuesLineSeparator, "1234.5 - 567.25", separator(" "), kTextValueSign},
+      {"parted minus, columns", Reader::ValuesLineColumn, "1234.5 - 567.25", byColumns(), kTextValueSign},
+      {"parted minus in front of a notation's height, columns", Reader::NotationLineColumn, "32U123 - 5.5",
        byColumnsIn3D(), kTextValueSign},
-      {"parted minus, values across lines by width", Reader::BlockByWidth, "1234.5 - 567.25", {}, kTextValueSign},
+      {"parted minus in front of the height of a notation with a blank", Reader::BlankLineBlank, "32U 123 - 5.5",
+       byColumnsIn3D(), kTextValueSign},
+      {"parted minus, values across lines by width", Reader::ValuesAcrossWidth, "1234.5 - 567.25", {}, kTextValueSign},
       {"parted minus, values across lines by separator",
-       Reader::BlockBySeparator,
+       Reader::ValuesAcrossSeparator,
        "1234.5;-\n567.25",
        {},
        kTextValueSign},
       // A value missing where the reader looks for the point's values: the values behind may now be
       // paired with the wrong points, and the protocol says so.
       {"a gap of blanks between x and y",
-       Reader::BlockByWidth,
+       Reader::ValuesAcrossWidth,
        "612345.678" + gap + "5712345.25\n623456.789\n5723456.75\n",
        {},
        kTextValueMissingShift},
       {"a gap of line breaks between x and y",
-       Reader::BlockByWidth,
+       Reader::ValuesAcrossWidth,
        "612345.678" + std::string(1000, '\n') + "5712345.25\n623456.789\n5723456.75\n",
        {},
        kTextValueMissingShift},
       {"a long line passed over between x and y",
-       Reader::BlockByWidth,
+       Reader::ValuesAcrossWidth,
        "612345.678\n" + std::string(1200, 'x') + "\n5712345.25\n623456.789\n5723456.75\n",
        {},
        kTextValueMissingShift},
       {"the file ends behind x: nothing behind to pair wrongly",
-       Reader::BlockByWidth,
+       Reader::ValuesAcrossWidth,
        "612345.678\n",
        {},
        kTextValueMissing},
@@ -218,97 +189,98 @@ TEST_F(ReasonsTest, ARefusedLineSaysWhatIsWrongAndALineWithOneReadingIsRead) {
 TEST_F(ReasonsTest, BlanksBesideAValueAreBlanksAndALeadingBlankSeparatorIsRefused) {
   check({
       // A leading blank with the blank separator, at every read position.
-      {"leading blanks, read position 2", Reader::Separator, "  7 1234.5 567.25", separator(" ", 2),
+      {"leading blanks, read position 2", Reader::ValuesLineSeparator, "  7 1234.5 567.25", separator(" ", 2),
        kTextLineBeginsWithBlank},
-      {"leading blank, read position 2, 3D", Reader::Separator, " 7 1234.5 567.25 8.5", in3D(separator(" ", 2)),
-       kTextLineBeginsWithBlank},
-      {"a right-aligned survey list", Reader::Separator, "   101   612345.678   5712345.25   87.5  ", separator(" ", 2),
-       kTextLineBeginsWithBlank},
-      {"leading blank, read position 1", Reader::Separator, " 612345.678 5712345.25", separator(" ", 1),
-       kTextLineBeginsWithBlank},
-      {"a tab and a blank in front, read position 3", Reader::Separator, "\t P7 101 612345.678 5712345.25",
-       separator(" ", 3), kTextLineBeginsWithBlank},
-      {"a notation behind a leading blank", Reader::SeparatorNotation, " P7 32UMV1234567 rest", separator(" ", 2),
-       kTextLineBeginsWithBlank},
-      {"a notation with a blank behind a leading blank", Reader::BlankNotationBySeparator, " P7 32U 12345",
+      {"leading blank, read position 2, 3D", Reader::ValuesLineSeparator, " 7 1234.5 567.25 8.5",
+       in3D(separator(" ", 2)), kTextLineBeginsWithBlank},
+      {"a right-aligned survey list", Reader::ValuesLineSeparator, "   101   612345.678   5712345.25   87.5  ",
        separator(" ", 2), kTextLineBeginsWithBlank},
-      {"a leading tab is no blank separator", Reader::Separator, "\t612345.678 5712345.25", separator(" ", 1), 0,
-       612345.678, 5712345.25},
-      {"a leading blank is no semicolon", Reader::Separator, " P7;612345.678;5712345.25", separator(";", 2), 0,
-       612345.678, 5712345.25},
+      {"leading blank, read position 1", Reader::ValuesLineSeparator, " 612345.678 5712345.25", separator(" ", 1),
+       kTextLineBeginsWithBlank},
+      {"a tab and a blank in front, read position 3", Reader::ValuesLineSeparator, "\t P7 101 612345.678 5712345.25",
+       separator(" ", 3), kTextLineBeginsWithBlank},
+      {"a notation behind a leading blank", Reader::NotationLineSeparator, " P7 32UMV1234567 rest", separator(" ", 2),
+       kTextLineBeginsWithBlank},
+      {"a notation with a blank behind a leading blank", Reader::BlankLineSeparator, " P7 32U 12345", separator(" ", 2),
+       kTextLineBeginsWithBlank},
+      {"a leading tab is no blank separator", Reader::ValuesLineSeparator, "\t612345.678 5712345.25", separator(" ", 1),
+       0, 612345.678, 5712345.25},
+      {"a leading blank is no semicolon", Reader::ValuesLineSeparator, " P7;612345.678;5712345.25", separator(";", 2),
+       0, 612345.678, 5712345.25},
 
       // Runs of blanks and tabs beside a separator.
-      {"blank, tab, blank at the blank separator", Reader::Separator, "612345.678 \t 5712345.25", separator(" "), 0,
-       612345.678, 5712345.25},
-      {"blank, tab, blank at the tab separator", Reader::Separator, "612345.678 \t 5712345.25", separator("\t"), 0,
-       612345.678, 5712345.25},
-      {"blank separator, 3D, a tab between y and the height", Reader::Separator, "612345.678 5712345.25\t87.5\t",
-       in3D(separator(" ")), 0, 612345.678, 5712345.25, 87.5},
+      {"blank, tab, blank at the blank separator", Reader::ValuesLineSeparator, "612345.678 \t 5712345.25",
+       separator(" "), 0, 612345.678, 5712345.25},
+      {"blank, tab, blank at the tab separator", Reader::ValuesLineSeparator, "612345.678 \t 5712345.25",
+       separator("\t"), 0, 612345.678, 5712345.25},
+      {"blank separator, 3D, a tab between y and the height", Reader::ValuesLineSeparator,
+       "612345.678 5712345.25\t87.5\t", in3D(separator(" ")), 0, 612345.678, 5712345.25, 87.5},
 
       // No-break and thin spaces beside a separator or at a field's end.
-      {"no-break space behind the separator", Reader::Separator, "1234.5;" + kNbsp + "567.25", separator(";"), 0,
-       1234.5, 567.25},
-      {"thin space in front of the separator", Reader::Separator, "1234.5" + kThinSpace + ";567.25", separator(";"), 0,
-       1234.5, 567.25},
-      {"narrow no-break space at the line's end", Reader::Separator, "1234.5;567.25" + kNarrowNbsp, separator(";"), 0,
-       1234.5, 567.25},
-      {"no-break space of code page 1252 behind the separator", Reader::Separator,
+      {"no-break space behind the separator", Reader::ValuesLineSeparator, "1234.5;" + kNbsp + "567.25", separator(";"),
+       0, 1234.5, 567.25},
+      {"thin space in front of the separator", Reader::ValuesLineSeparator, "1234.5" + kThinSpace + ";567.25",
+       separator(";"), 0, 1234.5, 567.25},
+      {"narrow no-break space at the line's end", Reader::ValuesLineSeparator, "1234.5;567.25" + kNarrowNbsp,
+       separator(";"), 0, 1234.5, 567.25},
+      {"no-break space of code page 1252 behind the separator", Reader::ValuesLineSeparator,
        "1234.5;\xA0"
        "567.25",
        separator(";"), 0, 1234.5, 567.25},
-      {"no-break space beside the blank separator", Reader::Separator, "1234.5" + kNbsp + " 567.25", separator(" "), 0,
-       1234.5, 567.25},
-      {"3D, thin spaces around the height", Reader::Separator, "1234.5;567.25;" + kThinSpace + "8.5" + kThinSpace,
-       in3D(separator(";")), 0, 1234.5, 567.25, 8.5},
-      {"columns, no-break space at x's field end", Reader::Column, "1234.5" + kNbsp + "\t567.25", byColumns(), 0,
-       1234.5, 567.25},
-      {"columns, no-break space of code page 1252 at y's field start", Reader::Column,
+      {"no-break space beside the blank separator", Reader::ValuesLineSeparator, "1234.5" + kNbsp + " 567.25",
+       separator(" "), 0, 1234.5, 567.25},
+      {"3D, thin spaces around the height", Reader::ValuesLineSeparator,
+       "1234.5;567.25;" + kThinSpace + "8.5" + kThinSpace, in3D(separator(";")), 0, 1234.5, 567.25, 8.5},
+      {"columns, no-break space at x's field end", Reader::ValuesLineColumn, "1234.5" + kNbsp + "\t567.25", byColumns(),
+       0, 1234.5, 567.25},
+      {"columns, no-break space of code page 1252 at y's field start", Reader::ValuesLineColumn,
        "1234.5 \xA0"
        "567.25",
        byColumns(), 0, 1234.5, 567.25},
-      {"columns, thin space at the line's end", Reader::Column, "1234.5 567.25" + kThinSpace, byColumns(), 0, 1234.5,
-       567.25},
-      {"columns, 3D, narrow no-break spaces beside the blanks", Reader::Column,
+      {"columns, thin space at the line's end", Reader::ValuesLineColumn, "1234.5 567.25" + kThinSpace, byColumns(), 0,
+       1234.5, 567.25},
+      {"columns, 3D, narrow no-break spaces beside the blanks", Reader::ValuesLineColumn,
        "1234.5" + kNarrowNbsp + " 567.25 " + kNarrowNbsp + "8.5", byColumnsIn3D(), 0, 1234.5, 567.25, 8.5},
-      {"CSV, no-break space behind the separator", Reader::Csv, "1234.5;" + kNbsp + "567.25", csvAt(";"), 0, 1234.5,
+      {"CSV, no-break space behind the separator", Reader::ValuesCsv, "1234.5;" + kNbsp + "567.25", csvAt(";"), 0,
+       1234.5, 567.25},
+      {"CSV, thin space at a field's end", Reader::ValuesCsv, "1234.5" + kThinSpace + ";567.25", csvAt(";"), 0, 1234.5,
        567.25},
-      {"CSV, thin space at a field's end", Reader::Csv, "1234.5" + kThinSpace + ";567.25", csvAt(";"), 0, 1234.5,
-       567.25},
-      {"a notation, no-break space in front of the separator", Reader::SeparatorNotation,
+      {"a notation, no-break space in front of the separator", Reader::NotationLineSeparator,
        "32UMV1234567" + kNbsp + ";rest", separator(";"), 0, 0, 0, 0, "32UMV1234567"},
-      {"a notation with a blank, no-break space in front of the separator", Reader::BlankNotationBySeparator,
+      {"a notation with a blank, no-break space in front of the separator", Reader::BlankLineSeparator,
        "32U 12345" + kNbsp + ";x", separator(";"), 0, 0, 0, 0, "32U 12345"},
-      {"a notation with a blank, thin space in front of the height", Reader::BlankNotation,
+      {"a notation with a blank, thin space in front of the height", Reader::BlankLineBlank,
        "32U 12345" + kThinSpace + "101.5", byColumnsIn3D(), 0, 0, 0, 101.5, "32U 12345"},
 
-      {"a line of no-break and thin spaces alone is empty", Reader::Separator, kNbsp + " " + kThinSpace + "\t",
-       separator(";"), kTextEmptyLine},
-      {"a CSV line of no-break spaces alone is empty", Reader::Csv, kNbsp + kNbsp, csvAt(";"), kTextEmptyLine},
+      {"a line of no-break and thin spaces alone is empty", Reader::ValuesLineSeparator,
+       kNbsp + " " + kThinSpace + "\t", separator(";"), kTextEmptyLine},
+      {"a CSV line of no-break spaces alone is empty", Reader::ValuesCsv, kNbsp + kNbsp, csvAt(";"), kTextEmptyLine},
 
       // A blank behind a closing CSV quote.
-      {"CSV, a blank behind the closing quote of x", Reader::Csv, "\"1234.5\" ;567.25", csvAt(";"), 0, 1234.5, 567.25},
-      {"CSV, a blank behind the last closing quote", Reader::Csv, "\"1234.5\";\"567.25\" ", csvAt(";"), 0, 1234.5,
+      {"CSV, a blank behind the closing quote of x", Reader::ValuesCsv, "\"1234.5\" ;567.25", csvAt(";"), 0, 1234.5,
        567.25},
-      {"CSV, a tab and a no-break space behind a closing quote", Reader::Csv, "\"1234.5\"\t" + kNbsp + ";567.25",
+      {"CSV, a blank behind the last closing quote", Reader::ValuesCsv, "\"1234.5\";\"567.25\" ", csvAt(";"), 0, 1234.5,
+       567.25},
+      {"CSV, a tab and a no-break space behind a closing quote", Reader::ValuesCsv, "\"1234.5\"\t" + kNbsp + ";567.25",
        csvAt(";"), 0, 1234.5, 567.25},
-      {"CSV, a quote inside a field is still the field's own", Reader::Csv, "\"12\" 34\";567.25", csvAt(";"),
+      {"CSV, a quote inside a field is still the field's own", Reader::ValuesCsv, "\"12\" 34\";567.25", csvAt(";"),
        kTextQuoteInValue},
-      {"CSV at \",\" with decimal comma, a tab in front of a quoted value", Reader::Csv,
+      {"CSV at \",\" with decimal comma, a tab in front of a quoted value", Reader::ValuesCsv,
        "\"612345,678\",\t\"5712345,25\"", csvCommaDecimalComma(), kTextBlankBeforeQuote},
-      {"CSV at \",\" with decimal comma, a no-break space in front of a quoted value", Reader::Csv,
+      {"CSV at \",\" with decimal comma, a no-break space in front of a quoted value", Reader::ValuesCsv,
        "\"612345,678\"," + kNbsp + "\"5712345,25\"", csvCommaDecimalComma(), kTextBlankBeforeQuote},
 
       // Reasons that fit.
-      {"CSV, 3D, the height empty at the line's end", Reader::Csv, "1234.5;567.25;", csvAt(";", true),
+      {"CSV, 3D, the height empty at the line's end", Reader::ValuesCsv, "1234.5;567.25;", csvAt(";", true),
        kTextValueMissing},
-      {"a sign alone at the line's start, blank separator", Reader::Separator, "- 1234.5 567.25", separator(" "),
-       kTextValueSign},
-      {"a minus sign alone between the values, blank separator", Reader::Separator, "1234.5 " + kMinusSign + " 567.25",
+      {"a sign alone at the line's start, blank separator", Reader::ValuesLineSeparator, "- 1234.5 567.25",
        separator(" "), kTextValueSign},
-      {"a sign alone between tabs, tab separator", Reader::Separator, "612345.678\t-\t5712345.25", separator("\t"),
-       kTextValueSign},
-      {"a sign alone in front of a tab separator", Reader::Separator, "-\t612345.678\t5712345.25", separator("\t"),
-       kTextValueSign},
+      {"a minus sign alone between the values, blank separator", Reader::ValuesLineSeparator,
+       "1234.5 " + kMinusSign + " 567.25", separator(" "), kTextValueSign},
+      {"a sign alone between tabs, tab separator", Reader::ValuesLineSeparator, "612345.678\t-\t5712345.25",
+       separator("\t"), kTextValueSign},
+      {"a sign alone in front of a tab separator", Reader::ValuesLineSeparator, "-\t612345.678\t5712345.25",
+       separator("\t"), kTextValueSign},
   });
 }
 

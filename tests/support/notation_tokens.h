@@ -18,96 +18,58 @@
 #include <string_view>
 #include <vector>
 
-#include "filetrans/blanknotationreader.h"
-#include "filetrans/blockreader.h"
 #include "filetrans/contract.h"
-#include "filetrans/csvreader.h"
 #include "filetrans/fileoptions.h"
-#include "filetrans/textcolumnreader.h"
-#include "filetrans/textlinereader.h"
 #include "helpers/linereader.h"
+#include "reader_factory.h"
 
 namespace notationtokens {
 
+using Reader = vdm::test::ReaderKind;
+using vdm::test::acrossLines;
+using vdm::test::bySeparator;
+using vdm::test::nameOf;
+using vdm::test::ofValues;
+using vdm::test::withBlank;
+
 // The nine readers of notations: a line a point or across lines; found by the separator, by width
 // (the first digit) or by the notation's blank; compact notations or notations with a blank.
-enum class Reader {
-  LineSeparator,
-  LineColumn,
-  Csv,
-  BlankLineSeparator,
-  BlankLineBlank,
-  BlockSeparator,
-  BlockWidth,
-  BlankBlockSeparator,
-  BlankBlockBlank,
-  // Values across lines, paired in the order they stand: by separator, and by width.
-  ValuesBySeparator,
-  ValuesByWidth,
-};
-inline constexpr Reader kReaders[] = {Reader::LineSeparator,      Reader::LineColumn,          Reader::Csv,
-                                      Reader::BlankLineSeparator, Reader::BlankLineBlank,      Reader::BlockSeparator,
-                                      Reader::BlockWidth,         Reader::BlankBlockSeparator, Reader::BlankBlockBlank};
-
-inline const char* nameOf(Reader r) {
-  switch (r) {
-    case Reader::LineSeparator:
-      return "lines by separator";
-    case Reader::LineColumn:
-      return "lines in columns";
-    case Reader::Csv:
-      return "CSV";
-    case Reader::BlankLineSeparator:
-      return "lines, notation with a blank, by separator";
-    case Reader::BlankLineBlank:
-      return "lines, notation with a blank, by its blank";
-    case Reader::BlockSeparator:
-      return "across lines by separator";
-    case Reader::BlockWidth:
-      return "across lines by width";
-    case Reader::BlankBlockSeparator:
-      return "across lines, notation with a blank, by separator";
-    case Reader::BlankBlockBlank:
-      return "across lines, notation with a blank, by its blank";
-    case Reader::ValuesBySeparator:
-      return "values across lines by separator";
-    case Reader::ValuesByWidth:
-      return "values across lines by width";
-  }
-  return "";
-}
-inline bool acrossLines(Reader r) {
-  return r == Reader::BlockSeparator || r == Reader::BlockWidth || r == Reader::BlankBlockSeparator ||
-         r == Reader::BlankBlockBlank || r == Reader::ValuesBySeparator || r == Reader::ValuesByWidth;
-}
-inline bool bySeparator(Reader r) {
-  return r == Reader::LineSeparator || r == Reader::Csv || r == Reader::BlankLineSeparator ||
-         r == Reader::BlockSeparator || r == Reader::BlankBlockSeparator || r == Reader::ValuesBySeparator;
-}
-inline bool ofValues(Reader r) { return r == Reader::ValuesBySeparator || r == Reader::ValuesByWidth; }
-inline bool withBlank(Reader r) {
-  return r == Reader::BlankLineSeparator || r == Reader::BlankLineBlank || r == Reader::BlankBlockSeparator ||
-         r == Reader::BlankBlockBlank;
-}
+inline constexpr Reader kReaders[] = {
+    Reader::NotationLineSeparator, Reader::NotationLineColumn,   Reader::NotationCsv,
+    Reader::BlankLineSeparator,    Reader::BlankLineBlank,       Reader::NotationAcrossSeparator,
+    Reader::NotationAcrossWidth,   Reader::BlankAcrossSeparator, Reader::BlankAcrossBlank};
+// The readers of values: a line a point by separator, in columns and CSV, and across lines.
+inline constexpr Reader kValueReaders[] = {Reader::ValuesLineSeparator, Reader::ValuesLineColumn, Reader::ValuesCsv,
+                                           Reader::ValuesAcrossSeparator, Reader::ValuesAcrossWidth};
 
 // The notations each kind of reader is given: a grid square of letters and digits, and a map
-// sheet with its quadrant behind one blank.
+// sheet with its quadrant behind one blank, the quadrant with none to three digits 1 to 4 behind it.
 inline constexpr std::string_view kCompact[] = {"32UMU1234567890", "33UUP0987654321", "31UDQ4812"};
-inline constexpr std::string_view kWithBlank[] = {"3546 NW", "3547 SO", "4711 NO"};
+inline constexpr std::string_view kWithBlank[] = {"3546 NW412", "3547 SO", "4711 NO1", "3548 SE23"};
 
 // What a word behind a notation is, with one decimal mark: a height of that value, a word that may
-// be a number and is none (the point is refused for its height), or a word that cannot begin a
-// number (a letter first), which is no height.
-enum class Kind { Height, Refused, NoHeight };
+// be a number and is none (the point is refused for its height, with one of the reasons), or a
+// word that cannot begin a number (a letter first), which is no height. `Open` marks a word whose
+// meaning under that decimal mark the rules leave to no one reading here: such cases are not built.
+enum class Kind { Height, Refused, NoHeight, Open };
 struct Meaning {
   Kind kind;
   double value = 0.0;
+  // The texts that may name the refusal (0 ends the list).
+  int reasons[2] = {0, 0};
 };
+using vdm::filetrans::kTextHeightDecimalMark;
+using vdm::filetrans::kTextHeightNotANumber;
+using vdm::filetrans::kTextValueAmbiguous;
+using vdm::filetrans::kTextValueRange;
+using vdm::filetrans::kTextValueSign;
 // The one table of height words, the decimal point and the decimal comma side by side: every
 // expectation of a height comes from here. A height is a whole word read by the number grammar, its
-// exponent included (`1e2` is 100); a sign alone, a number beyond a double and the other decimal
-// mark are refused; a point with the decimal comma groups digits or is the mark, so `1.000` has two
-// readings; a word with a letter first (`x5`, `P5`, `abc`) is no height, and where no other word is
+// exponent included (`1e2` is 100, `2e-1` 0.2, `5E3` 5000, `−1e2` -100); a sign alone, a number
+// beyond a double, a word that starts like a number and is none (`5x`, `1e2.5`) and the other
+// decimal mark are refused; a point with the decimal comma groups digits or is the mark, so `1.000`
+// has two readings; quotes around a number and digit groups behind an apostrophe are allowed; a
+// word with a letter first (`x5`, `P5`, `abc`, `abc5`) is no height, and where no other word is
 // one the point is refused for it.
 struct HeightWord {
   std::string_view word;
@@ -117,13 +79,24 @@ inline constexpr HeightWord kHeightWords[] = {
     {"123.4", {Kind::Height, 123.4}, {Kind::Height, 123.4}},
     {"1e2", {Kind::Height, 100.0}, {Kind::Height, 100.0}},
     {"-7.5", {Kind::Height, -7.5}, {Kind::Height, -7.5}},
-    {"1e400", {Kind::Refused}, {Kind::Refused}},
-    {"-", {Kind::Refused}, {Kind::Refused}},
+    {"1e400", {Kind::Refused, 0, {kTextValueRange}}, {Kind::Refused, 0, {kTextValueRange}}},
+    {"-", {Kind::Refused, 0, {kTextValueSign}}, {Kind::Refused, 0, {kTextValueSign}}},
     {"x5", {Kind::NoHeight}, {Kind::NoHeight}},
     {"P5", {Kind::NoHeight}, {Kind::NoHeight}},
     {"abc", {Kind::NoHeight}, {Kind::NoHeight}},
-    {"5,5", {Kind::Refused}, {Kind::Height, 5.5}},
-    {"1.000", {Kind::Height, 1.0}, {Kind::Refused}},
+    {"abc5", {Kind::NoHeight}, {Kind::NoHeight}},
+    {"5,5", {Kind::Refused, 0, {kTextHeightDecimalMark}}, {Kind::Height, 5.5}},
+    {"1.000", {Kind::Height, 1.0}, {Kind::Refused, 0, {kTextValueAmbiguous, kTextHeightDecimalMark}}},
+    {"2e-1", {Kind::Height, 0.2}, {Kind::Height, 0.2}},
+    {"5E3", {Kind::Height, 5000.0}, {Kind::Height, 5000.0}},
+    {"\xE2\x88\x92"
+     "1e2",
+     {Kind::Height, -100.0},
+     {Kind::Height, -100.0}},
+    {"5x", {Kind::Refused, 0, {kTextHeightNotANumber}}, {Kind::Refused, 0, {kTextHeightNotANumber}}},
+    {"1e2.5", {Kind::Refused, 0, {kTextHeightNotANumber}}, {Kind::Open}},
+    {"\"12.5\"", {Kind::Height, 12.5}, {Kind::Height, 12.5}},
+    {"1'234.5", {Kind::Height, 1234.5}, {Kind::Open}},
 };
 inline Meaning meaningOf(std::string_view word, bool decimalComma) {
   for (const HeightWord& w : kHeightWords) {
@@ -157,19 +130,44 @@ inline const std::vector<std::vector<std::string_view>>& heightParts(bool bySepa
 // The blanks of every width: beside a separator, between a notation and its height, and between
 // two notations across lines.
 inline constexpr std::string_view kBlanks[] = {" ", "\t", "\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF", "  "};
-inline constexpr std::string_view kLineBreaks[] = {"\n", "\r\n"};
+// Every line end a file holds: LF, CR LF and CR alone.
+inline constexpr std::string_view kLineBreaks[] = {"\n", "\r\n", "\r"};
 // What may end a source: nothing, a line break, blanks in front of one, a tab.
-inline constexpr std::string_view kEnds[] = {"", "\n", "\r\n", " \n", "\t"};
+inline constexpr std::string_view kEnds[] = {"", "\n", "\r\n", " \n", "\t", "\r"};
 inline bool lineBreak(std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; }
+// Every separator the file dialog takes: one byte and two (`¦` and `§` in UTF-8), the blank and the
+// tab.
+inline constexpr std::string_view kSeparators[] = {";", ",", "|", "\xC2\xA6", "\xC2\xA7", " ", "\t"};
+inline bool blankSeparator(std::string_view s) { return s == " " || s == "\t"; }
 
-// Values across lines: eastings and northings with three decimals, which no blank in front of
-// them or behind them can group with another value. In 2D they pair in the order they stand,
-// whatever parts them: a value alone on its line pairs with the next line's first.
-inline constexpr std::string_view kValues[] = {"796987.274",  "5827473.090", "691602.325",
-                                               "5334778.894", "612345.678",  "5712345.250"};
-inline constexpr double kValueOf[] = {796987.274, 5827473.090, 691602.325, 5334778.894, 612345.678, 5712345.250};
+// The lines of text a coordinate file holds beside its points: one word, two words, column names
+// (`E N` written with the file's separator, `Rechtswert Hochwert`) and words of more than ASCII.
+// `#` stands for the separator.
+inline constexpr std::string_view kHeadings[] = {"abc", "abc def", "E#N", "Rechtswert Hochwert",
+                                                 "H\xC3\xB6he Stra\xC3\x9F"
+                                                 "e"};
+inline std::string headingText(std::string_view heading, std::string_view separator) {
+  std::string out;
+  for (const char c : heading) {
+    if (c == '#') {
+      out += separator;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 
-// One notation of a source and what stands behind it up to the next one.
+// Values: eastings and northings with three decimals, which no blank in front of them or behind
+// them can group with another value, and heights. The generator pairs them in the order it writes
+// them: two in 2D, three in 3D, and a last point may hold fewer.
+inline constexpr std::string_view kValues[] = {"796987.274",  "5827473.090", "691602.325", "5334778.894", "612345.678",
+                                               "5712345.250", "87.500",      "612346.500", "5712346.500", "99.125"};
+inline constexpr double kValueOf[] = {796987.274,  5827473.090, 691602.325, 5334778.894, 612345.678,
+                                      5712345.250, 87.5,        612346.5,   5712346.5,   99.125};
+
+// One notation of a source and what stands behind it up to the next one, or a line of text
+// (`heading` not empty) standing on its own line.
 struct Record {
   std::string_view notation;
   // By separator: whether the separator follows the notation (blanks `before` in front of it,
@@ -177,10 +175,11 @@ struct Record {
   bool separator = false;
   std::string_view before, after;
   std::vector<std::string_view> height;
+  std::string_view heading = {};
 };
 
 struct Case {
-  Reader reader = Reader::LineSeparator;
+  Reader reader = Reader::NotationLineSeparator;
   bool threeD = false;
   bool decimalComma = false;
   std::string separator = ";";
@@ -188,109 +187,193 @@ struct Case {
   // What stands between record k and k+1 (a blank or a line break), and behind the last one.
   std::vector<std::string_view> between;
   std::string_view end;
-  // A source of values: the indices of kValues in order, `between` parting them.
+  // A source of values: the indices of kValues in order, `between` parting them; a point takes two
+  // of them (three in 3D), the last may take fewer.
   std::vector<std::size_t> values = {};
+  // A line of text in front of the value at `headingAt` (behind the last with values.size()), on a
+  // line of its own: `between` in front of that value is a line break.
+  std::string_view heading = {};
+  std::size_t headingAt = 0;
+  // A point number in front of every point's values, parted from them by the separator (across
+  // lines by width, by a blank).
+  bool numbered = false;
 };
+
+inline std::size_t perPoint(const Case& c) { return c.threeD ? 3 : 2; }
+inline std::string_view lineBreakOf(const Case& c) {
+  for (const std::string_view b : c.between) {
+    if (lineBreak(b)) return b.substr(b.find_first_of("\r\n"));
+  }
+  return "\n";
+}
 
 inline std::string sourceOf(const Case& c) {
   std::string s;
+  const std::string heading = headingText(c.heading, c.separator);
   if (ofValues(c.reader)) {
+    const std::string numberGap = c.reader == Reader::ValuesAcrossWidth ? std::string(" ") : c.separator;
     for (std::size_t k = 0; k < c.values.size(); ++k) {
+      if (!heading.empty() && k == c.headingAt) s += heading + std::string(lineBreakOf(c));
+      if (c.numbered && k % perPoint(c) == 0) s += std::to_string(k / perPoint(c) + 1) + numberGap;
       s += kValues[c.values[k]];
       s += k + 1 < c.values.size() ? c.between[k] : c.end;
+    }
+    if (!heading.empty() && c.headingAt == c.values.size()) {
+      if (!lineBreak(c.end)) s += lineBreakOf(c);
+      s += heading;
     }
     return s;
   }
   for (std::size_t k = 0; k < c.records.size(); ++k) {
     const Record& r = c.records[k];
-    s += r.notation;
-    if (bySeparator(c.reader)) {
-      if (r.separator) {
-        s += std::string(r.before) + c.separator + std::string(r.after);
-        if (!r.height.empty()) s += r.height.front();
-      }
+    if (!r.heading.empty()) {
+      s += headingText(r.heading, c.separator);
     } else {
-      for (const std::string_view w : r.height) s += std::string(r.after) + std::string(w);
+      s += r.notation;
+      if (bySeparator(c.reader)) {
+        if (r.separator) {
+          s += std::string(r.before) + c.separator + std::string(r.after);
+          if (!r.height.empty()) s += r.height.front();
+        }
+      } else {
+        for (const std::string_view w : r.height) s += std::string(r.after) + std::string(w);
+      }
     }
     s += k + 1 < c.records.size() ? c.between[k] : c.end;
   }
   return s;
 }
 
-// What the reading rules make of a notation.
+// What the reading rules make of a record: a notation or a point of values written, a point
+// refused and named at its place with one of `reasons`, or a line of text, which may be passed
+// over, named at its place, or (by a notation reader) written as a notation of its own text or its
+// first field; what
+// it must not do is take a value or a notation of the points around it.
 struct Expected {
-  enum class Is { Written, Refused, WrittenOrRefused };
+  enum class Is { Written, Refused, Text };
   Is is = Is::Written;
-  std::string_view notation;
+  std::string notation;
   double h = 0.0;
   double x = 0.0, y = 0.0;
+  std::vector<int> reasons = {};
+  // One point a line: the line that names it.
+  long line = 0;
 };
 
-// The height a record's words hold, nothing where the point is refused for them. Across lines a
+// The height a record's words hold, or the reasons the point is refused for them. Across lines a
 // notation with nothing behind it has no height and keeps 0; a line a point, a notation without a
 // height field is refused as a line with a value missing.
-inline std::optional<double> heightOf(const Case& c, const Record& r) {
+inline std::optional<double> heightOf(const Case& c, const Record& r, std::vector<int>& reasons) {
+  using namespace vdm::filetrans;
   if (r.height.empty()) {
     if (acrossLines(c.reader)) return 0.0;
+    reasons = {kTextValueMissing, kTextLineTooFewFields, kTextTooFewFields, kTextHeightNotANumber};
     return std::nullopt;
   }
+  const auto refusedFor = [&](const Meaning& m) {
+    for (const int reason : m.reasons) {
+      if (reason != 0) reasons.push_back(reason);
+    }
+  };
   if (bySeparator(c.reader)) {
     const Meaning m = meaningOf(r.height.front(), c.decimalComma);
     if (m.kind == Kind::Height) return m.value;
+    if (m.kind == Kind::Refused) refusedFor(m);
+    if (m.kind == Kind::NoHeight) reasons = {kTextHeightNotANumber};
     return std::nullopt;
   }
   for (const std::string_view w : r.height) {
     const Meaning m = meaningOf(w, c.decimalComma);
     if (m.kind == Kind::Height) return m.value;
-    if (m.kind == Kind::Refused) return std::nullopt;
+    if (m.kind == Kind::Refused) {
+      refusedFor(m);
+      return std::nullopt;
+    }
   }
+  reasons = {kTextHeightNotANumber};
   return std::nullopt;
 }
 
+// The line of the source on which record k (value k) begins, counted from 1.
+inline long lineOf(const Case& c, std::size_t k) {
+  long line = 1;
+  for (std::size_t j = 0; j < k && j < c.between.size(); ++j) line += lineBreak(c.between[j]) ? 1 : 0;
+  return line;
+}
+
 inline std::vector<Expected> expectedOf(const Case& c) {
+  using namespace vdm::filetrans;
   std::vector<Expected> out;
-  for (std::size_t k = 0; ofValues(c.reader) && k + 1 < c.values.size(); k += 2) {
-    out.push_back({Expected::Is::Written, {}, 0.0, kValueOf[c.values[k]], kValueOf[c.values[k + 1]]});
+  if (ofValues(c.reader)) {
+    const std::size_t n = perPoint(c);
+    const bool lines = !acrossLines(c.reader);
+    for (std::size_t k = 0; k < c.values.size(); k += n) {
+      const bool headingHere = !c.heading.empty() && c.headingAt >= k && c.headingAt < k + n;
+      if (headingHere) out.push_back({Expected::Is::Text, std::string(headingText(c.heading, c.separator))});
+      if (k + n > c.values.size()) {
+        out.push_back(
+            {Expected::Is::Refused,
+             {},
+             0,
+             0,
+             0,
+             {kTextValueMissing, kTextValueMissingShift, kTextLineTooFewFields, kTextTooFewFields, kTextNotANumber}});
+      } else {
+        out.push_back({Expected::Is::Written,
+                       {},
+                       n == 3 ? kValueOf[c.values[k + 2]] : 0.0,
+                       kValueOf[c.values[k]],
+                       kValueOf[c.values[k + 1]]});
+      }
+    }
+    if (!c.heading.empty() && c.headingAt == c.values.size()) {
+      out.push_back({Expected::Is::Text, std::string(headingText(c.heading, c.separator))});
+    }
+    // One point a line: each names the line it stands on, the heading its own.
+    if (lines) {
+      long line = 1;
+      for (Expected& e : out) e.line = line++;
+    }
+    return out;
   }
   for (std::size_t k = 0; k < c.records.size(); ++k) {
     const Record& r = c.records[k];
-    Expected e{Expected::Is::Written, r.notation, 0.0};
+    if (!r.heading.empty()) {
+      out.push_back({Expected::Is::Text, headingText(r.heading, c.separator)});
+      out.back().line = lineOf(c, k);
+      continue;
+    }
+    Expected e{Expected::Is::Written, std::string(r.notation), 0.0};
+    e.line = lineOf(c, k);
     if (c.threeD) {
-      const std::optional<double> h = heightOf(c, r);
+      const std::optional<double> h = heightOf(c, r, e.reasons);
       if (h) {
         e.h = *h;
       } else {
         e.is = Expected::Is::Refused;
       }
     }
-    const bool last = k + 1 == c.records.size();
-    const bool blankSeparator = c.separator == " " || c.separator == "\t";
-    // A line a point: a notation without its separator is a line with a field missing, read only
-    // in 2D, where the line holds nothing else.
-    // Across lines the line break parts notations wherever a blank does, and the source's end
-    // closes the last one. With another separator a notation alone on its line has none behind it:
-    // it is read, or named, never dropped.
-    if (bySeparator(c.reader) && !r.separator && acrossLines(c.reader) && !last && !blankSeparator &&
-        e.is == Expected::Is::Written) {
-      e.is = Expected::Is::WrittenOrRefused;
-    }
-    // A sheet's quadrant behind its blank where the blank is the separator: read with its
-    // quadrant, or refused for the clash, never written as another sheet.
-    if (withBlank(c.reader) && bySeparator(c.reader) && c.separator == " " && e.is == Expected::Is::Written) {
-      e.is = Expected::Is::WrittenOrRefused;
+    // Across lines at a separator other than the blank and the tab, a notation with no separator
+    // behind it before its line break is read where its line holds nothing else, and named where
+    // another notation stands in front of it on its line.
+    if (bySeparator(c.reader) && acrossLines(c.reader) && !r.separator && !blankSeparator(c.separator) &&
+        k + 1 < c.records.size() && k > 0 && !lineBreak(c.between[k - 1]) && e.is == Expected::Is::Written) {
+      e.is = Expected::Is::Refused;
+      e.reasons = {kTextNotationWithoutSeparator};
     }
     out.push_back(e);
   }
   return out;
 }
 
-// One answer of a reader: a point read (its notation and height) or a point refused and named.
+// One answer of a reader: a point read (its notation, values and height) or a point refused, with
+// the line its protocol got: the place it names and the text that says why.
 struct Answer {
   bool read = false;
   std::string notation;
   double h = 0.0;
-  bool named = false;
   double x = 0.0, y = 0.0;
+  std::string error;
 };
 
 inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
@@ -298,134 +381,191 @@ inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
   o.sourceSeparator = c.separator;
   o.decimalCommaSource = c.decimalComma;
   o.threeD = c.threeD;
-  o.readPosition = 1;
-  o.notationSource = ofValues(c.reader) ? 0 : 1;
+  // One point a line, the point number stands in the first field and the values behind it.
+  o.readPosition = c.numbered && !acrossLines(c.reader) ? 2 : 1;
   // Widths wider than any value: by width a blank or a line break ends each.
-  if (c.reader == Reader::ValuesByWidth) o.widthX = o.widthY = o.widthH = 99;
-  if (c.reader == Reader::Csv) o.source = vdm::filetrans::SourceFormat::Csv;
-  return o;
+  if (c.reader == Reader::ValuesAcrossWidth || c.reader == Reader::ValuesLineColumn) {
+    o.widthX = o.widthY = o.widthH = 99;
+  }
+  return vdm::test::optionsFor(c.reader, o);
 }
 
-// Runs the case's reader over its source held in memory: its answers, points passed over left
-// out, up to the end of the source; nothing when the reader does not end within a call a byte.
-inline std::optional<std::vector<Answer>> answersOf(const Case& c, const vdm::filetrans::RunTexts& texts) {
+// Every answer of a reader over `bytes` held in memory, refused points with the line their
+// protocol got, up to the source's end; nothing when the reader does not end within a call a byte,
+// or a protocol line stands without a refusal (or a refusal without its one line).
+inline std::optional<std::vector<Answer>> answersOf(vdm::test::ReaderKind kind, const vdm::filetrans::FileOptions& o,
+                                                    const std::string& bytes, const vdm::filetrans::RunTexts& texts,
+                                                    std::size_t readBytes = 5) {
   using namespace vdm::filetrans;
   static const int fd = ::memfd_create("notation_tokens", MFD_CLOEXEC);
   static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  const std::string bytes = sourceOf(c);
   if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
       ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
     return std::nullopt;
   }
   vdm::LargeFile file;
   if (!file.open(path, 4096)) return std::nullopt;
-  const FileOptions o = optionsOf(c);
   RecordTexts record;
-  struct NoSink : ErrorSink {
-    void errorLine(const std::string&) override {}
+  struct Lines : ErrorSink {
+    void errorLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
   } sink;
-  std::unique_ptr<PointReader> reader;
   // Reads of a few bytes: the words and line breaks stand at any place of a read.
-  constexpr std::size_t kReadBytes = 5;
-  switch (c.reader) {
-    case Reader::LineSeparator:
-      reader = std::make_unique<TextLineSeparatorReader>(file, o, texts, record, sink, true);
-      break;
-    case Reader::LineColumn:
-      reader = std::make_unique<TextLineColumnReader>(file, o, texts, record, sink, true);
-      break;
-    case Reader::Csv:
-      reader = std::make_unique<CsvPointReader>(file, o, texts, record, sink, true);
-      break;
-    case Reader::BlankLineSeparator:
-    case Reader::BlankLineBlank:
-      reader = std::make_unique<BlankNotationLineReader>(file, o, texts, record, sink,
-                                                         c.reader == Reader::BlankLineSeparator);
-      break;
-    case Reader::BlockSeparator:
-    case Reader::BlockWidth:
-      reader = std::make_unique<BlockReader>(file, 0, o, texts, sink,
-                                             c.reader == Reader::BlockSeparator ? BlockReader::Kind::NotationBySeparator
-                                                                                : BlockReader::Kind::NotationByWidth,
-                                             kReadBytes);
-      break;
-    case Reader::BlankBlockSeparator:
-    case Reader::BlankBlockBlank:
-      reader = std::make_unique<BlankNotationBlockReader>(file, 0, o, texts, sink,
-                                                          c.reader == Reader::BlankBlockSeparator, kReadBytes);
-      break;
-    case Reader::ValuesBySeparator:
-    case Reader::ValuesByWidth:
-      reader =
-          std::make_unique<BlockReader>(file, 0, o, texts, sink,
-                                        c.reader == Reader::ValuesBySeparator ? BlockReader::Kind::NumbersBySeparator
-                                                                              : BlockReader::Kind::NumbersByWidth,
-                                        kReadBytes);
-      break;
-  }
+  const std::unique_ptr<PointReader> reader = vdm::test::makeReader(kind, file, 0, o, texts, record, sink, readBytes);
   std::vector<Answer> answers;
   for (std::size_t call = 0; call <= bytes.size() + 2; ++call) {
     PointValues p;
     std::string error;
+    const std::size_t said = sink.lines.size();
     const int code = reader->read(p, error, static_cast<long>(call + 1));
+    const bool refused = code == kReadError || code == kErrorCopied;
+    // Each refused point is one protocol line, and no line is written for anything else.
+    if (sink.lines.size() != said + (refused ? 1 : 0)) return std::nullopt;
     if (code == kSourceEnd) return answers;
-    if (code == kPointRead) {
-      answers.push_back({true, p.notation, p.h, false, p.x, p.y});
-    } else if (code == kReadError || code == kErrorCopied) {
-      answers.push_back({false, {}, 0.0, !error.empty()});
-    }
+    if (code == kPointRead) answers.push_back({true, p.notation, p.h, p.x, p.y, {}});
+    if (refused) answers.push_back({false, {}, 0.0, 0.0, 0.0, sink.lines.back()});
   }
   return std::nullopt;
 }
+inline std::optional<std::vector<Answer>> answersOf(const Case& c, const vdm::filetrans::RunTexts& texts) {
+  return answersOf(c.reader, optionsOf(c), sourceOf(c), texts);
+}
 
-// Whether the answers are the expected list, one answer a notation in order: a notation written is
-// the same notation with the height its word holds, a refused one is named.
-inline bool agree(const std::vector<Expected>& expected, const std::vector<Answer>& answers) {
-  if (expected.size() != answers.size()) return false;
-  for (std::size_t k = 0; k < expected.size(); ++k) {
-    const Expected& e = expected[k];
-    const Answer& a = answers[k];
-    const bool written = a.read && a.notation == e.notation && a.h == e.h && a.x == e.x && a.y == e.y;
-    const bool refused = !a.read && a.named;
-    switch (e.is) {
+// The place a protocol line names ("Point 3: ..." or "Line 3: ..."), 0 where it names none, and
+// the text behind it.
+inline long placeNamed(const std::string& error) {
+  const std::size_t blank = error.find(' ');
+  if (blank == std::string::npos) return 0;
+  long place = 0;
+  std::size_t at = blank + 1;
+  for (; at < error.size() && error[at] >= '0' && error[at] <= '9'; ++at) place = place * 10 + (error[at] - '0');
+  return at < error.size() && error[at] == ':' ? place : 0;
+}
+// Whether the protocol line says the text numbered `reason`: its words up to the first place
+// where the run puts a separator or a quoted text of the source.
+inline bool says(const std::string& error, int reason, const vdm::filetrans::RunTexts& texts) {
+  const std::string& text = texts[reason];
+  const std::string lead = text.substr(0, text.find_first_of("#%\""));
+  const std::size_t colon = error.find(": ");
+  return colon != std::string::npos && error.compare(colon + 2, lead.size(), lead) == 0;
+}
+
+// Whether the answers are the expected list in order: a notation or point written is the same
+// notation with the height its word holds, or the same values; a refused one is named once, at its
+// place (across lines its number among the points read and refused, one point a line its line),
+// with one of the reasons that fit; a line of text is passed over, named at its place or written as
+// its own text, and takes nothing from the points around it.
+inline bool agreeFrom(const std::vector<Expected>& expected, std::size_t e, const std::vector<Answer>& answers,
+                      std::size_t a, bool acrossLines, const vdm::filetrans::RunTexts& texts) {
+  for (; e < expected.size(); ++e, ++a) {
+    const Expected& x = expected[e];
+    const Answer* got = a < answers.size() ? &answers[a] : nullptr;
+    // Across lines a point's place is its number among the points read and refused (a row of a
+    // table may state it too); one point a line, its line.
+    const long place = acrossLines ? static_cast<long>(a + 1) : x.line;
+    const bool stated = !acrossLines || x.line == 0 || x.line == place;
+    const bool namedHere = stated && got && !got->read && placeNamed(got->error) == place;
+    switch (x.is) {
       case Expected::Is::Written:
-        if (!written) return false;
+        if (!got || !got->read || got->notation != x.notation || got->h != x.h || got->x != x.x || got->y != x.y) {
+          return false;
+        }
         break;
-      case Expected::Is::Refused:
-        if (!refused) return false;
+      case Expected::Is::Refused: {
+        if (!namedHere) return false;
+        bool fits = x.reasons.empty();
+        for (const int reason : x.reasons) fits = fits || says(got->error, reason, texts);
+        if (!fits) return false;
         break;
-      case Expected::Is::WrittenOrRefused:
-        if (!written && !refused) return false;
+      }
+      case Expected::Is::Text:
+        // Passed over, the next answer the next record's; or named, or written as its own text.
+        if (agreeFrom(expected, e + 1, answers, a, acrossLines, texts)) return true;
+        // A notation reader may take the line's text, or its first field, as a notation of its own.
+        if (!namedHere && !(got && got->read && !got->notation.empty() && x.notation.starts_with(got->notation))) {
+          return false;
+        }
         break;
     }
   }
-  return true;
+  return a == answers.size();
+}
+inline bool agree(const std::vector<Expected>& expected, const std::vector<Answer>& answers, bool acrossLines,
+                  const vdm::filetrans::RunTexts& texts) {
+  return agreeFrom(expected, 0, answers, 0, acrossLines, texts);
+}
+inline bool agree(const Case& c, const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
+  return agree(expectedOf(c), answers, acrossLines(c.reader), texts);
 }
 
-// Whether a notation that is not the source's last stands without its separator behind it.
-inline bool notationWithoutSeparator(const Case& c) {
-  for (std::size_t k = 0; k + 1 < c.records.size(); ++k) {
-    if (bySeparator(c.reader) && !c.records[k].separator) return true;
+// For a source whose pairing the rules leave to the order the values stand in (point numbers in
+// front of values across lines, a point that holds fewer values than the others): every written
+// point's values stand side by side in the source in that order, no value is written twice, every
+// value that is in no written point lies between two written points (or the source's ends) with a
+// refused point named between them, and each refused point names its place.
+inline bool accountedFor(const std::vector<double>& stream, std::size_t perPoint, const std::vector<Answer>& answers) {
+  std::size_t at = 0;  // the first value not yet in a written point
+  bool namedSince = false;
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    const Answer& a = answers[k];
+    if (!a.read) {
+      if (placeNamed(a.error) != static_cast<long>(k + 1)) return false;
+      namedSince = true;
+      continue;
+    }
+    std::size_t first = at;
+    while (first < stream.size() && stream[first] != a.x) ++first;
+    if (first + perPoint > stream.size() || stream[first + 1] != a.y || (perPoint == 3 && stream[first + 2] != a.h)) {
+      return false;
+    }
+    if (first > at && !namedSince) return false;
+    at = first + perPoint;
+    namedSince = false;
   }
+  return at == stream.size() || namedSince;
+}
+
+// The values a case's source holds, in the order they stand, point numbers included.
+inline std::vector<double> streamOf(const Case& c) {
+  std::vector<double> out;
+  for (std::size_t k = 0; k < c.values.size(); ++k) {
+    if (c.numbered && k % perPoint(c) == 0) out.push_back(static_cast<double>(k / perPoint(c) + 1));
+    out.push_back(kValueOf[c.values[k]]);
+  }
+  return out;
+}
+
+// Whether a case is judged by the order its values stand in rather than by the generator's
+// points: across lines with point numbers, or with a point short of values before the last.
+inline bool judgedByOrder(const Case& c) {
+  if (!ofValues(c.reader)) return false;
+  if (c.numbered && acrossLines(c.reader)) return true;
   return false;
 }
-inline bool holdsWord(const Case& c, std::string_view word) {
-  for (const Record& r : c.records) {
-    for (const std::string_view w : r.height) {
-      if (w == word) return true;
-    }
-  }
-  return false;
+
+inline bool judged(const Case& c, const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
+  if (judgedByOrder(c)) return accountedFor(streamOf(c), perPoint(c), answers);
+  return agree(c, answers, texts);
 }
 
 // What may part two values across lines: at the blank separator and by width blanks, tabs and line
-// breaks; at the tab separator tabs and line breaks; at the separator ";" the separator inside a
-// point and a blank, a tab or a line break between two points.
-inline std::vector<std::string_view> valueGaps(Reader reader, std::string_view separator, bool inPair) {
-  if (reader == Reader::ValuesByWidth || separator == " ") return {" ", "\t", "  ", "\n", "\r\n", " \r\n"};
-  if (separator == "\t") return {"\t", "\n", "\r\n", "\t\r\n"};
-  if (inPair) return {";", "; ", " ;"};
-  return {" ", "\t", "\n", "\r\n"};
+// breaks; at the tab separator tabs and line breaks; at another separator the separator inside a
+// point and a blank, a tab or a line break between two points. One point a line, the separator
+// inside a point (in columns a blank or a tab) and a line break between two. `separator` is one of
+// kSeparators, whose texts outlive every case.
+inline std::vector<std::string_view> valueGaps(Reader reader, std::string_view separator, bool inPoint) {
+  if (reader == Reader::ValuesLineColumn) {
+    if (inPoint) return {" ", "\t", "  "};
+    return {"\n", "\r\n", "\r"};
+  }
+  if (!acrossLines(reader)) {
+    if (inPoint) return {separator};
+    return {"\n", "\r\n", "\r"};
+  }
+  if (reader == Reader::ValuesAcrossWidth || separator == " ") return {" ", "\t", "  ", "\n", "\r\n", " \r\n", "\r"};
+  if (separator == "\t") return {"\t", "\n", "\r\n", "\t\r\n", "\r"};
+  if (inPoint) return {separator, separator == ";" ? "; " : separator};
+  return {" ", "\t", "\n", "\r\n", "\r"};
 }
 
 // What the rules allow to stand together, so that a case means one thing. With the blank as
@@ -433,27 +573,43 @@ inline std::vector<std::string_view> valueGaps(Reader reader, std::string_view s
 // notation's height of the next one's first run: across lines a notation that has no height, or
 // that is found by its blank, ends at a line break. A notation without its separator ends at a
 // line break or the source's end too, as a line holds one notation where the separator is missing.
+// A line of text stands on a line of its own.
 inline bool meansOneThing(const Case& c) {
-  for (std::size_t k = 0; k + 1 < c.records.size(); ++k) {
+  for (std::size_t k = 0; k < c.records.size(); ++k) {
     const Record& r = c.records[k];
+    if (!r.heading.empty()) {
+      if (k > 0 && !lineBreak(c.between[k - 1])) return false;
+      if (k + 1 < c.records.size() && !lineBreak(c.between[k])) return false;
+      // A heading at the blank separator is fields of words; in lines its words are the fields.
+      continue;
+    }
+    if (k + 1 == c.records.size()) continue;
     if (lineBreak(c.between[k])) continue;
     if (!acrossLines(c.reader)) return false;
-    if (c.reader == Reader::BlankBlockBlank) return false;
+    if (c.reader == Reader::BlankAcrossBlank) return false;
     if (bySeparator(c.reader) && !r.separator) return false;
     if (bySeparator(c.reader) && c.threeD && r.height.empty()) return false;
   }
   // CSV keeps the blanks at a field's end in a notation.
-  if (c.reader == Reader::Csv && c.end.find_first_of(" \t") != std::string_view::npos) return false;
+  if (c.reader == Reader::NotationCsv && c.end.find_first_of(" \t") != std::string_view::npos) return false;
   for (const Record& r : c.records) {
+    if (!r.heading.empty()) continue;
     // CSV keeps a blank in front of the separator in the notation's field, as a space; a tab beside
     // the tab separator is a separator of its own.
-    if (c.reader == Reader::Csv && r.separator && !r.before.empty()) return false;
+    if (c.reader == Reader::NotationCsv && r.separator && !r.before.empty()) return false;
     if (bySeparator(c.reader) && c.separator == "\t" && r.separator && (r.before == "\t" || r.after == "\t")) {
       return false;
     }
     if (!bySeparator(c.reader) && !r.height.empty() && r.after.empty()) return false;
     if (bySeparator(c.reader) && !r.separator && !r.height.empty()) return false;
     if (!c.threeD && !r.height.empty()) return false;
+    for (const std::string_view w : r.height) {
+      if (meaningOf(w, c.decimalComma).kind == Kind::Open) return false;
+      // A height word that holds the separator is two fields.
+      if (bySeparator(c.reader) && w.find(c.separator) != std::string_view::npos) return false;
+      // By width across lines `abc5` begins the next notation.
+      if (w == "abc5" && c.reader == Reader::NotationAcrossWidth) return false;
+    }
   }
   return true;
 }
