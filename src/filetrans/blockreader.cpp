@@ -3,6 +3,7 @@
 #include "filetrans/textparts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "filetrans/runfiles.h"
@@ -114,6 +115,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
 }
 
 int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
+  const std::int64_t before = position_;
   stream_.keep(position_);
   int code = kSkipped;
   if (!stream_.has(position_)) {
@@ -135,6 +137,10 @@ int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter
     }
   }
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
+  // Every call that does not end the source moves on: one that stood still would be called again
+  // and again on the same bytes, a fault of the reader that ends the run rather than hang it.
+  if (code != kSourceEnd && position_ <= before && readFailure_.empty())
+    readFailure_ = systemErrorText(ENOTRECOVERABLE);
   if (!readFailure_.empty()) return kSourceEnd;
   if (code == kPointRead || code == kOutsideSkipped) ++points_;
   return code;
@@ -161,6 +167,11 @@ bool BlockReader::separatorAt(std::int64_t at) {
   // With the blank as separator a tab parts values as a blank does.
   if (c == '\t' && separator_ == " ") return true;
   return c == separator_[0] && (separator_.size() == 1 || stream_.look(at, separator_.size()) == separator_);
+}
+
+std::int64_t BlockReader::partingLength(std::int64_t at) {
+  if (const std::size_t n = stream_.blankOrBreakAt(at)) return static_cast<std::int64_t>(n);
+  return separatorAt(at) ? static_cast<std::int64_t>(separator_.size()) : 0;
 }
 
 std::int64_t BlockReader::wordEnd(std::int64_t from) { return wordEndInStream(stream_, from, separator_); }
@@ -241,13 +252,23 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
   TextStream& t = stream_;
   const auto separatorLength = static_cast<std::int64_t>(separator_.size());
   const std::int64_t start = position_;
-  // The separator between x and y: one with a value (or what is meant as one) on either side.
+  // The separator between x and y: one with a value (or what is meant as one) on either side; with
+  // the blank or the tab as separator, where every word is a field of its own, one with a value in
+  // front of it, so that a text passed over takes no value with it.
   // The x field goes from the line's start, the previous separator or where the call started (the
   // end of the point before) up to the separator, and a text may stand in front of its number; the
   // y field goes behind the separator (and any blanks and line breaks) up to the next blank, line
   // break or separator, as several points may share a line.
   std::int64_t separator = 0;
   std::int64_t lineFrom = start;  // behind the last line break passed, or where the call started
+  // Where the text passed over so far begins: a value in it goes into no point, and is named as a
+  // refused point of its own, so that no value goes without a word.
+  std::int64_t passedFrom = start;
+  const auto passed = [&](std::int64_t to, std::int64_t next, std::string why) -> std::optional<PointFields> {
+    position_ = std::max(next, start + 1);
+    return PointFields{-1, passedFrom, to, std::move(why)};
+  };
+  const auto apart = [&] { return separatorNamed(texts_[kTextValueApart], separator_); };
   // The reach of a point counts from its x field's start, the stream's mark.
   const auto inReach = [&](std::int64_t at) { return at < t.mark() + kSeparatorPointReach; };
   for (std::int64_t from = start;; from = separator + 1) {
@@ -256,7 +277,8 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     // next call reads on as this one would.
     for (separator = from; inReach(separator) && t.has(separator) && !separatorAt(separator); ++separator) {
       if (!isLineBreakByte(t[separator])) continue;
-      lineFrom = separator + 1;
+      if (valueWordWithin(passedFrom, separator, decimalMark)) return passed(separator, separator + 1, apart());
+      passedFrom = lineFrom = separator + 1;
       t.keep(lineFrom);
       if (separator + 1 - start >= kLongestWay) {
         position_ = separator + 1;
@@ -266,9 +288,25 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     if (!inReach(separator + separatorLength - 1) || !t.has(separator)) {
       // No point: all that was looked through is passed over. A line that runs on without a
       // separator further than a point's reach is passed over up to its next blank there.
-      position_ = inReach(separator) && !t.has(separator) ? std::max(t.end(), start + 1)
-                                                          : pastLongWord(t.mark() + kSeparatorPointReach, true);
-      return std::nullopt;
+      const bool ended = inReach(separator) && !t.has(separator);
+      std::int64_t last = -1, lastEnd = -1;
+      const bool values = valueWordWithin(passedFrom, separator, decimalMark, &last, &lastEnd);
+      // A value word that runs on beyond the reach is refused as the number rule reads its head
+      // (a number that long is beyond a double, or no number).
+      const bool cut = values && !ended && lastEnd == separator;
+      constexpr std::int64_t kHead = 4096;
+      const FieldNumber head =
+          cut ? readFieldNumber(t.text(last, std::min(lastEnd, last + kHead)), {decimalMark, joining_, false, false})
+              : FieldNumber{};
+      const std::int64_t next =
+          ended ? std::max(t.end(), start + 1) : pastLongWord(t.mark() + kSeparatorPointReach, true);
+      if (!values) {
+        position_ = next;
+        return std::nullopt;
+      }
+      return passed(
+          separator, next,
+          cut ? texts_[head ? kTextPointNotANumber : refusalText(head.refusal, kTextPointNotANumber)] : apart());
     }
     const std::int64_t xFieldEnd = separator > lineFrom && t[separator - 1] == '"' ? separator - 1 : separator;
     const std::int64_t xFrom = fieldStartBefore(xFieldEnd, lineFrom);
@@ -279,11 +317,14 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     // A run of blanks and line breaks parts two values once: one that opens no field parts none.
     const bool parts = !lineBreakParts_ || xLastWordEnd > xLastWord;
     const std::int64_t yFrom = t.pastBlanksAndBreaks(behindSeparator(separator));
-    const std::int64_t yWordEnd = wordEnd(yFrom);
-    if (parts &&
-        (valueLike(t.text(xLastWord, xLastWordEnd), decimalMark) || valueLike(t.text(yFrom, yWordEnd), decimalMark))) {
-      return PointFields{separator, xFrom, yFrom};
+    const bool xValue = valueLike(t.text(xLastWord, xLastWordEnd), decimalMark);
+    if (parts && (xValue || (!lineBreakParts_ && valueLike(t.text(yFrom, wordEnd(yFrom)), decimalMark)))) {
+      return PointFields{separator, xFrom, yFrom, {}};
     }
+    // No point at this separator: the text in front of it goes.
+    const std::int64_t behind = separator + (isLineBreakByte(t[separator]) ? 1 : separatorLength);
+    if (valueWordWithin(passedFrom, separator, decimalMark)) return passed(separator, behind, apart());
+    passedFrom = behind;
     if (lineBreakParts_ && isLineBreakByte(t[separator])) {
       // The line break ended no point: the next line is looked through as the loop above does.
       lineFrom = separator + 1;
@@ -298,35 +339,41 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
 
 std::int64_t BlockReader::longestGroupedY(std::int64_t yFrom, std::int64_t yEnd, char decimalMark) {
   TextStream& t = stream_;
-  // A number grouped by blanks has at most a few groups; a longer run of words is no number.
-  constexpr int kMaxGroups = 8;
+  const FieldRules rules{decimalMark, joining_, false, false};
   std::int64_t longest = 0;
-  // Any blank on the line may stand there; the grammar tells which ones group digits.
-  for (std::int64_t end = yEnd, group = 0, blank = 0;
-       group < kMaxGroups && (blank = static_cast<std::int64_t>(blankOnLineAt(t, end))) > 0 && t.has(end + blank) &&
-       isDigitChar(t[end + blank]);
-       ++group) {
+  // Any blank on the line may stand there; the grammar tells which ones group digits. However many
+  // groups follow, each one is read with the one in front of it (the first with y), so that the
+  // run is looked through once: a refused y takes every group that goes on with it.
+  for (std::int64_t groupFrom = yFrom, end = yEnd, blank = 0;
+       (blank = static_cast<std::int64_t>(blankOnLineAt(t, end))) > 0 && t.has(end + blank) &&
+       isDigitChar(t[end + blank]);) {
     // A group word ends at the run's own separator, as at a blank or a line break.
     const std::int64_t groupEnd = wordEnd(end + blank);
-    // A longer number with more than one reading is still a reading of y.
-    const FieldNumber joined = readFieldNumber(t.text(yFrom, groupEnd), {decimalMark, joining_, false, false});
-    if (joined || joined.refusal == FieldRefusal::Ambiguous) longest = groupEnd;
+    // A longer number with more than one reading, or beyond a double, is still a reading of y.
+    const FieldNumber joined = readFieldNumber(t.text(groupFrom, groupEnd), rules);
+    if (!(joined || joined.refusal == FieldRefusal::Ambiguous || joined.refusal == FieldRefusal::Range)) break;
+    longest = groupEnd;
+    groupFrom = end + blank;
     end = groupEnd;
   }
   return longest;
 }
 
-bool BlockReader::noStrayValueBehind(std::int64_t from, char decimalMark) {
+std::int64_t BlockReader::pastBlanksOnLine(std::int64_t from) {
+  while (const std::size_t blank = blankOnLineAt(stream_, from)) from += static_cast<std::int64_t>(blank);
+  return from;
+}
+
+std::int64_t BlockReader::strayValueBehind(std::int64_t from, char decimalMark) {
   TextStream& t = stream_;
-  std::int64_t next = from;
-  while (const std::size_t blank = blankOnLineAt(t, next)) next += static_cast<std::int64_t>(blank);
+  const std::int64_t next = pastBlanksOnLine(from);
   // At the blank or the tab as separator a run of blanks that holds it parts values: what stands
   // behind it begins the next point.
   if (lineBreakParts_ && next > from &&
       (separator_ == " " || t.text(from, next).find(separator_) != std::string_view::npos))
-    return true;
+    return -1;
   const std::int64_t nextEnd = wordEnd(next);
-  if (!(nextEnd > next && valueLike(t.text(next, nextEnd), decimalMark))) return true;
+  if (!(nextEnd > next && valueLike(t.text(next, nextEnd), decimalMark))) return -1;
   std::int64_t afterValue = nextEnd;
   // Blanks of every width and quotes may stand between the value and its separator.
   while (t.has(afterValue)) {
@@ -334,17 +381,27 @@ bool BlockReader::noStrayValueBehind(std::int64_t from, char decimalMark) {
     if (blank == 0 && t[afterValue] != '"') break;
     afterValue += static_cast<std::int64_t>(std::max<std::size_t>(blank, 1));
   }
-  return separatorAt(afterValue);
+  return separatorAt(afterValue) ? -1 : nextEnd;
 }
 
-bool BlockReader::valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark) {
-  for (std::int64_t word = stream_.pastBlanksAndBreaks(from); word < to;) {
+bool BlockReader::valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark, std::int64_t* last,
+                                  std::int64_t* lastEnd) {
+  bool found = false;
+  for (std::int64_t word = from; word < to;) {
+    if (const std::int64_t n = partingLength(word)) {
+      word += n;
+      continue;
+    }
     const std::int64_t end = std::min(to, wordEnd(word));
-    if (end == word) return false;  // only the separator at `to` stops a word there
-    if (valueLike(stream_.text(word, end), decimalMark)) return true;
-    word = stream_.pastBlanksAndBreaks(end);
+    if (valueLike(stream_.text(word, end), decimalMark)) {
+      found = true;
+      if (last != nullptr) *last = word;
+      if (lastEnd != nullptr) *lastEnd = end;
+      if (last == nullptr) break;
+    }
+    word = end;
   }
-  return false;
+  return found;
 }
 
 int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) {
@@ -352,6 +409,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   const char d = options_.decimalCommaSource ? ',' : '.';
   const std::optional<PointFields> fields = findPointFields(d);
   if (!fields) return kSkipped;
+  if (fields->separator < 0) return pointFailed(errorLine, fields->passedWhy);
   const std::int64_t separator = fields->separator, xFrom = fields->xFrom, yFrom = fields->yFrom;
   const std::int64_t yEnd = wordEnd(yFrom);
   // In 3D the height stands behind the next separator, however far.
@@ -369,20 +427,24 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   const std::int64_t longestY = longestGroupedY(yFrom, yEnd, d);
   std::int64_t taken = std::max(wordsEnd, longestY);
   if (longestY != 0 && options_.threeD) taken = std::max(taken, wordEnd(heightWordFrom(longestY)));
-  // Where a line break parts values as the separator does, the values behind a refused point keep
-  // their pairs only when a sign alone as its last word takes the value it was parted from, as by
-  // width.
-  if (lineBreakParts_ && onlySigns(t.text(options_.threeD ? heightFrom : yFrom, wordsEnd))) {
+  // A sign alone as the point's last word takes the value it was parted from, as by width, so
+  // that the values behind keep their pairs; at another separator than the blank or the tab only
+  // a value that no separator behind it makes the next point's first.
+  if (onlySigns(t.text(options_.threeD ? heightFrom : yFrom, wordsEnd))) {
     const std::int64_t digits = t.pastBlanksAndBreaks(wordsEnd);
     const std::int64_t digitsEnd = wordEnd(digits);
-    if (digitsEnd > digits && valueLike(t.text(digits, digitsEnd), d)) taken = std::max(taken, digitsEnd);
+    if (digitsEnd > digits && valueLike(t.text(digits, digitsEnd), d) &&
+        (lineBreakParts_ || !separatorAt(pastBlanksOnLine(digitsEnd))))
+      taken = std::max(taken, digitsEnd);
   }
   // Digits behind the last value on its line are a part of no point, unless they start the next
   // point (a value in front of a separator): "5 827473.090" is no 5.
   // In 3D a value in front of the height's separator is no more passed over than one behind y's
   // last value on its line: its words could be y's, the height's or a stray value.
-  const bool yStandsAlone =
-      noStrayValueBehind(taken, d) && !(heightSeparator >= 0 && valueWordWithin(yEnd, heightSeparator, d));
+  // The refused point takes the stray value with it: it is what gave y its second reading.
+  const std::int64_t stray = strayValueBehind(taken, d);
+  taken = std::max(taken, stray);
+  const bool yStandsAlone = stray < 0 && !(heightSeparator >= 0 && valueWordWithin(yEnd, heightSeparator, d));
   if (beyond) {
     // The refused point takes its words, and nothing behind them: where they run on further than
     // the stream holds, up to the end of the word that stands there.
@@ -408,7 +470,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   if (!yNumber && onlySigns(t.text(yFrom, yEnd))) yNumber.refusal = FieldRefusal::Sign;
   if (options_.threeD && !height && onlySigns(t.text(heightFrom, wordsEnd))) height.refusal = FieldRefusal::Sign;
   // The point goes up to its last value and the character behind it, read or refused.
-  position_ = t.has(taken) ? taken + 1 : taken;
+  position_ = t.has(taken) ? taken + std::max<std::int64_t>(partingLength(taken), 1) : taken;
   if (!xNumber || !yNumber || (options_.threeD && !height)) {
     // A height that is a sign alone, its digits behind it on the line, says so: those digits are
     // what made y read two ways.

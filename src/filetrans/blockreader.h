@@ -372,6 +372,9 @@ class BlockReader : public PointReader {
   // it, as nothing of it is kept. Words end at blanks, and at the separator when `separator`.
   std::int64_t pastLongWord(std::int64_t from, bool separator);
   bool separatorAt(std::int64_t at);
+  // Length of what parts words at `at`: a blank of any width, a line break or the separator; 0
+  // where a word's character or nothing stands.
+  std::int64_t partingLength(std::int64_t at);
   // The offset behind the word at `from`: up to a blank or the separator.
   std::int64_t wordEnd(std::int64_t from);
   // Values by width are parted by blanks, tabs, line breaks, no-break and thin spaces, semicolons,
@@ -391,23 +394,29 @@ class BlockReader : public PointReader {
 
   // The steps of numbersBySeparator().
   struct PointFields {
-    std::int64_t separator;  // the separator between x and y
+    std::int64_t separator;  // the separator between x and y; -1: values passed over, no point
     std::int64_t xFrom;      // where x's field begins (the stream's mark from then on)
     std::int64_t yFrom;      // where y's word begins
+    std::string passedWhy;   // with no separator: why the values passed over go into no point
   };
   // The next separator with a value (or what is meant as one) on either side, from position_ on;
-  // none when the call ends without one, position_ then moved on.
+  // none when the call ends without one, position_ then moved on. A value in the text passed over
+  // on the way is named instead: the fields then hold no separator, position_ is behind the text.
   std::optional<PointFields> findPointFields(char decimalMark);
   // Where the height's word begins: behind the next separator from `from` on, however far.
   std::int64_t heightWordFrom(std::int64_t from);
   // The end of the longest run of digit groups behind y (parted by one blank each) that still
   // reads with y as a number; 0 when none does.
   std::int64_t longestGroupedY(std::int64_t yFrom, std::int64_t yEnd, char decimalMark);
-  // False when a word meant as a value stands behind `from` on its line without starting the next
-  // point (a value in front of a separator).
-  bool noStrayValueBehind(std::int64_t from, char decimalMark);
-  // True when a word meant as a value stands in [from, to), blanks and line breaks around it.
-  bool valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark);
+  // The first offset from `from` on that holds no blank on the line.
+  std::int64_t pastBlanksOnLine(std::int64_t from);
+  // The end of a word meant as a value that stands behind `from` on its line without starting the
+  // next point (a value in front of a separator); -1 when none does.
+  std::int64_t strayValueBehind(std::int64_t from, char decimalMark);
+  // True when a word meant as a value stands in [from, to), blanks, line breaks and separators
+  // around it; `last` and `lastEnd` get where the last such word begins and ends.
+  bool valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark, std::int64_t* last = nullptr,
+                       std::int64_t* lastEnd = nullptr);
 
   TextStream stream_;
   std::int64_t position_;

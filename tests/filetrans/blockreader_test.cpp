@@ -166,7 +166,7 @@ TEST_F(BlockReaderTest, NumbersBySeparator) {
        "5|11 111|2",
        Kind::NumbersBySeparator,
        with([](FileOptions& o) { o.sourceSeparator = "|"; }),
-       {{kReadError}, {kSourceEnd}}},
+       {{kReadError}, {kReadError}, {kSourceEnd}}},
       {"blank separator: digit groups a refused y may hold are read as no new point",
        "1000.5 5 800 000.5",
        Kind::NumbersBySeparator,
@@ -339,6 +339,7 @@ TEST_F(BlockReaderTest, EveryValueBetweenYAndTheHeightIsReadOrNamed) {
     bool read;           // point 1 is read in 3D; refused as ambiguous otherwise
     bool read2D = read;  // the same in 2D
   };
+  const Step apart{kReadError};  // named as a value apart from every point
   const Row rows[] = {
       {"plain", "5712345.5", "", true},
       {"blanks around the separators", "5712345.5 ", " ", true},
@@ -348,7 +349,8 @@ TEST_F(BlockReaderTest, EveryValueBetweenYAndTheHeightIsReadOrNamed) {
       {"a value behind y's digits by a tab", "1\t234.5", "", false},
       {"digits behind a whole y", "5712345.5 9", "", false},
       {"digits behind a whole y by a no-break space", "5712345.5" + std::string(kNbsp) + "9", "", false},
-      // In 2D a line without a separator holds no point: it is passed over, as between points.
+      // In 2D a line without a separator holds no point: its value is named as one apart from
+      // every point.
       {"digits behind y on the next line", "5712345.5\n9", "", false, true},
       {"digits behind the height", "5712345.5", " 9", false},
       {"digits behind the height by a no-break space", "5712345.5", std::string(kNbsp) + "9", false},
@@ -359,13 +361,14 @@ TEST_F(BlockReaderTest, EveryValueBetweenYAndTheHeightIsReadOrNamed) {
   for (const Row& r : rows) {
     // The 2D form of a row leaves the height out: y's words and what stands behind them.
     names.push_back(std::string("2D: ") + r.what);
+    std::vector<Step> steps2D = {r.read2D ? Step{kPointRead, 612345.5, 5712345.5} : refused};
+    if (r.read2D != r.read) steps2D.push_back(apart);
+    steps2D.insert(steps2D.end(), {{kPointRead, 612346.5, 5712346.5}, {kSourceEnd}});
     cases.push_back({names.back().c_str(),
                      "612345.5;" + r.y + r.behind + "\n612346.5;5712346.5\n",
                      Kind::NumbersBySeparator,
                      {},
-                     {r.read2D ? Step{kPointRead, 612345.5, 5712345.5} : refused,
-                      {kPointRead, 612346.5, 5712346.5},
-                      {kSourceEnd}}});
+                     steps2D});
     names.push_back(std::string("3D: ") + r.what);
     cases.push_back({names.back().c_str(),
                      "612345.5;" + r.y + ";100" + r.behind + "\n612346.5;5712346.5;7.5\n",

@@ -77,6 +77,9 @@ struct GrammarRow {
   const char* what;
   std::string line;
   bool plain = false;  // every reader must read it
+  // Across lines the row leaves a value to no point, named at the next place: the rows behind it
+  // move one place on.
+  bool valueApart = false;
 };
 
 std::vector<GrammarRow> grammarRows() {
@@ -161,7 +164,7 @@ std::vector<GrammarRow> grammarRows() {
       {"name ending in digits alone", "Pkt 12 345.678;5827473.090"},
       {"name ending in a digit", "P 1 345.5;5827473.090"},
       {"name with digits, number apart", "Pkt 12 3450500.5;5827473.5"},
-      {"quote opened, not closed", "\"796;987.274\";5827473.090"},
+      {"quote opened, not closed", "\"796;987.274\";5827473.090", false, true},
       {"quotes around each value", "\"796987.5\";\"5827473.5\""},
       {"quote glued behind y", "796987.5;5827473.5\""},
   };
@@ -256,12 +259,15 @@ class NumberGrammarTest : public EngineTest {
       const std::vector<std::string> out = linesOf(readAll(o.targetPath));
       const std::string protocol = this->protocol();
       std::size_t written = 0;
+      std::size_t place = 0;
       for (std::size_t i = 0; i < rows.size(); ++i) {
+        ++place;
         SCOPED_TRACE(rows[i].what);
         const oracle::Point p = expected(reader == Reader::Table ? stored.at(i) : rows[i].line, reader, comma);
         // Values across lines name the point, here the one of each line.
         const int name = reader == Reader::AcrossLines ? kTextPoint : kTextLine;
-        const bool named = protocol.find(texts_[name] + " " + std::to_string(i + 1) + ": ") != std::string::npos;
+        const bool named = protocol.find(texts_[name] + " " + std::to_string(place) + ": ") != std::string::npos;
+        if (reader == Reader::AcrossLines && rows[i].valueApart) ++place;
         // A table holds its code page's characters only: U+2212 is not among them.
         EXPECT_FALSE(rows[i].plain && !p.read && reader != Reader::Table);
         EXPECT_EQ(named, !p.read) << protocol;
@@ -271,7 +277,7 @@ class NumberGrammarTest : public EngineTest {
       }
       EXPECT_EQ(written, out.size());
       EXPECT_EQ(r.points, long(written));
-      EXPECT_EQ(r.errors, long(rows.size() - written));
+      EXPECT_EQ(r.errors, long(place - written));
     }
   }
 };
