@@ -127,8 +127,9 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     // A separator that ends the line behind the field in front opens the last field, empty.
     const FieldSpan inFront = count > 1 ? fieldSpan(line, separator_, first + count - 2) : FieldSpan{};
     if (inFront.exists && inFront.end > 0 && inFront.end - 1 + separator_.size() == line.size()) {
-      // A notation's height is named by the height reader's reason, as in every notation reader.
-      return refuseLine(texts_[notation_ ? kTextHeightNotANumber : kTextValueMissing], errorLine, counter);
+      // A notation's empty height is judged by the height reader, as in every notation reader.
+      if (!notation_) return refuseLine(texts_[kTextValueMissing], errorLine, counter);
+      return refuseLine(heightOfField({}, {HeightMode::InLines, mark, separator_, 0}).reason, errorLine, counter);
     }
     const bool digits = line.find_first_of("0123456789") != std::string::npos;
     return refuseLine(digits ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);

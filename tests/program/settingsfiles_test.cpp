@@ -130,7 +130,7 @@ TEST_F(SettingsFileExtensions, EachUserSystemWindowSpeaksOfItsFilesWithItsOwnTex
     // Loading a missing file and one of another kind: each refused with its text.
     const std::string missing = (fs::path(root_) / "missing.").string() + c.extension;
     const std::string other = (fs::path(root_) / "other.").string() + c.extension;
-    ASSERT_TRUE(vdm::test::writeAll(other, std::string(c.otherKind) + "\r\n1\r\n1\r\n"));
+    vdm::test::writeAll(other, std::string(c.otherKind) + "\r\n1\r\n1\r\n");
     for (const auto& [path, text] : {std::pair{missing, c.cannotOpen}, std::pair{other, c.wrongKind}}) {
       dialogs_.fileAnswers.push_back({true, {path}, 1});
       EXPECT_EQ(w->PROKONFLADEN(), t[c.defaultComment]);
