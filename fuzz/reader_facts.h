@@ -208,28 +208,17 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
   return words;
 }
 
-// Whether `v` is a reading of a text of `line` that begins and ends at a blank, the separator, a
-// quote, a semicolon, a comma or the line's edge, and spans at most 64 bytes (digits grouped by
-// blanks included).
+// Whether `v` is the reading of a number that stands in `line`: a text of at most 64 bytes that
+// reads as one number alone (quotes around it allowed, digits grouped by blanks too), beginning
+// where no letter or digit stands in front of it; its end may be anywhere, as a width may cut a
+// word there.
 inline bool readingIn(double v, std::string_view line, std::string_view separator, bool decimalComma) {
-  std::vector<std::size_t> edges = {0};
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    const bool edge = blankAt(line, at) > 0 || line[at] == '"' || line[at] == ';' || line[at] == ',' ||
-                      (!separator.empty() && line.substr(at, separator.size()) == separator);
-    if (edge) {
-      edges.push_back(at);
-      edges.push_back(at + 1);
-      if (!separator.empty()) edges.push_back(std::min(line.size(), at + separator.size()));
-      edges.push_back(std::min(line.size(), at + std::max<std::size_t>(blankAt(line, at), 1)));
-    }
-  }
-  edges.push_back(line.size());
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    for (std::size_t j = i + 1; j < edges.size() && edges[j] - edges[i] <= 64; ++j) {
-      const std::string_view t = line.substr(edges[i], edges[j] - edges[i]);
-      for (const oracle::Reading& r : oracle::readings(t, decimalComma, separator, true, true)) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (!(oracle::digit(c) || c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || c == '\xE2')) continue;
+    if (i > 0 && (oracle::digit(line[i - 1]) || oracle::letter(line[i - 1]))) continue;
+    for (std::size_t j = i + 1; j <= line.size() && j <= i + 64; ++j) {
+      for (const oracle::Reading& r : oracle::readings(line.substr(i, j - i), decimalComma, separator, false, false)) {
         if (r.value == v) return true;
       }
     }
