@@ -1,30 +1,14 @@
 // Every reader of notations and of values on sources the input builds from tokens whose meaning is
-// known (tests/support/notation_tokens.h): the first bytes pick the reader, 2D or 3D, the decimal
-// mark, the separator (every one the file dialog takes) and the source's end; then each notation
-// takes four bytes (its height words, the blanks beside its separator or between its words,
-// whether its separator stands, a line of text in its place, and what parts it from the next
-// one), or each value one (what parts it from the next), with a line of text or point numbers
-// beside the values. The source is judged by what was put into it, as the unit test judges it,
-// not by a second reading of its bytes: every notation written as itself with the height its word
-// holds, or refused and named at its place with a reason that fits; every value in a written point
-// or named.
-#include <algorithm>
+// known (fuzz/token_cases.h), judged by what was put into them, as the unit test judges them.
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <string_view>
 
-#include "../tests/support/notation_tokens.h"
-#include "filetrans/filerun.h"
+#include "token_cases.h"
 
 namespace {
 
-void require(bool holds) {
-  if (!holds) __builtin_trap();
-}
-
-using namespace notationtokens;
+using notationtokens::Reader;
 
 constexpr Reader kAll[] = {Reader::NotationLineSeparator, Reader::NotationLineColumn,
                            Reader::NotationCsv,           Reader::BlankLineSeparator,
@@ -34,92 +18,9 @@ constexpr Reader kAll[] = {Reader::NotationLineSeparator, Reader::NotationLineCo
                            Reader::ValuesAcrossWidth,     Reader::ValuesLineSeparator,
                            Reader::ValuesLineColumn,      Reader::ValuesCsv};
 
-// The case the bytes build, nothing where they run out before it is whole.
-std::optional<Case> caseOf(std::string_view bytes) {
-  if (bytes.size() < 3) return std::nullopt;
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-  Case c;
-  c.reader = kAll[byte(0) % std::size(kAll)];
-  const unsigned flags = byte(1);
-  c.threeD = (flags & 1) != 0;
-  c.decimalComma = (flags & 2) != 0 && !ofValues(c.reader);
-  const std::string_view separator = kSeparators[(flags >> 2) % std::size(kSeparators)];
-  c.separator = bySeparator(c.reader) ? std::string(separator) : std::string(";");
-  c.end = kEnds[(flags >> 5) % std::size(kEnds)];
-  // The decimal comma's own mark is refused as the separator before any line is read.
-  if (c.decimalComma && c.separator == ",") return std::nullopt;
-  std::size_t at = 3;
-  if (ofValues(c.reader)) {
-    // One to twelve values, not only whole points; a line of text and point numbers by the bits
-    // of the third byte.
-    const std::size_t count = byte(2) % 12 + 1;
-    if (bytes.size() < at + count) return std::nullopt;
-    const std::size_t n = perPoint(c);
-    for (std::size_t k = 0; k < count; ++k) {
-      c.values.push_back((k + byte(at + count - 1)) % std::size(kValues));
-      if (k + 1 == count) break;
-      const std::vector<std::string_view> gaps =
-          valueGaps(c.reader, bySeparator(c.reader) ? separator : std::string_view(";"), (k + 1) % n != 0);
-      c.between.push_back(gaps[byte(at++) % gaps.size()]);
-    }
-    // One point a line holds whole points, the last one short only where its line ends the source.
-    if (!acrossLines(c.reader) && count % n != 0 && c.end.find_first_not_of("\r\n") != std::string_view::npos) {
-      return std::nullopt;
-    }
-    if ((flags & 16) != 0) {
-      c.heading = kHeadings[byte(2) / 12 % std::size(kHeadings)];
-      c.headingAt = std::min<std::size_t>(byte(2) / 60 % 4 * n, c.values.size());
-      if (c.headingAt > 0 && c.headingAt < c.values.size()) c.between[c.headingAt - 1] = "\n";
-    } else if (c.reader != Reader::ValuesLineColumn && c.separator != "\t" &&
-               (acrossLines(c.reader) || count % n == 0)) {
-      c.numbered = (byte(2) & 0x80) != 0;
-    }
-    return c;
-  }
-  const std::size_t records = byte(2) % 4 + 1;
-  if (bytes.size() < at + 4 * records) return std::nullopt;
-  const auto& parts = heightParts(bySeparator(c.reader));
-  for (std::size_t k = 0; k < records; ++k, at += 4) {
-    Record r;
-    r.notation =
-        withBlank(c.reader) ? kWithBlank[byte(at) % std::size(kWithBlank)] : kCompact[byte(at) % std::size(kCompact)];
-    // A line of text in place of a notation, on a line of its own.
-    if ((byte(at) & 0x40) != 0) r.heading = kHeadings[byte(at) % std::size(kHeadings)];
-    r.separator = (byte(at) & 0x80) == 0;
-    r.height = c.threeD ? parts[byte(at + 1) % parts.size()] : std::vector<std::string_view>{};
-    r.before = (byte(at + 2) & 0x80) != 0 ? kBlanks[byte(at + 2) % std::size(kBlanks)] : "";
-    r.after =
-        (byte(at + 2) & 0x40) != 0 || !bySeparator(c.reader) ? kBlanks[(byte(at + 2) >> 3) % std::size(kBlanks)] : "";
-    c.records.push_back(r);
-    if (k + 1 < records) {
-      const unsigned b = byte(at + 3);
-      c.between.push_back((b & 1) != 0 ? kLineBreaks[(b >> 1) % std::size(kLineBreaks)]
-                                       : kBlanks[(b >> 1) % std::size(kBlanks)]);
-    }
-  }
-  return c;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::optional<Case> c = caseOf(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!c || !meansOneThing(*c)) return 0;
-  static const vdm::filetrans::RunTexts texts = [] {
-    vdm::filetrans::RunTexts t;
-    vdm::filetrans::loadRunOwnTexts(t);
-    return t;
-  }();
-  const std::optional<std::vector<Answer>> answers = answersOf(*c, texts);
-  const bool holds = answers && judged(*c, *answers, texts);
-  if (!holds) {
-    // The case the input built, so that a finding reads without a debugger.
-    std::fprintf(stderr, "%s, %s, %s, separator \"%s\", source:", nameOf(c->reader), c->threeD ? "3D" : "2D",
-                 c->decimalComma ? "decimal comma" : "decimal point",
-                 c->separator == "\t" ? "\\t" : c->separator.c_str());
-    for (const char ch : sourceOf(*c)) std::fprintf(stderr, " %02X", static_cast<unsigned char>(ch));
-    std::fprintf(stderr, "\n");
-  }
-  require(holds);
+  fuzzsource::judgeTokenCase(std::string_view(reinterpret_cast<const char*>(data), size), kAll);
   return 0;
 }

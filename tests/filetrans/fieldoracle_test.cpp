@@ -1,20 +1,16 @@
 // Every short line made of the pieces numbers are written with, through every point reader and
 // setting, against a second statement of what a field means (tests/support/field_oracle.h): a
 // reader gives a point exactly when each of its fields has one reading, and then that reading; a
-// line it does not read it names, by its own number: every call reads exactly the next line. The
-// readers of values across lines step through short sources as the model of that stream does.
+// line it does not read it names, by its own number: every call reads exactly the next line.
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <array>
-#include <cctype>
 #include <cmath>
 #include <functional>
 #include <memory>
 
 #include "../support/field_oracle.h"
 #include "../sweepsample.h"
-#include "filetrans/blockreader.h"
 #include "filetrans/csvreader.h"
 #include "filetrans/dbasereader.h"
 #include "filetrans/textcolumnreader.h"
@@ -69,13 +65,6 @@ std::string shown(const std::string& line) {
     }
   }
   return out + "\"";
-}
-
-std::string shown(const PointValues& p) {
-  return "0(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.h) + ")";
-}
-std::string shown(const oracle::Point& p) {
-  return "0(" + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.h) + ")";
 }
 
 // A source in memory that a reader reads as a file.
@@ -335,121 +324,6 @@ TEST_F(FieldOracleTest, EveryShortLineInColumnsOfEveryWidthIsReadAsItsOnlyReadin
         report("column, " + settingName(s));
       }
     }
-  }
-}
-
-// Values across lines, by separator and by width: every short source of the pieces and line
-// breaks steps, call by call, as the model of the stream does (by width): the same points, the same
-// points refused, nothing found where it finds nothing.
-TEST_F(FieldOracleTest, EveryShortStreamOfValuesAcrossLinesIsReadAsItsModelReadsIt) {
-  std::vector<std::string> from = pieces();
-  from.push_back("\n");
-  const std::vector<std::string> sources = test::sweepSample(joinedPieces(4, from));
-  std::vector<std::pair<Setting, BlockReader::Kind>> settings;
-  for (const bool comma : {false, true}) {
-    for (const bool threeD : {false, true}) {
-      // "," with the decimal comma and "." with the decimal point are refused settings.
-      for (const std::string separator : {";", comma ? "." : ",", "|", " ", "\t"}) {
-        if ((separator == "|" || separator == "\t") && threeD) continue;
-        settings.push_back({Setting{comma, 1, threeD, threeD, separator}, BlockReader::Kind::NumbersBySeparator});
-      }
-      // Width 99 is wider than any word of these sources: it stands for no limit too.
-      const std::array<int, 3> widthSets[] = {{2, 3, 1}, {7, 9, 5}, {99, 99, 99}};
-      for (const auto& w : widthSets) {
-        settings.push_back(
-            {Setting{comma, 1, threeD, false, ";", w[0], w[1], w[2]}, BlockReader::Kind::NumbersByWidth});
-      }
-    }
-  }
-  // Reads of a few bytes: a reader is made for every source and setting, and the stream's room
-  // for its reads of a run (a quarter of a megabyte) would cost more than the reading; the reads
-  // also end within the values and marks, where a stream must hold what it read before.
-  constexpr std::size_t kReadBytes = 7;
-  // Each source is held once for all settings that write it alike.
-  std::vector<long> disagreements(settings.size(), 0);
-  std::vector<std::vector<std::string>> shownSources(settings.size());
-  MemorySource source(4096);
-  NoLines errors;
-  for (const std::string separator : {";", ".", ",", "|", " ", "\t"}) {
-    const std::vector<std::string> texts = withSeparator(sources, separator);
-    for (const std::string& text : texts) {
-      source.hold(text);
-      for (std::size_t i = 0; i < settings.size(); ++i) {
-        const auto& [s, kind] = settings[i];
-        if (s.separator != separator) continue;
-        const bool bySeparator = kind == BlockReader::Kind::NumbersBySeparator;
-        const oracle::Settings os = oracleFor(s);
-        const FileOptions o = optionsFor(s);
-        const std::vector<oracle::StreamStep> steps =
-            bySeparator ? std::vector<oracle::StreamStep>{} : oracle::acrossLinesByWidth(text, os);
-        // The reader's steps, and whether they are the model's; the steps are written out only for
-        // a source where they differ. By separator the reader names every value that goes into no
-        // point, which the model passes over: there it states facts only. It comes to the source's
-        // end without a failure, and a source with a word of digits gives a point or a refusal.
-        bool wordOfDigits = false;  // a word that begins with a digit
-        for (std::size_t k = 0; k < text.size() && !wordOfDigits; ++k)
-          wordOfDigits = std::isdigit(static_cast<unsigned char>(text[k])) != 0 &&
-                         (k == 0 || std::string_view(" \t\r\n").find(text[k - 1]) != std::string_view::npos ||
-                          text.compare(k - separator.size(), separator.size(), separator) == 0);
-        const auto factsHold = [&](std::string* got) {
-          BlockReader reader(source.file(), 0, o, texts_, errors, kind, kReadBytes);
-          long outcomes = 0;
-          for (std::size_t k = 0; k <= text.size() + 1; ++k) {
-            PointValues p;
-            std::string errorLine;
-            const int code = reader.read(p, errorLine, 1);
-            if (got) *got += " " + (code == kPointRead ? shown(p) : std::to_string(code));
-            if (code == kReadError && errorLine.empty()) return false;
-            if (code == kSourceEnd) return reader.readFailure().empty() && (outcomes > 0 || !wordOfDigits);
-            outcomes += code == kPointRead || code == kReadError ? 1 : 0;
-          }
-          return false;
-        };
-        const auto agrees = [&](std::string* got) {
-          if (bySeparator) return factsHold(got);
-          BlockReader reader(source.file(), 0, o, texts_, errors, kind, kReadBytes);
-          bool agree = true;
-          for (std::size_t k = 0; k <= steps.size() && (agree || got); ++k) {
-            PointValues p;
-            std::string errorLine;
-            const int code = reader.read(p, errorLine, 1);
-            if (got) *got += " " + (code == kPointRead ? shown(p) : std::to_string(code));
-            if (k == steps.size()) {
-              agree = agree && code == kSourceEnd;
-              break;
-            }
-            const oracle::StreamStep& e = steps[k];
-            if (e.step == oracle::Step::Point) {
-              agree = agree && code == kPointRead && p.x == e.point.x && p.y == e.point.y && p.h == e.point.h;
-            } else if (e.step == oracle::Step::Refused) {
-              agree = agree && code == kReadError && !errorLine.empty();
-            } else {
-              agree = agree && code == kSkipped;
-            }
-          }
-          return agree;
-        };
-        if (agrees(nullptr)) continue;
-        ++disagreements[i];
-        if (shownSources[i].size() < 12) {
-          std::string got, want;
-          agrees(&got);
-          for (const oracle::StreamStep& e : steps) {
-            want += " " + std::string(e.step == oracle::Step::Point     ? shown(e.point)
-                                      : e.step == oracle::Step::Refused ? "1"
-                                                                        : "3");
-          }
-          shownSources[i].push_back(shown(text) + ": reader" + got + ", model" + want + " 2");
-        }
-      }
-    }
-  }
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    disagreements_ = disagreements[i];
-    shownLines_ = shownSources[i];
-    const bool bySeparator = settings[i].second == BlockReader::Kind::NumbersBySeparator;
-    report(std::string(bySeparator ? "across lines by separator, " : "across lines by width, ") +
-           settingName(settings[i].first));
   }
 }
 

@@ -185,7 +185,8 @@ class NumberGrammarTest : public EngineTest {
   }
 
   // What the line means to the reader, by the independent statement of a field's meaning. Values
-  // across lines, one point a line here, mean what a line of separator text means.
+  // across lines, one point a line here, mean what a line of separator text means, each no-break,
+  // thin or narrow no-break space a tab: across lines such a space parts words and groups no digits.
   static oracle::Point expected(const std::string& line, Reader reader, bool comma) {
     oracle::Settings s;
     s.decimalComma = comma;
@@ -197,9 +198,17 @@ class NumberGrammarTest : public EngineTest {
       case Reader::Csv:
         return oracle::csvLine(line, s);
       case Reader::AcrossLines: {
-        // Across lines a no-break or thin space is a blank: it parts words and groups no digits.
-        const std::vector<oracle::StreamStep> steps = oracle::acrossLinesBySeparator(line, s);
-        return steps.empty() || steps[0].step != oracle::Step::Point ? oracle::Point{} : steps[0].point;
+        std::string blanked;
+        for (std::size_t k = 0; k < line.size(); ++k) {
+          const std::string_view rest = std::string_view(line).substr(k);
+          if (rest.starts_with("\xC2\xA0") || rest.starts_with("\xE2\x80\x89") || rest.starts_with("\xE2\x80\xAF")) {
+            blanked += '\t';
+            k += rest[0] == '\xC2' ? 1 : 2;
+          } else {
+            blanked += line[k];
+          }
+        }
+        return oracle::separatorLine(blanked, s);
       }
       case Reader::Table: {
         // The fields as the table holds them, in its code page, joined by a tab.

@@ -1,0 +1,379 @@
+// What every reader of coordinate text holds on any bytes, stated as facts of the source and of the
+// reader's answers, with no second reading of the reader's search (which value or notation a
+// source holds the sources built of the generator's tokens say, fuzz/token_cases.h):
+// - it ends: every call moves on, so the calls end within the source's size;
+// - each refused point is one protocol line, which names its place (one point a line the line's
+//   number, across lines the point's number among the points read and refused), and no line is
+//   written for anything else: the end line's counts of written and named points are what the
+//   reader wrote and named;
+// - every written word stands in the source: a notation's words stand in it (one point a line in
+//   its own line), a value is the one reading, by the number grammar of one field
+//   (tests/support/field_oracle.h), of a text of the source that begins and ends at a word's edge;
+// - across lines every number word of the source lies in a written point or is named (see
+//   everyNumberWordWrittenOrNamed for what "named" covers).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../tests/support/field_oracle.h"
+#include "filetrans/contract.h"
+#include "filetrans/fileoptions.h"
+#include "filetrans/runfiles.h"
+#include "filetrans/textstream.h"
+#include "memory_source.h"
+#include "token_cases.h"
+
+namespace fuzzsource {
+
+// Every protocol line a reader writes: how many, and the last.
+class Protocol : public vdm::filetrans::ErrorSink {
+ public:
+  void errorLine(const std::string& line) override {
+    ++count;
+    last = line;
+  }
+  std::size_t count = 0;
+  std::string last;
+};
+
+// Separators of one or more characters, the decimal mark's twins among them; "0" is refused with
+// either mark, as are "," with the decimal comma and "." with the decimal point.
+inline constexpr const char* kSeparators[] = {";",  " ",  "\t", ",",   "::", "; ", ".", "|",
+                                              ", ", ". ", "||", " | ", "/",  "x",  "0", "\t;"};
+
+// Opens the source held at `path` with the run's own code for a text source (a byte-order mark
+// passed over, a source of wide characters refused), with a small read buffer. Gives where the
+// first line begins (behind a UTF-8 byte-order mark, which is no part of any line), or -1 when the
+// run refuses the source: an empty one, or one of wide characters.
+inline std::int64_t openAsARun(vdm::filetrans::SourceFile& source, const std::string& path, std::string_view bytes,
+                               std::size_t bufferBytes = 4096) {
+  using Open = vdm::filetrans::SourceFile::Open;
+  std::string reason;
+  switch (source.open(path, true, reason, bufferBytes)) {
+    case Open::Ok:
+      break;
+    case Open::Empty:
+      require(bytes.empty());
+      return -1;
+    case Open::WideText:
+      return -1;
+    default:
+      std::abort();
+  }
+  const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  require(source.startPosition() == start && source.file().position() == start);
+  return start;
+}
+
+// The lines of a source: each ends at CR, LF or CR LF, and a last line needs no line end.
+struct Line {
+  std::size_t begin, end;  // the line's bytes, without its line end
+  std::size_t next;        // where the next line begins
+};
+inline std::vector<Line> linesOf(std::string_view bytes) {
+  std::vector<Line> lines;
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t e = i;
+    while (e < bytes.size() && bytes[e] != '\r' && bytes[e] != '\n') ++e;
+    std::size_t next = e;
+    if (next < bytes.size()) next += bytes.substr(next, 2) == "\r\n" ? 2 : 1;
+    lines.push_back({i, e, next});
+    i = next;
+  }
+  return lines;
+}
+
+// Reads a source one record a call: every call must read exactly the next line of the source (from
+// `start` on), and the source must end behind its last line. `read(line)` reads one record, the
+// line's number given as its counter, and gives the reader's code; `judge(line, number, code)`
+// holds that record to its line. `file` is the reader's source.
+template <class Read, class Judge>
+void everyLineOnce(std::string_view bytes, std::int64_t start, vdm::LargeFile& file, Read read, Judge judge) {
+  const std::string_view source = bytes.substr(static_cast<std::size_t>(start));
+  const std::vector<Line> lines = linesOf(source);
+  for (std::size_t k = 0;; ++k) {
+    const int code = read(static_cast<long>(k + 1));
+    if (code == vdm::filetrans::kSourceEnd) {
+      require(k == lines.size());
+      return;
+    }
+    require(k < lines.size());
+    require(file.position() == start + static_cast<std::int64_t>(lines[k].next));
+    judge(source.substr(lines[k].begin, lines[k].end - lines[k].begin), static_cast<long>(k + 1), code);
+  }
+}
+
+// One answer's protocol: a refused point wrote one line, the one it hands back, naming `place`;
+// any other answer wrote none.
+inline void oneLinePerRefusal(int code, const std::string& error, std::size_t linesBefore, const Protocol& protocol,
+                              long place) {
+  using namespace vdm::filetrans;
+  const bool refused = code == kReadError || code == kErrorCopied;
+  require(protocol.count == linesBefore + (refused ? 1 : 0));
+  if (refused) require(error == protocol.last && notationtokens::placeNamed(error) == place);
+}
+
+// A blank of a line at `at` (blank, tab, no-break, thin or narrow no-break space, code page 1252's
+// lone 0xA0): its length, 0 when none stands there.
+inline std::size_t blankAt(std::string_view t, std::size_t at) {
+  if (at >= t.size()) return 0;
+  if (t[at] == ' ' || t[at] == '\t' || t[at] == '\xA0') return 1;
+  for (const std::string_view w : {"\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"}) {
+    if (t.substr(at, w.size()) == w) return w.size();
+  }
+  return 0;
+}
+inline bool lineBreakAt(std::string_view t, std::size_t at) { return t[at] == '\r' || t[at] == '\n'; }
+
+// Whether the text stands in `source` with each of its blanks standing for any blank: its words,
+// cut at blanks, stand in the source in their order (a doubled quote of the source may stand for
+// one quote of the text).
+inline bool standsIn(std::string_view text, std::string_view source) {
+  std::size_t from = 0;
+  for (std::size_t k = 0; k < text.size();) {
+    if (blankAt(text, k) > 0) {
+      k += blankAt(text, k);
+      continue;
+    }
+    std::size_t e = k;
+    while (e < text.size() && blankAt(text, e) == 0) ++e;
+    const std::string word(text.substr(k, e - k));
+    std::string doubled;
+    for (const char c : word) doubled += c == '"' ? std::string("\"\"") : std::string(1, c);
+    std::size_t at = source.find(word, from);
+    if (at == std::string_view::npos) at = source.find(doubled, from);
+    if (at == std::string_view::npos) return false;
+    from = at + 1;
+    k = e;
+  }
+  return true;
+}
+
+// The words of a source: runs cut at blanks, line breaks and the separator (by width, where no
+// separator parts fields, at semicolons and, with the decimal point, at commas not glued to a digit
+// behind them), each with its one reading by the number grammar of a field with a name allowed in
+// front and a text behind (NaN where it has none); `bare` where it reads as one number alone
+// (quotes around it allowed), `text` where a word that begins with a letter stands in front of it
+// in its field (since its line's start or the separator), as a name's digits do (`Pkt 12`).
+// A word longer than kLongestNumberWord bytes is no number here.
+inline constexpr std::size_t kLongestNumberWord = 256;
+struct Word {
+  std::size_t begin, end;
+  double value;
+  bool bare;
+  bool text;
+};
+inline std::vector<Word> wordsOf(std::string_view source, std::string_view separator, bool byWidth, bool decimalComma) {
+  const auto cutAt = [&](std::size_t at) -> std::size_t {
+    if (lineBreakAt(source, at)) return 1;
+    if (const std::size_t n = blankAt(source, at)) return n;
+    if (byWidth) {
+      if (source[at] == ';') return 1;
+      if (source[at] == ',' && !decimalComma) return at + 1 >= source.size() || !oracle::digit(source[at + 1]) ? 1 : 0;
+      return 0;
+    }
+    return !separator.empty() && source.substr(at, separator.size()) == separator ? separator.size() : 0;
+  };
+  const std::string_view marks = byWidth ? std::string_view(" ;,\t") : separator;
+  std::vector<Word> words;
+  bool letterInField = false;
+  for (std::size_t at = 0; at < source.size();) {
+    if (const std::size_t n = cutAt(at)) {
+      if (lineBreakAt(source, at) || blankAt(source, at) == 0) letterInField = false;
+      at += n;
+      continue;
+    }
+    std::size_t e = at;
+    while (e < source.size() && cutAt(e) == 0) ++e;
+    const std::string_view w = source.substr(at, e - at);
+    Word word{at, e, std::numeric_limits<double>::quiet_NaN(), false, letterInField};
+    if (w.size() <= kLongestNumberWord) {
+      if (const std::optional<double> v = oracle::only(oracle::readings(w, decimalComma, marks, true, true))) {
+        word.value = *v;
+      }
+      word.bare = oracle::only(oracle::readings(w, decimalComma, marks, false, false)).has_value();
+    }
+    letterInField = letterInField || oracle::letter(w[0]);
+    words.push_back(word);
+    at = e;
+  }
+  return words;
+}
+
+// Whether `v` is the reading of a number that stands in `line`: a text of at most 64 bytes that
+// reads as one number alone (quotes around it allowed, digits grouped by blanks too), beginning
+// where no letter or digit stands in front of it; its end may be anywhere, as a width may cut a
+// word there.
+inline bool readingIn(double v, std::string_view line, std::string_view separator, bool decimalComma) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (!(oracle::digit(c) || c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || c == '\xE2')) continue;
+    if (i > 0 && (oracle::digit(line[i - 1]) || oracle::letter(line[i - 1]))) continue;
+    for (std::size_t j = i + 1; j <= line.size() && j <= i + 64; ++j) {
+      for (const oracle::Reading& r : oracle::readings(line.substr(i, j - i), decimalComma, separator, false, false)) {
+        if (r.value == v) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A line reader's answer to line `number`: one of the answers a line may get, one protocol line
+// exactly when refused, naming the line; a point's notation stands in its line, and with
+// `valuesWhole` (no width or read position that may cut a word) its values are readings of texts
+// of its line.
+inline void judgeLineAnswer(std::string_view line, long number, int code, const vdm::filetrans::PointValues& point,
+                            const std::string& error, std::size_t linesBefore, const Protocol& protocol,
+                            const vdm::filetrans::FileOptions& o, bool notation, bool valuesWhole) {
+  using namespace vdm::filetrans;
+  require(code == kPointRead || code == kReadError || code == kErrorCopied || code == kSkipped ||
+          code == kOutsideCopied || code == kOutsideSkipped);
+  oneLinePerRefusal(code, error, linesBefore, protocol, number);
+  if (code != kPointRead) return;
+  require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h));
+  const std::string_view sep = o.sourceSeparator;
+  if (notation) require(!point.notation.empty() && standsIn(point.notation, line));
+  if (!valuesWhole) return;
+  if (!notation) {
+    require(readingIn(point.x, line, sep, o.decimalCommaSource));
+    require(readingIn(point.y, line, sep, o.decimalCommaSource));
+  }
+  if (o.threeD && point.h != 0.0) require(readingIn(point.h, line, sep, o.decimalCommaSource));
+}
+
+// One answer of a reader across lines: a point written (read, or outside the value window) with its
+// values in the order they stand in the source, or a point refused.
+struct StreamAnswer {
+  bool written = false;
+  double values[3] = {0.0, 0.0, 0.0};
+};
+
+// Reads a stream to its end: every call moves on, so the calls end within the stream's size; each
+// refused point is one protocol line naming its number among the points read and refused; a
+// written notation stands in the stream, a written value is the one reading of a word of it (with
+// `valuesWhole`: a width may cut a word otherwise). Gives the answers in order.
+template <class Read>
+std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::filetrans::FileOptions& o,
+                                        const std::vector<Word>& words, bool notation, bool valuesWhole,
+                                        Protocol& protocol, Read read) {
+  using namespace vdm::filetrans;
+  std::vector<StreamAnswer> answers;
+  long places = 0;
+  const auto wordReads = [&](double v) {
+    for (const Word& w : words) {
+      if (w.value == v) return true;
+    }
+    return false;
+  };
+  for (std::size_t call = 0;; ++call) {
+    require(call <= stream.size() + 2);
+    PointValues point;
+    std::string error;
+    const std::size_t before = protocol.count;
+    const int code = read(point, error);
+    require(code == kPointRead || code == kReadError || code == kErrorCopied || code == kSkipped ||
+            code == kOutsideSkipped || code == kSourceEnd);
+    if (code != kSkipped && code != kSourceEnd) ++places;
+    oneLinePerRefusal(code, error, before, protocol, places);
+    if (code == kSourceEnd) return answers;
+    // A point outside the value window, left out as the user asked, accounts for the words around
+    // it as a refused point does.
+    if (code == kReadError || code == kErrorCopied || code == kOutsideSkipped) answers.push_back({});
+    if (code != kPointRead) continue;
+    require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h));
+    if (notation) {
+      require(!point.notation.empty() && standsIn(point.notation, stream));
+      if (o.threeD && point.h != 0.0) require(wordReads(point.h));
+      continue;
+    }
+    if (valuesWhole) {
+      require(wordReads(point.x) && wordReads(point.y));
+      if (o.threeD) require(wordReads(point.h));
+    }
+    answers.push_back({true, {o.swappedSource ? point.y : point.x, o.swappedSource ? point.x : point.y, point.h}});
+  }
+}
+
+// Across lines, every number word of the stream (a word that reads as one number alone, not
+// behind a word that begins with a letter in its field) lies in a written point or is named. A
+// written point's values are words of the stream in their order, matched from where the point
+// before it ended to the first words that read as them; a word that goes into no written point is
+// named when the reader refused a point after the written point in front of it and before the one
+// behind it (or the stream's ends): the only span of a refused point the answers show.
+inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const std::vector<StreamAnswer>& answers,
+                                          std::size_t perPoint) {
+  // The words and the answers, so that a finding reads without a debugger.
+  const auto require = [&](bool holds) {
+    if (holds) return;
+    std::fprintf(stderr, "number words (in a text: t):");
+    for (const Word& w : words) {
+      if (w.bare) std::fprintf(stderr, " %.17g%s", w.value, w.text ? "t" : "");
+    }
+    std::fprintf(stderr, "\nanswers:");
+    for (const StreamAnswer& a : answers) {
+      if (a.written) {
+        std::fprintf(stderr, " [%.17g %.17g %.17g]", a.values[0], a.values[1], a.values[2]);
+      } else {
+        std::fprintf(stderr, " [named]");
+      }
+    }
+    std::fprintf(stderr, "\n");
+    __builtin_trap();
+  };
+  std::size_t at = 0;
+  bool namedSince = false;
+  for (const StreamAnswer& a : answers) {
+    if (!a.written) {
+      namedSince = true;
+      continue;
+    }
+    std::vector<bool> taken(words.size(), false);
+    std::size_t k = at;
+    for (std::size_t v = 0; v < perPoint; ++v) {
+      while (k < words.size() && words[k].value != a.values[v]) ++k;
+      require(k < words.size());
+      taken[k] = true;
+      ++k;
+    }
+    for (std::size_t j = at; j < k; ++j) {
+      if (!taken[j] && words[j].bare && !words[j].text) require(namedSince);
+    }
+    at = k;
+    namedSince = false;
+  }
+  for (std::size_t j = at; j < words.size(); ++j) {
+    if (words[j].bare && !words[j].text) require(namedSince);
+  }
+}
+
+// The source with each byte 0x01 to 0x0F written as that many times 64 bytes of one kind, picked
+// by the byte that follows it: a description of letters of one, two or three bytes, blanks, or
+// line ends. The points around such a run stand at any place of the reader's reads of the file.
+inline std::string withRuns(std::string_view bytes) {
+  const std::string kinds[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", " ", "\r\n", "#"};
+  std::string source;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0 || b >= 0x10 || i + 1 >= bytes.size()) {
+      source += bytes[i];
+      continue;
+    }
+    const std::string& kind = kinds[static_cast<unsigned char>(bytes[++i]) % std::size(kinds)];
+    for (std::size_t n = 0; n < 64u * b; n += kind.size()) source += kind;
+  }
+  return source;
+}
+
+// The bytes a reader across lines reads from the file at a time, picked by a few bits of an input:
+// as a run reads, tiny reads, and reads that end at the thousands the readers' distances count.
+inline constexpr std::size_t kReadSizes[] = {vdm::filetrans::TextStream::kReadBytes, 1, 3, 7, 64, 255, 1000, 1024};
+
+}  // namespace fuzzsource

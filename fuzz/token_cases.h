@@ -1,0 +1,131 @@
+// Sources built from the generator's tokens (tests/support/notation_tokens.h) for the fuzz targets:
+// the input's first bytes pick one of the target's readers, 2D or 3D, the decimal mark, the
+// separator (every one the file dialog takes) and the source's end; then each notation takes four
+// bytes (its height words, the blanks beside its separator or between its words, whether its
+// separator stands, a line of text in its place, and what parts it from the next one), or each
+// value one (what parts it from the next), with a line of text or point numbers beside the values.
+// A case is judged by what was put into it, by the unit test's own judge: every notation written
+// as itself with the height its word holds, or refused and named at its place with a reason that
+// fits; every value in a written point as the generator paired it, or named.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../tests/support/notation_tokens.h"
+#include "filetrans/filerun.h"
+
+namespace fuzzsource {
+
+// The case the bytes build for one of `readers`, nothing where they run out before it is whole.
+inline std::optional<notationtokens::Case> tokenCaseOf(std::string_view bytes,
+                                                       std::span<const notationtokens::Reader> readers) {
+  using namespace notationtokens;
+  if (bytes.size() < 3 || readers.empty()) return std::nullopt;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  Case c;
+  c.reader = readers[byte(0) % readers.size()];
+  const unsigned flags = byte(1);
+  c.threeD = (flags & 1) != 0;
+  c.decimalComma = (flags & 2) != 0 && !ofValues(c.reader);
+  const std::string_view separator = kSeparators[(flags >> 2) % std::size(kSeparators)];
+  c.separator = bySeparator(c.reader) ? std::string(separator) : std::string(";");
+  c.end = kEnds[(flags >> 5) % std::size(kEnds)];
+  // The decimal comma's own mark is refused as the separator before any line is read.
+  if (c.decimalComma && c.separator == ",") return std::nullopt;
+  std::size_t at = 3;
+  if (ofValues(c.reader)) {
+    // One to twelve values, not only whole points; a line of text and point numbers by the bits
+    // of the third byte.
+    const std::size_t count = byte(2) % 12 + 1;
+    if (bytes.size() < at + count) return std::nullopt;
+    const std::size_t n = perPoint(c);
+    // The last byte of the case picks the first value, the bytes in front of it the gaps.
+    const unsigned first = byte(at + count - 1);
+    for (std::size_t k = 0; k < count; ++k) {
+      c.values.push_back((k + first) % std::size(kValues));
+      if (k + 1 == count) break;
+      const std::vector<std::string_view> gaps =
+          valueGaps(c.reader, bySeparator(c.reader) ? separator : std::string_view(";"), (k + 1) % n != 0);
+      c.between.push_back(gaps[byte(at++) % gaps.size()]);
+    }
+    // One point a line holds whole points, the last one short only where its line ends the source.
+    if (!acrossLines(c.reader) && count % n != 0 && c.end.find_first_not_of("\r\n") != std::string_view::npos) {
+      return std::nullopt;
+    }
+    if ((flags & 16) != 0) {
+      c.heading = kHeadings[byte(2) / 12 % std::size(kHeadings)];
+      c.headingAt = std::min<std::size_t>(byte(2) / 60 % 4 * n, c.values.size());
+      if (c.headingAt > 0 && c.headingAt < c.values.size()) c.between[c.headingAt - 1] = "\n";
+    } else if (c.reader != Reader::ValuesLineColumn && c.separator != "\t" &&
+               (acrossLines(c.reader) || count % n == 0)) {
+      c.numbered = (byte(2) & 0x80) != 0;
+    }
+    return c;
+  }
+  const std::size_t records = byte(2) % 4 + 1;
+  if (bytes.size() < at + 4 * records) return std::nullopt;
+  const auto& parts = heightParts(bySeparator(c.reader));
+  for (std::size_t k = 0; k < records; ++k, at += 4) {
+    Record r;
+    r.notation =
+        withBlank(c.reader) ? kWithBlank[byte(at) % std::size(kWithBlank)] : kCompact[byte(at) % std::size(kCompact)];
+    // A line of text in place of a notation, on a line of its own.
+    if ((byte(at) & 0x40) != 0) r.heading = kHeadings[byte(at) % std::size(kHeadings)];
+    r.separator = (byte(at) & 0x80) == 0;
+    r.height = c.threeD ? parts[byte(at + 1) % parts.size()] : std::vector<std::string_view>{};
+    r.before = (byte(at + 2) & 0x80) != 0 ? kBlanks[byte(at + 2) % std::size(kBlanks)] : "";
+    r.after =
+        (byte(at + 2) & 0x40) != 0 || !bySeparator(c.reader) ? kBlanks[(byte(at + 2) >> 3) % std::size(kBlanks)] : "";
+    c.records.push_back(r);
+    if (k + 1 < records) {
+      const unsigned b = byte(at + 3);
+      c.between.push_back((b & 1) != 0 ? kLineBreaks[(b >> 1) % std::size(kLineBreaks)]
+                                       : kBlanks[(b >> 1) % std::size(kBlanks)]);
+    }
+  }
+  return c;
+}
+
+// The run's own texts, which the judge compares a protocol line's reason with.
+inline const vdm::filetrans::RunTexts& runTexts() {
+  static const vdm::filetrans::RunTexts texts = [] {
+    vdm::filetrans::RunTexts t;
+    vdm::filetrans::loadRunOwnTexts(t);
+    return t;
+  }();
+  return texts;
+}
+
+// The case the bytes build read by its reader and judged as the unit test judges it; a case that
+// the bytes do not build whole, or whose tokens could mean two things, is none.
+inline void judgeTokenCase(std::string_view bytes, std::span<const notationtokens::Reader> readers) {
+  using namespace notationtokens;
+  const std::optional<Case> c = tokenCaseOf(bytes, readers);
+  if (!c || !meansOneThing(*c)) return;
+  const std::optional<std::vector<Answer>> answers = answersOf(*c, runTexts());
+  if (answers && judged(*c, *answers, runTexts())) return;
+  // The case the input built, so that a finding reads without a debugger.
+  std::fprintf(stderr, "%s, %s, %s, separator \"%s\", source:", nameOf(c->reader), c->threeD ? "3D" : "2D",
+               c->decimalComma ? "decimal comma" : "decimal point",
+               c->separator == "\t" ? "\\t" : c->separator.c_str());
+  for (const char ch : sourceOf(*c)) std::fprintf(stderr, " %02X", static_cast<unsigned char>(ch));
+  std::fprintf(stderr, "\nreader:");
+  for (const Answer& a : answers.value_or(std::vector<Answer>{})) {
+    if (a.read) {
+      std::fprintf(stderr, " [%s %.3f %.3f %.3f]", a.notation.c_str(), a.x, a.y, a.h);
+    } else {
+      std::fprintf(stderr, " [%s]", a.error.c_str());
+    }
+  }
+  std::fprintf(stderr, "%s\n", answers ? "" : " no end, or a protocol line that is no refused point's one line");
+  __builtin_trap();
+}
+
+}  // namespace fuzzsource
