@@ -28,15 +28,18 @@ the nation without another of its parts; in an entry for several countries, the 
 country at all. A reference is within at a counted point when its answer lies within max(2 m, the accuracy EPSG
 gives PROJ's operation) of PROJ's, or when its own operation is one for the country whose area of use holds the
 point and the distance is within that operation's own accuracy (EPSG says the set serves there to that
-accuracy). Among the references the entry offers with the datum, the one chosen so far is kept where it is
-within at every counted point; else the one that is with the most room. Where none is, the code's area spans
-regional sets lying further apart than their accuracy and the code is written as refused ("regional"), with
-its entry and the closest reference: one fixed set would put some of its users metres off without a word. A
+accuracy). A code of one country carries, among the references its entry offers with the datum, one within at
+every counted point of its country and of the other places its areas name (as below) where there is one, else
+one within at every counted point of its country: within by PROJ's bound first, by the set's own stated accuracy
+only where none is; of several, the one lying nearest PROJ's answer at its worst point, then the one whose EPSG
+area holds most of the points, then the one chosen so far. Where none is within in its country, the code's area
+spans regional sets lying further apart than their accuracy and the code is written as refused ("regional"),
+with its entry and the closest reference: one fixed set would put some of its users metres off without a word. A
 code of one country without a counted point where PROJ applies a set of the datum on its land all the same
-(another province's, which PROJ's box test lets in) carries the offered reference nearest PROJ there that is
-within at every such point (and in the other places its areas name, as below); else, or where PROJ has only a
-ballpark or nothing on its land, EPSG's set of its datum for its country whose area lies nearest the code's area,
-else the datum's set nearest it. A code over several countries carries one set for all of them: among the
+(another province's, which PROJ's box test lets in) carries, among the offered references within at every such
+point and at every counted point of the other places its areas name, the one nearest PROJ at its worst point;
+where none is, or where PROJ has only a ballpark or nothing on its land, EPSG's set of its datum for its country
+whose area lies nearest the code's area, else the datum's set nearest it. A code over several countries carries one set for all of them: among the
 references its entry offers with the datum that are within at every counted point of every place its areas
 name, weighed together (by PROJ's bound first, by the set's own stated accuracy only where none is), the one
 lying nearest PROJ's answer at its worst point; where none is, the one chosen at the centre, or the datum's most
@@ -65,6 +68,11 @@ it belongs to. The areas and places are written beside the table for the test th
 entry against its area.
 Among equivalent references and systems the system's standard reference, one a catalogue entry
 pairs with the system, then the lowest number wins.
+
+Reference names: a name that names a place (as EPSG's areas name it) names one the areas of use of its EPSG
+operation name; a reference whose name names only others (a set made for a catalogue entry from PROJ's
+candidates for the entry's box) takes the true name of another reference of the datum with that operation,
+else one of the datum, the operation's place and the operation (see EpsgMapper.name_by_operation).
 """
 
 import csv
@@ -123,8 +131,10 @@ def read_catalogue(folder):
                 refs = {n for n, _ in runs(joined(e.group(7)), False)}
                 # "Germany (DE) - General" and "USA Alabama (US-AL)" name the country before the code.
                 name_en = re.sub(r"\s*\([^)]*\).*$", "", e.group(3))
+                name_de = re.sub(r"\s*\([^)]*\).*$", "", e.group(2))
                 # What completion adds to every entry belongs to the lists the main window searches.
-                entries.append({"continent": continent, "code": code, "name": name_en, "pairs": pairs,
+                entries.append({"continent": continent, "code": code, "name": name_en, "name_de": name_de,
+                                "pairs": pairs,
                                 "stored": {s for s, _ in pairs}, "stored_refs": refs,
                                 "systems": {s for s, _ in pairs} | set(COMPLETED_SYSTEMS),
                                 "refs": refs | set(COMPLETED_REFS)})
@@ -600,16 +610,16 @@ class EpsgMapper:
                                      "box": self.named_box(e["name"]), "nation": nation_of(e["code"]), "whole": False}
         return places
 
-    def named(self, text, place):
+    def named(self, text, place, flags=0):
         """Whether the area's text names the place: a part of a nation ("USA - Alaska") needs the nation named
         as well; "New Mexico", "West Virginia", "South Georgia" or "Republic of China" do not name Mexico,
         Virginia, Georgia or China, nor does "China - Hong Kong" name China, a place before another one."""
         for name in place["names"]:
             nation, _, part = name.partition(" - ") if name.startswith(SUBDIVIDED) else ("", "", name)
-            if nation and not re.search(NATION_WORDS[nation], text):
+            if nation and not re.search(NATION_WORDS[nation], text, flags):
                 continue
             for m in re.finditer(r"(?<!New )(?<!West )(?<!South )(?<!North )(?<!Republic of )(?<!Gulf of )\b" + re.escape(part) +
-                                 r"\b", text):
+                                 r"\b", text, flags):
                 rest = re.sub(r"^(\s*\([^)]*\)|\))", "", text[m.end():])
                 if not (rest.startswith(" - ") and any(rest.startswith(" - " + n) for n in self.other_names)):
                     return True
@@ -864,12 +874,94 @@ class EpsgMapper:
             self.count_cache[key] = any(self.named(n, part) for n in names) or not self.places_named(names)
         return self.count_cache[key]
 
-    def places_named(self, names):
+    def places_named(self, names, flags=0):
         """The codes of the places that the names of an operation's areas of use name."""
-        if names not in self.named_cache:
-            self.named_cache[names] = frozenset(p["code"] for p in self.places.values()
-                                                if any(self.named(n, p) for n in names))
-        return self.named_cache[names]
+        if (names, flags) not in self.named_cache:
+            self.named_cache[(names, flags)] = frozenset(p["code"] for p in self.places.values()
+                                                         if any(self.named(n, p, flags) for n in names))
+        return self.named_cache[(names, flags)]
+
+    @staticmethod
+    def specific(codes):
+        """The places without a nation whose parts are among them too ("Canada British Columbia" names the
+        province, not all of Canada)."""
+        parts = {nation_of(c) for c in codes if not c.endswith("#M")}
+        return {c for c in codes if not (c.endswith("#M") and nation_of(c) in parts)}
+
+    def names_operation_area(self, name, op):
+        """Whether a reference's name names no place its EPSG operation does not serve: it names no place at all,
+        its operation's areas name none, or one of the places it names lies in them (a nation it names in a
+        part of that nation the areas name, a part in a nation they name whole)."""
+        named = self.specific(self.places_named((name,)))
+        served = self.served_places(op)
+        if not named or not served:
+            return True
+        return any(n == s or (nation_of(n) == nation_of(s) and (n.endswith("#M") or s.endswith("#M")))
+                   for n in named for s in served)
+
+    def served_places(self, op):
+        """The places the areas of use of an EPSG operation name; a nation only where they name it on its own
+        ("Australia including Norfolk Island"), not only before its parts ("Canada - NWT; Nunavut")."""
+        names = self.op_usages(op)[1]
+        # EPSG's descriptions spell some names in lower case ("Faroe islands").
+        found = self.places_named(names, re.I)
+
+        def on_its_own(code):
+            return any(re.search(r"\b" + re.escape(word) + r"\b(?![)\s]*(?:\([^)]*\)\s*)?-)", text)
+                       for word in self.places[code]["names"] for text in names)
+        return self.specific(found) | {c for c in found if c.endswith("#M") and on_its_own(c)}
+
+    def operation_names(self, op):
+        """(EPSG's name of the operation, EPSG's name of its first area of use)."""
+        name = next((row[0] for table in OPERATION_TABLES for row in self.db.execute(
+            f"select name from {table} where auth_name='EPSG' and code=?", (str(op),))), "")
+        area = self.db.execute(
+            "select e.name from usage u join extent e on u.extent_auth_name=e.auth_name and u.extent_code=e.code "
+            "where u.object_auth_name='EPSG' and u.object_code=? and u.object_table_name in (%s) order by e.code" %
+            ",".join("?" * len(OPERATION_TABLES)), (str(op),) + OPERATION_TABLES).fetchone()
+        return name, area[0] if area else ""
+
+    def name_by_operation(self):
+        """Renames each reference whose name names a place its EPSG operation does not serve (a set made for a
+        catalogue entry from PROJ's candidates for the entry's box: the Northwest Territories' NAD27 set as
+        British Columbia's) after the operation's area: the name of another reference of the datum with the
+        same operation whose name is true, one naming no place first (the name the hand-made input gives the
+        set of that area: "NAD27 (NWT, Nunavut, Saskatchewan)"), then the lowest number; else the datum, the
+        place the operation's areas name (as its catalogue entry names it in both languages where one stands for
+        that place alone, else EPSG's name of the area) and EPSG's name of the operation. Returns [(number, old
+        name, new name)] of the references renamed."""
+        def op_of(r):
+            op = str(r.get("epsg_op", ""))
+            return int(op) if op.isdigit() else None
+
+        true = [r for r in self.refs if op_of(r) is None or self.names_operation_area(r["name_en"], op_of(r))]
+        wrong = [r for r in self.refs if not any(r is t for t in true)]
+        entries = {e["code"]: e for e in self.catalogue}
+        by_number = {int(r["number"]): r for r in self.refs}
+        renamed = []
+        for r in wrong:
+            op = op_of(r)
+            # A list shows no name twice: a name another reference of an entry offering this one has is taken.
+            taken = {by_number[n]["name_en"] for e in self.catalogue if int(r["number"]) in e["refs"]
+                     for n in e["refs"] if n in by_number and n != int(r["number"])}
+            same = [t for t in true if op_of(t) == op and t["epsg_datum"] == r["epsg_datum"] and
+                    t["name_en"] not in taken]
+            if same:
+                best = min(same, key=lambda t: (bool(self.places_named((t["name_en"],))), int(t["number"])))
+                en, de = best["name_en"], best["name_de"]
+            else:
+                op_en, area = self.operation_names(op)
+                served = sorted(self.served_places(op))
+                entry = entries.get(served[0]) if len(served) == 1 else None
+                place_en, place_de = (entry["name"], entry["name_de"]) if entry else (area, area)
+                # The datum's name: the reference's name without its last bracket ("Monte Mario (Rome) (Italy)").
+                datum_en, datum_de = (re.sub(r"\s*\((?:[^()]|\([^()]*\))*\)$", "", n) for n in
+                                      (r["name_en"], r["name_de"]))
+                en = f"{datum_en} ({place_en}, {op_en})"
+                de = f"{datum_de} ({place_de}, {op_en.replace(' to ', ' nach ')})"
+            renamed.append((int(r["number"]), r["name_en"], en))
+            r["name_en"], r["name_de"] = en, de
+        return renamed
 
     def code_areas(self, code, ext, country):
         """The areas of use a code is sampled in for the country: each of them that covers the country (a code
@@ -1109,13 +1201,15 @@ class EpsgMapper:
                 int(r["number"]) in offered and r.get("method") not in ("coupled", "user") and self.usable(r)]
 
     def closest(self, code, ext, continent, country, datum, ref):
-        """(reference, worst) for a code whose entry is known. A code of one country: among the references its
-        entry offers with the datum, the one chosen so far where it stays within the bound (see worst) at every
-        counted point of the code's land in the country, else the one that does with the most room, else the
-        closest (its excess then positive: the caller refuses the code). A code over several countries carries
-        one set for all of them: the one chosen so far, or the datum's most general set where that is closer by
-        more than a centimetre over the points of all its countries; where that set is not within in one of
-        them, the one within_all_countries finds. worst is None when nothing was measured."""
+        """(reference, worst) for a code whose entry is known. A code of one country: the reference
+        within_everywhere takes at the counted points of its land in the country and of the other places its
+        areas name, with its (excess, largest distance) as worst (the excess positive where none is within in
+        the country: the caller refuses the code); without a counted point, the one nearest_where_answered takes,
+        else nearest_set's, worst None. A code over several countries carries one set for all of them: the one
+        nearest_within_all takes where one of its entry is within at every counted point of every country its
+        areas cover; else the one chosen so far, or the datum's most general set where that is closer by more
+        than CLOSER_M over the points of all its countries (see pick). worst is None when nothing was
+        measured."""
         offered = self.offered_refs(continent, country)
         if not offered:
             return ref, None
@@ -1157,23 +1251,24 @@ class EpsgMapper:
         return groups
 
     def nearest_where_answered(self, code, ext, country, datum, ref, offered):
-        """For a code of one country without a counted point: the offered set within_everywhere takes at the land
-        points where PROJ applies a set of the datum (no ballpark) though none counts for the country, with the
-        other places its areas name; None where PROJ applies none or no offered set is within at all of them."""
+        """For a code of one country without a counted point: the offered set nearest_within_all takes at the land
+        points where PROJ applies a set of the datum (no ballpark) though none counts for the country together
+        with the counted points of the other places its areas name; None where PROJ applies none there or no
+        offered set is within at all of these points (a set within at the country's points alone is not taken)."""
         answered = [(pt, a) for pt in self.land_points(code, ext, country, datum)
                     for a in [self.proj.user_point(code, pt[0], pt[1])] if a is not None and not a["ballpark"]]
         if not answered:
             return None
-        best, verdict = self.within_everywhere(code, ref, self.with_other_places(code, ext, country, datum, answered),
-                                               datum, offered)
-        return best if verdict is not None and verdict[0] <= 0 else None
+        found = self.nearest_within_all(code, ref, self.with_other_places(code, ext, country, datum, answered),
+                                        datum, offered)
+        return found[0] if found else None
 
     def nearest_within_all(self, code, ref, groups, datum, offered):
-        """For a code over several countries, given its counted points by country: the (reference, (excess,
-        largest distance)) within_everywhere takes among the references its entry offers with the datum that
-        are within at every counted point of all the countries (by PROJ's bound, else by the set's own stated
-        accuracy too where EPSG gives it for the country), the one lying nearest PROJ's answer at its worst
-        point; None where none is (the set chosen so far then stays)."""
+        """Given a code's counted points by country or place: the (reference, (excess, largest distance))
+        within_everywhere takes among the references its entry offers with the datum that are within at every
+        counted point of all of them, weighed together (by PROJ's bound, else by the set's own stated accuracy
+        too where EPSG gives it for the country), the one lying nearest PROJ's answer at its worst point; None
+        where none is (for a code over several countries the set chosen so far then stays)."""
         by_number = {int(r["number"]): r for r in self.refs}
         if not groups or ref not in by_number:
             return None

@@ -4,7 +4,9 @@ hand-made input in tools/zelkor/input/.
 
 Every value that EPSG holds (ellipsoid axes, Helmert parameters, grid files and
 their direction, units) is read from proj.db by its EPSG code; the input files
-give our numbering, the names and the choice of EPSG objects. Rows or values
+give our numbering, the names and the choice of EPSG objects, but a reference
+whose name names a place its EPSG operation does not serve is named after the
+operation's area (see EpsgMapper.name_by_operation). Rows or values
 that EPSG cannot give (notations, user systems, coupled reference systems,
 composed or epoch-evaluated parameter sets) are taken from the input and marked
 "hand" in the origin column.
@@ -17,9 +19,10 @@ epsg_places.csv hold the areas of use and the places that placement was made fro
 
 Usage: make_tables.py [--proj-db /usr/share/proj/proj.db] [--out data/zelkor]
 The build never runs this script; the tables it writes are committed. It needs the Debian packages
-gmt-dcw and python3-netcdf4 (the country outlines), and ends by printing the codes refused for
-regional sets, the codes whose reference, entry or refusal changed against the table it replaced,
-and the codes of one country with land in their area at which no point counts.
+gmt-dcw and python3-netcdf4 (the country outlines), and ends by printing the references renamed after
+their operation's area, the codes refused for regional sets, the codes whose reference, entry or refusal
+changed against the table it replaced, and the codes of one country with land in their area at which no
+point counts.
 """
 
 import argparse
@@ -909,10 +912,6 @@ def main():
 
     write_table(os.path.join(args.out, "ellipsoids.csv"),
                 ["number", "name_de", "name_en", "a_m", "inv_f", "b_m", "epsg", "origin"], ell)
-    write_table(os.path.join(args.out, "refsystems.csv"),
-                ["number", "name_de", "name_en", "ellipsoid", "method", "tx_m", "ty_m", "tz_m", "rx_sec",
-                 "ry_sec", "rz_sec", "ds_ppm", "convention", "grid", "grid_inverse", "grid2", "dlat_sec", "dlon_sec",
-                 "prime_meridian_deg", "ntv_partner", "ntv_equiv", "epsg_datum", "epsg_op", "origin"], refs)
     write_table(os.path.join(args.out, "coordsystems.csv"),
                 ["number", "kind", "name_de", "name_en", "proj", "strips", "std_unit", "unit_fixed",
                  "no_unit_choice", "std_ref", "fixed_ref", "axes_de", "axes_en", "form_de", "form_en",
@@ -925,6 +924,12 @@ def main():
                                    epsg_table.read_countries(), api,
                                    lambda code: coord_definition(epsg, code, api.proj_string(code)), land.Land(),
                                    args.grid_dir)
+    # A set made for an entry from PROJ's candidates for the entry's box may serve other places than the entry's.
+    renamed = mapper.name_by_operation()
+    write_table(os.path.join(args.out, "refsystems.csv"),
+                ["number", "name_de", "name_en", "ellipsoid", "method", "tx_m", "ty_m", "tz_m", "rx_sec",
+                 "ry_sec", "rz_sec", "ds_ppm", "convention", "grid", "grid_inverse", "grid2", "dlat_sec", "dlon_sec",
+                 "prime_meridian_deg", "ntv_partner", "ntv_equiv", "epsg_datum", "epsg_op", "origin"], refs)
     mapper.ellipsoids = {str(e["number"]): f"+a={e['a_m']} +rf={e['inv_f']}" if str(e.get("inv_f", "")) not in ("", "0")
                          else f"+a={e['a_m']} +b={e['b_m'] or e['a_m']}" for e in ell if str(e.get("a_m", "")) != ""}
     old_path = os.path.join(args.out, "epsg.csv")
@@ -938,6 +943,9 @@ def main():
     write_table(os.path.join(args.out, "epsg_places.csv"), epsg_table.PLACE_HEADER, epsg_table.place_rows(mapper))
     for w in warnings:
         print("warning:", w, file=sys.stderr)
+    print(f"{len(renamed)} references named after their operation's area, not their entry's place:")
+    for number, before, after in renamed:
+        print(f"  {number} {before} -> {after}")
     for line in epsg_table.summary(mapper, epsg_rows, old_rows):
         print(line)
     print(f"{len(cs)} coordinate systems, {len(refs)} reference systems, {len(ell)} ellipsoids, "
