@@ -117,6 +117,7 @@ constexpr int kLeadingBlank = 116;
 constexpr int kHeightNotANumber = 117;
 constexpr int kHeightDecimalMark = 118;
 constexpr int kNoSeparatorBehind = 122;
+constexpr int kValueApart = 123;
 
 // The point the run gives for the MGRS notation 32UMV1234512345 on the reference the list of all
 // systems offers first, in ETRS89 / UTM zone 32: the notation read whole.
@@ -329,13 +330,14 @@ std::vector<Row> rows() {
        "501111.111|\r\n5511111.111\r\n502222.222|5522222.222\r\n",
        {"501111.111;5511111.111", "502222.222;5522222.222"},
        {}},
-      {"across lines: digit groups behind y end at a bar separator, and the refused point takes them",
+      {"across lines: digit groups behind y end at a bar separator: the refused point takes them, the value behind is "
+       "named",
        R::AcrossBySeparator,
        "|",
        false,
        "501111.111|5 511|5511111.111\r\n",
        {},
-       {{1, kAmbiguous}}},
+       {{1, kAmbiguous}, {2, kValueApart}}},
       {"across lines: a digit as separator",
        R::AcrossBySeparator,
        "7",
@@ -501,13 +503,13 @@ std::vector<Row> rows() {
        "\"612345.678" + kNbsp + "\";5712345.25\r\n612345.678;\"" + kThinSpace + "5712345.25\"\r\n",
        {"612345.678;5712345.250", "612345.678;5712345.250"},
        {}},
-      {"no-break and space inside quotes, blank separator: refused alike",
+      {"no-break inside quotes is a blank there, a space parts the field: blank separator",
        R::LineBySeparator,
        " ",
        false,
        "\"612345.678" + kNbsp + "\" 5712345.25\r\n\"612345.678 \" 5712345.25\r\n",
-       {},
-       {{1, kOpenQuote}, {2, kOpenQuote}}},
+       {"612345.678;5712345.250"},
+       {{2, kOpenQuote}}},
       {"CSV: no-break and thin spaces inside quotes, semicolon",
        R::Csv,
        ";",
