@@ -337,7 +337,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
       const std::optional<int> code = stepAtLineEnd(
-          t, from, s, lineEnd.lineFrom, span, blankNotationPartAt, position_, withHeight,
+          t, from, s, lineEnd.fieldFrom, span, blankNotationPartAt, position_, withHeight,
           [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
       if (code) return *code;
     }
@@ -360,7 +360,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
                                     options_, sep, notationOfEitherKindAt, std::move(written), position_, point,
                                     failed);
   };
-  return walkNotationSeparators(t, sep, position_, lineStart_, found);
+  return walkNotationSeparators(t, sep, position_, found);
 }
 
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {

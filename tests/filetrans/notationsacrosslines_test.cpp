@@ -125,6 +125,7 @@ using enum Read;
 using enum Dims;
 constexpr int kHeight = kTextHeightNotANumber;
 constexpr int kSign = kTextValueSign;
+constexpr int kBeside = kTextNotationWithoutSeparator;
 
 // The row for each separator in `separators`, each "#" of its source that separator.
 std::vector<Row> atEach(std::initializer_list<const char*> separators, const Row& row) {
@@ -146,6 +147,7 @@ std::vector<Row> joined(std::initializer_list<std::vector<Row>> parts) {
 }
 
 constexpr std::initializer_list<const char*> kSeparators = {";", ",", "|", "\xC2\xA6", "\xC2\xA7", " ", "\t"};
+constexpr std::initializer_list<const char*> kOtherSeparators = {";", ",", "|", "\xC2\xA6", "\xC2\xA7"};
 
 // A refused height takes the text behind it on its line, up to where the next notation begins:
 // one point, one error, and the places of the points behind it kept.
@@ -255,7 +257,7 @@ TEST_F(NotationsAcrossLinesTest, SheetsWithQuadrant) {
         {"tab in 2D", BlankSeparator, read, " ", Two, "3548\tNE\n3549 SW3\n", {{"3548 NE", 0}, {"3549 SW3", 0}}, {}});
     rows = joined(
         {rows,
-         atEach({";", ",", "|", "\xC2\xA6", "\xC2\xA7"},
+         atEach(kOtherSeparators,
                 {"tab at another separator", BlankSeparator, read, "", Three, "3548\tNE#5\n", {{"3548 NE", 5}}, {}})});
   }
   rows.push_back({"a sign alone in front of a sheet",
@@ -274,6 +276,50 @@ TEST_F(NotationsAcrossLinesTest, SheetsWithQuadrant) {
                   "3546 NW abc 3547 SO 5\n",
                   {{"3547 SO", 5}},
                   {{1, kHeight}}});
+  check(rows);
+}
+
+// At another separator than the blank or the tab a notation without its separator is read where
+// its line holds nothing else and named where other text stands beside it; the source's end is a
+// line's end like any other, whatever stands behind it.
+TEST_F(NotationsAcrossLinesTest, SourceEndIsALineEnd) {
+  std::vector<Row> rows;
+  for (const char* end : {"", "\n", "\n\n"}) {
+    const std::string e = end;
+    rows = joined({rows,
+                   atEach(kOtherSeparators, {"sheet beside text, last",
+                                             BlankSeparator,
+                                             AcrossLines,
+                                             "",
+                                             Three,
+                                             "3547 SO#5\n3546 NW abc 1e2" + e,
+                                             {{"3547 SO", 5}},
+                                             {{2, kBeside}}}),
+                   atEach(kOtherSeparators, {"notation beside text, last",
+                                             Separator,
+                                             AcrossLines,
+                                             "",
+                                             Two,
+                                             "33UUP1234567890#\nabc 32UMU1234567890" + e,
+                                             {{"33UUP1234567890", 0}},
+                                             {{2, kBeside}}}),
+                   atEach(kOtherSeparators, {"notation alone, last",
+                                             Separator,
+                                             AcrossLines,
+                                             "",
+                                             Three,
+                                             "33UUP1234567890#7\n \"32UMU1234567890\" " + e,
+                                             {{"33UUP1234567890", 7}, {"32UMU1234567890", 0}},
+                                             {}})});
+  }
+  rows = joined({rows, atEach(kOtherSeparators, {"sheet beside text, inside",
+                                                 BlankSeparator,
+                                                 AcrossLines,
+                                                 "",
+                                                 Three,
+                                                 "3546 NW abc 1e2\n3547 SO#5\n",
+                                                 {{"3547 SO", 5}},
+                                                 {{1, kBeside}}})});
   check(rows);
 }
 
