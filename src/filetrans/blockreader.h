@@ -258,7 +258,8 @@ int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end
     height = h.value;
   }
   if (written.empty()) {
-    point.notation.assign(rightTrimmed(t.text(start, end)));
+    // [start, end) holds letters and digits alone: nothing to trim.
+    point.notation.assign(t.text(start, end));
   } else {
     point.notation = std::move(written);
   }
