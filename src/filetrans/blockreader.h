@@ -320,10 +320,12 @@ std::int64_t walkToNotation(TextStream& t, std::int64_t& position, std::int64_t&
 // The point of the notation [from, end) that a reader across lines without a separator found: in
 // 3D with its height behind it, looked for up to where `notationAt` says the next notation begins,
 // a refused height answered by `failed(reason)`. `position` moves behind what was taken, one byte
-// on at least. Fewer than 3 characters are no notation.
+// on at least. Fewer than 3 characters are no notation. `written` is the notation's text where it
+// is not the stream's (a sheet with its quadrant).
 template <class Failed>
 int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const FileOptions& options,
-                       NotationStartAt notationAt, std::int64_t& position, PointValues& point, Failed failed) {
+                       NotationStartAt notationAt, std::int64_t& position, PointValues& point, Failed failed,
+                       std::string written = {}) {
   const bool found = end - from >= 3;
   std::int64_t next = end;
   double height = 0.0;
@@ -337,7 +339,11 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
   }
   position = std::max(next, from + 1);
   if (!found) return kSkipped;
-  point.notation.assign(t.text(from, end));
+  if (written.empty()) {
+    point.notation.assign(t.text(from, end));
+  } else {
+    point.notation = std::move(written);
+  }
   point.h = height;
   point.x = point.y = 0.0;
   return kPointRead;

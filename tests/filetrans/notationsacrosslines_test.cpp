@@ -255,6 +255,26 @@ TEST_F(NotationsAcrossLinesTest, SheetsWithQuadrant) {
     rows.push_back({"blanks and tabs", BlankSeparator, read, " ", Three, "3548 \t NE\t5\n", {{"3548 NE", 5}}, {}});
     rows.push_back(
         {"tab in 2D", BlankSeparator, read, " ", Two, "3548\tNE\n3549 SW3\n", {{"3548 NE", 0}, {"3549 SW3", 0}}, {}});
+    // Found by their blank, the same blanks part a sheet from its quadrant.
+    rows.push_back({"tab, by the blank", BlankWidth, read, ";", Three, "3548\tNE 5\n", {{"3548 NE", 5}}, {}});
+    rows.push_back(
+        {"blanks and tabs, by the blank", BlankWidth, read, ";", Three, "3548 \t NE\t5\n", {{"3548 NE", 5}}, {}});
+    rows.push_back({"tab in 2D, by the blank",
+                    BlankWidth,
+                    read,
+                    ";",
+                    Two,
+                    "3548\tNE\n3549 SW3 y\n",
+                    {{"3548 NE", 0}, {"3549 SW3", 0}},
+                    {}});
+    rows.push_back({"no sheet in front of the tab, by the blank",
+                    BlankWidth,
+                    read,
+                    ";",
+                    Two,
+                    "123548\tNE x\n",
+                    {{"NE x", 0}},
+                    {}});
     rows = joined(
         {rows,
          atEach(kOtherSeparators,
