@@ -126,6 +126,7 @@ using enum Dims;
 constexpr int kHeight = kTextHeightNotANumber;
 constexpr int kSign = kTextValueSign;
 constexpr int kBeside = kTextNotationWithoutSeparator;
+constexpr int kTwoReadings = kTextValueAmbiguous;
 
 // The row for each separator in `separators`, each "#" of its source that separator.
 std::vector<Row> atEach(std::initializer_list<const char*> separators, const Row& row) {
@@ -168,6 +169,26 @@ TEST_F(NotationsAcrossLinesTest, RefusedHeightBySeparatorIsOnePoint) {
                                               {{"33UUP1234567890", 5}, {"33UUP1234567890", 7}},
                                               {{1, kHeight}, {3, kHeight}}})});
   }
+  // A word that may be a number behind a height on its line is a value of no point: the point has
+  // more than one reading and is refused with it, once, and the next keeps its place.
+  for (const char* behind : {"1e2", "7", "x 1e2", "\"7\"", "-"}) {
+    rows = joined({rows, atEach(kSeparators, {behind,
+                                              Separator,
+                                              AcrossLines,
+                                              "",
+                                              Three,
+                                              std::string("32UMU1234567890#5 ") + behind + "\n33UUP1234567890#7\n",
+                                              {{"33UUP1234567890", 7}},
+                                              {{1, kTwoReadings}}})});
+  }
+  rows = joined({rows, atEach(kSeparators, {"a word behind the height",
+                                            Separator,
+                                            AcrossLines,
+                                            "",
+                                            Three,
+                                            "32UMU1234567890#5 m x5\n33UUP1234567890#7\n",
+                                            {{"32UMU1234567890", 5}, {"33UUP1234567890", 7}},
+                                            {}})});
   // Across lines two notations may share a line: a refused height ends where the next begins.
   rows = joined({rows,
                  atEach(kSeparators, {"two on a line, the first refused",
@@ -214,6 +235,28 @@ TEST_F(NotationsAcrossLinesTest, HeightWordByWidthBeginsNoNotation) {
                     "32UMU1234567890 1e2.5\n33UUP1234567890 5\n32UMU1234567890 abc\n33UUP1234567890 7\n",
                     {{"33UUP1234567890", 5}, {"33UUP1234567890", 7}},
                     {{1, kHeight}, {3, kHeight}}});
+  }
+  // A word that may be a number behind the height on its line gives the point more than one reading.
+  for (const char* behind : {"1e2", "7", "x 1e2"}) {
+    rows.push_back({behind,
+                    Width,
+                    AcrossLines,
+                    ";",
+                    Three,
+                    std::string("32UMU1234567890 5 ") + behind + "\n33UUP1234567890 7\n",
+                    {{"33UUP1234567890", 7}},
+                    {{1, kTwoReadings}}});
+  }
+  // Found by their blank, "5 x" would be a notation of its own.
+  for (const char* behind : {"1e2", "7"}) {
+    rows.push_back({behind,
+                    BlankWidth,
+                    AcrossLines,
+                    ";",
+                    Three,
+                    std::string("3546 NW 5 ") + behind + "\n3547 SO 7\n",
+                    {{"3547 SO", 7}},
+                    {{1, kTwoReadings}}});
   }
   rows.push_back({"two on a line",
                   Width,
