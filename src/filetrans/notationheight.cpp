@@ -163,9 +163,9 @@ std::size_t lineOrNotationEnd(std::string_view text, std::size_t from, const Hei
   return k;
 }
 
-// Across lines: a height read whose line holds a word that may be a number behind it in [from,
-// to), up to where the next notation begins, has more than one reading: that word is a value of
-// no other point. The point is refused with the text up to there, so the value is named with it.
+// Across lines: a height read with a word that may be a number behind it up to `to` (its line's
+// end, or where the next notation begins) has more than one reading: that word is a value of no
+// other point. The height is refused with the text up to `to`, so the value is named with it.
 void refuseForValueBehind(NotationHeight& h, std::string_view text, std::size_t to, const HeightRules& rules) {
   for (std::size_t k = h.end; k < to;) {
     if (const std::size_t b = blankLength(text, k)) {
@@ -269,11 +269,11 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
     limit = std::min(limit, text.size());
     NotationHeight h = heightAt(text.substr(0, limit), k, rules);
     h.cut = h.cut && limit == text.size();
-    // Across lines a refused height takes its line up to that end: nothing of it is read again.
     if (acrossLines && h.is == NotationHeight::Is::Read) {
       refuseForValueBehind(h, text, limit, rules);
       h.cut = h.cut || limit == text.size() || wordEndAt(text, limit) == text.size();
     }
+    // Across lines a refused height takes its line up to that end: nothing of it is read again.
     if (acrossLines && h.is == NotationHeight::Is::Refused) {
       h.end = limit;
       h.cut = limit == text.size() || (limit < text.size() && wordEndAt(text, limit) == text.size());
