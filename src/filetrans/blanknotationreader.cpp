@@ -457,7 +457,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   }
   return notationPointFound(
       t, notationFrom, notationEnd, options_, blankNotationAt, position_, point,
-      [&](int reason) { return pointFailed(errorLine, reason); }, std::move(written));
+      [&](int reason) { return pointFailed(errorLine, reason); }, written);
 }
 
 }  // namespace vdm::filetrans

@@ -325,7 +325,7 @@ std::int64_t walkToNotation(TextStream& t, std::int64_t& position, std::int64_t&
 template <class Failed>
 int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const FileOptions& options,
                        NotationStartAt notationAt, std::int64_t& position, PointValues& point, Failed failed,
-                       std::string written = {}) {
+                       std::string_view written = {}) {
   const bool found = end - from >= 3;
   std::int64_t next = end;
   double height = 0.0;
@@ -339,11 +339,7 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
   }
   position = std::max(next, from + 1);
   if (!found) return kSkipped;
-  if (written.empty()) {
-    point.notation.assign(t.text(from, end));
-  } else {
-    point.notation = std::move(written);
-  }
+  point.notation.assign(written.empty() ? t.text(from, end) : written);
   point.h = height;
   point.x = point.y = 0.0;
   return kPointRead;
