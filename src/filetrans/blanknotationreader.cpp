@@ -3,6 +3,7 @@
 #include "filetrans/textparts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "filetrans/runfiles.h"
 #include "platform/system/numberfield.h"
@@ -104,6 +105,18 @@ std::string tk25WithQuadrant(std::string_view text, std::size_t start, std::size
   notation += ' ';
   notation += text.substr(pastBlanks(text, end), quadrantEnd - pastBlanks(text, end));
   return notation;
+}
+
+// The sheet and its quadrant that begin at `sheet` of the stream, four digits and a quadrant word
+// behind blanks on their line, looked at within the stream's reach: its written text and the end
+// of its quadrant, or nothing (an empty text) where none stands there.
+std::pair<std::string, std::int64_t> tk25SheetInStream(TextStream& t, std::int64_t sheet) {
+  const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - sheet);
+  const std::string_view ahead = t.look(sheet, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
+  if (ahead.size() < 4) return {};
+  const std::size_t quadrantEnd = tk25QuadrantEnd(ahead, 0, 4);
+  if (quadrantEnd == 4) return {};
+  return {tk25WithQuadrant(ahead, 0, 4, quadrantEnd), sheet + static_cast<std::int64_t>(quadrantEnd)};
 }
 
 HeightRules heightRules(const FileOptions& options, HeightMode mode, std::string_view separator) {
@@ -252,12 +265,19 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     text = text.substr(cut);
   }
   // The first blank behind a letter or digit, and the run of letters and digits in front of it.
+  // A sheet's four digits and its quadrant word behind blanks of any kind (a tab too) are one sheet.
   std::size_t blank = std::string_view::npos;
+  std::size_t quadrantEnd = 0;
+  const auto width = static_cast<std::size_t>(std::max(0, options_.widthX));
   bool seen = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (isAlnumChar(text[i])) {
       seen = true;
-    } else if (isNotationInnerBlank(text[i]) && seen) {
+    } else if (seen && blankLength(text, i) > 0) {
+      const bool sheet = i >= 4 && (i == 4 || !isAlnumChar(text[i - 5]));
+      const std::size_t q = sheet ? tk25QuadrantEnd(text, i - 4, i) : i;
+      if (q != i && (width == 0 || tk25WithQuadrant(text, i - 4, i, q).size() <= width)) quadrantEnd = q;
+      if (quadrantEnd == 0 && !isNotationInnerBlank(text[i])) continue;
       blank = i;
       break;
     }
@@ -265,7 +285,8 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   if (blank == std::string_view::npos) return false;
   std::size_t start = blank;
   while (start > 0 && isAlnumChar(text[start - 1])) --start;
-  const NotationSpan span = notationRightOf(text, start, options_.widthX, true);
+  NotationSpan span = notationRightOf(text, start, options_.widthX, true);
+  if (quadrantEnd != 0) span = {true, start, quadrantEnd};
   if (!span.found) return false;
   std::size_t tail = span.end;
   std::string between;
@@ -279,7 +300,8 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     tail = h.end;
     height = h.value;
   }
-  notation.assign(text.substr(span.start, span.end - span.start));
+  notation = quadrantEnd != 0 ? tk25WithQuadrant(text, span.start, blank, quadrantEnd)
+                              : std::string(text.substr(span.start, span.end - span.start));
   if (pieces) {
     record_.before.append(text.substr(0, span.start));
     record_.between2 = std::move(between);
@@ -337,7 +359,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
       const std::optional<int> code = stepAtLineEnd(
-          t, from, s, lineEnd.lineFrom, span, blankNotationPartAt, position_, withHeight,
+          t, from, s, lineEnd.fieldFrom, span, blankNotationPartAt, position_, withHeight,
           [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
       if (code) return *code;
     }
@@ -360,7 +382,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
                                     options_, sep, notationOfEitherKindAt, std::move(written), position_, point,
                                     failed);
   };
-  return walkNotationSeparators(t, sep, position_, lineStart_, found);
+  return walkNotationSeparators(t, sep, position_, found);
 }
 
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
@@ -374,6 +396,10 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     if (isAlnumChar(t[at])) {
       seen = true;
       return NotationWalkStep::InRun;
+    }
+    // A sheet's four digits with its quadrant behind blanks of any kind (a tab too).
+    if (seen && isBlankByte(t[at]) && at - run == 4 && !tk25SheetInStream(t, run).first.empty()) {
+      return NotationWalkStep::Start;
     }
     if (!isNotationInnerBlank(t[at]) || !seen) return NotationWalkStep::Passed;
     std::int64_t behind = at + 1;
@@ -410,19 +436,28 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   position_ = notationFrom;
   t.keep(notationFrom);
   if (!t.has(notationFrom + 1)) return kSourceEnd;
-  // Letters and digits, one blank behind one of them, within the width of x.
+  // Letters and digits, one blank behind one of them, within the width of x; a sheet with its
+  // quadrant behind blanks of any kind as one sheet.
   const auto limit = static_cast<std::int64_t>(std::max(0, options_.widthX));
   std::int64_t notationEnd = notationFrom;
-  bool inner = false;
-  for (; t.has(notationEnd) && (limit == 0 || notationEnd - notationFrom < limit); ++notationEnd) {
-    if (isNotationInnerBlank(t[notationEnd]) && notationEnd > notationFrom && !inner) {
-      inner = true;
-    } else if (!isAlnumChar(t[notationEnd])) {
-      break;
+  auto [written, quadrantEnd] =
+      blank - notationFrom == 4 ? tk25SheetInStream(t, notationFrom) : std::pair<std::string, std::int64_t>{};
+  if (!written.empty() && (limit == 0 || static_cast<std::int64_t>(written.size()) <= limit)) {
+    notationEnd = quadrantEnd;
+  } else {
+    written.clear();
+    bool inner = false;
+    for (; t.has(notationEnd) && (limit == 0 || notationEnd - notationFrom < limit); ++notationEnd) {
+      if (isNotationInnerBlank(t[notationEnd]) && notationEnd > notationFrom && !inner) {
+        inner = true;
+      } else if (!isAlnumChar(t[notationEnd])) {
+        break;
+      }
     }
   }
-  return notationPointFound(t, notationFrom, notationEnd, options_, blankNotationAt, position_, point,
-                            [&](int reason) { return pointFailed(errorLine, reason); });
+  return notationPointFound(
+      t, notationFrom, notationEnd, options_, blankNotationAt, position_, point,
+      [&](int reason) { return pointFailed(errorLine, reason); }, written);
 }
 
 }  // namespace vdm::filetrans

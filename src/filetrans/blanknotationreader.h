@@ -65,8 +65,7 @@ class BlankNotationBlockReader : public PointReader {
   const RunTexts& texts_;
   ErrorSink& errors_;
   bool bySeparator_;
-  long points_ = 0;        // points read or refused so far
-  bool lineStart_ = true;  // position_ stands at a line's start (for the walk by separator)
+  long points_ = 0;  // points read or refused so far
   std::string readFailure_;
 };
 

@@ -599,7 +599,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
       const std::optional<int> code = stepAtLineEnd(
-          t, from, s, lineEnd.lineFrom, span, compactNotationAt, position_, withHeight,
+          t, from, s, lineEnd.fieldFrom, span, compactNotationAt, position_, withHeight,
           [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
       if (code) return *code;
     }
@@ -608,7 +608,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
                                     from + static_cast<std::int64_t>(span.end), s, behind, withHeight, options_, sep,
                                     compactNotationStartsAt, {}, position_, point, failed);
   };
-  return walkNotationSeparators(t, sep, position_, lineStart_, found);
+  return walkNotationSeparators(t, sep, position_, found);
 }
 
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {

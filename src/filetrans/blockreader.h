@@ -48,11 +48,12 @@ inline constexpr int kNoNotationHere = -1;
 
 // A line break at which the walk of walkNotationSeparators() asks for a notation where the
 // separator is another than the blank or the tab: it ends the text in front of it behind the last
-// separator, and that text's line begins at `lineFrom` where no separator stands on it in front of
-// the text and the line's start lies within the text's reach (else -1).
+// separator, and `fieldFrom` is where that text begins where that lies within the text's reach
+// (else -1): behind a separator, at its line's start, or behind what the point in front of it on
+// its line took.
 struct LineEnd {
   bool is = false;
-  std::int64_t lineFrom = -1;
+  std::int64_t fieldFrom = -1;
 };
 
 // The walk of a reader of notations that end at a separator through the stream from `position`
@@ -60,15 +61,15 @@ struct LineEnd {
 // the notation in front of it standing in [from, s), from `position` on and kNotationSpanBytes in
 // front of `s` at most. A line break is asked of too, with nothing behind it on its line (`behind`
 // is `s`): with the blank or the tab as separator it is one; with another one `lineEnd` says so
-// and [from, s) is the text behind the last separator on the line. `lineStart` tells whether
-// `position` is a line's start, and is kept true where the walk leaves `position` at one. The
-// stream's end, its trailing blanks and line breaks passed over, closes a last notation as a
-// separator would (in 3D a notation with nothing behind it keeps the height 0): blanks and line
-// breaks up to the stream's end part nothing. `found` answers kNoNotationHere, or the code that
-// ends the walk (a point read or refused); a long way without one, or the stream's end, ends it
-// with nothing and moves `position` on.
+// and [from, s) is the text behind the last separator on the line (or behind `position`, where
+// the point in front of it ended). The stream's end, its trailing blanks and line breaks passed
+// over, closes a last notation: as a separator would with the blank or the tab (in 3D a notation
+// with nothing behind it keeps the height 0), as a line break would with another one (`lineEnd`
+// says so); blanks and line breaks up to the stream's end part nothing. `found` answers kNoNotationHere, or the code
+// that ends the walk (a point read or refused); a long way without one, or the stream's end, ends it with nothing and
+// moves `position` on.
 template <class Found>
-int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, bool& lineStart, Found found) {
+int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found) {
   const std::int64_t p = position;
   const auto n = static_cast<std::int64_t>(sep.size());
   const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
@@ -80,9 +81,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     if (blankSeparator) return isBlankByte(t[s]);
     return t[s] == sep[0] && (n == 1 || t.look(s, sep.size()) == sep);
   };
-  std::int64_t lineFrom = lineStart ? p : -1;
   std::int64_t textFrom = p, lineEndFrom = p;
-  lineStart = false;
   for (std::int64_t s = p;;) {
     if (!t.has(s)) {
       // A stretch without a separator longer than the stream holds: only its last bytes can be a
@@ -102,7 +101,6 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     const bool lineBreak = isLineBreakByte(t[s]);
     if (lineBreak && s - p >= kLongestWay) {
       position = s + 1;
-      lineStart = true;
       return kSkipped;
     }
     if (!lineBreak && !separatorAt(s)) {
@@ -120,9 +118,8 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     const bool lineEnd = lineBreak && !breakSeparates;
     const std::int64_t from = std::max(lineEnd ? textFrom : lineEndFrom, s - span);
     t.keep(from);
-    const LineEnd end{lineEnd, lineEnd && lineFrom >= from ? lineFrom : -1};
+    const LineEnd end{lineEnd, lineEnd && textFrom >= from ? textFrom : -1};
     if (const int code = found(from, s, lineBreak ? s : s + step, end); code != kNoNotationHere) return code;
-    lineFrom = lineBreak ? s + 1 : -1;
     s += step;
     textFrom = s;
     if (lineEnd) lineEndFrom = s;
@@ -133,10 +130,14 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     const std::int64_t lowest = std::max(p, t.mark());
     std::int64_t e = end;
     if (e > lowest) e = lowest + static_cast<std::int64_t>(beforeBlanksAndBreaks(t.text(lowest, end)));
-    const std::int64_t from = std::max(lineEndFrom, e - span);
+    // At another separator than the blank or the tab the source's end is a line's end like any
+    // other: the text behind the last separator on the last line, the notation alone there read,
+    // one beside other text named.
+    const std::int64_t from = std::max(breakSeparates ? lineEndFrom : textFrom, e - span);
     if (from >= t.mark() && e > from) {
       t.keep(from);
-      if (const int code = found(from, e, end, LineEnd{}); code != kNoNotationHere) return code;
+      const LineEnd lineEnd{!breakSeparates, !breakSeparates && textFrom >= from ? textFrom : -1};
+      if (const int code = found(from, e, end, lineEnd); code != kNoNotationHere) return code;
     }
   }
   position = std::max(end, p + 1);
@@ -148,18 +149,18 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
 std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator);
 
 // What a reader by a separator other than the blank or the tab makes of the text that a line
-// break ends behind the last separator on its line, [from, s): a notation alone on its line
-// (only blanks and quotes around it: `span`) is read; one that stands there beside other text,
-// in front of the line break or where `notationAt` says one begins, is named; other text is passed
-// over.
+// break (or the source's end) ends behind the last separator on its line, [from, s): a notation
+// alone there (only blanks and quotes around it behind `fieldFrom`: `span`) is read; one that
+// stands there beside other text, in front of the line break or where `notationAt` says one
+// begins, is named; other text is passed over.
 enum class AtLineEnd { Read, Named, Passed };
 // True where letters and digits that a notation may begin with stand, text stuck to them or not.
 using NotationPartAt = bool (*)(std::string_view text, std::size_t at);
-inline AtLineEnd notationAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t lineFrom,
+inline AtLineEnd notationAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t fieldFrom,
                                    const NotationSpan& span, NotationPartAt notationAt) {
   const std::string_view text = t.text(from, s);
-  if (span.found && lineFrom >= from) {
-    const std::string_view front = text.substr(0, span.start).substr(static_cast<std::size_t>(lineFrom - from));
+  if (span.found && fieldFrom >= from) {
+    const std::string_view front = text.substr(0, span.start).substr(static_cast<std::size_t>(fieldFrom - from));
     std::size_t k = 0;
     while (k < front.size()) {
       const std::size_t b = front[k] == '"' ? 1 : blankLength(front, k);
@@ -179,10 +180,10 @@ inline AtLineEnd notationAtLineEnd(TextStream& t, std::int64_t from, std::int64_
 // (alone on its line: nothing stands behind it, so `withHeight` goes false), else the code it
 // answers: no notation here, or `named()` with `position` at the line break.
 template <class Named>
-std::optional<int> stepAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t lineFrom,
+std::optional<int> stepAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t fieldFrom,
                                  const NotationSpan& span, NotationPartAt notationAt, std::int64_t& position,
                                  bool& withHeight, Named named) {
-  switch (notationAtLineEnd(t, from, s, lineFrom, span, notationAt)) {
+  switch (notationAtLineEnd(t, from, s, fieldFrom, span, notationAt)) {
     case AtLineEnd::Passed:
       return kNoNotationHere;
     case AtLineEnd::Named:
@@ -257,7 +258,8 @@ int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end
     height = h.value;
   }
   if (written.empty()) {
-    point.notation.assign(rightTrimmed(t.text(start, end)));
+    // [start, end) holds letters and digits alone: nothing to trim.
+    point.notation.assign(t.text(start, end));
   } else {
     point.notation = std::move(written);
   }
@@ -318,10 +320,12 @@ std::int64_t walkToNotation(TextStream& t, std::int64_t& position, std::int64_t&
 // The point of the notation [from, end) that a reader across lines without a separator found: in
 // 3D with its height behind it, looked for up to where `notationAt` says the next notation begins,
 // a refused height answered by `failed(reason)`. `position` moves behind what was taken, one byte
-// on at least. Fewer than 3 characters are no notation.
+// on at least. Fewer than 3 characters are no notation. `written` is the notation's text where it
+// is not the stream's (a sheet with its quadrant).
 template <class Failed>
 int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const FileOptions& options,
-                       NotationStartAt notationAt, std::int64_t& position, PointValues& point, Failed failed) {
+                       NotationStartAt notationAt, std::int64_t& position, PointValues& point, Failed failed,
+                       std::string_view written = {}) {
   const bool found = end - from >= 3;
   std::int64_t next = end;
   double height = 0.0;
@@ -335,7 +339,7 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
   }
   position = std::max(next, from + 1);
   if (!found) return kSkipped;
-  point.notation.assign(t.text(from, end));
+  point.notation.assign(written.empty() ? t.text(from, end) : written);
   point.h = height;
   point.x = point.y = 0.0;
   return kPointRead;
@@ -431,7 +435,6 @@ class BlockReader : public PointReader {
   std::string joining_;    // the separator's characters that are no blank
   std::string scratch_;    // a field whose wide blanks are read as blanks
   long points_ = 0;        // points read, refused or outside the window so far
-  bool lineStart_ = true;  // position_ stands at a line's start (for the walk of notations)
   std::string readFailure_;
 };
 

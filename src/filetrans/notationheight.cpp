@@ -163,6 +163,26 @@ std::size_t lineOrNotationEnd(std::string_view text, std::size_t from, const Hei
   return k;
 }
 
+// Across lines: a height read with a word that may be a number behind it up to `to` (its line's
+// end, or where the next notation begins) has more than one reading: that word is a value of no
+// other point. The height is refused with the text up to `to`, so the value is named with it.
+void refuseForValueBehind(NotationHeight& h, std::string_view text, std::size_t to, const HeightRules& rules) {
+  for (std::size_t k = h.end; k < to;) {
+    if (const std::size_t b = blankLength(text, k)) {
+      k += b;
+    } else if (!rules.separator.empty() && text.compare(k, rules.separator.size(), rules.separator) == 0) {
+      k += rules.separator.size();
+    } else if (mayBeHeight(text.substr(0, to), k, rules.decimalMark)) {
+      h.is = NotationHeight::Is::Refused;
+      h.reason = kTextValueAmbiguous;
+      h.end = to;
+      return;
+    } else {
+      k = std::max(k + 1, wordEndAt(text, k, rules.separator));
+    }
+  }
+}
+
 }  // namespace
 
 NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
@@ -183,6 +203,11 @@ NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, cons
     // that notation is read.
     h.end = lineOrNotationEnd(text, begin, rules, notationAt, h.cut);
     if (h.end == begin) h.end = at;
+  } else if (rules.mode == HeightMode::AcrossLines && h.is == NotationHeight::Is::Read) {
+    bool cut = false;
+    const std::size_t end = lineOrNotationEnd(text, h.end, rules, notationAt, cut);
+    refuseForValueBehind(h, text, end, rules);
+    h.cut = h.cut || cut;
   }
   return h;
 }
@@ -244,6 +269,10 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
     limit = std::min(limit, text.size());
     NotationHeight h = heightAt(text.substr(0, limit), k, rules);
     h.cut = h.cut && limit == text.size();
+    if (acrossLines && h.is == NotationHeight::Is::Read) {
+      refuseForValueBehind(h, text, limit, rules);
+      h.cut = h.cut || limit == text.size() || wordEndAt(text, limit) == text.size();
+    }
     // Across lines a refused height takes its line up to that end: nothing of it is read again.
     if (acrossLines && h.is == NotationHeight::Is::Refused) {
       h.end = limit;

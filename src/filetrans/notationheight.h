@@ -63,7 +63,8 @@ struct NotationHeight {
 // The height whose field begins at `at`, right behind the notation's separator; across lines none
 // where only blanks stand up to the line's end. Across lines a refused height takes the text
 // behind it on its line up to where `notationAt` says the next notation begins (`end` stops
-// there), and gives back all of it (`end` is `at`) where its own first word begins one.
+// there), and gives back all of it (`end` is `at`) where its own first word begins one; a height
+// read with a word that may be a number behind it up to there is refused for two readings.
 NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
                                      NotationStartAt notationAt = nullptr);
 
@@ -79,7 +80,8 @@ NotationHeight heightOfField(std::string_view field, const HeightRules& rules);
 // no such word refuses the point. Across lines the search ends too where `notationAt` says that
 // the next notation begins (a word with an exponent that the grammar takes for a number begins
 // none): where only blanks stand in front of that end the notation has no height (it keeps 0),
-// where some other text does the point is refused. A refused height across lines takes all of its
+// where some other text does the point is refused, as it is where a word that may be a number
+// stands behind the height read (two readings). A refused height across lines takes all of its
 // line up to that end with it, and so does text stuck to the notation's end (a width cut it).
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt = nullptr);

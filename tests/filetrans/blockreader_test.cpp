@@ -1187,11 +1187,12 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
     }
   }
   cases.push_back({"blanks and quotes around it", ";", false, " \"A\"\nB;", {{"A", 0}, {"B", 0}}});
-  cases.push_back({"beside a separated one", ";", false, "A;B\nA;\n", {{"A", 0}, named, {"A", 0}}});
+  cases.push_back({"alone in its field", ";", false, "A;B\nx;A\n", {{"A", 0}, {"B", 0}, {"A", 0}}});
   cases.push_back({"behind a word", ";", false, "x A\nB;", {named, {"B", 0}}});
   cases.push_back({"in front of a word", ";", false, "A x\nB;", {named, {"B", 0}}});
   cases.push_back({"in front of a height", ";", true, "A 5.5\nB;7\n", {named, {"B", 7}}});
-  cases.push_back({"behind a height", ";", true, "A;5.5 B\nA;7\n", {{"A", 5.5}, named, {"A", 7}}});
+  cases.push_back({"behind a height", ";", true, "A;5.5 B\nA;7\n", {{"A", 5.5}, {"B", 0}, {"A", 7}}});
+  cases.push_back({"behind a height and a word", ";", true, "A;5.5 x B\nA;7\n", {{"A", 5.5}, named, {"A", 7}}});
   cases.push_back({"with text stuck to it", ";", false, "A#\nB;", {named, {"B", 0}}});
   cases.push_back({"text without a notation", ";", false, "# 12.5\nA;", {{"A", 0}}});
   cases.push_back({"the source's end closes the last one", ";", false, "A;B\r\n\n", {{"A", 0}, {"B", 0}}});

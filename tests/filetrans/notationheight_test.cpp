@@ -186,9 +186,9 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
       if (acrossLines(r)) {
         std::vector<std::string> expected{next};
         // By separator a refused height that begins a notation ("abc5") is given back as one, and
-        // beside the refused one on its line without a separator behind it, it is named; letters
-        // that begin none ("abc") go with the refused point.
-        if (bySeparator(r) && row.height == "abc5") expected.insert(expected.begin(), "(refused)");
+        // alone behind the refused one's separator on its line it is read, as at the source's end;
+        // letters that begin none ("abc") go with the refused point.
+        if (bySeparator(r) && row.height == "abc5") expected.insert(expected.begin(), "abc5");
         EXPECT_EQ(behind, expected);
       }
     }

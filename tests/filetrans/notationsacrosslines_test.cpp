@@ -125,6 +125,8 @@ using enum Read;
 using enum Dims;
 constexpr int kHeight = kTextHeightNotANumber;
 constexpr int kSign = kTextValueSign;
+constexpr int kBeside = kTextNotationWithoutSeparator;
+constexpr int kTwoReadings = kTextValueAmbiguous;
 
 // The row for each separator in `separators`, each "#" of its source that separator.
 std::vector<Row> atEach(std::initializer_list<const char*> separators, const Row& row) {
@@ -146,6 +148,7 @@ std::vector<Row> joined(std::initializer_list<std::vector<Row>> parts) {
 }
 
 constexpr std::initializer_list<const char*> kSeparators = {";", ",", "|", "\xC2\xA6", "\xC2\xA7", " ", "\t"};
+constexpr std::initializer_list<const char*> kOtherSeparators = {";", ",", "|", "\xC2\xA6", "\xC2\xA7"};
 
 // A refused height takes the text behind it on its line, up to where the next notation begins:
 // one point, one error, and the places of the points behind it kept.
@@ -166,6 +169,26 @@ TEST_F(NotationsAcrossLinesTest, RefusedHeightBySeparatorIsOnePoint) {
                                               {{"33UUP1234567890", 5}, {"33UUP1234567890", 7}},
                                               {{1, kHeight}, {3, kHeight}}})});
   }
+  // A word that may be a number behind a height on its line is a value of no point: the point has
+  // more than one reading and is refused with it, once, and the next keeps its place.
+  for (const char* behind : {"1e2", "7", "x 1e2", "\"7\"", "-"}) {
+    rows = joined({rows, atEach(kSeparators, {behind,
+                                              Separator,
+                                              AcrossLines,
+                                              "",
+                                              Three,
+                                              std::string("32UMU1234567890#5 ") + behind + "\n33UUP1234567890#7\n",
+                                              {{"33UUP1234567890", 7}},
+                                              {{1, kTwoReadings}}})});
+  }
+  rows = joined({rows, atEach(kSeparators, {"a word behind the height",
+                                            Separator,
+                                            AcrossLines,
+                                            "",
+                                            Three,
+                                            "32UMU1234567890#5 m x5\n33UUP1234567890#7\n",
+                                            {{"32UMU1234567890", 5}, {"33UUP1234567890", 7}},
+                                            {}})});
   // Across lines two notations may share a line: a refused height ends where the next begins.
   rows = joined({rows,
                  atEach(kSeparators, {"two on a line, the first refused",
@@ -213,6 +236,28 @@ TEST_F(NotationsAcrossLinesTest, HeightWordByWidthBeginsNoNotation) {
                     {{"33UUP1234567890", 5}, {"33UUP1234567890", 7}},
                     {{1, kHeight}, {3, kHeight}}});
   }
+  // A word that may be a number behind the height on its line gives the point more than one reading.
+  for (const char* behind : {"1e2", "7", "x 1e2"}) {
+    rows.push_back({behind,
+                    Width,
+                    AcrossLines,
+                    ";",
+                    Three,
+                    std::string("32UMU1234567890 5 ") + behind + "\n33UUP1234567890 7\n",
+                    {{"33UUP1234567890", 7}},
+                    {{1, kTwoReadings}}});
+  }
+  // Found by their blank, "5 x" would be a notation of its own.
+  for (const char* behind : {"1e2", "7"}) {
+    rows.push_back({behind,
+                    BlankWidth,
+                    AcrossLines,
+                    ";",
+                    Three,
+                    std::string("3546 NW 5 ") + behind + "\n3547 SO 7\n",
+                    {{"3547 SO", 7}},
+                    {{1, kTwoReadings}}});
+  }
   rows.push_back({"two on a line",
                   Width,
                   AcrossLines,
@@ -253,9 +298,29 @@ TEST_F(NotationsAcrossLinesTest, SheetsWithQuadrant) {
     rows.push_back({"blanks and tabs", BlankSeparator, read, " ", Three, "3548 \t NE\t5\n", {{"3548 NE", 5}}, {}});
     rows.push_back(
         {"tab in 2D", BlankSeparator, read, " ", Two, "3548\tNE\n3549 SW3\n", {{"3548 NE", 0}, {"3549 SW3", 0}}, {}});
+    // Found by their blank, the same blanks part a sheet from its quadrant.
+    rows.push_back({"tab, by the blank", BlankWidth, read, ";", Three, "3548\tNE 5\n", {{"3548 NE", 5}}, {}});
+    rows.push_back(
+        {"blanks and tabs, by the blank", BlankWidth, read, ";", Three, "3548 \t NE\t5\n", {{"3548 NE", 5}}, {}});
+    rows.push_back({"tab in 2D, by the blank",
+                    BlankWidth,
+                    read,
+                    ";",
+                    Two,
+                    "3548\tNE\n3549 SW3 y\n",
+                    {{"3548 NE", 0}, {"3549 SW3", 0}},
+                    {}});
+    rows.push_back({"no sheet in front of the tab, by the blank",
+                    BlankWidth,
+                    read,
+                    ";",
+                    Two,
+                    "123548\tNE x\n",
+                    {{"NE x", 0}},
+                    {}});
     rows = joined(
         {rows,
-         atEach({";", ",", "|", "\xC2\xA6", "\xC2\xA7"},
+         atEach(kOtherSeparators,
                 {"tab at another separator", BlankSeparator, read, "", Three, "3548\tNE#5\n", {{"3548 NE", 5}}, {}})});
   }
   rows.push_back({"a sign alone in front of a sheet",
@@ -274,6 +339,50 @@ TEST_F(NotationsAcrossLinesTest, SheetsWithQuadrant) {
                   "3546 NW abc 3547 SO 5\n",
                   {{"3547 SO", 5}},
                   {{1, kHeight}}});
+  check(rows);
+}
+
+// At another separator than the blank or the tab a notation without its separator is read where
+// its line holds nothing else and named where other text stands beside it; the source's end is a
+// line's end like any other, whatever stands behind it.
+TEST_F(NotationsAcrossLinesTest, SourceEndIsALineEnd) {
+  std::vector<Row> rows;
+  for (const char* end : {"", "\n", "\n\n"}) {
+    const std::string e = end;
+    rows = joined({rows,
+                   atEach(kOtherSeparators, {"sheet beside text, last",
+                                             BlankSeparator,
+                                             AcrossLines,
+                                             "",
+                                             Three,
+                                             "3547 SO#5\n3546 NW abc 1e2" + e,
+                                             {{"3547 SO", 5}},
+                                             {{2, kBeside}}}),
+                   atEach(kOtherSeparators, {"notation beside text, last",
+                                             Separator,
+                                             AcrossLines,
+                                             "",
+                                             Two,
+                                             "33UUP1234567890#\nabc 32UMU1234567890" + e,
+                                             {{"33UUP1234567890", 0}},
+                                             {{2, kBeside}}}),
+                   atEach(kOtherSeparators, {"notation alone, last",
+                                             Separator,
+                                             AcrossLines,
+                                             "",
+                                             Three,
+                                             "33UUP1234567890#7\n \"32UMU1234567890\" " + e,
+                                             {{"33UUP1234567890", 7}, {"32UMU1234567890", 0}},
+                                             {}})});
+  }
+  rows = joined({rows, atEach(kOtherSeparators, {"sheet beside text, inside",
+                                                 BlankSeparator,
+                                                 AcrossLines,
+                                                 "",
+                                                 Three,
+                                                 "3546 NW abc 1e2\n3547 SO#5\n",
+                                                 {{"3547 SO", 5}},
+                                                 {{1, kBeside}}})});
   check(rows);
 }
 
