@@ -1199,8 +1199,10 @@ std::vector<Row> notationRows() {
               true);
     }
   }
-  heights("a notation beside another without a separator behind it is named", R::AcrossBySeparator, ";", false,
-          mgrs + ";" + mgrs + "\n" + mgrs + ";\n", {kMgrsPoint, kMgrsPoint}, {{2, kNoSeparatorBehind}}, false);
+  heights("a notation alone behind another's separator up to its line break is read", R::AcrossBySeparator, ";", false,
+          mgrs + ";" + mgrs + "\n" + mgrs + ";\n", {kMgrsPoint, kMgrsPoint, kMgrsPoint}, {}, false);
+  heights("a notation beside text without a separator behind it is named", R::AcrossBySeparator, ";", false,
+          mgrs + ";abc " + mgrs + "\n" + mgrs + ";\n", {kMgrsPoint, kMgrsPoint}, {{2, kNoSeparatorBehind}}, false);
   return rows;
 }
 
