@@ -88,8 +88,12 @@ bool compactNotationAt(std::string_view text, std::size_t at) {
   bool letter = false, digit = false;
   std::size_t k = at;
   for (; k < text.size() && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digit : letter) = true;
-  // Fewer than three characters are no notation ("x5"): they are a word behind a notation.
-  return letter && digit && k - at >= 3;
+  // Fewer than three characters are no notation ("x5"): they are a word behind a notation. A word
+  // with an exponent that the number rule takes for a number ("1e2", "1e400") is a value, no
+  // notation; its letters and digits hold no decimal mark, so either mark reads them alike.
+  if (!(letter && digit && k - at >= 3)) return false;
+  const FieldNumber n = readFieldNumber(text.substr(at, k - at), {'.', {}, false, false});
+  return !(n || n.refusal == FieldRefusal::Range);
 }
 
 bool compactNotationStartsAt(std::string_view text, std::size_t at, std::string_view /*separator*/) {
@@ -264,6 +268,8 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
   // Where the text passed over so far begins: a value in it goes into no point, and is named as a
   // refused point of its own, so that no value goes without a word.
   std::int64_t passedFrom = start;
+  // With the blank or the tab as separator: a word that is no value was passed over on this line.
+  bool textOnLine = false;
   const auto passed = [&](std::int64_t to, std::int64_t next, std::string why) -> std::optional<PointFields> {
     position_ = std::max(next, start + 1);
     return PointFields{-1, passedFrom, to, std::move(why)};
@@ -319,12 +325,13 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     const std::int64_t yFrom = t.pastBlanksAndBreaks(behindSeparator(separator));
     const bool xValue = valueLike(t.text(xLastWord, xLastWordEnd), decimalMark);
     if (parts && (xValue || (!lineBreakParts_ && valueLike(t.text(yFrom, wordEnd(yFrom)), decimalMark)))) {
-      return PointFields{separator, xFrom, yFrom, {}};
+      return PointFields{separator, xFrom, yFrom, {}, textOnLine};
     }
     // No point at this separator: the text in front of it goes.
     const std::int64_t behind = separator + (isLineBreakByte(t[separator]) ? 1 : separatorLength);
     if (valueWordWithin(passedFrom, separator, decimalMark)) return passed(separator, behind, apart());
     passedFrom = behind;
+    textOnLine = lineBreakParts_ && !isLineBreakByte(t[separator]) && (textOnLine || xLastWordEnd > xLastWord);
     if (lineBreakParts_ && isLineBreakByte(t[separator])) {
       // The line break ended no point: the next line is looked through as the loop above does.
       lineFrom = separator + 1;
@@ -455,7 +462,34 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   const FieldRules front{d, parting_, true, false};
   const FieldRules rulesBehind{d, parting_, false, true};
   // Quotes around a value are the grammar's to read: one that a field opens is closed in it.
-  const FieldNumber xNumber = readFieldNumber(field(xFrom, separator), front);
+  std::int64_t xWord = xFrom, xWordEnd = xFrom;
+  const FieldNumber xNumber = readFieldNumber(field(xFrom, separator, &xWord, &xWordEnd), front);
+  if (!xNumber && lineBreakParts_ && !onlySigns(t.text(xWord, xWordEnd))) {
+    // A word that starts like a number but is none (a date, "3.OG") on a line that holds text is a
+    // part of that text: it is refused alone and takes no value behind it, so the pairs behind keep
+    // theirs. Among values alone it is a damaged value and keeps its partner, as a sign alone does
+    // the value it was parted from.
+    const auto textWithin = [&](std::int64_t from, std::int64_t to) {
+      for (std::int64_t word = from; word < to && !isLineBreakByte(t[word]);) {
+        if (const std::int64_t n = partingLength(word)) {
+          word += n;
+          continue;
+        }
+        const std::int64_t end = wordEnd(word);
+        if (!valueLike(t.text(word, end), d)) return true;
+        word = end;
+      }
+      return false;
+    };
+    const auto lineEnd = [&](std::int64_t from) {
+      while (t.has(from) && !isLineBreakByte(t[from])) ++from;
+      return from;
+    };
+    if (fields->textInFront || textWithin(xFrom, xWord) || textWithin(xWordEnd, lineEnd(xWordEnd))) {
+      position_ = xWordEnd;
+      return pointFailed(errorLine, xNumber.refusal);
+    }
+  }
   const std::int64_t afterSeparator = separator + static_cast<std::int64_t>(separator_.size());
   const std::int64_t yQuote = t.has(afterSeparator) && t[afterSeparator] == '"' ? afterSeparator : yFrom;
   FieldNumber yNumber = readFieldNumber(field(yQuote, yEnd), rulesBehind);

@@ -240,7 +240,8 @@ inline int pointRefusedAt(long& points, const RunTexts& texts, ErrorSink& errors
 // The point of a reader of notations by separator whose notation [start, end) of the stream
 // stands in front of the separator at `s`; the point goes on up to `behind` (behind the separator,
 // or behind a sheet's quadrant). In 3D (`withHeight`) its height stands behind that, a refused one
-// answered by `failed(reason)`; `notationAt` says where a next notation begins. `written` is the
+// answered by `failed(reason)`; in 2D a value there refuses the point the same way. `notationAt`
+// says where a next notation begins. `written` is the
 // notation's text where it is not the stream's (a sheet with its quadrant). `position` moves
 // behind what the point took.
 template <class Failed>
@@ -251,11 +252,21 @@ int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end
   if (s - start >= static_cast<std::int64_t>(kNotationSpanBytes)) return kNoNotationHere;
   position = behind;
   double height = 0.0;
+  const char mark = options.decimalCommaSource ? ',' : '.';
   if (withHeight) {
-    const char mark = options.decimalCommaSource ? ',' : '.';
     const NotationHeight h = heightBehindSeparatorInStream(t, behind, sep, mark, notationAt, position);
     if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
     height = h.value;
+  } else {
+    // In 2D a value behind the separator on its line goes into no point: the notation is refused
+    // with it, once, as a point with digits behind its y on its line is.
+    const HeightRules rules{HeightMode::AcrossLines, mark, sep, 0};
+    const NotationHeight v = heightInStream(
+        t, behind, [&](std::string_view text) { return valueBehindSeparator(text, 0, rules, notationAt); });
+    if (v.is == NotationHeight::Is::Refused) {
+      position = behind + static_cast<std::int64_t>(v.end);
+      return failed(v.reason);
+    }
   }
   if (written.empty()) {
     // [start, end) holds letters and digits alone: nothing to trim.
@@ -398,10 +409,11 @@ class BlockReader : public PointReader {
 
   // The steps of numbersBySeparator().
   struct PointFields {
-    std::int64_t separator;  // the separator between x and y; -1: values passed over, no point
-    std::int64_t xFrom;      // where x's field begins (the stream's mark from then on)
-    std::int64_t yFrom;      // where y's word begins
-    std::string passedWhy;   // with no separator: why the values passed over go into no point
+    std::int64_t separator;    // the separator between x and y; -1: values passed over, no point
+    std::int64_t xFrom;        // where x's field begins (the stream's mark from then on)
+    std::int64_t yFrom;        // where y's word begins
+    std::string passedWhy;     // with no separator: why the values passed over go into no point
+    bool textInFront = false;  // a word that is no value was passed over on x's line in front of it
   };
   // The next separator with a value (or what is meant as one) on either side, from position_ on;
   // none when the call ends without one, position_ then moved on. A value in the text passed over

@@ -212,6 +212,15 @@ NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, cons
   return h;
 }
 
+NotationHeight valueBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
+                                    NotationStartAt notationAt) {
+  NotationHeight h;
+  h.begin = h.end = at;
+  const std::size_t end = lineOrNotationEnd(text, at, rules, notationAt, h.cut);
+  refuseForValueBehind(h, text, end, rules);
+  return h;
+}
+
 NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
   return heightOfFieldInLine(field, pastBlanks(field, 0), field.size(), rules);
 }
@@ -310,7 +319,10 @@ NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s) {
   std::size_t start = end;
   bool letter = false, digit = false;
   for (; start > 0 && isAlnumChar(text[start - 1]); --start) (isDigitChar(text[start - 1]) ? digit : letter) = true;
-  return {letter && digit && end - start >= 3, start, end};
+  if (!(letter && digit && end - start >= 3)) return {false, start, end};
+  // A word with an exponent that the number rule takes for a number ("1e2") is a value, no notation.
+  const FieldNumber n = readFieldNumber(text.substr(start, end - start), {'.', {}, false, false});
+  return {!(n || n.refusal == FieldRefusal::Range), start, end};
 }
 
 }  // namespace vdm::filetrans

@@ -68,6 +68,13 @@ struct NotationHeight {
 NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
                                      NotationStartAt notationAt = nullptr);
 
+// In 2D across lines: a word that may be a number behind a notation's separator on its line, up to
+// where `notationAt` says the next notation begins, is a value of no point. The notation has more
+// than one reading (the word may be its height, the file one of three dimensions) and is refused
+// for it, taking the text up to there (`end`); Is::None, `end` at `at`, where no such word stands.
+NotationHeight valueBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
+                                    NotationStartAt notationAt);
+
 // The height whose field a reader has cut out of its line (CSV, the field's quotes taken off): read
 // as a field in lines is, from its first word to its end. `rules.separator` only tells the grammar
 // which blanks part fields; the field is not cut at it again.

@@ -386,5 +386,66 @@ TEST_F(NotationsAcrossLinesTest, SourceEndIsALineEnd) {
   check(rows);
 }
 
+// In 2D a word that may be a number behind a notation's separator on its line, up to where the
+// next notation begins, goes into no point: the notation has more than one reading (the word may
+// be its height) and is refused with it, once; text there passes. A number word ("1e2") is a value,
+// never a notation beside other text.
+TEST_F(NotationsAcrossLinesTest, ValueBehindANotationIn2D) {
+  std::vector<Row> rows;
+  for (const char* behind : {"5 7", "5", "1e2", "abc 5", "\"7\""}) {
+    rows = joined({rows,
+                   atEach(kSeparators, {behind,
+                                        Separator,
+                                        AcrossLines,
+                                        "",
+                                        Two,
+                                        std::string("32UMU1234567890#") + behind + "\n33UUP1234567890#\n",
+                                        {{"33UUP1234567890", 0}},
+                                        {{1, kTwoReadings}}}),
+                   atEach(kSeparators, {behind,
+                                        BlankSeparator,
+                                        AcrossLines,
+                                        "",
+                                        Two,
+                                        std::string("3546 NW#") + behind + "\n3547 SO#\n",
+                                        {{"3547 SO", 0}},
+                                        {{1, kTwoReadings}}})});
+  }
+  rows = joined({rows,
+                 atEach(kSeparators, {"refused 1st and 3rd",
+                                      Separator,
+                                      AcrossLines,
+                                      "",
+                                      Two,
+                                      "32UMU1234567890#5\n33UUP1234567890#\n32UMU1234567890#1e2\n33UUP1234567890#\n",
+                                      {{"33UUP1234567890", 0}, {"33UUP1234567890", 0}},
+                                      {{1, kTwoReadings}, {3, kTwoReadings}}}),
+                 atEach(kSeparators, {"a value, then a notation on its line",
+                                      Separator,
+                                      AcrossLines,
+                                      "",
+                                      Two,
+                                      "32UMU1234567890#5#33UUP1234567890#\n",
+                                      {{"33UUP1234567890", 0}},
+                                      {{1, kTwoReadings}}}),
+                 atEach(kSeparators, {"text behind passes",
+                                      Separator,
+                                      AcrossLines,
+                                      "",
+                                      Two,
+                                      "32UMU1234567890#abc\n33UUP1234567890#\n",
+                                      {{"32UMU1234567890", 0}, {"33UUP1234567890", 0}},
+                                      {}}),
+                 atEach(kSeparators, {"1e2 is the height in 3D",
+                                      Separator,
+                                      AcrossLines,
+                                      "",
+                                      Three,
+                                      "32UMU1234567890#1e2\n33UUP1234567890#7\n",
+                                      {{"32UMU1234567890", 100}, {"33UUP1234567890", 7}},
+                                      {}})});
+  check(rows);
+}
+
 }  // namespace notations_across_lines
 }  // namespace vdm::filetrans

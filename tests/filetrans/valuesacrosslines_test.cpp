@@ -174,6 +174,47 @@ TEST_F(ValuesAcrossLines, AValueThatNoSeparatorPairsIsNamed) {
   });
 }
 
+// At the blank or the tab as separator a word that starts like a number but is none (a date, a
+// floor) on a line that holds text is refused alone and takes no value with it: the pairs behind
+// keep theirs. Among values alone a damaged value keeps its partner.
+TEST_F(ValuesAcrossLines, AValueLikeWordBesideTextTakesNoPartner) {
+  const std::string points = "612345.678{s}5712345.25\n612346.5{s}5712346.5\n";
+  std::vector<Row> rows;
+  for (const std::string word : {"12.03.2024", "3.OG", "2024-03-12"}) {
+    rows.push_back({"text in front",
+                    kBlankSeparators,
+                    false,
+                    "Messung{s}" + word + "\n" + points,
+                    {kFirst, kSecond},
+                    {{1, kTextPointNotANumber}}});
+    rows.push_back({"text behind",
+                    kBlankSeparators,
+                    false,
+                    word + "{s}Messung\n" + points,
+                    {kFirst, kSecond},
+                    {{1, kTextPointNotANumber}}});
+    rows.push_back({"between points",
+                    kBlankSeparators,
+                    true,
+                    "1{s}2{s}3\nStand{s}" + word + "\n4{s}5{s}6\n",
+                    {{1, 2, 3}, {4, 5, 6}},
+                    {{2, kTextPointNotANumber}}});
+  }
+  rows.push_back({"a blank inside the field at the tab",
+                  kBlankSeparators,
+                  false,
+                  "Messung 12.03.2024\n" + points,
+                  {kFirst, kSecond},
+                  {{1, kTextPointNotANumber}}});
+  rows.push_back({"a damaged value among values",
+                  kBlankSeparators,
+                  false,
+                  "612345.67x{s}5712345.25\n612346.5{s}5712346.5\n",
+                  {kSecond},
+                  {{1, kTextPointNotANumber}}});
+  check(rows);
+}
+
 // A refused y takes every digit group that could go on with it, however many: none of them is
 // read again, and the value behind them that no point takes is named.
 TEST_F(ValuesAcrossLines, ARefusedYTakesAllItsGroups) {
