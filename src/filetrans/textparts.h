@@ -17,17 +17,6 @@ namespace vdm::filetrans {
 inline constexpr std::string_view kWordDelimiters = " ;,\t";
 inline constexpr const char* kQuote = "\"";
 
-// Coordinate systems whose numbers are packed degrees: DDD.MMSS and DDDMM.mmm.
-inline constexpr int kSystemPackedSeconds = 1;
-inline constexpr int kSystemPackedMinutes = 32;
-
-// Widths of a written coordinate (at the target's own decimals) and of a notation field.
-inline constexpr int kBaseWidth = 17;
-inline constexpr std::size_t kNotationWidth = 19;
-// Degrees in a GPS exchange file: width and decimals.
-inline constexpr int kDegreeWidth = 15;
-inline constexpr int kDegreeDecimals = 6;
-
 // The system sounds of a run: with an error shown, and at a clean end.
 inline constexpr const char* kSoundHand = "SystemHand";
 inline constexpr const char* kSoundAsterisk = "SystemAsterisk";
