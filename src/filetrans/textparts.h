@@ -17,10 +17,6 @@ namespace vdm::filetrans {
 inline constexpr std::string_view kWordDelimiters = " ;,\t";
 inline constexpr const char* kQuote = "\"";
 
-// The system sounds of a run: with an error shown, and at a clean end.
-inline constexpr const char* kSoundHand = "SystemHand";
-inline constexpr const char* kSoundAsterisk = "SystemAsterisk";
-
 // The one blank a notation with a blank holds inside ("3546 NW"): a space, no other blank.
 inline bool isNotationInnerBlank(char c) { return c == ' '; }
 
