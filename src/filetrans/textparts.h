@@ -158,11 +158,4 @@ inline std::string_view blankTrimmed(std::string_view text) {
   return text.substr(from, std::max(from, beforeBlanks(text, text.size())) - from);
 }
 
-// The last four characters of a path (its extension with the dot), in lower case.
-inline std::string lowerExtension(const std::string& path) {
-  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
-  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  return tail;
-}
-
 }  // namespace vdm::filetrans
