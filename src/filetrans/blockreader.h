@@ -17,7 +17,9 @@
 #include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
 #include "filetrans/textstream.h"
+#include "filetrans/valuewindow.h"
 #include "helpers/linereader.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
 

@@ -4,7 +4,6 @@
 // Reads through the run's source file; knows nothing of targets.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,9 +20,6 @@ inline constexpr std::size_t kMaxLineChars = 1000;
 
 // The line filter of text and CSV sources: 0 the line passes, 4 dropped and copied, 5 dropped.
 using LineFilter = std::function<int(const std::string& line, long counter)>;
-
-// A bound of the value window: none when the text is empty or only blanks.
-std::optional<double> valueBound(const std::string& text);
 
 inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
 inline bool isLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -70,18 +66,6 @@ bool beginsWithBlankSeparator(std::string_view line, std::string_view separator)
 // The text that says why a value is refused, for a user to mend it: the grammar's reason where it
 // has one, else `otherwise`.
 int refusalText(FieldRefusal why, int otherwise);
-
-// The value window of the numeric readers; equal values are inside.
-class ValueWindow {
- public:
-  explicit ValueWindow(const FileOptions& options);
-  // `xAxis`: the value is an x (the window's x bounds apply).
-  bool outside(double value, bool xAxis) const;
-
- private:
-  bool active_;
-  std::optional<double> xMin_, xMax_, yMin_, yMax_;
-};
 
 // True when the character at `at` ends a line: a line feed or a carriage return.
 inline bool lineBreakAt(std::string_view text, std::size_t at) {
