@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
 #include "platform/system/numberfield.h"
 

@@ -52,29 +52,6 @@ bool endsInLoneSign(std::string_view text) {
 
 std::string trimmedText(std::string_view text) { return std::string(blankTrimmed(text)); }
 
-int refusalText(FieldRefusal why, int otherwise) {
-  switch (why) {
-    case FieldRefusal::Sign:
-      return kTextValueSign;
-    case FieldRefusal::Ambiguous:
-      return kTextValueAmbiguous;
-    case FieldRefusal::Range:
-      return kTextValueRange;
-    case FieldRefusal::WideDigits:
-      return kTextValueWideDigits;
-    case FieldRefusal::OpenQuote:
-      return kTextQuoteOpen;
-    case FieldRefusal::WidePlus:
-      return kTextValueWidePlus;
-    case FieldRefusal::Empty:
-      return kTextValueMissing;
-    case FieldRefusal::None:
-    case FieldRefusal::NotANumber:
-      break;
-  }
-  return otherwise;
-}
-
 std::string blanksAsSpaces(std::string_view text, std::string_view separator) {
   std::string out;
   blanksAsSpaces(text, separator, out);

@@ -9,6 +9,7 @@
 
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
+#include "filetrans/refusaltexts.h"
 #include <functional>
 #include "helpers/linereader.h"
 #include "platform/system/numberfield.h"
@@ -62,10 +63,6 @@ bool mayHoldWideBlank(std::string_view text);
 // True when the separator is the blank and the line begins with a run of blanks that holds it:
 // the line would open an empty field and move every value one field on.
 bool beginsWithBlankSeparator(std::string_view line, std::string_view separator);
-
-// The text that says why a value is refused, for a user to mend it: the grammar's reason where it
-// has one, else `otherwise`.
-int refusalText(FieldRefusal why, int otherwise);
 
 // True when the character at `at` ends a line: a line feed or a carriage return.
 inline bool lineBreakAt(std::string_view text, std::size_t at) {

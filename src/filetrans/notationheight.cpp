@@ -6,6 +6,7 @@
 
 #include "filetrans/fileoptions.h"
 #include "filetrans/linereaderbase.h"
+#include "filetrans/refusaltexts.h"
 #include "filetrans/textparts.h"
 #include "platform/system/numberfield.h"
 
