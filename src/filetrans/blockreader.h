@@ -13,7 +13,6 @@
 
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
-#include "filetrans/linereaderbase.h"
 #include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
 #include "filetrans/textstream.h"
