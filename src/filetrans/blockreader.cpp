@@ -8,6 +8,7 @@
 
 #include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
+#include "helpers/fieldseparator.h"
 #include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
@@ -107,7 +108,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       errors_(errors),
       kind_(kind),
       values_(options),
-      separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator),
+      separator_(separatorOrDefault(options.sourceSeparator)),
       lineBreakParts_(lineBreakSeparates(separator_)) {
   parting_ = separator_ + std::string(kBlankBytes);
   for (const char c : separator_) {
