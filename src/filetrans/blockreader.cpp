@@ -155,10 +155,7 @@ int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
 int BlockReader::pointFailed(std::string& errorLine, int text) { return pointFailed(errorLine, texts_[text]); }
 
 int BlockReader::pointFailed(std::string& errorLine, const std::string& why) {
-  // Refused points count: the name tells the point's place in the source.
-  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + why;
-  errors_.errorLine(errorLine);
-  return kReadError;
+  return pointRefusedAt(points_, texts_, errors_, errorLine, why);
 }
 
 bool BlockReader::separatorAt(std::int64_t at) {
