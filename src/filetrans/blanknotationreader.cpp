@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "filetrans/runfiles.h"
+#include "helpers/fieldseparator.h"
 #include "platform/system/numberfield.h"
 #include "helpers/tokens.h"
 
@@ -13,9 +14,7 @@ namespace vdm::filetrans {
 
 namespace {
 
-std::string_view separatorOf(const FileOptions& options) {
-  return options.sourceSeparator.empty() ? std::string_view(";") : std::string_view(options.sourceSeparator);
-}
+std::string_view separatorOf(const FileOptions& options) { return separatorOrDefault(options.sourceSeparator); }
 
 // The end of the second run of a notation with a blank that begins at `at`: a run of letters and
 // digits, its inner blank and another run, a letter in one of them; 0 when none begins there.

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "filetrans/linereaderbase.h"
 #include "filetrans/textparts.h"
 
 namespace vdm::filetrans {

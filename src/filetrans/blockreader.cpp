@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <utility>
 
+#include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
+#include "helpers/fieldseparator.h"
 #include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
@@ -110,7 +112,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       errors_(errors),
       kind_(kind),
       values_(options),
-      separator_(options.sourceSeparator.empty() ? std::string(";") : options.sourceSeparator),
+      separator_(separatorOrDefault(options.sourceSeparator)),
       lineBreakParts_(lineBreakSeparates(separator_)) {
   parting_ = separator_ + std::string(kBlankBytes);
   for (const char c : separator_) {
@@ -157,10 +159,7 @@ int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
 int BlockReader::pointFailed(std::string& errorLine, int text) { return pointFailed(errorLine, texts_[text]); }
 
 int BlockReader::pointFailed(std::string& errorLine, const std::string& why) {
-  // Refused points count: the name tells the point's place in the source.
-  errorLine = texts_[kTextPoint] + " " + std::to_string(++points_) + ": " + why;
-  errors_.errorLine(errorLine);
-  return kReadError;
+  return pointRefusedAt(points_, texts_, errors_, errorLine, why);
 }
 
 bool BlockReader::separatorAt(std::int64_t at) {

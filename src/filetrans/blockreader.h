@@ -13,11 +13,12 @@
 
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
-#include "filetrans/linereaderbase.h"
 #include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
 #include "filetrans/textstream.h"
+#include "filetrans/valuewindow.h"
 #include "helpers/linereader.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
 

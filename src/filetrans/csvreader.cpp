@@ -2,6 +2,7 @@
 #include "filetrans/csvreader.h"
 #include "filetrans/blankruns.h"
 #include "filetrans/notationheight.h"
+#include "filetrans/refusaltexts.h"
 #include "filetrans/textparts.h"
 
 #include <algorithm>

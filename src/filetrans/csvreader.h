@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filetrans/linereaderbase.h"
+#include "filetrans/valuewindow.h"
 
 namespace vdm::filetrans {
 

@@ -1,6 +1,7 @@
 // The CSV target writer.
 #include "filetrans/csvwriter.h"
 #include "filetrans/textparts.h"
+#include "filetrans/writtennumbers.h"
 
 #include <variant>
 

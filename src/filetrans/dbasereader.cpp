@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <variant>
 
-#include "filetrans/textlinereader.h"
+#include "filetrans/valuewindow.h"
 #include "platform/system/numberfield.h"
 #include "helpers/tokens.h"
 

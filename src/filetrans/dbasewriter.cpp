@@ -1,6 +1,6 @@
 // The dBase target writer.
 #include "filetrans/dbasewriter.h"
-#include "filetrans/textparts.h"
+#include "filetrans/writtennumbers.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,5 @@
 // The file run driver.
 #include "filetrans/filerun.h"
-#include "filetrans/textparts.h"
 
 #include <cerrno>
 #include <chrono>

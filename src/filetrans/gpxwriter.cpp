@@ -1,6 +1,6 @@
 // The GPX document and the GPX point writer.
 #include "filetrans/gpxwriter.h"
-#include "filetrans/textparts.h"
+#include "filetrans/writtennumbers.h"
 #include "helpers/tokens.h"
 
 #include "filetrans/xmltext.h"

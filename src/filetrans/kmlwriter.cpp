@@ -1,6 +1,6 @@
 // The KML point writer.
 #include "filetrans/kmlwriter.h"
-#include "filetrans/textparts.h"
+#include "filetrans/writtennumbers.h"
 
 #include "filetrans/xmltext.h"
 #include "helpers/numbers.h"

@@ -1,15 +1,15 @@
-// What the line readers of text and CSV sources share: the line frame (line
-// too long, line filter, empty line), the error line, and the character and number rules that
-// the readers across lines and the height rules (notationheight.h) use as well.
-// Reads through the run's source file; knows nothing of targets.
+// What the line readers of text and CSV sources share: the line frame (line too long, line
+// filter, empty line), the error line and the refused line copied. Reads through the run's source
+// file; knows nothing of targets, and of characters only what textparts.h says of them.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
+#include "filetrans/refusaltexts.h"
+#include "filetrans/textparts.h"
 #include <functional>
 #include "helpers/linereader.h"
 #include "platform/system/numberfield.h"
@@ -21,72 +21,6 @@ inline constexpr std::size_t kMaxLineChars = 1000;
 
 // The line filter of text and CSV sources: 0 the line passes, 4 dropped and copied, 5 dropped.
 using LineFilter = std::function<int(const std::string& line, long counter)>;
-
-// A bound of the value window: none when the text is empty or only blanks.
-std::optional<double> valueBound(const std::string& text);
-
-inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
-inline bool isLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool isAlnumChar(char c) { return isDigitChar(c) || isLetterChar(c); }
-
-// The bytes of the character at `at` as a width counts it (fieldCharacterLength), ASCII without a call.
-inline std::size_t characterBytes(std::string_view text, std::size_t at) {
-  return static_cast<unsigned char>(text[at]) < 0x80 ? 1 : fieldCharacterLength(text, at);
-}
-
-// Length of a minus sign written as U+2212 at `at`, 0 when none.
-std::size_t wideMinusAt(std::string_view text, std::size_t at);
-
-// Length of a character that stands for a sign at `at` (+, -, the minus sign U+2212, or a dash or
-// full-width plus that only looks like one), 0 when none does: the grammar's own notion of a sign.
-inline std::size_t signLength(std::string_view text, std::size_t at) { return fieldSignLength(text, at); }
-
-// True when the text is only signs: a sign parted from its digits.
-bool onlySigns(std::string_view text);
-
-// True when the last word of the text (words parted by blanks, tabs and semicolons) is only
-// signs: the text in front of a value ends in a sign parted from its digits ("1234.5 - ").
-bool endsInLoneSign(std::string_view text);
-
-// Text trimmed of blanks at both ends.
-std::string trimmedText(std::string_view text);
-
-// The text with each no-break, thin or narrow no-break space that stands beside a field turned
-// into spaces (tabs where the space is the separator: a blank, never the separator), byte for
-// byte, so that every position stays: one in a run of blanks that starts or ends the text, touches
-// `separator` (may be empty) or a quote, or holds a space or tab. Such a blank parts a value from its
-// neighbours as a space does; one between digits alone still groups them.
-std::string blanksAsSpaces(std::string_view text, std::string_view separator);
-// The same into `out`, whose storage is reused from line to line.
-void blanksAsSpaces(std::string_view text, std::string_view separator, std::string& out);
-// False when the text holds none of the bytes a blank wider than a byte begins or ends with:
-// blanksAsSpaces then leaves it as it is.
-bool mayHoldWideBlank(std::string_view text);
-
-// True when the separator is the blank and the line begins with a run of blanks that holds it:
-// the line would open an empty field and move every value one field on.
-bool beginsWithBlankSeparator(std::string_view line, std::string_view separator);
-
-// The text that says why a value is refused, for a user to mend it: the grammar's reason where it
-// has one, else `otherwise`.
-int refusalText(FieldRefusal why, int otherwise);
-
-// The value window of the numeric readers; equal values are inside.
-class ValueWindow {
- public:
-  explicit ValueWindow(const FileOptions& options);
-  // `xAxis`: the value is an x (the window's x bounds apply).
-  bool outside(double value, bool xAxis) const;
-
- private:
-  bool active_;
-  std::optional<double> xMin_, xMax_, yMin_, yMax_;
-};
-
-// True when the character at `at` ends a line: a line feed or a carriage return.
-inline bool lineBreakAt(std::string_view text, std::size_t at) {
-  return at < text.size() && (text[at] == '\n' || text[at] == '\r');
-}
 
 class LineReaderBase : public PointReader {
  public:

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "filetrans/fileoptions.h"
-#include "filetrans/linereaderbase.h"
+#include "filetrans/refusaltexts.h"
 #include "filetrans/textparts.h"
 #include "platform/system/numberfield.h"
 

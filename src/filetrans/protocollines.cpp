@@ -1,6 +1,6 @@
 // The protocol's run block, system lines and value lines.
 #include "filetrans/protocollines.h"
-#include "filetrans/textparts.h"
+#include "filetrans/writtennumbers.h"
 #include "helpers/tokens.h"
 
 #include "helpers/numbers.h"

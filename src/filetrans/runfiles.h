@@ -1,6 +1,6 @@
 // The files of a file run: the source opened for reading (byte-order mark skipped), the target
 // written under a temporary name beside it (or extended and cut back on failure), the program's
-// protocol file, and the temporary object file of runs through the object formats.
+// protocol file, the temporary object file of runs through the object formats, and a path's extension.
 // Owns the descriptors and the output buffers; knows nothing of the records they carry.
 #pragma once
 
@@ -17,6 +17,13 @@ inline constexpr const char* kProtocolFileName = "protocol_vdm.log";
 // What a new table target's temporary name appends to the target's name at most: ".vdm", a process
 // number of up to ten digits and ".dbf".
 inline constexpr std::size_t kTableTemporaryTailBytes = 4 + 10 + 4;
+
+// The last four characters of a path (its extension with the dot), in lower case.
+inline std::string lowerExtension(const std::string& path) {
+  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  return tail;
+}
 
 // The system's text for an error number, for messages that name a file.
 std::string systemErrorText(int error);

@@ -1,6 +1,5 @@
 // What every run of the file engine shares: the protocol's close, the clock and the end messages.
 #include "filetrans/runframe.h"
-#include "filetrans/textparts.h"
 
 #include <chrono>
 

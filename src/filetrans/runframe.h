@@ -1,5 +1,5 @@
 // What every run of the file engine shares, whatever reads and writes its files: the window it
-// reports to (RunHost), its folders and result, the clock of its display and events, and the
+// reports to (RunHost), its folders and result, the clock of its display and events, the sounds and
 // messages of its end and of its protocol. The file run and the shapefile run both build on it.
 #pragma once
 
@@ -62,6 +62,10 @@ struct RunResult {
 // Seconds between two refreshes of the display, and between two passes of waiting events.
 inline constexpr int kDisplayTickMs = 500;
 inline constexpr int kEventSliceMs = 40;
+
+// The system sounds of a run: with an error shown, and at a clean end.
+inline constexpr const char* kSoundHand = "SystemHand";
+inline constexpr const char* kSoundAsterisk = "SystemAsterisk";
 
 // The end message's count of transformed points: "1 point transformed", "2 points transformed".
 std::string endMessage(const RunTexts& texts, long points);

@@ -1,6 +1,5 @@
 // The run from a shapefile into a shapefile.
 #include "filetrans/shaperun.h"
-#include "filetrans/textparts.h"
 
 #include <proj.h>
 

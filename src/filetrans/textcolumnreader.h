@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "filetrans/linereaderbase.h"
+#include "filetrans/valuewindow.h"
 
 namespace vdm::filetrans {
 

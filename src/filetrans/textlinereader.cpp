@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "filetrans/blankruns.h"
+#include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textparts.h"
 #include "helpers/csv.h"

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "filetrans/linereaderbase.h"
+#include "filetrans/valuewindow.h"
+#include "helpers/fieldseparator.h"
 
 namespace vdm::filetrans {
 
 // How a plain line is read: its separator (one byte), its decimal mark and its number of values.
 struct PlainLineRules {
-  char separator = ';';
+  char separator = kDefaultSeparator.front();
   char decimalMark = '.';
   int values = 2;
 };

@@ -1,5 +1,6 @@
-// Constants and small text helpers that several readers and writers share: one definition each,
-// so that files compiled together never meet two of them.
+// The lexical classes of source text: blanks of every width, line breaks, digits and letters,
+// signs, the quote, the one word cut and the trimming of blanks, one definition each for every
+// reader, the height rules and the writers. Knows nothing of fields, records, runs or formats.
 #pragma once
 
 #include <algorithm>
@@ -17,21 +18,6 @@ namespace vdm::filetrans {
 inline constexpr std::string_view kWordDelimiters = " ;,\t";
 inline constexpr const char* kQuote = "\"";
 
-// Coordinate systems whose numbers are packed degrees: DDD.MMSS and DDDMM.mmm.
-inline constexpr int kSystemPackedSeconds = 1;
-inline constexpr int kSystemPackedMinutes = 32;
-
-// Widths of a written coordinate (at the target's own decimals) and of a notation field.
-inline constexpr int kBaseWidth = 17;
-inline constexpr std::size_t kNotationWidth = 19;
-// Degrees in a GPS exchange file: width and decimals.
-inline constexpr int kDegreeWidth = 15;
-inline constexpr int kDegreeDecimals = 6;
-
-// The system sounds of a run: with an error shown, and at a clean end.
-inline constexpr const char* kSoundHand = "SystemHand";
-inline constexpr const char* kSoundAsterisk = "SystemAsterisk";
-
 // The one blank a notation with a blank holds inside ("3546 NW"): a space, no other blank.
 inline bool isNotationInnerBlank(char c) { return c == ' '; }
 
@@ -45,6 +31,29 @@ inline bool wideDigitAt(std::string_view text, std::size_t at) {
 // a sign's place, wider ones too, is fieldSignLength's.
 inline bool isSign(char c) { return c == '+' || c == '-'; }
 
+inline bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+inline bool isLetterChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isAlnumChar(char c) { return isDigitChar(c) || isLetterChar(c); }
+
+// The bytes of the character at `at` as a width counts it (fieldCharacterLength), ASCII without a call.
+inline std::size_t characterBytes(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]) < 0x80 ? 1 : fieldCharacterLength(text, at);
+}
+
+// Length of a minus sign written as U+2212 at `at`, 0 when none.
+std::size_t wideMinusAt(std::string_view text, std::size_t at);
+
+// Length of a character that stands for a sign at `at` (+, -, the minus sign U+2212, or a dash or
+// full-width plus that only looks like one), 0 when none does: the grammar's own notion of a sign.
+inline std::size_t signLength(std::string_view text, std::size_t at) { return fieldSignLength(text, at); }
+
+// True when the text is only signs: a sign parted from its digits.
+bool onlySigns(std::string_view text);
+
+// True when the last word of the text (words parted by blanks, tabs and semicolons) is only
+// signs: the text in front of a value ends in a sign parted from its digits ("1234.5 - ").
+bool endsInLoneSign(std::string_view text);
+
 // A blank of one byte: the space or the tab. By the time a line's fields are cut, its wide blanks
 // beside a field stand as spaces (or tabs, where the space is the separator), so this is the blank
 // rule there; on raw text blankLength reads the wide ones as well.
@@ -57,6 +66,11 @@ inline constexpr std::string_view kBlankBytes = " \t";
 inline bool isOneByteBlank(char c) { return isBlankByte(c) || c == '\xA0'; }
 
 inline bool isLineBreakByte(char c) { return c == '\n' || c == '\r'; }
+
+// True when the character at `at` ends a line: a line feed or a carriage return.
+inline bool lineBreakAt(std::string_view text, std::size_t at) {
+  return at < text.size() && (text[at] == '\n' || text[at] == '\r');
+}
 
 // A blank around a field: a blank byte, except a tab that is the separator, as two tabs in a row
 // enclose an empty field.
@@ -173,11 +187,23 @@ inline std::string_view blankTrimmed(std::string_view text) {
   return text.substr(from, std::max(from, beforeBlanks(text, text.size())) - from);
 }
 
-// The last four characters of a path (its extension with the dot), in lower case.
-inline std::string lowerExtension(const std::string& path) {
-  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
-  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  return tail;
-}
+// Text trimmed of blanks at both ends.
+std::string trimmedText(std::string_view text);
+
+// The text with each no-break, thin or narrow no-break space that stands beside a field turned
+// into spaces (tabs where the space is the separator: a blank, never the separator), byte for
+// byte, so that every position stays: one in a run of blanks that starts or ends the text, touches
+// `separator` (may be empty) or a quote, or holds a space or tab. Such a blank parts a value from its
+// neighbours as a space does; one between digits alone still groups them.
+std::string blanksAsSpaces(std::string_view text, std::string_view separator);
+// The same into `out`, whose storage is reused from line to line.
+void blanksAsSpaces(std::string_view text, std::string_view separator, std::string& out);
+// False when the text holds none of the bytes a blank wider than a byte begins or ends with:
+// blanksAsSpaces then leaves it as it is.
+bool mayHoldWideBlank(std::string_view text);
+
+// True when the separator is the blank and the line begins with a run of blanks that holds it:
+// the line would open an empty field and move every value one field on.
+bool beginsWithBlankSeparator(std::string_view line, std::string_view separator);
 
 }  // namespace vdm::filetrans

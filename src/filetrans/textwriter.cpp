@@ -1,6 +1,6 @@
 // The text target writer.
 #include "filetrans/textwriter.h"
-#include "filetrans/textparts.h"
+#include "filetrans/writtennumbers.h"
 
 #include "helpers/numbers.h"
 
