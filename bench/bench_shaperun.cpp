@@ -17,6 +17,7 @@
 #include <string>
 
 #include "filetrans/filerun.h"
+#include "filetrans/runfiles.h"
 #include "platform/zelkor/zelkor.h"
 
 namespace {
@@ -24,11 +25,7 @@ namespace {
 using vdm::filetrans::SourceFormat;
 using vdm::filetrans::TargetFormat;
 
-std::string lowerExtension(const std::string& path) {
-  std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
-  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  return tail;
-}
+using vdm::filetrans::lowerExtension;
 
 int points(const char* path, long count) {
   std::FILE* f = std::fopen(path, "wb");

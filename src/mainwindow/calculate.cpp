@@ -9,6 +9,7 @@
 #include "mainwindow/errormessage.h"
 #include "filetrans/protocollines.h"
 #include "filetrans/runfiles.h"
+#include "filetrans/writtennumbers.h"
 #include "helpers/codepages.h"
 #include "helpers/files.h"
 #include "helpers/numbers.h"
@@ -27,8 +28,8 @@ constexpr int kFieldWidth = 17;
 constexpr double kStripFactor = 1000000.0;
 // Reference system that keeps the datum of the old system: only the notation changes.
 constexpr int kNeutralReference = 1100;
-constexpr int kSystemPackedSeconds = 1;
-constexpr int kSystemPackedMinutes = 32;
+using filetrans::kSystemPackedMinutes;
+using filetrans::kSystemPackedSeconds;
 constexpr int kTextValueTooWide = 92;
 constexpr int kTextProtocolNotWritten = 89;
 constexpr int kTextSymbolicLink = 38;
