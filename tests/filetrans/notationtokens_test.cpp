@@ -303,18 +303,6 @@ const PendingKind kPendingKinds[] = {
        }
        return false;
      }},
-    // Found by their blank, notations are taken out of a line of words of more than ASCII: `he Stra`
-    // out of `Höhe Straße`, parts of two words around a blank. A notation is whole words.
-    {"a notation found by its blank is cut out of words of more than ASCII",
-     [](const Case& c) {
-       if (c.reader != Reader::BlankLineBlank && c.reader != Reader::BlankAcrossBlank) return false;
-       for (const Record& r : c.records) {
-         for (const char ch : r.heading) {
-           if (static_cast<unsigned char>(ch) >= 0x80) return true;
-         }
-       }
-       return false;
-     }},
 };
 const PendingKind* pendingKindOf(const Case& c) {
   for (const PendingKind& k : kPendingKinds) {

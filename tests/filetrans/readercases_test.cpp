@@ -40,8 +40,12 @@ Expected refused(long place, std::vector<int> reasons) {
   e.reasons = std::move(reasons);
   return e;
 }
-// A line of text: passed over, or named at its place.
-Expected text() { return {Expected::Is::Text, "\x01"}; }
+// A line of text: passed over, or named at its place (one point a line, `place` its line).
+Expected text(long place = 0) {
+  Expected e{Expected::Is::Text, "\x01"};
+  e.line = place;
+  return e;
+}
 
 const std::string kNbsp = test::kNbsp;
 const std::string kBrokenBar = "\xC2\xA6";
@@ -272,7 +276,6 @@ std::vector<Row> rows() {
                  {},
                  true});
   // A notation is whole words: none is cut out of words of more than ASCII around a blank.
-  // Pending: found by its blank, `he Stra` is read out of `Höhe Straße`.
   for (const ReaderKind reader : {ReaderKind::BlankLineBlank, ReaderKind::BlankAcrossBlank}) {
     out.push_back({"a heading of words of more than ASCII in front of sheets found by their blank",
                    reader,
@@ -280,9 +283,14 @@ std::vector<Row> rows() {
                    false,
                    "H\xC3\xB6he Stra\xC3\x9F"
                    "e\n3546 NW412\n3547 SO\n",
-                   {text(), notation("3546 NW412"), notation("3547 SO")},
-                   {},
-                   true});
+                   {text(1), notation("3546 NW412"), notation("3547 SO")}});
+    out.push_back({"a heading whose second word goes on beyond ASCII, in front of a sheet found by its blank",
+                   reader,
+                   ";",
+                   false,
+                   "abc Stra\xC3\x9F"
+                   "e\n3546 NW412\n",
+                   {text(1), notation("3546 NW412")}});
   }
   // A sheet keeps its quadrant and the quadrant's digits.
   out.push_back({"a sheet with three quadrant digits and a height, blank separator, across lines",
