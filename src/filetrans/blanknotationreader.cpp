@@ -29,6 +29,15 @@ std::size_t blankNotationRunsEnd(std::string_view text, std::size_t at) {
   return k > second && letter ? k : 0;
 }
 
+// True when a character of more than ASCII that is no blank ends in front of `at` (stands at `at`):
+// the letters and digits there go on a longer word, out of which no notation is cut.
+bool wordGoesOnBefore(std::string_view text, std::size_t at) {
+  return at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0x80 && blankLengthBefore(text, at) == 0;
+}
+bool wordGoesOnAt(std::string_view text, std::size_t at) {
+  return at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80 && blankLength(text, at) == 0;
+}
+
 // True when a notation with a blank begins at `at` whose second run is a whole word (ended by a
 // blank, a line break, a quote, the text's end or `separator`). A height of digits grouped by a
 // blank begins none, nor does a word in front of a number ("P5 123.4": 123 is no word; "abc 1e2":
@@ -286,7 +295,7 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   while (start > 0 && isAlnumChar(text[start - 1])) --start;
   NotationSpan span = notationRightOf(text, start, options_.widthX, true);
   if (quadrantEnd != 0) span = {true, start, quadrantEnd};
-  if (!span.found) return false;
+  if (!span.found || wordGoesOnBefore(text, span.start) || wordGoesOnAt(text, span.end)) return false;
   std::size_t tail = span.end;
   std::string between;
   if (options_.threeD) {
@@ -391,11 +400,18 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   // and digits in front of it.
   bool seen = false;
   std::int64_t run = start;
+  // Whether a character of more than ASCII that is no blank stands in front of the run of letters
+  // and digits: the run then goes on a longer word, out of which no notation is cut.
+  bool wordInFront = false, runInWord = false;
+  std::int64_t blankEnd = start;
   const std::int64_t blank = walkToNotation(t, position_, run, [&](std::int64_t at, auto& holds) {
     if (isAlnumChar(t[at])) {
+      if (at == run) runInWord = wordInFront;
       seen = true;
       return NotationWalkStep::InRun;
     }
+    if (const std::size_t n = t.blankOrBreakAt(at)) blankEnd = at + static_cast<std::int64_t>(n);
+    wordInFront = static_cast<unsigned char>(t[at]) >= 0x80 && at >= blankEnd;
     // A sheet's four digits with its quadrant behind blanks of any kind (a tab too).
     if (seen && isBlankByte(t[at]) && at - run == 4 && !tk25SheetInStream(t, run).first.empty()) {
       return NotationWalkStep::Start;
@@ -428,7 +444,10 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   if (t.overrun()) return pastTheReach();
   std::int64_t notationFrom = blank;
   while (notationFrom > run && isAlnumChar(t[notationFrom - 1])) --notationFrom;
-  if (notationFrom == blank && runEnd == blank + 1) {
+  const bool wordGoesOn =
+      (notationFrom == run && runInWord) ||
+      (t.has(runEnd) && static_cast<unsigned char>(t[runEnd]) >= 0x80 && t.blankOrBreakAt(runEnd) == 0);
+  if ((notationFrom == blank && runEnd == blank + 1) || wordGoesOn) {
     position_ = runEnd;
     return kSkipped;
   }

@@ -58,6 +58,12 @@ std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view 
     const std::int64_t ask = std::max<std::int64_t>(0, std::min(count, t.reach() - from));
     const std::string_view text = t.look(from, static_cast<std::size_t>(ask));
     const auto end = static_cast<std::int64_t>(wordEndAt(text, 0, separator));
+    // A cut that stays in front of a word's first character would find that word again and again
+    // in every search that steps by it: a fault of the program, which ends it at once.
+    if (end == 0 && !text.empty() && blankLength(text, 0) == 0 && !isLineBreakByte(text[0]) &&
+        (separator.empty() || !text.starts_with(separator))) {
+      wordCutBroken(static_cast<std::size_t>(from), static_cast<std::size_t>(from));
+    }
     if (end < static_cast<std::int64_t>(text.size())) return from + end;
     if (static_cast<std::int64_t>(text.size()) < ask || ask < count) {
       // The source's end, or the reach: a word that runs on there has overrun the stream.

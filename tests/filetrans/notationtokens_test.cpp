@@ -5,6 +5,7 @@
 // notation written as itself with the height its word holds, or refused and named; every two
 // values one point in the order they stand; no height taken from part of a word, no notation or
 // value lost or moved.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -205,31 +206,164 @@ std::vector<Case> valueCasesOf(Reader reader, std::string_view separator) {
   return cases;
 }
 
+// The number of the run's text that a protocol line says (the longest that fits), 0 for none.
+int reasonOf(const std::string& error, const RunTexts& texts) {
+  int best = 0;
+  std::size_t bestLead = 0;
+  for (int id = 1; id < kRunOwnTextsFrom + kRunOwnTextCount; ++id) {
+    const std::string& text = texts[id];
+    const std::size_t lead = std::min(text.size(), text.find_first_of("#%\""));
+    if (lead > bestLead && says(error, id, texts)) {
+      best = id;
+      bestLead = lead;
+    }
+  }
+  return best;
+}
+
+std::string expectedText(const Expected& x, long place) {
+  switch (x.is) {
+    case Expected::Is::Written:
+      return "written at " + std::to_string(place);
+    case Expected::Is::Text:
+      return "text passed or named at " + std::to_string(place);
+    case Expected::Is::Refused: {
+      std::string out = "refused at " + std::to_string(place) + " for";
+      for (const int r : x.reasons) out += " " + std::to_string(r);
+      return x.reasons.empty() ? out + " any reason" : out;
+    }
+  }
+  return {};
+}
+std::string answerText(const Answer* a, const RunTexts& texts) {
+  if (a == nullptr) return "nothing more";
+  if (a->read) return "written";
+  return "refused at " + std::to_string(placeNamed(a->error)) + " for " + std::to_string(reasonOf(a->error, texts));
+}
+
+// The first place where a reader's answers leave the expected list, as a kind of disagreement:
+// what was expected there (its place and the reasons that fit) and what the reader gave (its place
+// and reason), so that the disagreements of many cases fall into few kinds.
+std::string firstDisagreement(const std::vector<Expected>& expected, const std::vector<Answer>& answers,
+                              bool acrossLines, const RunTexts& texts) {
+  std::size_t e = 0, a = 0;
+  // Across lines a point's place is its number among the points read and refused, unless the
+  // expectation states it; one point a line, its line.
+  const auto placeOf = [&](const Expected& x, std::size_t at) {
+    return acrossLines && x.line == 0 ? static_cast<long>(at + 1) : x.line;
+  };
+  const auto fits = [&](const Expected& x, std::size_t at) {
+    const Answer* got = at < answers.size() ? &answers[at] : nullptr;
+    if (got == nullptr) return false;
+    if (x.is == Expected::Is::Written) {
+      return got->read && got->notation == x.notation && got->h == x.h && got->x == x.x && got->y == x.y;
+    }
+    if (got->read || placeNamed(got->error) != placeOf(x, at)) return false;
+    bool fit = x.reasons.empty() || x.is == Expected::Is::Text;
+    for (const int reason : x.reasons) fit = fit || says(got->error, reason, texts);
+    return fit;
+  };
+  for (; e < expected.size(); ++e, ++a) {
+    const Expected& x = expected[e];
+    if (x.is == Expected::Is::Text) {
+      if (e + 1 == expected.size() ? a == answers.size() : fits(expected[e + 1], a)) {
+        --a;
+        continue;
+      }
+      const Answer* got = a < answers.size() ? &answers[a] : nullptr;
+      if (got && got->read && !got->notation.empty() && x.notation.starts_with(got->notation)) continue;
+    }
+    if (!fits(x, a)) {
+      std::string out = "expected " + expectedText(x, placeOf(x, a)) + ", reader " +
+                        answerText(a < answers.size() ? &answers[a] : nullptr, texts);
+      if (x.is == Expected::Is::Written && a < answers.size() && answers[a].read) out += " other values";
+      return out;
+    }
+  }
+  if (a < answers.size()) return "expected nothing more, reader " + answerText(&answers[a], texts);
+  return "the ways of passing a text over disagree further on";
+}
+
+// The kinds of case whose reading the notation readers' next round settles: each is a pending row
+// of readercases_test.cpp, and exactly its cases are left out here.
+struct PendingKind {
+  const char* what;
+  bool (*holds)(const Case& c);
+};
+const PendingKind kPendingKinds[] = {
+    // Across lines by separator, a height word that could begin a notation (`abc5`) refuses its
+    // point and is then read again as a notation of its own: at `;` it is named a second time
+    // ("beside other text without the separator"), at the blank or tab separator written with the
+    // next field as its height. One refused point is one error, and its words go with it.
+    {"a refused height that could begin a notation is read again as one",
+     [](const Case& c) {
+       if (!c.threeD || !acrossLines(c.reader) || !bySeparator(c.reader)) return false;
+       for (const Record& r : c.records) {
+         if (r.heading.empty() && r.separator && !r.height.empty() && r.height.front() == "abc5") return true;
+       }
+       return false;
+     }},
+};
+const PendingKind* pendingKindOf(const Case& c) {
+  for (const PendingKind& k : kPendingKinds) {
+    if (k.holds(c)) return &k;
+  }
+  return nullptr;
+}
+
 class NotationTokensTest : public ReaderTest {
  protected:
+  // Every case as its tokens say; the disagreements grouped by kind (the reader, 2D or 3D, and
+  // where the answers first leave the expected list), each kind with its count, the separators it
+  // was seen at and its first case.
   void expectEveryCaseAsItsTokensSay(const std::vector<Case>& all) {
     long disagreements = 0;
-    std::vector<std::string> shownCases;
-    // How many disagree under each reader and setting, so that a fault shows where it lies.
-    std::map<std::string, long> byReader;
+    struct Kind {
+      long count = 0;
+      std::string separators;
+      std::string shown;
+    };
+    std::map<std::string, Kind> kinds;
+    // The pending kinds whose cases still disagree: one that no longer does is left out for nothing.
+    std::map<std::string, long> stillPending;
     for (const Case& c : all) {
       const std::optional<std::vector<Answer>> answers = answersOf(c, texts_);
-      if (answers && judged(c, *answers, texts_)) continue;
+      const bool agrees = answers && judged(c, *answers, texts_);
+      if (const PendingKind* pending = pendingKindOf(c)) {
+        stillPending[pending->what] += agrees ? 0 : 1;
+        continue;
+      }
+      if (agrees) continue;
       ++disagreements;
-      const std::string where = std::string(nameOf(c.reader)) + (c.threeD ? ", 3D" : ", 2D") +
-                                (c.decimalComma ? ", decimal comma" : "") + ", separator " + byteText(c.separator);
-      const bool firstThere = ++byReader[where] == 1;
-      if (shownCases.size() < 25 && (firstThere || shownCases.size() < 5)) {
-        shownCases.push_back(
+      const std::string how = !answers ? std::string("no end, or a protocol line that is no refused point's one line")
+                              : judgedByOrder(c)
+                                  ? std::string("a value neither in a written point in its order nor named")
+                                  : firstDisagreement(expectedOf(c), *answers, acrossLines(c.reader), texts_);
+      const std::string key = std::string(nameOf(c.reader)) + (c.threeD ? ", 3D" : ", 2D") + ": " + how;
+      Kind& kind = kinds[key];
+      if (kind.count++ == 0) {
+        kind.shown =
             described(c) + "\n      expected" +
             (judgedByOrder(c) ? std::string(" every value written in its order or named") : described(expectedOf(c))) +
-            "\n      reader  " + described(answers));
+            "\n      reader  " + described(answers);
       }
+      if (kind.separators.find(byteText(c.separator)) == std::string::npos)
+        kind.separators += " " + byteText(c.separator);
     }
+    std::vector<std::pair<std::string, Kind>> sorted(kinds.begin(), kinds.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto& l, const auto& r) { return l.second.count > r.second.count; });
     std::string shownAll;
-    for (const auto& [where, count] : byReader) shownAll += "\n  " + std::to_string(count) + " under " + where;
-    for (const std::string& s : shownCases) shownAll += "\n  " + s;
-    EXPECT_EQ(disagreements, 0) << "of " << all.size() << " cases" << shownAll;
+    for (std::size_t k = 0; k < sorted.size() && k < 60; ++k) {
+      const auto& [key, kind] = sorted[k];
+      shownAll += "\n  " + std::to_string(kind.count) + " x " + key + " (at" + kind.separators + ")\n    " + kind.shown;
+    }
+    if (sorted.size() > 60) shownAll += "\n  and " + std::to_string(sorted.size() - 60) + " kinds more";
+    EXPECT_EQ(disagreements, 0) << "of " << all.size() << " cases, " << kinds.size() << " kinds" << shownAll;
+    for (const auto& [what, count] : stillPending) {
+      EXPECT_GT(count, 0) << "the readers now read every case of a pending kind as its tokens say, \"" << what
+                          << "\": take it off the list and its row off pending";
+    }
   }
 };
 

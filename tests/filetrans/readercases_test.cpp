@@ -40,8 +40,12 @@ Expected refused(long place, std::vector<int> reasons) {
   e.reasons = std::move(reasons);
   return e;
 }
-// A line of text: passed over, or named at its place.
-Expected text() { return {Expected::Is::Text, "\x01"}; }
+// A line of text: passed over, or named at its place (one point a line, `place` its line).
+Expected text(long place = 0) {
+  Expected e{Expected::Is::Text, "\x01"};
+  e.line = place;
+  return e;
+}
 
 const std::string kNbsp = test::kNbsp;
 const std::string kBrokenBar = "\xC2\xA6";
@@ -56,42 +60,32 @@ std::vector<Row> rows() {
        "\t",
        false,
        "abc\n612345.678\t5712345.25\n612346.5\t5712346.5\n",
-       {text(), point(612345.678, 5712345.25), point(612346.5, 5712346.5)},
-       {},
-       true},
+       {text(), point(612345.678, 5712345.25), point(612346.5, 5712346.5)}},
       {"two words in front of values across lines, tab separator",
        ReaderKind::ValuesAcrossSeparator,
        "\t",
        false,
        "abc def\n612345.678\t5712345.25\n612346.5\t5712346.5\n",
-       {text(), point(612345.678, 5712345.25), point(612346.5, 5712346.5)},
-       {},
-       true},
+       {text(), point(612345.678, 5712345.25), point(612346.5, 5712346.5)}},
       {"column names in front of values across lines, tab separator",
        ReaderKind::ValuesAcrossSeparator,
        "\t",
        false,
        "E\tN\n612345.678\t5712345.25\n612346.5\t5712346.5\n",
-       {text(), point(612345.678, 5712345.25), point(612346.5, 5712346.5)},
-       {},
-       true},
+       {text(), point(612345.678, 5712345.25), point(612346.5, 5712346.5)}},
       {"column names in front of values across lines, blank separator",
        ReaderKind::ValuesAcrossSeparator,
        " ",
        false,
        "Rechtswert Hochwert\n612345.678 5712345.25\n612346.5 5712346.5\n",
-       {text(), point(612345.678, 5712345.25), point(612346.5, 5712346.5)},
-       {},
-       true},
+       {text(), point(612345.678, 5712345.25), point(612346.5, 5712346.5)}},
       {"words of more than ASCII in front of values across lines, blank separator",
        ReaderKind::ValuesAcrossSeparator,
        " ",
        false,
        "H\xC3\xB6he Stra\xC3\x9F"
        "e\r\n612345.678 5712345.25\r\n612346.5 5712346.5\r\n",
-       {text(), point(612345.678, 5712345.25), point(612346.5, 5712346.5)},
-       {},
-       true},
+       {text(), point(612345.678, 5712345.25), point(612346.5, 5712346.5)}},
       {"a word in front of values across lines at \";\"",
        ReaderKind::ValuesAcrossSeparator,
        ";",
@@ -111,24 +105,21 @@ std::vector<Row> rows() {
        false,
        "796987.274\n5827473.090;691602.325\n5334778.894\n",
        {},
-       {796987.274, 5827473.090, 691602.325, 5334778.894},
-       true},
+       {796987.274, 5827473.090, 691602.325, 5334778.894}},
       {"the help's values across lines written with blanks, read at \";\"",
        ReaderKind::ValuesAcrossSeparator,
        ";",
        false,
        "796987.274\n5827473.090 691602.325\n5334778.894\n",
        {},
-       {796987.274, 5827473.090, 691602.325, 5334778.894},
-       true},
+       {796987.274, 5827473.090, 691602.325, 5334778.894}},
       {"point numbers in front of values across lines at \";\"",
        ReaderKind::ValuesAcrossSeparator,
        ";",
        false,
        "1;612345.678;5712345.25\n2;612346.5;5712346.5\n3;612347.5;5712347.5\n",
        {},
-       {1, 612345.678, 5712345.25, 2, 612346.5, 5712346.5, 3, 612347.5, 5712347.5},
-       true},
+       {1, 612345.678, 5712345.25, 2, 612346.5, 5712346.5, 3, 612347.5, 5712347.5}},
       {"the help's values across lines with blanks, blank separator: two points",
        ReaderKind::ValuesAcrossSeparator,
        " ",
@@ -157,9 +148,7 @@ std::vector<Row> rows() {
        ";",
        false,
        "1;2 345 345 345 345 345 345 345 345 345;7",
-       {refused(1, {kTextValueAmbiguous}), text()},
-       {},
-       true},
+       {refused(1, {kTextValueAmbiguous}), text()}},
       {"a y of eight digit groups across lines at \";\"",
        ReaderKind::ValuesAcrossSeparator,
        ";",
@@ -172,17 +161,13 @@ std::vector<Row> rows() {
        " ",
        false,
        std::string(2 << 20, '7') + "\n612345.678 5712345.25\n612346.5 5712346.5\n",
-       {refused(1, {}), point(612345.678, 5712345.25), point(612346.5, 5712346.5)},
-       {},
-       true},
+       {refused(1, {}), point(612345.678, 5712345.25), point(612346.5, 5712346.5)}},
       {"a file of one word of 2 MiB of digits, blank separator",
        ReaderKind::ValuesAcrossSeparator,
        " ",
        false,
        std::string(2 << 20, '7') + "\n",
-       {refused(1, {})},
-       {},
-       true},
+       {refused(1, {})}},
       // Values parted by a wide blank, and the separator of two bytes.
       {"a no-break space and a narrow no-break space beside the blank separator",
        ReaderKind::ValuesAcrossSeparator,
@@ -212,18 +197,14 @@ std::vector<Row> rows() {
        kBrokenBar,
        false,
        "612345.678" + kBrokenBar + "5712345.25\n612346.5" + kBrokenBar + "5712346.5\r\n",
-       {point(612345.678, 5712345.25), point(612346.5, 5712346.5)},
-       {},
-       true},
+       {point(612345.678, 5712345.25), point(612346.5, 5712346.5)}},
       {"CSV at \"\xC2\xA7\", 3D",
        ReaderKind::ValuesCsv,
        kSection,
        true,
        "612345.678" + kSection + "5712345.25" + kSection + "87.5\r612346.5" + kSection + "5712346.5" + kSection +
            "-1e2\r",
-       {point(612345.678, 5712345.25, 87.5), point(612346.5, 5712346.5, -100)},
-       {},
-       true},
+       {point(612345.678, 5712345.25, 87.5), point(612346.5, 5712346.5, -100)}},
       {"text at \"\xC2\xA7\", a line a point",
        ReaderKind::ValuesLineSeparator,
        kSection,
@@ -237,9 +218,7 @@ std::vector<Row> rows() {
        "612345.678\xA6"
        "5712345.25\n612346.5" +
            kBrokenBar + "5712346.5\n",
-       {refused(1, {}), point(612346.5, 5712346.5)},
-       {},
-       true},
+       {refused(1, {}), point(612346.5, 5712346.5)}},
   };
   // A height word that starts like a number and is none refuses its own notation, found by width:
   // one point, one error, and nothing of it is read as a notation.
@@ -249,9 +228,7 @@ std::vector<Row> rows() {
                    ";",
                    true,
                    std::string("32UMU1234567890 ") + height + "\n",
-                   {refused(1, {kTextHeightNotANumber})},
-                   {},
-                   true});
+                   {refused(1, {kTextHeightNotANumber})}});
   }
   // A refused height takes the text behind it on its line: one refused point is one error, and
   // the points behind it keep their places.
@@ -267,27 +244,21 @@ std::vector<Row> rows() {
                    ";",
                    true,
                    std::string("32UMU1234567890;") + height + "\n",
-                   {refused(1, {kTextHeightNotANumber})},
-                   {},
-                   true});
+                   {refused(1, {kTextHeightNotANumber})}});
   }
   out.push_back({"at the blank separator, 3D, a refused height with a number behind it",
                  ReaderKind::NotationAcrossSeparator,
                  " ",
                  true,
                  "32UMU1234567890 x 1e2\n",
-                 {refused(1, {kTextHeightNotANumber})},
-                 {},
-                 true});
+                 {refused(1, {kTextHeightNotANumber})}});
   out.push_back({"the first and the third point refused keep the places of the others",
                  ReaderKind::NotationAcrossSeparator,
                  ";",
                  true,
                  "32UMU1234567890;x 1e2\n33UUP0987654321;5\n31UDQ4812;x 1e2\n32UMU1234567890;7\n",
                  {refused(1, {kTextHeightNotANumber}), notation("33UUP0987654321", 5),
-                  refused(3, {kTextHeightNotANumber}), notation("32UMU1234567890", 7)},
-                 {},
-                 true});
+                  refused(3, {kTextHeightNotANumber}), notation("32UMU1234567890", 7)}});
   out.push_back({"a sheet whose height is found behind a word of letters",
                  ReaderKind::BlankAcrossBlank,
                  ";",
@@ -299,9 +270,44 @@ std::vector<Row> rows() {
                  " ",
                  true,
                  "3546 NW abc 1e2\n3547 SO 7\n",
-                 {refused(1, {kTextHeightNotANumber}), notation("3547 SO", 7)},
+                 {refused(1, {kTextHeightNotANumber}), notation("3547 SO", 7)}});
+  // A height word that could begin a notation (`abc5`) behind the separator refuses its point and
+  // goes with it: one refused point is one error, and the point behind keeps its place.
+  // Pending: the reader gives the refused word back as a notation (at ";" named again).
+  out.push_back({"at \";\", 3D, a height that could begin a notation",
+                 ReaderKind::NotationAcrossSeparator,
+                 ";",
+                 true,
+                 "32UMU1234567890;abc5\n33UUP0987654321;5\n",
+                 {refused(1, {kTextHeightNotANumber}), notation("33UUP0987654321", 5)},
                  {},
                  true});
+  // Pending: the reader gives the refused word back as a notation, the next field its height.
+  out.push_back({"at the blank separator, 3D, a sheet's height that could begin a notation",
+                 ReaderKind::BlankAcrossSeparator,
+                 " ",
+                 true,
+                 "3546 NW412 abc5 3547 SO 2e-1\n",
+                 {refused(1, {kTextHeightNotANumber}), notation("3547 SO", 0.2)},
+                 {},
+                 true});
+  // A notation is whole words: none is cut out of words of more than ASCII around a blank.
+  for (const ReaderKind reader : {ReaderKind::BlankLineBlank, ReaderKind::BlankAcrossBlank}) {
+    out.push_back({"a heading of words of more than ASCII in front of sheets found by their blank",
+                   reader,
+                   ";",
+                   false,
+                   "H\xC3\xB6he Stra\xC3\x9F"
+                   "e\n3546 NW412\n3547 SO\n",
+                   {text(1), notation("3546 NW412"), notation("3547 SO")}});
+    out.push_back({"a heading whose second word goes on beyond ASCII, in front of a sheet found by its blank",
+                   reader,
+                   ";",
+                   false,
+                   "abc Stra\xC3\x9F"
+                   "e\n3546 NW412\n",
+                   {text(1), notation("3546 NW412")}});
+  }
   // A sheet keeps its quadrant and the quadrant's digits.
   out.push_back({"a sheet with three quadrant digits and a height, blank separator, across lines",
                  ReaderKind::BlankAcrossSeparator,

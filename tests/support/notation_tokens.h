@@ -307,17 +307,26 @@ inline std::vector<Expected> expectedOf(const Case& c) {
   if (ofValues(c.reader)) {
     const std::size_t n = perPoint(c);
     const bool lines = !acrossLines(c.reader);
+    // Across lines by separator a value that no separator pairs with another is named as standing
+    // apart from every point.
+    const bool apartNamed = c.reader == Reader::ValuesAcrossSeparator;
+    std::vector<int> missing = {kTextValueMissing, kTextValueMissingShift, kTextLineTooFewFields, kTextTooFewFields,
+                                kTextNotANumber};
+    if (apartNamed) missing.push_back(kTextValueApart);
     for (std::size_t k = 0; k < c.values.size(); k += n) {
       const bool headingHere = !c.heading.empty() && c.headingAt >= k && c.headingAt < k + n;
       if (headingHere) out.push_back({Expected::Is::Text, std::string(headingText(c.heading, c.separator))});
+      // At a separator other than the blank and the tab, a lone last value on the line of the
+      // point in front of it stands behind that point's last value: digits behind y on its line
+      // give the point more than one reading, and the refused point takes that value with it.
+      const bool strayBehind = apartNamed && !blankSeparator(c.separator) && k + n + 1 == c.values.size() &&
+                               !lineBreak(c.between[k + n - 1]) && !(!c.heading.empty() && c.headingAt == k + n);
+      if (strayBehind) {
+        out.push_back({Expected::Is::Refused, {}, 0, 0, 0, {kTextValueAmbiguous}});
+        break;
+      }
       if (k + n > c.values.size()) {
-        out.push_back(
-            {Expected::Is::Refused,
-             {},
-             0,
-             0,
-             0,
-             {kTextValueMissing, kTextValueMissingShift, kTextLineTooFewFields, kTextTooFewFields, kTextNotANumber}});
+        out.push_back({Expected::Is::Refused, {}, 0, 0, 0, missing});
       } else {
         out.push_back({Expected::Is::Written,
                        {},
@@ -338,13 +347,16 @@ inline std::vector<Expected> expectedOf(const Case& c) {
   }
   for (std::size_t k = 0; k < c.records.size(); ++k) {
     const Record& r = c.records[k];
+    // One point a line, a record is named by its line; across lines by its number among the points
+    // read and refused, which the judge counts.
+    const long line = acrossLines(c.reader) ? 0 : lineOf(c, k);
     if (!r.heading.empty()) {
       out.push_back({Expected::Is::Text, headingText(r.heading, c.separator)});
-      out.back().line = lineOf(c, k);
+      out.back().line = line;
       continue;
     }
     Expected e{Expected::Is::Written, std::string(r.notation), 0.0};
-    e.line = lineOf(c, k);
+    e.line = line;
     if (c.threeD) {
       const std::optional<double> h = heightOf(c, r, e.reasons);
       if (h) {
@@ -478,14 +490,21 @@ inline bool agreeFrom(const std::vector<Expected>& expected, std::size_t e, cons
         if (!fits) return false;
         break;
       }
-      case Expected::Is::Text:
+      case Expected::Is::Text: {
         // Passed over, the next answer the next record's; or named, or written as its own text.
         if (agreeFrom(expected, e + 1, answers, a, acrossLines, texts)) return true;
-        // A notation reader may take the line's text, or its first field, as a notation of its own.
-        if (!namedHere && !(got && got->read && !got->notation.empty() && x.notation.starts_with(got->notation))) {
-          return false;
+        if (namedHere) break;
+        // A notation reader may take the line's text, its first field or each of its fields in
+        // order (at the blank separator every word is one), as notations of their own.
+        std::size_t from = 0;
+        for (std::size_t k = a; k < answers.size() && answers[k].read && !answers[k].notation.empty(); ++k) {
+          const std::size_t at = x.notation.find(answers[k].notation, from);
+          if (at == std::string::npos || (k == a && at != 0)) break;
+          from = at + answers[k].notation.size();
+          if (agreeFrom(expected, e + 1, answers, k + 1, acrossLines, texts)) return true;
         }
-        break;
+        return false;
+      }
     }
   }
   return a == answers.size();
