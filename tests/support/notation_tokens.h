@@ -366,10 +366,12 @@ inline std::vector<Expected> expectedOf(const Case& c) {
       }
     }
     // Across lines at a separator other than the blank and the tab, a notation with no separator
-    // behind it before its line break is read where its line holds nothing else, and named where
-    // another notation stands in front of it on its line.
+    // behind it before its line break is read where only blanks stand in front of it on its line,
+    // back to the line's start or to the point in front and its separator, and named where another
+    // notation without a separator stands in front of it on its line.
     if (bySeparator(c.reader) && acrossLines(c.reader) && !r.separator && !blankSeparator(c.separator) &&
-        k + 1 < c.records.size() && k > 0 && !lineBreak(c.between[k - 1]) && e.is == Expected::Is::Written) {
+        k + 1 < c.records.size() && k > 0 && !lineBreak(c.between[k - 1]) && !c.records[k - 1].separator &&
+        e.is == Expected::Is::Written) {
       e.is = Expected::Is::Refused;
       e.reasons = {kTextNotationWithoutSeparator};
     }
