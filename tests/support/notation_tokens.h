@@ -497,12 +497,15 @@ inline bool agreeFrom(const std::vector<Expected>& expected, std::size_t e, cons
         if (agreeFrom(expected, e + 1, answers, a, acrossLines, texts)) return true;
         if (namedHere) break;
         // A notation reader may take the line's text, its first field or each of its fields in
-        // order (at the blank separator every word is one), as notations of their own.
+        // order (at the blank separator every word is one), as notations of their own; found by
+        // its blank a notation keeps a blank behind its word.
         std::size_t from = 0;
         for (std::size_t k = a; k < answers.size() && answers[k].read && !answers[k].notation.empty(); ++k) {
-          const std::size_t at = x.notation.find(answers[k].notation, from);
+          std::string_view taken = answers[k].notation;
+          if (taken.size() > 1 && taken.back() == ' ') taken.remove_suffix(1);
+          const std::size_t at = x.notation.find(taken, from);
           if (at == std::string::npos || (k == a && at != 0)) break;
-          from = at + answers[k].notation.size();
+          from = at + taken.size();
           if (agreeFrom(expected, e + 1, answers, k + 1, acrossLines, texts)) return true;
         }
         return false;
