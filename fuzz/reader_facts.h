@@ -307,9 +307,12 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
 // written point's values are words of the stream in their order, matched from where the point
 // before it ended to the first words that read as them; a word that goes into no written point is
 // named when the reader refused a point after the written point in front of it and before the one
-// behind it (or the stream's ends): the only span of a refused point the answers show.
+// behind it (or the stream's ends): the only span of a refused point the answers show. With
+// `latestBehindNamed` a written point behind a refused one is matched to the last words that read as
+// it and leave the points behind it their words, since the refused point may have taken words that
+// read as the written one's values (`4 5827473.90` / `.2 5827473.90` at the separator `.`).
 inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const std::vector<StreamAnswer>& answers,
-                                          std::size_t perPoint) {
+                                          std::size_t perPoint, bool latestBehindNamed = false) {
   // The words and the answers, so that a finding reads without a debugger.
   const auto require = [&](bool holds) {
     if (holds) return;
@@ -328,20 +331,42 @@ inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const 
     std::fprintf(stderr, "\n");
     __builtin_trap();
   };
+  // Each written point's last words, matched from the stream's end (empty where none match).
+  std::vector<std::vector<std::size_t>> latest(answers.size());
+  if (latestBehindNamed) {
+    std::size_t limit = words.size();
+    bool fits = true;
+    for (std::size_t i = answers.size(); i-- > 0 && fits;) {
+      if (!answers[i].written) continue;
+      std::vector<std::size_t> last(perPoint);
+      for (std::size_t v = perPoint; v-- > 0 && fits;) {
+        while (limit > 0 && words[limit - 1].value != answers[i].values[v]) --limit;
+        fits = limit > 0;
+        if (fits) last[v] = --limit;
+      }
+      if (fits) latest[i] = last;
+    }
+  }
   std::size_t at = 0;
   bool namedSince = false;
-  for (const StreamAnswer& a : answers) {
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const StreamAnswer& a = answers[i];
     if (!a.written) {
       namedSince = true;
       continue;
     }
     std::vector<bool> taken(words.size(), false);
     std::size_t k = at;
-    for (std::size_t v = 0; v < perPoint; ++v) {
-      while (k < words.size() && words[k].value != a.values[v]) ++k;
-      require(k < words.size());
-      taken[k] = true;
-      ++k;
+    if (namedSince && !latest[i].empty() && latest[i][0] >= at) {
+      for (const std::size_t w : latest[i]) taken[w] = true;
+      k = latest[i].back() + 1;
+    } else {
+      for (std::size_t v = 0; v < perPoint; ++v) {
+        while (k < words.size() && words[k].value != a.values[v]) ++k;
+        require(k < words.size());
+        taken[k] = true;
+        ++k;
+      }
     }
     for (std::size_t j = at; j < k; ++j) {
       if (!taken[j] && words[j].bare && !words[j].text) require(namedSince);
