@@ -56,20 +56,22 @@ inline constexpr const char* kSeparators[] = {";",  " ",  "\t", ",",   "::", "; 
 inline std::int64_t openAsARun(vdm::filetrans::SourceFile& source, const std::string& path, std::string_view bytes,
                                std::size_t bufferBytes = 4096) {
   using Open = vdm::filetrans::SourceFile::Open;
+  findingOf(bytes);
   std::string reason;
   switch (source.open(path, true, reason, bufferBytes)) {
     case Open::Ok:
       break;
     case Open::Empty:
-      require(bytes.empty());
+      require(bytes.empty(), "only an empty source opens as empty");
       return -1;
     case Open::WideText:
       return -1;
     default:
-      std::abort();
+      failed("a source in memory opens");
   }
   const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  require(source.startPosition() == start && source.file().position() == start);
+  require(source.startPosition() == start && source.file().position() == start,
+          "the first line begins behind a UTF-8 byte-order mark, at the source's start otherwise");
   return start;
 }
 
@@ -102,11 +104,11 @@ void everyLineOnce(std::string_view bytes, std::int64_t start, vdm::LargeFile& f
   for (std::size_t k = 0;; ++k) {
     const int code = read(static_cast<long>(k + 1));
     if (code == vdm::filetrans::kSourceEnd) {
-      require(k == lines.size());
+      require(k == lines.size(), "the source ends behind its last line, not before");
       return;
     }
-    require(k < lines.size());
-    require(file.position() == start + static_cast<std::int64_t>(lines[k].next));
+    require(k < lines.size(), "a record is read only where a line stands");
+    require(file.position() == start + static_cast<std::int64_t>(lines[k].next), "every call reads exactly one line");
     judge(source.substr(lines[k].begin, lines[k].end - lines[k].begin), static_cast<long>(k + 1), code);
   }
 }
@@ -117,8 +119,24 @@ inline void oneLinePerRefusal(int code, const std::string& error, std::size_t li
                               long place) {
   using namespace vdm::filetrans;
   const bool refused = code == kReadError || code == kErrorCopied;
-  require(protocol.count == linesBefore + (refused ? 1 : 0));
-  if (refused) require(error == protocol.last && notationtokens::placeNamed(error) == place);
+  require(protocol.count == linesBefore + (refused ? 1 : 0),
+          "a refused point writes one protocol line, any other answer none");
+  if (refused) {
+    require(error == protocol.last, "a refused point hands back the protocol line it wrote");
+    require(notationtokens::placeNamed(error) == place, "a refused point's protocol line names its place");
+  }
+}
+
+// Adds one answer of the reader to what a failed fact prints: its code, and the point written or
+// the protocol line of a refused one.
+inline void recordAnswer(int code, const vdm::filetrans::PointValues& point, const std::string& error) {
+  char text[160];
+  std::snprintf(text, sizeof text, " [%d: %.17g %.17g %.17g", code, point.x, point.y, point.h);
+  std::string& answers = finding().answers;
+  answers += text;
+  if (!point.notation.empty()) answers += " \"" + point.notation + "\"";
+  if (!error.empty()) answers += " \"" + error + "\"";
+  answers += "]";
 }
 
 // A blank of a line at `at` (blank, tab, no-break, thin or narrow no-break space, code page 1252's
@@ -163,7 +181,10 @@ inline bool standsIn(std::string_view text, std::string_view source) {
 // front and a text behind (NaN where it has none); `bare` where it reads as one number alone
 // (quotes around it allowed), `text` where a word that begins with a letter stands in front of it
 // in its field (since its line's start or the separator), as a name's digits do (`Pkt 12`).
-// A word longer than kLongestNumberWord bytes is no number here.
+// A word longer than kLongestNumberWord bytes (a reading of it all would cost too much) is no bare
+// number here, and its value is the reading of its first kLongestNumberWord bytes: the number and
+// the start of the text behind it, as a reader reads a word of a number and a long text glued to
+// it (`1234###…`); only a word longer than a point's reach is named whatever it holds.
 inline constexpr std::size_t kLongestNumberWord = 256;
 struct Word {
   std::size_t begin, end;
@@ -195,10 +216,11 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
     while (e < source.size() && cutAt(e) == 0) ++e;
     const std::string_view w = source.substr(at, e - at);
     Word word{at, e, std::numeric_limits<double>::quiet_NaN(), false, letterInField};
+    const std::string_view head = w.substr(0, kLongestNumberWord);
+    if (const std::optional<double> v = oracle::only(oracle::readings(head, decimalComma, marks, true, true))) {
+      word.value = *v;
+    }
     if (w.size() <= kLongestNumberWord) {
-      if (const std::optional<double> v = oracle::only(oracle::readings(w, decimalComma, marks, true, true))) {
-        word.value = *v;
-      }
       word.bare = oracle::only(oracle::readings(w, decimalComma, marks, false, false)).has_value();
     }
     letterInField = letterInField || oracle::letter(w[0]);
@@ -234,19 +256,23 @@ inline void judgeLineAnswer(std::string_view line, long number, int code, const 
                             const std::string& error, std::size_t linesBefore, const Protocol& protocol,
                             const vdm::filetrans::FileOptions& o, bool notation, bool valuesWhole) {
   using namespace vdm::filetrans;
+  recordAnswer(code, point, error);
   require(code == kPointRead || code == kReadError || code == kErrorCopied || code == kSkipped ||
-          code == kOutsideCopied || code == kOutsideSkipped);
+              code == kOutsideCopied || code == kOutsideSkipped,
+          "a line gets one of the answers a line may get");
   oneLinePerRefusal(code, error, linesBefore, protocol, number);
   if (code != kPointRead) return;
-  require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h));
+  require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h), "a written point is finite");
   const std::string_view sep = o.sourceSeparator;
-  if (notation) require(!point.notation.empty() && standsIn(point.notation, line));
+  if (notation) require(!point.notation.empty() && standsIn(point.notation, line), "a notation stands in its line");
   if (!valuesWhole) return;
   if (!notation) {
-    require(readingIn(point.x, line, sep, o.decimalCommaSource));
-    require(readingIn(point.y, line, sep, o.decimalCommaSource));
+    require(readingIn(point.x, line, sep, o.decimalCommaSource), "x is the reading of a number of its line");
+    require(readingIn(point.y, line, sep, o.decimalCommaSource), "y is the reading of a number of its line");
   }
-  if (o.threeD && point.h != 0.0) require(readingIn(point.h, line, sep, o.decimalCommaSource));
+  if (o.threeD && point.h != 0.0) {
+    require(readingIn(point.h, line, sep, o.decimalCommaSource), "a height is the reading of a number of its line");
+  }
 }
 
 // One answer of a reader across lines: a point written (read, or outside the value window) with its
@@ -274,13 +300,15 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
     return false;
   };
   for (std::size_t call = 0;; ++call) {
-    require(call <= stream.size() + 2);
+    require(call <= stream.size() + 2, "every call moves on, so the calls end within the stream's size");
     PointValues point;
     std::string error;
     const std::size_t before = protocol.count;
     const int code = read(point, error);
+    recordAnswer(code, point, error);
     require(code == kPointRead || code == kReadError || code == kErrorCopied || code == kSkipped ||
-            code == kOutsideSkipped || code == kSourceEnd);
+                code == kOutsideSkipped || code == kSourceEnd,
+            "a read across lines gets one of the answers a stream may give");
     if (code != kSkipped && code != kSourceEnd) ++places;
     oneLinePerRefusal(code, error, before, protocol, places);
     if (code == kSourceEnd) return answers;
@@ -288,15 +316,16 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
     // it as a refused point does.
     if (code == kReadError || code == kErrorCopied || code == kOutsideSkipped) answers.push_back({});
     if (code != kPointRead) continue;
-    require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h));
+    require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h), "a written point is finite");
     if (notation) {
-      require(!point.notation.empty() && standsIn(point.notation, stream));
-      if (o.threeD && point.h != 0.0) require(wordReads(point.h));
+      require(!point.notation.empty() && standsIn(point.notation, stream), "a notation stands in the stream");
+      if (o.threeD && point.h != 0.0) require(wordReads(point.h), "a height is the one reading of a word");
       continue;
     }
     if (valuesWhole) {
-      require(wordReads(point.x) && wordReads(point.y));
-      if (o.threeD) require(wordReads(point.h));
+      require(wordReads(point.x), "x is the one reading of a word of the stream");
+      require(wordReads(point.y), "y is the one reading of a word of the stream");
+      if (o.threeD) require(wordReads(point.h), "the height is the one reading of a word of the stream");
     }
     answers.push_back({true, {o.swappedSource ? point.y : point.x, o.swappedSource ? point.x : point.y, point.h}});
   }
@@ -311,7 +340,7 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
 inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const std::vector<StreamAnswer>& answers,
                                           std::size_t perPoint) {
   // The words and the answers, so that a finding reads without a debugger.
-  const auto require = [&](bool holds) {
+  const auto require = [&](bool holds, const char* fact, int line = __builtin_LINE()) {
     if (holds) return;
     std::fprintf(stderr, "number words (in a text: t):");
     for (const Word& w : words) {
@@ -326,7 +355,7 @@ inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const 
       }
     }
     std::fprintf(stderr, "\n");
-    __builtin_trap();
+    failed(fact, __builtin_FILE(), line);
   };
   std::size_t at = 0;
   bool namedSince = false;
@@ -339,18 +368,20 @@ inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const 
     std::size_t k = at;
     for (std::size_t v = 0; v < perPoint; ++v) {
       while (k < words.size() && words[k].value != a.values[v]) ++k;
-      require(k < words.size());
+      require(k < words.size(), "a written point's values are words of the stream in their order");
       taken[k] = true;
       ++k;
     }
     for (std::size_t j = at; j < k; ++j) {
-      if (!taken[j] && words[j].bare && !words[j].text) require(namedSince);
+      if (!taken[j] && words[j].bare && !words[j].text) {
+        require(namedSince, "a number word in front of a written point lies in it or is named");
+      }
     }
     at = k;
     namedSince = false;
   }
   for (std::size_t j = at; j < words.size(); ++j) {
-    if (words[j].bare && !words[j].text) require(namedSince);
+    if (words[j].bare && !words[j].text) require(namedSince, "a number word behind the last point is named");
   }
 }
 
