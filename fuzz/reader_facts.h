@@ -333,56 +333,78 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
 
 // Across lines, every number word of the stream (a word that reads as one number alone, not
 // behind a word that begins with a letter in its field) lies in a written point or is named. A
-// written point's values are words of the stream in their order, matched from where the point
-// before it ended to the first words that read as them; a word that goes into no written point is
-// named when the reader refused a point after the written point in front of it and before the one
-// behind it (or the stream's ends): the only span of a refused point the answers show.
+// written point's values are words of the stream in their order: its first value any word behind
+// the point before it that reads as it, each further value the first word behind that reads as it
+// (a refused point's words may read as the values of a point behind it, `1 2x` refused in front of
+// `1 2` read, so the first value is not the first word that reads as it). A word that goes into no
+// written point is named when the reader refused a point after the written point in front of it
+// and before the one behind it (or the stream's ends): the only span of a refused point the answers
+// show. The fact holds when some such matching of every written point leaves no word unnamed.
 inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const std::vector<StreamAnswer>& answers,
                                           std::size_t perPoint) {
-  // The words and the answers, so that a finding reads without a debugger.
-  const auto require = [&](bool holds, const char* fact, int line = __builtin_LINE()) {
-    if (holds) return;
-    std::fprintf(stderr, "number words (in a text: t):");
-    for (const Word& w : words) {
-      if (w.bare) std::fprintf(stderr, " %.17g%s", w.value, w.text ? "t" : "");
-    }
-    std::fprintf(stderr, "\nanswers:");
-    for (const StreamAnswer& a : answers) {
-      if (a.written) {
-        std::fprintf(stderr, " [%.17g %.17g %.17g]", a.values[0], a.values[1], a.values[2]);
-      } else {
-        std::fprintf(stderr, " [named]");
-      }
-    }
-    std::fprintf(stderr, "\n");
-    failed(fact, __builtin_FILE(), line);
-  };
-  std::size_t at = 0;
+  const auto loose = [&](std::size_t j) { return words[j].bare && !words[j].text; };
+  // Where the words of the points matched so far may end, each at most once.
+  std::vector<bool> reached(words.size() + 1, false);
+  reached[0] = true;
   bool namedSince = false;
   for (const StreamAnswer& a : answers) {
     if (!a.written) {
       namedSince = true;
       continue;
     }
-    std::vector<bool> taken(words.size(), false);
-    std::size_t k = at;
-    for (std::size_t v = 0; v < perPoint; ++v) {
-      while (k < words.size() && words[k].value != a.values[v]) ++k;
-      require(k < words.size(), "a written point's values are words of the stream in their order");
-      taken[k] = true;
-      ++k;
-    }
-    for (std::size_t j = at; j < k; ++j) {
-      if (!taken[j] && words[j].bare && !words[j].text) {
-        require(namedSince, "a number word in front of a written point lies in it or is named");
+    std::vector<bool> next(words.size() + 1, false);
+    // Where a point's words end depends on its first word alone: each is tried once.
+    std::vector<bool> tried(words.size(), false);
+    for (std::size_t at = 0; at < words.size(); ++at) {
+      if (!reached[at]) continue;
+      // The first value at any word from `at` on up to the first loose word, unless one is named.
+      for (std::size_t first = at; first < words.size(); ++first) {
+        if (tried[first]) {
+          if (!namedSince && loose(first)) break;
+          continue;
+        }
+        tried[first] = true;
+        if (words[first].value == a.values[0]) {
+          std::size_t k = first + 1;
+          bool whole = true;
+          for (std::size_t v = 1; v < perPoint && whole; ++v) {
+            std::size_t j = k;
+            while (j < words.size() && words[j].value != a.values[v]) ++j;
+            for (std::size_t u = k; u < j && whole; ++u) whole = namedSince || !loose(u);
+            whole = whole && j < words.size();
+            k = j + 1;
+          }
+          if (whole) next[k] = true;
+        }
+        if (!namedSince && loose(first)) break;
       }
+      // With a point named in front every word behind the first place is tried from there.
+      if (namedSince) break;
     }
-    at = k;
+    reached = std::move(next);
     namedSince = false;
   }
-  for (std::size_t j = at; j < words.size(); ++j) {
-    if (words[j].bare && !words[j].text) require(namedSince, "a number word behind the last point is named");
+  for (std::size_t at = 0; at <= words.size(); ++at) {
+    if (!reached[at]) continue;
+    std::size_t j = at;
+    while (j < words.size() && (namedSince || !loose(j))) ++j;
+    if (j == words.size()) return;
   }
+  // The words and the answers, so that a finding reads without a debugger.
+  std::fprintf(stderr, "number words (in a text: t):");
+  for (const Word& w : words) {
+    if (w.bare) std::fprintf(stderr, " %.17g%s", w.value, w.text ? "t" : "");
+  }
+  std::fprintf(stderr, "\nanswers:");
+  for (const StreamAnswer& a : answers) {
+    if (a.written) {
+      std::fprintf(stderr, " [%.17g %.17g %.17g]", a.values[0], a.values[1], a.values[2]);
+    } else {
+      std::fprintf(stderr, " [named]");
+    }
+  }
+  std::fprintf(stderr, "\n");
+  failed("every number word lies in a written point or is named, whatever words the points are matched to");
 }
 
 // The source with each byte 0x01 to 0x0F written as that many times 64 bytes of one kind, picked
