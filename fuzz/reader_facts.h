@@ -182,16 +182,41 @@ inline bool standsIn(std::string_view text, std::string_view source) {
 // (quotes around it allowed), `text` where a word that begins with a letter stands in front of it
 // in its field (since its line's start or the separator), as a name's digits do (`Pkt 12`).
 // A word longer than kLongestNumberWord bytes (a reading of it all would cost too much) is no bare
-// number here, and its value is the reading of its first kLongestNumberWord bytes: the number and
-// the start of the text behind it, as a reader reads a word of a number and a long text glued to
-// it (`1234###…`); only a word longer than a point's reach is named whatever it holds.
+// number here, and it may read as any number that stands in it, a text of at most
+// kLongestNumberText bytes from a digit or up to a few bytes in front of one (a sign, a mark, a
+// quote) with no letter or digit in front: a reader reads a number with a long name or text glued
+// to it (`###…712345.25`, `1234###…`), and only a word longer than a point's reach is named
+// whatever it holds.
 inline constexpr std::size_t kLongestNumberWord = 256;
+inline constexpr std::size_t kLongestNumberText = 64;
 struct Word {
   std::size_t begin, end;
   double value;
   bool bare;
   bool text;
+  std::vector<double> inLongWord;  // the numbers that stand in a word longer than kLongestNumberWord
+  bool readsAs(double v) const {
+    return value == v || std::find(inLongWord.begin(), inLongWord.end(), v) != inLongWord.end();
+  }
 };
+
+// The numbers that stand in a long word `w`, each read alone by the number grammar.
+inline std::vector<double> numbersIn(std::string_view w, bool decimalComma, std::string_view marks) {
+  std::vector<double> values;
+  for (std::size_t d = 0; d < w.size(); ++d) {
+    if (!oracle::digit(w[d]) || (d > 0 && oracle::digit(w[d - 1]))) continue;
+    // A sign (U+2212 three bytes), a mark and a quote may stand in front of the digits.
+    for (std::size_t i = d >= 6 ? d - 6 : 0; i <= d; ++i) {
+      if (i > 0 && (oracle::digit(w[i - 1]) || oracle::letter(w[i - 1]))) continue;
+      for (std::size_t j = d + 1; j <= w.size() && j <= i + kLongestNumberText; ++j) {
+        for (const oracle::Reading& r : oracle::readings(w.substr(i, j - i), decimalComma, marks, false, false)) {
+          values.push_back(r.value);
+        }
+      }
+    }
+  }
+  return values;
+}
 inline std::vector<Word> wordsOf(std::string_view source, std::string_view separator, bool byWidth, bool decimalComma) {
   const auto cutAt = [&](std::size_t at) -> std::size_t {
     if (lineBreakAt(source, at)) return 1;
@@ -215,13 +240,14 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
     std::size_t e = at;
     while (e < source.size() && cutAt(e) == 0) ++e;
     const std::string_view w = source.substr(at, e - at);
-    Word word{at, e, std::numeric_limits<double>::quiet_NaN(), false, letterInField};
-    const std::string_view head = w.substr(0, kLongestNumberWord);
-    if (const std::optional<double> v = oracle::only(oracle::readings(head, decimalComma, marks, true, true))) {
-      word.value = *v;
-    }
+    Word word{at, e, std::numeric_limits<double>::quiet_NaN(), false, letterInField, {}};
     if (w.size() <= kLongestNumberWord) {
+      if (const std::optional<double> v = oracle::only(oracle::readings(w, decimalComma, marks, true, true))) {
+        word.value = *v;
+      }
       word.bare = oracle::only(oracle::readings(w, decimalComma, marks, false, false)).has_value();
+    } else {
+      word.inLongWord = numbersIn(w, decimalComma, marks);
     }
     letterInField = letterInField || oracle::letter(w[0]);
     words.push_back(word);
@@ -295,7 +321,7 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
   long places = 0;
   const auto wordReads = [&](double v) {
     for (const Word& w : words) {
-      if (w.value == v) return true;
+      if (w.readsAs(v)) return true;
     }
     return false;
   };
@@ -364,12 +390,12 @@ inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const 
           continue;
         }
         tried[first] = true;
-        if (words[first].value == a.values[0]) {
+        if (words[first].readsAs(a.values[0])) {
           std::size_t k = first + 1;
           bool whole = true;
           for (std::size_t v = 1; v < perPoint && whole; ++v) {
             std::size_t j = k;
-            while (j < words.size() && words[j].value != a.values[v]) ++j;
+            while (j < words.size() && !words[j].readsAs(a.values[v])) ++j;
             for (std::size_t u = k; u < j && whole; ++u) whole = namedSince || !loose(u);
             whole = whole && j < words.size();
             k = j + 1;
