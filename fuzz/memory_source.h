@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -22,8 +23,57 @@ inline const std::string& holding(std::string_view bytes) {
   return path;
 }
 
-inline void require(bool holds) {
-  if (!holds) __builtin_trap();
+// What a failed fact prints besides itself, so that a finding explains itself without a
+// debugger: the source the reader read and its answers so far, as the target recorded them.
+struct Finding {
+  std::string source;
+  std::string answers;
+};
+inline Finding& finding() {
+  static Finding f;
+  return f;
+}
+// Starts the record of one input's reading: its source, no answers yet.
+inline void findingOf(std::string_view source) {
+  finding().source.assign(source);
+  finding().answers.clear();
+}
+
+// Stops the input with the fact that failed, where it is stated, the source and the answers.
+[[noreturn]] inline void failed(const char* fact, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  std::fprintf(stderr, "fact failed: %s (%s:%d)\nsource (%zu bytes):", fact, file, line, finding().source.size());
+  // A run of one character of one to three bytes, as a fuzzer's long sources are made of, is
+  // written once with its length.
+  const std::string_view source = finding().source;
+  for (std::size_t i = 0; i < source.size();) {
+    std::size_t unit = 1, times = 1;
+    for (std::size_t u = 1; u <= 3; ++u) {
+      std::size_t n = 1;
+      while (i + (n + 1) * u <= source.size() && source.substr(i + n * u, u) == source.substr(i, u)) ++n;
+      if (n >= 4 && n * u > unit * times) {
+        unit = u;
+        times = n;
+      }
+    }
+    if (times < 4) {
+      std::fprintf(stderr, " %02X", static_cast<unsigned char>(source[i]));
+      ++i;
+      continue;
+    }
+    std::fprintf(stderr, " (");
+    for (std::size_t k = 0; k < unit; ++k) {
+      std::fprintf(stderr, k ? " %02X" : "%02X", static_cast<unsigned char>(source[i + k]));
+    }
+    std::fprintf(stderr, ")*%zu", times);
+    i += unit * times;
+  }
+  std::fprintf(stderr, "\nanswers:%s\n", finding().answers.c_str());
+  __builtin_trap();
+}
+
+inline void require(bool holds, const char* fact = "", const char* file = __builtin_FILE(),
+                    int line = __builtin_LINE()) {
+  if (!holds) failed(fact, file, line);
 }
 
 // The record a line reader read between two positions of the source: its bytes without the line

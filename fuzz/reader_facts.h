@@ -56,20 +56,22 @@ inline constexpr const char* kSeparators[] = {";",  " ",  "\t", ",",   "::", "; 
 inline std::int64_t openAsARun(vdm::filetrans::SourceFile& source, const std::string& path, std::string_view bytes,
                                std::size_t bufferBytes = 4096) {
   using Open = vdm::filetrans::SourceFile::Open;
+  findingOf(bytes);
   std::string reason;
   switch (source.open(path, true, reason, bufferBytes)) {
     case Open::Ok:
       break;
     case Open::Empty:
-      require(bytes.empty());
+      require(bytes.empty(), "only an empty source opens as empty");
       return -1;
     case Open::WideText:
       return -1;
     default:
-      std::abort();
+      failed("a source in memory opens");
   }
   const std::int64_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  require(source.startPosition() == start && source.file().position() == start);
+  require(source.startPosition() == start && source.file().position() == start,
+          "the first line begins behind a UTF-8 byte-order mark, at the source's start otherwise");
   return start;
 }
 
@@ -102,11 +104,11 @@ void everyLineOnce(std::string_view bytes, std::int64_t start, vdm::LargeFile& f
   for (std::size_t k = 0;; ++k) {
     const int code = read(static_cast<long>(k + 1));
     if (code == vdm::filetrans::kSourceEnd) {
-      require(k == lines.size());
+      require(k == lines.size(), "the source ends behind its last line, not before");
       return;
     }
-    require(k < lines.size());
-    require(file.position() == start + static_cast<std::int64_t>(lines[k].next));
+    require(k < lines.size(), "a record is read only where a line stands");
+    require(file.position() == start + static_cast<std::int64_t>(lines[k].next), "every call reads exactly one line");
     judge(source.substr(lines[k].begin, lines[k].end - lines[k].begin), static_cast<long>(k + 1), code);
   }
 }
@@ -117,8 +119,24 @@ inline void oneLinePerRefusal(int code, const std::string& error, std::size_t li
                               long place) {
   using namespace vdm::filetrans;
   const bool refused = code == kReadError || code == kErrorCopied;
-  require(protocol.count == linesBefore + (refused ? 1 : 0));
-  if (refused) require(error == protocol.last && notationtokens::placeNamed(error) == place);
+  require(protocol.count == linesBefore + (refused ? 1 : 0),
+          "a refused point writes one protocol line, any other answer none");
+  if (refused) {
+    require(error == protocol.last, "a refused point hands back the protocol line it wrote");
+    require(notationtokens::placeNamed(error) == place, "a refused point's protocol line names its place");
+  }
+}
+
+// Adds one answer of the reader to what a failed fact prints: its code, and the point written or
+// the protocol line of a refused one.
+inline void recordAnswer(int code, const vdm::filetrans::PointValues& point, const std::string& error) {
+  char text[160];
+  std::snprintf(text, sizeof text, " [%d: %.17g %.17g %.17g", code, point.x, point.y, point.h);
+  std::string& answers = finding().answers;
+  answers += text;
+  if (!point.notation.empty()) answers += " \"" + point.notation + "\"";
+  if (!error.empty()) answers += " \"" + error + "\"";
+  answers += "]";
 }
 
 // A blank of a line at `at` (blank, tab, no-break, thin or narrow no-break space, code page 1252's
@@ -163,14 +181,42 @@ inline bool standsIn(std::string_view text, std::string_view source) {
 // front and a text behind (NaN where it has none); `bare` where it reads as one number alone
 // (quotes around it allowed), `text` where a word that begins with a letter stands in front of it
 // in its field (since its line's start or the separator), as a name's digits do (`Pkt 12`).
-// A word longer than kLongestNumberWord bytes is no number here.
+// A word longer than kLongestNumberWord bytes (a reading of it all would cost too much) is no bare
+// number here, and it may read as any number that stands in it, a text of at most
+// kLongestNumberText bytes from a digit or up to a few bytes in front of one (a sign, a mark, a
+// quote) with no letter or digit in front: a reader reads a number with a long name or text glued
+// to it (`###…712345.25`, `1234###…`), and only a word longer than a point's reach is named
+// whatever it holds.
 inline constexpr std::size_t kLongestNumberWord = 256;
+inline constexpr std::size_t kLongestNumberText = 64;
 struct Word {
   std::size_t begin, end;
   double value;
   bool bare;
   bool text;
+  std::vector<double> inLongWord;  // the numbers that stand in a word longer than kLongestNumberWord
+  bool readsAs(double v) const {
+    return value == v || std::find(inLongWord.begin(), inLongWord.end(), v) != inLongWord.end();
+  }
 };
+
+// The numbers that stand in a long word `w`, each read alone by the number grammar.
+inline std::vector<double> numbersIn(std::string_view w, bool decimalComma, std::string_view marks) {
+  std::vector<double> values;
+  for (std::size_t d = 0; d < w.size(); ++d) {
+    if (!oracle::digit(w[d]) || (d > 0 && oracle::digit(w[d - 1]))) continue;
+    // A sign (U+2212 three bytes), a mark and a quote may stand in front of the digits.
+    for (std::size_t i = d >= 6 ? d - 6 : 0; i <= d; ++i) {
+      if (i > 0 && (oracle::digit(w[i - 1]) || oracle::letter(w[i - 1]))) continue;
+      for (std::size_t j = d + 1; j <= w.size() && j <= i + kLongestNumberText; ++j) {
+        for (const oracle::Reading& r : oracle::readings(w.substr(i, j - i), decimalComma, marks, false, false)) {
+          values.push_back(r.value);
+        }
+      }
+    }
+  }
+  return values;
+}
 inline std::vector<Word> wordsOf(std::string_view source, std::string_view separator, bool byWidth, bool decimalComma) {
   const auto cutAt = [&](std::size_t at) -> std::size_t {
     if (lineBreakAt(source, at)) return 1;
@@ -194,12 +240,14 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
     std::size_t e = at;
     while (e < source.size() && cutAt(e) == 0) ++e;
     const std::string_view w = source.substr(at, e - at);
-    Word word{at, e, std::numeric_limits<double>::quiet_NaN(), false, letterInField};
+    Word word{at, e, std::numeric_limits<double>::quiet_NaN(), false, letterInField, {}};
     if (w.size() <= kLongestNumberWord) {
       if (const std::optional<double> v = oracle::only(oracle::readings(w, decimalComma, marks, true, true))) {
         word.value = *v;
       }
       word.bare = oracle::only(oracle::readings(w, decimalComma, marks, false, false)).has_value();
+    } else {
+      word.inLongWord = numbersIn(w, decimalComma, marks);
     }
     letterInField = letterInField || oracle::letter(w[0]);
     words.push_back(word);
@@ -234,19 +282,23 @@ inline void judgeLineAnswer(std::string_view line, long number, int code, const 
                             const std::string& error, std::size_t linesBefore, const Protocol& protocol,
                             const vdm::filetrans::FileOptions& o, bool notation, bool valuesWhole) {
   using namespace vdm::filetrans;
+  recordAnswer(code, point, error);
   require(code == kPointRead || code == kReadError || code == kErrorCopied || code == kSkipped ||
-          code == kOutsideCopied || code == kOutsideSkipped);
+              code == kOutsideCopied || code == kOutsideSkipped,
+          "a line gets one of the answers a line may get");
   oneLinePerRefusal(code, error, linesBefore, protocol, number);
   if (code != kPointRead) return;
-  require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h));
+  require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h), "a written point is finite");
   const std::string_view sep = o.sourceSeparator;
-  if (notation) require(!point.notation.empty() && standsIn(point.notation, line));
+  if (notation) require(!point.notation.empty() && standsIn(point.notation, line), "a notation stands in its line");
   if (!valuesWhole) return;
   if (!notation) {
-    require(readingIn(point.x, line, sep, o.decimalCommaSource));
-    require(readingIn(point.y, line, sep, o.decimalCommaSource));
+    require(readingIn(point.x, line, sep, o.decimalCommaSource), "x is the reading of a number of its line");
+    require(readingIn(point.y, line, sep, o.decimalCommaSource), "y is the reading of a number of its line");
   }
-  if (o.threeD && point.h != 0.0) require(readingIn(point.h, line, sep, o.decimalCommaSource));
+  if (o.threeD && point.h != 0.0) {
+    require(readingIn(point.h, line, sep, o.decimalCommaSource), "a height is the reading of a number of its line");
+  }
 }
 
 // One answer of a reader across lines: a point written (read, or outside the value window) with its
@@ -269,18 +321,20 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
   long places = 0;
   const auto wordReads = [&](double v) {
     for (const Word& w : words) {
-      if (w.value == v) return true;
+      if (w.readsAs(v)) return true;
     }
     return false;
   };
   for (std::size_t call = 0;; ++call) {
-    require(call <= stream.size() + 2);
+    require(call <= stream.size() + 2, "every call moves on, so the calls end within the stream's size");
     PointValues point;
     std::string error;
     const std::size_t before = protocol.count;
     const int code = read(point, error);
+    recordAnswer(code, point, error);
     require(code == kPointRead || code == kReadError || code == kErrorCopied || code == kSkipped ||
-            code == kOutsideSkipped || code == kSourceEnd);
+                code == kOutsideSkipped || code == kSourceEnd,
+            "a read across lines gets one of the answers a stream may give");
     if (code != kSkipped && code != kSourceEnd) ++places;
     oneLinePerRefusal(code, error, before, protocol, places);
     if (code == kSourceEnd) return answers;
@@ -288,15 +342,16 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
     // it as a refused point does.
     if (code == kReadError || code == kErrorCopied || code == kOutsideSkipped) answers.push_back({});
     if (code != kPointRead) continue;
-    require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h));
+    require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h), "a written point is finite");
     if (notation) {
-      require(!point.notation.empty() && standsIn(point.notation, stream));
-      if (o.threeD && point.h != 0.0) require(wordReads(point.h));
+      require(!point.notation.empty() && standsIn(point.notation, stream), "a notation stands in the stream");
+      if (o.threeD && point.h != 0.0) require(wordReads(point.h), "a height is the one reading of a word");
       continue;
     }
     if (valuesWhole) {
-      require(wordReads(point.x) && wordReads(point.y));
-      if (o.threeD) require(wordReads(point.h));
+      require(wordReads(point.x), "x is the one reading of a word of the stream");
+      require(wordReads(point.y), "y is the one reading of a word of the stream");
+      if (o.threeD) require(wordReads(point.h), "the height is the one reading of a word of the stream");
     }
     answers.push_back({true, {o.swappedSource ? point.y : point.x, o.swappedSource ? point.x : point.y, point.h}});
   }
@@ -304,79 +359,78 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
 
 // Across lines, every number word of the stream (a word that reads as one number alone, not
 // behind a word that begins with a letter in its field) lies in a written point or is named. A
-// written point's values are words of the stream in their order, matched from where the point
-// before it ended to the first words that read as them; a word that goes into no written point is
-// named when the reader refused a point after the written point in front of it and before the one
-// behind it (or the stream's ends): the only span of a refused point the answers show. With
-// `latestBehindNamed` a written point behind a refused one is matched to the last words that read as
-// it and leave the points behind it their words, since the refused point may have taken words that
-// read as the written one's values (`4 5827473.90` / `.2 5827473.90` at the separator `.`).
+// written point's values are words of the stream in their order: its first value any word behind
+// the point before it that reads as it, each further value the first word behind that reads as it
+// (a refused point's words may read as the values of a point behind it, `1 2x` refused in front of
+// `1 2` read, so the first value is not the first word that reads as it). A word that goes into no
+// written point is named when the reader refused a point after the written point in front of it
+// and before the one behind it (or the stream's ends): the only span of a refused point the answers
+// show. The fact holds when some such matching of every written point leaves no word unnamed.
 inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const std::vector<StreamAnswer>& answers,
-                                          std::size_t perPoint, bool latestBehindNamed = false) {
-  // The words and the answers, so that a finding reads without a debugger.
-  const auto require = [&](bool holds) {
-    if (holds) return;
-    std::fprintf(stderr, "number words (in a text: t):");
-    for (const Word& w : words) {
-      if (w.bare) std::fprintf(stderr, " %.17g%s", w.value, w.text ? "t" : "");
-    }
-    std::fprintf(stderr, "\nanswers:");
-    for (const StreamAnswer& a : answers) {
-      if (a.written) {
-        std::fprintf(stderr, " [%.17g %.17g %.17g]", a.values[0], a.values[1], a.values[2]);
-      } else {
-        std::fprintf(stderr, " [named]");
-      }
-    }
-    std::fprintf(stderr, "\n");
-    __builtin_trap();
-  };
-  // Each written point's last words, matched from the stream's end (empty where none match).
-  std::vector<std::vector<std::size_t>> latest(answers.size());
-  if (latestBehindNamed) {
-    std::size_t limit = words.size();
-    bool fits = true;
-    for (std::size_t i = answers.size(); i-- > 0 && fits;) {
-      if (!answers[i].written) continue;
-      std::vector<std::size_t> last(perPoint);
-      for (std::size_t v = perPoint; v-- > 0 && fits;) {
-        while (limit > 0 && words[limit - 1].value != answers[i].values[v]) --limit;
-        fits = limit > 0;
-        if (fits) last[v] = --limit;
-      }
-      if (fits) latest[i] = last;
-    }
-  }
-  std::size_t at = 0;
+                                          std::size_t perPoint) {
+  const auto loose = [&](std::size_t j) { return words[j].bare && !words[j].text; };
+  // Where the words of the points matched so far may end, each at most once.
+  std::vector<bool> reached(words.size() + 1, false);
+  reached[0] = true;
   bool namedSince = false;
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    const StreamAnswer& a = answers[i];
+  for (const StreamAnswer& a : answers) {
     if (!a.written) {
       namedSince = true;
       continue;
     }
-    std::vector<bool> taken(words.size(), false);
-    std::size_t k = at;
-    if (namedSince && !latest[i].empty() && latest[i][0] >= at) {
-      for (const std::size_t w : latest[i]) taken[w] = true;
-      k = latest[i].back() + 1;
-    } else {
-      for (std::size_t v = 0; v < perPoint; ++v) {
-        while (k < words.size() && words[k].value != a.values[v]) ++k;
-        require(k < words.size());
-        taken[k] = true;
-        ++k;
+    std::vector<bool> next(words.size() + 1, false);
+    // Where a point's words end depends on its first word alone: each is tried once.
+    std::vector<bool> tried(words.size(), false);
+    for (std::size_t at = 0; at < words.size(); ++at) {
+      if (!reached[at]) continue;
+      // The first value at any word from `at` on up to the first loose word, unless one is named.
+      for (std::size_t first = at; first < words.size(); ++first) {
+        if (tried[first]) {
+          if (!namedSince && loose(first)) break;
+          continue;
+        }
+        tried[first] = true;
+        if (words[first].readsAs(a.values[0])) {
+          std::size_t k = first + 1;
+          bool whole = true;
+          for (std::size_t v = 1; v < perPoint && whole; ++v) {
+            std::size_t j = k;
+            while (j < words.size() && !words[j].readsAs(a.values[v])) ++j;
+            for (std::size_t u = k; u < j && whole; ++u) whole = namedSince || !loose(u);
+            whole = whole && j < words.size();
+            k = j + 1;
+          }
+          if (whole) next[k] = true;
+        }
+        if (!namedSince && loose(first)) break;
       }
+      // With a point named in front every word behind the first place is tried from there.
+      if (namedSince) break;
     }
-    for (std::size_t j = at; j < k; ++j) {
-      if (!taken[j] && words[j].bare && !words[j].text) require(namedSince);
-    }
-    at = k;
+    reached = std::move(next);
     namedSince = false;
   }
-  for (std::size_t j = at; j < words.size(); ++j) {
-    if (words[j].bare && !words[j].text) require(namedSince);
+  for (std::size_t at = 0; at <= words.size(); ++at) {
+    if (!reached[at]) continue;
+    std::size_t j = at;
+    while (j < words.size() && (namedSince || !loose(j))) ++j;
+    if (j == words.size()) return;
   }
+  // The words and the answers, so that a finding reads without a debugger.
+  std::fprintf(stderr, "number words (in a text: t):");
+  for (const Word& w : words) {
+    if (w.bare) std::fprintf(stderr, " %.17g%s", w.value, w.text ? "t" : "");
+  }
+  std::fprintf(stderr, "\nanswers:");
+  for (const StreamAnswer& a : answers) {
+    if (a.written) {
+      std::fprintf(stderr, " [%.17g %.17g %.17g]", a.values[0], a.values[1], a.values[2]);
+    } else {
+      std::fprintf(stderr, " [named]");
+    }
+  }
+  std::fprintf(stderr, "\n");
+  failed("every number word lies in a written point or is named, whatever words the points are matched to");
 }
 
 // The source with each byte 0x01 to 0x0F written as that many times 64 bytes of one kind, picked

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<fuzzsource::StreamAnswer> answers =
         fuzzsource::streamAnswers(stream, o, words, notation, whole, protocol,
                                   [&](PointValues& p, std::string& error) { return reader.read(p, error, 1); });
-    if (!notation && whole) fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2, true);
+    if (!notation && whole) fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2);
     return 0;
   }
   TextLineColumnReader reader(file, o, fuzzsource::runTexts(), record, protocol, notation);

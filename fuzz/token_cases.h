@@ -20,6 +20,7 @@
 
 #include "../tests/support/notation_tokens.h"
 #include "filetrans/filerun.h"
+#include "memory_source.h"
 
 namespace fuzzsource {
 
@@ -125,7 +126,9 @@ inline void judgeTokenCase(std::string_view bytes, std::span<const notationtoken
     }
   }
   std::fprintf(stderr, "%s\n", answers ? "" : " no end, or a protocol line that is no refused point's one line");
-  __builtin_trap();
+  findingOf(sourceOf(*c));
+  failed(answers ? "every notation or value is written as the case holds it, or named at its place"
+                 : "the reader ends, and each protocol line is one refused point's");
 }
 
 }  // namespace fuzzsource
