@@ -76,22 +76,8 @@ inline std::int64_t openAsARun(vdm::filetrans::SourceFile& source, const std::st
 }
 
 // The lines of a source: each ends at CR, LF or CR LF, and a last line needs no line end.
-struct Line {
-  std::size_t begin, end;  // the line's bytes, without its line end
-  std::size_t next;        // where the next line begins
-};
-inline std::vector<Line> linesOf(std::string_view bytes) {
-  std::vector<Line> lines;
-  for (std::size_t i = 0; i < bytes.size();) {
-    std::size_t e = i;
-    while (e < bytes.size() && bytes[e] != '\r' && bytes[e] != '\n') ++e;
-    std::size_t next = e;
-    if (next < bytes.size()) next += bytes.substr(next, 2) == "\r\n" ? 2 : 1;
-    lines.push_back({i, e, next});
-    i = next;
-  }
-  return lines;
-}
+using oracle::Line;
+using oracle::linesOf;
 
 // Reads a source one record a call: every call must read exactly the next line of the source (from
 // `start` on), and the source must end behind its last line. `read(line)` reads one record, the

@@ -181,6 +181,20 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
             {"signed height", three, "32U 12345; -7.5 m", kPointRead, "32U 12345", -7.5, {}, ";", " m"},
             {"height width", threeWidth, "32U 12345   123.4 rest", kPointRead, "32U 12345", 123.4, {}, {}, " rest"},
             {"no height", three, "32U 12345 x", kErrorCopied, {}, 0, "32U 12345 x", {}, {}, {}, kTextHeightNotANumber},
+            {"a width cuts the notation inside a word: no height out of its rest",
+             taking([](FileOptions& o) {
+               o.threeD = true;
+               o.widthX = 3;
+             }),
+             "x 7.6",
+             kErrorCopied,
+             {},
+             0,
+             "x 7.6",
+             {},
+             {},
+             {},
+             kTextHeightNotANumber},
             {"word at column", named, "32U 12345 Pt7 x", kPointRead, "32U 12345", 0, {}, {}, " Pt7 x", "Pt7"},
             {"minus sign",
              three,
