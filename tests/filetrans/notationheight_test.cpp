@@ -65,8 +65,9 @@ class NotationHeightTest : public ReaderTest {
     SourceFile file;
     openSource(file, "heights.txt", source);
     RecordTexts record;
+    const FileOptions options = test::optionsFor(r, o);
     const std::unique_ptr<PointReader> reader =
-        test::makeReader(r, file.file(), file.startPosition(), test::optionsFor(r, o), texts_, record, sink_);
+        test::makeReader(r, file.file(), file.startPosition(), options, texts_, record, sink_);
     std::optional<HeightOutcome> outcome;
     std::vector<std::string> behind;
     for (int call = 0; call < 100; ++call) {

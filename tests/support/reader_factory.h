@@ -104,6 +104,13 @@ inline filetrans::FileOptions optionsFor(ReaderKind k, filetrans::FileOptions o)
 // The reader of kind `k` on `file` (its text beginning at `start`, behind a byte-order mark), with
 // `o` as optionsFor gives them: readers of lines fill `record`, every reader writes its refusals to
 // `sink`. Readers across lines read `readBytes` bytes at a time.
+// A reader keeps its options by reference: options made for the call would be gone before its
+// first read.
+std::unique_ptr<filetrans::PointReader> makeReader(ReaderKind, LargeFile&, std::int64_t, filetrans::FileOptions&&,
+                                                   const filetrans::RunTexts&, filetrans::RecordTexts&,
+                                                   filetrans::ErrorSink&,
+                                                   std::size_t = filetrans::TextStream::kReadBytes) = delete;
+
 inline std::unique_ptr<filetrans::PointReader> makeReader(ReaderKind k, LargeFile& file, std::int64_t start,
                                                           const filetrans::FileOptions& o,
                                                           const filetrans::RunTexts& texts,
