@@ -830,10 +830,10 @@ class ReaderCasesTest : public ReaderTest {
                              : notationtokens::accountedFor(row.inOrder, row.threeD ? 3 : 2, *answers));
     if (holds) return {};
     std::string failed = std::string("\n  ") + row.what + " (" + test::nameOf(row.reader) + ") at " +
-                         notationtokens::byteText(separator) +
-                         (lineEnd == "\n"   ? ", LF"
-                          : lineEnd == "\r" ? ", CR"
-                                            : ", CRLF") +
+                         notationtokens::byteText(separator) + (row.threeD ? ", 3D, " : ", 2D, ") +
+                         (lineEnd == "\n"   ? "LF"
+                          : lineEnd == "\r" ? "CR"
+                                            : "CRLF") +
                          ", source " + notationtokens::byteText(std::string_view(source).substr(0, 80)) + ":";
     if (!answers) failed += " no end, or a protocol line that is no refused point's one line";
     if (!readFailure.empty()) failed += " read failure " + readFailure;
