@@ -18,28 +18,6 @@ namespace {
 
 using namespace notationtokens;
 
-std::string byteText(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (b >= 0x80 || b < 0x20) {
-      static const char* hex = "0123456789ABCDEF";
-      out += "\\x";
-      out += hex[b >> 4];
-      out += hex[b & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string described(const Case& c) {
   return std::string(nameOf(c.reader)) + (c.threeD ? ", 3D" : ", 2D") +
          (c.decimalComma ? ", decimal comma" : ", decimal point") + ", separator " + byteText(c.separator) + ": " +

@@ -3,8 +3,11 @@
 // place (its number among the points read and refused across lines, its line one point a line)
 // with the text that says why. Every reader finding goes in as one row. A line of text may be
 // passed over or named at its place; a row whose pairing the rules leave to the order its values
-// stand in lists those values: each is in a written point, in that order, or named.
+// stand in lists those values: each is in a written point, in that order, or named. A row may be
+// read with several separators, each "{s}" of its source the separator, and with every line end,
+// each "\n" of its source LF, CRLF and CR in turn.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../support/notation_tokens.h"
@@ -18,10 +21,22 @@ using notationtokens::Answer;
 using notationtokens::Expected;
 using test::ReaderKind;
 
+// The separators a row is read with: one, or a list of them.
+struct Separators {
+  Separators(const char* one) : list{one} {}
+  Separators(std::string one) : list{std::move(one)} {}
+  Separators(std::vector<std::string> many) : list(std::move(many)) {}
+  std::vector<std::string> list;
+};
+
+const std::vector<std::string> kEverySeparator = {";", ",", "|", "\xC2\xA6", "\xC2\xA7", " ", "\t"};
+const std::vector<std::string> kBlankSeparators = {" ", "\t"};
+const std::vector<std::string> kOtherSeparators = {";", ",", "|", "\xC2\xA6", "\xC2\xA7"};
+
 struct Row {
   const char* what;
   ReaderKind reader;
-  std::string separator;
+  Separators separator;
   bool threeD;
   std::string source;
   std::vector<Expected> out;
@@ -29,7 +44,24 @@ struct Row {
   std::vector<double> inOrder = {};
   // Awaits the readers' fix: run on its own, by the test that names the pending rows.
   bool pending = false;
+  // Read with LF, CRLF and CR in turn for each "\n" of the source.
+  bool everyLineEnd = false;
 };
+
+// `rows`, each read with every line end.
+void addAtEveryLineEnd(std::vector<Row>& out, std::vector<Row> rows) {
+  for (Row& row : rows) {
+    row.everyLineEnd = true;
+    out.push_back(std::move(row));
+  }
+}
+
+std::string replaced(std::string text, std::string_view what, std::string_view by) {
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + by.size())) {
+    text.replace(at, what.size(), by);
+  }
+  return text;
+}
 
 Expected point(double x, double y, double h = 0.0) { return {Expected::Is::Written, {}, h, x, y}; }
 Expected notation(std::string text, double h = 0.0) { return {Expected::Is::Written, std::move(text), h}; }
@@ -342,43 +374,502 @@ std::vector<Row> rows() {
                  true,
                  "Rechtswert Hochwert\n32UMU1234567890 " + kMinus + "1e2\nabc def\n33UUP0987654321 5E3\n",
                  {text(), notation("32UMU1234567890", -100), text(), notation("33UUP0987654321", 5000)}});
+
+  // Values across lines, by the separator or by width, with every line end: every value of the
+  // source lands in a written point or in a refused point named at its place.
+  const Expected first = point(612345.678, 5712345.25);
+  const Expected second = point(612346.5, 5712346.5);
+  const std::string points = "612345.678{s}5712345.25\n612346.5{s}5712346.5\n";
+  // A line of text in front of, between or behind the values takes its own words only: the values
+  // behind it keep their pairs, whatever the separator.
+  addAtEveryLineEnd(out, {
+                             {"one word in front",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              false,
+                              "abc\n" + points,
+                              {first, second}},
+                             {"two words in front",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              false,
+                              "abc def\n" + points,
+                              {first, second}},
+                             {"column names",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              false,
+                              "E{s}N\n" + points,
+                              {first, second}},
+                             {"column names in words",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              false,
+                              "Rechtswert Hochwert\n" + points,
+                              {first, second}},
+                             {"words that are not ASCII",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              false,
+                              "H\xC3\xB6he Stra\xC3\x9F"
+                              "e \xC3\x84rger\n" +
+                                  points,
+                              {first, second}},
+                             {"text in front, between and behind",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              false,
+                              "Punkte\n612345.678{s}5712345.25\nabc def\n612346.5{s}5712346.5\nEnde\n",
+                              {first, second}},
+                             {"a name in front of the values on their line",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kBlankSeparators,
+                              false,
+                              "Pkt{s}612345.678{s}5712345.25\nPkt{s}612346.5{s}5712346.5\n",
+                              {first, second}},
+                             {"in 3D",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              true,
+                              "E{s}N{s}H\n1{s}2{s}3\nabc\n4{s}5{s}6\nxyz\n",
+                              {point(1, 2, 3), point(4, 5, 6)}},
+                             {"by width",
+                              ReaderKind::ValuesAcrossWidth,
+                              "",
+                              false,
+                              "abc def\n612345.678 5712345.25\nE N\n612346.5 5712346.5\nEnde\n",
+                              {first, second}},
+                         });
+  // Where the separator is no blank, a line break parts no values: a value that no separator pairs
+  // with another goes into no point and is named at its place, the points around it read as before.
+  addAtEveryLineEnd(
+      out,
+      {
+          {"the help's example with one separator",
+           ReaderKind::ValuesAcrossSeparator,
+           kOtherSeparators,
+           false,
+           "796987.274\n5827473.090{s}691602.325\n5334778.894",
+           {refused(1, {kTextValueApart}), point(5827473.090, 691602.325), refused(3, {kTextValueApart})}},
+          {"the help's example as written, at a separator it does not hold",
+           ReaderKind::ValuesAcrossSeparator,
+           kOtherSeparators,
+           false,
+           "796987.274\n5827473.090 691602.325\n5334778.894\n",
+           {refused(1, {kTextValueApart}), refused(2, {kTextValueApart}), refused(3, {kTextValueApart})}},
+          {"... and at the blank and the tab, two points",
+           ReaderKind::ValuesAcrossSeparator,
+           kBlankSeparators,
+           false,
+           "796987.274\n5827473.090{s}691602.325\n5334778.894\n",
+           {point(796987.274, 5827473.090), point(691602.325, 5334778.894)}},
+          {"a point number in front of the values",
+           ReaderKind::ValuesAcrossSeparator,
+           kOtherSeparators,
+           false,
+           "1{s}796987.274{s}5827473.090\n2{s}691602.325{s}5334778.894\n",
+           {point(1, 796987.274), refused(2, {kTextValueApart}), point(2, 691602.325), refused(4, {kTextValueApart})}},
+          {"a value behind a point on its line",
+           ReaderKind::ValuesAcrossSeparator,
+           kOtherSeparators,
+           false,
+           "1{s}2{s}3\n4{s}5\n",
+           {point(1, 2), refused(2, {kTextValueApart}), point(4, 5)}},
+          {"a sign alone as the height takes its digits from the next line",
+           ReaderKind::ValuesAcrossSeparator,
+           kOtherSeparators,
+           true,
+           "1234.5{s}567.25{s}-\n8.5\n623456.789{s}5723456.75{s}91.25\n",
+           {refused(1, {kTextValueSign}), point(623456.789, 5723456.75, 91.25)}},
+      });
+  // At the blank or the tab as separator a word that starts like a number but is none (a date, a
+  // floor) on a line that holds text is refused alone and takes no value with it: the pairs behind
+  // keep theirs. Among values alone a damaged value keeps its partner.
+  for (const std::string word : {"12.03.2024", "3.OG", "2024-03-12"}) {
+    addAtEveryLineEnd(out, {
+                               {"text in front",
+                                ReaderKind::ValuesAcrossSeparator,
+                                kBlankSeparators,
+                                false,
+                                "Messung{s}" + word + "\n" + points,
+                                {refused(1, {kTextPointNotANumber}), first, second}},
+                               {"text behind",
+                                ReaderKind::ValuesAcrossSeparator,
+                                kBlankSeparators,
+                                false,
+                                word + "{s}Messung\n" + points,
+                                {refused(1, {kTextPointNotANumber}), first, second}},
+                               {"between points",
+                                ReaderKind::ValuesAcrossSeparator,
+                                kBlankSeparators,
+                                true,
+                                "1{s}2{s}3\nStand{s}" + word + "\n4{s}5{s}6\n",
+                                {point(1, 2, 3), refused(2, {kTextPointNotANumber}), point(4, 5, 6)}},
+                           });
+  }
+  addAtEveryLineEnd(out, {
+                             {"a blank inside the field at the tab",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kBlankSeparators,
+                              false,
+                              "Messung 12.03.2024\n" + points,
+                              {refused(1, {kTextPointNotANumber}), first, second}},
+                             {"a damaged value among values",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kBlankSeparators,
+                              false,
+                              "612345.67x{s}5712345.25\n612346.5{s}5712346.5\n",
+                              {refused(1, {kTextPointNotANumber}), second}},
+                         });
+  // A refused y takes every digit group that could go on with it, however many: none of them is
+  // read again, and the value behind them that no point takes is named.
+  std::string groups;
+  for (int k = 0; k < 9; ++k) groups += " 345";
+  addAtEveryLineEnd(out, {
+                             {"nine groups",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kOtherSeparators,
+                              false,
+                              "1{s}2" + groups + "{s}7",
+                              {refused(1, {kTextValueAmbiguous}), refused(2, {kTextValueApart})}},
+                             {"eight groups",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kOtherSeparators,
+                              false,
+                              "1{s}2" + groups.substr(4) + "{s}7\n8{s}9\n",
+                              {refused(1, {kTextValueAmbiguous}), refused(2, {kTextValueApart}), point(8, 9)}},
+                             {"in 3D, with the height",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kOtherSeparators,
+                              true,
+                              "1{s}2" + groups + "{s}7\n8{s}9{s}10\n",
+                              {refused(1, {kTextValueAmbiguous}), point(8, 9, 10)}},
+                         });
+  // A word longer than a point may reach (1 MiB) is named as a shorter one is, and the points
+  // behind it are read.
+  const std::string longWord(std::size_t{2} << 20, '7');
+  addAtEveryLineEnd(out, {
+                             {"in front of two points",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              false,
+                              longWord + " 1{s}2\n3{s}4\n",
+                              {refused(1, {kTextValueRange}), point(1, 2), point(3, 4)}},
+                             {"alone",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              false,
+                              longWord,
+                              {refused(1, {kTextValueRange})}},
+                         });
+
+  // Notations in lines and across lines, with every line end.
+  const int kHeight = kTextHeightNotANumber;
+  const int kTwoReadings = kTextValueAmbiguous;
+  const int kBeside = kTextNotationWithoutSeparator;
+  std::vector<Row> each;
+  // A refused height takes the text behind it on its line, up to where the next notation begins:
+  // one point, one error, and the places of the points behind it kept.
+  for (const bool across : {false, true}) {
+    const ReaderKind reader = across ? ReaderKind::NotationAcrossSeparator : ReaderKind::NotationLineSeparator;
+    for (const char* word : {"x 1e2", "abc 1e2", "inf 1e2", "1e2.5", "x 1e2.5"}) {
+      each.push_back({word,
+                      reader,
+                      kEverySeparator,
+                      true,
+                      std::string("32UMU1234567890{s}") + word + "\n",
+                      {refused(1, {kHeight})}});
+    }
+    each.push_back({"refused 1st and 3rd",
+                    reader,
+                    kEverySeparator,
+                    true,
+                    "32UMU1234567890{s}x 1e2\n33UUP1234567890{s}5\n32UMU1234567890{s}abc 1e2\n33UUP1234567890{s}7\n",
+                    {refused(1, {kHeight}), notation("33UUP1234567890", 5), refused(3, {kHeight}),
+                     notation("33UUP1234567890", 7)}});
+  }
+  // A word that may be a number behind a height on its line is a value of no point: the point has
+  // more than one reading and is refused with it, once, and the next keeps its place.
+  for (const char* behind : {"1e2", "7", "x 1e2", "\"7\"", "-"}) {
+    each.push_back({behind,
+                    ReaderKind::NotationAcrossSeparator,
+                    kEverySeparator,
+                    true,
+                    std::string("32UMU1234567890{s}5 ") + behind + "\n33UUP1234567890{s}7\n",
+                    {refused(1, {kTwoReadings}), notation("33UUP1234567890", 7)}});
+  }
+  each.push_back({"a word behind the height",
+                  ReaderKind::NotationAcrossSeparator,
+                  kEverySeparator,
+                  true,
+                  "32UMU1234567890{s}5 m x5\n33UUP1234567890{s}7\n",
+                  {notation("32UMU1234567890", 5), notation("33UUP1234567890", 7)}});
+  // Across lines two notations may share a line: a refused height ends where the next begins.
+  each.push_back({"two on a line, the first refused",
+                  ReaderKind::NotationAcrossSeparator,
+                  kEverySeparator,
+                  true,
+                  "32UMU1234567890{s}x 33UUP1234567890{s}7\n",
+                  {refused(1, {kHeight}), notation("33UUP1234567890", 7)}});
+  each.push_back({"two on a line",
+                  ReaderKind::NotationAcrossSeparator,
+                  kEverySeparator,
+                  true,
+                  "32UMU1234567890{s}5 33UUP1234567890{s}7\n",
+                  {notation("32UMU1234567890", 5), notation("33UUP1234567890", 7)}});
+  // By width a word that starts like a number and is none is the height, however it goes on: it
+  // begins no notation (a notation is a whole word of letters and digits) and refuses its own.
+  for (const bool across : {false, true}) {
+    const ReaderKind reader = across ? ReaderKind::NotationAcrossWidth : ReaderKind::NotationLineColumn;
+    for (const char* word : {"1e2.5", "1e2,5", "2e1-3", "1e2'5", "12e3.4.5", "1e2.", "1a2.5"}) {
+      each.push_back({word, reader, ";", true, std::string("32UMU1234567890 ") + word + "\n", {refused(1, {kHeight})}});
+    }
+    each.push_back({"the first word that may be a number",
+                    reader,
+                    ";",
+                    true,
+                    "32UMU1234567890 x 1e2\n",
+                    {notation("32UMU1234567890", 100)}});
+    each.push_back({"refused 1st and 3rd",
+                    reader,
+                    ";",
+                    true,
+                    "32UMU1234567890 1e2.5\n33UUP1234567890 5\n32UMU1234567890 abc\n33UUP1234567890 7\n",
+                    {refused(1, {kHeight}), notation("33UUP1234567890", 5), refused(3, {kHeight}),
+                     notation("33UUP1234567890", 7)}});
+  }
+  // A word that may be a number behind the height on its line gives the point more than one reading.
+  for (const char* behind : {"1e2", "7", "x 1e2"}) {
+    each.push_back({behind,
+                    ReaderKind::NotationAcrossWidth,
+                    ";",
+                    true,
+                    std::string("32UMU1234567890 5 ") + behind + "\n33UUP1234567890 7\n",
+                    {refused(1, {kTwoReadings}), notation("33UUP1234567890", 7)}});
+  }
+  // Found by their blank, "5 x" would be a notation of its own.
+  for (const char* behind : {"1e2", "7"}) {
+    each.push_back({behind,
+                    ReaderKind::BlankAcrossBlank,
+                    ";",
+                    true,
+                    std::string("3546 NW 5 ") + behind + "\n3547 SO 7\n",
+                    {refused(1, {kTwoReadings}), notation("3547 SO", 7)}});
+  }
+  each.push_back({"two on a line",
+                  ReaderKind::NotationAcrossWidth,
+                  ";",
+                  true,
+                  "32UMU1234567890 5 33UUP1234567890 7\n",
+                  {notation("32UMU1234567890", 5), notation("33UUP1234567890", 7)}});
+  each.push_back({"two on a line, the first refused",
+                  ReaderKind::NotationAcrossWidth,
+                  ";",
+                  true,
+                  "32UMU1234567890 1e2.5 x 33UUP1234567890 7\n",
+                  {refused(1, {kHeight}), notation("33UUP1234567890", 7)}});
+  // TK25 sheets: at the blank separator the field behind the quadrant is the height; found by their
+  // blank, the first word behind them that may be a number is.
+  for (const bool across : {false, true}) {
+    const ReaderKind bySeparator = across ? ReaderKind::BlankAcrossSeparator : ReaderKind::BlankLineSeparator;
+    const ReaderKind byBlank = across ? ReaderKind::BlankAcrossBlank : ReaderKind::BlankLineBlank;
+    each.push_back({"text behind the quadrant", bySeparator, " ", true, "3546 NW abc 1e2\n", {refused(1, {kHeight})}});
+    each.push_back({"by the blank", byBlank, ";", true, "3546 NW abc 1e2\n", {notation("3546 NW", 100)}});
+    each.push_back({"refused 1st and 3rd",
+                    bySeparator,
+                    " ",
+                    true,
+                    "3546 NW abc 1e2\n3547 SO 5\n3548 NE x\n3549 SW 7\n",
+                    {refused(1, {kHeight}), notation("3547 SO", 5), refused(3, {kHeight}), notation("3549 SW", 7)}});
+    // A tab, or a run of spaces and tabs, between sheet and quadrant is the sheet's inner blank.
+    each.push_back({"tab", bySeparator, " ", true, "3548\tNE 5\n", {notation("3548 NE", 5)}});
+    each.push_back({"blanks and tabs", bySeparator, " ", true, "3548 \t NE\t5\n", {notation("3548 NE", 5)}});
+    each.push_back(
+        {"tab in 2D", bySeparator, " ", false, "3548\tNE\n3549 SW3\n", {notation("3548 NE"), notation("3549 SW3")}});
+    // Found by their blank, the same blanks part a sheet from its quadrant.
+    each.push_back({"tab, by the blank", byBlank, ";", true, "3548\tNE 5\n", {notation("3548 NE", 5)}});
+    each.push_back({"blanks and tabs, by the blank", byBlank, ";", true, "3548 \t NE\t5\n", {notation("3548 NE", 5)}});
+    each.push_back({"tab in 2D, by the blank",
+                    byBlank,
+                    ";",
+                    false,
+                    "3548\tNE\n3549 SW3 y\n",
+                    {notation("3548 NE"), notation("3549 SW3")}});
+    each.push_back(
+        {"no sheet in front of the tab, by the blank", byBlank, ";", false, "123548\tNE x\n", {notation("NE x")}});
+    each.push_back(
+        {"tab at another separator", bySeparator, kOtherSeparators, true, "3548\tNE{s}5\n", {notation("3548 NE", 5)}});
+  }
+  each.push_back({"a sign alone in front of a sheet",
+                  ReaderKind::BlankAcrossSeparator,
+                  " ",
+                  true,
+                  "3546 NW - 3547 SO 5\n",
+                  {refused(1, {kTextValueSign}), notation("3547 SO", 5)}});
+  each.push_back({"two on a line, the first refused",
+                  ReaderKind::BlankAcrossSeparator,
+                  " ",
+                  true,
+                  "3546 NW abc 3547 SO 5\n",
+                  {refused(1, {kHeight}), notation("3547 SO", 5)}});
+  // At another separator than the blank or the tab a notation without its separator is read where
+  // its line holds nothing else and named where other text stands beside it; the source's end is a
+  // line's end like any other, whatever stands behind it.
+  for (const std::string end : {"", "\n", "\n\n"}) {
+    each.push_back({"sheet beside text, last",
+                    ReaderKind::BlankAcrossSeparator,
+                    kOtherSeparators,
+                    true,
+                    "3547 SO{s}5\n3546 NW abc 1e2" + end,
+                    {notation("3547 SO", 5), refused(2, {kBeside})}});
+    each.push_back({"notation beside text, last",
+                    ReaderKind::NotationAcrossSeparator,
+                    kOtherSeparators,
+                    false,
+                    "33UUP1234567890{s}\nabc 32UMU1234567890" + end,
+                    {notation("33UUP1234567890"), refused(2, {kBeside})}});
+    each.push_back({"notation alone, last",
+                    ReaderKind::NotationAcrossSeparator,
+                    kOtherSeparators,
+                    true,
+                    "33UUP1234567890{s}7\n \"32UMU1234567890\" " + end,
+                    {notation("33UUP1234567890", 7), notation("32UMU1234567890")}});
+  }
+  each.push_back({"sheet beside text, inside",
+                  ReaderKind::BlankAcrossSeparator,
+                  kOtherSeparators,
+                  true,
+                  "3546 NW abc 1e2\n3547 SO{s}5\n",
+                  {refused(1, {kBeside}), notation("3547 SO", 5)}});
+  // In 2D a word that may be a number behind a notation's separator on its line, up to where the
+  // next notation begins, goes into no point: the notation has more than one reading (the word may
+  // be its height) and is refused with it, once; text there passes. A number word ("1e2") is a
+  // value, never a notation beside other text.
+  for (const char* behind : {"5 7", "5", "1e2", "abc 5", "\"7\""}) {
+    each.push_back({behind,
+                    ReaderKind::NotationAcrossSeparator,
+                    kEverySeparator,
+                    false,
+                    std::string("32UMU1234567890{s}") + behind + "\n33UUP1234567890{s}\n",
+                    {refused(1, {kTwoReadings}), notation("33UUP1234567890")}});
+    each.push_back({behind,
+                    ReaderKind::BlankAcrossSeparator,
+                    kEverySeparator,
+                    false,
+                    std::string("3546 NW{s}") + behind + "\n3547 SO{s}\n",
+                    {refused(1, {kTwoReadings}), notation("3547 SO")}});
+  }
+  each.push_back({"refused 1st and 3rd",
+                  ReaderKind::NotationAcrossSeparator,
+                  kEverySeparator,
+                  false,
+                  "32UMU1234567890{s}5\n33UUP1234567890{s}\n32UMU1234567890{s}1e2\n33UUP1234567890{s}\n",
+                  {refused(1, {kTwoReadings}), notation("33UUP1234567890"), refused(3, {kTwoReadings}),
+                   notation("33UUP1234567890")}});
+  each.push_back({"a value, then a notation on its line",
+                  ReaderKind::NotationAcrossSeparator,
+                  kEverySeparator,
+                  false,
+                  "32UMU1234567890{s}5{s}33UUP1234567890{s}\n",
+                  {refused(1, {kTwoReadings}), notation("33UUP1234567890")}});
+  each.push_back({"text behind passes",
+                  ReaderKind::NotationAcrossSeparator,
+                  kEverySeparator,
+                  false,
+                  "32UMU1234567890{s}abc\n33UUP1234567890{s}\n",
+                  {notation("32UMU1234567890"), notation("33UUP1234567890")}});
+  each.push_back({"1e2 is the height in 3D",
+                  ReaderKind::NotationAcrossSeparator,
+                  kEverySeparator,
+                  true,
+                  "32UMU1234567890{s}1e2\n33UUP1234567890{s}7\n",
+                  {notation("32UMU1234567890", 100), notation("33UUP1234567890", 7)}});
+  addAtEveryLineEnd(out, std::move(each));
   return out;
 }
 
 class ReaderCasesTest : public ReaderTest {
  protected:
-  // Each row of the list as it says, or the rows that are not, with what their reader gave.
+  // Each row of the list as it says, or the rows that are not, each with its separator, its line
+  // end and what its reader gave.
   void expectRows(bool pending) {
     std::string failed;
     for (const Row& row : rows()) {
       if (row.pending != pending) continue;
-      FileOptions o;
-      o.sourceSeparator = row.separator;
-      o.threeD = row.threeD;
-      o.readPosition = 1;
-      if (row.reader == ReaderKind::ValuesAcrossWidth || row.reader == ReaderKind::ValuesLineColumn) {
-        o.widthX = o.widthY = o.widthH = 99;
-      }
-      o = test::optionsFor(row.reader, o);
-      // Reads of a few bytes, so that words and line breaks stand at any place of a read; a long
-      // source in reads of the run's size.
-      const std::size_t readBytes = row.source.size() > 65536 ? TextStream::kReadBytes : 7;
-      const std::optional<std::vector<Answer>> answers =
-          notationtokens::answersOf(row.reader, o, row.source, texts_, readBytes);
-      const bool holds =
-          answers &&
-          (row.inOrder.empty() ? notationtokens::agree(row.out, *answers, test::acrossLines(row.reader), texts_)
-                               : notationtokens::accountedFor(row.inOrder, row.threeD ? 3 : 2, *answers));
-      if (holds) continue;
-      failed += std::string("\n  ") + row.what + " (" + test::nameOf(row.reader) + "):";
-      if (!answers) failed += " no end, or a protocol line that is no refused point's one line";
-      for (const Answer& a : answers.value_or(std::vector<Answer>{})) {
-        failed += a.read ? " " + (a.notation.empty() ? std::to_string(a.x) + ";" + std::to_string(a.y) : a.notation) +
-                               ";" + std::to_string(a.h)
-                         : " [" + a.error + "]";
+      for (const std::string& separator : row.separator.list) {
+        for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+          if (!row.everyLineEnd && lineEnd != std::string_view("\n")) continue;
+          failed += failureOf(row, separator, lineEnd);
+        }
       }
     }
     EXPECT_TRUE(failed.empty()) << failed;
+  }
+
+  // Nothing where `row` holds, read at `separator` with `lineEnd`; else a line that says how not.
+  std::string failureOf(const Row& row, const std::string& separator, std::string_view lineEnd) {
+    FileOptions o;
+    o.sourceSeparator = separator;
+    o.threeD = row.threeD;
+    o.readPosition = 1;
+    if (row.reader == ReaderKind::ValuesAcrossWidth || row.reader == ReaderKind::ValuesLineColumn) {
+      o.widthX = o.widthY = o.widthH = 99;
+    }
+    o = test::optionsFor(row.reader, o);
+    const std::string source = replaced(replaced(row.source, "\n", lineEnd), "{s}", separator);
+    // Reads of a few bytes, so that words and line breaks stand at any place of a read; a long
+    // source in reads of the run's size.
+    const std::size_t readBytes = source.size() > 65536 ? TextStream::kReadBytes : 7;
+    std::string readFailure;
+    const std::optional<std::vector<Answer>> answers =
+        notationtokens::answersOf(row.reader, o, source, texts_, readBytes, &readFailure);
+    const bool holds =
+        answers && readFailure.empty() &&
+        (row.inOrder.empty() ? notationtokens::agree(row.out, *answers, test::acrossLines(row.reader), texts_) &&
+                                   namedInFull(row, separator, *answers)
+                             : notationtokens::accountedFor(row.inOrder, row.threeD ? 3 : 2, *answers));
+    if (holds) return {};
+    std::string failed = std::string("\n  ") + row.what + " (" + test::nameOf(row.reader) + ") at " +
+                         notationtokens::byteText(separator) + (row.threeD ? ", 3D, " : ", 2D, ") +
+                         (lineEnd == "\n"   ? "LF"
+                          : lineEnd == "\r" ? "CR"
+                                            : "CRLF") +
+                         ", source " + notationtokens::byteText(std::string_view(source).substr(0, 80)) + ":";
+    if (!answers) failed += " no end, or a protocol line that is no refused point's one line";
+    if (!readFailure.empty()) failed += " read failure " + readFailure;
+    for (const Answer& a : answers.value_or(std::vector<Answer>{})) {
+      failed += a.read ? " " + (a.notation.empty() ? std::to_string(a.x) + ";" + std::to_string(a.y) : a.notation) +
+                             ";" + std::to_string(a.h)
+                       : " [" + a.error + "]";
+    }
+    return failed;
+  }
+
+  // Where a row names no line of text, each refused point's protocol line in full: its place and
+  // the whole text of one of its reasons, the separator in it.
+  bool namedInFull(const Row& row, const std::string& separator, const std::vector<Answer>& answers) const {
+    std::vector<const Expected*> refusals;
+    for (const Expected& x : row.out) {
+      if (x.is == Expected::Is::Text) return true;
+      if (x.is == Expected::Is::Refused) refusals.push_back(&x);
+    }
+    const bool across = test::acrossLines(row.reader);
+    const std::string placeWord = texts_[across ? kTextPoint : kTextLine] + " ";
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < answers.size(); ++k) {
+      if (answers[k].read) continue;
+      if (next == refusals.size()) return false;
+      const Expected& x = *refusals[next++];
+      if (x.reasons.empty()) continue;
+      const long place = across ? static_cast<long>(k + 1) : x.line;
+      bool said = false;
+      for (const int reason : x.reasons) {
+        said = said ||
+               answers[k].error == placeWord + std::to_string(place) + ": " + separatorNamed(texts_[reason], separator);
+      }
+      if (!said) return false;
+    }
+    return next == refusals.size();
   }
 };
 

@@ -404,12 +404,36 @@ inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
   return vdm::test::optionsFor(c.reader, o);
 }
 
+// `text` on one line, in quotes: line ends, tabs and bytes beyond ASCII escaped.
+inline std::string byteText(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (b >= 0x80 || b < 0x20) {
+      static const char* hex = "0123456789ABCDEF";
+      out += "\\x";
+      out += hex[b >> 4];
+      out += hex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 // Every answer of a reader over `bytes` held in memory, refused points with the line their
 // protocol got, up to the source's end; nothing when the reader does not end within a call a byte,
-// or a protocol line stands without a refusal (or a refusal without its one line).
+// or a protocol line stands without a refusal (or a refusal without its one line). `readFailure`,
+// where given, gets what the reader says of a failed read at the source's end.
 inline std::optional<std::vector<Answer>> answersOf(vdm::test::ReaderKind kind, const vdm::filetrans::FileOptions& o,
                                                     const std::string& bytes, const vdm::filetrans::RunTexts& texts,
-                                                    std::size_t readBytes = 5) {
+                                                    std::size_t readBytes = 5, std::string* readFailure = nullptr) {
   using namespace vdm::filetrans;
   static const int fd = ::memfd_create("notation_tokens", MFD_CLOEXEC);
   static const std::string path = "/proc/self/fd/" + std::to_string(fd);
@@ -435,7 +459,10 @@ inline std::optional<std::vector<Answer>> answersOf(vdm::test::ReaderKind kind, 
     const bool refused = code == kReadError || code == kErrorCopied;
     // Each refused point is one protocol line, and no line is written for anything else.
     if (sink.lines.size() != said + (refused ? 1 : 0)) return std::nullopt;
-    if (code == kSourceEnd) return answers;
+    if (code == kSourceEnd) {
+      if (readFailure) *readFailure = reader->readFailure();
+      return answers;
+    }
     if (code == kPointRead) answers.push_back({true, p.notation, p.h, p.x, p.y, {}});
     if (refused) answers.push_back({false, {}, 0.0, 0.0, 0.0, sink.lines.back()});
   }
