@@ -244,8 +244,8 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
 
 // Whether `v` is the reading of a number that stands in `line`: a text of at most 64 bytes that
 // reads as one number alone (quotes around it allowed, digits grouped by blanks too), beginning
-// where no letter or digit stands in front of it; its end may be anywhere, as a width may cut a
-// word there.
+// where no letter or digit stands in front of it, its end anywhere, as a width may cut a word
+// there; or a longer word read whole.
 inline bool readingIn(double v, std::string_view line, std::string_view separator, bool decimalComma) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
@@ -253,6 +253,17 @@ inline bool readingIn(double v, std::string_view line, std::string_view separato
     if (i > 0 && (oracle::digit(line[i - 1]) || oracle::letter(line[i - 1]))) continue;
     for (std::size_t j = i + 1; j <= line.size() && j <= i + 64; ++j) {
       for (const oracle::Reading& r : oracle::readings(line.substr(i, j - i), decimalComma, separator, false, false)) {
+        if (r.value == v) return true;
+      }
+    }
+    // A longer number is read whole: up to the blank or the separator that ends its word.
+    std::size_t k = i;
+    while (k < line.size() && line[k] != ' ' && line[k] != '\t' &&
+           (separator.empty() || line.substr(k, separator.size()) != separator)) {
+      ++k;
+    }
+    if (k > i + 64) {
+      for (const oracle::Reading& r : oracle::readings(line.substr(i, k - i), decimalComma, separator, false, false)) {
         if (r.value == v) return true;
       }
     }
