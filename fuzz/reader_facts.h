@@ -140,7 +140,7 @@ inline bool lineBreakAt(std::string_view t, std::size_t at) { return t[at] == '\
 // Whether the text stands in `source` with each of its blanks standing for any blank: its words,
 // cut at blanks, stand in the source in their order (a doubled quote of the source may stand for
 // one quote of the text).
-inline bool standsIn(std::string_view text, std::string_view source) {
+inline bool wordsStandIn(std::string_view text, std::string_view source) {
   std::size_t from = 0;
   for (std::size_t k = 0; k < text.size();) {
     if (blankAt(text, k) > 0) {
@@ -159,6 +159,19 @@ inline bool standsIn(std::string_view text, std::string_view source) {
     k = e;
   }
   return true;
+}
+// The same, or with every quote left out of both: CSV's quotes open, close and double inside a
+// field in ways a word's own quotes do not show.
+inline bool standsIn(std::string_view text, std::string_view source) {
+  if (wordsStandIn(text, source)) return true;
+  const auto unquoted = [](std::string_view t) {
+    std::string out;
+    for (const char c : t) {
+      if (c != '"') out += c;
+    }
+    return out;
+  };
+  return wordsStandIn(unquoted(text), unquoted(source));
 }
 
 // The words of a source: runs cut at blanks, line breaks and the separator (by width, where no
@@ -245,7 +258,7 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
 // Whether `v` is the reading of a number that stands in `line`: a text of at most 64 bytes that
 // reads as one number alone (quotes around it allowed, digits grouped by blanks too), beginning
 // where no letter or digit stands in front of it, its end anywhere, as a width may cut a word
-// there; or a longer word read whole.
+// there; or a longer text up to the blank or the separator that ends its word.
 inline bool readingIn(double v, std::string_view line, std::string_view separator, bool decimalComma) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
@@ -256,14 +269,14 @@ inline bool readingIn(double v, std::string_view line, std::string_view separato
         if (r.value == v) return true;
       }
     }
-    // A longer number is read whole: up to the blank or the separator that ends its word.
+    // A longer number, up to the blank or the separator that ends its word at most.
     std::size_t k = i;
     while (k < line.size() && line[k] != ' ' && line[k] != '\t' &&
            (separator.empty() || line.substr(k, separator.size()) != separator)) {
       ++k;
     }
-    if (k > i + 64) {
-      for (const oracle::Reading& r : oracle::readings(line.substr(i, k - i), decimalComma, separator, false, false)) {
+    for (std::size_t j = i + 65; j <= k; ++j) {
+      for (const oracle::Reading& r : oracle::readings(line.substr(i, j - i), decimalComma, separator, false, false)) {
         if (r.value == v) return true;
       }
     }
