@@ -504,7 +504,11 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
     yNumber.refusal = FieldRefusal::Ambiguous;
   }
   FieldNumber height;
-  if (options_.threeD) height = readFieldNumber(field(heightFrom, wordsEnd), rulesBehind);
+  if (options_.threeD) {
+    // A quote the height's field opens is the grammar's to judge, as y's is: one left open refuses.
+    const bool quoted = heightFrom > t.mark() && t.has(heightFrom - 1) && t[heightFrom - 1] == '"';
+    height = readFieldNumber(field(quoted ? heightFrom - 1 : heightFrom, wordsEnd), rulesBehind);
+  }
   // A sign alone, its digits behind a blank or on the next line: a sign parted from its digits.
   if (!yNumber && onlySigns(t.text(yFrom, yEnd))) yNumber.refusal = FieldRefusal::Sign;
   if (options_.threeD && !height && onlySigns(t.text(heightFrom, wordsEnd))) height.refusal = FieldRefusal::Sign;

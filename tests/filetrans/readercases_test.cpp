@@ -86,6 +86,13 @@ const std::string kMinus = "\xE2\x88\x92";
 
 std::vector<Row> rows() {
   std::vector<Row> out = {
+      // A height whose field opens a quote and never closes it refuses its point, as y's does.
+      {"a height that opens a quote and leaves it open, across lines at \";\"",
+       ReaderKind::ValuesAcrossSeparator,
+       ";",
+       true,
+       "612345.678;5712345.25;\"100\n612346.5;5712346.5;\"7\"\n",
+       {refused(1, {kTextQuoteOpen}), point(612346.5, 5712346.5, 7)}},
       // A line of text in front of values across lines takes its own words only.
       {"a word in front of values across lines, tab separator",
        ReaderKind::ValuesAcrossSeparator,
