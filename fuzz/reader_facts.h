@@ -242,8 +242,9 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
   return words;
 }
 
-// Whether `v` is the reading of a number that stands in `line`: a text of at most 64 bytes that
-// reads as one number alone (quotes around it allowed, digits grouped by blanks too), beginning
+// Whether `v` is the reading of a number that stands in `line`: a text of at most kLongestNumberWord
+// bytes (a number may have any number of digits up to a double's range) that reads as one number
+// alone (quotes around it allowed, digits grouped by blanks too), beginning
 // where no letter or digit stands in front of it; its end may be anywhere, as a width may cut a
 // word there.
 inline bool readingIn(double v, std::string_view line, std::string_view separator, bool decimalComma) {
@@ -251,7 +252,7 @@ inline bool readingIn(double v, std::string_view line, std::string_view separato
     const char c = line[i];
     if (!(oracle::digit(c) || c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || c == '\xE2')) continue;
     if (i > 0 && (oracle::digit(line[i - 1]) || oracle::letter(line[i - 1]))) continue;
-    for (std::size_t j = i + 1; j <= line.size() && j <= i + 64; ++j) {
+    for (std::size_t j = i + 1; j <= line.size() && j <= i + kLongestNumberWord; ++j) {
       for (const oracle::Reading& r : oracle::readings(line.substr(i, j - i), decimalComma, separator, false, false)) {
         if (r.value == v) return true;
       }
