@@ -109,7 +109,7 @@ inline const vdm::filetrans::RunTexts& runTexts() {
 inline void judgeTokenCase(std::string_view bytes, std::span<const notationtokens::Reader> readers) {
   using namespace notationtokens;
   const std::optional<Case> c = tokenCaseOf(bytes, readers);
-  if (!c || !meansOneThing(*c) || pendingKindOf(*c) != nullptr) return;
+  if (!c || !meansOneThing(*c)) return;
   const std::optional<std::vector<Answer>> answers = answersOf(*c, runTexts());
   if (answers && judged(*c, *answers, runTexts())) return;
   // The case the input built, so that a finding reads without a debugger.

@@ -197,12 +197,11 @@ NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, cons
   }
   NotationHeight h = heightAt(text, begin, rules);
   if (rules.mode == HeightMode::AcrossLines && h.is == NotationHeight::Is::Refused) {
-    // The refused point takes the text behind its height on its line: nothing of it is read again
-    // as a point, up to where the next notation begins. A sign alone in front of a notation takes
-    // only itself ("- 3547 SO"); a height whose first word begins a notation takes nothing, and
-    // that notation is read.
-    h.end = lineOrNotationEnd(text, begin, rules, notationAt, h.cut);
-    if (h.end == begin) h.end = at;
+    // The word behind the separator is the height whatever it holds: a refused one goes with its
+    // point and is never read again as a notation (`abc5`), and so does the text behind it on its
+    // line, up to where the next notation begins behind it. A sign alone in front of a notation
+    // takes only itself ("- 3547 SO").
+    h.end = lineOrNotationEnd(text, wordEndAt(text, begin, rules.separator), rules, notationAt, h.cut);
   } else if (rules.mode == HeightMode::AcrossLines && h.is == NotationHeight::Is::Read) {
     bool cut = false;
     const std::size_t end = lineOrNotationEnd(text, h.end, rules, notationAt, cut);

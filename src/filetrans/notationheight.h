@@ -61,10 +61,11 @@ struct NotationHeight {
 };
 
 // The height whose field begins at `at`, right behind the notation's separator; across lines none
-// where only blanks stand up to the line's end. Across lines a refused height takes the text
+// where only blanks stand up to the line's end. Across lines the first word there is the height
+// whatever it holds, one that could begin a notation too; a refused height takes it and the text
 // behind it on its line up to where `notationAt` says the next notation begins (`end` stops
-// there), and gives back all of it (`end` is `at`) where its own first word begins one; a height
-// read with a word that may be a number behind it up to there is refused for two readings.
+// there); a height read with a word that may be a number behind it up to there is refused for two
+// readings.
 NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
                                      NotationStartAt notationAt = nullptr);
 

@@ -183,14 +183,10 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
                                                                    : row.inLines;
       EXPECT_EQ(outcome, expected);
       // Across lines the notation on the next line is read, nothing in between: a refused height
-      // takes no notation with it, and no word of a height is read as a notation.
+      // takes no notation with it, and no word of a height is read as a notation, by separator
+      // not even one that could begin a notation ("abc5").
       if (acrossLines(r)) {
-        std::vector<std::string> expected{next};
-        // By separator a refused height that begins a notation ("abc5") is given back as one, and
-        // alone behind the refused one's separator on its line it is read, as at the source's end;
-        // letters that begin none ("abc") go with the refused point.
-        if (bySeparator(r) && row.height == "abc5") expected.insert(expected.begin(), "abc5");
-        EXPECT_EQ(behind, expected);
+        EXPECT_EQ(behind, std::vector<std::string>{next});
       }
     }
   }

@@ -275,15 +275,9 @@ class NotationTokensTest : public ReaderTest {
       std::string shown;
     };
     std::map<std::string, Kind> kinds;
-    // The pending kinds whose cases still disagree: one that no longer does is left out for nothing.
-    std::map<std::string, long> stillPending;
     for (const Case& c : all) {
       const std::optional<std::vector<Answer>> answers = answersOf(c, texts_);
       const bool agrees = answers && judged(c, *answers, texts_);
-      if (const PendingKind* pending = pendingKindOf(c)) {
-        stillPending[pending->what] += agrees ? 0 : 1;
-        continue;
-      }
       if (agrees) continue;
       ++disagreements;
       const std::string how = !answers ? std::string("no end, or a protocol line that is no refused point's one line")
@@ -311,10 +305,6 @@ class NotationTokensTest : public ReaderTest {
     }
     if (sorted.size() > 60) shownAll += "\n  and " + std::to_string(sorted.size() - 60) + " kinds more";
     EXPECT_EQ(disagreements, 0) << "of " << all.size() << " cases, " << kinds.size() << " kinds" << shownAll;
-    for (const auto& [what, count] : stillPending) {
-      EXPECT_GT(count, 0) << "the readers now read every case of a pending kind as its tokens say, \"" << what
-                          << "\": take it off the list and its row off pending";
-    }
   }
 };
 

@@ -42,8 +42,6 @@ struct Row {
   std::vector<Expected> out;
   // When not empty: the source's values in the order they stand, each in a written point or named.
   std::vector<double> inOrder = {};
-  // Awaits the readers' fix: run on its own, by the test that names the pending rows.
-  bool pending = false;
   // Read with LF, CRLF and CR in turn for each "\n" of the source.
   bool everyLineEnd = false;
 };
@@ -312,24 +310,25 @@ std::vector<Row> rows() {
                  {refused(1, {kTextHeightNotANumber}), notation("3547 SO", 7)}});
   // A height word that could begin a notation (`abc5`) behind the separator refuses its point and
   // goes with it: one refused point is one error, and the point behind keeps its place.
-  // Pending: the reader gives the refused word back as a notation (at ";" named again).
   out.push_back({"at \";\", 3D, a height that could begin a notation",
                  ReaderKind::NotationAcrossSeparator,
                  ";",
                  true,
                  "32UMU1234567890;abc5\n33UUP0987654321;5\n",
-                 {refused(1, {kTextHeightNotANumber}), notation("33UUP0987654321", 5)},
-                 {},
-                 true});
-  // Pending: the reader gives the refused word back as a notation, the next field its height.
+                 {refused(1, {kTextHeightNotANumber}), notation("33UUP0987654321", 5)}});
+  // So is a notation there in 3D: it is the height, and goes with the point it refuses.
+  out.push_back({"in 3D a notation behind the separator is a height",
+                 ReaderKind::NotationAcrossSeparator,
+                 kOtherSeparators,
+                 true,
+                 "32UMU1234567890{s}33UUP0987654321\n31UDQ4812{s}5\n",
+                 {refused(1, {kTextHeightNotANumber}), notation("31UDQ4812", 5)}});
   out.push_back({"at the blank separator, 3D, a sheet's height that could begin a notation",
                  ReaderKind::BlankAcrossSeparator,
                  " ",
                  true,
                  "3546 NW412 abc5 3547 SO 2e-1\n",
-                 {refused(1, {kTextHeightNotANumber}), notation("3547 SO", 0.2)},
-                 {},
-                 true});
+                 {refused(1, {kTextHeightNotANumber}), notation("3547 SO", 0.2)}});
   // A notation is whole words: none is cut out of words of more than ASCII around a blank.
   for (const ReaderKind reader : {ReaderKind::BlankLineBlank, ReaderKind::BlankAcrossBlank}) {
     out.push_back({"a heading of words of more than ASCII in front of sheets found by their blank",
@@ -799,10 +798,9 @@ class ReaderCasesTest : public ReaderTest {
  protected:
   // Each row of the list as it says, or the rows that are not, each with its separator, its line
   // end and what its reader gave.
-  void expectRows(bool pending) {
+  void expectRows() {
     std::string failed;
     for (const Row& row : rows()) {
-      if (row.pending != pending) continue;
       for (const std::string& separator : row.separator.list) {
         for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
           if (!row.everyLineEnd && lineEnd != std::string_view("\n")) continue;
@@ -880,10 +878,7 @@ class ReaderCasesTest : public ReaderTest {
   }
 };
 
-TEST_F(ReaderCasesTest, EveryRowIsReadAsTheReadingRulesSay) { expectRows(false); }
-
-// The rows that await the readers' fix; each moves to the list above once it holds.
-TEST_F(ReaderCasesTest, DISABLED_PendingRowsAreReadAsTheReadingRulesSay) { expectRows(true); }
+TEST_F(ReaderCasesTest, EveryRowIsReadAsTheReadingRulesSay) { expectRows(); }
 
 }  // namespace readercases
 }  // namespace vdm::filetrans

@@ -665,32 +665,4 @@ inline bool meansOneThing(const Case& c) {
   return true;
 }
 
-// The kinds of case whose reading the notation readers' next round settles: each is a pending row
-// of readercases_test.cpp, and exactly its cases are left out of the judging of generated cases
-// (the unit test and the fuzz target alike).
-struct PendingKind {
-  const char* what;
-  bool (*holds)(const Case& c);
-};
-inline const PendingKind kPendingKinds[] = {
-    // Across lines by separator, a height word that could begin a notation (`abc5`) refuses its
-    // point and is then read again as a notation of its own: at `;` it is named a second time
-    // ("beside other text without the separator"), at the blank or tab separator written with the
-    // next field as its height. One refused point is one error, and its words go with it.
-    {"a refused height that could begin a notation is read again as one",
-     [](const Case& c) {
-       if (!c.threeD || !acrossLines(c.reader) || !bySeparator(c.reader)) return false;
-       for (const Record& r : c.records) {
-         if (r.heading.empty() && r.separator && !r.height.empty() && r.height.front() == "abc5") return true;
-       }
-       return false;
-     }},
-};
-inline const PendingKind* pendingKindOf(const Case& c) {
-  for (const PendingKind& k : kPendingKinds) {
-    if (k.holds(c)) return &k;
-  }
-  return nullptr;
-}
-
 }  // namespace notationtokens
