@@ -351,6 +351,7 @@ BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t
       bySeparator_(bySeparator) {}
 
 int BlankNotationBlockReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
+  startsInWord_ = !bySeparator_ && insideWordAt(stream_, position_);
   stream_.keep(position_);
   int code = kSourceEnd;
   if (stream_.has(position_)) code = bySeparator_ ? bySeparator(point, errorLine) : byBlank(point, errorLine);
@@ -371,18 +372,26 @@ int BlankNotationBlockReader::pointFailed(std::string& errorLine, const std::str
 int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::string_view sep = separatorOf(options_);
+  const char d = options_.decimalCommaSource ? ',' : '.';
   const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
-  const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd) -> int {
-    const std::string_view text = t.text(from, s);
+  const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd,
+                         std::int64_t field) -> int {
+    std::string_view text = t.text(from, s);
     const NotationSpan span = notationLeftOf(text, text.size(), true);
+    // A number in a field that holds no notation, or in front of the notation in its field, stands
+    // in no point.
+    const auto apart = [&](std::int64_t to) { return numberApart(t, field, to, false, d, sep, position_, failed); };
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
       const std::optional<int> code = stepAtLineEnd(
           t, from, s, lineEnd.fieldFrom, span, blankNotationPartAt, position_, withHeight,
           [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
-      if (code) return *code;
+      if (code) return *code == kNoNotationHere ? apart(s) : *code;
     }
-    if (!span.found) return kNoNotationHere;
+    if (!span.found) return apart(s);
+    if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
+    // The look for a number may have moved the text the stream holds.
+    text = t.text(from, s);
     // A sheet's quadrant behind the blank separator belongs to it; its height stands behind that.
     const std::int64_t start = from + static_cast<std::int64_t>(span.start);
     // Written before the stream is looked at further, which may move the text it holds.
@@ -432,7 +441,15 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     while (holds(behind) && isNotationInnerBlank(t[behind])) ++behind;
     return !t.has(behind) && !t.overrun() ? NotationWalkStep::End : NotationWalkStep::Start;
   });
-  if (blank == kWalkLongWay) return kSkipped;
+  // What the call passes over in [from, to): a number there is named and the call ends behind it,
+  // else it ends with `code`.
+  const char d = options_.decimalCommaSource ? ',' : '.';
+  const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
+    const int apart =
+        numberApart(t, from, to, inWord, d, {}, position_, [&](int reason) { return pointFailed(errorLine, reason); });
+    return apart == kNoNotationHere ? code : apart;
+  };
+  if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
   // A line or a run of letters and digits longer than the stream holds is passed over up to the
   // end of the run at its reach.
   const auto pastTheReach = [&] {
@@ -447,8 +464,10 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   if (blank < 0) {
     if (t.overrun()) return pastTheReach();
     position_ = std::max(t.end(), start + 1);
-    return kSkipped;
+    return passed(start, t.end(), startsInWord_, kSkipped);
   }
+  // What stands in front of the run of letters and digits is passed over.
+  if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
   t.keep(run);
   std::int64_t runEnd = blank + 1;
   while (t.has(runEnd) && isAlnumChar(t[runEnd])) ++runEnd;
@@ -460,7 +479,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
       (t.has(runEnd) && static_cast<unsigned char>(t[runEnd]) >= 0x80 && t.blankOrBreakAt(runEnd) == 0);
   if ((notationFrom == blank && runEnd == blank + 1) || wordGoesOn) {
     position_ = runEnd;
-    return kSkipped;
+    return passed(run, runEnd, insideWordAt(t, run), kSkipped);
   }
   position_ = notationFrom;
   t.keep(notationFrom);

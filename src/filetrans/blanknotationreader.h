@@ -65,6 +65,8 @@ class BlankNotationBlockReader : public PointReader {
   const RunTexts& texts_;
   ErrorSink& errors_;
   bool bySeparator_;
+  // By blank: the call began inside a word that a call in front of it took a part of.
+  bool startsInWord_ = false;
   long points_ = 0;  // points read or refused so far
   std::string readFailure_;
 };

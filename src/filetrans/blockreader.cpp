@@ -73,6 +73,34 @@ std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view 
   }
 }
 
+bool insideWordAt(TextStream& t, std::int64_t at) {
+  if (at - 1 < t.first() || !t.has(at) || t.blankOrBreakAt(at) > 0) return false;
+  if (isLineBreakByte(t[at - 1])) return false;
+  const std::int64_t back = std::max(t.first(), at - 4);
+  return blankLengthBefore(t.text(back, at), static_cast<std::size_t>(at - back)) == 0;
+}
+
+WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
+                          std::string_view separator, bool within) {
+  inWord = inWord && from >= t.mark();
+  for (std::int64_t w = std::max(from, t.mark()); w < to && t.has(w);) {
+    if (const std::size_t n = t.blankOrBreakAt(w)) {
+      w += static_cast<std::int64_t>(n);
+      continue;
+    }
+    if (!separator.empty() && t[w] == separator[0] && t.look(w, separator.size()) == separator) {
+      w += static_cast<std::int64_t>(separator.size());
+      continue;
+    }
+    const std::int64_t end = std::max(w + 1, wordEndInStream(t, w, separator));
+    if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1) &&
+        numberWordAt(t.text(w, end), 0, decimalMark, separator))
+      return {w, end};
+    w = end;
+  }
+  return {};
+}
+
 NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind, std::string_view separator,
                                              char decimalMark, NotationStartAt notationAt, std::int64_t& position) {
   const HeightRules rules{HeightMode::AcrossLines, decimalMark, separator, 0};
@@ -128,6 +156,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
 
 int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   const std::int64_t before = position_;
+  startsInWord_ = kind_ == Kind::NotationByWidth && insideWordAt(stream_, position_);
   stream_.keep(position_);
   int code = kSkipped;
   if (!stream_.has(position_)) {
@@ -634,19 +663,23 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
 int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::string_view sep = separator_;
+  const char d = options_.decimalCommaSource ? ',' : '.';
   const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
-  const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd) -> int {
+  const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd,
+                         std::int64_t field) -> int {
     // A notation of letters and digits, at least one of each and three in all, in front of the
     // separator; blanks (no line break) and quotes between.
     const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
+    const auto apart = [&](std::int64_t to) { return numberApart(t, field, to, false, d, sep, position_, failed); };
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
       const std::optional<int> code = stepAtLineEnd(
           t, from, s, lineEnd.fieldFrom, span, compactNotationAt, position_, withHeight,
           [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
-      if (code) return *code;
+      if (code) return *code == kNoNotationHere ? apart(s) : *code;
     }
-    if (!span.found) return kNoNotationHere;
+    if (!span.found) return apart(s);
+    if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
     return notationPointBySeparator(t, from + static_cast<std::int64_t>(span.start),
                                     from + static_cast<std::int64_t>(span.end), s, behind, withHeight, options_, sep,
                                     compactNotationStartsAt, {}, position_, point, failed);
@@ -657,18 +690,32 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::int64_t start = position_;
+  const char d = options_.decimalCommaSource ? ',' : '.';
+  // What the call passes over in [from, to): a number there is named and the call ends behind
+  // it, else it ends with `code`.
+  const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
+    const int apart =
+        numberApart(t, from, to, inWord, d, {}, position_, [&](int reason) { return pointFailed(errorLine, reason); });
+    return apart == kNoNotationHere ? code : apart;
+  };
   // The first digit, the run of letters in front of it.
   std::int64_t run = start;
   std::int64_t digit = walkToNotation(t, position_, run, [&](std::int64_t at, auto&) {
     if (isDigitChar(t[at])) return NotationWalkStep::Start;
     return isLetterChar(t[at]) ? NotationWalkStep::InRun : NotationWalkStep::Passed;
   });
-  if (digit == kWalkLongWay) return kSkipped;
+  if (digit == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
   if (digit < 0) {
     // A line longer than the stream holds is passed over up to its next blank.
-    position_ = t.overrun() ? pastLongWord(t.reach(), false) : std::max(t.end(), start + 1);
-    return kSkipped;
+    if (t.overrun()) {
+      position_ = pastLongWord(t.reach(), false);
+      return kSkipped;
+    }
+    position_ = std::max(t.end(), start + 1);
+    return passed(start, t.end(), startsInWord_, kSkipped);
   }
+  // What stands in front of the run of letters and digits is passed over.
+  if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
   // The run of letters and digits around it, the letters in front from where the call began.
   t.keep(run);
   std::int64_t runEnd = digit + 1;
@@ -684,9 +731,10 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     return kSkipped;
   }
   if (!letter) {
-    // A run of digits without letters is passed over with the character behind it.
+    // A run of digits without letters is passed over with the character behind it, a number
+    // named whole.
     position_ = runEnd + 1;
-    return kSkipped;
+    return passed(run, runEnd, insideWordAt(t, run), kSkipped);
   }
   position_ = notationFrom;
   t.keep(notationFrom);

@@ -58,10 +58,11 @@ struct LineEnd {
 };
 
 // The walk of a reader of notations that end at a separator through the stream from `position`
-// on: `found(from, s, behind, lineEnd)` is asked of each separator at `s` (behind it: `behind`),
-// the notation in front of it standing in [from, s), from `position` on and kNotationSpanBytes in
-// front of `s` at most. A line break is asked of too, with nothing behind it on its line (`behind`
-// is `s`): with the blank or the tab as separator it is one; with another one `lineEnd` says so
+// on: `found(from, s, behind, lineEnd, field)` is asked of each separator at `s` (behind it:
+// `behind`), the notation in front of it standing in [from, s), from `position` on and
+// kNotationSpanBytes in front of `s` at most; its field, what stands behind the separator or line
+// break in front of `s` (or behind `position`), begins at `field`. A line break is asked of too, with nothing behind it
+// on its line (`behind` is `s`): with the blank or the tab as separator it is one; with another one `lineEnd` says so
 // and [from, s) is the text behind the last separator on the line (or behind `position`, where
 // the point in front of it ended). The stream's end, its trailing blanks and line breaks passed
 // over, closes a last notation: as a separator would with the blank or the tab (in 3D a notation
@@ -120,7 +121,9 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     const std::int64_t from = std::max(lineEnd ? textFrom : lineEndFrom, s - span);
     t.keep(from);
     const LineEnd end{lineEnd, lineEnd && textFrom >= from ? textFrom : -1};
-    if (const int code = found(from, s, lineBreak ? s : s + step, end); code != kNoNotationHere) return code;
+    if (const int code = found(from, s, lineBreak ? s : s + step, end, std::max(from, textFrom));
+        code != kNoNotationHere)
+      return code;
     s += step;
     textFrom = s;
     if (lineEnd) lineEndFrom = s;
@@ -138,7 +141,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     if (from >= t.mark() && e > from) {
       t.keep(from);
       const LineEnd lineEnd{!breakSeparates, !breakSeparates && textFrom >= from ? textFrom : -1};
-      if (const int code = found(from, e, end, lineEnd); code != kNoNotationHere) return code;
+      if (const int code = found(from, e, end, lineEnd, std::max(from, textFrom)); code != kNoNotationHere) return code;
     }
   }
   position = std::max(end, p + 1);
@@ -148,6 +151,35 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
 // The offset behind the word at `from` in the stream, however long it is: the one word cut
 // (wordEndAt), ended by `separator` as well where it is not empty. Up to the stream's reach.
 std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator);
+
+// True when `at` of the stream stands inside a word: neither the character in front of it nor the
+// one at it is a blank or a line break. Looks back no further than the stream holds (false there).
+bool insideWordAt(TextStream& t, std::int64_t at);
+
+// Across lines, in a source of notations, every word that a reader passes over on its way to a
+// notation is looked at: one that is a number (numberWordAt()) stands in no point and is named.
+// The first such word that begins in [from, to) of the stream, whole however far it runs: [begin,
+// end), begin -1 when none does. The word at `from` is none when `inWord` (it goes on a word that
+// begins in front of it). Words end at blanks, line breaks and `separator` (none when empty); with
+// `within`, a word that runs on behind `to` is none (it goes on the notation there, as its quote).
+struct WordSpan {
+  std::int64_t begin = -1;
+  std::int64_t end = -1;
+};
+WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
+                          std::string_view separator, bool within = false);
+
+// A number that a reader passes over in [from, to) (numberPassedOver()) is named by `failed` as a
+// point of its own, and `position` moves behind it; kNoNotationHere where none stands there.
+template <class Failed>
+int numberApart(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
+                std::string_view separator, std::int64_t& position, Failed failed) {
+  // By separator the words in front of `to` end there: they are a field's.
+  const WordSpan n = numberPassedOver(t, from, to, inWord, decimalMark, separator, !separator.empty());
+  if (n.begin < 0) return kNoNotationHere;
+  position = n.end;
+  return failed(kTextNumberApart);
+}
 
 // What a reader by a separator other than the blank or the tab makes of the text that a line
 // break (or the source's end) ends behind the last separator on its line, [from, s): a notation
@@ -341,13 +373,25 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
   const bool found = end - from >= 3;
   std::int64_t next = end;
   double height = 0.0;
+  const char mark = options.decimalCommaSource ? ',' : '.';
   if (options.threeD && found) {
-    const char mark = options.decimalCommaSource ? ',' : '.';
     const NotationHeight h = heightBehindNotationInStream(t, end, mark, notationAt, position);
     position = std::max(position, from + 1);
     if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
     height = h.value;
     next = position;
+  } else if (found) {
+    // In 2D a word that may be a number behind the notation on its line, up to where the next
+    // notation begins, goes into no point: the notation has more than one reading (the word may be
+    // its height, the file one of three dimensions) and is refused with it, as by separator.
+    // Text stuck to the notation's end (a width cut it) is no such word: it is passed over.
+    const NotationHeight h = heightBehindNotationInStream(t, end, mark, notationAt, position);
+    const std::int64_t word = end + static_cast<std::int64_t>(h.begin);
+    if (h.is == NotationHeight::Is::Read || (h.is == NotationHeight::Is::Refused && h.begin > 0 && t.has(word) &&
+                                             startsLikeNumber(t.look(word, 4), 0, mark))) {
+      position = std::max(position, from + 1);
+      return failed(kTextValueAmbiguous);
+    }
   }
   position = std::max(next, from + 1);
   if (!found) return kSkipped;
@@ -437,6 +481,8 @@ class BlockReader : public PointReader {
 
   TextStream stream_;
   std::int64_t position_;
+  // By width: the call began inside a word that a call in front of it took a part of.
+  bool startsInWord_ = false;
   const FileOptions& options_;
   const RunTexts& texts_;
   ErrorSink& errors_;

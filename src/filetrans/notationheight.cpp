@@ -13,17 +13,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-// True when the word at `at` may be a height: it starts as a number does (a digit, a decimal mark,
-// a sign or what looks like one, a full-width digit, a quote in front of one). The grammar then
-// reads it whole ("1e2" is 100, "5x" no number); a word that starts with a letter ("P5", "x5") is
-// none.
-bool mayBeHeight(std::string_view text, std::size_t at, char decimalMark) {
-  if (at < text.size() && text[at] == '"') ++at;
-  if (at >= text.size()) return false;
-  const char c = text[at];
-  return isDigitChar(c) || c == '.' || c == decimalMark || signLength(text, at) > 0 || wideDigitAt(text, at);
-}
-
 bool heightSeparatorAt(std::string_view text, std::size_t at, std::string_view separator) {
   if (separator.empty()) return false;
   // The blank as separator: any blank parts the fields.
@@ -172,7 +161,7 @@ void refuseForValueBehind(NotationHeight& h, std::string_view text, std::size_t 
       k += b;
     } else if (!rules.separator.empty() && text.compare(k, rules.separator.size(), rules.separator) == 0) {
       k += rules.separator.size();
-    } else if (mayBeHeight(text.substr(0, to), k, rules.decimalMark)) {
+    } else if (startsLikeNumber(text.substr(0, to), k, rules.decimalMark)) {
       h.is = NotationHeight::Is::Refused;
       h.reason = kTextValueAmbiguous;
       h.end = to;
@@ -224,6 +213,37 @@ NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
   return heightOfFieldInLine(field, pastBlanks(field, 0), field.size(), rules);
 }
 
+bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark) {
+  if (at < text.size() && text[at] == '"') ++at;
+  if (at >= text.size()) return false;
+  const char c = text[at];
+  return isDigitChar(c) || c == '.' || c == decimalMark || signLength(text, at) > 0 || wideDigitAt(text, at);
+}
+
+bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::string_view separator) {
+  if (!startsLikeNumber(text, at, decimalMark)) return false;
+  const std::size_t end = wordEndAt(text, at, separator);
+  bool digit = false;
+  for (std::size_t k = at; k < end;) {
+    if (!isAlnumChar(text[k])) {
+      digit = digit || wideDigitAt(text, k);
+      k += characterBytes(text, k);
+      continue;
+    }
+    // A run of letters and digits that holds both, three or more, is a notation ("32UMU1234567890"
+    // in quotes), unless the grammar reads it as a number ("1e2").
+    bool letters = false, digits = false;
+    const std::size_t run = k;
+    for (; k < end && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digits : letters) = true;
+    digit = digit || digits;
+    if (letters && digits && k - run >= 3) {
+      const FieldNumber n = readFieldNumber(text.substr(run, k - run), {'.', {}, false, false});
+      if (!(n || n.refusal == FieldRefusal::Range)) return false;
+    }
+  }
+  return digit;
+}
+
 bool wholeWordEndsAt(std::string_view text, std::size_t end, std::string_view separator) {
   return end >= text.size() || blankLength(text, end) > 0 || lineBreakAt(text, end) || text[end] == '"' ||
          (!separator.empty() && text.compare(end, separator.size(), separator) == 0);
@@ -266,7 +286,7 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
   std::size_t k = nextWord(at);
   // From word to word: each search steps over whole words, never into one.
   for (; !lineEndsAt(k) && !nextNotationAt(k); k = nextWord(wordEndAt(text, k))) {
-    if (!mayBeHeight(text, k, rules.decimalMark)) {
+    if (!startsLikeNumber(text, k, rules.decimalMark)) {
       if (other == std::string_view::npos) other = k;
       continue;
     }

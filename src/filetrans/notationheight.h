@@ -32,6 +32,16 @@ struct HeightRules {
 // height across lines ends. "1e2.5" and "2e1-3" are words of their own, no notation.
 using NotationStartAt = bool (*)(std::string_view text, std::size_t at, std::string_view separator);
 
+// True when the word at `at` starts as a number does: a digit, a decimal mark, a sign or what looks
+// like one, a full-width digit, a quote in front of one. Where a height is looked for, such a word
+// is the height, read whole by the grammar ("1e2" is 100, "5x" no number); a word that starts
+// with a letter ("P5", "x5") is none.
+bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark);
+
+// True when the word at `at` (ended by a blank, a line break or `separator`) starts as a number
+// does and holds a digit: in a source of notations, such a word in no point is named.
+bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::string_view separator = {});
+
 // True when the letters and digits that end at `end` end a whole word there: the text's end, a
 // blank, a line break, a double quote or `separator` (none when empty) stands at `end`.
 bool wholeWordEndsAt(std::string_view text, std::size_t end, std::string_view separator);

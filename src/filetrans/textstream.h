@@ -50,6 +50,9 @@ class TextStream {
   bool overrun() const { return overrun_; }
   // The offset in front of which no byte is kept.
   std::int64_t mark() const { return mark_; }
+  // The offset of the first byte the stream still holds, the mark or in front of it: a look back
+  // from the mark reaches no further.
+  std::int64_t first() const { return base_; }
   // The offset behind which nothing can be looked at: the mark plus the span.
   std::int64_t reach() const { return mark_ + span_; }
   // The offset of the source's end, once a look has reached it; else -1.

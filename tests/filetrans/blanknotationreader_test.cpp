@@ -273,7 +273,7 @@ TEST_F(ReaderTest, BlankNotationStreams) {
        {{"(refused)", 0}, {"3547 SO3", 7.5}, {"(refused)", 0}}},
       {"cut by the chunk", true, plain, far, {{"3546 NW12", 0}}},
       {"by blank", false, plain, "AB CD", {{"AB CD", 0}}},
-      {"final blank stays", false, plain, "AB -", {{"AB ", 0}}},
+      {"final blank stays", false, plain, "AB #", {{"AB ", 0}}},
       {"several", false, plain, "; 3546 NW12\r\n3547 SO3", {{"3546 NW12", 0}, {"3547 SO3", 0}}},
       {"width", false, width3, "3546 NW12", {{"354", 0}, {"6 N", 0}}},
       {"height by blank", false, three, "3546 NW12 h= 101.5\n3547 SO3 7", {{"3546 NW12", 101.5}, {"3547 SO3", 7}}},

@@ -480,7 +480,11 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        Kind::NotationBySeparator,
        plain,
        {{kPointRead, 0, 0, 0, "32U123"}, {kSourceEnd}}},
-      {"digits only", "123;456;", Kind::NotationBySeparator, plain, {{kSourceEnd}}},
+      {"digits only: numbers of no point, each named",
+       "123;456;",
+       Kind::NotationBySeparator,
+       plain,
+       {{kReadError, 0, 0, 0, {}, kTextNumberApart}, {kReadError, 0, 0, 0, {}, kTextNumberApart}, {kSourceEnd}}},
       {"last notation without separator",
        "32U123",
        Kind::NotationBySeparator,
@@ -509,12 +513,21 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
          o.threeD = true;
        }),
        {{kReadError, 0, 0, 0, {}, kTextHeightNotANumber}, {kPointRead, 0, 0, 8, "CD34"}, {kSourceEnd}}},
-      {"digits without letters", "12345 and more", Kind::NotationByWidth, widths(99, 0), {{kSourceEnd}}},
+      {"digits without letters: a number of no point, named",
+       "12345 and more",
+       Kind::NotationByWidth,
+       widths(99, 0),
+       {{kReadError, 0, 0, 0, {}, kTextNumberApart}, {kSourceEnd}}},
       {"letters after the first digit",
-       "x 32UAB 1",
+       "x 32UAB y",
        Kind::NotationByWidth,
        widths(99, 0),
        {{kPointRead, 0, 0, 0, "32UAB"}, {kSourceEnd}}},
+      {"2D: a number behind the notation on its line gives it two readings",
+       "x 32UAB 1",
+       Kind::NotationByWidth,
+       widths(99, 0),
+       {{kReadError, 0, 0, 0, {}, kTextValueAmbiguous}, {kSourceEnd}}},
   });
 }
 
@@ -866,11 +879,11 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
        true,
        "32U123" + std::string(2000, ' ') + "87.25\n",
        {{"32U123", 87.25}}},
-      {"... and none on the next line, where its first word begins",
+      {"... and none on the next line, where its first word begins: a number of no point there",
        R::NotationAcrossWidth,
        true,
        "32U123\n87.25\n33V456\n",
-       {{"32U123", 0}, {"33V456", 0}}},
+       {{"32U123", 0}, {refusedFor(kTextNumberApart), 0}, {"33V456", 0}}},
       {"a separator 1,000 bytes behind the notation's start is none of its",
        R::NotationAcrossSeparator,
        false,
@@ -1138,13 +1151,19 @@ TEST_F(NotationStreamTest, BlanksInFrontOfTheSeparatorAndAtTheSourcesEnd) {
                    false,
                    "32UMU1234567890\n;33V456;",
                    {{"32UMU1234567890", 0}, {"33V456", 0}}});
-  for (const std::string word : {"O", "A", "1", "ab"}) {
+  for (const std::string word : {"O", "A", "ab"}) {
     for (const std::size_t blanks : {1, 2, 3, 192}) {
       cases.push_back(
           {"a short word at the end", R::BlankAcrossSeparator, false, word + std::string(blanks, ' '), {}, " "});
     }
   }
   cases.push_back({"a short word inside", R::BlankAcrossSeparator, false, "ab   x", {{"ab", 0}}, " "});
+  cases.push_back({"a number at the end is named",
+                   R::BlankAcrossSeparator,
+                   false,
+                   "1  ",
+                   {{refusedFor(kTextNumberApart), 0}},
+                   " "});
   for (const Case& c : cases) {
     const FileOptions o = with([&](FileOptions& o) {
       o.threeD = c.threeD;
@@ -1194,7 +1213,7 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
   cases.push_back({"behind a height", ";", true, "A;5.5 B\nA;7\n", {{"A", 5.5}, {"B", 0}, {"A", 7}}});
   cases.push_back({"behind a height and a word", ";", true, "A;5.5 x B\nA;7\n", {{"A", 5.5}, named, {"A", 7}}});
   cases.push_back({"with text stuck to it", ";", false, "A#\nB;", {named, {"B", 0}}});
-  cases.push_back({"text without a notation", ";", false, "# 12.5\nA;", {{"A", 0}}});
+  cases.push_back({"text without a notation", ";", false, "# x\nA;", {{"A", 0}}});
   cases.push_back({"the source's end closes the last one", ";", false, "A;B\r\n\n", {{"A", 0}, {"B", 0}}});
   using R = NotationReader;
   for (const R reader : {R::NotationAcrossSeparator, R::BlankAcrossSeparator}) {

@@ -316,6 +316,58 @@ std::vector<Row> rows() {
                  true,
                  "32UMU1234567890;abc5\n33UUP0987654321;5\n",
                  {refused(1, {kTextHeightNotANumber}), notation("33UUP0987654321", 5)}});
+  // Across lines every number of a source of notations is in a point or named: one alone on its
+  // line (a height parted from its notation, a sheet without its quadrant) or a point number in
+  // front of a notation is a refused point of its own. In 2D one behind a notation on its line
+  // gives the notation two readings, by separator as by width or by its blank.
+  {
+    std::vector<Row> apart;
+    for (const bool threeD : {false, true}) {
+      apart.push_back({"a number alone on its line, by separator",
+                       ReaderKind::NotationAcrossSeparator,
+                       kEverySeparator,
+                       threeD,
+                       "32UMU1234567890{s}\n5\n33UUP0987654321{s}\n",
+                       {notation("32UMU1234567890"), refused(2, {kTextNumberApart}), notation("33UUP0987654321")}});
+      apart.push_back({"a number alone on its line, sheets by separator",
+                       ReaderKind::BlankAcrossSeparator,
+                       kEverySeparator,
+                       threeD,
+                       "3546 NW{s}\n5.5\n3547 SO{s}\n",
+                       {notation("3546 NW"), refused(2, {kTextNumberApart}), notation("3547 SO")}});
+      apart.push_back({"a number alone on its line, by width",
+                       ReaderKind::NotationAcrossWidth,
+                       ";",
+                       threeD,
+                       "32UMU1234567890\n-5.5\n33UUP0987654321\n",
+                       {notation("32UMU1234567890"), refused(2, {kTextNumberApart}), notation("33UUP0987654321")}});
+      apart.push_back({"a number alone on its line, by the blank",
+                       ReaderKind::BlankAcrossBlank,
+                       ";",
+                       threeD,
+                       "3546 NW\n5.5\n3547 SO\n",
+                       {notation("3546 NW"), refused(2, {kTextNumberApart}), notation("3547 SO")}});
+    }
+    apart.push_back({"a point number in front of a notation",
+                     ReaderKind::NotationAcrossSeparator,
+                     kOtherSeparators,
+                     true,
+                     "1{s}32UMU1234567890{s}5.5\n",
+                     {refused(1, {kTextNumberApart}), notation("32UMU1234567890", 5.5)}});
+    apart.push_back({"2D, a number behind a notation on its line, by width",
+                     ReaderKind::NotationAcrossWidth,
+                     ";",
+                     false,
+                     "32UMU1234567890 5.5\n33UUP0987654321\n",
+                     {refused(1, {kTextValueAmbiguous}), notation("33UUP0987654321")}});
+    apart.push_back({"2D, a number behind a sheet on its line, by the blank",
+                     ReaderKind::BlankAcrossBlank,
+                     ";",
+                     false,
+                     "3546 NW 5.5\n3547 SO\n",
+                     {refused(1, {kTextValueAmbiguous}), notation("3547 SO")}});
+    addAtEveryLineEnd(out, std::move(apart));
+  }
   // So is a notation there in 3D: it is the height, and goes with the point it refuses.
   out.push_back({"in 3D a notation behind the separator is a height",
                  ReaderKind::NotationAcrossSeparator,
@@ -701,8 +753,10 @@ std::vector<Row> rows() {
                     false,
                     "3548\tNE\n3549 SW3 y\n",
                     {notation("3548 NE"), notation("3549 SW3")}});
-    each.push_back(
-        {"no sheet in front of the tab, by the blank", byBlank, ";", false, "123548\tNE x\n", {notation("NE x")}});
+    each.push_back({"no sheet in front of the tab, by the blank (across lines, a number of no point named)", byBlank,
+                    ";", false, "123548\tNE x\n",
+                    across ? std::vector<Expected>{refused(1, {kTextNumberApart}), notation("NE x")}
+                           : std::vector<Expected>{notation("NE x")}});
     each.push_back(
         {"tab at another separator", bySeparator, kOtherSeparators, true, "3548\tNE{s}5\n", {notation("3548 NE", 5)}});
   }
