@@ -3,6 +3,7 @@
 #include "filetrans/textparts.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <utility>
 
@@ -83,7 +84,21 @@ bool insideWordAt(TextStream& t, std::int64_t at) {
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
                           std::string_view separator, bool within) {
   inWord = inWord && from >= t.mark();
-  for (std::int64_t w = std::max(from, t.mark()); w < to && t.has(w);) {
+  const std::int64_t lo = std::max(from, t.mark());
+  if (lo >= to || !t.has(lo)) return {};
+  // Most text passed over holds no byte that a number may start with (a digit, a decimal mark, a
+  // sign, a quote, the first byte of a wide character): nothing there to look at word by word.
+  static constexpr auto kMayStartNumber = [] {
+    std::array<bool, 256> may{};
+    for (const char c : std::string_view("0123456789.,+-\"")) may[static_cast<unsigned char>(c)] = true;
+    for (std::size_t b = 0x80; b < 256; ++b) may[b] = true;
+    return may;
+  }();
+  const std::string_view held = t.text(lo, std::min(to, lo + static_cast<std::int64_t>(t.held(lo).size())));
+  if (static_cast<std::int64_t>(held.size()) == to - lo &&
+      std::none_of(held.begin(), held.end(), [](char c) { return kMayStartNumber[static_cast<unsigned char>(c)]; }))
+    return {};
+  for (std::int64_t w = lo; w < to && t.has(w);) {
     if (const std::size_t n = t.blankOrBreakAt(w)) {
       w += static_cast<std::int64_t>(n);
       continue;
@@ -92,7 +107,11 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
       w += static_cast<std::int64_t>(separator.size());
       continue;
     }
-    const std::int64_t end = std::max(w + 1, wordEndInStream(t, w, separator));
+    // The words in front of `to` are held: the walk looked at them. Only a word that runs on to
+    // `to` is looked at further, where it may go on behind it.
+    std::int64_t end = w + static_cast<std::int64_t>(wordEndAt(t.text(w, to), 0, separator));
+    if (end >= to && !within) end = wordEndInStream(t, w, separator);
+    end = std::max(end, w + 1);
     if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1) &&
         numberWordAt(t.text(w, end), 0, decimalMark, separator))
       return {w, end};
