@@ -298,17 +298,6 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   if (!span.found || wordGoesOnBefore(text, span.start) || wordGoesOnAt(text, span.end)) return false;
   std::size_t tail = span.end;
   std::string between;
-  const auto goesOnAt = [&](std::size_t k) {
-    if (k >= text.size()) return false;
-    const bool mark = (text[k] == '.' || text[k] == ',') && k + 1 < text.size() && isDigitChar(text[k + 1]);
-    return isAlnumChar(text[k]) || mark;
-  };
-  if (options_.threeD && goesOnAt(tail)) {
-    // A width cut the notation inside a word (a number's digits or decimals go on): the rest of
-    // that word is no height, and no height is read out of the middle of a word.
-    refusal_ = kTextHeightNotANumber;
-    return false;
-  }
   if (options_.threeD) {
     const NotationHeight h = heightBehindNotation(text, tail, heightRules(options_, HeightMode::InLines, {}));
     if (h.is != NotationHeight::Is::Read) {

@@ -265,14 +265,28 @@ bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt not
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt) {
   const bool acrossLines = rules.mode == HeightMode::AcrossLines;
-  if (acrossLines && wordEndAt(text, at) > at) {
-    // Text stuck to the notation's end (a width cut it, or it goes on with other characters): no
-    // height, and the refused point takes that word with the rest of its line.
+  // A character right behind the notation that goes on its word: a letter or digit, any character
+  // beyond ASCII that is no blank, or a decimal mark or sign in front of a digit. Other ASCII
+  // punctuation parts the notation from what follows (`32U 12345; -7.5`).
+  bool cut = false;
+  const auto goesOnWord = [&] {
+    if (at >= text.size() || blankLength(text, at) > 0 || lineBreakAt(text, at)) return false;
+    const char c = text[at];
+    if (static_cast<unsigned char>(c) >= 0x80 || isAlnumChar(c)) return true;
+    if (c != '.' && c != ',' && c != '-' && c != '+') return false;
+    cut = at + 1 == text.size();
+    return cut || isDigitChar(text[at + 1]);
+  };
+  if (goesOnWord()) {
+    // Text stuck to the notation's end (a width cut it inside a word, `997.9`, `P12-5`): no
+    // height is read out of the middle of a word, and the refused point takes that word with the
+    // rest of its line.
     NotationHeight h;
     h.is = NotationHeight::Is::Refused;
     h.reason = kTextHeightNotANumber;
     h.begin = at;
-    h.end = lineOrNotationEnd(text, wordEndAt(text, at), rules, notationAt, h.cut);
+    h.cut = cut;
+    h.end = acrossLines ? lineOrNotationEnd(text, wordEndAt(text, at), rules, notationAt, h.cut) : wordEndAt(text, at);
     return h;
   }
   // The start of the next word on the line, from `k` on; the line's end (or the text's) when none.

@@ -100,7 +100,9 @@ NotationHeight heightOfField(std::string_view field, const HeightRules& rules);
 // none): where only blanks stand in front of that end the notation has no height (it keeps 0),
 // where some other text does the point is refused, as it is where a word that may be a number
 // stands behind the height read (two readings). A refused height across lines takes all of its
-// line up to that end with it, and so does text stuck to the notation's end (a width cut it).
+// line up to that end with it. In both modes text stuck to the notation's end that goes on its
+// word (a letter, a digit, a character beyond ASCII, a decimal mark or sign in front of a digit: a
+// width cut the notation inside a word) refuses the point; other punctuation there parts it.
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
                                     NotationStartAt notationAt = nullptr);
 

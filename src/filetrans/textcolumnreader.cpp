@@ -291,9 +291,6 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   std::size_t end = 0;
   if (options_.threeD) {
     // The height's field takes the blanks in front of it, whatever the leading-blank option says.
-    // Text stuck to the notation's end goes on with its word (`997.9`, `P12-5`, or a width cut it):
-    // no height is read out of the middle of a word.
-    if (wordEndAt(rest, 0) > 0) return refuseLine(kTextHeightNotANumber, errorLine, counter);
     const HeightRules rules{HeightMode::InLines, options_.decimalCommaSource ? ',' : '.', {}, options_.widthH};
     const NotationHeight h = heightBehindNotation(rest, 0, rules);
     if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);

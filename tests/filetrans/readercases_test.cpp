@@ -696,6 +696,32 @@ std::vector<Row> rows() {
                     {refused(1, {kHeight}), notation("33UUP1234567890", 5), refused(3, {kHeight}),
                      notation("33UUP1234567890", 7)}});
   }
+  // Text stuck to a notation's end, one rule for every reader that finds it without a separator,
+  // in lines and across them: what goes on its word (a letter or digit, a decimal mark or sign in
+  // front of a digit: a width cut it) is no height and refuses the point; other punctuation parts
+  // the notation from its height.
+  for (const ReaderKind reader : {ReaderKind::NotationLineColumn, ReaderKind::NotationAcrossWidth,
+                                  ReaderKind::BlankLineBlank, ReaderKind::BlankAcrossBlank}) {
+    const bool blank = withBlank(reader);
+    const std::string n = blank ? "32U 12345" : "32UMU1234567890";
+    const std::string next = blank ? "33V 45678" : "33UUP1234567890";
+    for (const char* stuck : {".5 7", "-5 7"}) {
+      each.push_back({"text that goes on a notation's word is no height",
+                      reader,
+                      ";",
+                      true,
+                      n + stuck + "\n" + next + " 7\n",
+                      {refused(1, {kHeight}), notation(next, 7)}});
+    }
+    for (const char* parted : {"; -7.5", ": -7.5", ") -7.5"}) {
+      each.push_back({"punctuation behind a notation parts it from its height",
+                      reader,
+                      ";",
+                      true,
+                      n + parted + "\n" + next + " 7\n",
+                      {notation(n, -7.5), notation(next, 7)}});
+    }
+  }
   // A word that may be a number behind the height on its line gives the point more than one reading.
   for (const char* behind : {"1e2", "7", "x 1e2"}) {
     each.push_back({behind,
