@@ -108,9 +108,10 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
       continue;
     }
     // The words in front of `to` are held: the walk looked at them. Only a word that runs on to
-    // `to` is looked at further, where it may go on behind it.
-    std::int64_t end = w + static_cast<std::int64_t>(wordEndAt(t.text(w, to), 0, separator));
-    if (end >= to && !within) end = wordEndInStream(t, w, separator);
+    // the end of that is looked at further, where it may go on behind it.
+    const std::int64_t heldTo = std::min(to, w + static_cast<std::int64_t>(t.held(w).size()));
+    std::int64_t end = w + static_cast<std::int64_t>(wordEndAt(t.text(w, heldTo), 0, separator));
+    if (end >= heldTo && !(within && heldTo == to)) end = wordEndInStream(t, w, separator);
     end = std::max(end, w + 1);
     if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1) &&
         numberWordAt(t.text(w, end), 0, decimalMark, separator))
