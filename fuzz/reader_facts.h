@@ -248,7 +248,10 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
     } else {
       word.inLongWord = numbersIn(w, decimalComma, marks);
     }
-    letterInField = letterInField || oracle::letter(w[0]);
+    // A word that begins with a letter beyond ASCII (`Übergang`) is a name's word as one of ASCII
+    // letters is, unless it reads as a number.
+    const bool wideLetter = static_cast<unsigned char>(w[0]) >= 0x80 && !word.bare && std::isnan(word.value);
+    letterInField = letterInField || oracle::letter(w[0]) || wideLetter;
     words.push_back(word);
     at = e;
   }
