@@ -266,16 +266,18 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
                                     NotationStartAt notationAt) {
   const bool acrossLines = rules.mode == HeightMode::AcrossLines;
   // A character right behind the notation that goes on its word: a letter or digit, any character
-  // beyond ASCII that is no blank, or a decimal mark or sign in front of a digit. Other ASCII
-  // punctuation parts the notation from what follows (`32U 12345; -7.5`).
+  // beyond ASCII that is no blank, or one a number may start with (a sign, a decimal mark, a quote
+  // in front of a digit), so that no height is read out of the word's middle (`5827473e-.090`).
+  // Other ASCII punctuation parts the notation from what follows (`32U 12345; -7.5`).
   bool cut = false;
   const auto goesOnWord = [&] {
     if (at >= text.size() || blankLength(text, at) > 0 || lineBreakAt(text, at)) return false;
     const char c = text[at];
     if (static_cast<unsigned char>(c) >= 0x80 || isAlnumChar(c)) return true;
-    if (c != '.' && c != ',' && c != '-' && c != '+') return false;
+    if (c != '.' && c != ',' && c != '-' && c != '+' && c != '"') return false;
+    // What follows decides: the text may end in front of it.
     cut = at + 1 == text.size();
-    return cut || isDigitChar(text[at + 1]);
+    return cut || startsLikeNumber(text, at, rules.decimalMark) || (c == ',' && isDigitChar(text[at + 1]));
   };
   if (goesOnWord()) {
     // Text stuck to the notation's end (a width cut it inside a word, `997.9`, `P12-5`): no

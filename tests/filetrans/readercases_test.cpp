@@ -705,7 +705,7 @@ std::vector<Row> rows() {
     const bool blank = withBlank(reader);
     const std::string n = blank ? "32U 12345" : "32UMU1234567890";
     const std::string next = blank ? "33V 45678" : "33UUP1234567890";
-    for (const char* stuck : {".5 7", "-5 7"}) {
+    for (const char* stuck : {".5 7", "-5 7", "-.5 7", "\"5\" 7"}) {
       each.push_back({"text that goes on a notation's word is no height",
                       reader,
                       ";",
