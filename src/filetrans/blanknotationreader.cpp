@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "filetrans/runfiles.h"
 #include "helpers/fieldseparator.h"
 #include "platform/system/numberfield.h"
 #include "helpers/tokens.h"
@@ -332,30 +331,12 @@ void BlankNotationLineReader::pointTexts() {
 BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options,
                                                    const RunTexts& texts, ErrorSink& errors, bool bySeparator,
                                                    std::size_t readBytes)
-    : stream_(file, start, readBytes),
-      position_(start),
+    : StreamPointReader(file, start, readBytes, TextStream::kLongestSpan, texts, errors),
       options_(options),
-      texts_(texts),
-      errors_(errors),
       bySeparator_(bySeparator) {}
 
-int BlankNotationBlockReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
-  startsInWord_ = !bySeparator_ && insideWordAt(stream_, position_);
-  stream_.keep(position_);
-  int code = kSourceEnd;
-  if (stream_.has(position_)) code = bySeparator_ ? bySeparator(point, errorLine) : byBlank(point, errorLine);
-  if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
-  if (!readFailure_.empty()) return kSourceEnd;
-  if (code == kPointRead) ++points_;
-  return code;
-}
-
-int BlankNotationBlockReader::pointFailed(std::string& errorLine, int text) {
-  return pointFailed(errorLine, texts_[text]);
-}
-
-int BlankNotationBlockReader::pointFailed(std::string& errorLine, const std::string& why) {
-  return pointRefusedAt(points_, texts_, errors_, errorLine, why);
+int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLine) {
+  return bySeparator_ ? bySeparator(point, errorLine) : byBlank(point, errorLine);
 }
 
 int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& errorLine) {

@@ -41,34 +41,21 @@ class BlankNotationLineReader : public LineReaderBase {
   int refusal_ = 0;  // the text that names a line without a point
 };
 
-class BlankNotationBlockReader : public PointReader {
+class BlankNotationBlockReader : public StreamPointReader {
  public:
   // `start` is the byte position of the first character (behind a byte-order mark); `readBytes`
   // the bytes read from the file at a time. A point whose height is refused goes to `errors`.
   BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
                            ErrorSink& errors, bool bySeparator, std::size_t readBytes = TextStream::kReadBytes);
-  int read(PointValues& point, std::string& errorLine, long counter) override;
-  const std::string& readFailure() const override { return readFailure_; }
 
  private:
+  int readPoint(PointValues& point, std::string& errorLine) override;
   // Both run on the stream's bytes and offsets from position_ on.
   int bySeparator(PointValues& point, std::string& errorLine);
   int byBlank(PointValues& point, std::string& errorLine);
-  // A point found and refused with the text numbered `text`, or saying `why`: its error line names
-  // it by its place in the source.
-  int pointFailed(std::string& errorLine, int text);
-  int pointFailed(std::string& errorLine, const std::string& why);
 
-  TextStream stream_;
-  std::int64_t position_;
   const FileOptions& options_;
-  const RunTexts& texts_;
-  ErrorSink& errors_;
   bool bySeparator_;
-  // By blank: the call began inside a word that a call in front of it took a part of.
-  bool startsInWord_ = false;
-  long points_ = 0;  // points read or refused so far
-  std::string readFailure_;
 };
 
 }  // namespace vdm::filetrans

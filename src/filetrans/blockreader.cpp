@@ -3,7 +3,6 @@
 #include "filetrans/textparts.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <utility>
 
@@ -86,17 +85,10 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
   inWord = inWord && from >= t.mark();
   const std::int64_t lo = std::max(from, t.mark());
   if (lo >= to || !t.has(lo)) return {};
-  // Most text passed over holds no byte that a number may start with (a digit, a decimal mark, a
-  // sign, a quote, the first byte of a wide character): nothing there to look at word by word.
-  static constexpr auto kMayStartNumber = [] {
-    std::array<bool, 256> may{};
-    for (const char c : std::string_view("0123456789.,+-\"")) may[static_cast<unsigned char>(c)] = true;
-    for (std::size_t b = 0x80; b < 256; ++b) may[b] = true;
-    return may;
-  }();
+  // Most text passed over holds no byte that a number may start with: nothing there to look at
+  // word by word.
   const std::string_view held = t.text(lo, std::min(to, lo + static_cast<std::int64_t>(t.held(lo).size())));
-  if (static_cast<std::int64_t>(held.size()) == to - lo &&
-      std::none_of(held.begin(), held.end(), [](char c) { return kMayStartNumber[static_cast<unsigned char>(c)]; }))
+  if (static_cast<std::int64_t>(held.size()) == to - lo && std::none_of(held.begin(), held.end(), mayStartNumberByte))
     return {};
   for (std::int64_t w = lo; w < to && t.has(w);) {
     if (const std::size_t n = t.blankOrBreakAt(w)) {
@@ -156,14 +148,36 @@ bool compactNotationStartsAt(std::string_view text, std::size_t at, std::string_
   return compactNotationAt(text, at);
 }
 
+StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::size_t readBytes, std::int64_t span,
+                                     const RunTexts& texts, ErrorSink& errors)
+    : stream_(file, start, readBytes, span), position_(start), texts_(texts), errors_(errors) {}
+
+int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
+  const std::int64_t before = position_;
+  startsInWord_ = insideWordAt(stream_, position_);
+  stream_.keep(position_);
+  const int code = stream_.has(position_) ? readPoint(point, errorLine) : kSourceEnd;
+  if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
+  if (code != kSourceEnd && position_ <= before && readFailure_.empty())
+    readFailure_ = systemErrorText(ENOTRECOVERABLE);
+  if (!readFailure_.empty()) return kSourceEnd;
+  if (code == kPointRead || code == kOutsideSkipped) ++points_;
+  return code;
+}
+
+int StreamPointReader::pointFailed(std::string& errorLine, int text) { return pointFailed(errorLine, texts_[text]); }
+
+int StreamPointReader::pointFailed(std::string& errorLine, const std::string& why) {
+  return pointRefusedAt(points_, texts_, errors_, errorLine, why);
+}
+
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
                          ErrorSink& errors, Kind kind, std::size_t readBytes)
-    : stream_(file, start, readBytes,
-              kind == Kind::NumbersBySeparator ? kSeparatorPointReach + kLookPastPoint : TextStream::kLongestSpan),
-      position_(start),
+    : StreamPointReader(
+          file, start, readBytes,
+          kind == Kind::NumbersBySeparator ? kSeparatorPointReach + kLookPastPoint : TextStream::kLongestSpan, texts,
+          errors),
       options_(options),
-      texts_(texts),
-      errors_(errors),
       kind_(kind),
       values_(options),
       separator_(separatorOrDefault(options.sourceSeparator)),
@@ -174,47 +188,22 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
   }
 }
 
-int BlockReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
-  const std::int64_t before = position_;
-  startsInWord_ = kind_ == Kind::NotationByWidth && insideWordAt(stream_, position_);
-  stream_.keep(position_);
-  int code = kSkipped;
-  if (!stream_.has(position_)) {
-    code = kSourceEnd;
-  } else {
-    switch (kind_) {
-      case Kind::NumbersBySeparator:
-        code = numbersBySeparator(point, errorLine);
-        break;
-      case Kind::NumbersByWidth:
-        code = numbersByWidth(point, errorLine);
-        break;
-      case Kind::NotationBySeparator:
-        code = notationBySeparator(point, errorLine);
-        break;
-      case Kind::NotationByWidth:
-        code = notationByWidth(point, errorLine);
-        break;
-    }
+int BlockReader::readPoint(PointValues& point, std::string& errorLine) {
+  switch (kind_) {
+    case Kind::NumbersBySeparator:
+      return numbersBySeparator(point, errorLine);
+    case Kind::NumbersByWidth:
+      return numbersByWidth(point, errorLine);
+    case Kind::NotationBySeparator:
+      return notationBySeparator(point, errorLine);
+    case Kind::NotationByWidth:
+      return notationByWidth(point, errorLine);
   }
-  if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
-  // Every call that does not end the source moves on: one that stood still would be called again
-  // and again on the same bytes, a fault of the reader that ends the run rather than hang it.
-  if (code != kSourceEnd && position_ <= before && readFailure_.empty())
-    readFailure_ = systemErrorText(ENOTRECOVERABLE);
-  if (!readFailure_.empty()) return kSourceEnd;
-  if (code == kPointRead || code == kOutsideSkipped) ++points_;
-  return code;
+  return kSkipped;
 }
 
 int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
   return pointFailed(errorLine, refusalText(why, kTextPointNotANumber));
-}
-
-int BlockReader::pointFailed(std::string& errorLine, int text) { return pointFailed(errorLine, texts_[text]); }
-
-int BlockReader::pointFailed(std::string& errorLine, const std::string& why) {
-  return pointRefusedAt(points_, texts_, errors_, errorLine, why);
 }
 
 bool BlockReader::separatorAt(std::int64_t at) {

@@ -312,6 +312,18 @@ int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end
   return kPointRead;
 }
 
+// False when the rest of the line from `at` holds no byte that a number may start with, as far as
+// the stream holds it: then no word there may be a number. True where that is not known.
+inline bool mayHoldNumberOnLine(TextStream& t, std::int64_t at) {
+  if (!t.has(at)) return true;
+  const std::string_view held = t.held(at);
+  for (const char c : held) {
+    if (isLineBreakByte(c)) return false;
+    if (mayStartNumberByte(c)) return true;
+  }
+  return true;
+}
+
 // What the walk of walkToNotation() makes of a byte on its way.
 enum class NotationWalkStep {
   Passed,  // no part of a notation: the letters and digits that may begin one start behind it
@@ -380,7 +392,7 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
     if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
     height = h.value;
     next = position;
-  } else if (found) {
+  } else if (found && mayHoldNumberOnLine(t, end)) {
     // In 2D a word that may be a number behind the notation on its line, up to where the next
     // notation begins, goes into no point: the notation has more than one reading (the word may be
     // its height, the file one of three dimensions) and is refused with it, as by separator.
@@ -401,17 +413,49 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
   return kPointRead;
 }
 
-class BlockReader : public PointReader {
+// The frame of every reader across lines: one point a call from position_ on, read by
+// readPoint(). A call that does not end the source moves on (one that stood still would be called
+// again and again on the same bytes: a fault of the reader, which ends the run rather than hang
+// it), a failed read of the file ends the run with its reason, and each point read, refused or
+// outside the window is counted, so that a refused point is named by its place.
+class StreamPointReader : public PointReader {
+ public:
+  int read(PointValues& point, std::string& errorLine, long counter) final;
+  const std::string& readFailure() const final { return readFailure_; }
+
+ protected:
+  // `start` is the byte position of the first character (behind a byte-order mark); `readBytes`
+  // the bytes read from the file at a time; `span` the bytes a point may reach.
+  StreamPointReader(LargeFile& file, std::int64_t start, std::size_t readBytes, std::int64_t span,
+                    const RunTexts& texts, ErrorSink& errors);
+  virtual int readPoint(PointValues& point, std::string& errorLine) = 0;
+  // A point refused for `why`, or for the text numbered `text`: its error line names it by its
+  // place.
+  int pointFailed(std::string& errorLine, const std::string& why);
+  int pointFailed(std::string& errorLine, int text);
+
+  TextStream stream_;
+  std::int64_t position_;
+  // The call began inside a word that a call in front of it took a part of.
+  bool startsInWord_ = false;
+  const RunTexts& texts_;
+  ErrorSink& errors_;
+
+ private:
+  long points_ = 0;  // points read, refused or outside the window so far
+  std::string readFailure_;
+};
+
+class BlockReader : public StreamPointReader {
  public:
   enum class Kind { NumbersBySeparator, NumbersByWidth, NotationBySeparator, NotationByWidth };
   // `start` is the byte position of the first character (behind a byte-order mark); `readBytes`
   // the bytes read from the file at a time.
   BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts, ErrorSink& errors,
               Kind kind, std::size_t readBytes = TextStream::kReadBytes);
-  int read(PointValues& point, std::string& errorLine, long counter) override;
-  const std::string& readFailure() const override { return readFailure_; }
 
  private:
+  int readPoint(PointValues& point, std::string& errorLine) override;
   // The readers of numbers run on the stream's words and offsets from position_ on.
   int numbersBySeparator(PointValues& point, std::string& errorLine);
   int numbersByWidth(PointValues& point, std::string& errorLine);
@@ -419,10 +463,8 @@ class BlockReader : public PointReader {
   int notationBySeparator(PointValues& point, std::string& errorLine);
   int notationByWidth(PointValues& point, std::string& errorLine);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
+  using StreamPointReader::pointFailed;
   int pointFailed(std::string& errorLine, FieldRefusal why);
-  // The same with the text numbered `text`, or saying `why`.
-  int pointFailed(std::string& errorLine, int text);
-  int pointFailed(std::string& errorLine, const std::string& why);
   // The text of a field [from, to) of the stream without the blanks at its ends, each blank or line
   // break inside it read as a blank (a tab as a tab): they part words here and group no digits.
   // `last` and `lastEnd` get where its last word begins and ends (both `from` when it has none).
@@ -479,13 +521,7 @@ class BlockReader : public PointReader {
   bool valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark, std::int64_t* last = nullptr,
                        std::int64_t* lastEnd = nullptr);
 
-  TextStream stream_;
-  std::int64_t position_;
-  // By width: the call began inside a word that a call in front of it took a part of.
-  bool startsInWord_ = false;
   const FileOptions& options_;
-  const RunTexts& texts_;
-  ErrorSink& errors_;
   Kind kind_;
   ValueWindow values_;
   std::string separator_;  // the source separator (";" when none is set)
@@ -493,8 +529,6 @@ class BlockReader : public PointReader {
   std::string parting_;    // the separator with the blank and the tab: no grouping marks here
   std::string joining_;    // the separator's characters that are no blank
   std::string scratch_;    // a field whose wide blanks are read as blanks
-  long points_ = 0;        // points read, refused or outside the window so far
-  std::string readFailure_;
 };
 
 }  // namespace vdm::filetrans

@@ -47,6 +47,14 @@ std::size_t wideMinusAt(std::string_view text, std::size_t at);
 // full-width plus that only looks like one), 0 when none does: the grammar's own notion of a sign.
 inline std::size_t signLength(std::string_view text, std::size_t at) { return fieldSignLength(text, at); }
 
+// True for a byte that a number may start with: a digit, a decimal mark of either kind, a sign, a
+// quote, or any byte beyond ASCII (a wide sign, digit or blank may follow). Text that holds none
+// holds no number.
+inline bool mayStartNumberByte(char c) {
+  return isDigitChar(c) || c == '.' || c == ',' || c == '+' || c == '-' || c == '"' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
 // True when the text is only signs: a sign parted from its digits.
 bool onlySigns(std::string_view text);
 
