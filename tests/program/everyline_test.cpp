@@ -2,15 +2,16 @@
 // file of the started program, ETRS89 / UTM zone 32 into itself at 3 decimals, so that the target
 // shows the numbers read. Each line reaches the target as its one reading or is named in the
 // protocol by its own number (values across lines name their points) with the reason a user can
-// mend, in English and in German; a setting whose separator could cut a value is refused before
-// anything is read, saying why and for which pair.
+// mend, in English (and in German for each text the rows say); a setting whose separator could cut a value is refused
+// before anything is read, saying why and for which pair.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -1239,7 +1240,7 @@ class EveryLine : public StartedProgram {
   // Runs the source through a batch command file; true when no error message was shown.
   bool run(const std::string& source, const std::string& target) {
     const std::string command = root_ + app::kBatchFileName;
-    std::ofstream(command, std::ios::binary) << "$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUN\r\n";
+    test::writeAll(command, "$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUN\r\n");
     ::chmod(command.c_str(), 0600);
     controls::gMeldung->STATUSFEHLER(false);
     app::gShell->BATCHWORK();
@@ -1262,11 +1263,30 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
     const auto text = [&](int number) { return number > 100 ? own[number - 100] : window[number]; };
     std::vector<Row> all = rows();
     for (Row& row : notationRows()) all.push_back(std::move(row));
+    // How a line is read does not hang on the language; what the protocol says does. In English
+    // every row runs, in German each row that says a text no row before it said in German.
+    std::set<int> said;
+    const auto textsOf = [](const Row& row) {
+      std::set<int> texts;
+      if (row.refused != 0) texts.insert(row.refused);
+      for (const auto& [k, why] : row.named) texts.insert(why);
+      const std::size_t points = row.written.size(), errors = row.named.size();
+      texts.insert(points == 1 ? 110 : 9);
+      if (errors > 0) texts.insert(errors == 1 ? 109 : 7);
+      const bool acrossLines = row.reader == Reader::AcrossBySeparator || row.reader == Reader::AcrossByWidth;
+      if (errors > 0) texts.insert(acrossLines ? 42 : 5);
+      return texts;
+    };
     for (const Row& row : all) {
+      if (language != "eng") {
+        const std::set<int> texts = textsOf(row);
+        if (std::includes(said.begin(), said.end(), texts.begin(), texts.end())) continue;
+        said.insert(texts.begin(), texts.end());
+      }
       SCOPED_TRACE(std::string(nameOf(row.reader)) + ": " + row.what);
       const std::string source = root_ + "in" + std::to_string(++n) + (row.reader == Reader::Csv ? ".csv" : ".txt");
       const std::string target = root_ + "out" + std::to_string(n) + (row.namePosition > 0 ? ".kml" : ".csv");
-      std::ofstream(source, std::ios::binary) << row.source;
+      test::writeAll(source, row.source);
       fs::remove(protocolPath);
       set(row);
       // No to the geographic target a KML file would want: the names are what the row looks at.
