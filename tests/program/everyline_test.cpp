@@ -1240,7 +1240,7 @@ class EveryLine : public StartedProgram {
   // Runs the source through a batch command file; true when no error message was shown.
   bool run(const std::string& source, const std::string& target) {
     const std::string command = root_ + app::kBatchFileName;
-    test::writeAll(command, "$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUN\r\n");
+    vdm::test::writeAll(command, "$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUN\r\n");
     ::chmod(command.c_str(), 0600);
     controls::gMeldung->STATUSFEHLER(false);
     app::gShell->BATCHWORK();
@@ -1286,7 +1286,7 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
       SCOPED_TRACE(std::string(nameOf(row.reader)) + ": " + row.what);
       const std::string source = root_ + "in" + std::to_string(++n) + (row.reader == Reader::Csv ? ".csv" : ".txt");
       const std::string target = root_ + "out" + std::to_string(n) + (row.namePosition > 0 ? ".kml" : ".csv");
-      test::writeAll(source, row.source);
+      vdm::test::writeAll(source, row.source);
       fs::remove(protocolPath);
       set(row);
       // No to the geographic target a KML file would want: the names are what the row looks at.
