@@ -350,7 +350,9 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     const NotationSpan span = notationLeftOf(text, text.size(), true);
     // A number in a field that holds no notation, or in front of the notation in its field, stands
     // in no point.
-    const auto apart = [&](std::int64_t to) { return numberApart(t, field, to, false, d, sep, position_, failed); };
+    const auto apart = [&](std::int64_t to) {
+      return numberApart(field, to, false, d, sep, errorLine, kNoNotationHere);
+    };
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
       const std::optional<int> code = stepAtLineEnd(
@@ -415,9 +417,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   // else it ends with `code`.
   const char d = options_.decimalCommaSource ? ',' : '.';
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
-    const int apart =
-        numberApart(t, from, to, inWord, d, {}, position_, [&](int reason) { return pointFailed(errorLine, reason); });
-    return apart == kNoNotationHere ? code : apart;
+    return numberApart(from, to, inWord, d, {}, errorLine, code);
   };
   if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
   // A line or a run of letters and digits longer than the stream holds is passed over up to the

@@ -165,6 +165,14 @@ int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*c
   return code;
 }
 
+int StreamPointReader::numberApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
+                                   std::string_view separator, std::string& errorLine, int otherwise) {
+  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator, !separator.empty());
+  if (n.begin < 0) return otherwise;
+  position_ = n.end;
+  return pointFailed(errorLine, kTextNumberApart);
+}
+
 int StreamPointReader::pointFailed(std::string& errorLine, int text) { return pointFailed(errorLine, texts_[text]); }
 
 int StreamPointReader::pointFailed(std::string& errorLine, const std::string& why) {
@@ -679,7 +687,9 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     // A notation of letters and digits, at least one of each and three in all, in front of the
     // separator; blanks (no line break) and quotes between.
     const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
-    const auto apart = [&](std::int64_t to) { return numberApart(t, field, to, false, d, sep, position_, failed); };
+    const auto apart = [&](std::int64_t to) {
+      return numberApart(field, to, false, d, sep, errorLine, kNoNotationHere);
+    };
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
       const std::optional<int> code = stepAtLineEnd(
@@ -703,9 +713,7 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   // What the call passes over in [from, to): a number there is named and the call ends behind
   // it, else it ends with `code`.
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
-    const int apart =
-        numberApart(t, from, to, inWord, d, {}, position_, [&](int reason) { return pointFailed(errorLine, reason); });
-    return apart == kNoNotationHere ? code : apart;
+    return numberApart(from, to, inWord, d, {}, errorLine, code);
   };
   // The first digit, the run of letters in front of it.
   std::int64_t run = start;

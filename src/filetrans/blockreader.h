@@ -169,18 +169,6 @@ struct WordSpan {
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
                           std::string_view separator, bool within = false);
 
-// A number that a reader passes over in [from, to) (numberPassedOver()) is named by `failed` as a
-// point of its own, and `position` moves behind it; kNoNotationHere where none stands there.
-template <class Failed>
-int numberApart(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                std::string_view separator, std::int64_t& position, Failed failed) {
-  // By separator the words in front of `to` end there: they are a field's.
-  const WordSpan n = numberPassedOver(t, from, to, inWord, decimalMark, separator, !separator.empty());
-  if (n.begin < 0) return kNoNotationHere;
-  position = n.end;
-  return failed(kTextNumberApart);
-}
-
 // What a reader by a separator other than the blank or the tab makes of the text that a line
 // break (or the source's end) ends behind the last separator on its line, [from, s): a notation
 // alone there (only blanks and quotes around it behind `fieldFrom`: `span`) is read; one that
@@ -433,6 +421,11 @@ class StreamPointReader : public PointReader {
   // place.
   int pointFailed(std::string& errorLine, const std::string& why);
   int pointFailed(std::string& errorLine, int text);
+  // A number the reader passes over in [from, to) (numberPassedOver(); by separator the words end
+  // at `to`, a field's) is named as a refused point of its own, position_ moved behind it;
+  // `otherwise` where none stands there.
+  int numberApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark, std::string_view separator,
+                  std::string& errorLine, int otherwise);
 
   TextStream stream_;
   std::int64_t position_;
