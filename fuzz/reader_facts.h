@@ -178,8 +178,9 @@ inline bool standsIn(std::string_view text, std::string_view source) {
 // separator parts fields, at semicolons and, with the decimal point, at commas not glued to a digit
 // behind them), each with its one reading by the number grammar of a field with a name allowed in
 // front and a text behind (NaN where it has none); `bare` where it reads as one number alone
-// (quotes around it allowed), `text` where a word that begins with a letter stands in front of it
-// in its field (since its line's start or the separator), as a name's digits do (`Pkt 12`).
+// (quotes around it allowed), `text` where a word of a name (one that holds a run of letters,
+// digits and underscores that begins with a letter) stands in front of it in its field (since its
+// line's start or the separator), as a name's digits do (`Pkt 12`, `#P0 600`).
 // A word longer than kLongestNumberWord bytes (a reading of it all would cost too much) is no bare
 // number here, and it may read as any number that stands in it, a text of at most
 // kLongestNumberText bytes from a digit or up to a few bytes in front of one (a sign, a mark, a
@@ -248,10 +249,18 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
     } else {
       word.inLongWord = numbersIn(w, decimalComma, marks);
     }
-    // A word that begins with a letter beyond ASCII (`Übergang`) is a name's word as one of ASCII
-    // letters is, unless it reads as a number.
+    // A word is a name's as the number rule sees names: it holds a run of letters, digits and
+    // underscores that begins with a letter, whatever stands in front of that run (`#P0`, `"Pkt"`,
+    // `(P0)`). A word that begins with a letter beyond ASCII (`Übergang`) is a name's word too,
+    // unless it reads as a number.
+    const auto letterRun = [&] {
+      for (std::size_t k = 0; k < w.size(); ++k) {
+        if (oracle::letter(w[k]) && (k == 0 || !oracle::wordChar(w[k - 1]))) return true;
+      }
+      return false;
+    };
     const bool wideLetter = static_cast<unsigned char>(w[0]) >= 0x80 && !word.bare && std::isnan(word.value);
-    letterInField = letterInField || oracle::letter(w[0]) || wideLetter;
+    letterInField = letterInField || letterRun() || wideLetter;
     words.push_back(word);
     at = e;
   }
@@ -430,7 +439,7 @@ inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const 
     if (j == words.size()) return;
   }
   // The words and the answers, so that a finding reads without a debugger.
-  std::fprintf(stderr, "number words (in a text: t):");
+  std::fprintf(stderr, "finding: number words (in a text: t):");
   for (const Word& w : words) {
     if (w.bare) std::fprintf(stderr, " %.17g%s", w.value, w.text ? "t" : "");
   }

@@ -113,7 +113,7 @@ inline void judgeTokenCase(std::string_view bytes, std::span<const notationtoken
   const std::optional<std::vector<Answer>> answers = answersOf(*c, runTexts());
   if (answers && judged(*c, *answers, runTexts())) return;
   // The case the input built, so that a finding reads without a debugger.
-  std::fprintf(stderr, "%s, %s, %s, separator \"%s\", source:", nameOf(c->reader), c->threeD ? "3D" : "2D",
+  std::fprintf(stderr, "finding: %s, %s, %s, separator \"%s\", source:", nameOf(c->reader), c->threeD ? "3D" : "2D",
                c->decimalComma ? "decimal comma" : "decimal point",
                c->separator == "\t" ? "\\t" : c->separator.c_str());
   for (const char ch : sourceOf(*c)) std::fprintf(stderr, " %02X", static_cast<unsigned char>(ch));

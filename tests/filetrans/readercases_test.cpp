@@ -485,6 +485,14 @@ std::vector<Row> rows() {
                               false,
                               "Pkt{s}612345.678{s}5712345.25\nPkt{s}612346.5{s}5712346.5\n",
                               {first, second}},
+                             // A name's digits are the name's wherever its letters stand in a
+                             // word: behind a mark or in quotes too.
+                             {"a name with digits in front of x in its field",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kOtherSeparators,
+                              false,
+                              "#P0 600 612345.678{s}5712345.25\n\"Pkt\" 12 612346.5{s}5712346.5\n",
+                              {first, second}},
                              {"in 3D",
                               ReaderKind::ValuesAcrossSeparator,
                               kEverySeparator,

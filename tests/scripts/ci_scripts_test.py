@@ -418,6 +418,20 @@ class StagesThatRunNothing(ScratchTree):
                 if status:
                     self.assertIn("fuzz_reader ran no input", result.stdout)
 
+    def test_failed_fact_is_shown_from_what_it_found(self):
+        # A fact prints what it found and the source before the fuzzer reports the trap and its
+        # stack; the stage's report must hold the source, however deep the stack.
+        stack = "\\n".join(f"    #{i} 0x0 in frame{i}" for i in range(120))
+        output = ("INFO: Seed: 1\\nfinding: number words (in a text: t): 5 6\\n"
+                  "fact failed: every number word is named (reader_facts.h:1)\\nsource (3 bytes): 35 0A 36\\n"
+                  f"==7== ERROR: libFuzzer: deadly signal\\n{stack}\\nSUMMARY: libFuzzer: deadly signal")
+        self.write("build-fuzz/fuzz/fuzz_reader", f"#!/bin/sh\nprintf '%b\\n' '{output}'\nexit 1\n", executable=True)
+        result = run([ROOT / ".ci/fuzz", self.tree / "build-fuzz", "1"])
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("finding: number words (in a text: t): 5 6", result.stdout)
+        self.assertIn("source (3 bytes): 35 0A 36", result.stdout)
+        self.assertNotIn("INFO: Seed", result.stdout)
+
     def test_test_command_that_finds_no_test_fails(self):
         self.write("scripts/test", (ROOT / "scripts/test").read_text(), executable=True)
         self.write("scripts/deps", "#!/bin/sh\n", executable=True)
