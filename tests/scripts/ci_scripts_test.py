@@ -405,32 +405,41 @@ class StagesThatRunNothing(ScratchTree):
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn("no fuzz target", result.stdout)
 
-    def test_fuzz_target_that_runs_no_input_fails(self):
-        cases = [("a target that says nothing of its runs", "", 1),
-                 ("a target done after no run", "Done 0 runs in 0 second(s)", 1),
-                 ("a target that ran inputs", "#2\tINITED cov: 1\nDone 1341 runs in 1 second(s)", 0)]
-        for what, output, status in cases:
+    def fuzz_stage(self, output, status, corpus=("seed",)):
+        """.ci/fuzz, copied into the scratch tree, on one stand-in target `fuzz_reader` that prints
+        `output` (printf's escapes) and ends with `status`, with `corpus` as its corpus files."""
+        self.write(".ci/fuzz", (ROOT / ".ci/fuzz").read_text(), executable=True)
+        shutil.rmtree(self.tree / "build-fuzz", ignore_errors=True)
+        shutil.rmtree(self.tree / "fuzz", ignore_errors=True)
+        for name in corpus:
+            self.write(f"fuzz/corpus/reader/{name}", "5;6\n")
+        self.write("build-fuzz/fuzz/fuzz_reader", f"#!/bin/sh\nprintf '%b\\n' '{output}'\nexit {status}\n",
+                   executable=True)
+        return run([self.tree / ".ci/fuzz", self.tree / "build-fuzz", "1"])
+
+    def test_fuzz_stage_replays_each_corpus_and_fails_on_nothing_run(self):
+        executed = "Running: fuzz/corpus/reader/seed\\nExecuted fuzz/corpus/reader/seed in 1 ms"
+        cases = [("a target that replayed its corpus", executed, 0, ("seed",), 0, "1 inputs replayed"),
+                 ("a target that says nothing of its runs", "", 0, ("seed",), 1, "fuzz_reader ran no input"),
+                 ("a target without a corpus", executed, 0, (), 1, "fuzz/corpus/reader holds no input")]
+        for what, output, status, corpus, expected, said in cases:
             with self.subTest(what):
-                shutil.rmtree(self.tree / "build-fuzz", ignore_errors=True)
-                self.write("build-fuzz/fuzz/fuzz_reader", f"#!/bin/sh\nprintf '%b\\n' '{output}'\n", executable=True)
-                result = run([ROOT / ".ci/fuzz", self.tree / "build-fuzz", "1"])
-                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
-                if status:
-                    self.assertIn("fuzz_reader ran no input", result.stdout)
+                result = self.fuzz_stage(output, status, corpus)
+                self.assertEqual(result.returncode, expected, result.stdout + result.stderr)
+                self.assertIn(said, result.stdout)
 
     def test_failed_fact_is_shown_from_what_it_found(self):
         # A fact prints what it found and the source before the fuzzer reports the trap and its
-        # stack; the stage's report must hold the source, however deep the stack.
+        # stack; the stage's report must name the input and hold the source, however deep the stack.
         stack = "\\n".join(f"    #{i} 0x0 in frame{i}" for i in range(120))
-        output = ("INFO: Seed: 1\\nfinding: number words (in a text: t): 5 6\\n"
+        output = ("Running: fuzz/corpus/reader/seed\\nfinding: number words (in a text: t): 5 6\\n"
                   "fact failed: every number word is named (reader_facts.h:1)\\nsource (3 bytes): 35 0A 36\\n"
                   f"==7== ERROR: libFuzzer: deadly signal\\n{stack}\\nSUMMARY: libFuzzer: deadly signal")
-        self.write("build-fuzz/fuzz/fuzz_reader", f"#!/bin/sh\nprintf '%b\\n' '{output}'\nexit 1\n", executable=True)
-        result = run([ROOT / ".ci/fuzz", self.tree / "build-fuzz", "1"])
+        result = self.fuzz_stage(output, 1)
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("Running: fuzz/corpus/reader/seed", result.stdout)
         self.assertIn("finding: number words (in a text: t): 5 6", result.stdout)
         self.assertIn("source (3 bytes): 35 0A 36", result.stdout)
-        self.assertNotIn("INFO: Seed", result.stdout)
 
     def test_test_command_that_finds_no_test_fails(self):
         self.write("scripts/test", (ROOT / "scripts/test").read_text(), executable=True)
@@ -553,7 +562,7 @@ class BuildsBeside(ScratchTree):
         self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
         stage = result.stdout[result.stdout.index("== each file alone, what is left"):]
         self.assertIn("alone: planted.cpp does not compile alone", stage)
-        self.assertNotIn("== fuzz runs", result.stdout)
+        self.assertNotIn("== fuzz corpora replayed", result.stdout)
 
     def test_a_failing_stage_ends_the_builds_beside(self):
         # The README's stage fails once the sanitizer build beside has started.
