@@ -61,15 +61,16 @@ struct LineEnd {
 // on: `found(from, s, behind, lineEnd, field)` is asked of each separator at `s` (behind it:
 // `behind`), the notation in front of it standing in [from, s), from `position` on and
 // kNotationSpanBytes in front of `s` at most; its field, what stands behind the separator or line
-// break in front of `s` (or behind `position`), begins at `field`. A line break is asked of too, with nothing behind it
-// on its line (`behind` is `s`): with the blank or the tab as separator it is one; with another one `lineEnd` says so
-// and [from, s) is the text behind the last separator on the line (or behind `position`, where
-// the point in front of it ended). The stream's end, its trailing blanks and line breaks passed
-// over, closes a last notation: as a separator would with the blank or the tab (in 3D a notation
-// with nothing behind it keeps the height 0), as a line break would with another one (`lineEnd`
-// says so); blanks and line breaks up to the stream's end part nothing. `found` answers kNoNotationHere, or the code
-// that ends the walk (a point read or refused); a long way without one, or the stream's end, ends it with nothing and
-// moves `position` on.
+// break in front of `s` (or behind `position`), begins at `field`. A line break is asked of too,
+// with nothing behind it on its line (`behind` is `s`): with the blank or the tab as separator it
+// is one; with another one `lineEnd` says so and [from, s) is the text behind the last separator
+// on the line (or behind `position`, where the point in front of it ended). The stream's end, its
+// trailing blanks and line breaks passed over, closes a last notation: as a separator would with
+// the blank or the tab (in 3D a notation with nothing behind it keeps the height 0), as a line
+// break would with another one (`lineEnd` says so); blanks and line breaks up to the stream's end
+// part nothing. `found` answers kNoNotationHere, or the code that ends the walk (a point read or
+// refused); a long way without one, or the stream's end, ends it with nothing and moves `position`
+// on.
 template <class Found>
 int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found) {
   const std::int64_t p = position;

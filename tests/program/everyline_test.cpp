@@ -2,8 +2,8 @@
 // file of the started program, ETRS89 / UTM zone 32 into itself at 3 decimals, so that the target
 // shows the numbers read. Each line reaches the target as its one reading or is named in the
 // protocol by its own number (values across lines name their points) with the reason a user can
-// mend, in English (and in German for each text the rows say); a setting whose separator could cut a value is refused
-// before anything is read, saying why and for which pair.
+// mend, in English (and in German for each text the rows say); a setting whose separator could
+// cut a value is refused before anything is read, saying why and for which pair.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -71,6 +71,14 @@ const char* nameOf(Reader r) {
   }
   return "";
 }
+
+bool acrossLines(Reader r) { return r == Reader::AcrossBySeparator || r == Reader::AcrossByWidth; }
+
+// The numbered texts of a run's protocol: the end line's words for its points and its errors (one
+// or more), and the label that names a refused point across lines or a refused line.
+int pointsText(std::size_t points) { return points == 1 ? 110 : 9; }
+int errorsText(std::size_t errors) { return errors == 1 ? 109 : 7; }
+int refusedLabelText(Reader r) { return acrossLines(r) ? 42 : 5; }
 
 struct Row {
   const char* what;
@@ -1221,7 +1229,7 @@ class EveryLine : public StartedProgram {
     changeFileSettings([&row](mainwindow::FileSettings& s) {
       s.sourceFormat = row.reader == Reader::Csv ? "CSV" : "TXT";
       s.sourceBySeparator = row.reader != Reader::LineByWidth && row.reader != Reader::AcrossByWidth;
-      s.acrossLines = row.reader == Reader::AcrossBySeparator || row.reader == Reader::AcrossByWidth;
+      s.acrossLines = acrossLines(row.reader);
       s.sourceSeparator = row.separator;
       s.decimalCommaSource = row.decimalComma;
       s.widthX = row.widthX;
@@ -1270,11 +1278,11 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
       std::set<int> texts;
       if (row.refused != 0) texts.insert(row.refused);
       for (const auto& [k, why] : row.named) texts.insert(why);
-      const std::size_t points = row.written.size(), errors = row.named.size();
-      texts.insert(points == 1 ? 110 : 9);
-      if (errors > 0) texts.insert(errors == 1 ? 109 : 7);
-      const bool acrossLines = row.reader == Reader::AcrossBySeparator || row.reader == Reader::AcrossByWidth;
-      if (errors > 0) texts.insert(acrossLines ? 42 : 5);
+      texts.insert(pointsText(row.written.size()));
+      if (!row.named.empty()) {
+        texts.insert(errorsText(row.named.size()));
+        texts.insert(refusedLabelText(row.reader));
+      }
       return texts;
     };
     for (const Row& row : all) {
@@ -1308,8 +1316,7 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
       }
       EXPECT_EQ(row.namePosition > 0 ? placemarkTexts(readAll(target)) : linesOf(readAll(target)), row.written)
           << protocol;
-      const bool acrossLines = row.reader == Reader::AcrossBySeparator || row.reader == Reader::AcrossByWidth;
-      const std::string label = text(acrossLines ? 42 : 5) + " ";
+      const std::string label = text(refusedLabelText(row.reader)) + " ";
       std::vector<int> named;
       for (int k = 1; k <= 20; ++k) {
         if (protocol.find(label + std::to_string(k) + ": ") != std::string::npos) named.push_back(k);
@@ -1325,13 +1332,13 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
       // The end line counts points and errors, a single one as one.
       const std::size_t points = row.written.size();
       const std::size_t errors = row.named.size();
-      std::string end = std::to_string(points) + " " + text(points == 1 ? 110 : 9);
-      if (errors > 0) end += ", " + std::to_string(errors) + " " + text(errors == 1 ? 109 : 7);
+      std::string end = std::to_string(points) + " " + text(pointsText(points));
+      if (errors > 0) end += ", " + std::to_string(errors) + " " + text(errorsText(errors));
       const std::vector<std::string> lines = linesOf(protocol);
       ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines.back(), end);
       // One point a line: every source line is written or named, none twice and none left out.
-      if (!acrossLines) {
+      if (!acrossLines(row.reader)) {
         std::size_t sourceLines = 0;
         for (std::size_t i = 0; i < row.source.size(); ++i) {
           if (row.source[i] == '\n' ||
