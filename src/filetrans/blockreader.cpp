@@ -21,33 +21,6 @@ std::size_t blankOnLineAt(TextStream& t, std::int64_t at) {
   return n > 0 && isLineBreakByte(t[at]) ? 0 : n;
 }
 
-// True when the token is meant as a value, whether or not it is one: it starts like a number (a
-// digit, sign, dash or point), is "nan" or "inf", or holds a digit outside a word that starts with
-// a letter ("P1" is a name, "2bad" a broken value).
-bool valueLike(std::string_view token, char d) {
-  if (token.empty()) return false;
-  if (isDigitChar(token[0]) || token[0] == '.' || token[0] == d || signLength(token, 0) > 0 || wideDigitAt(token, 0)) {
-    return true;
-  }
-  const auto named = [&](std::string_view name) {
-    if (token.size() != name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      const char c = token[i];
-      if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) return false;
-    }
-    return true;
-  };
-  if (named("nan") || named("inf") || named("infinity")) return true;
-  bool letterWord = false;
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    const bool alnum = isAlnumChar(token[i]) || token[i] == '_';
-    if (!alnum) continue;
-    if (i == 0 || !(isAlnumChar(token[i - 1]) || token[i - 1] == '_')) letterWord = isLetterChar(token[i]);
-    if (isDigitChar(token[i]) && !letterWord) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator) {
@@ -155,6 +128,15 @@ StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::s
 int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   const std::int64_t before = position_;
   startsInWord_ = insideWordAt(stream_, position_);
+  // Whether a word stands in front of the call's start on its line, while the stream holds it.
+  wordsInFrontOnLine_ = false;
+  for (std::int64_t at = position_ - 1; at >= stream_.first() && stream_.has(at) && !isLineBreakByte(stream_[at]);
+       --at) {
+    if (!isOneByteBlank(stream_[at])) {
+      wordsInFrontOnLine_ = true;
+      break;
+    }
+  }
   stream_.keep(position_);
   const int code = stream_.has(position_) ? readPoint(point, errorLine) : kSourceEnd;
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
@@ -374,8 +356,8 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     // A run of blanks and line breaks parts two values once: one that opens no field parts none.
     const bool parts = !lineBreakParts_ || xLastWordEnd > xLastWord;
     const std::int64_t yFrom = t.pastBlanksAndBreaks(behindSeparator(separator));
-    const bool xValue = valueLike(t.text(xLastWord, xLastWordEnd), decimalMark);
-    if (parts && (xValue || (!lineBreakParts_ && valueLike(t.text(yFrom, wordEnd(yFrom)), decimalMark)))) {
+    // A word that is no value opens no point, at every separator.
+    if (parts && meantAsValueAt(xLastWord, xLastWordEnd, decimalMark)) {
       return PointFields{separator, xFrom, yFrom, {}, textOnLine};
     }
     // No point at this separator: the text in front of it goes.
@@ -431,7 +413,7 @@ std::int64_t BlockReader::strayValueBehind(std::int64_t from, char decimalMark) 
       (separator_ == " " || t.text(from, next).find(separator_) != std::string_view::npos))
     return -1;
   const std::int64_t nextEnd = wordEnd(next);
-  if (!(nextEnd > next && valueLike(t.text(next, nextEnd), decimalMark))) return -1;
+  if (!(nextEnd > next && meantAsValueAt(next, nextEnd, decimalMark))) return -1;
   std::int64_t afterValue = nextEnd;
   // Blanks of every width and quotes may stand between the value and its separator.
   while (t.has(afterValue)) {
@@ -440,6 +422,69 @@ std::int64_t BlockReader::strayValueBehind(std::int64_t from, char decimalMark) 
     afterValue += static_cast<std::int64_t>(std::max<std::size_t>(blank, 1));
   }
   return separatorAt(afterValue) ? -1 : nextEnd;
+}
+
+template <class WordEndOf>
+bool BlockReader::meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf) {
+  const WordKind kind = wordKind(stream_.text(word, end), {decimalMark, false});
+  if (kind != WordKind::LoneMark) return meantAsValue(kind);
+  // A sign or mark alone is a sign parted from its digits only with a value right behind it.
+  const std::int64_t next = pastBlanksOnLine(end);
+  if (!stream_.has(next) || isLineBreakByte(stream_[next]) || (separatorAt(next) && !isBlankByte(stream_[next])))
+    return false;
+  const std::int64_t nextEnd = wordEndOf(next);
+  return nextEnd > next && meantAsValue(wordKind(stream_.text(next, nextEnd), {decimalMark, false}), false);
+}
+
+bool BlockReader::meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark) {
+  return meantAsValueAt(word, end, decimalMark, [&](std::int64_t from) { return wordEnd(from); });
+}
+
+template <class WordEndOf>
+BlockReader::LineOfWord BlockReader::lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark,
+                                                WordEndOf wordEndOf, bool byWidth) {
+  TextStream& t = stream_;
+  LineOfWord line;
+  // Anything in front of `lineFrom` on its line: where the stream no longer holds it, what stood in
+  // front of the call's start.
+  for (std::int64_t at = std::min(lineFrom, word) - 1;; --at) {
+    if (at < t.first()) {
+      line.inFront = wordsInFrontOnLine_;
+      break;
+    }
+    if (isLineBreakByte(t[at])) break;
+    if (!isOneByteBlank(t[at])) {
+      line.inFront = true;
+      break;
+    }
+  }
+  for (std::int64_t at = std::max(lineFrom, t.mark()); t.has(at) && !isLineBreakByte(t[at]);) {
+    if (const auto n = byWidth ? static_cast<std::int64_t>(partingAt(at, decimalMark)) : partingLength(at)) {
+      at += n;
+      continue;
+    }
+    const std::int64_t end = std::max(wordEndOf(at), at + 1);
+    if (!meantAsValueAt(at, end, decimalMark, wordEndOf)) {
+      line.text = true;
+    } else if (at >= word) {
+      ++line.values;
+    } else {
+      line.inFront = true;
+    }
+    at = end;
+  }
+  return line;
+}
+
+BlockReader::DamagedWord BlockReader::damagedWord(const LineOfWord& line) const {
+  // A word that could be a damaged value takes its partners only where the values from it to its
+  // line's end make whole points: elsewhere it is no value of theirs (a date or a floor in front
+  // of a point's values), and the pairs behind keep theirs. Alone on its line it may still have
+  // been a value of a point spread over lines: its protocol line says that the pairs behind may
+  // have moved.
+  const int count = options_.threeD ? 3 : 2;
+  if (!line.text && line.values % count == 0) return DamagedWord::TakesPartners;
+  return line.values == 1 && !line.text && !line.inFront ? DamagedWord::AloneOnLine : DamagedWord::Alone;
 }
 
 bool BlockReader::valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark, std::int64_t* last,
@@ -451,7 +496,7 @@ bool BlockReader::valueWordWithin(std::int64_t from, std::int64_t to, char decim
       continue;
     }
     const std::int64_t end = std::min(to, wordEnd(word));
-    if (valueLike(stream_.text(word, end), decimalMark)) {
+    if (meantAsValueAt(word, end, decimalMark)) {
       found = true;
       if (last != nullptr) *last = word;
       if (lastEnd != nullptr) *lastEnd = end;
@@ -491,7 +536,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   if (onlySigns(t.text(options_.threeD ? heightFrom : yFrom, wordsEnd))) {
     const std::int64_t digits = t.pastBlanksAndBreaks(wordsEnd);
     const std::int64_t digitsEnd = wordEnd(digits);
-    if (digitsEnd > digits && valueLike(t.text(digits, digitsEnd), d) &&
+    if (digitsEnd > digits && meantAsValue(wordKind(t.text(digits, digitsEnd), {d, false}), false) &&
         (lineBreakParts_ || !separatorAt(pastBlanksOnLine(digitsEnd))))
       taken = std::max(taken, digitsEnd);
   }
@@ -515,30 +560,16 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   // Quotes around a value are the grammar's to read: one that a field opens is closed in it.
   std::int64_t xWord = xFrom, xWordEnd = xFrom;
   const FieldNumber xNumber = readFieldNumber(field(xFrom, separator, &xWord, &xWordEnd), front);
-  if (!xNumber && lineBreakParts_ && !onlySigns(t.text(xWord, xWordEnd))) {
-    // A word that starts like a number but is none (a date, "3.OG") on a line that holds text is a
-    // part of that text: it is refused alone and takes no value behind it, so the pairs behind keep
-    // theirs. Among values alone it is a damaged value and keeps its partner, as a sign alone does
-    // the value it was parted from.
-    const auto textWithin = [&](std::int64_t from, std::int64_t to) {
-      for (std::int64_t word = from; word < to && !isLineBreakByte(t[word]);) {
-        if (const std::int64_t n = partingLength(word)) {
-          word += n;
-          continue;
-        }
-        const std::int64_t end = wordEnd(word);
-        if (!valueLike(t.text(word, end), d)) return true;
-        word = end;
-      }
-      return false;
-    };
-    const auto lineEnd = [&](std::int64_t from) {
-      while (t.has(from) && !isLineBreakByte(t[from])) ++from;
-      return from;
-    };
-    if (fields->textInFront || textWithin(xFrom, xWord) || textWithin(xWordEnd, lineEnd(xWordEnd))) {
+  if (!xNumber && !onlySigns(t.text(xWord, xWordEnd))) {
+    // A word that starts like a number but is none (a date, "3.OG") goes with the values behind it
+    // only where it is one of them (damagedWord()); with the blank or the tab as separator a line
+    // that holds text makes it a part of that text as well.
+    LineOfWord line = lineOfWord(xFrom, xWord, d, [&](std::int64_t from) { return wordEnd(from); });
+    line.text = lineBreakParts_ && (line.text || fields->textInFront);
+    if (const DamagedWord damaged = damagedWord(line); damaged != DamagedWord::TakesPartners) {
       position_ = xWordEnd;
-      return pointFailed(errorLine, xNumber.refusal);
+      return damaged == DamagedWord::AloneOnLine ? pointFailed(errorLine, kTextValueAloneMayShift)
+                                                 : pointFailed(errorLine, xNumber.refusal);
     }
   }
   const std::int64_t afterSeparator = separator + static_cast<std::int64_t>(separator_.size());
@@ -610,10 +641,14 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   std::size_t taken = 0;
   std::int64_t first = -1;
   std::int64_t i = position_;
+  // Where the line of the word looked at begins, as far as this call sees it.
+  std::int64_t lineFrom = position_;
+  const auto widthWord = [&](std::int64_t from) { return widthWordEnd(from, 0, d); };
   while (taken < count || afterSign) {
     while (t.has(i)) {
       const std::size_t b = partingAt(i, d);
       if (b == 0) break;
+      if (isLineBreakByte(t[i])) lineFrom = i + 1;
       i += static_cast<std::int64_t>(b);
     }
     if (first < 0) {
@@ -639,16 +674,27 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       if (first < 0) return kSkipped;
       return pointFailed(errorLine, FieldRefusal::NotANumber);
     }
-    const std::string_view token = t.text(i, e);
-    const FieldNumber n = readFieldNumber(token, rules);
+    const FieldNumber n = readFieldNumber(t.text(i, e), rules);
     const std::int64_t word = std::exchange(i, e);
     // The word behind a sign alone goes with it; a text that is no value is passed over.
-    if (std::exchange(afterSign, false) || !(n || valueLike(token, d))) continue;
+    if (std::exchange(afterSign, false) || !(n || meantAsValueAt(word, e, d, widthWord))) continue;
+    // Looked at again: the look behind it may have moved the stream's text.
+    const std::string_view token = t.text(word, e);
     if (first < 0) first = word;
     if (n) {
       values[taken] = n.value;
     } else {
       afterSign = onlySigns(token);
+      if (!afterSign && taken == 0) {
+        // A word that starts like a number but is none goes with the values behind it only where
+        // it is one of them (damagedWord()).
+        LineOfWord line = lineOfWord(lineFrom, word, d, widthWord, true);
+        if (const DamagedWord damaged = damagedWord(line); damaged != DamagedWord::TakesPartners) {
+          position_ = e;
+          return damaged == DamagedWord::AloneOnLine ? pointFailed(errorLine, kTextValueAloneMayShift)
+                                                     : pointFailed(errorLine, n.refusal);
+        }
+      }
       if (!refused) why = afterSign ? FieldRefusal::Sign : n.refusal;
       refused = true;
     }

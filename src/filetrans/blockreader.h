@@ -17,6 +17,7 @@
 #include "filetrans/textparts.h"
 #include "filetrans/textstream.h"
 #include "filetrans/valuewindow.h"
+#include "filetrans/wordkinds.h"
 #include "helpers/linereader.h"
 #include "platform/system/numberfield.h"
 
@@ -432,6 +433,8 @@ class StreamPointReader : public PointReader {
   std::int64_t position_;
   // The call began inside a word that a call in front of it took a part of.
   bool startsInWord_ = false;
+  // A word stands in front of where the call began, on its line.
+  bool wordsInFrontOnLine_ = false;
   const RunTexts& texts_;
   ErrorSink& errors_;
 
@@ -514,6 +517,28 @@ class BlockReader : public StreamPointReader {
   // around it; `last` and `lastEnd` get where the last such word begins and ends.
   bool valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark, std::int64_t* last = nullptr,
                        std::int64_t* lastEnd = nullptr);
+  // True when the word [word, end) is meant as a value (meantAsValue()): a sign or mark alone only
+  // with a value behind it on its line, whose word ends as `wordEndOf` cuts it.
+  template <class WordEndOf>
+  bool meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf);
+  bool meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark);
+  // What stands on the line of a word that starts like a number but is none, meant as a point's
+  // first value: the words meant as values from it to its line's end, it among them, and whether
+  // the line from `lineFrom` holds other text. Words end as `wordEndOf` cuts them, and are parted
+  // as values by width are (`byWidth`) or by the separator.
+  struct LineOfWord {
+    int values = 0;
+    bool text = false;
+    bool inFront = false;  // a word stands in front of it on its line
+  };
+  template <class WordEndOf>
+  LineOfWord lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark, WordEndOf wordEndOf,
+                        bool byWidth = false);
+  // True when such a word goes into no point and is refused alone: where its line holds text, or
+  // values that make no whole points with it (a date in front of a point's values); among values
+  // that do, it is a damaged value and takes its partners.
+  enum class DamagedWord { TakesPartners, Alone, AloneOnLine };
+  DamagedWord damagedWord(const LineOfWord& line) const;
 
   const FileOptions& options_;
   Kind kind_;

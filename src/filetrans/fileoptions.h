@@ -157,7 +157,7 @@ inline int runDecimals(const FileOptions& o, int ownDecimals) {
 // The run's own texts behind the main window's hundred: the reasons a reader gives for a value it
 // refuses and the end message's words for one, the language file's list "RUN" from its 1 on.
 inline constexpr int kRunOwnTextsFrom = 101;
-inline constexpr int kRunOwnTextCount = 24;
+inline constexpr int kRunOwnTextCount = 25;
 
 // The main window's numbered texts that a run uses, 1-based as the language file numbers them,
 // and the run's own texts from kRunOwnTextsFrom on.
@@ -232,6 +232,9 @@ inline constexpr int kTextNotationWithoutSeparator = 122;
 inline constexpr int kTextValueApart = 123;
 // Across lines, in a source of notations, a number that stands in no point.
 inline constexpr int kTextNumberApart = 124;
+// Across lines, a word that starts like a number but is none, refused alone with no value behind
+// it on its line: it may have been a value of a point spread over lines.
+inline constexpr int kTextValueAloneMayShift = 125;
 // Behind a refusal whose values the library takes the other way round: with the swap option off,
 // with it on, and for a source without the option (its X is the easting).
 inline constexpr int kTextOrderSwapOff = 119;

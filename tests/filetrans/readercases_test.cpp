@@ -587,6 +587,87 @@ std::vector<Row> rows() {
                               "612345.67x{s}5712345.25\n612346.5{s}5712346.5\n",
                               {refused(1, {kTextPointNotANumber}), second}},
                          });
+  // A date, a time or a floor on the values' own line, or on a line of its own, is no value of
+  // theirs: it is refused alone, at every separator and by width, and no pair behind it moves.
+  // Alone on its line it may have been a value of a point spread over lines: its line says so.
+  for (const ReaderKind reader : {ReaderKind::ValuesAcrossSeparator, ReaderKind::ValuesAcrossWidth}) {
+    const Separators blanks = reader == ReaderKind::ValuesAcrossWidth ? Separators(";") : Separators(kBlankSeparators);
+    addAtEveryLineEnd(
+        out,
+        {
+            {"a date alone on its line in front of values",
+             reader,
+             blanks,
+             false,
+             "12.03.2024\n" + points,
+             {refused(1, {kTextValueAloneMayShift}), first, second}},
+            {"a date in front of the values on their line",
+             reader,
+             reader == ReaderKind::ValuesAcrossWidth ? Separators(";") : Separators(kEverySeparator),
+             false,
+             "2024-05-01{s}612345.678{s}5712345.25\n612346.5{s}5712346.5\n",
+             {refused(1, {kTextPointNotANumber, kTextValueSign}), first, second}},
+            {"a floor in front of the values on their line",
+             reader,
+             blanks,
+             false,
+             "3.OG{s}" + points,
+             {refused(1, {kTextPointNotANumber}), first, second}},
+            {"a time in front of the values and the height on their line",
+             reader,
+             blanks,
+             true,
+             "10:00:00{s}612345.678{s}5712345.25{s}87.5\n612346.5{s}5712346.5{s}88\n",
+             {refused(1, {kTextPointNotANumber}), point(612345.678, 5712345.25, 87.5), point(612346.5, 5712346.5, 88)}},
+            {"a logger's date and time in front of every point",
+             reader,
+             blanks,
+             true,
+             "2024-05-01{s}10:00:00{s}612345.678{s}5712345.25{s}87.5\n"
+             "2024-05-01{s}10:00:05{s}612346.5{s}5712346.5{s}88\n",
+             {refused(1, {kTextPointNotANumber, kTextValueSign}), refused(2, {kTextPointNotANumber}),
+              point(612345.678, 5712345.25, 87.5), refused(4, {kTextPointNotANumber, kTextValueSign}),
+              refused(5, {kTextPointNotANumber}), point(612346.5, 5712346.5, 88)}},
+            {"a date behind the values on their line",
+             reader,
+             blanks,
+             false,
+             "612345.678{s}5712345.25{s}12.03.2024\n612346.5{s}5712346.5\n",
+             {first, refused(2, {kTextPointNotANumber}), second}},
+        });
+  }
+  // A code, a name or a quoted word in front of the values on their line opens no point, at every
+  // separator; nor does a remark whose dash, plus or dot stands alone.
+  addAtEveryLineEnd(out, {
+                             {"codes in front of the values on their line",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              false,
+                              "GR{s}612345.678{s}5712345.25\nBM{s}612346.5{s}5712346.5\n",
+                              {text(), first, text(), second}},
+                             {"a name and a quoted word in front of the values and the height",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              true,
+                              "Kirche{s}612345.678{s}5712345.25{s}87.5\n\"Pkt\"{s}612346.5{s}5712346.5{s}88\n",
+                              {text(), point(612345.678, 5712345.25, 87.5), text(), point(612346.5, 5712346.5, 88)}},
+                         });
+  for (const std::string remark : {"Forstweg \xE2\x80\x93 Markierung", "a - b", "x . y", "Weg + Steg"}) {
+    addAtEveryLineEnd(out, {
+                               {"a remark with a dash, plus or dot alone in front of values",
+                                ReaderKind::ValuesAcrossSeparator,
+                                kEverySeparator,
+                                false,
+                                remark + "\n" + points,
+                                {text(), first, second}},
+                               {"a remark with a dash, plus or dot alone in front of values, by width",
+                                ReaderKind::ValuesAcrossWidth,
+                                ";",
+                                false,
+                                remark + "\n" + replaced(points, "{s}", " "),
+                                {text(), first, second}},
+                           });
+  }
   // A refused y takes every digit group that could go on with it, however many: none of them is
   // read again, and the value behind them that no point takes is named.
   std::string groups;

@@ -1,0 +1,138 @@
+// The one classifier of a source's words.
+#include "filetrans/wordkinds.h"
+
+#include <cstdint>
+
+#include "filetrans/textparts.h"
+#include "platform/system/numberfield.h"
+
+namespace vdm::filetrans {
+
+namespace {
+
+// The code point of the UTF-8 character at `at`, 0 where none stands there (one byte of code page
+// 1252 instead).
+std::uint32_t codePointAt(std::string_view text, std::size_t at, std::size_t& length) {
+  length = characterBytes(text, at);
+  const auto b0 = static_cast<unsigned char>(text[at]);
+  if (length == 2) return ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu);
+  if (length == 3) {
+    return ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[at + 1]) & 0x3Fu) << 6) |
+           (static_cast<unsigned char>(text[at + 2]) & 0x3Fu);
+  }
+  return 0;
+}
+
+bool isLetterCodePoint(std::uint32_t c) {
+  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;  // Latin, without × and ÷
+  return (c >= 0x370 && c <= 0x3FF && c != 0x37E && c != 0x387) ||  // Greek
+         (c >= 0x400 && c <= 0x52F) ||                                // Cyrillic
+         (c >= 0x5D0 && c <= 0x5EA) ||                                // Hebrew letters
+         (c >= 0x620 && c <= 0x64A) ||                                // Arabic letters
+         (c >= 0x1E00 && c <= 0x1EFF) ||                              // Latin extended additional
+         (c >= 0x3041 && c <= 0x30FF) ||                              // kana
+         (c >= 0x4E00 && c <= 0x9FFF) ||                              // Chinese
+         (c >= 0xAC00 && c <= 0xD7A3);                                // Korean
+}
+
+bool letterAt(std::string_view word, std::size_t at) { return isLetterChar(word[at]) || wideLetterAt(word, at); }
+
+bool named(std::string_view word, std::string_view name) {
+  if (word.size() != name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = word[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) return false;
+  }
+  return true;
+}
+
+// Signs and decimal marks alone, at least one.
+bool onlyMarks(std::string_view word, char decimalMark) {
+  if (word.empty()) return false;
+  for (std::size_t i = 0; i < word.size();) {
+    if (word[i] == '.' || word[i] == decimalMark) {
+      ++i;
+    } else if (const std::size_t n = signLength(word, i)) {
+      i += n;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// True when a digit stands outside a run of letters, digits and underscores that begins with a
+// letter ("P1" holds none, "(12)" and "#5" hold one), a full-width digit anywhere.
+bool digitOutsideName(std::string_view word) {
+  bool inRun = false, letterRun = false;
+  for (std::size_t i = 0; i < word.size();) {
+    if (wideDigitAt(word, i)) return true;
+    const bool letter = letterAt(word, i);
+    const bool alnum = letter || isDigitChar(word[i]) || word[i] == '_';
+    if (!alnum) {
+      inRun = false;
+    } else if (!inRun) {
+      inRun = true;
+      letterRun = letter;
+    }
+    if (isDigitChar(word[i]) && !letterRun) return true;
+    i += characterBytes(word, i);
+  }
+  return false;
+}
+
+// The letters and digits of a notation at the word's start: a run of ASCII letters and digits that
+// holds both, three or more, that the number rule does not read as a number ("1e2"). Its end, or 0.
+std::size_t notationRunEnd(std::string_view word) {
+  std::size_t k = 0;
+  bool letter = false, digit = false;
+  for (; k < word.size() && isAlnumChar(word[k]); ++k) (isDigitChar(word[k]) ? digit : letter) = true;
+  if (!(letter && digit && k >= 3)) return 0;
+  const FieldNumber n = readFieldNumber(word.substr(0, k), {'.', {}, false, false});
+  return n || n.refusal == FieldRefusal::Range ? 0 : k;
+}
+
+}  // namespace
+
+bool wideLetterAt(std::string_view text, std::size_t at) {
+  const auto b = static_cast<unsigned char>(text[at]);
+  if (b < 0x80) return false;
+  std::size_t length = 0;
+  const std::uint32_t c = codePointAt(text, at, length);
+  // A byte of code page 1252: its letters lie from 0xC0 on, × and ÷ aside, and Š, Œ, Ž, š, œ, ž, Ÿ.
+  if (length == 1) return (b >= 0xC0 && b != 0xD7 && b != 0xF7) || b == 0x8A || b == 0x8C || b == 0x8E ||
+                          b == 0x9A || b == 0x9C || b == 0x9E || b == 0x9F;
+  return isLetterCodePoint(c);
+}
+
+WordKind wordKind(std::string_view word, const WordRules& rules) {
+  if (word.empty()) return WordKind::Text;
+  const char d = rules.decimalMark;
+  if (onlyMarks(word, d)) return WordKind::LoneMark;
+  if (rules.notations) {
+    // A notation begins with its letters and digits, a quote in front of them aside.
+    const std::size_t quote = word[0] == '"' ? 1 : 0;
+    const std::string_view rest = word.substr(quote);
+    if (const std::size_t run = notationRunEnd(rest)) {
+      if (run == rest.size() || rest[run] == '"') return WordKind::Notation;
+      // What a number may start with, glued to its end, may be its height or a part of it.
+      const char c = rest[run];
+      if (c == '.' || c == ',' || c == d || signLength(rest, run) > 0) return WordKind::GluedNotation;
+      return WordKind::Text;
+    }
+  }
+  const std::size_t first = word[0] == '"' && word.size() > 1 ? 1 : 0;
+  const char c = word[first];
+  const bool startsLikeNumber =
+      isDigitChar(c) || c == '.' || c == d || signLength(word, first) > 0 || wideDigitAt(word, first);
+  if (startsLikeNumber || named(word, "nan") || named(word, "inf") || named(word, "infinity") ||
+      digitOutsideName(word)) {
+    double value = 0.0;
+    if (readPlainNumber(word, d, value)) return WordKind::Number;
+    const FieldNumber n = readFieldNumber(word, {d, {}, false, false});
+    return n || n.refusal == FieldRefusal::Range ? WordKind::Number : WordKind::NumberLike;
+  }
+  return letterAt(word, 0) ? WordKind::Name : WordKind::Text;
+}
+
+}  // namespace vdm::filetrans
