@@ -128,6 +128,7 @@ StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::s
 int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   const std::int64_t before = position_;
   startsInWord_ = insideWordAt(stream_, position_);
+  callStart_ = position_;
   // Whether a word stands in front of the call's start on its line, while the stream holds it.
   wordsInFrontOnLine_ = false;
   for (std::int64_t at = position_ - 1; at >= stream_.first() && stream_.has(at) && !isLineBreakByte(stream_[at]);
@@ -425,8 +426,68 @@ std::int64_t BlockReader::strayValueBehind(std::int64_t from, char decimalMark) 
 }
 
 template <class WordEndOf>
+bool BlockReader::namesDigitsAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf) {
+  TextStream& t = stream_;
+  const auto digitsAlone = [&](std::int64_t from, std::int64_t to) {
+    for (std::int64_t k = from; k < to; ++k) {
+      if (!isDigitChar(t[k])) return false;
+    }
+    return to > from;
+  };
+  // The word in front of [from, ...) on its line with blanks alone between: where it begins, -1
+  // where none does or the stream no longer holds it.
+  const auto wordInFront = [&](std::int64_t from) -> std::int64_t {
+    std::int64_t k = from;
+    while (k - 1 >= t.first() && isOneByteBlank(t[k - 1])) --k;
+    if (k == from || k - 1 < t.first() || isLineBreakByte(t[k - 1])) return -1;
+    const auto size = static_cast<std::int64_t>(separator_.size());
+    const auto separatorEndsAt = [&](std::int64_t at) {
+      return at - size >= t.first() && t.text(at - size, at) == separator_;
+    };
+    if (separatorEndsAt(k)) return -1;
+    std::int64_t begin = k;
+    while (begin - 1 >= t.first() && !isOneByteBlank(t[begin - 1]) && !isLineBreakByte(t[begin - 1]) &&
+           !separatorEndsAt(begin))
+      --begin;
+    // At the start of what the stream holds a word begins only where the call began between words.
+    if (begin - 1 < t.first() && begin > 0) return begin == callStart_ && !startsInWord_ ? begin : -1;
+    return begin;
+  };
+  const auto behindName = [&](std::int64_t from, std::int64_t to) {
+    if (!digitsAlone(from, to)) return false;
+    const std::int64_t name = wordInFront(from);
+    if (name < 0) return false;
+    std::int64_t nameEnd = from;
+    while (isOneByteBlank(t[nameEnd - 1])) --nameEnd;
+    return wordKind(t.text(name, nameEnd), {decimalMark, false}) == WordKind::Name;
+  };
+  if (!behindName(word, end)) return false;
+  // Digits behind a name are its own ("Pkt 12") unless the line's values make whole points only
+  // with them (integer coordinates behind a code: "GR 612345 5712345").
+  std::int64_t lineFrom = word;
+  while (lineFrom - 1 >= t.first() && !isLineBreakByte(t[lineFrom - 1])) --lineFrom;
+  int others = 0, behindNames = 0;
+  for (std::int64_t at = lineFrom; t.has(at) && !isLineBreakByte(t[at]);) {
+    if (const std::int64_t n = partingLength(at)) {
+      at += n;
+      continue;
+    }
+    const std::int64_t to = std::max(wordEndOf(at), at + 1);
+    if (behindName(at, to)) {
+      ++behindNames;
+    } else if (meantAsValue(wordKind(t.text(at, to), {decimalMark, false}), false)) {
+      ++others;
+    }
+    at = to;
+  }
+  const int count = options_.threeD ? 3 : 2;
+  return others % count == 0 || (others + behindNames) % count != 0;
+}
+
+template <class WordEndOf>
 bool BlockReader::meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf) {
   const WordKind kind = wordKind(stream_.text(word, end), {decimalMark, false});
+  if (kind == WordKind::Number) return !namesDigitsAt(word, end, decimalMark, wordEndOf);
   if (kind != WordKind::LoneMark) return meantAsValue(kind);
   // A sign or mark alone is a sign parted from its digits only with a value right behind it.
   const std::int64_t next = pastBlanksOnLine(end);
@@ -507,13 +568,30 @@ bool BlockReader::valueWordWithin(std::int64_t from, std::int64_t to, char decim
   return found;
 }
 
+std::int64_t BlockReader::yPastText(std::int64_t separator, std::int64_t yFrom, char decimalMark) {
+  TextStream& t = stream_;
+  // Only a text on x's own line passes: y on the next line is y.
+  if (isLineBreakByte(t[separator]) || !t.has(yFrom) || isLineBreakByte(t[yFrom])) return yFrom;
+  for (std::int64_t y = yFrom; t.has(y) && !isLineBreakByte(t[y]);) {
+    if (const std::int64_t n = partingLength(y)) {
+      y += n;
+      continue;
+    }
+    const std::int64_t end = std::max(wordEnd(y), y + 1);
+    if (meantAsValueAt(y, end, decimalMark)) return y;
+    y = pastBlanksOnLine(end);
+  }
+  return yFrom;
+}
+
 int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const char d = options_.decimalCommaSource ? ',' : '.';
   const std::optional<PointFields> fields = findPointFields(d);
   if (!fields) return kSkipped;
   if (fields->separator < 0) return pointFailed(errorLine, fields->passedWhy);
-  const std::int64_t separator = fields->separator, xFrom = fields->xFrom, yFrom = fields->yFrom;
+  const std::int64_t separator = fields->separator, xFrom = fields->xFrom;
+  const std::int64_t yFrom = yPastText(separator, fields->yFrom, d);
   const std::int64_t yEnd = wordEnd(yFrom);
   // In 3D the height stands behind the next separator, however far.
   const std::int64_t heightSeparator = options_.threeD ? nextSeparator(yEnd) : -1;
@@ -547,6 +625,24 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   // The refused point takes the stray value with it: it is what gave y its second reading.
   const std::int64_t stray = strayValueBehind(taken, d);
   taken = std::max(taken, stray);
+  if (stray < 0 && longestY == 0) {
+    // A word that starts like a number but is none in y's or the height's place, on a line whose
+    // values from x on make no whole points, is a word between the point's values (a date between
+    // x and y): the refused point takes the value behind it on its line, so that the pairs behind
+    // keep theirs.
+    const auto numberLike = [&](std::int64_t from, std::int64_t to) {
+      return wordKind(t.text(from, to), {d, false}) == WordKind::NumberLike;
+    };
+    if ((numberLike(yFrom, yEnd) || (options_.threeD && numberLike(heightFrom, wordsEnd))) &&
+        lineOfWord(xFrom, xFrom, d, [&](std::int64_t from) { return wordEnd(from); }).values %
+                (options_.threeD ? 3 : 2) !=
+            0) {
+      std::int64_t next = taken;
+      while (t.has(next) && !isLineBreakByte(t[next]) && partingLength(next) > 0) next += partingLength(next);
+      const std::int64_t nextEnd = wordEnd(next);
+      if (nextEnd > next && !isLineBreakByte(t[next]) && meantAsValueAt(next, nextEnd, d)) taken = nextEnd;
+    }
+  }
   const bool yStandsAlone = stray < 0 && !(heightSeparator >= 0 && valueWordWithin(yEnd, heightSeparator, d));
   if (beyond) {
     // The refused point takes its words, and nothing behind them: where they run on further than
@@ -573,7 +669,8 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
     }
   }
   const std::int64_t afterSeparator = separator + static_cast<std::int64_t>(separator_.size());
-  const std::int64_t yQuote = t.has(afterSeparator) && t[afterSeparator] == '"' ? afterSeparator : yFrom;
+  const std::int64_t yQuote =
+      yFrom == fields->yFrom && t.has(afterSeparator) && t[afterSeparator] == '"' ? afterSeparator : yFrom;
   FieldNumber yNumber = readFieldNumber(field(yQuote, yEnd), rulesBehind);
   const bool yRead = yNumber && longestY == 0;
   if (longestY != 0 || (!yStandsAlone && yNumber)) {
@@ -624,6 +721,10 @@ std::int64_t BlockReader::widthWordEnd(std::int64_t from, std::size_t limit, cha
   return end;
 }
 
+// By width the bytes of a line in front of a word that stay held, so that a name in front of its
+// digits is seen.
+constexpr std::int64_t kNameLookBack = 4096;
+
 int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const char d = options_.decimalCommaSource ? ',' : '.';
@@ -644,7 +745,9 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   // Where the line of the word looked at begins, as far as this call sees it.
   std::int64_t lineFrom = position_;
   const auto widthWord = [&](std::int64_t from) { return widthWordEnd(from, 0, d); };
-  while (taken < count || afterSign) {
+  // Words between the point's values that it takes with it.
+  std::size_t between = 0;
+  while (taken < count + between || afterSign) {
     while (t.has(i)) {
       const std::size_t b = partingAt(i, d);
       if (b == 0) break;
@@ -652,7 +755,9 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       i += static_cast<std::int64_t>(b);
     }
     if (first < 0) {
-      t.keep(i);
+      // The line in front stays held where it is short, its line break too: a name's digits are
+      // told by the word in front of them.
+      t.keep(i - lineFrom > kNameLookBack ? i : lineFrom > position_ ? lineFrom - 1 : lineFrom);
       if (i - position_ >= kLongestWay) {
         position_ = i;
         return kSkipped;
@@ -666,7 +771,8 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       beyond = true;
       break;
     }
-    const std::size_t limit = afterSign || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
+    const std::size_t limit =
+        afterSign || taken >= count || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
     const std::int64_t e = widthWordEnd(i, limit, d);
     if (t.overrun()) {
       // A word longer than the stream's reach is no value; a point it belongs to is refused.
@@ -677,12 +783,14 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
     const FieldNumber n = readFieldNumber(t.text(i, e), rules);
     const std::int64_t word = std::exchange(i, e);
     // The word behind a sign alone goes with it; a text that is no value is passed over.
-    if (std::exchange(afterSign, false) || !(n || meantAsValueAt(word, e, d, widthWord))) continue;
+    if (std::exchange(afterSign, false) ||
+        !(n ? !namesDigitsAt(word, e, d, widthWord) : meantAsValueAt(word, e, d, widthWord)))
+      continue;
     // Looked at again: the look behind it may have moved the stream's text.
     const std::string_view token = t.text(word, e);
     if (first < 0) first = word;
     if (n) {
-      values[taken] = n.value;
+      if (taken < count) values[taken] = n.value;
     } else {
       afterSign = onlySigns(token);
       if (!afterSign && taken == 0) {
@@ -697,6 +805,12 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       }
       if (!refused) why = afterSign ? FieldRefusal::Sign : n.refusal;
       refused = true;
+      // Such a word in a later value's place, on a line whose values from x on make no whole
+      // points, stands between the point's values (a date between x and y): the refused point
+      // takes the word behind it as well, so that the pairs behind keep theirs.
+      if (!afterSign && taken > 0 && wordKind(t.text(word, e), {d, false}) == WordKind::NumberLike &&
+          lineOfWord(lineFrom, first, d, widthWord, true).values % static_cast<int>(count) != 0)
+        ++between;
     }
     ++taken;
   }

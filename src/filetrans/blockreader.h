@@ -433,6 +433,8 @@ class StreamPointReader : public PointReader {
   std::int64_t position_;
   // The call began inside a word that a call in front of it took a part of.
   bool startsInWord_ = false;
+  // Where the call began.
+  std::int64_t callStart_ = 0;
   // A word stands in front of where the call began, on its line.
   bool wordsInFrontOnLine_ = false;
   const RunTexts& texts_;
@@ -508,6 +510,10 @@ class BlockReader : public StreamPointReader {
   // The end of the longest run of digit groups behind y (parted by one blank each) that still
   // reads with y as a number; 0 when none does.
   std::int64_t longestGroupedY(std::int64_t yFrom, std::int64_t yEnd, char decimalMark);
+  // Where y's word begins: a text between x and y on their line (a code, a name, a remark) passes,
+  // and y is the next word meant as a value there; `yFrom` where none stands there or y stands on
+  // a later line than the separator.
+  std::int64_t yPastText(std::int64_t separator, std::int64_t yFrom, char decimalMark);
   // The first offset from `from` on that holds no blank on the line.
   std::int64_t pastBlanksOnLine(std::int64_t from);
   // The end of a word meant as a value that stands behind `from` on its line without starting the
@@ -522,6 +528,11 @@ class BlockReader : public StreamPointReader {
   template <class WordEndOf>
   bool meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf);
   bool meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark);
+  // True when the word [word, end), digits alone, is a name's ("Pkt 12", "Süd 2"): it stands right
+  // behind a name's word on its line, blanks alone between, and the values on its line make whole
+  // points without such words, or make none with them.
+  template <class WordEndOf>
+  bool namesDigitsAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf);
   // What stands on the line of a word that starts like a number but is none, meant as a point's
   // first value: the words meant as values from it to its line's end, it among them, and whether
   // the line from `lineFrom` holds other text. Words end as `wordEndOf` cuts them, and are parted

@@ -1,39 +1,12 @@
 // The one classifier of a source's words.
 #include "filetrans/wordkinds.h"
 
-#include <cstdint>
-
 #include "filetrans/textparts.h"
 #include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
 
 namespace {
-
-// The code point of the UTF-8 character at `at`, 0 where none stands there (one byte of code page
-// 1252 instead).
-std::uint32_t codePointAt(std::string_view text, std::size_t at, std::size_t& length) {
-  length = characterBytes(text, at);
-  const auto b0 = static_cast<unsigned char>(text[at]);
-  if (length == 2) return ((b0 & 0x1Fu) << 6) | (static_cast<unsigned char>(text[at + 1]) & 0x3Fu);
-  if (length == 3) {
-    return ((b0 & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[at + 1]) & 0x3Fu) << 6) |
-           (static_cast<unsigned char>(text[at + 2]) & 0x3Fu);
-  }
-  return 0;
-}
-
-bool isLetterCodePoint(std::uint32_t c) {
-  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;  // Latin, without × and ÷
-  return (c >= 0x370 && c <= 0x3FF && c != 0x37E && c != 0x387) ||  // Greek
-         (c >= 0x400 && c <= 0x52F) ||                                // Cyrillic
-         (c >= 0x5D0 && c <= 0x5EA) ||                                // Hebrew letters
-         (c >= 0x620 && c <= 0x64A) ||                                // Arabic letters
-         (c >= 0x1E00 && c <= 0x1EFF) ||                              // Latin extended additional
-         (c >= 0x3041 && c <= 0x30FF) ||                              // kana
-         (c >= 0x4E00 && c <= 0x9FFF) ||                              // Chinese
-         (c >= 0xAC00 && c <= 0xD7A3);                                // Korean
-}
 
 bool letterAt(std::string_view word, std::size_t at) { return isLetterChar(word[at]) || wideLetterAt(word, at); }
 
@@ -94,16 +67,7 @@ std::size_t notationRunEnd(std::string_view word) {
 
 }  // namespace
 
-bool wideLetterAt(std::string_view text, std::size_t at) {
-  const auto b = static_cast<unsigned char>(text[at]);
-  if (b < 0x80) return false;
-  std::size_t length = 0;
-  const std::uint32_t c = codePointAt(text, at, length);
-  // A byte of code page 1252: its letters lie from 0xC0 on, × and ÷ aside, and Š, Œ, Ž, š, œ, ž, Ÿ.
-  if (length == 1) return (b >= 0xC0 && b != 0xD7 && b != 0xF7) || b == 0x8A || b == 0x8C || b == 0x8E ||
-                          b == 0x9A || b == 0x9C || b == 0x9E || b == 0x9F;
-  return isLetterCodePoint(c);
-}
+bool wideLetterAt(std::string_view text, std::size_t at) { return wideLetterLength(text, at) > 0; }
 
 WordKind wordKind(std::string_view word, const WordRules& rules) {
   if (word.empty()) return WordKind::Text;

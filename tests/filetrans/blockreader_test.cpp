@@ -463,7 +463,7 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        Kind::NumbersByWidth,
        widths(5, 99),
        {{kPointRead, 12345, 67}, {kReadError}, {kSourceEnd}}},
-      {"x ends the file", "a 5", Kind::NumbersByWidth, widths(99, 99), {{kReadError}, {kSourceEnd}}},
+      {"x ends the file", "a\n5", Kind::NumbersByWidth, widths(99, 99), {{kReadError}, {kSourceEnd}}},
       {"a full-width plus is a sign: its word is meant as a value",
        "\xEF\xBC\x8B"
        "aa 5 7 8",

@@ -1,5 +1,7 @@
 #include "platform/system/numberfield.h"
 
+#include <cstdint>
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -70,6 +72,18 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
     return n;
 }
 
+bool isLetterCodePoint(std::uint32_t c) {
+    if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;       // Latin, without × and ÷
+    return (c >= 0x370 && c <= 0x3FF && c != 0x37E && c != 0x387) ||  // Greek
+           (c >= 0x400 && c <= 0x52F) ||                              // Cyrillic
+           (c >= 0x5D0 && c <= 0x5EA) ||                              // Hebrew letters
+           (c >= 0x620 && c <= 0x64A) ||                              // Arabic letters
+           (c >= 0x1E00 && c <= 0x1EFF) ||                            // Latin extended additional
+           (c >= 0x3041 && c <= 0x30FF) ||                            // kana
+           (c >= 0x4E00 && c <= 0x9FFF) ||                            // Chinese
+           (c >= 0xAC00 && c <= 0xD7A3);                              // Korean
+}
+
 bool isAsciiPunctuationBoundary(char c) {
     // Punctuation that parts a text from a number; the characters a number is made of do not.
     return c == '\t' ||
@@ -122,6 +136,8 @@ std::vector<Char> decode(std::string_view text, const FieldRules& rules, const C
                 }
             }
             if (ch.kind == Kind::Mark && inSeparator(bytes)) ch = Char{Kind::Boundary, 0, i, n, false};
+            // A letter beyond ASCII is a letter of a name's word as an ASCII one is ("Süd 2").
+            if (ch.kind == Kind::Other && wideLetterLength(text, i) == n) ch.kind = Kind::Letter;
             ch.digitLike = n == 3 && bytes[0] == '\xEF' && bytes[1] == '\xBC' && b == 0xEF &&
                            static_cast<unsigned char>(bytes[2]) >= 0x90 && static_cast<unsigned char>(bytes[2]) <= 0x99;
         } else if (b == 0xA0 || b == 0x92) {
@@ -132,6 +148,8 @@ std::vector<Char> decode(std::string_view text, const FieldRules& rules, const C
             }
         } else if (b == 0x96 || b == 0x97) {
             ch.kind = Kind::Dash;  // code page 1252 en and em dash
+        } else if (wideLetterLength(text, i) == 1) {
+            ch.kind = Kind::Letter;  // a letter of code page 1252
         }
         chars.push_back(ch);
         i += ch.length;
@@ -497,6 +515,21 @@ std::size_t quotesOf(std::string_view text) {
 }
 
 }  // namespace
+
+std::size_t wideLetterLength(std::string_view text, std::size_t at) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    if (b < 0x80) return 0;
+    const std::size_t n = utf8Length(text, at);
+    if (n == 0) {
+        // A byte of code page 1252: its letters lie from 0xC0 on, × and ÷ aside, and Š Œ Ž š œ ž Ÿ.
+        const bool letter = (b >= 0xC0 && b != 0xD7 && b != 0xF7) || b == 0x8A || b == 0x8C || b == 0x8E || b == 0x9A ||
+                            b == 0x9C || b == 0x9E || b == 0x9F;
+        return letter ? 1 : 0;
+    }
+    std::uint32_t c = static_cast<std::uint32_t>(b) & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
+    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3Fu);
+    return isLetterCodePoint(c) ? n : 0;
+}
 
 std::size_t fieldCharacterLength(std::string_view text, std::size_t at) {
     const auto b = static_cast<unsigned char>(text[at]);
