@@ -195,11 +195,13 @@ void DLGELLIPSOID::SPEICHERN() {
   ellipsoids.target = {WELLZ_, textValue(HAGRZ->TextValue(), DecimalMarks::PointOrComma),
                        textValue(HAKLZ->TextValue(), DecimalMarks::PointOrComma)};
   w->setUserEllipsoids(ellipsoids);
-  w->BENUTZERELLIPSOID(3);
+  // A refused side keeps the axes accepted last, which the message names; the window keeps what
+  // was typed, to be corrected, and stores it again when next left.
+  const bool accepted = w->handOverEllipsoids(3);
   ellipsoids = w->userEllipsoids();
   ellipsoids.comment = CKOMMENTAR_;
   w->setUserEllipsoids(ellipsoids);
-  LGESPEICHERT_ = true;
+  LGESPEICHERT_ = accepted;
 }
 
 bool DLGELLIPSOID::chooseRadio(const gui::Control* control) {
@@ -236,6 +238,26 @@ void DLGELLIPSOID::editLeft(gui::Control& left) {
 }
 
 void DLGELLIPSOID::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDARDELLIPSOID(3); }
+
+std::optional<UnusableField> DLGELLIPSOID::unusableField() const {
+  for (const bool source : {true, false}) {
+    if ((source ? WELLQ_ : WELLZ_) != kUserEllipsoid) continue;
+    const gui::SingleLineEdit* major = source ? HAGRQ : HAGRZ;
+    const gui::SingleLineEdit* minor = source ? HAKLQ : HAKLZ;
+    // The semi-major axis alone is checked as a sphere's; the semi-minor axis then with it.
+    const std::optional<double> a = textNumber(major->TextValue(), DecimalMarks::PointOrComma);
+    if (!a || !inverseFlatteningOf(*a, *a).valid) return UnusableField{major->Description(), major->TextValue()};
+    const std::optional<double> b = textNumber(minor->TextValue(), DecimalMarks::PointOrComma);
+    if (!b || !inverseFlatteningOf(*a, *b).valid) return UnusableField{minor->Description(), minor->TextValue()};
+  }
+  return std::nullopt;
+}
+
+void DLGELLIPSOID::keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) {
+  mainwindow::UserEllipsoids ellipsoids = main.userEllipsoids();
+  ellipsoids.comment = comment;
+  main.setUserEllipsoids(ellipsoids);
+}
 
 bool DLGELLIPSOID::writeSettings(const std::string& path, const std::string& comment) {
   return writeKneFile(
