@@ -26,6 +26,8 @@ constexpr std::array<int, 10> kRadioY{12, 22, 32, 41, 51, 61, 71, 81, 91, 100};
 
 constexpr int kTextOutOfRange = 2;
 constexpr int kTextPredefined = 3;
+// The names of the ten ellipsoids, in the order of kNumbers.
+constexpr int kTextFirstName = 13;
 constexpr SettingsFileTexts kKneFiles{"*.kne", 4};
 
 constexpr ToolDialogInfo kEllipsoidInfo{
@@ -110,8 +112,8 @@ DLGELLIPSOID::Side DLGELLIPSOID::side(bool source) {
 void DLGELLIPSOID::SPRACHE() {
   ToolDialog::SPRACHE();
   for (std::size_t i = 0; i < kNumbers.size(); ++i) {
-    std::string name;
-    if (!getellname(kNumbers[i], name)) continue;
+    // The window's own words: the library's names run their words together ("Bessel1841").
+    const std::string& name = ATEXTE_[kTextFirstName + static_cast<int>(i)];
     const std::string description = kNumbers[i] == kUserEllipsoid ? name : name + " " + ATEXTE_[kTextPredefined];
     for (gui::RadioButton* radio : {radiosQ[i], radiosZ[i]}) {
       radio->SetCaption(name);

@@ -71,7 +71,7 @@ TEST_F(DatumShiftWindow, OpensFromMenuAndButtonShowingOnlyTheValuesTheMethodUses
   }
   DLGBEZUGSYS& w = open();
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_1")));
-  EXPECT_EQ(w.Caption(), "User datum shift");
+  EXPECT_EQ(w.Caption(), "User reference system");  // as its button, menu entry and help name it
   EXPECT_TRUE(w.methods[3]->Checked());
   EXPECT_TRUE(w.UEBERGANG1->Checked());
   EXPECT_EQ(w.values[0]->TextValue(), "12.0");

@@ -430,6 +430,31 @@ TEST_F(UserSystemWindows, ASavedDescriptionIsKeptAfterARestart) {
   }
 }
 
+TEST_F(UserSystemWindows, TheEllipsoidsAreNamedAsTheHelpWritesThem) {
+  const struct {
+    const char* language;
+    std::array<const char*, 10> names;
+  } cases[] = {
+      {"eng",
+       {"WGS84", "GRS80", "Bessel 1841", "International 1924 (Hayford)", "Krassowsky 1940", "Clarke 1866",
+        "Clarke 1880 (IGN)", "Airy 1830", "Airy modified 1849", "User ellipsoid"}},
+      {"ger",
+       {"WGS84", "GRS80", "Bessel 1841", "International 1924 (Hayford)", "Krassowski 1940", "Clarke 1866",
+        "Clarke 1880 (IGN)", "Airy 1830", "Airy modifiziert 1849", "Benutzerellipsoid"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    switchLanguage(c.language);
+    const DLGELLIPSOID& e = openEllipsoids();
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(e.radiosQ[i]->Caption(), c.names[i]);
+      EXPECT_EQ(e.radiosZ[i]->Caption(), c.names[i]);
+    }
+    EXPECT_EQ(e.radiosQ[2]->Description(), std::string("Bessel 1841 ") + e.texts()[3]);  // "(predefined)"
+    EXPECT_EQ(e.radiosQ[9]->Description(), c.names[9]);
+  }
+}
+
 TEST_F(UserSystemWindows, EllipsoidFileLoadsAndAppliesAtOnce) {
   app::gShell->invokeCommand("PROUSERELLIPSOID");
   ASSERT_TRUE(runUntil([] { return ellipsoids() != nullptr; }));
