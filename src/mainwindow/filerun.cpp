@@ -85,6 +85,9 @@ class WindowHost : public filetrans::RunHost {
     if (answer == kButtonNo) return Answer::No;
     if (answer != kButtonYes) return Answer::Cancel;
     w_.SYSTEMEINSTELLUNG(kGeographicTarget, 2, true);
+    // The switch may move the source too (a reference both sides share follows the target), so
+    // the run takes both sides as the window now shows them.
+    w_.runSideOptions(options, true);
     w_.runSideOptions(options, false);
     return Answer::Yes;
   }

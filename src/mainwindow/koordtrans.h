@@ -497,9 +497,17 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   DTAKOORDTRANS& NTVDATEIAUTOZUW(int reference, bool force = false);
   DTAKOORDTRANS& PROSETPOLYVALID(bool on);
 
-  // User-defined systems (mode 1 first, 2 second, 3 both) and the file-run defaults.
+  // User-defined systems (mode 1 first, 2 second, 3 both) and the file-run defaults. A system or
+  // ellipsoid the library refuses gives way to the one it accepted last (at first the default),
+  // in the library and in this window alike, and the message says what stands in its place.
   bool BENUTZERKOORDSYS(int mode);
   DTAKOORDTRANS& BENUTZERELLIPSOID(int mode);
+  // BENUTZERELLIPSOID that tells whether the library accepted every side handed over; `report`
+  // false leaves a refusal to the caller.
+  bool handOverEllipsoids(int mode, bool report = true);
+  // User coordinate system 1 or 2 as this window holds it: the projection's name and each of its
+  // parameters with its name, in the library's words.
+  std::string userCoordSystemText(int set) const;
   DTAKOORDTRANS& BENUTZERBEZSYS();
   DTAKOORDTRANS& STANDARDKOORDSYS(int mode);
   DTAKOORDTRANS& STANDARDELLIPSOID(int mode);
@@ -536,10 +544,18 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   // The same switches as the run's formats; None when none is set.
   filetrans::SourceFormat runSourceFormat() const;
   filetrans::TargetFormat runTargetFormat() const;
-  void handOverRefused(int text);
-  // BENUTZERELLIPSOID and BENUTZERBEZSYS that tell whether the library accepted the values.
-  bool handOverEllipsoids(int mode);
+  void handOverRefused(const std::string& text);
+  // BENUTZERKOORDSYS with the message left to the caller when `report` is false.
+  bool handOverCoordSystems(int mode, bool report);
+  // BENUTZERBEZSYS that tells whether the library accepted the values.
   bool handOverReferenceSystem();
+  // The user coordinate system of the defaults (STANDARDKOORDSYS).
+  static UserCoordSystem defaultCoordSystem();
+  // The user coordinate systems and the ellipsoid numbers the library accepted last; a refused
+  // definition gives way to them. Before any was accepted, the defaults (ellipsoid 10, WGS 84,
+  // whose axes the library's user ellipsoids start with).
+  std::array<UserCoordSystem, 2> acceptedCoordSystems_{defaultCoordSystem(), defaultCoordSystem()};
+  std::array<int, 2> acceptedEllipsoidNumbers_{10, 10};
   // The profile keys whose values PROFILARRAY2PRG could not read or use and replaced by their
   // defaults; shown once, naming `file`, and forgotten.
   void reportReplacedProfileValues(const std::string& file);

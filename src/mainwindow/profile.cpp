@@ -456,7 +456,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
         major = (*f)[0];
         minor = (*f)[1];
         number = static_cast<int>((*f)[2]);
-        if (handOverEllipsoids(side)) return;
+        if (handOverEllipsoids(side, false)) return;
       }
     }
     if (!v.empty()) replaced(key);
@@ -485,7 +485,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::PROFILARRAY2PRG(const std::vector<ProfilePair>& pa
         STANDARDKOORDSYS(set);
         return;
       }
-      if (BENUTZERKOORDSYS(set)) return;
+      if (handOverCoordSystems(set, false)) return;
     }
     if (!v.empty()) replaced(key);
     STANDARDKOORDSYS(set);

@@ -130,7 +130,10 @@ void DTAKOORDTRANS::matchReferences(catalogue::Side selfSide, bool otherLeads) {
     return static_cast<int>(NEUTRALBEZSYS(list, pairReference(other)));
   };
 
-  // A side kept as it stands takes no part: its selection follows no grid and no coupling.
+  // A side kept as it stands while an EPSG code is applied to the other follows no grid partner.
+  // A reference that both sides must share (the coupled ones) cannot stay on it alone, though: the
+  // coupling below follows the code's side as on any selection, or the lists would show what no
+  // computation takes.
   const bool otherKept = keptSide_ == other.side;
   const int reference = comboValue(self.bez);
   const bool ntv = isNtv(reference);
@@ -161,7 +164,6 @@ void DTAKOORDTRANS::matchReferences(catalogue::Side selfSide, bool otherLeads) {
   if (!ntv && !otherKept && isNtv(comboValue(other.bez))) setComboValue(other.bez, otherNeutral());
 
   for (const int coupled : kCoupledReferences) {
-    if (otherKept) break;
     if (otherLeads) {
       if (comboValue(other.bez) == coupled) {
         setComboValue(self.bez, coupled);

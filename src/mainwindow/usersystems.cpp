@@ -1,8 +1,15 @@
 // The user-defined coordinate systems, ellipsoids and datum shift handed to the geodetic library,
 // with their built-in defaults; the defaults of the file-run options and the switches a file run
 // derives from them.
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "controls/dlgmsg.h"
 #include "helpers/fieldseparator.h"
+#include "helpers/language.h"
+#include "helpers/numbers.h"
 #include "helpers/sounds.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
@@ -22,6 +29,9 @@ constexpr int kUserSystem1 = 1000;
 constexpr int kUserSystem2 = 1100;
 constexpr int kLargestUserType = 19;
 
+// The width of a number in a message: the user-system windows show as many digits.
+constexpr int kUserValueWidth = 15;
+
 constexpr int kTextRefusedReference = 20;
 constexpr int kTextRefusedSystem = 54;
 constexpr int kTextRefusedEllipsoid = 55;
@@ -31,39 +41,69 @@ bool secondOf(int mode) { return mode == 2 || mode == 3; }
 
 }  // namespace
 
-void DTAKOORDTRANS::handOverRefused(int text) {
-  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(meldung(text), std::string());
+void DTAKOORDTRANS::handOverRefused(const std::string& text) {
+  if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(text, std::string());
   if (IsVisible()) TON("SystemHand");
 }
 
-bool DTAKOORDTRANS::BENUTZERKOORDSYS(int mode) {
+bool DTAKOORDTRANS::BENUTZERKOORDSYS(int mode) { return handOverCoordSystems(mode, true); }
+
+bool DTAKOORDTRANS::handOverCoordSystems(int mode, bool report) {
   using SetUser = bool (*)(int, double, double, double, double, double, double, double, double);
-  // Hands one system over. A refused one is reset in the library and in this window alike, so
-  // that neither holds a definition the other does not; a type code outside the library's table
-  // counts as refused before it reaches the library.
-  auto handOver = [&](SetUser set, int& type, const double(&p)[8], int number) {
+  std::vector<int> refused;
+  // Hands one system over. A refused one gives way to the one accepted last, in the library and in
+  // this window alike, so that neither holds a definition the other does not and no valid value
+  // of the user is lost to a default; a type code outside the library's table counts as refused
+  // before it reaches the library.
+  auto handOver = [&](int set, SetUser setUser, int& type, double* const(&p)[8], int number) {
+    UserCoordSystem& accepted = acceptedCoordSystems_[static_cast<std::size_t>(set - 1)];
     const bool known = type >= 1 && type <= kLargestUserType;
-    if (!known || !set(type, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7])) {
-      set(0, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
-      type = 0;
-      return false;
+    if (known && setUser(type, *p[0], *p[1], *p[2], *p[3], *p[4], *p[5], *p[6], *p[7])) {
+      accepted.type = type;
+      for (std::size_t i = 0; i < accepted.parameters.size(); ++i) accepted.parameters[i] = *p[i];
+    } else {
+      const auto& a = accepted.parameters;
+      setUser(accepted.type, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+      type = accepted.type;
+      for (std::size_t i = 0; i < a.size(); ++i) *p[i] = a[i];
+      refused.push_back(set);
     }
     if (comboValue(ODCCOMKOORDQ) == number) STREIFENQUELL();
     if (comboValue(ODCCOMKOORDZ) == number) STREIFENZIEL();
-    return true;
   };
-  bool accepted = true;
   if (firstOf(mode)) {
-    const double p[8] = {NPAR11_, NPAR12_, NPAR13_, NPAR14_, NPAR15_, NPAR16_, NPAR17_, NPAR18_};
-    accepted = handOver(&setusercoordsys1, NKOORD1_, p, kUserSystem1);
+    handOver(1, &setusercoordsys1, NKOORD1_,
+             {&NPAR11_, &NPAR12_, &NPAR13_, &NPAR14_, &NPAR15_, &NPAR16_, &NPAR17_, &NPAR18_}, kUserSystem1);
   }
-  if (mode == 2 || (mode == 3 && accepted)) {
-    const double p[8] = {NPAR21_, NPAR22_, NPAR23_, NPAR24_, NPAR25_, NPAR26_, NPAR27_, NPAR28_};
-    accepted = handOver(&setusercoordsys2, NKOORD2_, p, kUserSystem2);
+  if (secondOf(mode)) {
+    handOver(2, &setusercoordsys2, NKOORD2_,
+             {&NPAR21_, &NPAR22_, &NPAR23_, &NPAR24_, &NPAR25_, &NPAR26_, &NPAR27_, &NPAR28_}, kUserSystem2);
   }
-  if (!accepted) handOverRefused(kTextRefusedSystem);
+  if (report) {
+    for (const int set : refused) {
+      handOverRefused(
+          withArgument(withArgument(meldung(kTextRefusedSystem), std::to_string(set)), userCoordSystemText(set)));
+    }
+  }
   if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();
-  return accepted;
+  return refused.empty();
+}
+
+std::string DTAKOORDTRANS::userCoordSystemText(int set) const {
+  const UserCoordSystem system = userCoordSystems().systems[set == 2 ? 1 : 0];
+  std::string text;
+  if (!getusercoordtyp(system.type, text)) return std::to_string(system.type);
+  std::string names;
+  if (!getusercoordpar(system.type, names)) return text;
+  // The names stand one a line, an empty line ending them.
+  std::size_t i = 0;
+  for (std::size_t from = 0; i < system.parameters.size();) {
+    const std::size_t end = names.find("\r\n", from);
+    if (end == std::string::npos || end == from) break;
+    text += ", " + names.substr(from, end - from) + " = " + NORMNUM(system.parameters[i++], kUserValueWidth, true);
+    from = end + 2;
+  }
+  return text;
 }
 
 DTAKOORDTRANS& DTAKOORDTRANS::BENUTZERELLIPSOID(int mode) {
@@ -71,24 +111,37 @@ DTAKOORDTRANS& DTAKOORDTRANS::BENUTZERELLIPSOID(int mode) {
   return *this;
 }
 
-bool DTAKOORDTRANS::handOverEllipsoids(int mode) {
+bool DTAKOORDTRANS::handOverEllipsoids(int mode, bool report) {
   bool accepted = true;
-  // A refused ellipsoid is reset in the library, and the window takes over what the library then
-  // holds, so that both keep the same semi-axes.
-  auto handOver = [](auto set, auto get, double& semiMajor, double& semiMinor) {
-    if (set(kUserEllipsoid, semiMajor, semiMinor)) return true;
-    set(0, semiMajor, semiMinor);
+  // A refused ellipsoid leaves the library with the semi-axes it accepted last, and the window
+  // takes them back, so that both keep the same ones and the user's valid values stay in use.
+  auto handOver = [&](auto set, auto get, int side, int& number, double& semiMajor, double& semiMinor) {
+    if (set(kUserEllipsoid, semiMajor, semiMinor)) {
+      acceptedEllipsoidNumbers_[static_cast<std::size_t>(side)] = number;
+      return;
+    }
+    accepted = false;
+    number = acceptedEllipsoidNumbers_[static_cast<std::size_t>(side)];
     double a = 0;
     double b = 0;
     if (get(kUserEllipsoid, a, b)) {
       semiMajor = a;
       semiMinor = b;
     }
-    return false;
   };
-  if (firstOf(mode)) accepted = handOver(&setuserellsource, &getellsource, NHAGRQ_, NHAKLQ_);
-  if (mode == 2 || (mode == 3 && accepted)) accepted = handOver(&setuserelltarget, &getelltarget, NHAGRZ_, NHAKLZ_);
-  if (!accepted) handOverRefused(kTextRefusedEllipsoid);
+  if (firstOf(mode)) handOver(&setuserellsource, &getellsource, 0, NELLQ_, NHAGRQ_, NHAKLQ_);
+  if (secondOf(mode)) handOver(&setuserelltarget, &getelltarget, 1, NELLZ_, NHAGRZ_, NHAKLZ_);
+  if (!accepted && report) {
+    // Both sides' axes as the library holds them now: what every computation uses.
+    std::string text = meldung(kTextRefusedEllipsoid);
+    for (auto get : {&getellsource, &getelltarget}) {
+      double a = 0;
+      double b = 0;
+      get(kUserEllipsoid, a, b);
+      text = withArgument(withArgument(text, NORMNUM(a, kUserValueWidth, true)), NORMNUM(b, kUserValueWidth, true));
+    }
+    handOverRefused(text);
+  }
   if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();
   return accepted;
 }
@@ -111,10 +164,16 @@ bool DTAKOORDTRANS::handOverReferenceSystem() {
   const bool accepted = setuserrefsys(WDATYP_, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
   if (!accepted) {
     setuserrefsys(0, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
-    handOverRefused(kTextRefusedReference);
+    handOverRefused(meldung(kTextRefusedReference));
   }
   if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();
   return accepted;
+}
+
+UserCoordSystem DTAKOORDTRANS::defaultCoordSystem() {
+  UserCoordSystem system{kUserSystemType, {}};
+  std::copy(std::begin(kUserSystemDefaults), std::end(kUserSystemDefaults), system.parameters.begin());
+  return system;
 }
 
 DTAKOORDTRANS& DTAKOORDTRANS::STANDARDKOORDSYS(int mode) {

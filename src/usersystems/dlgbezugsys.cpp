@@ -247,6 +247,20 @@ void DLGBEZUGSYS::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDA
 
 void DLGBEZUGSYS::BUTUSERELLIPSOID() { showUserEllipsoidWindow(); }
 
+std::optional<UnusableField> DLGBEZUGSYS::unusableField() const {
+  for (const gui::SingleLineEdit* value : values) {
+    if (value->IsEnabled() && !textNumber(value->TextValue(), DecimalMarks::PointOrComma))
+      return UnusableField{value->Description(), value->TextValue()};
+  }
+  return std::nullopt;
+}
+
+void DLGBEZUGSYS::keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) {
+  mainwindow::UserDatumShift shift = main.userDatumShift();
+  shift.comment = comment;
+  main.setUserDatumShift(shift);
+}
+
 bool DLGBEZUGSYS::writeSettings(const std::string& path, const std::string& comment) {
   KntContent content{WMETHODE_, WWECHSEL_, {}, comment};
   for (std::size_t i = 0; i < values.size(); ++i) content.values[i] = values[i]->TextValue();

@@ -46,6 +46,8 @@ class DLGBEZUGSYS : public DLGBEZUGSYS_VO {
   bool readSettings(const std::string& path, SettingsFileError& error) override;
   bool chooseRadio(const gui::Control* control) override;
   void editLeft(gui::Control& edit) override;
+  std::optional<UnusableField> unusableField() const override;
+  void keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) override;
 
  private:
   void captionRotationGroups();

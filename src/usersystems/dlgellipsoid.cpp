@@ -26,6 +26,8 @@ constexpr std::array<int, 10> kRadioY{12, 22, 32, 41, 51, 61, 71, 81, 91, 100};
 
 constexpr int kTextOutOfRange = 2;
 constexpr int kTextPredefined = 3;
+// The names of the ten ellipsoids, in the order of kNumbers.
+constexpr int kTextFirstName = 13;
 constexpr SettingsFileTexts kKneFiles{"*.kne", 4};
 
 constexpr ToolDialogInfo kEllipsoidInfo{
@@ -110,8 +112,8 @@ DLGELLIPSOID::Side DLGELLIPSOID::side(bool source) {
 void DLGELLIPSOID::SPRACHE() {
   ToolDialog::SPRACHE();
   for (std::size_t i = 0; i < kNumbers.size(); ++i) {
-    std::string name;
-    if (!getellname(kNumbers[i], name)) continue;
+    // The window's own words: the library's names run their words together ("Bessel1841").
+    const std::string& name = ATEXTE_[kTextFirstName + static_cast<int>(i)];
     const std::string description = kNumbers[i] == kUserEllipsoid ? name : name + " " + ATEXTE_[kTextPredefined];
     for (gui::RadioButton* radio : {radiosQ[i], radiosZ[i]}) {
       radio->SetCaption(name);
@@ -195,11 +197,13 @@ void DLGELLIPSOID::SPEICHERN() {
   ellipsoids.target = {WELLZ_, textValue(HAGRZ->TextValue(), DecimalMarks::PointOrComma),
                        textValue(HAKLZ->TextValue(), DecimalMarks::PointOrComma)};
   w->setUserEllipsoids(ellipsoids);
-  w->BENUTZERELLIPSOID(3);
+  // A refused side keeps the axes accepted last, which the message names; the window keeps what
+  // was typed, to be corrected, and stores it again when next left.
+  const bool accepted = w->handOverEllipsoids(3);
   ellipsoids = w->userEllipsoids();
   ellipsoids.comment = CKOMMENTAR_;
   w->setUserEllipsoids(ellipsoids);
-  LGESPEICHERT_ = true;
+  LGESPEICHERT_ = accepted;
 }
 
 bool DLGELLIPSOID::chooseRadio(const gui::Control* control) {
@@ -236,6 +240,26 @@ void DLGELLIPSOID::editLeft(gui::Control& left) {
 }
 
 void DLGELLIPSOID::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDARDELLIPSOID(3); }
+
+std::optional<UnusableField> DLGELLIPSOID::unusableField() const {
+  for (const bool source : {true, false}) {
+    if ((source ? WELLQ_ : WELLZ_) != kUserEllipsoid) continue;
+    const gui::SingleLineEdit* major = source ? HAGRQ : HAGRZ;
+    const gui::SingleLineEdit* minor = source ? HAKLQ : HAKLZ;
+    // The semi-major axis alone is checked as a sphere's; the semi-minor axis then with it.
+    const std::optional<double> a = textNumber(major->TextValue(), DecimalMarks::PointOrComma);
+    if (!a || !inverseFlatteningOf(*a, *a).valid) return UnusableField{major->Description(), major->TextValue()};
+    const std::optional<double> b = textNumber(minor->TextValue(), DecimalMarks::PointOrComma);
+    if (!b || !inverseFlatteningOf(*a, *b).valid) return UnusableField{minor->Description(), minor->TextValue()};
+  }
+  return std::nullopt;
+}
+
+void DLGELLIPSOID::keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) {
+  mainwindow::UserEllipsoids ellipsoids = main.userEllipsoids();
+  ellipsoids.comment = comment;
+  main.setUserEllipsoids(ellipsoids);
+}
 
 bool DLGELLIPSOID::writeSettings(const std::string& path, const std::string& comment) {
   return writeKneFile(

@@ -48,6 +48,8 @@ class DLGELLIPSOID : public DLGELLIPSOID_VO {
   bool readSettings(const std::string& path, SettingsFileError& error) override;
   bool chooseRadio(const gui::Control* control) override;
   void editLeft(gui::Control& edit) override;
+  std::optional<UnusableField> unusableField() const override;
+  void keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) override;
 
  private:
   struct Side {

@@ -6,6 +6,7 @@
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
+#include "helpers/language.h"
 #include "helpers/numbers.h"
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
@@ -185,50 +186,43 @@ void DLGKOORDSYS::ANPASSEN() {
 void DLGKOORDSYS::SPEICHERN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
-  struct State {
-    bool complete = false;
-    bool entered = false;
-  };
-  auto stateOf = [this](int type, const ValueTable& values) {
-    State s;
-    // A type the library named no parameters for cannot be handed over.
-    if (!checkedUserType(type) || !APARANZAHL_[static_cast<std::size_t>(type)]) return s;
+  // Whether every parameter the type names is filled; a type the library named no parameters for
+  // cannot be handed over.
+  auto complete = [this](int type, const ValueTable& values) {
+    if (!checkedUserType(type) || !APARANZAHL_[static_cast<std::size_t>(type)]) return false;
     const int n = *APARANZAHL_[static_cast<std::size_t>(type)];
-    s.complete = true;
     for (int i = 0; i < n; ++i) {
-      const bool filled = !blank(values[static_cast<std::size_t>(type)][static_cast<std::size_t>(i)]);
-      s.complete = s.complete && filled;
-      s.entered = s.entered || filled;
+      if (blank(values[static_cast<std::size_t>(type)][static_cast<std::size_t>(i)])) return false;
     }
-    return s;
+    return true;
   };
-  auto store = [](const State& s, int type, const ParameterTexts& row, mainwindow::UserCoordSystem& system) {
-    if (!s.complete) {
-      system.type = 0;
-      return;
-    }
+  const bool complete1 = complete(WTYP1_, AWERTE1_);
+  const bool complete2 = complete(WTYP2_, AWERTE2_);
+  // An incomplete system is not handed over: the main window keeps the one accepted last, which
+  // the message names, and the window keeps what was typed, to be completed.
+  mainwindow::UserCoordSystems systems = w->userCoordSystems();
+  auto store = [](int type, const ParameterTexts& row, mainwindow::UserCoordSystem& system) {
     system.type = type;
     for (std::size_t i = 0; i < kUserParameters; ++i)
       system.parameters[i] = textValue(row[i], DecimalMarks::PointOrComma);
   };
-  const State s1 = stateOf(WTYP1_, AWERTE1_);
-  const State s2 = stateOf(WTYP2_, AWERTE2_);
-  mainwindow::UserCoordSystems systems = w->userCoordSystems();
-  store(s1, WTYP1_, AWERTE1_[static_cast<std::size_t>(checkedUserType(WTYP1_).value_or(0))], systems.systems[0]);
-  store(s2, WTYP2_, AWERTE2_[static_cast<std::size_t>(checkedUserType(WTYP2_).value_or(0))], systems.systems[1]);
+  if (complete1) store(WTYP1_, AWERTE1_[static_cast<std::size_t>(WTYP1_)], systems.systems[0]);
+  if (complete2) store(WTYP2_, AWERTE2_[static_cast<std::size_t>(WTYP2_)], systems.systems[1]);
   w->setUserCoordSystems(systems);
-  const int code = (s1.complete ? 1 : 0) + (s2.complete ? 2 : 0);
+  const int code = (complete1 ? 1 : 0) + (complete2 ? 2 : 0);
+  bool accepted = true;
   if (code != 0) {
-    w->BENUTZERKOORDSYS(code);
-    LGESPEICHERT_ = true;
+    accepted = w->BENUTZERKOORDSYS(code);
     systems = w->userCoordSystems();
     systems.comment = CKOMMENTAR_;
     w->setUserCoordSystems(systems);
   }
-  if ((!s1.complete && s1.entered) || (!s2.complete && s2.entered)) {
-    if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(ATEXTE_[kTextIncomplete]);
-    LGESPEICHERT_ = false;
+  for (const int set : {1, 2}) {
+    if ((set == 1 ? complete1 : complete2) || controls::gMeldung == nullptr) continue;
+    controls::gMeldung->MELDUNGFEHLER(
+        withArgument(withArgument(ATEXTE_[kTextIncomplete], std::to_string(set)), w->userCoordSystemText(set)));
   }
+  LGESPEICHERT_ = accepted && complete1 && complete2;
 }
 
 bool DLGKOORDSYS::chooseRadio(const gui::Control* control) {
@@ -257,6 +251,28 @@ void DLGKOORDSYS::editLeft(gui::Control& edit) {
 void DLGKOORDSYS::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDARDKOORDSYS(3); }
 
 void DLGKOORDSYS::BUTUSERELLIPSOID() { showUserEllipsoidWindow(); }
+
+std::optional<UnusableField> DLGKOORDSYS::unusableField() const {
+  const auto check = [this](
+                         int type, const std::array<gui::SingleLineEdit*, kUserParameters>& edits,
+                         const std::array<gui::FixedText*, kUserParameters>& labels) -> std::optional<UnusableField> {
+    if (!checkedUserType(type)) return std::nullopt;
+    const int count = APARANZAHL_[static_cast<std::size_t>(type)].value_or(0);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count) && i < kUserParameters; ++i) {
+      if (!textNumber(edits[i]->TextValue(), DecimalMarks::PointOrComma))
+        return UnusableField{edits[i]->Description() + ": " + labels[i]->Caption(), edits[i]->TextValue()};
+    }
+    return std::nullopt;
+  };
+  if (auto field = check(WTYP1_, par1, textQ)) return field;
+  return check(WTYP2_, par2, textZ);
+}
+
+void DLGKOORDSYS::keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) {
+  mainwindow::UserCoordSystems systems = main.userCoordSystems();
+  systems.comment = comment;
+  main.setUserCoordSystems(systems);
+}
 
 bool DLGKOORDSYS::writeSettings(const std::string& path, const std::string& comment) {
   KnkContent content;

@@ -52,6 +52,8 @@ class DLGKOORDSYS : public DLGKOORDSYS_VO {
   bool readSettings(const std::string& path, SettingsFileError& error) override;
   bool chooseRadio(const gui::Control* control) override;
   void editLeft(gui::Control& edit) override;
+  std::optional<UnusableField> unusableField() const override;
+  void keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) override;
 
  private:
   using ValueTable = std::array<ParameterTexts, kLargestUserType + 1>;  // row 0 unused

@@ -4,6 +4,7 @@
 
 #include "app/dlgkonfig.h"
 #include "controls/dlgmsg.h"
+#include "helpers/language.h"
 #include "mainwindow/koordtrans.h"
 
 namespace vdm::usersystems {
@@ -53,7 +54,7 @@ void UserSystemDialog::endLayout(const char* objectName) {
 }
 
 void UserSystemDialog::showTaken(const std::string& comment) {
-  CKOMMENTAR_ = comment.empty() ? text(SettingsText::DefaultComment) : comment;
+  CKOMMENTAR_ = comment;
   ANPASSEN();
   LGESPEICHERT_ = true;
 }
@@ -96,6 +97,14 @@ std::string UserSystemDialog::chooseFile(bool open) {
 }
 
 void UserSystemDialog::PROKONFSICHERN(const std::string& comment) {
+  // A value the program refuses would be written as a number it cannot use either, perhaps over a
+  // good file: the save is refused before a file is chosen.
+  if (const std::optional<UnusableField> field = unusableField()) {
+    if (controls::gMeldung != nullptr)
+      controls::gMeldung->MELDUNGFEHLER(
+          withArgument(withArgument(text(SettingsText::Unusable), field->name), field->text));
+    return;
+  }
   const std::string path = chooseFile(false);
   if (path.empty()) return;
   if (!writeSettings(path, comment)) {
@@ -103,6 +112,7 @@ void UserSystemDialog::PROKONFSICHERN(const std::string& comment) {
     return;
   }
   CKOMMENTAR_ = comment;
+  if (mainwindow::gKoordTrans != nullptr) keepComment(*mainwindow::gKoordTrans, comment);
 }
 
 std::string UserSystemDialog::PROKONFLADEN() {

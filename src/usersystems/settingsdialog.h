@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,22 @@ struct SettingsFileTexts {
 
 enum class SettingsText {
   StandardQuestion,  // asked before the standard button restores the defaults
-  DefaultComment,    // the description of definitions held without one
+  // Once the description of definitions held without one; they now have none, and the settings
+  // window proposes its own text for them. The place keeps the numbers of the texts after it.
+  FormerDefaultComment,
   LoadTitle,
   Filter,
   FilterAll,
   CannotOpen,  // a file that cannot be opened, read or written
   WrongKind,   // a file of another kind or a damaged one
   SaveTitle,
+  Unusable,  // a save refused: the field ("#") and the value ("#") the program cannot use
+};
+
+// A field whose value the program cannot use: its name as the window shows it, and its text.
+struct UnusableField {
+  std::string name;
+  std::string text;
 };
 
 // A click on one of `radios` chooses the value beside it in `values`: true, with the value in
@@ -68,8 +78,10 @@ class UserSystemDialog : public ToolDialog {
   virtual void SPEICHERN() = 0;
   // Asks, then restores the main window's defaults of the window's definitions and shows them.
   void BUTSTANDARD();
-  // Settings files: the user chooses the file. Saving applies nothing; loading applies the file at
-  // once and returns its description, or the one kept when nothing was loaded.
+  // Settings files: the user chooses the file. Saving applies no value, but the description becomes
+  // that of the definitions in use, kept with them; a field holding a value the program cannot use
+  // refuses the save, naming it, before any file is chosen. Loading applies the file at once and
+  // returns its description, or the one kept when nothing was loaded.
   void PROKONFSICHERN(const std::string& comment);
   std::string PROKONFLADEN();
 
@@ -102,8 +114,13 @@ class UserSystemDialog : public ToolDialog {
   virtual bool chooseRadio(const gui::Control* control) = 0;
   // An edit of the shown window lost the focus.
   virtual void editLeft(gui::Control& edit) = 0;
-  // The end of UEBERNEHMEN: the held description (the window's default text when it is empty), the
-  // choices shown, nothing left to store.
+  // The first shown field the window's definitions take whose value the program cannot use;
+  // nothing when all can be used.
+  virtual std::optional<UnusableField> unusableField() const = 0;
+  // The main window keeps `comment` as the description of the definitions in use.
+  virtual void keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) = 0;
+  // The end of UEBERNEHMEN: the held description (empty when there is none), the choices shown,
+  // nothing left to store.
   void showTaken(const std::string& comment);
 
   bool LGESPEICHERT_ = true;

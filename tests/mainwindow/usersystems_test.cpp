@@ -1,5 +1,5 @@
 // User-defined systems handed to the geodetic library: accepted ones refill the strip lists, a
-// refused one is reset in the library with its text shown; the defaults; the file-run defaults
+// refused one gives way to the one accepted last, which its text names; the defaults; the file-run defaults
 // and the switches a file run derives from its options.
 #include "window_fixture.h"
 
@@ -8,54 +8,101 @@ namespace {
 
 using UserSystemsTest = MainWindowTest;
 
-TEST_F(UserSystemsTest, ARefusedSystemIsResetWithZeroAndReportedWhileTheWindowKeepsItsValues) {
+TEST_F(UserSystemsTest, ARefusedSystemGivesWayToTheOneAcceptedLastAndTheMessageNamesIt) {
   w().STANDARDKOORDSYS(3);
   EXPECT_EQ(w().userCoordSystems().systems[0].type, 2);
   EXPECT_EQ(w().userCoordSystems().systems[0].parameters[4], 0.9996);
   EXPECT_EQ(takeError(), "");
+  // System 2 accepted as a Lambert conic with two parallels.
+  const std::array<double, 8> lambert{10.5, 48, 47.5, 48.5, 400000, 0, 0, 0};
+  {
+    auto v = w().userCoordSystems();
+    v.systems[1] = {4, lambert};
+    w().setUserCoordSystems(v);
+  }
+  ASSERT_TRUE(w().BENUTZERKOORDSYS(2));
+  double lambertX = 0, lambertY = 0, x = 0, y = 0;
+  std::string text;
+  ASSERT_TRUE(coordtransex(9.5, 48.2, "", 6, 10, 1, 0, false, lambertX, lambertY, text, 1100, 10, 1, 0, false));
 
-  // A scale of -1 is outside every range the library accepts.
+  // A scale of -1 is outside every range the library accepts, and the central meridian 400°.
   {
     auto v = w().userCoordSystems();
     v.systems[0].parameters[4] = -1;
-    v.systems[1].parameters[4] = -1;
+    v.systems[1].parameters[0] = 400;
     w().setUserCoordSystems(v);
   }
+  const std::string utm =
+      "Transverse Mercator in strips, Central meridian of strip 1 [deg] = -177.0, Strip width [deg] = 6.0, "
+      "False easting [m] = 500000.0, False northing [m] = 0.0, Scale factor = 0.9996, Latitude of origin [deg] = "
+      "0.0, Strip number in the easting (1 yes, 0 no) = 0.0";
+  const std::string conic =
+      "Lambert conformal conic (2 parallels), Central meridian [deg] = 10.5, Latitude of origin [deg] = 48.0, "
+      "1st standard parallel [deg] = 47.5, 2nd standard parallel [deg] = 48.5, False easting [m] = 400000.0, "
+      "False northing [m] = 0.0";
   const struct {
     const char* what;
     int mode;
     bool accepted;
+    std::string error;  // the last one shown
   } cases[] = {
-      {"system 1 refused: system 2 is not handed over", 3, false},
-      {"system 2 alone refused", 2, false},
-      {"another mode hands nothing over", 4, true},
+      {"both refused: system 2's message comes last", 3, false,
+       "User coordinate system 2 was refused; the one accepted last stays in use: " + conic},
+      {"system 1 alone refused", 1, false,
+       "User coordinate system 1 was refused; the one accepted last stays in use: " + utm},
+      {"another mode hands nothing over", 4, true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.mode == 1) {
+      auto v = w().userCoordSystems();
+      v.systems[0].parameters[4] = -1;
+      w().setUserCoordSystems(v);
+    }
     EXPECT_EQ(w().BENUTZERKOORDSYS(c.mode), c.accepted);
-    EXPECT_EQ(takeError(), c.accepted ? "" : "The user coordinate system was refused");
-    EXPECT_EQ(w().userCoordSystems().systems[0].parameters[4], -1);  // the window keeps what the user typed
+    EXPECT_EQ(takeError(), c.error);
+    // The window holds again what the library computes with: no valid value is lost.
+    EXPECT_EQ(w().userCoordSystems().systems[0].parameters[4], 0.9996);
+    EXPECT_EQ(w().userCoordSystems().systems[1].type, 4);
+    EXPECT_EQ(w().userCoordSystems().systems[1].parameters, lambert);
+    ASSERT_TRUE(coordtransex(9.5, 48.2, "", 6, 10, 1, 0, false, x, y, text, 1100, 10, 1, 0, false));
+    EXPECT_EQ(x, lambertX);
+    EXPECT_EQ(y, lambertY);
   }
-  // The library holds the reset system: user system 1000 cannot transform now.
-  double x = 0, y = 0;
-  std::string text;
-  EXPECT_FALSE(coordtransex(9, 50, "", 6, 10, 1, 0, false, x, y, text, 1000, 10, 1, 0, false));
-  w().STANDARDKOORDSYS(1);
-  EXPECT_TRUE(coordtransex(9, 50, "", 6, 10, 1, 0, false, x, y, text, 1000, 10, 1, 0, false));
 }
 
-TEST_F(UserSystemsTest, EllipsoidsAndTheDatumShiftFallBackAndReportTheirOwnTexts) {
+TEST_F(UserSystemsTest, EllipsoidsKeepTheAxesAcceptedLastAndTheDatumShiftReportsItsOwnText) {
   w().STANDARDELLIPSOID(3);
   EXPECT_EQ(w().userEllipsoids().source.number, 10);
   EXPECT_GT(w().userEllipsoids().target.semiMajor, 6e6);
   {
     auto v = w().userEllipsoids();
     v.comment = "note";
-    v.target.semiMajor = 100;  // not an earth ellipsoid
+    v.source = {1000, 6377397.155, 6356078.963};
     w().setUserEllipsoids(v);
   }
-  w().BENUTZERELLIPSOID(2);
-  EXPECT_EQ(takeError(), "The user ellipsoid was refused");
+  w().BENUTZERELLIPSOID(1);
+  EXPECT_EQ(takeError(), "");
+  {
+    auto v = w().userEllipsoids();
+    v.source.semiMajor = 0;    // "abc" typed
+    v.target.semiMajor = 100;  // not an earth ellipsoid
+    v.target.number = 1000;
+    w().setUserEllipsoids(v);
+  }
+  w().BENUTZERELLIPSOID(3);
+  EXPECT_EQ(takeError(),
+            "The user ellipsoid was refused; the semi-axes accepted last stay in use: source a = 6377397.155 m, "
+            "b = 6356078.963 m; target a = 6378137.0 m, b = 6356752.3142452 m");
+  EXPECT_EQ(w().userEllipsoids().source.semiMajor, 6377397.155);
+  EXPECT_EQ(w().userEllipsoids().source.semiMinor, 6356078.963);
+  EXPECT_EQ(w().userEllipsoids().source.number, 1000);
+  EXPECT_EQ(w().userEllipsoids().target.semiMajor, 6378137.0);
+  EXPECT_EQ(w().userEllipsoids().target.number, 10);
+  double a = 0, b = 0;
+  ASSERT_TRUE(getellsource(1000, a, b));
+  EXPECT_EQ(a, 6377397.155);
+  EXPECT_EQ(b, 6356078.963);
   w().STANDARDELLIPSOID(2);
   EXPECT_EQ(takeError(), "");
   EXPECT_TRUE(w().userEllipsoids().comment.empty());

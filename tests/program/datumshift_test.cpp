@@ -71,11 +71,11 @@ TEST_F(DatumShiftWindow, OpensFromMenuAndButtonShowingOnlyTheValuesTheMethodUses
   }
   DLGBEZUGSYS& w = open();
   EXPECT_TRUE(app::gShell->menu()->ISCHECKED(std::string("MENUE1_3_1")));
-  EXPECT_EQ(w.Caption(), "User datum shift");
+  EXPECT_EQ(w.Caption(), "User reference system");  // as its button, menu entry and help name it
   EXPECT_TRUE(w.methods[3]->Checked());
   EXPECT_TRUE(w.UEBERGANG1->Checked());
   EXPECT_EQ(w.values[0]->TextValue(), "12.0");
-  EXPECT_EQ(w.comment(), w.texts()[5]);
+  EXPECT_EQ(w.comment(), "");  // no description yet: the settings window proposes its own
   for (std::size_t i = 0; i < kDatumValues; ++i) {
     SCOPED_TRACE(w.values[i]->Name());
     const bool enabled = i < 3;
@@ -231,7 +231,8 @@ TEST_F(DatumShiftWindow, SettingsFileRoundTripsAndAppliesAtOnce) {
             "VELDOMAR KNT\r\n2\r\n1\r\n100.0\r\n-20.5\r\n3.0\r\n0.1\r\n0.2\r\n-0.3\r\n1.5\r\n"
             "1.0\r\n2.0\r\n3.0\r\n4.0\r\n5.0\r\n6.0\r\n7.0\r\nmy datum\r\n");
   EXPECT_EQ(w.comment(), "my datum");
-  EXPECT_NE(main().userDatumShift().comment, "my datum");  // saving applies nothing
+  EXPECT_EQ(main().userDatumShift().method, 1);            // saving applies no value,
+  EXPECT_EQ(main().userDatumShift().comment, "my datum");  // but keeps the description with the datum
 
   // Loading shows the texts as written and applies them; method 7 and count 3 fall back to 1.
   writeAll(

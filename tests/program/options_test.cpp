@@ -231,28 +231,28 @@ TEST_F(ProgramOptions, CodePageQuestionAndTheCurrentEntryDecideWhetherTheLanguag
 TEST_F(ProgramOptions, SettingsFileDialogSavesLoadsOrCancelsForItsOwner) {
   usersystems::DLGKOORDSYS& koordSys = openKoordSys();
   const std::string file = root_ + "mine.knk";
-  // The owner's description is offered; the edited one is saved.
-  const std::string first = koordSys.comment();
+  // Definitions without a description are offered the dialog's proposal; the edited one is saved.
+  ASSERT_EQ(koordSys.comment(), "");
   dialogs_.fileAnswers.push_back({true, {file}, 1});
-  whenOpen<app::DLGKONFIG>(koordSys, [first](app::DLGKONFIG& dialog) {
-    EXPECT_EQ(dialog.KOM()->TextValue(), first);
-    dialog.KOM()->SetTextValue("My settings");
+  whenOpen<app::DLGKONFIG>(koordSys, [](app::DLGKONFIG& dialog) {
+    EXPECT_EQ(dialog.KOM()->TextValue(), "My settings");
+    dialog.KOM()->SetTextValue("Survey north");
     dialog.BUTKONFSICHERN();
   });
   ASSERT_TRUE(koordSys.invokeCommand("BUTKONFIGURATION"));
   ASSERT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(koordSys.comment(), "My settings");
+  EXPECT_EQ(koordSys.comment(), "Survey north");
 
   // Cancel calls nobody: no file dialog is asked for.
   const std::size_t asked = dialogs_.fileRequests.size();
   whenOpen<app::DLGKONFIG>(koordSys, [](app::DLGKONFIG& dialog) {
-    EXPECT_EQ(dialog.KOM()->TextValue(), "My settings");
+    EXPECT_EQ(dialog.KOM()->TextValue(), "Survey north");
     dialog.KOM()->SetTextValue("Other");
     dialog.BUTABBRECHEN();
   });
   ASSERT_TRUE(koordSys.invokeCommand("BUTKONFIGURATION"));
   EXPECT_EQ(dialogs_.fileRequests.size(), asked);
-  EXPECT_EQ(koordSys.comment(), "My settings");
+  EXPECT_EQ(koordSys.comment(), "Survey north");
 
   // A cancelled file choice still ends the dialog; a chosen file is loaded with its description.
   for (const bool chooses : {false, true}) {
@@ -260,7 +260,7 @@ TEST_F(ProgramOptions, SettingsFileDialogSavesLoadsOrCancelsForItsOwner) {
     if (chooses) dialogs_.fileAnswers.push_back({true, {file}, 1});
     whenOpen<app::DLGKONFIG>(koordSys, [](app::DLGKONFIG& dialog) { dialog.BUTKONFLADEN(); });
     ASSERT_TRUE(koordSys.invokeCommand("BUTKONFIGURATION"));
-    EXPECT_EQ(koordSys.comment(), "My settings");
+    EXPECT_EQ(koordSys.comment(), "Survey north");
   }
   EXPECT_EQ(dialogs_.fileRequests.size(), asked + 2);
 }

@@ -96,11 +96,11 @@ TEST_F(SettingsFileExtensions, EachUserSystemWindowSpeaksOfItsFilesWithItsOwnTex
     const char* extension;
     const char* otherKind;  // the header of another kind's file
     // The window's text numbers.
-    int standardQuestion, defaultComment, loadTitle, saveTitle, filter, filterAll, cannotOpen, wrongKind;
+    int standardQuestion, loadTitle, saveTitle, filter, filterAll, cannotOpen, wrongKind;
   } cases[] = {
-      {"PROUSERBEZUGSSYSTEM", usersystems::DLGBEZUGSYS::kKey, "knt", "VELDOMAR KNE", 4, 5, 6, 11, 7, 8, 9, 10},
-      {"PROUSERKOORDSYSTEM", usersystems::DLGKOORDSYS::kKey, "knk", "VELDOMAR KNT", 3, 4, 5, 10, 6, 7, 8, 9},
-      {"PROUSERELLIPSOID", usersystems::DLGELLIPSOID::kKey, "kne", "VELDOMAR KNK", 4, 5, 6, 11, 7, 8, 9, 10},
+      {"PROUSERBEZUGSSYSTEM", usersystems::DLGBEZUGSYS::kKey, "knt", "VELDOMAR KNE", 4, 6, 11, 7, 8, 9, 10},
+      {"PROUSERKOORDSYSTEM", usersystems::DLGKOORDSYS::kKey, "knk", "VELDOMAR KNT", 3, 5, 10, 6, 7, 8, 9},
+      {"PROUSERELLIPSOID", usersystems::DLGELLIPSOID::kKey, "kne", "VELDOMAR KNK", 4, 6, 11, 7, 8, 9, 10},
   };
   const auto errorLine = [] { return controls::gMeldung != nullptr ? controls::gMeldung->GETFEHLER() : ""; };
   for (const auto& c : cases) {
@@ -108,7 +108,7 @@ TEST_F(SettingsFileExtensions, EachUserSystemWindowSpeaksOfItsFilesWithItsOwnTex
     auto* w = opened<usersystems::UserSystemDialog>(c.command, c.key);
     ASSERT_NE(w, nullptr);
     const NumberedTexts& t = w->texts();
-    EXPECT_EQ(w->comment(), t[c.defaultComment]);  // the main window holds no description yet
+    EXPECT_EQ(w->comment(), "");  // the main window holds no description yet
 
     dialogs_.messageBoxAnswers.push_back(kButtonNo);
     w->BUTSTANDARD();
@@ -120,7 +120,7 @@ TEST_F(SettingsFileExtensions, EachUserSystemWindowSpeaksOfItsFilesWithItsOwnTex
     dialogs_.fileAnswers.push_back({true, {unwritable}, 1});
     w->PROKONFSICHERN("not kept");
     EXPECT_EQ(errorLine(), unwritable + ": " + t[c.cannotOpen]);
-    EXPECT_EQ(w->comment(), t[c.defaultComment]);
+    EXPECT_EQ(w->comment(), "");
     const gui::FileDialogRequest& save = dialogs_.fileRequests.back();
     EXPECT_EQ(save.caption, std::string(gProgTitel) + " -- " + t[c.saveTitle]);
     ASSERT_EQ(save.filters.size(), 2u);
@@ -133,7 +133,7 @@ TEST_F(SettingsFileExtensions, EachUserSystemWindowSpeaksOfItsFilesWithItsOwnTex
     vdm::test::writeAll(other, std::string(c.otherKind) + "\r\n1\r\n1\r\n");
     for (const auto& [path, text] : {std::pair{missing, c.cannotOpen}, std::pair{other, c.wrongKind}}) {
       dialogs_.fileAnswers.push_back({true, {path}, 1});
-      EXPECT_EQ(w->PROKONFLADEN(), t[c.defaultComment]);
+      EXPECT_EQ(w->PROKONFLADEN(), "");
       EXPECT_EQ(errorLine(), path + ": " + t[text]);
       EXPECT_EQ(dialogs_.fileRequests.back().caption, std::string(gProgTitel) + " -- " + t[c.loadTitle]);
     }

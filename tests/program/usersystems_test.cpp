@@ -3,10 +3,17 @@
 // library, the ellipsoid checks, and their settings files.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
 #include <string>
 
 #include <sys/stat.h>
@@ -24,6 +31,7 @@
 #include "platform/zelkor/zelkor.h"
 #include "program/program.h"
 #include "started_program.h"
+#include "usersystems/dlgbezugsys.h"
 #include "usersystems/dlgellipsoid.h"
 #include "usersystems/dlgkoordsys.h"
 #include "usersystems/usersettings.h"
@@ -169,6 +177,51 @@ class UserSystemWindows : public program::test::StartedProgram {
   static DLGELLIPSOID* ellipsoids() { return dynamic_cast<DLGELLIPSOID*>(app::gShell->WINGET(DLGELLIPSOID::kKey)); }
   void choose(const std::string& path) { dialogs_.fileAnswers.push_back({true, {path}, 1}); }
   static std::string errorLine() { return controls::gMeldung != nullptr ? controls::gMeldung->GETFEHLER() : ""; }
+  static DLGELLIPSOID& openEllipsoids() {
+    if (ellipsoids() == nullptr) app::gShell->invokeCommand("PROUSERELLIPSOID");
+    EXPECT_TRUE(runUntil([] { return ellipsoids() != nullptr && ellipsoids()->IsVisible(); }));
+    return *ellipsoids();
+  }
+  static DLGKOORDSYS& openSystems() {
+    if (systems() == nullptr) app::gShell->invokeCommand("PROUSERKOORDSYSTEM");
+    EXPECT_TRUE(runUntil([] { return systems() != nullptr && systems()->IsVisible(); }));
+    return *systems();
+  }
+  // Types a text into an edit and leaves it, as the user does.
+  static void typeAndLeave(UserSystemDialog& w, gui::SingleLineEdit* edit, const std::string& text) {
+    w.EDITFOCUSCHANGE({edit, edit->Name(), true});
+    edit->SetTextValue(text);
+    w.EDITFOCUSCHANGE({edit, edit->Name(), false});
+  }
+  // The ellipsoid window's source side on the user ellipsoid with these semi-axes, handed over.
+  static void sourceEllipsoid(DLGELLIPSOID& e, const std::string& a, const std::string& b) {
+    gui::clickWidget(e.radiosQ[9]->Widget());
+    typeAndLeave(e, e.HAGRQ, a);
+    typeAndLeave(e, e.HAKLQ, b);
+    e.DEACTIVATE();
+  }
+  // User coordinate system 1 as a Lambert conic with two parallels, handed over.
+  static void lambertSystem(DLGKOORDSYS& k) {
+    gui::clickWidget(k.radios1[4]->Widget());
+    ASSERT_EQ(k.radios1[4]->Caption(), "Lambert conformal conic (2 parallels)");
+    const char* values[] = {"10.5", "48", "47.5", "48.5", "400000", "0"};
+    for (std::size_t i = 0; i < std::size(values); ++i) typeAndLeave(k, k.par1[i], values[i]);
+    k.DEACTIVATE();
+  }
+  // A point through the user datum from the source's user ellipsoid to the target's, and one from
+  // geographic coordinates into user coordinate system 1.
+  static std::pair<double, double> throughUserDatum() {
+    double x = 0, y = 0;
+    std::string text;
+    EXPECT_TRUE(coordtransex(9.5, 48.2, {}, 6, 1000, 1, 0, false, x, y, text, 6, 1000, 1, 0, false));
+    return {x, y};
+  }
+  static std::pair<double, double> intoUserSystem() {
+    double x = 0, y = 0;
+    std::string text;
+    EXPECT_TRUE(coordtransex(9.5, 48.2, {}, 6, 10, 1, 0, false, x, y, text, 1000, 10, 1, 0, false));
+    return {x, y};
+  }
 };
 
 TEST_F(UserSystemWindows, MenuAndButtonsToggleThemAndAnUndefinedSystemBecomesTheDefault) {
@@ -189,7 +242,7 @@ TEST_F(UserSystemWindows, MenuAndButtonsToggleThemAndAnUndefinedSystemBecomesThe
   std::string name;
   ASSERT_TRUE(getusercoordtyp(19, name));
   EXPECT_EQ(w.radios2[10]->Caption(), name);
-  EXPECT_EQ(w.comment(), w.texts()[4]);
+  EXPECT_EQ(w.comment(), "");  // no description yet: the settings window proposes its own
 
   // Its ellipsoid button opens the ellipsoid window, which the main window's button closes.
   gui::clickWidget(w.FindControl("BUTUSERELLIPSOID")->Widget());
@@ -242,34 +295,164 @@ TEST_F(UserSystemWindows, SettingsFileRoundTripsAndADamagedOneIsRefused) {
   }
 }
 
-TEST_F(UserSystemWindows, ARefusedDefinitionIsResetInTheMainWindowToo) {
-  {
-    auto v = main().userCoordSystems();
-    v.systems[0].type = 2;
-    v.systems[0].parameters[4] = 0;  // scale factor 0
-    main().setUserCoordSystems(v);
-  }
-  EXPECT_FALSE(main().BENUTZERKOORDSYS(1));
-  EXPECT_EQ(main().userCoordSystems().systems[0].type, 0);
-  {
-    auto v = main().userCoordSystems();
-    v.systems[1].type = 42;  // no such type
-    main().setUserCoordSystems(v);
-  }
-  EXPECT_FALSE(main().BENUTZERKOORDSYS(2));
-  EXPECT_EQ(main().userCoordSystems().systems[1].type, 0);
+// A refused value leaves the definition accepted last in use, in the library and the main window
+// alike, with every valid value of it; the message names what stays, and the window keeps what was
+// typed until it is corrected or closed.
+TEST_F(UserSystemWindows, ARefusedEllipsoidOrSystemLeavesTheOneAcceptedLastInUseAndSaysWhich) {
+  DLGELLIPSOID& e = openEllipsoids();
+  sourceEllipsoid(e, "6377397.155", "6356078.963");
+  ASSERT_TRUE(e.clean());
+  const std::pair<double, double> bessel = throughUserDatum();
+  typeAndLeave(e, e.HAGRQ, "abc");
+  EXPECT_EQ(e.HAGRQ->TextValue(), "0.0");
+  e.DEACTIVATE();
+  EXPECT_EQ(errorLine(),
+            "The user ellipsoid was refused; the semi-axes accepted last stay in use: source a = 6377397.155 m, "
+            "b = 6356078.963 m; target a = 6378137.0 m, b = 6356752.3142452 m");
+  EXPECT_FALSE(e.clean());
+  EXPECT_EQ(throughUserDatum(), bessel);
+  EXPECT_EQ(main().userEllipsoids().source.semiMajor, 6377397.155);
+  EXPECT_EQ(main().userEllipsoids().source.semiMinor, 6356078.963);
+  gui::clickWidget(main().OCCBUTUSERELLIPSOID);  // closed, and opened again
+  ASSERT_TRUE(runUntil([] { return ellipsoids() == nullptr; }));
+  EXPECT_EQ(openEllipsoids().HAGRQ->TextValue(), "6377397.155");
+  EXPECT_EQ(ellipsoids()->HAKLQ->TextValue(), "6356078.963");
 
-  {
-    auto v = main().userEllipsoids();
-    v.source.semiMajor = 5000000;
-    v.source.semiMinor = 4990000;
-    main().setUserEllipsoids(v);
+  DLGKOORDSYS& k = openSystems();
+  lambertSystem(k);
+  ASSERT_TRUE(k.clean());
+  const std::pair<double, double> conic = intoUserSystem();
+  const std::string stays =
+      "the one accepted last stays in use: Lambert conformal conic (2 parallels), Central meridian [deg] = 10.5, "
+      "Latitude of origin [deg] = 48.0, 1st standard parallel [deg] = 47.5, 2nd standard parallel [deg] = 48.5, "
+      "False easting [m] = 400000.0, False northing [m] = 0.0";
+  const struct {
+    const char* typed;  // as the central meridian
+    std::string error;
+  } cases[] = {
+      {"", "User coordinate system 1 lacks some of its parameters; " + stays},
+      {"400", "User coordinate system 1 was refused; " + stays},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    typeAndLeave(k, k.par1[0], c.typed);
+    k.DEACTIVATE();
+    EXPECT_EQ(errorLine(), c.error);
+    EXPECT_FALSE(k.clean());
+    EXPECT_EQ(k.par1[0]->TextValue(), c.typed[0] == 0 ? "" : "400.0");  // kept, to be corrected
+    EXPECT_EQ(main().userCoordSystems().systems[0].type, 4);
+    EXPECT_EQ(main().userCoordSystems().systems[0].parameters[0], 10.5);
+    EXPECT_EQ(main().userCoordSystems().systems[0].parameters[4], 400000.0);
+    EXPECT_EQ(intoUserSystem(), conic);
   }
-  main().BENUTZERELLIPSOID(1);
-  double a = 0, b = 0;
-  ASSERT_TRUE(getellsource(1000, a, b));
-  EXPECT_EQ(main().userEllipsoids().source.semiMajor, a);
-  EXPECT_EQ(main().userEllipsoids().source.semiMinor, b);
+}
+
+// Saving is refused while a field the definitions take holds a value the program cannot use: the
+// message names the field and what it holds, no file is asked for, and a good file stays as it was.
+TEST_F(UserSystemWindows, SavingNamesAFieldThatHoldsAnUnusableValueAndWritesNothing) {
+  DLGELLIPSOID& e = openEllipsoids();
+  sourceEllipsoid(e, "6377397.155", "6356078.963");
+  const std::string good = root_ + "good.kne";
+  choose(good);
+  e.PROKONFSICHERN("Bessel");
+  const std::string written = readAll(good);
+  ASSERT_NE(written.find("6377397.155"), std::string::npos);
+
+  DLGKOORDSYS& k = openSystems();
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+    std::function<void(const std::string&)> save;
+    std::string error;
+  } cases[] = {
+      {"semi-major axis typed as letters", [&] { typeAndLeave(e, e.HAGRQ, "abc"); },
+       [&](const std::string& c) { e.PROKONFSICHERN(c); },
+       "Not saved: \"Semi-major axis of the source ellipsoid\" holds a value the program cannot use (0.0)"},
+      {"semi-minor axis above the semi-major one",
+       [&] {
+         typeAndLeave(e, e.HAGRQ, "6377397.155");
+         typeAndLeave(e, e.HAKLQ, "6400000");
+       },
+       [&](const std::string& c) { e.PROKONFSICHERN(c); },
+       "Not saved: \"Semi-minor axis of the source ellipsoid\" holds a value the program cannot use (6400000.0)"},
+      {"a parameter emptied", [&] { typeAndLeave(k, k.par1[0], ""); },
+       [&](const std::string& c) { k.PROKONFSICHERN(c); },
+       "Not saved: \"Parameter 1 of user coordinate system 1: Central meridian of strip 1 [deg]\" holds a value the "
+       "program cannot use ()"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.spoil();
+    const std::size_t asked = dialogs_.fileRequests.size();
+    choose(good);
+    c.save("spoilt");
+    dialogs_.fileAnswers.clear();
+    EXPECT_EQ(errorLine(), c.error);
+    EXPECT_EQ(dialogs_.fileRequests.size(), asked);
+    EXPECT_EQ(readAll(good), written);
+  }
+}
+
+// The description typed when saving describes the definitions in use from then on: the profile
+// keeps it, and after a restart each window offers it again.
+TEST_F(UserSystemWindows, ASavedDescriptionIsKeptAfterARestart) {
+  const struct {
+    const char* command;
+    const char* key;
+    const char* description;
+  } cases[] = {
+      {"PROUSERELLIPSOID", DLGELLIPSOID::kKey, "Bessel for the target side"},
+      {"PROUSERKOORDSYSTEM", DLGKOORDSYS::kKey, "Two zones"},
+      {"PROUSERBEZUGSSYSTEM", DLGBEZUGSYS::kKey, "Potsdam datum"},
+  };
+  const auto window = [](const char* command, const char* key) {
+    if (app::gShell->WINGET(key) == nullptr) app::gShell->invokeCommand(command);
+    return dynamic_cast<UserSystemDialog*>(app::gShell->WINGET(key));
+  };
+  for (const auto& c : cases) {
+    UserSystemDialog* w = window(c.command, c.key);
+    ASSERT_NE(w, nullptr) << c.key;
+    EXPECT_EQ(w->comment(), "");
+    choose(root_ + c.key + ".settings");
+    w->PROKONFSICHERN(c.description);
+  }
+  app::gEndeNachfrage = false;
+  app::gShell->EndWindow();
+  ASSERT_TRUE(runUntil([] { return app::gShell == nullptr; }));
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+  ASSERT_NE(app::STARTWINDOWS(), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    UserSystemDialog* w = window(c.command, c.key);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->comment(), c.description);
+  }
+}
+
+TEST_F(UserSystemWindows, TheEllipsoidsAreNamedAsTheHelpWritesThem) {
+  const struct {
+    const char* language;
+    std::array<const char*, 10> names;
+  } cases[] = {
+      {"eng",
+       {"WGS84", "GRS80", "Bessel 1841", "International 1924 (Hayford)", "Krassowsky 1940", "Clarke 1866",
+        "Clarke 1880 (IGN)", "Airy 1830", "Airy modified 1849", "User ellipsoid"}},
+      {"ger",
+       {"WGS84", "GRS80", "Bessel 1841", "International 1924 (Hayford)", "Krassowski 1940", "Clarke 1866",
+        "Clarke 1880 (IGN)", "Airy 1830", "Airy modifiziert 1849", "Benutzerellipsoid"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    switchLanguage(c.language);
+    const DLGELLIPSOID& e = openEllipsoids();
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(e.radiosQ[i]->Caption(), c.names[i]);
+      EXPECT_EQ(e.radiosZ[i]->Caption(), c.names[i]);
+    }
+    EXPECT_EQ(e.radiosQ[2]->Description(), std::string("Bessel 1841 ") + e.texts()[3]);  // "(predefined)"
+    EXPECT_EQ(e.radiosQ[9]->Description(), c.names[9]);
+  }
 }
 
 TEST_F(UserSystemWindows, EllipsoidFileLoadsAndAppliesAtOnce) {
