@@ -269,13 +269,19 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
 
 // Whether `v` is the reading of a number that stands in `line`: a text of at most 64 bytes that
 // reads as one number alone (quotes around it allowed, digits grouped by blanks too), beginning
-// where no letter or digit stands in front of it, its end anywhere, as a width may cut a word
-// there; or a longer text up to the blank or the separator that ends its word.
+// where no letter or digit stands in front of it or right behind the separator, its end anywhere,
+// as a width may cut a word there; or a longer text up to the blank or the separator that ends its
+// word. The separator is judged first, as the readers part a line at it before they read a field:
+// at the separator `e` the line `1e6` holds 1 and 6.
 inline bool readingIn(double v, std::string_view line, std::string_view separator, bool decimalComma) {
+  const auto behindSeparator = [&](std::size_t at) {
+    return !separator.empty() && at >= separator.size() &&
+           line.substr(at - separator.size(), separator.size()) == separator;
+  };
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (!(oracle::digit(c) || c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || c == '\xE2')) continue;
-    if (i > 0 && (oracle::digit(line[i - 1]) || oracle::letter(line[i - 1]))) continue;
+    if (i > 0 && !behindSeparator(i) && (oracle::digit(line[i - 1]) || oracle::letter(line[i - 1]))) continue;
     for (std::size_t j = i + 1; j <= line.size() && j <= i + 64; ++j) {
       for (const oracle::Reading& r : oracle::readings(line.substr(i, j - i), decimalComma, separator, false, false)) {
         if (r.value == v) return true;
