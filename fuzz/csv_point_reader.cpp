@@ -1,7 +1,9 @@
 // CSV sources. With bit 128 of the third byte the source is built from the generator's tokens
 // (fuzz/token_cases.h), values and notations, and judged by what was put into it. Otherwise any
-// bytes, opened as a run opens them, under the option mix the first bytes pick (any byte the
-// separator), held to the facts of fuzz/reader_facts.h: the point readers read the source a record
+// bytes, opened as a run opens them, under the option mix the first bytes pick (the second byte the
+// separator, any byte but 0x7F; with 0x7F the separator is the character the bytes behind the first
+// three begin with, of several bytes in UTF-8 too, `¦`, `§`, `€`, and the source follows it), held
+// to the facts of fuzz/reader_facts.h: the point readers read the source a record
 // a call, each record exactly the next line of the bytes (a quote the line does not close joins no
 // lines), name each line they refuse, and write only finite values that are readings of texts of
 // their line and notations that stand in it.
@@ -30,8 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::uint8_t flags = data[0];
+  std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);
   FileOptions o;
   o.sourceSeparator = std::string(1, static_cast<char>(data[1]));
+  if (data[1] == 0x7F) {
+    if (bytes.empty()) return 0;
+    o.sourceSeparator = oracle::firstChar(bytes);
+    bytes.remove_prefix(o.sourceSeparator.size());
+  }
   o.readPosition = data[2] % 6;
   o.threeD = (flags & 1) != 0;
   o.fieldTakeOver = (flags & 2) != 0;
@@ -49,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A refused setting reads no line: the run refuses it before it starts.
   if (separatorRefusal(o.sourceSeparator, o.decimalCommaSource, true) != SeparatorRefusal::None) return 0;
 
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 3), size - 3);
   // A read buffer of 64 bytes puts its ends inside quoted fields.
   SourceFile source;
   const std::int64_t start = fuzzsource::openAsARun(source, fuzzsource::holding(bytes), bytes, 64);

@@ -10,7 +10,8 @@
 //   its own line), a value is the one reading, by the number grammar of one field
 //   (tests/support/field_oracle.h), of a text of the source that begins and ends at a word's edge;
 // - across lines every number word of the source lies in a written point or is named (see
-//   everyNumberWordWrittenOrNamed for what "named" covers).
+//   everyNumberWordWrittenOrNamed for what "named" covers), and a number alone on its line at a
+//   separator is named for the reason the README gives it (everyNumberAloneNamedForItsReason).
 #pragma once
 
 #include <algorithm>
@@ -269,13 +270,19 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
 
 // Whether `v` is the reading of a number that stands in `line`: a text of at most 64 bytes that
 // reads as one number alone (quotes around it allowed, digits grouped by blanks too), beginning
-// where no letter or digit stands in front of it, its end anywhere, as a width may cut a word
-// there; or a longer text up to the blank or the separator that ends its word.
+// where no letter or digit stands in front of it or right behind the separator, its end anywhere,
+// as a width may cut a word there; or a longer text up to the blank or the separator that ends its
+// word. The separator is judged first, as the readers part a line at it before they read a field:
+// at the separator `e` the line `1e6` holds 1 and 6.
 inline bool readingIn(double v, std::string_view line, std::string_view separator, bool decimalComma) {
+  const auto behindSeparator = [&](std::size_t at) {
+    return !separator.empty() && at >= separator.size() &&
+           line.substr(at - separator.size(), separator.size()) == separator;
+  };
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (!(oracle::digit(c) || c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || c == '\xE2')) continue;
-    if (i > 0 && (oracle::digit(line[i - 1]) || oracle::letter(line[i - 1]))) continue;
+    if (i > 0 && !behindSeparator(i) && (oracle::digit(line[i - 1]) || oracle::letter(line[i - 1]))) continue;
     for (std::size_t j = i + 1; j <= line.size() && j <= i + 64; ++j) {
       for (const oracle::Reading& r : oracle::readings(line.substr(i, j - i), decimalComma, separator, false, false)) {
         if (r.value == v) return true;
@@ -328,6 +335,7 @@ inline void judgeLineAnswer(std::string_view line, long number, int code, const 
 struct StreamAnswer {
   bool written = false;
   double values[3] = {0.0, 0.0, 0.0};
+  std::string error;  // a refused point's protocol line
 };
 
 // Reads a stream to its end: every call moves on, so the calls end within the stream's size; each
@@ -362,7 +370,7 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
     if (code == kSourceEnd) return answers;
     // A point outside the value window, left out as the user asked, accounts for the words around
     // it as a refused point does.
-    if (code == kReadError || code == kErrorCopied || code == kOutsideSkipped) answers.push_back({});
+    if (code == kReadError || code == kErrorCopied || code == kOutsideSkipped) answers.push_back({false, {}, error});
     if (code != kPointRead) continue;
     require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.h), "a written point is finite");
     if (notation) {
@@ -375,7 +383,7 @@ std::vector<StreamAnswer> streamAnswers(std::string_view stream, const vdm::file
       require(wordReads(point.y), "y is the one reading of a word of the stream");
       if (o.threeD) require(wordReads(point.h), "the height is the one reading of a word of the stream");
     }
-    answers.push_back({true, {o.swappedSource ? point.y : point.x, o.swappedSource ? point.x : point.y, point.h}});
+    answers.push_back({true, {o.swappedSource ? point.y : point.x, o.swappedSource ? point.x : point.y, point.h}, {}});
   }
 }
 
@@ -453,6 +461,67 @@ inline void everyNumberWordWrittenOrNamed(const std::vector<Word>& words, const 
   }
   std::fprintf(stderr, "\n");
   failed("every number word lies in a written point or is named, whatever words the points are matched to");
+}
+
+// Across lines at a separator other than the blank and the tab, a number alone on its line that no
+// separator pairs with another and that nothing in front of it takes is named as a refused point
+// of its own, for the reason the README gives it: in a source of values (2D: in 3D such a number
+// may stand between y and the height's separator) "A value stands apart from every point ...", in a
+// source of notations "A number stands apart from every notation ...". Such a number is a word that
+// reads as one number alone with no name in its field and no quote; the nearest text in front of
+// its line and behind it (blanks and line breaks passed over) is no separator; the word in front
+// of it, where one stands, is a number of the same kind among values, and in a source of notations
+// holds a letter or a digit (a sign alone in front takes the number behind it). In a source of
+// notations it holds more than digits, as four digits may be a map sheet. The fact holds when the
+// answers name at least as many points for that reason as there are such numbers.
+inline void everyNumberAloneNamedForItsReason(std::string_view stream, const std::vector<Word>& words,
+                                              const std::vector<StreamAnswer>& answers, std::string_view separator,
+                                              bool notation) {
+  const std::size_t first = separator.find_first_not_of(" \t");
+  if (first == std::string_view::npos || stream.size() >= (std::size_t{1} << 20)) return;
+  // The separator as it stands beside blanks: the blanks at its ends belong to the runs around it.
+  const std::string_view core = separator.substr(first, separator.find_last_not_of(" \t") + 1 - first);
+  const auto blankOrBreak = [&](std::size_t at) { return lineBreakAt(stream, at) || blankAt(stream, at) > 0; };
+  const auto quiet = [](const Word& w) { return w.bare && !w.text && !std::isnan(w.value); };
+  std::size_t alone = 0;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    const Word& w = words[k];
+    const std::string_view text = stream.substr(w.begin, w.end - w.begin);
+    if (!quiet(w) || text.find('"') != std::string_view::npos) continue;
+    if (notation && text.find_first_not_of("0123456789") == std::string_view::npos) continue;
+    // Only blanks beside it on its line.
+    std::size_t from = w.begin;
+    while (from > 0 && !lineBreakAt(stream, from - 1) && blankAt(stream, from - 1) > 0) --from;
+    if (from > 0 && !lineBreakAt(stream, from - 1)) continue;
+    std::size_t to = w.end;
+    while (to < stream.size() && !lineBreakAt(stream, to) && blankAt(stream, to) > 0) to += blankAt(stream, to);
+    if (to < stream.size() && !lineBreakAt(stream, to)) continue;
+    // No separator in front of its line or behind it.
+    std::size_t before = from;
+    while (before > 0 && blankOrBreak(before - 1)) --before;
+    if (stream.substr(0, before).ends_with(core)) continue;
+    std::size_t behind = to;
+    while (behind < stream.size() && blankOrBreak(behind)) ++behind;
+    if (stream.substr(behind).starts_with(core)) continue;
+    if (k > 0) {
+      const Word& prior = words[k - 1];
+      const std::string_view priorText = stream.substr(prior.begin, prior.end - prior.begin);
+      const bool alnum =
+          std::any_of(priorText.begin(), priorText.end(), [](char c) { return oracle::digit(c) || oracle::letter(c); });
+      if (notation ? !alnum : !quiet(prior) || priorText.find('"') != std::string_view::npos) continue;
+    }
+    ++alone;
+  }
+  if (alone == 0) return;
+  const int reason = notation ? vdm::filetrans::kTextNumberApart : vdm::filetrans::kTextValueApart;
+  const auto named = static_cast<std::size_t>(std::count_if(answers.begin(), answers.end(), [&](const StreamAnswer& a) {
+    return !a.written && notationtokens::says(a.error, reason, runTexts());
+  }));
+  if (named >= alone) return;
+  std::fprintf(stderr, "finding: %zu numbers alone on their lines, %zu points named for standing apart\n", alone,
+               named);
+  failed(notation ? "a number alone on its line is named as standing apart from every notation"
+                  : "a value alone on its line is named as standing apart from every point");
 }
 
 // The source with each byte 0x01 to 0x0F written as that many times 64 bytes of one kind, picked

@@ -8,7 +8,8 @@
 // 0x0F for a run of that many times 64 bytes of a description, blanks or line ends, so that a short
 // input makes a long source), held to the facts of fuzz/reader_facts.h: the reader ends, each
 // refused point is one protocol line at its place, every written value is the one reading of a
-// word of the source, and every number word of the source lies in a written point or is named.
+// word of the source, every number word of the source lies in a written point or is named, and a
+// value alone on its line at a separator is named as standing apart from every point.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -91,5 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzzsource::streamAnswers(stream, o, words, false, whole, protocol,
                                 [&](PointValues& p, std::string& error) { return reader.read(p, error, 1); });
   if (whole) fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2);
+  if (bySeparator && !o.threeD) {
+    fuzzsource::everyNumberAloneNamedForItsReason(stream, words, answers, o.sourceSeparator, false);
+  }
   return 0;
 }

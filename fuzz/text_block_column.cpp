@@ -7,7 +7,8 @@
 // the column readers read the source a line a call, name each line they refuse and write only
 // notations and values that stand in their line; the block readers of numbers and of notations,
 // read a few bytes or many at a time, name each refused point once at its place, write only words
-// of the source, and the readers of numbers leave no number word of it unwritten and unnamed.
+// of the source, the readers of numbers leave no number word of it unwritten and unnamed, and a
+// number alone on its line at a separator is named as standing apart, for its reason.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -88,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzsource::streamAnswers(stream, o, words, notation, whole, protocol,
                                   [&](PointValues& p, std::string& error) { return reader.read(p, error, 1); });
     if (!notation && whole) fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2);
+    if (bySeparator && (notation || !o.threeD)) {
+      fuzzsource::everyNumberAloneNamedForItsReason(stream, words, answers, o.sourceSeparator, notation);
+    }
     return 0;
   }
   TextLineColumnReader reader(file, o, fuzzsource::runTexts(), record, protocol, notation);

@@ -75,8 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<fuzzsource::Word> words =
         fuzzsource::wordsOf(rest, reader == 0 ? std::string_view(o.sourceSeparator) : std::string_view(), reader != 0,
                             o.decimalCommaSource);
-    fuzzsource::streamAnswers(rest, o, words, true, true, protocol,
-                              [&](PointValues& p, std::string& error) { return stream.read(p, error, 1); });
+    const std::vector<fuzzsource::StreamAnswer> answers =
+        fuzzsource::streamAnswers(rest, o, words, true, true, protocol,
+                                  [&](PointValues& p, std::string& error) { return stream.read(p, error, 1); });
+    if (reader == 0) fuzzsource::everyNumberAloneNamedForItsReason(rest, words, answers, o.sourceSeparator, true);
     return 0;
   }
   // The readers of notations with blanks take no decimal mark from the line: no separator is

@@ -8,9 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "filetrans/blanknotationreader.h"
-#include "filetrans/blockreader.h"
-#include "filetrans/csvreader.h"
 #include "filetrans/csvwriter.h"
 #include "filetrans/dbasereader.h"
 #include "filetrans/dbasewriter.h"
@@ -19,9 +16,9 @@
 #include "filetrans/linefilter.h"
 #include "filetrans/objectpoints.h"
 #include "filetrans/protocollines.h"
+#include "filetrans/readerchoice.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/shaperun.h"
-#include "filetrans/textcolumnreader.h"
 #include "filetrans/textwriter.h"
 #include "filetrans/valueorder.h"
 #include "helpers/language.h"
@@ -226,10 +223,7 @@ bool Run::openSource() {
     return reader_ != nullptr;
   }
   const bool textSource = o_.source == SourceFormat::Text || o_.source == SourceFormat::Csv;
-  const bool textReader = o_.source == SourceFormat::Text;
-  const bool blankNotations = o_.notationSource != 0 && o_.sourceSelection.system == kNotationWithBlanksSystem;
-  const bool csvReader = o_.source == SourceFormat::Csv;
-  if (!textReader && !csvReader && !isObjectFormat(o_.source)) {
+  if (!textSource && !isObjectFormat(o_.source)) {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
@@ -260,27 +254,7 @@ bool Run::openSource() {
   }
   // Without a filter of the caller's own the run filters by its options.
   const LineFilter filter = filter_ ? filter_ : makeLineFilter(o_, record_);
-  if (csvReader) {
-    reader_ =
-        std::make_unique<CsvPointReader>(source_.file(), o_, t_, record_, *errors_, o_.notationSource != 0, filter);
-  } else if (blankNotations && o_.acrossLines) {
-    reader_ = std::make_unique<BlankNotationBlockReader>(source_.file(), source_.startPosition(), o_, t_, *errors_,
-                                                         o_.bySeparator);
-  } else if (blankNotations) {
-    reader_ =
-        std::make_unique<BlankNotationLineReader>(source_.file(), o_, t_, record_, *errors_, o_.bySeparator, filter);
-  } else if (o_.acrossLines) {
-    using Kind = BlockReader::Kind;
-    const Kind kind = o_.notationSource != 0 ? (o_.bySeparator ? Kind::NotationBySeparator : Kind::NotationByWidth)
-                                             : (o_.bySeparator ? Kind::NumbersBySeparator : Kind::NumbersByWidth);
-    reader_ = std::make_unique<BlockReader>(source_.file(), source_.startPosition(), o_, t_, *errors_, kind);
-  } else if (o_.bySeparator) {
-    reader_ = std::make_unique<TextLineSeparatorReader>(source_.file(), o_, t_, record_, *errors_,
-                                                        o_.notationSource != 0, filter);
-  } else {
-    reader_ = std::make_unique<TextLineColumnReader>(source_.file(), o_, t_, record_, *errors_, o_.notationSource != 0,
-                                                     filter);
-  }
+  reader_ = makePointReader(o_, source_.file(), source_.startPosition(), t_, record_, *errors_, filter);
   return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "filetrans/textlinereader.h"
+#include "../support/reader_factory.h"
 
 namespace vdm::filetrans {
 namespace {
@@ -21,52 +21,31 @@ struct CsvCase {
   std::string name = {};
 };
 
-struct CsvOptions {
-  std::string separator = ";";
-  bool threeD = false;
-  bool fieldTakeOver = false;
-  bool swapped = false;
-  bool comma = false;
-  int position = 1;
-  std::string xMin = {}, xMax = {}, yMin = {}, yMax = {};
-  bool valueTakeOver = false;
-  bool notation = false;
-  int namePosition = 0;
-};
+using test::LineCaseSettings;
+using test::ReaderKind;
 
 // The CSV reader, or the text reader by separator, of one source: the readers that cut fields by
 // one rule.
 std::unique_ptr<PointReader> csvOrTextReader(bool csv, SourceFile& source, const FileOptions& o, const RunTexts& texts,
                                              RecordTexts& record, ErrorLines& sink, bool notation) {
-  if (csv) return std::make_unique<CsvPointReader>(source.file(), o, texts, record, sink, notation);
-  return std::make_unique<TextLineSeparatorReader>(source.file(), o, texts, record, sink, notation);
+  const ReaderKind kind = csv ? (notation ? ReaderKind::NotationCsv : ReaderKind::ValuesCsv)
+                              : (notation ? ReaderKind::NotationLineSeparator : ReaderKind::ValuesLineSeparator);
+  return test::makeReader(kind, source.file(), source.startPosition(), o, texts, record, sink);
 }
 
 class CsvReaderTest : public ReaderTest {
  protected:
-  void check(const CsvOptions& opt, const std::vector<CsvCase>& cases) {
+  void check(const LineCaseSettings& opt, const std::vector<CsvCase>& cases) {
     std::string text;
     for (const CsvCase& c : cases) text += c.line + "\r\n";
-    FileOptions o;
-    o.sourceSeparator = opt.separator;
-    o.threeD = opt.threeD;
-    o.fieldTakeOver = opt.fieldTakeOver;
-    o.swappedSource = opt.swapped;
-    o.decimalCommaSource = opt.comma;
-    o.readPosition = opt.position;
-    o.valueWindow = !opt.xMin.empty() || !opt.xMax.empty() || !opt.yMin.empty() || !opt.yMax.empty();
-    o.xMin = opt.xMin;
-    o.xMax = opt.xMax;
-    o.yMin = opt.yMin;
-    o.yMax = opt.yMax;
-    o.valueTakeOver = opt.valueTakeOver;
-    o.pointTexts = opt.namePosition > 0;
-    o.pointNamePosition = opt.namePosition;
+    const ReaderKind kind = opt.notation ? ReaderKind::NotationCsv : ReaderKind::ValuesCsv;
+    const FileOptions o = test::optionsFor(kind, opt);
     SourceFile source;
     ASSERT_NO_FATAL_FAILURE(openSource(source, "lines.csv", text));
     RecordTexts record;
     ErrorLines sink;
-    CsvPointReader reader(source.file(), o, texts_, record, sink, opt.notation);
+    const std::unique_ptr<PointReader> reader =
+        test::makeReader(kind, source.file(), source.startPosition(), o, texts_, record, sink);
     long counter = 0;
     for (const CsvCase& c : cases) {
       SCOPED_TRACE(c.what);
@@ -74,7 +53,7 @@ class CsvReaderTest : public ReaderTest {
       std::string error;
       sink.lines.clear();
       ++counter;
-      EXPECT_EQ(reader.read(p, error, counter), c.code);
+      EXPECT_EQ(reader->read(p, error, counter), c.code);
       if (c.code == kPointRead) {
         if (opt.notation) {
           EXPECT_EQ(p.notation, c.notation);
@@ -84,7 +63,7 @@ class CsvReaderTest : public ReaderTest {
         }
         EXPECT_DOUBLE_EQ(p.h, c.h);
       }
-      if (opt.fieldTakeOver || opt.valueTakeOver) {
+      if (opt.takeOver || opt.valueTakeOver) {
         EXPECT_EQ(record.before, c.before);
         EXPECT_EQ(record.after, c.after);
       }
@@ -103,12 +82,12 @@ class CsvReaderTest : public ReaderTest {
     }
     PointValues p;
     std::string error;
-    EXPECT_EQ(reader.read(p, error, ++counter), kSourceEnd);
+    EXPECT_EQ(reader->read(p, error, ++counter), kSourceEnd);
   }
 };
 
 TEST_F(CsvReaderTest, NumbersWithFieldTakeOverQuotingAndDecimalComma) {
-  check({.fieldTakeOver = true, .comma = true, .position = 2},
+  check({.takeOver = true, .comma = true, .position = 2},
         {
             {"quoted value with comma", "P1;\"350,5\";580;rest", kPointRead, 350.5, 580, 0, "P1;", ";rest"},
             {"separator inside quotes in front", "\"a;b\";1;2;\"x;y\"", kPointRead, 1, 2, 0, "\"a;b\";", ";\"x;y\""},
@@ -182,7 +161,7 @@ TEST_F(CsvReaderTest, BlankSeparatorRunsAndLoneSigns) {
             {"no height behind the trailing blanks", "612345.678 5712345.25  ", kReadError, 0, 0, 0, "", "",
              kTextValueMissing},
         });
-  check({.separator = " ", .fieldTakeOver = true, .position = 2},
+  check({.separator = " ", .takeOver = true, .position = 2},
         {{"the text around, as written", "P1   612345.678 \t 5712345.25\t\tx", kPointRead, 612345.678, 5712345.25, 0,
           "P1   ", "\t\tx"},
          {"a quoted name with blanks", "\"P 1\"  612345.678  5712345.25", kPointRead, 612345.678, 5712345.25, 0,

@@ -285,12 +285,13 @@ TEST_F(FieldOracleTest, EveryShortLineUnderEverySeparatorIsReadAsItsOnlyReadingO
 }
 
 // Blanks beside the values: tabs, no-break and thin spaces, and runs of them beside the separator
-// (";", the blank, the tab), a quote among them; the blank separator with a blank at the line's
-// start, which no reader may read from fields moved one place on.
+// (";", the blank, the tab, and `¦`, whose first byte is the no-break space's too), a quote among
+// them; the blank separator with a blank at the line's start, which no reader may read from fields
+// moved one place on.
 TEST_F(FieldOracleTest, EveryShortLineWithTabsAndWideBlanksIsReadAsItsOnlyReadingOrRefused) {
   const std::vector<std::string> from = {"5", "12", "-", ".", " ", "\t", "\xC2\xA0", "\xE2\x80\x89", "\"", "Pkt", ";"};
   const std::vector<std::string> base = test::sweepSample(joinedPieces(5, from));
-  for (const std::string separator : {";", " ", "\t"}) {
+  for (const std::string separator : {";", " ", "\t", "\xC2\xA6"}) {
     const std::vector<std::string> lines = withSeparator(base, separator);
     for (const bool threeD : {false, true}) {
       for (const int position : {1, 2}) {

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "../support/field_oracle.h"
+#include "../support/reader_factory.h"
 #include "engine_fixture.h"
 #include "filetrans/dbasewriter.h"
 #include "helpers/csv.h"
@@ -172,11 +173,14 @@ std::vector<GrammarRow> grammarRows() {
 
 class NumberGrammarTest : public EngineTest {
  protected:
-  enum class Reader { Separator, Column, Csv, AcrossLines, Table };
+  // The reader a row goes through: a text reader of values, or none where a table's character
+  // fields hold the row (a dBase source).
+  using Reader = std::optional<test::ReaderKind>;
+  static constexpr std::nullopt_t kTable = std::nullopt;
 
   // The line as the reader's source holds it: the column reader's values stand in columns.
   static std::string asSource(const std::string& line, Reader reader) {
-    if (reader != Reader::Column) return line;
+    if (reader != test::ReaderKind::ValuesLineColumn) return line;
     std::string out = line;
     for (char& c : out) {
       if (c == ';') c = ' ';
@@ -190,14 +194,22 @@ class NumberGrammarTest : public EngineTest {
   static oracle::Point expected(const std::string& line, Reader reader, bool comma) {
     oracle::Settings s;
     s.decimalComma = comma;
-    switch (reader) {
-      case Reader::Separator:
+    if (!reader) {
+      // The fields as the table holds them, in its code page, joined by a tab.
+      const std::size_t at = line.find('\t');
+      const std::optional<double> x = oracle::tableField(line.substr(0, at), comma);
+      const std::optional<double> y = oracle::tableField(line.substr(at + 1), comma);
+      if (!x || !y) return {};
+      return {true, *x, *y, 0.0};
+    }
+    switch (*reader) {
+      case test::ReaderKind::ValuesLineSeparator:
         return oracle::separatorLine(line, s);
-      case Reader::Column:
+      case test::ReaderKind::ValuesLineColumn:
         return oracle::columnLine(asSource(line, reader), s);
-      case Reader::Csv:
+      case test::ReaderKind::ValuesCsv:
         return oracle::csvLine(line, s);
-      case Reader::AcrossLines: {
+      case test::ReaderKind::ValuesAcrossSeparator: {
         std::string blanked;
         for (std::size_t k = 0; k < line.size(); ++k) {
           const std::string_view rest = std::string_view(line).substr(k);
@@ -210,16 +222,9 @@ class NumberGrammarTest : public EngineTest {
         }
         return oracle::separatorLine(blanked, s);
       }
-      case Reader::Table: {
-        // The fields as the table holds them, in its code page, joined by a tab.
-        const std::size_t at = line.find('\t');
-        const std::optional<double> x = oracle::tableField(line.substr(0, at), comma);
-        const std::optional<double> y = oracle::tableField(line.substr(at + 1), comma);
-        if (!x || !y) return {};
-        return {true, *x, *y, 0.0};
-      }
+      default:
+        return {};
     }
-    return {};
   }
 
   // Every row is either read as its only reading or refused with its line named, with the decimal
@@ -231,11 +236,11 @@ class NumberGrammarTest : public EngineTest {
       std::filesystem::remove(folders_.protocol + kProtocolFileName);
       const std::vector<GrammarRow> rows = grammarRows();
       std::vector<std::string> stored;
-      FileOptions o = textRun(dir_ + (reader == Reader::Table ? "in.dbf"
-                                      : reader == Reader::Csv ? "in.csv"
-                                                              : "in.txt"),
+      FileOptions o = textRun(dir_ + (reader == kTable                        ? "in.dbf"
+                                      : reader == test::ReaderKind::ValuesCsv ? "in.csv"
+                                                                              : "in.txt"),
                               dir_ + "out.txt");
-      if (reader == Reader::Table) {
+      if (reader == kTable) {
         std::filesystem::remove(o.sourcePath);
         ASSERT_TRUE(table::createTable(o.sourcePath, {{"X", 'C', 40, 0}, {"Y", 'C', 40, 0}}, "MAKE"));
         table::WorkArea* area = table::workArea("MAKE");
@@ -259,9 +264,7 @@ class NumberGrammarTest : public EngineTest {
       }
       o.sourceSelection = o.targetSelection;
       o.decimalCommaSource = comma;
-      if (reader == Reader::Column) o.bySeparator = false;
-      if (reader == Reader::Csv) o.source = SourceFormat::Csv;
-      o.acrossLines = reader == Reader::AcrossLines;
+      if (reader) o = test::optionsFor(*reader, o);
       RecordingHost host;
       const RunResult r = runFile(o, texts_, folders_, host);
       ASSERT_FALSE(r.failed) << r.message;
@@ -272,13 +275,13 @@ class NumberGrammarTest : public EngineTest {
       for (std::size_t i = 0; i < rows.size(); ++i) {
         ++place;
         SCOPED_TRACE(rows[i].what);
-        const oracle::Point p = expected(reader == Reader::Table ? stored.at(i) : rows[i].line, reader, comma);
+        const oracle::Point p = expected(reader == kTable ? stored.at(i) : rows[i].line, reader, comma);
         // Values across lines name the point, here the one of each line.
-        const int name = reader == Reader::AcrossLines ? kTextPoint : kTextLine;
+        const int name = reader == test::ReaderKind::ValuesAcrossSeparator ? kTextPoint : kTextLine;
         const bool named = protocol.find(texts_[name] + " " + std::to_string(place) + ": ") != std::string::npos;
-        if (reader == Reader::AcrossLines && rows[i].valueApart) ++place;
+        if (reader == test::ReaderKind::ValuesAcrossSeparator && rows[i].valueApart) ++place;
         // A table holds its code page's characters only: U+2212 is not among them.
-        EXPECT_FALSE(rows[i].plain && !p.read && reader != Reader::Table);
+        EXPECT_FALSE(rows[i].plain && !p.read && reader != kTable);
         EXPECT_EQ(named, !p.read) << protocol;
         if (named || !p.read) continue;
         ASSERT_LT(written, out.size());
@@ -291,13 +294,17 @@ class NumberGrammarTest : public EngineTest {
   }
 };
 
-TEST_F(NumberGrammarTest, SeparatorTextReadsTheOnlyReadingOrRefuses) { expectOnlyReadingOrRefusal(Reader::Separator); }
-TEST_F(NumberGrammarTest, ColumnTextReadsTheOnlyReadingOrRefuses) { expectOnlyReadingOrRefusal(Reader::Column); }
-TEST_F(NumberGrammarTest, CsvReadsTheOnlyReadingOrRefuses) { expectOnlyReadingOrRefusal(Reader::Csv); }
-TEST_F(NumberGrammarTest, ValuesAcrossLinesReadTheOnlyReadingOrRefuse) {
-  expectOnlyReadingOrRefusal(Reader::AcrossLines);
+TEST_F(NumberGrammarTest, SeparatorTextReadsTheOnlyReadingOrRefuses) {
+  expectOnlyReadingOrRefusal(test::ReaderKind::ValuesLineSeparator);
 }
-TEST_F(NumberGrammarTest, TableCharacterFieldsReadTheOnlyReadingOrRefuse) { expectOnlyReadingOrRefusal(Reader::Table); }
+TEST_F(NumberGrammarTest, ColumnTextReadsTheOnlyReadingOrRefuses) {
+  expectOnlyReadingOrRefusal(test::ReaderKind::ValuesLineColumn);
+}
+TEST_F(NumberGrammarTest, CsvReadsTheOnlyReadingOrRefuses) { expectOnlyReadingOrRefusal(test::ReaderKind::ValuesCsv); }
+TEST_F(NumberGrammarTest, ValuesAcrossLinesReadTheOnlyReadingOrRefuse) {
+  expectOnlyReadingOrRefusal(test::ReaderKind::ValuesAcrossSeparator);
+}
+TEST_F(NumberGrammarTest, TableCharacterFieldsReadTheOnlyReadingOrRefuse) { expectOnlyReadingOrRefusal(kTable); }
 
 // Values across lines found by their digits: a refused value takes the rest of its point with it,
 // so that the values behind it stay with their own points.

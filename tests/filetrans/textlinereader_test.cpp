@@ -3,6 +3,10 @@
 #include "reader_fixture.h"
 #include "filetrans/textlinereader.h"
 
+#include <memory>
+
+#include "../support/reader_factory.h"
+
 namespace vdm::filetrans {
 namespace {
 
@@ -15,47 +19,30 @@ struct SeparatedCase {
   int errorText = 0;  // the text number in the error line, 0 for none
 };
 
-struct SeparatedOptions {
-  std::string separator = ";";
-  bool threeD = false;
-  bool takeOver = false;
-  bool swapped = false;
-  bool comma = false;
-  int position = 0;
-  std::string xMin = {}, xMax = {}, yMin = {}, yMax = {};
-  bool valueTakeOver = false;
-};
+using SeparatedOptions = test::LineCaseSettings;
+using test::ReaderKind;
 
 class LineReaderTest : public ReaderTest {
  protected:
-  void check(const SeparatedOptions& opt, const std::vector<SeparatedCase>& cases, bool notation = false) {
+  void check(const SeparatedOptions& opt, const std::vector<SeparatedCase>& cases) {
     std::string text;
     for (const SeparatedCase& c : cases) text += c.line + "\r\n";
-    FileOptions o;
-    o.sourceSeparator = opt.separator;
-    o.threeD = opt.threeD;
-    o.textTakeOver = opt.takeOver;
-    o.swappedSource = opt.swapped;
-    o.decimalCommaSource = opt.comma;
-    o.readPosition = opt.position;
-    o.valueWindow = !opt.xMin.empty() || !opt.xMax.empty() || !opt.yMin.empty() || !opt.yMax.empty();
-    o.xMin = opt.xMin;
-    o.xMax = opt.xMax;
-    o.yMin = opt.yMin;
-    o.yMax = opt.yMax;
-    o.valueTakeOver = opt.valueTakeOver;
+    const bool notation = opt.notation;
+    const ReaderKind kind = notation ? ReaderKind::NotationLineSeparator : ReaderKind::ValuesLineSeparator;
+    const FileOptions o = test::optionsFor(kind, opt);
     SourceFile source;
     ASSERT_NO_FATAL_FAILURE(openSource(source, "lines.txt", text));
     RecordTexts record;
     ErrorLines sink;
-    TextLineSeparatorReader reader(source.file(), o, texts_, record, sink, notation);
+    const std::unique_ptr<PointReader> reader =
+        test::makeReader(kind, source.file(), source.startPosition(), o, texts_, record, sink);
     long counter = 0;
     for (const SeparatedCase& c : cases) {
       SCOPED_TRACE(c.what);
       PointValues p;
       std::string error;
       sink.lines.clear();
-      EXPECT_EQ(reader.read(p, error, ++counter), c.code);
+      EXPECT_EQ(reader->read(p, error, ++counter), c.code);
       if (c.code == kPointRead) {
         if (notation) {
           EXPECT_EQ(p.notation, "32UMV1234567");
@@ -82,8 +69,8 @@ class LineReaderTest : public ReaderTest {
     }
     PointValues p;
     std::string error;
-    EXPECT_EQ(reader.read(p, error, ++counter), kSourceEnd);
-    EXPECT_TRUE(reader.readFailure().empty());
+    EXPECT_EQ(reader->read(p, error, ++counter), kSourceEnd);
+    EXPECT_TRUE(reader->readFailure().empty());
   }
 };
 
@@ -220,7 +207,7 @@ TEST_F(LineReaderTest, NumbersEndWhereTheirTextEnds) {
               });
   wide.position = 2;
   check(wide, {{"fields counted whole", "P1::100::200", kPointRead, 100, 200, 0, "P1::", {}}});
-  wide.position = 0;
+  wide.position = 1;
   wide.threeD = true;
   check(wide, {{"height behind it", "1::2::3;x", kPointRead, 1, 2, 3, {}, ";x"}});
 }
@@ -242,30 +229,28 @@ TEST_F(LineReaderTest, ValueWindowSkipsOrCopies) {
 TEST_F(LineReaderTest, NotationTexts) {
   SeparatedOptions o;
   o.takeOver = true;
-  check(o,
-        {
-            {"text and rest", "32UMV1234567;rest", kPointRead, 0, 0, 0, {}, "rest"},
-            {"blank and tab in front of the separator", "32UMV1234567 \t;rest", kPointRead, 0, 0, 0, {}, "rest"},
-            {"too short", "U3;", kErrorCopied, 0, 0, 0, "U3;", {}, kTextNotANumber},
-            {"letters only", "ABCD;", kErrorCopied, 0, 0, 0, "ABCD;", {}, kTextNotANumber},
-            {"alone on its line", "32UMV1234567", kPointRead},
-        },
-        true);
+  o.notation = true;
+  check(o, {
+               {"text and rest", "32UMV1234567;rest", kPointRead, 0, 0, 0, {}, "rest"},
+               {"blank and tab in front of the separator", "32UMV1234567 \t;rest", kPointRead, 0, 0, 0, {}, "rest"},
+               {"too short", "U3;", kErrorCopied, 0, 0, 0, "U3;", {}, kTextNotANumber},
+               {"letters only", "ABCD;", kErrorCopied, 0, 0, 0, "ABCD;", {}, kTextNotANumber},
+               {"alone on its line", "32UMV1234567", kPointRead},
+           });
   // With the blank as separator the tabs in front of the first field part no field.
   SeparatedOptions blank = o;
   blank.separator = " ";
-  check(blank, {{"tab in front", "\t32UMV1234567 rest", kPointRead, 0, 0, 0, "\t", "rest"}}, true);
+  check(blank, {{"tab in front", "\t32UMV1234567 rest", kPointRead, 0, 0, 0, "\t", "rest"}});
   SeparatedOptions three;
   three.threeD = true;
-  check(three,
-        {
-            {"height", "32UMV1234567;56.7;x", kPointRead, 0, 0, 56.7},
-            {"blank before height", "32UMV1234567; 56.7", kPointRead, 0, 0, 56.7},
-            {"comma in the height", "32UMV1234567;56,7", kReadError, 0, 0, 0, {}, {}, kTextHeightDecimalMark},
-            {"sign alone as height", "32UMV1234567;-", kReadError, 0, 0, 0, {}, {}, kTextValueSign},
-            {"no height", "32UMV1234567;", kReadError, 0, 0, 0, {}, {}, kTextHeightNotANumber},
-        },
-        true);
+  three.notation = true;
+  check(three, {
+                   {"height", "32UMV1234567;56.7;x", kPointRead, 0, 0, 56.7},
+                   {"blank before height", "32UMV1234567; 56.7", kPointRead, 0, 0, 56.7},
+                   {"comma in the height", "32UMV1234567;56,7", kReadError, 0, 0, 0, {}, {}, kTextHeightDecimalMark},
+                   {"sign alone as height", "32UMV1234567;-", kReadError, 0, 0, 0, {}, {}, kTextValueSign},
+                   {"no height", "32UMV1234567;", kReadError, 0, 0, 0, {}, {}, kTextHeightNotANumber},
+               });
 }
 
 }  // namespace

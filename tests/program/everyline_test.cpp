@@ -22,6 +22,7 @@
 #include "helpers/language.h"
 #include "started_program.h"
 #include "../support/file_bytes.h"
+#include "../support/reader_factory.h"
 #include "../support/text_lines.h"
 #include "../support/wide_characters.h"
 
@@ -54,25 +55,10 @@ std::vector<std::string> placemarkTexts(const std::string& kml) {
   return texts;
 }
 
-enum class Reader { LineBySeparator, LineByWidth, AcrossBySeparator, AcrossByWidth, Csv };
-
-const char* nameOf(Reader r) {
-  switch (r) {
-    case Reader::LineBySeparator:
-      return "one point a line by separator";
-    case Reader::LineByWidth:
-      return "one point a line by width";
-    case Reader::AcrossBySeparator:
-      return "values across lines by separator";
-    case Reader::AcrossByWidth:
-      return "values across lines by width";
-    case Reader::Csv:
-      return "CSV";
-  }
-  return "";
-}
-
-bool acrossLines(Reader r) { return r == Reader::AcrossBySeparator || r == Reader::AcrossByWidth; }
+// The file dialog's choice of reader for a row, as the readers of values name it: a row of
+// notations (`notation` below) reads them with the notation reader of the same choice.
+using Reader = vdm::test::ReaderKind;
+using vdm::test::acrossLines;
 
 // The numbered texts of a run's protocol: the end line's words for its points and its errors (one
 // or more), and the label that names a refused point across lines or a refused line.
@@ -100,6 +86,24 @@ struct Row {
   // With a name position the target is KML, and `written` holds each point's "name|description".
   int namePosition = 0, descriptionPosition = 0;
 };
+
+// The reader that reads the row: its choice of values, or the notation reader of that choice.
+Reader kindOf(const Row& row) {
+  if (!row.notation) return row.reader;
+  const bool blank = row.system == filetrans::kNotationWithBlanksSystem;
+  switch (row.reader) {
+    case Reader::ValuesLineSeparator:
+      return blank ? Reader::BlankLineSeparator : Reader::NotationLineSeparator;
+    case Reader::ValuesLineColumn:
+      return blank ? Reader::BlankLineBlank : Reader::NotationLineColumn;
+    case Reader::ValuesAcrossSeparator:
+      return blank ? Reader::BlankAcrossSeparator : Reader::NotationAcrossSeparator;
+    case Reader::ValuesAcrossWidth:
+      return blank ? Reader::BlankAcrossBlank : Reader::NotationAcrossWidth;
+    default:
+      return Reader::NotationCsv;
+  }
+}
 
 const std::string kEnDash = "\xE2\x80\x93";
 const std::string kWide501 = "\xEF\xBC\x95\xEF\xBC\x90\xEF\xBC\x91";  // full-width 501
@@ -171,7 +175,7 @@ std::vector<Row> rows() {
         const std::string between = separator.empty() ? " " : separator;
         help.push_back(
             {"across lines: the help's example",
-             separator.empty() ? R::AcrossByWidth : R::AcrossBySeparator,
+             separator.empty() ? R::ValuesAcrossWidth : R::ValuesAcrossSeparator,
              separator,
              false,
              parts ? "796987.274" + lineEnd + "5827473.090" + between + "691602.325" + lineEnd + "5334778.894" + end
@@ -183,7 +187,7 @@ std::vector<Row> rows() {
     }
   }
   help.push_back({"across lines: a value alone at the end is named",
-                  R::AcrossBySeparator,
+                  R::ValuesAcrossSeparator,
                   " ",
                   false,
                   "796987.274\r\n5827473.090\r\n691602.325\r\n",
@@ -192,14 +196,14 @@ std::vector<Row> rows() {
   std::vector<Row> all = {
       // A separator that is the decimal mark's twin.
       {"point separator with the decimal comma",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ".",
        true,
        "501111,111.5511111,111\r\n502222,222.5522222,222\r\n",
        {"501111.111;5511111.111", "502222.222;5522222.222"},
        {}},
       {"comma separator with the decimal comma",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ",",
        true,
        "501111,111,5511111,111\r\n",
@@ -207,7 +211,7 @@ std::vector<Row> rows() {
        {},
        kDecimalMark},
       {"point separator with the decimal point",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ".",
        false,
        "501111.111.5511111.111\r\n",
@@ -215,38 +219,44 @@ std::vector<Row> rows() {
        {},
        kDecimalMark},
       {"two characters holding the decimal comma",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ";,",
        true,
        "501111,111;,5511111,111\r\n",
        {},
        {},
        kDecimalMark},
-      {"a digit as separator", R::LineBySeparator, "0", false, "501111.1110551111.111\r\n", {}, {}, kDigit},
-      {"bar separator", R::LineBySeparator, "|", false, "501111.111|5511111.111\r\n", {"501111.111;5511111.111"}, {}},
+      {"a digit as separator", R::ValuesLineSeparator, "0", false, "501111.1110551111.111\r\n", {}, {}, kDigit},
+      {"bar separator",
+       R::ValuesLineSeparator,
+       "|",
+       false,
+       "501111.111|5511111.111\r\n",
+       {"501111.111;5511111.111"},
+       {}},
       {"bar separator with the decimal comma",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        "|",
        true,
        "501111,111|5511111,111\r\n",
        {"501111.111;5511111.111"},
        {}},
       {"separator of two characters",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        "::",
        false,
        "501111.111::5511111.111\r\n501111.111:5.1\r\n",
        {"501111.111;5511111.111"},
        {{2, kFewFields}}},
       {"comma separator with the decimal point",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ",",
        false,
        "501111.111,5511111.111\r\n501 111.111,5511111.111\r\n",
        {"501111.111;5511111.111", "501111.111;5511111.111"},
        {}},
       {"a line ending in the separator takes nothing of the next",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ";",
        false,
        "501111.111;\r\n5511111.111\r\n502222.222;5522222.222;\r\n503333.333;5533333.333\n504444.444;5544444.444\r"
@@ -256,7 +266,7 @@ std::vector<Row> rows() {
 
       // Column widths count characters.
       {"widths 7 and 9 behind a minus sign U+2212",
-       R::LineByWidth,
+       R::ValuesLineColumn,
        "",
        false,
        kMinusSign + "1000.5 5800000.5\r\n",
@@ -266,7 +276,7 @@ std::vector<Row> rows() {
        7,
        9},
       {"width 11 over a no-break space grouping",
-       R::LineByWidth,
+       R::ValuesLineColumn,
        "",
        false,
        "501" + kNbsp + "111.111 5800000.5\r\n",
@@ -276,7 +286,7 @@ std::vector<Row> rows() {
        11,
        99},
       {"a no-break space of code page 1252 is one byte",
-       R::LineByWidth,
+       R::ValuesLineColumn,
        "",
        false,
        "501\xA0"
@@ -287,7 +297,7 @@ std::vector<Row> rows() {
        11,
        99},
       {"widths alone part the values",
-       R::LineByWidth,
+       R::ValuesLineColumn,
        "",
        false,
        "501111.15511111.1\r\n",
@@ -297,7 +307,7 @@ std::vector<Row> rows() {
        8,
        9},
       {"the standard width 99",
-       R::LineByWidth,
+       R::ValuesLineColumn,
        "",
        true,
        kMinusSign + "1000,5 5800000,5\r\n501111,111 5511111,111\r\n",
@@ -305,7 +315,7 @@ std::vector<Row> rows() {
        {}},
 
       {"read position 2 behind a no-break space",
-       R::LineByWidth,
+       R::ValuesLineColumn,
        "",
        false,
        kNbsp + "501111.111 5511111.111\r\nX502222.222 5522222.222\r\n",
@@ -318,7 +328,7 @@ std::vector<Row> rows() {
 
       // Values across lines.
       {"across lines: comma separator with the decimal comma",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ",",
        true,
        "501111,111,5800000,5\r\n",
@@ -326,14 +336,14 @@ std::vector<Row> rows() {
        {},
        kDecimalMark},
       {"across lines: point separator with the decimal comma",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ".",
        true,
        "501111,111.5511111,111 502222,222.5522222,222\r\n",
        {"501111.111;5511111.111", "502222.222;5522222.222"},
        {}},
       {"across lines: bar separator, a point over two lines",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        "|",
        false,
        "501111.111|\r\n5511111.111\r\n502222.222|5522222.222\r\n",
@@ -341,14 +351,14 @@ std::vector<Row> rows() {
        {}},
       {"across lines: digit groups behind y end at a bar separator: the refused point takes them, the value behind is "
        "named",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        "|",
        false,
        "501111.111|5 511|5511111.111\r\n",
        {},
        {{1, kAmbiguous}, {2, kValueApart}}},
       {"across lines: a digit as separator",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        "7",
        false,
        "501111.1117551111.111\r\n",
@@ -356,7 +366,7 @@ std::vector<Row> rows() {
        {},
        kDigit},
       {"across lines: widths 7 and 9 behind a minus sign U+2212",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        kMinusSign + "1000.5 5800000.5\r\n",
@@ -366,7 +376,7 @@ std::vector<Row> rows() {
        7,
        9},
       {"across lines: width 11, a no-break space parts values as a blank does",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        "501" + kNbsp + "111.111\r\n5800000.5\r\n",
@@ -377,7 +387,7 @@ std::vector<Row> rows() {
        99},
 
       {"across lines: a full-width plus makes its word a value",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        "\xEF\xBC\x8B"
@@ -387,7 +397,7 @@ std::vector<Row> rows() {
 
       // CSV: a record is a line.
       {"CSV: an open quote refuses its own line only",
-       R::Csv,
+       R::ValuesCsv,
        ";",
        false,
        "A;501111.111;5511111.111;\"a\"\r\n"
@@ -402,7 +412,7 @@ std::vector<Row> rows() {
        99,
        2},
       {"CSV: a quoted field never goes on in the next line",
-       R::Csv,
+       R::ValuesCsv,
        ";",
        false,
        "P1;501111.111;5511111.111;\"two\r\n"
@@ -415,7 +425,7 @@ std::vector<Row> rows() {
        99,
        2},
       {"CSV: comma separator and decimal comma need quoted values",
-       R::Csv,
+       R::ValuesCsv,
        ",",
        true,
        "P1,\"501111,111\",\"5511111,111\"\r\nP2,501111,111,5511111,111\r\n",
@@ -426,25 +436,25 @@ std::vector<Row> rows() {
        99,
        2},
       {"CSV: point separator and decimal point need quoted values",
-       R::Csv,
+       R::ValuesCsv,
        ".",
        false,
        "\"501111.111\".\"5511111.111\"\r\n501111.111.5511111.111\r\n",
        {"501111.111;5511111.111"},
        {{2, kNeedsQuotes}}},
       {"CSV: point separator with the decimal comma",
-       R::Csv,
+       R::ValuesCsv,
        ".",
        true,
        "501111,111.5511111,111\r\n",
        {"501111.111;5511111.111"},
        {}},
-      {"CSV: a digit as separator", R::Csv, "5", false, "\"501111.111\"5\"4511111.111\"\r\n", {}, {}, kDigit},
+      {"CSV: a digit as separator", R::ValuesCsv, "5", false, "\"501111.111\"5\"4511111.111\"\r\n", {}, {}, kDigit},
 
       // Blanks beside the values: a leading blank separator is refused at every read position,
       // runs of blanks and tabs beside a separator are one, no-break and thin spaces are blanks.
       {"blank separator, read position 2: a leading blank is refused, never read from moved fields",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        " ",
        false,
        "  7 612345.678 5712345.25\r\n"
@@ -458,14 +468,14 @@ std::vector<Row> rows() {
        99,
        2},
       {"blank separator, read position 1: a leading blank is refused",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        " ",
        false,
        " 612345.678 5712345.25\r\n612345.678 5712345.25\r\n",
        {"612345.678;5712345.250"},
        {{1, kLeadingBlank}}},
       {"blank separator, 3D, read position 2: a leading blank is refused",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        " ",
        false,
        " 7 612345.678 5712345.25 87.5\r\nP8 623456.789 5723456.75 88.5\r\n",
@@ -477,7 +487,7 @@ std::vector<Row> rows() {
        2,
        true},
       {"blank separator: blank, tab, blank between the values, and a tab in front of the height",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        " ",
        false,
        "612345.678 \t 5712345.25 87.5\r\n612345.678 5712345.25\t87.5\t\r\n",
@@ -489,14 +499,14 @@ std::vector<Row> rows() {
        1,
        true},
       {"no-break and thin spaces beside the separator and at the line's end",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ";",
        false,
        "612345.678;" + kNbsp + "5712345.25\r\n612345.678" + kThinSpace + ";5712345.25" + kNarrowNbsp + "\r\n",
        {"612345.678;5712345.250", "612345.678;5712345.250"},
        {}},
       {"columns: no-break and thin spaces at a field's end",
-       R::LineByWidth,
+       R::ValuesLineColumn,
        "",
        false,
        "612345.678" + kNbsp + "\t5712345.25" + kThinSpace + "\r\n",
@@ -506,28 +516,28 @@ std::vector<Row> rows() {
       // space is: the line reads as with a space there, or is refused for the same reason (the text
       // reader at the blank separator parts fields inside quotes too).
       {"no-break and thin spaces inside quotes, semicolon",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ";",
        false,
        "\"612345.678" + kNbsp + "\";5712345.25\r\n612345.678;\"" + kThinSpace + "5712345.25\"\r\n",
        {"612345.678;5712345.250", "612345.678;5712345.250"},
        {}},
       {"no-break inside quotes is a blank there, a space parts the field: blank separator",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        " ",
        false,
        "\"612345.678" + kNbsp + "\" 5712345.25\r\n\"612345.678 \" 5712345.25\r\n",
        {"612345.678;5712345.250"},
        {{2, kOpenQuote}}},
       {"CSV: no-break and thin spaces inside quotes, semicolon",
-       R::Csv,
+       R::ValuesCsv,
        ";",
        false,
        "\"612345.678" + kNbsp + "\";5712345.25\r\n612345.678;\"" + kThinSpace + "5712345.25\"\r\n",
        {"612345.678;5712345.250", "612345.678;5712345.250"},
        {}},
       {"CSV: no-break and thin spaces inside quotes, blank separator",
-       R::Csv,
+       R::ValuesCsv,
        " ",
        false,
        "\"612345.678" + kNbsp + "\" 5712345.25\r\n612345.678 \"" + kThinSpace + "5712345.25\"\r\n",
@@ -535,22 +545,22 @@ std::vector<Row> rows() {
        {}},
       // Names and descriptions at the blank separator: a run of blanks and tabs parts two fields
       // once, in text lines as in CSV.
-      names("names: two blanks between the fields", R::LineBySeparator, "612345.678 5712345.25  P1  Nord\r\n",
+      names("names: two blanks between the fields", R::ValuesLineSeparator, "612345.678 5712345.25  P1  Nord\r\n",
             {"P1|Nord"}, 1, 3, 4),
-      names("names: tabs, two of them in a row", R::LineBySeparator, "P4\t612346.5\t\t5712346.5\tWest\r\n", {"P4|West"},
-            2, 1, 4),
-      names("CSV names: two blanks between the fields, and tabs", R::Csv,
+      names("names: tabs, two of them in a row", R::ValuesLineSeparator, "P4\t612346.5\t\t5712346.5\tWest\r\n",
+            {"P4|West"}, 2, 1, 4),
+      names("CSV names: two blanks between the fields, and tabs", R::ValuesCsv,
             "612345.678 5712345.25  P1  Nord\r\n612346.5\t\t5712346.5\tP4\t\tWest\r\n", {"P1|Nord", "P4|West"}, 1, 3,
             4),
       {"CSV: blanks behind a closing quote, a no-break space behind the separator",
-       R::Csv,
+       R::ValuesCsv,
        ";",
        false,
        "\"612345.678\" ;5712345.25\r\n\"612345.678\";\"5712345.25\" \r\n612345.678;" + kNbsp + "5712345.25\r\n",
        {"612345.678;5712345.250", "612345.678;5712345.250", "612345.678;5712345.250"},
        {}},
       {"CSV, 3D: an empty height at the line's end is a missing value",
-       R::Csv,
+       R::ValuesCsv,
        ";",
        false,
        "612345.678;5712345.25;\r\n612345.678;5712345.25;87.5\r\n",
@@ -562,21 +572,21 @@ std::vector<Row> rows() {
        1,
        true},
       {"CSV at \",\" with the decimal comma: a tab in front of a quoted value",
-       R::Csv,
+       R::ValuesCsv,
        ",",
        true,
        "\"612345,678\",\t\"5712345,25\"\r\n\"612345,678\",\"5712345,25\"\r\n",
        {"612345.678;5712345.250"},
        {{1, kBlankBeforeQuote}}},
       {"blank separator: a sign standing alone is a parted sign",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        " ",
        false,
        "- 612345.678 5712345.25\r\n612345.678 " + kMinusSign + " 5712345.25\r\n",
        {},
        {{1, kSign}, {2, kSign}}},
       {"tab separator: a sign standing alone is a parted sign",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        "\t",
        false,
        "612345.678\t-\t5712345.25\r\n",
@@ -586,7 +596,7 @@ std::vector<Row> rows() {
       // Why a line is refused, as a user can mend it.
       {"why: a dash for a sign, more than one reading, beyond a double, full-width digits, an open "
        "quote, a missing value, digits without the separator",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ";",
        false,
        "501111.111;" + kEnDash +
@@ -602,21 +612,21 @@ std::vector<Row> rows() {
        {"502222.222;5522222.222"},
        {{1, kSign}, {2, kAmbiguous}, {3, kRange}, {4, kWideDigits}, {5, kOpenQuote}, {6, kMissing}, {7, kFewFields}}},
       {"why: a point under the decimal comma groups thousands or marks decimals",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ";",
        true,
        "796.987;5800000,5\r\n501.111,5;5.511.111,25\r\n",
        {"501111.500;5511111.250"},
        {{1, kAmbiguous}}},
       {"why: a dash in front of a column",
-       R::LineByWidth,
+       R::ValuesLineColumn,
        "",
        false,
        kEnDash + "1000.5 5800000.5\r\n" + kWide501 + "111.1 5800000.5\r\n",
        {},
        {{1, kSign}, {2, kWideDigits}}},
       {"a line of 995 characters, most of them of two bytes, is read; one of 1001 characters is too long",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ";",
        false,
        "501111.111;5800000.5;" +
@@ -635,42 +645,42 @@ std::vector<Row> rows() {
        {"501111.111;5800000.500"},
        {{2, kTooLong}}},
       {"across lines: a blank separator, a y whose digit groups could go on is refused and none of it read again",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        " ",
        false,
        "1000.5 5 800 000.5\r\n",
        {},
        {{1, kAmbiguous}}},
       {"across lines: the same with a semicolon",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        "1000.5;5 800 000.5\r\n",
        {},
        {{1, kAmbiguous}}},
       {"across lines: a dash for a sign names its point",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        "501111.111;\r\n" + kEnDash + "5800000.5\r\n502222.222;5522222.222\r\n",
        {"502222.222;5522222.222"},
        {{1, kSign}}},
       {"across lines by width: full-width digits name their point",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        kWide501 + "111.1 5800000.5\r\n502222.222 5522222.222\r\n",
        {"502222.222;5522222.222"},
        {{1, kWideDigits}}},
       {"CSV: quoted values read at a separator the file does not use",
-       R::Csv,
+       R::ValuesCsv,
        ",",
        true,
        "\"501111,111\";\"5800000,5\"\r\n\"502222,222\",\"5522222,222\"\r\n",
        {"502222.222;5522222.222"},
        {{1, kFewFields}}},
       {"CSV: a full-width minus and a number beyond a double",
-       R::Csv,
+       R::ValuesCsv,
        ";",
        false,
        "P1;501111.111;\xEF\xBC\x8D"
@@ -684,21 +694,21 @@ std::vector<Row> rows() {
 
       // A point behind a long text on its line is read whole where the reader's chunk ends in it.
       {"across lines: y at the end of a chunk that starts with its line of two-byte letters",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        acutes(490) + " 612345.678;5712345.25\r\n623456.789;5723456.75\r\n",
        {"612345.678;5712345.250", "623456.789;5723456.750"},
        {}},
       {"across lines: a minus parted from its digits by a line break",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        "501111.111;-\r\n5800000.5\r\n502222.222;5522222.222\r\n",
        {"502222.222;5522222.222"},
        {{1, kSign}}},
       {"across lines by width: a value missing in front of a long gap says the pairing behind may have moved",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        "501111.111" + std::string(1000, ' ') + "5511111.111\r\n",
@@ -707,35 +717,35 @@ std::vector<Row> rows() {
       // A point behind a description whose x, and the blanks or line end behind it, end at byte 999:
       // its values are paired as written, wherever the reader's reads of the file end.
       {"across lines by width: the line end behind x at byte 999",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        std::string(988, '#') + "\n612345.678\n5712345.25\n623456.789 5723456.75\n",
        {"612345.678;5712345.250", "623456.789;5723456.750"},
        {}},
       {"across lines by width: CR LF behind x at byte 999",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        std::string(987, '#') + "\r\n612345.678\r\n5712345.25\r\n623456.789 5723456.75\r\n",
        {"612345.678;5712345.250", "623456.789;5723456.750"},
        {}},
       {"across lines by width: a text in front of x",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        std::string(985, '#') + "\nPt 612345.678\n5712345.25\nPt 623456.789 5723456.75\n",
        {"612345.678;5712345.250", "623456.789;5723456.750"},
        {}},
       {"across lines by width: the decimal comma",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        true,
        std::string(988, '#') + "\n612345,678\n5712345,25\n623456,789 5723456,75\n",
        {"612345.678;5712345.250", "623456.789;5723456.750"},
        {}},
       {"across lines by width in 3D: the height on the line behind y",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        std::string(977, '#') + "\n612345.678 5712345.25\n87.5\n623456.789 5723456.75 91.25\n",
@@ -747,7 +757,7 @@ std::vector<Row> rows() {
        1,
        true},
       {"across lines in 3D: a height that is a sign parted from its digits",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        "612345.678;5712345.25;- 8.5\r\n623456.789;5723456.75;91.25\r\n",
@@ -759,21 +769,21 @@ std::vector<Row> rows() {
        1,
        true},
       {"across lines: a no-break space beside the separator is a blank",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        "612345.678;" + kNbsp + "5712345.25\r\n623456.789" + kNbsp + ";5723456.75" + kNbsp + "\r\n",
        {"612345.678;5712345.250", "623456.789;5723456.750"},
        {}},
       {"across lines by width: a thin space parts values",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        "612345.678" + kThinSpace + "5712345.25\r\n",
        {"612345.678;5712345.250"},
        {}},
       {"why: a full-width plus is no minus",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ";",
        false,
        "\xEF\xBC\x8B"
@@ -781,7 +791,7 @@ std::vector<Row> rows() {
        {"502222.222;5522222.222"},
        {{1, kWidePlus}}},
       {"read position 2 behind a quoted name that holds the separator",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        ";",
        false,
        "\"M\xC3\xBCller; Hans\";501111.111;5511111.111\r\n",
@@ -792,7 +802,7 @@ std::vector<Row> rows() {
        99,
        2},
       {"CSV: a doubled quote in a closed field",
-       R::Csv,
+       R::ValuesCsv,
        ";",
        false,
        "P1;501111.111;\"5800000\"\"5\"\r\nP2;502222.222;5522222.222\r\n",
@@ -808,42 +818,42 @@ std::vector<Row> rows() {
       // no-break and thin spaces; the blank separator with values parted by tabs alone, and in
       // CSV by runs of blanks; a sign alone between tabs.
       {"across lines: y's last byte 1 byte inside the reach",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        reachedPoint(1, "\n612346.5;5712346.5\n"),
        {"612345.678;5712345.250", "612346.500;5712346.500"},
        {}},
       {"across lines: y's last byte 2 bytes inside the reach",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        reachedPoint(2, "\n612346.5;5712346.5\n"),
        {"612345.678;5712345.250", "612346.500;5712346.500"},
        {}},
       {"across lines: y's last byte 10 bytes inside the reach, the next point on its line",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        reachedPoint(10, " 612346.5;5712346.5\n"),
        {"612345.678;5712345.250", "612346.500;5712346.500"},
        {}},
       {"across lines: y's last byte on the reach is missing, the next point on its line is read",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        reachedPoint(0, " 612346.5;5712346.5\n"),
        {"612346.500;5712346.500"},
        {{1, kMissing}}},
       {"columns: a no-break space between the values",
-       R::LineByWidth,
+       R::ValuesLineColumn,
        "",
        false,
        "612345.678" + kNbsp + "5712345.25\r\n612345.678" + kThinSpace + "5712345.25" + kNarrowNbsp + "\r\n",
        {"612345.678;5712345.250", "612345.678;5712345.250"},
        {}},
       {"columns, 3D: no-break spaces between the values",
-       R::LineByWidth,
+       R::ValuesLineColumn,
        "",
        false,
        "612345.678" + kNbsp + "5712345.25" + kNbsp + "87.5\r\n",
@@ -855,14 +865,14 @@ std::vector<Row> rows() {
        1,
        true},
       {"blank separator: values parted by a tab alone",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        " ",
        false,
        "612345.678\t5712345.25\r\n",
        {"612345.678;5712345.250"},
        {}},
       {"blank separator, 3D: values parted by tabs alone",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        " ",
        false,
        "612345.678\t5712345.25\t87.5\r\n",
@@ -874,7 +884,7 @@ std::vector<Row> rows() {
        1,
        true},
       {"blank separator, read position 2: tabs in front of the values",
-       R::LineBySeparator,
+       R::ValuesLineSeparator,
        " ",
        false,
        "P1\t\t612345.678 5712345.25\r\n",
@@ -885,21 +895,21 @@ std::vector<Row> rows() {
        99,
        2},
       {"CSV, blank separator: two blanks part two fields once, a leading blank is refused",
-       R::Csv,
+       R::ValuesCsv,
        " ",
        false,
        "612345.678  5712345.25\r\n 612345.678 5712345.25\r\n612345.678 \t5712345.25\r\n",
        {"612345.678;5712345.250", "612345.678;5712345.250"},
        {{2, kLeadingBlank}}},
       {"CSV, tab separator: a sign standing alone is a parted sign",
-       R::Csv,
+       R::ValuesCsv,
        "\t",
        false,
        "612345.678\t-\t5712345.25\r\n",
        {},
        {{1, kSign}}},
       {"across lines, tab separator: a sign standing alone is a parted sign",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        "\t",
        false,
        "612345.678\t-\t5712345.25\r\n623456.789\t5723456.75\r\n",
@@ -908,7 +918,7 @@ std::vector<Row> rows() {
 
       // Notations across lines, whole wherever they stand in the source.
       {"a notation whose separator stands behind a column-wide gap",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        std::string(840, '#') + "\r\n32UMV1234512345" + std::string(150, ' ') + ";\r\n32UMV1234512345;\r\n",
@@ -921,7 +931,7 @@ std::vector<Row> rows() {
        false,
        true},
       {"a notation with a blank-wide gap in front of its height",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        "32UMV1234512345" + std::string(80, ' ') + "512.25\r\n32UMV1234512345 512.25\r\n",
@@ -952,7 +962,7 @@ std::vector<Row> notationRows() {
   constexpr int kTk25 = 894;
   std::vector<Row> rows = {
       {"MGRS by separator in 3D: a height with the minus sign U+2212",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        "32UMV1234512345;" + kMinusSign + "5.5;\r\n",
@@ -965,7 +975,7 @@ std::vector<Row> notationRows() {
        true,
        true},
       {"TK25 by separator in 3D: a height with the minus sign U+2212",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        "3546 NW12;" + kMinusSign + "5.5;\r\n",
@@ -979,7 +989,7 @@ std::vector<Row> notationRows() {
        true,
        kTk25},
       {"TK25 by its blank in 3D: a height with the minus sign U+2212",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        "3546 NW12 " + kMinusSign + "5.5\r\n",
@@ -993,7 +1003,7 @@ std::vector<Row> notationRows() {
        true,
        kTk25},
       {"MGRS by separator in 3D: a sign parted from the height's digits",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        "32UMV1234512345;- 5.5;\r\n32UMV1234512345;7.5;\r\n",
@@ -1006,7 +1016,7 @@ std::vector<Row> notationRows() {
        true,
        true},
       {"TK25 by its blank in 3D: a dash for the height's sign",
-       R::AcrossByWidth,
+       R::ValuesAcrossWidth,
        "",
        false,
        "3546 NW12 " + kEnDash + "5.5\r\n3546 NW12 7.5\r\n",
@@ -1020,7 +1030,7 @@ std::vector<Row> notationRows() {
        true,
        kTk25},
       {"MGRS by separator in 3D: a thin space in front of the separator",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        "32UMV1234512345" + kThinSpace + ";123.4\n",
@@ -1033,7 +1043,7 @@ std::vector<Row> notationRows() {
        true,
        true},
       {"TK25 by separator: a no-break space in front of the separator",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        ";",
        false,
        "3546 NW12" + kNbsp + ";\n3546 NW12;\n",
@@ -1047,7 +1057,7 @@ std::vector<Row> notationRows() {
        true,
        kTk25},
       {"a short word in front of the source's trailing blanks, the blank separator",
-       R::AcrossBySeparator,
+       R::ValuesAcrossSeparator,
        " ",
        false,
        "O" + std::string(192, ' '),
@@ -1063,7 +1073,7 @@ std::vector<Row> notationRows() {
   };
   for (const std::string& blank : {kNbsp, kThinSpace, kNarrowNbsp, " " + kNbsp + "\t"}) {
     rows.push_back({"MGRS by separator: a wide blank in front of the separator",
-                    R::AcrossBySeparator,
+                    R::ValuesAcrossSeparator,
                     ";",
                     false,
                     "32UMV1234512345" + blank + ";\n32UMV1234512345;\n",
@@ -1080,7 +1090,7 @@ std::vector<Row> notationRows() {
   // start falls: on the notation, in the sheet number, on the blank.
   for (const std::size_t before : {5, 1, 0}) {
     rows.push_back({"MGRS by width in 3D across the reach",
-                    R::AcrossByWidth,
+                    R::ValuesAcrossWidth,
                     "",
                     false,
                     digitFree(kMiB - before) + "32UMV1234512345 123.4\r\n",
@@ -1095,7 +1105,7 @@ std::vector<Row> notationRows() {
   }
   for (const std::size_t before : {2, 4, 5}) {
     rows.push_back({"TK25 by its blank in 3D across the reach",
-                    R::AcrossByWidth,
+                    R::ValuesAcrossWidth,
                     "",
                     false,
                     digitFree(kMiB - before) + "3546 NW12 " + kMinusSign + "5.5\r\n",
@@ -1122,45 +1132,45 @@ std::vector<Row> notationRows() {
   heights(
       "across lines by separator: blanks behind the separator, heights no number, none (0), a group behind a "
       "no-break space",
-      R::AcrossBySeparator, ";", false,
+      R::ValuesAcrossSeparator, ";", false,
       mgrs + "; 123.4\n" + mgrs + ";\t55.5\n" + mgrs + ";123,4\n" + mgrs + ";12.5.3\n" + mgrs + ";\n" + mgrs + ";5" +
           kNbsp + "500\n" + mgrs + ";55.5\n",
       {kMgrsPoint + ";123.400", kMgrsPoint + ";55.500", kMgrsPoint + ";0.000", kMgrsPoint + ";55.500"},
       {{3, kHeightDecimalMark}, {4, kHeightNotANumber}, {6, kAmbiguous}}, true);
-  heights("a tab behind the separator, TK25", R::AcrossBySeparator, ";", false, tk25 + ";\t123.4\n" + tk25 + ";55.5\n",
-          {kTk25Point + ";123.400", kTk25Point + ";55.500"}, {}, true, kTk25);
-  heights("a point in the height with the decimal comma", R::AcrossBySeparator, ";", true,
+  heights("a tab behind the separator, TK25", R::ValuesAcrossSeparator, ";", false,
+          tk25 + ";\t123.4\n" + tk25 + ";55.5\n", {kTk25Point + ";123.400", kTk25Point + ";55.500"}, {}, true, kTk25);
+  heights("a point in the height with the decimal comma", R::ValuesAcrossSeparator, ";", true,
           mgrs + ";1.234\n" + mgrs + ";55,5\n", {kMgrsPoint + ";55.500"}, {{1, kHeightDecimalMark}}, true);
   heights("by width: a no-break space ending the height, two points, no height (0) and the next notation read",
-          R::AcrossByWidth, "", false,
+          R::ValuesAcrossWidth, "", false,
           mgrs + " 123.4" + kNbsp + "\n" + mgrs + " 5.5.5\n" + mgrs + "\n" + mgrs + " 55.5\n",
           {kMgrsPoint + ";123.400", kMgrsPoint + ";0.000", kMgrsPoint + ";55.500"}, {{2, kHeightNotANumber}}, true);
-  heights("by width: a word that is no number refused with what it takes, the next notation read", R::AcrossByWidth, "",
-          false, mgrs + " abc\n" + mgrs + " 7.5\n", {kMgrsPoint + ";7.500"}, {{1, kHeightNotANumber}}, true);
-  heights("by separator: nothing behind the separator on its line, no height (0)", R::AcrossBySeparator, ";", false,
+  heights("by width: a word that is no number refused with what it takes, the next notation read", R::ValuesAcrossWidth,
+          "", false, mgrs + " abc\n" + mgrs + " 7.5\n", {kMgrsPoint + ";7.500"}, {{1, kHeightNotANumber}}, true);
+  heights("by separator: nothing behind the separator on its line, no height (0)", R::ValuesAcrossSeparator, ";", false,
           mgrs + ";\n" + mgrs + ";7.5\n", {kMgrsPoint + ";0.000", kMgrsPoint + ";7.500"}, {}, true);
-  heights("by width, the decimal comma", R::AcrossByWidth, "", true, mgrs + " 123,4\n" + mgrs + " 55,5\n",
+  heights("by width, the decimal comma", R::ValuesAcrossWidth, "", true, mgrs + " 123,4\n" + mgrs + " 55,5\n",
           {kMgrsPoint + ";123.400", kMgrsPoint + ";55.500"}, {}, true);
-  heights("by its blank, no height: 0, and the next notation read", R::AcrossByWidth, "", false,
+  heights("by its blank, no height: 0, and the next notation read", R::ValuesAcrossWidth, "", false,
           tk25 + "\n" + tk25 + " 55.5\n", {kTk25Point + ";0.000", kTk25Point + ";55.500"}, {}, true, kTk25);
-  heights("the last notation before a line break", R::AcrossBySeparator, ";", false, mgrs + ";\n" + mgrs + "\n",
+  heights("the last notation before a line break", R::ValuesAcrossSeparator, ";", false, mgrs + ";\n" + mgrs + "\n",
           {kMgrsPoint, kMgrsPoint}, {}, false);
-  heights("the last notation before a line break, TK25", R::AcrossBySeparator, ";", false, tk25 + ";\n" + tk25 + "\n",
-          {kTk25Point, kTk25Point}, {}, false, kTk25);
-  heights("a tab between notations, the blank separator", R::AcrossBySeparator, " ", false, mgrs + "\t" + mgrs + "\n",
-          {kMgrsPoint, kMgrsPoint}, {}, false);
+  heights("the last notation before a line break, TK25", R::ValuesAcrossSeparator, ";", false,
+          tk25 + ";\n" + tk25 + "\n", {kTk25Point, kTk25Point}, {}, false, kTk25);
+  heights("a tab between notations, the blank separator", R::ValuesAcrossSeparator, " ", false,
+          mgrs + "\t" + mgrs + "\n", {kMgrsPoint, kMgrsPoint}, {}, false);
   heights("in lines: grouped heights, the minus sign, an exponent, a blank; signs alone, parted or dashes; a comma",
-          R::LineBySeparator, ";", false,
+          R::ValuesLineSeparator, ";", false,
           mgrs + ";1'234.5\n" + mgrs + ";1 234.5\n" + mgrs + ";5" + kNbsp + "500\n" + mgrs + ";" + kMinusSign +
               "123.4\n" + mgrs + ";1.234e2\n" + mgrs + "; 123.4\n" + mgrs + ";-\n" + mgrs + ";- 123.4\n" + mgrs + ";" +
               kEnDash + "123.4\n" + mgrs + ";123,4\n",
           {kMgrsPoint + ";1234.500", kMgrsPoint + ";1234.500", kMgrsPoint + ";5500.000", kMgrsPoint + ";-123.400",
            kMgrsPoint + ";123.400", kMgrsPoint + ";123.400"},
           {{7, kSign}, {8, kSign}, {9, kSign}, {10, kHeightDecimalMark}}, true);
-  heights("a grouped height in a line, TK25", R::LineBySeparator, ";", false, tk25 + ";1 234.5\n",
+  heights("a grouped height in a line, TK25", R::ValuesLineSeparator, ";", false, tk25 + ";1 234.5\n",
           {kTk25Point + ";1234.500"}, {}, true, kTk25);
-  heights("a notation alone on its line", R::LineBySeparator, ";", false, mgrs + "\n", {kMgrsPoint}, {}, false);
-  heights("a sign alone by its blank", R::LineByWidth, "", false, tk25 + " -\n", {}, {{1, kSign}}, true, kTk25);
+  heights("a notation alone on its line", R::ValuesLineSeparator, ";", false, mgrs + "\n", {kMgrsPoint}, {}, false);
+  heights("a sign alone by its blank", R::ValuesLineColumn, "", false, tk25 + " -\n", {}, {{1, kSign}}, true, kTk25);
   // A height is a whole word behind the notation, its exponent with it; a word that starts with a
   // letter gives none of its digits, in lines and across them, by width and by the notation's blank.
   const auto words = [&](const std::string& notation) {
@@ -1172,45 +1182,45 @@ std::vector<Row> notationRows() {
                                     point + ";123.400"};
   };
   const std::vector<std::pair<int, int>> wordsNamed = {{5, kRange}, {7, kHeightNotANumber}};
-  heights("in lines by width: heights as whole words", R::LineByWidth, "", false, words(mgrs) + mgrs + " abc5\n",
+  heights("in lines by width: heights as whole words", R::ValuesLineColumn, "", false, words(mgrs) + mgrs + " abc5\n",
           wordHeights(kMgrsPoint), {{5, kRange}, {7, kHeightNotANumber}, {8, kHeightNotANumber}}, true);
-  heights("in lines by its blank: heights as whole words", R::LineByWidth, "", false, words(tk25),
+  heights("in lines by its blank: heights as whole words", R::ValuesLineColumn, "", false, words(tk25),
           wordHeights(kTk25Point), wordsNamed, true, kTk25);
   std::vector<std::string> across = wordHeights(kMgrsPoint);
   across.push_back(kMgrsPoint + ";7.500");
-  heights("across lines by width: heights as whole words", R::AcrossByWidth, "", false, words(mgrs) + mgrs + " 7.5\n",
-          across, wordsNamed, true);
+  heights("across lines by width: heights as whole words", R::ValuesAcrossWidth, "", false,
+          words(mgrs) + mgrs + " 7.5\n", across, wordsNamed, true);
   across = wordHeights(kTk25Point);
   across.push_back(kTk25Point + ";7.500");
-  heights("across lines by its blank: heights as whole words", R::AcrossByWidth, "", false,
+  heights("across lines by its blank: heights as whole words", R::ValuesAcrossWidth, "", false,
           words(tk25) + tk25 + " 7.5\n", across, wordsNamed, true, kTk25);
   // With the blank as separator a TK25 sheet keeps its quadrant, one sheet a line.
-  heights("TK25 with its quadrant, the blank separator, in lines", R::LineBySeparator, " ", false,
+  heights("TK25 with its quadrant, the blank separator, in lines", R::ValuesLineSeparator, " ", false,
           tk25 + "\n" + tk25 + "\n", {kTk25Point, kTk25Point}, {}, false, kTk25);
-  heights("TK25 with its quadrant, the blank separator, across lines", R::AcrossBySeparator, " ", false,
+  heights("TK25 with its quadrant, the blank separator, across lines", R::ValuesAcrossSeparator, " ", false,
           tk25 + "\n" + tk25 + "\n", {kTk25Point, kTk25Point}, {}, false, kTk25);
   // CSV reads a notation's height by the rule of every notation reader.
-  heights("CSV heights, the decimal point", R::Csv, ";", false,
+  heights("CSV heights, the decimal point", R::ValuesCsv, ";", false,
           mgrs + ";5,5\n" + mgrs + ";abc\n" + mgrs + ";1,000.5\n" + mgrs + ";1e2\n", {kMgrsPoint + ";100.000"},
           {{1, kHeightDecimalMark}, {2, kHeightNotANumber}, {3, kHeightNotANumber}}, true);
-  heights("CSV heights, the decimal comma", R::Csv, ";", true, mgrs + ";1.000\n" + mgrs + ";1.000,5\n",
+  heights("CSV heights, the decimal comma", R::ValuesCsv, ";", true, mgrs + ";1.000\n" + mgrs + ";1.000,5\n",
           {kMgrsPoint + ";1000.500"}, {{1, kHeightDecimalMark}}, true);
   // One notation a line: a line break parts notations where a blank or a tab does; at another
   // separator one alone on its line is read, one beside other text without a separator named.
   for (const std::string separator : {" ", "\t", ";"}) {
     for (const std::string lineEnd : {"\n", "\r\n"}) {
-      heights("one notation a line", R::AcrossBySeparator, separator, false, mgrs + lineEnd + mgrs + lineEnd,
+      heights("one notation a line", R::ValuesAcrossSeparator, separator, false, mgrs + lineEnd + mgrs + lineEnd,
               {kMgrsPoint, kMgrsPoint}, {}, false);
-      heights("one notation a line, three lines, no line break at the end", R::AcrossBySeparator, separator, false,
+      heights("one notation a line, three lines, no line break at the end", R::ValuesAcrossSeparator, separator, false,
               mgrs + lineEnd + mgrs + lineEnd + mgrs, {kMgrsPoint, kMgrsPoint, kMgrsPoint}, {}, false);
-      heights("one notation a line in 3D", R::AcrossBySeparator, separator, false,
+      heights("one notation a line in 3D", R::ValuesAcrossSeparator, separator, false,
               mgrs + lineEnd + mgrs + separator + "7.5" + lineEnd, {kMgrsPoint + ";0.000", kMgrsPoint + ";7.500"}, {},
               true);
     }
   }
-  heights("a notation alone behind another's separator up to its line break is read", R::AcrossBySeparator, ";", false,
-          mgrs + ";" + mgrs + "\n" + mgrs + ";\n", {kMgrsPoint, kMgrsPoint, kMgrsPoint}, {}, false);
-  heights("a notation beside text without a separator behind it is named", R::AcrossBySeparator, ";", false,
+  heights("a notation alone behind another's separator up to its line break is read", R::ValuesAcrossSeparator, ";",
+          false, mgrs + ";" + mgrs + "\n" + mgrs + ";\n", {kMgrsPoint, kMgrsPoint, kMgrsPoint}, {}, false);
+  heights("a notation beside text without a separator behind it is named", R::ValuesAcrossSeparator, ";", false,
           mgrs + ";abc " + mgrs + "\n" + mgrs + ";\n", {kMgrsPoint, kMgrsPoint}, {{2, kNoSeparatorBehind}}, false);
   return rows;
 }
@@ -1227,8 +1237,8 @@ class EveryLine : public StartedProgram {
     // The source side written as one notation text, MGRS, as the user chooses it.
     if (row.notation) w.SYSTEMEINSTELLUNG(textSystemHalf(row.system) + w.systemString().substr(25), 1, false);
     changeFileSettings([&row](mainwindow::FileSettings& s) {
-      s.sourceFormat = row.reader == Reader::Csv ? "CSV" : "TXT";
-      s.sourceBySeparator = row.reader != Reader::LineByWidth && row.reader != Reader::AcrossByWidth;
+      s.sourceFormat = vdm::test::csv(row.reader) ? "CSV" : "TXT";
+      s.sourceBySeparator = vdm::test::bySeparator(row.reader);
       s.acrossLines = acrossLines(row.reader);
       s.sourceSeparator = row.separator;
       s.decimalCommaSource = row.decimalComma;
@@ -1291,8 +1301,8 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
         if (std::includes(said.begin(), said.end(), texts.begin(), texts.end())) continue;
         said.insert(texts.begin(), texts.end());
       }
-      SCOPED_TRACE(std::string(nameOf(row.reader)) + ": " + row.what);
-      const std::string source = root_ + "in" + std::to_string(++n) + (row.reader == Reader::Csv ? ".csv" : ".txt");
+      SCOPED_TRACE(std::string(vdm::test::nameOf(kindOf(row))) + ": " + row.what);
+      const std::string source = root_ + "in" + std::to_string(++n) + (vdm::test::csv(row.reader) ? ".csv" : ".txt");
       const std::string target = root_ + "out" + std::to_string(n) + (row.namePosition > 0 ? ".kml" : ".csv");
       vdm::test::writeAll(source, row.source);
       fs::remove(protocolPath);

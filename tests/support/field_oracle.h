@@ -41,20 +41,6 @@ struct Settings {
   int widthX = 0, widthY = 0, widthH = 0;
 };
 
-// A separator that holds the decimal mark or a digit leaves a field of a number more than one
-// reading (or none): such a setting is refused before any line is read. A CSV source divides its
-// fields by the separator's first character (";" when it is empty) and a value in double quotes
-// has one reading whatever the separator, so there only a digit refuses the setting; a separator
-// that is the decimal mark refuses each line whose values are not all quoted (csvLine).
-inline bool settingRefused(const Settings& s, bool csv = false) {
-  const std::string_view sep = csv ? std::string_view(s.separator).substr(0, 1) : std::string_view(s.separator);
-  const char mark = s.decimalComma ? ',' : '.';
-  for (const char c : sep) {
-    if (digit(c) || (!csv && c == mark)) return true;
-  }
-  return false;
-}
-
 struct Point {
   bool read = false;
   double x = 0.0, y = 0.0, h = 0.0;
@@ -117,6 +103,26 @@ inline std::string_view lastChar(std::string_view t) {
 inline std::string_view firstChar(std::string_view t) {
   const std::size_t n = utf8Length(t, 0);
   return t.substr(0, n == 0 ? 1 : n);
+}
+
+// The separator of a CSV source: the first character of the separator text (";" when it is
+// empty), whole however many bytes it takes in UTF-8 (`¦`, `§`).
+inline std::string_view csvSeparator(const Settings& s) {
+  return firstChar(s.separator.empty() ? std::string_view(";") : std::string_view(s.separator));
+}
+
+// A separator that holds the decimal mark or a digit leaves a field of a number more than one
+// reading (or none): such a setting is refused before any line is read. A CSV source divides its
+// fields by its separator (csvSeparator) and a value in double quotes has one reading whatever the
+// separator, so there only a digit refuses the setting; a separator that is the decimal mark
+// refuses each line whose values are not all quoted (csvLine).
+inline bool settingRefused(const Settings& s, bool csv = false) {
+  const std::string_view sep = csv ? csvSeparator(s) : std::string_view(s.separator);
+  const char mark = s.decimalComma ? ',' : '.';
+  for (const char c : sep) {
+    if (digit(c) || (!csv && c == mark)) return true;
+  }
+  return false;
 }
 
 // The value of `s` read whole as a number of convention `c`; none when it is no number. An
@@ -666,13 +672,14 @@ struct CsvField {
   bool open = false;
 };
 
-// The fields of a CSV line (a record is one line): the first byte of the separator text (";" when
-// empty) divides them; a quote at a field's start opens a quoted field, in which the separator is
-// a character, a doubled quote one quote, and which a quote followed by the separator or the
-// line's end (blanks and tabs between passed over) closes. A quoted field the line does not close is the last field,
-// and leaves the whole line no reading: the line is refused by its own number and the next starts a record.
-inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
+// The fields of a CSV line (a record is one line): its separator (csvSeparator) divides them; a quote at a field's
+// start opens a quoted field, in which the separator is a character, a doubled quote one quote, and which a quote
+// followed by the separator or the line's end (blanks and tabs between passed over) closes. A quoted field the line
+// does not close is the last field, and leaves the whole line no reading: the line is refused by its own number and the
+// next starts a record.
+inline std::vector<CsvField> csvFields(std::string_view line, std::string_view sep) {
   std::vector<CsvField> fields;
+  const auto sepAt = [&](std::size_t at) { return line.substr(at).starts_with(sep); };
   std::size_t i = 0;
   while (true) {
     CsvField field;
@@ -683,8 +690,8 @@ inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
       while (i < line.size()) {
         if (line[i] == '"') {
           std::size_t k = i + 1;
-          while (k < line.size() && line[k] != sep && blank(line[k])) ++k;
-          if (k >= line.size() || line[k] == sep) {
+          while (k < line.size() && !sepAt(k) && blank(line[k])) ++k;
+          if (k >= line.size() || sepAt(k)) {
             i = k;
             field.open = false;
             break;
@@ -702,11 +709,11 @@ inline std::vector<CsvField> csvFields(std::string_view line, char sep) {
         return fields;
       }
     } else {
-      while (i < line.size() && line[i] != sep) field.text += line[i++];
+      while (i < line.size() && !sepAt(i)) field.text += line[i++];
     }
     fields.push_back(std::move(field));
     if (i >= line.size()) return fields;
-    ++i;  // the separator
+    i += sep.size();
     if (i == line.size()) {
       fields.emplace_back();
       return fields;
@@ -757,8 +764,8 @@ inline std::vector<CsvField> csvBlankFields(std::string_view line, std::string_v
 
 // The fields of a CSV line at its separator; with the blank as separator none when the line's
 // leading blanks hold a blank, as its fields would be counted from an empty one.
-inline std::optional<std::vector<CsvField>> csvFieldsAt(std::string_view line, char sep) {
-  if (sep != ' ') return csvFields(line, sep);
+inline std::optional<std::vector<CsvField>> csvFieldsAt(std::string_view line, std::string_view sep) {
+  if (sep != " ") return csvFields(line, sep);
   if (line.substr(0, line.find_first_not_of(" \t")).find(' ') != std::string_view::npos) return std::nullopt;
   return csvBlankFields(line);
 }
@@ -767,10 +774,10 @@ inline std::optional<std::vector<CsvField>> csvFieldsAt(std::string_view line, c
 // kind around it left out (blanks, tabs, no-break, thin and narrow no-break spaces, code page
 // 1252's 0xA0: whole characters); empty when the line has fewer fields.
 inline std::string csvFieldText(std::string_view line, const Settings& s, int position) {
-  const char sep = s.separator.empty() ? ';' : s.separator[0];
+  const std::string_view sep = csvSeparator(s);
   // At the blank separator the runs of blanks that part the values part these fields too.
   const std::vector<CsvField> fields =
-      sep == ' ' ? csvBlankFields(wideBlanksAtEdgesAsSpaces(line, " "), line) : csvFields(line, sep);
+      sep == " " ? csvBlankFields(wideBlanksAtEdgesAsSpaces(line, " "), line) : csvFields(line, sep);
   if (position < 1 || static_cast<std::size_t>(position) > fields.size()) return {};
   const std::string_view t = fields[static_cast<std::size_t>(position) - 1].text;
   std::vector<std::string_view> characters;
@@ -792,23 +799,21 @@ inline std::string csvFieldText(std::string_view line, const Settings& s, int po
 // height stands unquoted is refused.
 inline Point csvLine(std::string_view line, const Settings& s) {
   if (settingRefused(s, true)) return {};
-  const char sep = s.separator.empty() ? ';' : s.separator[0];
+  const std::string_view sep = csvSeparator(s);
   // No-break and thin spaces beside a field are blanks.
-  const std::optional<std::vector<CsvField>> split =
-      csvFieldsAt(wideBlanksAtEdgesAsSpaces(line, std::string(1, sep)), sep);
+  const std::optional<std::vector<CsvField>> split = csvFieldsAt(wideBlanksAtEdgesAsSpaces(line, sep), sep);
   if (!split) return {};
   const std::vector<CsvField>& fields = *split;
   if (!fields.empty() && fields.back().open) return {};
   const std::size_t first = static_cast<std::size_t>(std::max(s.readPosition, 1)) - 1;
   const std::size_t count = s.threeD ? 3 : 2;
   if (fields.size() < first + count) return {};
-  const bool quotesNeeded = sep == (s.decimalComma ? ',' : '.');
+  const bool quotesNeeded = sep == (s.decimalComma ? "," : ".");
   double values[3] = {0.0, 0.0, 0.0};
-  const std::string separator(1, sep);
   for (std::size_t v = 0; v < count; ++v) {
     const CsvField& f = fields[first + v];
     if (f.text.empty() || f.open || (quotesNeeded && !f.quoted)) return {};
-    const std::optional<double> n = number(f.text, s, separator, false, false);
+    const std::optional<double> n = number(f.text, s, sep, false, false);
     if (!n) return {};
     values[v] = *n;
   }
@@ -827,9 +832,9 @@ struct NotationPoint {
   double h = 0.0;
 };
 inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
-  const char sep = s.separator.empty() ? ';' : s.separator[0];
+  const std::string_view sep = csvSeparator(s);
   // No-break and thin spaces beside a field are blanks; a line of blanks alone is empty.
-  const std::string blanked = wideBlanksAtEdgesAsSpaces(line, std::string(1, sep));
+  const std::string blanked = wideBlanksAtEdgesAsSpaces(line, sep);
   if (settingRefused(s, true) || blanked.find_first_not_of(" \t") == std::string::npos) return {};
   const std::optional<std::vector<CsvField>> split = csvFieldsAt(blanked, sep);
   if (!split) return {};
@@ -846,8 +851,8 @@ inline NotationPoint csvNotationLine(std::string_view line, const Settings& s) {
   if (p.notation.size() < 3) return {};
   if (s.threeD) {
     const CsvField& f = fields[first + 1];
-    if (f.text.empty() || (sep == (s.decimalComma ? ',' : '.') && !f.quoted)) return {};
-    const std::optional<double> h = number(f.text, s, std::string(1, sep), false, true);
+    if (f.text.empty() || (sep == (s.decimalComma ? "," : ".") && !f.quoted)) return {};
+    const std::optional<double> h = number(f.text, s, sep, false, true);
     if (!h) return {};
     p.h = *h;
   }

@@ -1,19 +1,16 @@
 // The one way the tests make a point reader: a reader kind (what a user picks in the file dialog:
 // format, one point a line or across lines, by separator, by width or by a notation's blank,
-// numbers or notation texts) and the options of the run, as the run itself would choose the reader
-// for them. Adding a reader is one edit here.
+// numbers or notation texts) turned into the options of the run, and the reader the run itself
+// chooses for those options (makePointReader). A new reader kind is one edit here.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
-#include "filetrans/blanknotationreader.h"
-#include "filetrans/blockreader.h"
 #include "filetrans/contract.h"
-#include "filetrans/csvreader.h"
 #include "filetrans/fileoptions.h"
-#include "filetrans/textcolumnreader.h"
-#include "filetrans/textlinereader.h"
+#include "filetrans/readerchoice.h"
 #include "filetrans/textstream.h"
 #include "helpers/linereader.h"
 
@@ -97,56 +94,78 @@ inline filetrans::FileOptions optionsFor(ReaderKind k, filetrans::FileOptions o)
   o.bySeparator = bySeparator(k);
   if (!ofValues(k) && o.notationSource == 0) o.notationSource = 1;
   if (ofValues(k)) o.notationSource = 0;
-  if (withBlank(k)) o.sourceSelection.system = filetrans::kNotationWithBlanksSystem;
+  if (withBlank(k)) {
+    o.sourceSelection.system = filetrans::kNotationWithBlanksSystem;
+  } else if (o.sourceSelection.system == filetrans::kNotationWithBlanksSystem) {
+    o.sourceSelection.system = 0;
+  }
   return o;
 }
 
-// The reader of kind `k` on `file` (its text beginning at `start`, behind a byte-order mark), with
-// `o` as optionsFor gives them: readers of lines fill `record`, every reader writes its refusals to
-// `sink`. Readers across lines read `readBytes` bytes at a time.
-// A reader keeps its options by reference: options made for the call would be gone before its
-// first read.
-std::unique_ptr<filetrans::PointReader> makeReader(ReaderKind, LargeFile&, std::int64_t, filetrans::FileOptions&&,
-                                                   const filetrans::RunTexts&, filetrans::RecordTexts&,
-                                                   filetrans::ErrorSink&,
-                                                   std::size_t = filetrans::TextStream::kReadBytes) = delete;
+// What a table of lines read one point a line sets beside the reader kind, as the file dialog
+// offers it: the separator, 2D or 3D, the text beside the values taken over (CSV takes its fields
+// over, a text line the pieces around the values), x and y swapped, the decimal comma, the read
+// position, a value window and what passes it, a notation for the values, the point name's field.
+struct LineCaseSettings {
+  std::string separator = ";";
+  bool threeD = false;
+  bool takeOver = false;
+  bool swapped = false;
+  bool comma = false;
+  int position = 1;
+  std::string xMin = {}, xMax = {}, yMin = {}, yMax = {};
+  bool valueTakeOver = false;
+  bool notation = false;
+  int namePosition = 0;
+};
+
+// The options of the run that reads with the reader of kind `k` under `s`.
+inline filetrans::FileOptions optionsFor(ReaderKind k, const LineCaseSettings& s) {
+  filetrans::FileOptions o;
+  o.sourceSeparator = s.separator;
+  o.threeD = s.threeD;
+  (csv(k) ? o.fieldTakeOver : o.textTakeOver) = s.takeOver;
+  o.swappedSource = s.swapped;
+  o.decimalCommaSource = s.comma;
+  o.readPosition = s.position;
+  o.valueWindow = !s.xMin.empty() || !s.xMax.empty() || !s.yMin.empty() || !s.yMax.empty();
+  o.xMin = s.xMin;
+  o.xMax = s.xMax;
+  o.yMin = s.yMin;
+  o.yMax = s.yMax;
+  o.valueTakeOver = s.valueTakeOver;
+  o.pointTexts = s.namePosition > 0;
+  o.pointNamePosition = s.namePosition;
+  return optionsFor(k, o);
+}
+
+// The reader the run chooses for options `o` with the settings of kind `k` (optionsFor), on `file`
+// (its text beginning at `start`, behind a byte-order mark): readers of lines fill `record`, every
+// reader writes its refusals to `sink`, readers across lines read `readBytes` bytes at a time. The
+// reader holds its own copy of the options, which it keeps by reference.
+class ChosenReader final : public filetrans::PointReader {
+ public:
+  ChosenReader(ReaderKind k, LargeFile& file, std::int64_t start, const filetrans::FileOptions& o,
+               const filetrans::RunTexts& texts, filetrans::RecordTexts& record, filetrans::ErrorSink& sink,
+               std::size_t readBytes)
+      : options_(optionsFor(k, o)),
+        reader_(filetrans::makePointReader(options_, file, start, texts, record, sink, {}, readBytes)) {}
+  int read(filetrans::PointValues& point, std::string& errorLine, long counter) override {
+    return reader_->read(point, errorLine, counter);
+  }
+  const std::string& readFailure() const override { return reader_->readFailure(); }
+
+ private:
+  const filetrans::FileOptions options_;
+  const std::unique_ptr<filetrans::PointReader> reader_;
+};
 
 inline std::unique_ptr<filetrans::PointReader> makeReader(ReaderKind k, LargeFile& file, std::int64_t start,
                                                           const filetrans::FileOptions& o,
                                                           const filetrans::RunTexts& texts,
                                                           filetrans::RecordTexts& record, filetrans::ErrorSink& sink,
                                                           std::size_t readBytes = filetrans::TextStream::kReadBytes) {
-  using namespace filetrans;
-  using Kind = BlockReader::Kind;
-  const bool notation = !ofValues(k);
-  switch (k) {
-    case ReaderKind::ValuesLineSeparator:
-    case ReaderKind::NotationLineSeparator:
-      return std::make_unique<TextLineSeparatorReader>(file, o, texts, record, sink, notation);
-    case ReaderKind::ValuesLineColumn:
-    case ReaderKind::NotationLineColumn:
-      return std::make_unique<TextLineColumnReader>(file, o, texts, record, sink, notation);
-    case ReaderKind::ValuesCsv:
-    case ReaderKind::NotationCsv:
-      return std::make_unique<CsvPointReader>(file, o, texts, record, sink, notation);
-    case ReaderKind::ValuesAcrossSeparator:
-      return std::make_unique<BlockReader>(file, start, o, texts, sink, Kind::NumbersBySeparator, readBytes);
-    case ReaderKind::ValuesAcrossWidth:
-      return std::make_unique<BlockReader>(file, start, o, texts, sink, Kind::NumbersByWidth, readBytes);
-    case ReaderKind::NotationAcrossSeparator:
-      return std::make_unique<BlockReader>(file, start, o, texts, sink, Kind::NotationBySeparator, readBytes);
-    case ReaderKind::NotationAcrossWidth:
-      return std::make_unique<BlockReader>(file, start, o, texts, sink, Kind::NotationByWidth, readBytes);
-    case ReaderKind::BlankLineSeparator:
-    case ReaderKind::BlankLineBlank:
-      return std::make_unique<BlankNotationLineReader>(file, o, texts, record, sink,
-                                                       k == ReaderKind::BlankLineSeparator);
-    case ReaderKind::BlankAcrossSeparator:
-    case ReaderKind::BlankAcrossBlank:
-      return std::make_unique<BlankNotationBlockReader>(file, start, o, texts, sink,
-                                                        k == ReaderKind::BlankAcrossSeparator, readBytes);
-  }
-  return nullptr;
+  return std::make_unique<ChosenReader>(k, file, start, o, texts, record, sink, readBytes);
 }
 
 }  // namespace vdm::test
