@@ -857,7 +857,20 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
           [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
       if (code) return *code == kNoNotationHere ? apart(s) : *code;
     }
-    if (!span.found) return apart(s);
+    if (!span.found) {
+      // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`) may be its
+      // height or a part of it: the notation has two readings and is refused, with what stands
+      // behind its separator as a point takes it, never passed over.
+      const NotationSpan glued = gluedNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from), d);
+      const NotationSpan notation = compactNotationLeftOf(t.text(from, s), glued.start);
+      if (!glued.found || !notation.found) return apart(s);
+      if (const int code = apart(from + static_cast<std::int64_t>(notation.start)); code != kNoNotationHere)
+        return code;
+      const int code =
+          notationPointBySeparator(t, from + static_cast<std::int64_t>(notation.start), s, s, behind, withHeight,
+                                   options_, sep, compactNotationStartsAt, {}, position_, point, failed);
+      return code == kPointRead ? failed(kTextValueAmbiguous) : code;
+    }
     if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
     return notationPointBySeparator(t, from + static_cast<std::int64_t>(span.start),
                                     from + static_cast<std::int64_t>(span.end), s, behind, withHeight, options_, sep,
@@ -912,6 +925,15 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     // named whole.
     position_ = runEnd + 1;
     return passed(run, runEnd, insideWordAt(t, run), kSkipped);
+  }
+  // A word that the number rule reads whole (`1e2`, `5E3`, `1e400`) is a number, no notation: it
+  // stands in no point and is named.
+  if (!insideWordAt(t, notationFrom)) {
+    const std::int64_t wordTo = wordEndInStream(t, notationFrom, {});
+    if (!t.overrun() && wordKind(t.text(notationFrom, wordTo), {d, true}) == WordKind::Number) {
+      position_ = wordTo;
+      return pointFailed(errorLine, kTextNumberApart);
+    }
   }
   position_ = notationFrom;
   t.keep(notationFrom);

@@ -385,12 +385,14 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
   } else if (found && mayHoldNumberOnLine(t, end)) {
     // In 2D a word that may be a number behind the notation on its line, up to where the next
     // notation begins, goes into no point: the notation has more than one reading (the word may be
-    // its height, the file one of three dimensions) and is refused with it, as by separator.
-    // Text stuck to the notation's end (a width cut it) is no such word: it is passed over.
+    // its height, the file one of three dimensions) and is refused with it, as by separator. So is
+    // what a number may start with glued to the notation's end (`32UMV1234512345-7.5`); letters
+    // and digits stuck to it (a width cut them) are passed over.
+    const bool glued = t.has(end) && !isAlnumChar(t[end]);
     const NotationHeight h = heightBehindNotationInStream(t, end, mark, notationAt, position);
     const std::int64_t word = end + static_cast<std::int64_t>(h.begin);
-    if (h.is == NotationHeight::Is::Read || (h.is == NotationHeight::Is::Refused && h.begin > 0 && t.has(word) &&
-                                             startsLikeNumber(t.look(word, 4), 0, mark))) {
+    if (h.is == NotationHeight::Is::Read || (h.is == NotationHeight::Is::Refused && (h.begin > 0 || glued) &&
+                                             t.has(word) && startsLikeNumber(t.look(word, 4), 0, mark))) {
       position = std::max(position, from + 1);
       return failed(kTextValueAmbiguous);
     }

@@ -1,5 +1,6 @@
 // The height behind a notation by the one rule of every notation reader.
 #include "filetrans/notationheight.h"
+#include "filetrans/wordkinds.h"
 
 #include <algorithm>
 #include <string>
@@ -152,6 +153,20 @@ std::size_t lineOrNotationEnd(std::string_view text, std::size_t from, const Hei
   return k;
 }
 
+// True when the word at `at` may be a number: it starts like one, and a sign or mark alone has no
+// text behind it on its line (a sign parted from its digits); in front of text (`a - b`) it is a
+// part of that text.
+bool mayBeNumberWordAt(std::string_view text, std::size_t at, char decimalMark, std::string_view separator) {
+  if (!startsLikeNumber(text, at, decimalMark)) return false;
+  const std::size_t end = wordEndAt(text, at, separator);
+  if (wordKind(text.substr(at, end - at), {decimalMark, false}) != WordKind::LoneMark) return true;
+  const std::size_t next = pastBlanks(text, end);
+  // At its line's end it may be parted from digits on the next line (and where the text ends, a
+  // longer one may hold them).
+  if (next >= text.size() || lineBreakAt(text, next)) return true;
+  return startsLikeNumber(text, next, decimalMark);
+}
+
 // Across lines: a height read with a word that may be a number behind it up to `to` (its line's
 // end, or where the next notation begins) has more than one reading: that word is a value of no
 // other point. The height is refused with the text up to `to`, so the value is named with it.
@@ -161,7 +176,7 @@ void refuseForValueBehind(NotationHeight& h, std::string_view text, std::size_t 
       k += b;
     } else if (!rules.separator.empty() && text.compare(k, rules.separator.size(), rules.separator) == 0) {
       k += rules.separator.size();
-    } else if (startsLikeNumber(text.substr(0, to), k, rules.decimalMark)) {
+    } else if (mayBeNumberWordAt(text.substr(0, to), k, rules.decimalMark, rules.separator)) {
       h.is = NotationHeight::Is::Refused;
       h.reason = kTextValueAmbiguous;
       h.end = to;
@@ -302,7 +317,7 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
   std::size_t k = nextWord(at);
   // From word to word: each search steps over whole words, never into one.
   for (; !lineEndsAt(k) && !nextNotationAt(k); k = nextWord(wordEndAt(text, k))) {
-    if (!startsLikeNumber(text, k, rules.decimalMark)) {
+    if (!mayBeNumberWordAt(text, k, rules.decimalMark, rules.separator)) {
       if (other == std::string_view::npos) other = k;
       continue;
     }
@@ -358,6 +373,28 @@ NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s) {
   // A word with an exponent that the number rule takes for a number ("1e2") is a value, no notation.
   const FieldNumber n = readFieldNumber(text.substr(start, end - start), {'.', {}, false, false});
   return {!(n || n.refusal == FieldRefusal::Range), start, end};
+}
+
+NotationSpan gluedNotationLeftOf(std::string_view text, std::size_t s, char decimalMark) {
+  std::size_t end = std::min(s, text.size());
+  for (;;) {
+    if (const std::size_t b = blankLengthBefore(text, end)) {
+      end -= b;
+    } else if (end > 0 && text[end - 1] == '"') {
+      --end;
+    } else {
+      break;
+    }
+  }
+  std::size_t start = end;
+  while (start > 0 && !isLineBreakByte(text[start - 1]) && blankLengthBefore(text, start) == 0) --start;
+  if (start < end && text[start] == '"') ++start;
+  if (wordKind(text.substr(start, end - start), {decimalMark, true}) != WordKind::GluedNotation)
+    return {false, end, end};
+  // The glued text begins behind the word's letters and digits.
+  std::size_t glue = start;
+  while (glue < end && isAlnumChar(text[glue])) ++glue;
+  return {true, glue, end};
 }
 
 }  // namespace vdm::filetrans
