@@ -104,10 +104,64 @@ inline const vdm::filetrans::RunTexts& runTexts() {
   return texts;
 }
 
+// Bytes that begin with kWordCase build cases of a word of one kind in one place
+// (notation_tokens.h's wordkinds), four bytes each: one picks one of the target's readers, one the
+// dimensions (bit 1), the line end (bit 2, CR LF) and the separator (bits 3 to 5), one the word and
+// one its place. A corpus input holds a kind in one place for every reader and separator.
+inline constexpr std::string_view kWordCase = "kind";
+inline std::optional<notationtokens::wordkinds::Case> wordCaseOf(std::string_view group,
+                                                                 std::span<const notationtokens::Reader> readers) {
+  using namespace notationtokens::wordkinds;
+  if (group.size() < 4 || readers.empty()) return std::nullopt;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(group[k]); };
+  Case c;
+  c.reader = readers[byte(0) % readers.size()];
+  c.threeD = (byte(1) & 1) != 0;
+  c.lineEnd = (byte(1) & 2) != 0 ? "\r\n" : "\n";
+  c.separator = notationtokens::bySeparator(c.reader) ? kWordSeparators[(byte(1) >> 2) % std::size(kWordSeparators)]
+                                                      : std::string_view(";");
+  c.word = byte(2) % std::size(kWords);
+  c.place = static_cast<Place>(byte(3) % 5);
+  if (!makesCase(c)) return std::nullopt;
+  return c;
+}
+
+// A case of a word of one kind in one place read by its reader and judged as the unit test judges
+// it.
+inline void judgeWordCase(const notationtokens::wordkinds::Case& c) {
+  using namespace notationtokens;
+  if (wordkinds::stillOpen(c)) return;
+  const std::string source = wordkinds::sourceOf(c);
+  const std::optional<std::vector<Answer>> answers = answersOf(c.reader, wordkinds::optionsOf(c), source, runTexts());
+  if (answers && wordkinds::judged(c, wordkinds::judgementOf(c), *answers, runTexts())) return;
+  std::fprintf(stderr, "finding: %s, %s, %s %s, separator \"%s\", source:", nameOf(c.reader), c.threeD ? "3D" : "2D",
+               wordkinds::nameOf(wordkinds::kWords[c.word].kind), wordkinds::nameOf(c.place),
+               c.separator == "\t" ? "\\t" : c.separator.c_str());
+  for (const char ch : source) std::fprintf(stderr, " %02X", static_cast<unsigned char>(ch));
+  std::fprintf(stderr, "\nreader:");
+  for (const Answer& a : answers.value_or(std::vector<Answer>{})) {
+    if (a.read) {
+      std::fprintf(stderr, " [%s %.3f %.3f %.3f]", a.notation.c_str(), a.x, a.y, a.h);
+    } else {
+      std::fprintf(stderr, " [%s]", a.error.c_str());
+    }
+  }
+  std::fprintf(stderr, "%s\n", answers ? "" : " no end, or a protocol line that is no refused point's one line");
+  findingOf(source);
+  failed(answers ? "every value in a written point or named at its place, no pair moved, text passed"
+                 : "the reader ends, and each protocol line is one refused point's");
+}
+
 // The case the bytes build read by its reader and judged as the unit test judges it; a case that
 // the bytes do not build whole, or whose tokens could mean two things, is none.
 inline void judgeTokenCase(std::string_view bytes, std::span<const notationtokens::Reader> readers) {
   using namespace notationtokens;
+  if (bytes.starts_with(kWordCase)) {
+    for (std::size_t at = kWordCase.size(); at + 4 <= bytes.size(); at += 4) {
+      if (const std::optional<wordkinds::Case> w = wordCaseOf(bytes.substr(at, 4), readers)) judgeWordCase(*w);
+    }
+    return;
+  }
   const std::optional<Case> c = tokenCaseOf(bytes, readers);
   if (!c || !meansOneThing(*c)) return;
   const std::optional<std::vector<Answer>> answers = answersOf(*c, runTexts());

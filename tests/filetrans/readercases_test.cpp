@@ -6,6 +6,7 @@
 // stand in lists those values: each is in a written point, in that order, or named. A row may be
 // read with several separators, each "{s}" of its source the separator, and with every line end,
 // each "\n" of its source LF, CRLF and CR in turn.
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -1048,6 +1049,55 @@ class ReaderCasesTest : public ReaderTest {
 };
 
 TEST_F(ReaderCasesTest, EveryRowIsReadAsTheReadingRulesSay) { expectRows(); }
+
+// Words of every kind in every place (notation_tokens.h's wordkinds): each case as the reading
+// rules say, or the cases that are not, grouped by the reader, the word's kind and its place, each
+// group with the separators and dimensions it was seen at and its first case.
+TEST_F(ReaderCasesTest, EveryWordKindInEveryPlaceIsReadAsTheReadingRulesSay) {
+  namespace words = notationtokens::wordkinds;
+  struct Group {
+    long count = 0;
+    std::string seenAt, shown;
+  };
+  std::map<std::string, Group> groups;
+  const std::vector<words::Case> all = words::everyCase();
+  long failed = 0;
+  // The open groups' cases are read too: a group read wholly as the rules say leaves the list.
+  std::map<std::string, long> openFailures;
+  for (const std::string& group : words::openGroups()) openFailures[group] = 0;
+  for (const words::Case& c : all) {
+    const std::string source = words::sourceOf(c);
+    std::string readFailure;
+    const std::optional<std::vector<Answer>> answers =
+        notationtokens::answersOf(c.reader, words::optionsOf(c), source, texts_, 7, &readFailure);
+    if (answers && readFailure.empty() && words::judged(c, words::judgementOf(c), *answers, texts_)) continue;
+    if (words::stillOpen(c)) {
+      ++openFailures[words::groupOf(c)];
+      continue;
+    }
+    ++failed;
+    Group& g = groups[words::groupOf(c)];
+    const std::string at = notationtokens::byteText(c.separator) + (c.threeD ? " 3D" : " 2D");
+    if (g.seenAt.find(at) == std::string::npos) g.seenAt += " " + at;
+    if (g.count++ > 0) continue;
+    g.shown = "at " + at + ", source " + notationtokens::byteText(source) + ":";
+    if (!answers) g.shown += " no end, or a protocol line that is no refused point's one line";
+    if (!readFailure.empty()) g.shown += " read failure " + readFailure;
+    for (const Answer& a : answers.value_or(std::vector<Answer>{})) {
+      g.shown += a.read ? " " + (a.notation.empty() ? std::to_string(a.x) + ";" + std::to_string(a.y) : a.notation) +
+                              ";" + std::to_string(a.h)
+                        : " [" + a.error + "]";
+    }
+  }
+  std::string shown;
+  for (const auto& [key, g] : groups) {
+    shown += "\n  " + std::to_string(g.count) + " x " + key + " (at" + g.seenAt + ")\n    " + g.shown;
+  }
+  EXPECT_EQ(failed, 0) << "of " << all.size() << " cases, in " << groups.size() << " groups" << shown;
+  for (const auto& [group, count] : openFailures) {
+    EXPECT_NE(count, 0) << group << ": read as the rules say, and still on the open list";
+  }
+}
 
 }  // namespace readercases
 }  // namespace vdm::filetrans

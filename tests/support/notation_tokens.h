@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -664,5 +665,527 @@ inline bool meansOneThing(const Case& c) {
   }
   return true;
 }
+
+// Words of every kind in every place: a word that is no value (a code, a name with its digits,
+// letters beyond ASCII included, a quoted word, a remark with a lone dash, plus or dot), a word
+// that starts like a number and is none (a date, a time, a floor), a number with an exponent, and
+// a notation with text glued to it, each alone on a line, in front of the values on their line,
+// between them, behind them and on a line between two points, at every separator the file dialog
+// takes, in lines and across lines, 2D and 3D, LF and CR LF. What each case may give is written
+// down from the reading rules before any reader sees it: every value of the source in a written
+// point, or in a point refused and named once at its place with a reason that fits; no pair moved;
+// a word that is no value opens no point and passes as text.
+namespace wordkinds {
+
+enum class Kind { Code, Name, Quoted, Date, Time, Floor, Remark, Exponent, Glued };
+// What the rules make of a kind: text, a word that starts like a number and is none, a number.
+enum class Is { Text, NumberLike, Number, Glued };
+inline Is isOf(Kind k) {
+  switch (k) {
+    case Kind::Code:
+    case Kind::Name:
+    case Kind::Quoted:
+    case Kind::Remark:
+      return Is::Text;
+    case Kind::Date:
+    case Kind::Time:
+    case Kind::Floor:
+      return Is::NumberLike;
+    case Kind::Exponent:
+      return Is::Number;
+    case Kind::Glued:
+      return Is::Glued;
+  }
+  return Is::Text;
+}
+inline const char* nameOf(Kind k) {
+  constexpr const char* names[] = {
+      "code", "name", "quoted word", "date", "time", "floor", "remark", "exponent", "notation with glued text"};
+  return names[static_cast<int>(k)];
+}
+
+struct Word {
+  Kind kind;
+  std::string_view text;
+  // A number's value; a number beyond a double is infinite.
+  double value = 0.0;
+};
+// The words of each kind; a notation with glued text stands in the place of a notation of its
+// system, the grid square's for compact notations, the sheet's for notations with a blank.
+inline constexpr Word kWords[] = {
+    {Kind::Code, "GR"},
+    {Kind::Code, "BM"},
+    {Kind::Name,
+     "S\xC3\xBC"
+     "d 2"},
+    {Kind::Name, "\xC3\xA9\xC3\xA9 2"},
+    {Kind::Quoted, "\"Pkt\""},
+    {Kind::Date, "12.03.2024"},
+    {Kind::Date, "2024-05-01"},
+    {Kind::Time, "10:00:00"},
+    {Kind::Floor, "3.OG"},
+    {Kind::Remark, "Forstweg \xE2\x80\x93 Markierung"},
+    {Kind::Remark, "a - b"},
+    {Kind::Remark, "x . y"},
+    {Kind::Exponent, "1e2", 100.0},
+    {Kind::Exponent, "1e400", std::numeric_limits<double>::infinity()},
+    {Kind::Exponent, "5E3", 5000.0},
+    {Kind::Glued, "32UMV1234512345-7.5"},
+    {Kind::Glued, "32UMV1234512345.5"},
+    {Kind::Glued, "3546 NW12-7.5"},
+};
+inline bool gluedWithBlank(const Word& w) {
+  return w.kind == Kind::Glued && w.text.find(' ') != std::string_view::npos;
+}
+
+// Where the word stands: on a line of its own in front of the points, on the first point's line
+// in front of its values, between its x and y (3D notations: between the notation and its
+// height), behind its last value, or on a line of its own between the two points. A notation with
+// glued text stands in the first point's place, alone (`Alone`) or with a number behind it
+// (`Behind`).
+enum class Place { Alone, InFront, Between, Behind, BetweenPoints };
+inline const char* nameOf(Place p) {
+  constexpr const char* names[] = {"alone on a line", "in front of the values", "between the values",
+                                   "behind the values", "on a line between points"};
+  return names[static_cast<int>(p)];
+}
+
+struct Case {
+  Reader reader = Reader::ValuesAcrossSeparator;
+  bool threeD = false;
+  std::string separator = ";";
+  std::string_view lineEnd = "\n";
+  Place place = Place::Alone;
+  std::size_t word = 0;  // in kWords
+};
+
+// The two points each source holds: values, compact notations and sheets with their quadrant.
+inline constexpr std::string_view kPointValues[2][3] = {{"612345.678", "5712345.25", "87.5"},
+                                                        {"612346.5", "5712346.5", "99.125"}};
+inline constexpr double kPointValueOf[2][3] = {{612345.678, 5712345.25, 87.5}, {612346.5, 5712346.5, 99.125}};
+inline constexpr std::string_view kPointCompact[2] = {"32UMU1234567890", "33UUP0987654321"};
+inline constexpr std::string_view kPointWithBlank[2] = {"3546 NW412", "3547 SO"};
+inline constexpr std::string_view kPointHeight[2] = {"12.5", "7"};
+inline constexpr double kPointHeightOf[2] = {12.5, 7.0};
+
+// Whether the word's kind and place make a case for the reader: a notation with glued text only
+// in a source of its system's notations, and only in its two places; a word between a notation
+// and its height only in 3D.
+inline bool makesCase(const Case& c) {
+  const Word& w = kWords[c.word];
+  if (w.kind == Kind::Glued) {
+    if (ofValues(c.reader) || gluedWithBlank(w) != withBlank(c.reader)) return false;
+    return c.place == Place::Alone || c.place == Place::Behind;
+  }
+  if (!ofValues(c.reader) && c.place == Place::Between && !c.threeD) return false;
+  return true;
+}
+
+// What parts the word from the values on their line: the separator, or a blank where values are
+// found by width, in columns or by a notation's blank.
+inline std::string gapOf(const Case& c) { return bySeparator(c.reader) ? c.separator : std::string(" "); }
+
+// The blank-parted words of `text` (a run of blanks counts once).
+inline int wordsIn(std::string_view text) {
+  int n = 0;
+  bool inWord = false;
+  for (const char ch : text) {
+    const bool blank = ch == ' ';
+    if (!blank && !inWord) ++n;
+    inWord = !blank;
+  }
+  return n;
+}
+inline int charactersIn(std::string_view text) {
+  int n = 0;
+  for (const char ch : text) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// The line of point k (0 or 1), with the word at its place when `withWord`.
+inline std::string pointLine(const Case& c, int k, bool withWord) {
+  const Word& w = kWords[c.word];
+  const std::string gap = gapOf(c);
+  const std::string_view word = withWord ? w.text : std::string_view();
+  std::string line;
+  if (withWord && c.place == Place::InFront) line = std::string(word) + gap;
+  if (ofValues(c.reader)) {
+    line += kPointValues[k][0];
+    if (withWord && c.place == Place::Between) line += gap + std::string(word);
+    line += gap + std::string(kPointValues[k][1]);
+    if (c.threeD) line += gap + std::string(kPointValues[k][2]);
+    if (withWord && c.place == Place::Behind) line += gap + std::string(word);
+    return line;
+  }
+  const bool glued = w.kind == Kind::Glued && k == 0 && withWord;
+  line += glued ? w.text : withBlank(c.reader) ? kPointWithBlank[k] : kPointCompact[k];
+  const std::string_view height = glued ? (c.place == Place::Behind ? "3" : "") : c.threeD ? kPointHeight[k] : "";
+  const bool across = acrossLines(c.reader);
+  if (bySeparator(c.reader)) {
+    // Across lines the separator ends every notation; one point a line it parts the fields.
+    if (across || !height.empty() || (withWord && !glued && c.place != Place::InFront)) line += c.separator;
+    if (withWord && !glued && c.place == Place::Between) line += std::string(word) + c.separator;
+    line += height;
+    if (withWord && !glued && c.place == Place::Behind) {
+      // Across lines a word behind the point stands behind a blank (behind the separator in 2D):
+      // behind a separator of its own it would be a notation with nothing else on its line.
+      if (!across && c.threeD) line += c.separator;
+      if (across && c.threeD) line += " ";
+      line += word;
+    }
+    return line;
+  }
+  if (withWord && !glued && c.place == Place::Between) line += " " + std::string(word);
+  if (!height.empty()) line += " " + std::string(height);
+  if (withWord && !glued && c.place == Place::Behind) line += " " + std::string(word);
+  return line;
+}
+
+inline std::string sourceOf(const Case& c) {
+  const Word& w = kWords[c.word];
+  std::vector<std::string> lines;
+  const bool onItsOwn = w.kind != Kind::Glued && (c.place == Place::Alone || c.place == Place::BetweenPoints);
+  // One point a line, a word in front of the values stands in front of every point's, as a column.
+  const bool column = c.place == Place::InFront && !acrossLines(c.reader) && w.kind != Kind::Glued;
+  if (onItsOwn && c.place == Place::Alone) lines.emplace_back(w.text);
+  lines.push_back(pointLine(c, 0, !onItsOwn));
+  if (onItsOwn && c.place == Place::BetweenPoints) lines.emplace_back(w.text);
+  lines.push_back(pointLine(c, 1, column));
+  std::string s;
+  for (const std::string& line : lines) s += line + std::string(c.lineEnd);
+  return s;
+}
+
+inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
+  vdm::filetrans::FileOptions o;
+  o.sourceSeparator = c.separator;
+  o.threeD = c.threeD;
+  o.readPosition = 1;
+  if (c.reader == Reader::ValuesAcrossWidth || c.reader == Reader::ValuesLineColumn)
+    o.widthX = o.widthY = o.widthH = 99;
+  // One point a line, the values (or the notation) begin behind the word in front of them: the
+  // field behind it, or in columns and by a notation's blank the character behind it.
+  const Word& w = kWords[c.word];
+  if (c.place == Place::InFront && !acrossLines(c.reader) && w.kind != Kind::Glued) {
+    if (bySeparator(c.reader)) {
+      o.readPosition = 1 + (c.separator == " " ? wordsIn(w.text) : 1);
+    } else {
+      o.readPosition = charactersIn(w.text) + 2;
+    }
+  }
+  return vdm::test::optionsFor(c.reader, o);
+}
+
+// What a case may give: one of several lists of expected answers (the rules leave some choices
+// open: a word may pass or be named alone), or, for a number among values, every value in a written
+// point in the order the values stand or named.
+struct Judgement {
+  std::vector<std::vector<Expected>> ways;
+  std::vector<double> inOrder = {};
+};
+
+inline Expected written(const Case& c, int k, long line) {
+  Expected e;
+  if (ofValues(c.reader)) {
+    e = {Expected::Is::Written, {}, c.threeD ? kPointValueOf[k][2] : 0.0, kPointValueOf[k][0], kPointValueOf[k][1]};
+  } else {
+    e = {Expected::Is::Written, std::string(withBlank(c.reader) ? kPointWithBlank[k] : kPointCompact[k]),
+         c.threeD ? kPointHeightOf[k] : 0.0};
+  }
+  e.line = line;
+  return e;
+}
+inline Expected refusedAt(long line, std::vector<int> reasons) {
+  Expected e{Expected::Is::Refused, {}};
+  e.line = line;
+  e.reasons = std::move(reasons);
+  return e;
+}
+// A word on a line of its own one point a line, or alone across lines by a notation reader: passed
+// over, named at its line, or written as a notation of its own text.
+inline Expected textAt(const Case& c, long line) {
+  std::string_view text = kWords[c.word].text;
+  // A quoted field loses its quotes.
+  if (text.size() > 1 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  Expected e{Expected::Is::Text, std::string(text)};
+  e.line = line;
+  return e;
+}
+
+inline Judgement judgementOf(const Case& c) {
+  using namespace vdm::filetrans;
+  const Word& w = kWords[c.word];
+  const Is is = isOf(w.kind);
+  const bool across = acrossLines(c.reader);
+  const bool blankOrTab = blankSeparator(c.separator) || !bySeparator(c.reader);
+  const bool onItsOwn = c.place == Place::Alone || c.place == Place::BetweenPoints;
+  // The lines of the two points, one point a line (across lines a place is counted by the judge).
+  const long firstLine = across ? 0 : (c.place == Place::Alone && is != Is::Glued ? 2 : 1);
+  const long secondLine = across ? 0 : firstLine + (c.place == Place::BetweenPoints ? 2 : 1);
+  const long wordLine = across ? 0 : (c.place == Place::Alone ? 1 : 2);
+  const Expected p1 = written(c, 0, firstLine), p2 = written(c, 1, secondLine);
+  const std::vector<int> notANumber = {kTextPointNotANumber, kTextNotANumber, kTextValueAmbiguous, kTextValueSign,
+                                       kTextHeightNotANumber};
+  const std::vector<int> missing = {kTextValueMissing, kTextLineTooFewFields, kTextTooFewFields,
+                                    kTextNotANumber,   kTextPointNotANumber,  kTextHeightNotANumber};
+  Judgement j;
+  // The ways with the word's own outcomes (each list of zero or one answers) in front of,
+  // between or behind the two points.
+  const auto around = [&](const std::vector<std::vector<Expected>>& word, int at) {
+    for (const std::vector<Expected>& own : word) {
+      std::vector<Expected> way;
+      if (at > 0) way.push_back(p1);
+      if (at > 1) way.push_back(p2);
+      way.insert(way.end(), own.begin(), own.end());
+      if (at <= 0) way.push_back(p1);
+      if (at <= 1) way.push_back(p2);
+      j.ways.push_back(way);
+    }
+  };
+  const int wordAt = c.place == Place::Alone || c.place == Place::InFront ? 0 : 1;
+
+  if (is == Is::Glued) {
+    // Text glued to a notation may be a number: the notation has two readings and is refused,
+    // never lost. One point a line by separator its field may be written whole as the notation's
+    // text, which the transformation then names.
+    const double h = c.place == Place::Behind ? 3.0 : 0.0;
+    j.ways.push_back({refusedAt(1, {kTextValueAmbiguous, kTextHeightNotANumber}), p2});
+    if (!across && bySeparator(c.reader)) {
+      j.ways.push_back({refusedAt(1, {}), p2});
+      // In 2D a field behind the notation's is no height.
+      Expected whole{Expected::Is::Written, std::string(w.text), c.threeD ? h : 0.0};
+      whole.line = 1;
+      j.ways.push_back({whole, p2});
+    }
+    return j;
+  }
+
+  if (ofValues(c.reader)) {
+    if (across && is == Is::Number) {
+      // A number is a value: every value in a written point in the order they stand, or named.
+      const auto add = [&](int k) {
+        for (int v = 0; v < (c.threeD ? 3 : 2); ++v) {
+          if (k == 0 && v == 1 && c.place == Place::Between) j.inOrder.push_back(w.value);
+          j.inOrder.push_back(kPointValueOf[k][v]);
+        }
+      };
+      if (c.place == Place::Alone || c.place == Place::InFront) j.inOrder.push_back(w.value);
+      add(0);
+      if (c.place == Place::Behind || c.place == Place::BetweenPoints) j.inOrder.push_back(w.value);
+      add(1);
+      return j;
+    }
+    if (across) {
+      // Text passes; a word that starts like a number is refused alone at the blank, the tab and
+      // by width, and may pass at another separator; it takes no value with it.
+      const std::vector<int> alone = {kTextPointNotANumber, kTextNotANumber, kTextValueApart, kTextValueAloneMayShift};
+      std::vector<std::vector<Expected>> word;
+      if (is == Is::Text || !blankOrTab) word.push_back({});
+      if (is == Is::NumberLike) word.push_back({refusedAt(0, alone)});
+      if (c.place == Place::Between) {
+        around(word, 0);
+        around(word, 1);
+        // Or the point is refused with its x, the word and its y, named once.
+        j.ways.push_back({refusedAt(0, notANumber), p2});
+      } else {
+        around(word, wordAt);
+      }
+      return j;
+    }
+    // One point a line: a line of its own is passed over or named at its line (a number alone
+    // misses its partner); in front of the values it is a column the read position passes; behind
+    // them a field no value is read from; between them it is y.
+    if (onItsOwn) {
+      std::vector<int> alone = missing;
+      if (w.value == std::numeric_limits<double>::infinity()) alone.push_back(kTextValueRange);
+      const Expected own = is == Is::Number ? refusedAt(wordLine, alone) : textAt(c, wordLine);
+      around({{own}}, wordAt);
+    } else if (c.place == Place::InFront || c.place == Place::Behind) {
+      j.ways.push_back({p1, p2});
+    } else if (is == Is::Number && w.value != std::numeric_limits<double>::infinity()) {
+      Expected e{Expected::Is::Written, {}, c.threeD ? kPointValueOf[0][1] : 0.0, kPointValueOf[0][0], w.value};
+      e.line = 1;
+      j.ways.push_back({e, p2});
+    } else {
+      j.ways.push_back({refusedAt(1, is == Is::Number ? std::vector<int>{kTextValueRange} : notANumber), p2});
+    }
+    return j;
+  }
+
+  // Notations. A word that may be a number and is no notation is named across lines where it
+  // stands in no point.
+  const std::vector<int> apart = w.value == std::numeric_limits<double>::infinity()
+                                     ? std::vector<int>{kTextNumberApart, kTextValueRange}
+                                     : std::vector<int>{kTextNumberApart};
+  const bool byWidth = !bySeparator(c.reader);
+  // One point a line by width the height's field runs from the first word that may be a number to
+  // the line's end: a word that may be a number behind the height, or a height word the word
+  // between gives more words, refuses the point for its height.
+  if (!across && byWidth && (c.place == Place::Between || c.place == Place::Behind) &&
+      (is != Is::Text || w.kind == Kind::Name)) {
+    j.ways.push_back({refusedAt(1, {kTextHeightNotANumber, kTextValueAmbiguous, kTextValueRange}), p2});
+  }
+  if (onItsOwn) {
+    if (across && is != Is::Text) {
+      around({{refusedAt(0, apart)}}, wordAt);
+    } else {
+      around({{textAt(c, wordLine)}}, wordAt);
+    }
+    return j;
+  }
+  if (c.place == Place::InFront) {
+    if (!across) {
+      j.ways.push_back({p1, p2});
+    } else if (is == Is::Text) {
+      around({{}}, 0);
+      // A name's digits may be named as a number apart, taking nothing.
+      if (w.kind == Kind::Name) around({{refusedAt(0, {kTextNumberApart})}}, 0);
+    } else {
+      around({{refusedAt(0, apart)}}, 0);
+    }
+    return j;
+  }
+  const std::vector<int> twoReadings = w.value == std::numeric_limits<double>::infinity()
+                                           ? std::vector<int>{kTextValueAmbiguous, kTextValueRange}
+                                           : std::vector<int>{kTextValueAmbiguous};
+  if (c.place == Place::Between) {
+    // 3D: between the notation and its height.
+    if (!byWidth) {
+      // By separator the word is the height's field, whatever it holds. One point a line the
+      // height field ends at the next separator: a number there is the height.
+      if (is == Is::Number && !across) {
+        if (w.value == std::numeric_limits<double>::infinity()) {
+          j.ways.push_back({refusedAt(1, {kTextValueRange}), p2});
+        } else {
+          Expected e = p1;
+          e.h = w.value;
+          j.ways.push_back({e, p2});
+        }
+      } else if (is == Is::Number) {
+        j.ways.push_back({refusedAt(1, twoReadings), p2});
+      } else {
+        j.ways.push_back(
+            {refusedAt(1, {kTextHeightNotANumber, kTextValueAmbiguous, kTextValueSign, kTextHeightDecimalMark}), p2});
+      }
+      return j;
+    }
+    // By width or by a notation's blank the height is the first word behind the notation that may
+    // be a number: text is passed over; a word that starts like a number and is none refuses the
+    // point; a number is the height, and the one behind it gives it two readings.
+    if (is == Is::Text) {
+      j.ways.push_back({p1, p2});
+      if (w.kind == Kind::Name) j.ways.push_back({refusedAt(1, {kTextValueAmbiguous, kTextHeightNotANumber}), p2});
+    } else if (is == Is::NumberLike) {
+      j.ways.push_back({refusedAt(1, {kTextHeightNotANumber}), p2});
+    } else {
+      j.ways.push_back({refusedAt(1, twoReadings), p2});
+      // One point a line the rest of the line behind the height may be left unread.
+      if (!across && w.value != std::numeric_limits<double>::infinity()) {
+        Expected e = p1;
+        e.h = w.value;
+        j.ways.push_back({e, p2});
+      }
+    }
+    return j;
+  }
+  // Behind the point on its line: text passes; a word that may be a number gives the notation
+  // two readings (across lines; one point a line by width it may be left unread).
+  if (!across && !byWidth) {
+    j.ways.push_back({p1, p2});
+    return j;
+  }
+  if (is == Is::Text) {
+    j.ways.push_back({p1, p2});
+    if (w.kind == Kind::Name) j.ways.push_back({refusedAt(1, {kTextValueAmbiguous}), p2});
+    return j;
+  }
+  j.ways.push_back({refusedAt(1, twoReadings), p2});
+  if (!across) j.ways.push_back({p1, p2});
+  return j;
+}
+
+// Whether the reader's answers are one of the ways the case may be read.
+inline bool judged(const Case& c, const Judgement& j, const std::vector<Answer>& answers,
+                   const vdm::filetrans::RunTexts& texts) {
+  if (!j.inOrder.empty()) return accountedFor(j.inOrder, c.threeD ? 3 : 2, answers);
+  for (const std::vector<Expected>& way : j.ways) {
+    if (agree(way, answers, acrossLines(c.reader), texts)) return true;
+  }
+  return false;
+}
+
+// The separators each reader is read at: every one the file dialog takes where it finds the
+// values by separator (`§` stands for the two-byte ones by `¦`), else none.
+inline constexpr std::string_view kWordSeparators[] = {" ", "\t", ";", ",", "|", "\xC2\xA6"};
+inline constexpr Reader kAllReaders[] = {
+    Reader::ValuesLineSeparator,   Reader::ValuesLineColumn,   Reader::ValuesCsv,
+    Reader::ValuesAcrossSeparator, Reader::ValuesAcrossWidth,  Reader::NotationLineSeparator,
+    Reader::NotationLineColumn,    Reader::NotationCsv,        Reader::NotationAcrossSeparator,
+    Reader::NotationAcrossWidth,   Reader::BlankLineSeparator, Reader::BlankLineBlank,
+    Reader::BlankAcrossSeparator,  Reader::BlankAcrossBlank};
+
+// Every case: each reader at each of its separators, 2D and 3D, each kind in each place. The
+// words of a kind and the line ends take turns over the separators and dimensions, so that each
+// word and each line end stands in each place of each reader's cases.
+// The group of a case: its reader, its word's kind and its place.
+inline std::string groupOf(const Case& c) {
+  return std::string(vdm::test::nameOf(c.reader)) + ", " + nameOf(kWords[c.word].kind) + " " + nameOf(c.place);
+}
+
+// The groups the readers do not yet read as the rules say. Their cases are not judged; a group
+// read wholly as the rules say leaves the list (the unit test fails while it is on it).
+inline const std::vector<std::string>& openGroups() {
+  static const std::vector<std::string> open = {
+#include "open_word_groups.inc"
+  };
+  return open;
+}
+
+inline bool stillOpen(const Case& c) {
+  const std::vector<std::string>& open = openGroups();
+  return std::find(open.begin(), open.end(), groupOf(c)) != open.end();
+}
+
+inline std::vector<Case> everyCase() {
+  std::vector<Case> out;
+  constexpr Kind kinds[] = {Kind::Code,  Kind::Name,   Kind::Quoted,   Kind::Date, Kind::Time,
+                            Kind::Floor, Kind::Remark, Kind::Exponent, Kind::Glued};
+  for (const Reader reader : kAllReaders) {
+    const std::vector<std::string_view> separators =
+        bySeparator(reader) ? std::vector<std::string_view>(std::begin(kWordSeparators), std::end(kWordSeparators))
+                            : std::vector<std::string_view>{";"};
+    std::size_t turn = 0;
+    for (const std::string_view separator : separators) {
+      for (const bool threeD : {false, true}) {
+        ++turn;
+        for (const Kind kind : kinds) {
+          std::vector<std::size_t> words;
+          for (std::size_t k = 0; k < std::size(kWords); ++k) {
+            if (kWords[k].kind == kind) words.push_back(k);
+          }
+          for (int p = 0; p < 5; ++p) {
+            Case c{reader,
+                   threeD,
+                   std::string(separator),
+                   (turn + p) % 2 == 0 ? "\n" : "\r\n",
+                   static_cast<Place>(p),
+                   words[(turn + p) % words.size()]};
+            // A notation with glued text of the reader's own system.
+            if (kind == Kind::Glued) {
+              for (const std::size_t k : words) {
+                c.word = k;
+                if (makesCase(c)) break;
+              }
+            }
+            if (makesCase(c)) out.push_back(c);
+          }
+        }
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace wordkinds
 
 }  // namespace notationtokens
