@@ -734,15 +734,9 @@ bool Run::objectTextOut(objectfiles::ConversionHost& host) {
   if (o_.target == TargetFormat::Generate) {
     c = objectfiles::convertTempToGenerate(cursor_.fd, o_.threeD, out, host);
   } else if (o_.target == TargetFormat::Kml) {
-    c = objectfiles::convertTempToKml(cursor_.fd, german, out, host);
+    c = convertTempToKml(cursor_.fd, german, out, host);
   } else {
-    objectfiles::GpxPieces pieces{
-        gpx::head(german), gpx::tail(),
-        [](const std::string& lat, const std::string& lon, const std::string& height, const std::string& name,
-           const std::string& description) { return gpx::waypoint(lat, lon, height, name, description); },
-        [](const std::string& lat, const std::string& lon, const std::string& height, const std::string& name,
-           const std::string& description) { return gpx::trackPoint(lat, lon, height, name, description); }};
-    c = objectfiles::convertTempToGpx(cursor_.fd, o_.threeD, pieces, out, host);
+    c = convertTempToGpx(cursor_.fd, o_.threeD, german, out, host);
   }
   if (c.ok() && !target_.commit()) c = {objectfiles::kTextWriteFailed, {}};
   if (c.ok()) return true;
