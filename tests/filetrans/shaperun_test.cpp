@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "document_lines.h"
 #include "engine_fixture.h"
 #include "filetrans/shaperun.h"
 #include "ogrinfo_probe.h"
@@ -356,24 +357,15 @@ void writeParts(const std::string& base, int type, const std::vector<std::vector
 // by a second outer ring left open.
 TEST_F(ShapeRunTest, ObjectsBecomeKmlAndGpxDocumentsByteForByte) {
   using Parts = std::vector<std::vector<std::array<double, 3>>>;
-  using Lines = std::vector<std::string>;
+  using documentlines::kGpxHead;
+  using documentlines::kKmlHead;
+  using documentlines::kKmlTail;
+  using documentlines::Lines;
   const Parts multipoint = {{{7.5, 51.25, 100.5}, {8.0, 51.75, -2.25}}};
   const Parts line = {{{7.5, 51.25, 0}, {7.75, 51.5, 0}}, {{8.0, 50.0, 0}, {8.5, 50.5, 0}}};
   const Parts polygon = {{{7.0, 50.0, 0}, {7.0, 50.5, 0}, {7.5, 50.5, 0}, {7.0, 50.0, 0}},
                          {{7.1, 50.1, 0}, {7.2, 50.1, 0}, {7.2, 50.2, 0}, {7.1, 50.1, 0}},
                          {{8.0, 50.0, 0}, {8.0, 50.5, 0}, {8.5, 50.5, 0}}};
-  const Lines kmlHead = {R"(<?xml version="1.0" encoding="UTF-8"?>)", R"(<kml xmlns="http://www.opengis.net/kml/2.2">)",
-                         " <Folder>", "  <name>With HobrakSoft VELDOMARpro generated KML file</name>"};
-  const Lines kmlTail = {" </Folder>", "</kml>"};
-  const Lines gpxHead = {
-      R"(<?xml version="1.0" encoding="UTF-8"?>)",
-      R"(<gpx version="1.1" creator="HobrakSoft VELDOMARpro" xmlns="http://www.topografix.com/GPX/1/1")",
-      R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance")",
-      R"( xsi:schemaLocation="http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd">)",
-      " <metadata>",
-      "  <name>With HobrakSoft VELDOMARpro generated GPX file</name>",
-      R"(  <link href="https://veldomar.example/en/"><text>VELDOMARpro Website</text></link>)",
-      " </metadata>"};
   const auto trackPoints = [](std::initializer_list<std::pair<const char*, const char*>> points, int first) {
     Lines out;
     for (const auto& [lat, lon] : points) {
@@ -385,12 +377,10 @@ TEST_F(ShapeRunTest, ObjectsBecomeKmlAndGpxDocumentsByteForByte) {
   };
   const auto joined = [](std::initializer_list<Lines> pieces) {
     std::string text;
-    for (const Lines& piece : pieces) {
-      for (const std::string& l : piece) text += l + "\r\n";
-    }
+    for (const std::string& l : documentlines::joinedLines(pieces)) text += l + "\r\n";
     return text;
   };
-  const std::string polygonKml = joined({kmlHead,
+  const std::string polygonKml = joined({kKmlHead,
                                          {R"(  <Style id="HS_PolyStyle">)",
                                           "   <LineStyle>",
                                           "    <width>3</width>",
@@ -444,15 +434,10 @@ TEST_F(ShapeRunTest, ObjectsBecomeKmlAndGpxDocumentsByteForByte) {
                                           "    </outerBoundaryIs>",
                                           "   </Polygon>",
                                           "  </Placemark>"},
-                                         kmlTail});
-  const std::string lineKml = joined({kmlHead,
-                                      {R"(  <Style id="HS_LineStyle">)",
-                                       "   <LineStyle>",
-                                       "    <width>3</width>",
-                                       "    <color>ff7f7f7f</color>",
-                                       "   </LineStyle>",
-                                       "  </Style>",
-                                       "  <Placemark>",
+                                         kKmlTail});
+  const std::string lineKml = joined({kKmlHead,
+                                      documentlines::kKmlLineStyle,
+                                      {"  <Placemark>",
                                        "   <name>1</name>",
                                        "   <description>PolyLine; ID 1; Rec 1; Part 1</description>",
                                        "   <styleUrl>#HS_LineStyle</styleUrl>",
@@ -474,24 +459,24 @@ TEST_F(ShapeRunTest, ObjectsBecomeKmlAndGpxDocumentsByteForByte) {
                                        "    </coordinates>",
                                        "   </LineString>",
                                        "  </Placemark>"},
-                                      kmlTail});
+                                      kKmlTail});
   const std::string multipointKml =
-      joined({kmlHead,
+      joined({kKmlHead,
               {"  <Placemark>", "   <name>1/1</name>", "   <description>MultiPoint; ID 1; Rec 1; Point 1</description>",
                "   <Point>", "    <coordinates>7.500000,51.250000</coordinates>", "   </Point>", "  </Placemark>",
                "  <Placemark>", "   <name>1/2</name>", "   <description>MultiPoint; ID 1; Rec 1; Point 2</description>",
                "   <Point>", "    <coordinates>8.000000,51.750000</coordinates>", "   </Point>", "  </Placemark>"},
-              kmlTail});
+              kKmlTail});
   // Heights with six decimals, as the coordinates.
   const std::string multipointGpx =
-      joined({gpxHead,
+      joined({kGpxHead,
               {R"( <wpt lat="51.250000" lon="7.500000">)", "  <ele>100.500000</ele>", "  <name>1/1</name>",
                "  <desc>MultiPoint; ID 1; Rec 1; Point 1</desc>", "  <sym>waypoint</sym>", " </wpt>",
                R"( <wpt lat="51.750000" lon="8.000000">)", "  <ele>-2.250000</ele>", "  <name>1/2</name>",
                "  <desc>MultiPoint; ID 1; Rec 1; Point 2</desc>", "  <sym>waypoint</sym>", " </wpt>", "</gpx>"}});
   // One segment a ring, the open ring closed; points numbered through the object.
   const std::string polygonGpx = joined(
-      {gpxHead,
+      {kGpxHead,
        {" <trk>", "  <name>1</name>", "  <desc>Polygon; ID 1; Rec 1</desc>", "  <trkseg>"},
        trackPoints(
            {{"50.000000", "7.000000"}, {"50.500000", "7.000000"}, {"50.500000", "7.500000"}, {"50.000000", "7.000000"}},
