@@ -1,7 +1,12 @@
-// The frame of the KML and GPX point writers.
+// The frame of the KML and GPX point writers and the degrees of both documents.
 #include "filetrans/documentwriter.h"
 
+#include "filetrans/writtennumbers.h"
+#include "helpers/numbers.h"
+
 namespace vdm::filetrans {
+
+std::string degreesText(double value) { return FORMNUM(value, kDegreeWidth, kDegreeDecimals); }
 
 DocumentPointWriter::DocumentPointWriter(TargetFile& file, const FileOptions& options, const RecordTexts& record,
                                          bool german)

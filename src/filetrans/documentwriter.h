@@ -12,6 +12,10 @@
 
 namespace vdm::filetrans {
 
+// Degrees as the KML and GPX documents write them: six decimals, "." as the decimal point and no
+// blank.
+std::string degreesText(double value);
+
 class DocumentPointWriter : public PointWriter {
  public:
   // `german`: the document's own texts in German, else in English.

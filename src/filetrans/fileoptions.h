@@ -121,9 +121,10 @@ inline SeparatorRefusal separatorRefusal(std::string_view separator, bool decima
   return SeparatorRefusal::None;
 }
 
-// A refusal's text with the separator in place of its "#".
+// A refusal's text with the separator in place of its "#", in UTF-8 as every text is, also where
+// the readers match it in an 8-bit source's code page.
 inline std::string separatorNamed(std::string text, std::string_view separator) {
-  if (const auto mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, separator);
+  if (const auto mark = text.find('#'); mark != std::string::npos) text.replace(mark, 1, separatorAsUtf8(separator));
   return text;
 }
 

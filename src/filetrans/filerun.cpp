@@ -105,7 +105,16 @@ bool withoutTexts(const RecordTexts& r) {
 class Run {
  public:
   Run(FileOptions& options, const RunTexts& texts, const RunFolders& folders, RunHost& host, const LineFilter& filter)
-      : o_(options), t_(texts), folders_(folders), host_(host), filter_(filter) {}
+      : o_(options),
+        t_(texts),
+        folders_(folders),
+        host_(host),
+        filter_(filter),
+        typedSeparator_(options.sourceSeparator) {}
+  // The caller's options keep the separator as it was typed.
+  ~Run() { o_.sourceSeparator = typedSeparator_; }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
   RunResult go();
 
  private:
@@ -135,6 +144,7 @@ class Run {
   const RunFolders& folders_;
   RunHost& host_;
   const LineFilter& filter_;
+  const std::string typedSeparator_;
   RunResult result_;
 
   ProtocolFile protocol_;
@@ -247,6 +257,9 @@ bool Run::openSource() {
       failOpening(path, kTextCannotOpen, reason);
       return false;
   }
+  // The separator is typed in UTF-8; every reader, and a CSV target that copies the source's
+  // fields, meets it in an 8-bit source as that source's code page holds it.
+  if (source_.eightBit()) o_.sourceSeparator = separatorInAnsi(o_.sourceSeparator);
   if (isObjectFormat(o_.source)) {
     // Read through the temporary object file once it exists (objectsIn).
     reader_ = std::make_unique<TempPointReader>(cursor_, o_, record_);
@@ -734,15 +747,9 @@ bool Run::objectTextOut(objectfiles::ConversionHost& host) {
   if (o_.target == TargetFormat::Generate) {
     c = objectfiles::convertTempToGenerate(cursor_.fd, o_.threeD, out, host);
   } else if (o_.target == TargetFormat::Kml) {
-    c = objectfiles::convertTempToKml(cursor_.fd, german, out, host);
+    c = convertTempToKml(cursor_.fd, german, out, host);
   } else {
-    objectfiles::GpxPieces pieces{
-        gpx::head(german), gpx::tail(),
-        [](const std::string& lat, const std::string& lon, const std::string& height, const std::string& name,
-           const std::string& description) { return gpx::waypoint(lat, lon, height, name, description); },
-        [](const std::string& lat, const std::string& lon, const std::string& height, const std::string& name,
-           const std::string& description) { return gpx::trackPoint(lat, lon, height, name, description); }};
-    c = objectfiles::convertTempToGpx(cursor_.fd, o_.threeD, pieces, out, host);
+    c = convertTempToGpx(cursor_.fd, o_.threeD, german, out, host);
   }
   if (c.ok() && !target_.commit()) c = {objectfiles::kTextWriteFailed, {}};
   if (c.ok()) return true;

@@ -1,11 +1,14 @@
-// The KML target of a point source: single point placemarks, a line of one placemark per
-// stretch between successive points, or one polygon, in WGS 84 longitude and latitude.
-// Writes through the run's target file; knows nothing of sources or of the transformation.
+// The KML documents of a run: the target of a point source (single point placemarks, a line of one
+// placemark per stretch between successive points, or one polygon) and the target of an object
+// source (the objects of the temporary object file), in WGS 84 longitude and latitude. Owns the
+// KML layout, one for both; writes through the run's target file or a TextOutput and knows nothing
+// of sources or of the transformation.
 #pragma once
 
 #include <string>
 
 #include "filetrans/documentwriter.h"
+#include "objectfiles/conversion.h"
 
 namespace vdm::filetrans {
 
@@ -24,5 +27,12 @@ class KmlPointWriter : public DocumentPointWriter {
   std::string previousDescription_;
   std::string firstPoint_;
 };
+
+// A KML document of the objects of the temporary object file: point, line and polygon
+// placemarks; a polygon ring after the first that runs counter-clockwise is an inner boundary of
+// the placemark before it, a clockwise one a placemark of its own. The document is closed also
+// after a stop or a failure.
+objectfiles::Conversion convertTempToKml(int tempFd, bool german, objectfiles::TextOutput& out,
+                                         objectfiles::ConversionHost& host);
 
 }  // namespace vdm::filetrans

@@ -86,14 +86,7 @@ int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
   // A line of blanks alone (no-break and thin spaces among them) is empty. A line that begins with
   // an ASCII byte that is no blank, as nearly every line does, is none such.
   const bool asciiWordFirst = !line_.empty() && static_cast<unsigned char>(line_[0]) < 0x80 && !isBlankByte(line_[0]);
-  if (!asciiWordFirst && pastBlanks(line_, 0) == line_.size()) {
-    fail(kTextEmptyLine, errorLine, counter);
-    if (options_.textTakeOver) {
-      record_.before.clear();
-      return kErrorCopied;
-    }
-    return kReadError;
-  }
+  if (!asciiWordFirst && pastBlanks(line_, 0) == line_.size()) return refuseLine(kTextEmptyLine, errorLine, counter);
   return -1;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -23,8 +24,11 @@ namespace {
 
 constexpr std::size_t kOutputBufferBytes = 1 << 20;
 constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
-// The head of a text source in which its encoding is looked for.
+// The head of a text source in which a wide encoding is looked for.
 constexpr std::size_t kTextSampleBytes = 4096;
+// The head that tells 8-bit text from UTF-8: long enough to reach past a header in ASCII to the
+// first line whose separator or names go beyond it.
+constexpr std::size_t kEncodingSampleBytes = 64 * 1024;
 
 std::atomic<bool> gProtocolOpenedBefore{false};
 std::atomic<unsigned> gTemporaryCounter{0};
@@ -181,6 +185,7 @@ SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std:
                                   std::size_t bufferBytes) {
   file_.close();
   start_ = 0;
+  eightBit_ = false;
   if (!file_.open(path, bufferBytes)) {
     if (file_.error() == kErrorNotRegularFile) return Open::NotRegular;
     error = systemErrorText(file_.error());
@@ -196,7 +201,7 @@ SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std:
     // Bytes through the line reader would be a line; a second descriptor reads the head raw.
     int openError = 0;
     const int fd = openRegularFile(path, openError);
-    std::string head(kTextSampleBytes, '\0');
+    std::string head(kEncodingSampleBytes, '\0');
     ssize_t got = 0;
     if (fd >= 0) {
       got = ::read(fd, head.data(), head.size());
@@ -204,13 +209,17 @@ SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std:
     }
     head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     if (head.size() >= 3 && std::memcmp(head.data(), kByteOrderMark, 3) == 0) start_ = 3;
-    const std::string wide = start_ > 0 ? std::string() : wideTextEncoding(head);
+    const std::string wide =
+        start_ > 0 ? std::string() : wideTextEncoding(std::string_view(head).substr(0, kTextSampleBytes));
     if (!wide.empty()) {
       file_.close();
       start_ = 0;
       error = wide;
       return Open::WideText;
     }
+    const bool beyondAscii =
+        std::any_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    eightBit_ = start_ == 0 && beyondAscii && ISSTRUTF8(head) == kTextNone;
   }
   if (start_ > 0) FSEEKLARGE(file_, start_, 0);
   return Open::Ok;

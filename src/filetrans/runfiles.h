@@ -71,11 +71,15 @@ class SourceFile {
   LargeFile& file() { return file_; }
   // Byte position at which reading starts: 3 behind a byte-order mark, else 0.
   std::int64_t startPosition() const { return start_; }
+  // A text source in the data files' 8-bit code page: its head holds bytes beyond ASCII that are
+  // no UTF-8. A head of ASCII alone, or one with a byte-order mark, is UTF-8.
+  bool eightBit() const { return eightBit_; }
   void close() { file_.close(); }
 
  private:
   LargeFile file_;
   std::int64_t start_ = 0;
+  bool eightBit_ = false;
 };
 
 // The target of a run. A new target is written under a temporary name in its own folder and

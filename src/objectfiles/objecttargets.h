@@ -1,36 +1,42 @@
-// The text object targets: Generate, KML and GPX documents written from the objects of the
-// temporary object file (consecutive records of one object number), through a TextOutput.
-// Knows the three formats' object layout; nothing of the run, of files or of the transformation.
+// The objects of the temporary object file (consecutive records of one object number) as the text
+// targets walk them, and the Generate target written from them through a TextOutput. The KML and
+// GPX documents of objects are their document writers' (filetrans). Knows the objects and the
+// Generate layout; nothing of the run, of files or of the transformation.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <string>
+#include <vector>
 
 #include "objectfiles/conversion.h"
 
 namespace vdm::objectfiles {
 
+enum class ObjectKind { Point, Line, Polygon, MultiPoint };
+
+struct ObjectVertex {
+  std::int32_t prt = 1;
+  double x = 0.0, y = 0.0, z = 0.0;
+};
+
+// One object: the records of one object number, the label point of a polygon apart; a point whose
+// transformation failed is left out.
+struct TempObject {
+  std::int32_t rid = 0, shp = 0, rec = 0;
+  bool hasLabel = false;
+  ObjectVertex label;
+  std::vector<ObjectVertex> v;
+};
+
+// Hands each object with points to `write` in file order, a polygon's rings closed (a ring whose
+// last vertex differs from its first gets the first once more). Ends on a stop request, an empty
+// file, a shape type the text targets cannot take, a failed read, or a `write` that returns false
+// (a failed write); `hintHeights` gives the hint once when the first object has no heights.
+Conversion eachTempObject(int tempFd, bool hintHeights, ConversionHost& host,
+                          const std::function<bool(const TempObject&, ObjectKind)>& write);
+
 // Generate text: points, lines, polygons (rings closed, one id line per part) and multipoints,
 // with heights when the objects have them or in 3D mode, and the closing end line always.
 Conversion convertTempToGenerate(int tempFd, bool threeD, TextOutput& out, ConversionHost& host);
-
-// A KML document of point, line and polygon placemarks: a polygon ring after the first that runs
-// counter-clockwise is an inner boundary of the placemark before it, a clockwise one a placemark
-// of its own. The document is closed also after a stop or a failure.
-Conversion convertTempToKml(int tempFd, bool german, TextOutput& out, ConversionHost& host);
-
-// The GPX document's pieces, given by the writer that owns its layout.
-struct GpxPieces {
-  std::string head;
-  std::string tail;
-  // lat, lon, height (empty in 2D), name, description (empty: none) of a waypoint or track point.
-  std::function<std::string(const std::string&, const std::string&, const std::string&, const std::string&,
-                            const std::string&)>
-      waypoint, trackPoint;
-};
-
-// A GPX document of waypoints (points, the points of a multipoint) and tracks with one segment per
-// part (lines, polygons with closed rings); heights in 3D mode. Closed also after a stop.
-Conversion convertTempToGpx(int tempFd, bool threeD, const GpxPieces& pieces, TextOutput& out, ConversionHost& host);
 
 }  // namespace vdm::objectfiles

@@ -100,7 +100,7 @@ TEST_F(CsvReaderTest, NumbersWithFieldTakeOverQuotingAndDecimalComma) {
             {"name is no number", "P4;x;6;r", kErrorCopied, 0, 0, 0, "P4;x;6;r", "", kTextNotANumber},
             {"missing y", "P5;7", kErrorCopied, 0, 0, 0, "P5;7", "", kTextLineTooFewFields},
             {"empty x", "P6;;8", kErrorCopied, 0, 0, 0, "P6;;8", "", kTextValueMissing},
-            {"blank line", "  \t", kReadError, 0, 0, 0, "", "", kTextEmptyLine},
+            {"blank line copied as it stood", "  \t", kErrorCopied, 0, 0, 0, "  \t", "", kTextEmptyLine},
         });
 }
 

@@ -5,7 +5,9 @@
 
 #include "engine_fixture.h"
 #include "filetrans/csvwriter.h"
+#include "helpers/codepages.h"
 #include "helpers/csv.h"
+#include "helpers/fieldseparator.h"
 #include "ogrinfo_probe.h"
 
 namespace vdm::filetrans {
@@ -69,18 +71,31 @@ TEST_F(CsvRunTest, OtherFieldsCrossSeparatorsUnchangedAndGdalReadsThem) {
 }
 
 // A separator of several bytes in UTF-8 is one character on either side: the source's other
-// fields are cut at it whole and the target's are joined by it whole.
+// fields are cut at it whole and the target's are joined by it whole. A source in the 8-bit code
+// page holds "¦" and "§" in one byte, and its fields are cut there.
 TEST_F(CsvRunTest, OtherFieldsCrossMultiByteSeparatorsWhole) {
   const std::vector<std::vector<std::string>> rows = {
       {"P1", "3450000.000", "5450000.000", "plain"},
       {"a\u00a6b", "3450100.5", "5450200.25", "x\u00a7y"},
   };
-  const std::pair<std::string, std::string> pairs[] = {
-      {";", "\u00a6"}, {"\u00a6", "\u00a7"}, {"\u00a7", ";"}, {"\u00a6", "\u00a6"}};
-  for (const auto& [from, to] : pairs) {
-    SCOPED_TRACE(from + " -> " + to);
+  struct Pair {
+    std::string from, to;
+    bool eightBit = false;
+  };
+  const Pair pairs[] = {{";", "\u00a6"},      {"\u00a6", "\u00a7"},  {"\u00a7", ";"},
+                        {"\u00a6", "\u00a6"}, {"\u00a6", ";", true}, {"\u00a7", ";", true}};
+  for (const auto& [from, to, eightBit] : pairs) {
+    SCOPED_TRACE(from + " -> " + to + (eightBit ? " from 8-bit" : ""));
+    // The rows as the source holds them.
+    std::vector<std::vector<std::string>> held = rows;
+    if (eightBit) {
+      for (auto& row : held) {
+        for (std::string& field : row) field = CONVUNICODE2ANSI(CONVUTF82UNICODE(field));
+      }
+    }
     std::string source;
-    for (const auto& row : rows) source += FASTWRITECSVARRAY(row, from, "\"", false) + "\n";
+    for (const auto& row : held)
+      source += FASTWRITECSVARRAY(row, eightBit ? separatorInAnsi(from) : from, "\"", false) + "\n";
     writeAll(dir_ + "in.csv", source);
     FileOptions o = csvRun(from, to);
     RecordingHost host;
@@ -94,8 +109,8 @@ TEST_F(CsvRunTest, OtherFieldsCrossMultiByteSeparatorsWhole) {
       SCOPED_TRACE(lines[i]);
       const std::vector<std::string> fields = fieldsOf(lines[i], to);
       ASSERT_EQ(fields.size(), 4u);
-      EXPECT_EQ(fields[0], rows[i][0]);
-      EXPECT_EQ(fields[3], rows[i][3]);
+      EXPECT_EQ(fields[0], held[i][0]);
+      EXPECT_EQ(fields[3], held[i][3]);
     }
   }
 }

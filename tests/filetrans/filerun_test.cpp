@@ -353,6 +353,42 @@ TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
   EXPECT_EQ(linesOf(readAll(dir_ + "out.txt")).size(), 2u);
 }
 
+// A refused line copied into the target stands there as it stood in the source, a line of blanks
+// and an empty line too: with leading and trailing text copied, and in CSV with all fields copied.
+TEST_F(EngineTest, RefusedLinesAreCopiedAsTheyStood) {
+  struct Case {
+    const char* what;
+    SourceFormat source;
+    TargetFormat target;
+    bool textTakeOver, fieldTakeOver;
+  };
+  const Case cases[] = {
+      {"text, leading and trailing text", SourceFormat::Text, TargetFormat::Text, true, false},
+      {"CSV, leading and trailing text", SourceFormat::Csv, TargetFormat::Csv, true, false},
+      {"CSV, all fields", SourceFormat::Csv, TargetFormat::Csv, false, true},
+  };
+  const std::vector<std::string> refused = {" \t  ", "", "\xC2\xA0 ", "P2;no point;x"};
+  std::string source = "P1;3500000;5500000\r\n";
+  for (const std::string& line : refused) source += line + "\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeAll(dir_ + "in.txt", source);
+    FileOptions o = textRun(dir_ + "in.txt", dir_ + "out.txt");
+    o.source = c.source;
+    o.target = c.target;
+    o.readPosition = 2;
+    o.textTakeOver = c.textTakeOver;
+    o.fieldTakeOver = c.fieldTakeOver;
+    RecordingHost host;
+    const RunResult result = runFile(o, texts_, folders_, host);
+    EXPECT_EQ(result.points, 1);
+    EXPECT_EQ(result.errors, 4);
+    const std::vector<std::string> lines = linesOf(readAll(dir_ + "out.txt"));
+    ASSERT_EQ(lines.size(), 1 + refused.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()), refused);
+  }
+}
+
 TEST_F(EngineTest, AStopRequestEndsTheRunWithTheCountsSoFar) {
   std::vector<std::pair<double, double>> points;
   writeAll(dir_ + "in.txt", pointFile(300000, points));

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 
+#include "document_lines.h"
 #include "engine_fixture.h"
 #include "filetrans/shaperun.h"
 #include "ogrinfo_probe.h"
@@ -331,6 +332,193 @@ TEST_F(ShapeRunTest, ARefusedPointIsNamedByItsRecord) {
   EXPECT_TRUE(r.failed);
   EXPECT_NE(r.message.find(texts_[kTextPoint] + " 3: "), std::string::npos) << r.message;
   EXPECT_FALSE(std::filesystem::exists(dir_ + "out.shp"));
+}
+
+// Records of parts: each part its vertices, written with their part starts as one shape.
+void writeParts(const std::string& base, int type, const std::vector<std::vector<std::array<double, 3>>>& parts) {
+  SHPHandle shp = SHPCreate(base.c_str(), type);
+  ASSERT_NE(shp, nullptr);
+  std::vector<int> starts;
+  std::vector<double> x, y, z;
+  for (const auto& part : parts) {
+    starts.push_back(static_cast<int>(x.size()));
+    for (const auto& p : part) x.push_back(p[0]), y.push_back(p[1]), z.push_back(p[2]);
+  }
+  const bool multipoint = type == SHPT_MULTIPOINT || type == SHPT_MULTIPOINTZ;
+  SHPObject* o = SHPCreateObject(type, -1, multipoint ? 0 : static_cast<int>(starts.size()), starts.data(), nullptr,
+                                 static_cast<int>(x.size()), x.data(), y.data(), z.data(), nullptr);
+  SHPWriteObject(shp, -1, o);
+  SHPDestroyObject(o);
+  SHPClose(shp);
+}
+
+// The KML and GPX documents of objects, byte for byte as their layout gives them: a multipoint
+// with heights, a line of two parts, and a polygon whose clockwise ring is followed by a hole and
+// by a second outer ring left open.
+TEST_F(ShapeRunTest, ObjectsBecomeKmlAndGpxDocumentsByteForByte) {
+  using Parts = std::vector<std::vector<std::array<double, 3>>>;
+  using documentlines::kGpxHead;
+  using documentlines::kKmlHead;
+  using documentlines::kKmlTail;
+  using documentlines::Lines;
+  const Parts multipoint = {{{7.5, 51.25, 100.5}, {8.0, 51.75, -2.25}}};
+  const Parts line = {{{7.5, 51.25, 0}, {7.75, 51.5, 0}}, {{8.0, 50.0, 0}, {8.5, 50.5, 0}}};
+  const Parts polygon = {{{7.0, 50.0, 0}, {7.0, 50.5, 0}, {7.5, 50.5, 0}, {7.0, 50.0, 0}},
+                         {{7.1, 50.1, 0}, {7.2, 50.1, 0}, {7.2, 50.2, 0}, {7.1, 50.1, 0}},
+                         {{8.0, 50.0, 0}, {8.0, 50.5, 0}, {8.5, 50.5, 0}}};
+  const auto trackPoints = [](std::initializer_list<std::pair<const char*, const char*>> points, int first) {
+    Lines out;
+    for (const auto& [lat, lon] : points) {
+      out.insert(out.end(),
+                 {std::string("   <trkpt lat=\"") + lat + "\" lon=\"" + lon + "\">",
+                  "    <name>" + std::to_string(first++) + "</name>", "    <sym>trackpoint</sym>", "   </trkpt>"});
+    }
+    return out;
+  };
+  const auto joined = [](std::initializer_list<Lines> pieces) {
+    std::string text;
+    for (const std::string& l : documentlines::joinedLines(pieces)) text += l + "\r\n";
+    return text;
+  };
+  const std::string polygonKml = joined({kKmlHead,
+                                         {R"(  <Style id="HS_PolyStyle">)",
+                                          "   <LineStyle>",
+                                          "    <width>3</width>",
+                                          "    <color>ff7f7f7f</color>",
+                                          "   </LineStyle>",
+                                          "   <PolyStyle>",
+                                          "    <color>7dff0000</color>",
+                                          "   </PolyStyle>",
+                                          "  </Style>",
+                                          "  <Placemark>",
+                                          "   <name>1</name>",
+                                          "   <description>Polygon; ID 1; Rec 1; Part 1</description>",
+                                          "   <styleUrl>#HS_PolyStyle</styleUrl>",
+                                          "   <Polygon>",
+                                          "    <outerBoundaryIs>",
+                                          "     <LinearRing>",
+                                          "      <coordinates>",
+                                          "       7.000000,50.000000",
+                                          "       7.000000,50.500000",
+                                          "       7.500000,50.500000",
+                                          "       7.000000,50.000000",
+                                          "      </coordinates>",
+                                          "     </LinearRing>",
+                                          "    </outerBoundaryIs>",
+                                          "    <innerBoundaryIs>",
+                                          "     <LinearRing>",
+                                          "      <coordinates>",
+                                          "       7.100000,50.100000",
+                                          "       7.200000,50.100000",
+                                          "       7.200000,50.200000",
+                                          "       7.100000,50.100000",
+                                          "      </coordinates>",
+                                          "     </LinearRing>",
+                                          "    </innerBoundaryIs>",
+                                          "   </Polygon>",
+                                          "  </Placemark>",
+                                          "  <Placemark>",
+                                          "   <name>1</name>",
+                                          "   <description>Polygon; ID 1; Rec 1; Part 3</description>",
+                                          "   <styleUrl>#HS_PolyStyle</styleUrl>",
+                                          "   <Polygon>",
+                                          "    <outerBoundaryIs>",
+                                          "     <LinearRing>",
+                                          "      <coordinates>",
+                                          "       8.000000,50.000000",
+                                          "       8.000000,50.500000",
+                                          "       8.500000,50.500000",
+                                          "       8.000000,50.000000",
+                                          "      </coordinates>",
+                                          "     </LinearRing>",
+                                          "    </outerBoundaryIs>",
+                                          "   </Polygon>",
+                                          "  </Placemark>"},
+                                         kKmlTail});
+  const std::string lineKml = joined({kKmlHead,
+                                      documentlines::kKmlLineStyle,
+                                      {"  <Placemark>",
+                                       "   <name>1</name>",
+                                       "   <description>PolyLine; ID 1; Rec 1; Part 1</description>",
+                                       "   <styleUrl>#HS_LineStyle</styleUrl>",
+                                       "   <LineString>",
+                                       "    <coordinates>",
+                                       "     7.500000,51.250000",
+                                       "     7.750000,51.500000",
+                                       "    </coordinates>",
+                                       "   </LineString>",
+                                       "  </Placemark>",
+                                       "  <Placemark>",
+                                       "   <name>1</name>",
+                                       "   <description>PolyLine; ID 1; Rec 1; Part 2</description>",
+                                       "   <styleUrl>#HS_LineStyle</styleUrl>",
+                                       "   <LineString>",
+                                       "    <coordinates>",
+                                       "     8.000000,50.000000",
+                                       "     8.500000,50.500000",
+                                       "    </coordinates>",
+                                       "   </LineString>",
+                                       "  </Placemark>"},
+                                      kKmlTail});
+  const std::string multipointKml =
+      joined({kKmlHead,
+              {"  <Placemark>", "   <name>1/1</name>", "   <description>MultiPoint; ID 1; Rec 1; Point 1</description>",
+               "   <Point>", "    <coordinates>7.500000,51.250000</coordinates>", "   </Point>", "  </Placemark>",
+               "  <Placemark>", "   <name>1/2</name>", "   <description>MultiPoint; ID 1; Rec 1; Point 2</description>",
+               "   <Point>", "    <coordinates>8.000000,51.750000</coordinates>", "   </Point>", "  </Placemark>"},
+              kKmlTail});
+  // Heights with six decimals, as the coordinates.
+  const std::string multipointGpx =
+      joined({kGpxHead,
+              {R"( <wpt lat="51.250000" lon="7.500000">)", "  <ele>100.500000</ele>", "  <name>1/1</name>",
+               "  <desc>MultiPoint; ID 1; Rec 1; Point 1</desc>", "  <sym>waypoint</sym>", " </wpt>",
+               R"( <wpt lat="51.750000" lon="8.000000">)", "  <ele>-2.250000</ele>", "  <name>1/2</name>",
+               "  <desc>MultiPoint; ID 1; Rec 1; Point 2</desc>", "  <sym>waypoint</sym>", " </wpt>", "</gpx>"}});
+  // One segment a ring, the open ring closed; points numbered through the object.
+  const std::string polygonGpx = joined(
+      {kGpxHead,
+       {" <trk>", "  <name>1</name>", "  <desc>Polygon; ID 1; Rec 1</desc>", "  <trkseg>"},
+       trackPoints(
+           {{"50.000000", "7.000000"}, {"50.500000", "7.000000"}, {"50.500000", "7.500000"}, {"50.000000", "7.000000"}},
+           1),
+       {"  </trkseg>", "  <trkseg>"},
+       trackPoints(
+           {{"50.100000", "7.100000"}, {"50.100000", "7.200000"}, {"50.200000", "7.200000"}, {"50.100000", "7.100000"}},
+           5),
+       {"  </trkseg>", "  <trkseg>"},
+       trackPoints(
+           {{"50.000000", "8.000000"}, {"50.500000", "8.000000"}, {"50.500000", "8.500000"}, {"50.000000", "8.000000"}},
+           9),
+       {"  </trkseg>", " </trk>", "</gpx>"}});
+  struct Case {
+    const char* what;
+    int type;
+    const Parts* parts;
+    TargetFormat format;
+    bool threeD;
+    const std::string* document;
+  };
+  const Case cases[] = {
+      {"multipoint into KML", SHPT_MULTIPOINTZ, &multipoint, TargetFormat::Kml, false, &multipointKml},
+      {"multipoint into GPX in 3D", SHPT_MULTIPOINTZ, &multipoint, TargetFormat::Gpx, true, &multipointGpx},
+      {"line into KML", SHPT_ARC, &line, TargetFormat::Kml, false, &lineKml},
+      {"polygon into KML", SHPT_POLYGON, &polygon, TargetFormat::Kml, false, &polygonKml},
+      {"polygon into GPX", SHPT_POLYGON, &polygon, TargetFormat::Gpx, false, &polygonGpx},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string base = dir_ + "shapes" + std::to_string(c.type);
+    writeParts(base, c.type, *c.parts);
+    const std::string target = dir_ + "out" + (c.format == TargetFormat::Kml ? ".kml" : ".gpx");
+    FileOptions o = shapeRun(base + ".shp", target);
+    o.target = c.format;
+    o.sourceSelection = o.targetSelection = kGeographic;
+    o.threeD = c.threeD;
+    RecordingHost host;
+    const RunResult result = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(result.failed) << result.message;
+    EXPECT_EQ(readAll(target), *c.document);
+  }
 }
 
 // A damaged shapefile is refused before anything is written, naming the file that is damaged:

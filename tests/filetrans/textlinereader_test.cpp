@@ -143,6 +143,7 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
                       {"text behind", "P1;A;100;200;P7", kPointRead, 100, 200, 0, "P1;A;", ";P7"},
                       {"too few fields", "P1;100", kErrorCopied, 0, 0, 0, "P1;100", {}, kTextLineTooFewFields},
                       {"empty line copied", "", kErrorCopied, 0, 0, 0, {}, {}, kTextEmptyLine},
+                      {"line of blanks copied as it stood", " \t ", kErrorCopied, 0, 0, 0, " \t ", {}, kTextEmptyLine},
                   });
   SeparatedOptions swapped;
   swapped.swapped = true;

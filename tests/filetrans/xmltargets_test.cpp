@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "document_lines.h"
 #include "engine_fixture.h"
 #include "filetrans/xmltext.h"
 #include "helpers/language.h"
@@ -127,32 +128,24 @@ TEST_F(XmlTargetTest, KmlLinesFollowTheLayoutOfTheirStretches) {
   writeAll(dir_ + "in.txt", "7.5;51.25\r\n7.5;51.25\r\n-0.5;51.25\r\n");
   FileOptions o = degreeRun(TargetFormat::Kml, "L", "out.kml");
   const std::vector<std::string> lines = linesOf(run(o));
-  const std::vector<std::string> expected = {
-      R"(<?xml version="1.0" encoding="UTF-8"?>)",
-      R"(<kml xmlns="http://www.opengis.net/kml/2.2">)",
-      " <Folder>",
-      "  <name>With HobrakSoft VELDOMARpro generated KML file</name>",
-      R"(  <Style id="HS_LineStyle">)",
-      "   <LineStyle>",
-      "    <width>3</width>",
-      "    <color>ff7f7f7f</color>",
-      "   </LineStyle>",
-      "  </Style>",
-      "  <Placemark>",
-      "   <name>",
-      "    <![CDATA[From: 2<br>To: 3]]>",
-      "   </name>",
-      "   <description>",
-      "    <![CDATA[From: Lat 51.250000 Lon 7.500000<br>To: Lat 51.250000 Lon -0.500000]]>",
-      "   </description>",
-      "   <styleUrl>#HS_LineStyle</styleUrl>",
-      "   <LineString>",
-      "    <coordinates>7.500000,51.250000,0.0 -0.500000,51.250000,0.0</coordinates>",
-      "   </LineString>",
-      "  </Placemark>",
-      " </Folder>",
-      "</kml>",
-  };
+  const std::vector<std::string> expected = documentlines::joinedLines(
+      {documentlines::kKmlHead,
+       documentlines::kKmlLineStyle,
+       {
+           "  <Placemark>",
+           "   <name>",
+           "    <![CDATA[From: 2<br>To: 3]]>",
+           "   </name>",
+           "   <description>",
+           "    <![CDATA[From: Lat 51.250000 Lon 7.500000<br>To: Lat 51.250000 Lon -0.500000]]>",
+           "   </description>",
+           "   <styleUrl>#HS_LineStyle</styleUrl>",
+           "   <LineString>",
+           "    <coordinates>7.500000,51.250000,0.0 -0.500000,51.250000,0.0</coordinates>",
+           "   </LineString>",
+           "  </Placemark>",
+       },
+       documentlines::kKmlTail});
   EXPECT_EQ(lines, expected);
 }
 

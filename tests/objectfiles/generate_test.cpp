@@ -1,5 +1,6 @@
 // Generate files read into point records and written back; Generate, KML and GPX text targets
-// from records: holes, parts, styles, closed rings and documents closed after a stop.
+// from records (the last two their document writers'): holes, parts, styles, closed rings and
+// documents closed after a stop.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "filetrans/gpxwriter.h"
+#include "filetrans/kmlwriter.h"
 #include "objectfiles/generatesource.h"
 #include "objectfiles/objecttargets.h"
 #include "objectfiles/tempobject.h"
@@ -212,21 +215,21 @@ TEST_F(GenerateTest, TargetsEndTheirDocumentAfterAFailureOrAStop) {
     ASSERT_EQ(::ftruncate(temp_, 0), 0);
     ASSERT_EQ(::lseek(temp_, 0, SEEK_SET), 0);
     put(c.records);
-    const GpxPieces pieces{"<gpx>", "</gpx>", [](auto&&...) { return std::string("<wpt/>"); },
-                           [](auto&&...) { return std::string("<trkpt/>"); }};
     StringOutput gen, kml, gpx;
     host_.stopAfter = c.stopAfter;
     host_.calls = 0;
     EXPECT_EQ(convertTempToGenerate(temp_, false, gen, host_).text, c.text);
     host_.calls = 0;
-    EXPECT_EQ(convertTempToKml(temp_, false, kml, host_).text, c.text);
+    EXPECT_EQ(filetrans::convertTempToKml(temp_, false, kml, host_).text, c.text);
     host_.calls = 0;
-    EXPECT_EQ(convertTempToGpx(temp_, false, pieces, gpx, host_).text, c.text);
+    EXPECT_EQ(filetrans::convertTempToGpx(temp_, false, false, gpx, host_).text, c.text);
     EXPECT_TRUE(gen.out.ends_with("END\r\n"));
     EXPECT_TRUE(kml.out.ends_with(" </Folder>\r\n</kml>\r\n"));
-    EXPECT_TRUE(gpx.out.ends_with("</gpx>"));
+    EXPECT_TRUE(gpx.out.ends_with("</gpx>\r\n"));
+    // The object in front of the failure or the stop is written, nothing behind it.
     const bool first = c.records.size() == 2;
-    EXPECT_EQ(gpx.out, first ? "<gpx><wpt/></gpx>" : "<gpx></gpx>");
+    EXPECT_EQ(gpx.out.find("<wpt") != std::string::npos, first);
+    EXPECT_EQ(gpx.out.find("<wpt", gpx.out.find("<wpt") + 1), std::string::npos);
   }
 }
 

@@ -234,6 +234,28 @@ std::vector<Row> rows() {
        "501111.111|5511111.111\r\n",
        {"501111.111;5511111.111"},
        {}},
+      // A source in the 8-bit code page holds the separators typed as "¦" and "§" in one byte each
+      // (0xA6, 0xA7); the protocol names them as typed.
+      {"section sign in an 8-bit source",
+       R::ValuesLineSeparator,
+       "\xC2\xA7",
+       false,
+       "M\xFCller\xA7"
+       "501111.111\xA7"
+       "5511111.111\r\n",
+       {"501111.111;5511111.111"},
+       {},
+       0,
+       99,
+       99,
+       2},
+      {"across lines: section sign in an 8-bit source",
+       R::ValuesAcrossSeparator,
+       "\xC2\xA7",
+       false,
+       "796987.274\xA7\r\n5827473.090 691602.325\xA7\r\n5334778.894\r\n",
+       {"796987.274;5827473.090", "691602.325;5334778.894"},
+       {}},
       {"bar separator with the decimal comma",
        R::ValuesLineSeparator,
        "|",
@@ -944,6 +966,17 @@ std::vector<Row> rows() {
        true,
        true},
   };
+  // The broken bar of an 8-bit source in lines and in CSV; the line it does not part is named.
+  for (const Reader reader : {R::ValuesLineSeparator, R::ValuesCsv}) {
+    all.push_back({"broken bar in an 8-bit source",
+                   reader,
+                   "\xC2\xA6",
+                   false,
+                   "501111.111\xA6"
+                   "5511111.111\r\n5522222.222\r\n",
+                   {"501111.111;5511111.111"},
+                   {{2, kFewFields}}});
+  }
   all.insert(all.end(), help.begin(), help.end());
   return all;
 }

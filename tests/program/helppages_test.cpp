@@ -858,12 +858,18 @@ class HelpExamples : public StartedProgram, public ::testing::WithParamInterface
     ASSERT_EQ(example.results.size(), 1u);
     // An example may name separators that read it alike (data-separators: B, T or the character):
     // it runs again with each, its own separator (its separator setting, else the blank) written as
-    // that one, with LF, CRLF and CR alone as the line end.
-    std::vector<std::pair<std::string, std::string>> variants{{"", ""}};  // separator word, line end
+    // that one, with LF, CRLF and CR alone as the line end; a separator beyond ASCII once more with
+    // the source in the 8-bit code page, which holds it in one byte.
+    struct Variant {
+      std::string separatorWord, lineEnd;
+      bool eightBit = false;
+    };
+    std::vector<Variant> variants{{"", ""}};
     std::istringstream separators(source->attributes.count("data-separators") ? source->attributes.at("data-separators")
                                                                               : "");
     for (std::string word; separators >> word;) {
-      for (const char* lineEnd : {"\n", "\r\n", "\r"}) variants.emplace_back(word, lineEnd);
+      for (const char* lineEnd : {"\n", "\r\n", "\r"}) variants.push_back({word, lineEnd});
+      if (static_cast<unsigned char>(word[0]) >= 0x80) variants.push_back({word, "\r\n", true});
     }
     const auto separatorOf = [](const std::string& word) {
       return word == "B" ? std::string(" ") : word == "T" ? std::string("\t") : word;
@@ -874,14 +880,18 @@ class HelpExamples : public StartedProgram, public ::testing::WithParamInterface
     for (std::string word; settingWords >> word;) {
       if (word.rfind("separator=", 0) == 0) own = separatorOf(word.substr(10)).front();
     }
-    for (const auto& [separatorWord, lineEnd] : variants) {
-      SCOPED_TRACE(separatorWord + (lineEnd == "\r\n" ? " CRLF" : lineEnd == "\r" ? " CR" : ""));
+    for (const auto& [separatorWord, lineEnd, eightBit] : variants) {
+      SCOPED_TRACE(separatorWord +
+                   (lineEnd == "\r\n" ? " CRLF"
+                    : lineEnd == "\r" ? " CR"
+                                      : "") +
+                   (eightBit ? " 8-bit" : ""));
       if (!separatorWord.empty()) {
         std::string text;
         for (const char c : source->text) {
           text += c == '\n' ? lineEnd : c == own ? separatorOf(separatorWord) : std::string(1, c);
         }
-        writeAll(place(source->attributes.at("data-file")), text);
+        writeAll(place(source->attributes.at("data-file")), eightBit ? CONVUNICODE2ANSI(CONVUTF82UNICODE(text)) : text);
       }
       runFile(example, *source, separatorWord);
     }
