@@ -36,7 +36,7 @@ inline bool meantAsValue(WordKind kind, bool valueBehind = true) {
 }
 
 // True when the character at `at` begins a letter beyond ASCII (Latin, Greek, Cyrillic, Hebrew,
-// Arabic, Japanese kana, Chinese and Korean), in UTF-8 or as a byte of code page 1252.
+// Arabic, Japanese kana, Chinese and Korean), in UTF-8.
 bool wideLetterAt(std::string_view text, std::size_t at);
 
 }  // namespace vdm::filetrans

@@ -1071,10 +1071,7 @@ TEST_F(ReaderCasesTest, EveryWordKindInEveryPlaceIsReadAsTheReadingRulesSay) {
     const std::optional<std::vector<Answer>> answers =
         notationtokens::answersOf(c.reader, words::optionsOf(c), source, texts_, 7, &readFailure);
     if (answers && readFailure.empty() && words::judged(c, words::judgementOf(c), *answers, texts_)) continue;
-    if (words::stillOpen(c)) {
-      ++openFailures[words::groupOf(c)];
-      continue;
-    }
+    if (words::stillOpen(c)) continue;
     ++failed;
     Group& g = groups[words::groupOf(c)];
     const std::string at = notationtokens::byteText(c.separator) + (c.threeD ? " 3D" : " 2D");
@@ -1094,6 +1091,11 @@ TEST_F(ReaderCasesTest, EveryWordKindInEveryPlaceIsReadAsTheReadingRulesSay) {
     shown += "\n  " + std::to_string(g.count) + " x " + key + " (at" + g.seenAt + ")\n    " + g.shown;
   }
   EXPECT_EQ(failed, 0) << "of " << all.size() << " cases, in " << groups.size() << " groups" << shown;
+  for (const words::Case& c : words::everyOpenCase()) {
+    const std::optional<std::vector<Answer>> answers =
+        notationtokens::answersOf(c.reader, words::optionsOf(c), words::sourceOf(c), texts_, 7);
+    if (!answers || !words::judged(c, words::judgementOf(c), *answers, texts_)) ++openFailures[words::groupOf(c)];
+  }
   for (const auto& [group, count] : openFailures) {
     EXPECT_NE(count, 0) << group << ": read as the rules say, and still on the open list";
   }

@@ -1146,6 +1146,30 @@ inline bool stillOpen(const Case& c) {
   return std::find(open.begin(), open.end(), groupOf(c)) != open.end();
 }
 
+// Every case of the open groups, every word of a kind with both line ends: an open group leaves
+// the list only when none of them is read otherwise than the rules say.
+inline std::vector<Case> everyOpenCase() {
+  std::vector<Case> out;
+  for (const Reader reader : kAllReaders) {
+    const std::vector<std::string_view> separators =
+        bySeparator(reader) ? std::vector<std::string_view>(std::begin(kWordSeparators), std::end(kWordSeparators))
+                            : std::vector<std::string_view>{";"};
+    for (const std::string_view separator : separators) {
+      for (const bool threeD : {false, true}) {
+        for (const char* lineEnd : {"\n", "\r\n"}) {
+          for (std::size_t word = 0; word < std::size(kWords); ++word) {
+            for (int p = 0; p < 5; ++p) {
+              const Case c{reader, threeD, std::string(separator), lineEnd, static_cast<Place>(p), word};
+              if (makesCase(c) && (openGroups().empty() || stillOpen(c))) out.push_back(c);
+            }
+          }
+        }
+      }
+    }
+  }
+  return out;
+}
+
 inline std::vector<Case> everyCase() {
   std::vector<Case> out;
   constexpr Kind kinds[] = {Kind::Code,  Kind::Name,   Kind::Quoted,   Kind::Date, Kind::Time,

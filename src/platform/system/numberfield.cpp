@@ -136,8 +136,6 @@ std::vector<Char> decode(std::string_view text, const FieldRules& rules, const C
                 }
             }
             if (ch.kind == Kind::Mark && inSeparator(bytes)) ch = Char{Kind::Boundary, 0, i, n, false};
-            // A letter beyond ASCII is a letter of a name's word as an ASCII one is ("Süd 2").
-            if (ch.kind == Kind::Other && wideLetterLength(text, i) == n) ch.kind = Kind::Letter;
             ch.digitLike = n == 3 && bytes[0] == '\xEF' && bytes[1] == '\xBC' && b == 0xEF &&
                            static_cast<unsigned char>(bytes[2]) >= 0x90 && static_cast<unsigned char>(bytes[2]) <= 0x99;
         } else if (b == 0xA0 || b == 0x92) {
@@ -148,8 +146,6 @@ std::vector<Char> decode(std::string_view text, const FieldRules& rules, const C
             }
         } else if (b == 0x96 || b == 0x97) {
             ch.kind = Kind::Dash;  // code page 1252 en and em dash
-        } else if (wideLetterLength(text, i) == 1) {
-            ch.kind = Kind::Letter;  // a letter of code page 1252
         }
         chars.push_back(ch);
         i += ch.length;
@@ -520,12 +516,9 @@ std::size_t wideLetterLength(std::string_view text, std::size_t at) {
     const auto b = static_cast<unsigned char>(text[at]);
     if (b < 0x80) return 0;
     const std::size_t n = utf8Length(text, at);
-    if (n == 0) {
-        // A byte of code page 1252: its letters lie from 0xC0 on, × and ÷ aside, and Š Œ Ž š œ ž Ÿ.
-        const bool letter = (b >= 0xC0 && b != 0xD7 && b != 0xF7) || b == 0x8A || b == 0x8C || b == 0x8E || b == 0x9A ||
-                            b == 0x9C || b == 0x9E || b == 0x9F;
-        return letter ? 1 : 0;
-    }
+    // A byte that starts no UTF-8 character is no letter: in a source read as UTF-8 it is a stray
+    // byte, not a word's.
+    if (n == 0) return 0;
     std::uint32_t c = static_cast<std::uint32_t>(b) & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
     for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3Fu);
     return isLetterCodePoint(c) ? n : 0;

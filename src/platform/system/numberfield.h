@@ -79,8 +79,8 @@ bool readPlainNumber(std::string_view text, char decimalMark, double& value);
 std::size_t fieldSignLength(std::string_view text, std::size_t at);
 
 // Length of a letter beyond ASCII at `at` (Latin, Greek, Cyrillic, Hebrew, Arabic, Japanese kana,
-// Chinese and Korean; in UTF-8, or a byte of code page 1252), 0 when none stands there: a letter of
-// a name's word as an ASCII letter is.
+// Chinese and Korean, in UTF-8), 0 when none stands there: a letter of a name's word as an ASCII
+// letter is.
 std::size_t wideLetterLength(std::string_view text, std::size_t at);
 
 // The bytes of the character at `at` (at < text.size()) as the grammar reads it: a well-formed
