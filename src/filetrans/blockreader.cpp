@@ -373,10 +373,16 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     field(xFrom, xFieldEnd, &xLastWord, &xLastWordEnd);
     // A run of blanks and line breaks parts two values once: one that opens no field parts none.
     const bool parts = !lineBreakParts_ || xLastWordEnd > xLastWord;
-    const std::int64_t yFrom = t.pastBlanksAndBreaks(behindSeparator(separator));
-    const bool xValue = valueLike(t.text(xLastWord, xLastWordEnd), decimalMark);
-    if (parts && (xValue || (!lineBreakParts_ && valueLike(t.text(yFrom, wordEnd(yFrom)), decimalMark)))) {
-      return PointFields{separator, xFrom, yFrom, {}, textOnLine};
+    // Where y's word begins is looked for only where a point may stand: at the blank or the tab as
+    // separator each blank of a run opens no field, and a search past the rest of the run from
+    // every one of them would cost the square of its length.
+    const auto yFrom = [&] { return t.pastBlanksAndBreaks(behindSeparator(separator)); };
+    if (parts && valueLike(t.text(xLastWord, xLastWordEnd), decimalMark)) {
+      return PointFields{separator, xFrom, yFrom(), {}, textOnLine};
+    }
+    if (parts && !lineBreakParts_) {
+      const std::int64_t y = yFrom();
+      if (valueLike(t.text(y, wordEnd(y)), decimalMark)) return PointFields{separator, xFrom, y, {}, textOnLine};
     }
     // No point at this separator: the text in front of it goes.
     const std::int64_t behind = separator + (isLineBreakByte(t[separator]) ? 1 : separatorLength);
