@@ -76,6 +76,8 @@ std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view 
 bool insideWordAt(TextStream& t, std::int64_t at) {
   if (at - 1 < t.first() || !t.has(at) || t.blankOrBreakAt(at) > 0) return false;
   if (isLineBreakByte(t[at - 1])) return false;
+  // An ASCII byte in front is a blank only as the space or the tab: no wide blank ends in one.
+  if (static_cast<unsigned char>(t[at - 1]) < 0x80) return !isBlankByte(t[at - 1]);
   const std::int64_t back = std::max(t.first(), at - 4);
   return blankLengthBefore(t.text(back, at), static_cast<std::size_t>(at - back)) == 0;
 }
@@ -88,7 +90,8 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
   // Most text passed over holds no byte that a number may start with: nothing there to look at
   // word by word.
   const std::string_view held = t.text(lo, std::min(to, lo + static_cast<std::int64_t>(t.held(lo).size())));
-  if (static_cast<std::int64_t>(held.size()) == to - lo && std::none_of(held.begin(), held.end(), mayStartNumberByte))
+  if (static_cast<std::int64_t>(held.size()) == to - lo &&
+      std::none_of(held.begin(), held.end(), [](char c) { return mayStartNumberByte(c); }))
     return {};
   for (std::int64_t w = lo; w < to && t.has(w);) {
     if (const std::size_t n = t.blankOrBreakAt(w)) {
@@ -140,6 +143,7 @@ bool compactNotationAt(std::string_view text, std::size_t at) {
   // with an exponent that the number rule takes for a number ("1e2", "1e400") is a value, no
   // notation; its letters and digits hold no decimal mark, so either mark reads them alike.
   if (!(letter && digit && k - at >= 3)) return false;
+  if (!onlyExponentLetters(text.substr(at, k - at))) return true;
   const FieldNumber n = readFieldNumber(text.substr(at, k - at), {'.', {}, false, false});
   return !(n || n.refusal == FieldRefusal::Range);
 }
@@ -154,7 +158,7 @@ StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::s
 
 int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   const std::int64_t before = position_;
-  startsInWord_ = insideWordAt(stream_, position_);
+  startsInWord_ = asksWordStart_ && insideWordAt(stream_, position_);
   stream_.keep(position_);
   const int code = stream_.has(position_) ? readPoint(point, errorLine) : kSourceEnd;
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
@@ -190,6 +194,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       values_(options),
       separator_(separatorOrDefault(options.sourceSeparator)),
       lineBreakParts_(lineBreakSeparates(separator_)) {
+  asksWordStart_ = kind == Kind::NotationByWidth;
   parting_ = separator_ + std::string(kBlankBytes);
   for (const char c : separator_) {
     if (!isBlankByte(c)) joining_ += c;

@@ -70,11 +70,12 @@ struct LineEnd {
 // break would with another one (`lineEnd` says so); blanks and line breaks up to the stream's end
 // part nothing. `found` answers kNoNotationHere, or the code that ends the walk (a point read or
 // refused); a long way without one, or the stream's end, ends it with nothing and moves `position`
-// on. With the blank or the tab as separator, `found` is asked of no blank that only blanks part
-// from one it answered kNoNotationHere for with three blanks or more in front of it: its answer
-// there depends on the text in front of the blanks and on up to three of them, and stays the same
-// (a notation too far in front stays too far), so that a run of blanks costs no look back through
-// it from each of its blanks.
+// on. `found` is asked of no separator or line break with nothing in front of it ([from, s)
+// empty): no notation and no number stands there. With the blank or the tab as separator, it is
+// asked of no blank that only blanks part from one it answered kNoNotationHere for with three
+// blanks or more in front of it: its answer there depends on the text in front of the blanks and
+// on up to three of them, and stays the same (a notation too far in front stays too far), so that
+// a run of blanks costs no look back through it from each of its blanks.
 template <class Found>
 int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found) {
   const std::int64_t p = position;
@@ -140,7 +141,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
         blanks = blanks < 0 ? -1 : std::min(blanks + 1, 3);
       }
     }
-    if (blanks < 0 || quietBlanks < 3) {
+    if (from < s && (blanks < 0 || quietBlanks < 3)) {
       if (const int code = found(from, s, lineBreak ? s : s + step, end, std::max(from, textFrom));
           code != kNoNotationHere)
         return code;
@@ -307,7 +308,7 @@ int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end
     const NotationHeight h = heightBehindSeparatorInStream(t, behind, sep, mark, notationAt, position);
     if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
     height = h.value;
-  } else {
+  } else if (!(t.has(behind) && isLineBreakByte(t[behind]))) {
     // In 2D a value behind the separator on its line goes into no point: the notation is refused
     // with it, once, as a point with digits behind its y on its line is.
     const HeightRules rules{HeightMode::AcrossLines, mark, sep, 0};
@@ -458,8 +459,10 @@ class StreamPointReader : public PointReader {
 
   TextStream stream_;
   std::int64_t position_;
-  // The call began inside a word that a call in front of it took a part of.
+  // The call began inside a word that a call in front of it took a part of; looked at only where
+  // readPoint() asks (`asksWordStart_`).
   bool startsInWord_ = false;
+  bool asksWordStart_ = true;
   const RunTexts& texts_;
   ErrorSink& errors_;
 
