@@ -82,7 +82,8 @@ std::size_t tk25QuadrantEnd(std::string_view text, std::size_t start, std::size_
   std::size_t to = from + 2;
   while (to < text.size() && to - from < 5 && text[to] >= '1' && text[to] <= '4') ++to;
   // The word ends there as the one word cut ends it: at the text's end, a blank or a line break.
-  return to == text.size() || blankLength(text, to) > 0 || isLineBreakByte(text[to]) ? to : end;
+  if (to == text.size() || isLineBreakByte(text[to])) return to;
+  return (static_cast<unsigned char>(text[to]) < 0x80 ? isBlankByte(text[to]) : blankLength(text, to) > 0) ? to : end;
 }
 
 // Where the TK25 sheet begins whose quadrant word [start, end) of `text` stands behind it, parted

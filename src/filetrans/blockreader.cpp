@@ -74,7 +74,11 @@ std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view 
 }
 
 bool insideWordAt(TextStream& t, std::int64_t at) {
-  if (at - 1 < t.first() || !t.has(at) || t.blankOrBreakAt(at) > 0) return false;
+  if (at - 1 < t.first() || !t.has(at)) return false;
+  // An ASCII byte is a blank or a line break only as one of four.
+  const char c = t[at];
+  if (static_cast<unsigned char>(c) < 0x80 ? isBlankByte(c) || isLineBreakByte(c) : t.blankOrBreakAt(at) > 0)
+    return false;
   if (isLineBreakByte(t[at - 1])) return false;
   // An ASCII byte in front is a blank only as the space or the tab: no wide blank ends in one.
   if (static_cast<unsigned char>(t[at - 1]) < 0x80) return !isBlankByte(t[at - 1]);
@@ -90,9 +94,11 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
   // Most text passed over holds no byte that a number may start with: nothing there to look at
   // word by word.
   const std::string_view held = t.text(lo, std::min(to, lo + static_cast<std::int64_t>(t.held(lo).size())));
-  if (static_cast<std::int64_t>(held.size()) == to - lo &&
-      std::none_of(held.begin(), held.end(), [](char c) { return mayStartNumberByte(c); }))
-    return {};
+  if (static_cast<std::int64_t>(held.size()) == to - lo) {
+    std::size_t k = 0;
+    while (k < held.size() && !mayStartNumberByte(held[k])) ++k;
+    if (k == held.size()) return {};
+  }
   for (std::int64_t w = lo; w < to && t.has(w);) {
     if (const std::size_t n = t.blankOrBreakAt(w)) {
       w += static_cast<std::int64_t>(n);
