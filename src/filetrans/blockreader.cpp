@@ -231,7 +231,7 @@ bool BlockReader::separatorAt(std::int64_t at) {
   // With the blank or the tab as separator a line break parts values as they do.
   if (lineBreakParts_ && isLineBreakByte(c)) return true;
   // With the blank as separator a tab parts values as a blank does.
-  if (c == '\t' && separator_ == " ") return true;
+  if (c == '\t' && separator_.size() == 1 && separator_[0] == ' ') return true;
   return c == separator_[0] && (separator_.size() == 1 || stream_.look(at, separator_.size()) == separator_);
 }
 
