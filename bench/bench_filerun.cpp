@@ -13,6 +13,15 @@
 //   bench_filerun run-notations IN OUT  MGRS notations read across lines, found by the separator
 //                                       (";"), to UTM 32 on ETRS89
 //   bench_filerun run-notations-width IN OUT  the same, the notations found by width
+//   bench_filerun run-notations-lines IN OUT  the same, one notation a line, found by the separator
+//   bench_filerun make-sheets FILE N  writes N lines "<TK25 sheet> <quadrant><quarter>;" on DHDN
+//   bench_filerun run-sheets IN OUT   TK25 sheets read across lines, found by the separator (";"),
+//                                     to UTM 32 on ETRS89
+//   bench_filerun run-sheets-blank IN OUT  the same, the sheets found by their blank
+//   bench_filerun run-sheets-lines IN OUT  one sheet a line, found by the separator
+//   bench_filerun run-sheets-lines-blank IN OUT  one sheet a line, found by its blank
+//   bench_filerun make-blanks FILE N  writes N points of `make` with a run of 64 KiB of blanks,
+//                                     tabs or empty lines in front of every hundredth one
 //   bench_filerun proj RUN IN OUT the same points and pipeline as RUN (run, run-back or run-grid)
 //                                 through a plain streaming PROJ loop, as the yardstick: its
 //                                 output is byte for byte the run's
@@ -64,6 +73,48 @@ int makeNotations(const char* path, long count) {
   for (long i = 0; i < count; ++i) {
     std::snprintf(figures, sizeof figures, "%05ld%05ld", (i * 173) % 100000, (i * 71) % 100000);
     line = std::string("Pt 32UMV") + figures + ";\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) return 1;
+  }
+  return std::fclose(f) == 0 ? 0 : 1;
+}
+
+int makeSheets(const char* path, long count) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return 1;
+  static const char* const kQuadrants[] = {"NW", "NO", "SW", "SO"};
+  char line[32];
+  for (long i = 0; i < count; ++i) {
+    // Rows 10 to 79 and columns 10 to 49: sheets within the grid of the map series.
+    const int n = std::snprintf(line, sizeof line, "%02ld%02ld %s%ld;\r\n", 10 + (i * 7) % 70, 10 + (i * 13) % 40,
+                                kQuadrants[i % 4], 1 + (i / 4) % 4);
+    if (std::fwrite(line, 1, static_cast<std::size_t>(n), f) != static_cast<std::size_t>(n)) return 1;
+  }
+  return std::fclose(f) == 0 ? 0 : 1;
+}
+
+// The points of make(), a run of blanks in front of every hundredth: 64 KiB of spaces, of tabs,
+// of empty lines (CR LF) or of all three mixed, in turn. Read as values across lines by the blank
+// (run-across), a file of them shows what a run of blanks costs beside the points.
+int makeBlanks(const char* path, long count) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return 1;
+  constexpr std::size_t kRun = 64 * 1024;
+  const std::string runs[] = {std::string(kRun, ' '), std::string(kRun, '\t'),
+                              [] {
+                                std::string s;
+                                while (s.size() < kRun) s += "\r\n";
+                                return s;
+                              }(),
+                              [] {
+                                std::string s;
+                                while (s.size() < kRun) s += " \t \r\n\t";
+                                return s;
+                              }()};
+  std::string line;
+  for (long i = 0; i < count; ++i) {
+    line = vdm::FORMNUM(3400000.0 + (i % 1000) * 173.219, 17, 3) + " " +
+           vdm::FORMNUM(5300000.0 + (i / 1000) * 71.357, 17, 3) + "\r\n";
+    if (i % 100 == 0) line.insert(0, runs[(i / 100) % 4]);
     if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) return 1;
   }
   return std::fclose(f) == 0 ? 0 : 1;
@@ -217,12 +268,36 @@ int projLoop(const RunKind& kind, const char* in, const char* out) {
   return read && written && closed ? 0 : 1;
 }
 
-// How the source's points are found: one a line, or as values across lines by separator or width.
-enum class Layout { Lines, AcrossBySeparator, AcrossByWidth };
+// How the source's points are found: one a line or across lines, by separator or else by width (a
+// notation with a blank: by its blank).
+enum class Layout { Lines, LinesByWidth, AcrossBySeparator, AcrossByWidth };
 
-// MGRS notations to UTM 32 on ETRS89, the notations read across lines.
+// MGRS notations and TK25 sheets to UTM 32 on ETRS89.
 const RunKind kNotationRun = {
     "run-notations", {51, 10, 1000, 1000, false, false}, {3, 4, 1, 32, true, false}, "", PJ_FWD};
+const RunKind kSheetRun = {"run-sheets",
+                           {vdm::filetrans::kNotationWithBlanksSystem, 1, 1000, 0, false, false},
+                           {3, 4, 1, 32, true, false},
+                           "",
+                           PJ_FWD};
+
+// The runs of values and notations read otherwise than one point a line by the blank.
+struct ReadKind {
+  const char* name;
+  const RunKind& run;
+  Layout layout;
+};
+const ReadKind kReads[] = {
+    {"run-across", kRuns[0], Layout::AcrossBySeparator},
+    {"run-width", kRuns[0], Layout::AcrossByWidth},
+    {"run-notations", kNotationRun, Layout::AcrossBySeparator},
+    {"run-notations-width", kNotationRun, Layout::AcrossByWidth},
+    {"run-notations-lines", kNotationRun, Layout::Lines},
+    {"run-sheets", kSheetRun, Layout::AcrossBySeparator},
+    {"run-sheets-blank", kSheetRun, Layout::AcrossByWidth},
+    {"run-sheets-lines", kSheetRun, Layout::Lines},
+    {"run-sheets-lines-blank", kSheetRun, Layout::LinesByWidth},
+};
 
 int run(const RunKind& kind, const char* in, const char* out, bool extraShown, Layout layout = Layout::Lines) {
   if (!setdllinit()) return 1;
@@ -233,11 +308,11 @@ int run(const RunKind& kind, const char* in, const char* out, bool extraShown, L
   o.targetPath = out;
   o.sourceSeparator = " ";
   o.targetSeparator = " ";
-  o.acrossLines = layout != Layout::Lines;
-  o.bySeparator = layout != Layout::AcrossByWidth;
+  o.acrossLines = layout == Layout::AcrossBySeparator || layout == Layout::AcrossByWidth;
+  o.bySeparator = layout == Layout::Lines || layout == Layout::AcrossBySeparator;
   o.decimals = 3;
   o.ownDecimalsXZ = o.ownDecimalsYZ = 3;
-  o.notationSource = kind.source.system == kNotationRun.source.system ? 1 : 0;
+  o.notationSource = kind.source.system == kNotationRun.source.system || kind.source.system == kSheetRun.source.system;
   if (o.notationSource != 0) {
     o.sourceSeparator = ";";
     o.widthX = 99;  // the widest notation the file dialog takes
@@ -259,26 +334,20 @@ int run(const RunKind& kind, const char* in, const char* out, bool extraShown, L
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "make") == 0) return make(argv[2], std::atol(argv[3]));
-  if (argc == 4 && std::strcmp(argv[1], "run-extra") == 0) return run(kRuns[0], argv[2], argv[3], true);
-  if (argc == 4 && std::strcmp(argv[1], "run-across") == 0) {
-    return run(kRuns[0], argv[2], argv[3], false, Layout::AcrossBySeparator);
-  }
-  if (argc == 4 && std::strcmp(argv[1], "run-width") == 0) {
-    return run(kRuns[0], argv[2], argv[3], false, Layout::AcrossByWidth);
-  }
   if (argc == 4 && std::strcmp(argv[1], "make-notations") == 0) return makeNotations(argv[2], std::atol(argv[3]));
-  if (argc == 4 && std::strcmp(argv[1], "run-notations") == 0) {
-    return run(kNotationRun, argv[2], argv[3], false, Layout::AcrossBySeparator);
-  }
-  if (argc == 4 && std::strcmp(argv[1], "run-notations-width") == 0) {
-    return run(kNotationRun, argv[2], argv[3], false, Layout::AcrossByWidth);
+  if (argc == 4 && std::strcmp(argv[1], "make-sheets") == 0) return makeSheets(argv[2], std::atol(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "make-blanks") == 0) return makeBlanks(argv[2], std::atol(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "run-extra") == 0) return run(kRuns[0], argv[2], argv[3], true);
+  for (const ReadKind& k : kReads) {
+    if (argc == 4 && std::strcmp(argv[1], k.name) == 0) return run(k.run, argv[2], argv[3], false, k.layout);
   }
   if (argc == 4 && runKind(argv[1]) != nullptr) return run(*runKind(argv[1]), argv[2], argv[3], false);
   if (argc == 5 && std::strcmp(argv[1], "proj") == 0 && runKind(argv[2]) != nullptr)
     return projLoop(*runKind(argv[2]), argv[3], argv[4]);
   std::fprintf(stderr,
-               "usage: bench_filerun make|make-notations FILE N | "
-               "run|run-back|run-grid|run-extra|run-across|run-width|run-notations|run-notations-width IN OUT | proj "
-               "RUN IN OUT\n");
+               "usage: bench_filerun make|make-notations|make-sheets|make-blanks FILE N | "
+               "run|run-back|run-grid|run-extra|run-across|run-width|run-notations|run-notations-width|"
+               "run-notations-lines|run-sheets|run-sheets-blank|run-sheets-lines|run-sheets-lines-blank IN OUT | "
+               "proj RUN IN OUT\n");
   return 2;
 }

@@ -66,19 +66,24 @@ bool notationOfEitherKindAt(std::string_view text, std::size_t at, std::string_v
 // digits [start, end) of `text`, on their line behind blanks, belongs to the sheet. The end of that
 // word; `end` when none stands there.
 std::size_t tk25QuadrantEnd(std::string_view text, std::size_t start, std::size_t end) {
-  if (end - start != 4 || !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start),
-                                       text.begin() + static_cast<std::ptrdiff_t>(end), isDigitChar)) {
-    return end;
+  if (end - start != 4) return end;
+  for (std::size_t k = start; k < end; ++k) {
+    if (!isDigitChar(text[k])) return end;
   }
-  const std::size_t from = pastBlanks(text, end);
-  const std::size_t to = wordEndAt(text, from);
-  const std::string_view word = text.substr(from, to - from);
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  const bool quadrant = from > end && word.size() >= 2 && word.size() <= 5 &&
-                        (upper(word[0]) == 'N' || upper(word[0]) == 'S') &&
-                        std::string_view("WOE").find(upper(word[1])) != std::string_view::npos &&
-                        std::all_of(word.begin() + 2, word.end(), [](char c) { return c >= '1' && c <= '4'; });
-  return quadrant ? to : end;
+  // The blanks behind the sheet: those of one byte looked at here, the wider ones by pastBlanks.
+  std::size_t from = end;
+  while (from < text.size() && isBlankByte(text[from])) ++from;
+  if (from < text.size() && static_cast<unsigned char>(text[from]) >= 0x80) from = pastBlanks(text, from);
+  if (from == end || from + 2 > text.size()) return end;
+  // Its letters in either case: an ASCII letter and its capital differ in the bit 0x20 alone.
+  const char first = static_cast<char>(text[from] & ~0x20), second = static_cast<char>(text[from + 1] & ~0x20);
+  if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return end;
+  // Up to three digits 1 to 4 behind the two letters, and the word ends there.
+  std::size_t to = from + 2;
+  while (to < text.size() && to - from < 5 && text[to] >= '1' && text[to] <= '4') ++to;
+  // The word ends there as the one word cut ends it: at the text's end, a blank or a line break.
+  if (to == text.size() || isLineBreakByte(text[to])) return to;
+  return (static_cast<unsigned char>(text[to]) < 0x80 ? isBlankByte(text[to]) : blankLength(text, to) > 0) ? to : end;
 }
 
 // Where the TK25 sheet begins whose quadrant word [start, end) of `text` stands behind it, parted
@@ -91,9 +96,20 @@ std::size_t tk25SheetInFront(std::string_view text, std::size_t start, std::size
   return tk25QuadrantEnd(text, sheet, blanks) == end ? sheet : start;
 }
 
+// True when the notation [start, end) of `text` is letters and digits, single spaces between
+// them: written as it stands.
+bool plainNotation(std::string_view text, std::size_t start, std::size_t end) {
+  for (std::size_t k = start; k < end; ++k) {
+    if (isAlnumChar(text[k])) continue;
+    if (text[k] != ' ' || k + 1 == end || !isAlnumChar(text[k + 1])) return false;
+  }
+  return true;
+}
+
 // The notation [start, end) of `text` as it is written: a run of blanks inside (between a sheet
 // and its quadrant) as the one inner blank.
 std::string notationWritten(std::string_view text, std::size_t start, std::size_t end) {
+  if (plainNotation(text, start, end)) return std::string(text.substr(start, end - start));
   std::string notation;
   for (std::size_t k = start; k < end;) {
     if (const std::size_t b = blankLength(text, k)) {
@@ -112,6 +128,14 @@ std::string tk25WithQuadrant(std::string_view text, std::size_t start, std::size
   notation += ' ';
   notation += text.substr(pastBlanks(text, end), quadrantEnd - pastBlanks(text, end));
   return notation;
+}
+
+// True when a sheet and its quadrant begin at `sheet` of the stream, as tk25SheetInStream() finds
+// them.
+bool tk25SheetAtInStream(TextStream& t, std::int64_t sheet) {
+  const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - sheet);
+  const std::string_view ahead = t.look(sheet, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
+  return ahead.size() >= 4 && tk25QuadrantEnd(ahead, 0, 4) != 4;
 }
 
 // The sheet and its quadrant that begin at `sheet` of the stream, four digits and a quadrant word
@@ -280,10 +304,11 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (isAlnumChar(text[i])) {
       seen = true;
-    } else if (seen && blankLength(text, i) > 0) {
+    } else if (seen && (isBlankByte(text[i]) || blankLength(text, i) > 0)) {
       const bool sheet = i >= 4 && (i == 4 || !isAlnumChar(text[i - 5]));
       const std::size_t q = sheet ? tk25QuadrantEnd(text, i - 4, i) : i;
-      if (q != i && (width == 0 || tk25WithQuadrant(text, i - 4, i, q).size() <= width)) quadrantEnd = q;
+      // The sheet, its inner blank and its quadrant as tk25WithQuadrant() writes them.
+      if (q != i && (width == 0 || 5 + q - pastBlanks(text, i) <= width)) quadrantEnd = q;
       if (quadrantEnd == 0 && !isNotationInnerBlank(text[i])) continue;
       blank = i;
       break;
@@ -333,7 +358,9 @@ BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t
                                                    std::size_t readBytes)
     : StreamPointReader(file, start, readBytes, TextStream::kLongestSpan, texts, errors),
       options_(options),
-      bySeparator_(bySeparator) {}
+      bySeparator_(bySeparator) {
+  asksWordStart_ = !bySeparator;
+}
 
 int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLine) {
   return bySeparator_ ? bySeparator(point, errorLine) : byBlank(point, errorLine);
@@ -380,7 +407,9 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     // A sheet's quadrant behind the blank separator belongs to it; its height stands behind that.
     const std::int64_t start = from + static_cast<std::int64_t>(span.start);
     // Written before the stream is looked at further, which may move the text it holds.
-    std::string written = notationWritten(text, span.start, span.end);
+    // A notation as plain as the stream holds it is taken from there.
+    std::string written =
+        plainNotation(text, span.start, span.end) ? std::string() : notationWritten(text, span.start, span.end);
     if (sep == " ") {
       // Looked at within the stream's reach only: a look beyond it would overrun the stream.
       const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
@@ -415,10 +444,16 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
       seen = true;
       return NotationWalkStep::InRun;
     }
-    if (const std::size_t n = t.blankOrBreakAt(at)) blankEnd = at + static_cast<std::int64_t>(n);
-    wordInFront = static_cast<unsigned char>(t[at]) >= 0x80 && at >= blankEnd;
-    // A sheet's four digits with its quadrant behind blanks of any kind (a tab too).
-    if (seen && isBlankByte(t[at]) && at - run == 4 && !tk25SheetInStream(t, run).first.empty()) {
+    // Only a character beyond ASCII goes on a word; an ASCII blank ends in front of the next byte.
+    wordInFront = false;
+    if (static_cast<unsigned char>(t[at]) >= 0x80) {
+      if (const std::size_t n = t.blankOrBreakAt(at)) blankEnd = at + static_cast<std::int64_t>(n);
+      wordInFront = at >= blankEnd;
+    }
+    // A sheet's four digits with its quadrant behind blanks of any kind (a tab too). A space stops
+    // the walk as a notation's inner blank whether or not a quadrant stands behind it (only blanks
+    // up to the end stand behind none).
+    if (seen && isBlankByte(t[at]) && !isNotationInnerBlank(t[at]) && at - run == 4 && tk25SheetAtInStream(t, run)) {
       return NotationWalkStep::Start;
     }
     if (!isNotationInnerBlank(t[at]) || !seen) return NotationWalkStep::Passed;

@@ -47,8 +47,14 @@ std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view 
 }
 
 bool insideWordAt(TextStream& t, std::int64_t at) {
-  if (at - 1 < t.first() || !t.has(at) || t.blankOrBreakAt(at) > 0) return false;
+  if (at - 1 < t.first() || !t.has(at)) return false;
+  // An ASCII byte is a blank or a line break only as one of four.
+  const char c = t[at];
+  if (static_cast<unsigned char>(c) < 0x80 ? isBlankByte(c) || isLineBreakByte(c) : t.blankOrBreakAt(at) > 0)
+    return false;
   if (isLineBreakByte(t[at - 1])) return false;
+  // An ASCII byte in front is a blank only as the space or the tab: no wide blank ends in one.
+  if (static_cast<unsigned char>(t[at - 1]) < 0x80) return !isBlankByte(t[at - 1]);
   const std::int64_t back = std::max(t.first(), at - 4);
   return blankLengthBefore(t.text(back, at), static_cast<std::size_t>(at - back)) == 0;
 }
@@ -61,8 +67,11 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
   // Most text passed over holds no byte that a number may start with: nothing there to look at
   // word by word.
   const std::string_view held = t.text(lo, std::min(to, lo + static_cast<std::int64_t>(t.held(lo).size())));
-  if (static_cast<std::int64_t>(held.size()) == to - lo && std::none_of(held.begin(), held.end(), mayStartNumberByte))
-    return {};
+  if (static_cast<std::int64_t>(held.size()) == to - lo) {
+    std::size_t k = 0;
+    while (k < held.size() && !mayStartNumberByte(held[k])) ++k;
+    if (k == held.size()) return {};
+  }
   for (std::int64_t w = lo; w < to && t.has(w);) {
     if (const std::size_t n = t.blankOrBreakAt(w)) {
       w += static_cast<std::int64_t>(n);
@@ -113,6 +122,7 @@ bool compactNotationAt(std::string_view text, std::size_t at) {
   // with an exponent that the number rule takes for a number ("1e2", "1e400") is a value, no
   // notation; its letters and digits hold no decimal mark, so either mark reads them alike.
   if (!(letter && digit && k - at >= 3)) return false;
+  if (!onlyExponentLetters(text.substr(at, k - at))) return true;
   const FieldNumber n = readFieldNumber(text.substr(at, k - at), {'.', {}, false, false});
   return !(n || n.refusal == FieldRefusal::Range);
 }
@@ -127,14 +137,16 @@ StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::s
 
 int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   const std::int64_t before = position_;
-  startsInWord_ = insideWordAt(stream_, position_);
+  startsInWord_ = asksWordStart_ && insideWordAt(stream_, position_);
   callStart_ = position_;
   // Whether a word stands in front of the call's start on its line, while the stream holds it.
   wordsInFrontOnLine_ = false;
+  callStartsBetweenWords_ = true;
   for (std::int64_t at = position_ - 1; at >= stream_.first() && stream_.has(at) && !isLineBreakByte(stream_[at]);
        --at) {
     if (!isOneByteBlank(stream_[at])) {
       wordsInFrontOnLine_ = true;
+      callStartsBetweenWords_ = at + 1 < position_;
       break;
     }
   }
@@ -173,6 +185,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       values_(options),
       separator_(separatorOrDefault(options.sourceSeparator)),
       lineBreakParts_(lineBreakSeparates(separator_)) {
+  asksWordStart_ = kind == Kind::NotationByWidth;
   parting_ = separator_ + std::string(kBlankBytes);
   for (const char c : separator_) {
     if (!isBlankByte(c)) joining_ += c;
@@ -203,7 +216,7 @@ bool BlockReader::separatorAt(std::int64_t at) {
   // With the blank or the tab as separator a line break parts values as they do.
   if (lineBreakParts_ && isLineBreakByte(c)) return true;
   // With the blank as separator a tab parts values as a blank does.
-  if (c == '\t' && separator_ == " ") return true;
+  if (c == '\t' && separator_.size() == 1 && separator_[0] == ' ') return true;
   return c == separator_[0] && (separator_.size() == 1 || stream_.look(at, separator_.size()) == separator_);
 }
 
@@ -356,10 +369,13 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     field(xFrom, xFieldEnd, &xLastWord, &xLastWordEnd);
     // A run of blanks and line breaks parts two values once: one that opens no field parts none.
     const bool parts = !lineBreakParts_ || xLastWordEnd > xLastWord;
-    const std::int64_t yFrom = t.pastBlanksAndBreaks(behindSeparator(separator));
+    // Where y's word begins is looked for only where a point may stand: at the blank or the tab as
+    // separator each blank of a run opens no field, and a search past the rest of the run from
+    // every one of them would cost the square of its length.
+    const auto yFrom = [&] { return t.pastBlanksAndBreaks(behindSeparator(separator)); };
     // A word that is no value opens no point, at every separator.
     if (parts && meantAsValueAt(xLastWord, xLastWordEnd, decimalMark)) {
-      return PointFields{separator, xFrom, yFrom, {}, textOnLine};
+      return PointFields{separator, xFrom, yFrom(), {}, textOnLine};
     }
     // No point at this separator: the text in front of it goes.
     const std::int64_t behind = separator + (isLineBreakByte(t[separator]) ? 1 : separatorLength);
@@ -450,7 +466,7 @@ bool BlockReader::namesDigitsAt(std::int64_t word, std::int64_t end, char decima
            !separatorEndsAt(begin))
       --begin;
     // At the start of what the stream holds a word begins only where the call began between words.
-    if (begin - 1 < t.first() && begin > 0) return begin == callStart_ && !startsInWord_ ? begin : -1;
+    if (begin - 1 < t.first() && begin > 0) return begin == callStart_ && callStartsBetweenWords_ ? begin : -1;
     return begin;
   };
   const auto behindName = [&](std::int64_t from, std::int64_t to) {

@@ -71,7 +71,12 @@ struct LineEnd {
 // break would with another one (`lineEnd` says so); blanks and line breaks up to the stream's end
 // part nothing. `found` answers kNoNotationHere, or the code that ends the walk (a point read or
 // refused); a long way without one, or the stream's end, ends it with nothing and moves `position`
-// on.
+// on. `found` is asked of no separator or line break with nothing in front of it ([from, s)
+// empty): no notation and no number stands there. With the blank or the tab as separator, it is
+// asked of no blank that only blanks part from one it answered kNoNotationHere for with three
+// blanks or more in front of it: its answer there depends on the text in front of the blanks and
+// on up to three of them, and stays the same (a notation too far in front stays too far), so that
+// a run of blanks costs no look back through it from each of its blanks.
 template <class Found>
 int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found) {
   const std::int64_t p = position;
@@ -86,6 +91,13 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     return t[s] == sep[0] && (n == 1 || t.look(s, sep.size()) == sep);
   };
   std::int64_t textFrom = p, lineEndFrom = p;
+  // Where the last look past blanks and line breaks ended: a separator or line break further on in
+  // the same run looks on from there, so that a run of them is looked through once.
+  std::int64_t blanksEnd = p;
+  // The last blank separator that `found` answered kNoNotationHere for, and the blanks right in
+  // front of it (3 at most counted; fewer where not known).
+  std::int64_t quietAt = -1;
+  int quietBlanks = 0;
   for (std::int64_t s = p;;) {
     if (!t.has(s)) {
       // A stretch without a separator longer than the stream holds: only its last bytes can be a
@@ -103,10 +115,6 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     }
     s += static_cast<std::int64_t>(k);
     const bool lineBreak = isLineBreakByte(t[s]);
-    if (lineBreak && s - p >= kLongestWay) {
-      position = s + 1;
-      return kSkipped;
-    }
     if (!lineBreak && !separatorAt(s)) {
       ++s;
       continue;
@@ -114,8 +122,8 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     const std::int64_t step = lineBreak ? 1 : n;
     if (blankSeparator || lineBreak) {
       // Blanks and line breaks up to the stream's end part nothing: the end closes the notation.
-      const std::int64_t behind = t.pastBlanksAndBreaks(s + step);
-      if (!t.has(behind) && !t.overrun()) break;
+      blanksEnd = t.pastBlanksAndBreaks(std::max(s + step, blanksEnd));
+      if (!t.has(blanksEnd) && !t.overrun()) break;
     }
     // The text a line break ends at another separator begins behind the separator or line break
     // in front of it; once such a line break has been looked at, no notation begins in front of it.
@@ -123,9 +131,30 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     const std::int64_t from = std::max(lineEnd ? textFrom : lineEndFrom, s - span);
     t.keep(from);
     const LineEnd end{lineEnd, lineEnd && textFrom >= from ? textFrom : -1};
-    if (const int code = found(from, s, lineBreak ? s : s + step, end, std::max(from, textFrom));
-        code != kNoNotationHere)
-      return code;
+    // The blanks in front of this separator, where only blanks stand behind the quiet one.
+    int blanks = -1;
+    if (breakSeparates && !lineBreak && quietAt >= 0) {
+      blanks = quietBlanks + 1;
+      for (std::int64_t b = quietAt + 1; b < s && blanks >= 0;) {
+        const std::size_t length = t.blankOrBreakAt(b);
+        if (length == 0 || isLineBreakByte(t[b])) blanks = -1;
+        b += static_cast<std::int64_t>(std::max<std::size_t>(length, 1));
+        blanks = blanks < 0 ? -1 : std::min(blanks + 1, 3);
+      }
+    }
+    if (from < s && (blanks < 0 || quietBlanks < 3)) {
+      if (const int code = found(from, s, lineBreak ? s : s + step, end, std::max(from, textFrom));
+          code != kNoNotationHere)
+        return code;
+    }
+    // A long way without a notation ends the call behind a line break, once the notation in front
+    // of it has been looked for.
+    if (lineBreak && s - p >= kLongestWay) {
+      position = s + 1;
+      return kSkipped;
+    }
+    quietAt = breakSeparates && !lineBreak ? s : -1;
+    quietBlanks = std::max(blanks, 0);
     s += step;
     textFrom = s;
     if (lineEnd) lineEndFrom = s;
@@ -280,7 +309,7 @@ int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end
     const NotationHeight h = heightBehindSeparatorInStream(t, behind, sep, mark, notationAt, position);
     if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
     height = h.value;
-  } else {
+  } else if (!(t.has(behind) && isLineBreakByte(t[behind]))) {
     // In 2D a value behind the separator on its line goes into no point: the notation is refused
     // with it, once, as a point with digits behind its y on its line is.
     const HeightRules rules{HeightMode::AcrossLines, mark, sep, 0};
@@ -433,12 +462,15 @@ class StreamPointReader : public PointReader {
 
   TextStream stream_;
   std::int64_t position_;
-  // The call began inside a word that a call in front of it took a part of.
+  // The call began inside a word that a call in front of it took a part of; looked at only where
+  // readPoint() asks (`asksWordStart_`).
   bool startsInWord_ = false;
+  bool asksWordStart_ = true;
   // Where the call began.
   std::int64_t callStart_ = 0;
-  // A word stands in front of where the call began, on its line.
+  // A word stands in front of where the call began, on its line; right in front of it.
   bool wordsInFrontOnLine_ = false;
+  bool callStartsBetweenWords_ = true;
   const RunTexts& texts_;
   ErrorSink& errors_;
 

@@ -251,6 +251,7 @@ bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::
     const std::size_t run = k;
     for (; k < end && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digits : letters) = true;
     digit = digit || digits;
+    if (letters && digits && k - run >= 3 && !onlyExponentLetters(text.substr(run, k - run))) return false;
     if (letters && digits && k - run >= 3) {
       const FieldNumber n = readFieldNumber(text.substr(run, k - run), {'.', {}, false, false});
       if (!(n || n.refusal == FieldRefusal::Range)) return false;
@@ -273,6 +274,7 @@ bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt not
   if (!wholeWordEndsAt(text, run, separator)) return false;
   const std::string_view word = text.substr(at, run - at);
   if (std::none_of(word.begin(), word.end(), isLetterChar)) return true;
+  if (!onlyExponentLetters(word)) return true;
   const FieldNumber n = readFieldNumber(word, {decimalMark, {}, false, false});
   return !(n || n.refusal == FieldRefusal::Range);
 }
@@ -357,10 +359,11 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
 
 NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s) {
   std::size_t end = std::min(s, text.size());
-  for (;;) {
+  // Most notations stand right at their separator: no blank or quote to pass.
+  while (end > 0 && !isAlnumChar(text[end - 1])) {
     if (const std::size_t b = blankLengthBefore(text, end)) {
       end -= b;
-    } else if (end > 0 && text[end - 1] == '"') {
+    } else if (text[end - 1] == '"') {
       --end;
     } else {
       break;
@@ -370,6 +373,7 @@ NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s) {
   bool letter = false, digit = false;
   for (; start > 0 && isAlnumChar(text[start - 1]); --start) (isDigitChar(text[start - 1]) ? digit : letter) = true;
   if (!(letter && digit && end - start >= 3)) return {false, start, end};
+  if (!onlyExponentLetters(text.substr(start, end - start))) return {true, start, end};
   // A word with an exponent that the number rule takes for a number ("1e2") is a value, no notation.
   const FieldNumber n = readFieldNumber(text.substr(start, end - start), {'.', {}, false, false});
   return {!(n || n.refusal == FieldRefusal::Range), start, end};

@@ -32,6 +32,16 @@ struct HeightRules {
 // height across lines ends. "1e2.5" and "2e1-3" are words of their own, no notation.
 using NotationStartAt = bool (*)(std::string_view text, std::size_t at, std::string_view separator);
 
+// False when the grammar reads no number out of a word of letters and digits alone, beyond a
+// double's range or not: a number holds no letter but its exponent's "e". Most notations hold
+// other letters and are spared the grammar.
+inline bool onlyExponentLetters(std::string_view word) {
+  for (const char c : word) {
+    if (((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && c != 'e' && c != 'E') return false;
+  }
+  return true;
+}
+
 // True when the word at `at` starts as a number does: a digit, a decimal mark, a sign or what looks
 // like one, a full-width digit, a quote in front of one. Where a height is looked for, such a word
 // is the height, read whole by the grammar ("1e2" is 100, "5x" no number); a word that starts

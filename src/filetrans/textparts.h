@@ -92,6 +92,8 @@ inline bool isFieldBlank(char c, std::string_view separator) {
 // 1252, as the number grammar reads it. `at` must stand at the start of a character.
 inline std::size_t blankLength(std::string_view text, std::size_t at) {
   if (at >= text.size()) return 0;
+  // An ASCII byte is a blank only as the space or the tab.
+  if (static_cast<unsigned char>(text[at]) < 0x80) return isBlankByte(text[at]) ? 1 : 0;
   if (isOneByteBlank(text[at])) return 1;
   const std::string_view rest = text.substr(at);
   if (rest.substr(0, 2) == "\xC2\xA0") return 2;
@@ -104,6 +106,7 @@ inline std::size_t blankLength(std::string_view text, std::size_t at) {
 // well) is never taken for a blank of its own.
 inline std::size_t blankLengthBefore(std::string_view text, std::size_t end) {
   if (end == 0 || end > text.size()) return 0;
+  if (static_cast<unsigned char>(text[end - 1]) < 0x80) return isBlankByte(text[end - 1]) ? 1 : 0;
   const std::string_view head = text.substr(0, end);
   const auto endsWith = [&](std::string_view tail) {
     return head.size() >= tail.size() && head.substr(head.size() - tail.size()) == tail;

@@ -30,7 +30,8 @@ class TextStream {
 
   // True when a byte stands at `offset` (at or behind the mark) before the source's end and
   // within the span of the mark.
-  bool has(std::int64_t offset) { return offset < stop_ || more(offset); }
+  // Asked of every byte a reader walks: inlined however large the reader's function has grown.
+  [[gnu::always_inline]] bool has(std::int64_t offset) { return offset < stop_ || more(offset); }
   // The byte at `offset`; has(offset) must be true.
   char operator[](std::int64_t offset) const { return bytes_[static_cast<std::size_t>(offset - base_)]; }
   // Up to `count` bytes from `offset` (fewer where the stream ends). Valid until the next call
