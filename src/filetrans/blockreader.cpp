@@ -944,7 +944,13 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   // A word that the number rule reads whole (`1e2`, `5E3`, `1e400`) is a number, no notation: it
   // stands in no point and is named.
-  if (!insideWordAt(t, notationFrom)) {
+  const auto exponentLettersOnly = [&] {
+    for (std::int64_t k = notationFrom; k < runEnd; ++k) {
+      if (isLetterChar(t[k]) && t[k] != 'e' && t[k] != 'E') return false;
+    }
+    return true;
+  };
+  if (exponentLettersOnly() && !insideWordAt(t, notationFrom)) {
     const std::int64_t wordTo = wordEndInStream(t, notationFrom, {});
     if (!t.overrun() && wordKind(t.text(notationFrom, wordTo), {d, true}) == WordKind::Number) {
       position_ = wordTo;

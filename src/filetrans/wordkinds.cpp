@@ -61,6 +61,10 @@ std::size_t notationRunEnd(std::string_view word) {
   bool letter = false, digit = false;
   for (; k < word.size() && isAlnumChar(word[k]); ++k) (isDigitChar(word[k]) ? digit : letter) = true;
   if (!(letter && digit && k >= 3)) return 0;
+  // Only a run whose letters are all exponents may be a number ("1e2").
+  for (std::size_t i = 0; i < k; ++i) {
+    if (isLetterChar(word[i]) && word[i] != 'e' && word[i] != 'E') return k;
+  }
   const FieldNumber n = readFieldNumber(word.substr(0, k), {'.', {}, false, false});
   return n || n.refusal == FieldRefusal::Range ? 0 : k;
 }
