@@ -791,9 +791,17 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
         afterSign || taken >= count || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
     const std::int64_t e = widthWordEnd(i, limit, d);
     if (t.overrun()) {
-      // A word longer than the stream's reach is no value; a point it belongs to is refused.
+      // A word longer than the stream's reach is no value; a point it belongs to is refused. One
+      // meant as a value that opens no point is named as the number rule reads its head, as by
+      // separator (digits that long are beyond a double); other text passes.
+      constexpr std::int64_t kHead = 4096;
+      const std::string head(t.text(i, std::min(e, i + kHead)));
       position_ = pastLongWord(e, false);
-      if (first < 0) return kSkipped;
+      if (first < 0) {
+        if (!meantAsValue(wordKind(head, {d, false}))) return kSkipped;
+        const FieldNumber n = readFieldNumber(head, {d, {}, false, false});
+        return pointFailed(errorLine, n ? FieldRefusal::NotANumber : n.refusal);
+      }
       return pointFailed(errorLine, FieldRefusal::NotANumber);
     }
     const FieldNumber n = readFieldNumber(t.text(i, e), rules);

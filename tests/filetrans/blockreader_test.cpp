@@ -464,6 +464,12 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        widths(5, 99),
        {{kPointRead, 12345, 67}, {kReadError}, {kSourceEnd}}},
       {"x ends the file", "a\n5", Kind::NumbersByWidth, widths(99, 99), {{kReadError}, {kSourceEnd}}},
+      // A word longer than the stream's reach, with no width to cut it, is named, not passed over.
+      {"a word of 2 MiB of digits in front of a point, no widths",
+       std::string(std::size_t{2} << 20, '7') + "\n1 2",
+       Kind::NumbersByWidth,
+       widths(0, 0),
+       {{kReadError}, {kPointRead, 1, 2}, {kSourceEnd}}},
       {"a full-width plus is a sign: its word is meant as a value",
        "\xEF\xBC\x8B"
        "aa 5 7 8",
