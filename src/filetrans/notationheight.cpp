@@ -261,7 +261,10 @@ bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::
 }
 
 bool wholeWordEndsAt(std::string_view text, std::size_t end, std::string_view separator) {
+  // Found without a separator (by width, by its blank) a notation's word ends at a semicolon too,
+  // as values by width are parted there: `Pt 32UMV0000000000; Pt 32UMV0000100001;`.
   return end >= text.size() || blankLength(text, end) > 0 || lineBreakAt(text, end) || text[end] == '"' ||
+         (separator.empty() && text[end] == ';') ||
          (!separator.empty() && text.compare(end, separator.size(), separator) == 0);
 }
 

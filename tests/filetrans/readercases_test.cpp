@@ -752,6 +752,13 @@ std::vector<Row> rows() {
                   true,
                   "32UMU1234567890{s}5 m x5\n33UUP1234567890{s}7\n",
                   {notation("32UMU1234567890", 5), notation("33UUP1234567890", 7)}});
+  // Two notations on one line, each with its semicolon, found by width.
+  addAtEveryLineEnd(out, {{"two notations on a line, each with its semicolon, by width",
+                           ReaderKind::NotationAcrossWidth,
+                           ";",
+                           false,
+                           "Pt 32UMV0000000000; Pt 32UMV0000100001;\n",
+                           {notation("32UMV0000000000"), notation("32UMV0000100001")}}});
   // Across lines two notations may share a line: a refused height ends where the next begins.
   each.push_back({"two on a line, the first refused",
                   ReaderKind::NotationAcrossSeparator,
