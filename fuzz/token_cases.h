@@ -126,6 +126,25 @@ inline std::optional<notationtokens::wordkinds::Case> wordCaseOf(std::string_vie
   return c;
 }
 
+// The rest of a finding's report, behind the case's own words: the source's bytes and the reader's
+// answers, then the fact that failed (`fact` where the reader gave answers).
+[[noreturn]] inline void reportFinding(std::string_view source,
+                                       const std::optional<std::vector<notationtokens::Answer>>& answers,
+                                       const char* fact) {
+  for (const char ch : source) std::fprintf(stderr, " %02X", static_cast<unsigned char>(ch));
+  std::fprintf(stderr, "\nreader:");
+  for (const notationtokens::Answer& a : answers.value_or(std::vector<notationtokens::Answer>{})) {
+    if (a.read) {
+      std::fprintf(stderr, " [%s %.3f %.3f %.3f]", a.notation.c_str(), a.x, a.y, a.h);
+    } else {
+      std::fprintf(stderr, " [%s]", a.error.c_str());
+    }
+  }
+  std::fprintf(stderr, "%s\n", answers ? "" : " no end, or a protocol line that is no refused point's one line");
+  findingOf(source);
+  failed(answers ? fact : "the reader ends, and each protocol line is one refused point's");
+}
+
 // A case of a word of one kind in one place read by its reader and judged as the unit test judges
 // it.
 inline void judgeWordCase(const notationtokens::wordkinds::Case& c) {
@@ -137,19 +156,7 @@ inline void judgeWordCase(const notationtokens::wordkinds::Case& c) {
   std::fprintf(stderr, "finding: %s, %s, %s %s, separator \"%s\", source:", nameOf(c.reader), c.threeD ? "3D" : "2D",
                wordkinds::nameOf(wordkinds::kWords[c.word].kind), wordkinds::nameOf(c.place),
                c.separator == "\t" ? "\\t" : c.separator.c_str());
-  for (const char ch : source) std::fprintf(stderr, " %02X", static_cast<unsigned char>(ch));
-  std::fprintf(stderr, "\nreader:");
-  for (const Answer& a : answers.value_or(std::vector<Answer>{})) {
-    if (a.read) {
-      std::fprintf(stderr, " [%s %.3f %.3f %.3f]", a.notation.c_str(), a.x, a.y, a.h);
-    } else {
-      std::fprintf(stderr, " [%s]", a.error.c_str());
-    }
-  }
-  std::fprintf(stderr, "%s\n", answers ? "" : " no end, or a protocol line that is no refused point's one line");
-  findingOf(source);
-  failed(answers ? "every value in a written point or named at its place, no pair moved, text passed"
-                 : "the reader ends, and each protocol line is one refused point's");
+  reportFinding(source, answers, "every value in a written point or named at its place, no pair moved, text passed");
 }
 
 // The case the bytes build read by its reader and judged as the unit test judges it; a case that
@@ -170,19 +177,8 @@ inline void judgeTokenCase(std::string_view bytes, std::span<const notationtoken
   std::fprintf(stderr, "finding: %s, %s, %s, separator \"%s\", source:", nameOf(c->reader), c->threeD ? "3D" : "2D",
                c->decimalComma ? "decimal comma" : "decimal point",
                c->separator == "\t" ? "\\t" : c->separator.c_str());
-  for (const char ch : sourceOf(*c)) std::fprintf(stderr, " %02X", static_cast<unsigned char>(ch));
-  std::fprintf(stderr, "\nreader:");
-  for (const Answer& a : answers.value_or(std::vector<Answer>{})) {
-    if (a.read) {
-      std::fprintf(stderr, " [%s %.3f %.3f %.3f]", a.notation.c_str(), a.x, a.y, a.h);
-    } else {
-      std::fprintf(stderr, " [%s]", a.error.c_str());
-    }
-  }
-  std::fprintf(stderr, "%s\n", answers ? "" : " no end, or a protocol line that is no refused point's one line");
-  findingOf(sourceOf(*c));
-  failed(answers ? "every notation or value is written as the case holds it, or named at its place"
-                 : "the reader ends, and each protocol line is one refused point's");
+  reportFinding(sourceOf(*c), answers,
+                "every notation or value is written as the case holds it, or named at its place");
 }
 
 }  // namespace fuzzsource

@@ -388,18 +388,12 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
       if (code) return *code == kNoNotationHere ? apart(s) : *code;
     }
     if (!span.found) {
-      // What a number may start with glued to a sheet's end (`3546 NW12-7.5`) may be its height
-      // or a part of it: the sheet has two readings and is refused, with what stands behind its
-      // separator as a point takes it, never passed over.
+      // What a number may start with glued to a sheet's end (`3546 NW12-7.5`).
       const NotationSpan glued = gluedNotationLeftOf(text, text.size(), d);
       const NotationSpan notation = notationLeftOf(text, glued.start, true);
       if (!glued.found || !notation.found) return apart(s);
-      if (const int code = apart(from + static_cast<std::int64_t>(notation.start)); code != kNoNotationHere)
-        return code;
-      const int code =
-          notationPointBySeparator(t, from + static_cast<std::int64_t>(notation.start), s, s, behind, withHeight,
-                                   options_, sep, notationOfEitherKindAt, {}, position_, point, failed);
-      return code == kPointRead ? failed(kTextValueAmbiguous) : code;
+      return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
+                                  sep, notationOfEitherKindAt, position_, point, apart, failed);
     }
     if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
     // The look for a number may have moved the text the stream holds.

@@ -882,18 +882,12 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
       if (code) return *code == kNoNotationHere ? apart(s) : *code;
     }
     if (!span.found) {
-      // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`) may be its
-      // height or a part of it: the notation has two readings and is refused, with what stands
-      // behind its separator as a point takes it, never passed over.
+      // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`).
       const NotationSpan glued = gluedNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from), d);
       const NotationSpan notation = compactNotationLeftOf(t.text(from, s), glued.start);
       if (!glued.found || !notation.found) return apart(s);
-      if (const int code = apart(from + static_cast<std::int64_t>(notation.start)); code != kNoNotationHere)
-        return code;
-      const int code =
-          notationPointBySeparator(t, from + static_cast<std::int64_t>(notation.start), s, s, behind, withHeight,
-                                   options_, sep, compactNotationStartsAt, {}, position_, point, failed);
-      return code == kPointRead ? failed(kTextValueAmbiguous) : code;
+      return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
+                                  sep, compactNotationStartsAt, position_, point, apart, failed);
     }
     if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
     return notationPointBySeparator(t, from + static_cast<std::int64_t>(span.start),

@@ -331,6 +331,20 @@ int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end
   return kPointRead;
 }
 
+// The notation that begins at `start` with what a number may start with glued to its end, in front
+// of the separator at `s`: the glued text may be its height or a part of it, so the notation has
+// two readings and is refused with what stands behind its separator as a point takes it, never
+// passed over. A number in front of it in its field is named first (`apart(start)`).
+template <class Apart, class Failed>
+int gluedNotationRefused(TextStream& t, std::int64_t start, std::int64_t s, std::int64_t behind, bool withHeight,
+                         const FileOptions& options, std::string_view sep, NotationStartAt notationAt,
+                         std::int64_t& position, PointValues& point, Apart apart, Failed failed) {
+  if (const int code = apart(start); code != kNoNotationHere) return code;
+  const int code = notationPointBySeparator(t, start, s, s, behind, withHeight, options, sep, notationAt, {}, position,
+                                            point, failed);
+  return code == kPointRead ? failed(kTextValueAmbiguous) : code;
+}
+
 // False when the rest of the line from `at` holds no byte that a number may start with, as far as
 // the stream holds it: then no word there may be a number. True where that is not known.
 inline bool mayHoldNumberOnLine(TextStream& t, std::int64_t at) {

@@ -3,7 +3,6 @@
 // number but is none, a sign alone, a name or other text, is asked here and nowhere else.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 namespace vdm::filetrans {
@@ -34,9 +33,5 @@ WordKind wordKind(std::string_view word, const WordRules& rules);
 inline bool meantAsValue(WordKind kind, bool valueBehind = true) {
   return kind == WordKind::Number || kind == WordKind::NumberLike || (kind == WordKind::LoneMark && valueBehind);
 }
-
-// True when the character at `at` begins a letter beyond ASCII (Latin, Greek, Cyrillic, Hebrew,
-// Arabic, Japanese kana, Chinese and Korean), in UTF-8.
-bool wideLetterAt(std::string_view text, std::size_t at);
 
 }  // namespace vdm::filetrans

@@ -1,7 +1,5 @@
 #include "platform/system/numberfield.h"
 
-#include <cstdint>
-
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -70,18 +68,6 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
         if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
     }
     return n;
-}
-
-bool isLetterCodePoint(std::uint32_t c) {
-    if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;       // Latin, without × and ÷
-    return (c >= 0x370 && c <= 0x3FF && c != 0x37E && c != 0x387) ||  // Greek
-           (c >= 0x400 && c <= 0x52F) ||                              // Cyrillic
-           (c >= 0x5D0 && c <= 0x5EA) ||                              // Hebrew letters
-           (c >= 0x620 && c <= 0x64A) ||                              // Arabic letters
-           (c >= 0x1E00 && c <= 0x1EFF) ||                            // Latin extended additional
-           (c >= 0x3041 && c <= 0x30FF) ||                            // kana
-           (c >= 0x4E00 && c <= 0x9FFF) ||                            // Chinese
-           (c >= 0xAC00 && c <= 0xD7A3);                              // Korean
 }
 
 bool isAsciiPunctuationBoundary(char c) {
@@ -511,18 +497,6 @@ std::size_t quotesOf(std::string_view text) {
 }
 
 }  // namespace
-
-std::size_t wideLetterLength(std::string_view text, std::size_t at) {
-    const auto b = static_cast<unsigned char>(text[at]);
-    if (b < 0x80) return 0;
-    const std::size_t n = utf8Length(text, at);
-    // A byte that starts no UTF-8 character is no letter: in a source read as UTF-8 it is a stray
-    // byte, not a word's.
-    if (n == 0) return 0;
-    std::uint32_t c = static_cast<std::uint32_t>(b) & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
-    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3Fu);
-    return isLetterCodePoint(c) ? n : 0;
-}
 
 std::size_t fieldCharacterLength(std::string_view text, std::size_t at) {
     const auto b = static_cast<unsigned char>(text[at]);

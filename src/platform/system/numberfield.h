@@ -78,11 +78,6 @@ bool readPlainNumber(std::string_view text, char decimalMark, double& value);
 // refuses as a sign), 0 when none stands there: the one notion of a sign of every reader.
 std::size_t fieldSignLength(std::string_view text, std::size_t at);
 
-// Length of a letter beyond ASCII at `at` (Latin, Greek, Cyrillic, Hebrew, Arabic, Japanese kana,
-// Chinese and Korean, in UTF-8), 0 when none stands there: a letter of a name's word as an ASCII
-// letter is.
-std::size_t wideLetterLength(std::string_view text, std::size_t at);
-
 // The bytes of the character at `at` (at < text.size()) as the grammar reads it: a well-formed
 // UTF-8 sequence, else one byte of code page 1252. A width of a field counts these characters.
 std::size_t fieldCharacterLength(std::string_view text, std::size_t at);
