@@ -3,8 +3,11 @@
 // Knows nothing of formats; each reader and writer states only its own cases.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "filetrans/wordledger.h"
 
 namespace vdm::filetrans {
 
@@ -55,6 +58,19 @@ class PointReader {
   virtual int read(PointValues& point, std::string& errorLine, long counter) = 0;
   // Non-empty when the source could not be read any further (not its end): the run ends with it.
   virtual const std::string& readFailure() const = 0;
+  // Lets the reader note each word's outcome in `ledger` (none: no ledger is kept). True when the
+  // reader keeps one; a reader that does not returns false.
+  virtual bool keepLedger(WordLedger* ledger) {
+    ledger_ = ledger;
+    return false;
+  }
+
+ protected:
+  // Notes the outcome of the words in the bytes [from, to) of the file, where a ledger is kept.
+  void noteWords(std::int64_t from, std::int64_t to, WordFate fate) {
+    if (ledger_ != nullptr && from < to) ledger_->note(from, to, fate);
+  }
+  WordLedger* ledger_ = nullptr;
 };
 
 class PointWriter {

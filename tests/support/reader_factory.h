@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "filetrans/readerchoice.h"
 #include "filetrans/textstream.h"
 #include "helpers/linereader.h"
+#include "ledger_check.h"
 
 namespace vdm::test {
 
@@ -148,15 +150,57 @@ class ChosenReader final : public filetrans::PointReader {
   ChosenReader(ReaderKind k, LargeFile& file, std::int64_t start, const filetrans::FileOptions& o,
                const filetrans::RunTexts& texts, filetrans::RecordTexts& record, filetrans::ErrorSink& sink,
                std::size_t readBytes)
-      : options_(optionsFor(k, o)),
-        reader_(filetrans::makePointReader(options_, file, start, texts, record, sink, {}, readBytes)) {}
+      : kind_(k),
+        file_(file),
+        start_(start),
+        options_(optionsFor(k, o)),
+        reader_(filetrans::makePointReader(options_, file, start, texts, record, sink, {}, readBytes)) {
+    if (reader_->keepLedger(&ledger_)) checked_ = false;
+  }
+  // A reader that keeps a word ledger has it checked once it has read to the source's end.
   int read(filetrans::PointValues& point, std::string& errorLine, long counter) override {
-    return reader_->read(point, errorLine, counter);
+    const int code = reader_->read(point, errorLine, counter);
+    if (code == filetrans::kSourceEnd && !checked_) {
+      checked_ = true;
+      if (const std::string fault = ledgerChecked(); !fault.empty()) ledgerFault(fault, nameOf(kind_));
+    }
+    return code;
   }
   const std::string& readFailure() const override { return reader_->readFailure(); }
 
  private:
+  // The fault of the ledger of the source read, empty when none. The bytes are read through the
+  // reader's own file, its position kept.
+  std::string ledgerChecked() {
+    const std::int64_t position = file_.position();
+    std::string bytes;
+    if (!FSEEKLARGE(file_, 0)) return {};
+    char chunk[65536];
+    for (long n; (n = FREADLARGE(file_, chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(n));
+    FSEEKLARGE(file_, position);
+    LedgerCheck check = LedgerCheck::forOptions(std::move(bytes), start_, options_);
+    for (const auto& e : ledger_.entries) check.note(e.from, e.to, e.fate);
+    return check.fault();
+  }
+
+  // The reader's notes, kept until the check reads the file.
+  struct Notes final : filetrans::WordLedger {
+    struct Entry {
+      std::int64_t from, to;
+      filetrans::WordFate fate;
+    };
+    void note(std::int64_t from, std::int64_t to, filetrans::WordFate fate) override {
+      entries.push_back({from, to, fate});
+    }
+    std::vector<Entry> entries;
+  };
+
+  const ReaderKind kind_;
+  LargeFile& file_;
+  const std::int64_t start_;
   const filetrans::FileOptions options_;
+  Notes ledger_;
+  bool checked_ = true;  // nothing to check until the reader keeps a ledger
   const std::unique_ptr<filetrans::PointReader> reader_;
 };
 
