@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "../tests/support/ledger_check.h"
 #include "filetrans/csvreader.h"
 #include "memory_source.h"
 #include "reader_facts.h"
@@ -66,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecordTexts record;
   fuzzsource::Protocol protocol;
   CsvPointReader reader(file, o, fuzzsource::runTexts(), record, protocol, notation);
+  vdm::test::LedgerChecked checked(reader,
+                                   vdm::test::LedgerCheck(std::string(bytes), start, o.sourceSeparator.substr(0, 1),
+                                                          {o.decimalCommaSource ? ',' : '.', notation}),
+                                   "CSV");
   PointValues point;
   std::string error;
   std::size_t linesBefore = 0;
@@ -76,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         error.clear();
         point = PointValues{};
         linesBefore = protocol.count;
-        return reader.read(point, error, number);
+        return checked.read(point, error, number);
       },
       [&](std::string_view line, long number, int code) {
         fuzzsource::judgeLineAnswer(line, number, code, point, error, linesBefore, protocol, o, notation, true);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "../tests/support/ledger_check.h"
 #include "filetrans/blockreader.h"
 #include "filetrans/runfiles.h"
 #include "memory_source.h"
@@ -82,6 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BlockReader reader(opened.file(), opened.startPosition(), o, fuzzsource::runTexts(), protocol,
                      bySeparator ? BlockReader::Kind::NumbersBySeparator : BlockReader::Kind::NumbersByWidth,
                      data[5] == 0 ? TextStream::kReadBytes : data[5]);
+  vdm::test::LedgerChecked checked(
+      reader,
+      vdm::test::LedgerCheck(std::string(bytes), start, bySeparator ? o.sourceSeparator : std::string(),
+                             {o.decimalCommaSource ? ',' : '.', false}),
+      "values across lines");
   const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
   // By width a word longer than its value's width is cut there: the words are whole without one.
   const bool whole = bySeparator || (o.widthX == 0 && o.widthY == 0 && o.widthH == 0);
@@ -90,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           o.decimalCommaSource);
   const std::vector<fuzzsource::StreamAnswer> answers =
       fuzzsource::streamAnswers(stream, o, words, false, whole, protocol,
-                                [&](PointValues& p, std::string& error) { return reader.read(p, error, 1); });
+                                [&](PointValues& p, std::string& error) { return checked.read(p, error, 1); });
   if (whole) fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2);
   if (bySeparator && !o.threeD) {
     fuzzsource::everyNumberAloneNamedForItsReason(stream, words, answers, o.sourceSeparator, false);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "../tests/support/ledger_check.h"
 #include "filetrans/blockreader.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textcolumnreader.h"
@@ -80,6 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The top three bits of the second byte: the bytes read from the file at a time.
     BlockReader reader(file, opened.startPosition(), o, fuzzsource::runTexts(), protocol, kind,
                        fuzzsource::kReadSizes[more >> 5]);
+    vdm::test::LedgerChecked checked(
+        reader,
+        vdm::test::LedgerCheck(std::string(bytes), start, bySeparator ? o.sourceSeparator : std::string(),
+                               {o.decimalCommaSource ? ',' : '.', notation}),
+        "across lines");
     const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
     const bool whole = bySeparator || noWidths;
     const std::vector<fuzzsource::Word> words =
@@ -87,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             !bySeparator, o.decimalCommaSource);
     const std::vector<fuzzsource::StreamAnswer> answers =
         fuzzsource::streamAnswers(stream, o, words, notation, whole, protocol,
-                                  [&](PointValues& p, std::string& error) { return reader.read(p, error, 1); });
+                                  [&](PointValues& p, std::string& error) { return checked.read(p, error, 1); });
     if (!notation && whole) fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2);
     if (bySeparator && (notation || !o.threeD)) {
       fuzzsource::everyNumberAloneNamedForItsReason(stream, words, answers, o.sourceSeparator, notation);
@@ -95,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   TextLineColumnReader reader(file, o, fuzzsource::runTexts(), record, protocol, notation);
+  vdm::test::LedgerChecked checked(
+      reader, vdm::test::LedgerCheck(std::string(bytes), start, {}, {o.decimalCommaSource ? ',' : '.', notation}),
+      "lines in columns");
   PointValues point;
   std::string error;
   std::size_t linesBefore = 0;
@@ -104,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         error.clear();
         point = PointValues{};
         linesBefore = protocol.count;
-        return reader.read(point, error, number);
+        return checked.read(point, error, number);
       },
       [&](std::string_view line, long number, int code) {
         // A width or a read position may cut a value's word.

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "../tests/support/ledger_check.h"
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textlinereader.h"
@@ -71,13 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The upper bits of the third byte: the bytes read from the file at a time.
     BlankNotationBlockReader stream(file, source.startPosition(), o, fuzzsource::runTexts(), protocol, reader == 0,
                                     fuzzsource::kReadSizes[(data[2] >> 4) % std::size(fuzzsource::kReadSizes)]);
+    vdm::test::LedgerChecked checked(
+        stream,
+        vdm::test::LedgerCheck(std::string(bytes), start, reader == 0 ? o.sourceSeparator : std::string(),
+                               {o.decimalCommaSource ? ',' : '.', true}),
+        "notations with a blank across lines");
     const std::string_view rest = bytes.substr(static_cast<std::size_t>(start));
     const std::vector<fuzzsource::Word> words =
         fuzzsource::wordsOf(rest, reader == 0 ? std::string_view(o.sourceSeparator) : std::string_view(), reader != 0,
                             o.decimalCommaSource);
     const std::vector<fuzzsource::StreamAnswer> answers =
         fuzzsource::streamAnswers(rest, o, words, true, true, protocol,
-                                  [&](PointValues& p, std::string& error) { return stream.read(p, error, 1); });
+                                  [&](PointValues& p, std::string& error) { return checked.read(p, error, 1); });
     if (reader == 0) fuzzsource::everyNumberAloneNamedForItsReason(rest, words, answers, o.sourceSeparator, true);
     return 0;
   }
@@ -93,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     lines = std::make_unique<TextLineSeparatorReader>(file, o, fuzzsource::runTexts(), record, protocol, reader == 3);
   }
+  vdm::test::LedgerChecked checked(
+      *lines,
+      vdm::test::LedgerCheck(std::string(bytes), start, reader == 1 ? std::string() : o.sourceSeparator,
+                             {o.decimalCommaSource ? ',' : '.', reader != 2}),
+      "lines");
   PointValues point;
   std::string error;
   std::size_t linesBefore = 0;
@@ -102,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         error.clear();
         point = PointValues{};
         linesBefore = protocol.count;
-        return lines->read(point, error, number);
+        return checked.read(point, error, number);
       },
       [&](std::string_view line, long number, int code) {
         fuzzsource::judgeLineAnswer(line, number, code, point, error, linesBefore, protocol, o, reader != 2, true);

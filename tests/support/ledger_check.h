@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "filetrans/textparts.h"
 #include "filetrans/wordkinds.h"
@@ -165,5 +166,31 @@ inline void ledgerFault(const std::string& what, std::string_view readerName) {
                readerName.data(), what.c_str());
   std::abort();
 }
+
+// A reader read through this has its ledger checked once it has read to the source's end, where it
+// keeps one.
+class LedgerChecked {
+ public:
+  LedgerChecked(filetrans::PointReader& reader, LedgerCheck check, std::string name)
+      : reader_(reader), check_(std::move(check)), name_(std::move(name)), kept_(reader.keepLedger(&check_)) {}
+  LedgerChecked(const LedgerChecked&) = delete;
+  LedgerChecked& operator=(const LedgerChecked&) = delete;
+  ~LedgerChecked() { reader_.keepLedger(nullptr); }
+
+  int read(filetrans::PointValues& point, std::string& errorLine, long counter) {
+    const int code = reader_.read(point, errorLine, counter);
+    if (code == filetrans::kSourceEnd && kept_) {
+      kept_ = false;
+      if (const std::string fault = check_.fault(); !fault.empty()) ledgerFault(fault, name_);
+    }
+    return code;
+  }
+
+ private:
+  filetrans::PointReader& reader_;
+  LedgerCheck check_;
+  std::string name_;
+  bool kept_;
+};
 
 }  // namespace vdm::test
