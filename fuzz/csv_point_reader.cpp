@@ -67,10 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecordTexts record;
   fuzzsource::Protocol protocol;
   CsvPointReader reader(file, o, fuzzsource::runTexts(), record, protocol, notation);
-  vdm::test::LedgerChecked checked(reader,
-                                   vdm::test::LedgerCheck(std::string(bytes), start, o.sourceSeparator.substr(0, 1),
-                                                          {o.decimalCommaSource ? ',' : '.', notation}),
-                                   "CSV");
+  vdm::test::LedgerChecked checked(
+      reader,
+      vdm::test::LedgerCheck(std::string(bytes), start,
+                             std::string(vdm::separatorCharacterOrDefault(o.sourceSeparator)),
+                             {o.decimalCommaSource ? ',' : '.', notation}),
+      "CSV");
   PointValues point;
   std::string error;
   std::size_t linesBefore = 0;

@@ -19,6 +19,7 @@
 #include "filetrans/textparts.h"
 #include "filetrans/wordkinds.h"
 #include "filetrans/wordledger.h"
+#include "helpers/fieldseparator.h"
 
 namespace vdm::test {
 
@@ -49,7 +50,8 @@ class LedgerCheck final : public filetrans::WordLedger {
   static LedgerCheck forOptions(std::string bytes, std::int64_t start, const filetrans::FileOptions& o) {
     std::string separator;
     if (o.bySeparator || o.source == filetrans::SourceFormat::Csv) {
-      separator = o.source == filetrans::SourceFormat::Csv ? o.sourceSeparator.substr(0, 1) : o.sourceSeparator;
+      separator = o.source == filetrans::SourceFormat::Csv ? std::string(separatorCharacterOrDefault(o.sourceSeparator))
+                                                           : o.sourceSeparator;
     }
     return LedgerCheck(std::move(bytes), start, std::move(separator),
                        {o.decimalCommaSource ? ',' : '.', o.notationSource != 0});
