@@ -16,8 +16,11 @@ namespace vdm::filetrans {
 // The notation that ends in front of a separator at `s` (past a double quote in front of it),
 // read leftwards: letters and digits, one blank between two of them; blanks right in front of the
 // separator are passed over. At least 3 characters, the inner blank counted, and the passed-over
-// blanks too when `countPassedBlanks`.
-NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks);
+// blanks too when `countPassedBlanks`. It holds a digit, is cut out of no word that goes on in front
+// of it (beyond ASCII, or by a mark between digits: `12.03.2024`; `separator` ends a word there),
+// and one run alone is no number (`1e2`).
+NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks,
+                            std::string_view separator = {});
 
 // The notation that starts at `start`, read rightwards: letters and digits, one blank after at
 // least one of them, at most `width` characters (0: no limit). At least 3 characters; with

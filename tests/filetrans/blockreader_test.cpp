@@ -1163,7 +1163,7 @@ TEST_F(NotationStreamTest, BlanksInFrontOfTheSeparatorAndAtTheSourcesEnd) {
           {"a short word at the end", R::BlankAcrossSeparator, false, word + std::string(blanks, ' '), {}, " "});
     }
   }
-  cases.push_back({"a short word inside", R::BlankAcrossSeparator, false, "ab   x", {{"ab", 0}}, " "});
+  cases.push_back({"a short word inside", R::BlankAcrossSeparator, false, "a1   x", {{"a1", 0}}, " "});
   cases.push_back({"a number at the end is named",
                    R::BlankAcrossSeparator,
                    false,
