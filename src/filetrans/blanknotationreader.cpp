@@ -264,23 +264,51 @@ BlankNotationLineReader::BlankNotationLineReader(LargeFile& file, const FileOpti
     : LineReaderBase(file, options, texts, record, errors, std::move(filter)), bySeparator_(bySeparator) {}
 
 int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, long counter) {
-  if (const int code = frame(options_.textTakeOver, errorLine, counter); code >= 0) return code;
+  const std::int64_t lineFrom = ledger_ != nullptr ? file_.position() : 0;
+  const auto noted = [&](int code) {
+    if (ledger_ != nullptr) noteLine(lineFrom, file_.position(), code);
+    return code;
+  };
+  if (const int code = frame(options_.textTakeOver, errorLine, counter); code >= 0) return noted(code);
   // A blank in front of the first field, the blank the separator: read, it would move the
   // notation's field one on.
   if (bySeparator_ && beginsWithBlankSeparator(line_, separatorOf(options_))) {
-    return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
+    return noted(refuseLine(kTextLineBeginsWithBlank, errorLine, counter));
   }
   std::string notation;
   double height = 0.0;
   refusal_ = kTextNotANumber;
   if (!(bySeparator_ ? bySeparator(notation, height) : byBlank(notation, height))) {
-    return refuseLine(refusal_, errorLine, counter);
+    return noted(refuseLine(refusal_, errorLine, counter));
   }
   if (options_.pointTexts) pointTexts();
   point.notation = std::move(notation);
   point.h = options_.threeD ? height : 0.0;
   point.x = point.y = 0.0;
-  return kPointRead;
+  return noted(kPointRead);
+}
+
+void BlankNotationLineReader::noteLine(std::int64_t from, std::int64_t to, int code) {
+  if (code == kSourceEnd) return;
+  if (code != kPointRead) {
+    noteWords(from, to, code == kReadError || code == kErrorCopied ? WordFate::Refused : WordFate::Kept);
+    return;
+  }
+  // The point's stretch widened to whole words, as the ledger holds words whole.
+  const std::string_view line = line_;
+  const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view();
+  const auto edgeBefore = [&](std::size_t at) {
+    return at == 0 || blankLengthBefore(line, at) > 0 || isLineBreakByte(line[at - 1]) ||
+           (!sep.empty() && line.substr(0, at).ends_with(sep));
+  };
+  std::size_t a = std::min(pointFrom_, line.size());
+  while (!edgeBefore(a)) --a;
+  std::size_t b = std::max(a, std::min(pointTo_, line.size()));
+  if (b < line.size() && !edgeBefore(b)) b = wordEndAt(line, b, sep);
+  const auto at = [&](std::size_t k) { return from + static_cast<std::int64_t>(k); };
+  noteWords(from, at(a), WordFate::Kept);
+  noteWords(at(a), at(b), WordFate::InPoint);
+  noteWords(at(b), to, WordFate::Kept);
 }
 
 bool BlankNotationLineReader::bySeparator(std::string& notation, double& height) {
@@ -339,6 +367,9 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
   }
   notation = quadrantEnd != span.end ? tk25WithQuadrant(text, span.start, span.end, quadrantEnd)
                                      : notationWritten(text, span.start, span.end);
+  const std::size_t offset = line_.size() - written.size();
+  pointFrom_ = offset + span.start;
+  pointTo_ = offset + tail;
   if (pieces) {
     std::size_t q = span.start;
     if (q > 0 && text[q - 1] == '"') --q;
@@ -405,6 +436,8 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   }
   notation = quadrantEnd != 0 ? tk25WithQuadrant(text, span.start, blank, quadrantEnd)
                               : std::string(text.substr(span.start, span.end - span.start));
+  pointFrom_ = (line_.size() - text.size()) + span.start;
+  pointTo_ = (line_.size() - text.size()) + tail;
   if (pieces) {
     record_.before.append(text.substr(0, span.start));
     record_.between2 = std::move(between);
@@ -429,12 +462,61 @@ BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t
                                                    std::size_t readBytes)
     : StreamPointReader(file, start, readBytes, TextStream::kLongestSpan, texts, errors),
       options_(options),
-      bySeparator_(bySeparator) {
+      bySeparator_(bySeparator),
+      noted_(start) {
   asksWordStart_ = !bySeparator;
 }
 
 int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLine) {
-  return bySeparator_ ? bySeparator(point, errorLine) : byBlank(point, errorLine);
+  pointFrom_ = -1;
+  const int code = bySeparator_ ? bySeparator(point, errorLine) : byBlank(point, errorLine);
+  if (ledger_ != nullptr) noteCall(code);
+  return code;
+}
+
+int BlankNotationBlockReader::namedApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
+                                         std::string_view separator, std::string& errorLine, int otherwise) {
+  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator, !separator.empty());
+  if (n.begin < 0) return otherwise;
+  position_ = n.end;
+  pointFrom_ = n.begin;
+  return pointFailed(errorLine, kTextNumberApart);
+}
+
+std::int64_t BlankNotationBlockReader::wordStartAt(std::int64_t at, std::int64_t floor) {
+  TextStream& t = stream_;
+  const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view();
+  const auto edge = [&](std::int64_t k) {
+    if (k - 1 < t.first() || !t.has(k - 1)) return true;
+    const char c = t[k - 1];
+    if (isBlankByte(c) || isLineBreakByte(c)) return true;
+    const std::int64_t back = std::max(t.first(), k - 4);
+    if (blankLengthBefore(t.text(back, k), static_cast<std::size_t>(k - back)) > 0) return true;
+    const auto n = static_cast<std::int64_t>(sep.size());
+    return n > 0 && k - n >= t.first() && t.look(k - n, sep.size()) == sep;
+  };
+  while (at > floor && !edge(at)) --at;
+  return at;
+}
+
+std::int64_t BlankNotationBlockReader::wordEndFrom(std::int64_t at) {
+  if (wordStartAt(at, at - 1) == at || !stream_.has(at)) return at;
+  return wordEndInStream(stream_, at, bySeparator_ ? separatorOf(options_) : std::string_view());
+}
+
+void BlankNotationBlockReader::noteCall(int code) {
+  // The stretch of the call widened to whole words, as the ledger holds words whole: what a call
+  // in front noted stays noted.
+  const std::int64_t to =
+      std::max(noted_, wordEndFrom(code == kSourceEnd ? std::max(position_, stream_.end()) : position_));
+  std::int64_t from = noted_;
+  if ((code == kPointRead || code == kReadError) && pointFrom_ >= 0) {
+    const std::int64_t split = std::min(to, wordStartAt(std::max(pointFrom_, noted_), noted_));
+    noteWords(from, split, WordFate::Text);
+    from = split;
+  }
+  noteWords(from, to, code == kPointRead ? WordFate::InPoint : code == kReadError ? WordFate::Refused : WordFate::Text);
+  noted_ = to;
 }
 
 int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& errorLine) {
@@ -460,7 +542,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     // A number in a field that holds no notation, or in front of the notation in its field, stands
     // in no point.
     const auto apart = [&](std::int64_t to) {
-      return numberApart(field, to, false, d, sep, errorLine, kNoNotationHere);
+      return namedApart(field, to, false, d, sep, errorLine, kNoNotationHere);
     };
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
@@ -474,6 +556,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
       const NotationSpan glued = gluedNotationLeftOf(text, text.size(), d);
       const NotationSpan notation = notationLeftOf(text, glued.start, true, sep);
       if (!glued.found || !notation.found) return apart(s);
+      pointFrom_ = from + static_cast<std::int64_t>(notation.start);
       return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
                                   sep, notationOfEitherKindAt, position_, point, apart, failed);
     }
@@ -484,6 +567,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
       const std::string_view ahead = t.look(start, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
       if (const std::size_t glued = ahead.size() >= 4 ? tk25GluedQuadrantEnd(ahead, 0, 4, d) : 0; glued != 0) {
         const std::int64_t end = start + static_cast<std::int64_t>(glued);
+        pointFrom_ = start;
         return gluedNotationRefused(t, start, end, end, withHeight, options_, sep, notationOfEitherKindAt, position_,
                                     point, apart, failed);
       }
@@ -506,6 +590,12 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
         written = tk25WithQuadrant(ahead, 0, end, quadrantEnd);
         behind = start + static_cast<std::int64_t>(quadrantEnd);
       }
+    }
+    pointFrom_ = start;
+    if (s - start >= static_cast<std::int64_t>(kNotationSpanBytes)) {
+      // Blanks too many behind it: its separator is too far to be its own. Named, never lost.
+      position_ = behind;
+      return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep));
     }
     return notationPointBySeparator(t, start, from + static_cast<std::int64_t>(span.end), s, behind, withHeight,
                                     options_, sep, notationOfEitherKindAt, std::move(written), position_, point,
@@ -558,7 +648,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   // else it ends with `code`.
   const char d = options_.decimalCommaSource ? ',' : '.';
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
-    return numberApart(from, to, inWord, d, {}, errorLine, code);
+    return namedApart(from, to, inWord, d, {}, errorLine, code);
   };
   if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
   // A line or a run of letters and digits longer than the stream holds is passed over up to the
@@ -614,6 +704,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
       }
     }
   }
+  pointFrom_ = notationFrom;
   return notationPointFound(
       t, notationFrom, notationEnd, options_, blankNotationAt, position_, point,
       [&](int reason) { return pointFailed(errorLine, reason); }, written);

@@ -34,14 +34,24 @@ class BlankNotationLineReader : public LineReaderBase {
   BlankNotationLineReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                           ErrorSink& errors, bool bySeparator, LineFilter filter = {});
   int read(PointValues& point, std::string& errorLine, long counter) override;
+  bool keepLedger(WordLedger* ledger) override {
+    ledger_ = ledger;
+    return true;
+  }
 
  private:
   bool bySeparator(std::string& notation, double& height);
   bool byBlank(std::string& notation, double& height);
   void pointTexts();
+  // The ledger of the line [from, to) of the file read with `code`: a point's notation and height
+  // in it, the other fields kept with its record; a refused line refused, a filtered one kept.
+  void noteLine(std::int64_t from, std::int64_t to, int code);
 
   bool bySeparator_;
   int refusal_ = 0;  // the text that names a line without a point
+  // [pointFrom_, pointTo_) of the line: the notation of the point read, its height and what stands
+  // between them.
+  std::size_t pointFrom_ = 0, pointTo_ = 0;
 };
 
 class BlankNotationBlockReader : public StreamPointReader {
@@ -50,15 +60,33 @@ class BlankNotationBlockReader : public StreamPointReader {
   // the bytes read from the file at a time. A point whose height is refused goes to `errors`.
   BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
                            ErrorSink& errors, bool bySeparator, std::size_t readBytes = TextStream::kReadBytes);
+  bool keepLedger(WordLedger* ledger) override {
+    ledger_ = ledger;
+    return true;
+  }
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
+  // A number passed over in [from, to) named as a refused point of its own (numberPassedOver()),
+  // `otherwise` where none stands there; its words begin at refusedFrom_.
+  int namedApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark, std::string_view separator,
+                 std::string& errorLine, int otherwise);
+  // The ledger of a call that ended with `code`, from where the last one noted up to position_.
+  void noteCall(int code);
+  // Where a word that holds `at` of the stream begins (`at` where one begins there), not in front of
+  // `floor`; and where it ends.
+  std::int64_t wordStartAt(std::int64_t at, std::int64_t floor);
+  std::int64_t wordEndFrom(std::int64_t at);
   // Both run on the stream's bytes and offsets from position_ on.
   int bySeparator(PointValues& point, std::string& errorLine);
   int byBlank(PointValues& point, std::string& errorLine);
 
   const FileOptions& options_;
   bool bySeparator_;
+  // With a ledger: what the calls in front have noted up to; where this call's point (read or
+  // refused) begins, -1 while none has.
+  std::int64_t noted_ = 0;
+  std::int64_t pointFrom_ = -1;
 };
 
 }  // namespace vdm::filetrans
