@@ -65,7 +65,9 @@ bool notationOfEitherKindAt(std::string_view text, std::size_t at, std::string_v
 // (NW, NO, NE, SW, SO, SE, up to three digits 1 to 4 behind it) that stands behind the sheet's four
 // digits [start, end) of `text`, on their line behind blanks, belongs to the sheet. The end of that
 // word; `end` when none stands there.
-std::size_t tk25QuadrantEnd(std::string_view text, std::size_t start, std::size_t end) {
+// The end of the quadrant's letters and digits behind the sheet's four digits [start, end), its
+// word ended there or not; `end` when no quadrant stands there.
+std::size_t tk25QuadrantRunEnd(std::string_view text, std::size_t start, std::size_t end) {
   if (end - start != 4) return end;
   for (std::size_t k = start; k < end; ++k) {
     if (!isDigitChar(text[k])) return end;
@@ -78,12 +80,27 @@ std::size_t tk25QuadrantEnd(std::string_view text, std::size_t start, std::size_
   // Its letters in either case: an ASCII letter and its capital differ in the bit 0x20 alone.
   const char first = static_cast<char>(text[from] & ~0x20), second = static_cast<char>(text[from + 1] & ~0x20);
   if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return end;
-  // Up to three digits 1 to 4 behind the two letters, and the word ends there.
+  // Up to three digits 1 to 4 behind the two letters.
   std::size_t to = from + 2;
   while (to < text.size() && to - from < 5 && text[to] >= '1' && text[to] <= '4') ++to;
+  return to;
+}
+
+std::size_t tk25QuadrantEnd(std::string_view text, std::size_t start, std::size_t end) {
+  const std::size_t to = tk25QuadrantRunEnd(text, start, end);
+  if (to == end) return end;
   // The word ends there as the one word cut ends it: at the text's end, a blank or a line break.
   if (to == text.size() || isLineBreakByte(text[to])) return to;
   return (static_cast<unsigned char>(text[to]) < 0x80 ? isBlankByte(text[to]) : blankLength(text, to) > 0) ? to : end;
+}
+
+// The end of the word behind the sheet's four digits [start, end) of `text` that is a quadrant
+// with what a number may start with glued to it (`3546 NW12-7.5`): the glued text may be a height
+// or a part of it, so the sheet has two readings. 0 where no such word stands there.
+std::size_t tk25GluedQuadrantEnd(std::string_view text, std::size_t start, std::size_t end, char decimalMark) {
+  const std::size_t to = tk25QuadrantRunEnd(text, start, end);
+  if (to == end || to >= text.size() || isAlnumChar(text[to]) || !startsLikeNumber(text, to, decimalMark)) return 0;
+  return wordEndAt(text, to);
 }
 
 // Where the TK25 sheet begins whose quadrant word [start, end) of `text` stands behind it, parted
@@ -150,6 +167,37 @@ std::pair<std::string, std::int64_t> tk25SheetInStream(TextStream& t, std::int64
   return {tk25WithQuadrant(ahead, 0, 4, quadrantEnd), sheet + static_cast<std::int64_t>(quadrantEnd)};
 }
 
+// True when a word may begin at `at` of `text`: behind a blank, a line break, a quote or `separator`.
+bool wordEdgeBefore(std::string_view text, std::size_t at, std::string_view separator) {
+  const char c = text[at - 1];
+  return c == '"' || isLineBreakByte(c) || blankLengthBefore(text, at) > 0 ||
+         (!separator.empty() && text.substr(0, at).ends_with(separator));
+}
+
+// True when [start, end) of `text`, found leftwards from a separator, is a notation's word: it
+// holds a digit (letters alone are a code or a name: `Pkt`, `Forstweg`), it is cut out of no word
+// that goes on in front of it beyond ASCII or by a mark between digits (`Süd 2`, `12.03.2024`), and
+// one run of letters and digits alone is no number the number rule reads (`1e2`).
+bool notationWordAt(std::string_view text, std::size_t start, std::size_t end, bool inner, std::string_view separator) {
+  bool digit = false, exponent = false;
+  for (std::size_t k = start; k < end; ++k) {
+    digit = digit || isDigitChar(text[k]);
+    exponent = exponent || text[k] == 'e' || text[k] == 'E';
+  }
+  if (!digit) return false;
+  if (start > 0 && !wordEdgeBefore(text, start, separator)) {
+    // A letter beyond ASCII goes on the word; a mark between digits makes it one that starts like
+    // a number (a date, a time).
+    const char c = text[start - 1];
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (start >= 2 && isDigitChar(text[start - 2]) && std::string_view(".,:-+/'_").find(c) != std::string_view::npos)
+      return false;
+  }
+  if (inner || !exponent || !onlyExponentLetters(text.substr(start, end - start))) return true;
+  const FieldNumber n = readFieldNumber(text.substr(start, end - start), {'.', {}, false, false});
+  return !(n || n.refusal == FieldRefusal::Range);
+}
+
 HeightRules heightRules(const FileOptions& options, HeightMode mode, std::string_view separator) {
   const bool byWidth = mode == HeightMode::InLines && separator.empty();
   return {mode, options.decimalCommaSource ? ',' : '.', separator, byWidth ? options.widthH : 0};
@@ -157,7 +205,7 @@ HeightRules heightRules(const FileOptions& options, HeightMode mode, std::string
 
 }  // namespace
 
-NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks) {
+NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks, std::string_view separator) {
   std::size_t i = std::min(s, text.size());
   if (i > 0 && text[i - 1] == '"') --i;
   std::size_t passed = 0;
@@ -187,7 +235,8 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
   // A sheet's quadrant alone: the sheet in front of it, behind blanks of any kind, is its own.
   if (!inner) i = tk25SheetInFront(text.substr(0, end), i, end);
   NotationSpan span{false, i, end};
-  span.found = end > i && (end - i) + (countPassedBlanks ? passed : 0) >= 3;
+  span.found =
+      end > i && (end - i) + (countPassedBlanks ? passed : 0) >= 3 && notationWordAt(text, i, end, inner, separator);
   return span;
 }
 
@@ -215,23 +264,51 @@ BlankNotationLineReader::BlankNotationLineReader(LargeFile& file, const FileOpti
     : LineReaderBase(file, options, texts, record, errors, std::move(filter)), bySeparator_(bySeparator) {}
 
 int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, long counter) {
-  if (const int code = frame(options_.textTakeOver, errorLine, counter); code >= 0) return code;
+  const std::int64_t lineFrom = ledger_ != nullptr ? file_.position() : 0;
+  const auto noted = [&](int code) {
+    if (ledger_ != nullptr) noteLine(lineFrom, file_.position(), code);
+    return code;
+  };
+  if (const int code = frame(options_.textTakeOver, errorLine, counter); code >= 0) return noted(code);
   // A blank in front of the first field, the blank the separator: read, it would move the
   // notation's field one on.
   if (bySeparator_ && beginsWithBlankSeparator(line_, separatorOf(options_))) {
-    return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
+    return noted(refuseLine(kTextLineBeginsWithBlank, errorLine, counter));
   }
   std::string notation;
   double height = 0.0;
   refusal_ = kTextNotANumber;
   if (!(bySeparator_ ? bySeparator(notation, height) : byBlank(notation, height))) {
-    return refuseLine(refusal_, errorLine, counter);
+    return noted(refuseLine(refusal_, errorLine, counter));
   }
   if (options_.pointTexts) pointTexts();
   point.notation = std::move(notation);
   point.h = options_.threeD ? height : 0.0;
   point.x = point.y = 0.0;
-  return kPointRead;
+  return noted(kPointRead);
+}
+
+void BlankNotationLineReader::noteLine(std::int64_t from, std::int64_t to, int code) {
+  if (code == kSourceEnd) return;
+  if (code != kPointRead) {
+    noteWords(from, to, code == kReadError || code == kErrorCopied ? WordFate::Refused : WordFate::Kept);
+    return;
+  }
+  // The point's stretch widened to whole words, as the ledger holds words whole.
+  const std::string_view line = line_;
+  const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view();
+  const auto edgeBefore = [&](std::size_t at) {
+    return at == 0 || blankLengthBefore(line, at) > 0 || isLineBreakByte(line[at - 1]) ||
+           (!sep.empty() && line.substr(0, at).ends_with(sep));
+  };
+  std::size_t a = std::min(pointFrom_, line.size());
+  while (!edgeBefore(a)) --a;
+  std::size_t b = std::max(a, std::min(pointTo_, line.size()));
+  if (b < line.size() && !edgeBefore(b)) b = wordEndAt(line, b, sep);
+  const auto at = [&](std::size_t k) { return from + static_cast<std::int64_t>(k); };
+  noteWords(from, at(a), WordFate::Kept);
+  noteWords(at(a), at(b), WordFate::InPoint);
+  noteWords(at(b), to, WordFate::Kept);
 }
 
 bool BlankNotationLineReader::bySeparator(std::string& notation, double& height) {
@@ -241,12 +318,18 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
   std::string_view text = blankedLine(sep);
   std::string_view written = line_;
   if (options_.readPosition > 1) {
-    // Separators are counted whole and without overlap.
+    // Separators are counted whole and without overlap; with the blank as separator a run of
+    // blanks and tabs parts two fields once.
     std::size_t at = 0;
     std::size_t from = 0;
     for (int n = 1; n < options_.readPosition && at != std::string_view::npos; ++n) {
-      at = text.find(sep, from);
-      from = at + sep.size();
+      if (sep == " ") {
+        at = text.find_first_of(kBlankBytes, from);
+        from = at == std::string_view::npos ? at : std::min(text.size(), text.find_first_not_of(kBlankBytes, at));
+      } else {
+        at = text.find(sep, from);
+        from = at + sep.size();
+      }
     }
     const std::size_t cut = at == std::string_view::npos ? text.size() : from;
     if (pieces) record_.before.append(written.substr(0, cut));
@@ -262,6 +345,12 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
   }
   const NotationSpan span = notationLeftOf(text, s, false);
   if (!span.found) return false;
+  const char d = options_.decimalCommaSource ? ',' : '.';
+  // A sheet whose quadrant behind the blank separator has text glued to it that may be a number.
+  if (sep == " " && tk25GluedQuadrantEnd(text, span.start, span.end, d) != 0) {
+    refusal_ = kTextValueAmbiguous;
+    return false;
+  }
   const std::size_t quadrantEnd = sep == " " ? tk25QuadrantEnd(text, span.start, span.end) : span.end;
   // A sheet's quadrant behind the blank separator: the height's field is behind the next one.
   if (quadrantEnd != span.end) s = quadrantEnd;
@@ -278,6 +367,9 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
   }
   notation = quadrantEnd != span.end ? tk25WithQuadrant(text, span.start, span.end, quadrantEnd)
                                      : notationWritten(text, span.start, span.end);
+  const std::size_t offset = line_.size() - written.size();
+  pointFrom_ = offset + span.start;
+  pointTo_ = offset + tail;
   if (pieces) {
     std::size_t q = span.start;
     if (q > 0 && text[q - 1] == '"') --q;
@@ -291,7 +383,10 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   const bool pieces = options_.textTakeOver;
   std::string_view text = line_;
   if (options_.readPosition > 1) {
-    const std::size_t cut = std::min(text.size(), static_cast<std::size_t>(options_.readPosition - 1));
+    // The read position counts characters, not bytes.
+    std::size_t cut = 0;
+    for (int n = 1; n < options_.readPosition && cut < text.size(); ++n) cut += characterBytes(text, cut);
+    cut = std::min(cut, text.size());
     if (pieces) record_.before.assign(text.substr(0, cut));
     text = text.substr(cut);
   }
@@ -320,6 +415,13 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   NotationSpan span = notationRightOf(text, start, options_.widthX, true);
   if (quadrantEnd != 0) span = {true, start, quadrantEnd};
   if (!span.found || wordGoesOnBefore(text, span.start) || wordGoesOnAt(text, span.end)) return false;
+  // In 2D what a number may start with glued to the notation's end (`3546 NW12-7.5`) may be its
+  // height or a part of it: two readings (in 3D the height's rule refuses it).
+  if (!options_.threeD && span.end < text.size() && !isAlnumChar(text[span.end]) &&
+      startsLikeNumber(text, span.end, options_.decimalCommaSource ? ',' : '.')) {
+    refusal_ = kTextValueAmbiguous;
+    return false;
+  }
   std::size_t tail = span.end;
   std::string between;
   if (options_.threeD) {
@@ -334,6 +436,8 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   }
   notation = quadrantEnd != 0 ? tk25WithQuadrant(text, span.start, blank, quadrantEnd)
                               : std::string(text.substr(span.start, span.end - span.start));
+  pointFrom_ = (line_.size() - text.size()) + span.start;
+  pointTo_ = (line_.size() - text.size()) + tail;
   if (pieces) {
     record_.before.append(text.substr(0, span.start));
     record_.between2 = std::move(between);
@@ -358,12 +462,61 @@ BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t
                                                    std::size_t readBytes)
     : StreamPointReader(file, start, readBytes, TextStream::kLongestSpan, texts, errors),
       options_(options),
-      bySeparator_(bySeparator) {
+      bySeparator_(bySeparator),
+      noted_(start) {
   asksWordStart_ = !bySeparator;
 }
 
 int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLine) {
-  return bySeparator_ ? bySeparator(point, errorLine) : byBlank(point, errorLine);
+  pointFrom_ = -1;
+  const int code = bySeparator_ ? bySeparator(point, errorLine) : byBlank(point, errorLine);
+  if (ledger_ != nullptr) noteCall(code);
+  return code;
+}
+
+int BlankNotationBlockReader::namedApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
+                                         std::string_view separator, std::string& errorLine, int otherwise) {
+  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator, !separator.empty());
+  if (n.begin < 0) return otherwise;
+  position_ = n.end;
+  pointFrom_ = n.begin;
+  return pointFailed(errorLine, kTextNumberApart);
+}
+
+std::int64_t BlankNotationBlockReader::wordStartAt(std::int64_t at, std::int64_t floor) {
+  TextStream& t = stream_;
+  const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view();
+  const auto edge = [&](std::int64_t k) {
+    if (k - 1 < t.first() || !t.has(k - 1)) return true;
+    const char c = t[k - 1];
+    if (isBlankByte(c) || isLineBreakByte(c)) return true;
+    const std::int64_t back = std::max(t.first(), k - 4);
+    if (blankLengthBefore(t.text(back, k), static_cast<std::size_t>(k - back)) > 0) return true;
+    const auto n = static_cast<std::int64_t>(sep.size());
+    return n > 0 && k - n >= t.first() && t.look(k - n, sep.size()) == sep;
+  };
+  while (at > floor && !edge(at)) --at;
+  return at;
+}
+
+std::int64_t BlankNotationBlockReader::wordEndFrom(std::int64_t at) {
+  if (wordStartAt(at, at - 1) == at || !stream_.has(at)) return at;
+  return wordEndInStream(stream_, at, bySeparator_ ? separatorOf(options_) : std::string_view());
+}
+
+void BlankNotationBlockReader::noteCall(int code) {
+  // The stretch of the call widened to whole words, as the ledger holds words whole: what a call
+  // in front noted stays noted.
+  const std::int64_t to =
+      std::max(noted_, wordEndFrom(code == kSourceEnd ? std::max(position_, stream_.end()) : position_));
+  std::int64_t from = noted_;
+  if ((code == kPointRead || code == kReadError) && pointFrom_ >= 0) {
+    const std::int64_t split = std::min(to, wordStartAt(std::max(pointFrom_, noted_), noted_));
+    noteWords(from, split, WordFate::Text);
+    from = split;
+  }
+  noteWords(from, to, code == kPointRead ? WordFate::InPoint : code == kReadError ? WordFate::Refused : WordFate::Text);
+  noted_ = to;
 }
 
 int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& errorLine) {
@@ -374,11 +527,22 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
   const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd,
                          std::int64_t field) -> int {
     std::string_view text = t.text(from, s);
-    const NotationSpan span = notationLeftOf(text, text.size(), true);
+    NotationSpan span = notationLeftOf(text, text.size(), true, sep);
+    if (sep == " " && span.found && span.end - span.start > 5) {
+      // With the blank as separator a sheet with its quadrant behind it is the notation, and the
+      // word in front of it is none of its (`GR 3546 NW412`): it passes.
+      std::size_t second = span.end;
+      while (second > span.start && isAlnumChar(text[second - 1])) --second;
+      if (second > span.start && span.end - second == 4 &&
+          tk25SheetAtInStream(t, from + static_cast<std::int64_t>(second))) {
+        span.start = second;
+        text = t.text(from, s);
+      }
+    }
     // A number in a field that holds no notation, or in front of the notation in its field, stands
     // in no point.
     const auto apart = [&](std::int64_t to) {
-      return numberApart(field, to, false, d, sep, errorLine, kNoNotationHere);
+      return namedApart(field, to, false, d, sep, errorLine, kNoNotationHere);
     };
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
@@ -390,10 +554,23 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     if (!span.found) {
       // What a number may start with glued to a sheet's end (`3546 NW12-7.5`).
       const NotationSpan glued = gluedNotationLeftOf(text, text.size(), d);
-      const NotationSpan notation = notationLeftOf(text, glued.start, true);
+      const NotationSpan notation = notationLeftOf(text, glued.start, true, sep);
       if (!glued.found || !notation.found) return apart(s);
+      pointFrom_ = from + static_cast<std::int64_t>(notation.start);
       return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
                                   sep, notationOfEitherKindAt, position_, point, apart, failed);
+    }
+    if (sep == " " && span.end - span.start == 4) {
+      // A sheet whose quadrant has what a number may start with glued to it: two readings.
+      const std::int64_t start = from + static_cast<std::int64_t>(span.start);
+      const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
+      const std::string_view ahead = t.look(start, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
+      if (const std::size_t glued = ahead.size() >= 4 ? tk25GluedQuadrantEnd(ahead, 0, 4, d) : 0; glued != 0) {
+        const std::int64_t end = start + static_cast<std::int64_t>(glued);
+        pointFrom_ = start;
+        return gluedNotationRefused(t, start, end, end, withHeight, options_, sep, notationOfEitherKindAt, position_,
+                                    point, apart, failed);
+      }
     }
     if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
     // The look for a number may have moved the text the stream holds.
@@ -413,6 +590,12 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
         written = tk25WithQuadrant(ahead, 0, end, quadrantEnd);
         behind = start + static_cast<std::int64_t>(quadrantEnd);
       }
+    }
+    pointFrom_ = start;
+    if (s - start >= static_cast<std::int64_t>(kNotationSpanBytes)) {
+      // Blanks too many behind it: its separator is too far to be its own. Named, never lost.
+      position_ = behind;
+      return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep));
     }
     return notationPointBySeparator(t, start, from + static_cast<std::int64_t>(span.end), s, behind, withHeight,
                                     options_, sep, notationOfEitherKindAt, std::move(written), position_, point,
@@ -451,6 +634,12 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
       return NotationWalkStep::Start;
     }
     if (!isNotationInnerBlank(t[at]) || !seen) return NotationWalkStep::Passed;
+    // A sheet with its quadrant behind the blank is the notation, and the word in front of it is
+    // none of its (`GR 3546 NW412`): it passes.
+    if (holds(at + 5) && isDigitChar(t[at + 1]) && !(at - run == 4 && tk25SheetAtInStream(t, run)) &&
+        tk25SheetAtInStream(t, at + 1)) {
+      return NotationWalkStep::Passed;
+    }
     std::int64_t behind = at + 1;
     while (holds(behind) && isNotationInnerBlank(t[behind])) ++behind;
     return !t.has(behind) && !t.overrun() ? NotationWalkStep::End : NotationWalkStep::Start;
@@ -459,7 +648,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   // else it ends with `code`.
   const char d = options_.decimalCommaSource ? ',' : '.';
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
-    return numberApart(from, to, inWord, d, {}, errorLine, code);
+    return namedApart(from, to, inWord, d, {}, errorLine, code);
   };
   if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
   // A line or a run of letters and digits longer than the stream holds is passed over up to the
@@ -515,6 +704,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
       }
     }
   }
+  pointFrom_ = notationFrom;
   return notationPointFound(
       t, notationFrom, notationEnd, options_, blankNotationAt, position_, point,
       [&](int reason) { return pointFailed(errorLine, reason); }, written);

@@ -16,8 +16,11 @@ namespace vdm::filetrans {
 // The notation that ends in front of a separator at `s` (past a double quote in front of it),
 // read leftwards: letters and digits, one blank between two of them; blanks right in front of the
 // separator are passed over. At least 3 characters, the inner blank counted, and the passed-over
-// blanks too when `countPassedBlanks`.
-NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks);
+// blanks too when `countPassedBlanks`. It holds a digit, is cut out of no word that goes on in front
+// of it (beyond ASCII, or by a mark between digits: `12.03.2024`; `separator` ends a word there),
+// and one run alone is no number (`1e2`).
+NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks,
+                            std::string_view separator = {});
 
 // The notation that starts at `start`, read rightwards: letters and digits, one blank after at
 // least one of them, at most `width` characters (0: no limit). At least 3 characters; with
@@ -31,14 +34,24 @@ class BlankNotationLineReader : public LineReaderBase {
   BlankNotationLineReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                           ErrorSink& errors, bool bySeparator, LineFilter filter = {});
   int read(PointValues& point, std::string& errorLine, long counter) override;
+  bool keepLedger(WordLedger* ledger) override {
+    ledger_ = ledger;
+    return true;
+  }
 
  private:
   bool bySeparator(std::string& notation, double& height);
   bool byBlank(std::string& notation, double& height);
   void pointTexts();
+  // The ledger of the line [from, to) of the file read with `code`: a point's notation and height
+  // in it, the other fields kept with its record; a refused line refused, a filtered one kept.
+  void noteLine(std::int64_t from, std::int64_t to, int code);
 
   bool bySeparator_;
   int refusal_ = 0;  // the text that names a line without a point
+  // [pointFrom_, pointTo_) of the line: the notation of the point read, its height and what stands
+  // between them.
+  std::size_t pointFrom_ = 0, pointTo_ = 0;
 };
 
 class BlankNotationBlockReader : public StreamPointReader {
@@ -47,15 +60,33 @@ class BlankNotationBlockReader : public StreamPointReader {
   // the bytes read from the file at a time. A point whose height is refused goes to `errors`.
   BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
                            ErrorSink& errors, bool bySeparator, std::size_t readBytes = TextStream::kReadBytes);
+  bool keepLedger(WordLedger* ledger) override {
+    ledger_ = ledger;
+    return true;
+  }
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
+  // A number passed over in [from, to) named as a refused point of its own (numberPassedOver()),
+  // `otherwise` where none stands there; its words begin at refusedFrom_.
+  int namedApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark, std::string_view separator,
+                 std::string& errorLine, int otherwise);
+  // The ledger of a call that ended with `code`, from where the last one noted up to position_.
+  void noteCall(int code);
+  // Where a word that holds `at` of the stream begins (`at` where one begins there), not in front of
+  // `floor`; and where it ends.
+  std::int64_t wordStartAt(std::int64_t at, std::int64_t floor);
+  std::int64_t wordEndFrom(std::int64_t at);
   // Both run on the stream's bytes and offsets from position_ on.
   int bySeparator(PointValues& point, std::string& errorLine);
   int byBlank(PointValues& point, std::string& errorLine);
 
   const FileOptions& options_;
   bool bySeparator_;
+  // With a ledger: what the calls in front have noted up to; where this call's point (read or
+  // refused) begins, -1 while none has.
+  std::int64_t noted_ = 0;
+  std::int64_t pointFrom_ = -1;
 };
 
 }  // namespace vdm::filetrans

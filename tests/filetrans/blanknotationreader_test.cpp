@@ -85,13 +85,51 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
     o.sourceSeparator = "::";
     o.readPosition = 2;
   });
+  const FileOptions blankSecond = taking([](FileOptions& o) {
+    o.sourceSeparator = " ";
+    o.readPosition = 2;
+  });
+  const FileOptions blank = taking([](FileOptions& o) { o.sourceSeparator = " "; });
   check(true,
         {
             {"field two", second, "Pt1; 32U 12345;rest", kPointRead, "32U 12345", 0, "Pt1; ", {}, "rest"},
+            // With the blank as separator a run of blanks and tabs parts two fields once.
+            {"two blanks part once", blankSecond, "P1  3546 NW12", kPointRead, "3546 NW12", 0, "P1  "},
+            {"a tab parts once", blankSecond, "P1\t3546 NW12", kPointRead, "3546 NW12", 0, "P1\t"},
+            // No notation is cut out of a word, letters alone are none, nor is a number.
+            {"inside a date", plain, "12.03.2024", kErrorCopied, {}, 0, "12.03.2024"},
+            {"behind a letter beyond ASCII",
+             plain,
+             "S\xC3\xBC"
+             "d 2;x",
+             kErrorCopied,
+             {},
+             0,
+             "S\xC3\xBC"
+             "d 2;x"},
+            {"letters alone",
+             plain,
+             "Forstweg \xE2\x80\x93 Markierung",
+             kErrorCopied,
+             {},
+             0,
+             "Forstweg \xE2\x80\x93 Markierung"},
+            {"a number", plain, "1e2;x", kErrorCopied, {}, 0, "1e2;x"},
+            {"glued to a quadrant",
+             blank,
+             "3546 NW12-7.5 3",
+             kErrorCopied,
+             {},
+             0,
+             "3546 NW12-7.5 3",
+             {},
+             {},
+             {},
+             kTextValueAmbiguous},
             {"quoted", second, "Pt1;\"32U 12345\";rest", kPointRead, "32U 12345", 0, "Pt1;", {}, "rest"},
             {"one-character tail", plain, "32U 12345;x", kPointRead, "32U 12345", 0, {}, {}, "x"},
             {"two characters", plain, "AB;x", kErrorCopied, {}, 0, "AB;x"},
-            {"blank counted", plain, "A B;x", kPointRead, "A B", 0, {}, {}, "x"},
+            {"blank counted", plain, "A 1;x", kPointRead, "A 1", 0, {}, {}, "x"},
             {"digits only", plain, "123;x", kPointRead, "123", 0, {}, {}, "x"},
             // A blank with no letter or digit in front of it is no inner blank: the notation
             // begins behind it.
@@ -164,6 +202,20 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
   check(false,
         {
             {"after column 4", column5, "0001 32U 12345 x", kPointRead, "32U 12345", 0, "0001 ", {}, " x"},
+            // The read position counts characters: "éé 2 " is five.
+            {"after characters beyond ASCII", taking([](FileOptions& o) { o.readPosition = 6; }),
+             "\xC3\xA9\xC3\xA9 2 3546 NW12", kPointRead, "3546 NW12", 0, "\xC3\xA9\xC3\xA9 2 "},
+            {"glued in 2D",
+             plain,
+             "3546 NW12-7.5",
+             kErrorCopied,
+             {},
+             0,
+             "3546 NW12-7.5",
+             {},
+             {},
+             {},
+             kTextValueAmbiguous},
             {"no blank behind a letter", plain, "32U12345", kErrorCopied, {}, 0, "32U12345"},
             {"width cuts", width6, "32U 12345", kPointRead, "32U 12", 0, {}, {}, "345"},
             {"width ends on the blank",
@@ -253,7 +305,7 @@ TEST_F(ReaderTest, BlankNotationStreams) {
   far += ";3546 NW12;";
   const std::vector<StreamCase> cases = {
       {"by separator", true, plain, "Pt 32U 12345;\r\n33V 456;", {{"32U 12345", 0}, {"33V 456", 0}}},
-      {"blank before separator counts", true, plain, "AB ;x", {{"AB", 0}}},
+      {"blank before separator counts", true, plain, "A1 ;x", {{"A1", 0}}},
       {"last without separator", true, plain, "x;3546 NW12", {{"3546 NW12", 0}}},
       {"height, a notation without one refused",
        true,

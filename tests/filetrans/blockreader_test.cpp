@@ -900,11 +900,11 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
        false,
        "3546 NW12" + std::string(990, ' ') + ";",
        {{"3546 NW12", 0}}},
-      {"... of a notation with a blank, 1,000 bytes behind is none of its",
+      {"... of a notation with a blank, 1,000 bytes behind is none of its: the notation is named",
        R::BlankAcrossSeparator,
        false,
        "3546 NW12" + std::string(991, ' ') + ";",
-       {}},
+       {{"(refused: " + separatorNamed(texts_[kTextNotationWithoutSeparator], ";") + ")", 0}}},
       {"... of a plain notation, 999 bytes behind is",
        R::NotationAcrossSeparator,
        false,
@@ -1163,7 +1163,7 @@ TEST_F(NotationStreamTest, BlanksInFrontOfTheSeparatorAndAtTheSourcesEnd) {
           {"a short word at the end", R::BlankAcrossSeparator, false, word + std::string(blanks, ' '), {}, " "});
     }
   }
-  cases.push_back({"a short word inside", R::BlankAcrossSeparator, false, "ab   x", {{"ab", 0}}, " "});
+  cases.push_back({"a short word inside", R::BlankAcrossSeparator, false, "a1   x", {{"a1", 0}}, " "});
   cases.push_back({"a number at the end is named",
                    R::BlankAcrossSeparator,
                    false,
