@@ -10,6 +10,7 @@
 #include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textparts.h"
+#include "filetrans/wordkinds.h"
 #include "helpers/csv.h"
 #include "platform/system/numberfield.h"
 
@@ -150,23 +151,40 @@ std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view 
   return ways == 1 ? found : std::nullopt;
 }
 
-// Quick test: a digit must stand on both sides of the separator at `s` (`length` bytes long). A
-// tab around a field is a blank as much as a space is, and so is a wide blank inside its quotes.
-bool digitsBesideSeparator(std::string_view work, std::size_t s, std::size_t length) {
-  std::size_t i = s;
-  if (work[i - 1] == '"') --i;
-  for (std::size_t wide = 0; i > 0; i -= wide > 0 ? wide : 1) {
-    wide = blankLengthBefore(work, i);
-    if (wide == 0 && work[i - 1] != '.') break;
+// Quick test: the words nearest to the separator `sep` at `s`, on either side of
+// it, may be meant as values, as the one classifier says: blanks of every kind and the quotes
+// around a field stand between a word and the separator wherever they stand ("5" ;, ; "<NBSP>5").
+// A sign or mark alone behind the separator is one when a value stands right behind it, a sign
+// parted from its digits that the grammar then names.
+bool valuesBesideSeparator(std::string_view rest, std::size_t s, std::string_view sep, const WordRules& rules) {
+  const auto quote = [&](std::size_t at) { return rest[at] == '"'; };
+  std::size_t e = s;
+  for (std::size_t n = 0; e > 0; e -= n) {
+    n = blankLengthBefore(rest, e);
+    if (n == 0 && !quote(e - 1)) break;
+    if (n == 0) n = 1;
   }
-  std::size_t j = s + length;
-  if (j < work.size() && work[j] == '"') ++j;
-  for (std::size_t wide = 0; j<work.size(); j += wide> 0 ? wide : 1) {
-    wide = blankLength(work, j);
-    if (wide == 0 && !isSign(work[j]) && work[j] != '.') break;
-  }
-  if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
-  return i > 0 && isDigitChar(work[i - 1]) && j < work.size() && isDigitChar(work[j]);
+  std::size_t b = e;
+  while (b > 0 && !quote(b - 1) && blankLengthBefore(rest, b) == 0) --b;
+  if (b == e || !meantAsValue(wordKind(rest.substr(b, e - b), rules), false)) return false;
+  // The word behind the separator, and the one behind that where it is a sign or mark alone.
+  const auto wordFrom = [&](std::size_t& at) {
+    for (std::size_t n = 0; at < rest.size(); at += n) {
+      n = blankLength(rest, at);
+      if (n == 0 && !quote(at)) break;
+      if (n == 0) n = 1;
+    }
+    const std::size_t from = at;
+    at = wordEndWhere(rest, from, [&](std::size_t k) { return quote(k) || rest.compare(k, sep.size(), sep) == 0; });
+    return rest.substr(from, at - from);
+  };
+  std::size_t at = s + sep.size();
+  const std::string_view behind = wordFrom(at);
+  if (behind.empty()) return false;
+  const WordKind kind = wordKind(behind, rules);
+  if (kind != WordKind::LoneMark) return meantAsValue(kind);
+  const std::string_view next = wordFrom(at);
+  return !next.empty() && meantAsValue(wordKind(next, rules), false);
 }
 
 // Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
@@ -271,7 +289,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::splitYAndHeight(std::s
   if (!split) {
     // Read as one value, the field says why it is none (a dash, an open quote), or the height is
     // missing behind a number.
-    const FieldNumber whole = readFieldNumber(rest.substr(yField), {mark, sep, false, true});
+    const FieldNumber whole = readFieldNumber(asRead(rest.substr(yField), sep, fieldAsRead_), {mark, sep, false, true});
     refused(whole ? FieldRefusal::Empty : whole.refusal);
     return Failure::NotANumber;
   }
@@ -387,7 +405,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
     refused(FieldRefusal::Empty);
     return Failure::NotANumber;
   }
-  if (!digitsBesideSeparator(work, s, sep.size())) {
+  if (!valuesBesideSeparator(rest, s, sep, {mark, false})) {
     refusedAroundSeparator(rest, s, mark);
     return Failure::NotANumber;
   }

@@ -80,6 +80,10 @@ TEST_F(LineReaderTest, NumbersDividedBySemicolons) {
                 {"closing separator", "350.25;580.5;", kPointRead, 350.25, 580.5},
                 {"signs", "-12.5;+7", kPointRead, -12.5, 7},
                 {"quoted", "\"12.5\";\"7.3\"", kPointRead, 12.5, 7.3},
+                {"quoted behind a blank", "796987.274; \"5827473.090\"", kPointRead, 796987.274, 5827473.090},
+                {"quoted in front of a blank", "\"796987.274\" ;5827473.090", kPointRead, 796987.274, 5827473.090},
+                {"quoted, blanks and tabs both sides", "\"796987.274\" \t; \"5827473.090\"", kPointRead, 796987.274,
+                 5827473.090},
                 {"sign alone", "1;- 5", kReadError, 0, 0, 0, {}, {}, kTextValueSign},
                 {"blanks around", "  1.5 ; 2.5  ", kPointRead, 1.5, 2.5},
                 {"tab behind the separator", "612345.678;\t5712345.25", kPointRead, 612345.678, 5712345.25},
@@ -122,7 +126,22 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
   // A run of blanks and tabs parts two fields once, wherever the read position and the height stand.
   SeparatedOptions blank3D = blank;
   blank3D.threeD = true;
-  check(blank3D, {{"tabs alone, 3D", "612345.678\t5712345.25\t87.5", kPointRead, 612345.678, 5712345.25, 87.5}});
+  check(blank3D,
+        {
+            {"tabs alone, 3D", "612345.678\t5712345.25\t87.5", kPointRead, 612345.678, 5712345.25, 87.5},
+            // A wide blank inside the quotes is a blank there: the height is missing either way.
+            {"quoted y, no height", "796987.274 \"5827473.090\"", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
+            {"quoted y with a no-break space, no height",
+             "796987.274 \"\xC2\xA0"
+             "5827473.090\"",
+             kReadError,
+             0,
+             0,
+             0,
+             {},
+             {},
+             kTextValueMissing},
+        });
   SeparatedOptions blankPosition = blank;
   blankPosition.position = 2;
   check(
