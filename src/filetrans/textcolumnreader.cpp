@@ -2,6 +2,7 @@
 #include "filetrans/textcolumnreader.h"
 #include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
+#include "filetrans/wordkinds.h"
 
 #include <algorithm>
 #include <optional>
@@ -283,6 +284,13 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   const auto widthX = static_cast<std::size_t>(std::max(0, options_.widthX));
   while (length < rest.size() && isAlnumChar(rest[length]) && (widthX == 0 || length < widthX)) ++length;
   if (length < 3) return notAPoint(errorLine, counter);
+  // What a number may start with, glued to the notation's end, may be its height or a part of it:
+  // in 2D the notation has two readings and is refused (in 3D the height rule refuses it as no
+  // height).
+  const char mark = options_.decimalCommaSource ? ',' : '.';
+  if (!options_.threeD && wordKind(rest.substr(0, wordEndAt(rest, 0)), {mark, true}) == WordKind::GluedNotation) {
+    return refuseLine(kTextValueAmbiguous, errorLine, counter);
+  }
   const std::string text(rest.substr(0, length));
   rest.remove_prefix(length);
 
@@ -291,7 +299,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   std::size_t end = 0;
   if (options_.threeD) {
     // The height's field takes the blanks in front of it, whatever the leading-blank option says.
-    const HeightRules rules{HeightMode::InLines, options_.decimalCommaSource ? ',' : '.', {}, options_.widthH};
+    const HeightRules rules{HeightMode::InLines, mark, {}, options_.widthH};
     const NotationHeight h = heightBehindNotation(rest, 0, rules);
     if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);
     const std::size_t field = beforeBlanks(rest, h.begin);
