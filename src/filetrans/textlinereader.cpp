@@ -261,7 +261,7 @@ void TextLineSeparatorReader::refusedAroundSeparator(std::string_view rest, std:
 }
 
 bool TextLineSeparatorReader::valueBehind(std::string_view rest, std::size_t from, char mark,
-                                          std::optional<double>& value, std::size_t& end) {
+                                          std::optional<double>& value, LineSpan& span) {
   const std::string& sep = options_.sourceSeparator;
   const std::string_view field = fieldFrom(rest, sep, from);
   const FieldNumber n = readFieldNumber(asRead(field, sep, fieldAsRead_), {mark, sep, false, true});
@@ -272,7 +272,8 @@ bool TextLineSeparatorReader::valueBehind(std::string_view rest, std::size_t fro
     return false;
   }
   value = n.value;
-  end = static_cast<std::size_t>(field.data() - rest.data()) + n.end;
+  const auto at = static_cast<std::size_t>(field.data() - rest.data());
+  span = {at + n.begin, at + n.end};
   return true;
 }
 
@@ -296,6 +297,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::splitYAndHeight(std::s
   values.y = split->first;
   values.height = split->second;
   values.end = yField + split->end;
+  values.spans[1] = {yField, values.end};
   return window_.outside(*values.y, options_.swappedSource) ? Failure::Outside : Failure::None;
 }
 
@@ -313,6 +315,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
     refused(x.refusal);
   } else {
     values.x = x.value;
+    values.spans[0] = {x.begin, x.end};
     if (pieces) {
       std::size_t cut = x.begin;
       if (cut > 0 && work[cut - 1] == '"') --cut;
@@ -326,16 +329,19 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
   while (yField < rest.size() && isFieldBlank(rest[yField], sep)) ++yField;
   const bool heightInField = options_.threeD && findSeparator(rest, sep, yField) == std::string_view::npos;
   if (failure == Failure::None && !heightInField) {
-    if (!valueBehind(rest, s + sep.size(), mark, values.y, values.end)) {
+    if (!valueBehind(rest, s + sep.size(), mark, values.y, values.spans[1])) {
       failure = Failure::NotANumber;
-    } else if (window_.outside(*values.y, options_.swappedSource)) {
-      failure = Failure::Outside;
+    } else {
+      values.end = values.spans[1].to;
+      if (window_.outside(*values.y, options_.swappedSource)) failure = Failure::Outside;
     }
   }
   if (failure == Failure::None && options_.threeD) {
     if (!heightInField) {
-      if (!valueBehind(rest, findSeparator(rest, sep, values.end) + sep.size(), mark, values.height, values.end)) {
+      if (!valueBehind(rest, findSeparator(rest, sep, values.end) + sep.size(), mark, values.height, values.spans[2])) {
         failure = Failure::NotANumber;
+      } else {
+        values.end = values.spans[2].to;
       }
     } else {
       failure = splitYAndHeight(rest, yField, mark, values);
@@ -377,6 +383,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
   }
   // The read position: the fields in front of it belong to the text in front.
   const std::size_t restAt = fieldsFromReadPosition(line);
+  values.at = restAt;
   if (pieces) record_.before.append(line_, 0, restAt);
   const std::string_view rest = line.substr(restAt);
   // The line is split at its separators as written, and each field's number is read with the
@@ -428,6 +435,8 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     if (window_.outside(plain[0], !options_.swappedSource) || window_.outside(plain[1], options_.swappedSource)) {
       failure = Failure::Outside;
     }
+    // The line is its values alone.
+    values.spans[0] = {0, line_.size()};
   } else {
     // A blank in front of the first field, the blank the separator: read, it would move every
     // value one field on.
@@ -439,6 +448,8 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   if (failure == Failure::NotANumber) {
     return refuseLine(fewFields ? tooFewFields(sep) : texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
   }
+  const auto inLine = [&](const LineSpan& v) { return LineSpan{values.at + v.from, values.at + v.to}; };
+  notePointLine({inLine(values.spans[0]), inLine(values.spans[1]), inLine(values.spans[2])});
   if (options_.pointTexts) takePointTexts();
   point.x = options_.swappedSource ? *values.y : *values.x;
   point.y = options_.swappedSource ? *values.x : *values.y;
@@ -467,11 +478,13 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   const std::size_t notationStart = span.start, notationEnd = span.end;
   std::size_t end = std::min(work.size(), s + sep.size());
   double height = 0.0;
+  std::size_t heightAt = 0;
   if (options_.threeD) {
     const HeightRules rules{HeightMode::InLines, options_.decimalCommaSource ? ',' : '.', sep, 0};
     const NotationHeight h = heightBehindSeparator(work, end, rules);
     if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);
     height = h.value;
+    heightAt = h.begin;
     end = h.end;
   }
   if (pieces) {
@@ -481,6 +494,8 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     record_.before.append(written.substr(0, cut));
     if (end < work.size()) record_.after.assign(written.substr(end));
   }
+  notePointLine({{workAt + notationStart, workAt + notationEnd},
+                 options_.threeD ? LineSpan{workAt + heightAt, workAt + end} : LineSpan{}});
   if (options_.pointTexts) takePointTexts();
   point.notation.assign(work.substr(notationStart, notationEnd - notationStart));
   point.h = height;
