@@ -195,6 +195,15 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     if (options_.swappedSource) std::swap(x, y);
     if (outside(x, true) || outside(y, false)) return outsideWindow();
   }
+  if (linesNoted_) {
+    // The fields read, where they stand in the line as written.
+    LineSpan spans[3];
+    for (std::size_t i = 0; i < count; ++i) {
+      const FieldSpan f = fieldSpan(line, separator_, first + i);
+      spans[i] = {written(f.start), written(std::min(f.start + f.length, line.size()))};
+    }
+    notePointLine({spans[0], spans[1], spans[2]});
+  }
   readPointTexts();
   point.x = x;
   point.y = y;

@@ -17,6 +17,7 @@ class CsvPointReader : public LineReaderBase {
   CsvPointReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                  ErrorSink& errors, bool notation, LineFilter filter = {});
   int read(PointValues& point, std::string& errorLine, long counter) override;
+  bool keepLedger(WordLedger* ledger) override { return keepLineLedger(ledger); }
 
  private:
   // Why the value whose field starts at `field` (or is missing: the line's length) must stand in

@@ -1,6 +1,8 @@
 // The line frame of the text and CSV line readers.
 #include "filetrans/linereaderbase.h"
 
+#include <algorithm>
+
 #include "filetrans/runfiles.h"
 #include "filetrans/textparts.h"
 #include "platform/system/numberfield.h"
@@ -44,8 +46,23 @@ int LineReaderBase::failSaying(const std::string& text, std::string& errorLine, 
 }
 
 int LineReaderBase::refuseLine(const std::string& text, std::string& errorLine, long counter) {
+  noteLine(WordFate::Refused);
   failSaying(text, errorLine, counter);
   return copyRefused_ ? lineCopied(kErrorCopied) : kReadError;
+}
+
+void LineReaderBase::notePointSpans(std::initializer_list<LineSpan> values) {
+  std::size_t kept = 0;  // the start of the text in front of the next value
+  for (const LineSpan& v : values) {
+    const std::size_t from = std::clamp(v.from, kept, line_.size());
+    const std::size_t to = std::clamp(v.to, from, line_.size());
+    noteWords(lineStart_ + static_cast<std::int64_t>(kept), lineStart_ + static_cast<std::int64_t>(from),
+              WordFate::Kept);
+    noteWords(lineStart_ + static_cast<std::int64_t>(from), lineStart_ + static_cast<std::int64_t>(to),
+              WordFate::InPoint);
+    kept = to;
+  }
+  noteWords(lineStart_ + static_cast<std::int64_t>(kept), lineEnd_, WordFate::Kept);
 }
 
 int LineReaderBase::lineCopied(int code) {
@@ -70,7 +87,9 @@ int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
   }
   // A line's length counts characters, as widths and read positions do: a character takes at
   // most four bytes, so a line of more bytes than that is too long whatever it holds.
+  if (linesNoted_) lineStart_ = file_.position();
   FREADLINELARGE(file_, line_, kMaxLineChars * kMaxCharacterBytes);
+  if (linesNoted_) lineEnd_ = file_.position();
   if (file_.error() == kFileErrorEndOfFile) return kSourceEnd;
   if (file_.error() != 0) {
     // A source that cannot be read on is not a file of empty lines: the run ends with it.
@@ -78,10 +97,16 @@ int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
     return kSourceEnd;
   }
   // The reader has already passed over the rest of an over-long line: it stays one record.
-  if (file_.lineTooLong() || tooManyCharacters(line_)) return fail(kTextLineTooLong, errorLine, counter);
+  if (file_.lineTooLong() || tooManyCharacters(line_)) {
+    noteLine(WordFate::Refused);
+    return fail(kTextLineTooLong, errorLine, counter);
+  }
   if (options_.filterActive && filter_) {
     const int code = filter_(line_, counter);
-    if (code != kPointRead) return code;
+    if (code != kPointRead) {
+      noteLine(WordFate::Kept);
+      return code;
+    }
   }
   // A line of blanks alone (no-break and thin spaces among them) is empty. A line that begins with
   // an ASCII byte that is no blank, as nearly every line does, is none such.

@@ -3,6 +3,7 @@
 // file; knows nothing of targets, and of characters only what textparts.h says of them.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,10 @@ class LineReaderBase : public PointReader {
   }
   int refuseLine(const std::string& text, std::string& errorLine, long counter);
   // A line outside the value window: copied as it stands with value take-over, else skipped.
-  int outsideWindow() { return options_.valueTakeOver ? lineCopied(kOutsideCopied) : kSkipped; }
+  int outsideWindow() {
+    noteLine(WordFate::Kept);
+    return options_.valueTakeOver ? lineCopied(kOutsideCopied) : kSkipped;
+  }
   // The line as the readers read it: blanksAsSpaces of the line at `separator`, kept in blanked_;
   // the line itself, uncopied, when it holds no wide blank (nearly every line).
   std::string_view blankedLine(std::string_view separator) {
@@ -61,6 +65,30 @@ class LineReaderBase : public PointReader {
   // Keeps the reason of a refused value; the first one of a line is the one said.
   void refused(FieldRefusal why) {
     if (why_ == FieldRefusal::None) why_ = why;
+  }
+  // The word ledger of a reader of lines, kept where a reader's keepLedger() asks for it: then the
+  // frame notes each line it ends itself (too long: refused; filtered: kept), refuseLine() a refused
+  // line and outsideWindow() a line outside the window (kept), each with its line break; a point
+  // read is the reader's to note (notePointLine). A reader that does not call this notes nothing.
+  bool keepLineLedger(WordLedger* ledger) {
+    ledger_ = ledger;
+    linesNoted_ = ledger != nullptr;
+    return linesNoted_;
+  }
+  // The whole line last read, its line break included, went as `fate` says.
+  void noteLine(WordFate fate) {
+    if (linesNoted_) noteWords(lineStart_, lineEnd_, fate);
+  }
+  // The bytes [from, to) of line_ (or of a text of the same length) that one value of a point read
+  // stands in.
+  struct LineSpan {
+    std::size_t from = 0;
+    std::size_t to = 0;
+  };
+  // A point read from the line: its values' spans (in the order they stand) in the point, the rest
+  // of the line, its line break included, kept with the record.
+  void notePointLine(std::initializer_list<LineSpan> values) {
+    if (linesNoted_) notePointSpans(values);
   }
 
   LargeFile& file_;
@@ -76,8 +104,14 @@ class LineReaderBase : public PointReader {
   // Whether a refused line is copied to the target: with text take-over, in CSV with field
   // take-over too.
   bool copyRefused_;
+  // Where the line last read starts in the file, and where the next one starts (behind its line
+  // break), while a ledger is kept.
+  std::int64_t lineStart_ = 0;
+  std::int64_t lineEnd_ = 0;
+  bool linesNoted_ = false;
 
  private:
+  void notePointSpans(std::initializer_list<LineSpan> values);
   // The whole line as the text in front, the other pieces empty: the record copied as it stands.
   int lineCopied(int code);
 };

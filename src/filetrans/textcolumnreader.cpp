@@ -2,6 +2,7 @@
 #include "filetrans/textcolumnreader.h"
 #include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
+#include "filetrans/wordkinds.h"
 
 #include <algorithm>
 #include <optional>
@@ -194,11 +195,14 @@ bool TextLineColumnReader::cutToField(Columns& columns, std::string& piece, bool
   return true;
 }
 
-bool TextLineColumnReader::readValue(Columns& columns, std::size_t inFront, int width, std::optional<double>& value) {
+bool TextLineColumnReader::readValue(Columns& columns, std::size_t inFront, int width, std::optional<double>& value,
+                                     LineSpan& span) {
   const std::size_t at = columns.work.size() - columns.rest.size();
   FieldRefusal why = FieldRefusal::None;
   value = scanValue(columns.work.substr(at - inFront), inFront, width, options_.decimalCommaSource, columns.end, why);
   columns.end -= inFront;
+  const std::size_t inLine = line_.size() - columns.work.size() + at;
+  span = {inLine, inLine + columns.end};
   refused(why);
   return value.has_value();
 }
@@ -229,13 +233,15 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   // The text in front of the first value goes with its field when the values start the line, so
   // that the grammar sees what stands in front of its number ("- 5" is no -5).
   if (!cutToField(columns, record_.before, true) ||
-      !readValue(columns, textInFront() ? columns.work.size() - columns.rest.size() : 0, options_.widthX, first)) {
+      !readValue(columns, textInFront() ? columns.work.size() - columns.rest.size() : 0, options_.widthX, first,
+                 columns.spans[0])) {
     failure = Failure::NotANumber;
   } else if (window_.outside(*first, !options_.swappedSource)) {
     failure = Failure::Outside;
   } else {
     columns.rest.remove_prefix(columns.end);
-    if (!cutToField(columns, record_.between1, false) || !readValue(columns, 0, options_.widthY, second)) {
+    if (!cutToField(columns, record_.between1, false) ||
+        !readValue(columns, 0, options_.widthY, second, columns.spans[1])) {
       failure = Failure::NotANumber;
     } else if (window_.outside(*second, options_.swappedSource)) {
       failure = Failure::Outside;
@@ -245,12 +251,14 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
     columns.rest.remove_prefix(columns.end);
     // Without a digit the field is the rest as it is, and holds no number.
     const bool field = fieldStart(columns.rest, options_.leadingBlanksInField, comma) != std::string_view::npos;
-    if ((field && !cutToField(columns, record_.between2, false)) || !readValue(columns, 0, options_.widthH, height)) {
+    if ((field && !cutToField(columns, record_.between2, false)) ||
+        !readValue(columns, 0, options_.widthH, height, columns.spans[2])) {
       failure = Failure::NotANumber;
     }
   }
   if (failure == Failure::Outside) return outsideWindow();
   if (failure == Failure::NotANumber) return notAPoint(errorLine, counter);
+  notePointLine({columns.spans[0], columns.spans[1], columns.spans[2]});
   if (pieces) record_.after.assign(columns.rest.substr(columns.end));
   // The text pieces cut from the values' part of the line carry a decimal comma as a point.
   if (pieces && comma) {
@@ -283,22 +291,33 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   const auto widthX = static_cast<std::size_t>(std::max(0, options_.widthX));
   while (length < rest.size() && isAlnumChar(rest[length]) && (widthX == 0 || length < widthX)) ++length;
   if (length < 3) return notAPoint(errorLine, counter);
+  // What a number may start with, glued to the notation's end, may be its height or a part of it:
+  // in 2D the notation has two readings and is refused (in 3D the height rule refuses it as no
+  // height).
+  const char mark = options_.decimalCommaSource ? ',' : '.';
+  if (!options_.threeD && wordKind(rest.substr(0, wordEndAt(rest, 0)), {mark, true}) == WordKind::GluedNotation) {
+    return refuseLine(kTextValueAmbiguous, errorLine, counter);
+  }
   const std::string text(rest.substr(0, length));
   rest.remove_prefix(length);
+  const std::size_t restAt = line_.size() - rest.size();  // behind the notation, in the line
 
   double height = 0.0;
   std::string between2;
   std::size_t end = 0;
+  LineSpan heightSpan;
   if (options_.threeD) {
     // The height's field takes the blanks in front of it, whatever the leading-blank option says.
-    const HeightRules rules{HeightMode::InLines, options_.decimalCommaSource ? ',' : '.', {}, options_.widthH};
+    const HeightRules rules{HeightMode::InLines, mark, {}, options_.widthH};
     const NotationHeight h = heightBehindNotation(rest, 0, rules);
     if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);
     const std::size_t field = beforeBlanks(rest, h.begin);
     between2.assign(rest.substr(0, field));
     height = h.value;
     end = h.end;
+    heightSpan = {restAt + h.begin, restAt + h.end};
   }
+  notePointLine({{restAt - length, restAt}, heightSpan});
   if (pieces) {
     record_.before = std::move(before);
     record_.between2 = std::move(between2);

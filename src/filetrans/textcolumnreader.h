@@ -18,6 +18,7 @@ class TextLineColumnReader : public LineReaderBase {
   TextLineColumnReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                        ErrorSink& errors, bool notation, LineFilter filter = {});
   int read(PointValues& point, std::string& errorLine, long counter) override;
+  bool keepLedger(WordLedger* ledger) override { return keepLineLedger(ledger); }
 
  private:
   int readNumbers(PointValues& point, std::string& errorLine, long counter);
@@ -30,6 +31,7 @@ class TextLineColumnReader : public LineReaderBase {
     std::string_view work;  // the line from the read position on
     std::string_view rest;  // what is left of it, from the next field's text in front on
     std::size_t end = 0;    // behind the last value's field in `rest`
+    LineSpan spans[3];      // in the line: each value's field read
   };
   // The text in front of the first value is the line's own text when the values start the line,
   // else the read position stands at their column; a value glued to a word is a part of that word.
@@ -38,8 +40,9 @@ class TextLineColumnReader : public LineReaderBase {
   // `piece`; false when no field for it stands there (its reason kept).
   bool cutToField(Columns& columns, std::string& piece, bool onlyAfterText);
   // The value whose field starts `rest`, read with the `inFront` characters of `work` in front of
-  // it as a text in front of its number; `end` is set behind its field in `rest`.
-  bool readValue(Columns& columns, std::size_t inFront, int width, std::optional<double>& value);
+  // it as a text in front of its number; `end` is set behind its field in `rest`, `span` to the
+  // field in the line.
+  bool readValue(Columns& columns, std::size_t inFront, int width, std::optional<double>& value, LineSpan& span);
   // The point's name and description from their words.
   void takePointTexts();
 

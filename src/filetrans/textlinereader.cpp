@@ -10,6 +10,7 @@
 #include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textparts.h"
+#include "filetrans/wordkinds.h"
 #include "helpers/csv.h"
 #include "platform/system/numberfield.h"
 
@@ -150,23 +151,40 @@ std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view 
   return ways == 1 ? found : std::nullopt;
 }
 
-// Quick test: a digit must stand on both sides of the separator at `s` (`length` bytes long). A
-// tab around a field is a blank as much as a space is, and so is a wide blank inside its quotes.
-bool digitsBesideSeparator(std::string_view work, std::size_t s, std::size_t length) {
-  std::size_t i = s;
-  if (work[i - 1] == '"') --i;
-  for (std::size_t wide = 0; i > 0; i -= wide > 0 ? wide : 1) {
-    wide = blankLengthBefore(work, i);
-    if (wide == 0 && work[i - 1] != '.') break;
+// Quick test: the words nearest to the separator `sep` at `s`, on either side of
+// it, may be meant as values, as the one classifier says: blanks of every kind and the quotes
+// around a field stand between a word and the separator wherever they stand ("5" ;, ; "<NBSP>5").
+// A sign or mark alone behind the separator is one when a value stands right behind it, a sign
+// parted from its digits that the grammar then names.
+bool valuesBesideSeparator(std::string_view rest, std::size_t s, std::string_view sep, const WordRules& rules) {
+  const auto quote = [&](std::size_t at) { return rest[at] == '"'; };
+  std::size_t e = s;
+  for (std::size_t n = 0; e > 0; e -= n) {
+    n = blankLengthBefore(rest, e);
+    if (n == 0 && !quote(e - 1)) break;
+    if (n == 0) n = 1;
   }
-  std::size_t j = s + length;
-  if (j < work.size() && work[j] == '"') ++j;
-  for (std::size_t wide = 0; j<work.size(); j += wide> 0 ? wide : 1) {
-    wide = blankLength(work, j);
-    if (wide == 0 && !isSign(work[j]) && work[j] != '.') break;
-  }
-  if (const std::size_t n = wideMinusAt(work, j); n > 0) j += n;
-  return i > 0 && isDigitChar(work[i - 1]) && j < work.size() && isDigitChar(work[j]);
+  std::size_t b = e;
+  while (b > 0 && !quote(b - 1) && blankLengthBefore(rest, b) == 0) --b;
+  if (b == e || !meantAsValue(wordKind(rest.substr(b, e - b), rules), false)) return false;
+  // The word behind the separator, and the one behind that where it is a sign or mark alone.
+  const auto wordFrom = [&](std::size_t& at) {
+    for (std::size_t n = 0; at < rest.size(); at += n) {
+      n = blankLength(rest, at);
+      if (n == 0 && !quote(at)) break;
+      if (n == 0) n = 1;
+    }
+    const std::size_t from = at;
+    at = wordEndWhere(rest, from, [&](std::size_t k) { return quote(k) || rest.compare(k, sep.size(), sep) == 0; });
+    return rest.substr(from, at - from);
+  };
+  std::size_t at = s + sep.size();
+  const std::string_view behind = wordFrom(at);
+  if (behind.empty()) return false;
+  const WordKind kind = wordKind(behind, rules);
+  if (kind != WordKind::LoneMark) return meantAsValue(kind);
+  const std::string_view next = wordFrom(at);
+  return !next.empty() && meantAsValue(wordKind(next, rules), false);
 }
 
 // Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
@@ -243,7 +261,7 @@ void TextLineSeparatorReader::refusedAroundSeparator(std::string_view rest, std:
 }
 
 bool TextLineSeparatorReader::valueBehind(std::string_view rest, std::size_t from, char mark,
-                                          std::optional<double>& value, std::size_t& end) {
+                                          std::optional<double>& value, LineSpan& span) {
   const std::string& sep = options_.sourceSeparator;
   const std::string_view field = fieldFrom(rest, sep, from);
   const FieldNumber n = readFieldNumber(asRead(field, sep, fieldAsRead_), {mark, sep, false, true});
@@ -254,7 +272,8 @@ bool TextLineSeparatorReader::valueBehind(std::string_view rest, std::size_t fro
     return false;
   }
   value = n.value;
-  end = static_cast<std::size_t>(field.data() - rest.data()) + n.end;
+  const auto at = static_cast<std::size_t>(field.data() - rest.data());
+  span = {at + n.begin, at + n.end};
   return true;
 }
 
@@ -271,13 +290,14 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::splitYAndHeight(std::s
   if (!split) {
     // Read as one value, the field says why it is none (a dash, an open quote), or the height is
     // missing behind a number.
-    const FieldNumber whole = readFieldNumber(rest.substr(yField), {mark, sep, false, true});
+    const FieldNumber whole = readFieldNumber(asRead(rest.substr(yField), sep, fieldAsRead_), {mark, sep, false, true});
     refused(whole ? FieldRefusal::Empty : whole.refusal);
     return Failure::NotANumber;
   }
   values.y = split->first;
   values.height = split->second;
   values.end = yField + split->end;
+  values.spans[1] = {yField, values.end};
   return window_.outside(*values.y, options_.swappedSource) ? Failure::Outside : Failure::None;
 }
 
@@ -295,6 +315,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
     refused(x.refusal);
   } else {
     values.x = x.value;
+    values.spans[0] = {x.begin, x.end};
     if (pieces) {
       std::size_t cut = x.begin;
       if (cut > 0 && work[cut - 1] == '"') --cut;
@@ -308,16 +329,19 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
   while (yField < rest.size() && isFieldBlank(rest[yField], sep)) ++yField;
   const bool heightInField = options_.threeD && findSeparator(rest, sep, yField) == std::string_view::npos;
   if (failure == Failure::None && !heightInField) {
-    if (!valueBehind(rest, s + sep.size(), mark, values.y, values.end)) {
+    if (!valueBehind(rest, s + sep.size(), mark, values.y, values.spans[1])) {
       failure = Failure::NotANumber;
-    } else if (window_.outside(*values.y, options_.swappedSource)) {
-      failure = Failure::Outside;
+    } else {
+      values.end = values.spans[1].to;
+      if (window_.outside(*values.y, options_.swappedSource)) failure = Failure::Outside;
     }
   }
   if (failure == Failure::None && options_.threeD) {
     if (!heightInField) {
-      if (!valueBehind(rest, findSeparator(rest, sep, values.end) + sep.size(), mark, values.height, values.end)) {
+      if (!valueBehind(rest, findSeparator(rest, sep, values.end) + sep.size(), mark, values.height, values.spans[2])) {
         failure = Failure::NotANumber;
+      } else {
+        values.end = values.spans[2].to;
       }
     } else {
       failure = splitYAndHeight(rest, yField, mark, values);
@@ -359,6 +383,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
   }
   // The read position: the fields in front of it belong to the text in front.
   const std::size_t restAt = fieldsFromReadPosition(line);
+  values.at = restAt;
   if (pieces) record_.before.append(line_, 0, restAt);
   const std::string_view rest = line.substr(restAt);
   // The line is split at its separators as written, and each field's number is read with the
@@ -387,7 +412,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
     refused(FieldRefusal::Empty);
     return Failure::NotANumber;
   }
-  if (!digitsBesideSeparator(work, s, sep.size())) {
+  if (!valuesBesideSeparator(rest, s, sep, {mark, false})) {
     refusedAroundSeparator(rest, s, mark);
     return Failure::NotANumber;
   }
@@ -410,6 +435,8 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
     if (window_.outside(plain[0], !options_.swappedSource) || window_.outside(plain[1], options_.swappedSource)) {
       failure = Failure::Outside;
     }
+    // The line is its values alone.
+    values.spans[0] = {0, line_.size()};
   } else {
     // A blank in front of the first field, the blank the separator: read, it would move every
     // value one field on.
@@ -421,6 +448,8 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   if (failure == Failure::NotANumber) {
     return refuseLine(fewFields ? tooFewFields(sep) : texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
   }
+  const auto inLine = [&](const LineSpan& v) { return LineSpan{values.at + v.from, values.at + v.to}; };
+  notePointLine({inLine(values.spans[0]), inLine(values.spans[1]), inLine(values.spans[2])});
   if (options_.pointTexts) takePointTexts();
   point.x = options_.swappedSource ? *values.y : *values.x;
   point.y = options_.swappedSource ? *values.x : *values.y;
@@ -449,11 +478,13 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   const std::size_t notationStart = span.start, notationEnd = span.end;
   std::size_t end = std::min(work.size(), s + sep.size());
   double height = 0.0;
+  std::size_t heightAt = 0;
   if (options_.threeD) {
     const HeightRules rules{HeightMode::InLines, options_.decimalCommaSource ? ',' : '.', sep, 0};
     const NotationHeight h = heightBehindSeparator(work, end, rules);
     if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);
     height = h.value;
+    heightAt = h.begin;
     end = h.end;
   }
   if (pieces) {
@@ -463,6 +494,8 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     record_.before.append(written.substr(0, cut));
     if (end < work.size()) record_.after.assign(written.substr(end));
   }
+  notePointLine({{workAt + notationStart, workAt + notationEnd},
+                 options_.threeD ? LineSpan{workAt + heightAt, workAt + end} : LineSpan{}});
   if (options_.pointTexts) takePointTexts();
   point.notation.assign(work.substr(notationStart, notationEnd - notationStart));
   point.h = height;

@@ -34,6 +34,7 @@ class TextLineSeparatorReader : public LineReaderBase {
   TextLineSeparatorReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                           ErrorSink& errors, bool notation, LineFilter filter = {});
   int read(PointValues& point, std::string& errorLine, long counter) override;
+  bool keepLedger(WordLedger* ledger) override { return keepLineLedger(ledger); }
   // Every line read by the full rules, plain ones too: for the tests that hold both paths to one
   // reading.
   void readEveryLineInFull() { plainLines_ = false; }
@@ -47,6 +48,8 @@ class TextLineSeparatorReader : public LineReaderBase {
   struct LineValues {
     std::optional<double> x, y, height;  // as the line holds them (swapped or not)
     std::size_t end = 0;                 // behind the last value read
+    std::size_t at = 0;                  // where the rest read from starts in the line
+    LineSpan spans[3];                   // in the rest: x, y and the height as they stand
   };
   // Where the fields from the read position on begin in `line`.
   std::size_t fieldsFromReadPosition(std::string_view line) const;
@@ -56,8 +59,8 @@ class TextLineSeparatorReader : public LineReaderBase {
   // whose first separator stands at `s`, into `values`.
   Failure readValues(std::string_view rest, std::string_view work, std::string_view written, std::size_t s, char mark,
                      LineValues& values);
-  // The value of the field behind a separator, from `from` on; `end` gets where its number ends.
-  bool valueBehind(std::string_view rest, std::size_t from, char mark, std::optional<double>& value, std::size_t& end);
+  // The value of the field behind a separator, from `from` on; `span` gets where its number stands.
+  bool valueBehind(std::string_view rest, std::size_t from, char mark, std::optional<double>& value, LineSpan& span);
   // y and the height from the one field at `yField` that holds both, parted by a blank.
   Failure splitYAndHeight(std::string_view rest, std::size_t yField, char mark, LineValues& values);
   // The point's name and description from their fields, counted as the values' fields are: at the

@@ -407,6 +407,21 @@ TEST_F(ColumnReaderTest, NotationsAndTheirHeights) {
        {},
        {},
        kTextHeightNotANumber},
+      // In 2D what a number may start with, glued to the notation, may be a height or a part of
+      // it: two readings, never passed over.
+      {"2D, a signed number glued",
+       "32UMV1234512345-7.5 3",
+       notation(0),
+       kErrorCopied,
+       0,
+       0,
+       0,
+       {},
+       {},
+       kTextValueAmbiguous},
+      {"2D, decimals glued", "32UMV1234512345.5", notation(0), kErrorCopied, 0, 0, 0, {}, {}, kTextValueAmbiguous},
+      {"2D, a semicolon parts", "32UMV1234512345; 3", notation(0), kPointRead, 0, 0, 0, "32UMV1234512345",
+       around("", "", "", "; 3")},
   });
 }
 

@@ -2,8 +2,12 @@
 // point and the text pieces it must give.
 #include "reader_fixture.h"
 #include "filetrans/textlinereader.h"
+#include "filetrans/readerchoice.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "../support/reader_factory.h"
 
@@ -80,6 +84,10 @@ TEST_F(LineReaderTest, NumbersDividedBySemicolons) {
                 {"closing separator", "350.25;580.5;", kPointRead, 350.25, 580.5},
                 {"signs", "-12.5;+7", kPointRead, -12.5, 7},
                 {"quoted", "\"12.5\";\"7.3\"", kPointRead, 12.5, 7.3},
+                {"quoted behind a blank", "796987.274; \"5827473.090\"", kPointRead, 796987.274, 5827473.090},
+                {"quoted in front of a blank", "\"796987.274\" ;5827473.090", kPointRead, 796987.274, 5827473.090},
+                {"quoted, blanks and tabs both sides", "\"796987.274\" \t; \"5827473.090\"", kPointRead, 796987.274,
+                 5827473.090},
                 {"sign alone", "1;- 5", kReadError, 0, 0, 0, {}, {}, kTextValueSign},
                 {"blanks around", "  1.5 ; 2.5  ", kPointRead, 1.5, 2.5},
                 {"tab behind the separator", "612345.678;\t5712345.25", kPointRead, 612345.678, 5712345.25},
@@ -122,7 +130,22 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
   // A run of blanks and tabs parts two fields once, wherever the read position and the height stand.
   SeparatedOptions blank3D = blank;
   blank3D.threeD = true;
-  check(blank3D, {{"tabs alone, 3D", "612345.678\t5712345.25\t87.5", kPointRead, 612345.678, 5712345.25, 87.5}});
+  check(blank3D,
+        {
+            {"tabs alone, 3D", "612345.678\t5712345.25\t87.5", kPointRead, 612345.678, 5712345.25, 87.5},
+            // A wide blank inside the quotes is a blank there: the height is missing either way.
+            {"quoted y, no height", "796987.274 \"5827473.090\"", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
+            {"quoted y with a no-break space, no height",
+             "796987.274 \"\xC2\xA0"
+             "5827473.090\"",
+             kReadError,
+             0,
+             0,
+             0,
+             {},
+             {},
+             kTextValueMissing},
+        });
   SeparatedOptions blankPosition = blank;
   blankPosition.position = 2;
   check(
@@ -252,6 +275,66 @@ TEST_F(LineReaderTest, NotationTexts) {
                    {"sign alone as height", "32UMV1234567;-", kReadError, 0, 0, 0, {}, {}, kTextValueSign},
                    {"no height", "32UMV1234567;", kReadError, 0, 0, 0, {}, {}, kTextHeightNotANumber},
                });
+}
+
+// Where each word of a file read one point a line went, by the line readers of values: the values
+// of a point read in it, the rest of its line kept; a refused line, one too long, refused; a line
+// outside the value window or filtered kept. A byte-order mark in front and CR LF behind the lines
+// move no stretch; the check of the whole ledger holds every word once.
+TEST_F(LineReaderTest, EveryWordOfALineHasItsOutcome) {
+  struct Notes final : WordLedger {
+    void note(std::int64_t from, std::int64_t to, WordFate fate) override { entries.push_back({from, to, fate}); }
+    struct Entry {
+      std::int64_t from, to;
+      WordFate fate;
+    };
+    std::vector<Entry> entries;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string source = bom + "Pa;612345.678;5712345.25;rest\r\n" + "Pb;x;5712345.25\r\n" +
+                             std::string(1001, 'y') + "\r\n" + "# 12.5;7\r\n" + "Pc;1.5;2.5\r\n";
+  // The words looked at, and the outcome each must have.
+  const std::vector<std::pair<std::string, WordFate>> words = {
+      {"Pa", WordFate::Kept},     {"612345.678", WordFate::InPoint}, {"5712345.25;rest", WordFate::InPoint},
+      {"rest", WordFate::Kept},   {"Pb", WordFate::Refused},         {"x", WordFate::Refused},
+      {"yyy", WordFate::Refused}, {"12.5", WordFate::Kept},          {"Pc", WordFate::Kept},
+      {"1.5", WordFate::Kept}};
+  for (const ReaderKind kind : {ReaderKind::ValuesLineSeparator, ReaderKind::ValuesLineColumn, ReaderKind::ValuesCsv}) {
+    SCOPED_TRACE(test::nameOf(kind));
+    test::LineCaseSettings settings;
+    settings.position = kind == ReaderKind::ValuesLineColumn ? 1 : 2;
+    settings.xMin = "100";
+    FileOptions o = test::optionsFor(kind, settings);
+    o.filterActive = true;
+    SourceFile file;
+    ASSERT_NO_FATAL_FAILURE(openSource(file, "ledger.txt", source));
+    RecordTexts record;
+    ErrorLines sink;
+    const auto dropRemarks = [](const std::string& line, long) { return line.rfind('#', 0) == 0 ? kDropped : 0; };
+    const std::unique_ptr<PointReader> reader =
+        makePointReader(o, file.file(), file.startPosition(), texts_, record, sink, dropRemarks);
+    Notes notes;
+    ASSERT_TRUE(reader->keepLedger(&notes));
+    PointValues p;
+    std::string error;
+    std::vector<int> codes;
+    for (long counter = 1; codes.size() < 10; ++counter) {
+      codes.push_back(reader->read(p, error, counter));
+      if (codes.back() == kSourceEnd) break;
+    }
+    EXPECT_EQ(codes, (std::vector<int>{kPointRead, kReadError, kReadError, kDropped, kSkipped, kSourceEnd}));
+    // The stretch that holds the word's first byte says its outcome.
+    for (const auto& [word, fate] : words) {
+      const auto at = static_cast<std::int64_t>(source.find(word));
+      const auto held = std::find_if(notes.entries.begin(), notes.entries.end(),
+                                     [&](const Notes::Entry& e) { return e.from <= at && at < e.to; });
+      ASSERT_NE(held, notes.entries.end()) << word;
+      EXPECT_EQ(held->fate, fate) << word;
+    }
+    test::LedgerCheck check = test::LedgerCheck::forOptions(source, static_cast<std::int64_t>(bom.size()), o);
+    for (const Notes::Entry& e : notes.entries) check.note(e.from, e.to, e.fate);
+    EXPECT_EQ(check.fault(), "");
+  }
 }
 
 }  // namespace

@@ -498,16 +498,22 @@ inline Point separatorLine(std::string_view written, const Settings& s) {
   const std::string_view look = rest;
   const std::size_t at = findSeparator(look, sep, sep == " " ? std::min(look.size(), look.find_first_not_of('\t')) : 0);
   if (at == std::string_view::npos || at == 0) return {};
-  // A first look: a digit on both sides of the separator, past a quote, blanks, signs and marks.
+  // A first look: a digit on both sides of the separator, past quotes, blanks, signs and marks in
+  // any order.
   const auto isMark = [&](char c) { return c == '.' || (s.decimalComma && c == ','); };
   std::size_t i = at;
-  if (rest[i - 1] == '"') --i;
-  while (i > 0 && (blank(rest[i - 1]) || isMark(rest[i - 1]))) --i;
+  while (i > 0 && (blank(rest[i - 1]) || rest[i - 1] == '"' || isMark(rest[i - 1]))) --i;
   if (i == 0 || !digit(rest[i - 1])) return {};
   std::size_t j = at + sep.size();
-  if (j < rest.size() && rest[j] == '"') ++j;
-  while (j < rest.size() && (blank(rest[j]) || rest[j] == '+' || rest[j] == '-' || isMark(rest[j]))) ++j;
-  if (rest.substr(j, 3) == "\xE2\x88\x92") j += 3;
+  for (;;) {
+    if (j < rest.size() && (blank(rest[j]) || rest[j] == '"' || rest[j] == '+' || rest[j] == '-' || isMark(rest[j]))) {
+      ++j;
+    } else if (rest.substr(j, 3) == "\xE2\x88\x92") {
+      j += 3;
+    } else {
+      break;
+    }
+  }
   if (j >= rest.size() || !digit(rest[j])) return {};
 
   const std::optional<double> a = number(rest.substr(0, at), s, sep, true, false);
