@@ -133,7 +133,7 @@ bool compactNotationStartsAt(std::string_view text, std::size_t at, std::string_
 
 StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::size_t readBytes, std::int64_t span,
                                      const RunTexts& texts, ErrorSink& errors)
-    : stream_(file, start, readBytes, span), position_(start), texts_(texts), errors_(errors) {}
+    : stream_(file, start, readBytes, span), position_(start), texts_(texts), errors_(errors), noted_(start) {}
 
 int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   const std::int64_t before = position_;
@@ -151,13 +151,60 @@ int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*c
     }
   }
   stream_.keep(position_);
-  const int code = stream_.has(position_) ? readPoint(point, errorLine) : kSourceEnd;
+  int code = stream_.has(position_) ? readPoint(point, errorLine) : kSourceEnd;
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
   if (code != kSourceEnd && position_ <= before && readFailure_.empty())
     readFailure_ = systemErrorText(ENOTRECOVERABLE);
-  if (!readFailure_.empty()) return kSourceEnd;
-  if (code == kPointRead || code == kOutsideSkipped) ++points_;
+  if (!readFailure_.empty()) {
+    code = kSourceEnd;
+  } else if (code == kPointRead || code == kOutsideSkipped) {
+    ++points_;
+  }
+  if (ledger_ != nullptr && ledgerByFrame_) noteCall(code);
   return code;
+}
+
+void StreamPointReader::noteUpTo(std::int64_t to, WordFate fate) {
+  if (stream_.end() >= 0) to = std::min(to, stream_.end());
+  if (to <= noted_) return;
+  // A name's digits passed over with the text around them are kept with their name.
+  for (auto k = kept_.begin(); k != kept_.end() && k->first < to; k = kept_.erase(k)) {
+    if (fate != WordFate::Text || k->first < noted_ || k->second > to) continue;
+    noteWords(noted_, k->first, fate);
+    noteWords(k->first, k->second, WordFate::Kept);
+    noted_ = k->second;
+  }
+  noteWords(noted_, to, fate);
+  noted_ = to;
+}
+
+void StreamPointReader::noteCall(int code) {
+  // Where a width cut a word, the rest of it goes with what the point took: the next call passes
+  // it as a part of that word.
+  const auto taken = [&] {
+    return asksWordStart_ && insideWordAt(stream_, position_) ? wordEndInStream(stream_, position_, {}) : position_;
+  };
+  switch (code) {
+    case kPointRead:
+    case kOutsideSkipped:
+      noteUpTo(taken(), WordFate::InPoint);
+      break;
+    case kReadError:
+      noteUpTo(taken(), WordFate::Refused);
+      break;
+    case kSourceEnd:
+      // The run ends with a failed read named: what was read and not yet noted goes with it. Else
+      // the rest of the source, blanks and words that make no point, is text.
+      if (readFailure_.empty()) {
+        noteUpTo(std::max(position_, stream_.end()), WordFate::Text);
+      } else {
+        noteUpTo(stream_.readTo(), WordFate::Refused);
+      }
+      break;
+    default:
+      noteUpTo(position_, WordFate::Text);
+      break;
+  }
 }
 
 int StreamPointReader::numberApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
@@ -497,7 +544,9 @@ bool BlockReader::namesDigitsAt(std::int64_t word, std::int64_t end, char decima
     at = to;
   }
   const int count = options_.threeD ? 3 : 2;
-  return others % count == 0 || (others + behindNames) % count != 0;
+  const bool names = others % count == 0 || (others + behindNames) % count != 0;
+  if (names) keepWord(word, end);
+  return names;
 }
 
 template <class WordEndOf>
@@ -660,6 +709,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
     }
   }
   const bool yStandsAlone = stray < 0 && !(heightSeparator >= 0 && valueWordWithin(yEnd, heightSeparator, d));
+  passText(xFrom);
   if (beyond) {
     // The refused point takes its words, and nothing behind them: where they run on further than
     // the stream holds, up to the end of the word that stands there.
@@ -713,6 +763,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
                                   : !yNumber     ? yNumber.refusal
                                                  : height.refusal);
   }
+  keepText(xWord);
   point.x = options_.swappedSource ? yNumber.value : xNumber.value;
   point.y = options_.swappedSource ? xNumber.value : yNumber.value;
   if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
@@ -822,6 +873,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
         // it is one of them (damagedWord()).
         LineOfWord line = lineOfWord(lineFrom, word, d, widthWord, true);
         if (const DamagedWord damaged = damagedWord(line); damaged != DamagedWord::TakesPartners) {
+          passText(word);
           position_ = e;
           return damaged == DamagedWord::AloneOnLine ? pointFailed(errorLine, kTextValueAloneMayShift)
                                                      : pointFailed(errorLine, n.refusal);
@@ -844,6 +896,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   }
   // The point's values and whatever was passed over up to them go; a point that is not whole where
   // its values are looked for is refused.
+  passText(first);
   position_ = std::max(i, position_ + 1);
   if (refused) return pointFailed(errorLine, why);
   if (taken < count) {
@@ -886,10 +939,22 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
       const NotationSpan glued = gluedNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from), d);
       const NotationSpan notation = compactNotationLeftOf(t.text(from, s), glued.start);
       if (!glued.found || !notation.found) return apart(s);
+      const auto apartThenText = [&](std::int64_t to) {
+        const int code = apart(to);
+        if (code == kNoNotationHere) passText(to);
+        return code;
+      };
       return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
-                                  sep, compactNotationStartsAt, position_, point, apart, failed);
+                                  sep, compactNotationStartsAt, position_, point, apartThenText, failed);
     }
     if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
+    passText(from + static_cast<std::int64_t>(span.start));
+    if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
+      // Only blanks part it from a separator too far behind it to be its own: it has none, and is
+      // named rather than passed over.
+      position_ = behind;
+      return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep));
+    }
     return notationPointBySeparator(t, from + static_cast<std::int64_t>(span.start),
                                     from + static_cast<std::int64_t>(span.end), s, behind, withHeight, options_, sep,
                                     compactNotationStartsAt, {}, position_, point, failed);
@@ -935,8 +1000,13 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     --notationFrom;
   }
   if (t.overrun()) {
+    // A word longer than the stream's reach is no notation; one that starts like a number (digits
+    // that long are beyond a double) stands in no point and is named, as by separator.
+    constexpr std::int64_t kHead = 4096;
+    const bool number = !(run > start ? insideWordAt(t, run) : startsInWord_) &&
+                        numberWordAt(t.text(run, std::min(t.reach(), run + kHead)), 0, d);
     position_ = pastLongWord(t.reach(), false);
-    return kSkipped;
+    return number ? pointFailed(errorLine, kTextNumberApart) : kSkipped;
   }
   if (!letter) {
     // A run of digits without letters is passed over with the character behind it, a number
@@ -968,6 +1038,7 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   while (t.has(notationFrom + length) && isAlnumChar(t[notationFrom + length]) && (width == 0 || length < width)) {
     ++length;
   }
+  passText(notationFrom);
   return notationPointFound(t, notationFrom, notationFrom + length, options_, compactNotationStartsAt, position_, point,
                             [&](int reason) { return pointFailed(errorLine, reason); });
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -474,6 +475,25 @@ class StreamPointReader : public PointReader {
   int numberApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark, std::string_view separator,
                   std::string& errorLine, int otherwise);
 
+  // The word ledger, where one is kept (keepLedger()) and the reader lets the frame note it
+  // (`ledgerByFrame_`): each call's bytes, from where the last note ended up to where the call
+  // leaves position_, go as its code says (a point read or outside the window: in a point; refused:
+  // refused; passed: text); the source's end or a failed read closes it. A reader that knows where a
+  // point's words begin notes the text in front of them first (passText(), keepText() for the text
+  // its first field holds in front of its value), and the digits of a name it passes over as kept
+  // (keepWord()), so that neither goes with the point's fate.
+  void passText(std::int64_t to) {
+    if (ledger_ != nullptr) noteUpTo(to, WordFate::Text);
+  }
+  // The text in front of a point's first value in its own field, kept with the point.
+  void keepText(std::int64_t to) {
+    if (ledger_ != nullptr) noteUpTo(to, WordFate::Kept);
+  }
+  void keepWord(std::int64_t from, std::int64_t to) {
+    if (ledger_ != nullptr && from >= noted_) kept_[from] = to;
+  }
+  bool ledgerByFrame_ = false;
+
   TextStream stream_;
   std::int64_t position_;
   // The call began inside a word that a call in front of it took a part of; looked at only where
@@ -489,8 +509,14 @@ class StreamPointReader : public PointReader {
   ErrorSink& errors_;
 
  private:
+  // Notes [noted_, to) as `fate`, the end of the source known the bound; text around the kept words.
+  void noteUpTo(std::int64_t to, WordFate fate);
+  void noteCall(int code);
+
   long points_ = 0;  // points read, refused or outside the window so far
   std::string readFailure_;
+  std::int64_t noted_;                         // the ledger holds the bytes in front of it
+  std::map<std::int64_t, std::int64_t> kept_;  // a name's digits ahead of noted_: [from, to)
 };
 
 class BlockReader : public StreamPointReader {
@@ -500,6 +526,11 @@ class BlockReader : public StreamPointReader {
   // the bytes read from the file at a time.
   BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts, ErrorSink& errors,
               Kind kind, std::size_t readBytes = TextStream::kReadBytes);
+  bool keepLedger(WordLedger* ledger) override {
+    ledger_ = ledger;
+    ledgerByFrame_ = true;
+    return true;
+  }
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;

@@ -58,6 +58,8 @@ class TextStream {
   std::int64_t reach() const { return mark_ + span_; }
   // The offset of the source's end, once a look has reached it; else -1.
   std::int64_t end() const { return endOfFile_ ? end_ : -1; }
+  // The offset behind the last byte read from the file so far.
+  std::int64_t readTo() const { return end_; }
   // The system's error number of a failed read, else 0.
   int error() const { return error_; }
 

@@ -1,6 +1,7 @@
 // The block text readers: streams of points read one per call, each case with the points and
 // codes the calls give until the end of the source.
 #include "reader_fixture.h"
+#include "../support/ledger_check.h"
 #include "../support/reader_factory.h"
 #include "../sweepsample.h"
 #include "../support/wide_characters.h"
@@ -74,6 +75,14 @@ class BlockReaderTest : public ReaderTest {
       ASSERT_NO_FATAL_FAILURE(openSource(source, "block.txt", c.source));
       ErrorLines sink;
       BlockReader reader(source.file(), source.startPosition(), c.o, texts_, sink, c.kind, c.readBytes);
+      // Every word of each source has one outcome, and no number or notation went as text.
+      using K = BlockReader::Kind;
+      const bool bySeparator = c.kind == K::NumbersBySeparator || c.kind == K::NotationBySeparator;
+      const bool notations = c.kind == K::NotationBySeparator || c.kind == K::NotationByWidth;
+      test::LedgerCheck ledger(c.source, source.startPosition(),
+                               bySeparator ? std::string(separatorOrDefault(c.o.sourceSeparator)) : std::string(),
+                               {c.o.decimalCommaSource ? ',' : '.', notations});
+      EXPECT_TRUE(reader.keepLedger(&ledger));
       std::vector<Step> got;
       std::vector<std::string> errors;
       for (int call = 0; call < 10000; ++call) {
@@ -85,6 +94,7 @@ class BlockReaderTest : public ReaderTest {
         errors.push_back(error);
         if (code == kSourceEnd) break;
       }
+      EXPECT_EQ(ledger.fault(), "");
       EXPECT_EQ(got.size(), c.steps.size());
       if (got.size() != c.steps.size())
         for (const Step& g : got) ADD_FAILURE() << g.code << " " << g.x << " " << g.y << " " << g.h;
@@ -670,6 +680,34 @@ TEST_F(BlockReaderTest, PointsBehindDescriptionsAndTheirReasons) {
   });
 }
 
+// The ways of the four readers that end a call early or pass a word whole: a word of digits and a
+// line of text longer than the stream's reach, a long way of empty lines. Each word has its one
+// outcome (check() judges the ledger), and the word of digits is named.
+TEST_F(BlockReaderTest, LongWordsAndLongWaysGiveEveryWordOneOutcome) {
+  const std::string digits(std::size_t{2} << 20, '7');
+  const std::string text(std::size_t{2} << 20, '#');
+  const std::string lines(static_cast<std::size_t>(kLongestWay) + 10, '\n');
+  const FileOptions plain;
+  const Step notation{kPointRead, 0, 0, 0, "32U123"};
+  const Step values{kPointRead, 1, 2};
+  const struct {
+    Kind kind;
+    std::string point;
+    Step read;
+  } kinds[] = {
+      {Kind::NumbersBySeparator, "1;2\n", values},
+      {Kind::NumbersByWidth, "1 2\n", values},
+      {Kind::NotationBySeparator, "32U123;\n", notation},
+      {Kind::NotationByWidth, "32U123\n", notation},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.point);
+    check({{"a word of 2 MiB of digits", digits + "\n" + k.point, k.kind, plain, {{kReadError}, k.read, {kSourceEnd}}},
+           {"a line of 2 MiB of text", text + "\n" + k.point, k.kind, plain, {k.read, {kSourceEnd}}},
+           {"a long way of empty lines", lines + k.point, k.kind, plain, {k.read, {kSourceEnd}}}});
+  }
+}
+
 // By separator a point's words lie within kSeparatorPointReach bytes of its x field's start, here
 // behind a first line: the point whose last word ends at every byte offset around that reach, its
 // x and y (or height) parted by a gap of line ends, with the next point on the next line or on the
@@ -890,11 +928,11 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
        true,
        "32U123\n87.25\n33V456\n",
        {{"32U123", 0}, {refusedFor(kTextNumberApart), 0}, {"33V456", 0}}},
-      {"a separator 1,000 bytes behind the notation's start is none of its",
+      {"a separator 1,000 bytes behind the notation's start is none of its: the notation is named",
        R::NotationAcrossSeparator,
        false,
        "32U123" + std::string(994, ' ') + ";33V456;",
-       {{"33V456", 0}}},
+       {{"(refused: " + separatorNamed(texts_[kTextNotationWithoutSeparator], ";") + ")", 0}, {"33V456", 0}}},
       {"... 999 bytes behind it is",
        R::BlankAcrossSeparator,
        false,
