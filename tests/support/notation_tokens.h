@@ -1160,7 +1160,7 @@ inline std::vector<Case> everyOpenCase() {
           for (std::size_t word = 0; word < std::size(kWords); ++word) {
             for (int p = 0; p < 5; ++p) {
               const Case c{reader, threeD, std::string(separator), lineEnd, static_cast<Place>(p), word};
-              if (makesCase(c) && (openGroups().empty() || stillOpen(c))) out.push_back(c);
+              if (makesCase(c) && stillOpen(c)) out.push_back(c);
             }
           }
         }
