@@ -687,6 +687,10 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   // else it ends with `code`.
   const char d = options_.decimalCommaSource ? ',' : '.';
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
+    // Most of what lies between two notations holds no byte a number may start with.
+    std::int64_t k = std::max(from, t.mark());
+    while (k < to && t.has(k) && !mayStartNumberByte(t[k])) ++k;
+    if (k == to) return code;
     return namedApart(from, to, inWord, d, {}, errorLine, code);
   };
   if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
@@ -706,8 +710,13 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     position_ = std::max(t.end(), start + 1);
     return passed(start, t.end(), startsInWord_, kSkipped);
   }
-  // What stands in front of the run of letters and digits is passed over.
-  if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
+  // What stands in front of the run of letters and digits is passed over: a number there is named
+  // (most of it holds no byte a number may start with).
+  std::int64_t k = std::max(start, t.mark());
+  while (k < run && !mayStartNumberByte(t[k])) ++k;
+  if (k < run) {
+    if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
+  }
   t.keep(run);
   std::int64_t runEnd = blank + 1;
   while (t.has(runEnd) && isAlnumChar(t[runEnd])) ++runEnd;
@@ -728,10 +737,16 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   // quadrant behind blanks of any kind as one sheet.
   const auto limit = static_cast<std::int64_t>(std::max(0, options_.widthX));
   std::int64_t notationEnd = notationFrom;
-  auto [written, quadrantEnd] =
-      blank - notationFrom == 4 ? tk25SheetInStream(t, notationFrom) : std::pair<std::string, std::int64_t>{};
+  // A sheet and its quadrant parted by one space are found as any notation is, and written as they
+  // stand.
+  const bool oneSpace = t[blank] == ' ' && t.has(blank + 1) && isAlnumChar(t[blank + 1]);
+  auto [written, quadrantEnd] = blank - notationFrom == 4 && !oneSpace ? tk25SheetInStream(t, notationFrom)
+                                                                       : std::pair<std::string, std::int64_t>{};
   if (!written.empty() && (limit == 0 || static_cast<std::int64_t>(written.size()) <= limit)) {
     notationEnd = quadrantEnd;
+  } else if (oneSpace && notationFrom < blank && (limit == 0 || runEnd - notationFrom <= limit)) {
+    // Two runs parted by one space: the second run's end, found above, ends the notation.
+    notationEnd = runEnd;
   } else {
     written.clear();
     bool inner = false;
