@@ -561,13 +561,14 @@ void BlankNotationBlockReader::noteCall(int code) {
 int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::string_view sep = separatorOf(options_);
+  const bool blankSeparator = sep == " ";
   const char d = options_.decimalCommaSource ? ',' : '.';
   const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
   const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd,
                          std::int64_t field) -> int {
     std::string_view text = t.text(from, s);
     NotationSpan span = notationLeftOf(text, text.size(), true, sep);
-    if (sep == " " && span.found && span.end - span.start > 5) {
+    if (blankSeparator && span.found && span.end - span.start > 5) {
       // With the blank as separator a sheet with its quadrant behind it is the notation, and the
       // word in front of it is none of its (`GR 3546 NW412`): it passes.
       std::size_t second = span.end;
@@ -599,7 +600,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
       return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
                                   sep, notationOfEitherKindAt, position_, point, apart, failed);
     }
-    if (sep == " " && span.end - span.start == 4) {
+    if (blankSeparator && span.end - span.start == 4) {
       // A sheet whose quadrant has what a number may start with glued to it: two readings.
       const std::int64_t start = from + static_cast<std::int64_t>(span.start);
       const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
@@ -618,9 +619,8 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     const std::int64_t start = from + static_cast<std::int64_t>(span.start);
     // Written before the stream is looked at further, which may move the text it holds.
     // A notation as plain as the stream holds it is taken from there.
-    std::string written =
-        plainNotation(text, span.start, span.end) ? std::string() : notationWritten(text, span.start, span.end);
-    if (sep == " ") {
+    std::string written = plainSpan(text, span) ? std::string() : notationWritten(text, span.start, span.end);
+    if (blankSeparator) {
       // Looked at within the stream's reach only: a look beyond it would overrun the stream.
       const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
       const std::string_view ahead = t.look(start, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
