@@ -28,6 +28,12 @@ std::size_t blankNotationRunsEnd(std::string_view text, std::size_t at) {
   return k > second && letter ? k : 0;
 }
 
+// True for the bytes besides digits that a number may start with glued to a notation's end: a sign,
+// a decimal mark, a quote, and every byte beyond ASCII (a minus sign U+2212, a full-width digit).
+bool mayGlueNumberByte(char c) {
+  return c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || static_cast<unsigned char>(c) >= 0x80;
+}
+
 // True when a character of more than ASCII that is no blank ends in front of `at` (stands at `at`):
 // the letters and digits there go on a longer word, out of which no notation is cut.
 bool wordGoesOnBefore(std::string_view text, std::size_t at) {
@@ -123,6 +129,15 @@ bool plainNotation(std::string_view text, std::size_t start, std::size_t end) {
   return true;
 }
 
+// True when a span that notationLeftOf() found is written as it stands: letters and digits, one
+// space between two of them. Only a sheet it joined to its quadrant may hold other blanks, right
+// behind the sheet's four digits.
+bool plainSpan(std::string_view text, const NotationSpan& span) {
+  if (span.end - span.start <= 5) return true;
+  const char c = text[span.start + 4];
+  return c == ' ' ? isAlnumChar(text[span.start + 5]) : c != '\t' && static_cast<unsigned char>(c) < 0x80;
+}
+
 // The notation [start, end) of `text` as it is written: a run of blanks inside (between a sheet
 // and its quadrant) as the one inner blank.
 std::string notationWritten(std::string_view text, std::size_t start, std::size_t end) {
@@ -179,12 +194,10 @@ bool wordEdgeBefore(std::string_view text, std::size_t at, std::string_view sepa
 // that goes on in front of it beyond ASCII or by a mark between digits (`Süd 2`, `12.03.2024`), and
 // one run of letters and digits alone is no number the number rule reads (`1e2`).
 bool notationWordAt(std::string_view text, std::size_t start, std::size_t end, bool inner, std::string_view separator) {
-  bool digit = false, exponent = false;
-  for (std::size_t k = start; k < end; ++k) {
-    digit = digit || isDigitChar(text[k]);
-    exponent = exponent || text[k] == 'e' || text[k] == 'E';
-  }
-  if (!digit) return false;
+  // Most notations end with a digit: looked for from the end.
+  std::size_t k = end;
+  while (k > start && !isDigitChar(text[k - 1])) --k;
+  if (k == start) return false;
   if (start > 0 && !wordEdgeBefore(text, start, separator)) {
     // A letter beyond ASCII goes on the word; a mark between digits makes it one that starts like
     // a number (a date, a time).
@@ -193,8 +206,10 @@ bool notationWordAt(std::string_view text, std::size_t start, std::size_t end, b
     if (start >= 2 && isDigitChar(text[start - 2]) && std::string_view(".,:-+/'_").find(c) != std::string_view::npos)
       return false;
   }
-  if (inner || !exponent || !onlyExponentLetters(text.substr(start, end - start))) return true;
-  const FieldNumber n = readFieldNumber(text.substr(start, end - start), {'.', {}, false, false});
+  // Digits alone are a notation (a sheet `3546`); a number holds an exponent's `e` besides them.
+  const std::string_view run = text.substr(start, end - start);
+  if (inner || run.find_first_of("eE") == std::string_view::npos || !onlyExponentLetters(run)) return true;
+  const FieldNumber n = readFieldNumber(run, {'.', {}, false, false});
   return !(n || n.refusal == FieldRefusal::Range);
 }
 
@@ -275,14 +290,13 @@ int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, lo
   if (bySeparator_ && beginsWithBlankSeparator(line_, separatorOf(options_))) {
     return noted(refuseLine(kTextLineBeginsWithBlank, errorLine, counter));
   }
-  std::string notation;
+  // The notation is written into the point's own text, whose room is kept from point to point.
   double height = 0.0;
   refusal_ = kTextNotANumber;
-  if (!(bySeparator_ ? bySeparator(notation, height) : byBlank(notation, height))) {
+  if (!(bySeparator_ ? bySeparator(point.notation, height) : byBlank(point.notation, height))) {
     return noted(refuseLine(refusal_, errorLine, counter));
   }
   if (options_.pointTexts) pointTexts();
-  point.notation = std::move(notation);
   point.h = options_.threeD ? height : 0.0;
   point.x = point.y = 0.0;
   return noted(kPointRead);
@@ -365,8 +379,13 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
     height = h.value;
     tail = h.end;
   }
-  notation = quadrantEnd != span.end ? tk25WithQuadrant(text, span.start, span.end, quadrantEnd)
-                                     : notationWritten(text, span.start, span.end);
+  if (quadrantEnd != span.end) {
+    notation = tk25WithQuadrant(text, span.start, span.end, quadrantEnd);
+  } else if (plainSpan(text, span)) {
+    notation.assign(text.substr(span.start, span.end - span.start));
+  } else {
+    notation = notationWritten(text, span.start, span.end);
+  }
   const std::size_t offset = line_.size() - written.size();
   pointFrom_ = offset + span.start;
   pointTo_ = offset + tail;
@@ -400,6 +419,12 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     if (isAlnumChar(text[i])) {
       seen = true;
     } else if (seen && (isBlankByte(text[i]) || blankLength(text, i) > 0)) {
+      // One space with a letter or digit behind it: the notation is found as written, a sheet
+      // with its quadrant too.
+      if (text[i] == ' ' && i + 1 < text.size() && isAlnumChar(text[i + 1])) {
+        blank = i;
+        break;
+      }
       const bool sheet = i >= 4 && (i == 4 || !isAlnumChar(text[i - 5]));
       const std::size_t q = sheet ? tk25QuadrantEnd(text, i - 4, i) : i;
       // The sheet, its inner blank and its quadrant as tk25WithQuadrant() writes them.
@@ -412,12 +437,22 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   if (blank == std::string_view::npos) return false;
   std::size_t start = blank;
   while (start > 0 && isAlnumChar(text[start - 1])) --start;
-  NotationSpan span = notationRightOf(text, start, options_.widthX, true);
-  if (quadrantEnd != 0) span = {true, start, quadrantEnd};
+  NotationSpan span{true, start, quadrantEnd};
+  if (quadrantEnd == 0) {
+    // One space with a letter or digit behind it, as nearly every notation is written: its second
+    // run ends the notation, within the width of x.
+    std::size_t end = blank + 1;
+    while (end < text.size() && isAlnumChar(text[end])) ++end;
+    if (text[blank] == ' ' && end > blank + 1 && (width == 0 || end - start <= width)) {
+      span.end = end;
+    } else {
+      span = notationRightOf(text, start, options_.widthX, true);
+    }
+  }
   if (!span.found || wordGoesOnBefore(text, span.start) || wordGoesOnAt(text, span.end)) return false;
   // In 2D what a number may start with glued to the notation's end (`3546 NW12-7.5`) may be its
   // height or a part of it: two readings (in 3D the height's rule refuses it).
-  if (!options_.threeD && span.end < text.size() && !isAlnumChar(text[span.end]) &&
+  if (!options_.threeD && span.end < text.size() && mayGlueNumberByte(text[span.end]) &&
       startsLikeNumber(text, span.end, options_.decimalCommaSource ? ',' : '.')) {
     refusal_ = kTextValueAmbiguous;
     return false;
@@ -434,8 +469,12 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     tail = h.end;
     height = h.value;
   }
-  notation = quadrantEnd != 0 ? tk25WithQuadrant(text, span.start, blank, quadrantEnd)
-                              : std::string(text.substr(span.start, span.end - span.start));
+  if (quadrantEnd != 0 && !(text[blank] == ' ' && isAlnumChar(text[blank + 1]))) {
+    notation = tk25WithQuadrant(text, span.start, blank, quadrantEnd);
+  } else {
+    // As it stands: letters and digits, one space between a sheet and its quadrant.
+    notation.assign(text.substr(span.start, span.end - span.start));
+  }
   pointFrom_ = (line_.size() - text.size()) + span.start;
   pointTo_ = (line_.size() - text.size()) + tail;
   if (pieces) {
@@ -522,13 +561,14 @@ void BlankNotationBlockReader::noteCall(int code) {
 int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::string_view sep = separatorOf(options_);
+  const bool blankSeparator = sep == " ";
   const char d = options_.decimalCommaSource ? ',' : '.';
   const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
   const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd,
                          std::int64_t field) -> int {
     std::string_view text = t.text(from, s);
     NotationSpan span = notationLeftOf(text, text.size(), true, sep);
-    if (sep == " " && span.found && span.end - span.start > 5) {
+    if (blankSeparator && span.found && span.end - span.start > 5) {
       // With the blank as separator a sheet with its quadrant behind it is the notation, and the
       // word in front of it is none of its (`GR 3546 NW412`): it passes.
       std::size_t second = span.end;
@@ -560,7 +600,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
       return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
                                   sep, notationOfEitherKindAt, position_, point, apart, failed);
     }
-    if (sep == " " && span.end - span.start == 4) {
+    if (blankSeparator && span.end - span.start == 4) {
       // A sheet whose quadrant has what a number may start with glued to it: two readings.
       const std::int64_t start = from + static_cast<std::int64_t>(span.start);
       const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
@@ -579,9 +619,8 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     const std::int64_t start = from + static_cast<std::int64_t>(span.start);
     // Written before the stream is looked at further, which may move the text it holds.
     // A notation as plain as the stream holds it is taken from there.
-    std::string written =
-        plainNotation(text, span.start, span.end) ? std::string() : notationWritten(text, span.start, span.end);
-    if (sep == " ") {
+    std::string written = plainSpan(text, span) ? std::string() : notationWritten(text, span.start, span.end);
+    if (blankSeparator) {
       // Looked at within the stream's reach only: a look beyond it would overrun the stream.
       const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
       const std::string_view ahead = t.look(start, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
@@ -648,6 +687,10 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   // else it ends with `code`.
   const char d = options_.decimalCommaSource ? ',' : '.';
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
+    // Most of what lies between two notations holds no byte a number may start with.
+    std::int64_t k = std::max(from, t.mark());
+    while (k < to && t.has(k) && !mayStartNumberByte(t[k])) ++k;
+    if (k == to) return code;
     return namedApart(from, to, inWord, d, {}, errorLine, code);
   };
   if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
@@ -667,8 +710,13 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     position_ = std::max(t.end(), start + 1);
     return passed(start, t.end(), startsInWord_, kSkipped);
   }
-  // What stands in front of the run of letters and digits is passed over.
-  if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
+  // What stands in front of the run of letters and digits is passed over: a number there is named
+  // (most of it holds no byte a number may start with).
+  std::int64_t k = std::max(start, t.mark());
+  while (k < run && !mayStartNumberByte(t[k])) ++k;
+  if (k < run) {
+    if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
+  }
   t.keep(run);
   std::int64_t runEnd = blank + 1;
   while (t.has(runEnd) && isAlnumChar(t[runEnd])) ++runEnd;
@@ -689,10 +737,16 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   // quadrant behind blanks of any kind as one sheet.
   const auto limit = static_cast<std::int64_t>(std::max(0, options_.widthX));
   std::int64_t notationEnd = notationFrom;
-  auto [written, quadrantEnd] =
-      blank - notationFrom == 4 ? tk25SheetInStream(t, notationFrom) : std::pair<std::string, std::int64_t>{};
+  // A sheet and its quadrant parted by one space are found as any notation is, and written as they
+  // stand.
+  const bool oneSpace = t[blank] == ' ' && t.has(blank + 1) && isAlnumChar(t[blank + 1]);
+  auto [written, quadrantEnd] = blank - notationFrom == 4 && !oneSpace ? tk25SheetInStream(t, notationFrom)
+                                                                       : std::pair<std::string, std::int64_t>{};
   if (!written.empty() && (limit == 0 || static_cast<std::int64_t>(written.size()) <= limit)) {
     notationEnd = quadrantEnd;
+  } else if (oneSpace && notationFrom < blank && (limit == 0 || runEnd - notationFrom <= limit)) {
+    // Two runs parted by one space: the second run's end, found above, ends the notation.
+    notationEnd = runEnd;
   } else {
     written.clear();
     bool inner = false;
