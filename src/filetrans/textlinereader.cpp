@@ -404,8 +404,9 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
 
   const std::size_t s = findSeparator(rest, sep, firstFieldAt(rest, sep));
   if (s == std::string::npos) {
-    // Digits without the separator to part them: the separator may be another than the file's.
-    fewFields = line_.find_first_of("0123456789") != std::string::npos;
+    // A value without the separator to part it from another: the separator may be another than
+    // the file's.
+    fewFields = holdsValueWord(line, {mark, false}, sep);
     return Failure::NotANumber;
   }
   if (s == 0) {
