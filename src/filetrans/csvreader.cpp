@@ -4,6 +4,7 @@
 #include "filetrans/notationheight.h"
 #include "filetrans/refusaltexts.h"
 #include "filetrans/textparts.h"
+#include "filetrans/wordkinds.h"
 
 #include <algorithm>
 #include <array>
@@ -132,8 +133,9 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
       if (!notation_) return refuseLine(texts_[kTextValueMissing], errorLine, counter);
       return refuseLine(heightOfField({}, {HeightMode::InLines, mark, separator_, 0}).reason, errorLine, counter);
     }
-    const bool digits = line.find_first_of("0123456789") != std::string::npos;
-    return refuseLine(digits ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
+    // A value without the separator to part it from another: the separator may be another one.
+    const bool values = holdsValueWord(line, {mark, false}, separator_);
+    return refuseLine(values ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
   }
   if (quotesNeeded) {
     for (std::size_t i = notation_ ? count - 1 : 0; i < count; ++i) {

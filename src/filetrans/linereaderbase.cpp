@@ -87,9 +87,12 @@ int LineReaderBase::frame(bool pieces, std::string& errorLine, long counter) {
   }
   // A line's length counts characters, as widths and read positions do: a character takes at
   // most four bytes, so a line of more bytes than that is too long whatever it holds.
-  if (linesNoted_) lineStart_ = file_.position();
   FREADLINELARGE(file_, line_, kMaxLineChars * kMaxCharacterBytes);
-  if (linesNoted_) lineEnd_ = file_.position();
+  // Every read of the file is a line's: the line starts where the one in front ended.
+  if (linesNoted_) {
+    lineStart_ = lineEnd_;
+    lineEnd_ = file_.position();
+  }
   if (file_.error() == kFileErrorEndOfFile) return kSourceEnd;
   if (file_.error() != 0) {
     // A source that cannot be read on is not a file of empty lines: the run ends with it.

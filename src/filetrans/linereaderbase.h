@@ -73,6 +73,7 @@ class LineReaderBase : public PointReader {
   bool keepLineLedger(WordLedger* ledger) {
     ledger_ = ledger;
     linesNoted_ = ledger != nullptr;
+    lineEnd_ = file_.position();  // where the first line to be read starts
     return linesNoted_;
   }
   // The whole line last read, its line break included, went as `fate` says.
@@ -86,10 +87,9 @@ class LineReaderBase : public PointReader {
     std::size_t to = 0;
   };
   // A point read from the line: its values' spans (in the order they stand) in the point, the rest
-  // of the line, its line break included, kept with the record.
-  void notePointLine(std::initializer_list<LineSpan> values) {
-    if (linesNoted_) notePointSpans(values);
-  }
+  // of the line, its line break included, kept with the record. Called where linesNoted_, so that
+  // a run without a ledger does not even gather the spans.
+  void notePointLine(std::initializer_list<LineSpan> values) { notePointSpans(values); }
 
   LargeFile& file_;
   const FileOptions& options_;
@@ -105,7 +105,7 @@ class LineReaderBase : public PointReader {
   // take-over too.
   bool copyRefused_;
   // Where the line last read starts in the file, and where the next one starts (behind its line
-  // break), while a ledger is kept.
+  // break), while a ledger is kept; the ledger is asked for before the first line is read.
   std::int64_t lineStart_ = 0;
   std::int64_t lineEnd_ = 0;
   bool linesNoted_ = false;

@@ -258,7 +258,7 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   }
   if (failure == Failure::Outside) return outsideWindow();
   if (failure == Failure::NotANumber) return notAPoint(errorLine, counter);
-  notePointLine({columns.spans[0], columns.spans[1], columns.spans[2]});
+  if (linesNoted_) notePointLine({columns.spans[0], columns.spans[1], columns.spans[2]});
   if (pieces) record_.after.assign(columns.rest.substr(columns.end));
   // The text pieces cut from the values' part of the line carry a decimal comma as a point.
   if (pieces && comma) {
@@ -317,7 +317,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
     end = h.end;
     heightSpan = {restAt + h.begin, restAt + h.end};
   }
-  notePointLine({{restAt - length, restAt}, heightSpan});
+  if (linesNoted_) notePointLine({{restAt - length, restAt}, heightSpan});
   if (pieces) {
     record_.before = std::move(before);
     record_.between2 = std::move(between2);

@@ -297,7 +297,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::splitYAndHeight(std::s
   values.y = split->first;
   values.height = split->second;
   values.end = yField + split->end;
-  values.spans[1] = {yField, values.end};
+  spans_[1] = {yField, values.end};
   return window_.outside(*values.y, options_.swappedSource) ? Failure::Outside : Failure::None;
 }
 
@@ -315,7 +315,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
     refused(x.refusal);
   } else {
     values.x = x.value;
-    values.spans[0] = {x.begin, x.end};
+    spans_[0] = {x.begin, x.end};
     if (pieces) {
       std::size_t cut = x.begin;
       if (cut > 0 && work[cut - 1] == '"') --cut;
@@ -329,19 +329,19 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
   while (yField < rest.size() && isFieldBlank(rest[yField], sep)) ++yField;
   const bool heightInField = options_.threeD && findSeparator(rest, sep, yField) == std::string_view::npos;
   if (failure == Failure::None && !heightInField) {
-    if (!valueBehind(rest, s + sep.size(), mark, values.y, values.spans[1])) {
+    if (!valueBehind(rest, s + sep.size(), mark, values.y, spans_[1])) {
       failure = Failure::NotANumber;
     } else {
-      values.end = values.spans[1].to;
+      values.end = spans_[1].to;
       if (window_.outside(*values.y, options_.swappedSource)) failure = Failure::Outside;
     }
   }
   if (failure == Failure::None && options_.threeD) {
     if (!heightInField) {
-      if (!valueBehind(rest, findSeparator(rest, sep, values.end) + sep.size(), mark, values.height, values.spans[2])) {
+      if (!valueBehind(rest, findSeparator(rest, sep, values.end) + sep.size(), mark, values.height, spans_[2])) {
         failure = Failure::NotANumber;
       } else {
-        values.end = values.spans[2].to;
+        values.end = spans_[2].to;
       }
     } else {
       failure = splitYAndHeight(rest, yField, mark, values);
@@ -383,7 +383,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
   }
   // The read position: the fields in front of it belong to the text in front.
   const std::size_t restAt = fieldsFromReadPosition(line);
-  values.at = restAt;
+  spans_[0] = spans_[1] = spans_[2] = {};
   if (pieces) record_.before.append(line_, 0, restAt);
   const std::string_view rest = line.substr(restAt);
   // The line is split at its separators as written, and each field's number is read with the
@@ -404,8 +404,9 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
 
   const std::size_t s = findSeparator(rest, sep, firstFieldAt(rest, sep));
   if (s == std::string::npos) {
-    // Digits without the separator to part them: the separator may be another than the file's.
-    fewFields = line_.find_first_of("0123456789") != std::string::npos;
+    // A value without the separator to part it from another: the separator may be another than
+    // the file's.
+    fewFields = holdsValueWord(line, {mark, false}, sep);
     return Failure::NotANumber;
   }
   if (s == 0) {
@@ -416,7 +417,12 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
     refusedAroundSeparator(rest, s, mark);
     return Failure::NotANumber;
   }
-  return readValues(rest, work, written, s, mark, values);
+  const Failure failure = readValues(rest, work, written, s, mark, values);
+  if (failure == Failure::None && linesNoted_) {
+    const auto inLine = [&](const LineSpan& v) { return LineSpan{restAt + v.from, restAt + v.to}; };
+    notePointLine({inLine(spans_[0]), inLine(spans_[1]), inLine(spans_[2])});
+  }
+  return failure;
 }
 
 int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorLine, long counter) {
@@ -427,16 +433,16 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   Failure failure = Failure::None;
   LineValues values;
   bool fewFields = false;
-  if (double plain[3]; plainLines_ && readPlainLine(line_, plainRules_, plain)) {
+  if (double read[3]; plainLines_ && readPlainLine(line_, plainRules_, read)) {
     // Each value read as the full rules read its field, the window looked at in their order.
-    values.x = plain[0];
-    values.y = plain[1];
-    if (options_.threeD) values.height = plain[2];
-    if (window_.outside(plain[0], !options_.swappedSource) || window_.outside(plain[1], options_.swappedSource)) {
+    values.x = read[0];
+    values.y = read[1];
+    if (options_.threeD) values.height = read[2];
+    if (window_.outside(read[0], !options_.swappedSource) || window_.outside(read[1], options_.swappedSource)) {
       failure = Failure::Outside;
+    } else if (linesNoted_) {
+      notePointLine({{0, line_.size()}});  // a plain line is its values alone
     }
-    // The line is its values alone.
-    values.spans[0] = {0, line_.size()};
   } else {
     // A blank in front of the first field, the blank the separator: read, it would move every
     // value one field on.
@@ -448,8 +454,6 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   if (failure == Failure::NotANumber) {
     return refuseLine(fewFields ? tooFewFields(sep) : texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
   }
-  const auto inLine = [&](const LineSpan& v) { return LineSpan{values.at + v.from, values.at + v.to}; };
-  notePointLine({inLine(values.spans[0]), inLine(values.spans[1]), inLine(values.spans[2])});
   if (options_.pointTexts) takePointTexts();
   point.x = options_.swappedSource ? *values.y : *values.x;
   point.y = options_.swappedSource ? *values.x : *values.y;
@@ -494,8 +498,10 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     record_.before.append(written.substr(0, cut));
     if (end < work.size()) record_.after.assign(written.substr(end));
   }
-  notePointLine({{workAt + notationStart, workAt + notationEnd},
-                 options_.threeD ? LineSpan{workAt + heightAt, workAt + end} : LineSpan{}});
+  if (linesNoted_) {
+    notePointLine({{workAt + notationStart, workAt + notationEnd},
+                   options_.threeD ? LineSpan{workAt + heightAt, workAt + end} : LineSpan{}});
+  }
   if (options_.pointTexts) takePointTexts();
   point.notation.assign(work.substr(notationStart, notationEnd - notationStart));
   point.h = height;

@@ -48,8 +48,6 @@ class TextLineSeparatorReader : public LineReaderBase {
   struct LineValues {
     std::optional<double> x, y, height;  // as the line holds them (swapped or not)
     std::size_t end = 0;                 // behind the last value read
-    std::size_t at = 0;                  // where the rest read from starts in the line
-    LineSpan spans[3];                   // in the rest: x, y and the height as they stand
   };
   // Where the fields from the read position on begin in `line`.
   std::size_t fieldsFromReadPosition(std::string_view line) const;
@@ -84,6 +82,9 @@ class TextLineSeparatorReader : public LineReaderBase {
   std::vector<std::size_t> cutAt_;
   // A field with its wide blanks read as blanks (asRead).
   std::string fieldAsRead_;
+  // Where x, y and the height of a line read by the full rules stand, in the rest from the read
+  // position on: for the word ledger.
+  LineSpan spans_[3];
 };
 
 }  // namespace vdm::filetrans

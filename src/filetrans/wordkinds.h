@@ -34,4 +34,9 @@ inline bool meantAsValue(WordKind kind, bool valueBehind = true) {
   return kind == WordKind::Number || kind == WordKind::NumberLike || (kind == WordKind::LoneMark && valueBehind);
 }
 
+// True when a word of `text` (cut at blanks and at `separator`, quotes around it its own) is
+// meant as a value: a line that holds one but not the separator's fields may be written at another
+// separator.
+bool holdsValueWord(std::string_view text, const WordRules& rules, std::string_view separator = {});
+
 }  // namespace vdm::filetrans

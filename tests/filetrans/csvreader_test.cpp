@@ -99,6 +99,9 @@ TEST_F(CsvReaderTest, NumbersWithFieldTakeOverQuotingAndDecimalComma) {
             {"trailing separator", "P3;5;6;", kPointRead, 5, 6, 0, "P3;", ";"},
             {"name is no number", "P4;x;6;r", kErrorCopied, 0, 0, 0, "P4;x;6;r", "", kTextNotANumber},
             {"missing y", "P5;7", kErrorCopied, 0, 0, 0, "P5;7", "", kTextLineTooFewFields},
+            // Only a word meant as a value says that the file may use another separator.
+            {"a date, no y", "P5;12.03.2024", kErrorCopied, 0, 0, 0, "P5;12.03.2024", "", kTextLineTooFewFields},
+            {"names alone", "P5;Pkt7", kErrorCopied, 0, 0, 0, "P5;Pkt7", "", kTextNotANumber},
             {"empty x", "P6;;8", kErrorCopied, 0, 0, 0, "P6;;8", "", kTextValueMissing},
             {"blank line copied as it stood", "  \t", kErrorCopied, 0, 0, 0, "  \t", "", kTextEmptyLine},
         });

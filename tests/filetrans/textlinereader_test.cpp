@@ -94,6 +94,9 @@ TEST_F(LineReaderTest, NumbersDividedBySemicolons) {
                 {"tab in front of the separator", "612345.678\t;5712345.25", kPointRead, 612345.678, 5712345.25},
                 {"tabs and blanks around", "\t612345.678 \t; \t5712345.25\t", kPointRead, 612345.678, 5712345.25},
                 {"no separator", "350.25 580.5", kReadError, 0, 0, 0, {}, {}, kTextLineTooFewFields},
+                // Only a word meant as a value says that the file may use another separator.
+                {"a date, no separator", "P1 12.03.2024", kReadError, 0, 0, 0, {}, {}, kTextLineTooFewFields},
+                {"names alone", "P1 Pkt7", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
                 {"letters", "abc;def", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
                 {"empty line", "", kReadError, 0, 0, 0, {}, {}, kTextEmptyLine},
                 {"blanks and tabs", " \t ", kReadError, 0, 0, 0, {}, {}, kTextEmptyLine},
