@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vdm::test::LedgerChecked checked(
         reader,
         vdm::test::LedgerCheck(std::string(bytes), start, bySeparator ? o.sourceSeparator : std::string(),
-                               {o.decimalCommaSource ? ',' : '.', notation}),
+                               {o.decimalCommaSource ? ',' : '.', notation}, notation),
         "across lines");
     const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
     const bool whole = bySeparator || noWidths;
@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   TextLineColumnReader reader(file, o, fuzzsource::runTexts(), record, protocol, notation);
   vdm::test::LedgerChecked checked(
-      reader, vdm::test::LedgerCheck(std::string(bytes), start, {}, {o.decimalCommaSource ? ',' : '.', notation}),
+      reader,
+      vdm::test::LedgerCheck(std::string(bytes), start, {}, {o.decimalCommaSource ? ',' : '.', notation}, notation),
       "lines in columns");
   PointValues point;
   std::string error;

@@ -57,7 +57,7 @@ TEST(LedgerCheckTest, FindsEveryWordWithoutOneOutcome) {
        "",
        false,
        {{0, 12, WordFate::Refused}, {11, 14, WordFate::InPoint}},
-       "share a word"},
+       "is noted twice"},
       {"a number passed as text",
        "GR;612345.678;5712345.25\n",
        ";",

@@ -41,20 +41,28 @@ class LedgerCheck final : public filetrans::WordLedger {
  public:
   // `bytes`: the whole file; its text begins at `start` (behind a byte-order mark). `separator`
   // ends a word as the reader's cut does (empty where the reader cuts at blanks and line breaks
-  // only); `rules` classify the words.
-  LedgerCheck(std::string bytes, std::int64_t start, std::string separator, filetrans::WordRules rules)
-      : bytes_(std::move(bytes)), start_(start), separator_(std::move(separator)), rules_(rules) {}
+  // only), and so does a semicolon with `semicolonEnds` (notations found without a separator);
+  // `rules` classify the words.
+  LedgerCheck(std::string bytes, std::int64_t start, std::string separator, filetrans::WordRules rules,
+              bool semicolonEnds = false)
+      : bytes_(std::move(bytes)),
+        start_(start),
+        separator_(std::move(separator)),
+        rules_(rules),
+        semicolonEnds_(semicolonEnds && separator_.empty()) {}
 
-  // The check of the file as `o` reads it: the separator and the decimal mark of the source, notations
-  // or values.
+  // The check of the file as `o` reads it: the separator and the decimal mark of the source, and
+  // whether it holds compact notations (a word of their shape is one; a TK25 sheet's words are a
+  // number and a name, each of its own kind).
   static LedgerCheck forOptions(std::string bytes, std::int64_t start, const filetrans::FileOptions& o) {
     std::string separator;
-    if (o.bySeparator || o.source == filetrans::SourceFormat::Csv) {
-      separator = o.source == filetrans::SourceFormat::Csv ? std::string(separatorCharacterOrDefault(o.sourceSeparator))
-                                                           : o.sourceSeparator;
+    const bool csv = o.source == filetrans::SourceFormat::Csv;
+    if (o.bySeparator || csv) {
+      separator = csv ? std::string(separatorCharacterOrDefault(o.sourceSeparator)) : o.sourceSeparator;
     }
-    return LedgerCheck(std::move(bytes), start, std::move(separator),
-                       {o.decimalCommaSource ? ',' : '.', o.notationSource != 0});
+    const bool compact = o.notationSource != 0 && o.sourceSelection.system != filetrans::kNotationWithBlanksSystem;
+    return LedgerCheck(std::move(bytes), start, std::move(separator), {o.decimalCommaSource ? ',' : '.', compact},
+                       o.notationSource != 0);
   }
 
   void note(std::int64_t from, std::int64_t to, filetrans::WordFate fate) override {
@@ -64,42 +72,41 @@ class LedgerCheck final : public filetrans::WordLedger {
   // Empty when the ledger holds every word once and no number or notation as text; else the first
   // fault, in words.
   std::string fault() const {
-    std::vector<Entry> entries = entries_;
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.from < b.from; });
     const auto size = static_cast<std::int64_t>(bytes_.size());
-    std::size_t reaching = 0;  // the stretch that reaches furthest of those in front
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const Entry& e = entries[i];
+    for (const Entry& e : entries_) {
       if (e.from < start_ || e.to > size || e.from >= e.to) {
         return "a stretch noted outside the text: bytes " + std::to_string(e.from) + " to " + std::to_string(e.to);
       }
-      const Entry& r = entries[reaching];
-      if (i > 0 && e.from < r.to && overlapHoldsWord(e.from, std::min(e.to, r.to))) {
-        return "the bytes " + quoted(r.from, r.to) + " (" + fateName(r.fate) + ") and " + quoted(e.from, e.to) + " (" +
-               fateName(e.fate) + ") share a word";
-      }
-      if (e.to > r.to) reaching = i;
     }
-    // Every word in some stretch: a walk over the words beside one over the sorted stretches.
-    std::size_t next = 0;
-    std::int64_t covered = start_;  // bytes in front of it lie in a stretch
-    for (const Word& w : words(start_, size)) {
-      for (std::int64_t k = w.from; k < w.to;) {
-        while (next < entries.size() && entries[next].from <= k) covered = std::max(covered, entries[next++].to);
-        if (covered <= k) return "the word " + quoted(w.from, w.to) + " has no outcome";
-        k = covered;
-      }
-    }
-    // No number or notation passed as text.
-    for (const Entry& e : entries) {
-      if (e.fate != filetrans::WordFate::Text) continue;
-      for (const Word& w : words(e.from, e.to)) {
-        const filetrans::WordKind kind = filetrans::wordKind(text(w.from, w.to), rules_);
-        if (kind == filetrans::WordKind::Number || kind == filetrans::WordKind::Notation ||
-            kind == filetrans::WordKind::GluedNotation) {
-          return "the " + std::string(kind == filetrans::WordKind::Number ? "number " : "notation ") +
-                 quoted(w.from, w.to) + " was passed as text";
+    const std::vector<Word> all = words(start_, size);
+    // Each byte's outcome (0: none yet), and which bytes belong to a word.
+    std::vector<std::uint8_t> fate(bytes_.size(), 0);
+    std::vector<bool> inWord(bytes_.size(), false);
+    for (const Word& w : all) std::fill(inWord.begin() + w.from, inWord.begin() + w.to, true);
+    for (const Entry& e : entries_) {
+      for (std::int64_t k = e.from; k < e.to; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        if (fate[at] != 0 && inWord[at]) {
+          return "the word " + quoted(wordAround(all, k)) + " is noted twice, " +
+                 fateName(static_cast<filetrans::WordFate>(fate[at] - 1)) + " and " + fateName(e.fate);
         }
+        fate[at] = static_cast<std::uint8_t>(static_cast<int>(e.fate) + 1);
+      }
+    }
+    for (const Word& w : all) {
+      bool text = false;
+      for (std::int64_t k = w.from; k < w.to; ++k) {
+        const std::uint8_t f = fate[static_cast<std::size_t>(k)];
+        if (f == 0) return "the word " + quoted(w) + " has no outcome";
+        text = text || f == static_cast<int>(filetrans::WordFate::Text) + 1;
+      }
+      if (!text) continue;
+      // A number or a notation, whole or a part of it, passed as text.
+      const filetrans::WordKind kind = filetrans::wordKind(this->text(w.from, w.to), rules_);
+      if (kind == filetrans::WordKind::Number || kind == filetrans::WordKind::Notation ||
+          kind == filetrans::WordKind::GluedNotation) {
+        return "the " + std::string(kind == filetrans::WordKind::Number ? "number " : "notation ") + quoted(w) +
+               " was passed as text";
       }
     }
     return {};
@@ -119,13 +126,19 @@ class LedgerCheck final : public filetrans::WordLedger {
   std::string_view text(std::int64_t from, std::int64_t to) const {
     return std::string_view(bytes_).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
   }
-  std::string quoted(std::int64_t from, std::int64_t to) const {
-    std::string t(text(from, std::min(to, from + 60)));
-    return "\"" + t + (to - from > 60 ? "…" : "") + "\" at byte " + std::to_string(from);
+  std::string quoted(const Word& w) const {
+    std::string t(text(w.from, std::min(w.to, w.from + 60)));
+    return "\"" + t + (w.to - w.from > 60 ? "…" : "") + "\" at byte " + std::to_string(w.from);
+  }
+  static Word wordAround(const std::vector<Word>& all, std::int64_t k) {
+    const auto it =
+        std::upper_bound(all.begin(), all.end(), k, [](std::int64_t v, const Word& w) { return v < w.from; });
+    return it == all.begin() ? Word{k, k + 1} : *(it - 1);
   }
 
   bool separatorAt(std::string_view t, std::size_t at) const {
-    return !separator_.empty() && t.compare(at, separator_.size(), separator_) == 0;
+    return (!separator_.empty() && t.compare(at, separator_.size(), separator_) == 0) ||
+           (semicolonEnds_ && t[at] == ';');
   }
 
   // The words of the bytes [from, to), cut as the readers cut them: at blanks, line breaks and the
@@ -140,9 +153,9 @@ class LedgerCheck final : public filetrans::WordLedger {
       } else if (filetrans::isLineBreakByte(t[at])) {
         ++at;
       } else if (separatorAt(t, at)) {
-        at += separator_.size();
+        at += separator_.empty() ? 1 : separator_.size();
       } else {
-        const std::size_t end = filetrans::wordEndAt(t, at, separator_);
+        const std::size_t end = filetrans::wordEndWhere(t, at, [&](std::size_t k) { return separatorAt(t, k); });
         out.push_back({static_cast<std::int64_t>(at), static_cast<std::int64_t>(end)});
         at = end;
       }
@@ -150,14 +163,11 @@ class LedgerCheck final : public filetrans::WordLedger {
     return out;
   }
 
-  // True when the bytes [from, to) hold a byte of a word: two stretches may share the blanks or the
-  // separator between their words, never a word.
-  bool overlapHoldsWord(std::int64_t from, std::int64_t to) const { return !words(from, to).empty(); }
-
   std::string bytes_;
   std::int64_t start_;
   std::string separator_;
   filetrans::WordRules rules_;
+  bool semicolonEnds_;
   std::vector<Entry> entries_;
 };
 
