@@ -775,6 +775,8 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
 std::size_t BlockReader::partingAt(std::int64_t at, char decimalMark) {
   TextStream& t = stream_;
   const char c = t[at];
+  // The blanks and line breaks of one byte, most of what parts values.
+  if (isOneByteBlank(c) || isLineBreakByte(c)) return 1;
   if (c == ',' && decimalMark != ',') return !t.has(at + 1) || !isDigitChar(t[at + 1]) ? 1 : 0;
   return c == ';' ? 1 : t.blankOrBreakAt(at);
 }
@@ -784,6 +786,18 @@ std::int64_t BlockReader::widthWordEnd(std::int64_t from, std::size_t limit, cha
   // letter or a point, are one byte and part nothing: they are taken without a look at partingAt().
   std::int64_t end = from;
   for (std::size_t k = 0; stream_.has(end); ++k) {
+    if (limit == 0 || k < limit) {
+      // A stretch of them in the bytes the stream holds already, in one go.
+      const std::string_view held = stream_.held(end);
+      const std::size_t most = limit == 0 ? held.size() : std::min(held.size(), limit - k);
+      std::size_t n = 0;
+      while (n < most && (isAlnumChar(held[n]) || held[n] == '.')) ++n;
+      if (n > 0) {
+        end += static_cast<std::int64_t>(n);
+        k += n - 1;
+        continue;
+      }
+    }
     const char c = stream_[end];
     const bool plain = isAlnumChar(c) || c == '.';
     if ((!plain && partingAt(end, decimalMark) != 0) || (limit != 0 && k >= limit)) break;
