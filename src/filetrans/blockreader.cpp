@@ -775,15 +775,33 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
 std::size_t BlockReader::partingAt(std::int64_t at, char decimalMark) {
   TextStream& t = stream_;
   const char c = t[at];
+  // The blanks and line breaks of one byte, most of what parts values.
+  if (isOneByteBlank(c) || isLineBreakByte(c)) return 1;
   if (c == ',' && decimalMark != ',') return !t.has(at + 1) || !isDigitChar(t[at + 1]) ? 1 : 0;
   return c == ';' ? 1 : t.blankOrBreakAt(at);
 }
 
 std::int64_t BlockReader::widthWordEnd(std::int64_t from, std::size_t limit, char decimalMark) {
-  // A width counts characters: a minus sign U+2212 is one.
+  // A width counts characters: a minus sign U+2212 is one. Most characters of a value, a digit, a
+  // letter or a point, are one byte and part nothing: they are taken without a look at partingAt().
   std::int64_t end = from;
-  for (std::size_t k = 0; stream_.has(end) && partingAt(end, decimalMark) == 0 && (limit == 0 || k < limit); ++k) {
-    end += static_cast<std::int64_t>(stream_.characterAt(end));
+  for (std::size_t k = 0; stream_.has(end); ++k) {
+    if (limit == 0 || k < limit) {
+      // A stretch of them in the bytes the stream holds already, in one go.
+      const std::string_view held = stream_.held(end);
+      const std::size_t most = limit == 0 ? held.size() : std::min(held.size(), limit - k);
+      std::size_t n = 0;
+      while (n < most && (isAlnumChar(held[n]) || held[n] == '.')) ++n;
+      if (n > 0) {
+        end += static_cast<std::int64_t>(n);
+        k += n - 1;
+        continue;
+      }
+    }
+    const char c = stream_[end];
+    const bool plain = isAlnumChar(c) || c == '.';
+    if ((!plain && partingAt(end, decimalMark) != 0) || (limit != 0 && k >= limit)) break;
+    end += plain ? 1 : static_cast<std::int64_t>(stream_.characterAt(end));
   }
   return end;
 }
@@ -971,11 +989,16 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
     return numberApart(from, to, inWord, d, {}, errorLine, code);
   };
-  // The first digit, the run of letters in front of it.
+  // The first digit, the run of letters in front of it. Whether a byte that a number may start
+  // with was passed on the way: where none was, no number stands in front of the run.
   std::int64_t run = start;
+  bool numberByte = false;
   std::int64_t digit = walkToNotation(t, position_, run, [&](std::int64_t at, auto&) {
-    if (isDigitChar(t[at])) return NotationWalkStep::Start;
-    return isLetterChar(t[at]) ? NotationWalkStep::InRun : NotationWalkStep::Passed;
+    const char c = t[at];
+    if (isDigitChar(c)) return NotationWalkStep::Start;
+    if (isLetterChar(c)) return NotationWalkStep::InRun;
+    numberByte = numberByte || mayStartNumberByte(c);
+    return NotationWalkStep::Passed;
   });
   if (digit == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
   if (digit < 0) {
@@ -988,7 +1011,9 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     return passed(start, t.end(), startsInWord_, kSkipped);
   }
   // What stands in front of the run of letters and digits is passed over.
-  if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
+  if (numberByte) {
+    if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
+  }
   // The run of letters and digits around it, the letters in front from where the call began.
   t.keep(run);
   std::int64_t runEnd = digit + 1;
@@ -1032,12 +1057,9 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   position_ = notationFrom;
   t.keep(notationFrom);
   if (!t.has(notationFrom + 1)) return kSourceEnd;
-  // Letters and digits within the width of x.
+  // Letters and digits within the width of x: the run, looked through once, cut at the width.
   const auto width = static_cast<std::int64_t>(std::max(0, options_.widthX));
-  std::int64_t length = 0;
-  while (t.has(notationFrom + length) && isAlnumChar(t[notationFrom + length]) && (width == 0 || length < width)) {
-    ++length;
-  }
+  const std::int64_t length = width == 0 ? runEnd - notationFrom : std::min(width, runEnd - notationFrom);
   passText(notationFrom);
   return notationPointFound(t, notationFrom, notationFrom + length, options_, compactNotationStartsAt, position_, point,
                             [&](int reason) { return pointFailed(errorLine, reason); });

@@ -318,7 +318,7 @@ int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end
         t, behind, [&](std::string_view text) { return valueBehindSeparator(text, 0, rules, notationAt); });
     if (v.is == NotationHeight::Is::Refused) {
       position = behind + static_cast<std::int64_t>(v.end);
-      return failed(v.reason);
+      return failed(kTextNotationValueBehind);
     }
   }
   if (written.empty()) {
@@ -343,7 +343,7 @@ int gluedNotationRefused(TextStream& t, std::int64_t start, std::int64_t s, std:
   if (const int code = apart(start); code != kNoNotationHere) return code;
   const int code = notationPointBySeparator(t, start, s, s, behind, withHeight, options, sep, notationAt, {}, position,
                                             point, failed);
-  return code == kPointRead ? failed(kTextValueAmbiguous) : code;
+  return code == kPointRead ? failed(kTextNotationValueBehind) : code;
 }
 
 // False when the rest of the line from `at` holds no byte that a number may start with, as far as
@@ -438,7 +438,7 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
     if (h.is == NotationHeight::Is::Read || (h.is == NotationHeight::Is::Refused && (h.begin > 0 || glued) &&
                                              t.has(word) && startsLikeNumber(t.look(word, 4), 0, mark))) {
       position = std::max(position, from + 1);
-      return failed(kTextValueAmbiguous);
+      return failed(kTextNotationValueBehind);
     }
   }
   position = std::max(next, from + 1);

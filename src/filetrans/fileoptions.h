@@ -158,7 +158,7 @@ inline int runDecimals(const FileOptions& o, int ownDecimals) {
 // The run's own texts behind the main window's hundred: the reasons a reader gives for a value it
 // refuses and the end message's words for one, the language file's list "RUN" from its 1 on.
 inline constexpr int kRunOwnTextsFrom = 101;
-inline constexpr int kRunOwnTextCount = 25;
+inline constexpr int kRunOwnTextCount = 26;
 
 // The main window's numbered texts that a run uses, 1-based as the language file numbers them,
 // and the run's own texts from kRunOwnTextsFrom on.
@@ -236,6 +236,9 @@ inline constexpr int kTextNumberApart = 124;
 // Across lines, a word that starts like a number but is none, refused alone with no value behind
 // it on its line: it may have been a value of a point spread over lines.
 inline constexpr int kTextValueAloneMayShift = 125;
+// Across lines, a word that may be a number behind a notation on its line in 2D, or glued to it: its
+// height or a part of it, the notation read two ways.
+inline constexpr int kTextNotationValueBehind = 126;
 // Behind a refusal whose values the library takes the other way round: with the swap option off,
 // with it on, and for a source without the option (its X is the easting).
 inline constexpr int kTextOrderSwapOff = 119;

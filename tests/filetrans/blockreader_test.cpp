@@ -539,11 +539,11 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        Kind::NotationByWidth,
        widths(99, 0),
        {{kPointRead, 0, 0, 0, "32UAB"}, {kSourceEnd}}},
-      {"2D: a number behind the notation on its line gives it two readings",
+      {"2D: a number behind the notation on its line gives it two readings: it may be its height",
        "x 32UAB 1",
        Kind::NotationByWidth,
        widths(99, 0),
-       {{kReadError, 0, 0, 0, {}, kTextValueAmbiguous}, {kSourceEnd}}},
+       {{kReadError, 0, 0, 0, {}, kTextNotationValueBehind}, {kSourceEnd}}},
   });
 }
 

@@ -360,13 +360,13 @@ std::vector<Row> rows() {
                      ";",
                      false,
                      "32UMU1234567890 5.5\n33UUP0987654321\n",
-                     {refused(1, {kTextValueAmbiguous}), notation("33UUP0987654321")}});
+                     {refused(1, {kTextNotationValueBehind}), notation("33UUP0987654321")}});
     apart.push_back({"2D, a number behind a sheet on its line, by the blank",
                      ReaderKind::BlankAcrossBlank,
                      ";",
                      false,
                      "3546 NW 5.5\n3547 SO\n",
-                     {refused(1, {kTextValueAmbiguous}), notation("3547 SO")}});
+                     {refused(1, {kTextNotationValueBehind}), notation("3547 SO")}});
     addAtEveryLineEnd(out, std::move(apart));
   }
   // So is a notation there in 3D: it is the height, and goes with the point it refuses.
@@ -714,6 +714,8 @@ std::vector<Row> rows() {
   // Notations in lines and across lines, with every line end.
   const int kHeight = kTextHeightNotANumber;
   const int kTwoReadings = kTextValueAmbiguous;
+  // In 2D a word that may be a number behind a notation may be its height.
+  const int kValueBehind = kTextNotationValueBehind;
   const int kBeside = kTextNotationWithoutSeparator;
   std::vector<Row> each;
   // A refused height takes the text behind it on its line, up to where the next notation begins:
@@ -928,33 +930,33 @@ std::vector<Row> rows() {
   // next notation begins, goes into no point: the notation has more than one reading (the word may
   // be its height) and is refused with it, once; text there passes. A number word ("1e2") is a
   // value, never a notation beside other text.
-  for (const char* behind : {"5 7", "5", "1e2", "abc 5", "\"7\""}) {
+  for (const char* behind : {"5 7", "5", "5.5", "1e2", "abc 5", "\"7\""}) {
     each.push_back({behind,
                     ReaderKind::NotationAcrossSeparator,
                     kEverySeparator,
                     false,
                     std::string("32UMU1234567890{s}") + behind + "\n33UUP1234567890{s}\n",
-                    {refused(1, {kTwoReadings}), notation("33UUP1234567890")}});
+                    {refused(1, {kValueBehind}), notation("33UUP1234567890")}});
     each.push_back({behind,
                     ReaderKind::BlankAcrossSeparator,
                     kEverySeparator,
                     false,
                     std::string("3546 NW{s}") + behind + "\n3547 SO{s}\n",
-                    {refused(1, {kTwoReadings}), notation("3547 SO")}});
+                    {refused(1, {kValueBehind}), notation("3547 SO")}});
   }
   each.push_back({"refused 1st and 3rd",
                   ReaderKind::NotationAcrossSeparator,
                   kEverySeparator,
                   false,
                   "32UMU1234567890{s}5\n33UUP1234567890{s}\n32UMU1234567890{s}1e2\n33UUP1234567890{s}\n",
-                  {refused(1, {kTwoReadings}), notation("33UUP1234567890"), refused(3, {kTwoReadings}),
+                  {refused(1, {kValueBehind}), notation("33UUP1234567890"), refused(3, {kValueBehind}),
                    notation("33UUP1234567890")}});
   each.push_back({"a value, then a notation on its line",
                   ReaderKind::NotationAcrossSeparator,
                   kEverySeparator,
                   false,
                   "32UMU1234567890{s}5{s}33UUP1234567890{s}\n",
-                  {refused(1, {kTwoReadings}), notation("33UUP1234567890")}});
+                  {refused(1, {kValueBehind}), notation("33UUP1234567890")}});
   each.push_back({"text behind passes",
                   ReaderKind::NotationAcrossSeparator,
                   kEverySeparator,

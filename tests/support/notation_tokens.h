@@ -61,6 +61,7 @@ struct Meaning {
 };
 using vdm::filetrans::kTextHeightDecimalMark;
 using vdm::filetrans::kTextHeightNotANumber;
+using vdm::filetrans::kTextNotationValueBehind;
 using vdm::filetrans::kTextValueAmbiguous;
 using vdm::filetrans::kTextValueRange;
 using vdm::filetrans::kTextValueSign;
@@ -949,7 +950,8 @@ inline Judgement judgementOf(const Case& c) {
     // never lost. One point a line by separator its field may be written whole as the notation's
     // text, which the transformation then names.
     const double h = c.place == Place::Behind ? 3.0 : 0.0;
-    j.ways.push_back({refusedAt(1, {kTextValueAmbiguous, kTextHeightNotANumber}), p2});
+    j.ways.push_back(
+        {refusedAt(1, {across ? kTextNotationValueBehind : kTextValueAmbiguous, kTextHeightNotANumber}), p2});
     if (!across && bySeparator(c.reader)) {
       j.ways.push_back({refusedAt(1, {}), p2});
       // In 2D a field behind the notation's is no height.
@@ -1094,12 +1096,15 @@ inline Judgement judgementOf(const Case& c) {
     j.ways.push_back({p1, p2});
     return j;
   }
+  // Across lines in 2D the word behind the notation may be its height: the notation has two readings.
+  std::vector<int> behind = twoReadings;
+  if (across && !c.threeD) behind[0] = kTextNotationValueBehind;
   if (is == Is::Text) {
     j.ways.push_back({p1, p2});
-    if (w.kind == Kind::Name) j.ways.push_back({refusedAt(1, {kTextValueAmbiguous}), p2});
+    if (w.kind == Kind::Name) j.ways.push_back({refusedAt(1, {behind[0]}), p2});
     return j;
   }
-  j.ways.push_back({refusedAt(1, twoReadings), p2});
+  j.ways.push_back({refusedAt(1, behind), p2});
   if (!across) j.ways.push_back({p1, p2});
   return j;
 }

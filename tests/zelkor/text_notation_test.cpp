@@ -341,7 +341,11 @@ TEST_F(TextNotation, TextsThatNameNoCellAreRefused) {
         SCOPED_TRACE(std::to_string(c.textSystem) + " " + c.text);
         double x = 7, y = 7;
         EXPECT_FALSE(fromText(c.text, c.textSystem, c.textSystem == 53 ? kOsgb36 : kWgs84, kDegrees, 1000, x, y));
-        EXPECT_NE(lastError().find("is not a valid notation text of coordinate system"), std::string::npos)
+        // The system is named as the lists name it, not by its number.
+        std::string name;
+        ASSERT_TRUE(getcoordname(c.textSystem, name));
+        EXPECT_NE(lastError().find("is not a valid notation text of coordinate system " + name + "."),
+                  std::string::npos)
             << lastError();
         EXPECT_EQ(x, 7);
     }

@@ -18,9 +18,9 @@ enum class Msg {
     UnknownEllipsoid,  // %1 number
     UnknownLanguage,   // %1 number
     NoDefinition,      // %1 system
-    TextNotation,      // %1 system
-    TextInvalid,       // %1 system, %2 text
-    TextOutside,       // %1 system
+    TextNotation,      // %1 system, named as the lists name it
+    TextInvalid,       // %1 system (named as the lists name it), %2 text
+    TextOutside,       // %1 system, named as the lists name it
     UserSystem,        // %1 system
     NoParameters,      // %1 reference
     GridMissing,       // %1 file, %2 reference

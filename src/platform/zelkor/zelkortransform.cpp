@@ -190,9 +190,9 @@ bool transform(const TransformRequest& request, double x, double y, std::string_
     TextPosition sourcePos;
     if (sourceText) {
         const TextCarrier carrier = textCarrier(sourceText->number);
-        if (carrier == TextCarrier::None) return refuse(Msg::TextNotation, {num(sourceText->number)});
+        if (carrier == TextCarrier::None) return refuse(Msg::TextNotation, {pick(sourceText->name)});
         if (!decodeText(sourceText->number, text, mgrsOldLettering(a.ell->aM), sourcePos))
-            return refuse(Msg::TextInvalid, {num(sourceText->number), shownText(text)});
+            return refuse(Msg::TextInvalid, {pick(sourceText->name), shownText(text)});
         if (!setCarrier(a, carrier, sourcePos)) return false;
         x = sourcePos.x;
         y = sourcePos.y;
@@ -219,14 +219,14 @@ bool transform(const TransformRequest& request, double x, double y, std::string_
         if (!geographicOf(a, in, a, lon, lat)) return false;
         if (lat < sourcePos.bandSouthDeg - sourcePos.toleranceDeg ||
             lat > sourcePos.bandNorthDeg + sourcePos.toleranceDeg)
-            return refuse(Msg::TextInvalid, {num(sourceText->number), shownText(text)});
+            return refuse(Msg::TextInvalid, {pick(sourceText->name), shownText(text)});
     }
     const CoordSystem* targetText = b.cs->kind == CoordKind::Text ? b.cs : nullptr;
     TextPosition targetPos;
     double targetLat = 0;
     if (targetText) {
         const TextCarrier carrier = textCarrier(targetText->number);
-        if (carrier == TextCarrier::None) return refuse(Msg::TextNotation, {num(targetText->number)});
+        if (carrier == TextCarrier::None) return refuse(Msg::TextNotation, {pick(targetText->name)});
         if (carrier == TextCarrier::Mgrs) {
             double lon = 0;
             if (!geographicOf(a, in, b, lon, targetLat)) return false;
@@ -285,7 +285,7 @@ bool transform(const TransformRequest& request, double x, double y, std::string_
         }
         std::string written;
         if (!encodeText(targetText->number, targetPos, targetLat, mgrsOldLettering(b.ell->aM), written))
-            return refuse(Msg::TextOutside, {num(targetText->number)});
+            return refuse(Msg::TextOutside, {pick(targetText->name)});
         x2 = y2 = 0;
         text2 = written;
     } else {
