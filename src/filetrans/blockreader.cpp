@@ -182,7 +182,11 @@ void StreamPointReader::noteCall(int code) {
   // Where a width cut a word, the rest of it goes with what the point took: the next call passes
   // it as a part of that word.
   const auto taken = [&] {
-    return asksWordStart_ && insideWordAt(stream_, position_) ? wordEndInStream(stream_, position_, {}) : position_;
+    std::int64_t to =
+        asksWordStart_ && insideWordAt(stream_, position_) ? wordEndInStream(stream_, position_, {}) : position_;
+    // A quote that closes the point's last word is that word's.
+    while (stream_.has(to) && stream_[to] == '"') ++to;
+    return to;
   };
   switch (code) {
     case kPointRead:

@@ -483,7 +483,10 @@ class StreamPointReader : public PointReader {
   // its first field holds in front of its value), and the digits of a name it passes over as kept
   // (keepWord()), so that neither goes with the point's fate.
   void passText(std::int64_t to) {
-    if (ledger_ != nullptr) noteUpTo(to, WordFate::Text);
+    if (ledger_ == nullptr) return;
+    // Quotes right in front of a point's word are that word's.
+    while (to > noted_ && to - 1 >= stream_.first() && stream_.has(to - 1) && stream_[to - 1] == '"') --to;
+    noteUpTo(to, WordFate::Text);
   }
   // The text in front of a point's first value in its own field, kept with the point.
   void keepText(std::int64_t to) {

@@ -70,8 +70,23 @@ class LedgerCheck final : public filetrans::WordLedger {
   }
 
   // Empty when the ledger holds every word once and no number or notation as text; else the first
-  // fault, in words.
+  // fault, in words, with the stretches noted near it.
   std::string fault() const {
+    std::int64_t at = -1;
+    std::string f = firstFault(at);
+    if (f.empty() || at < 0) return f;
+    f += "; noted near it:";
+    for (const Entry& e : entries_) {
+      if (e.to < at - 120 || e.from > at + 120) continue;
+      f += " [" + std::to_string(e.from) + "," + std::to_string(e.to) + ") " + fateName(e.fate) + " \"" +
+           shown(text(e.from, std::min(e.to, e.from + 40))) + "\"";
+    }
+    return f;
+  }
+
+ private:
+  // The first fault, and in `at` the byte of its word.
+  std::string firstFault(std::int64_t& faultAt) const {
     const auto size = static_cast<std::int64_t>(bytes_.size());
     for (const Entry& e : entries_) {
       if (e.from < start_ || e.to > size || e.from >= e.to) {
@@ -87,6 +102,7 @@ class LedgerCheck final : public filetrans::WordLedger {
       for (std::int64_t k = e.from; k < e.to; ++k) {
         const auto at = static_cast<std::size_t>(k);
         if (fate[at] != 0 && inWord[at]) {
+          faultAt = k;
           return "the word " + quoted(wordAround(all, k)) + " is noted twice, " +
                  fateName(static_cast<filetrans::WordFate>(fate[at] - 1)) + " and " + fateName(e.fate);
         }
@@ -97,7 +113,10 @@ class LedgerCheck final : public filetrans::WordLedger {
       bool text = false;
       for (std::int64_t k = w.from; k < w.to; ++k) {
         const std::uint8_t f = fate[static_cast<std::size_t>(k)];
-        if (f == 0) return "the word " + quoted(w) + " has no outcome";
+        if (f == 0) {
+          faultAt = w.from;
+          return "the word " + quoted(w) + " has no outcome";
+        }
         text = text || f == static_cast<int>(filetrans::WordFate::Text) + 1;
       }
       if (!text) continue;
@@ -105,6 +124,7 @@ class LedgerCheck final : public filetrans::WordLedger {
       const filetrans::WordKind kind = filetrans::wordKind(this->text(w.from, w.to), rules_);
       if (kind == filetrans::WordKind::Number || kind == filetrans::WordKind::Notation ||
           kind == filetrans::WordKind::GluedNotation) {
+        faultAt = w.from;
         return "the " + std::string(kind == filetrans::WordKind::Number ? "number " : "notation ") + quoted(w) +
                " was passed as text";
       }
@@ -112,7 +132,6 @@ class LedgerCheck final : public filetrans::WordLedger {
     return {};
   }
 
- private:
   struct Entry {
     std::int64_t from;
     std::int64_t to;
@@ -126,9 +145,23 @@ class LedgerCheck final : public filetrans::WordLedger {
   std::string_view text(std::int64_t from, std::int64_t to) const {
     return std::string_view(bytes_).substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
   }
+  // Control bytes shown as <hex>, so that a fault's text stays one line of readable text.
+  static std::string shown(std::string_view t) {
+    std::string out;
+    for (const char c : t) {
+      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+        out += c;
+      } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<%02X>", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        out += hex;
+      }
+    }
+    return out;
+  }
   std::string quoted(const Word& w) const {
-    std::string t(text(w.from, std::min(w.to, w.from + 60)));
-    return "\"" + t + (w.to - w.from > 60 ? "…" : "") + "\" at byte " + std::to_string(w.from);
+    return "\"" + shown(text(w.from, std::min(w.to, w.from + 60))) + (w.to - w.from > 60 ? "…" : "") + "\" at byte " +
+           std::to_string(w.from);
   }
   static Word wordAround(const std::vector<Word>& all, std::int64_t k) {
     const auto it =
