@@ -65,6 +65,9 @@ class LedgerCheck final : public filetrans::WordLedger {
                        o.notationSource != 0);
   }
 
+  // The file's bytes, where they are known only once the reader has read it.
+  void setSource(std::string bytes) { bytes_ = std::move(bytes); }
+
   void note(std::int64_t from, std::int64_t to, filetrans::WordFate fate) override {
     entries_.push_back({from, to, fate});
   }

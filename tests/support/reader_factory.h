@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
@@ -152,8 +151,8 @@ class ChosenReader final : public filetrans::PointReader {
                std::size_t readBytes)
       : kind_(k),
         file_(file),
-        start_(start),
         options_(optionsFor(k, o)),
+        ledger_(LedgerCheck::forOptions({}, start, options_)),
         reader_(filetrans::makePointReader(options_, file, start, texts, record, sink, {}, readBytes)) {
     if (reader_->keepLedger(&ledger_)) checked_ = false;
   }
@@ -178,28 +177,14 @@ class ChosenReader final : public filetrans::PointReader {
     char chunk[65536];
     for (long n; (n = FREADLARGE(file_, chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(n));
     FSEEKLARGE(file_, position);
-    LedgerCheck check = LedgerCheck::forOptions(std::move(bytes), start_, options_);
-    for (const auto& e : ledger_.entries) check.note(e.from, e.to, e.fate);
-    return check.fault();
+    ledger_.setSource(std::move(bytes));
+    return ledger_.fault();
   }
-
-  // The reader's notes, kept until the check reads the file.
-  struct Notes final : filetrans::WordLedger {
-    struct Entry {
-      std::int64_t from, to;
-      filetrans::WordFate fate;
-    };
-    void note(std::int64_t from, std::int64_t to, filetrans::WordFate fate) override {
-      entries.push_back({from, to, fate});
-    }
-    std::vector<Entry> entries;
-  };
 
   const ReaderKind kind_;
   LargeFile& file_;
-  const std::int64_t start_;
   const filetrans::FileOptions options_;
-  Notes ledger_;
+  LedgerCheck ledger_;   // the reader's notes, judged once the file's bytes are read
   bool checked_ = true;  // nothing to check until the reader keeps a ledger
   const std::unique_ptr<filetrans::PointReader> reader_;
 };
