@@ -78,6 +78,11 @@ bool readPlainNumber(std::string_view text, char decimalMark, double& value);
 // refuses as a sign), 0 when none stands there: the one notion of a sign of every reader.
 std::size_t fieldSignLength(std::string_view text, std::size_t at);
 
+// Length of a letter at `at` (at < text.size()): an ASCII letter, or a letter beyond ASCII in UTF-8
+// (Latin, Greek, Cyrillic, Hebrew, Arabic, kana, Chinese, Korean), 0 when none stands there: the one
+// notion of a name's letter of every reader. A full-width digit is none.
+std::size_t fieldLetterLength(std::string_view text, std::size_t at);
+
 // The bytes of the character at `at` (at < text.size()) as the grammar reads it: a well-formed
 // UTF-8 sequence, else one byte of code page 1252. A width of a field counts these characters.
 std::size_t fieldCharacterLength(std::string_view text, std::size_t at);
