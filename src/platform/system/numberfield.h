@@ -56,9 +56,10 @@ struct FieldRules {
     // none of them is a grouping mark.
     std::string_view separator = {};
     // A text (a name) may stand in front of the number, parted from it by a blank or a punctuation
-    // mark; it must hold no digit but inside words with a letter ("P1") or in words of digits
-    // alone behind such a word ("Pkt 12"), must not end in a sign or mark, and must not end in
-    // digits that could continue the number ("P1 600 000.0", "Pkt 12 345.6").
+    // mark; it must hold no digit but inside words with a letter ("P1", "é1": a letter as
+    // fieldLetterLength reads it) or in words of digits alone behind such a word ("Pkt 12",
+    // "Süd 2"), must not end in a sign or mark, and must not end in digits that could continue
+    // the number ("P1 600 000.0", "Pkt 12 345.6").
     bool textInFront = false;
     // The same for a text behind the number.
     bool textBehind = false;
