@@ -509,8 +509,9 @@ std::vector<Row> rows() {
                          });
   // A name whose letters are beyond ASCII takes its digits as an ASCII name does ("Pkt 2"), the same
   // line read alike by every reader of values: in x's field at another separator than the blank the
-  // digits are the name's, as across lines at every separator; at the blank in lines, and in CSV,
-  // the name is a field of its own and no number; in columns the value is found by its digits.
+  // digits are the name's, as across lines at every separator and by width; at the blank in lines,
+  // and in CSV, the name is a field of its own and no number; in columns the first value is found
+  // by its digits, the name's.
   const std::vector<std::string> kSemicolonComma = {";", ","}, kLineSeparators = {";", ",", " "};
   for (const auto& [name, digit] : {std::pair<std::string, double>{"Pkt 2", 2},
                                     {"\xC3\xA9\xC3\xA9 2", 2},
@@ -526,6 +527,7 @@ std::vector<Row> rows() {
     out.push_back({what, ReaderKind::ValuesCsv, kLineSeparators, false, line, {none}});
     out.push_back({what, ReaderKind::ValuesAcrossSeparator, kLineSeparators, false, line, {read}});
     out.push_back({what, ReaderKind::ValuesLineColumn, " ", false, line, {point(digit, 45.678)}});
+    out.push_back({what, ReaderKind::ValuesAcrossWidth, " ", false, line, {read}});
   }
 
   // Where the separator is no blank, a line break parts no values: a value that no separator pairs
