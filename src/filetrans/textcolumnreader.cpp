@@ -60,9 +60,10 @@ bool endsFieldBefore(std::string_view work, std::size_t at, bool decimalComma) {
 
 // True when the field that begins at `from` ends at `at`, the start of a character: where
 // endsField says so, and at a no-break or thin space unless it groups digits,
-// that is unless it stands between digits and the field up to the end of the word behind it reads
-// as one number ("501 111.111"). A blank that parts values groups none: "612345.678 5712345.25"
-// is two.
+// that is unless it stands between digits and the classifier reads the field up to the end of the
+// word behind it as one number ("501 111.111"), one beyond a double too: such a field is refused
+// for its range, never read up to the space. A blank that parts values groups none:
+// "612345.678 5712345.25" is two.
 bool partsAt(std::string_view work, std::size_t from, std::size_t at, bool decimalComma) {
   if (endsField(work, at, decimalComma)) return true;
   const std::size_t blank = blankLength(work, at);
@@ -70,8 +71,7 @@ bool partsAt(std::string_view work, std::size_t from, std::size_t at, bool decim
   const std::size_t behind = at + blank;
   if (at == from || !isDigitChar(work[at - 1]) || behind >= work.size() || !isDigitChar(work[behind])) return true;
   const std::size_t end = wordEndWhere(work, behind, [&](std::size_t k) { return endsField(work, k, decimalComma); });
-  const FieldRules whole{decimalComma ? ',' : '.', kWordDelimiters, false, false};
-  return !readFieldNumber(work.substr(from, end - from), whole).ok();
+  return wordKind(work.substr(from, end - from), {decimalComma ? ',' : '.', false}) != WordKind::Number;
 }
 
 // Where the field of the next value begins in `work`: at the start of the word that holds its

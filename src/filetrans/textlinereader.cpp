@@ -193,13 +193,14 @@ FieldRefusal refusalOf(std::string_view field, FieldRefusal said) {
   return onlySigns(blankTrimmed(field)) ? FieldRefusal::Sign : said;
 }
 
-// True when `separator` may part the fields of a plain line: one byte, a blank or a punctuation
-// mark, that no plain number holds (no sign, point or decimal mark) and that opens no quote.
+// True when `separator` may part the fields of a plain line: one byte, a blank or a printable
+// one, that opens no quote and that the classifier takes, alone, for text: no digit, no letter (an
+// exponent's), no sign, point or decimal mark, nothing a plain number holds.
 bool partsPlainLines(std::string_view separator, char decimalMark) {
   if (separator.size() != 1) return false;
   const char c = separator[0];
-  const bool punctuation = c > ' ' && c < 0x7F && !isAlnumChar(c);
-  return (isBlankByte(c) || punctuation) && c != '"' && c != '.' && c != decimalMark && !isSign(c);
+  const bool printable = isBlankByte(c) || (c > ' ' && c < 0x7F);
+  return printable && c != '"' && wordKind(separator, {decimalMark, false}) == WordKind::Text;
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The one classifier of a source's words.
 #include "filetrans/wordkinds.h"
 
-#include <cstdint>
-
 #include "filetrans/textparts.h"
 #include "platform/system/numberfield.h"
 
@@ -10,30 +8,11 @@ namespace vdm::filetrans {
 
 namespace {
 
-bool isLetterCodePoint(std::uint32_t c) {
-  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;       // Latin, without × and ÷
-  return (c >= 0x370 && c <= 0x3FF && c != 0x37E && c != 0x387) ||  // Greek
-         (c >= 0x400 && c <= 0x52F) ||                              // Cyrillic
-         (c >= 0x5D0 && c <= 0x5EA) ||                              // Hebrew letters
-         (c >= 0x620 && c <= 0x64A) ||                              // Arabic letters
-         (c >= 0x1E00 && c <= 0x1EFF) ||                            // Latin extended additional
-         (c >= 0x3041 && c <= 0x30FF) ||                            // kana
-         (c >= 0x4E00 && c <= 0x9FFF) ||                            // Chinese
-         (c >= 0xAC00 && c <= 0xD7A3);                              // Korean
+// A letter, ASCII or beyond it in UTF-8, as the number rule reads a name's letters: a byte that
+// starts no UTF-8 character is a stray byte, not a word's letter.
+bool letterAt(std::string_view word, std::size_t at) {
+  return isLetterChar(word[at]) || (static_cast<unsigned char>(word[at]) >= 0x80 && fieldLetterLength(word, at) > 0);
 }
-
-// True when a letter beyond ASCII begins at `at`, in UTF-8: a byte that starts no UTF-8 character
-// is a stray byte, not a word's letter.
-bool wideLetterAt(std::string_view text, std::size_t at) {
-  const auto b = static_cast<unsigned char>(text[at]);
-  const std::size_t n = characterBytes(text, at);
-  if (b < 0x80 || n < 2) return false;
-  std::uint32_t c = b & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
-  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3Fu);
-  return isLetterCodePoint(c);
-}
-
-bool letterAt(std::string_view word, std::size_t at) { return isLetterChar(word[at]) || wideLetterAt(word, at); }
 
 bool named(std::string_view word, std::string_view name) {
   if (word.size() != name.size()) return false;

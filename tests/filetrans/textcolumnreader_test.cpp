@@ -184,6 +184,17 @@ TEST_F(ColumnReaderTest, WideBlanksPartValuesUnlessTheyGroupDigits) {
       {"groups digits within a width", "501" + nbsp + "111.111 5800000.5", columns(11, 99), kPointRead, 501111.111,
        5800000.5},
       {"a word behind it is no value", "612345.678" + nbsp + "x 5712345.25", columns(), kErrorCopied},
+      // Digits it groups into a number beyond a double are that one number, never read up to it.
+      {"groups digits into a number beyond a double",
+       "612345.678 501" + nbsp + "111e400",
+       columns(),
+       kErrorCopied,
+       0,
+       0,
+       0,
+       {},
+       {},
+       kTextValueRange},
       // A lead byte whose character breaks off is a byte of its own: the 0xA0 behind it is the
       // no-break space of code page 1252, no part of a character.
       {"a broken character in front of a no-break space of code page 1252",

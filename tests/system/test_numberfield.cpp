@@ -134,6 +134,11 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         {"Pkt 12 345.678", std::nullopt, kFront},
         {"P 1 345.5", std::nullopt, kFront},
         {"Pkt 12 3450500.0", 3450500.0, kFront},
+        // Letters beyond ASCII are a name's letters; a full-width digit is no name's digit.
+        {"\xC3\xA9\xC3\xA9 2 45.678", 45.678, kFront},
+        {"\xCE\xA9 12 345.678", std::nullopt, kFront},
+        {"\xC3\xA9\xEF\xBC\x92 45.678", std::nullopt, kFront},
+        {"\xC3\x97 2 45.678", std::nullopt, kFront},
         {"12 3450500.0", std::nullopt, kFront},
         {"79 6987.274", std::nullopt, kFront},
         {"1 000'000", std::nullopt, kFront},
@@ -164,6 +169,9 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         {"5 e" + minus, std::nullopt, {',', ";", false, true}},
         {"5 e" + minus + "3", std::nullopt, kBehind},
         {"5 east", 5.0, kBehind},
+        {"5 \xC3\xA9"
+         "2",
+         5.0, kBehind},
         // A separator of several characters that holds a point, with the decimal comma: the point
         // glued behind the digits is the decimal mark, never a text of its own.
         {"5827473.", 5827473.0, {',', ". \t", false, true}},

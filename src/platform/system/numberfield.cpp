@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -70,6 +71,24 @@ std::size_t utf8Length(std::string_view text, std::size_t at) {
     return n;
 }
 
+// True for a letter beyond ASCII, by its code point: the Latin letters (without the multiplication
+// and division signs), Greek, Cyrillic, Hebrew and Arabic letters, kana, Chinese and Korean.
+bool isWideLetter(std::uint32_t c) {
+    if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
+    return (c >= 0x370 && c <= 0x3FF && c != 0x37E && c != 0x387) || (c >= 0x400 && c <= 0x52F) ||
+           (c >= 0x5D0 && c <= 0x5EA) || (c >= 0x620 && c <= 0x64A) || (c >= 0x1E00 && c <= 0x1EFF) ||
+           (c >= 0x3041 && c <= 0x30FF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3);
+}
+
+// True when the well-formed UTF-8 sequence `bytes` (two to four bytes) is a letter beyond ASCII.
+bool wideLetterBytes(std::string_view bytes) {
+    const auto b = static_cast<unsigned char>(bytes[0]);
+    const std::size_t n = bytes.size();
+    std::uint32_t c = b & (n == 2 ? 0x1Fu : n == 3 ? 0x0Fu : 0x07u);
+    for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(bytes[k]) & 0x3Fu);
+    return isWideLetter(c);
+}
+
 bool isAsciiPunctuationBoundary(char c) {
     // Punctuation that parts a text from a number; the characters a number is made of do not.
     return c == '\t' ||
@@ -124,6 +143,8 @@ std::vector<Char> decode(std::string_view text, const FieldRules& rules, const C
             if (ch.kind == Kind::Mark && inSeparator(bytes)) ch = Char{Kind::Boundary, 0, i, n, false};
             ch.digitLike = n == 3 && bytes[0] == '\xEF' && bytes[1] == '\xBC' && b == 0xEF &&
                            static_cast<unsigned char>(bytes[2]) >= 0x90 && static_cast<unsigned char>(bytes[2]) <= 0x99;
+            // A letter beyond ASCII is a name's letter as an ASCII one is ("Süd 2", "Ωx 7").
+            if (ch.kind == Kind::Other && !inSeparator(bytes) && wideLetterBytes(bytes)) ch.kind = Kind::Letter;
         } else if (b == 0xA0 || b == 0x92) {
             // Code page 1252: no-break space and typographic apostrophe, the same marks as in UTF-8.
             if (!inSeparator(text.substr(i, 1))) {
@@ -503,6 +524,13 @@ std::size_t fieldCharacterLength(std::string_view text, std::size_t at) {
     if (b < 0x80) return 1;
     const std::size_t n = utf8Length(text, at);
     return n > 0 ? n : 1;
+}
+
+std::size_t fieldLetterLength(std::string_view text, std::size_t at) {
+    const char c = text[at];
+    if (static_cast<unsigned char>(c) < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? 1 : 0;
+    const std::size_t n = utf8Length(text, at);
+    return n > 0 && wideLetterBytes(text.substr(at, n)) ? n : 0;
 }
 
 std::size_t fieldSignLength(std::string_view text, std::size_t at) {

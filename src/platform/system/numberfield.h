@@ -56,9 +56,10 @@ struct FieldRules {
     // none of them is a grouping mark.
     std::string_view separator = {};
     // A text (a name) may stand in front of the number, parted from it by a blank or a punctuation
-    // mark; it must hold no digit but inside words with a letter ("P1") or in words of digits
-    // alone behind such a word ("Pkt 12"), must not end in a sign or mark, and must not end in
-    // digits that could continue the number ("P1 600 000.0", "Pkt 12 345.6").
+    // mark; it must hold no digit but inside words with a letter ("P1", "é1": a letter as
+    // fieldLetterLength reads it) or in words of digits alone behind such a word ("Pkt 12",
+    // "Süd 2"), must not end in a sign or mark, and must not end in digits that could continue
+    // the number ("P1 600 000.0", "Pkt 12 345.6").
     bool textInFront = false;
     // The same for a text behind the number.
     bool textBehind = false;
@@ -77,6 +78,11 @@ bool readPlainNumber(std::string_view text, char decimalMark, double& value);
 // (the plus, the hyphen-minus, the minus sign U+2212, and the dashes and full-width signs it
 // refuses as a sign), 0 when none stands there: the one notion of a sign of every reader.
 std::size_t fieldSignLength(std::string_view text, std::size_t at);
+
+// Length of a letter at `at` (at < text.size()): an ASCII letter, or a letter beyond ASCII in UTF-8
+// (Latin, Greek, Cyrillic, Hebrew, Arabic, kana, Chinese, Korean), 0 when none stands there: the one
+// notion of a name's letter of every reader. A full-width digit is none.
+std::size_t fieldLetterLength(std::string_view text, std::size_t at);
 
 // The bytes of the character at `at` (at < text.size()) as the grammar reads it: a well-formed
 // UTF-8 sequence, else one byte of code page 1252. A width of a field counts these characters.
