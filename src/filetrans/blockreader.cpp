@@ -120,16 +120,11 @@ NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char
 
 bool compactNotationAt(std::string_view text, std::size_t at) {
   if (at > 0 && isAlnumChar(text[at - 1])) return false;
-  bool letter = false, digit = false;
-  std::size_t k = at;
-  for (; k < text.size() && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digit : letter) = true;
   // Fewer than three characters are no notation ("x5"): they are a word behind a notation. A word
-  // with an exponent that the number rule takes for a number ("1e2", "1e400") is a value, no
-  // notation; its letters and digits hold no decimal mark, so either mark reads them alike.
-  if (!(letter && digit && k - at >= 3)) return false;
-  if (!onlyExponentLetters(text.substr(at, k - at))) return true;
-  const FieldNumber n = readFieldNumber(text.substr(at, k - at), {'.', {}, false, false});
-  return !(n || n.refusal == FieldRefusal::Range);
+  // with an exponent that the number rule takes for a number ("1e2", "1e400") is a value.
+  bool notation = false;
+  notationRunAt(text, at, notation);
+  return notation;
 }
 
 bool compactNotationStartsAt(std::string_view text, std::size_t at, std::string_view /*separator*/) {
