@@ -81,6 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The top three bits of the second byte: the bytes read from the file at a time.
     BlockReader reader(file, opened.startPosition(), o, fuzzsource::runTexts(), protocol, kind,
                        fuzzsource::kReadSizes[more >> 5]);
+    vdm::test::LedgerChecked checked(
+        reader,
+        vdm::test::LedgerCheck(std::string(bytes), start, bySeparator ? o.sourceSeparator : std::string(),
+                               {o.decimalCommaSource ? ',' : '.', notation}, notation),
+        "across lines");
     const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
     const bool whole = bySeparator || noWidths;
     const std::vector<fuzzsource::Word> words =
@@ -88,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             !bySeparator, o.decimalCommaSource);
     const std::vector<fuzzsource::StreamAnswer> answers =
         fuzzsource::streamAnswers(stream, o, words, notation, whole, protocol,
-                                  [&](PointValues& p, std::string& error) { return reader.read(p, error, 1); });
+                                  [&](PointValues& p, std::string& error) { return checked.read(p, error, 1); });
     if (!notation && whole) fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2);
     if (bySeparator && (notation || !o.threeD)) {
       fuzzsource::everyNumberAloneNamedForItsReason(stream, words, answers, o.sourceSeparator, notation);

@@ -46,12 +46,13 @@ std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view 
   }
 }
 
-bool insideWordAt(TextStream& t, std::int64_t at) {
+bool insideWordAt(TextStream& t, std::int64_t at, bool semicolonEnds) {
   if (at - 1 < t.first() || !t.has(at)) return false;
   // An ASCII byte is a blank or a line break only as one of four.
   const char c = t[at];
   if (static_cast<unsigned char>(c) < 0x80 ? isBlankByte(c) || isLineBreakByte(c) : t.blankOrBreakAt(at) > 0)
     return false;
+  if (semicolonEnds && (c == ';' || t[at - 1] == ';')) return false;
   if (isLineBreakByte(t[at - 1])) return false;
   // An ASCII byte in front is a blank only as the space or the tab: no wide blank ends in one.
   if (static_cast<unsigned char>(t[at - 1]) < 0x80) return !isBlankByte(t[at - 1]);
@@ -60,7 +61,7 @@ bool insideWordAt(TextStream& t, std::int64_t at) {
 }
 
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                          std::string_view separator, bool within) {
+                          std::string_view separator, bool within, bool notations) {
   inWord = inWord && from >= t.mark();
   const std::int64_t lo = std::max(from, t.mark());
   if (lo >= to || !t.has(lo)) return {};
@@ -87,9 +88,13 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
     std::int64_t end = w + static_cast<std::int64_t>(wordEndAt(t.text(w, heldTo), 0, separator));
     if (end >= heldTo && !(within && heldTo == to)) end = wordEndInStream(t, w, separator);
     end = std::max(end, w + 1);
-    if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1) &&
-        numberWordAt(t.text(w, end), 0, decimalMark, separator))
-      return {w, end};
+    if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1)) {
+      if (numberWordAt(t.text(w, end), 0, decimalMark, separator)) return {w, end};
+      if (notations) {
+        const WordKind kind = wordKind(t.text(w, end), {decimalMark, true});
+        if (kind == WordKind::Notation || kind == WordKind::GluedNotation) return {w, end, true};
+      }
+    }
     w = end;
   }
   return {};
@@ -115,16 +120,11 @@ NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char
 
 bool compactNotationAt(std::string_view text, std::size_t at) {
   if (at > 0 && isAlnumChar(text[at - 1])) return false;
-  bool letter = false, digit = false;
-  std::size_t k = at;
-  for (; k < text.size() && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digit : letter) = true;
   // Fewer than three characters are no notation ("x5"): they are a word behind a notation. A word
-  // with an exponent that the number rule takes for a number ("1e2", "1e400") is a value, no
-  // notation; its letters and digits hold no decimal mark, so either mark reads them alike.
-  if (!(letter && digit && k - at >= 3)) return false;
-  if (!onlyExponentLetters(text.substr(at, k - at))) return true;
-  const FieldNumber n = readFieldNumber(text.substr(at, k - at), {'.', {}, false, false});
-  return !(n || n.refusal == FieldRefusal::Range);
+  // with an exponent that the number rule takes for a number ("1e2", "1e400") is a value.
+  bool notation = false;
+  notationRunAt(text, at, notation);
+  return notation;
 }
 
 bool compactNotationStartsAt(std::string_view text, std::size_t at, std::string_view /*separator*/) {
@@ -137,7 +137,7 @@ StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::s
 
 int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   const std::int64_t before = position_;
-  startsInWord_ = asksWordStart_ && insideWordAt(stream_, position_);
+  startsInWord_ = asksWordStart_ && insideWordAt(stream_, position_, !wordCut_.empty());
   callStart_ = position_;
   // Whether a word stands in front of the call's start on its line, while the stream holds it.
   wordsInFrontOnLine_ = false;
@@ -182,8 +182,9 @@ void StreamPointReader::noteCall(int code) {
   // Where a width cut a word, the rest of it goes with what the point took: the next call passes
   // it as a part of that word.
   const auto taken = [&] {
-    std::int64_t to =
-        asksWordStart_ && insideWordAt(stream_, position_) ? wordEndInStream(stream_, position_, {}) : position_;
+    std::int64_t to = asksWordStart_ && insideWordAt(stream_, position_, !wordCut_.empty())
+                          ? wordEndInStream(stream_, position_, wordCut_)
+                          : position_;
     // A quote that closes the point's last word is that word's.
     while (stream_.has(to) && stream_[to] == '"') ++to;
     return to;
@@ -212,8 +213,10 @@ void StreamPointReader::noteCall(int code) {
 }
 
 int StreamPointReader::numberApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                                   std::string_view separator, std::string& errorLine, int otherwise) {
-  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator, !separator.empty());
+                                   std::string_view separator, std::string& errorLine, int otherwise,
+                                   bool wordsEndAtTo) {
+  const WordSpan n =
+      numberPassedOver(stream_, from, to, inWord, decimalMark, separator, wordsEndAtTo && !separator.empty());
   if (n.begin < 0) return otherwise;
   position_ = n.end;
   return pointFailed(errorLine, kTextNumberApart);
@@ -237,6 +240,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       separator_(separatorOrDefault(options.sourceSeparator)),
       lineBreakParts_(lineBreakSeparates(separator_)) {
   asksWordStart_ = kind == Kind::NotationByWidth;
+  if (kind == Kind::NotationByWidth) wordCut_ = ";";
   parting_ = separator_ + std::string(kBlankBytes);
   for (const char c : separator_) {
     if (!isBlankByte(c)) joining_ += c;
@@ -941,13 +945,21 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   const std::string_view sep = separator_;
   const char d = options_.decimalCommaSource ? ',' : '.';
   const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
+  // A number passed over stands in no point, and a notation there has no separator of its own:
+  // each is named alone, position_ behind it.
+  const auto named = [&](const WordSpan& n) {
+    if (n.begin < 0) return kNoNotationHere;
+    position_ = n.end;
+    return n.notation ? pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep))
+                      : pointFailed(errorLine, kTextNumberApart);
+  };
   const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd,
                          std::int64_t field) -> int {
     // A notation of letters and digits, at least one of each and three in all, in front of the
     // separator; blanks (no line break) and quotes between.
     const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
     const auto apart = [&](std::int64_t to) {
-      return numberApart(field, to, false, d, sep, errorLine, kNoNotationHere);
+      return named(numberPassedOver(t, field, to, false, d, sep, true, true));
     };
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
@@ -981,7 +993,14 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
                                     from + static_cast<std::int64_t>(span.end), s, behind, withHeight, options_, sep,
                                     compactNotationStartsAt, {}, position_, point, failed);
   };
-  return walkNotationSeparators(t, sep, position_, found);
+  // Text too far in front of a separator to hold its notation, looked at once.
+  const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord) {
+    WordSpan n = numberPassedOver(t, from, to, inWord, d, sep, false, true);
+    // A word that runs on past the stream's reach is named once, whole however long.
+    if (n.begin >= 0 && n.end >= t.reach()) n.end = pastLongWord(n.end, true);
+    return named(n);
+  };
+  return walkNotationSeparators(t, sep, position_, found, passed);
 }
 
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
@@ -991,7 +1010,7 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   // What the call passes over in [from, to): a number there is named and the call ends behind
   // it, else it ends with `code`.
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
-    return numberApart(from, to, inWord, d, {}, errorLine, code);
+    return numberApart(from, to, inWord, d, wordCut_, errorLine, code, false);
   };
   // The first digit, the run of letters in front of it. Whether a byte that a number may start
   // with was passed on the way: where none was, no number stands in front of the run.
@@ -1032,8 +1051,8 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     // A word longer than the stream's reach is no notation; one that starts like a number (digits
     // that long are beyond a double) stands in no point and is named, as by separator.
     constexpr std::int64_t kHead = 4096;
-    const bool number = !(run > start ? insideWordAt(t, run) : startsInWord_) &&
-                        numberWordAt(t.text(run, std::min(t.reach(), run + kHead)), 0, d);
+    const bool number = !(run > start ? insideWordAt(t, run, true) : startsInWord_) &&
+                        numberWordAt(t.text(run, std::min(t.reach(), run + kHead)), 0, d, wordCut_);
     position_ = pastLongWord(t.reach(), false);
     return number ? pointFailed(errorLine, kTextNumberApart) : kSkipped;
   }
@@ -1041,7 +1060,7 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     // A run of digits without letters is passed over with the character behind it, a number
     // named whole.
     position_ = runEnd + 1;
-    return passed(run, runEnd, insideWordAt(t, run), kSkipped);
+    return passed(run, runEnd, insideWordAt(t, run, true), kSkipped);
   }
   // A word that the number rule reads whole (`1e2`, `5E3`, `1e400`) is a number, no notation: it
   // stands in no point and is named.
@@ -1051,8 +1070,8 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     }
     return true;
   };
-  if (exponentLettersOnly() && !insideWordAt(t, notationFrom)) {
-    const std::int64_t wordTo = wordEndInStream(t, notationFrom, {});
+  if (exponentLettersOnly() && !insideWordAt(t, notationFrom, true)) {
+    const std::int64_t wordTo = wordEndInStream(t, notationFrom, wordCut_);
     if (!t.overrun() && wordKind(t.text(notationFrom, wordTo), {d, true}) == WordKind::Number) {
       position_ = wordTo;
       return pointFailed(errorLine, kTextNumberApart);
@@ -1065,6 +1084,12 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   const auto width = static_cast<std::int64_t>(std::max(0, options_.widthX));
   const std::int64_t length = width == 0 ? runEnd - notationFrom : std::min(width, runEnd - notationFrom);
   passText(notationFrom);
+  if (length < 3 && runEnd - notationFrom >= 3) {
+    // A width of fewer than three characters cuts every notation to none: it is refused whole,
+    // never passed over a byte at a time.
+    position_ = wordEndInStream(t, notationFrom, wordCut_);
+    return pointFailed(errorLine, kTextPointNotANumber);
+  }
   return notationPointFound(t, notationFrom, notationFrom + length, options_, compactNotationStartsAt, position_, point,
                             [&](int reason) { return pointFailed(errorLine, reason); });
 }

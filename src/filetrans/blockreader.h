@@ -77,9 +77,18 @@ struct LineEnd {
 // asked of no blank that only blanks part from one it answered kNoNotationHere for with three
 // blanks or more in front of it: its answer there depends on the text in front of the blanks and
 // on up to three of them, and stays the same (a notation too far in front stays too far), so that
-// a run of blanks costs no look back through it from each of its blanks.
-template <class Found>
-int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found) {
+// a run of blanks costs no look back through it from each of its blanks. Text of a field further
+// than kNotationSpanBytes in front of its separator or line break (or of a stretch longer than
+// the stream holds) holds no notation of that separator, but may hold a word that must not go
+// unseen: `passed(from, to, inWord)` is asked of it once, before the walk moves on past it
+// (`inWord`: `from` goes on a word looked at before), and answers kNoNotationHere or the code that
+// ends the walk.
+struct NothingPassedOver {
+  int operator()(std::int64_t, std::int64_t, bool) const { return kNoNotationHere; }
+};
+template <class Found, class Passed = NothingPassedOver>
+int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found,
+                           Passed passed = {}) {
   const std::int64_t p = position;
   const auto n = static_cast<std::int64_t>(sep.size());
   const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
@@ -99,11 +108,21 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
   // front of it (3 at most counted; fewer where not known).
   std::int64_t quietAt = -1;
   int quietBlanks = 0;
+  // The text in front of it was given to `passed` or stands within a notation's span of the
+  // separator or line break it was looked at for.
+  std::int64_t looked = p;
+  const auto passOver = [&](std::int64_t base, std::int64_t to) {
+    const std::int64_t from = std::max(base, looked);
+    if (to <= from) return kNoNotationHere;
+    looked = to;
+    return passed(from, to, from > base);
+  };
   for (std::int64_t s = p;;) {
     if (!t.has(s)) {
       // A stretch without a separator longer than the stream holds: only its last bytes can be a
       // notation's.
       if (!t.overrun()) break;
+      if (const int code = passOver(textFrom, s - span); code != kNoNotationHere) return code;
       t.keep(std::max(p, s - span));
       continue;
     }
@@ -129,6 +148,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     // The text a line break ends at another separator begins behind the separator or line break
     // in front of it; once such a line break has been looked at, no notation begins in front of it.
     const bool lineEnd = lineBreak && !breakSeparates;
+    if (const int code = passOver(textFrom, s - span); code != kNoNotationHere) return code;
     const std::int64_t from = std::max(lineEnd ? textFrom : lineEndFrom, s - span);
     t.keep(from);
     const LineEnd end{lineEnd, lineEnd && textFrom >= from ? textFrom : -1};
@@ -169,6 +189,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     // At another separator than the blank or the tab the source's end is a line's end like any
     // other: the text behind the last separator on the last line, the notation alone there read,
     // one beside other text named.
+    if (const int code = passOver(textFrom, e - span); code != kNoNotationHere) return code;
     const std::int64_t from = std::max(breakSeparates ? lineEndFrom : textFrom, e - span);
     if (from >= t.mark() && e > from) {
       t.keep(from);
@@ -185,8 +206,10 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
 std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator);
 
 // True when `at` of the stream stands inside a word: neither the character in front of it nor the
-// one at it is a blank or a line break. Looks back no further than the stream holds (false there).
-bool insideWordAt(TextStream& t, std::int64_t at);
+// one at it is a blank or a line break (nor a semicolon, with `semicolonEnds`: notations found
+// without a separator end their words there too). Looks back no further than the stream holds
+// (false there).
+bool insideWordAt(TextStream& t, std::int64_t at, bool semicolonEnds = false);
 
 // Across lines, in a source of notations, every word that a reader passes over on its way to a
 // notation is looked at: one that is a number (numberWordAt()) stands in no point and is named.
@@ -194,12 +217,15 @@ bool insideWordAt(TextStream& t, std::int64_t at);
 // end), begin -1 when none does. The word at `from` is none when `inWord` (it goes on a word that
 // begins in front of it). Words end at blanks, line breaks and `separator` (none when empty); with
 // `within`, a word that runs on behind `to` is none (it goes on the notation there, as its quote).
+// With `notations` a word of a notation's shape (WordKind::Notation, GluedNotation) is found as
+// well, `notation` then true: it has no separator of its own there.
 struct WordSpan {
   std::int64_t begin = -1;
   std::int64_t end = -1;
+  bool notation = false;
 };
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                          std::string_view separator, bool within = false);
+                          std::string_view separator, bool within = false, bool notations = false);
 
 // What a reader by a separator other than the blank or the tab makes of the text that a line
 // break (or the source's end) ends behind the last separator on its line, [from, s): a notation
@@ -470,10 +496,10 @@ class StreamPointReader : public PointReader {
   int pointFailed(std::string& errorLine, const std::string& why);
   int pointFailed(std::string& errorLine, int text);
   // A number the reader passes over in [from, to) (numberPassedOver(); by separator the words end
-  // at `to`, a field's) is named as a refused point of its own, position_ moved behind it;
-  // `otherwise` where none stands there.
+  // at `to`, a field's, unless not `wordsEndAtTo`) is named as a refused point of its own,
+  // position_ moved behind it; `otherwise` where none stands there.
   int numberApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark, std::string_view separator,
-                  std::string& errorLine, int otherwise);
+                  std::string& errorLine, int otherwise, bool wordsEndAtTo = true);
 
   // The word ledger, where one is kept (keepLedger()) and the reader lets the frame note it
   // (`ledgerByFrame_`): each call's bytes, from where the last note ended up to where the call
@@ -496,6 +522,9 @@ class StreamPointReader : public PointReader {
     if (ledger_ != nullptr && from >= noted_) kept_[from] = to;
   }
   bool ledgerByFrame_ = false;
+  // Where words end besides blanks and line breaks for the ledger's cut of a word a width split:
+  // ";" for notations found without a separator, else nothing.
+  std::string_view wordCut_;
 
   TextStream stream_;
   std::int64_t position_;

@@ -247,15 +247,12 @@ bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::
     }
     // A run of letters and digits that holds both, three or more, is a notation ("32UMU1234567890"
     // in quotes), unless the grammar reads it as a number ("1e2").
-    bool letters = false, digits = false;
+    bool notation = false;
     const std::size_t run = k;
-    for (; k < end && isAlnumChar(text[k]); ++k) (isDigitChar(text[k]) ? digits : letters) = true;
-    digit = digit || digits;
-    if (letters && digits && k - run >= 3 && !onlyExponentLetters(text.substr(run, k - run))) return false;
-    if (letters && digits && k - run >= 3) {
-      const FieldNumber n = readFieldNumber(text.substr(run, k - run), {'.', {}, false, false});
-      if (!(n || n.refusal == FieldRefusal::Range)) return false;
-    }
+    k = notationRunAt(text.substr(0, end), k, notation);
+    if (notation) return false;
+    digit = digit || std::any_of(text.begin() + static_cast<std::ptrdiff_t>(run),
+                                 text.begin() + static_cast<std::ptrdiff_t>(k), isDigitChar);
   }
   return digit;
 }
@@ -268,18 +265,20 @@ bool wholeWordEndsAt(std::string_view text, std::size_t end, std::string_view se
          (!separator.empty() && text.compare(end, separator.size(), separator) == 0);
 }
 
-bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt notationAt, char decimalMark,
+bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt notationAt, char /*decimalMark*/,
                       std::string_view separator) {
   if (!notationAt(text, at, separator)) return false;
   std::size_t run = at;
   while (run < text.size() && isAlnumChar(text[run])) ++run;
   // Its first letters and digits are a whole word ("1e2.5", "2e1-3" and "1a2.5" are none).
   if (!wholeWordEndsAt(text, run, separator)) return false;
+  // Only a run of a notation's shape may be a number by the number rule ("1e2"); letters and
+  // digits of another shape read as none. They hold no decimal mark: either mark reads them alike.
   const std::string_view word = text.substr(at, run - at);
-  if (std::none_of(word.begin(), word.end(), isLetterChar)) return true;
-  if (!onlyExponentLetters(word)) return true;
-  const FieldNumber n = readFieldNumber(word, {decimalMark, {}, false, false});
-  return !(n || n.refusal == FieldRefusal::Range);
+  if (word.size() < 3 || std::none_of(word.begin(), word.end(), isLetterChar) ||
+      std::none_of(word.begin(), word.end(), isDigitChar))
+    return true;
+  return notationRun(word);
 }
 
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
@@ -373,13 +372,10 @@ NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s) {
     }
   }
   std::size_t start = end;
-  bool letter = false, digit = false;
-  for (; start > 0 && isAlnumChar(text[start - 1]); --start) (isDigitChar(text[start - 1]) ? digit : letter) = true;
-  if (!(letter && digit && end - start >= 3)) return {false, start, end};
-  if (!onlyExponentLetters(text.substr(start, end - start))) return {true, start, end};
+  unsigned holds = 0;
+  for (unsigned mark = 0; start > 0 && (mark = notationRunMark(text[start - 1])) != 0; --start) holds |= mark;
   // A word with an exponent that the number rule takes for a number ("1e2") is a value, no notation.
-  const FieldNumber n = readFieldNumber(text.substr(start, end - start), {'.', {}, false, false});
-  return {!(n || n.refusal == FieldRefusal::Range), start, end};
+  return {notationShape(text.substr(start, end - start), holds), start, end};
 }
 
 NotationSpan gluedNotationLeftOf(std::string_view text, std::size_t s, char decimalMark) {

@@ -61,16 +61,9 @@ bool digitOutsideName(std::string_view word) {
 // The letters and digits of a notation at the word's start: a run of ASCII letters and digits that
 // holds both, three or more, that the number rule does not read as a number ("1e2"). Its end, or 0.
 std::size_t notationRunEnd(std::string_view word) {
-  std::size_t k = 0;
-  bool letter = false, digit = false;
-  for (; k < word.size() && isAlnumChar(word[k]); ++k) (isDigitChar(word[k]) ? digit : letter) = true;
-  if (!(letter && digit && k >= 3)) return 0;
-  // Only a run whose letters are all exponents may be a number ("1e2").
-  for (std::size_t i = 0; i < k; ++i) {
-    if (isLetterChar(word[i]) && word[i] != 'e' && word[i] != 'E') return k;
-  }
-  const FieldNumber n = readFieldNumber(word.substr(0, k), {'.', {}, false, false});
-  return n || n.refusal == FieldRefusal::Range ? 0 : k;
+  bool notation = false;
+  const std::size_t k = notationRunAt(word, 0, notation);
+  return notation ? k : 0;
 }
 
 }  // namespace
@@ -120,6 +113,13 @@ bool holdsValueWord(std::string_view text, const WordRules& rules, std::string_v
     }
   }
   return false;
+}
+
+// ---- The shape of a notation's letters and digits ----
+
+bool exponentRunIsNumber(std::string_view run) {
+  const FieldNumber n = readFieldNumber(run, {'.', {}, false, false});
+  return n || n.refusal == FieldRefusal::Range;
 }
 
 }  // namespace vdm::filetrans

@@ -39,4 +39,44 @@ inline bool meantAsValue(WordKind kind, bool valueBehind = true) {
 // separator.
 bool holdsValueWord(std::string_view text, const WordRules& rules, std::string_view separator = {});
 
+// ---- The shape of a notation's letters and digits ----
+
+// Whether a run of ASCII letters and digits whose letters are all exponents (`e`, `E`) is read by
+// the number rule as a number ("1e2", "1e400" beyond a double too). It holds no decimal mark:
+// either mark reads it alike.
+bool exponentRunIsNumber(std::string_view run);
+
+// What a character of a run of ASCII letters and digits is: 1 a digit, 2 an exponent letter (`e`,
+// `E`), 4 another letter; 0 for any other character, which ends the run.
+inline unsigned notationRunMark(char c) {
+  if (c >= '0' && c <= '9') return 1u;
+  if (c == 'e' || c == 'E') return 2u;
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? 4u : 0u;
+}
+
+// The one rule of a notation's shape: true when `run`, ASCII letters and digits whose marks
+// (notationRunMark(), or-ed) are `holds`, has letters and digits both among them, three or more in
+// all, and is no number by the number rule ("1e2" and "1e400" are numbers). Every reader and the
+// classifier above ask it.
+inline bool notationShape(std::string_view run, unsigned holds) {
+  return run.size() >= 3 && (holds & 1u) != 0 && holds != 1u && ((holds & 4u) != 0 || !exponentRunIsNumber(run));
+}
+
+// The end of the run of ASCII letters and digits that begins at `at` of `text` (`at` where none
+// does), and in `notation` whether it has a notation's shape, in one look through the run.
+inline std::size_t notationRunAt(std::string_view text, std::size_t at, bool& notation) {
+  unsigned holds = 0;
+  std::size_t k = at;
+  for (unsigned mark = 0; k < text.size() && (mark = notationRunMark(text[k])) != 0; ++k) holds |= mark;
+  notation = notationShape(text.substr(at, k - at), holds);
+  return k;
+}
+
+// The same for a whole run of ASCII letters and digits.
+inline bool notationRun(std::string_view run) {
+  bool notation = false;
+  notationRunAt(run, 0, notation);
+  return notation;
+}
+
 }  // namespace vdm::filetrans

@@ -544,6 +544,50 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        Kind::NotationByWidth,
        widths(99, 0),
        {{kReadError, 0, 0, 0, {}, kTextNotationValueBehind}, {kSourceEnd}}},
+      {"3D by width: a semicolon ends a word, so a number behind one is named",
+       "0;32UMU24 5\n885;1e2;7",
+       Kind::NotationByWidth,
+       with([](FileOptions& o) { o.threeD = true; }),
+       {{kReadError, 0, 0, 0, {}, kTextNumberApart},
+        {kPointRead, 0, 0, 5, "32UMU24"},
+        {kReadError, 0, 0, 0, {}, kTextNumberApart},
+        {kReadError, 0, 0, 0, {}, kTextNumberApart},
+        {kReadError, 0, 0, 0, {}, kTextNumberApart},
+        {kSourceEnd}}},
+      {"a width under three characters cuts every notation to none: it is refused whole",
+       "32UMU1234567890 1 234.5\n",
+       Kind::NotationByWidth,
+       with([](FileOptions& o) {
+         o.widthX = 1;
+         o.threeD = true;
+       }),
+       {{kReadError, 0, 0, 0, {}, kTextPointNotANumber},
+        {kReadError, 0, 0, 0, {}, kTextNumberApart},
+        {kReadError, 0, 0, 0, {}, kTextNumberApart},
+        {kSourceEnd}}},
+      {"a notation in front of another at its separator has none of its own: it is named",
+       "32UMU123 33UUP456;",
+       Kind::NotationBySeparator,
+       plain,
+       {{kReadError}, {kPointRead, 0, 0, 0, "33UUP456"}, {kSourceEnd}}},
+      {"... in front of one with a number glued to it",
+       "2UM U17,5;",
+       Kind::NotationBySeparator,
+       with([](FileOptions& o) {
+         o.threeD = true;
+         o.decimalCommaSource = true;
+       }),
+       {{kReadError}, {kReadError, 0, 0, 0, {}, kTextNotationValueBehind}, {kSourceEnd}}},
+      {"text too far in front of a separator to hold its notation: a notation there is named",
+       "\"32UMU123 " + std::string(1000, '#') + " 33V456;",
+       Kind::NotationBySeparator,
+       plain,
+       {{kReadError}, {kPointRead, 0, 0, 0, "33V456"}, {kSourceEnd}}},
+      {"... and a number there too",
+       "5.5 " + std::string(1000, '#') + " 33V456;",
+       Kind::NotationBySeparator,
+       plain,
+       {{kReadError, 0, 0, 0, {}, kTextNumberApart}, {kPointRead, 0, 0, 0, "33V456"}, {kSourceEnd}}},
   });
 }
 
