@@ -515,7 +515,14 @@ int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLi
 
 int BlankNotationBlockReader::namedApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
                                          std::string_view separator, std::string& errorLine, int otherwise) {
-  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator, !separator.empty());
+  // By its blank a word ends at a semicolon too (the separator there is none): a call that begins
+  // behind one begins a word.
+  const bool semicolonEnds = !bySeparator_;
+  if (semicolonEnds && inWord && from - 1 >= stream_.first() && stream_.has(from - 1) && stream_[from - 1] == ';') {
+    inWord = false;
+  }
+  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, semicolonEnds ? ";" : separator,
+                                      !semicolonEnds && !separator.empty());
   if (n.begin < 0) return otherwise;
   position_ = n.end;
   pointFrom_ = n.begin;
@@ -524,7 +531,7 @@ int BlankNotationBlockReader::namedApart(std::int64_t from, std::int64_t to, boo
 
 std::int64_t BlankNotationBlockReader::wordStartAt(std::int64_t at, std::int64_t floor) {
   TextStream& t = stream_;
-  const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view();
+  const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view(";");
   const auto edge = [&](std::int64_t k) {
     if (k - 1 < t.first() || !t.has(k - 1)) return true;
     const char c = t[k - 1];
@@ -540,7 +547,7 @@ std::int64_t BlankNotationBlockReader::wordStartAt(std::int64_t at, std::int64_t
 
 std::int64_t BlankNotationBlockReader::wordEndFrom(std::int64_t at) {
   if (wordStartAt(at, at - 1) == at || !stream_.has(at)) return at;
-  return wordEndInStream(stream_, at, bySeparator_ ? separatorOf(options_) : std::string_view());
+  return wordEndInStream(stream_, at, bySeparator_ ? separatorOf(options_) : std::string_view(";"));
 }
 
 void BlankNotationBlockReader::noteCall(int code) {
@@ -757,6 +764,11 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
         break;
       }
     }
+  }
+  if (notationEnd - notationFrom < 3) {
+    // Too short for a notation (`3 ?x`): passed over, a number there named.
+    position_ = std::max(notationEnd, notationFrom + 1);
+    return passed(notationFrom, position_, insideWordAt(t, notationFrom), kSkipped);
   }
   pointFrom_ = notationFrom;
   return notationPointFound(

@@ -238,6 +238,10 @@ bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark) {
 bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::string_view separator) {
   if (!startsLikeNumber(text, at, decimalMark)) return false;
   const std::size_t end = wordEndAt(text, at, separator);
+  // A word the number rule reads whole is one, whatever run of letters and digits its exponent
+  // makes with the digits in front (`7.27e-4`).
+  const FieldNumber whole = readFieldNumber(text.substr(at, end - at), {decimalMark, {}, false, false});
+  if (whole || whole.refusal == FieldRefusal::Range) return true;
   bool digit = false;
   for (std::size_t k = at; k < end;) {
     if (!isAlnumChar(text[k])) {
