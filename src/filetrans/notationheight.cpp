@@ -238,10 +238,6 @@ bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark) {
 bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::string_view separator) {
   if (!startsLikeNumber(text, at, decimalMark)) return false;
   const std::size_t end = wordEndAt(text, at, separator);
-  // A word the number rule reads whole is one, whatever run of letters and digits its exponent
-  // makes with the digits in front (`7.27e-4`).
-  const FieldNumber whole = readFieldNumber(text.substr(at, end - at), {decimalMark, {}, false, false});
-  if (whole || whole.refusal == FieldRefusal::Range) return true;
   bool digit = false;
   for (std::size_t k = at; k < end;) {
     if (!isAlnumChar(text[k])) {
@@ -258,7 +254,11 @@ bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::
     if (letters && digits && k - run >= 3 && !onlyExponentLetters(text.substr(run, k - run))) return false;
     if (letters && digits && k - run >= 3) {
       const FieldNumber n = readFieldNumber(text.substr(run, k - run), {'.', {}, false, false});
-      if (!(n || n.refusal == FieldRefusal::Range)) return false;
+      if (n || n.refusal == FieldRefusal::Range) continue;
+      // An exponent makes a run of letters and digits with the digits in front of it (`7.27e-4`):
+      // the word is a number where the number rule reads it whole.
+      const FieldNumber whole = readFieldNumber(text.substr(at, end - at), {decimalMark, {}, false, false});
+      return whole || whole.refusal == FieldRefusal::Range;
     }
   }
   return digit;
