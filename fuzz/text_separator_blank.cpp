@@ -72,13 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The upper bits of the third byte: the bytes read from the file at a time.
     BlankNotationBlockReader stream(file, source.startPosition(), o, fuzzsource::runTexts(), protocol, reader == 0,
                                     fuzzsource::kReadSizes[(data[2] >> 4) % std::size(fuzzsource::kReadSizes)]);
+    vdm::test::LedgerChecked checked(
+        stream,
+        vdm::test::LedgerCheck(std::string(bytes), start, reader == 0 ? o.sourceSeparator : std::string(),
+                               {o.decimalCommaSource ? ',' : '.', false}, true),
+        "notations with a blank across lines");
     const std::string_view rest = bytes.substr(static_cast<std::size_t>(start));
     const std::vector<fuzzsource::Word> words =
         fuzzsource::wordsOf(rest, reader == 0 ? std::string_view(o.sourceSeparator) : std::string_view(), reader != 0,
                             o.decimalCommaSource);
     const std::vector<fuzzsource::StreamAnswer> answers =
         fuzzsource::streamAnswers(rest, o, words, true, true, protocol,
-                                  [&](PointValues& p, std::string& error) { return stream.read(p, error, 1); });
+                                  [&](PointValues& p, std::string& error) { return checked.read(p, error, 1); });
     if (reader == 0) fuzzsource::everyNumberAloneNamedForItsReason(rest, words, answers, o.sourceSeparator, true);
     return 0;
   }

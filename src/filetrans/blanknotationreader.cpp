@@ -514,8 +514,9 @@ int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLi
 }
 
 int BlankNotationBlockReader::namedApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                                         std::string_view separator, std::string& errorLine, int otherwise) {
-  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator, !separator.empty());
+                                         std::string_view separator, bool within, std::string& errorLine,
+                                         int otherwise) {
+  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator, within);
   if (n.begin < 0) return otherwise;
   position_ = n.end;
   pointFrom_ = n.begin;
@@ -524,7 +525,7 @@ int BlankNotationBlockReader::namedApart(std::int64_t from, std::int64_t to, boo
 
 std::int64_t BlankNotationBlockReader::wordStartAt(std::int64_t at, std::int64_t floor) {
   TextStream& t = stream_;
-  const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view();
+  const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view(";");
   const auto edge = [&](std::int64_t k) {
     if (k - 1 < t.first() || !t.has(k - 1)) return true;
     const char c = t[k - 1];
@@ -540,7 +541,7 @@ std::int64_t BlankNotationBlockReader::wordStartAt(std::int64_t at, std::int64_t
 
 std::int64_t BlankNotationBlockReader::wordEndFrom(std::int64_t at) {
   if (wordStartAt(at, at - 1) == at || !stream_.has(at)) return at;
-  return wordEndInStream(stream_, at, bySeparator_ ? separatorOf(options_) : std::string_view());
+  return wordEndInStream(stream_, at, bySeparator_ ? separatorOf(options_) : std::string_view(";"));
 }
 
 void BlankNotationBlockReader::noteCall(int code) {
@@ -582,7 +583,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     // A number in a field that holds no notation, or in front of the notation in its field, stands
     // in no point.
     const auto apart = [&](std::int64_t to) {
-      return namedApart(field, to, false, d, sep, errorLine, kNoNotationHere);
+      return namedApart(field, to, false, d, sep, true, errorLine, kNoNotationHere);
     };
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
@@ -646,6 +647,31 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::int64_t start = position_;
+  const auto limit = static_cast<std::int64_t>(std::max(0, options_.widthX));
+  const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
+  {
+    // Most calls find, in the bytes the stream holds, ASCII text in which no number may start, then
+    // a run of letters and digits, one space and letters behind it (`1010 NW1`), ended by an ASCII
+    // byte that is none: the notation the walk below finds there, read without its looks byte by
+    // byte. Anything else is left to the walk.
+    const std::string_view h = t.held(start);
+    std::size_t i = 0;
+    while (i < h.size() && !isAlnumChar(h[i]) && !mayStartNumberByte(h[i])) ++i;
+    std::size_t b = i;
+    while (b < h.size() && isAlnumChar(h[b])) ++b;
+    if (b > i && b + 5 < h.size() && h[b] == ' ' && isLetterChar(h[b + 1])) {
+      std::size_t e = b + 2;
+      while (e < h.size() && isAlnumChar(h[e])) ++e;
+      const auto from = start + static_cast<std::int64_t>(i), end = start + static_cast<std::int64_t>(e);
+      if (e < h.size() && static_cast<unsigned char>(h[e]) < 0x80 && (limit == 0 || end - from <= limit) &&
+          from - start < kLongestWay) {
+        position_ = from;
+        t.keep(from);
+        pointFrom_ = from;
+        return notationPointFound(t, from, end, options_, blankNotationAt, position_, point, failed);
+      }
+    }
+  }
   // The first blank behind a letter or digit, with more than blanks behind it, the run of letters
   // and digits in front of it.
   bool seen = false;
@@ -691,7 +717,10 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     std::int64_t k = std::max(from, t.mark());
     while (k < to && t.has(k) && !mayStartNumberByte(t[k])) ++k;
     if (k == to) return code;
-    return namedApart(from, to, inWord, d, {}, errorLine, code);
+    // Found by its blank a word ends at a semicolon too, as the search for a height cuts it: a call
+    // that begins behind one begins a word.
+    if (inWord && from - 1 >= t.first() && t.has(from - 1) && t[from - 1] == ';') inWord = false;
+    return namedApart(from, to, inWord, d, ";", false, errorLine, code);
   };
   if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
   // A line or a run of letters and digits longer than the stream holds is passed over up to the
@@ -735,7 +764,6 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   if (!t.has(notationFrom + 1)) return kSourceEnd;
   // Letters and digits, one blank behind one of them, within the width of x; a sheet with its
   // quadrant behind blanks of any kind as one sheet.
-  const auto limit = static_cast<std::int64_t>(std::max(0, options_.widthX));
   std::int64_t notationEnd = notationFrom;
   // A sheet and its quadrant parted by one space are found as any notation is, and written as they
   // stand.
@@ -758,10 +786,13 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
       }
     }
   }
+  if (notationEnd - notationFrom < 3) {
+    // Too short for a notation (`3 ?x`): passed over, a number there named.
+    position_ = std::max(notationEnd, notationFrom + 1);
+    return passed(notationFrom, position_, insideWordAt(t, notationFrom), kSkipped);
+  }
   pointFrom_ = notationFrom;
-  return notationPointFound(
-      t, notationFrom, notationEnd, options_, blankNotationAt, position_, point,
-      [&](int reason) { return pointFailed(errorLine, reason); }, written);
+  return notationPointFound(t, notationFrom, notationEnd, options_, blankNotationAt, position_, point, failed, written);
 }
 
 }  // namespace vdm::filetrans

@@ -67,10 +67,11 @@ class BlankNotationBlockReader : public StreamPointReader {
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
-  // A number passed over in [from, to) named as a refused point of its own (numberPassedOver()),
-  // `otherwise` where none stands there; its words begin at refusedFrom_.
+  // A number passed over in [from, to) named as a refused point of its own (numberPassedOver(), its
+  // words ended by `separator`, `within` as there), `otherwise` where none stands there; its words
+  // begin at pointFrom_.
   int namedApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark, std::string_view separator,
-                 std::string& errorLine, int otherwise);
+                 bool within, std::string& errorLine, int otherwise);
   // The ledger of a call that ended with `code`, from where the last one noted up to position_.
   void noteCall(int code);
   // Where a word that holds `at` of the stream begins (`at` where one begins there), not in front of

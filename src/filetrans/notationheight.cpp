@@ -250,7 +250,13 @@ bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::
     bool notation = false;
     const std::size_t run = k;
     k = notationRunAt(text.substr(0, end), k, notation);
-    if (notation) return false;
+    if (notation) {
+      // An exponent makes a run of letters and digits with the digits in front of it (`7.27e-4`):
+      // the word is a number where the number rule reads it whole.
+      if (!onlyExponentLetters(text.substr(run, k - run))) return false;
+      const FieldNumber whole = readFieldNumber(text.substr(at, end - at), {decimalMark, {}, false, false});
+      return whole || whole.refusal == FieldRefusal::Range;
+    }
     digit = digit || std::any_of(text.begin() + static_cast<std::ptrdiff_t>(run),
                                  text.begin() + static_cast<std::ptrdiff_t>(k), isDigitChar);
   }

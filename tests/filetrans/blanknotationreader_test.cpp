@@ -3,6 +3,7 @@
 // notations they give until the end of the source.
 #include <memory>
 
+#include "../support/ledger_check.h"
 #include "reader_fixture.h"
 #include "filetrans/blanknotationreader.h"
 #include "helpers/numbers.h"
@@ -332,6 +333,27 @@ TEST_F(ReaderTest, BlankNotationStreams) {
       // The height is a whole word: none is read from inside one.
       {"no height inside a word", false, three, "3546 NW12 h=101.5\n3547 SO3 7", {{"(refused)", 0}, {"3547 SO3", 7}}},
       {"nothing", false, plain, "; - ;", {}},
+      // A number that stands in no point is named, never passed over: one too short for a
+      // notation in front of its blank, one a semicolon ends where a notation is found by its
+      // blank, one whose exponent makes a run of letters and digits with the digits in front.
+      {"a number too short for a notation", false, three, "3 ?\n3547 SO 7", {{"(apart)", 0}, {"3547 SO", 7}}},
+      {"a semicolon ends a number by the blank",
+       false,
+       plain,
+       "3546 NW\n796987.274;5827473.090\n3547 SO",
+       {{"3546 NW", 0}, {"(apart)", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
+      {"an exponent behind three digits, by the blank",
+       false,
+       plain,
+       "3546 NW\n\xE2\x88\x92"
+       "796987.27e\xE2\x88\x92"
+       "4\n3547 SO",
+       {{"3546 NW", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
+      {"an exponent behind three digits, by separator",
+       true,
+       plain,
+       "3546 NW;\n7.27e-4\n3547 SO;",
+       {{"3546 NW", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -339,6 +361,11 @@ TEST_F(ReaderTest, BlankNotationStreams) {
     ASSERT_NO_FATAL_FAILURE(openSource(source, "stream.txt", c.source));
     ErrorLines sink;
     BlankNotationBlockReader reader(source.file(), source.startPosition(), c.o, texts_, sink, c.bySeparator);
+    // Every word of the source in a point, named or passed as text, no number as text.
+    test::LedgerCheck ledger(c.source, source.startPosition(),
+                             c.bySeparator ? std::string(separatorOrDefault(c.o.sourceSeparator)) : std::string(),
+                             {c.o.decimalCommaSource ? ',' : '.', false}, true);
+    EXPECT_TRUE(reader.keepLedger(&ledger));
     std::vector<std::pair<std::string, double>> got;
     int code = kSkipped;
     for (std::size_t call = 0; call <= c.source.size() + 1 && code != kSourceEnd; ++call) {
@@ -347,10 +374,14 @@ TEST_F(ReaderTest, BlankNotationStreams) {
       code = reader.read(p, error, 1);
       ASSERT_TRUE(code == kPointRead || code == kSkipped || code == kSourceEnd || code == kReadError) << code;
       if (code == kPointRead) got.emplace_back(p.notation, p.h);
-      if (code == kReadError) got.emplace_back("(refused)", 0.0);
+      if (code == kReadError) {
+        const bool apart = error.find(texts_[kTextNumberApart]) != std::string::npos;
+        got.emplace_back(apart ? "(apart)" : "(refused)", 0.0);
+      }
     }
     EXPECT_EQ(code, kSourceEnd);
     EXPECT_EQ(got, c.points);
+    EXPECT_EQ(ledger.fault(), "");
   }
 }
 
