@@ -165,6 +165,10 @@ std::vector<GrammarRow> grammarRows() {
       {"name ending in digits alone", "Pkt 12 345.678;5827473.090"},
       {"name ending in a digit", "P 1 345.5;5827473.090"},
       {"name with digits, number apart", "Pkt 12 3450500.5;5827473.5"},
+      {"name beyond ASCII ending in digits",
+       "S\xC3\xBC"
+       "d 2 345.678;5827473.090"},
+      {"name beyond ASCII, number apart", "\xC3\xA9\xC3\xA9 2 3450500.5;5827473.5"},
       {"quote opened, not closed", "\"796;987.274\";5827473.090", false, true},
       {"quotes around each value", "\"796987.5\";\"5827473.5\""},
       {"quote glued behind y", "796987.5;5827473.5\""},

@@ -24,12 +24,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/numberfield.h"
+
 namespace oracle {
 
 inline bool digit(char c) { return c >= '0' && c <= '9'; }
 inline bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool wordChar(char c) { return digit(c) || letter(c) || c == '_'; }
 inline bool blank(char c) { return c == ' ' || c == '\t'; }
+// The bytes of a name's letter at `at`, beyond ASCII too ("Süd", "中"): the letters every reader
+// takes for a name's, 0 where none stands.
+inline std::size_t letterBytes(std::string_view t, std::size_t at) { return vdm::fieldLetterLength(t, at); }
 
 struct Settings {
   std::string separator = ";";
@@ -263,19 +268,22 @@ inline bool startsLikeANumber(std::string_view t, const std::vector<Convention>&
          (digit(t[1]) || t[1] == '+' || t[1] == '-' || t.substr(1, 3) == "\xE2\x88\x92");
 }
 
-// The words of a text: runs of letters, digits and underscores.
+// The words of a text: runs of letters (beyond ASCII too), digits and underscores.
 struct Word {
   std::size_t begin, end;
 };
 inline std::vector<Word> wordsOf(std::string_view t) {
+  const auto wordBytes = [&](std::size_t at) -> std::size_t {
+    return digit(t[at]) || t[at] == '_' ? 1 : letterBytes(t, at);
+  };
   std::vector<Word> words;
   for (std::size_t i = 0; i < t.size();) {
-    if (!wordChar(t[i])) {
+    if (wordBytes(i) == 0) {
       ++i;
       continue;
     }
     std::size_t j = i;
-    while (j < t.size() && wordChar(t[j])) ++j;
+    while (j < t.size() && wordBytes(j) > 0) j += wordBytes(j);
     words.push_back({i, j});
     i = j;
   }
@@ -294,7 +302,7 @@ inline bool nameDigitsOk(std::string_view name) {
   bool letterWordSeen = false;
   for (const Word& w : wordsOf(name)) {
     const std::string_view word = name.substr(w.begin, w.end - w.begin);
-    if (letter(word[0])) {
+    if (letterBytes(word, 0) > 0) {
       letterWordSeen = true;
       continue;
     }
@@ -313,7 +321,7 @@ inline bool nameDigitsOk(std::string_view name) {
 // A text behind a number holds a digit only in words that begin with a letter.
 inline bool textDigitsOk(std::string_view text) {
   for (const Word& w : wordsOf(text)) {
-    if (letter(text[w.begin])) continue;
+    if (letterBytes(text, w.begin) > 0) continue;
     for (std::size_t k = w.begin; k < w.end; ++k) {
       if (digit(text[k])) return false;
     }
