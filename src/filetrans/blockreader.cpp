@@ -89,9 +89,11 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
     if (end >= heldTo && !(within && heldTo == to)) end = wordEndInStream(t, w, separator);
     end = std::max(end, w + 1);
     if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1)) {
-      if (numberWordAt(t.text(w, end), 0, decimalMark, separator)) return {w, end};
-      if (notations) {
-        const WordKind kind = wordKind(t.text(w, end), {decimalMark, true});
+      const std::string_view word = t.text(w, end);
+      if (numberWordAt(word, 0, decimalMark, separator)) return {w, end};
+      // Only a word with a digit may be a notation: a name in front of one ("Pt") is asked no more.
+      if (notations && std::any_of(word.begin(), word.end(), isDigitChar)) {
+        const WordKind kind = wordKind(word, {decimalMark, true});
         if (kind == WordKind::Notation || kind == WordKind::GluedNotation) return {w, end, true};
       }
     }

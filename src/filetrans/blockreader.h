@@ -95,7 +95,11 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
   // The blank as separator: a tab parts the fields as a blank does.
   const bool blankSeparator = sep == " ";
   const bool breakSeparates = lineBreakSeparates(sep);
-  const std::string firstBytesOrBreak = (blankSeparator ? std::string(kBlankBytes) : std::string(1, sep[0])) + "\n\r";
+  // The bytes a separator or a line break begins with, kept on the stack: a string built here would
+  // cost each call more than the rest of its walk.
+  static_assert(kBlankBytes == " \t");
+  const char stops[4] = {'\n', '\r', blankSeparator ? ' ' : sep[0], '\t'};
+  const std::string_view firstBytesOrBreak(stops, blankSeparator ? 4 : 3);
   const auto separatorAt = [&](std::int64_t s) {
     if (blankSeparator) return isBlankByte(t[s]);
     return t[s] == sep[0] && (n == 1 || t.look(s, sep.size()) == sep);
