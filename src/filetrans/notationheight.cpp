@@ -228,13 +228,6 @@ NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
   return heightOfFieldInLine(field, pastBlanks(field, 0), field.size(), rules);
 }
 
-bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark) {
-  if (at < text.size() && text[at] == '"') ++at;
-  if (at >= text.size()) return false;
-  const char c = text[at];
-  return isDigitChar(c) || c == '.' || c == decimalMark || signLength(text, at) > 0 || wideDigitAt(text, at);
-}
-
 bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::string_view separator) {
   if (!startsLikeNumber(text, at, decimalMark)) return false;
   const std::size_t end = wordEndAt(text, at, separator);

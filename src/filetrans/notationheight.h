@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "filetrans/wordkinds.h"
+
 namespace vdm::filetrans {
 
 // The height behind a notation, read by one rule in every notation reader. Its field is read by
@@ -41,12 +43,6 @@ inline bool onlyExponentLetters(std::string_view word) {
   }
   return true;
 }
-
-// True when the word at `at` starts as a number does: a digit, a decimal mark, a sign or what looks
-// like one, a full-width digit, a quote in front of one. Where a height is looked for, such a word
-// is the height, read whole by the grammar ("1e2" is 100, "5x" no number); a word that starts
-// with a letter ("P5", "x5") is none.
-bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark);
 
 // True when the word at `at` (ended by a blank, a line break or `separator`) starts as a number
 // does and holds a digit: in a source of notations, such a word in no point is named.

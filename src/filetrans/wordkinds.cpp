@@ -68,6 +68,13 @@ std::size_t notationRunEnd(std::string_view word) {
 
 }  // namespace
 
+bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark) {
+  if (at < text.size() && text[at] == '"') ++at;
+  if (at >= text.size()) return false;
+  const char c = text[at];
+  return isDigitChar(c) || c == '.' || c == decimalMark || signLength(text, at) > 0 || wideDigitAt(text, at);
+}
+
 WordKind wordKind(std::string_view word, const WordRules& rules) {
   if (word.empty()) return WordKind::Text;
   const char d = rules.decimalMark;
@@ -84,11 +91,7 @@ WordKind wordKind(std::string_view word, const WordRules& rules) {
       return WordKind::Text;
     }
   }
-  const std::size_t first = word[0] == '"' && word.size() > 1 ? 1 : 0;
-  const char c = word[first];
-  const bool startsLikeNumber =
-      isDigitChar(c) || c == '.' || c == d || signLength(word, first) > 0 || wideDigitAt(word, first);
-  if (startsLikeNumber || named(word, "nan") || named(word, "inf") || named(word, "infinity") ||
+  if (startsLikeNumber(word, 0, d) || named(word, "nan") || named(word, "inf") || named(word, "infinity") ||
       digitOutsideName(word)) {
     double value = 0.0;
     if (readPlainNumber(word, d, value)) return WordKind::Number;

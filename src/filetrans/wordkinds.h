@@ -26,6 +26,12 @@ struct WordRules {
 // The kind of a whole word, cut as every reader cuts it.
 WordKind wordKind(std::string_view word, const WordRules& rules);
 
+// True when the word at `at` starts as a number does: a digit, a decimal mark, a sign or what looks
+// like one, a full-width digit, a quote in front of one. Where a height is looked for, such a word
+// is the height, read whole by the grammar ("1e2" is 100, "5x" no number); a word that starts
+// with a letter ("P5", "x5") is none.
+bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark);
+
 // True for the kinds a reader of numbers takes as meant for a value, whether or not it is one: a
 // point opens at such a word and a refused one is named. A sign or mark alone is one only with a
 // value right behind it (the sign parted from its digits): `valueBehind` says whether one stands
