@@ -279,35 +279,26 @@ BlankNotationLineReader::BlankNotationLineReader(LargeFile& file, const FileOpti
     : LineReaderBase(file, options, texts, record, errors, std::move(filter)), bySeparator_(bySeparator) {}
 
 int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, long counter) {
-  const std::int64_t lineFrom = ledger_ != nullptr ? file_.position() : 0;
-  const auto noted = [&](int code) {
-    if (ledger_ != nullptr) noteLine(lineFrom, file_.position(), code);
-    return code;
-  };
-  if (const int code = frame(options_.textTakeOver, errorLine, counter); code >= 0) return noted(code);
+  if (const int code = frame(options_.textTakeOver, errorLine, counter); code >= 0) return code;
   // A blank in front of the first field, the blank the separator: read, it would move the
   // notation's field one on.
   if (bySeparator_ && beginsWithBlankSeparator(line_, separatorOf(options_))) {
-    return noted(refuseLine(kTextLineBeginsWithBlank, errorLine, counter));
+    return refuseLine(kTextLineBeginsWithBlank, errorLine, counter);
   }
   // The notation is written into the point's own text, whose room is kept from point to point.
   double height = 0.0;
   refusal_ = kTextNotANumber;
   if (!(bySeparator_ ? bySeparator(point.notation, height) : byBlank(point.notation, height))) {
-    return noted(refuseLine(refusal_, errorLine, counter));
+    return refuseLine(refusal_, errorLine, counter);
   }
   if (options_.pointTexts) pointTexts();
   point.h = options_.threeD ? height : 0.0;
   point.x = point.y = 0.0;
-  return noted(kPointRead);
+  if (linesNoted_) notePoint();
+  return kPointRead;
 }
 
-void BlankNotationLineReader::noteLine(std::int64_t from, std::int64_t to, int code) {
-  if (code == kSourceEnd) return;
-  if (code != kPointRead) {
-    noteWords(from, to, code == kReadError || code == kErrorCopied ? WordFate::Refused : WordFate::Kept);
-    return;
-  }
+void BlankNotationLineReader::notePoint() {
   // The point's stretch widened to whole words, as the ledger holds words whole.
   const std::string_view line = line_;
   const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view();
@@ -319,10 +310,7 @@ void BlankNotationLineReader::noteLine(std::int64_t from, std::int64_t to, int c
   while (!edgeBefore(a)) --a;
   std::size_t b = std::max(a, std::min(pointTo_, line.size()));
   if (b < line.size() && !edgeBefore(b)) b = wordEndAt(line, b, sep);
-  const auto at = [&](std::size_t k) { return from + static_cast<std::int64_t>(k); };
-  noteWords(from, at(a), WordFate::Kept);
-  noteWords(at(a), at(b), WordFate::InPoint);
-  noteWords(at(b), to, WordFate::Kept);
+  notePointLine({{a, b}});
 }
 
 bool BlankNotationLineReader::bySeparator(std::string& notation, double& height) {

@@ -34,18 +34,15 @@ class BlankNotationLineReader : public LineReaderBase {
   BlankNotationLineReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
                           ErrorSink& errors, bool bySeparator, LineFilter filter = {});
   int read(PointValues& point, std::string& errorLine, long counter) override;
-  bool keepLedger(WordLedger* ledger) override {
-    ledger_ = ledger;
-    return true;
-  }
+  bool keepLedger(WordLedger* ledger) override { return keepLineLedger(ledger); }
 
  private:
   bool bySeparator(std::string& notation, double& height);
   bool byBlank(std::string& notation, double& height);
   void pointTexts();
-  // The ledger of the line [from, to) of the file read with `code`: a point's notation and height
-  // in it, the other fields kept with its record; a refused line refused, a filtered one kept.
-  void noteLine(std::int64_t from, std::int64_t to, int code);
+  // The ledger of the line a point was read from: its notation and height, widened to whole words,
+  // in the point, the other fields kept with its record.
+  void notePoint();
 
   bool bySeparator_;
   int refusal_ = 0;  // the text that names a line without a point
