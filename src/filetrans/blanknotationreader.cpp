@@ -492,6 +492,8 @@ BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t
       bySeparator_(bySeparator),
       noted_(start) {
   asksWordStart_ = !bySeparator;
+  // Found by its blank a word ends at a semicolon too, as the search for a height cuts it.
+  if (!bySeparator) wordCut_ = ";";
 }
 
 int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLine) {
@@ -513,7 +515,7 @@ int BlankNotationBlockReader::namedApart(std::int64_t from, std::int64_t to, boo
 
 std::int64_t BlankNotationBlockReader::wordStartAt(std::int64_t at, std::int64_t floor) {
   TextStream& t = stream_;
-  const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view(";");
+  const std::string_view sep = bySeparator_ ? separatorOf(options_) : wordCut_;
   const auto edge = [&](std::int64_t k) {
     if (k - 1 < t.first() || !t.has(k - 1)) return true;
     const char c = t[k - 1];
@@ -529,7 +531,7 @@ std::int64_t BlankNotationBlockReader::wordStartAt(std::int64_t at, std::int64_t
 
 std::int64_t BlankNotationBlockReader::wordEndFrom(std::int64_t at) {
   if (wordStartAt(at, at - 1) == at || !stream_.has(at)) return at;
-  return wordEndInStream(stream_, at, bySeparator_ ? separatorOf(options_) : std::string_view(";"));
+  return wordEndInStream(stream_, at, bySeparator_ ? separatorOf(options_) : wordCut_);
 }
 
 void BlankNotationBlockReader::noteCall(int code) {
@@ -705,10 +707,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     std::int64_t k = std::max(from, t.mark());
     while (k < to && t.has(k) && !mayStartNumberByte(t[k])) ++k;
     if (k == to) return code;
-    // Found by its blank a word ends at a semicolon too, as the search for a height cuts it: a call
-    // that begins behind one begins a word.
-    if (inWord && from - 1 >= t.first() && t.has(from - 1) && t[from - 1] == ';') inWord = false;
-    return namedApart(from, to, inWord, d, ";", false, errorLine, code);
+    return namedApart(from, to, inWord, d, wordCut_, false, errorLine, code);
   };
   if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
   // A line or a run of letters and digits longer than the stream holds is passed over up to the
@@ -745,7 +744,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
       (t.has(runEnd) && static_cast<unsigned char>(t[runEnd]) >= 0x80 && t.blankOrBreakAt(runEnd) == 0);
   if ((notationFrom == blank && runEnd == blank + 1) || wordGoesOn) {
     position_ = runEnd;
-    return passed(run, runEnd, insideWordAt(t, run), kSkipped);
+    return passed(run, runEnd, insideWordAt(t, run, true), kSkipped);
   }
   position_ = notationFrom;
   t.keep(notationFrom);
@@ -777,7 +776,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   if (notationEnd - notationFrom < 3) {
     // Too short for a notation (`3 ?x`): passed over, a number there named.
     position_ = std::max(notationEnd, notationFrom + 1);
-    return passed(notationFrom, position_, insideWordAt(t, notationFrom), kSkipped);
+    return passed(notationFrom, position_, insideWordAt(t, notationFrom, true), kSkipped);
   }
   pointFrom_ = notationFrom;
   return notationPointFound(t, notationFrom, notationEnd, options_, blankNotationAt, position_, point, failed, written);

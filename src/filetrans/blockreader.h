@@ -526,8 +526,8 @@ class StreamPointReader : public PointReader {
     if (ledger_ != nullptr && from >= noted_) kept_[from] = to;
   }
   bool ledgerByFrame_ = false;
-  // Where words end besides blanks and line breaks for the ledger's cut of a word a width split:
-  // ";" for notations found without a separator, else nothing.
+  // Where words end besides blanks and line breaks for notations found without a separator (by
+  // width, by a notation's blank): ";", else nothing. A call that begins behind one begins a word.
   std::string_view wordCut_;
 
   TextStream stream_;
