@@ -1,10 +1,12 @@
 // Text and CSV targets in one encoding: a target that copies text of a source in the 8-bit code
 // page is written in that code page, its separator and error lines too; every other target in
-// UTF-8. The program reads each such target back to the same points. A source whose first byte
-// beyond ASCII stands behind a long ASCII header is read in its code page.
+// UTF-8, also where the code page cannot hold the target's separator. The program reads each such
+// target back to the same points. A source whose first byte beyond ASCII stands behind a long
+// ASCII header is read in its code page.
 #include <algorithm>
 
 #include "engine_fixture.h"
+#include "filetrans/targettext.h"
 #include "helpers/codepages.h"
 
 namespace vdm::filetrans {
@@ -99,6 +101,85 @@ TEST_F(TargetEncodingTest, ATargetIsOneEncodingAndReadsBackToTheSamePoints) {
       const std::vector<std::string> points = linesOf(target);
       EXPECT_EQ(linesOf(readAll(dir_ + "back.txt")), (std::vector<std::string>{points[0], points[2]}));
     }
+  }
+}
+
+TEST(TargetText, TheTargetsEncodingFollowsTheSourceWhereItsTextIsCopied) {
+  struct Case {
+    const char* what;
+    void (*set)(FileOptions&);
+    bool eightBitSource;
+    bool eightBit;
+    std::string own;         // "\u00a6 f\u00fcr" as the target holds it
+    std::string fromSource;  // "\xFC" (8-bit) as the target holds it
+  };
+  const Case cases[] = {
+      {"CSV fields copied from 8-bit", [](FileOptions& o) { o.fieldTakeOver = true; }, true, true, "\xA6 f\xFCr",
+       "\xFC"},
+      {"text copied from 8-bit", [](FileOptions& o) { o.target = TargetFormat::Text, o.textTakeOver = true; }, true,
+       true, "\xA6 f\xFCr", "\xFC"},
+      {"filtered lines copied from 8-bit", [](FileOptions& o) { o.filterTakeOver = true; }, true, true, "\xA6 f\xFCr",
+       "\xFC"},
+      {"lines outside the window copied from 8-bit", [](FileOptions& o) { o.valueTakeOver = true; }, true, true,
+       "\xA6 f\xFCr", "\xFC"},
+      {"the source's notation from 8-bit", [](FileOptions& o) { o.sourceAndTarget = true, o.notationSource = 1; }, true,
+       true, "\xA6 f\xFCr", "\xFC"},
+      {"nothing copied from 8-bit", [](FileOptions&) {}, true, false, "\u00a6 f\u00fcr", "\xFC"},
+      {"copied from UTF-8", [](FileOptions& o) { o.fieldTakeOver = true; }, false, false, "\u00a6 f\u00fcr", "\xFC"},
+      {"a separator the code page cannot hold",
+       [](FileOptions& o) { o.fieldTakeOver = true, o.targetSeparator = "\u2192"; }, true, false, "\u00a6 f\u00fcr",
+       "\u00fc"},
+      {"fixed columns copied from 8-bit",
+       [](FileOptions& o) {
+         o.target = TargetFormat::Text, o.textTakeOver = true, o.targetBySeparator = false,
+         o.targetSeparator = "\u2192";
+       },
+       true, true, "\xA6 f\xFCr", "\xFC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileOptions o;
+    o.source = SourceFormat::Csv;
+    o.target = TargetFormat::Csv;
+    o.targetSeparator = "\u00a6";
+    c.set(o);
+    const TargetText text(o, c.eightBitSource);
+    EXPECT_EQ(text.eightBit(), c.eightBit);
+    EXPECT_EQ(text.own("\u00a6 f\u00fcr"), c.own);
+    EXPECT_EQ(text.fromSource("\xFC"), c.fromSource);
+  }
+}
+
+// A target separator the 8-bit code page cannot hold makes the target UTF-8: the text copied from
+// the source is converted into it, and the target reads back.
+TEST_F(TargetEncodingTest, ASeparatorTheCodePageCannotHoldMakesTheTargetUtf8) {
+  const std::string arrow = "\u2192";
+  for (const SourceFormat format : {SourceFormat::Csv, SourceFormat::Text}) {
+    SCOPED_TRACE(format == SourceFormat::Csv ? "CSV" : "text");
+    writeAll(dir_ + "in.txt", inCodePage("M\u00fcnchen;3500000;5500000;Stra\u00dfe\r\nK\u00f6ln;x\r\n", true));
+    FileOptions o = run(format, ";", true, dir_ + "in.txt", dir_ + "out.txt");
+    o.targetSeparator = arrow;
+    RecordingHost host;
+    const RunResult r = runFile(o, texts_, folders_, host);
+    ASSERT_FALSE(r.failed) << r.message;
+    EXPECT_EQ(r.points, 1);
+    const std::string target = readAll(dir_ + "out.txt");
+    EXPECT_EQ(TESTCODETYP(target), kTextUtf8);
+    const std::vector<std::string> lines = linesOf(target);
+    ASSERT_EQ(lines.size(), 3u);
+    // A text target keeps the source's separators in the text it carries.
+    const std::string carried = format == SourceFormat::Csv ? arrow : ";" + arrow;
+    EXPECT_TRUE(lines[0].starts_with("M\u00fcnchen" + carried)) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(arrow + (format == SourceFormat::Csv ? "" : ";") + "Stra\u00dfe")) << lines[0];
+    EXPECT_EQ(lines[2], "K\u00f6ln;x");
+
+    FileOptions back = run(format, arrow, true, dir_ + "out.txt", dir_ + "back.txt");
+    back.sourceSelection = back.targetSelection;
+    back.errorsIntoTarget = false;
+    const RunResult again = runFile(back, texts_, folders_, host);
+    ASSERT_FALSE(again.failed) << again.message;
+    EXPECT_EQ(again.points, 1);
+    EXPECT_EQ(linesOf(readAll(dir_ + "back.txt")).front(), lines[0]);
   }
 }
 
