@@ -85,6 +85,8 @@ class PointWriter {
   virtual void trailer() {}
   // Copies a source line (codes 4, 6 and 7) unchanged into the target.
   virtual void copyLine(std::string_view line) = 0;
+  // Copies a refused source line (code 6) into the target as it stood.
+  virtual void copyRefusedLine(std::string_view line) { copyLine(line); }
   // An error line for targets that take error lines.
   virtual void errorLine(std::string_view /*line*/) {}
   // Finishes the target: true when everything written reached the file under its name.

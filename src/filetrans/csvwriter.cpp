@@ -12,12 +12,13 @@
 
 namespace vdm::filetrans {
 
-CsvTargetWriter::CsvTargetWriter(TargetFile& file, const FileOptions& options, RecordTexts& record)
+CsvTargetWriter::CsvTargetWriter(TargetFile& file, const FileOptions& options, RecordTexts& record, TargetText text)
     : file_(file),
       options_(options),
       record_(record),
+      text_(text),
       sourceSeparator_(separatorCharacterOrDefault(options.sourceSeparator)),
-      targetSeparator_(separatorCharacterOrDefault(options.targetSeparator)),
+      targetSeparator_(text.own(separatorCharacterOrDefault(options.targetSeparator))),
       takeOver_(options.fieldTakeOver && options.source == SourceFormat::Csv) {}
 
 std::string CsvTargetWriter::number(double value, int ownDecimals, int system) const {
@@ -45,7 +46,8 @@ void CsvTargetWriter::appendSourceFields(const std::string& piece) {
     return;
   }
   for (auto& field : FASTTOKENCSVARRAY(piece, sourceSeparator_, kQuote, false)) {
-    fields_.push_back(std::move(std::get<std::string>(field)));
+    std::string& text = std::get<std::string>(field);
+    fields_.push_back(text_.convertsSource() ? text_.fromSource(text) : std::move(text));
   }
 }
 
@@ -71,7 +73,7 @@ std::string CsvTargetWriter::pointLine(const PointValues& q, const PointValues& 
       fields_.push_back(number(q.x, options_.ownDecimalsXQ, system));
       fields_.push_back(number(q.y, options_.ownDecimalsYQ, system));
     } else {
-      fields_.push_back(notation(q.notation));
+      fields_.push_back(notation(text_.convertsSource() ? text_.fromSource(q.notation) : q.notation));
     }
     if (threeD) fields_.push_back(number(q.h, options_.ownDecimalsHQ, kHeight));
   }
@@ -101,24 +103,33 @@ void CsvTargetWriter::writePoint(const PointValues& source, const PointValues& t
 }
 
 void CsvTargetWriter::copyLine(std::string_view line) {
-  if (options_.source == SourceFormat::Csv && sourceSeparator_ != targetSeparator_ && !line.empty()) {
+  if (options_.source == SourceFormat::Csv && (sourceSeparator_ != targetSeparator_ || text_.convertsSource()) &&
+      !line.empty()) {
     // The copied line takes the target's separator field by field: a separator inside quotes is
     // content and stays as it is.
     std::vector<std::string> fields;
     for (auto& field : FASTTOKENCSVARRAY(line, sourceSeparator_, kQuote, false)) {
-      fields.push_back(std::move(std::get<std::string>(field)));
+      fields.push_back(text_.fromSource(std::get<std::string>(field)));
     }
     line_ = FASTWRITECSVARRAY(fields, targetSeparator_, kQuote, false);
   } else {
-    line_.assign(line);
+    line_ = text_.fromSource(line);
   }
+  line_ += "\r\n";
+  file_.write(line_);
+}
+
+// A refused line is no record of fields: its quotes may be open, its separators anything. It is
+// copied as it stood, for its owner to mend.
+void CsvTargetWriter::copyRefusedLine(std::string_view line) {
+  line_ = text_.fromSource(line);
   line_ += "\r\n";
   file_.write(line_);
 }
 
 void CsvTargetWriter::errorLine(std::string_view line) {
   if (!options_.errorsIntoTarget) return;
-  line_.assign(line);
+  line_ = text_.own(line);
   line_ += "\r\n";
   file_.write(line_);
 }

@@ -347,9 +347,9 @@ bool Run::openTarget() {
   } else if (xmlTarget) {
     writer_ = std::make_unique<GpxPointWriter>(target_, o_, record_, gSprache == "ger");
   } else if (o_.target == TargetFormat::Csv) {
-    writer_ = std::make_unique<CsvTargetWriter>(target_, o_, record_);
+    writer_ = std::make_unique<CsvTargetWriter>(target_, o_, record_, TargetText(o_, source_.eightBit()));
   } else {
-    writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_);
+    writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_, TargetText(o_, source_.eightBit()));
   }
   errors_->writer = writer_.get();
   return true;
@@ -556,7 +556,7 @@ bool Run::handle(AheadRecord& a, PointValues& transformed) {
       break;
     case kReadError:
     case kErrorCopied:
-      if (a.code == kErrorCopied) writer_->copyLine(record_.before);
+      if (a.code == kErrorCopied) writer_->copyRefusedLine(record_.before);
       ++errorCount_;
       --pointCounter_;
       return true;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -26,8 +27,8 @@ constexpr std::size_t kOutputBufferBytes = 1 << 20;
 constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
 // The head of a text source in which a wide encoding is looked for.
 constexpr std::size_t kTextSampleBytes = 4096;
-// The head that tells 8-bit text from UTF-8: long enough to reach past a header in ASCII to the
-// first line whose separator or names go beyond it.
+// The bytes from the first one beyond ASCII on that tell 8-bit text from UTF-8; also the piece in
+// which a source is read up to that byte.
 constexpr std::size_t kEncodingSampleBytes = 64 * 1024;
 
 std::atomic<bool> gProtocolOpenedBefore{false};
@@ -98,6 +99,49 @@ std::string firstTargetFile(const std::string& path, const std::vector<const cha
     if (test(file)) return file;
   }
   return {};
+}
+
+// Reads `size` bytes into `into`; fewer only at the end of the file or where reading fails.
+std::size_t readFully(int fd, char* into, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd, into + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+// Where the first byte beyond ASCII stands in `bytes`; its size when none does.
+std::size_t firstBeyondAscii(std::string_view bytes) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+  return at;
+}
+
+// Whether the text of `fd` is in the 8-bit code page, its first `held` bytes in `buffer` (as many
+// as the buffer holds unless the file ends there) and the descriptor standing behind them. Decided
+// at the first byte beyond ASCII wherever it stands (what stands in front of it reads the same in
+// UTF-8 and in every 8-bit code page): the bytes from there on are UTF-8 or they are 8-bit text.
+// The file is read in pieces of the buffer's size, never whole; ASCII alone is UTF-8.
+bool eightBitText(int fd, std::string& buffer, std::size_t held) {
+  std::size_t at = firstBeyondAscii(std::string_view(buffer.data(), held));
+  while (at == held) {
+    if (held < buffer.size()) return false;
+    held = readFully(fd, buffer.data(), buffer.size());
+    at = firstBeyondAscii(std::string_view(buffer.data(), held));
+  }
+  std::memmove(buffer.data(), buffer.data() + at, held - at);
+  held -= at;
+  held += readFully(fd, buffer.data() + held, buffer.size() - held);
+  return ISSTRUTF8(std::string_view(buffer.data(), held)) == kTextNone;
 }
 
 }  // namespace
@@ -198,28 +242,23 @@ SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std:
   }
   FSEEKLARGE(file_, 0, 0);
   if (textSource) {
-    // Bytes through the line reader would be a line; a second descriptor reads the head raw.
+    // Bytes through the line reader would be a line; a second descriptor reads the text raw.
     int openError = 0;
     const int fd = openRegularFile(path, openError);
     std::string head(kEncodingSampleBytes, '\0');
-    ssize_t got = 0;
-    if (fd >= 0) {
-      got = ::read(fd, head.data(), head.size());
-      ::close(fd);
-    }
-    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    if (head.size() >= 3 && std::memcmp(head.data(), kByteOrderMark, 3) == 0) start_ = 3;
-    const std::string wide =
-        start_ > 0 ? std::string() : wideTextEncoding(std::string_view(head).substr(0, kTextSampleBytes));
+    const std::size_t held = fd >= 0 ? readFully(fd, head.data(), head.size()) : 0;
+    const std::string_view start(head.data(), held);
+    if (start.starts_with(std::string_view(reinterpret_cast<const char*>(kByteOrderMark), 3))) start_ = 3;
+    const std::string wide = start_ > 0 ? std::string() : wideTextEncoding(start.substr(0, kTextSampleBytes));
     if (!wide.empty()) {
+      if (fd >= 0) ::close(fd);
       file_.close();
       start_ = 0;
       error = wide;
       return Open::WideText;
     }
-    const bool beyondAscii =
-        std::any_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    eightBit_ = start_ == 0 && beyondAscii && ISSTRUTF8(head) == kTextNone;
+    eightBit_ = start_ == 0 && fd >= 0 && eightBitText(fd, head, held);
+    if (fd >= 0) ::close(fd);
   }
   if (start_ > 0) FSEEKLARGE(file_, start_, 0);
   return Open::Ok;

@@ -71,8 +71,9 @@ class SourceFile {
   LargeFile& file() { return file_; }
   // Byte position at which reading starts: 3 behind a byte-order mark, else 0.
   std::int64_t startPosition() const { return start_; }
-  // A text source in the data files' 8-bit code page: its head holds bytes beyond ASCII that are
-  // no UTF-8. A head of ASCII alone, or one with a byte-order mark, is UTF-8.
+  // A text source in the data files' 8-bit code page: from its first byte beyond ASCII on, however
+  // far into the file that stands, its bytes are no UTF-8. A text of ASCII alone, or one with a
+  // byte-order mark, is UTF-8.
   bool eightBit() const { return eightBit_; }
   void close() { file_.close(); }
 

@@ -16,12 +16,13 @@ std::string trimmedSpaces(std::string_view text) {
 
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
+// A separator of several bytes ("¦" in UTF-8) is dropped whole or not at all.
 void dropLast(std::string& text, const std::string& sep) {
-  if (!sep.empty() && !text.empty() && text.back() == sep.front()) text.pop_back();
+  if (!sep.empty() && text.ends_with(sep)) text.resize(text.size() - sep.size());
 }
 
 void dropFirst(std::string& text, const std::string& sep) {
-  if (!sep.empty() && !text.empty() && text.front() == sep.front()) text.erase(0, 1);
+  if (!sep.empty() && text.starts_with(sep)) text.erase(0, sep.size());
 }
 
 // Packed angles are rounded with the carry of 60 seconds or minutes before they are written.
@@ -33,8 +34,8 @@ double sexagesimal(double value, int system, int decimals) {
 
 }  // namespace
 
-TextTargetWriter::TextTargetWriter(TargetFile& file, const FileOptions& options, RecordTexts& record)
-    : file_(file), options_(options), record_(record) {}
+TextTargetWriter::TextTargetWriter(TargetFile& file, const FileOptions& options, RecordTexts& record, TargetText text)
+    : file_(file), options_(options), record_(record), text_(text), separator_(text.own(options.targetSeparator)) {}
 
 TextTargetWriter::Format TextTargetWriter::format(int ownDecimals) const {
   if (options_.decimalsAuto) return {kBaseWidth, ownDecimals};
@@ -74,7 +75,7 @@ std::string TextTargetWriter::pointLine(const PointValues& q, const PointValues&
 // text of its own (the file run writes millions of them).
 void TextTargetWriter::appendPlainLine(const PointValues& q, const PointValues& z, std::string& line) const {
   const bool threeD = options_.threeD;
-  const std::string_view join = options_.targetBySeparator ? std::string_view(options_.targetSeparator) : " ";
+  const std::string_view join = options_.targetBySeparator ? std::string_view(separator_) : " ";
   if (options_.sourceAndTarget) {
     if (options_.notationSource == 0) {
       const Format fx = format(options_.ownDecimalsXQ);
@@ -84,7 +85,7 @@ void TextTargetWriter::appendPlainLine(const PointValues& q, const PointValues& 
       line += join;
       appendNumber(line, sexagesimal(q.y, system, fy.decimals), fy);
     } else {
-      line += notation(q.notation);
+      line += notation(text_.convertsSource() ? text_.fromSource(q.notation) : q.notation);
     }
     line += join;
     if (threeD) {
@@ -125,8 +126,13 @@ void TextTargetWriter::appendPointLine(const PointValues& q, const PointValues& 
   const bool threeD = options_.threeD;
   const bool numericQ = options_.notationSource == 0;
   const bool numericZ = options_.notationTarget == 0;
-  const std::string& s = options_.targetSeparator;
+  const std::string& s = separator_;
   const bool separated = options_.targetBySeparator;
+  if (text_.convertsSource()) {
+    for (std::string* piece : {&record_.before, &record_.between1, &record_.between2, &record_.after}) {
+      *piece = text_.fromSource(*piece);
+    }
+  }
 
   std::string xq, yq, hq, xz, yz, hz, textq, textz;
   if (options_.sourceAndTarget) {
@@ -137,7 +143,7 @@ void TextTargetWriter::appendPointLine(const PointValues& q, const PointValues& 
       xq = number(sexagesimal(q.x, system, fx.decimals), fx);
       yq = number(sexagesimal(q.y, system, fy.decimals), fy);
     } else {
-      textq = notation(q.notation);
+      textq = notation(text_.convertsSource() ? text_.fromSource(q.notation) : q.notation);
     }
     if (threeD) hq = number(q.h, format(options_.ownDecimalsHQ));
   }
@@ -215,12 +221,14 @@ void TextTargetWriter::writePoint(const PointValues& source, const PointValues& 
 }
 
 void TextTargetWriter::copyLine(std::string_view line) {
-  file_.write(line);
+  file_.write(text_.convertsSource() ? text_.fromSource(line) : line);
   file_.write("\r\n");
 }
 
 void TextTargetWriter::errorLine(std::string_view line) {
-  if (options_.errorsIntoTarget) copyLine(line);
+  if (!options_.errorsIntoTarget) return;
+  file_.write(text_.own(line));
+  file_.write("\r\n");
 }
 
 }  // namespace vdm::filetrans

@@ -1,6 +1,7 @@
 // The writer of text targets: one line per point with the source values (when asked), the text
 // of the source record around its coordinates (when carried over) and the target values,
-// divided by the target separator or set in fixed columns.
+// divided by the target separator or set in fixed columns. The whole target in one encoding
+// (targettext.h).
 // Writes through the run's target file; knows nothing of sources or of the transformation.
 #pragma once
 
@@ -9,12 +10,13 @@
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "filetrans/runfiles.h"
+#include "filetrans/targettext.h"
 
 namespace vdm::filetrans {
 
 class TextTargetWriter : public PointWriter {
  public:
-  TextTargetWriter(TargetFile& file, const FileOptions& options, RecordTexts& record);
+  TextTargetWriter(TargetFile& file, const FileOptions& options, RecordTexts& record, TargetText text = {});
   void writePoint(const PointValues& source, const PointValues& target, long n) override;
   void copyLine(std::string_view line) override;
   void errorLine(std::string_view line) override;
@@ -41,6 +43,8 @@ class TextTargetWriter : public PointWriter {
   TargetFile& file_;
   const FileOptions& options_;
   RecordTexts& record_;
+  TargetText text_;
+  std::string separator_;  // the target separator as the target holds it
   std::string line_;
 };
 

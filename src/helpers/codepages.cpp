@@ -159,6 +159,15 @@ std::string CONVANSI2UTF8(std::string_view text, const CodePageArg& codePage) {
     return out;
 }
 
+std::string CONVUTF82ANSI(std::string_view text, const CodePageArg& codePage) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(text);
+    }
+    std::string out(text);
+    CONVMULTIBYTE2MULTIBYTE(text, kCodePageUtf8, out, codePage);
+    return out;
+}
+
 std::u16string CONVOEM2UNICODE(std::string_view text) { return CONVANSI2UNICODE(text, kCodePageOem); }
 
 std::u16string CONVANSI2UNICODE(std::string_view text, const CodePageArg& codePage) {

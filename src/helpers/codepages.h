@@ -60,6 +60,9 @@ int LANG2CODEPAGE(std::string_view code);
 
 // Text in `codePage` to UTF-8; the unconverted text when the conversion fails.
 std::string CONVANSI2UTF8(std::string_view text, const CodePageArg& codePage = kCodePageAnsi);
+// UTF-8 text to `codePage`, a character the code page cannot hold as "?"; ASCII and a failed conversion
+// come back unchanged.
+std::string CONVUTF82ANSI(std::string_view text, const CodePageArg& codePage = kCodePageAnsi);
 // OEM text to UTF-16.
 std::u16string CONVOEM2UNICODE(std::string_view text);
 // Text in `codePage` to UTF-16; empty when the conversion fails.

@@ -1,5 +1,5 @@
 // Whole CSV runs: a CSV source into a CSV target with the source's other fields carried over
-// across separators, copied failed lines, the number formats of the writer, and GDAL reading
+// across separators, failed lines copied as they stood, the number formats of the writer, and GDAL reading
 // the target back.
 #include <variant>
 
@@ -60,8 +60,8 @@ TEST_F(CsvRunTest, OtherFieldsCrossSeparatorsUnchangedAndGdalReadsThem) {
     EXPECT_EQ(fields[3], rows[i][3]);
     EXPECT_EQ(fields[1].find('.'), 6u) << "an easting of UTM 32 with 3 decimals";
   }
-  // The failed line is copied field by field: the separator inside its quotes stays content.
-  EXPECT_EQ(fieldsOf(lines[3], ","), (std::vector<std::string>{"bad;name", "x", "5450000", "keep,it"}));
+  // The failed line is copied as it stood, for its owner to mend: it is no record of the target's.
+  EXPECT_EQ(lines[3], "\"bad;name\";x;5450000;keep,it");
 
   const ProbeResult probe = ogrinfo({"-ro", "-al", "-oo", "HEADERS=NO", dir_ + "out.csv"});
   ASSERT_EQ(probe.exitCode, 0) << probe.output;

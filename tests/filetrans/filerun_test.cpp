@@ -354,18 +354,21 @@ TEST_F(EngineTest, ErrorLinesGoToTheProtocolAndCountInTheEndMessage) {
 }
 
 // A refused line copied into the target stands there as it stood in the source, a line of blanks
-// and an empty line too: with leading and trailing text copied, and in CSV with all fields copied.
+// and an empty line too: with leading and trailing text copied, and in CSV with all fields copied,
+// also where the target's separator is another than the source's.
 TEST_F(EngineTest, RefusedLinesAreCopiedAsTheyStood) {
   struct Case {
     const char* what;
     SourceFormat source;
     TargetFormat target;
     bool textTakeOver, fieldTakeOver;
+    std::string targetSeparator;
   };
   const Case cases[] = {
-      {"text, leading and trailing text", SourceFormat::Text, TargetFormat::Text, true, false},
-      {"CSV, leading and trailing text", SourceFormat::Csv, TargetFormat::Csv, true, false},
-      {"CSV, all fields", SourceFormat::Csv, TargetFormat::Csv, false, true},
+      {"text, leading and trailing text", SourceFormat::Text, TargetFormat::Text, true, false, ";"},
+      {"CSV, leading and trailing text", SourceFormat::Csv, TargetFormat::Csv, true, false, ";"},
+      {"CSV, all fields", SourceFormat::Csv, TargetFormat::Csv, false, true, ";"},
+      {"CSV, all fields, into another separator", SourceFormat::Csv, TargetFormat::Csv, false, true, "\u00a6"},
   };
   const std::vector<std::string> refused = {" \t  ", "", "\xC2\xA0 ", "P2;no point;x"};
   std::string source = "P1;3500000;5500000\r\n";
@@ -379,6 +382,7 @@ TEST_F(EngineTest, RefusedLinesAreCopiedAsTheyStood) {
     o.readPosition = 2;
     o.textTakeOver = c.textTakeOver;
     o.fieldTakeOver = c.fieldTakeOver;
+    o.targetSeparator = c.targetSeparator;
     RecordingHost host;
     const RunResult result = runFile(o, texts_, folders_, host);
     EXPECT_EQ(result.points, 1);

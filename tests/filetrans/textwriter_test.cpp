@@ -47,6 +47,12 @@ TEST(TextTargetWriter, PointLinesFollowTheirOptions) {
          r.before = " P1; ", r.between1 = "   ", r.after = "; rest ";
        },
        point(1.0, 2.0), "P1;1.000;2.000; rest"},
+      {"carried text at a separator of two bytes: the separator dropped whole",
+       [](FileOptions& o, RecordTexts& r) {
+         o.textTakeOver = true, o.targetSeparator = "\u00a6";
+         r.before = "P1\u00a6", r.after = "\u00a6rest";
+       },
+       point(1.0, 2.0), "P1\u00a61.000\u00a62.000\u00a6rest"},
       {"carried text in fixed columns: a blank between-piece becomes one blank",
        [](FileOptions& o, RecordTexts& r) {
          o.textTakeOver = true, o.targetBySeparator = false, o.decimals = 0;

@@ -57,6 +57,7 @@ TEST(CodePages, ConvertsUtf8ToCodePageText) {
         std::string out;
         EXPECT_TRUE(CONVMULTIBYTE2MULTIBYTE(c.utf8, kCodePageUtf8, out, c.codePage));
         EXPECT_EQ(out, c.bytes);
+        EXPECT_EQ(CONVUTF82ANSI(c.utf8, c.codePage), c.bytes);
     }
 }
 

@@ -266,6 +266,50 @@ TEST_F(BatchRun, TheSampleCommandFileGivesTheSamplePointsTrueCoordinates) {
   EXPECT_EQ(country.GetItem(country.CurrentItemNo()), "Germany (DE) - General");
 }
 
+// A CSV source in the 8-bit code page with all fields copied gives a target in that code page
+// alone, its separator and its error line too, and the program reads that target back to itself.
+TEST_F(BatchRun, ATargetOfAn8BitSourceIsInItsCodePageAndReadsBack) {
+  setUtm32Identity();
+  const auto atBrokenBar = [](bool errorsIntoTarget) {
+    changeFileSettings([=](mainwindow::FileSettings& s) {
+      s.sourceFormat = s.targetFormat = "CSV";
+      s.sourceSeparator = s.targetSeparator = "\u00a6";
+      s.targetBySeparator = true;
+      s.readPosition = 2;
+      s.fieldTakeOver = true;
+      s.errorsIntoTarget = errorsIntoTarget;
+    });
+  };
+  atBrokenBar(true);
+  const std::string point =
+      "M\xFCnchen\xA6"
+      "691602.325\xA6"
+      "5334778.894\xA6Stra\xDF"
+      "e";
+  const std::string refused =
+      "K\xF6ln\xA6"
+      "691602.325";
+  const std::string source = scratch_.write("cities.csv", point + "\r\n" + refused + "\r\n");
+  const std::string target = root_ + "cities_out.csv";
+  // The refused line is counted as an error: the batch ends with an error message.
+  dropBatch("$INPUT=" + source + "\r\n$OUTPUT=" + target + "\r\n$RUN\r\n");
+  const std::string written = readAll(target);
+  std::vector<std::string> lines;
+  std::istringstream in(written);
+  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.size() - 1));
+  ASSERT_EQ(lines.size(), 3u) << written;
+  EXPECT_EQ(lines[0], point);
+  EXPECT_NE(lines[1].find("\"\xA6\""), std::string::npos) << lines[1];
+  EXPECT_NE(protocol().find(lines[1] + "\r\n"), std::string::npos) << protocol();
+  EXPECT_EQ(lines[2], refused);
+  EXPECT_EQ(written.find('\xC2'), std::string::npos) << "no UTF-8 beside the code page";
+
+  atBrokenBar(false);
+  const std::string back = root_ + "cities_back.csv";
+  dropBatch("$INPUT=" + target + "\r\n$OUTPUT=" + back + "\r\n$RUN\r\n");
+  EXPECT_EQ(readAll(back), written);
+}
+
 // Runs through the temporary object file, in both directions, with the user folder set by the
 // environment and the desktop's default data folder missing: the temporary file lives in the
 // program's user folder and is gone after the run.
