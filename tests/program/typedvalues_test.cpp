@@ -75,6 +75,14 @@ TEST_F(TypedValues, AFieldThatIsNoNumberComputesNothingAndIsNamedWithItsText) {
        "Nothing was computed: the field Northing holds \"5500000ABC\", which is not a number"},
       {"eng", 1, "1e400", "1E400",
        "Nothing was computed: the field Northing holds \"1E400\", which is not a number" + range},
+      {"eng", 1,
+       "\xE2\x80\x93"
+       "5500000",
+       "\xE2\x80\x93"
+       "5500000",
+       "Nothing was computed: the field Northing holds \"\xE2\x80\x93"
+       "5500000\", which is not a number. A value's "
+       "sign is a dash or stands apart from its digits: write a minus as \"-\" directly in front of the digits"},
       {"eng", 2, "1OO", "1OO", "Nothing was computed: the field Ell. height holds \"1OO\", which is not a number"},
       {"ger", 0, "abc", "ABC",
        "Nichts wurde berechnet: Das Feld Rechtswert enth\xC3\xA4lt \"ABC\", und das ist keine Zahl"},
