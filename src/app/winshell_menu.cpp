@@ -377,6 +377,8 @@ void WINSHELL::PROSPRACHE() {
     statusBar_->RetextDescriptions(
         [&before](const std::string& text) { return descriptionInCurrentLanguage(text, before).value_or(text); });
   }
+  // The mode panel says its mode in the new language at once, not at the timer's next tick.
+  SHOWMODUS();
   if (mainWindow_ == nullptr) return;
   mainWindow_->SPRACHE();
   const std::vector<ChildRow> rows = gChildList;

@@ -24,6 +24,7 @@
 #include "graphics/extras/ownerdrawn.h"
 #include "helpers/ini.h"
 #include "helpers/sysquery.h"
+#include "mainwindow/fieldrefusal.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/app.h"
 #include "platform/gui/dialogs.h"
@@ -196,6 +197,15 @@ constexpr int kTextGpxFilter = 21;
 constexpr int kTextFilterHint = 22;
 constexpr int kTextSeparatorIsDecimalMark = 23;
 constexpr int kTextSeparatorHoldsDigit = 24;
+constexpr int kTextBoundNotANumber = 25;
+// The limits of the value window in the order their names are numbered.
+constexpr std::array<std::string_view, 4> kBoundFields{"XMIN", "XMAX", "YMIN", "YMAX"};
+
+std::string trimmedBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 // The shell's text that names a settings file it could not write.
 constexpr int kListBrush = 3;
 constexpr int kFileBrush = 2;
@@ -654,6 +664,7 @@ void DLGDATEI::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
     return;
   }
   auto* field = dynamic_cast<gui::SingleLineEdit*>(event.control);
+  if (refuseBound(*field)) return;
   correctText(*field);
   correctGroup(field->Name());
   // A correction that moves a word or exchanges two limits changes another field: it counts too.
@@ -662,6 +673,24 @@ void DLGDATEI::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
   ANPASSEN();
   LGESPEICHERT_ = false;
   if (field->Name() == "SEPARATORQUELLWERT") sayRefusedSeparator();
+}
+
+bool DLGDATEI::refuseBound(gui::SingleLineEdit& field) {
+  const std::string typed = field.TextValue();
+  const std::optional<FieldNumber> refused = boundRefused(field.Name(), typed);
+  if (!refused) return false;
+  // The limit keeps the text it had when the user entered it: a bound that is no number would
+  // drop or keep points by a number nobody typed.
+  const auto at = std::find(kEditFields.begin(), kEditFields.end(), field.Name());
+  const std::size_t index = static_cast<std::size_t>(at - kEditFields.begin());
+  const std::size_t bound = static_cast<std::size_t>(std::find(kBoundFields.begin(), kBoundFields.end(), field.Name()) -
+                                                     kBoundFields.begin());
+  const NumberedTexts words = mainwindow::fieldTexts();
+  showError(mainwindow::refusalMessage(ATEXTE_[kTextBoundNotANumber],
+                                       words[mainwindow::kTextBoundNames + static_cast<int>(bound)],
+                                       trimmedBlanks(typed), refused->refusal));
+  field.SetTextValue(remembered_[index]);
+  return true;
 }
 
 void DLGDATEI::sayRefusedSeparator() const {

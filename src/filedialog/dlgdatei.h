@@ -84,6 +84,9 @@ class DLGDATEI : public DLGDATEI_VO {
   // The correction of a field the user leaves, then the packing of the words or the order of the
   // limits of its group.
   void correctText(gui::SingleLineEdit& field);
+  // A limit of the value window left holding no number is named and gets back the text it had;
+  // true when so.
+  bool refuseBound(gui::SingleLineEdit& field);
   void correctGroup(const std::string& name);
   std::array<std::string, 20> editTexts() const;
   std::string chooseSettingsFile(bool open);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "helpers/numbers.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::filedialog {
 
@@ -167,7 +168,11 @@ std::string correctedField(const std::string& name, const std::string& text) {
   }
   if (name.rfind("WORTFILTER", 0) == 0 || name.rfind("WORTSELEKT", 0) == 0) return upper(trimmed(text));
   if (isName(name, {"XMIN", "XMAX", "YMIN", "YMAX"})) {
-    return text.empty() ? text : NORMNUM(textValue(text), kLimitWidth, true);
+    // A blank bound is none; a text that is no number stays as typed, for the dialog refuses it
+    // (boundRefused) rather than bound at a number nobody typed.
+    if (blank(text)) return {};
+    const std::optional<double> value = textNumber(text);
+    return value ? NORMNUM(*value, kLimitWidth, true) : text;
   }
   return text;
 }
@@ -189,8 +194,17 @@ void packWords(std::array<std::string, 3>& w) {
 }
 
 void orderLimits(std::string& minimum, std::string& maximum) {
-  if (blank(minimum) || blank(maximum)) return;
-  if (textValue(minimum) > textValue(maximum)) std::swap(minimum, maximum);
+  const std::optional<double> low = textNumber(minimum);
+  const std::optional<double> high = textNumber(maximum);
+  if (!low || !high) return;
+  if (*low > *high) std::swap(minimum, maximum);
+}
+
+std::optional<FieldNumber> boundRefused(const std::string& name, const std::string& text) {
+  if (!isName(name, {"XMIN", "XMAX", "YMIN", "YMAX"}) || blank(text)) return std::nullopt;
+  const FieldNumber number = readFieldNumber(text);
+  if (number) return std::nullopt;
+  return number;
 }
 
 std::string separatorShown(const std::string& stored) {

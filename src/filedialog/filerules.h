@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/numberfield.h"
 #include "usersystems/usersettings.h"
 
 namespace vdm::filedialog {
@@ -32,8 +33,12 @@ bool controlEnabled(const std::string& name, const EnablingInputs& in);
 std::string correctedField(const std::string& name, const std::string& text);
 // Words moved forward over empty fields, so that n words fill fields 1 to n.
 void packWords(std::array<std::string, 3>& words);
-// A minimum above its maximum is exchanged with it; an empty limit is never compared.
+// A minimum above its maximum is exchanged with it; an empty limit, or one that is no number, is
+// never compared.
 void orderLimits(std::string& minimum, std::string& maximum);
+// For a limit of the value window that is neither blank nor a number as a whole, the number
+// grammar's verdict on it (why it is none); nothing for any other field or text.
+std::optional<FieldNumber> boundRefused(const std::string& name, const std::string& text);
 
 // The whole number a field's text holds as a 16-bit word, larger ones cut to the largest; 0 for a
 // text that holds no whole number ("12ab", "1.5", "") and for a negative one.

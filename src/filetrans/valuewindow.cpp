@@ -8,9 +8,23 @@ namespace vdm::filetrans {
 
 std::optional<double> valueBound(const std::string& text) {
   if (blankTrimmed(text).empty()) return std::nullopt;
-  // A bound that is not a number as a whole bounds at 0, as a value field that is none reads.
+  // A bound that is not a number as a whole bounds nothing; the run refuses to start with one
+  // (refusedBound), so only a caller that did not ask meets it.
   const FieldNumber n = readFieldNumber(text);
-  return n ? n.value : 0.0;
+  if (!n) return std::nullopt;
+  return n.value;
+}
+
+std::optional<RefusedBound> refusedBound(const FileOptions& options) {
+  if (!options.valueWindow) return std::nullopt;
+  const std::string* const bounds[] = {&options.xMin, &options.xMax, &options.yMin, &options.yMax};
+  for (int i = 0; i < 4; ++i) {
+    const std::string& text = *bounds[i];
+    if (blankTrimmed(text).empty()) continue;
+    const FieldNumber n = readFieldNumber(text);
+    if (!n) return RefusedBound{.bound = i, .text = std::string(blankTrimmed(text)), .why = n.refusal};
+  }
+  return std::nullopt;
 }
 
 ValueWindow::ValueWindow(const FileOptions& options) : active_(options.valueWindow) {

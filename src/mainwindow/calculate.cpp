@@ -7,6 +7,7 @@
 
 #include "controls/dlgmsg.h"
 #include "mainwindow/errormessage.h"
+#include "mainwindow/fieldrefusal.h"
 #include "filetrans/protocollines.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/writtennumbers.h"
@@ -17,6 +18,7 @@
 #include "helpers/tokens.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
+#include "platform/system/numberfield.h"
 #include "platform/zelkor/zelkor.h"
 
 namespace vdm::mainwindow {
@@ -48,6 +50,12 @@ std::string withName(std::string message, const std::string& name) {
   return message + " " + name;
 }
 
+// A field's label as a name: its caption without the colon or blanks behind it.
+std::string labelName(const std::string& caption) {
+  const std::size_t end = caption.find_last_not_of(": \t");
+  return end == std::string::npos ? std::string() : caption.substr(0, end + 1);
+}
+
 std::string libraryError() {
   std::string error;
   geterrorcode(error);
@@ -75,7 +83,11 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNEN() {
     startFileRun();
     return *this;
   }
-  if (ODCKOORDQX->text().isEmpty() && ODCKOORDQY->text().isEmpty()) return *this;
+  if (ODCKOORDQX->text().isEmpty() && ODCKOORDQY->text().isEmpty()) {
+    // No source, so no result: what the target showed belonged to a point no longer there.
+    LOESCHEZIEL();
+    return *this;
+  }
   return BERECHNENWERT();
 }
 
@@ -134,8 +146,9 @@ bool DTAKOORDTRANS::writeSide(SideRefs s, double x, double y, const std::string&
   }
   if (!ok) {
     // A value the field cannot show would read back as another number: it is an error, and a
-    // result that cannot be shown is not shown at all.
-    if (!source) LOESCHEZIEL();
+    // result that cannot be shown is not shown at all. A source that cannot be shown computes
+    // nothing, so the target keeps no result of an earlier point either.
+    LOESCHEZIEL();
     showError(meldung(kTextValueTooWide));
     ODCKOORDQX->SetFocus();
     return false;
@@ -155,8 +168,44 @@ bool DTAKOORDTRANS::SCHREIBEZIEL(double x, double y, const std::string& notation
   return writeSide(sideRefs(catalogue::Side::Target), x, y, notation, h);
 }
 
+bool DTAKOORDTRANS::readSourcePoint(double& x, double& y, std::string& notation, double& h) {
+  const SideRefs q = sideRefs(catalogue::Side::Source);
+  x = y = h = 0.0;
+  notation.clear();
+  struct Field {
+    gui::SingleLineEdit* edit;
+    const gui::FixedText* label;
+    double& value;
+  };
+  std::vector<Field> fields;
+  if (NKOORDTYPQ_ == 0) {
+    fields.push_back({q.x, q.axisX, x});
+    fields.push_back({q.y, q.axisY, y});
+  } else {
+    notation = spaceTrimmed(text(ODCKOORDQX));
+  }
+  if (g3DModus) fields.push_back({q.h, q.axisH, h});
+  for (const Field& f : fields) {
+    const std::string typed = text(f.edit);
+    // An empty field is a value nobody typed, 0 as before; any other text is a number as a whole
+    // or none, never a part of it or 0 in its place.
+    const FieldNumber number = readFieldNumber(typed);
+    if (number.refusal == FieldRefusal::Empty) continue;
+    if (!number) {
+      LOESCHEZIEL();
+      showError(refusalMessage(fieldTexts()[kTextFieldNotANumber], labelName(f.label->Caption()), spaceTrimmed(typed),
+                               number.refusal));
+      f.edit->SetFocus();
+      return false;
+    }
+    f.value = number.value;
+  }
+  return true;
+}
+
 DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERT() {
   if (ODCKOORDQX->text().isEmpty()) {
+    LOESCHEZIEL();
     ODCKOORDQX->SetFocus();
     return *this;
   }
@@ -164,13 +213,7 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENWERT() {
   const SideRefs z = sideRefs(catalogue::Side::Target);
   double x = 0.0, y = 0.0, h = 0.0;
   std::string notation;
-  if (NKOORDTYPQ_ == 0) {
-    x = textValue(text(ODCKOORDQX));
-    y = textValue(text(ODCKOORDQY));
-  } else {
-    notation = spaceTrimmed(text(ODCKOORDQX));
-  }
-  if (g3DModus) h = textValue(text(ODCELLHGTQ));
+  if (!readSourcePoint(x, y, notation, h)) return *this;
   if (!SCHREIBEQUELL(x, y, notation, h)) return *this;
 
   sideFactors(true).apply(x, y);

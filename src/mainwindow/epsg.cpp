@@ -1,6 +1,7 @@
 // The EPSG codes of the two sides: a code typed beside a side (applied by its button or by Enter)
 // becomes that side's continent, country, systems, unit and strip through the geodetic library's
 // EPSG table and the catalogue, with the continent coupling of the other side.
+#include <optional>
 #include <string>
 
 #include "controls/dlgmsg.h"
@@ -18,14 +19,13 @@ constexpr int kTextEpsgUnknown = 79;
 constexpr int kTextNoEpsg = 83;
 constexpr long long kEpsgCodeMax = 65535;
 
-// The code a field holds: its whole text is a whole number ("12ab" and "12.5" hold none, and read
-// as 0 like an empty field); a number too large for any code reads as one that is.
-long long typedCode(const std::string& text) { return wholeTextNumber(text).value_or(0); }
+// The code a field holds: its whole text is a whole number; a number too large for any code reads
+// as one that is. Nothing for a text that holds none ("12ab", "12.5").
+std::optional<long long> typedCode(const std::string& text) { return wholeTextNumber(text); }
 
-std::string withCode(std::string message, long long code) {
-  const std::string number = std::to_string(code);
-  for (auto mark = message.find('#'); mark != std::string::npos; mark = message.find('#', mark + number.size())) {
-    message.replace(mark, 1, number);
+std::string withCode(std::string message, const std::string& code) {
+  for (auto mark = message.find('#'); mark != std::string::npos; mark = message.find('#', mark + code.size())) {
+    message.replace(mark, 1, code);
   }
   return message;
 }
@@ -61,14 +61,19 @@ DTAKOORDTRANS& DTAKOORDTRANS::BUTEPSGZ() {
 
 void DTAKOORDTRANS::epsgSide(SideRefs s, SideRefs other) {
   if (gDateiLaeuft) return;
-  const long long code = typedCode(s.epsg->text().toStdString());
-  if (code == 0) return;
+  // A field that holds no whole number (empty among them; the keyboard gives it digits only) asks
+  // for nothing. A number is a code the user wants, and one that names no system is said so, 0
+  // as well as any other.
+  const std::optional<long long> typed = typedCode(s.epsg->text().toStdString());
+  if (!typed) return;
+  const long long code = *typed;
   auto fail = [&](const std::string& libraryText) {
     showEpsg(s, 0);
-    const std::string message = libraryText.empty() ? withCode(meldung(kTextEpsgUnknown), code) : libraryText;
+    const std::string message =
+        libraryText.empty() ? withCode(meldung(kTextEpsgUnknown), std::to_string(code)) : libraryText;
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(message);
   };
-  if (code < 0 || code > kEpsgCodeMax) return fail({});
+  if (code <= 0 || code > kEpsgCodeMax) return fail({});
 
   const int continentBefore = comboValue(s.kont);
   const EpsgLookup found = lookUpEpsg(katalog_, static_cast<int>(code));

@@ -9,9 +9,11 @@
 
 #include "controls/dlgmsg.h"
 #include "mainwindow/errormessage.h"
+#include "mainwindow/fieldrefusal.h"
 #include "filetrans/filerun.h"
 #include "filetrans/protocollines.h"
 #include "filetrans/runfiles.h"
+#include "filetrans/valuewindow.h"
 #include "helpers/fieldseparator.h"
 #include "helpers/files.h"
 #include "helpers/sounds.h"
@@ -257,6 +259,16 @@ DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENDATEI() {
   if (gDateiLaeuft || filetrans::runActive()) return *this;
   SETLOGIC();
   filetrans::FileOptions options = runOptions();
+  if (const auto bound = filetrans::refusedBound(options)) {
+    // A settings file can bring a bound the file dialog would not take.
+    const NumberedTexts words = fieldTexts();
+    lastRun_ =
+        filetrans::RunResult{.failed = true,
+                             .message = refusalMessage(words[kTextBoundNotANumber],
+                                                       words[kTextBoundNames + bound->bound], bound->text, bound->why)};
+    showError(lastRun_.message);
+    return *this;
+  }
   filetrans::RunTexts texts;
   for (int n = 1; n <= 100; ++n) texts.text[static_cast<std::size_t>(n)] = meldung(n);
   filetrans::loadRunOwnTexts(texts);

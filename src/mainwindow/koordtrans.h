@@ -592,6 +592,10 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   enum class FieldSide { None, Source, Target };
   FieldSide sideOfField(const std::string& name) const;
   bool writeSide(SideRefs s, double x, double y, const std::string& text, double h);
+  // The typed source point as the number grammar reads its fields (an empty Y or height is 0), or
+  // false when a field holds no number: the field is named with its text, the target emptied and
+  // the focus put in the field.
+  bool readSourcePoint(double& x, double& y, std::string& notation, double& h);
   // The factors and summands the window applies on one side, read as a file run reads them.
   filetrans::SideFactors sideFactors(bool sourceSide);
   void setMenuMark(const char* item, bool on);

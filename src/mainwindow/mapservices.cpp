@@ -152,14 +152,10 @@ bool DTAKOORDTRANS::BERECHNENMAPSERVICE(double& longitude, double& latitude) {
   const SideRefs q = sideRefs(catalogue::Side::Source);
   double x = 0.0, y = 0.0, h = 0.0;
   std::string notation;
-  if (NKOORDTYPQ_ == 0) {
-    x = textValue(ODCKOORDQX->text().toStdString());
-    y = textValue(ODCKOORDQY->text().toStdString());
-  } else {
-    notation = spaceTrimmed(ODCKOORDQX->text().toStdString());
-  }
-  if (g3DModus) h = textValue(ODCELLHGTQ->text().toStdString());
-  SCHREIBEQUELL(x, y, notation, h);
+  // The map shows the point typed or none: a field that holds no number is named, as a calculation
+  // names it.
+  if (!readSourcePoint(x, y, notation, h)) return false;
+  if (!SCHREIBEQUELL(x, y, notation, h)) return false;
   sideFactors(true).apply(x, y);
 
   int reference = comboValue(q.bez);

@@ -125,6 +125,9 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
     }
     return false;
   };
+  // What each side's lists show before the chain runs: a side whose lists the chain changes (a
+  // reference both sides share follows the other side) no longer shows the system of its code.
+  const std::string recordBefore = systemString();
   bool continentQ = name == "COMKONTQ";
   bool continentZ = name == "COMKONTZ";
   bool countryQ = name == "COMLANDQ";
@@ -178,10 +181,12 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
     const int newSystem = comboValue(q.koord);
     shownSystemQ_ = newSystem;
     bool kept = false;
-    if (isNotationSystem(oldSystemQ) && isNotationSystem(newSystem)) {
-      double x = textValue(ODCKOORDQX->text().toStdString());
-      double y = textValue(ODCKOORDQY->text().toStdString());
-      const double h = textValue(ODCELLHGTQ->text().toStdString());
+    double x = 0.0, y = 0.0, h = 0.0;
+    std::string notation;
+    // A typed point converts to the new notation only as the numbers it holds; a field that holds
+    // none is named and the point discarded, never converted as 0.
+    if (isNotationSystem(oldSystemQ) && isNotationSystem(newSystem) &&
+        (ODCKOORDQX->text().isEmpty() || readSourcePoint(x, y, notation, h))) {
       if (NOTATIONWECHSEL(x, y, oldSystemQ, newSystem)) {
         if (SCHREIBEQUELL(x, y, std::string(), h) && recalculate) {
           BERECHNEN();
@@ -221,6 +226,15 @@ void DTAKOORDTRANS::LISTBOXSELECT(const gui::ControlEvent& event) {
   if (name == "COMSTRZ") {
     strnumSide(z);
     if (recalculate) BERECHNEN();
+  }
+
+  const std::string recordAfter = systemString();
+  for (const SideRefs* s : {&q, &z}) {
+    const std::size_t from = s->side == catalogue::Side::Source ? 0 : kSideRecordLength;
+    if (recordAfter.compare(from, kSideRecordLength, recordBefore, from, kSideRecordLength) == 0) continue;
+    if (s->epsg->text().isEmpty() && s->epsgActive == 0) continue;
+    s->epsg->clear();
+    showEpsg(*s, 0);
   }
 
   if (shellLinks().refreshCurrentParameters) shellLinks().refreshCurrentParameters();

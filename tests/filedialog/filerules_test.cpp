@@ -178,6 +178,10 @@ TEST(FileDialogCorrections, FieldLeftByTheUser) {
       {"XMIN", "3500000.500", "3500000.5"},
       {"YMAX", "", ""},
       {"XMAX", " 12 ", "12.0"},
+      // A blank limit is none; one that is no number stays as typed for the dialog to refuse.
+      {"YMIN", "   ", ""},
+      {"XMIN", "abc", "abc"},
+      {"YMAX", "1e400", "1e400"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " '" + c.typed + "'");
@@ -202,7 +206,11 @@ TEST(FileDialogCorrections, WordsPackAndLimitsOrder) {
   }
   const struct {
     std::string min, max, minAfter, maxAfter;
-  } limits[] = {{"20", "10", "10", "20"}, {"10", "20", "10", "20"}, {"20", "", "20", ""}, {"-5", "-10", "-10", "-5"}};
+  } limits[] = {{"20", "10", "10", "20"},
+                {"10", "20", "10", "20"},
+                {"20", "", "20", ""},
+                {"-5", "-10", "-10", "-5"},
+                {"abc", "-5", "abc", "-5"}};
   for (const auto& c : limits) {
     std::string low = c.min;
     std::string high = c.max;

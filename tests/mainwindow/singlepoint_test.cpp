@@ -350,6 +350,13 @@ TEST_F(SinglePointTest, TheSourceSystemChainConvertsWithinTheNotationsAndClearsO
   pick(w().ODCCOMSTRZ, 33);
   EXPECT_NE(shown(w().ODCKOORDZX), before);
   EXPECT_EQ(shown(w().ODCKOORDQX), "9.0000");
+  // A field that holds no number is named and the point discarded, never converted as 0.
+  takeError();
+  type(w().ODCKOORDQY, "50X");
+  pick(w().ODCCOMKOORDQ, 32);
+  EXPECT_EQ(shown(w().ODCKOORDQX), "");
+  EXPECT_TRUE(w().ODCKOORDZX->text().isEmpty());
+  EXPECT_EQ(takeError(), "Nothing was computed: the field Latitude holds \"50X\", which is not a number");
 }
 
 TEST_F(SinglePointTest, AnNtv2ReferenceChosenOnTheSourceDragsTheTargetAndRecalculates) {

@@ -392,6 +392,41 @@ TEST_F(FileDialog, ASeparatorThatCouldCutAValueIsSaidWhenTypedOrPicked) {
   EXPECT_NE(german.find("Das Trennzeichen der Quelle \".\" enth"), std::string::npos) << german;
 }
 
+TEST_F(FileDialog, ALimitThatIsNoNumberIsNamedAndKeepsWhatItHeld) {
+  const struct {
+    const char* language;
+    const char* field;
+    const char* typed;
+    const char* kept;
+    std::string message;
+  } cases[] = {
+      {"eng", "XMIN", "abc", "10.0",
+       "The limit for the smallest easting holds \"abc\", which is not a number: the limit keeps what it held "
+       "before"},
+      {"eng", "YMAX", "1e400", "",
+       "The limit for the largest northing holds \"1e400\", which is not a number: the limit keeps what it held "
+       "before. A value lies beyond the numbers that can be computed with"},
+      {"ger", "XMAX", "12x", "",
+       "Die Grenze f\xC3\xBCr den gr\xC3\xB6\xC3\x9F"
+       "ten Rechtswert enth\xC3\xA4lt \"12x\", und das ist keine Zahl: Die Grenze beh\xC3\xA4lt, was sie vorher "
+       "enthielt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.field);
+    switchLanguage(c.language);
+    DLGDATEI& dialog = toggleOpen();
+    typeAndLeave(dialog, "XMIN", "10");
+    controls::gMeldung->MELDUNGFEHLER("-", std::string());
+    typeAndLeave(dialog, c.field, c.typed);
+    EXPECT_EQ(controls::gMeldung->GETFEHLER(), c.message);
+    EXPECT_EQ(text(dialog, c.field), c.kept);
+    closeIt();
+    // What the main window takes is the limits that are numbers.
+    const FileSettings kept = main().fileSettings();
+    EXPECT_EQ(kept.xMin + "|" + kept.xMax + "|" + kept.yMax, "10.0||");
+  }
+}
+
 TEST_F(FileDialog, LoadedValuesGetTheCorrectionsOfTypedOnes) {
   DLGDATEI& dialog = toggleOpen();
   // A file written by hand: a position of 0, a count of 50, words with gaps and in lower case,

@@ -190,7 +190,7 @@ TEST_F(Program, EnterWalksThroughThePointCalculatesAndAppliesEpsgCodes) {
 
 // A typed easting that is not wholly a number: Enter in the easting moves on and leaves it as
 // typed; the calculation reads it as 0 and the field then shows 0.
-TEST_F(Program, AnEastingThatIsNoNumberReadsAsZeroWhenThePointIsCalculated) {
+TEST_F(Program, AnEastingThatIsNoNumberComputesNothingAndIsNamed) {
   DTAKOORDTRANS& w = start();
   type(w.ODCSLEEPSGQ, "31467");
   gui::pressKey(w.ODCSLEEPSGQ, Qt::Key_Return);
@@ -209,10 +209,12 @@ TEST_F(Program, AnEastingThatIsNoNumberReadsAsZeroWhenThePointIsCalculated) {
   EXPECT_EQ(shown(w.ODCKOORDZX), "499925.163");
 
   gui::pressKey(w.ODCKOORDQY, Qt::Key_Return);
-  const std::string easting = shown(w.ODCKOORDQX);
-  EXPECT_EQ(easting.find_first_not_of("0."), std::string::npos) << easting;
-  EXPECT_EQ(easting.front(), '0') << easting;
-  EXPECT_NE(shown(w.ODCKOORDZX), "499925.163");
+  EXPECT_EQ(shown(w.ODCKOORDQX), "12.5ABC");
+  EXPECT_EQ(shown(w.ODCKOORDZX), "");
+  EXPECT_EQ(shown(w.ODCKOORDZY), "");
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(),
+            "Nothing was computed: the field Easting holds \"12.5ABC\", which is not a number");
+  EXPECT_TRUE(w.ODCKOORDQX->hasFocus());
 }
 
 TEST_F(Program, EachCalculationOfANewPointWritesItsProtocolLineAndARepeatNone) {

@@ -279,9 +279,11 @@ TEST_F(SummandsWindow, TypedNumbersAreReadWholeAndATextWithoutOneShowsAsZero) {
   EXPECT_EQ(w.ODCKOORDZY->text().toStdString(), "5498234.804");
   EXPECT_EQ(w.ODCKOORDQX->text().toStdString(), "3500000.0000000");
 
+  // A northing that is not wholly a number computes nothing; it is not read as 0.
   type(w.ODCKOORDQY, "5500000abc");
   gui::clickWidget(w.OCCBUTBERECHNEN);
-  EXPECT_EQ(w.ODCKOORDQY->text().toStdString(), "0.0000000");
+  EXPECT_EQ(w.ODCKOORDQY->text().toStdString(), "5500000ABC");
+  EXPECT_TRUE(w.ODCKOORDZX->text().isEmpty());
 }
 
 }  // namespace
