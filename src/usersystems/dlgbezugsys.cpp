@@ -6,7 +6,9 @@
 
 #include "app/appglobals.h"
 #include "app/winshell.h"
+#include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
+#include "helpers/language.h"
 #include "helpers/numbers.h"
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
@@ -26,7 +28,8 @@ constexpr std::size_t kStepValues = 7;
 
 constexpr int kTextRotations = 2;
 constexpr int kTextRotationsIso = 3;
-constexpr SettingsFileTexts kKntFiles{"*.knt", 4};
+constexpr int kTextShiftNotANumber = 13;
+constexpr SettingsFileTexts kKntFiles{"*.knt", 4, 14};
 constexpr int kIsoMethod = 3;
 
 const QColor kOuterGroupColour(0, 0, 0);
@@ -142,6 +145,11 @@ gui::DialogLayout bezugSysLayout() {
   return l;
 }
 
+// Whether value `index` counts for the datum of `method` with `shifts` steps: a disabled edit's never does.
+bool valueUsed(std::size_t index, int method, int shifts) {
+  return (index < kStepValues || shifts == 2) && !(method == kMolodensky && isRotationOrScale(index));
+}
+
 double stepValue(const std::array<gui::SingleLineEdit*, kDatumValues>& edits, std::size_t index, int method) {
   if (method == kMolodensky && isRotationOrScale(index)) return 0.0;
   return textValue(edits[index]->TextValue(), DecimalMarks::PointOrComma);
@@ -211,6 +219,15 @@ void DLGBEZUGSYS::ANPASSEN() {
 void DLGBEZUGSYS::SPEICHERN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
+  // A text that is no number is never read as 0: the datum accepted last stays in use until it is
+  // corrected, and the window stays unclean so that every later apply names it again.
+  for (std::size_t i = 0; i < kDatumValues; ++i) {
+    if (valueUsed(i, WMETHODE_, WWECHSEL_) && unreadableNumber(values[i]->TextValue())) {
+      reportNotANumber({values[i]->Description(), values[i]->TextValue()});
+      LGESPEICHERT_ = false;
+      return;
+    }
+  }
   mainwindow::UserDatumShift shift{WMETHODE_, WWECHSEL_, {}, CKOMMENTAR_};
   // Disabled edits never count: what they still show is not part of the datum.
   for (std::size_t i = 0; i < kDatumValues; ++i) {
@@ -238,9 +255,21 @@ bool DLGBEZUGSYS::chooseRadio(const gui::Control* control) {
 
 void DLGBEZUGSYS::editLeft(gui::Control& edit) {
   for (gui::SingleLineEdit* value : values) {
-    if (value == &edit) value->SetTextValue(datumText(textValue(value->TextValue(), DecimalMarks::PointOrComma)));
+    if (value != &edit) continue;
+    if (unreadableNumber(value->TextValue())) {
+      // Kept as typed, to be corrected, and named at once.
+      reportNotANumber({value->Description(), value->TextValue()});
+    } else {
+      value->SetTextValue(datumText(textValue(value->TextValue(), DecimalMarks::PointOrComma)));
+    }
   }
   if (edit.TextValue() != remembered_) LGESPEICHERT_ = false;
+}
+
+void DLGBEZUGSYS::reportNotANumber(const UnusableField& field) const {
+  if (controls::gMeldung != nullptr)
+    controls::gMeldung->MELDUNGFEHLER(
+        withArgument(withArgument(ATEXTE_[kTextShiftNotANumber], field.name), field.text));
 }
 
 void DLGBEZUGSYS::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDARDBEZSYS(); }
@@ -267,9 +296,20 @@ bool DLGBEZUGSYS::writeSettings(const std::string& path, const std::string& comm
   return writeKntFile(path, content);
 }
 
-bool DLGBEZUGSYS::readSettings(const std::string& path, SettingsFileError& error) {
+bool DLGBEZUGSYS::readSettings(const std::string& path, SettingsFileError& error,
+                               std::optional<UnusableField>& unusable) {
   const std::optional<KntContent> content = readKntFile(path, error);
   if (!content) return false;
+  // The values the loaded method and steps use, as the window will show them (a method or a count
+  // out of range as method 1 or one step); an empty one reads as 0, as an emptied edit does.
+  const int method = content->method >= 1 && content->method <= kMolodensky ? content->method : 1;
+  const int shifts = content->shifts == 2 ? 2 : 1;
+  for (std::size_t i = 0; i < kDatumValues; ++i) {
+    if (valueUsed(i, method, shifts) && unreadableNumber(content->values[i])) {
+      unusable = UnusableField{values[i]->Description(), content->values[i]};
+      return false;
+    }
+  }
   WMETHODE_ = content->method;
   WWECHSEL_ = content->shifts;
   for (std::size_t i = 0; i < values.size(); ++i) values[i]->SetTextValue(content->values[i]);

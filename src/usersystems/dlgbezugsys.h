@@ -43,7 +43,7 @@ class DLGBEZUGSYS : public DLGBEZUGSYS_VO {
  protected:
   void restoreStandard(mainwindow::DTAKOORDTRANS& main) override;
   bool writeSettings(const std::string& path, const std::string& comment) override;
-  bool readSettings(const std::string& path, SettingsFileError& error) override;
+  bool readSettings(const std::string& path, SettingsFileError& error, std::optional<UnusableField>& unusable) override;
   bool chooseRadio(const gui::Control* control) override;
   void editLeft(gui::Control& edit) override;
   std::optional<UnusableField> unusableField() const override;
@@ -51,6 +51,8 @@ class DLGBEZUGSYS : public DLGBEZUGSYS_VO {
 
  private:
   void captionRotationGroups();
+  // Names a value whose text is no number; the datum shift accepted last stays in use.
+  void reportNotANumber(const UnusableField& field) const;
 
   int WMETHODE_ = 1;
   int WWECHSEL_ = 1;

@@ -6,6 +6,7 @@
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "controls/opensavedialog.h"
+#include "helpers/language.h"
 #include "helpers/numbers.h"
 #include "helpers/sysquery.h"
 #include "mainwindow/koordtrans.h"
@@ -28,7 +29,8 @@ constexpr int kTextOutOfRange = 2;
 constexpr int kTextPredefined = 3;
 // The names of the ten ellipsoids, in the order of kNumbers.
 constexpr int kTextFirstName = 13;
-constexpr SettingsFileTexts kKneFiles{"*.kne", 4};
+constexpr int kTextAxisNotANumber = 23;
+constexpr SettingsFileTexts kKneFiles{"*.kne", 4, 24};
 
 constexpr ToolDialogInfo kEllipsoidInfo{
     "DLGELLIPSOID", DLGELLIPSOID::kKey, "vdm_UserEll", "EllipsoidFenster", "MENUE1_3_8", "a_userellipsoid", 1};
@@ -192,10 +194,18 @@ void DLGELLIPSOID::SPEICHERN() {
   mainwindow::DTAKOORDTRANS* w = mainwindow::gKoordTrans;
   if (w == nullptr) return;
   mainwindow::UserEllipsoids ellipsoids = w->userEllipsoids();
-  ellipsoids.source = {WELLQ_, textValue(HAGRQ->TextValue(), DecimalMarks::PointOrComma),
-                       textValue(HAKLQ->TextValue(), DecimalMarks::PointOrComma)};
-  ellipsoids.target = {WELLZ_, textValue(HAGRZ->TextValue(), DecimalMarks::PointOrComma),
-                       textValue(HAKLZ->TextValue(), DecimalMarks::PointOrComma)};
+  // A side with a text that is no number is not handed over at all: it keeps the ellipsoid
+  // accepted last, never one with a 0 nobody typed.
+  const std::optional<UnusableField> unreadableQ = unreadableField(true);
+  const std::optional<UnusableField> unreadableZ = unreadableField(false);
+  if (!unreadableQ) {
+    ellipsoids.source = {WELLQ_, textValue(HAGRQ->TextValue(), DecimalMarks::PointOrComma),
+                         textValue(HAKLQ->TextValue(), DecimalMarks::PointOrComma)};
+  }
+  if (!unreadableZ) {
+    ellipsoids.target = {WELLZ_, textValue(HAGRZ->TextValue(), DecimalMarks::PointOrComma),
+                         textValue(HAKLZ->TextValue(), DecimalMarks::PointOrComma)};
+  }
   w->setUserEllipsoids(ellipsoids);
   // A refused side keeps the axes accepted last, which the message names; the window keeps what
   // was typed, to be corrected, and stores it again when next left.
@@ -203,7 +213,8 @@ void DLGELLIPSOID::SPEICHERN() {
   ellipsoids = w->userEllipsoids();
   ellipsoids.comment = CKOMMENTAR_;
   w->setUserEllipsoids(ellipsoids);
-  LGESPEICHERT_ = accepted;
+  if (unreadableQ || unreadableZ) reportNotANumber(unreadableQ ? *unreadableQ : *unreadableZ);
+  LGESPEICHERT_ = accepted && !unreadableQ && !unreadableZ;
 }
 
 bool DLGELLIPSOID::chooseRadio(const gui::Control* control) {
@@ -214,7 +225,10 @@ void DLGELLIPSOID::editLeft(gui::Control& left) {
   gui::Control* edit = &left;
   for (const bool source : {true, false}) {
     Side s = side(source);
-    if (edit == s.major || edit == s.minor) {
+    if ((edit == s.major || edit == s.minor || edit == s.flattening) && unreadableNumber(edit->TextValue())) {
+      // Kept as typed and named; the side's values stay as they were.
+      reportNotANumber({edit->Description(), edit->TextValue()});
+    } else if (edit == s.major || edit == s.minor) {
       const double v = textValue(edit->TextValue(), DecimalMarks::PointOrComma);
       edit->SetTextValue(axisText(v));
       if (edit->TextValue() != remembered_) {
@@ -241,16 +255,56 @@ void DLGELLIPSOID::editLeft(gui::Control& left) {
 
 void DLGELLIPSOID::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDARDELLIPSOID(3); }
 
+std::optional<UnusableField> DLGELLIPSOID::unreadableField(bool source) const {
+  if ((source ? WELLQ_ : WELLZ_) != kUserEllipsoid) return std::nullopt;
+  for (const gui::SingleLineEdit* edit : source ? std::array{HAGRQ, HAKLQ, FLATTQ} : std::array{HAGRZ, HAKLZ, FLATTZ}) {
+    if (unreadableNumber(edit->TextValue())) return UnusableField{edit->Description(), edit->TextValue()};
+  }
+  return std::nullopt;
+}
+
+void DLGELLIPSOID::reportNotANumber(const UnusableField& field) const {
+  if (controls::gMeldung == nullptr) return;
+  // Both sides' axes as the library holds them: what every computation uses.
+  std::string text = withArgument(withArgument(ATEXTE_[kTextAxisNotANumber], field.name), field.text);
+  for (auto get : {&getellsource, &getelltarget}) {
+    double a = 0;
+    double b = 0;
+    get(kUserEllipsoid, a, b);
+    text = withArgument(withArgument(text, axisText(a)), axisText(b));
+  }
+  controls::gMeldung->MELDUNGFEHLER(text);
+}
+
+namespace {
+
+std::optional<UnusableField> unusableAxes(const std::string& majorName, const std::string& major,
+                                          const std::string& minorName, const std::string& minor,
+                                          const std::string& flatteningName, const std::string& flattening) {
+  // The semi-major axis alone is checked as a sphere's; the inverse flattening the user typed, and
+  // the semi-minor axis, then with it. A flattening the window emptied is none the user typed.
+  const std::optional<double> a = textNumber(major, DecimalMarks::PointOrComma);
+  if (!a || !inverseFlatteningOf(*a, *a).valid) return UnusableField{majorName, major};
+  if (flattening.find_first_not_of(" \t") != std::string::npos) {
+    const std::optional<double> f = textNumber(flattening, DecimalMarks::PointOrComma);
+    if (!f || !semiMinorOf(*a, *f).valid) return UnusableField{flatteningName, flattening};
+  }
+  const std::optional<double> b = textNumber(minor, DecimalMarks::PointOrComma);
+  if (!b || !inverseFlatteningOf(*a, *b).valid) return UnusableField{minorName, minor};
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<UnusableField> DLGELLIPSOID::unusableField() const {
   for (const bool source : {true, false}) {
     if ((source ? WELLQ_ : WELLZ_) != kUserEllipsoid) continue;
     const gui::SingleLineEdit* major = source ? HAGRQ : HAGRZ;
     const gui::SingleLineEdit* minor = source ? HAKLQ : HAKLZ;
-    // The semi-major axis alone is checked as a sphere's; the semi-minor axis then with it.
-    const std::optional<double> a = textNumber(major->TextValue(), DecimalMarks::PointOrComma);
-    if (!a || !inverseFlatteningOf(*a, *a).valid) return UnusableField{major->Description(), major->TextValue()};
-    const std::optional<double> b = textNumber(minor->TextValue(), DecimalMarks::PointOrComma);
-    if (!b || !inverseFlatteningOf(*a, *b).valid) return UnusableField{minor->Description(), minor->TextValue()};
+    const gui::SingleLineEdit* flattening = source ? FLATTQ : FLATTZ;
+    if (auto field = unusableAxes(major->Description(), major->TextValue(), minor->Description(), minor->TextValue(),
+                                  flattening->Description(), flattening->TextValue()))
+      return field;
   }
   return std::nullopt;
 }
@@ -266,9 +320,19 @@ bool DLGELLIPSOID::writeSettings(const std::string& path, const std::string& com
       path, {WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(), HAKLZ->TextValue(), comment});
 }
 
-bool DLGELLIPSOID::readSettings(const std::string& path, SettingsFileError& error) {
+bool DLGELLIPSOID::readSettings(const std::string& path, SettingsFileError& error,
+                                std::optional<UnusableField>& unusable) {
   const std::optional<KneContent> content = readKneFile(path, error);
   if (!content) return false;
+  // The user ellipsoid of a side is taken as the file gives it, so its axes must be usable; an axis
+  // of 0 or none would leave another ellipsoid's axis beside the file's.
+  if (content->sourceNumber == kUserEllipsoid)
+    unusable =
+        unusableAxes(HAGRQ->Description(), content->sourceMajor, HAKLQ->Description(), content->sourceMinor, {}, {});
+  if (!unusable && content->targetNumber == kUserEllipsoid)
+    unusable =
+        unusableAxes(HAGRZ->Description(), content->targetMajor, HAKLZ->Description(), content->targetMinor, {}, {});
+  if (unusable) return false;
   WELLQ_ = content->sourceNumber;
   WELLZ_ = content->targetNumber;
   HAGRQ->SetTextValue(content->sourceMajor);

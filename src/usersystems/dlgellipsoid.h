@@ -45,7 +45,7 @@ class DLGELLIPSOID : public DLGELLIPSOID_VO {
  protected:
   void restoreStandard(mainwindow::DTAKOORDTRANS& main) override;
   bool writeSettings(const std::string& path, const std::string& comment) override;
-  bool readSettings(const std::string& path, SettingsFileError& error) override;
+  bool readSettings(const std::string& path, SettingsFileError& error, std::optional<UnusableField>& unusable) override;
   bool chooseRadio(const gui::Control* control) override;
   void editLeft(gui::Control& edit) override;
   std::optional<UnusableField> unusableField() const override;
@@ -64,6 +64,10 @@ class DLGELLIPSOID : public DLGELLIPSOID_VO {
   // The inverse flattening of the side's axes into its edit; reports values out of range.
   void showFlattening(Side s, double major, double minor);
   bool report(bool valid);
+  // The first field of a side on the user ellipsoid whose text is no number.
+  std::optional<UnusableField> unreadableField(bool source) const;
+  // Names a field whose text is no number, and the semi-axes of both sides that stay in use.
+  void reportNotANumber(const UnusableField& field) const;
 
   int WELLQ_ = 10;
   int WELLZ_ = 10;

@@ -30,7 +30,8 @@ constexpr std::array<int, kUserParameters> kEditY{187, 199, 211, 224, 236, 248, 
 constexpr std::array<int, kUserParameters> kLabelY{189, 201, 214, 226, 238, 251, 263, 275};
 
 constexpr int kTextIncomplete = 2;
-constexpr SettingsFileTexts kKnkFiles{"*.knk", 3};
+constexpr int kTextParameterNotANumber = 12;
+constexpr SettingsFileTexts kKnkFiles{"*.knk", 3, 13};
 
 constexpr ToolDialogInfo kKoordSysInfo{
     "DLGKOORDSYS", DLGKOORDSYS::kKey, "vdm_UserCoord", "KoordSysFenster", "MENUE1_3_7", "a_userkoordsystem", 1};
@@ -196,8 +197,11 @@ void DLGKOORDSYS::SPEICHERN() {
     }
     return true;
   };
-  const bool complete1 = complete(WTYP1_, AWERTE1_);
-  const bool complete2 = complete(WTYP2_, AWERTE2_);
+  // A text that is no number is never read as one: its system is not handed over either.
+  const std::optional<UnusableField> unreadable1 = unusableParameter(1, WTYP1_, row(1), false, false);
+  const std::optional<UnusableField> unreadable2 = unusableParameter(2, WTYP2_, row(2), false, false);
+  const bool complete1 = complete(WTYP1_, AWERTE1_) && !unreadable1;
+  const bool complete2 = complete(WTYP2_, AWERTE2_) && !unreadable2;
   // An incomplete system is not handed over: the main window keeps the one accepted last, which
   // the message names, and the window keeps what was typed, to be completed.
   mainwindow::UserCoordSystems systems = w->userCoordSystems();
@@ -219,8 +223,12 @@ void DLGKOORDSYS::SPEICHERN() {
   }
   for (const int set : {1, 2}) {
     if ((set == 1 ? complete1 : complete2) || controls::gMeldung == nullptr) continue;
-    controls::gMeldung->MELDUNGFEHLER(
-        withArgument(withArgument(ATEXTE_[kTextIncomplete], std::to_string(set)), w->userCoordSystemText(set)));
+    if (const std::optional<UnusableField>& field = set == 1 ? unreadable1 : unreadable2) {
+      reportNotANumber(set, *field);
+    } else {
+      controls::gMeldung->MELDUNGFEHLER(
+          withArgument(withArgument(ATEXTE_[kTextIncomplete], std::to_string(set)), w->userCoordSystemText(set)));
+    }
   }
   LGESPEICHERT_ = accepted && complete1 && complete2;
 }
@@ -236,9 +244,18 @@ void DLGKOORDSYS::editLeft(gui::Control& edit) {
   if (i1 < 0 && i2 < 0) return;
   std::string text = edit.TextValue();
   if (blank(text) && blank(remembered_)) return;
-  if (!text.empty()) {
+  // A text that is no number stays as typed, to be corrected, and is named at once; it never
+  // shows as the 0 it would otherwise read as.
+  const bool unreadable = unreadableNumber(text);
+  if (!text.empty() && !unreadable) {
     text = parameterText(textValue(text, DecimalMarks::PointOrComma));
     edit.SetTextValue(text);
+  }
+  if (unreadable) {
+    const int set = i1 >= 0 ? 1 : 2;
+    const std::size_t i = static_cast<std::size_t>(i1 >= 0 ? i1 : i2);
+    const auto& labels = set == 1 ? textQ : textZ;
+    reportNotANumber(set, {edit.Description() + ": " + labels[i]->Caption(), text});
   }
   if (text == remembered_) return;
   if (i1 >= 0 && checkedUserType(WTYP1_))
@@ -252,20 +269,44 @@ void DLGKOORDSYS::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDA
 
 void DLGKOORDSYS::BUTUSERELLIPSOID() { showUserEllipsoidWindow(); }
 
+std::optional<UnusableField> DLGKOORDSYS::unusableParameter(int set, int type, const ParameterTexts& texts,
+                                                            bool blankRefused, bool library) const {
+  if (!checkedUserType(type)) return std::nullopt;
+  std::string answer;
+  if (!getusercoordpar(type, answer)) return std::nullopt;
+  const std::vector<std::string> names = splitParameterNames(answer);
+  const auto& edits = set == 1 ? par1 : par2;
+  for (std::size_t i = 0; i < names.size() && i < kUserParameters; ++i) {
+    const std::optional<double> value = textNumber(texts[i], DecimalMarks::PointOrComma);
+    const bool refused = value ? library && !checkusercoordpar(type, static_cast<int>(i), *value)
+                               : blankRefused || unreadableNumber(texts[i]);
+    if (refused) return UnusableField{edits[i]->Description() + ": " + names[i], texts[i]};
+  }
+  return std::nullopt;
+}
+
+ParameterTexts DLGKOORDSYS::row(int set) const {
+  const int type = set == 1 ? WTYP1_ : WTYP2_;
+  if (!checkedUserType(type)) return {};
+  return (set == 1 ? AWERTE1_ : AWERTE2_)[static_cast<std::size_t>(type)];
+}
+
+void DLGKOORDSYS::reportNotANumber(int set, const UnusableField& field) const {
+  if (controls::gMeldung == nullptr || mainwindow::gKoordTrans == nullptr) return;
+  controls::gMeldung->MELDUNGFEHLER(
+      withArgument(withArgument(withArgument(ATEXTE_[kTextParameterNotANumber], field.name), field.text),
+                   mainwindow::gKoordTrans->userCoordSystemText(set)));
+}
+
 std::optional<UnusableField> DLGKOORDSYS::unusableField() const {
-  const auto check = [this](
-                         int type, const std::array<gui::SingleLineEdit*, kUserParameters>& edits,
-                         const std::array<gui::FixedText*, kUserParameters>& labels) -> std::optional<UnusableField> {
-    if (!checkedUserType(type)) return std::nullopt;
-    const int count = APARANZAHL_[static_cast<std::size_t>(type)].value_or(0);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(count) && i < kUserParameters; ++i) {
-      if (!textNumber(edits[i]->TextValue(), DecimalMarks::PointOrComma))
-        return UnusableField{edits[i]->Description() + ": " + labels[i]->Caption(), edits[i]->TextValue()};
-    }
-    return std::nullopt;
-  };
-  if (auto field = check(WTYP1_, par1, textQ)) return field;
-  return check(WTYP2_, par2, textZ);
+  // What the edits show, blank or refused by the library included: the file would hold it as it stands.
+  for (const int set : {1, 2}) {
+    const auto& edits = set == 1 ? par1 : par2;
+    ParameterTexts shown;
+    for (std::size_t i = 0; i < kUserParameters; ++i) shown[i] = edits[i]->TextValue();
+    if (auto field = unusableParameter(set, set == 1 ? WTYP1_ : WTYP2_, shown, true, true)) return field;
+  }
+  return std::nullopt;
 }
 
 void DLGKOORDSYS::keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) {
@@ -284,13 +325,19 @@ bool DLGKOORDSYS::writeSettings(const std::string& path, const std::string& comm
   return writeKnkFile(path, content);
 }
 
-bool DLGKOORDSYS::readSettings(const std::string& path, SettingsFileError& error) {
+bool DLGKOORDSYS::readSettings(const std::string& path, SettingsFileError& error,
+                               std::optional<UnusableField>& unusable) {
   const std::optional<KnkContent> content = readKnkFile(path, error);
   if (!content) return false;
   if (!checkedUserType(content->type1) || !checkedUserType(content->type2)) {
     error = SettingsFileError::WrongHeader;
     return false;
   }
+  // A value typed so would not be handed over; read from a file, it refuses the file. An empty
+  // one leaves its system incomplete, as an emptied edit does.
+  unusable = unusableParameter(1, content->type1, content->texts1, false, true);
+  if (!unusable) unusable = unusableParameter(2, content->type2, content->texts2, false, true);
+  if (unusable) return false;
   WTYP1_ = content->type1;
   WTYP2_ = content->type2;
   AWERTE1_[static_cast<std::size_t>(WTYP1_)] = content->texts1;

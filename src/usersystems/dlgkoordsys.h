@@ -49,7 +49,7 @@ class DLGKOORDSYS : public DLGKOORDSYS_VO {
   void restoreStandard(mainwindow::DTAKOORDTRANS& main) override;
   bool writeSettings(const std::string& path, const std::string& comment) override;
   // A type code outside the value tables names no system: such a file is refused as damaged.
-  bool readSettings(const std::string& path, SettingsFileError& error) override;
+  bool readSettings(const std::string& path, SettingsFileError& error, std::optional<UnusableField>& unusable) override;
   bool chooseRadio(const gui::Control* control) override;
   void editLeft(gui::Control& edit) override;
   std::optional<UnusableField> unusableField() const override;
@@ -57,6 +57,15 @@ class DLGKOORDSYS : public DLGKOORDSYS_VO {
 
  private:
   using ValueTable = std::array<ParameterTexts, kLargestUserType + 1>;  // row 0 unused
+  // The first parameter that `type` uses whose text in `texts` the program cannot use, named by
+  // the edit of user system `set` and the library's name: a text that is no number, a blank one
+  // when `blankRefused`, and with `library` a number the library refuses for that parameter.
+  std::optional<UnusableField> unusableParameter(int set, int type, const ParameterTexts& texts, bool blankRefused,
+                                                 bool library) const;
+  // The texts of the chosen type of user system `set`.
+  ParameterTexts row(int set) const;
+  // Names a field whose text is no number, and the system of `set` that stays in use.
+  void reportNotANumber(int set, const UnusableField& field) const;
   void adjustSystem(int type, const ValueTable& values, const std::array<gui::SingleLineEdit*, kUserParameters>& edits,
                     const std::array<gui::FixedText*, kUserParameters>& labels);
 

@@ -6,11 +6,14 @@
 #include <array>
 #include <optional>
 
+#include "controls/dlgmsg.h"
 #include "controls/pictures.h"
+#include "helpers/language.h"
 #include "helpers/numbers.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogunits.h"
 #include "platform/gui/layout.h"
+#include "usersystems/usersettings.h"
 
 namespace vdm::usersystems {
 
@@ -81,6 +84,8 @@ template <class T>
 void bind(T*& member, const gui::Window& window, const char* name) {
   member = dynamic_cast<T*>(window.FindControl(name));
 }
+
+constexpr int kTextSummandNotANumber = 3;
 
 constexpr ToolDialogInfo kSumMultInfo{
     "DLGSUMMULT", DLGSUMMULT::kKey, "vdm_SumMult", "SumMultFenster", "MENUE1_3_13", "a_summmulti", 1};
@@ -178,8 +183,20 @@ void DLGSUMMULT::UEBERNEHMEN() {
   ODCMULTIZIEL->SetChecked(v.multiZiel);
 }
 
+std::string* DLGSUMMULT::valueOf(SummandValues& v, const gui::Control* edit) const {
+  const std::pair<const gui::Control*, std::string*> fields[] = {
+      {ODCXKONSTQ, &v.xKonstQ}, {ODCYKONSTQ, &v.yKonstQ}, {ODCXMULTIQ, &v.xMultiQ}, {ODCYMULTIQ, &v.yMultiQ},
+      {ODCXKONSTZ, &v.xKonstZ}, {ODCYKONSTZ, &v.yKonstZ}, {ODCXMULTIZ, &v.xMultiZ}, {ODCYMULTIZ, &v.yMultiZ}};
+  for (const auto& [control, value] : fields) {
+    if (control == edit) return value;
+  }
+  return nullptr;
+}
+
 void DLGSUMMULT::SPEICHERN() {
   if (mainwindow::gKoordTrans == nullptr) return;
+  // A text that is no number is never read as 0 or 1: the value accepted last stays in use.
+  const SummandValues held = valuesOf(*mainwindow::gKoordTrans);
   SummandValues v;
   v.konstQuell = ODCKONSTQUELL->Checked();
   v.xKonstQ = ODCXKONSTQ->TextValue();
@@ -193,6 +210,11 @@ void DLGSUMMULT::SPEICHERN() {
   v.multiZiel = ODCMULTIZIEL->Checked();
   v.xMultiZ = ODCXMULTIZ->TextValue();
   v.yMultiZ = ODCYMULTIZ->TextValue();
+  SummandValues last = held;
+  for (gui::Control* edit : AEDITFELDER_) {
+    std::string* value = valueOf(v, edit);
+    if (value != nullptr && unreadableNumber(*value)) *value = *valueOf(last, edit);
+  }
   storeValues(*mainwindow::gKoordTrans, v);
 }
 
@@ -215,7 +237,17 @@ void DLGSUMMULT::EDITFOCUSCHANGE(const gui::EditFocusEvent& event) {
   DLGSUMMULT_VO::EDITFOCUSCHANGE(event);
   if (!IsVisible()) return;
   gui::Control* control = event.control;
-  if (isSummandEdit(control)) {
+  if ((isSummandEdit(control) || isFactorEdit(control)) && unreadableNumber(control->TextValue())) {
+    // Kept as typed, to be corrected, and named when it is left.
+    if (!event.gotFocus && controls::gMeldung != nullptr && mainwindow::gKoordTrans != nullptr) {
+      SummandValues held = valuesOf(*mainwindow::gKoordTrans);
+      const std::string* value = valueOf(held, control);
+      const std::string inUse = isFactorEdit(control) ? normalisedFactor(*value) : normalisedSummand(*value);
+      controls::gMeldung->MELDUNGFEHLER(withArgument(
+          withArgument(withArgument(ATEXTE_[kTextSummandNotANumber], control->Description()), control->TextValue()),
+          inUse));
+    }
+  } else if (isSummandEdit(control)) {
     const std::string normal = normalisedSummand(control->TextValue());
     if (normal != control->TextValue()) control->SetTextValue(normal);
   } else if (isFactorEdit(control)) {

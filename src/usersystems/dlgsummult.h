@@ -74,6 +74,8 @@ class DLGSUMMULT : public DLGSUMMULT_VO {
  private:
   bool isSummandEdit(const gui::Control* control) const;
   bool isFactorEdit(const gui::Control* control) const;
+  // The value of `v` that `edit` shows, or nothing for another control.
+  std::string* valueOf(SummandValues& v, const gui::Control* edit) const;
 };
 
 }  // namespace vdm::usersystems

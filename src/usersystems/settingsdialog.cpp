@@ -119,7 +119,14 @@ std::string UserSystemDialog::PROKONFLADEN() {
   const std::string path = chooseFile(true);
   if (path.empty()) return CKOMMENTAR_;
   SettingsFileError error = SettingsFileError::None;
-  if (!readSettings(path, error)) {
+  std::optional<UnusableField> unusable;
+  if (!readSettings(path, error, unusable)) {
+    if (unusable) {
+      if (controls::gMeldung != nullptr)
+        controls::gMeldung->MELDUNGFEHLER(
+            path + ": " + withArgument(withArgument(ATEXTE_[files_.unusableInFile], unusable->name), unusable->text));
+      return CKOMMENTAR_;
+    }
     const SettingsText kind =
         error == SettingsFileError::CannotOpen ? SettingsText::CannotOpen : SettingsText::WrongKind;
     const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : text(kind);

@@ -30,6 +30,9 @@ namespace vdm::usersystems {
 struct SettingsFileTexts {
   const char* pattern;  // "*.knt", "*.knk", "*.kne"
   int firstText;
+  // A loaded file refused for a value the program cannot use: the field ("#") and its text ("#"),
+  // shown after the file's name and ": ".
+  int unusableInFile;
 };
 
 enum class SettingsText {
@@ -81,7 +84,8 @@ class UserSystemDialog : public ToolDialog {
   // Settings files: the user chooses the file. Saving applies no value, but the description becomes
   // that of the definitions in use, kept with them; a field holding a value the program cannot use
   // refuses the save, naming it, before any file is chosen. Loading applies the file at once and
-  // returns its description, or the one kept when nothing was loaded.
+  // returns its description, or the one kept when nothing was loaded; a file holding a value the
+  // program cannot use is named with that value and changes nothing.
   void PROKONFSICHERN(const std::string& comment);
   std::string PROKONFLADEN();
 
@@ -108,8 +112,11 @@ class UserSystemDialog : public ToolDialog {
   // not be written.
   virtual bool writeSettings(const std::string& path, const std::string& comment) = 0;
   // The window's file kind read and taken over, its description into CKOMMENTAR_; false with
-  // `error` and nothing taken over when the file is refused.
-  virtual bool readSettings(const std::string& path, SettingsFileError& error) = 0;
+  // `error` and nothing taken over when the file is refused. A file whose values the window takes
+  // holds one the program cannot use is refused as a whole, by the rules of typed values: false
+  // with that field in `unusable`, so that the definitions in use stay as they are.
+  virtual bool readSettings(const std::string& path, SettingsFileError& error,
+                            std::optional<UnusableField>& unusable) = 0;
   // A click on one of the window's radio buttons takes its choice: true; any other control false.
   virtual bool chooseRadio(const gui::Control* control) = 0;
   // An edit of the shown window lost the focus.

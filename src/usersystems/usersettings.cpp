@@ -217,6 +217,10 @@ EllipsoidCheck semiMinorOf(double a, double x) {
   return {axisInRange(b) && a > b, b};
 }
 
+bool unreadableNumber(const std::string& text) {
+  return text.find_first_not_of(" \t") != std::string::npos && !textNumber(text, DecimalMarks::PointOrComma);
+}
+
 std::string parameterText(double value) { return NORMNUM(value, 12, true); }
 std::string axisText(double value) { return NORMNUM(value, 15, true); }
 std::string flatteningText(double value) { return NORMNUM(value, 10, true); }

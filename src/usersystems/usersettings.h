@@ -89,6 +89,11 @@ struct EllipsoidCheck {
 EllipsoidCheck inverseFlatteningOf(double semiMajor, double semiMinor);
 EllipsoidCheck semiMinorOf(double semiMajor, double inverseFlattening);
 
+// Whether a field's text is one the program cannot read as a number: neither blank nor a number
+// (a point or a comma for the decimal mark). A blank field is an empty one, which each window
+// treats in its own way.
+bool unreadableNumber(const std::string& text);
+
 // The number texts of the two windows.
 std::string parameterText(double value);   // -177.0, 0.9996
 std::string axisText(double value);        // 6356752.3142452

@@ -117,7 +117,7 @@ TEST_F(DatumShiftWindow, LeftFieldsShowNormalisedNumbersAndOnlyAChangeCounts) {
                         {"1,5", "1.5"},
                         {"-0.250", "-0.25"},
                         {"", "0.0"},
-                        {"abc", "0.0"},
+                        {"abc", "abc"},  // no number: kept as typed, to be corrected
                         {"0.0000001", "0.0000001"},
                         {"123456789012345", "************"}};
   for (const Case& c : cases) {

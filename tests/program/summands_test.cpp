@@ -249,7 +249,7 @@ TEST_F(SummandsWindow, TheEastingsFactorsGoToTheEastingOfASystemShownNorthingFir
 
 // A typed number is read whole wherever it is typed: grouped digits and the minus sign U+2212 are
 // numbers, and a text that holds none counts as 0 and shows so.
-TEST_F(SummandsWindow, TypedNumbersAreReadWholeAndATextWithoutOneShowsAsZero) {
+TEST_F(SummandsWindow, TypedNumbersAreReadWholeAndATextWithoutOneIsNamedNotRead) {
   DLGSUMMULT& window = toggleOpen();
   window.TopWidget()->activateWindow();
   ASSERT_TRUE(runUntil([&] { return window.TopWidget()->isActiveWindow(); }));
@@ -258,11 +258,29 @@ TEST_F(SummandsWindow, TypedNumbersAreReadWholeAndATextWithoutOneShowsAsZero) {
   type(window.ODCYKONSTZ,
        "\xE2\x88\x92"
        "5");
+  // A text that is no number stays as typed and is named; the value accepted last stays in use,
+  // here the number the field held while it was being typed.
   type(window.ODCXKONSTQ, "12.5abc");
   window.ODCYKONSTQ->setFocus();
-  EXPECT_TRUE(runUntil([&] { return window.ODCXKONSTQ->text() == "0.0"; }));
+  EXPECT_TRUE(runUntil([&] { return window.ODCYKONSTQ->hasFocus(); }));
+  EXPECT_EQ(window.ODCXKONSTQ->text().toStdString(), "12.5abc");
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(),
+            "\"Summand of the source easting\" holds \"12.5abc\", which is not a number; the value accepted last stays "
+            "in use: 12.5");
+  EXPECT_EQ(main().scaling(true).xSummand, "12.5");
   EXPECT_EQ(window.ODCYKONSTZ->text().toStdString(), "-5.0");
   EXPECT_FALSE(main().scaling(true).add);
+  gui::clickWidget(window.ODCMULTIZIEL);
+  type(window.ODCXMULTIZ, "2");
+  type(window.ODCXMULTIZ, "2x");
+  window.ODCYMULTIZ->setFocus();
+  EXPECT_TRUE(runUntil([&] { return window.ODCYMULTIZ->hasFocus(); }));
+  EXPECT_EQ(window.ODCXMULTIZ->text().toStdString(), "2x");
+  EXPECT_EQ(main().scaling(false).xFactor, "2");
+  EXPECT_EQ(controls::gMeldung->GETFEHLER(),
+            "\"Factor of the target easting\" holds \"2x\", which is not a number; the value accepted last stays in "
+            "use: 2.0");
+  type(window.ODCXMULTIZ, "1");
 
   DTAKOORDTRANS& w = main();
   for (QLineEdit* epsg : {static_cast<QLineEdit*>(w.ODCSLEEPSGQ), static_cast<QLineEdit*>(w.ODCSLEEPSGZ)}) {

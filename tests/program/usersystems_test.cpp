@@ -303,7 +303,7 @@ TEST_F(UserSystemWindows, ARefusedEllipsoidOrSystemLeavesTheOneAcceptedLastInUse
   sourceEllipsoid(e, "6377397.155", "6356078.963");
   ASSERT_TRUE(e.clean());
   const std::pair<double, double> bessel = throughUserDatum();
-  typeAndLeave(e, e.HAGRQ, "abc");
+  typeAndLeave(e, e.HAGRQ, "0");
   EXPECT_EQ(e.HAGRQ->TextValue(), "0.0");
   e.DEACTIVATE();
   EXPECT_EQ(errorLine(),
@@ -367,7 +367,7 @@ TEST_F(UserSystemWindows, SavingNamesAFieldThatHoldsAnUnusableValueAndWritesNoth
   } cases[] = {
       {"semi-major axis typed as letters", [&] { typeAndLeave(e, e.HAGRQ, "abc"); },
        [&](const std::string& c) { e.PROKONFSICHERN(c); },
-       "Not saved: \"Semi-major axis of the source ellipsoid\" holds a value the program cannot use (0.0)"},
+       "Not saved: \"Semi-major axis of the source ellipsoid\" holds a value the program cannot use (abc)"},
       {"semi-minor axis above the semi-major one",
        [&] {
          typeAndLeave(e, e.HAGRQ, "6377397.155");

@@ -221,6 +221,9 @@ bool setntvpolyvalid(int on);
 // set". Parameters outside their ranges are refused with a text and the system stays as it was.
 bool setusercoordsys1(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7, double p8);
 bool setusercoordsys2(int type, double p1, double p2, double p3, double p4, double p5, double p6, double p7, double p8);
+// Whether the library takes `value` as parameter `index` (0 the first, as getusercoordpar names
+// them) of a user coordinate system of `type`: the check setusercoordsys makes of each parameter.
+bool checkusercoordpar(int type, int index, double value);
 // Name of a user coordinate-system type (1..16 and 19).
 bool getusercoordtyp(int type, std::string& name);
 // Parameter names of a type, one a line, lines ended by CR LF, an empty line ending the list.

@@ -277,6 +277,13 @@ bool setusercoordsys2(int type, double p1, double p2, double p3, double p4, doub
     return setUserCoord(1, type, {p1, p2, p3, p4, p5, p6, p7, p8});
 }
 
+bool checkusercoordpar(int type, int index, double value) {
+    using namespace zelkor;
+    const UserType* t = isWord(type) ? userType(type) : nullptr;
+    if (!t || index < 0 || index >= t->count) return false;
+    return parameterAdmissible(t->pars[index], value, type);
+}
+
 bool getusercoordtyp(int type, std::string& name) {
     using namespace zelkor;
     const UserType* t = isWord(type) ? userType(type) : nullptr;
