@@ -84,10 +84,15 @@ WordKind wordKind(std::string_view word, const WordRules& rules) {
     const std::size_t quote = word[0] == '"' ? 1 : 0;
     const std::string_view rest = word.substr(quote);
     if (const std::size_t run = notationRunEnd(rest)) {
-      if (run == rest.size() || rest[run] == '"') return WordKind::Notation;
-      // What a number may start with, glued to its end, may be its height or a part of it.
-      const char c = rest[run];
-      if (c == '.' || c == ',' || c == d || signLength(rest, run) > 0) return WordKind::GluedNotation;
+      // A quote closes the word only where one opened it, and only at the word's end.
+      const bool closed = quote == 1 && rest[run] == '"';
+      if (run == rest.size() || (closed && run + 1 == rest.size())) return WordKind::Notation;
+      // What a number may start with, glued to its end (a quote in front of a digit too), may be
+      // its height or a part of it.
+      const std::size_t behind = closed ? run + 1 : run;
+      const char c = rest[behind];
+      if (c == '.' || c == ',' || c == d || signLength(rest, behind) > 0 || startsLikeNumber(rest, behind, d))
+        return WordKind::GluedNotation;
       return WordKind::Text;
     }
   }

@@ -427,6 +427,12 @@ void readingsIn(std::string_view text, const FieldRules& rules, const Convention
             k + 1 < n && chars[k].kind == Kind::Exponent &&
             (chars[k + 1].kind == Kind::Digit || chars[k + 1].kind == Kind::Plus || chars[k + 1].kind == Kind::Minus));
     };
+    // Text beside the number is parted from it by a blank or a character of the separator; a mark
+    // glued to it ("12%", "#12", "(12)", "X=12") makes the whole word no number, never one read in part.
+    const auto apart = [&](const Char& c) {
+        return isBlank(c, text) || (!rules.separator.empty() &&
+                                    rules.separator.find(text.substr(c.at, c.length)) != std::string_view::npos);
+    };
     const auto hasText = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
             if (!isBlank(chars[k], text)) return true;
@@ -486,6 +492,9 @@ void readingsIn(std::string_view text, const FieldRules& rules, const Convention
             const bool texted = hasText(textStart, n);
             if ((named && !rules.textInFront) || (texted && !rules.textBehind)) continue;
             if (!quoted && ((i > 0 && !rules.textInFront) || (j < n && !rules.textBehind))) continue;
+            const std::size_t front = quoted ? q - 1 : i;
+            const std::size_t back = quoted ? r + 1 : j;
+            if ((front > 0 && !apart(chars[front - 1])) || (back < n && !apart(chars[back]))) continue;
             // A quote a name or a text opens is closed in it.
             if ((quotesBefore[nameEnd] % 2) != 0 || ((quotesBefore[n] - quotesBefore[textStart]) % 2) != 0) continue;
             if (named && !frontOk(i)) continue;
