@@ -177,17 +177,20 @@ inline bool standsIn(std::string_view text, std::string_view source) {
 
 // The words of a source: runs cut at blanks, line breaks and the separator (by width, where no
 // separator parts fields, at semicolons and, with the decimal point, at commas not glued to a digit
-// behind them), each with its one reading by the number grammar of a field with a name allowed in
-// front and a text behind (NaN where it has none); `bare` where it reads as one number alone
-// (quotes around it allowed), `text` where a word of a name (one that holds a run of letters,
-// digits and underscores that begins with a letter) stands in front of it in its field (since its
-// line's start or the separator), as a name's digits do (`Pkt 12`, `#P0 600`).
+// behind them), each with its one reading by the number grammar of one field (NaN where it has
+// none). A number is read whole or not at all: a name in front of it or a text behind it stands
+// apart from it by a blank or a byte of the separator, so a mark glued to its digits (`12%`,
+// `#12`, `(12)`, `12.5m`, `X=12`) leaves the word no reading, and a reader that writes such a
+// word's digits is flagged. `bare` where it reads as one number alone (quotes around it allowed),
+// `text` where a word of a name (one that holds a run of letters, digits and underscores that
+// begins with a letter) stands in front of it in its field (since its line's start or the
+// separator), as a name's digits do (`Pkt 12`, `#P0 600`).
 // A word longer than kLongestNumberWord bytes (a reading of it all would cost too much) is no bare
-// number here, and it may read as any number that stands in it, a text of at most
+// number here. By width it may read as any number that stands in it, a text of at most
 // kLongestNumberText bytes from a digit or up to a few bytes in front of one (a sign, a mark, a
-// quote) with no letter or digit in front: a reader reads a number with a long name or text glued
-// to it (`###…712345.25`, `1234###…`), and only a word longer than a point's reach is named
-// whatever it holds.
+// quote) with no letter or digit in front, since a width cuts such a word anywhere; elsewhere only
+// as a number that stands at its edges or at a byte of the separator inside it, its marks aside.
+// Only a word longer than a point's reach is named whatever it holds.
 inline constexpr std::size_t kLongestNumberWord = 256;
 inline constexpr std::size_t kLongestNumberText = 64;
 struct Word {
@@ -201,15 +204,23 @@ struct Word {
   }
 };
 
-// The numbers that stand in a long word `w`, each read alone by the number grammar.
-inline std::vector<double> numbersIn(std::string_view w, bool decimalComma, std::string_view marks) {
+// The numbers that stand in a long word `w`, each read alone by the number grammar: `anywhere` (a
+// width may cut the word at any byte), or only from an edge of the word or a byte of `marks` to
+// another such edge.
+inline std::vector<double> numbersIn(std::string_view w, bool decimalComma, std::string_view marks, bool anywhere) {
   std::vector<double> values;
+  const auto edgeAt = [&](std::size_t k) {
+    return anywhere || k == 0 || k == w.size() || marks.find(w[k]) != std::string_view::npos ||
+           marks.find(w[k - 1]) != std::string_view::npos;
+  };
   for (std::size_t d = 0; d < w.size(); ++d) {
     if (!oracle::digit(w[d]) || (d > 0 && oracle::digit(w[d - 1]))) continue;
     // A sign (U+2212 three bytes), a mark and a quote may stand in front of the digits.
     for (std::size_t i = d >= 6 ? d - 6 : 0; i <= d; ++i) {
       if (i > 0 && (oracle::digit(w[i - 1]) || oracle::letter(w[i - 1]))) continue;
+      if (!edgeAt(i)) continue;
       for (std::size_t j = d + 1; j <= w.size() && j <= i + kLongestNumberText; ++j) {
+        if (!edgeAt(j)) continue;
         for (const oracle::Reading& r : oracle::readings(w.substr(i, j - i), decimalComma, marks, false, false)) {
           values.push_back(r.value);
         }
@@ -248,7 +259,7 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
       }
       word.bare = oracle::only(oracle::readings(w, decimalComma, marks, false, false)).has_value();
     } else {
-      word.inLongWord = numbersIn(w, decimalComma, marks);
+      word.inLongWord = numbersIn(w, decimalComma, marks, byWidth);
     }
     // A word is a name's as the number rule sees names: it holds a run of letters, digits and
     // underscores that begins with a letter, whatever stands in front of that run (`#P0`, `"Pkt"`,
@@ -268,22 +279,36 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
   return words;
 }
 
-// Whether `v` is the reading of a number that stands in `line`: a text of at most 64 bytes that
-// reads as one number alone (quotes around it allowed, digits grouped by blanks too), beginning
-// where no letter or digit stands in front of it or right behind the separator, its end anywhere,
-// as a width may cut a word there; or a longer text up to the blank or the separator that ends its
-// word. The separator is judged first, as the readers part a line at it before they read a field:
-// at the separator `e` the line `1e6` holds 1 and 6.
-inline bool readingIn(double v, std::string_view line, std::string_view separator, bool decimalComma) {
-  const auto behindSeparator = [&](std::size_t at) {
-    return !separator.empty() && at >= separator.size() &&
-           line.substr(at - separator.size(), separator.size()) == separator;
+// Whether `v` is the reading of a whole number that stands in `line`: a text of at most 64 bytes
+// that reads as one number alone (quotes around it allowed, digits grouped by blanks too), or a
+// longer one up to the blank or the separator that ends its word. It begins at the line's start,
+// behind a blank or a byte of the separator, and ends at the line's end, in front of a blank or
+// such a byte: a number is read whole, so a mark glued to its digits (`12%`, `#12`) leaves no
+// reading of them; with `cutAnywhere` (a width that may cut a word) it ends anywhere. A semicolon, and with the decimal
+// point a comma, part words as the separator does: in columns and by a notation's blank they end every word. The
+// separator is judged first, as the readers part a line at it before they read a field: at the separator `e` the line
+// `1e6` holds 1 and 6.
+inline bool readingIn(double v, std::string_view line, std::string_view separator, bool decimalComma,
+                      bool cutAnywhere = false) {
+  const auto parts = [&](char c) {
+    return c == ';' || (c == ',' && !decimalComma) || separator.find(c) != std::string_view::npos;
+  };
+  const auto edgeInFront = [&](std::size_t at) {
+    if (at == 0 || parts(line[at - 1])) return true;
+    for (std::size_t n = 1; n <= 3 && n <= at; ++n) {
+      if (blankAt(line, at - n) == n) return true;
+    }
+    return false;
+  };
+  const auto edgeBehind = [&](std::size_t at) {
+    return cutAnywhere || at == line.size() || parts(line[at]) || blankAt(line, at) > 0 || lineBreakAt(line, at);
   };
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     if (!(oracle::digit(c) || c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || c == '\xE2')) continue;
-    if (i > 0 && !behindSeparator(i) && (oracle::digit(line[i - 1]) || oracle::letter(line[i - 1]))) continue;
+    if (!edgeInFront(i)) continue;
     for (std::size_t j = i + 1; j <= line.size() && j <= i + 64; ++j) {
+      if (!edgeBehind(j)) continue;
       for (const oracle::Reading& r : oracle::readings(line.substr(i, j - i), decimalComma, separator, false, false)) {
         if (r.value == v) return true;
       }
@@ -295,6 +320,7 @@ inline bool readingIn(double v, std::string_view line, std::string_view separato
       ++k;
     }
     for (std::size_t j = i + 65; j <= k; ++j) {
+      if (!edgeBehind(j)) continue;
       for (const oracle::Reading& r : oracle::readings(line.substr(i, j - i), decimalComma, separator, false, false)) {
         if (r.value == v) return true;
       }
@@ -326,7 +352,10 @@ inline void judgeLineAnswer(std::string_view line, long number, int code, const 
     require(readingIn(point.y, line, sep, o.decimalCommaSource), "y is the reading of a number of its line");
   }
   if (o.threeD && point.h != 0.0) {
-    require(readingIn(point.h, line, sep, o.decimalCommaSource), "a height is the reading of a number of its line");
+    // A notation's height found by a width may be cut out of its word.
+    const bool cut = notation && (o.widthX > 0 || o.widthH > 0);
+    require(readingIn(point.h, line, sep, o.decimalCommaSource, cut),
+            "a height is the reading of a number of its line");
   }
 }
 

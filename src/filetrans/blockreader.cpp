@@ -825,7 +825,9 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
   const char d = options_.decimalCommaSource ? ',' : '.';
   const std::size_t count = options_.threeD ? 3 : 2;
   const int widths[3] = {options_.widthX, options_.widthY, options_.widthH};
-  const FieldRules rules{d, {}, true, true};
+  // Each width's word is read whole, as the classifier reads it: a mark glued to its digits
+  // ("(12)", "12%") makes it no number, never one read in part.
+  const FieldRules rules{d, {}, false, false};
   // The point's values in order: each word is a value, a value refused (anything meant as one), or
   // a text passed over. A sign alone is refused with the word behind it. The point's values begin
   // within kWidthValuesWithinBytes of its first.

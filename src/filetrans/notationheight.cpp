@@ -48,7 +48,11 @@ NotationHeight heightOfFieldInLine(std::string_view text, std::size_t begin, std
     blanksAsSpaces(field, rules.separator, blanked);
     field = blanked;
   }
-  const FieldNumber n = readFieldNumber(field, {rules.decimalMark, rules.separator, false, true});
+  // Found by width or by the notation's blank, a semicolon ends the height's word as it ends every
+  // word there: it parts the text behind from the number, which a mark glued to it would not.
+  const std::string_view sep = rules.separator;
+  const std::string_view ends = sep.empty() ? ";" : sep.size() == 1 && sep[0] == ' ' ? " ;" : sep;
+  const FieldNumber n = readFieldNumber(field, {rules.decimalMark, ends, false, true});
   NotationHeight h;
   h.begin = begin;
   if (n) {

@@ -1,6 +1,8 @@
 // The one classifier of a source's words.
 #include "filetrans/wordkinds.h"
 
+#include <optional>
+
 #include "filetrans/textparts.h"
 #include "platform/system/numberfield.h"
 
@@ -68,6 +70,26 @@ std::size_t notationRunEnd(std::string_view word) {
 
 }  // namespace
 
+// In a source of notations, the kind of a word that begins with a notation's letters and digits (a
+// quote in front of them aside); none for any other word.
+std::optional<WordKind> notationKindOf(std::string_view word, char d) {
+  const std::size_t quote = word[0] == '"' ? 1 : 0;
+  const std::string_view rest = word.substr(quote);
+  const std::size_t run = notationRunEnd(rest);
+  if (run == 0) return std::nullopt;
+  if (run == rest.size()) return WordKind::Notation;
+  const char c = rest[run];
+  if (c == '"') {
+    // A quote closes the word only where one opened it, and only at its end. Behind it, or in
+    // place of it, a number may start: the notation's height or a part of it, glued on.
+    if (quote == 1 && run + 1 == rest.size()) return WordKind::Notation;
+    return startsLikeNumber(rest, run + quote, d) ? WordKind::GluedNotation : WordKind::Text;
+  }
+  // What a number may start with, glued to its end, may be its height or a part of it.
+  if (c == '.' || c == ',' || c == d || signLength(rest, run) > 0) return WordKind::GluedNotation;
+  return WordKind::Text;
+}
+
 bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark) {
   if (at < text.size() && text[at] == '"') ++at;
   if (at >= text.size()) return false;
@@ -80,16 +102,7 @@ WordKind wordKind(std::string_view word, const WordRules& rules) {
   const char d = rules.decimalMark;
   if (onlyMarks(word, d)) return WordKind::LoneMark;
   if (rules.notations) {
-    // A notation begins with its letters and digits, a quote in front of them aside.
-    const std::size_t quote = word[0] == '"' ? 1 : 0;
-    const std::string_view rest = word.substr(quote);
-    if (const std::size_t run = notationRunEnd(rest)) {
-      if (run == rest.size() || rest[run] == '"') return WordKind::Notation;
-      // What a number may start with, glued to its end, may be its height or a part of it.
-      const char c = rest[run];
-      if (c == '.' || c == ',' || c == d || signLength(rest, run) > 0) return WordKind::GluedNotation;
-      return WordKind::Text;
-    }
+    if (const std::optional<WordKind> kind = notationKindOf(word, d)) return *kind;
   }
   if (startsLikeNumber(word, 0, d) || named(word, "nan") || named(word, "inf") || named(word, "infinity") ||
       digitOutsideName(word)) {

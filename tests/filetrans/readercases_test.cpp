@@ -660,6 +660,102 @@ std::vector<Row> rows() {
              {first, refused(2, {kTextPointNotANumber}), second}},
         });
   }
+  // A mark glued to a number's digits, in front of x or behind y, makes the word no number: the
+  // point is refused, never read with the digits alone, in lines and across lines, at every
+  // separator and by width; the points behind keep their pairs. So for a unit glued behind.
+  for (const std::string mark : {"%", "#", "*", "!", ")", "]", "/", "&", "$", "@", "~", "^", "<", "=", "?"}) {
+    for (const std::string& glued :
+         {mark + "612340.5{s}5712340.5\n", "612340.5{s}5712340.5" + mark + "\n", "612340.5{s}12" + mark + "\n"}) {
+      const std::string source = glued + points;
+      const char* what = "a mark glued to a number";
+      out.push_back({what,
+                     ReaderKind::ValuesLineSeparator,
+                     kEverySeparator,
+                     false,
+                     source,
+                     {refused(1, {kTextNotANumber}), first, second}});
+      out.push_back({what,
+                     ReaderKind::ValuesLineColumn,
+                     kBlankSeparators,
+                     false,
+                     source,
+                     {refused(1, {kTextNotANumber}), first, second}});
+      out.push_back({what,
+                     ReaderKind::ValuesCsv,
+                     kEverySeparator,
+                     false,
+                     source,
+                     {refused(1, {kTextNotANumber}), first, second}});
+      addAtEveryLineEnd(out, {{what,
+                               ReaderKind::ValuesAcrossSeparator,
+                               kEverySeparator,
+                               false,
+                               source,
+                               {refused(1, {kTextPointNotANumber}), first, second}},
+                              {what,
+                               ReaderKind::ValuesAcrossWidth,
+                               kBlankSeparators,
+                               false,
+                               source,
+                               {refused(1, {kTextPointNotANumber}), first, second}}});
+    }
+  }
+  for (const std::string unit : {"m", "\xC2\xB0", "\xE2\x80\xB0"}) {
+    const std::string source = "612340.5{s}12.5" + unit + "\n" + points;
+    out.push_back({"a unit glued to a number",
+                   ReaderKind::ValuesLineSeparator,
+                   kEverySeparator,
+                   false,
+                   source,
+                   {refused(1, {kTextNotANumber}), first, second}});
+    addAtEveryLineEnd(out, {{"a unit glued to a number",
+                             ReaderKind::ValuesAcrossSeparator,
+                             kEverySeparator,
+                             false,
+                             source,
+                             {refused(1, {kTextPointNotANumber}), first, second}}});
+  }
+  addAtEveryLineEnd(out, {
+                             // Across lines the refused point takes the value behind the glued word on its line.
+                             {"a mark glued to a number between x and y",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              false,
+                              "612340.5{s}12%{s}5712340.5\n" + points,
+                              {refused(1, {kTextPointNotANumber}), first, second}},
+                             {"a mark glued to a number between y and the height",
+                              ReaderKind::ValuesAcrossSeparator,
+                              kEverySeparator,
+                              true,
+                              "612340.5{s}5712340.5{s}12%{s}88.25\n612345.678{s}5712345.25{s}1\n",
+                              {refused(1, {kTextPointNotANumber}), point(612345.678, 5712345.25, 1)}},
+                             {"a height with a mark glued to it",
+                              ReaderKind::ValuesAcrossWidth,
+                              kBlankSeparators,
+                              true,
+                              "612340.5{s}5712340.5{s}12%\n612345.678{s}5712345.25{s}1\n",
+                              {refused(1, {kTextPointNotANumber}), point(612345.678, 5712345.25, 1)}},
+                             // Brackets around a number by width: alone on its line it is refused alone, around a
+                             // point's values the point is refused; no pair behind moves.
+                             {"a number in brackets alone on its line, by width",
+                              ReaderKind::ValuesAcrossWidth,
+                              kBlankSeparators,
+                              false,
+                              "(12)\n" + points,
+                              {refused(1, {kTextValueAloneMayShift}), first, second}},
+                             {"a number in brackets in front of values, by width",
+                              ReaderKind::ValuesAcrossWidth,
+                              kBlankSeparators,
+                              false,
+                              "[12]{s}612340.5{s}5712340.5\n" + points,
+                              {refused(1, {kTextPointNotANumber}), point(612340.5, 5712340.5), first, second}},
+                             {"a point in brackets, by width",
+                              ReaderKind::ValuesAcrossWidth,
+                              kBlankSeparators,
+                              false,
+                              "(612340.5{s}5712340.5)\n" + points,
+                              {refused(1, {kTextPointNotANumber}), first, second}},
+                         });
   // A code, a name or a quoted word in front of the values on their line opens no point, at every
   // separator; nor does a remark whose dash, plus or dot stands alone.
   addAtEveryLineEnd(out, {

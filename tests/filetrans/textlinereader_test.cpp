@@ -220,7 +220,9 @@ TEST_F(LineReaderTest, NumbersEndWhereTheirTextEnds) {
                 bad("digits glued in front of a sign", "5-3;2"),
                 bad("point alone", ".;5"),
                 bad("sign alone in front", "-;5"),
-                {"comma before a word", "1;2,P7", kPointRead, 1, 2},
+                bad("a comma glued between the number and a word", "1;2,P7"),
+                bad("a mark glued behind the number", "1;2%"),
+                bad("a mark glued in front of the number", "#1;2"),
             });
   SeparatedOptions three;
   three.threeD = true;
@@ -236,7 +238,8 @@ TEST_F(LineReaderTest, NumbersEndWhereTheirTextEnds) {
   check(wide, {{"fields counted whole", "P1::100::200", kPointRead, 100, 200, 0, "P1::", {}}});
   wide.position = 1;
   wide.threeD = true;
-  check(wide, {{"height behind it", "1::2::3;x", kPointRead, 1, 2, 3, {}, ";x"}});
+  check(wide, {{"height behind it", "1::2::3 ;x", kPointRead, 1, 2, 3, {}, " ;x"},
+               {"a mark glued to the height", "1::2::3;x", kErrorCopied, 0, 0, 0, "1::2::3;x", {}, kTextNotANumber}});
 }
 
 TEST_F(LineReaderTest, ValueWindowSkipsOrCopies) {

@@ -24,17 +24,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/system/numberfield.h"
-
 namespace oracle {
 
 inline bool digit(char c) { return c >= '0' && c <= '9'; }
 inline bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool wordChar(char c) { return digit(c) || letter(c) || c == '_'; }
 inline bool blank(char c) { return c == ' ' || c == '\t'; }
-// The bytes of a name's letter at `at`, beyond ASCII too ("Süd", "中"): the letters every reader
-// takes for a name's, 0 where none stands.
-inline std::size_t letterBytes(std::string_view t, std::size_t at) { return vdm::fieldLetterLength(t, at); }
+// The bytes of a name's letter at `at`, 0 where none stands (below, by its own rule).
+inline std::size_t letterBytes(std::string_view t, std::size_t at);
 
 struct Settings {
   std::string separator = ";";
@@ -99,6 +96,40 @@ inline std::size_t utf8Length(std::string_view t, std::size_t at) {
   }
   return n;
 }
+// The code point of the well-formed UTF-8 sequence of `n` bytes at `at`.
+inline char32_t codePoint(std::string_view t, std::size_t at, std::size_t n) {
+  static constexpr unsigned char kLead[] = {0, 0, 0x1F, 0x0F, 0x07};
+  char32_t c = static_cast<unsigned char>(t[at]) & kLead[n];
+  for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(t[at + k]) & 0x3F);
+  return c;
+}
+
+// The bytes of a name's letter at `at`, 0 where none stands: an ASCII letter, or one beyond ASCII
+// in UTF-8 of the scripts a name is written in here ("Süd", "Ωx", "中"). Stated on its own, from the
+// blocks of those scripts, so that the program's notion of a letter is held to it, not taken from
+// it.
+struct LetterBlock {
+  char32_t first, last;
+};
+// Latin-1 and Latin Extended (the multiplication and division signs aside), Greek (its question
+// mark and ano teleia aside), Cyrillic, Hebrew, Arabic letters, Latin Extended Additional, kana,
+// Chinese and Korean.
+inline constexpr LetterBlock kLetterBlocks[] = {{0xC0, 0xD6},    {0xD8, 0xF6},     {0xF8, 0x24F},    {0x370, 0x37D},
+                                                {0x37F, 0x386},  {0x388, 0x3FF},   {0x400, 0x52F},   {0x5D0, 0x5EA},
+                                                {0x620, 0x64A},  {0x1E00, 0x1EFF}, {0x3041, 0x30FF}, {0x4E00, 0x9FFF},
+                                                {0xAC00, 0xD7A3}};
+
+inline std::size_t letterBytes(std::string_view t, std::size_t at) {
+  if (letter(t[at])) return 1;
+  const std::size_t n = utf8Length(t, at);
+  if (n < 2) return 0;
+  const char32_t c = codePoint(t, at, n);
+  for (const LetterBlock& b : kLetterBlocks) {
+    if (c >= b.first && c <= b.last) return n;
+  }
+  return 0;
+}
+
 inline std::string_view lastChar(std::string_view t) {
   for (std::size_t n = 2; n <= 4 && n <= t.size(); ++n) {
     if (utf8Length(t, t.size() - n) == n) return t.substr(t.size() - n);
@@ -379,6 +410,11 @@ inline std::vector<Reading> readings(std::string_view field, bool decimalComma, 
       if (hasText && !behind) continue;
       if (!quoted && ((i > 0 && !front) || (j < f.size() && !behind))) continue;
       if (quotes(name) % 2 != 0 || quotes(text) % 2 != 0) continue;
+      // A name or a text stands apart from the number (its quotes) by a blank or the separator: a
+      // mark glued to it ("12%", "#12", "(12)", "5,") leaves the field no whole number.
+      const auto apart = [&](char c) { return blank(c) || separator.find(c) != std::string_view::npos; };
+      const std::size_t numberFrom = quoted ? q - 1 : i, numberTo = quoted ? r + 1 : j;
+      if ((numberFrom > 0 && !apart(f[numberFrom - 1])) || (numberTo < f.size() && !apart(f[numberTo]))) continue;
       if (hasName &&
           (!nameDigitsOk(f.substr(0, i)) || wideDigits(f.substr(0, i)) || endsLikeANumber(f.substr(0, i), cs)))
         continue;

@@ -116,7 +116,8 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
          std::nullopt},
         // A text in front of the number.
         {"P1 796987.274", 796987.274, kFront},
-        {"X=796987.274", 796987.274, kFront},
+        {"X: 796987.274", 796987.274, kFront},
+        {"P1;796987.274", 796987.274, kFront},
         // A decimal mark of either kind glued to the digits makes a fraction, never a name's end.
         {",5", std::nullopt, kFront},
         {"P1,5", std::nullopt, kFront},
@@ -156,7 +157,7 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         {"5827473.090\"", std::nullopt, kBehind},
         {"5827473.090 \"Berlin\"", 5827473.090, kBehind},
         {"5827473.090x", std::nullopt, kBehind},
-        {"2,P7", 2.0, kBehind},
+        {"2;P7", 2.0, kBehind},
         {"2,5", std::nullopt, kBehind},
         {"5827473.090 7", std::nullopt, kBehind},
         {"5 827473.090", std::nullopt, kBehind},
@@ -172,6 +173,18 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         {"5 \xC3\xA9"
          "2",
          5.0, kBehind},
+        // A mark glued to the digits, in front or behind, makes the field no number: it is never read
+        // in part, with text allowed beside it or not. A blank or the separator parts a text.
+        {"X=796987.274", std::nullopt, kFront},
+        {"(12)", std::nullopt, {'.', ";", true, true}},
+        {"[12]", std::nullopt, {'.', ";", true, true}},
+        {"#612346.5", std::nullopt, kFront},
+        {"5712346.5%", std::nullopt, kBehind},
+        {"12.5m", std::nullopt, kBehind},
+        {"45\xC2\xB0", std::nullopt, kBehind},
+        {"2,P7", std::nullopt, kBehind},
+        {"P1 \"796987.274\"%", std::nullopt, {'.', ";", true, true}},
+        {"P1=\"796987.274\"", std::nullopt, kFront},
         // A separator of several characters that holds a point, with the decimal comma: the point
         // glued behind the digits is the decimal mark, never a text of its own.
         {"5827473.", 5827473.0, {',', ". \t", false, true}},
@@ -184,6 +197,22 @@ TEST(NumberField, AFieldIsItsWholeNumberOrNone) {
         if (row.value) {
             EXPECT_DOUBLE_EQ(n.value, *row.value);
         }
+    }
+}
+
+TEST(NumberField, AMarkGluedToTheDigitsMakesNoNumber) {
+    constexpr FieldRules kBoth{'.', ";", true, true};
+    for (const char* mark : {"%", "#", "*", "!", ")", "]", "/", "&", "$", "@", "~", "^", "<", "=", "?", "(", "["}) {
+        for (const std::string& field : {mark + std::string("612346.5"), "612346.5" + std::string(mark),
+                                         "-12" + std::string(mark), std::string(mark) + "\"12\""}) {
+            SCOPED_TRACE(field);
+            EXPECT_FALSE(readFieldNumber(field, kBoth).ok());
+            EXPECT_FALSE(readFieldNumber(field).ok());
+        }
+        // Parted by a blank, the mark is a text's.
+        const std::string parted = mark + std::string(" 612346.5 ") + mark;
+        SCOPED_TRACE(parted);
+        EXPECT_DOUBLE_EQ(readFieldNumber(parted, kBoth).value, 612346.5);
     }
 }
 

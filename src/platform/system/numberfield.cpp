@@ -427,6 +427,12 @@ void readingsIn(std::string_view text, const FieldRules& rules, const Convention
             k + 1 < n && chars[k].kind == Kind::Exponent &&
             (chars[k + 1].kind == Kind::Digit || chars[k + 1].kind == Kind::Plus || chars[k + 1].kind == Kind::Minus));
     };
+    // Text beside the number is parted from it by a blank or a character of the separator; a mark
+    // glued to it ("12%", "#12", "(12)", "X=12") makes the whole word no number, never one read in part.
+    const auto apart = [&](const Char& c) {
+        return isBlank(c, text) || (!rules.separator.empty() &&
+                                    rules.separator.find(text.substr(c.at, c.length)) != std::string_view::npos);
+    };
     const auto hasText = [&](std::size_t from, std::size_t to) {
         for (std::size_t k = from; k < to; ++k) {
             if (!isBlank(chars[k], text)) return true;
@@ -488,8 +494,9 @@ void readingsIn(std::string_view text, const FieldRules& rules, const Convention
             if (!quoted && ((i > 0 && !rules.textInFront) || (j < n && !rules.textBehind))) continue;
             // A quote a name or a text opens is closed in it.
             if ((quotesBefore[nameEnd] % 2) != 0 || ((quotesBefore[n] - quotesBefore[textStart]) % 2) != 0) continue;
-            if (named && !frontOk(i)) continue;
-            if (texted && !behindOk(j)) continue;
+            // A name ends in front of the number (its quote), a text starts behind it.
+            if (named && (!apart(chars[nameEnd - 1]) || !frontOk(i))) continue;
+            if (texted && (!apart(chars[textStart]) || !behindOk(j))) continue;
             add(i, j);
             if (const std::size_t d = continuesInFront(i, j); d != n) add(d, j);
         }
@@ -552,18 +559,12 @@ bool readPlainNumber(std::string_view text, char decimalMark, double& value) {
     return decimalMark == '.' ? plainField(text, value) : plainCommaField(text, value);
 }
 
-FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
-    FieldNumber result;
-    std::size_t offset = 0;
-    const std::string_view text = trimmedField(field, offset);
-    if (text.empty()) return result;
-    if (readPlainNumber(text, rules.decimalMark, result.value)) {
-        result.refusal = FieldRefusal::None;
-        result.begin = offset;
-        result.end = offset + text.size();
-        return result;
-    }
+namespace {
 
+// The field `text` (trimmed, `offset` bytes into the field) read by the whole grammar: every reading
+// looked for.
+FieldNumber readByGrammar(std::string_view text, std::size_t offset, const FieldRules& rules) {
+    FieldNumber result;
     std::vector<Reading> found;
     bool sawDash = false;
     if (rules.decimalMark == ',') {
@@ -593,6 +594,22 @@ FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
     result.begin = offset + found[0].begin;
     result.end = offset + found[0].end;
     return result;
+}
+
+}  // namespace
+
+FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
+    FieldNumber result;
+    std::size_t offset = 0;
+    const std::string_view text = trimmedField(field, offset);
+    if (text.empty()) return result;
+    if (readPlainNumber(text, rules.decimalMark, result.value)) {
+        result.refusal = FieldRefusal::None;
+        result.begin = offset;
+        result.end = offset + text.size();
+        return result;
+    }
+    return readByGrammar(text, offset, rules);
 }
 
 }  // namespace vdm

@@ -12,7 +12,9 @@
 // Bytes that are no UTF-8 are read as code page 1252, whose 0xA0 and 0x92 are the no-break space
 // and the typographic apostrophe. Dashes that look like a minus (U+2010 to U+2014, U+FE63, U+FF0D,
 // 0x96, 0x97 of code page 1252), a sign parted from its digits, any other mark between digits,
-// full-width digits and control characters make the field no number.
+// full-width digits and control characters make the field no number. A name or text beside the
+// number (where allowed) stands apart from it by a blank or the separator: any other mark glued to
+// the digits, or to the quotes around them, makes the whole field no number, never one read in part.
 //
 // Every reading of the field is looked for, and the field is a number only when it has exactly
 // one: with a decimal comma a point is a grouping mark, or the decimal mark in a field without a
@@ -55,13 +57,14 @@ struct FieldRules {
     // The characters that divide the fields of the source (a multi-byte separator as one text):
     // none of them is a grouping mark.
     std::string_view separator = {};
-    // A text (a name) may stand in front of the number, parted from it by a blank or a punctuation
-    // mark; it must hold no digit but inside words with a letter ("P1", "é1": a letter as
+    // A text (a name) may stand in front of the number, parted from it by a blank or a character
+    // of the separator (a mark glued to the digits, "#12", "X=12", makes the field no number); it
+    // must hold no digit but inside words with a letter ("P1", "é1": a letter as
     // fieldLetterLength reads it) or in words of digits alone behind such a word ("Pkt 12",
     // "Süd 2"), must not end in a sign or mark, and must not end in digits that could continue
     // the number ("P1 600 000.0", "Pkt 12 345.6").
     bool textInFront = false;
-    // The same for a text behind the number.
+    // The same for a text behind the number ("12%", "12.5m" and "2,P7" are no number).
     bool textBehind = false;
 };
 
