@@ -85,6 +85,16 @@ class BlankNotationBlockReader : public StreamPointReader {
   // refused) begins, -1 while none has.
   std::int64_t noted_ = 0;
   std::int64_t pointFrom_ = -1;
+  // What the walk of byBlank() from `from` found: the blank at `blank` (-1: the source's end came
+  // first), the run of letters and digits in front of it from `run`. A call behind it that named a
+  // number on the way begins where that walk was in the same state, and finds the same without a
+  // walk of its own through the same bytes (see sameWalkFrom()).
+  struct WalkAhead {
+    std::int64_t from = -1, run = -1, blank = -1;
+    bool runInWord = false;
+  };
+  WalkAhead walkAhead_;
+  bool sameWalkFrom(std::int64_t start);
 };
 
 }  // namespace vdm::filetrans

@@ -354,6 +354,36 @@ TEST_F(ReaderTest, BlankNotationStreams) {
        plain,
        "3546 NW;\n7.27e-4\n3547 SO;",
        {{"3546 NW", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
+      // Each call names one number of a column, or of a line, between sheets: the walk a call
+      // behind it skips (it found the sheet behind them before) finds the same.
+      {"a column of numbers between sheets, by the blank",
+       false,
+       plain,
+       "3546 NW\n5.5\r\n-7\n1e2\n5.5\n3547 SO",
+       {{"3546 NW", 0}, {"(apart)", 0}, {"(apart)", 0}, {"(apart)", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
+      {"a column of numbers behind the last sheet, by the blank",
+       false,
+       plain,
+       "3546 NW\n5.5\n5.5\n5.5\n",
+       {{"3546 NW", 0}, {"(apart)", 0}, {"(apart)", 0}, {"(apart)", 0}}},
+      {"a line of numbers between sheets, by separator",
+       true,
+       plain,
+       "3546 NW;\n1.5 -7 1e2 1 1 " + std::string(1000, 'x') + "\n3547 SO;",
+       {{"3546 NW", 0},
+        {"(apart)", 0},
+        {"(apart)", 0},
+        {"(apart)", 0},
+        {"(apart)", 0},
+        {"(apart)", 0},
+        {"3547 SO", 0}}},
+      // A number further in front of its line's end than a notation reaches, text behind it.
+      {"a number in front of long text, by separator",
+       true,
+       plain,
+       "3546 NW;\r\n5.5" + std::string(640, ' ') + std::string(640, 'a') + "\r\n3547 SO;",
+       {{"3546 NW", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
+      {"a run of separators between sheets", true, plain, "3546 NW;;;;;;;;;3547 SO;", {{"3546 NW", 0}, {"3547 SO", 0}}},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);
