@@ -131,14 +131,17 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     looked = to;
     return passed(from, to, from > base);
   };
-  // Where the search for the next stop began.
+  // Where the search for the next stop began. A search that went further than this without one
+  // is left behind in `ahead`: a shorter one saves the next call too little.
   std::int64_t searchFrom = p;
-  for (std::int64_t s = p;;) {
-    // Bytes looked through before hold no stop: the walk goes on behind them, or at the reach,
-    // where it would have come to the stream's end byte by byte.
-    if (ahead != nullptr && ahead->from <= s && s < std::min(ahead->at, t.reach())) s = std::min(ahead->at, t.reach());
+  constexpr std::int64_t kWorthLeaving = 256;
+  std::int64_t s = p;
+  // Bytes looked through before hold no stop: the walk goes on behind them, or at the reach,
+  // where it would have come to the stream's end byte by byte.
+  if (ahead != nullptr && ahead->from <= s && s < std::min(ahead->at, t.reach())) s = std::min(ahead->at, t.reach());
+  for (;;) {
     if (!t.has(s)) {
-      if (ahead != nullptr && s > searchFrom) *ahead = {searchFrom, s};
+      if (ahead != nullptr && s - searchFrom > kWorthLeaving) *ahead = {searchFrom, s};
       // A stretch without a separator longer than the stream holds: only its last bytes can be a
       // notation's.
       if (!t.overrun()) break;
@@ -159,7 +162,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
       ++s;
       continue;
     }
-    if (ahead != nullptr && s > searchFrom) *ahead = {searchFrom, s};
+    if (ahead != nullptr && s - searchFrom > kWorthLeaving) *ahead = {searchFrom, s};
     const std::int64_t step = lineBreak ? 1 : n;
     if (blankSeparator || lineBreak) {
       // Blanks and line breaks up to the stream's end part nothing: the end closes the notation.
@@ -438,14 +441,18 @@ inline constexpr std::int64_t kWalkLongWay = -2;
 // byte begin. What lies in front of them is passed over: the mark follows them, so that the
 // stream's reach is measured from the notation's own text. `holds(at)` tells `step` whether the
 // stream holds `at`, the mark moved up to the run if it must.
+// With `keepFrom` (not -1 once set) the walk drops no byte from there on: a word there that the
+// caller must still name stays in the stream, and the walk ends at the reach instead.
 template <class Step>
-std::int64_t walkToNotation(TextStream& t, std::int64_t& position, std::int64_t& run, Step step) {
+std::int64_t walkToNotation(TextStream& t, std::int64_t& position, std::int64_t& run, Step step,
+                            const std::int64_t* keepFrom = nullptr) {
   const std::int64_t from = position;
   run = from;
   const auto holds = [&](std::int64_t at) {
     if (t.has(at)) return true;
-    if (!t.overrun() || run <= t.mark()) return false;
-    t.keep(run);
+    const std::int64_t floor = keepFrom != nullptr && *keepFrom >= 0 ? std::min(run, *keepFrom) : run;
+    if (!t.overrun() || floor <= t.mark()) return false;
+    t.keep(floor);
     return t.has(at);
   };
   for (std::int64_t at = from; holds(at); ++at) {

@@ -304,6 +304,15 @@ TEST_F(ReaderTest, BlankNotationStreams) {
   const FileOptions width3 = taking([](FileOptions& o) { o.widthX = 3; });
   std::string far(995, '-');  // a notation cut by the end of the first chunk
   far += ";3546 NW12;";
+  // More numbers between two sheets than the stream holds: each is named all the same.
+  std::string column = "3546 NW\n";
+  std::vector<std::pair<std::string, double>> columnNamed{{"3546 NW", 0}};
+  while (column.size() < TextStream::kLongestSpan + 4096) {
+    column += "5.5\n";
+    columnNamed.emplace_back("(apart)", 0);
+  }
+  column += "3547 SO";
+  columnNamed.emplace_back("3547 SO", 0);
   const std::vector<StreamCase> cases = {
       {"by separator", true, plain, "Pt 32U 12345;\r\n33V 456;", {{"32U 12345", 0}, {"33V 456", 0}}},
       {"blank before separator counts", true, plain, "A1 ;x", {{"A1", 0}}},
@@ -361,6 +370,7 @@ TEST_F(ReaderTest, BlankNotationStreams) {
        plain,
        "3546 NW\n5.5\r\n-7\n1e2\n5.5\n3547 SO",
        {{"3546 NW", 0}, {"(apart)", 0}, {"(apart)", 0}, {"(apart)", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
+      {"a column of numbers longer than the stream holds, by the blank", false, plain, column, columnNamed},
       {"a column of numbers behind the last sheet, by the blank",
        false,
        plain,
