@@ -22,6 +22,15 @@
 //   bench_filerun run-sheets-lines-blank IN OUT  one sheet a line, found by its blank
 //   bench_filerun make-blanks FILE N  writes N points of `make` with a run of 64 KiB of blanks,
 //                                     tabs or empty lines in front of every hundredth one
+//   bench_filerun make-csv FILE N  writes the points of `make` as "easting;northing"
+//   bench_filerun make-notations-csv FILE N  writes the notations of make-notations as "Pt;<notation>"
+//   bench_filerun make-sheets-csv FILE N  writes the sheets of make-sheets as "Pt;<sheet> <quadrant>"
+//   bench_filerun run-columns IN OUT  the run of `run`, one point a line found by its digits
+//   bench_filerun run-csv IN OUT      the same from a CSV source (make-csv)
+//   bench_filerun run-across-semicolon IN OUT  the same across lines by the separator ";" (make-csv)
+//   bench_filerun run-notations-columns IN OUT  MGRS one a line by width (make-notations)
+//   bench_filerun run-notations-csv IN OUT  MGRS from a CSV source (make-notations-csv)
+//   bench_filerun run-sheets-csv IN OUT  TK25 from a CSV source (make-sheets-csv)
 //   bench_filerun proj RUN IN OUT the same points and pipeline as RUN (run, run-back or run-grid)
 //                                 through a plain streaming PROJ loop, as the yardstick: its
 //                                 output is byte for byte the run's
@@ -118,6 +127,36 @@ int makeBlanks(const char* path, long count) {
     if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) return 1;
   }
   return std::fclose(f) == 0 ? 0 : 1;
+}
+
+// The lines of `make` (which: 0), make-notations (1) or make-sheets (2) as two fields parted by
+// ";": the first blank of each line, or its text in front of the notation, becomes the separator.
+int makeCsv(const char* path, long count, int which) {
+  const std::string plain = std::string(path) + ".plain";
+  const int made = which == 0   ? make(plain.c_str(), count)
+                   : which == 1 ? makeNotations(plain.c_str(), count)
+                                : makeSheets(plain.c_str(), count);
+  if (made != 0) return made;
+  std::FILE* in = std::fopen(plain.c_str(), "rb");
+  std::FILE* out = std::fopen(path, "wb");
+  bool done = in != nullptr && out != nullptr;
+  char line[128];
+  while (done && std::fgets(line, sizeof line, in) != nullptr) {
+    std::string text = line;
+    if (which == 0) {
+      text[text.find(' ')] = ';';
+    } else {
+      // "Pt 32UMV…;" and "1010 NW1;": the notation alone in the second field.
+      if (text.back() == '\n') text.pop_back();
+      if (text.back() == '\r') text.pop_back();
+      if (text.back() == ';') text.pop_back();
+      text = "Pt;" + (which == 1 ? text.substr(3) : text) + "\r\n";
+    }
+    done = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  }
+  if (in != nullptr) std::fclose(in);
+  std::remove(plain.c_str());
+  return out != nullptr && std::fclose(out) == 0 && done ? 0 : 1;
 }
 
 class TickingHost : public vdm::filetrans::RunHost {
@@ -270,7 +309,8 @@ int projLoop(const RunKind& kind, const char* in, const char* out) {
 
 // How the source's points are found: one a line or across lines, by separator or else by width (a
 // notation with a blank: by its blank).
-enum class Layout { Lines, LinesByWidth, AcrossBySeparator, AcrossByWidth };
+// A CSV source: its points one a line, by the separator ";".
+enum class Layout { Lines, LinesByWidth, AcrossBySeparator, AcrossByWidth, Csv };
 
 // MGRS notations and TK25 sheets to UTM 32 on ETRS89.
 const RunKind kNotationRun = {
@@ -286,6 +326,8 @@ struct ReadKind {
   const char* name;
   const RunKind& run;
   Layout layout;
+  const char* separator = nullptr;  // the source's separator where it is not the run's own
+  int readPosition = 0;             // the field or character the point begins at (0: the first)
 };
 const ReadKind kReads[] = {
     {"run-across", kRuns[0], Layout::AcrossBySeparator},
@@ -297,19 +339,27 @@ const ReadKind kReads[] = {
     {"run-sheets-blank", kSheetRun, Layout::AcrossByWidth},
     {"run-sheets-lines", kSheetRun, Layout::Lines},
     {"run-sheets-lines-blank", kSheetRun, Layout::LinesByWidth},
+    {"run-columns", kRuns[0], Layout::LinesByWidth},
+    {"run-csv", kRuns[0], Layout::Csv, ";"},
+    {"run-across-semicolon", kRuns[0], Layout::AcrossBySeparator, ";"},
+    // Behind "Pt ": the notation's first character.
+    {"run-notations-columns", kNotationRun, Layout::LinesByWidth, nullptr, 4},
+    {"run-notations-csv", kNotationRun, Layout::Csv, ";", 2},
+    {"run-sheets-csv", kSheetRun, Layout::Csv, ";", 2},
 };
 
-int run(const RunKind& kind, const char* in, const char* out, bool extraShown, Layout layout = Layout::Lines) {
+int run(const RunKind& kind, const char* in, const char* out, bool extraShown, Layout layout = Layout::Lines,
+        const char* separator = nullptr, int readPosition = 0) {
   if (!setdllinit()) return 1;
   vdm::filetrans::FileOptions o;
-  o.source = vdm::filetrans::SourceFormat::Text;
+  o.source = layout == Layout::Csv ? vdm::filetrans::SourceFormat::Csv : vdm::filetrans::SourceFormat::Text;
   o.target = vdm::filetrans::TargetFormat::Text;
   o.sourcePath = in;
   o.targetPath = out;
   o.sourceSeparator = " ";
   o.targetSeparator = " ";
   o.acrossLines = layout == Layout::AcrossBySeparator || layout == Layout::AcrossByWidth;
-  o.bySeparator = layout == Layout::Lines || layout == Layout::AcrossBySeparator;
+  o.bySeparator = layout == Layout::Lines || layout == Layout::AcrossBySeparator || layout == Layout::Csv;
   o.decimals = 3;
   o.ownDecimalsXZ = o.ownDecimalsYZ = 3;
   o.notationSource = kind.source.system == kNotationRun.source.system || kind.source.system == kSheetRun.source.system;
@@ -317,6 +367,8 @@ int run(const RunKind& kind, const char* in, const char* out, bool extraShown, L
     o.sourceSeparator = ";";
     o.widthX = 99;  // the widest notation the file dialog takes
   }
+  if (separator != nullptr) o.sourceSeparator = separator;
+  if (readPosition > 0) o.readPosition = readPosition;
   o.sourceSelection = kind.source;
   o.targetSelection = kind.target;
   vdm::filetrans::RunTexts texts;
@@ -337,17 +389,24 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "make-notations") == 0) return makeNotations(argv[2], std::atol(argv[3]));
   if (argc == 4 && std::strcmp(argv[1], "make-sheets") == 0) return makeSheets(argv[2], std::atol(argv[3]));
   if (argc == 4 && std::strcmp(argv[1], "make-blanks") == 0) return makeBlanks(argv[2], std::atol(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "make-csv") == 0) return makeCsv(argv[2], std::atol(argv[3]), 0);
+  if (argc == 4 && std::strcmp(argv[1], "make-notations-csv") == 0) return makeCsv(argv[2], std::atol(argv[3]), 1);
+  if (argc == 4 && std::strcmp(argv[1], "make-sheets-csv") == 0) return makeCsv(argv[2], std::atol(argv[3]), 2);
   if (argc == 4 && std::strcmp(argv[1], "run-extra") == 0) return run(kRuns[0], argv[2], argv[3], true);
   for (const ReadKind& k : kReads) {
-    if (argc == 4 && std::strcmp(argv[1], k.name) == 0) return run(k.run, argv[2], argv[3], false, k.layout);
+    if (argc == 4 && std::strcmp(argv[1], k.name) == 0)
+      return run(k.run, argv[2], argv[3], false, k.layout, k.separator, k.readPosition);
   }
   if (argc == 4 && runKind(argv[1]) != nullptr) return run(*runKind(argv[1]), argv[2], argv[3], false);
   if (argc == 5 && std::strcmp(argv[1], "proj") == 0 && runKind(argv[2]) != nullptr)
     return projLoop(*runKind(argv[2]), argv[3], argv[4]);
   std::fprintf(stderr,
-               "usage: bench_filerun make|make-notations|make-sheets|make-blanks FILE N | "
+               "usage: bench_filerun make|make-notations|make-sheets|make-blanks|make-csv|make-notations-csv|"
+               "make-sheets-csv FILE N | "
                "run|run-back|run-grid|run-extra|run-across|run-width|run-notations|run-notations-width|"
-               "run-notations-lines|run-sheets|run-sheets-blank|run-sheets-lines|run-sheets-lines-blank IN OUT | "
+               "run-notations-lines|run-sheets|run-sheets-blank|run-sheets-lines|run-sheets-lines-blank|"
+               "run-columns|run-csv|run-across-semicolon|run-notations-columns|run-notations-csv|run-sheets-csv "
+               "IN OUT | "
                "proj RUN IN OUT\n");
   return 2;
 }

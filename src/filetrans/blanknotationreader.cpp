@@ -584,7 +584,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     }
     if (!span.found) {
       // What a number may start with glued to a sheet's end (`3546 NW12-7.5`).
-      const NotationSpan glued = gluedNotationLeftOf(text, text.size(), d);
+      const NotationSpan glued = gluedLookBack_.at(t, from, s, d);
       const NotationSpan notation = notationLeftOf(text, glued.start, true, sep);
       if (!glued.found || !notation.found) return apart(s);
       pointFrom_ = from + static_cast<std::int64_t>(notation.start);
@@ -631,7 +631,29 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
                                     options_, sep, notationOfEitherKindAt, std::move(written), position_, point,
                                     failed);
   };
-  return walkNotationSeparators(t, sep, position_, found);
+  // Text too far in front of a separator or line break to hold its notation, looked at once: a
+  // number there stands in no point, however much text stands behind it on its line.
+  const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord) {
+    return namedApart(from, to, inWord, d, sep, false, errorLine, kNoNotationHere);
+  };
+  return walkNotationSeparators(t, sep, position_, found, passed, &stopAhead_);
+}
+
+bool BlankNotationBlockReader::sameWalkFrom(std::int64_t start) {
+  TextStream& t = stream_;
+  const WalkAhead& w = walkAhead_;
+  if (w.from < 0 || start < w.from || start - 1 < t.first() || t.overrun()) return false;
+  // Behind an ASCII byte that is no letter or digit (in front of `start` or at it) the walk stands
+  // as it stood there: no run, no word going on. Only whether it has seen a letter or digit may
+  // differ, and a walk that has seen none finds no blank sooner; the one found stays found where
+  // letters or digits stand right in front of it.
+  const auto plain = [&](std::int64_t at) {
+    return t.has(at) && static_cast<unsigned char>(t[at]) < 0x80 && !isAlnumChar(t[at]);
+  };
+  if (start > w.from && !plain(start - 1) && !plain(start)) return false;
+  if (w.heldTo >= 0) return start < w.heldTo;
+  if (w.blank < 0) return t.end() >= 0 && start < t.end() && t.end() <= t.reach();
+  return start < w.run && w.run < w.blank && w.blank + 6 < t.reach();
 }
 
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
@@ -670,38 +692,81 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   // and digits: the run then goes on a longer word, out of which no notation is cut.
   bool wordInFront = false, runInWord = false;
   std::int64_t blankEnd = start;
-  const std::int64_t blank = walkToNotation(t, position_, run, [&](std::int64_t at, auto& holds) {
-    if (isAlnumChar(t[at])) {
-      if (at == run) runInWord = wordInFront;
-      seen = true;
-      return NotationWalkStep::InRun;
+  // The first byte passed that a number may start with: the walk keeps it in the stream.
+  std::int64_t numberFrom = -1;
+  const auto walk = [&] {
+    return walkToNotation(
+        t, position_, run,
+        [&](std::int64_t at, auto& holds) {
+          if (isAlnumChar(t[at])) {
+            if (at == run) runInWord = wordInFront;
+            seen = true;
+            return NotationWalkStep::InRun;
+          }
+          if (numberFrom < 0 && mayStartNumberByte(t[at])) numberFrom = at;
+          // Only a character beyond ASCII goes on a word; an ASCII blank ends in front of the next byte.
+          wordInFront = false;
+          if (static_cast<unsigned char>(t[at]) >= 0x80) {
+            if (const std::size_t n = t.blankOrBreakAt(at)) blankEnd = at + static_cast<std::int64_t>(n);
+            wordInFront = at >= blankEnd;
+          }
+          // A sheet's four digits with its quadrant behind blanks of any kind (a tab too). A space stops
+          // the walk as a notation's inner blank whether or not a quadrant stands behind it (only blanks
+          // up to the end stand behind none).
+          if (seen && isBlankByte(t[at]) && !isNotationInnerBlank(t[at]) && at - run == 4 &&
+              tk25SheetAtInStream(t, run)) {
+            return NotationWalkStep::Start;
+          }
+          if (!isNotationInnerBlank(t[at]) || !seen) return NotationWalkStep::Passed;
+          // A sheet with its quadrant behind the blank is the notation, and the word in front of it is
+          // none of its (`GR 3546 NW412`): it passes.
+          if (holds(at + 5) && isDigitChar(t[at + 1]) && !(at - run == 4 && tk25SheetAtInStream(t, run)) &&
+              tk25SheetAtInStream(t, at + 1)) {
+            return NotationWalkStep::Passed;
+          }
+          std::int64_t behind = at + 1;
+          while (holds(behind) && isNotationInnerBlank(t[behind])) ++behind;
+          return !t.has(behind) && !t.overrun() ? NotationWalkStep::End : NotationWalkStep::Start;
+        },
+        &numberFrom);
+  };
+  std::int64_t blank = -1;
+  const char d = options_.decimalCommaSource ? ',' : '.';
+  if (sameWalkFrom(start) && walkAhead_.heldTo >= 0) {
+    // The numbers a walk in front kept: the next one is named, or the walk goes on as ever.
+    const std::int64_t heldTo = walkAhead_.heldTo;
+    walkAhead_ = {};
+    if (const int code = namedApart(start, heldTo, startsInWord_, d, wordCut_, false, errorLine, kNoNotationHere);
+        code != kNoNotationHere) {
+      walkAhead_ = {start, -1, -1, false, heldTo};
+      return code;
     }
-    // Only a character beyond ASCII goes on a word; an ASCII blank ends in front of the next byte.
-    wordInFront = false;
-    if (static_cast<unsigned char>(t[at]) >= 0x80) {
-      if (const std::size_t n = t.blankOrBreakAt(at)) blankEnd = at + static_cast<std::int64_t>(n);
-      wordInFront = at >= blankEnd;
+  }
+  if (sameWalkFrom(start)) {
+    run = walkAhead_.run;
+    blank = walkAhead_.blank;
+    runInWord = walkAhead_.runInWord;
+  } else {
+    blank = walk();
+    walkAhead_ = {};
+    if (blank >= 0 || (blank == -1 && !t.overrun() && t.end() >= 0)) walkAhead_ = {start, run, blank, runInWord};
+    // A walk that kept a number passed on its way up to the reach or a long way's end names it
+    // first, and the calls behind it the others it passed.
+    const bool heldUp = blank == kWalkLongWay || (blank == -1 && t.overrun());
+    if (heldUp && numberFrom >= 0 && numberFrom >= t.mark()) {
+      const std::int64_t heldTo = blank == kWalkLongWay ? position_ : t.reach();
+      const std::int64_t longWayEnd = position_;
+      position_ = start;
+      if (const int code = namedApart(start, heldTo, startsInWord_, d, wordCut_, false, errorLine, kNoNotationHere);
+          code != kNoNotationHere) {
+        walkAhead_ = {start, -1, -1, false, heldTo};
+        return code;
+      }
+      position_ = longWayEnd;
     }
-    // A sheet's four digits with its quadrant behind blanks of any kind (a tab too). A space stops
-    // the walk as a notation's inner blank whether or not a quadrant stands behind it (only blanks
-    // up to the end stand behind none).
-    if (seen && isBlankByte(t[at]) && !isNotationInnerBlank(t[at]) && at - run == 4 && tk25SheetAtInStream(t, run)) {
-      return NotationWalkStep::Start;
-    }
-    if (!isNotationInnerBlank(t[at]) || !seen) return NotationWalkStep::Passed;
-    // A sheet with its quadrant behind the blank is the notation, and the word in front of it is
-    // none of its (`GR 3546 NW412`): it passes.
-    if (holds(at + 5) && isDigitChar(t[at + 1]) && !(at - run == 4 && tk25SheetAtInStream(t, run)) &&
-        tk25SheetAtInStream(t, at + 1)) {
-      return NotationWalkStep::Passed;
-    }
-    std::int64_t behind = at + 1;
-    while (holds(behind) && isNotationInnerBlank(t[behind])) ++behind;
-    return !t.has(behind) && !t.overrun() ? NotationWalkStep::End : NotationWalkStep::Start;
-  });
+  }
   // What the call passes over in [from, to): a number there is named and the call ends behind it,
   // else it ends with `code`.
-  const char d = options_.decimalCommaSource ? ',' : '.';
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
     // Most of what lies between two notations holds no byte a number may start with.
     std::int64_t k = std::max(from, t.mark());

@@ -85,6 +85,20 @@ class BlankNotationBlockReader : public StreamPointReader {
   // refused) begins, -1 while none has.
   std::int64_t noted_ = 0;
   std::int64_t pointFrom_ = -1;
+  // What the walk of byBlank() from `from` found: the blank at `blank` (-1: the source's end came
+  // first), the run of letters and digits in front of it from `run`. A call behind it that named a
+  // number on the way begins where that walk was in the same state, and finds the same without a
+  // walk of its own through the same bytes (see sameWalkFrom()).
+  // A walk that came to the stream's reach (or a long way's end) at `heldTo` with a number passed
+  // on the way keeps it: `run` is -1, and the calls behind it name the numbers in front of
+  // `heldTo` one by one before a walk of their own.
+  struct WalkAhead {
+    std::int64_t from = -1, run = -1, blank = -1;
+    bool runInWord = false;
+    std::int64_t heldTo = -1;
+  };
+  WalkAhead walkAhead_;
+  bool sameWalkFrom(std::int64_t start);
 };
 
 }  // namespace vdm::filetrans

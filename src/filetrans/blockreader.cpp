@@ -102,6 +102,38 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
   return {};
 }
 
+NotationSpan GluedNotationLookBack::at(TextStream& t, std::int64_t from, std::int64_t s, char decimalMark) {
+  const std::string_view text = t.text(from, s);
+  // The blanks and quotes in front of `s` are passed as gluedNotationLeftOf() passes them.
+  std::size_t end = text.size();
+  for (;;) {
+    if (const std::size_t b = blankLengthBefore(text, end)) {
+      end -= b;
+    } else if (end > 0 && text[end - 1] == '"') {
+      --end;
+    } else {
+      break;
+    }
+  }
+  const auto edgeAt = [&](std::size_t k) { return isLineBreakByte(text[k - 1]) || blankLengthBefore(text, k) > 0; };
+  const std::int64_t e = from + static_cast<std::int64_t>(end);
+  std::size_t start = end;
+  if (from_ >= 0 && from >= from_ && end_ >= from && end_ <= e) {
+    // The word looked back through before goes on up to here where no blank or line break ends it.
+    const auto known = static_cast<std::size_t>(end_ - from);
+    while (start > known && !edgeAt(start)) --start;
+    if (start == known) start = static_cast<std::size_t>(std::max(start_, from) - from);
+  } else {
+    while (start > 0 && !edgeAt(start)) --start;
+  }
+  from_ = from;
+  start_ = from + static_cast<std::int64_t>(start);
+  end_ = e;
+  if (start < end && text[start] == '"') ++start;
+  if (start >= end || !(isAlnumChar(text[start]) || text[start] == '"')) return {false, end, end};
+  return gluedNotationLeftOf(text, text.size(), decimalMark);
+}
+
 NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind, std::string_view separator,
                                              char decimalMark, NotationStartAt notationAt, std::int64_t& position) {
   const HeightRules rules{HeightMode::AcrossLines, decimalMark, separator, 0};
@@ -974,7 +1006,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     }
     if (!span.found) {
       // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`).
-      const NotationSpan glued = gluedNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from), d);
+      const NotationSpan glued = gluedLookBack_.at(t, from, s, d);
       const NotationSpan notation = compactNotationLeftOf(t.text(from, s), glued.start);
       if (!glued.found || !notation.found) return apart(s);
       const auto apartThenText = [&](std::int64_t to) {
@@ -1004,7 +1036,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     if (n.begin >= 0 && n.end >= t.reach()) n.end = pastLongWord(n.end, true);
     return named(n);
   };
-  return walkNotationSeparators(t, sep, position_, found, passed);
+  return walkNotationSeparators(t, sep, position_, found, passed, &stopAhead_);
 }
 
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {

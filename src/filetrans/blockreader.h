@@ -83,12 +83,22 @@ struct LineEnd {
 // unseen: `passed(from, to, inWord)` is asked of it once, before the walk moves on past it
 // (`inWord`: `from` goes on a word looked at before), and answers kNoNotationHere or the code that
 // ends the walk.
+// With `ahead` the walk leaves behind what it learned of the bytes it looked through, for the next
+// call: a call that named one word of a long line then goes on at the line's end, not through the
+// line again.
 struct NothingPassedOver {
   int operator()(std::int64_t, std::int64_t, bool) const { return kNoNotationHere; }
 };
+// No byte at which the walk stops (one that may start the separator, or a line break) stands in
+// [from, at): a walk that reaches a byte in it goes on at `at`. The bytes stay what they are, so
+// it holds for every call of one reader.
+struct StopAhead {
+  std::int64_t from = -1;
+  std::int64_t at = -1;
+};
 template <class Found, class Passed = NothingPassedOver>
-int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found,
-                           Passed passed = {}) {
+int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found, Passed passed = {},
+                           StopAhead* ahead = nullptr) {
   const std::int64_t p = position;
   const auto n = static_cast<std::int64_t>(sep.size());
   const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
@@ -121,8 +131,17 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     looked = to;
     return passed(from, to, from > base);
   };
-  for (std::int64_t s = p;;) {
+  // Where the search for the next stop began. A search that went further than this without one
+  // is left behind in `ahead`: a shorter one saves the next call too little.
+  std::int64_t searchFrom = p;
+  constexpr std::int64_t kWorthLeaving = 256;
+  std::int64_t s = p;
+  // Bytes looked through before hold no stop: the walk goes on behind them, or at the reach,
+  // where it would have come to the stream's end byte by byte.
+  if (ahead != nullptr && ahead->from <= s && s < std::min(ahead->at, t.reach())) s = std::min(ahead->at, t.reach());
+  for (;;) {
     if (!t.has(s)) {
+      if (ahead != nullptr && s - searchFrom > kWorthLeaving) *ahead = {searchFrom, s};
       // A stretch without a separator longer than the stream holds: only its last bytes can be a
       // notation's.
       if (!t.overrun()) break;
@@ -143,6 +162,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
       ++s;
       continue;
     }
+    if (ahead != nullptr && s - searchFrom > kWorthLeaving) *ahead = {searchFrom, s};
     const std::int64_t step = lineBreak ? 1 : n;
     if (blankSeparator || lineBreak) {
       // Blanks and line breaks up to the stream's end part nothing: the end closes the notation.
@@ -181,6 +201,7 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     quietAt = breakSeparates && !lineBreak ? s : -1;
     quietBlanks = std::max(blanks, 0);
     s += step;
+    searchFrom = s;
     textFrom = s;
     if (lineEnd) lineEndFrom = s;
   }
@@ -204,6 +225,20 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
   position = std::max(end, p + 1);
   return kSkipped;
 }
+
+// gluedNotationLeftOf() of [from, s) of the stream for a walk that asks it of one separator after
+// another: where the word in front of `s` begins is remembered from the separator in front, so that
+// a long run of separators (or of text with no blank) is looked back through once, not once a
+// separator. Only a word that begins with a letter, a digit or a quote may hold a glued notation:
+// another is none without a look at its kind.
+class GluedNotationLookBack {
+ public:
+  NotationSpan at(TextStream& t, std::int64_t from, std::int64_t s, char decimalMark);
+
+ private:
+  // The word [start_, end_) of the stream, looked back from end_ no further than from_.
+  std::int64_t from_ = -1, start_ = -1, end_ = -1;
+};
 
 // The offset behind the word at `from` in the stream, however long it is: the one word cut
 // (wordEndAt), ended by `separator` as well where it is not empty. Up to the stream's reach.
@@ -406,14 +441,18 @@ inline constexpr std::int64_t kWalkLongWay = -2;
 // byte begin. What lies in front of them is passed over: the mark follows them, so that the
 // stream's reach is measured from the notation's own text. `holds(at)` tells `step` whether the
 // stream holds `at`, the mark moved up to the run if it must.
+// With `keepFrom` (not -1 once set) the walk drops no byte from there on: a word there that the
+// caller must still name stays in the stream, and the walk ends at the reach instead.
 template <class Step>
-std::int64_t walkToNotation(TextStream& t, std::int64_t& position, std::int64_t& run, Step step) {
+std::int64_t walkToNotation(TextStream& t, std::int64_t& position, std::int64_t& run, Step step,
+                            const std::int64_t* keepFrom = nullptr) {
   const std::int64_t from = position;
   run = from;
   const auto holds = [&](std::int64_t at) {
     if (t.has(at)) return true;
-    if (!t.overrun() || run <= t.mark()) return false;
-    t.keep(run);
+    const std::int64_t floor = keepFrom != nullptr && *keepFrom >= 0 ? std::min(run, *keepFrom) : run;
+    if (!t.overrun() || floor <= t.mark()) return false;
+    t.keep(floor);
     return t.has(at);
   };
   for (std::int64_t at = from; holds(at); ++at) {
@@ -541,6 +580,9 @@ class StreamPointReader : public PointReader {
   // A word stands in front of where the call began, on its line; right in front of it.
   bool wordsInFrontOnLine_ = false;
   bool callStartsBetweenWords_ = true;
+  // What the walk of walkNotationSeparators() found ahead, for the calls behind it.
+  StopAhead stopAhead_;
+  GluedNotationLookBack gluedLookBack_;
   const RunTexts& texts_;
   ErrorSink& errors_;
 

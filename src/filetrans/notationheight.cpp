@@ -107,12 +107,11 @@ NotationHeight heightWordAcrossLines(std::string_view text, std::size_t begin, c
     }
     return h;
   }
-  // Digit groups behind it, however many: the first one that joins with what stands in front
-  // gives it two readings; a join that reads as no number stays none with every further group.
-  for (std::size_t taken = wordEnd;;) {
-    const std::size_t next = nextWordOnLine(taken);
-    if (next == std::string_view::npos || !isDigitChar(text[next])) break;
-    taken = wordEndAt(text, next, rules.separator);
+  // A digit group behind it that joins with what stands in front gives it two readings. Only the
+  // first group is asked: a join that reads as no number stays none with every further group, so
+  // that a line of digit groups is not read again and again, one group longer each time.
+  if (const std::size_t next = nextWordOnLine(wordEnd); next != std::string_view::npos && isDigitChar(text[next])) {
+    const std::size_t taken = wordEndAt(text, next, rules.separator);
     h.cut = h.cut || taken == text.size();
     const FieldNumber joined = readFieldNumber(text.substr(begin, taken - begin), whole);
     if (joined || joined.refusal == FieldRefusal::Ambiguous) {
@@ -120,7 +119,6 @@ NotationHeight heightWordAcrossLines(std::string_view text, std::size_t begin, c
       h.end = taken;
       return h;
     }
-    if (joined.refusal != FieldRefusal::NotANumber) break;
   }
   h.is = NotationHeight::Is::Read;
   h.value = n.value;

@@ -18,12 +18,6 @@ TextStream::TextStream(LargeFile& file, std::int64_t start, std::size_t readByte
       stop_(start),
       mark_(start) {}
 
-void TextStream::keep(std::int64_t offset) {
-  mark_ = std::max(mark_, offset);
-  overrun_ = false;
-  stop_ = std::min(end_, reach());
-}
-
 std::string_view TextStream::look(std::int64_t offset, std::size_t count) {
   std::size_t n = 0;
   while (n < count && has(offset + static_cast<std::int64_t>(n))) {

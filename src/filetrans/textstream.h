@@ -5,6 +5,7 @@
 // asks for more) behind its mark, and the stream ends there for it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -45,8 +46,13 @@ class TextStream {
   // The bytes from `offset` on that stand already, without a read; has(offset) must be true.
   std::string_view held(std::int64_t offset) const { return text(offset, stop_); }
 
-  // Bytes in front of `offset` are not looked at again; the reach moves on with it.
-  void keep(std::int64_t offset);
+  // Bytes in front of `offset` are not looked at again; the reach moves on with it. Asked at every
+  // separator a walk passes: inlined.
+  [[gnu::always_inline]] void keep(std::int64_t offset) {
+    mark_ = std::max(mark_, offset);
+    overrun_ = false;
+    stop_ = std::min(end_, reach());
+  }
   // True when a look since the last keep() went further than the span behind the mark.
   bool overrun() const { return overrun_; }
   // The offset in front of which no byte is kept.

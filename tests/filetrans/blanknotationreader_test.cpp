@@ -304,6 +304,15 @@ TEST_F(ReaderTest, BlankNotationStreams) {
   const FileOptions width3 = taking([](FileOptions& o) { o.widthX = 3; });
   std::string far(995, '-');  // a notation cut by the end of the first chunk
   far += ";3546 NW12;";
+  // More numbers between two sheets than the stream holds: each is named all the same.
+  std::string column = "3546 NW\n";
+  std::vector<std::pair<std::string, double>> columnNamed{{"3546 NW", 0}};
+  while (column.size() < TextStream::kLongestSpan + 4096) {
+    column += "5.5\n";
+    columnNamed.emplace_back("(apart)", 0);
+  }
+  column += "3547 SO";
+  columnNamed.emplace_back("3547 SO", 0);
   const std::vector<StreamCase> cases = {
       {"by separator", true, plain, "Pt 32U 12345;\r\n33V 456;", {{"32U 12345", 0}, {"33V 456", 0}}},
       {"blank before separator counts", true, plain, "A1 ;x", {{"A1", 0}}},
@@ -354,6 +363,37 @@ TEST_F(ReaderTest, BlankNotationStreams) {
        plain,
        "3546 NW;\n7.27e-4\n3547 SO;",
        {{"3546 NW", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
+      // Each call names one number of a column, or of a line, between sheets: the walk a call
+      // behind it skips (it found the sheet behind them before) finds the same.
+      {"a column of numbers between sheets, by the blank",
+       false,
+       plain,
+       "3546 NW\n5.5\r\n-7\n1e2\n5.5\n3547 SO",
+       {{"3546 NW", 0}, {"(apart)", 0}, {"(apart)", 0}, {"(apart)", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
+      {"a column of numbers longer than the stream holds, by the blank", false, plain, column, columnNamed},
+      {"a column of numbers behind the last sheet, by the blank",
+       false,
+       plain,
+       "3546 NW\n5.5\n5.5\n5.5\n",
+       {{"3546 NW", 0}, {"(apart)", 0}, {"(apart)", 0}, {"(apart)", 0}}},
+      {"a line of numbers between sheets, by separator",
+       true,
+       plain,
+       "3546 NW;\n1.5 -7 1e2 1 1 " + std::string(1000, 'x') + "\n3547 SO;",
+       {{"3546 NW", 0},
+        {"(apart)", 0},
+        {"(apart)", 0},
+        {"(apart)", 0},
+        {"(apart)", 0},
+        {"(apart)", 0},
+        {"3547 SO", 0}}},
+      // A number further in front of its line's end than a notation reaches, text behind it.
+      {"a number in front of long text, by separator",
+       true,
+       plain,
+       "3546 NW;\r\n5.5" + std::string(640, ' ') + std::string(640, 'a') + "\r\n3547 SO;",
+       {{"3546 NW", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
+      {"a run of separators between sheets", true, plain, "3546 NW;;;;;;;;;3547 SO;", {{"3546 NW", 0}, {"3547 SO", 0}}},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1200,6 +1200,34 @@ TEST_F(NotationStreamTest, WhatStandsBehindANotationOnItsLine) {
   }
 }
 
+// A long line of numbers and notations with no separator between two notations names each of
+// them, one a call: a call behind one that named a word goes on where that call's walk found the
+// line's end (TextStream::kReadBytes and a small read alike). A run of separators between two
+// notations names nothing.
+TEST_F(NotationStreamTest, EveryWordOfALineWithoutSeparatorIsNamedOnce) {
+  const FileOptions o = with([](FileOptions& o) { o.widthX = 99; });
+  const std::string apart = refusedFor(kTextNumberApart);
+  const std::string alone = "(refused: " + separatorNamed(texts_[kTextNotationWithoutSeparator], ";") + ")";
+  std::string line;
+  Notations expected{{"32UMV1234512345", 0}};
+  for (int i = 0; i < 300; ++i) {
+    line += "1.5 -7 1e2 32UMV1234512345 1 ";
+    expected.insert(expected.end(), {{apart, 0}, {apart, 0}, {apart, 0}, {alone, 0}, {apart, 0}});
+  }
+  expected.emplace_back("33UMV1234512345", 0);
+  // Text without a number at the line's end: the words in front of it are further from the line
+  // break than a notation reaches.
+  for (int i = 0; i < 600; ++i) line += "x ";
+  const std::string source = "32UMV1234512345;\r\n" + line + "\r\n33UMV1234512345;\r\n";
+  for (const std::size_t readBytes : {TextStream::kReadBytes, std::size_t{4096}}) {
+    SCOPED_TRACE(readBytes);
+    EXPECT_EQ(notationsOf(source, NotationReader::NotationAcrossSeparator, o, readBytes), expected);
+  }
+  const std::string separators = "32UMV1234512345;" + std::string(5000, ';') + "33UMV1234512345;\n";
+  EXPECT_EQ(notationsOf(separators, NotationReader::NotationAcrossSeparator, o, TextStream::kReadBytes),
+            (Notations{{"32UMV1234512345", 0}, {"33UMV1234512345", 0}}));
+}
+
 // Between a notation and its separator any blank is passed over, line breaks not: a tab, a
 // no-break space (also code page 1252's lone 0xA0), a thin and a narrow no-break space, and runs of
 // them; and with the blank as separator, the source's trailing blanks part nothing, however many
