@@ -582,8 +582,14 @@ class BlockReader : public StreamPointReader {
   // The text of a field [from, to) of the stream without the blanks at its ends, each blank or line
   // break inside it read as a blank (a tab as a tab): they part words here and group no digits.
   // `last` and `lastEnd` get where its last word begins and ends (both `from` when it has none).
+  // `inFront` and `inFrontEnd` where the word in front of the last begins and ends (-1: none).
   std::string_view field(std::int64_t from, std::int64_t to, std::int64_t* last = nullptr,
-                         std::int64_t* lastEnd = nullptr);
+                         std::int64_t* lastEnd = nullptr, std::int64_t* inFront = nullptr,
+                         std::int64_t* inFrontEnd = nullptr);
+  // The end of the value word [word, end): a sign or mark alone runs on to the end of the value
+  // behind it, past blanks and line breaks, as one value parted from its sign; any other word ends
+  // at `end`.
+  std::int64_t valueWordEnd(std::int64_t word, std::int64_t end, char decimalMark);
   // Offset behind the word that runs on from `from`, however far: the stream's reach moves on with
   // it, as nothing of it is kept. Words end at blanks, and at the separator when `separator`.
   std::int64_t pastLongWord(std::int64_t from, bool separator);
@@ -620,8 +626,9 @@ class BlockReader : public StreamPointReader {
   // none when the call ends without one, position_ then moved on. A value in the text passed over
   // on the way is named instead: the fields then hold no separator, position_ is behind the text.
   std::optional<PointFields> findPointFields(char decimalMark);
-  // Where the height's word begins: behind the next separator from `from` on, however far.
-  std::int64_t heightWordFrom(std::int64_t from);
+  // Where the height's word begins: the first word meant as a value behind the next separator from
+  // `from` on, however far; what is no value passes.
+  std::int64_t heightWordFrom(std::int64_t from, char decimalMark);
   // The end of the longest run of digit groups behind y (parted by one blank each) that still
   // reads with y as a number; 0 when none does.
   std::int64_t longestGroupedY(std::int64_t yFrom, std::int64_t yEnd, char decimalMark);
