@@ -152,6 +152,13 @@ int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*c
       break;
     }
   }
+  if (!refusedBehind_.empty()) {
+    // A word refused alone among the last point's values is named by the call behind it: that
+    // point took its bytes, and this call takes none.
+    const int code = pointFailed(errorLine, refusedBehind_);
+    refusedBehind_.clear();
+    return code;
+  }
   stream_.keep(position_);
   int code = stream_.has(position_) ? readPoint(point, errorLine) : kSourceEnd;
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
@@ -369,7 +376,8 @@ std::int64_t BlockReader::valueWordEnd(std::int64_t word, std::int64_t end, char
              : end;
 }
 
-std::int64_t BlockReader::heightWordFrom(std::int64_t from, char decimalMark) {
+std::int64_t BlockReader::heightWordFrom(std::int64_t from, char decimalMark, std::int64_t* refused,
+                                         std::int64_t* refusedEnd) {
   const std::int64_t heightSeparator = nextSeparator(from);
   const std::int64_t behind =
       stream_.pastBlanksAndBreaks(heightSeparator < 0 ? from : behindSeparator(heightSeparator));
@@ -381,7 +389,22 @@ std::int64_t BlockReader::heightWordFrom(std::int64_t from, char decimalMark) {
       continue;
     }
     const std::int64_t end = std::max(wordEnd(w), w + 1);
-    if (meantAsValueAt(w, end, decimalMark)) return w;
+    if (meantAsValueAt(w, end, decimalMark)) {
+      // A word that starts like a number but is none (a date, "3.OG", "12.5m") with a number
+      // behind it on its line is refused alone: that number is the height.
+      if (refused == nullptr || *refused >= 0 ||
+          wordKind(stream_.text(w, end), {decimalMark, false}) != WordKind::NumberLike)
+        return w;
+      std::int64_t next = end;
+      while (stream_.has(next) && !isLineBreakByte(stream_[next]) && partingLength(next) > 0)
+        next += partingLength(next);
+      const std::int64_t nextEnd = stream_.has(next) && !isLineBreakByte(stream_[next]) ? wordEnd(next) : next;
+      if (nextEnd <= next || wordKind(stream_.text(next, nextEnd), {decimalMark, false}) != WordKind::Number) return w;
+      *refused = w;
+      *refusedEnd = end;
+      w = next;
+      continue;
+    }
     // A sign alone whose digits stand on the next line is the height, parted from its digits.
     if (wordKind(stream_.text(w, end), {decimalMark, false}) == WordKind::LoneMark) {
       const std::int64_t next = stream_.pastBlanksAndBreaks(end);
@@ -416,6 +439,32 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     return PointFields{-1, passedFrom, to, std::move(why)};
   };
   const auto apart = [&] { return separatorNamed(texts_[kTextValueApart], separator_); };
+  // Values passed over up to `to`, no separator pairing them: named as standing apart, the call
+  // going on at `next`. Where the first is a word that starts like a number but is none (a date, a
+  // time, "3.OG"), no separator could have made it a value: it is refused alone, as at the blank,
+  // and the next call reads on behind it.
+  const auto passedValues = [&](std::int64_t to, std::int64_t next) -> std::optional<PointFields> {
+    for (std::int64_t word = passedFrom; word < to;) {
+      if (const std::int64_t n = partingLength(word)) {
+        word += n;
+        continue;
+      }
+      const std::int64_t end = std::min(to, std::max(wordEnd(word), word + 1));
+      if (!meantAsValueAt(word, end, decimalMark)) {
+        word = end;
+        continue;
+      }
+      if (wordKind(t.text(word, end), {decimalMark, false}) != WordKind::NumberLike) break;
+      const DamagedWord damaged =
+          damagedWord(lineOfWord(lineFrom, word, decimalMark, [&](std::int64_t from) { return wordEnd(from); }));
+      if (damaged == DamagedWord::TakesPartners) break;
+      const FieldNumber n = readFieldNumber(t.text(word, end), {decimalMark, joining_, false, false});
+      return passed(end, end,
+                    texts_[damaged == DamagedWord::AloneOnLine ? kTextValueAloneMayShift
+                                                               : refusalText(n.refusal, kTextPointNotANumber)]);
+    }
+    return passed(to, next, apart());
+  };
   // The reach of a point counts from its x field's start, the stream's mark.
   const auto inReach = [&](std::int64_t at) { return at < t.mark() + kSeparatorPointReach; };
   for (std::int64_t from = start;; from = separator + 1) {
@@ -424,7 +473,7 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     // next call reads on as this one would.
     for (separator = from; inReach(separator) && t.has(separator) && !separatorAt(separator); ++separator) {
       if (!isLineBreakByte(t[separator])) continue;
-      if (valueWordWithin(passedFrom, separator, decimalMark)) return passed(separator, separator + 1, apart());
+      if (valueWordWithin(passedFrom, separator, decimalMark)) return passedValues(separator, separator + 1);
       passedFrom = lineFrom = separator + 1;
       t.keep(lineFrom);
       t.hold(separator);
@@ -452,6 +501,8 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
         position_ = next;
         return std::nullopt;
       }
+      // The source's end ends a line as a line break does.
+      if (!cut) return passedValues(separator, next);
       return passed(
           separator, next,
           cut ? texts_[head ? kTextPointNotANumber : refusalText(head.refusal, kTextPointNotANumber)] : apart());
@@ -478,7 +529,7 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     }
     // No point at this separator: the text in front of it goes.
     const std::int64_t behind = separator + (isLineBreakByte(t[separator]) ? 1 : separatorLength);
-    if (valueWordWithin(passedFrom, separator, decimalMark)) return passed(separator, behind, apart());
+    if (valueWordWithin(passedFrom, separator, decimalMark)) return passedValues(separator, behind);
     passedFrom = behind;
     textOnLine = lineBreakParts_ && !isLineBreakByte(t[separator]) && (textOnLine || xLastWordEnd > xLastWord);
     if (lineBreakParts_ && isLineBreakByte(t[separator])) {
@@ -655,10 +706,12 @@ BlockReader::LineOfWord BlockReader::lineOfWord(std::int64_t lineFrom, std::int6
       at = end;
       continue;
     }
+    const bool number = wordKind(t.text(at, end), {decimalMark, false}) != WordKind::NumberLike;
     // A sign parted from its digits is one value with them.
     if (!byWidth) end = valueWordEnd(at, end, decimalMark);
     if (at >= word) {
       ++line.values;
+      if (number) ++line.numbers;
     } else {
       line.inFront = true;
     }
@@ -674,7 +727,7 @@ BlockReader::DamagedWord BlockReader::damagedWord(const LineOfWord& line) const 
   // been a value of a point spread over lines: its protocol line says that the pairs behind may
   // have moved.
   const int count = options_.threeD ? 3 : 2;
-  if (!line.text && line.values % count == 0) return DamagedWord::TakesPartners;
+  if (!line.text && line.values % count == 0 && (line.numbers > 0 || !line.inFront)) return DamagedWord::TakesPartners;
   return line.values == 1 && !line.text && !line.inFront ? DamagedWord::AloneOnLine : DamagedWord::Alone;
 }
 
@@ -734,7 +787,8 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   const std::int64_t yEnd = valueWordEnd(yFrom, yWordEnd, d);
   // In 3D the height stands behind the next separator, however far.
   const std::int64_t heightSeparator = options_.threeD ? nextSeparator(yEnd) : -1;
-  const std::int64_t heightFrom = options_.threeD ? heightWordFrom(yEnd, d) : 0;
+  std::int64_t between = -1, betweenEnd = -1;
+  const std::int64_t heightFrom = options_.threeD ? heightWordFrom(yEnd, d, &between, &betweenEnd) : 0;
   const std::int64_t heightWordEnd = options_.threeD ? wordEnd(heightFrom) : yEnd;
   const std::int64_t wordsEnd = options_.threeD ? valueWordEnd(heightFrom, heightWordEnd, d) : yEnd;
   // The point's words run on beyond its reach: no point. Only they count; what the looks behind
@@ -839,6 +893,10 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
                                   : !xNumber     ? xNumber.refusal
                                   : !yNumber     ? yNumber.refusal
                                                  : height.refusal);
+  }
+  if (between >= 0) {
+    const FieldNumber n = readFieldNumber(t.text(between, betweenEnd), {d, joining_, false, false});
+    refusedBehind_ = texts_[refusalText(n.refusal, kTextPointNotANumber)];
   }
   keepText(xWord);
   point.x = options_.swappedSource ? yNumber.value : xNumber.value;

@@ -526,6 +526,8 @@ class StreamPointReader : public PointReader {
     if (ledger_ != nullptr && from >= noted_) kept_[from] = to;
   }
   bool ledgerByFrame_ = false;
+  // Why a word among the last point's values was refused alone; the next call names it.
+  std::string refusedBehind_;
   // Where words end besides blanks and line breaks for notations found without a separator (by
   // width, by a notation's blank): ";", else nothing. A call that begins behind one begins a word.
   std::string_view wordCut_;
@@ -627,8 +629,11 @@ class BlockReader : public StreamPointReader {
   // on the way is named instead: the fields then hold no separator, position_ is behind the text.
   std::optional<PointFields> findPointFields(char decimalMark);
   // Where the height's word begins: the first word meant as a value behind the next separator from
-  // `from` on, however far; what is no value passes.
-  std::int64_t heightWordFrom(std::int64_t from, char decimalMark);
+  // `from` on, however far; what is no value passes. With `refused`, a word that starts like a
+  // number but is none, a number behind it on its line, passes too: `refused` and `refusedEnd` get
+  // where it begins and ends (left as they are where none does).
+  std::int64_t heightWordFrom(std::int64_t from, char decimalMark, std::int64_t* refused = nullptr,
+                              std::int64_t* refusedEnd = nullptr);
   // The end of the longest run of digit groups behind y (parted by one blank each) that still
   // reads with y as a number; 0 when none does.
   std::int64_t longestGroupedY(std::int64_t yFrom, std::int64_t yEnd, char decimalMark);
@@ -661,6 +666,7 @@ class BlockReader : public StreamPointReader {
   // as values by width are (`byWidth`) or by the separator.
   struct LineOfWord {
     int values = 0;
+    int numbers = 0;  // of the values, those that are numbers (or signs parted from their digits)
     bool text = false;
     bool inFront = false;  // a word stands in front of it on its line
   };
@@ -668,8 +674,9 @@ class BlockReader : public StreamPointReader {
   LineOfWord lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark, WordEndOf wordEndOf,
                         bool byWidth = false);
   // True when such a word goes into no point and is refused alone: where its line holds text, or
-  // values that make no whole points with it (a date in front of a point's values); among values
-  // that do, it is a damaged value and takes its partners.
+  // values that make no whole points with it (a date in front of a point's values), or such words
+  // alone behind a point's values (a logger's date and time); among values that do, it is a damaged
+  // value and takes its partners, as do such words alone on their line (the other decimal mark).
   enum class DamagedWord { TakesPartners, Alone, AloneOnLine };
   DamagedWord damagedWord(const LineOfWord& line) const;
 

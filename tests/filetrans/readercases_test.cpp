@@ -1054,11 +1054,46 @@ void valuesAcrossLines(std::vector<Row>& out) {
                            "d\xC5\xBA 3",
                            "\xE6\x9D\xB1\xE4\xBA\xAC 2"};
   for (const char* word : between) {
-    both({word, ReaderKind::ValuesAcrossSeparator, kBlankSeparators, true,
+    both({word, ReaderKind::ValuesAcrossSeparator, kEverySeparator, true,
           fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}" + word + "{s}" + h(i) + "\n"; }), fourRead(true)});
     both({word, ReaderKind::ValuesAcrossSeparator, kBlankSeparators, true,
           fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "\n" + word + "{s}" + h(i) + "\n"; }), fourRead(true)});
   }
+  // A word that starts like a number but is none is refused alone, named behind the point whose
+  // values stand around it; between y and the height that point keeps its height.
+  const char* numberLike[] = {"12.03.2024", "3.OG", "45\xC2\xB0", "12.5m", "32UMV1234512345"};
+  const auto eachAlone = [](bool threeD, const std::vector<int>& reasons) {
+    std::vector<Expected> out;
+    for (int i = 0; i < 4; ++i) {
+      out.push_back(pointAt(i, threeD));
+      for (const int reason : reasons) out.push_back(refused(0, {reason}));
+    }
+    return out;
+  };
+  const int kNotANumber = kTextPointNotANumber;
+  for (const char* word : numberLike) {
+    both({word, ReaderKind::ValuesAcrossSeparator, kEverySeparator, true,
+          fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}" + word + "{s}" + h(i) + "{s}\n"; }),
+          eachAlone(true, {kNotANumber})});
+    for (const bool threeD : {false, true}) {
+      both({word, ReaderKind::ValuesAcrossSeparator, kEverySeparator, threeD,
+            fourPoints([&](int i) { return e(i) + "{s}" + n(i) + (threeD ? "{s}" + h(i) : "") + "{s}" + word + "\n"; }),
+            eachAlone(threeD, {kNotANumber})});
+      std::vector<Expected> aloneOnLine;
+      for (int i = 0; i < 4; ++i) {
+        aloneOnLine.push_back(refused(0, {kTextValueAloneMayShift}));
+        aloneOnLine.push_back(pointAt(i, threeD));
+      }
+      both({word, ReaderKind::ValuesAcrossSeparator, kEverySeparator, threeD, fourPoints([&](int i) {
+              return std::string(word) + "\n" + e(i) + "{s}" + n(i) + (threeD ? "{s}" + h(i) : "") + "{s}\n";
+            }),
+            aloneOnLine});
+    }
+  }
+  // A logger's date and time behind a point's values: each is refused alone.
+  both({"a logger's date and time", ReaderKind::ValuesAcrossSeparator, kEverySeparator, false,
+        fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}12.03.2024{s}10:00:0" + std::to_string(i) + "\n"; }),
+        eachAlone(false, {kNotANumber, kNotANumber})});
   // A name's digits in front of a point's values are the name's, on the first line and further,
   // whatever the line end and whatever blank parts them from the name.
   for (const char* blank : {" ", "\xE2\x80\x89", "\xE2\x80\xAF", "\xC2\xA0"}) {
