@@ -184,6 +184,13 @@ int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*c
       break;
     }
   }
+  if (!refusedBehind_.empty()) {
+    // A word refused alone among the last point's values is named by the call behind it: that
+    // point took its bytes, and this call takes none.
+    const int code = pointFailed(errorLine, refusedBehind_);
+    refusedBehind_.clear();
+    return code;
+  }
   stream_.keep(position_);
   int code = stream_.has(position_) ? readPoint(point, errorLine) : kSourceEnd;
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
@@ -329,8 +336,10 @@ std::int64_t BlockReader::pastLongWord(std::int64_t from, bool separator) {
   }
 }
 
-std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int64_t* last, std::int64_t* lastEnd) {
+std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int64_t* last, std::int64_t* lastEnd,
+                                    std::int64_t* inFront, std::int64_t* inFrontEnd) {
   TextStream& t = stream_;
+  std::int64_t frontFrom = -1, frontTo = -1;
   // A blank that would run on behind the field is no blank of it.
   const auto blankIn = [&](std::int64_t at) {
     const auto n = static_cast<std::int64_t>(t.blankOrBreakAt(at));
@@ -344,6 +353,10 @@ std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int
       at += n;
       continue;
     }
+    if (first >= 0) {
+      frontFrom = wordFrom;
+      frontTo = wordTo;
+    }
     wordFrom = at;
     if (first < 0) first = at;
     while (at < to && blankIn(at) == 0) at = std::min(to, at + static_cast<std::int64_t>(t.characterAt(at)));
@@ -351,6 +364,8 @@ std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int
   }
   if (last != nullptr) *last = wordFrom;
   if (lastEnd != nullptr) *lastEnd = wordTo;
+  if (inFront != nullptr) *inFront = frontFrom;
+  if (inFrontEnd != nullptr) *inFrontEnd = frontTo;
   if (first < 0) return {};
   if (plain) return t.text(first, wordTo);
   scratch_.clear();
@@ -383,9 +398,54 @@ std::int64_t BlockReader::fieldStartBefore(std::int64_t end, std::int64_t lineFr
   return lineFrom;
 }
 
-std::int64_t BlockReader::heightWordFrom(std::int64_t from) {
+std::int64_t BlockReader::valueWordEnd(std::int64_t word, std::int64_t end, char decimalMark) {
+  TextStream& t = stream_;
+  if (!t.has(word) || wordKind(t.text(word, end), {decimalMark, false}) != WordKind::LoneMark) return end;
+  const std::int64_t digits = t.pastBlanksAndBreaks(end);
+  const std::int64_t digitsEnd = t.has(digits) ? wordEnd(digits) : digits;
+  return digitsEnd > digits && meantAsValue(wordKind(t.text(digits, digitsEnd), {decimalMark, false}), false)
+             ? digitsEnd
+             : end;
+}
+
+std::int64_t BlockReader::heightWordFrom(std::int64_t from, char decimalMark, std::int64_t* refused,
+                                         std::int64_t* refusedEnd) {
   const std::int64_t heightSeparator = nextSeparator(from);
-  return stream_.pastBlanksAndBreaks(heightSeparator < 0 ? from : behindSeparator(heightSeparator));
+  const std::int64_t behind =
+      stream_.pastBlanksAndBreaks(heightSeparator < 0 ? from : behindSeparator(heightSeparator));
+  // A code, a name or a remark between y and the height passes alone, on y's line or a later one:
+  // the height is the next word meant as a value, so that the points behind keep their values.
+  for (std::int64_t w = behind; w < stream_.reach() && stream_.has(w);) {
+    if (const std::int64_t n = partingLength(w)) {
+      w += n;
+      continue;
+    }
+    const std::int64_t end = std::max(wordEnd(w), w + 1);
+    if (meantAsValueAt(w, end, decimalMark)) {
+      // A word that starts like a number but is none (a date, "3.OG", "12.5m") with a number
+      // behind it on its line is refused alone: that number is the height.
+      if (refused == nullptr || *refused >= 0 ||
+          wordKind(stream_.text(w, end), {decimalMark, false}) != WordKind::NumberLike)
+        return w;
+      std::int64_t next = end;
+      while (stream_.has(next) && !isLineBreakByte(stream_[next]) && partingLength(next) > 0)
+        next += partingLength(next);
+      const std::int64_t nextEnd = stream_.has(next) && !isLineBreakByte(stream_[next]) ? wordEnd(next) : next;
+      if (nextEnd <= next || wordKind(stream_.text(next, nextEnd), {decimalMark, false}) != WordKind::Number) return w;
+      *refused = w;
+      *refusedEnd = end;
+      w = next;
+      continue;
+    }
+    // A sign alone whose digits stand on the next line is the height, parted from its digits.
+    if (wordKind(stream_.text(w, end), {decimalMark, false}) == WordKind::LoneMark) {
+      const std::int64_t next = stream_.pastBlanksAndBreaks(end);
+      const std::int64_t nextEnd = stream_.has(next) ? wordEnd(next) : next;
+      if (nextEnd > next && meantAsValue(wordKind(stream_.text(next, nextEnd), {decimalMark, false}), false)) return w;
+    }
+    w = end;
+  }
+  return behind;
 }
 
 std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decimalMark) {
@@ -411,6 +471,32 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     return PointFields{-1, passedFrom, to, std::move(why)};
   };
   const auto apart = [&] { return separatorNamed(texts_[kTextValueApart], separator_); };
+  // Values passed over up to `to`, no separator pairing them: named as standing apart, the call
+  // going on at `next`. Where the first is a word that starts like a number but is none (a date, a
+  // time, "3.OG"), no separator could have made it a value: it is refused alone, as at the blank,
+  // and the next call reads on behind it.
+  const auto passedValues = [&](std::int64_t to, std::int64_t next) -> std::optional<PointFields> {
+    for (std::int64_t word = passedFrom; word < to;) {
+      if (const std::int64_t n = partingLength(word)) {
+        word += n;
+        continue;
+      }
+      const std::int64_t end = std::min(to, std::max(wordEnd(word), word + 1));
+      if (!meantAsValueAt(word, end, decimalMark)) {
+        word = end;
+        continue;
+      }
+      if (wordKind(t.text(word, end), {decimalMark, false}) != WordKind::NumberLike) break;
+      const DamagedWord damaged =
+          damagedWord(lineOfWord(lineFrom, word, decimalMark, [&](std::int64_t from) { return wordEnd(from); }));
+      if (damaged == DamagedWord::TakesPartners) break;
+      const FieldNumber n = readFieldNumber(t.text(word, end), {decimalMark, joining_, false, false});
+      return passed(end, end,
+                    texts_[damaged == DamagedWord::AloneOnLine ? kTextValueAloneMayShift
+                                                               : refusalText(n.refusal, kTextPointNotANumber)]);
+    }
+    return passed(to, next, apart());
+  };
   // The reach of a point counts from its x field's start, the stream's mark.
   const auto inReach = [&](std::int64_t at) { return at < t.mark() + kSeparatorPointReach; };
   for (std::int64_t from = start;; from = separator + 1) {
@@ -419,9 +505,10 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     // next call reads on as this one would.
     for (separator = from; inReach(separator) && t.has(separator) && !separatorAt(separator); ++separator) {
       if (!isLineBreakByte(t[separator])) continue;
-      if (valueWordWithin(passedFrom, separator, decimalMark)) return passed(separator, separator + 1, apart());
+      if (valueWordWithin(passedFrom, separator, decimalMark)) return passedValues(separator, separator + 1);
       passedFrom = lineFrom = separator + 1;
       t.keep(lineFrom);
+      t.hold(separator);
       if (separator + 1 - start >= kLongestWay) {
         position_ = separator + 1;
         return std::nullopt;
@@ -446,6 +533,8 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
         position_ = next;
         return std::nullopt;
       }
+      // The source's end ends a line as a line break does.
+      if (!cut) return passedValues(separator, next);
       return passed(
           separator, next,
           cut ? texts_[head ? kTextPointNotANumber : refusalText(head.refusal, kTextPointNotANumber)] : apart());
@@ -464,17 +553,22 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     const auto yFrom = [&] { return t.pastBlanksAndBreaks(behindSeparator(separator)); };
     // A word that is no value opens no point, at every separator.
     if (parts && meantAsValueAt(xLastWord, xLastWordEnd, decimalMark)) {
+      // A sign parted from its digits is one value with them: x runs on to their end, and y stands
+      // behind the separator there.
+      const std::int64_t digitsEnd = valueWordEnd(xLastWord, xLastWordEnd, decimalMark);
+      if (digitsEnd != xLastWordEnd && lineBreakParts_ && separatorAt(digitsEnd)) separator = digitsEnd;
       return PointFields{separator, xFrom, yFrom(), {}, textOnLine};
     }
     // No point at this separator: the text in front of it goes.
     const std::int64_t behind = separator + (isLineBreakByte(t[separator]) ? 1 : separatorLength);
-    if (valueWordWithin(passedFrom, separator, decimalMark)) return passed(separator, behind, apart());
+    if (valueWordWithin(passedFrom, separator, decimalMark)) return passedValues(separator, behind);
     passedFrom = behind;
     textOnLine = lineBreakParts_ && !isLineBreakByte(t[separator]) && (textOnLine || xLastWordEnd > xLastWord);
     if (lineBreakParts_ && isLineBreakByte(t[separator])) {
       // The line break ended no point: the next line is looked through as the loop above does.
       lineFrom = separator + 1;
       t.keep(lineFrom);
+      t.hold(separator);
       if (separator + 1 - start >= kLongestWay) {
         position_ = separator + 1;
         return std::nullopt;
@@ -539,11 +633,18 @@ bool BlockReader::namesDigitsAt(std::int64_t word, std::int64_t end, char decima
     }
     return to > from;
   };
+  // The length of the blank of any width that ends at `at`, 0 where none does.
+  const auto blankBefore = [&](std::int64_t at) -> std::int64_t {
+    if (at - 1 < t.first()) return 0;
+    if (static_cast<unsigned char>(t[at - 1]) < 0x80) return isOneByteBlank(t[at - 1]) ? 1 : 0;
+    const std::int64_t back = std::max(t.first(), at - 4);
+    return static_cast<std::int64_t>(blankLengthBefore(t.text(back, at), static_cast<std::size_t>(at - back)));
+  };
   // The word in front of [from, ...) on its line with blanks alone between: where it begins, -1
   // where none does or the stream no longer holds it.
   const auto wordInFront = [&](std::int64_t from) -> std::int64_t {
     std::int64_t k = from;
-    while (k - 1 >= t.first() && isOneByteBlank(t[k - 1])) --k;
+    while (const std::int64_t n = blankBefore(k)) k -= n;
     if (k == from || k - 1 < t.first() || isLineBreakByte(t[k - 1])) return -1;
     const auto size = static_cast<std::int64_t>(separator_.size());
     const auto separatorEndsAt = [&](std::int64_t at) {
@@ -551,7 +652,7 @@ bool BlockReader::namesDigitsAt(std::int64_t word, std::int64_t end, char decima
     };
     if (separatorEndsAt(k)) return -1;
     std::int64_t begin = k;
-    while (begin - 1 >= t.first() && !isOneByteBlank(t[begin - 1]) && !isLineBreakByte(t[begin - 1]) &&
+    while (begin - 1 >= t.first() && blankBefore(begin) == 0 && !isLineBreakByte(t[begin - 1]) &&
            !separatorEndsAt(begin))
       --begin;
     // At the start of what the stream holds a word begins only where the call began between words.
@@ -563,7 +664,7 @@ bool BlockReader::namesDigitsAt(std::int64_t word, std::int64_t end, char decima
     const std::int64_t name = wordInFront(from);
     if (name < 0) return false;
     std::int64_t nameEnd = from;
-    while (isOneByteBlank(t[nameEnd - 1])) --nameEnd;
+    while (const std::int64_t n = blankBefore(nameEnd)) nameEnd -= n;
     return wordKind(t.text(name, nameEnd), {decimalMark, false}) == WordKind::Name;
   };
   if (!behindName(word, end)) return false;
@@ -631,11 +732,18 @@ BlockReader::LineOfWord BlockReader::lineOfWord(std::int64_t lineFrom, std::int6
       at += n;
       continue;
     }
-    const std::int64_t end = std::max(wordEndOf(at), at + 1);
+    std::int64_t end = std::max(wordEndOf(at), at + 1);
     if (!meantAsValueAt(at, end, decimalMark, wordEndOf)) {
       line.text = true;
-    } else if (at >= word) {
+      at = end;
+      continue;
+    }
+    const bool number = wordKind(t.text(at, end), {decimalMark, false}) != WordKind::NumberLike;
+    // A sign parted from its digits is one value with them.
+    if (!byWidth) end = valueWordEnd(at, end, decimalMark);
+    if (at >= word) {
       ++line.values;
+      if (number) ++line.numbers;
     } else {
       line.inFront = true;
     }
@@ -651,7 +759,7 @@ BlockReader::DamagedWord BlockReader::damagedWord(const LineOfWord& line) const 
   // been a value of a point spread over lines: its protocol line says that the pairs behind may
   // have moved.
   const int count = options_.threeD ? 3 : 2;
-  if (!line.text && line.values % count == 0) return DamagedWord::TakesPartners;
+  if (!line.text && line.values % count == 0 && (line.numbers > 0 || !line.inFront)) return DamagedWord::TakesPartners;
   return line.values == 1 && !line.text && !line.inFront ? DamagedWord::AloneOnLine : DamagedWord::Alone;
 }
 
@@ -694,16 +802,27 @@ std::int64_t BlockReader::yPastText(std::int64_t separator, std::int64_t yFrom, 
 int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const char d = options_.decimalCommaSource ? ',' : '.';
+  // The call's line stays held from its start, as each line passed on the way does: whether digits
+  // are a name's is told by the words in front of them on their line, which a read of the file
+  // must not have dropped. The line's start was held by the call in front of this one.
+  std::int64_t lineStart = position_;
+  while (lineStart > t.first() && position_ - lineStart < TextStream::kHeldLineBytes &&
+         !isLineBreakByte(t[lineStart - 1]))
+    --lineStart;
+  t.hold(std::max(t.first(), lineStart - 1));
   const std::optional<PointFields> fields = findPointFields(d);
   if (!fields) return kSkipped;
   if (fields->separator < 0) return pointFailed(errorLine, fields->passedWhy);
   const std::int64_t separator = fields->separator, xFrom = fields->xFrom;
   const std::int64_t yFrom = yPastText(separator, fields->yFrom, d);
-  const std::int64_t yEnd = wordEnd(yFrom);
+  const std::int64_t yWordEnd = wordEnd(yFrom);
+  const std::int64_t yEnd = valueWordEnd(yFrom, yWordEnd, d);
   // In 3D the height stands behind the next separator, however far.
   const std::int64_t heightSeparator = options_.threeD ? nextSeparator(yEnd) : -1;
-  const std::int64_t heightFrom = options_.threeD ? heightWordFrom(yEnd) : 0;
-  const std::int64_t wordsEnd = options_.threeD ? wordEnd(heightFrom) : yEnd;
+  std::int64_t between = -1, betweenEnd = -1;
+  const std::int64_t heightFrom = options_.threeD ? heightWordFrom(yEnd, d, &between, &betweenEnd) : 0;
+  const std::int64_t heightWordEnd = options_.threeD ? wordEnd(heightFrom) : yEnd;
+  const std::int64_t wordsEnd = options_.threeD ? valueWordEnd(heightFrom, heightWordEnd, d) : yEnd;
   // The point's words run on beyond its reach: no point. Only they count; what the looks behind
   // them find further on refuses no point.
   const std::int64_t reach = t.mark() + kSeparatorPointReach;
@@ -714,17 +833,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   // part of its y is read again as a new point.
   const std::int64_t longestY = longestGroupedY(yFrom, yEnd, d);
   std::int64_t taken = std::max(wordsEnd, longestY);
-  if (longestY != 0 && options_.threeD) taken = std::max(taken, wordEnd(heightWordFrom(longestY)));
-  // A sign alone as the point's last word takes the value it was parted from, as by width, so
-  // that the values behind keep their pairs; at another separator than the blank or the tab only
-  // a value that no separator behind it makes the next point's first.
-  if (onlySigns(t.text(options_.threeD ? heightFrom : yFrom, wordsEnd))) {
-    const std::int64_t digits = t.pastBlanksAndBreaks(wordsEnd);
-    const std::int64_t digitsEnd = wordEnd(digits);
-    if (digitsEnd > digits && meantAsValue(wordKind(t.text(digits, digitsEnd), {d, false}), false) &&
-        (lineBreakParts_ || !separatorAt(pastBlanksOnLine(digitsEnd))))
-      taken = std::max(taken, digitsEnd);
-  }
+  if (longestY != 0 && options_.threeD) taken = std::max(taken, wordEnd(heightWordFrom(longestY, d)));
   // Digits behind the last value on its line are a part of no point, unless they start the next
   // point (a value in front of a separator): "5 827473.090" is no 5.
   // In 3D a value in front of the height's separator is no more passed over than one behind y's
@@ -762,9 +871,15 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   const FieldRules front{d, parting_, true, false};
   const FieldRules rulesBehind{d, parting_, false, true};
   // Quotes around a value are the grammar's to read: one that a field opens is closed in it.
-  std::int64_t xWord = xFrom, xWordEnd = xFrom;
-  const FieldNumber xNumber = readFieldNumber(field(xFrom, separator, &xWord, &xWordEnd), front);
-  if (!xNumber && !onlySigns(t.text(xWord, xWordEnd))) {
+  std::int64_t xWord = xFrom, xWordEnd = xFrom, xSign = -1, xSignEnd = -1;
+  FieldNumber xNumber = readFieldNumber(field(xFrom, separator, &xWord, &xWordEnd, &xSign, &xSignEnd), front);
+  // A sign parted from x's digits in front of them: x is refused for it, never read without it.
+  if (xSign >= 0 && wordKind(t.text(xSign, xSignEnd), {d, false}) == WordKind::LoneMark &&
+      valueWordEnd(xSign, xSignEnd, d) == xWordEnd) {
+    xNumber = FieldNumber{};
+    xNumber.refusal = FieldRefusal::Sign;
+  }
+  if (!xNumber && xNumber.refusal != FieldRefusal::Sign && !onlySigns(t.text(xWord, xWordEnd))) {
     // A word that starts like a number but is none (a date, "3.OG") goes with the values behind it
     // only where it is one of them (damagedWord()); with the blank or the tab as separator a line
     // that holds text makes it a part of that text as well.
@@ -792,8 +907,14 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
     height = readFieldNumber(field(quoted ? heightFrom - 1 : heightFrom, wordsEnd), rulesBehind);
   }
   // A sign alone, its digits behind a blank or on the next line: a sign parted from its digits.
-  if (!yNumber && onlySigns(t.text(yFrom, yEnd))) yNumber.refusal = FieldRefusal::Sign;
-  if (options_.threeD && !height && onlySigns(t.text(heightFrom, wordsEnd))) height.refusal = FieldRefusal::Sign;
+  if (yEnd != yWordEnd || (!yNumber && onlySigns(t.text(yFrom, yEnd)))) {
+    yNumber = FieldNumber{};
+    yNumber.refusal = FieldRefusal::Sign;
+  }
+  if (options_.threeD && (wordsEnd != heightWordEnd || (!height && onlySigns(t.text(heightFrom, wordsEnd))))) {
+    height = FieldNumber{};
+    height.refusal = FieldRefusal::Sign;
+  }
   // The point goes up to its last value and the character behind it, read or refused.
   position_ = t.has(taken) ? taken + std::max<std::int64_t>(partingLength(taken), 1) : taken;
   if (!xNumber || !yNumber || (options_.threeD && !height)) {
@@ -804,6 +925,10 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
                                   : !xNumber     ? xNumber.refusal
                                   : !yNumber     ? yNumber.refusal
                                                  : height.refusal);
+  }
+  if (between >= 0) {
+    const FieldNumber n = readFieldNumber(t.text(between, betweenEnd), {d, joining_, false, false});
+    refusedBehind_ = texts_[refusalText(n.refusal, kTextPointNotANumber)];
   }
   keepText(xWord);
   point.x = options_.swappedSource ? yNumber.value : xNumber.value;

@@ -565,6 +565,8 @@ class StreamPointReader : public PointReader {
     if (ledger_ != nullptr && from >= noted_) kept_[from] = to;
   }
   bool ledgerByFrame_ = false;
+  // Why a word among the last point's values was refused alone; the next call names it.
+  std::string refusedBehind_;
   // Where words end besides blanks and line breaks for notations found without a separator (by
   // width, by a notation's blank): ";", else nothing. A call that begins behind one begins a word.
   std::string_view wordCut_;
@@ -624,8 +626,14 @@ class BlockReader : public StreamPointReader {
   // The text of a field [from, to) of the stream without the blanks at its ends, each blank or line
   // break inside it read as a blank (a tab as a tab): they part words here and group no digits.
   // `last` and `lastEnd` get where its last word begins and ends (both `from` when it has none).
+  // `inFront` and `inFrontEnd` where the word in front of the last begins and ends (-1: none).
   std::string_view field(std::int64_t from, std::int64_t to, std::int64_t* last = nullptr,
-                         std::int64_t* lastEnd = nullptr);
+                         std::int64_t* lastEnd = nullptr, std::int64_t* inFront = nullptr,
+                         std::int64_t* inFrontEnd = nullptr);
+  // The end of the value word [word, end): a sign or mark alone runs on to the end of the value
+  // behind it, past blanks and line breaks, as one value parted from its sign; any other word ends
+  // at `end`.
+  std::int64_t valueWordEnd(std::int64_t word, std::int64_t end, char decimalMark);
   // Offset behind the word that runs on from `from`, however far: the stream's reach moves on with
   // it, as nothing of it is kept. Words end at blanks, and at the separator when `separator`.
   std::int64_t pastLongWord(std::int64_t from, bool separator);
@@ -662,8 +670,12 @@ class BlockReader : public StreamPointReader {
   // none when the call ends without one, position_ then moved on. A value in the text passed over
   // on the way is named instead: the fields then hold no separator, position_ is behind the text.
   std::optional<PointFields> findPointFields(char decimalMark);
-  // Where the height's word begins: behind the next separator from `from` on, however far.
-  std::int64_t heightWordFrom(std::int64_t from);
+  // Where the height's word begins: the first word meant as a value behind the next separator from
+  // `from` on, however far; what is no value passes. With `refused`, a word that starts like a
+  // number but is none, a number behind it on its line, passes too: `refused` and `refusedEnd` get
+  // where it begins and ends (left as they are where none does).
+  std::int64_t heightWordFrom(std::int64_t from, char decimalMark, std::int64_t* refused = nullptr,
+                              std::int64_t* refusedEnd = nullptr);
   // The end of the longest run of digit groups behind y (parted by one blank each) that still
   // reads with y as a number; 0 when none does.
   std::int64_t longestGroupedY(std::int64_t yFrom, std::int64_t yEnd, char decimalMark);
@@ -696,6 +708,7 @@ class BlockReader : public StreamPointReader {
   // as values by width are (`byWidth`) or by the separator.
   struct LineOfWord {
     int values = 0;
+    int numbers = 0;  // of the values, those that are numbers (or signs parted from their digits)
     bool text = false;
     bool inFront = false;  // a word stands in front of it on its line
   };
@@ -703,8 +716,9 @@ class BlockReader : public StreamPointReader {
   LineOfWord lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark, WordEndOf wordEndOf,
                         bool byWidth = false);
   // True when such a word goes into no point and is refused alone: where its line holds text, or
-  // values that make no whole points with it (a date in front of a point's values); among values
-  // that do, it is a damaged value and takes its partners.
+  // values that make no whole points with it (a date in front of a point's values), or such words
+  // alone behind a point's values (a logger's date and time); among values that do, it is a damaged
+  // value and takes its partners, as do such words alone on their line (the other decimal mark).
   enum class DamagedWord { TakesPartners, Alone, AloneOnLine };
   DamagedWord damagedWord(const LineOfWord& line) const;
 

@@ -50,7 +50,8 @@ bool TextStream::more(std::int64_t offset) {
   }
   while (offset >= end_ && !endOfFile_ && error_ == 0) {
     // The bytes in front of the mark go; the rest moves to the front of the room.
-    const std::int64_t from = std::max(base_, std::min(mark_, end_));
+    const std::int64_t held = std::min(mark_, std::max(hold_, mark_ - kHeldLineBytes));
+    const std::int64_t from = std::max(base_, std::min(held, end_));
     const auto kept = static_cast<std::size_t>(end_ - from);
     if (kept + readBytes_ > capacity_) {
       const std::size_t room = std::max(2 * capacity_, kept + readBytes_);

@@ -53,6 +53,11 @@ class TextStream {
     overrun_ = false;
     stop_ = std::min(end_, reach());
   }
+  // The bytes from `offset` on stay held in front of the mark too, kHeldLineBytes of them at most,
+  // whatever the size of the reads: a reader that looks back to the start of a word's line (a
+  // name in front of its digits) sees the same bytes wherever a read of the file ended.
+  static constexpr std::int64_t kHeldLineBytes = 4096;
+  void hold(std::int64_t offset) { hold_ = offset; }
   // True when a look since the last keep() went further than the span behind the mark.
   bool overrun() const { return overrun_; }
   // The offset in front of which no byte is kept.
@@ -103,6 +108,7 @@ class TextStream {
   std::int64_t end_;   // the offset behind the last byte read
   std::int64_t stop_;  // the smaller of end_ and the reach
   std::int64_t mark_;
+  std::int64_t hold_ = INT64_MAX;  // hold(): nothing in front of the mark unless asked
   bool endOfFile_ = false;
   bool positioned_ = false;  // the file stands at end_
   bool overrun_ = false;

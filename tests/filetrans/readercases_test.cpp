@@ -6,6 +6,8 @@
 // stand in lists those values: each is in a written point, in that order, or named. A row may be
 // read with several separators, each "{s}" of its source the separator, and with every line end,
 // each "\n" of its source LF, CRLF and CR in turn.
+#include <charconv>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -82,6 +84,8 @@ const std::string kNbsp = test::kNbsp;
 const std::string kBrokenBar = "\xC2\xA6";
 const std::string kSection = "\xC2\xA7";
 const std::string kMinus = "\xE2\x88\x92";
+
+void valuesAcrossLines(std::vector<Row>& out);
 
 std::vector<Row> rows() {
   std::vector<Row> out = {
@@ -1089,7 +1093,145 @@ std::vector<Row> rows() {
                   "32UMU1234567890{s}1e2\n33UUP1234567890{s}7\n",
                   {notation("32UMU1234567890", 100), notation("33UUP1234567890", 7)}});
   addAtEveryLineEnd(out, std::move(each));
+  valuesAcrossLines(out);
   return out;
+}
+
+// Values across lines: four points a source, the word looked at beside every point or every other
+// one, so that a pair moved by it shows on every point behind it; each source with and without a
+// line end behind its last line.
+std::string fourPoints(const std::function<std::string(int)>& line) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) out += line(i);
+  return out;
+}
+std::string number(double v) {
+  char text[32];
+  const auto r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
+double eastingOf(int i) { return 612345.5 + i; }
+double northingOf(int i) { return 5712345.5 + i; }
+double heightOf(int i) { return 88.25 + i; }
+std::string e(int i) { return number(eastingOf(i)); }
+std::string n(int i) { return number(northingOf(i)); }
+std::string h(int i) { return number(heightOf(i)); }
+Expected pointAt(int i, bool threeD) {
+  return threeD ? point(eastingOf(i), northingOf(i), heightOf(i)) : point(eastingOf(i), northingOf(i));
+}
+std::vector<Expected> fourRead(bool threeD) {
+  std::vector<Expected> out;
+  for (int i = 0; i < 4; ++i) out.push_back(pointAt(i, threeD));
+  return out;
+}
+// Points 1 and 3 refused for `reason`, 2 and 4 read.
+std::vector<Expected> oddRefused(int reason, bool threeD) {
+  return {refused(1, {reason}), pointAt(1, threeD), refused(3, {reason}), pointAt(3, threeD)};
+}
+
+void valuesAcrossLines(std::vector<Row>& out) {
+  std::vector<Row> rows;
+  const auto both = [&](Row row) {
+    rows.push_back(row);
+    row.what = "(no line end behind the last line)";
+    row.source.pop_back();
+    rows.push_back(std::move(row));
+  };
+  // A code, a name or a remark between y and the height passes alone; the height behind it is the
+  // point's, on its line or the next.
+  const char* between[] = {"GR",
+                           "\"Pkt\"",
+                           "(Nord)",
+                           "Weg \xE2\x80\x93 Steg",
+                           "Pkt 12",
+                           "Stra\xC3\x9F"
+                           "e 7",
+                           "\xC5\x81\xC3\xB3"
+                           "d\xC5\xBA 3",
+                           "\xE6\x9D\xB1\xE4\xBA\xAC 2"};
+  for (const char* word : between) {
+    both({word, ReaderKind::ValuesAcrossSeparator, kEverySeparator, true,
+          fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}" + word + "{s}" + h(i) + "\n"; }), fourRead(true)});
+    both({word, ReaderKind::ValuesAcrossSeparator, kBlankSeparators, true,
+          fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "\n" + word + "{s}" + h(i) + "\n"; }), fourRead(true)});
+  }
+  // A word that starts like a number but is none is refused alone, named behind the point whose
+  // values stand around it; between y and the height that point keeps its height.
+  const char* numberLike[] = {"12.03.2024", "3.OG", "45\xC2\xB0", "12.5m", "32UMV1234512345"};
+  const auto eachAlone = [](bool threeD, const std::vector<int>& reasons) {
+    std::vector<Expected> out;
+    for (int i = 0; i < 4; ++i) {
+      out.push_back(pointAt(i, threeD));
+      for (const int reason : reasons) out.push_back(refused(0, {reason}));
+    }
+    return out;
+  };
+  const int kNotANumber = kTextPointNotANumber;
+  for (const char* word : numberLike) {
+    both({word, ReaderKind::ValuesAcrossSeparator, kEverySeparator, true,
+          fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}" + word + "{s}" + h(i) + "{s}\n"; }),
+          eachAlone(true, {kNotANumber})});
+    for (const bool threeD : {false, true}) {
+      both({word, ReaderKind::ValuesAcrossSeparator, kEverySeparator, threeD,
+            fourPoints([&](int i) { return e(i) + "{s}" + n(i) + (threeD ? "{s}" + h(i) : "") + "{s}" + word + "\n"; }),
+            eachAlone(threeD, {kNotANumber})});
+      std::vector<Expected> aloneOnLine;
+      for (int i = 0; i < 4; ++i) {
+        aloneOnLine.push_back(refused(0, {kTextValueAloneMayShift}));
+        aloneOnLine.push_back(pointAt(i, threeD));
+      }
+      both({word, ReaderKind::ValuesAcrossSeparator, kEverySeparator, threeD, fourPoints([&](int i) {
+              return std::string(word) + "\n" + e(i) + "{s}" + n(i) + (threeD ? "{s}" + h(i) : "") + "{s}\n";
+            }),
+            aloneOnLine});
+    }
+  }
+  // A logger's date and time behind a point's values: each is refused alone.
+  both({"a logger's date and time", ReaderKind::ValuesAcrossSeparator, kEverySeparator, false,
+        fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}12.03.2024{s}10:00:0" + std::to_string(i) + "\n"; }),
+        eachAlone(false, {kNotANumber, kNotANumber})});
+  // A name's digits in front of a point's values are the name's, on the first line and further,
+  // whatever the line end and whatever blank parts them from the name.
+  for (const char* blank : {" ", "\xE2\x80\x89", "\xE2\x80\xAF", "\xC2\xA0"}) {
+    for (const bool threeD : {false, true}) {
+      both({"a name with digits in front", ReaderKind::ValuesAcrossSeparator, kBlankSeparators, threeD,
+            fourPoints([&](int i) {
+              return "Pkt" + std::string(blank) + std::to_string(i + 10) + "{s}" + e(i) + "{s}" + n(i) +
+                     (threeD ? "{s}" + h(i) : "") + "\n";
+            }),
+            fourRead(threeD)});
+    }
+  }
+  // A sign parted from its digits goes with them as one refused value, and its point takes its
+  // other values with it.
+  const int kSign = kTextValueSign;
+  for (const char* sign : {"- ", "\xE2\x80\x93 ", "Weg \xE2\x80\x93 "}) {
+    both({"a sign parted from x", ReaderKind::ValuesAcrossSeparator, kBlankSeparators, false,
+          fourPoints([&](int i) { return (i % 2 == 0 ? sign : "") + e(i) + "{s}" + n(i) + "\n"; }),
+          oddRefused(kSign, false)});
+    both({"a sign parted from x, 3D", ReaderKind::ValuesAcrossSeparator, kBlankSeparators, true,
+          fourPoints([&](int i) { return (i % 2 == 0 ? sign : "") + e(i) + "{s}" + n(i) + "{s}" + h(i) + "\n"; }),
+          oddRefused(kSign, true)});
+  }
+  for (const char* sign : {"- ", "-\n"}) {
+    both({"a sign parted from y", ReaderKind::ValuesAcrossSeparator, kEverySeparator, false,
+          fourPoints([&](int i) { return e(i) + "{s}" + (i % 2 == 0 ? sign : "") + n(i) + "{s}\n"; }),
+          oddRefused(kSign, false)});
+    both({"a sign parted from y, 3D", ReaderKind::ValuesAcrossSeparator, kEverySeparator, true,
+          fourPoints([&](int i) { return e(i) + "{s}" + (i % 2 == 0 ? sign : "") + n(i) + "{s}" + h(i) + "{s}\n"; }),
+          oddRefused(kSign, true)});
+    both({"a sign parted from the height", ReaderKind::ValuesAcrossSeparator, kEverySeparator, true,
+          fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}" + (i % 2 == 0 ? sign : "") + h(i) + "{s}\n"; }),
+          oddRefused(kSign, true)});
+  }
+  both({"a sign parted from y behind a number-like y",
+        ReaderKind::ValuesAcrossSeparator,
+        kOtherSeparators,
+        false,
+        "5334778.894{s}3.OG{s}- 796987.274{s}5827473.090{s}\n" + e(2) + "{s}" + n(2) + "{s}\n" + e(3) + "{s}" + n(3) +
+            "{s}\n",
+        {refused(1, {kTextPointNotANumber}), refused(2, {kSign}), pointAt(2, false), pointAt(3, false)}});
+  addAtEveryLineEnd(out, std::move(rows));
 }
 
 class ReaderCasesTest : public ReaderTest {
