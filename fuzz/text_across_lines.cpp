@@ -84,9 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      bySeparator ? BlockReader::Kind::NumbersBySeparator : BlockReader::Kind::NumbersByWidth,
                      data[5] == 0 ? TextStream::kReadBytes : data[5]);
   vdm::test::LedgerChecked checked(
-      reader,
-      vdm::test::LedgerCheck(std::string(bytes), start, bySeparator ? o.sourceSeparator : std::string(),
-                             {o.decimalCommaSource ? ',' : '.', false}),
+      reader, vdm::test::LedgerCheck(std::string(bytes), start, bySeparator ? o.sourceSeparator : std::string()),
       "values across lines");
   const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
   // By width a word longer than its value's width is cut there: the words are whole without one.
