@@ -173,7 +173,7 @@ inline std::optional<wordcases::Case> wordCellOf(std::string_view group) {
   if (group.size() < 4) return std::nullopt;
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(group[k]); };
   Case c;
-  c.reader = byte(0) % std::size(kReaders);
+  c.reader = byte(0) % kAcrossReaders;
   c.threeD = (byte(1) & 1) != 0;
   c.lineEnd = (byte(1) >> 1 & 3) % std::size(kLineEnds);
   c.codePage = (byte(1) & 8) != 0;

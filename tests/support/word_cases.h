@@ -118,15 +118,27 @@ struct Cell {
   std::vector<int> reasons = {};
 };
 
-// The one table, kind × place. A word that is no value passes wherever it stands, and the values
+// The one table, kind × place, across lines. A word that is no value passes wherever it stands, and the values
 // keep their pairs. A number-like word is refused alone wherever the values around it make whole
 // points without it (and the generator only ever adds words to whole points); in brackets around
 // a point's own values it is that point, refused. A lone sign, or a remark ending in one, with a
 // value right behind it on its line is that value's sign parted from its digits: the point is
 // refused with all its values, none left to the next point; with no value behind it, it is text.
 // A number is a value: every value in a written point in the order they stand, or named.
-inline Cell cellOf(Kind k, Place p) {
+//
+// One point a line the fields are taken by their place on the line: a number in a value's field
+// is that value, and the fields behind the point's are kept with its record; any other word there
+// refuses the line with every word on it; a word behind the point's values is kept with it; a line
+// of its own with no value may be passed over or named at its line, one number alone is named.
+// The protocol names lines, with whatever reason fits (`reasons` empty).
+inline Cell cellOf(Kind k, Place p, bool lines = false) {
   using namespace vdm::filetrans;
+  if (lines) {
+    if (p == Place::Behind) return {Outcome::Text};
+    if (k == Kind::Number) return {Outcome::Value};
+    if (p == Place::Alone) return {Outcome::RefusedAlone};
+    return {Outcome::DamagedPoint};
+  }
   switch (k) {
     case Kind::Code:
     case Kind::Name:
@@ -153,20 +165,40 @@ inline Cell cellOf(Kind k, Place p) {
   return {Outcome::Text};
 }
 
-// The readers across lines: by each separator the file dialog takes, and by width.
+// The readers of values: across lines by each separator the file dialog takes and by width (the
+// first kAcrossReaders), one point a line by separator and in CSV.
 struct ReaderAt {
   Reader reader;
   std::string_view separator;
 };
-inline constexpr ReaderAt kReaders[] = {
-    {Reader::ValuesAcrossSeparator, ";"},        {Reader::ValuesAcrossSeparator, ","},
-    {Reader::ValuesAcrossSeparator, "|"},        {Reader::ValuesAcrossSeparator, "\xC2\xA6"},
-    {Reader::ValuesAcrossSeparator, "\xC2\xA7"}, {Reader::ValuesAcrossSeparator, " "},
-    {Reader::ValuesAcrossSeparator, "\t"},       {Reader::ValuesAcrossWidth, ""}};
+inline constexpr ReaderAt kReaders[] = {{Reader::ValuesAcrossSeparator, ";"},
+                                        {Reader::ValuesAcrossSeparator, ","},
+                                        {Reader::ValuesAcrossSeparator, "|"},
+                                        {Reader::ValuesAcrossSeparator, "\xC2\xA6"},
+                                        {Reader::ValuesAcrossSeparator, "\xC2\xA7"},
+                                        {Reader::ValuesAcrossSeparator, " "},
+                                        {Reader::ValuesAcrossSeparator, "\t"},
+                                        {Reader::ValuesAcrossWidth, ""},
+                                        {Reader::ValuesLineSeparator, ";"},
+                                        {Reader::ValuesLineSeparator, ","},
+                                        {Reader::ValuesLineSeparator, "|"},
+                                        {Reader::ValuesLineSeparator, "\xC2\xA6"},
+                                        {Reader::ValuesLineSeparator, "\xC2\xA7"},
+                                        {Reader::ValuesLineSeparator, " "},
+                                        {Reader::ValuesLineSeparator, "\t"},
+                                        {Reader::ValuesCsv, ";"},
+                                        {Reader::ValuesCsv, ","},
+                                        {Reader::ValuesCsv, "|"},
+                                        {Reader::ValuesCsv, "\xC2\xA6"},
+                                        {Reader::ValuesCsv, "\t"}};
+inline constexpr std::size_t kAcrossReaders = 8;
 inline std::string readerName(const ReaderAt& r) {
   if (r.reader == Reader::ValuesAcrossWidth) return "values across lines by width";
   const std::string_view s = r.separator;
-  return "values across lines at \"" + std::string(s == "\t" ? "\\t" : s == " " ? "blank" : s) + "\"";
+  const std::string at = " at \"" + std::string(s == "\t" ? "\\t" : s == " " ? "blank" : s) + "\"";
+  if (r.reader == Reader::ValuesLineSeparator) return "values, lines" + at;
+  if (r.reader == Reader::ValuesCsv) return "values, CSV" + at;
+  return "values across lines" + at;
 }
 
 // The line ends: LF, CR LF, and LF with none behind the last line.
@@ -254,7 +286,8 @@ inline bool makesCase(const Case& c) {
 struct Want {
   bool written = true;
   double x = 0.0, y = 0.0, h = 0.0;
-  std::vector<int> reasons = {};
+  std::vector<int> reasons = {};  // none: any
+  long line = 0;                  // one point a line, the line it names; else its answer's number
 };
 // One reading the rules allow: the answers in order and each word's fate.
 struct Reading {
@@ -269,6 +302,58 @@ struct Built {
   std::vector<double> stream = {};
 };
 
+// One point a line: the readings of a case whose tokens `tokens` hands over (from, to, role: -1 or
+// -2 a part of the word, 0 to 2 a value; the point it stands at): a line of its own passed over or
+// named, each point's line read by the places of its fields.
+template <class Tokens>
+std::vector<Reading> linesReadings(const Case& c, const Cell& cell, std::string_view sample, Tokens tokens) {
+  const std::size_t n = c.threeD ? 3 : 2;
+  const auto reading = [&](bool aloneNamed) {
+    Reading out;
+    long answer = 0;
+    for (std::size_t k = 0; k < kPoints; ++k) {
+      const bool here = k == c.at;
+      const long line = static_cast<long>(k) + 1 + (c.place == Place::Alone && c.at <= k ? 1 : 0);
+      long wordAnswer = -1;
+      if (here && c.place == Place::Alone && aloneNamed) {
+        wordAnswer = answer++;
+        out.answers.push_back({false, 0, 0, 0, {}, line - 1});
+      }
+      const long pointAnswer = answer++;
+      // The line's fields in order, the word in its place, and which of them the point takes.
+      std::vector<double> fields(kValueOf[k], kValueOf[k] + n);
+      const bool inside = here && c.place != Place::Alone && c.place != Place::Behind;
+      const std::size_t wordField = c.place == Place::InFront ? 0 : c.place == Place::BetweenXY ? 1 : 2;
+      if (inside && cell.outcome == Outcome::Value) fields.insert(fields.begin() + wordField, numberValue(sample));
+      const bool refused = (inside && cell.outcome != Outcome::Value) ||
+                           std::any_of(fields.begin(), fields.begin() + n,
+                                       [](double v) { return v == std::numeric_limits<double>::infinity(); });
+      out.answers.push_back(refused ? Want{false, 0, 0, 0, {}, line}
+                                    : Want{true, fields[0], fields[1], c.threeD ? fields[2] : 0.0, {}, line});
+      tokens([&](std::int64_t from, std::int64_t to, int role, std::size_t point) {
+        if (point != k) return;
+        using Is = ExpectedWord::Is;
+        if (role < 0 && c.place == Place::Alone) {
+          out.words.push_back({from, to, aloneNamed ? Is::Refused : Is::Text, wordAnswer});
+        } else if (refused) {
+          out.words.push_back({from, to, Is::Refused, pointAnswer});
+        } else if (role < 0 && c.place == Place::Behind) {
+          out.words.push_back({from, to, Is::Text});
+        } else {
+          // The field's place on its line: a value's, shifted behind the word; the point takes n.
+          std::size_t field = role < 0 ? wordField : static_cast<std::size_t>(role);
+          if (role >= 0 && inside && field >= wordField) ++field;
+          out.words.push_back({from, to, field < n ? Is::InPoint : Is::Text, pointAnswer});
+        }
+      });
+    }
+    return out;
+  };
+  std::vector<Reading> out = {reading(true)};
+  if (c.place == Place::Alone && c.kind != Kind::Number) out.push_back(reading(false));
+  return out;
+}
+
 // The source of a case and what the rules make of it.
 inline Built build(const Case& c) {
   const ReaderAt& r = kReaders[c.reader];
@@ -277,14 +362,15 @@ inline Built build(const Case& c) {
   const std::string lineEnd = c.lineEnd == 1 ? "\r\n" : "\n";
   const bool finalEnd = c.lineEnd != 2;
   const std::string_view sample = samplesOf(c.kind)[c.sample];
-  const Cell cell = cellOf(c.kind, c.place);
+  const bool lines = !vdm::test::acrossLines(r.reader);
+  const Cell cell = cellOf(c.kind, c.place, lines);
   const std::size_t n = c.threeD ? 3 : 2;
   // Signs go with the digits behind them by a blank; other words stand apart by the values' gap.
   const bool glues = c.kind == Kind::Sign || c.kind == Kind::RemarkMark;
   const std::string wordGap = glues && c.place != Place::Behind && c.place != Place::Alone ? std::string(" ") : gap;
 
   Built b;
-  b.inOrder = cell.outcome == Outcome::Value;
+  b.inOrder = cell.outcome == Outcome::Value && !lines;
   struct Token {
     std::int64_t from, to;
     int role;  // -1: the word's text part, -2: the word's refused part, 0..2: value v of a point
@@ -346,6 +432,12 @@ inline Built build(const Case& c) {
     if (k + 1 < kPoints || finalEnd) put(lineEnd);
   }
 
+  if (lines) {
+    b.readings = linesReadings(c, cell, sample, [&](auto&& each) {
+      for (const Token& t : tokens) each(t.from, t.to, t.role, t.point);
+    });
+    return b;
+  }
   if (b.inOrder) {
     Reading reading;
     for (const Token& t : tokens) {
@@ -548,8 +640,9 @@ inline bool agree(const Reading& r, const std::vector<Answer>& answers, const vd
     if (w.written != a.read) return false;
     if (w.written && (a.x != w.x || a.y != w.y || a.h != w.h)) return false;
     if (!w.written) {
-      if (placeNamed(a.error) != static_cast<long>(k + 1)) return false;
-      if (!std::any_of(w.reasons.begin(), w.reasons.end(), [&](int reason) { return says(a.error, reason, texts); })) {
+      if (placeNamed(a.error) != (w.line != 0 ? w.line : static_cast<long>(k + 1))) return false;
+      if (!w.reasons.empty() &&
+          !std::any_of(w.reasons.begin(), w.reasons.end(), [&](int reason) { return says(a.error, reason, texts); })) {
         return false;
       }
     }
