@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 6) return 0;
   const unsigned flags = data[0];
   if (flags & 128) {
-    const std::string_view tokens(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (!fuzzsource::judgeWordCells(tokens)) fuzzsource::judgeTokenCase(tokens, kTokenReaders);
+    fuzzsource::judgeTokenCase(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1), kTokenReaders);
     return 0;
   }
   FileOptions o;
