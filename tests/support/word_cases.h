@@ -1,10 +1,10 @@
-// The generator of word cases for the readers of values across lines: each source is built from
-// the tokens it chose (four points, one a line, and one word of a kind in one place at one of
-// them), and beside each word it writes that word's fate, taken from one table of kind × place:
-// in point i, refused at answer i with one of the reasons the cell names, or text. The reader's
-// answers and its word ledger are both held to what the generator wrote; nothing here asks the
-// program what a word is. The unit test enumerates the cases; a fuzz target picks them from its
-// input.
+// The generator of word cases for the readers of values, across lines and one point a line: each
+// source is built from the tokens it chose (four points, one a line, and one word of a kind in one
+// place at one of them), and beside each word it writes that word's fate, taken from one table of
+// kind × place: in point i, refused at answer i with one of the reasons the cell names, or text.
+// The reader's answers and its word ledger are both held to what the generator wrote; nothing here
+// asks the program what a word is. The unit test enumerates the cases; the fuzz targets pick them
+// from their input.
 #pragma once
 
 #include <sys/mman.h>
