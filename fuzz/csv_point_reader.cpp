@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vdm::test::LedgerChecked checked(
       reader,
       vdm::test::LedgerCheck(std::string(bytes), start,
-                             std::string(vdm::separatorCharacterOrDefault(o.sourceSeparator)),
-                             {o.decimalCommaSource ? ',' : '.', notation}),
+                             std::string(vdm::separatorCharacterOrDefault(o.sourceSeparator))),
       "CSV");
   PointValues point;
   std::string error;

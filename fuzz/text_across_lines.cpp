@@ -1,14 +1,13 @@
 // The block readers of numbers, values across lines by separator and by width. With bit 128 of the
-// first byte the source is built from the generator's tokens (fuzz/token_cases.h) and judged by
-// what was put into it. Otherwise any bytes, opened as a run opens a text source, under the options
-// the first six bytes pick (flags, the widths of x, y and the height from 0 to 99, or none with bit
-// 128 of their byte, the separator, from every kind the file dialog lets a user type, with either
-// decimal mark, and the bytes the reader reads at a time; with flag 32 the control bytes 0x10 to
-// 0x1F stand for the pieces numbers are written with, and with flag 64 each control byte 0x01 to
-// 0x0F for a run of that many times 64 bytes of a description, blanks or line ends, so that a short
-// input makes a long source), held to the facts of fuzz/reader_facts.h: the reader ends, each
-// refused point is one protocol line at its place, every written value is the one reading of a
-// word of the source, every number word of the source lies in a written point or is named, and a
+// first byte the source is built from the generator's tokens (fuzz/token_cases.h; behind "cell" the
+// generator of word cases) and judged by what was put into it. Otherwise any bytes, opened as a run opens a text
+// source, under the options the first six bytes pick (flags, the widths of x, y and the height from 0 to 99, or none
+// with bit 128 of their byte, the separator, from every kind the file dialog lets a user type, with either decimal
+// mark, and the bytes the reader reads at a time; with flag 32 the control bytes 0x10 to 0x1F stand for the pieces
+// numbers are written with, and with flag 64 each control byte 0x01 to 0x0F for a run of that many times 64 bytes of a
+// description, blanks or line ends, so that a short input makes a long source), held to the facts of
+// fuzz/reader_facts.h: the reader ends, each refused point is one protocol line at its place, every written value is
+// the one reading of a word of the source, every number word of the source lies in a written point or is named, and a
 // value alone on its line at a separator is named as standing apart from every point.
 #include <cstdint>
 #include <cstdlib>
@@ -84,9 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      bySeparator ? BlockReader::Kind::NumbersBySeparator : BlockReader::Kind::NumbersByWidth,
                      data[5] == 0 ? TextStream::kReadBytes : data[5]);
   vdm::test::LedgerChecked checked(
-      reader,
-      vdm::test::LedgerCheck(std::string(bytes), start, bySeparator ? o.sourceSeparator : std::string(),
-                             {o.decimalCommaSource ? ',' : '.', false}),
+      reader, vdm::test::LedgerCheck(std::string(bytes), start, bySeparator ? o.sourceSeparator : std::string()),
       "values across lines");
   const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
   // By width a word longer than its value's width is cut there: the words are whole without one.

@@ -83,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        fuzzsource::kReadSizes[more >> 5]);
     vdm::test::LedgerChecked checked(
         reader,
-        vdm::test::LedgerCheck(std::string(bytes), start, bySeparator ? o.sourceSeparator : std::string(),
-                               {o.decimalCommaSource ? ',' : '.', notation}, notation),
+        vdm::test::LedgerCheck(std::string(bytes), start, bySeparator ? o.sourceSeparator : std::string(), notation),
         "across lines");
     const std::string_view stream = bytes.substr(static_cast<std::size_t>(start));
     const bool whole = bySeparator || noWidths;
@@ -101,10 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   TextLineColumnReader reader(file, o, fuzzsource::runTexts(), record, protocol, notation);
-  vdm::test::LedgerChecked checked(
-      reader,
-      vdm::test::LedgerCheck(std::string(bytes), start, {}, {o.decimalCommaSource ? ',' : '.', notation}, notation),
-      "lines in columns");
+  vdm::test::LedgerChecked checked(reader, vdm::test::LedgerCheck(std::string(bytes), start, {}, notation),
+                                   "lines in columns");
   PointValues point;
   std::string error;
   std::size_t linesBefore = 0;

@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     fuzzsource::kReadSizes[(data[2] >> 4) % std::size(fuzzsource::kReadSizes)]);
     vdm::test::LedgerChecked checked(
         stream,
-        vdm::test::LedgerCheck(std::string(bytes), start, reader == 0 ? o.sourceSeparator : std::string(),
-                               {o.decimalCommaSource ? ',' : '.', false}, true),
+        vdm::test::LedgerCheck(std::string(bytes), start, reader == 0 ? o.sourceSeparator : std::string(), true),
         "notations with a blank across lines");
     const std::string_view rest = bytes.substr(static_cast<std::size_t>(start));
     const std::vector<fuzzsource::Word> words =
@@ -101,8 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   vdm::test::LedgerChecked checked(
       *lines,
-      vdm::test::LedgerCheck(std::string(bytes), start, reader == 1 ? std::string() : o.sourceSeparator,
-                             {o.decimalCommaSource ? ',' : '.', reader == 3}, reader < 2),
+      vdm::test::LedgerCheck(std::string(bytes), start, reader == 1 ? std::string() : o.sourceSeparator, reader < 2),
       "lines");
   PointValues point;
   std::string error;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../tests/support/notation_tokens.h"
+#include "../tests/support/word_cases.h"
 #include "filetrans/filerun.h"
 #include "memory_source.h"
 
@@ -159,10 +160,62 @@ inline void judgeWordCase(const notationtokens::wordkinds::Case& c) {
   reportFinding(source, answers, "every value in a written point or named at its place, no pair moved, text passed");
 }
 
+// Bytes that begin with kWordCell build cases of the generator of word cases for the readers of
+// values (tests/support/word_cases.h) the target reads, four bytes each: the reader and its separator
+// (among those of the target's readers, in the generator's order);
+// the dimensions (bit 1), the line end (bits 2 and 3: LF, CR LF, none behind the last line) and code
+// page 1252 (bit 4); the word's kind and (behind bit 16) which word of it; its place, the point it
+// stands at (bits 8 and 16) and the blank between its parts (behind bit 32). Each is judged as the
+// unit test judges it, its answers and its ledger by what the generator wrote; a case of a cell on
+// the open list is not. A corpus input holds one kind in one place for every reader, 2D and 3D.
+inline constexpr std::string_view kWordCell = "cell";
+inline std::optional<wordcases::Case> wordCellOf(std::string_view group,
+                                                 std::span<const notationtokens::Reader> readers) {
+  using namespace wordcases;
+  std::vector<std::size_t> taken;
+  for (std::size_t k = 0; k < std::size(kReaders); ++k) {
+    if (std::find(readers.begin(), readers.end(), kReaders[k].reader) != readers.end()) taken.push_back(k);
+  }
+  if (group.size() < 4 || taken.empty()) return std::nullopt;
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(group[k]); };
+  Case c;
+  c.reader = taken[byte(0) % taken.size()];
+  c.threeD = (byte(1) & 1) != 0;
+  c.lineEnd = (byte(1) >> 1 & 3) % std::size(kLineEnds);
+  c.codePage = (byte(1) & 8) != 0;
+  c.kind = kKinds[(byte(2) & 15) % std::size(kKinds)];
+  c.sample = (byte(2) >> 4) % samplesOf(c.kind).size();
+  c.place = kPlaces[(byte(3) & 7) % std::size(kPlaces)];
+  c.at = (byte(3) >> 3 & 3) % kPoints;
+  c.blank = (byte(3) >> 5) % std::size(kInnerBlanks);
+  if (!makesCase(c)) return std::nullopt;
+  return c;
+}
+
+inline void judgeWordCell(const wordcases::Case& c) {
+  using namespace wordcases;
+  if (stillOpen(c)) return;
+  const Built b = build(c);
+  const Reply r = run(c, b, runTexts());
+  const std::string fault = judged(c, b, r, runTexts());
+  if (fault.empty()) return;
+  std::fprintf(stderr, "finding: %s: %s, point %zu, source:", cellKey(c).c_str(), fault.c_str(), c.at + 1);
+  for (const char ch : b.source) std::fprintf(stderr, " %02X", static_cast<unsigned char>(ch));
+  std::fprintf(stderr, "\nreader:%s\n", r.answers ? shown(*r.answers, runTexts()).c_str() : " no end");
+  findingOf(b.source);
+  failed("every word of the source as the generator's table says, in the answers and in the ledger");
+}
+
 // The case the bytes build read by its reader and judged as the unit test judges it; a case that
 // the bytes do not build whole, or whose tokens could mean two things, is none.
 inline void judgeTokenCase(std::string_view bytes, std::span<const notationtokens::Reader> readers) {
   using namespace notationtokens;
+  if (bytes.starts_with(kWordCell)) {
+    for (std::size_t at = kWordCell.size(); at + 4 <= bytes.size(); at += 4) {
+      if (const std::optional<wordcases::Case> c = wordCellOf(bytes.substr(at, 4), readers)) judgeWordCell(*c);
+    }
+    return;
+  }
   if (bytes.starts_with(kWordCase)) {
     for (std::size_t at = kWordCase.size(); at + 4 <= bytes.size(); at += 4) {
       if (const std::optional<wordkinds::Case> w = wordCaseOf(bytes.substr(at, 4), readers)) judgeWordCase(*w);

@@ -404,7 +404,7 @@ TEST_F(ReaderTest, BlankNotationStreams) {
     // Every word of the source in a point, named or passed as text, no number as text.
     test::LedgerCheck ledger(c.source, source.startPosition(),
                              c.bySeparator ? std::string(separatorOrDefault(c.o.sourceSeparator)) : std::string(),
-                             {c.o.decimalCommaSource ? ',' : '.', false}, true);
+                             true);
     EXPECT_TRUE(reader.keepLedger(&ledger));
     std::vector<std::pair<std::string, double>> got;
     int code = kSkipped;

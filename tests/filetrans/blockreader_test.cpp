@@ -81,7 +81,7 @@ class BlockReaderTest : public ReaderTest {
       const bool notations = c.kind == K::NotationBySeparator || c.kind == K::NotationByWidth;
       test::LedgerCheck ledger(c.source, source.startPosition(),
                                bySeparator ? std::string(separatorOrDefault(c.o.sourceSeparator)) : std::string(),
-                               {c.o.decimalCommaSource ? ',' : '.', notations});
+                               notations);
       EXPECT_TRUE(reader.keepLedger(&ledger));
       std::vector<Step> got;
       std::vector<std::string> errors;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
@@ -143,49 +145,67 @@ inline filetrans::FileOptions optionsFor(ReaderKind k, const LineCaseSettings& s
 // The reader the run chooses for options `o` with the settings of kind `k` (optionsFor), on `file`
 // (its text beginning at `start`, behind a byte-order mark): readers of lines fill `record`, every
 // reader writes its refusals to `sink`, readers across lines read `readBytes` bytes at a time. The
-// reader holds its own copy of the options, which it keeps by reference.
+// reader holds its own copy of the options, which it keeps by reference. Its word ledger is checked
+// once it has read to the source's end (a reader that keeps none fails): each word of `expected`
+// (the fates its builder wrote) noted as written there, every other byte that needs a note noted
+// once. A fault ends the test, or goes to `fault` where one is given.
 class ChosenReader final : public filetrans::PointReader {
  public:
   ChosenReader(ReaderKind k, LargeFile& file, std::int64_t start, const filetrans::FileOptions& o,
                const filetrans::RunTexts& texts, filetrans::RecordTexts& record, filetrans::ErrorSink& sink,
-               std::size_t readBytes)
+               std::size_t readBytes, std::vector<ExpectedWord> expected = {}, std::string* fault = nullptr)
       : kind_(k),
         file_(file),
         options_(optionsFor(k, o)),
         ledger_(LedgerCheck::forOptions({}, start, options_)),
+        expected_(std::move(expected)),
+        fault_(fault),
         reader_(filetrans::makePointReader(options_, file, start, texts, record, sink, {}, readBytes)) {
-    if (reader_->keepLedger(&ledger_)) checked_ = false;
+    ledger_.setKept(reader_->keepLedger(&ledger_));
   }
-  // A reader that keeps a word ledger has it checked once it has read to the source's end.
   int read(filetrans::PointValues& point, std::string& errorLine, long counter) override {
+    ledger_.callBegins(answers_);
     const int code = reader_->read(point, errorLine, counter);
+    if (countedAnswer(code)) ++answers_;
     if (code == filetrans::kSourceEnd && !checked_) {
       checked_ = true;
-      if (const std::string fault = ledgerChecked(); !fault.empty()) ledgerFault(fault, nameOf(kind_));
+      std::string fault = ledgerChecked();
+      if (fault_ != nullptr) {
+        *fault_ = std::move(fault);
+      } else if (!fault.empty()) {
+        ledgerFault(fault, nameOf(kind_));
+      }
     }
     return code;
   }
   const std::string& readFailure() const override { return reader_->readFailure(); }
+  // The ledger's notes, the source's bytes in it once the reader has read to its end: a builder of
+  // a source that allows more than one reading holds them to each.
+  const LedgerCheck& ledger() const { return ledger_; }
 
  private:
   // The fault of the ledger of the source read, empty when none. The bytes are read through the
   // reader's own file, its position kept.
   std::string ledgerChecked() {
+    if (!ledger_.kept()) return ledger_.fault();
     const std::int64_t position = file_.position();
     std::string bytes;
-    if (!FSEEKLARGE(file_, 0)) return {};
+    if (!FSEEKLARGE(file_, 0)) return "the source could not be read again for its ledger";
     char chunk[65536];
     for (long n; (n = FREADLARGE(file_, chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(n));
     FSEEKLARGE(file_, position);
     ledger_.setSource(std::move(bytes));
-    return ledger_.fault();
+    return ledger_.fault(expected_);
   }
 
   const ReaderKind kind_;
   LargeFile& file_;
   const filetrans::FileOptions options_;
-  LedgerCheck ledger_;   // the reader's notes, judged once the file's bytes are read
-  bool checked_ = true;  // nothing to check until the reader keeps a ledger
+  LedgerCheck ledger_;  // the reader's notes, judged once the file's bytes are read
+  const std::vector<ExpectedWord> expected_;
+  std::string* const fault_;
+  long answers_ = 0;  // the points read and refused so far
+  bool checked_ = false;
   const std::unique_ptr<filetrans::PointReader> reader_;
 };
 
