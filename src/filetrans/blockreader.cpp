@@ -1090,6 +1090,11 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     // A width of fewer than three characters cuts every notation to none: it is refused whole,
     // never passed over a byte at a time.
     position_ = wordEndInStream(t, notationFrom, wordCut_);
+    // The refused point takes what stands behind it on its line up to the next notation, its height
+    // too: one point, one error.
+    std::int64_t behind = position_;
+    heightBehindNotationInStream(t, position_, d, compactNotationStartsAt, behind);
+    position_ = std::max(position_, behind);
     return pointFailed(errorLine, kTextPointNotANumber);
   }
   return notationPointFound(t, notationFrom, notationFrom + length, options_, compactNotationStartsAt, position_, point,

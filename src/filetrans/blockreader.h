@@ -465,8 +465,19 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
     const bool glued = t.has(end) && !isAlnumChar(t[end]);
     const NotationHeight h = heightBehindNotationInStream(t, end, mark, notationAt, position);
     const std::int64_t word = end + static_cast<std::int64_t>(h.begin);
-    if (h.is == NotationHeight::Is::Read || (h.is == NotationHeight::Is::Refused && (h.begin > 0 || glued) &&
-                                             t.has(word) && startsLikeNumber(t.look(word, 4), 0, mark))) {
+    // Other punctuation glued to it in front of digits (`32UMV1234512345/12.5`, `(12.5)`) parts no
+    // value from it either: the digits may be its height.
+    const auto gluedDigits = [&] {
+      if (!glued || h.begin != 0 || t.blankOrBreakAt(end) > 0 || t[end] == ';') return false;
+      const std::int64_t to = wordEndInStream(t, end, ";");
+      for (std::int64_t k = end; k < to && t.has(k); ++k) {
+        if (isDigitChar(t[k])) return true;
+      }
+      return false;
+    };
+    if (h.is == NotationHeight::Is::Read ||
+        (h.is == NotationHeight::Is::Refused &&
+         (((h.begin > 0 || glued) && t.has(word) && startsLikeNumber(t.look(word, 4), 0, mark)) || gluedDigits()))) {
       position = std::max(position, from + 1);
       return failed(kTextNotationValueBehind);
     }

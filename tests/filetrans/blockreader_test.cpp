@@ -528,7 +528,7 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
          o.widthX = 4;
          o.threeD = true;
        }),
-       {{kReadError, 0, 0, 0, {}, kTextHeightNotANumber}, {kPointRead, 0, 0, 8, "CD34"}, {kSourceEnd}}},
+       {{kReadError, 0, 0, 0, {}, kTextNotationValueBehind}, {kPointRead, 0, 0, 8, "CD34"}, {kSourceEnd}}},
       {"digits without letters: a number of no point, named",
        "12345 and more",
        Kind::NotationByWidth,
@@ -554,16 +554,18 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
         {kReadError, 0, 0, 0, {}, kTextNumberApart},
         {kReadError, 0, 0, 0, {}, kTextNumberApart},
         {kSourceEnd}}},
+      // It takes its line up to the next notation with it, its height too: one point, one error.
       {"a width under three characters cuts every notation to none: it is refused whole",
-       "32UMU1234567890 1 234.5\n",
+       "32UMU1234567890 1 234.5\n33UUP0987654321 7\n32UMU1234567890 8 33UUP0987654321 9",
        Kind::NotationByWidth,
        with([](FileOptions& o) {
          o.widthX = 1;
          o.threeD = true;
        }),
        {{kReadError, 0, 0, 0, {}, kTextPointNotANumber},
-        {kReadError, 0, 0, 0, {}, kTextNumberApart},
-        {kReadError, 0, 0, 0, {}, kTextNumberApart},
+        {kReadError, 0, 0, 0, {}, kTextPointNotANumber},
+        {kReadError, 0, 0, 0, {}, kTextPointNotANumber},
+        {kReadError, 0, 0, 0, {}, kTextPointNotANumber},
         {kSourceEnd}}},
       {"a notation in front of another at its separator has none of its own: it is named",
        "32UMU123 33UUP456;",
