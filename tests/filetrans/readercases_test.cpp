@@ -412,6 +412,36 @@ std::vector<Row> rows() {
     }
     addAtEveryLineEnd(out, std::move(glued));
   }
+  // Found by its blank, a word of a notation's shape with no blank inside alone on its line is
+  // written as it stands, as by separator, for the transformation to name; one with a number glued
+  // to it has two readings. A sheet with its quadrant is the notation whatever word stands in
+  // front of it, one a line as across lines.
+  {
+    std::vector<Row> alone;
+    for (const bool threeD : {false, true}) {
+      for (const char* word : {"2020NW", "1234abc", "abc5"}) {
+        alone.push_back({word,
+                         ReaderKind::BlankAcrossBlank,
+                         ";",
+                         threeD,
+                         std::string("3547 SO\n") + word + "\n3546 NW\n",
+                         {notation("3547 SO"), notation(word), notation("3546 NW")}});
+      }
+      alone.push_back({"a notation with a number glued to it alone on its line, by the blank",
+                       ReaderKind::BlankAcrossBlank,
+                       ";",
+                       threeD,
+                       "3547 SO\n32UMV1234512345-7.5\n3546 NW\n",
+                       {notation("3547 SO"), refused(2, {kTextNotationValueBehind}), notation("3546 NW")}});
+      alone.push_back({"a word in front of a sheet with its quadrant, one a line by the blank",
+                       ReaderKind::BlankLineBlank,
+                       ";",
+                       threeD,
+                       threeD ? "GR 3546 NW412 12.5\nPkt 12 3547 SO 7\n" : "GR 3546 NW412\nPkt 12 3547 SO\n",
+                       {notation("3546 NW412", threeD ? 12.5 : 0.0), notation("3547 SO", threeD ? 7.0 : 0.0)}});
+    }
+    addAtEveryLineEnd(out, std::move(alone));
+  }
   // So is a notation there in 3D: it is the height, and goes with the point it refuses.
   out.push_back({"in 3D a notation behind the separator is a height",
                  ReaderKind::NotationAcrossSeparator,
