@@ -61,7 +61,7 @@ bool insideWordAt(TextStream& t, std::int64_t at, bool semicolonEnds) {
 }
 
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                          std::string_view separator, bool within, bool notations) {
+                          std::string_view separator, bool within, bool notations, NameDigits names) {
   inWord = inWord && from >= t.mark();
   const std::int64_t lo = std::max(from, t.mark());
   if (lo >= to || !t.has(lo)) return {};
@@ -73,12 +73,16 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
     while (k < held.size() && !mayStartNumberByte(held[k])) ++k;
     if (k == held.size()) return {};
   }
+  // Whether the word in front on the line, blanks alone behind it, is a name.
+  bool behindName = false;
   for (std::int64_t w = lo; w < to && t.has(w);) {
     if (const std::size_t n = t.blankOrBreakAt(w)) {
+      behindName = behindName && !isLineBreakByte(t[w]);
       w += static_cast<std::int64_t>(n);
       continue;
     }
     if (!separator.empty() && t[w] == separator[0] && t.look(w, separator.size()) == separator) {
+      behindName = false;
       w += static_cast<std::int64_t>(separator.size());
       continue;
     }
@@ -88,8 +92,19 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
     std::int64_t end = w + static_cast<std::int64_t>(wordEndAt(t.text(w, heldTo), 0, separator));
     if (end >= heldTo && !(within && heldTo == to)) end = wordEndInStream(t, w, separator);
     end = std::max(end, w + 1);
+    const bool name = behindName;
+    behindName = false;
     if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1)) {
       const std::string_view word = t.text(w, end);
+      if (names.keep != nullptr) {
+        if (name && std::all_of(word.begin(), word.end(), isDigitChar)) {
+          names.keep(names.reader, w, end);
+          w = end;
+          continue;
+        }
+        behindName = (isLetterChar(word[0]) || static_cast<unsigned char>(word[0]) >= 0x80) &&
+                     wordKind(word, {decimalMark, false}) == WordKind::Name;
+      }
       if (numberWordAt(word, 0, decimalMark, separator)) return {w, end};
       // Only a word with a digit may be a notation: a name in front of one ("Pt") is asked no more.
       if (notations && std::any_of(word.begin(), word.end(), isDigitChar)) {
@@ -217,8 +232,8 @@ void StreamPointReader::noteCall(int code) {
 int StreamPointReader::numberApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
                                    std::string_view separator, std::string& errorLine, int otherwise,
                                    bool wordsEndAtTo) {
-  const WordSpan n =
-      numberPassedOver(stream_, from, to, inWord, decimalMark, separator, wordsEndAtTo && !separator.empty());
+  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator,
+                                      wordsEndAtTo && !separator.empty(), false, nameDigits());
   if (n.begin < 0) return otherwise;
   position_ = n.end;
   return pointFailed(errorLine, kTextNumberApart);
@@ -961,7 +976,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     // separator; blanks (no line break) and quotes between.
     const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
     const auto apart = [&](std::int64_t to) {
-      return named(numberPassedOver(t, field, to, false, d, sep, true, true));
+      return named(numberPassedOver(t, field, to, false, d, sep, true, true, nameDigits()));
     };
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
@@ -997,7 +1012,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   };
   // Text too far in front of a separator to hold its notation, looked at once.
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord) {
-    WordSpan n = numberPassedOver(t, from, to, inWord, d, sep, false, true);
+    WordSpan n = numberPassedOver(t, from, to, inWord, d, sep, false, true, nameDigits());
     // A word that runs on past the stream's reach is named once, whole however long.
     if (n.begin >= 0 && n.end >= t.reach()) n.end = pastLongWord(n.end, true);
     return named(n);
@@ -1018,9 +1033,22 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   // with was passed on the way: where none was, no number stands in front of the run.
   std::int64_t run = start;
   bool numberByte = false;
+  // Where the word in front of the one at hand begins, only blanks between them on their line (a
+  // name whose digits may stand behind it: `Pkt 12`), and where the word at hand begins; -1 where
+  // none does.
+  std::int64_t nameFrom = -1, wordFrom = -1;
   std::int64_t digit = walkToNotation(t, position_, run, [&](std::int64_t at, auto&) {
     const char c = t[at];
-    if (isDigitChar(c)) return NotationWalkStep::Start;
+    if (isBlankByte(c) || isLineBreakByte(c)) {
+      nameFrom = isLineBreakByte(c) ? -1 : wordFrom >= 0 ? wordFrom : nameFrom;
+      wordFrom = -1;
+    } else if (wordFrom < 0) {
+      wordFrom = at;
+    }
+    if (isDigitChar(c)) {
+      if (wordFrom != at) nameFrom = -1;
+      return NotationWalkStep::Start;
+    }
     if (isLetterChar(c)) return NotationWalkStep::InRun;
     numberByte = numberByte || mayStartNumberByte(c);
     return NotationWalkStep::Passed;
@@ -1039,8 +1067,9 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   if (numberByte) {
     if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
   }
-  // The run of letters and digits around it, the letters in front from where the call began.
-  t.keep(run);
+  // The run of letters and digits around it, the letters in front from where the call began; a
+  // name in front of it stays held.
+  t.keep(nameFrom >= 0 ? nameFrom : run);
   std::int64_t runEnd = digit + 1;
   bool letter = false;
   for (; t.has(runEnd) && isAlnumChar(t[runEnd]); ++runEnd) letter = letter || isLetterChar(t[runEnd]);
@@ -1060,8 +1089,10 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   if (!letter) {
     // A run of digits without letters is passed over with the character behind it, a number
-    // named whole.
+    // named whole; digits behind a name on their line are the name's (the walk looks from the
+    // name on).
     position_ = runEnd + 1;
+    if (nameFrom >= 0) return passed(nameFrom, runEnd, insideWordAt(t, nameFrom, true), kSkipped);
     return passed(run, runEnd, insideWordAt(t, run, true), kSkipped);
   }
   // A word that the number rule reads whole (`1e2`, `5E3`, `1e400`) is a number, no notation: it

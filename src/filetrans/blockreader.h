@@ -223,13 +223,20 @@ bool insideWordAt(TextStream& t, std::int64_t at, bool semicolonEnds = false);
 // `within`, a word that runs on behind `to` is none (it goes on the notation there, as its quote).
 // With `notations` a word of a notation's shape (WordKind::Notation, GluedNotation) is found as
 // well, `notation` then true: it has no separator of its own there.
+// Given `names`, digits alone right behind a name's word on its line, blanks alone between them
+// (`Pkt 12`), are the name's: they are no number of the walk, and `names` keeps them with the name.
 struct WordSpan {
   std::int64_t begin = -1;
   std::int64_t end = -1;
   bool notation = false;
 };
+struct NameDigits {
+  void (*keep)(void* reader, std::int64_t from, std::int64_t to) = nullptr;
+  void* reader = nullptr;
+};
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                          std::string_view separator, bool within = false, bool notations = false);
+                          std::string_view separator, bool within = false, bool notations = false,
+                          NameDigits names = {});
 
 // What a reader by a separator other than the blank or the tab makes of the text that a line
 // break (or the source's end) ends behind the last separator on its line, [from, s): a notation
@@ -535,6 +542,13 @@ class StreamPointReader : public PointReader {
   }
   void keepWord(std::int64_t from, std::int64_t to) {
     if (ledger_ != nullptr && from >= noted_) kept_[from] = to;
+  }
+  // The digits of a name that numberPassedOver() passes over, kept with it by keepWord().
+  NameDigits nameDigits() {
+    return {[](void* reader, std::int64_t from, std::int64_t to) {
+              static_cast<StreamPointReader*>(reader)->keepWord(from, to);
+            },
+            this};
   }
   bool ledgerByFrame_ = false;
   // Where words end besides blanks and line breaks for notations found without a separator (by
