@@ -440,6 +440,14 @@ std::vector<Row> rows() {
                        threeD ? "GR 3546 NW412 12.5\nPkt 12 3547 SO 7\n" : "GR 3546 NW412\nPkt 12 3547 SO\n",
                        {notation("3546 NW412", threeD ? 12.5 : 0.0), notation("3547 SO", threeD ? 7.0 : 0.0)}});
     }
+    // In columns one a line, digits alone and a number with its exponent are no notation, as by
+    // separator: the line holds none.
+    alone.push_back({"a number in the notation's column, one a line",
+                     ReaderKind::NotationLineColumn,
+                     ";",
+                     false,
+                     "123\n33UUP0987654321\n1e2\n",
+                     {refused(1, {kTextNotANumber}), notation("33UUP0987654321"), refused(3, {kTextNotANumber})}});
     addAtEveryLineEnd(out, std::move(alone));
   }
   // So is a notation there in 3D: it is the height, and goes with the point it refuses.
