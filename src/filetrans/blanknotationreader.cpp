@@ -425,9 +425,10 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   if (blank == std::string_view::npos) return false;
   std::size_t start = blank;
   while (start > 0 && isAlnumChar(text[start - 1])) --start;
-  if (quadrantEnd == 0 && tk25QuadrantEnd(text, start, blank) == blank) {
-    // A sheet with its quadrant further on the line is the notation whatever words stand in front
-    // of it (`GR 3546 NW412`: `GR` is text), as across lines.
+  if (quadrantEnd == 0 && (blank - start != 4 || !isDigitChar(text[start]))) {
+    // Where the first run is no sheet's digits, a sheet with its quadrant further on the line
+    // is the notation whatever words stand in front of it (`GR 3546 NW412`: `GR` is text), as
+    // across lines.
     for (std::size_t k = blank; k + 4 < text.size(); ++k) {
       if (!isDigitChar(text[k]) || isAlnumChar(text[k - 1]) || blankLengthBefore(text, k) == 0) continue;
       const std::size_t q = tk25QuadrantEnd(text, k, k + 4);
@@ -647,6 +648,20 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
   return walkNotationSeparators(t, sep, position_, found);
 }
 
+int BlankNotationBlockReader::notationWordAlone(std::int64_t from, std::int64_t to, PointValues& point,
+                                                std::string& errorLine) {
+  TextStream& t = stream_;
+  const char d = options_.decimalCommaSource ? ',' : '.';
+  const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
+  position_ = from;
+  t.keep(from);
+  if (wordKind(t.text(from, to), {d, true}) == WordKind::GluedNotation) {
+    position_ = to;
+    return failed(kTextNotationValueBehind);
+  }
+  return notationPointFound(t, from, to, options_, blankNotationAt, position_, point, failed);
+}
+
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::int64_t start = position_;
@@ -730,13 +745,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     // A word of a notation's shape with no blank inside (`2020NW`, `abc5`) is written as it
     // stands, as a reader by separator writes it, and the transformation names it; one with what
     // a number may start with glued to it has two readings.
-    position_ = n.begin;
-    t.keep(n.begin);
-    if (wordKind(t.text(n.begin, n.end), {d, true}) == WordKind::GluedNotation) {
-      position_ = n.end;
-      return failed(kTextNotationValueBehind);
-    }
-    return notationPointFound(t, n.begin, n.end, options_, blankNotationAt, position_, point, failed);
+    return notationWordAlone(n.begin, n.end, point, errorLine);
   };
   if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
   // A line or a run of letters and digits longer than the stream holds is passed over up to the

@@ -61,7 +61,7 @@ bool insideWordAt(TextStream& t, std::int64_t at, bool semicolonEnds) {
 }
 
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                          std::string_view separator, bool within, bool notations, NameDigits names) {
+                          std::string_view separator, bool within, bool notations, const NameDigits* names) {
   inWord = inWord && from >= t.mark();
   const std::int64_t lo = std::max(from, t.mark());
   if (lo >= to || !t.has(lo)) return {};
@@ -96,9 +96,9 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
     behindName = false;
     if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1)) {
       const std::string_view word = t.text(w, end);
-      if (names.keep != nullptr) {
+      if (names != nullptr) {
         if (name && std::all_of(word.begin(), word.end(), isDigitChar)) {
-          names.keep(names.reader, w, end);
+          names->keep(names->reader, w, end);
           w = end;
           continue;
         }
@@ -133,6 +133,33 @@ NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char
       heightInStream(t, at, [&](std::string_view text) { return heightBehindNotation(text, 0, rules, notationAt); });
   position = at + static_cast<std::int64_t>(h.end);
   return h;
+}
+
+bool gluedDigitsAt(TextStream& t, std::int64_t at) {
+  if (!t.has(at) || t.blankOrBreakAt(at) > 0 || t[at] == ';') return false;
+  const std::int64_t to = wordEndInStream(t, at, ";");
+  for (std::int64_t k = at; k < to && t.has(k); ++k) {
+    if (isDigitChar(t[k])) return true;
+  }
+  return false;
+}
+
+bool nameInFront(std::string_view front, bool inWord, char decimalMark) {
+  // The last word of `front` on its line, cut as every word is (a semicolon ends one).
+  std::size_t from = std::string_view::npos, to = 0;
+  for (std::size_t k = 0; k < front.size();) {
+    if (const std::size_t n = blankLength(front, k)) {
+      k += n;
+    } else if (isLineBreakByte(front[k]) || front[k] == ';') {
+      from = std::string_view::npos;
+      ++k;
+    } else {
+      from = k;
+      to = k = std::max(k + 1, wordEndAt(front, k, ";"));
+    }
+  }
+  if (from == std::string_view::npos || to == front.size() || (from == 0 && inWord)) return false;
+  return wordKind(front.substr(from, to - from), {decimalMark, false}) == WordKind::Name;
 }
 
 bool compactNotationAt(std::string_view text, std::size_t at) {
@@ -1033,22 +1060,9 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   // with was passed on the way: where none was, no number stands in front of the run.
   std::int64_t run = start;
   bool numberByte = false;
-  // Where the word in front of the one at hand begins, only blanks between them on their line (a
-  // name whose digits may stand behind it: `Pkt 12`), and where the word at hand begins; -1 where
-  // none does.
-  std::int64_t nameFrom = -1, wordFrom = -1;
   std::int64_t digit = walkToNotation(t, position_, run, [&](std::int64_t at, auto&) {
     const char c = t[at];
-    if (isBlankByte(c) || isLineBreakByte(c)) {
-      nameFrom = isLineBreakByte(c) ? -1 : wordFrom >= 0 ? wordFrom : nameFrom;
-      wordFrom = -1;
-    } else if (wordFrom < 0) {
-      wordFrom = at;
-    }
-    if (isDigitChar(c)) {
-      if (wordFrom != at) nameFrom = -1;
-      return NotationWalkStep::Start;
-    }
+    if (isDigitChar(c)) return NotationWalkStep::Start;
     if (isLetterChar(c)) return NotationWalkStep::InRun;
     numberByte = numberByte || mayStartNumberByte(c);
     return NotationWalkStep::Passed;
@@ -1067,9 +1081,10 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   if (numberByte) {
     if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
   }
-  // The run of letters and digits around it, the letters in front from where the call began; a
-  // name in front of it stays held.
-  t.keep(nameFrom >= 0 ? nameFrom : run);
+  // The run of letters and digits around it, the letters in front from where the call began. The
+  // text in front stays held while the run fits in the stream's reach from there: digits alone
+  // behind a name are looked at with it.
+  t.keep(run);
   std::int64_t runEnd = digit + 1;
   bool letter = false;
   for (; t.has(runEnd) && isAlnumChar(t[runEnd]); ++runEnd) letter = letter || isLetterChar(t[runEnd]);
@@ -1088,11 +1103,16 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     return number ? pointFailed(errorLine, kTextNumberApart) : kSkipped;
   }
   if (!letter) {
+    // Digits alone right behind a name's word on their line are the name's (`Pkt 12`).
+    if (run > start && start >= t.first() && t.has(runEnd - 1) && wordEndInStream(t, run, wordCut_) == runEnd &&
+        nameInFront(t.text(start, run), startsInWord_, d)) {
+      keepWord(run, runEnd);
+      position_ = runEnd;
+      return kSkipped;
+    }
     // A run of digits without letters is passed over with the character behind it, a number
-    // named whole; digits behind a name on their line are the name's (the walk looks from the
-    // name on).
+    // named whole.
     position_ = runEnd + 1;
-    if (nameFrom >= 0) return passed(nameFrom, runEnd, insideWordAt(t, nameFrom, true), kSkipped);
     return passed(run, runEnd, insideWordAt(t, run, true), kSkipped);
   }
   // A word that the number rule reads whole (`1e2`, `5E3`, `1e400`) is a number, no notation: it

@@ -236,7 +236,7 @@ struct NameDigits {
 };
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
                           std::string_view separator, bool within = false, bool notations = false,
-                          NameDigits names = {});
+                          const NameDigits* names = nullptr);
 
 // What a reader by a separator other than the blank or the tab makes of the text that a line
 // break (or the source's end) ends behind the last separator on its line, [from, s): a notation
@@ -311,6 +311,11 @@ NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind,
 // the reader goes on: behind the height, or where its search ended.
 NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char decimalMark,
                                             NotationStartAt notationAt, std::int64_t& position);
+
+// True when the last word of `front`, a walk's text right in front of a word on its line, is a
+// name with blanks alone behind it (`Pkt ` in front of `Pkt 12`): digits alone there are the
+// name's. `inWord`: `front` begins inside a word, which is none.
+bool nameInFront(std::string_view front, bool inWord, char decimalMark);
 
 // True when a notation of letters and digits begins at `at`: a run of them that holds both, three
 // at least, text stuck to it or not (on a line where its separator is missing it is named).
@@ -395,6 +400,10 @@ inline bool mayHoldNumberOnLine(TextStream& t, std::int64_t at) {
   return true;
 }
 
+// True when text glued to a notation's end at `at` of the stream, no blank, line break or
+// semicolon, holds a digit in its word (`/12.5`, `(12.5)`): the digits may be its height.
+bool gluedDigitsAt(TextStream& t, std::int64_t at);
+
 // What the walk of walkToNotation() makes of a byte on its way.
 enum class NotationWalkStep {
   Passed,  // no part of a notation: the letters and digits that may begin one start behind it
@@ -468,23 +477,15 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
     // notation begins, goes into no point: the notation has more than one reading (the word may be
     // its height, the file one of three dimensions) and is refused with it, as by separator. So is
     // what a number may start with glued to the notation's end (`32UMV1234512345-7.5`); letters
-    // and digits stuck to it (a width cut them) are passed over.
+    // and digits stuck to it (a width cut them) are passed over; other punctuation glued to it in
+    // front of digits (`32UMV1234512345/12.5`) parts no value from it either.
     const bool glued = t.has(end) && !isAlnumChar(t[end]);
     const NotationHeight h = heightBehindNotationInStream(t, end, mark, notationAt, position);
     const std::int64_t word = end + static_cast<std::int64_t>(h.begin);
-    // Other punctuation glued to it in front of digits (`32UMV1234512345/12.5`, `(12.5)`) parts no
-    // value from it either: the digits may be its height.
-    const auto gluedDigits = [&] {
-      if (!glued || h.begin != 0 || t.blankOrBreakAt(end) > 0 || t[end] == ';') return false;
-      const std::int64_t to = wordEndInStream(t, end, ";");
-      for (std::int64_t k = end; k < to && t.has(k); ++k) {
-        if (isDigitChar(t[k])) return true;
-      }
-      return false;
-    };
     if (h.is == NotationHeight::Is::Read ||
         (h.is == NotationHeight::Is::Refused &&
-         (((h.begin > 0 || glued) && t.has(word) && startsLikeNumber(t.look(word, 4), 0, mark)) || gluedDigits()))) {
+         (((h.begin > 0 || glued) && t.has(word) && startsLikeNumber(t.look(word, 4), 0, mark)) ||
+          (glued && h.begin == 0 && gluedDigitsAt(t, end))))) {
       position = std::max(position, from + 1);
       return failed(kTextNotationValueBehind);
     }
@@ -544,12 +545,7 @@ class StreamPointReader : public PointReader {
     if (ledger_ != nullptr && from >= noted_) kept_[from] = to;
   }
   // The digits of a name that numberPassedOver() passes over, kept with it by keepWord().
-  NameDigits nameDigits() {
-    return {[](void* reader, std::int64_t from, std::int64_t to) {
-              static_cast<StreamPointReader*>(reader)->keepWord(from, to);
-            },
-            this};
-  }
+  const NameDigits* nameDigits() const { return &nameDigits_; }
   bool ledgerByFrame_ = false;
   // Where words end besides blanks and line breaks for notations found without a separator (by
   // width, by a notation's blank): ";", else nothing. A call that begins behind one begins a word.
@@ -578,6 +574,10 @@ class StreamPointReader : public PointReader {
   std::string readFailure_;
   std::int64_t noted_;                         // the ledger holds the bytes in front of it
   std::map<std::int64_t, std::int64_t> kept_;  // a name's digits ahead of noted_: [from, to)
+  const NameDigits nameDigits_{[](void* reader, std::int64_t from, std::int64_t to) {
+                                 static_cast<StreamPointReader*>(reader)->keepWord(from, to);
+                               },
+                               this};
 };
 
 class BlockReader : public StreamPointReader {
