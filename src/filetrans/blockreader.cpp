@@ -1104,8 +1104,9 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   if (!letter) {
     // Digits alone right behind a name's word on their line are the name's (`Pkt 12`).
-    if (run > start && start >= t.first() && t.has(runEnd - 1) && wordEndInStream(t, run, wordCut_) == runEnd &&
-        nameInFront(t.text(start, run), startsInWord_, d)) {
+    // The text in front is looked at while the stream still holds it, before any further read.
+    if (run > start && start >= t.first() && nameInFront(t.text(start, run), startsInWord_, d) &&
+        wordEndInStream(t, run, wordCut_) == runEnd) {
       keepWord(run, runEnd);
       position_ = runEnd;
       return kSkipped;
