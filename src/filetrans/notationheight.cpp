@@ -187,6 +187,17 @@ void refuseForValueBehind(NotationHeight& h, std::string_view text, std::size_t 
   }
 }
 
+// True when text glued at `k` to a notation's end, no letter, digit, blank or line break, holds a
+// digit in its word.
+bool gluedDigitsIn(std::string_view text, std::size_t k, std::string_view sep) {
+  if (k >= text.size() || isAlnumChar(text[k]) || blankLength(text, k) > 0 || lineBreakAt(text, k)) return false;
+  const std::size_t end = wordEndAt(text, k, sep);
+  for (std::size_t i = k; i < end; ++i) {
+    if (isDigitChar(text[i])) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
@@ -312,12 +323,7 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
   // Text glued to the notation's end that is no letter or digit and holds a digit in its word
   // (`-7.5`, `.5`, `/12.5`, `:55.5`): it may be the height or a part of it, so the notation has
   // two readings. Letters and digits there go on the notation's own word (a width cut it).
-  const auto gluedDigitsAt = [&](std::size_t k) {
-    if (k >= text.size() || isAlnumChar(text[k]) || blankLength(text, k) > 0 || lineBreakAt(text, k)) return false;
-    const std::size_t end = wordEndAt(text, k, sep);
-    return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(k), text.begin() + static_cast<std::ptrdiff_t>(end),
-                       isDigitChar);
-  };
+  const auto gluedDigitsAt = [&](std::size_t k) { return gluedDigitsIn(text, k, sep); };
   if (goesOnWord()) {
     // Text stuck to the notation's end (a width cut it inside a word, `997.9`, `P12-5`): no
     // height is read out of the middle of a word, and the refused point takes that word with the
@@ -335,14 +341,15 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
   }
   // The start of the next word on the line, from `k` on, separators passed as blanks are; the
   // line's end (or the text's) when none.
+  // In lines the separator is none.
   const auto nextWord = [&](std::size_t k) {
     for (;;) {
       k = pastBlanks(text, k);
-      if (!acrossLines || k >= text.size() || text.compare(k, sep.size(), sep) != 0) return k;
+      if (sep.empty() || k >= text.size() || text.compare(k, sep.size(), sep) != 0) return k;
       k += sep.size();
     }
   };
-  const auto wordEnd = [&](std::size_t k) { return acrossLines ? wordEndAt(text, k, sep) : wordEndAt(text, k); };
+  const auto wordEnd = [&](std::size_t k) { return wordEndAt(text, k, sep); };
   const auto lineEndsAt = [&](std::size_t k) { return k >= text.size() || lineBreakAt(text, k); };
   const auto nextNotationAt = [&](std::size_t k) {
     return notationAt != nullptr && notationBeginsAt(text, k, notationAt, rules.decimalMark, rules.separator);
